@@ -1,0 +1,78 @@
+# Helpers that every folder's CMakeLists.txt uses. Sources are picked up by folder so that
+# adding a unit never means editing a shared list.
+
+set(QV_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
+
+function(_qv_collect OUT)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND files ${found})
+  endforeach()
+  set(${OUT} ${files} PARENT_SCOPE)
+endfunction()
+
+# qv_add_library(NAME [DIRS dir...] [DEPENDS target...])
+# A static library from the units in DIRS (default: this folder), below the one include root.
+function(qv_add_library NAME)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DIRS;DEPENDS")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_add_library(${NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  _qv_collect(sources ${ARG_DIRS})
+  if(NOT sources)
+    message(FATAL_ERROR "qv_add_library(${NAME}): no sources in ${ARG_DIRS}")
+  endif()
+  add_library(${NAME} STATIC ${sources})
+  target_include_directories(${NAME} PUBLIC ${QV_SOURCE_ROOT})
+  target_link_libraries(${NAME} PUBLIC Qt6::Core ${ARG_DEPENDS})
+endfunction()
+
+# qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds])
+# One test executable from DIRS/tests/*_test.cpp (default: this folder's tests/), each case a
+# CTest test. GUI and DB only add labels: every test runs under the offscreen platform.
+function(qv_add_test NAME)
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT" "DIRS;DEPENDS")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_add_test(${NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(dirs)
+  foreach(dir ${ARG_DIRS})
+    list(APPEND dirs ${dir}/tests)
+  endforeach()
+  _qv_collect(sources ${dirs})
+  if(NOT sources)
+    message(FATAL_ERROR "qv_add_test(${NAME}): no tests in ${dirs}")
+  endif()
+  add_executable(${NAME} ${sources})
+  target_link_libraries(${NAME} PRIVATE qv_testing ${ARG_DEPENDS})
+  set(labels unit)
+  if(ARG_GUI)
+    list(APPEND labels gui)
+  endif()
+  if(ARG_DB)
+    list(APPEND labels db)
+  endif()
+  gtest_discover_tests(${NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      LABELS "${labels}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0;TZ=UTC;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${QV_SOURCE_ROOT}/testing/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

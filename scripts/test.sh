@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The project's test command: packages, a format check, one build with the sanitizers, a
+# throwaway PostgreSQL server, and every test in parallel.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/format.sh" --check
+"$root/scripts/build.sh" asan
+
+pgdir=$(mktemp -d /tmp/qv-pg-XXXXXX)
+chmod 755 "$pgdir"
+trap '"$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
+QV_TEST_PG=$("$root/scripts/pg-test-server.sh" start "$pgdir")
+export QV_TEST_PG
+
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 600

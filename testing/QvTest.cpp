@@ -1,0 +1,137 @@
+#include "testing/QvTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
+
+namespace QvTest {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir>& CurrentDir()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+// Fresh folder per test: created on start, removed on end.
+class TTempDirListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        CurrentDir() = std::make_unique<QTemporaryDir>();
+        const QString home = CurrentDir()->path() + "/home";
+        QDir().mkpath(home);
+        qputenv("QV_HOME", home.toLocal8Bit());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { CurrentDir().reset(); }
+};
+
+QSqlDatabase OpenAdmin(const TPgServer& server, const QString& connection)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+    db.setHostName(server.Host);
+    db.setPort(server.Port);
+    db.setUserName(server.User);
+    db.setPassword(server.Password);
+    db.setDatabaseName("postgres");
+    return db;
+}
+
+} // namespace
+
+void InstallTempDirListener()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TTempDirListener);
+}
+
+QString TempDir()
+{
+    if (!CurrentDir())
+        CurrentDir() = std::make_unique<QTemporaryDir>();
+    return CurrentDir()->path();
+}
+
+QString TempPath(const QString& relative)
+{
+    const QString path = TempDir() + "/" + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return f.readAll();
+}
+
+TPgServer PgServer()
+{
+    TPgServer server;
+    const QString text = qEnvironmentVariable("QV_TEST_PG");
+    if (text.isEmpty())
+        return server;
+    const QUrl url(text);
+    server.Host = url.host();
+    server.Port = url.port(5432);
+    server.User = url.userName();
+    server.Password = url.password();
+    return server;
+}
+
+TPgTestDatabase::TPgTestDatabase(const QString& name)
+    : FServer(PgServer())
+    , FName(name)
+{
+    const QString connection = "qvtest-admin-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = OpenAdmin(FServer, connection);
+        if (!db.open())
+            throw std::runtime_error("cannot reach the test server: " +
+                                     db.lastError().text().toStdString());
+        QSqlQuery q(db);
+        if (!q.exec("CREATE DATABASE \"" + FName + "\""))
+            throw std::runtime_error("cannot create a test database: " +
+                                     q.lastError().text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+TPgTestDatabase::~TPgTestDatabase()
+{
+    const QString connection = "qvtest-admin-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = OpenAdmin(FServer, connection);
+        if (db.open())
+            QSqlQuery(db).exec("DROP DATABASE IF EXISTS \"" + FName + "\" WITH (FORCE)");
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+std::unique_ptr<TPgTestDatabase> CreatePgDatabase()
+{
+    if (!PgServer().IsSet())
+        return nullptr;
+    const QString name = "qvt_" + QUuid::createUuid().toString(QUuid::Id128).left(20).toLower();
+    return std::make_unique<TPgTestDatabase>(name);
+}
+
+} // namespace QvTest

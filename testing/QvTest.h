@@ -1,0 +1,63 @@
+#pragma once
+
+// Support shared by every test executable: a fresh folder for each test (also set as QV_HOME,
+// so no test reaches the real per-user folders) and a PostgreSQL database of a test's own.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace QvTest {
+
+// The current test's own temporary folder, created fresh before the test starts and removed
+// after it ends. QV_HOME points at its "home" sub-folder for the test's duration.
+QString TempDir();
+
+// A path inside TempDir(); missing parent folders are created.
+QString TempPath(const QString& relative);
+
+// Writes or reads a whole file; fails the current test on an I/O error.
+void WriteFile(const QString& path, const QByteArray& data);
+QByteArray ReadFile(const QString& path);
+
+// Connection details of the throwaway PostgreSQL server that scripts/test.sh starts, taken
+// from QV_TEST_PG ("postgresql://user@host:port"). Empty host when the variable is unset.
+struct TPgServer
+{
+    QString Host;
+    int Port = 0;
+    QString User;
+    QString Password;
+    bool IsSet() const { return !Host.isEmpty(); }
+};
+TPgServer PgServer();
+
+// A database created for one test on the test server and dropped with the object.
+class TPgTestDatabase
+{
+public:
+    explicit TPgTestDatabase(const QString& name);
+    ~TPgTestDatabase();
+    TPgTestDatabase(const TPgTestDatabase&) = delete;
+    TPgTestDatabase& operator=(const TPgTestDatabase&) = delete;
+
+    const TPgServer& Server() const { return FServer; }
+    const QString& Name() const { return FName; }
+
+private:
+    TPgServer FServer;
+    QString FName;
+};
+
+// Creates a fresh PostgreSQL database for the calling test, or null when QV_TEST_PG is unset.
+std::unique_ptr<TPgTestDatabase> CreatePgDatabase();
+
+} // namespace QvTest
+
+// Gives `var` a database of the test's own or skips the test, saying why.
+#define QV_REQUIRE_PG(var)                                                                         \
+    auto var = ::QvTest::CreatePgDatabase();                                                       \
+    if (!var)                                                                                      \
+    GTEST_SKIP() << "QV_TEST_PG is not set: the PostgreSQL half of this test is skipped"

@@ -1,0 +1,42 @@
+// The main of every test executable: one Qt application under the offscreen platform, the
+// environment pinned, and every per-user folder inside a temporary folder of the run's own.
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ctime>
+
+namespace QvTest {
+void InstallTempDirListener();
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("QT_HASH_SEED", "0");
+    tzset();
+    std::setlocale(LC_ALL, "C.UTF-8");
+
+    // Anything that still looks for the home folder or XDG folders finds the run's own.
+    QTemporaryDir run(QDir::tempPath() + "/qvtest-XXXXXX");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "QV_HOME"}) {
+        const QString dir = run.path() + "/" + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, dir.toLocal8Bit());
+    }
+
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    ::testing::InitGoogleTest(&argc, argv);
+    QvTest::InstallTempDirListener();
+    return RUN_ALL_TESTS();
+}
