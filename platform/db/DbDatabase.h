@@ -1,0 +1,111 @@
+#pragma once
+
+// One dataset on one connection: embedded, the data folder's "Dataset.sqlite"; remote, the
+// alias's database on the server. Each object has a connection of its own and belongs to the
+// thread that opened it.
+
+#include "platform/db/DbSession.h"
+#include "platform/db/DbTypes.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
+#include <memory>
+
+class TDbDialect;
+class TDbLockManager;
+
+// The file of a dataset in its data folder.
+inline const QString DatasetFileName = QStringLiteral("Dataset.sqlite");
+
+class TDbDatabase
+{
+public:
+    TDbDatabase();
+    explicit TDbDatabase(std::shared_ptr<TDbSession> session);
+    ~TDbDatabase();
+    TDbDatabase(const TDbDatabase&) = delete;
+    TDbDatabase& operator=(const TDbDatabase&) = delete;
+
+    const std::shared_ptr<TDbSession>& Session() const { return FSession; }
+    void SetSession(std::shared_ptr<TDbSession> session);
+    TDbServerMode ServerMode() const;
+
+    // The dataset: an alias of the session, or (embedded) a folder given directly.
+    QString AliasName() const { return FAliasName; }
+    void SetAliasName(const QString& name);
+    QString AliasPath() const { return FAliasPath; }
+    void SetAliasPath(const QString& path);
+    // Embedded: the folder that holds the dataset file (alias path, else the alias's path).
+    QString DataFolder() const;
+
+    int TimeOut() const { return FTimeOut; }
+    void SetTimeOut(int ms);
+    bool Exclusive() const { return FExclusive; }
+    void SetExclusive(bool value) { FExclusive = value; }
+    bool FailSafe() const { return FFailSafe; }
+    void SetFailSafe(bool value) { FFailSafe = value; }
+
+    bool Active() const { return FActive; }
+    void Open();
+    void Close();
+    void SetActive(bool value) { value ? Open() : Close(); }
+
+    // Transactions. Embedded writes take the write lock at the start (BEGIN IMMEDIATE).
+    bool InTransaction() const { return FTransactionDepth > 0; }
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    // Runs work in a transaction; on the server, retried as a whole after a serialization
+    // failure or deadlock, at most maxAttempts times in all.
+    void RunInTransaction(const std::function<void()>& work, int maxAttempts = 5);
+
+    // The catalogue. Table names compare without case, as the engine compares them.
+    bool TableExists(const QString& name);
+    QStringList GetTableNames();
+    // Creates the table and its indices from the definition; raises EDbError when it exists
+    // and overwrite is false.
+    void CreateTable(const TDbTableDef& def, bool overwrite = false);
+    void DeleteTable(const QString& name);
+    void EmptyTable(const QString& name);
+    // The table's definition as stored with it; a table made outside the layer gets one read
+    // from the engine's catalogue (fields only). Raises EDbMissingTable.
+    TDbTableDef TableDefinition(const QString& name);
+    // The table's name as the database spells it; raises EDbMissingTable.
+    QString ResolveTableName(const QString& name);
+
+    // Statements. Every value is bound; names reach SQL text only through QuoteName after they
+    // were resolved against the catalogue.
+    QSqlQuery Execute(const QString& sql, const QVariantList& values = {});
+    QString QuoteName(const QString& name) const;
+    const TDbDialect& Dialect() const;
+    QSqlDatabase Connection() const;
+    // Unique per connection within the process; the owner of this connection's locks.
+    const QString& ConnectionId() const { return FConnectionId; }
+    TDbLockManager& Locks();
+
+    // Raises the layer's error for a failed statement (missing table, lock, engine error).
+    [[noreturn]] void RaiseError(const QSqlError& error, const QString& context) const;
+
+private:
+    friend class TDbTransaction;
+    void ConfigureConnection();
+    void EnsureCatalogue();
+    void RequireActive() const;
+    void InvalidateDefinitions();
+
+    std::shared_ptr<TDbSession> FSession;
+    QString FAliasName;
+    QString FAliasPath;
+    int FTimeOut = -1; // negative: the session's
+    bool FExclusive = false;
+    bool FFailSafe = false;
+    bool FActive = false;
+    int FTransactionDepth = 0;
+    QString FConnectionId;
+    std::unique_ptr<TDbDialect> FDialect;
+    std::unique_ptr<TDbLockManager> FLocks;
+    QHash<QString, TDbTableDef> FDefinitions; // lower-case name -> definition
+};

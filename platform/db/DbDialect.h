@@ -1,0 +1,52 @@
+#pragma once
+
+// What differs between the engines, in one place: the SQL type of every field type, quoting,
+// the expressions that order and compare keys, value conversion to and from the stored form,
+// and the DDL of a table definition.
+
+#include "platform/db/DbTypes.h"
+
+#include <QStringList>
+
+class TDbDialect
+{
+public:
+    explicit TDbDialect(TDbServerMode mode)
+        : FMode(mode)
+    {}
+    TDbServerMode Mode() const { return FMode; }
+    bool Embedded() const { return FMode == TDbServerMode::smEmbedded; }
+
+    // The SQL type of a field type (e.g. ftShortString of 40: "TEXT" / "VARCHAR(40)").
+    QString SqlType(const TDbFieldDef& field) const;
+    // The most characters a text field holds; 0 when unlimited or not text.
+    static int TextLength(const TDbFieldDef& field);
+    static bool IsText(TDbFieldType type);
+
+    QString QuoteName(const QString& name) const;
+    // The hidden row id as a column of a table.
+    QString RowIdColumn() const;
+    // A key field as it is ordered and compared (with the collation that ignores case).
+    QString KeyExpression(const QString& quotedField, bool ignoreCase) const;
+    // ORDER BY term for a key field: nulls sort first ascending on both engines.
+    QString OrderTerm(const QString& expression, bool descending) const;
+    // Argument placeholder for a value compared with a key expression.
+    QString KeyArgument(bool ignoreCase) const;
+
+    // A value as stored (dates as ISO texts embedded, currency rounded to four decimals,
+    // Booleans as 0/1 embedded, GUIDs as "{...}" text) and back to the field's natural type.
+    QVariant ToStored(const TDbFieldDef& field, const QVariant& value) const;
+    QVariant FromStored(const TDbFieldDef& field, const QVariant& value) const;
+
+    // DDL: the table, its indices, and the objects that give auto-increment numbers.
+    QStringList CreateTableSql(const TDbTableDef& def) const;
+    QStringList CreateIndexSql(const TDbTableDef& def, const TDbIndexDef& index) const;
+    QStringList DropTableSql(const QString& tableName) const;
+    // The SQL name of an index of a table; index names are unique per table only.
+    QString IndexSqlName(const QString& tableName, const QString& indexName) const;
+
+    static QString CaseInsensitiveCollation() { return QStringLiteral("QVNOCASE"); }
+
+private:
+    TDbServerMode FMode;
+};

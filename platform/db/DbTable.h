@@ -1,0 +1,194 @@
+#pragma once
+
+// A cursor over one table, in the order of one of its indices (or the row id), within a key
+// range and a filter. It reads a window of rows at a time and positions by key with
+// WHERE / ORDER BY / LIMIT, so moving never loads the whole table. A bookmark is the row id.
+
+#include "platform/db/DbField.h"
+#include "platform/db/DbTypes.h"
+
+#include <QVector>
+#include <memory>
+
+class TDbDatabase;
+class TDbFilter;
+
+enum class TDbDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+enum class TDbLockType {
+    ltReadLock, // others may read and read-lock, not write-lock
+    ltWriteLock // others may read, not write or lock
+};
+
+// A saved position: the row id of the record (empty when there was none).
+struct TDbBookmark
+{
+    std::optional<qint64> RowId;
+    bool IsValid() const { return RowId.has_value(); }
+};
+
+class TDbTable : public IDbFieldOwner
+{
+public:
+    explicit TDbTable(TDbDatabase* db = nullptr);
+    ~TDbTable() override;
+    TDbTable(const TDbTable&) = delete;
+    TDbTable& operator=(const TDbTable&) = delete;
+
+    TDbDatabase* Database() const { return FDb; }
+    void SetDatabase(TDbDatabase* db);
+    QString TableName() const { return FTableName; }
+    void SetTableName(const QString& name);
+
+    // Empty or "Sequential Access Index": row-id order. Switching while open keeps the record.
+    QString IndexName() const { return FIndexName; }
+    void SetIndexName(const QString& name);
+    QStringList IndexFieldNames() const;
+
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // An exclusive open is refused while another connection has the table open, and keeps
+    // every other connection from opening it.
+    bool Exclusive() const { return FExclusive; }
+    void SetExclusive(bool value);
+    // Milliseconds to wait for a lock held by another connection; negative: the database's.
+    int TimeOut() const { return FTimeOut; }
+    void SetTimeOut(int ms) { FTimeOut = ms; }
+
+    // Raises EDbMissingTable when the table does not exist, EDbLockError when an exclusive
+    // open of another connection (or ours, against others) stands in the way.
+    void Open();
+    void Close();
+    bool Active() const { return FState != TDbDataSetState::dsInactive; }
+    void SetActive(bool value) { value ? Open() : Close(); }
+    TDbDataSetState State() const { return FState; }
+    const TDbTableDef& Definition() const { return FDef; }
+
+    // Moving.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveBy(int distance);
+    bool Bof() const { return FBof; }
+    bool Eof() const { return FEof; }
+    bool IsEmpty();
+    // Records within the current range and filter.
+    qint64 RecordCount();
+    void Refresh();
+
+    // Keys of the current index, leading fields only when fewer values are given.
+    bool FindKey(const QVariantList& keyValues);
+    // The first record whose key is at or after the values (the last record when none is).
+    void FindNearest(const QVariantList& keyValues);
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    void CancelRange();
+    bool RangeSet() const { return FRangeSet; }
+
+    // Filter text: comparisons of fields ([Field Name] or Name) with constants (numbers,
+    // 'texts', TRUE, FALSE, NULL) by = <> < > <= >=, joined by AND, OR, NOT and parentheses.
+    QString Filter() const { return FFilterText; }
+    void SetFilter(const QString& text);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool value);
+
+    TDbBookmark GetBookmark() const;
+    // Raises EDbError when the record no longer exists.
+    void GotoBookmark(const TDbBookmark& bookmark);
+    bool BookmarkValid(const TDbBookmark& bookmark);
+    std::optional<qint64> RowId() const;
+
+    // Changing. Edit takes the record lock (EDbLockError when another connection holds it);
+    // Post and Cancel release it.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    // Fields of the current record (the edit buffer while editing or inserting).
+    int FieldCount() const { return int(FDef.Fields.size()); }
+    QStringList FieldNames() const;
+    TDbField FieldByName(const QString& name); // raises EDbError for an unknown field
+    TDbField FindField(const QString& name);   // invalid handle for an unknown field
+    TDbField Fields(int index) { return TDbField(this, index); }
+    QVariant FieldValue(const QString& name) { return FieldByName(name).Value(); }
+    void SetFieldValue(const QString& name, const QVariant& value)
+    {
+        FieldByName(name).SetValue(value);
+    }
+
+    // Table locks of this connection.
+    bool LockTable(TDbLockType type);
+    void UnlockTable(TDbLockType type);
+    bool IsTableLockedBy(TDbLockType type) const;
+    // Whether another connection holds the lock of the current record.
+    bool IsRecordLocked();
+
+    // IDbFieldOwner
+    const TDbFieldDef& FieldDefAt(int index) const override;
+    QVariant FieldValueAt(int index) const override;
+    void SetFieldValueAt(int index, const QVariant& value) override;
+
+private:
+    struct TRow
+    {
+        qint64 RowId = 0;
+        QVector<QVariant> Values; // stored form, one per field
+    };
+    enum class TDirection { Forward, Backward };
+
+    void RequireActive() const;
+    void RequireBrowse() const;
+    void RequireWritable() const;
+    void ResolveIndex();
+    int LockWait() const;
+    QList<TRow> Fetch(const TRow* after, TDirection direction, int limit, bool inclusive = false);
+    QList<TRow> FetchWhere(const QString& where, const QVariantList& values, TDirection direction,
+                           int limit);
+    std::optional<TRow> FetchRow(qint64 rowId);
+    void SetWindow(QList<TRow> rows, int pos);
+    void PositionOn(qint64 rowId);
+    void ClearPosition();
+    void BuildRangeAndFilter(QString& where, QVariantList& values) const;
+    QString KeyCompare(const QVector<QVariant>& key, qint64 rowId, TDirection direction,
+                       bool inclusive, QVariantList& values) const;
+    QVector<QVariant> KeyOf(const TRow& row) const;
+    QVector<QVariant> ToKeyValues(const QVariantList& values) const;
+    QString SelectList() const;
+    QString OrderBy(TDirection direction) const;
+    QString KeyExpr(int keyPos) const;
+    void ApplyDefaults(bool inserting);
+    void CheckRecord() const;
+    void ReleaseRecordLock();
+
+    TDbDatabase* FDb = nullptr;
+    QString FTableName;
+    QString FSqlName; // quoted, resolved name
+    QString FIndexName;
+    bool FReadOnly = false;
+    bool FExclusive = false;
+    int FTimeOut = -1;
+    TDbDataSetState FState = TDbDataSetState::dsInactive;
+    TDbTableDef FDef;
+    QList<TDbIndexFieldDef> FKey; // the current index's key fields (empty: row id only)
+    QVector<int> FKeyField;       // field number of each key field
+
+    QList<TRow> FWindow;
+    int FPos = -1;
+    bool FBof = true;
+    bool FEof = true;
+    TRow FBuffer; // the record being edited or inserted
+    std::optional<qint64> FLockedRowId;
+    std::optional<qint64> FSavedRowId; // to return to on Cancel of an insert
+
+    bool FRangeSet = false;
+    QVector<QVariant> FRangeStart;
+    QVector<QVariant> FRangeEnd;
+    QString FFilterText;
+    bool FFiltered = false;
+    std::unique_ptr<TDbFilter> FFilter;
+    bool FOpenRegistered = false;
+    bool FTableLocks[2] = {false, false};
+};

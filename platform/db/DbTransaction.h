@@ -1,0 +1,25 @@
+#pragma once
+
+// The one guard for every multi-row change:
+//     TDbTransaction t(db); ... t.Commit();
+// Leaving the scope without Commit rolls back; the destructor never commits. Inside an
+// enclosing transaction the guard works on a savepoint, so nested guards compose.
+
+class TDbDatabase;
+
+class TDbTransaction
+{
+public:
+    explicit TDbTransaction(TDbDatabase& db);
+    ~TDbTransaction();
+    TDbTransaction(const TDbTransaction&) = delete;
+    TDbTransaction& operator=(const TDbTransaction&) = delete;
+
+    void Commit();
+
+private:
+    TDbDatabase& FDb;
+    bool FDone = false;
+    bool FNested = false;
+    int FDepth = 0;
+};
