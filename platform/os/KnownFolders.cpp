@@ -1,0 +1,88 @@
+#include "platform/os/KnownFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace QvOs {
+namespace {
+
+// Read on every call, never cached: a test sets its own QV_HOME.
+QString HomeRoot()
+{
+    const QString root = qEnvironmentVariable("QV_HOME");
+    return root.isEmpty() ? QString() : QDir::cleanPath(root);
+}
+
+QString BelowHomeOr(const char* sub, QStandardPaths::StandardLocation location)
+{
+    const QString root = HomeRoot();
+    if (!root.isEmpty())
+        return root + "/" + QLatin1String(sub);
+    return QDir::cleanPath(QStandardPaths::writableLocation(location));
+}
+
+} // namespace
+
+QString RoamingAppDataDir()
+{
+    return BelowHomeOr("roaming", QStandardPaths::GenericConfigLocation);
+}
+
+QString LocalAppDataDir()
+{
+    return BelowHomeOr("local", QStandardPaths::GenericDataLocation);
+}
+
+QString CommonAppDataDir()
+{
+    const QString root = HomeRoot();
+    if (!root.isEmpty())
+        return root + "/common";
+    // The user's own data folder heads the list; the shared ones follow it.
+    const QStringList candidates =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    const QString own =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    for (const QString& candidate : candidates) {
+        const QString path = QDir::cleanPath(candidate);
+        if (path == own)
+            continue;
+        const QFileInfo info(path);
+        if (info.isDir() && info.isWritable())
+            return path;
+    }
+    return LocalAppDataDir() + "/common";
+}
+
+QString DocumentsDir()
+{
+    return BelowHomeOr("documents", QStandardPaths::DocumentsLocation);
+}
+
+QString TempDir()
+{
+    return BelowHomeOr("temp", QStandardPaths::TempLocation);
+}
+
+QString ConfigDir()
+{
+    return BelowHomeOr("config", QStandardPaths::GenericConfigLocation);
+}
+
+QString ProgramFilePath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString ProgramDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(ProgramFilePath()).absolutePath();
+}
+
+} // namespace QvOs
