@@ -1,0 +1,211 @@
+#include "core/base/MvFormat.h"
+
+#include "core/base/RtlExcept.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+class TFormatter
+{
+public:
+    TFormatter(const QString& format, const QVariantList& args)
+        : FFormat(format)
+        , FArgs(args)
+    {}
+
+    QString Run()
+    {
+        QString out;
+        while (FPos < FFormat.size()) {
+            const QChar c = FFormat.at(FPos++);
+            if (c != u'%')
+                out += c;
+            else
+                out += Specifier();
+        }
+        return out;
+    }
+
+private:
+    const QString& FFormat;
+    const QVariantList& FArgs;
+    qsizetype FPos = 0;
+    qsizetype FNextArg = 0;
+    qsizetype FSpecStart = 0;
+
+    [[noreturn]] void Invalid() const
+    {
+        throw EConvertError(
+            QStringLiteral("Format '%1' invalid or incompatible with argument").arg(FFormat));
+    }
+
+    QChar Peek() const { return FPos < FFormat.size() ? FFormat.at(FPos) : QChar(); }
+
+    // A number written out, "*" for one taken from the arguments, or -1 when there is none.
+    int Number()
+    {
+        if (Peek() == u'*') {
+            ++FPos;
+            bool ok = false;
+            const int value = Arg().toInt(&ok);
+            if (!ok)
+                Invalid();
+            return value;
+        }
+        int value = -1;
+        while (Peek().isDigit() && Peek().unicode() < 128) {
+            value = (value < 0 ? 0 : value) * 10 + (Peek().unicode() - u'0');
+            if (value > 100000)
+                Invalid();
+            ++FPos;
+        }
+        return value;
+    }
+
+    const QVariant& Arg()
+    {
+        if (FNextArg >= FArgs.size())
+            throw EConvertError(QStringLiteral("No argument for format '%1'")
+                                    .arg(FFormat.mid(FSpecStart, FPos - FSpecStart + 1)));
+        return FArgs.at(FNextArg++);
+    }
+
+    QString Specifier()
+    {
+        FSpecStart = FPos - 1;
+        if (Peek() == u'%') {
+            ++FPos;
+            return QStringLiteral("%");
+        }
+        int width = Number();
+        if (Peek() == u':') {
+            ++FPos;
+            if (width < 0)
+                width = 0;
+            FNextArg = width;
+            width = -1;
+        }
+        bool left = false;
+        if (Peek() == u'-') {
+            left = true;
+            ++FPos;
+        }
+        if (width < 0)
+            width = Number();
+        int precision = -1;
+        if (Peek() == u'.') {
+            ++FPos;
+            precision = std::max(Number(), 0);
+        }
+        if (FPos >= FFormat.size())
+            Invalid();
+        const QChar type = FFormat.at(FPos++).toLower();
+        QString text = Convert(type.unicode(), precision);
+        if (width > text.size())
+            text = left ? text.leftJustified(width) : text.rightJustified(width);
+        return text;
+    }
+
+    QString Convert(char16_t type, int precision)
+    {
+        const QVariant& arg = Arg();
+        switch (type) {
+        case u'd':
+        case u'u':
+        case u'x': {
+            if (!IsInteger(arg))
+                Invalid();
+            QString digits;
+            bool negative = false;
+            if (type == u'x') {
+                digits = QString::number(arg.toULongLong(), 16).toUpper();
+            } else if (type == u'u') {
+                digits = QString::number(static_cast<quint32>(arg.toLongLong()));
+            } else {
+                const qlonglong v = arg.toLongLong();
+                negative = v < 0;
+                digits = QString::number(negative ? -static_cast<qulonglong>(v)
+                                                  : static_cast<qulonglong>(v));
+            }
+            if (precision > digits.size())
+                digits = digits.rightJustified(precision, u'0');
+            return negative ? u'-' + digits : digits;
+        }
+        case u'e':
+        case u'f':
+        case u'g':
+        case u'n': {
+            if (!IsInteger(arg) && arg.typeId() != QMetaType::Double &&
+                arg.typeId() != QMetaType::Float)
+                Invalid();
+            return Float(type, arg.toDouble(), precision);
+        }
+        case u's': {
+            if (arg.typeId() != QMetaType::QString && arg.typeId() != QMetaType::QChar &&
+                arg.typeId() != QMetaType::QByteArray)
+                Invalid();
+            const QString s = arg.toString();
+            return precision >= 0 ? s.left(precision) : s;
+        }
+        default:
+            Invalid();
+        }
+    }
+
+    static bool IsInteger(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static QString Float(char16_t type, double v, int precision)
+    {
+        if (std::isnan(v))
+            return QStringLiteral("NAN");
+        if (std::isinf(v))
+            return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        switch (type) {
+        case u'f':
+            return QString::number(v, 'f', precision < 0 ? 2 : std::min(precision, 18));
+        case u'n': {
+            QLocale c(QLocale::C);
+            c.setNumberOptions(QLocale::DefaultNumberOptions);
+            return c.toString(v, 'f', precision < 0 ? 2 : std::min(precision, 18));
+        }
+        case u'e': {
+            // The mantissa carries precision digits in all, the exponent at least three.
+            const int digits = std::clamp(precision < 0 ? 15 : precision, 1, 18);
+            QString s = QString::number(v, 'e', digits - 1).toUpper();
+            const qsizetype at = s.indexOf(u'E');
+            const QChar sign = s.at(at + 1);
+            const QString exponent = s.mid(at + 2).rightJustified(3, u'0');
+            return s.left(at + 1) + sign + exponent;
+        }
+        default:
+            return QString::number(v, 'g', std::clamp(precision < 0 ? 15 : precision, 1, 18))
+                .toUpper();
+        }
+    }
+};
+
+} // namespace
+
+QString MvFormat(const QString& format, const QVariantList& args)
+{
+    return TFormatter(format, args).Run();
+}

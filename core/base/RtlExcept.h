@@ -1,0 +1,48 @@
+#pragma once
+
+// Errors of the run-time services themselves (conversions, list indexes, floating-point
+// operations). They are not the maker's errors, so they stand beside EMvException rather than
+// under it: a handler that catches EMvException does not swallow them.
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+class ERtlException : public std::exception
+{
+public:
+    explicit ERtlException(const QString& message)
+        : FMessage(message)
+        , FUtf8(message.toUtf8())
+    {}
+
+    const QString& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
+
+// A text, number or date that cannot be converted or built (29 February of a common year, a
+// format that does not fit its arguments).
+class EConvertError : public ERtlException
+{
+public:
+    using ERtlException::ERtlException;
+};
+
+// An index outside a list.
+class EListError : public ERtlException
+{
+public:
+    using ERtlException::ERtlException;
+};
+
+// A floating-point operation whose result cannot be represented (a rounding that leaves the
+// 64-bit integer range, a NaN to be truncated).
+class EInvalidOp : public ERtlException
+{
+public:
+    using ERtlException::ERtlException;
+};

@@ -1,0 +1,102 @@
+#include "core/base/MvNumber.h"
+#include "core/base/RtlExcept.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <map>
+
+TEST(MvNumber, ToleranceBoundsAroundOneMillionth)
+{
+    // The double nearest 1e-6 lies inside the tolerance, the next one above it does not.
+    const double nearest = 1e-6;
+    const double above = std::nextafter(nearest, 1.0);
+    EXPECT_TRUE(IsNearZero(nearest));
+    EXPECT_TRUE(IsNearZero(-nearest));
+    EXPECT_FALSE(IsNearZero(above));
+    EXPECT_FALSE(IsNearZero(1.0000001e-6));
+    EXPECT_TRUE(IsNearZero(-9.99e-7));
+    EXPECT_FALSE(IsAboveTolerance(nearest));
+    EXPECT_TRUE(IsAboveTolerance(above));
+    EXPECT_FALSE(IsBelowTolerance(-nearest));
+    EXPECT_TRUE(IsBelowTolerance(-above));
+    EXPECT_FALSE(IsNearZero(std::numeric_limits<double>::quiet_NaN()));
+}
+
+TEST(MvNumber, CompareAndSameWithinTolerance)
+{
+    EXPECT_EQ(CompareFloat(1.0, 1.0000009), 0);
+    EXPECT_EQ(CompareFloat(1.0, 1.000002), -1);
+    EXPECT_EQ(CompareFloat(1.000002, 1.0), 1);
+    EXPECT_TRUE(SameFloat(100.0, 100.0000005));
+    EXPECT_FALSE(SameFloat(100.0, 100.00001));
+
+    TMvNumberComparer comparer;
+    EXPECT_EQ(comparer.Compare(2.0, 2.0000001), 0);
+    EXPECT_EQ(comparer.Compare(2.1, 2.0), 1);
+    EXPECT_EQ(comparer.Compare(2.0, 2.1), -1);
+
+    // Keys within the tolerance of each other share one entry of a sorted map.
+    std::map<double, int, TMvNumberComparer> map;
+    map[1.0] = 1;
+    map[1.0000001] = 2;
+    map[1.5] = 3;
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.at(1.0), 2);
+}
+
+TEST(MvNumber, RoundDecimalHalfAwayFromZero)
+{
+    struct Case
+    {
+        double x;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.345, 2, 2.35},
+        {-2.345, 2, -2.35},
+        {0.5, 0, 1.0},
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {2.4999, 0, 2.0},
+        {1.005, 2, 1.01},
+        {0.125, 2, 0.13},
+        {123.456789, 4, 123.4568},
+        {1.23456785, 7, 1.2345679},
+        {0.123456789, 8, 0.12345679},
+        {7.0, 10, 7.0},
+        {-0.0, 2, 0.0},
+        {1e15 + 0.5, 0, 1e15 + 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundDecimal(c.x, c.decimals), c.expected)
+            << c.x << " to " << c.decimals << " decimals";
+}
+
+TEST(MvNumber, RoundDecimalNegativeToZeroHasNoSign)
+{
+    const double r = RoundDecimal(-0.001, 2);
+    EXPECT_EQ(r, 0.0);
+    EXPECT_FALSE(std::signbit(r));
+    EXPECT_TRUE(std::signbit(RoundDecimal(-0.006, 2)));
+}
+
+TEST(MvNumber, RoundDecimalOutsideInt64RangeRaises)
+{
+    EXPECT_NO_THROW(RoundDecimal(1.5, 18));
+    EXPECT_THROW(RoundDecimal(1.5, 19), EInvalidOp);
+    EXPECT_THROW(RoundDecimal(1e300, 2), EInvalidOp);
+    EXPECT_THROW(RoundDecimal(std::numeric_limits<double>::quiet_NaN(), 2), EInvalidOp);
+    EXPECT_THROW(RoundDecimal(std::numeric_limits<double>::infinity(), 0), EInvalidOp);
+}
+
+TEST(MvNumber, GcdByRemainders)
+{
+    EXPECT_EQ(Gcd(12, 18), 6);
+    EXPECT_EQ(Gcd(17, 5), 1);
+    EXPECT_EQ(Gcd(7, 0), 7);
+    EXPECT_EQ(Gcd(0, 7), 7);
+    EXPECT_EQ(Gcd(-12, 18), 6);
+    EXPECT_EQ(Gcd(std::numeric_limits<int32_t>::min(), -1), -1);
+}
