@@ -1,0 +1,40 @@
+#pragma once
+
+// Follows a growing log file and hands each piece of new text to a callback, polling ten times
+// a second on the thread that owns it (the main thread, where the callback then runs).
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class TQvLogTail : public QObject
+{
+    Q_OBJECT
+public:
+    using TTailCallback = std::function<void(const QString& text)>;
+
+    explicit TQvLogTail(QObject* parent = nullptr);
+    ~TQvLogTail() override;
+
+    // Creates the file empty when it is missing; reads from its start or only what is added
+    // from now on. Raises EQvException when the file cannot be opened.
+    void StartTail(const QString& fileName, bool fromStart);
+    void StopTail();
+
+    TTailCallback TailCallback() const { return FTailCallback; }
+    void SetTailCallback(TTailCallback callback) { FTailCallback = std::move(callback); }
+    QString Filename() const { return FFilename; }
+    void SetFilename(const QString& fileName) { FFilename = fileName; }
+
+private:
+    void Poll();
+
+    QTimer FTimer;
+    std::unique_ptr<QFile> FStream;
+    qint64 FPosition = 0;
+    QString FFilename;
+    TTailCallback FTailCallback;
+};
