@@ -9,16 +9,13 @@
 // with P = 8 - ((N + 16) mod 8) and all integers 32-bit little-endian. The text is UTF-16LE by
 // default, or 7-bit ASCII for datasets of data version 5 and older.
 
-#include "core/base/MvExcept.h"
+#include "core/base/MvDataExcept.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
 class TMvBlowfishRC4;
-
-// A code that cannot be decoded: not base64, too short, or with a padding count out of range.
-QV_DECLARE_EXCEPTION(EInvalidCodeException, EMvException);
 
 class TMvEncrypt
 {

@@ -1,6 +1,7 @@
 #include "core/log/Qv.Log.Writer.TextFile.h"
 
 #include "core/base/MvExcept.h"
+#include "core/base/MvFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,10 +30,10 @@ void TQvLogWriterTextFile::WriteLog(const QString& format, const QVariantList& a
         return;
     QString text;
     try {
-        text = QvFormatText(format, arguments);
-    } catch (const EMvException& e) {
+        text = MvFormat(format, arguments);
+    } catch (const std::exception& e) {
         // The format's fault must not hide what was to be logged.
-        text = format + QStringLiteral(" (") + e.Message() + QLatin1Char(')');
+        text = format + QStringLiteral(" (") + QString::fromUtf8(e.what()) + QLatin1Char(')');
     }
     WriteLine(text, level);
 }

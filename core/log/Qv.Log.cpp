@@ -1,6 +1,6 @@
 #include "core/log/Qv.Log.h"
 
-#include "core/base/MvExcept.h"
+#include "core/base/MvFormat.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -26,11 +26,6 @@ std::shared_ptr<IQvSystemLogWriter> ResolveWriter()
 }
 
 const char* const LevelNames[] = {"plError", "plWarn", "plInfo", "plDebug"};
-
-QString FormatError(const QString& format)
-{
-    return QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format);
-}
 
 } // namespace
 
@@ -92,7 +87,7 @@ void TQvSystemLog::WriteLog(const QString& format, const QVariantList& arguments
         if (const auto writer = ResolveWriter())
             writer->WriteLog(format, arguments, level);
         else
-            QvLogFallback(QvFormatText(format, arguments));
+            QvLogFallback(MvFormat(format, arguments));
     } catch (const std::exception& e) {
         QvLogFallback(QStringLiteral("%1 (the system log failed: %2)")
                           .arg(format, QString::fromUtf8(e.what())));
@@ -102,61 +97,6 @@ void TQvSystemLog::WriteLog(const QString& format, const QVariantList& arguments
 }
 
 void TQvDebug::DebugLog(const QString&, const QString&) {}
-
-QString QvFormatText(const QString& format, const QVariantList& arguments)
-{
-    QString result;
-    int next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c != QLatin1Char('%')) {
-            result.append(c);
-            continue;
-        }
-        if (++i >= format.size())
-            throw EQvException(FormatError(format));
-        if (format.at(i) == QLatin1Char('%')) {
-            result.append(QLatin1Char('%'));
-            continue;
-        }
-        // [-][width][.precision]type
-        const bool leftAlign = format.at(i) == QLatin1Char('-');
-        if (leftAlign)
-            ++i;
-        int width = 0;
-        while (i < format.size() && format.at(i).isDigit())
-            width = width * 10 + format.at(i++).digitValue();
-        int precision = -1;
-        if (i < format.size() && format.at(i) == QLatin1Char('.')) {
-            precision = 0;
-            while (++i < format.size() && format.at(i).isDigit())
-                precision = precision * 10 + format.at(i).digitValue();
-        }
-        if (i >= format.size() || next >= arguments.size())
-            throw EQvException(FormatError(format));
-        const QVariant& argument = arguments.at(next++);
-        const QChar type = format.at(i).toLower();
-        bool ok = true;
-        QString text;
-        if (type == QLatin1Char('s')) {
-            text = argument.toString();
-            if (precision >= 0)
-                text.truncate(precision);
-        } else if (type == QLatin1Char('d') || type == QLatin1Char('u')) {
-            text = QString::number(argument.toLongLong(&ok));
-        } else if (type == QLatin1Char('x')) {
-            text = QString::number(argument.toULongLong(&ok), 16).toUpper();
-        } else if (type == QLatin1Char('f')) {
-            text = QString::number(argument.toDouble(&ok), 'f', precision < 0 ? 2 : precision);
-        } else {
-            ok = false;
-        }
-        if (!ok)
-            throw EQvException(FormatError(format));
-        result.append(leftAlign ? text.leftJustified(width) : text.rightJustified(width));
-    }
-    return result;
-}
 
 void QvLogFallback(const QString& text)
 {

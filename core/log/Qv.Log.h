@@ -43,8 +43,7 @@ class IQvLogWrite
 public:
     virtual ~IQvLogWrite() = default;
     virtual void WriteLog(const QString& message, TLogLevel level) = 0;
-    // The format takes %s, %d, %u, %x, %f (with width and precision) and %%, as the run time's
-    // Format does; the text is formatted only when the level is written.
+    // The text is formatted (MvFormat) only when the level is written.
     virtual void WriteLog(const QString& format, const QVariantList& arguments,
                           TLogLevel level) = 0;
 };
@@ -71,10 +70,6 @@ class TQvDebug
 public:
     static void DebugLog(const QString& moduleName, const QString& text);
 };
-
-// The run time's Format over a variant list. Raises EQvException when the format does not fit
-// the arguments.
-QString QvFormatText(const QString& format, const QVariantList& arguments);
 
 // Writes a line to standard error when the log itself cannot be written.
 void QvLogFallback(const QString& text);
