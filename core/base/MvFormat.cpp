@@ -119,10 +119,11 @@ private:
                 Invalid();
             QString digits;
             bool negative = false;
-            if (type == u'x') {
-                digits = QString::number(arg.toULongLong(), 16).toUpper();
-            } else if (type == u'u') {
-                digits = QString::number(static_cast<quint32>(arg.toLongLong()));
+            if (type == u'x' || type == u'u') {
+                // A negative 32-bit argument shows as its 32-bit two's complement.
+                const qulonglong bits =
+                    Is64Bit(arg) ? arg.toULongLong() : static_cast<quint32>(arg.toLongLong());
+                digits = QString::number(bits, type == u'x' ? 16 : 10).toUpper();
             } else {
                 const qlonglong v = arg.toLongLong();
                 negative = v < 0;
@@ -152,6 +153,11 @@ private:
         default:
             Invalid();
         }
+    }
+
+    static bool Is64Bit(const QVariant& v)
+    {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong;
     }
 
     static bool IsInteger(const QVariant& v)
