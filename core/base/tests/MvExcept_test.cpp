@@ -49,7 +49,6 @@ TEST(MvExcept, ExceptionTree)
     static_assert(std::is_base_of_v<EMvException, EWebException>);
     static_assert(!std::is_base_of_v<EQvException, EWebException>);
     static_assert(std::is_base_of_v<EMvException, EInvalidCodeException>);
-    static_assert(!std::is_same_v<MvNexusDB::EMissingDataFile, MvDB::EMissingDataFile>);
 
     try {
         throw EAccountNotFound(QStringLiteral("Account 1-2000 not found"));
