@@ -72,9 +72,12 @@ double RoundDecimal(double x, uint8_t decimals)
         factor = RoundSteps[decimals].Factor;
         bias = RoundSteps[decimals].Bias;
     } else {
-        const long double ln10 = std::log(10.0L);
-        factor = std::exp(decimals * ln10);
-        bias = 5.0L * std::exp(-(decimals + 1) * ln10);
+        // Powers of ten by multiplication are exact in extended precision up to 10^27; through
+        // exp and ln, 10^12 would come out just below itself and truncate to 999999999999.
+        factor = 1.0L;
+        for (int i = 0; i < decimals; ++i)
+            factor *= 10.0L;
+        bias = 0.5L / factor;
     }
     const int64_t scaled = TruncToInt64((std::fabs(static_cast<long double>(x)) + bias) * factor);
     const int64_t divisor = TruncToInt64(factor);

@@ -68,9 +68,15 @@ TEST(MvNumber, RoundDecimalHalfAwayFromZero)
         {7.0, 10, 7.0},
         {-0.0, 2, 0.0},
         {1e15 + 0.5, 0, 1e15 + 1},
+        // Beyond seven decimals every factor must still be an exact power of ten.
+        {1.0, 12, 1.0},
+        {1.0, 13, 1.0},
+        {1.0, 14, 1.0},
+        {0.25, 17, 0.25},
+        {0.1234567890123456, 12, 0.123456789012},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(RoundDecimal(c.x, c.decimals), c.expected)
+        EXPECT_EQ(RoundDecimal(c.x, c.decimals), c.expected)
             << c.x << " to " << c.decimals << " decimals";
 }
 
