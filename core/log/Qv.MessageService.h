@@ -1,0 +1,47 @@
+#pragma once
+
+// The one way the services below the user interface tell the user something. The shared user
+// interface registers the implementation with real message boxes; a test registers its own and
+// reads what would have been shown. A service never opens a dialog itself.
+//
+// Boxes are shown on the main thread only: a call from another thread is queued to the main
+// thread and returns at once.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+enum class TQvMsgType { mtWarning, mtError, mtInformation };
+
+class IQvMessageService
+{
+public:
+    virtual ~IQvMessageService() = default;
+    // Ends every nested busy indication, so that no hourglass stays over a message.
+    virtual void EndAllBusy() = 0;
+    // A box of the given type: the title as its main line, the message under it, the details in
+    // a folded "Technical" section; an empty caption means the product's caption.
+    virtual void ProductTechnicalMsg(const QString& title, const QString& message,
+                                     const QString& details, const QString& caption,
+                                     TQvMsgType type) = 0;
+    // A warning under the product's caption with folded details.
+    virtual void ProductWarningMsg(const QString& title, const QString& message,
+                                   const QString& details, const QString& detailsCaption) = 0;
+    // A warning under the product's caption with a "&Close" button.
+    virtual void ProductWarningLinkMsg(const QString& title, const QString& message) = 0;
+    // An information box under the product's caption.
+    virtual void ProductInfoMsgEx(const QString& title, const QString& message) = 0;
+    // A plain message box with an OK button.
+    virtual void ShowMessage(const QString& text) = 0;
+};
+
+class TQvMessageService
+{
+public:
+    // Registers the process-wide service; null removes it. Without a service every message goes
+    // to the system log as a warning, so nothing waits for a user who is not there.
+    static void Register(std::shared_ptr<IQvMessageService> service);
+
+    // Runs the call against the service on the main thread.
+    static void Show(std::function<void(IQvMessageService&)> call);
+};
