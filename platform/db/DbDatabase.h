@@ -78,13 +78,15 @@ public:
 
     // Statements. Every value is bound; names reach SQL text only through QuoteName after they
     // were resolved against the catalogue.
-    QSqlQuery Execute(const QString& sql, const QVariantList& values = {});
+    QSqlQuery Execute(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
     QString QuoteName(const QString& name) const;
     const TDbDialect& Dialect() const;
     QSqlDatabase Connection() const;
     // Unique per connection within the process; the owner of this connection's locks.
     const QString& ConnectionId() const { return FConnectionId; }
     TDbLockManager& Locks();
+    // Whether a connection of this process with that id is open.
+    static bool IsLiveConnection(const QString& id);
 
     // Raises the layer's error for a failed statement (missing table, lock, engine error).
     [[noreturn]] void RaiseError(const QSqlError& error, const QString& context) const;

@@ -126,6 +126,10 @@ public:
     // Whether another connection holds the lock of the current record.
     bool IsRecordLocked();
 
+    // The last statement the cursor ran, for diagnostics and query-plan checks.
+    const QString& LastStatement() const { return FLastSql; }
+    const QVariantList& LastValues() const { return FLastValues; }
+
     // IDbFieldOwner
     const TDbFieldDef& FieldDefAt(int index) const override;
     QVariant FieldValueAt(int index) const override;
@@ -144,16 +148,16 @@ private:
     void RequireWritable() const;
     void ResolveIndex();
     int LockWait() const;
-    QList<TRow> Fetch(const TRow* after, TDirection direction, int limit, bool inclusive = false);
-    QList<TRow> FetchWhere(const QString& where, const QVariantList& values, TDirection direction,
-                           int limit);
+    QList<TRow> Fetch(const TRow* from, TDirection direction, int limit);
+    QList<TRow> FetchWhere(QString where, QVariantList values, TDirection direction, int limit);
     std::optional<TRow> FetchRow(qint64 rowId);
     void SetWindow(QList<TRow> rows, int pos);
     void PositionOn(qint64 rowId);
     void ClearPosition();
     void BuildRangeAndFilter(QString& where, QVariantList& values) const;
-    QString KeyCompare(const QVector<QVariant>& key, qint64 rowId, TDirection direction,
+    QString KeyCompare(const QVector<QVariant>& key, std::optional<qint64> rowId, bool after,
                        bool inclusive, QVariantList& values) const;
+    QString KeyEquals(const QVector<QVariant>& key, QVariantList& values) const;
     QVector<QVariant> KeyOf(const TRow& row) const;
     QVector<QVariant> ToKeyValues(const QVariantList& values) const;
     QString SelectList() const;
@@ -191,4 +195,6 @@ private:
     std::unique_ptr<TDbFilter> FFilter;
     bool FOpenRegistered = false;
     bool FTableLocks[2] = {false, false};
+    QString FLastSql;
+    QVariantList FLastValues;
 };

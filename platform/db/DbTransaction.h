@@ -20,6 +20,5 @@ public:
 private:
     TDbDatabase& FDb;
     bool FDone = false;
-    bool FNested = false;
     int FDepth = 0;
 };

@@ -1,0 +1,503 @@
+#include "platform/db/DbDatabase.h"
+
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbLocks.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+#include <mutex>
+#include <set>
+#include <sqlite3.h>
+
+namespace {
+
+// The connections of this process that are open; an embedded lock whose owner is not among
+// them (and whose process is this one) was left behind and counts for nothing.
+std::mutex LiveMutex;
+std::set<QString> LiveConnections;
+
+int CompareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
+    const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
+    return left.compare(right, Qt::CaseInsensitive);
+}
+
+const char* const CatalogueSqlite[] = {
+    "CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, definition TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS __qv_autoinc (tbl TEXT NOT NULL, fld TEXT NOT NULL, "
+    "seq INTEGER NOT NULL, PRIMARY KEY (tbl, fld))",
+    "CREATE TABLE IF NOT EXISTS __qv_locks (tbl TEXT NOT NULL, kind INTEGER NOT NULL, "
+    "rid INTEGER NOT NULL, owner TEXT NOT NULL, pid INTEGER NOT NULL, host TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS __qv_locks_key ON __qv_locks (tbl, kind, rid)",
+};
+
+const char* const CataloguePg[] = {
+    "CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, definition TEXT NOT NULL)",
+    "CREATE OR REPLACE FUNCTION __qv_autoinc() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+    "DECLARE v bigint; s regclass := TG_ARGV[1]::regclass; "
+    "BEGIN v := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint; "
+    "IF v IS NULL THEN "
+    "NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], nextval(s))); "
+    "ELSE PERFORM setval(s, GREATEST(v, COALESCE(pg_sequence_last_value(s), 0))); END IF; "
+    "RETURN NEW; END $f$",
+};
+
+} // namespace
+
+TDbDatabase::TDbDatabase()
+    : TDbDatabase(std::make_shared<TDbSession>())
+{}
+
+TDbDatabase::TDbDatabase(std::shared_ptr<TDbSession> session)
+    : FSession(std::move(session))
+{
+    if (!FSession)
+        FSession = std::make_shared<TDbSession>();
+}
+
+TDbDatabase::~TDbDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TDbDatabase::SetSession(std::shared_ptr<TDbSession> session)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the session of an open database"),
+                       DbErrorCode::BadState);
+    FSession = session ? std::move(session) : std::make_shared<TDbSession>();
+}
+
+TDbServerMode TDbDatabase::ServerMode() const
+{
+    return FSession->ServerMode();
+}
+
+void TDbDatabase::SetAliasName(const QString& name)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the alias of an open database"),
+                       DbErrorCode::BadState);
+    FAliasName = name;
+}
+
+void TDbDatabase::SetAliasPath(const QString& path)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the alias path of an open database"),
+                       DbErrorCode::BadState);
+    FAliasPath = path;
+}
+
+QString TDbDatabase::DataFolder() const
+{
+    return FAliasPath.isEmpty() ? FSession->GetAliasPath(FAliasName) : FAliasPath;
+}
+
+void TDbDatabase::SetTimeOut(int ms)
+{
+    FTimeOut = ms;
+    if (FActive)
+        ConfigureConnection();
+}
+
+const TDbDialect& TDbDatabase::Dialect() const
+{
+    if (!FDialect)
+        const_cast<TDbDatabase*>(this)->FDialect = std::make_unique<TDbDialect>(ServerMode());
+    return *FDialect;
+}
+
+QString TDbDatabase::QuoteName(const QString& name) const
+{
+    return Dialect().QuoteName(name);
+}
+
+QSqlDatabase TDbDatabase::Connection() const
+{
+    RequireActive();
+    return QSqlDatabase::database(FConnectionId, false);
+}
+
+TDbLockManager& TDbDatabase::Locks()
+{
+    RequireActive();
+    return *FLocks;
+}
+
+void TDbDatabase::RequireActive() const
+{
+    if (!FActive)
+        throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
+}
+
+void TDbDatabase::Open()
+{
+    if (FActive)
+        return;
+    FSession->Open();
+    FDialect = std::make_unique<TDbDialect>(ServerMode());
+    FConnectionId = QStringLiteral("qvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            embedded ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), FConnectionId);
+        if (embedded) {
+            const QString folder = DataFolder();
+            if (folder.isEmpty() || !QFileInfo(folder).isDir())
+                failure = QStringLiteral("Data folder not found: %1").arg(folder);
+            else
+                db.setDatabaseName(QDir(folder).filePath(DatasetFileName));
+        } else {
+            const TDbServerSettings& server = FSession->Server();
+            db.setHostName(server.Host);
+            db.setPort(server.Port);
+            db.setUserName(server.User);
+            db.setPassword(server.Password);
+            db.setDatabaseName(FAliasPath.isEmpty() ? FSession->GetAliasPath(FAliasName)
+                                                    : FAliasPath);
+            if (db.databaseName().isEmpty())
+                failure = QStringLiteral("Unknown alias: %1").arg(FAliasName);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
+                                     .arg(server.ApplicationName));
+        }
+        if (failure.isEmpty() && !db.open())
+            failure = db.lastError().text();
+    }
+    if (!failure.isEmpty()) {
+        QSqlDatabase::removeDatabase(FConnectionId);
+        throw EDbError(QStringLiteral("Cannot open database: %1").arg(failure),
+                       DbErrorCode::NotConnected);
+    }
+    FActive = true;
+    {
+        std::lock_guard lock(LiveMutex);
+        LiveConnections.insert(FConnectionId);
+    }
+    try {
+        ConfigureConnection();
+        EnsureCatalogue();
+        FLocks = TDbLockManager::Create(*this);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDbDatabase::ConfigureConnection()
+{
+    const int timeOut = FTimeOut < 0 ? FSession->TimeOut() : FTimeOut;
+    QSqlDatabase db = Connection();
+    if (ServerMode() == TDbServerMode::smEmbedded) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
+            sqlite3_busy_timeout(raw, qMax(0, timeOut));
+            sqlite3_create_collation_v2(raw, "QVNOCASE", SQLITE_UTF16, nullptr, CompareIgnoringCase,
+                                        nullptr);
+        } else {
+            throw EDbError(QStringLiteral("The SQLite driver gives no connection handle"));
+        }
+        Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        QSqlQuery mode = Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (!mode.next() ||
+            mode.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+            throw EDbError(QStringLiteral("Write-ahead logging could not be switched on"));
+        Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        QSqlQuery keys = Execute(QStringLiteral("PRAGMA foreign_keys"));
+        if (!keys.next() || keys.value(0).toInt() != 1)
+            throw EDbError(QStringLiteral("Foreign keys could not be switched on"));
+    } else {
+        Execute(QStringLiteral("SET TIME ZONE 'UTC'"));
+        Execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, timeOut)));
+    }
+}
+
+void TDbDatabase::EnsureCatalogue()
+{
+    if (ServerMode() == TDbServerMode::smEmbedded) {
+        for (const char* sql : CatalogueSqlite)
+            Execute(QString::fromLatin1(sql));
+        return;
+    }
+    // Several connections may open a new database at once; the catalogue is made once.
+    TDbTransaction t(*this);
+    Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7170531)"));
+    for (const char* sql : CataloguePg)
+        Execute(QString::fromLatin1(sql));
+    t.Commit();
+}
+
+void TDbDatabase::Close()
+{
+    if (!FActive)
+        return;
+    try {
+        while (FTransactionDepth > 0)
+            Rollback();
+        if (FLocks)
+            FLocks->ReleaseAll();
+    } catch (...) {
+        FTransactionDepth = 0;
+    }
+    FLocks.reset();
+    FDefinitions.clear();
+    {
+        std::lock_guard lock(LiveMutex);
+        LiveConnections.erase(FConnectionId);
+    }
+    FActive = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(FConnectionId, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(FConnectionId);
+}
+
+bool TDbDatabase::IsLiveConnection(const QString& id)
+{
+    std::lock_guard lock(LiveMutex);
+    return LiveConnections.count(id) > 0;
+}
+
+void TDbDatabase::StartTransaction()
+{
+    RequireActive();
+    if (FTransactionDepth == 0)
+        Execute(ServerMode() == TDbServerMode::smEmbedded ? QStringLiteral("BEGIN IMMEDIATE")
+                                                          : QStringLiteral("BEGIN"));
+    else
+        Execute(QStringLiteral("SAVEPOINT qv_sp%1").arg(FTransactionDepth));
+    ++FTransactionDepth;
+}
+
+void TDbDatabase::Commit()
+{
+    RequireActive();
+    if (FTransactionDepth == 0)
+        throw EDbError(QStringLiteral("No transaction is active"), DbErrorCode::BadState);
+    if (FTransactionDepth == 1)
+        Execute(QStringLiteral("COMMIT"));
+    else
+        Execute(QStringLiteral("RELEASE SAVEPOINT qv_sp%1").arg(FTransactionDepth - 1));
+    --FTransactionDepth;
+}
+
+void TDbDatabase::Rollback()
+{
+    RequireActive();
+    if (FTransactionDepth == 0)
+        throw EDbError(QStringLiteral("No transaction is active"), DbErrorCode::BadState);
+    // The depth drops first: a failed rollback must not leave the transaction counted.
+    --FTransactionDepth;
+    if (FTransactionDepth == 0) {
+        Execute(QStringLiteral("ROLLBACK"));
+    } else {
+        Execute(QStringLiteral("ROLLBACK TO SAVEPOINT qv_sp%1").arg(FTransactionDepth));
+        Execute(QStringLiteral("RELEASE SAVEPOINT qv_sp%1").arg(FTransactionDepth));
+    }
+    FDefinitions.clear();
+}
+
+void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAttempts)
+{
+    const bool retry = ServerMode() == TDbServerMode::smRemote && FTransactionDepth == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TDbTransaction t(*this);
+            work();
+            t.Commit();
+            return;
+        } catch (const EDbError& e) {
+            const bool transient =
+                e.Code() == QStringLiteral("40001") || e.Code() == QStringLiteral("40P01");
+            if (!retry || !transient || attempt >= maxAttempts)
+                throw;
+            QThread::msleep(10 * attempt);
+        }
+    }
+}
+
+QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, bool forwardOnly)
+{
+    RequireActive();
+    QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
+    q.setForwardOnly(forwardOnly);
+    // Statements without values run as they are: the server prepares no utility statements.
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            RaiseError(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        RaiseError(q.lastError(), sql);
+    for (const auto& value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        RaiseError(q.lastError(), sql);
+    return q;
+}
+
+void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) const
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString message = context.isEmpty() ? text : QStringLiteral("%1 [%2]").arg(text, context);
+    if (code == QStringLiteral("42P01") || text.contains(QStringLiteral("no such table")))
+        throw EDbMissingTable(message, code);
+    if (code == QStringLiteral("55P03") || code == QStringLiteral("5") ||
+        code == QStringLiteral("6") || code == QStringLiteral("517") ||
+        text.contains(QStringLiteral("database is locked")))
+        throw EDbLockError(message, code);
+    throw EDbError(message, code);
+}
+
+QString TDbDatabase::ResolveTableName(const QString& name)
+{
+    RequireActive();
+    QSqlQuery q =
+        ServerMode() == TDbServerMode::smEmbedded
+            ? Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                     "name = ? COLLATE NOCASE"),
+                      {name})
+            : Execute(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                     "current_schema() AND lower(tablename) = lower(?)"),
+                      {name});
+    if (!q.next())
+        throw EDbMissingTable(QStringLiteral("Table not found: %1").arg(name),
+                              DbErrorCode::MissingTable);
+    return q.value(0).toString();
+}
+
+bool TDbDatabase::TableExists(const QString& name)
+{
+    try {
+        ResolveTableName(name);
+        return true;
+    } catch (const EDbMissingTable&) {
+        return false;
+    }
+}
+
+QStringList TDbDatabase::GetTableNames()
+{
+    QSqlQuery q = ServerMode() == TDbServerMode::smEmbedded
+                      ? Execute(QStringLiteral(
+                            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                            "LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_\\_qv\\_%' "
+                            "ESCAPE '\\' ORDER BY name"))
+                      : Execute(QStringLiteral(
+                            "SELECT tablename FROM pg_tables WHERE schemaname = "
+                            "current_schema() AND tablename NOT LIKE '\\_\\_qv\\_%' ORDER BY "
+                            "tablename"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+void TDbDatabase::CreateTable(const TDbTableDef& def, bool overwrite)
+{
+    RequireActive();
+    def.Validate();
+    TDbTransaction t(*this);
+    if (TableExists(def.TableName)) {
+        if (!overwrite)
+            throw EDbError(QStringLiteral("Table already exists: %1").arg(def.TableName),
+                           DbErrorCode::BadState);
+        DeleteTable(def.TableName);
+    }
+    for (const auto& sql : Dialect().CreateTableSql(def))
+        Execute(sql);
+    Execute(QStringLiteral("INSERT INTO __qv_tabledefs (name, definition) VALUES (?, ?)"),
+            {def.TableName.toLower(), def.ToJson()});
+    t.Commit();
+    FDefinitions.remove(def.TableName.toLower());
+}
+
+void TDbDatabase::DeleteTable(const QString& name)
+{
+    const QString actual = ResolveTableName(name);
+    TDbTransaction t(*this);
+    for (const auto& sql : Dialect().DropTableSql(actual))
+        Execute(sql);
+    Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {actual.toLower()});
+    t.Commit();
+    FDefinitions.remove(actual.toLower());
+}
+
+void TDbDatabase::EmptyTable(const QString& name)
+{
+    Execute(QStringLiteral("DELETE FROM %1").arg(QuoteName(ResolveTableName(name))));
+}
+
+TDbTableDef TDbDatabase::TableDefinition(const QString& name)
+{
+    const QString actual = ResolveTableName(name);
+    const auto cached = FDefinitions.constFind(actual.toLower());
+    if (cached != FDefinitions.constEnd())
+        return *cached;
+    TDbTableDef def;
+    QSqlQuery q = Execute(QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"),
+                          {actual.toLower()});
+    if (q.next()) {
+        def = TDbTableDef::FromJson(q.value(0).toString());
+        def.TableName = actual;
+    } else {
+        // A table made outside this layer: its columns as the engine reports them.
+        def.TableName = actual;
+        const QSqlRecord record = Connection().record(QuoteName(actual));
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            if (field.name() == QStringLiteral("__rowid"))
+                continue;
+            TDbFieldDef f;
+            f.Name = field.name();
+            switch (field.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                f.Type = TDbFieldType::ftInt64;
+                break;
+            case QMetaType::Double:
+                f.Type = TDbFieldType::ftDouble;
+                break;
+            case QMetaType::Bool:
+                f.Type = TDbFieldType::ftBoolean;
+                break;
+            case QMetaType::QDate:
+                f.Type = TDbFieldType::ftDate;
+                break;
+            case QMetaType::QDateTime:
+                f.Type = TDbFieldType::ftDateTime;
+                break;
+            case QMetaType::QByteArray:
+                f.Type = TDbFieldType::ftBlob;
+                break;
+            default:
+                f.Type = TDbFieldType::ftBlobWideMemo;
+                break;
+            }
+            def.Fields.append(f);
+        }
+    }
+    FDefinitions.insert(actual.toLower(), def);
+    return def;
+}
+
+void TDbDatabase::InvalidateDefinitions()
+{
+    FDefinitions.clear();
+}

@@ -1,0 +1,489 @@
+#include "platform/db/DbDialect.h"
+
+#include <QCryptographicHash>
+#include <QTime>
+#include <QUuid>
+#include <cmath>
+
+namespace {
+
+// The server orders plain texts by code point, as the embedded engine does, whatever the
+// database's own collation; texts that ignore case are folded with the Unicode rules of ICU.
+const QString PgTextCollation = QStringLiteral("COLLATE \"C\"");
+const QString PgFoldCollation = QStringLiteral("\"und-x-icu\"");
+const QString RowIdName = QStringLiteral("__rowid");
+
+QString Literal(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// The server cuts identifiers at 63 bytes; long derived names keep a hash to stay unique.
+QString ShortName(const QString& name)
+{
+    if (name.toUtf8().size() <= 60)
+        return name;
+    const QByteArray hash =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    QString head = name;
+    while (head.toUtf8().size() > 48)
+        head.chop(1);
+    return head + QLatin1Char('~') + QString::fromLatin1(hash);
+}
+
+[[noreturn]] void Invalid(const TDbFieldDef& field, const QVariant& value)
+{
+    throw EDbError(
+        QStringLiteral("Invalid value for field '%1': %2").arg(field.Name, value.toString()),
+        DbErrorCode::BadState);
+}
+
+qint64 IntegerValue(const TDbFieldDef& field, const QVariant& value)
+{
+    bool ok = false;
+    qint64 result = 0;
+    if (value.metaType().id() == QMetaType::Double) {
+        const double d = value.toDouble();
+        ok = std::isfinite(d);
+        result = qRound64(d);
+    } else if (value.metaType().id() == QMetaType::Bool) {
+        ok = true;
+        result = value.toBool() ? 1 : 0;
+    } else {
+        result = value.toLongLong(&ok);
+    }
+    if (!ok)
+        Invalid(field, value);
+    qint64 low = std::numeric_limits<qint64>::min();
+    qint64 high = std::numeric_limits<qint64>::max();
+    switch (field.Type) {
+    case TDbFieldType::ftByte:
+        low = 0, high = 255;
+        break;
+    case TDbFieldType::ftInt8:
+        low = -128, high = 127;
+        break;
+    case TDbFieldType::ftWord16:
+        low = 0, high = 65535;
+        break;
+    case TDbFieldType::ftInt16:
+        low = -32768, high = 32767;
+        break;
+    case TDbFieldType::ftWord32:
+        low = 0, high = 4294967295LL;
+        break;
+    case TDbFieldType::ftInt32:
+    case TDbFieldType::ftAutoInc:
+        low = -2147483648LL, high = 2147483647LL;
+        break;
+    default:
+        break;
+    }
+    if (result < low || result > high)
+        throw EDbError(
+            QStringLiteral("Value out of range for field '%1': %2").arg(field.Name).arg(result),
+            DbErrorCode::BadState);
+    return result;
+}
+
+QDateTime DateTimeValue(const TDbFieldDef& field, const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), value.toTime());
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    QDateTime result = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!result.isValid())
+        result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!result.isValid())
+        result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!result.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            result = date.startOfDay();
+    }
+    if (!result.isValid()) {
+        // A time of day alone (as "12:00:00 AM") is that time on the zero day.
+        for (const char* format : {"h:mm:ss AP", "hh:mm:ss AP", "HH:mm:ss", "HH:mm:ss.zzz"}) {
+            const QTime time = QTime::fromString(text, QString::fromLatin1(format));
+            if (time.isValid()) {
+                result = QDateTime(QDate(1899, 12, 30), time);
+                break;
+            }
+        }
+    }
+    if (!result.isValid())
+        Invalid(field, value);
+    return result;
+}
+
+} // namespace
+
+bool TDbDialect::IsText(TDbFieldType type)
+{
+    switch (type) {
+    case TDbFieldType::ftChar:
+    case TDbFieldType::ftWideChar:
+    case TDbFieldType::ftShortString:
+    case TDbFieldType::ftNullString:
+    case TDbFieldType::ftWideString:
+    case TDbFieldType::ftBlobMemo:
+    case TDbFieldType::ftBlobWideMemo:
+    case TDbFieldType::ftGuid:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TDbDialect::TextLength(const TDbFieldDef& field)
+{
+    switch (field.Type) {
+    case TDbFieldType::ftChar:
+    case TDbFieldType::ftWideChar:
+        return 1;
+    case TDbFieldType::ftShortString:
+        return field.Units <= 0 || field.Units > 255 ? 255 : field.Units;
+    case TDbFieldType::ftNullString:
+    case TDbFieldType::ftWideString:
+        return field.Units > 0 ? field.Units : 0;
+    case TDbFieldType::ftGuid:
+        return 38;
+    default:
+        return 0;
+    }
+}
+
+QString TDbDialect::SqlType(const TDbFieldDef& field) const
+{
+    const bool e = Embedded();
+    switch (field.Type) {
+    case TDbFieldType::ftBoolean:
+        return e ? QStringLiteral("INTEGER") : QStringLiteral("BOOLEAN");
+    case TDbFieldType::ftByte:
+    case TDbFieldType::ftInt8:
+    case TDbFieldType::ftInt16:
+        return e ? QStringLiteral("INTEGER") : QStringLiteral("SMALLINT");
+    case TDbFieldType::ftWord16:
+    case TDbFieldType::ftInt32:
+    case TDbFieldType::ftAutoInc:
+        return QStringLiteral("INTEGER");
+    case TDbFieldType::ftWord32:
+    case TDbFieldType::ftInt64:
+        return e ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+    case TDbFieldType::ftSingle:
+    case TDbFieldType::ftDouble:
+    case TDbFieldType::ftExtended:
+    case TDbFieldType::ftCurrency:
+    case TDbFieldType::ftBCD:
+        return e ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
+    case TDbFieldType::ftDate:
+        return e ? QStringLiteral("TEXT") : QStringLiteral("DATE");
+    case TDbFieldType::ftTime:
+        return e ? QStringLiteral("TEXT") : QStringLiteral("TIME(3)");
+    case TDbFieldType::ftDateTime:
+        return e ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP(3)");
+    case TDbFieldType::ftBlob:
+    case TDbFieldType::ftBlobGraphic:
+        return e ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
+    case TDbFieldType::ftBlobMemo:
+    case TDbFieldType::ftBlobWideMemo:
+        return e ? QStringLiteral("TEXT") : QStringLiteral("TEXT ") + PgTextCollation;
+    case TDbFieldType::ftChar:
+    case TDbFieldType::ftWideChar:
+    case TDbFieldType::ftShortString:
+    case TDbFieldType::ftNullString:
+    case TDbFieldType::ftWideString:
+    case TDbFieldType::ftGuid: {
+        if (e)
+            return QStringLiteral("TEXT");
+        const int length = TextLength(field);
+        return (length > 0 ? QStringLiteral("VARCHAR(%1) ").arg(length) : QStringLiteral("TEXT ")) +
+               PgTextCollation;
+    }
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString TDbDialect::QuoteName(const QString& name) const
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString TDbDialect::RowIdColumn() const
+{
+    return QuoteName(RowIdName);
+}
+
+QString TDbDialect::KeyExpression(const QString& quotedField, bool ignoreCase) const
+{
+    if (!ignoreCase)
+        return quotedField;
+    if (Embedded())
+        return quotedField + QStringLiteral(" COLLATE ") + CaseInsensitiveCollation();
+    return QStringLiteral("(lower(%1 COLLATE %2) %3)")
+        .arg(quotedField, PgFoldCollation, PgTextCollation);
+}
+
+QString TDbDialect::KeyArgument(bool ignoreCase) const
+{
+    if (!ignoreCase || Embedded())
+        return QStringLiteral("?");
+    return QStringLiteral("(lower(CAST(? AS TEXT) COLLATE %1) %2)")
+        .arg(PgFoldCollation, PgTextCollation);
+}
+
+QString TDbDialect::OrderTerm(const QString& expression, bool descending) const
+{
+    if (Embedded())
+        return expression + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    return expression +
+           (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+}
+
+QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const bool e = Embedded();
+    switch (field.Type) {
+    case TDbFieldType::ftBoolean: {
+        bool b = value.toBool();
+        if (value.metaType().id() == QMetaType::QString)
+            b = value.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+                value.toString() == QStringLiteral("1");
+        return e ? QVariant(b ? 1 : 0) : QVariant(b);
+    }
+    case TDbFieldType::ftByte:
+    case TDbFieldType::ftInt8:
+    case TDbFieldType::ftWord16:
+    case TDbFieldType::ftInt16:
+    case TDbFieldType::ftInt32:
+    case TDbFieldType::ftAutoInc:
+        return QVariant(int(IntegerValue(field, value)));
+    case TDbFieldType::ftWord32:
+    case TDbFieldType::ftInt64:
+        return QVariant(IntegerValue(field, value));
+    case TDbFieldType::ftSingle:
+    case TDbFieldType::ftDouble:
+    case TDbFieldType::ftExtended: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            Invalid(field, value);
+        return d;
+    }
+    case TDbFieldType::ftCurrency:
+    case TDbFieldType::ftBCD: {
+        // Money keeps four decimals exactly: rounded half away from zero on the way in.
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            Invalid(field, value);
+        // The bias carries binary halves such as 12.34565 (stored just below) up, as decimals
+        // would.
+        const double scaled = d * 10000.0;
+        return double(std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6))) / 10000.0;
+    }
+    case TDbFieldType::ftDate: {
+        const QDate date = DateTimeValue(field, value).date();
+        return e ? QVariant(date.toString(Qt::ISODate)) : QVariant(date);
+    }
+    case TDbFieldType::ftTime: {
+        const QTime time = DateTimeValue(field, value).time();
+        return e ? QVariant(time.toString(QStringLiteral("HH:mm:ss.zzz"))) : QVariant(time);
+    }
+    case TDbFieldType::ftDateTime: {
+        const QDateTime dt = DateTimeValue(field, value);
+        const QString text = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        return e ? QVariant(text) : QVariant(text);
+    }
+    case TDbFieldType::ftBlob:
+    case TDbFieldType::ftBlobGraphic:
+        return value.toByteArray();
+    case TDbFieldType::ftGuid: {
+        const QUuid uuid = value.metaType().id() == QMetaType::QUuid
+                               ? value.toUuid()
+                               : QUuid(value.toString().trimmed());
+        if (uuid.isNull() && !value.toString().trimmed().isEmpty() &&
+            value.toString().trimmed() != QUuid().toString())
+            Invalid(field, value);
+        return uuid.toString(QUuid::WithBraces).toUpper();
+    }
+    default: {
+        const QString text = value.toString();
+        const int length = TextLength(field);
+        if (length > 0 && text.size() > length)
+            throw EDbError(
+                QStringLiteral("Value too long for field '%1': %2 characters, at most %3")
+                    .arg(field.Name)
+                    .arg(text.size())
+                    .arg(length),
+                DbErrorCode::TooLong);
+        return text;
+    }
+    }
+}
+
+QVariant TDbDialect::FromStored(const TDbFieldDef& field, const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (field.Type) {
+    case TDbFieldType::ftBoolean:
+        return value.toBool();
+    case TDbFieldType::ftByte:
+    case TDbFieldType::ftInt8:
+    case TDbFieldType::ftWord16:
+    case TDbFieldType::ftInt16:
+    case TDbFieldType::ftInt32:
+    case TDbFieldType::ftAutoInc:
+        return value.toInt();
+    case TDbFieldType::ftWord32:
+    case TDbFieldType::ftInt64:
+        return value.toLongLong();
+    case TDbFieldType::ftSingle:
+    case TDbFieldType::ftDouble:
+    case TDbFieldType::ftExtended:
+    case TDbFieldType::ftCurrency:
+    case TDbFieldType::ftBCD:
+        return value.toDouble();
+    case TDbFieldType::ftDate:
+        return DateTimeValue(field, value).date();
+    case TDbFieldType::ftTime:
+        return DateTimeValue(field, value).time();
+    case TDbFieldType::ftDateTime:
+        return DateTimeValue(field, value);
+    case TDbFieldType::ftBlob:
+    case TDbFieldType::ftBlobGraphic:
+        return value.toByteArray();
+    default:
+        return value.toString();
+    }
+}
+
+QString TDbDialect::IndexSqlName(const QString& tableName, const QString& indexName) const
+{
+    return QuoteName(ShortName(tableName + QLatin1Char('$') + indexName));
+}
+
+QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
+{
+    def.Validate();
+    const QString table = QuoteName(def.TableName);
+    QStringList columns;
+    columns << (Embedded() ? RowIdColumn() + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                           : RowIdColumn() + QStringLiteral(" BIGSERIAL PRIMARY KEY"));
+    for (const auto& field : def.Fields) {
+        QString column = QuoteName(field.Name) + QLatin1Char(' ') + SqlType(field);
+        if (field.Required && field.Type != TDbFieldType::ftAutoInc)
+            column += QStringLiteral(" NOT NULL");
+        columns << column;
+    }
+    QStringList sql;
+    sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+    for (const auto& field : def.Fields) {
+        if (field.Type != TDbFieldType::ftAutoInc)
+            continue;
+        // Numbers count up per table and are never given twice, also after an explicit value.
+        if (Embedded()) {
+            const QString key =
+                QStringLiteral("tbl = %1 AND fld = %2")
+                    .arg(Literal(def.TableName.toLower()), Literal(field.Name.toLower()));
+            sql << QStringLiteral(
+                       "CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
+                       "BEGIN "
+                       "INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES (%4, %5, 0); "
+                       "UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max(%3) FROM %2), "
+                       "0)) + 1 "
+                       "WHERE %6; "
+                       "UPDATE %2 SET %3 = (SELECT seq FROM __qv_autoinc WHERE %6) WHERE %7 = "
+                       "NEW.%7; END")
+                       .arg(QuoteName(
+                                ShortName(def.TableName + QStringLiteral("$ai$") + field.Name)),
+                            table, QuoteName(field.Name), Literal(def.TableName.toLower()),
+                            Literal(field.Name.toLower()), key, RowIdColumn());
+        } else {
+            const QString sequence =
+                QuoteName(ShortName(def.TableName + QStringLiteral("$seq$") + field.Name));
+            sql << QStringLiteral("CREATE SEQUENCE %1 OWNED BY %2.%3")
+                       .arg(sequence, table, QuoteName(field.Name));
+            sql << QStringLiteral(
+                       "CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION "
+                       "__qv_autoinc(%3, %4)")
+                       .arg(QuoteName(
+                                ShortName(def.TableName + QStringLiteral("$ai$") + field.Name)),
+                            table, Literal(field.Name), Literal(sequence));
+        }
+    }
+    for (const auto& index : def.Indices)
+        sql << CreateIndexSql(def, index);
+    return sql;
+}
+
+QStringList TDbDialect::CreateIndexSql(const TDbTableDef& def, const TDbIndexDef& index) const
+{
+    const QString table = QuoteName(def.TableName);
+    QStringList terms;
+    bool nullable = false;
+    for (const auto& key : index.Fields) {
+        const TDbFieldDef* field = def.FindField(key.FieldName);
+        const bool noCase = key.IgnoreCase && IsText(field->Type);
+        terms << OrderTerm(KeyExpression(QuoteName(field->Name), noCase), key.Descending);
+        nullable = nullable || !field->Required || field->Type == TDbFieldType::ftAutoInc;
+    }
+    const QString name = IndexSqlName(def.TableName, index.Name);
+    QStringList sql;
+    if (index.Dups == TDbIndexDups::idAll) {
+        // The row id ends every order, so that equal keys keep the order of insertion.
+        if (!Embedded())
+            terms << OrderTerm(RowIdColumn(), false);
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(name, table, terms.join(QStringLiteral(", ")));
+    } else if (!Embedded()) {
+        sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)%4")
+                   .arg(name, table, terms.join(QStringLiteral(", ")),
+                        index.Dups == TDbIndexDups::idNone ? QStringLiteral(" NULLS NOT DISTINCT")
+                                                           : QString());
+    } else if (index.Dups == TDbIndexDups::idNull || !nullable) {
+        sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                   .arg(name, table, terms.join(QStringLiteral(", ")));
+    } else {
+        // SQLite counts nulls as distinct in a unique index; a second index over the null flags
+        // and the values with nulls replaced makes two keys with nulls in the same places equal.
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(name, table, terms.join(QStringLiteral(", ")));
+        QStringList unique;
+        for (const auto& key : index.Fields) {
+            const TDbFieldDef* field = def.FindField(key.FieldName);
+            const QString column = QuoteName(field->Name);
+            unique << QStringLiteral("(%1 IS NULL)").arg(column)
+                   << KeyExpression(QStringLiteral("ifnull(%1, 0)").arg(column),
+                                    key.IgnoreCase && IsText(field->Type));
+        }
+        sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                   .arg(IndexSqlName(def.TableName, index.Name + QStringLiteral("$unique")), table,
+                        unique.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+QStringList TDbDialect::DropTableSql(const QString& tableName) const
+{
+    QStringList sql{QStringLiteral("DROP TABLE %1").arg(QuoteName(tableName))};
+    if (Embedded())
+        sql << QStringLiteral("DELETE FROM __qv_autoinc WHERE tbl = %1")
+                   .arg(Literal(tableName.toLower()));
+    return sql;
+}

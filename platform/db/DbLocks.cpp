@@ -1,0 +1,336 @@
+#include "platform/db/DbLocks.h"
+
+#include "platform/db/DbDatabase.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSysInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+bool ConflictsWith(TDbLockKind wanted, TDbLockKind held)
+{
+    switch (wanted) {
+    case TDbLockKind::lkRecord:
+        return held == TDbLockKind::lkRecord;
+    case TDbLockKind::lkTableRead:
+        return held == TDbLockKind::lkTableWrite;
+    case TDbLockKind::lkTableWrite:
+        return held == TDbLockKind::lkTableRead || held == TDbLockKind::lkTableWrite;
+    case TDbLockKind::lkOpenShared:
+        return held == TDbLockKind::lkOpenExclusive;
+    case TDbLockKind::lkOpenExclusive:
+        return held == TDbLockKind::lkOpenShared || held == TDbLockKind::lkOpenExclusive;
+    }
+    return false;
+}
+
+QList<TDbLockKind> ConflictingKinds(TDbLockKind wanted)
+{
+    QList<TDbLockKind> kinds;
+    for (auto kind : {TDbLockKind::lkRecord, TDbLockKind::lkTableRead, TDbLockKind::lkTableWrite,
+                      TDbLockKind::lkOpenShared, TDbLockKind::lkOpenExclusive})
+        if (ConflictsWith(wanted, kind))
+            kinds << kind;
+    return kinds;
+}
+
+QString HostName()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+// Locks of one connection, counted, so that two cursors of a connection on one table each
+// hold their open and the lock goes with the last of them.
+class TLockCounts
+{
+public:
+    int& operator()(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        return FCounts[Key(table, kind, rowId)];
+    }
+    bool Held(const QString& table, TDbLockKind kind, qint64 rowId) const
+    {
+        return FCounts.value(Key(table, kind, rowId)) > 0;
+    }
+    void Remove(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        FCounts.remove(Key(table, kind, rowId));
+    }
+    QList<QString> Keys() const { return FCounts.keys(); }
+    void Clear() { FCounts.clear(); }
+
+    static QString Key(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        return QStringLiteral("%1|%2|%3").arg(int(kind)).arg(rowId).arg(table.toLower());
+    }
+
+private:
+    QHash<QString, int> FCounts;
+};
+
+// Embedded: rows of the lock table, written by the owner and removed on release; rows whose
+// owner is gone (its process ended, or its connection in this process closed) are cleared by
+// whoever meets them.
+class TSqliteLockManager : public TDbLockManager
+{
+public:
+    explicit TSqliteLockManager(TDbDatabase& db)
+        : TDbLockManager(db)
+    {
+        ClearStale();
+    }
+
+    bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    {
+        int& count = FHeld(table, kind, rowId);
+        if (count > 0 && kind != TDbLockKind::lkOpenShared && kind != TDbLockKind::lkOpenExclusive)
+            return true;
+        if (count == 0) {
+            try {
+                TDbTransactionScope scope(FDb);
+                ClearStale();
+                if (Conflicting(table, kind, rowId)) {
+                    FHeld.Remove(table, kind, rowId);
+                    return false;
+                }
+                FDb.Execute(QStringLiteral("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, "
+                                           "host) VALUES (?, ?, ?, "
+                                           "?, ?, ?)"),
+                            {table.toLower(), int(kind), rowId, FDb.ConnectionId(),
+                             qint64(getpid()), HostName()});
+                scope.Commit();
+            } catch (const EDbLockError&) {
+                FHeld.Remove(table, kind, rowId);
+                return false;
+            }
+        }
+        ++count;
+        return true;
+    }
+
+    void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    {
+        if (!FHeld.Held(table, kind, rowId))
+            return;
+        int& count = FHeld(table, kind, rowId);
+        if (--count > 0)
+            return;
+        FHeld.Remove(table, kind, rowId);
+        FDb.Execute(
+            QStringLiteral(
+                "DELETE FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? AND owner = ?"),
+            {table.toLower(), int(kind), rowId, FDb.ConnectionId()});
+    }
+
+    bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
+    {
+        return Conflicting(table, kind, rowId);
+    }
+
+    void ReleaseAll() override
+    {
+        FHeld.Clear();
+        FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {FDb.ConnectionId()});
+    }
+
+private:
+    // A write of its own, or a savepoint inside the caller's transaction.
+    class TDbTransactionScope
+    {
+    public:
+        explicit TDbTransactionScope(TDbDatabase& db)
+            : FDb(db)
+        {
+            FDb.StartTransaction();
+        }
+        ~TDbTransactionScope()
+        {
+            if (!FDone)
+                try {
+                    FDb.Rollback();
+                } catch (...) {
+                }
+        }
+        void Commit()
+        {
+            FDone = true;
+            FDb.Commit();
+        }
+
+    private:
+        TDbDatabase& FDb;
+        bool FDone = false;
+    };
+
+    bool Conflicting(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        for (TDbLockKind held : ConflictingKinds(kind)) {
+            QSqlQuery q = FDb.Execute(
+                QStringLiteral("SELECT owner, pid, host FROM __qv_locks WHERE tbl = ? AND kind = ? "
+                               "AND rid = ? AND owner <> ?"),
+                {table.toLower(), int(held), held == TDbLockKind::lkRecord ? rowId : 0,
+                 FDb.ConnectionId()});
+            while (q.next())
+                if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(),
+                               q.value(2).toString()))
+                    return true;
+        }
+        return false;
+    }
+
+    static bool OwnerAlive(const QString& owner, qint64 pid, const QString& host)
+    {
+        if (host != HostName())
+            return true; // another machine's owner cannot be checked from here
+        if (pid == qint64(getpid()))
+            return TDbDatabase::IsLiveConnection(owner);
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    }
+
+    void ClearStale()
+    {
+        QSqlQuery q =
+            FDb.Execute(QStringLiteral("SELECT DISTINCT owner, pid, host FROM __qv_locks"));
+        QStringList gone;
+        while (q.next())
+            if (!OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()))
+                gone << q.value(0).toString();
+        q.finish();
+        for (const auto& owner : gone)
+            FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {owner});
+    }
+
+    TLockCounts FHeld;
+};
+
+// Server: advisory locks of the connection, one 64-bit key per lock; shared for reading and
+// for plain opens, exclusive otherwise.
+class TPgLockManager : public TDbLockManager
+{
+public:
+    using TDbLockManager::TDbLockManager;
+
+    bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    {
+        int& count = FHeld(table, kind, rowId);
+        if (count > 0 && kind != TDbLockKind::lkOpenShared && kind != TDbLockKind::lkOpenExclusive)
+            return true;
+        if (count == 0) {
+            QSqlQuery q =
+                FDb.Execute(QStringLiteral("SELECT %1(?)")
+                                .arg(Shared(kind) ? QStringLiteral("pg_try_advisory_lock_shared")
+                                                  : QStringLiteral("pg_try_advisory_lock")),
+                            {Key(table, kind, rowId)});
+            if (!q.next() || !q.value(0).toBool()) {
+                FHeld.Remove(table, kind, rowId);
+                return false;
+            }
+        }
+        ++count;
+        return true;
+    }
+
+    void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    {
+        if (!FHeld.Held(table, kind, rowId))
+            return;
+        int& count = FHeld(table, kind, rowId);
+        if (--count > 0)
+            return;
+        FHeld.Remove(table, kind, rowId);
+        FDb.Execute(QStringLiteral("SELECT %1(?)")
+                        .arg(Shared(kind) ? QStringLiteral("pg_advisory_unlock_shared")
+                                          : QStringLiteral("pg_advisory_unlock")),
+                    {Key(table, kind, rowId)});
+    }
+
+    bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
+    {
+        for (TDbLockKind held : ConflictingKinds(kind)) {
+            const qint64 key = Key(table, held, held == TDbLockKind::lkRecord ? rowId : 0);
+            QSqlQuery q =
+                FDb.Execute(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = "
+                                           "'advisory' AND granted AND pid <> "
+                                           "pg_backend_pid() AND objsubid = 1 AND "
+                                           "((classid::bigint << 32) | objid::bigint) = ? "
+                                           "AND mode = ?"),
+                            {key, Shared(held) ? QStringLiteral("ShareLock")
+                                               : QStringLiteral("ExclusiveLock")});
+            if (q.next() && q.value(0).toLongLong() > 0)
+                return true;
+        }
+        return false;
+    }
+
+    void ReleaseAll() override
+    {
+        FHeld.Clear();
+        FDb.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    }
+
+private:
+    static bool Shared(TDbLockKind kind)
+    {
+        return kind == TDbLockKind::lkTableRead || kind == TDbLockKind::lkOpenShared;
+    }
+
+    // Read and write table locks share one key, as do shared and exclusive opens: the lock
+    // modes make them conflict.
+    static qint64 Key(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        QString group;
+        switch (kind) {
+        case TDbLockKind::lkRecord:
+            group = QStringLiteral("R");
+            break;
+        case TDbLockKind::lkTableRead:
+        case TDbLockKind::lkTableWrite:
+            group = QStringLiteral("T");
+            break;
+        case TDbLockKind::lkOpenShared:
+        case TDbLockKind::lkOpenExclusive:
+            group = QStringLiteral("O");
+            break;
+        }
+        const QByteArray text =
+            QStringLiteral("%1|%2|%3").arg(group, table.toLower()).arg(rowId).toUtf8();
+        const QByteArray hash = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+        qint64 key = 0;
+        for (int i = 0; i < 8; ++i)
+            key = (key << 8) | quint8(hash[i]);
+        return key;
+    }
+
+    TLockCounts FHeld;
+};
+
+} // namespace
+
+bool TDbLockManager::Lock(const QString& table, TDbLockKind kind, qint64 rowId, int timeOutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (TryLock(table, kind, rowId))
+            return true;
+        if (timer.elapsed() >= timeOutMs)
+            return false;
+        QThread::msleep(ulong(std::clamp<qint64>(qint64(timeOutMs) - timer.elapsed(), 1, 25)));
+    }
+}
+
+std::unique_ptr<TDbLockManager> TDbLockManager::Create(TDbDatabase& db)
+{
+    if (db.ServerMode() == TDbServerMode::smEmbedded)
+        return std::make_unique<TSqliteLockManager>(db);
+    return std::make_unique<TPgLockManager>(db);
+}

@@ -1,0 +1,244 @@
+#include "platform/db/DbSession.h"
+
+#include "platform/db/DbDialect.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <chrono>
+
+namespace {
+
+QString NewId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A server database name that an alias may take: kept to letters, digits, "_" and "-", so it
+// is never more than a name in the statements that create and drop it.
+void CheckServerDatabaseName(const QString& name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_\\-]{0,62}$"));
+    if (!valid.match(name).hasMatch())
+        throw EDbError(QStringLiteral("Invalid database name: %1").arg(name), DbErrorCode::BadName);
+}
+
+} // namespace
+
+TDbSession::TDbSession()
+    : FId(NewId())
+{}
+
+TDbSession::~TDbSession() = default;
+
+void TDbSession::SetServerMode(TDbServerMode mode)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the server mode of an active session"),
+                       DbErrorCode::BadState);
+    FServerMode = mode;
+}
+
+void TDbSession::SetServer(const TDbServerSettings& server)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the server of an active session"),
+                       DbErrorCode::BadState);
+    FServer = server;
+}
+
+QString TDbSession::ServerDatabaseConnection(const QString& database) const
+{
+    const QString name = QStringLiteral("qvdb-session-") + NewId();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(FServer.Host);
+    db.setPort(FServer.Port);
+    db.setUserName(FServer.User);
+    db.setPassword(FServer.Password);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2")
+                             .arg(qMax(1, FTimeOut / 1000))
+                             .arg(FServer.ApplicationName));
+    return name;
+}
+
+namespace {
+
+// Runs work on a short-lived connection to the server's maintenance database.
+template <typename F> auto WithServer(const TDbSession& session, const QString& connection, F work)
+{
+    struct TRemove
+    {
+        QString Name;
+        ~TRemove() { QSqlDatabase::removeDatabase(Name); }
+    } remove{connection};
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.open())
+        throw EDbError(QStringLiteral("Cannot connect to the database server %1:%2: %3")
+                           .arg(session.Server().Host)
+                           .arg(session.Server().Port)
+                           .arg(db.lastError().text()),
+                       DbErrorCode::NotConnected);
+    auto close = qScopeGuard([&] { db.close(); });
+    return work(db);
+}
+
+} // namespace
+
+void TDbSession::Open()
+{
+    if (FActive)
+        return;
+    if (FServerMode == TDbServerMode::smRemote)
+        WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
+                   [](QSqlDatabase&) { return 0; });
+    FActive = true;
+}
+
+void TDbSession::Close()
+{
+    FActive = false;
+}
+
+void TDbSession::AddAlias(const QString& name, const QString& path)
+{
+    if (FServerMode == TDbServerMode::smRemote) {
+        CheckServerDatabaseName(name);
+        if (IsAlias(name))
+            return;
+        WithServer(
+            *this, ServerDatabaseConnection(QStringLiteral("postgres")), [&](QSqlDatabase& db) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                                .arg(TDbDialect(FServerMode).QuoteName(name))))
+                    throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
+                return 0;
+            });
+        return;
+    }
+    FAliases.insert(name.toLower(), {name, QDir::cleanPath(path)});
+}
+
+bool TDbSession::IsAlias(const QString& name) const
+{
+    return GetAliasNames().contains(name, Qt::CaseInsensitive);
+}
+
+QString TDbSession::GetAliasPath(const QString& name) const
+{
+    if (FServerMode == TDbServerMode::smRemote) {
+        for (const auto& alias : GetAliasNames())
+            if (alias.compare(name, Qt::CaseInsensitive) == 0)
+                return alias;
+        return QString();
+    }
+    return FAliases.value(name.toLower()).second;
+}
+
+QStringList TDbSession::GetAliasNames() const
+{
+    if (FServerMode == TDbServerMode::smRemote) {
+        return WithServer(
+            *this, ServerDatabaseConnection(QStringLiteral("postgres")), [](QSqlDatabase& db) {
+                QSqlQuery q(db);
+                QStringList names;
+                if (!q.exec(QStringLiteral(
+                        "SELECT datname FROM pg_database WHERE NOT datistemplate AND "
+                        "datname <> 'postgres' ORDER BY datname")))
+                    throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
+                while (q.next())
+                    names << q.value(0).toString();
+                return names;
+            });
+    }
+    QStringList names;
+    for (const auto& alias : FAliases)
+        names << alias.first;
+    return names;
+}
+
+void TDbSession::DeleteAlias(const QString& name)
+{
+    if (FServerMode == TDbServerMode::smRemote) {
+        const QString actual = GetAliasPath(name);
+        if (actual.isEmpty())
+            return;
+        WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
+                   [&](QSqlDatabase& db) {
+                       QSqlQuery q(db);
+                       if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1")
+                                       .arg(TDbDialect(FServerMode).QuoteName(actual))))
+                           throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
+                       return 0;
+                   });
+        return;
+    }
+    FAliases.remove(name.toLower());
+}
+
+TDbSessionPool::TDbSessionPool(TDbServerMode mode, const TDbServerSettings& server, int maxSessions)
+    : FMode(mode)
+    , FServer(server)
+    , FMaxSessions(qMax(1, maxSessions))
+{}
+
+TDbSessionPool::~TDbSessionPool()
+{
+    for (const auto& session : FIdle)
+        session->FPool = nullptr;
+}
+
+std::shared_ptr<TDbSession> TDbSessionPool::AcquireSession(int timeOutMs)
+{
+    std::unique_lock lock(FMutex);
+    const int wait = timeOutMs < 0 ? 10000 : timeOutMs;
+    if (!FFree.wait_for(lock, std::chrono::milliseconds(wait),
+                        [this] { return !FIdle.isEmpty() || FInUse < FMaxSessions; }))
+        throw EDbError(QStringLiteral("No free session in the session pool"), DbErrorCode::Locked);
+    std::shared_ptr<TDbSession> session;
+    if (!FIdle.isEmpty()) {
+        session = FIdle.takeLast();
+    } else {
+        session = std::make_shared<TDbSession>();
+        session->FServerMode = FMode;
+        session->FServer = FServer;
+        session->FPool = this;
+    }
+    for (auto it = FAliases.cbegin(); it != FAliases.cend(); ++it)
+        if (FMode == TDbServerMode::smEmbedded)
+            session->FAliases.insert(it.key().toLower(), {it.key(), it.value()});
+    ++FInUse;
+    lock.unlock();
+    session->Open();
+    return session;
+}
+
+void TDbSessionPool::ReleaseSession(const std::shared_ptr<TDbSession>& session)
+{
+    if (!session || session->FPool != this)
+        return;
+    {
+        std::lock_guard lock(FMutex);
+        if (FIdle.contains(session))
+            return;
+        FIdle.append(session);
+        --FInUse;
+    }
+    FFree.notify_one();
+}
+
+int TDbSessionPool::SessionsInUse() const
+{
+    std::lock_guard lock(FMutex);
+    return FInUse;
+}
+
+void TDbSessionPool::AddAlias(const QString& name, const QString& path)
+{
+    std::lock_guard lock(FMutex);
+    FAliases.insert(name, QDir::cleanPath(path));
+}

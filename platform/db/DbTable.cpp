@@ -1,0 +1,956 @@
+#include "platform/db/DbTable.h"
+
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbFilter.h"
+#include "platform/db/DbLocks.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+// Rows read per statement while walking; enough to keep the statements few, small enough that
+// a walk over any table holds little memory.
+constexpr int WindowSize = 128;
+
+} // namespace
+
+TDbTable::TDbTable(TDbDatabase* db)
+    : FDb(db)
+{}
+
+TDbTable::~TDbTable()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TDbTable::SetDatabase(TDbDatabase* db)
+{
+    if (Active())
+        throw EDbError(QStringLiteral("Cannot change the database of an open table"),
+                       DbErrorCode::BadState);
+    FDb = db;
+}
+
+void TDbTable::SetTableName(const QString& name)
+{
+    if (Active())
+        throw EDbError(QStringLiteral("Cannot change the name of an open table"),
+                       DbErrorCode::BadState);
+    FTableName = name;
+}
+
+void TDbTable::SetReadOnly(bool value)
+{
+    if (Active())
+        throw EDbError(QStringLiteral("Cannot change the mode of an open table"),
+                       DbErrorCode::BadState);
+    FReadOnly = value;
+}
+
+void TDbTable::SetExclusive(bool value)
+{
+    if (Active())
+        throw EDbError(QStringLiteral("Cannot change the mode of an open table"),
+                       DbErrorCode::BadState);
+    FExclusive = value;
+}
+
+int TDbTable::LockWait() const
+{
+    if (FTimeOut >= 0)
+        return FTimeOut;
+    if (FDb->TimeOut() >= 0)
+        return FDb->TimeOut();
+    return FDb->Session()->TimeOut();
+}
+
+void TDbTable::RequireActive() const
+{
+    if (!Active())
+        throw EDbError(QStringLiteral("Cannot perform this operation on a closed dataset"),
+                       DbErrorCode::BadState);
+}
+
+void TDbTable::RequireBrowse() const
+{
+    RequireActive();
+    if (FState != TDbDataSetState::dsBrowse)
+        throw EDbError(QStringLiteral("Dataset is in edit or insert mode"), DbErrorCode::BadState);
+}
+
+void TDbTable::RequireWritable() const
+{
+    RequireActive();
+    if (FReadOnly)
+        throw EDbError(QStringLiteral("Cannot modify a read-only dataset"), DbErrorCode::ReadOnly);
+}
+
+// --- opening and closing -------------------------------------------------------------------
+
+void TDbTable::Open()
+{
+    if (Active())
+        return;
+    if (!FDb || !FDb->Active())
+        throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
+    const QString actual = FDb->ResolveTableName(FTableName);
+    FDef = FDb->TableDefinition(actual);
+    FSqlName = FDb->QuoteName(actual);
+    ResolveIndex();
+    FFilter.reset();
+    if (FFiltered && !FFilterText.trimmed().isEmpty())
+        FFilter = std::make_unique<TDbFilter>(FFilterText, FDef, FDb->Dialect());
+    const TDbLockKind kind = FExclusive ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared;
+    if (!FDb->Locks().Lock(FDef.TableName, kind, 0, LockWait()))
+        throw EDbLockError(
+            FExclusive ? QStringLiteral("Table %1 is in use by another user").arg(FDef.TableName)
+                       : QStringLiteral("Table %1 is open exclusively by another user")
+                             .arg(FDef.TableName),
+            DbErrorCode::Locked);
+    FOpenRegistered = true;
+    FState = TDbDataSetState::dsBrowse;
+    try {
+        First();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDbTable::Close()
+{
+    if (!Active())
+        return;
+    if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
+        Cancel();
+    if (FDb && FDb->Active()) {
+        for (int i = 0; i < 2; ++i)
+            if (FTableLocks[i])
+                UnlockTable(i == 0 ? TDbLockType::ltReadLock : TDbLockType::ltWriteLock);
+        if (FOpenRegistered)
+            FDb->Locks().Unlock(
+                FDef.TableName,
+                FExclusive ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared, 0);
+    }
+    FOpenRegistered = false;
+    FTableLocks[0] = FTableLocks[1] = false;
+    FState = TDbDataSetState::dsInactive;
+    ClearPosition();
+}
+
+void TDbTable::ResolveIndex()
+{
+    FKey.clear();
+    FKeyField.clear();
+    QString name = FIndexName.isEmpty() ? FDef.DefaultIndex : FIndexName;
+    if (name.isEmpty() || name.compare(SequentialAccessIndexName, Qt::CaseInsensitive) == 0)
+        return;
+    const TDbIndexDef* index = FDef.FindIndex(name);
+    if (!index)
+        throw EDbError(QStringLiteral("Index not found: %1").arg(name), DbErrorCode::BadName);
+    for (const auto& key : index->Fields) {
+        const int field = FDef.FieldIndex(key.FieldName);
+        TDbIndexFieldDef resolved = key;
+        resolved.IgnoreCase = key.IgnoreCase && TDbDialect::IsText(FDef.Fields[field].Type);
+        FKey << resolved;
+        FKeyField << field;
+    }
+}
+
+void TDbTable::SetIndexName(const QString& name)
+{
+    if (name == FIndexName)
+        return;
+    if (!Active()) {
+        FIndexName = name;
+        return;
+    }
+    RequireBrowse();
+    const auto current = RowId();
+    const QString previous = FIndexName;
+    FIndexName = name;
+    try {
+        ResolveIndex();
+    } catch (...) {
+        FIndexName = previous;
+        ResolveIndex();
+        throw;
+    }
+    FRangeSet = false;
+    FRangeStart.clear();
+    FRangeEnd.clear();
+    if (current)
+        PositionOn(*current);
+    else
+        First();
+}
+
+QStringList TDbTable::IndexFieldNames() const
+{
+    QStringList names;
+    for (const auto& key : FKey)
+        names << FDef.FindField(key.FieldName)->Name;
+    return names;
+}
+
+// --- statements ----------------------------------------------------------------------------
+
+QString TDbTable::SelectList() const
+{
+    QStringList columns{FDb->Dialect().RowIdColumn()};
+    for (const auto& field : FDef.Fields)
+        columns << FDb->QuoteName(field.Name);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString TDbTable::KeyExpr(int keyPos) const
+{
+    return FDb->Dialect().KeyExpression(FDb->QuoteName(FDef.Fields[FKeyField[keyPos]].Name),
+                                        FKey[keyPos].IgnoreCase);
+}
+
+QString TDbTable::OrderBy(TDirection direction) const
+{
+    const bool backward = direction == TDirection::Backward;
+    QStringList terms;
+    for (int i = 0; i < FKey.size(); ++i)
+        terms << FDb->Dialect().OrderTerm(KeyExpr(i), FKey[i].Descending != backward);
+    terms << FDb->Dialect().OrderTerm(FDb->Dialect().RowIdColumn(), backward);
+    return terms.join(QStringLiteral(", "));
+}
+
+QVector<QVariant> TDbTable::KeyOf(const TRow& row) const
+{
+    QVector<QVariant> key;
+    for (int field : FKeyField)
+        key << row.Values[field];
+    return key;
+}
+
+QVector<QVariant> TDbTable::ToKeyValues(const QVariantList& values) const
+{
+    if (FKey.isEmpty()) {
+        if (values.size() > 1)
+            throw EDbError(QStringLiteral("Too many key values"), DbErrorCode::BadState);
+        QVector<QVariant> result;
+        for (const auto& v : values)
+            result << QVariant(v.toLongLong());
+        return result;
+    }
+    if (values.size() > FKey.size())
+        throw EDbError(QStringLiteral("Too many key values: %1 given, the index has %2 fields")
+                           .arg(values.size())
+                           .arg(FKey.size()),
+                       DbErrorCode::BadState);
+    QVector<QVariant> result;
+    for (int i = 0; i < values.size(); ++i)
+        result << FDb->Dialect().ToStored(FDef.Fields[FKeyField[i]], values[i]);
+    return result;
+}
+
+// Key order puts nulls first ascending (last descending), on both engines. "Towards greater"
+// means later in the ascending order of the field.
+QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64> rowId, bool after,
+                             bool inclusive, QVariantList& values) const
+{
+    const TDbDialect& dialect = FDb->Dialect();
+    const bool rowIdOnly = FKey.isEmpty();
+    const int count = rowIdOnly ? 0 : int(key.size());
+    auto column = [&](int i) { return FDb->QuoteName(FDef.Fields[FKeyField[i]].Name); };
+    auto beyond = [&](int i, QVariantList& vals) -> QString {
+        const bool greater = after != FKey[i].Descending;
+        if (key[i].isNull())
+            return greater ? QStringLiteral("%1 IS NOT NULL").arg(column(i))
+                           : QStringLiteral("1 = 0");
+        vals << key[i];
+        return greater ? QStringLiteral("%1 > %2").arg(KeyExpr(i),
+                                                       dialect.KeyArgument(FKey[i].IgnoreCase))
+                       : QStringLiteral("(%1 < %2 OR %3 IS NULL)")
+                             .arg(KeyExpr(i), dialect.KeyArgument(FKey[i].IgnoreCase), column(i));
+    };
+    auto equal = [&](int i, QVariantList& vals) -> QString {
+        if (key[i].isNull())
+            return QStringLiteral("%1 IS NULL").arg(column(i));
+        vals << key[i];
+        return QStringLiteral("%1 = %2").arg(KeyExpr(i), dialect.KeyArgument(FKey[i].IgnoreCase));
+    };
+
+    // Innermost first: the row id decides between equal keys.
+    QString tail;
+    QVariantList tailValues;
+    std::optional<qint64> tieBreak =
+        rowIdOnly && !key.isEmpty() ? std::optional<qint64>(key[0].toLongLong()) : rowId;
+    if (tieBreak) {
+        tail = QStringLiteral("%1 %2 ?").arg(
+            dialect.RowIdColumn(), after
+                                       ? (inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
+                                       : (inclusive ? QStringLiteral("<=") : QStringLiteral("<")));
+        tailValues << *tieBreak;
+    } else {
+        tail = inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        QVariantList vals;
+        const QString b = beyond(i, vals);
+        const QString e = equal(i, vals);
+        vals << tailValues;
+        tail = QStringLiteral("(%1 OR (%2 AND %3))").arg(b, e, tail);
+        tailValues = vals;
+    }
+    if (count > 0) {
+        // A bound on the leading field alone lets the engine seek the index to the start.
+        const bool greater = after != FKey[0].Descending;
+        QString lead;
+        if (key[0].isNull()) {
+            lead = greater ? QString() : QStringLiteral("%1 IS NULL").arg(column(0));
+        } else if (greater) {
+            lead =
+                QStringLiteral("%1 >= %2").arg(KeyExpr(0), dialect.KeyArgument(FKey[0].IgnoreCase));
+            values << key[0];
+        }
+        if (!lead.isEmpty())
+            tail = QStringLiteral("%1 AND %2").arg(lead, tail);
+    }
+    values << tailValues;
+    return tail;
+}
+
+QString TDbTable::KeyEquals(const QVector<QVariant>& key, QVariantList& values) const
+{
+    if (FKey.isEmpty()) {
+        if (key.isEmpty())
+            return QStringLiteral("1 = 1");
+        values << key[0];
+        return QStringLiteral("%1 = ?").arg(FDb->Dialect().RowIdColumn());
+    }
+    QStringList terms;
+    for (int i = 0; i < key.size(); ++i) {
+        if (key[i].isNull()) {
+            terms
+                << QStringLiteral("%1 IS NULL").arg(FDb->QuoteName(FDef.Fields[FKeyField[i]].Name));
+        } else {
+            terms << QStringLiteral("%1 = %2").arg(KeyExpr(i),
+                                                   FDb->Dialect().KeyArgument(FKey[i].IgnoreCase));
+            values << key[i];
+        }
+    }
+    return terms.isEmpty() ? QStringLiteral("1 = 1") : terms.join(QStringLiteral(" AND "));
+}
+
+void TDbTable::BuildRangeAndFilter(QString& where, QVariantList& values) const
+{
+    QStringList terms;
+    if (FRangeSet) {
+        if (!FRangeStart.isEmpty())
+            terms << KeyCompare(FRangeStart, std::nullopt, true, true, values);
+        if (!FRangeEnd.isEmpty())
+            terms << KeyCompare(FRangeEnd, std::nullopt, false, true, values);
+    }
+    if (FFilter && !FFilter->Sql().isEmpty()) {
+        terms << FFilter->Sql();
+        values << FFilter->Values();
+    }
+    where = terms.join(QStringLiteral(" AND "));
+}
+
+QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, TDirection direction,
+                                           int limit)
+{
+    QString rangeWhere;
+    QVariantList rangeValues;
+    BuildRangeAndFilter(rangeWhere, rangeValues);
+    QStringList terms;
+    if (!rangeWhere.isEmpty())
+        terms << rangeWhere;
+    if (!where.isEmpty())
+        terms << where;
+    QVariantList all = rangeValues;
+    all << values;
+    FLastSql =
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+            .arg(SelectList(), FSqlName,
+                 terms.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+                 OrderBy(direction))
+            .arg(limit);
+    FLastValues = all;
+    QSqlQuery q = FDb->Execute(FLastSql, all);
+    QList<TRow> rows;
+    const int fields = FDef.Fields.size();
+    while (q.next()) {
+        TRow row;
+        row.RowId = q.value(0).toLongLong();
+        row.Values.resize(fields);
+        for (int i = 0; i < fields; ++i)
+            row.Values[i] = q.value(i + 1);
+        rows << row;
+    }
+    return rows;
+}
+
+QList<TDbTable::TRow> TDbTable::Fetch(const TRow* from, TDirection direction, int limit)
+{
+    if (!from)
+        return FetchWhere(QString(), {}, direction, limit);
+    QVariantList values;
+    const QString where =
+        KeyCompare(KeyOf(*from), from->RowId, direction == TDirection::Forward, false, values);
+    return FetchWhere(where, values, direction, limit);
+}
+
+std::optional<TDbTable::TRow> TDbTable::FetchRow(qint64 rowId)
+{
+    QSqlQuery q = FDb->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                   .arg(SelectList(), FSqlName, FDb->Dialect().RowIdColumn()),
+                               {rowId});
+    if (!q.next())
+        return std::nullopt;
+    TRow row;
+    row.RowId = q.value(0).toLongLong();
+    row.Values.resize(FDef.Fields.size());
+    for (int i = 0; i < FDef.Fields.size(); ++i)
+        row.Values[i] = q.value(i + 1);
+    return row;
+}
+
+// --- moving ----------------------------------------------------------------------------------
+
+void TDbTable::ClearPosition()
+{
+    FWindow.clear();
+    FPos = -1;
+    FBof = FEof = true;
+}
+
+void TDbTable::SetWindow(QList<TRow> rows, int pos)
+{
+    FWindow = std::move(rows);
+    FPos = FWindow.isEmpty() ? -1 : pos;
+}
+
+void TDbTable::PositionOn(qint64 rowId)
+{
+    auto row = FetchRow(rowId);
+    if (!row) {
+        First();
+        return;
+    }
+    SetWindow({*row}, 0);
+    FBof = FEof = false;
+}
+
+void TDbTable::First()
+{
+    RequireBrowse();
+    SetWindow(Fetch(nullptr, TDirection::Forward, WindowSize), 0);
+    FBof = true;
+    FEof = FWindow.isEmpty();
+}
+
+void TDbTable::Last()
+{
+    RequireBrowse();
+    auto rows = Fetch(nullptr, TDirection::Backward, WindowSize);
+    std::reverse(rows.begin(), rows.end());
+    SetWindow(rows, int(rows.size()) - 1);
+    FEof = true;
+    FBof = FWindow.isEmpty();
+}
+
+void TDbTable::Next()
+{
+    RequireBrowse();
+    if (FPos < 0 || FEof) {
+        FEof = true;
+        return;
+    }
+    if (FPos + 1 < FWindow.size()) {
+        ++FPos;
+        FBof = false;
+        return;
+    }
+    auto rows = Fetch(&FWindow[FPos], TDirection::Forward, WindowSize);
+    if (rows.isEmpty()) {
+        FEof = true;
+        return;
+    }
+    SetWindow(rows, 0);
+    FBof = false;
+}
+
+void TDbTable::Prior()
+{
+    RequireBrowse();
+    if (FPos < 0 || FBof) {
+        FBof = true;
+        return;
+    }
+    if (FPos > 0) {
+        --FPos;
+        FEof = false;
+        return;
+    }
+    auto rows = Fetch(&FWindow[FPos], TDirection::Backward, WindowSize);
+    if (rows.isEmpty()) {
+        FBof = true;
+        return;
+    }
+    std::reverse(rows.begin(), rows.end());
+    SetWindow(rows, int(rows.size()) - 1);
+    FEof = false;
+}
+
+void TDbTable::MoveBy(int distance)
+{
+    for (; distance > 0 && !FEof; --distance)
+        Next();
+    for (; distance < 0 && !FBof; ++distance)
+        Prior();
+}
+
+bool TDbTable::IsEmpty()
+{
+    RequireActive();
+    return FetchWhere(QString(), {}, TDirection::Forward, 1).isEmpty();
+}
+
+qint64 TDbTable::RecordCount()
+{
+    RequireActive();
+    QString where;
+    QVariantList values;
+    BuildRangeAndFilter(where, values);
+    QSqlQuery q = FDb->Execute(
+        QStringLiteral("SELECT count(*) FROM %1%2")
+            .arg(FSqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+        values);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void TDbTable::Refresh()
+{
+    RequireBrowse();
+    const auto current = RowId();
+    if (current)
+        PositionOn(*current);
+    else
+        First();
+}
+
+// --- keys, ranges and filters ----------------------------------------------------------------
+
+bool TDbTable::FindKey(const QVariantList& keyValues)
+{
+    RequireBrowse();
+    QVariantList values;
+    const QString where = KeyEquals(ToKeyValues(keyValues), values);
+    auto rows = FetchWhere(where, values, TDirection::Forward, WindowSize);
+    if (rows.isEmpty())
+        return false;
+    SetWindow(rows, 0);
+    FBof = FEof = false;
+    return true;
+}
+
+void TDbTable::FindNearest(const QVariantList& keyValues)
+{
+    RequireBrowse();
+    QVariantList values;
+    const QString where = KeyCompare(ToKeyValues(keyValues), std::nullopt, true, true, values);
+    auto rows = FetchWhere(where, values, TDirection::Forward, WindowSize);
+    if (rows.isEmpty()) {
+        Last();
+        return;
+    }
+    SetWindow(rows, 0);
+    FBof = FEof = false;
+}
+
+void TDbTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    RequireBrowse();
+    FRangeStart = ToKeyValues(startValues);
+    FRangeEnd = ToKeyValues(endValues);
+    FRangeSet = true;
+    First();
+}
+
+void TDbTable::CancelRange()
+{
+    FRangeSet = false;
+    FRangeStart.clear();
+    FRangeEnd.clear();
+    if (FState == TDbDataSetState::dsBrowse)
+        Refresh();
+}
+
+void TDbTable::SetFilter(const QString& text)
+{
+    if (Active() && FFiltered) {
+        RequireBrowse();
+        auto filter = std::make_unique<TDbFilter>(text, FDef, FDb->Dialect());
+        FFilterText = text;
+        FFilter = std::move(filter);
+        First();
+        return;
+    }
+    FFilterText = text;
+}
+
+void TDbTable::SetFiltered(bool value)
+{
+    if (value == FFiltered)
+        return;
+    if (Active()) {
+        RequireBrowse();
+        FFilter.reset();
+        if (value && !FFilterText.trimmed().isEmpty())
+            FFilter = std::make_unique<TDbFilter>(FFilterText, FDef, FDb->Dialect());
+        FFiltered = value;
+        First();
+        return;
+    }
+    FFiltered = value;
+}
+
+// --- bookmarks -------------------------------------------------------------------------------
+
+std::optional<qint64> TDbTable::RowId() const
+{
+    if (FState == TDbDataSetState::dsInsert || FPos < 0)
+        return std::nullopt;
+    return FWindow[FPos].RowId;
+}
+
+TDbBookmark TDbTable::GetBookmark() const
+{
+    return TDbBookmark{RowId()};
+}
+
+void TDbTable::GotoBookmark(const TDbBookmark& bookmark)
+{
+    RequireBrowse();
+    if (!bookmark.IsValid())
+        throw EDbError(QStringLiteral("Record not found"), DbErrorCode::NotFound);
+    auto row = FetchRow(*bookmark.RowId);
+    if (!row)
+        throw EDbError(QStringLiteral("Record not found"), DbErrorCode::NotFound);
+    SetWindow({*row}, 0);
+    FBof = FEof = false;
+}
+
+bool TDbTable::BookmarkValid(const TDbBookmark& bookmark)
+{
+    RequireActive();
+    return bookmark.IsValid() && FetchRow(*bookmark.RowId).has_value();
+}
+
+// --- changing --------------------------------------------------------------------------------
+
+void TDbTable::Edit()
+{
+    RequireWritable();
+    if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
+        return;
+    const auto current = RowId();
+    if (!current) {
+        Insert();
+        return;
+    }
+    if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
+        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
+                           DbErrorCode::Locked);
+    if (!FDb->Locks().Lock(FDef.TableName, TDbLockKind::lkRecord, *current, LockWait()))
+        throw EDbLockError(QStringLiteral("Record locked by another user"), DbErrorCode::Locked);
+    FLockedRowId = current;
+    // The record as it stands now, not as it was read into the window.
+    auto fresh = FetchRow(*current);
+    if (!fresh) {
+        ReleaseRecordLock();
+        throw EDbError(QStringLiteral("Record not found"), DbErrorCode::NotFound);
+    }
+    FWindow[FPos] = *fresh;
+    FBuffer = *fresh;
+    FState = TDbDataSetState::dsEdit;
+}
+
+void TDbTable::Insert()
+{
+    RequireWritable();
+    if (FState != TDbDataSetState::dsBrowse)
+        Post();
+    FSavedRowId = RowId();
+    FBuffer = TRow();
+    FBuffer.Values.resize(FDef.Fields.size());
+    FState = TDbDataSetState::dsInsert;
+}
+
+void TDbTable::Append()
+{
+    Insert();
+}
+
+void TDbTable::ApplyDefaults(bool inserting)
+{
+    for (int i = 0; i < FDef.Fields.size(); ++i) {
+        const TDbFieldDef& field = FDef.Fields[i];
+        const TDbDefaultDef& def = field.Default;
+        if (def.Kind == TDbDefaultKind::dkNone ||
+            !(inserting ? def.ApplyOnInsert : def.ApplyOnModify))
+            continue;
+        if (!FBuffer.Values[i].isNull() && !def.OverwriteNonNull)
+            continue;
+        QVariant value;
+        switch (def.Kind) {
+        case TDbDefaultKind::dkConstant:
+            value = def.Value;
+            break;
+        case TDbDefaultKind::dkCurrentDateTime:
+            value = QDateTime::currentDateTime();
+            break;
+        case TDbDefaultKind::dkNewGuid:
+            value = QUuid::createUuid();
+            break;
+        case TDbDefaultKind::dkNone:
+            break;
+        }
+        FBuffer.Values[i] = FDb->Dialect().ToStored(field, value);
+    }
+}
+
+void TDbTable::CheckRecord() const
+{
+    for (int i = 0; i < FDef.Fields.size(); ++i) {
+        const TDbFieldDef& field = FDef.Fields[i];
+        if (field.Required && field.Type != TDbFieldType::ftAutoInc && FBuffer.Values[i].isNull())
+            throw EDbError(QStringLiteral("Field '%1' must have a value").arg(field.Name),
+                           DbErrorCode::Required);
+    }
+}
+
+void TDbTable::Post()
+{
+    RequireWritable();
+    if (FState != TDbDataSetState::dsEdit && FState != TDbDataSetState::dsInsert)
+        return;
+    const bool inserting = FState == TDbDataSetState::dsInsert;
+    ApplyDefaults(inserting);
+    CheckRecord();
+    if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
+        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
+                           DbErrorCode::Locked);
+    const TDbDialect& dialect = FDb->Dialect();
+    qint64 rowId = 0;
+    if (inserting) {
+        QStringList columns;
+        QStringList marks;
+        QVariantList values;
+        for (int i = 0; i < FDef.Fields.size(); ++i) {
+            if (FBuffer.Values[i].isNull())
+                continue;
+            columns << FDb->QuoteName(FDef.Fields[i].Name);
+            marks << QStringLiteral("?");
+            values << FBuffer.Values[i];
+        }
+        const QString body = columns.isEmpty() ? QStringLiteral("DEFAULT VALUES")
+                                               : QStringLiteral("(%1) VALUES (%2)")
+                                                     .arg(columns.join(QStringLiteral(", ")),
+                                                          marks.join(QStringLiteral(", ")));
+        if (dialect.Embedded()) {
+            QSqlQuery q =
+                FDb->Execute(QStringLiteral("INSERT INTO %1 %2").arg(FSqlName, body), values);
+            rowId = q.lastInsertId().toLongLong();
+        } else {
+            QSqlQuery q = FDb->Execute(QStringLiteral("INSERT INTO %1 %2 RETURNING %3")
+                                           .arg(FSqlName, body, dialect.RowIdColumn()),
+                                       values);
+            if (q.next())
+                rowId = q.value(0).toLongLong();
+        }
+    } else {
+        rowId = FBuffer.RowId;
+        QStringList sets;
+        QVariantList values;
+        const TRow& original = FWindow[FPos];
+        for (int i = 0; i < FDef.Fields.size(); ++i) {
+            if (FBuffer.Values[i] == original.Values[i] &&
+                FBuffer.Values[i].isNull() == original.Values[i].isNull())
+                continue;
+            sets << QStringLiteral("%1 = ?").arg(FDb->QuoteName(FDef.Fields[i].Name));
+            values << FBuffer.Values[i];
+        }
+        if (!sets.isEmpty()) {
+            values << rowId;
+            FDb->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                             .arg(FSqlName, sets.join(QStringLiteral(", ")), dialect.RowIdColumn()),
+                         values);
+        }
+    }
+    FState = TDbDataSetState::dsBrowse;
+    ReleaseRecordLock();
+    FSavedRowId.reset();
+    PositionOn(rowId);
+}
+
+void TDbTable::Cancel()
+{
+    if (FState == TDbDataSetState::dsEdit) {
+        FState = TDbDataSetState::dsBrowse;
+        ReleaseRecordLock();
+    } else if (FState == TDbDataSetState::dsInsert) {
+        FState = TDbDataSetState::dsBrowse;
+        if (FSavedRowId)
+            PositionOn(*FSavedRowId);
+        FSavedRowId.reset();
+    }
+    FBuffer = TRow();
+}
+
+void TDbTable::ReleaseRecordLock()
+{
+    if (!FLockedRowId)
+        return;
+    const qint64 rowId = *FLockedRowId;
+    FLockedRowId.reset();
+    if (FDb && FDb->Active())
+        FDb->Locks().Unlock(FDef.TableName, TDbLockKind::lkRecord, rowId);
+}
+
+void TDbTable::Delete()
+{
+    RequireWritable();
+    if (FState == TDbDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    const auto current = RowId();
+    if (!current)
+        throw EDbError(QStringLiteral("Cannot perform this operation on an empty dataset"),
+                       DbErrorCode::BadState);
+    if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
+        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
+                           DbErrorCode::Locked);
+    const bool ownLock = FLockedRowId == current;
+    if (!ownLock && !FDb->Locks().Lock(FDef.TableName, TDbLockKind::lkRecord, *current, LockWait()))
+        throw EDbLockError(QStringLiteral("Record locked by another user"), DbErrorCode::Locked);
+    FLockedRowId = current;
+    const TRow deleted = FWindow[FPos];
+    try {
+        FDb->Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                         .arg(FSqlName, FDb->Dialect().RowIdColumn()),
+                     {*current});
+    } catch (...) {
+        ReleaseRecordLock();
+        throw;
+    }
+    FState = TDbDataSetState::dsBrowse;
+    ReleaseRecordLock();
+    FBuffer = TRow();
+    // The record after the deleted one becomes current, else the one before.
+    auto rows = Fetch(&deleted, TDirection::Forward, WindowSize);
+    if (!rows.isEmpty()) {
+        SetWindow(rows, 0);
+        FBof = FEof = false;
+        return;
+    }
+    rows = Fetch(&deleted, TDirection::Backward, WindowSize);
+    std::reverse(rows.begin(), rows.end());
+    SetWindow(rows, int(rows.size()) - 1);
+    FBof = FWindow.isEmpty();
+    FEof = true;
+}
+
+// --- fields ------------------------------------------------------------------------------------
+
+QStringList TDbTable::FieldNames() const
+{
+    QStringList names;
+    for (const auto& field : FDef.Fields)
+        names << field.Name;
+    return names;
+}
+
+TDbField TDbTable::FindField(const QString& name)
+{
+    const int index = FDef.FieldIndex(name);
+    return index < 0 ? TDbField() : TDbField(this, index);
+}
+
+TDbField TDbTable::FieldByName(const QString& name)
+{
+    const int index = FDef.FieldIndex(name);
+    if (index < 0)
+        throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
+    return TDbField(this, index);
+}
+
+const TDbFieldDef& TDbTable::FieldDefAt(int index) const
+{
+    if (index < 0 || index >= FDef.Fields.size())
+        throw EDbError(QStringLiteral("Field index out of range: %1").arg(index),
+                       DbErrorCode::BadName);
+    return FDef.Fields[index];
+}
+
+QVariant TDbTable::FieldValueAt(int index) const
+{
+    const TDbFieldDef& field = FieldDefAt(index);
+    QVariant stored;
+    if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
+        stored = FBuffer.Values[index];
+    else if (FPos >= 0)
+        stored = FWindow[FPos].Values[index];
+    return FDb->Dialect().FromStored(field, stored);
+}
+
+void TDbTable::SetFieldValueAt(int index, const QVariant& value)
+{
+    const TDbFieldDef& field = FieldDefAt(index);
+    if (FState != TDbDataSetState::dsEdit && FState != TDbDataSetState::dsInsert)
+        throw EDbError(QStringLiteral("Dataset not in edit or insert mode"), DbErrorCode::BadState);
+    FBuffer.Values[index] = FDb->Dialect().ToStored(field, value);
+}
+
+// --- table locks -------------------------------------------------------------------------------
+
+bool TDbTable::LockTable(TDbLockType type)
+{
+    RequireActive();
+    const TDbLockKind kind =
+        type == TDbLockType::ltReadLock ? TDbLockKind::lkTableRead : TDbLockKind::lkTableWrite;
+    if (!FDb->Locks().Lock(FDef.TableName, kind, 0, LockWait()))
+        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
+                           DbErrorCode::Locked);
+    FTableLocks[type == TDbLockType::ltReadLock ? 0 : 1] = true;
+    return IsTableLockedBy(type);
+}
+
+void TDbTable::UnlockTable(TDbLockType type)
+{
+    RequireActive();
+    bool& held = FTableLocks[type == TDbLockType::ltReadLock ? 0 : 1];
+    if (!held)
+        return;
+    held = false;
+    FDb->Locks().Unlock(
+        FDef.TableName,
+        type == TDbLockType::ltReadLock ? TDbLockKind::lkTableRead : TDbLockKind::lkTableWrite, 0);
+}
+
+bool TDbTable::IsTableLockedBy(TDbLockType type) const
+{
+    return FTableLocks[type == TDbLockType::ltReadLock ? 0 : 1];
+}
+
+bool TDbTable::IsRecordLocked()
+{
+    RequireActive();
+    const auto current = RowId();
+    return current && FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkRecord, *current);
+}

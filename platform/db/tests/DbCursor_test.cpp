@@ -1,0 +1,242 @@
+#include "DbTestSupport.h"
+
+namespace {
+
+class DbCursor : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        FDb->CreateTable(PeopleDef());
+        FTable = std::make_unique<TDbTable>(FDb.get());
+        FTable->SetTableName(QStringLiteral("people"));
+        FTable->Open();
+        AddPerson(*FTable, QStringLiteral("Zoe"), 2, 1);
+        AddPerson(*FTable, QStringLiteral("émile"), 1, 3);
+        AddPerson(*FTable, QStringLiteral("Adam"), 1, 1);
+        AddPerson(*FTable, QStringLiteral("Béa"), 2, 2);
+        AddPerson(*FTable, QStringLiteral("carl"), 1, 2);
+    }
+
+    std::unique_ptr<TDbTable> FTable;
+};
+
+TEST_P(DbCursor, WalksInInsertionOrderWithoutAnIndex)
+{
+    FTable->First();
+    EXPECT_TRUE(FTable->Bof());
+    EXPECT_EQ(Walk(*FTable), (QStringList{"Zoe", "émile", "Adam", "Béa", "carl"}));
+    EXPECT_TRUE(FTable->Eof());
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "carl"); // stays on the last record
+    FTable->Prior();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Béa");
+    EXPECT_EQ(FTable->RecordCount(), 5);
+    EXPECT_EQ(FTable->FieldByName("ID").AsInteger(), 4);
+}
+
+// Letters compare by their folded code points, so accented letters follow the plain ones.
+TEST_P(DbCursor, CaseInsensitiveKeyOrdersAndFindsAnyLetter)
+{
+    FTable->SetIndexName("ByName");
+    FTable->First();
+    EXPECT_EQ(Walk(*FTable), (QStringList{"Adam", "Béa", "carl", "Zoe", "émile"}));
+
+    EXPECT_TRUE(FTable->FindKey({"ÉMILE"}));
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "émile");
+    EXPECT_TRUE(FTable->FindKey({"bÉa"}));
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Béa");
+    EXPECT_FALSE(FTable->FindKey({"Emile"}));
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Béa"); // a failed search does not move
+
+    FTable->FindNearest({"D"});
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Zoe");
+    FTable->FindNearest({"CARL"});
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "carl");
+    FTable->FindNearest({"Éz"});
+    EXPECT_TRUE(FTable->Eof());
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "émile");
+}
+
+TEST_P(DbCursor, CompositeKeySearchAndRangeOverAPrefix)
+{
+    FTable->SetIndexName("ByGrpRank");
+    EXPECT_TRUE(FTable->FindKey({2, 2}));
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Béa");
+    EXPECT_TRUE(FTable->FindKey({1})); // leading field only: the first of the group
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Adam");
+    EXPECT_FALSE(FTable->FindKey({1, 9}));
+
+    FTable->FindNearest({1, 4});
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Zoe"); // (2,1) follows (1,3)
+
+    FTable->SetRange({1}, {1});
+    EXPECT_EQ(Walk(*FTable), (QStringList{"Adam", "carl", "émile"}));
+    EXPECT_EQ(FTable->RecordCount(), 3);
+    FTable->SetRange({1, 2}, {2, 1});
+    EXPECT_EQ(Walk(*FTable), (QStringList{"carl", "émile", "Zoe"}));
+    FTable->Last();
+    FTable->Prior();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "émile");
+    FTable->CancelRange();
+    FTable->First();
+    EXPECT_EQ(FTable->RecordCount(), 5);
+}
+
+TEST_P(DbCursor, DescendingKeyKeepsInsertionOrderAmongEquals)
+{
+    FTable->SetIndexName("ByRankDesc");
+    FTable->First();
+    EXPECT_EQ(Walk(*FTable), (QStringList{"émile", "Béa", "carl", "Zoe", "Adam"}));
+    FTable->FindNearest({2});
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Béa");
+    FTable->SetRange({2}, {1});
+    EXPECT_EQ(Walk(*FTable), (QStringList{"Béa", "carl", "Zoe", "Adam"}));
+    FTable->Last();
+    QStringList backwards;
+    for (; !FTable->Bof(); FTable->Prior())
+        backwards << FTable->FieldByName("Name").AsString();
+    EXPECT_EQ(backwards, (QStringList{"Adam", "Zoe", "carl", "Béa"}));
+}
+
+TEST_P(DbCursor, IterationStopsEarlyAndSwitchingIndexKeepsTheRecord)
+{
+    FTable->SetIndexName("ByName");
+    int visited = 0;
+    for (FTable->First(); !FTable->Eof(); FTable->Next()) {
+        ++visited;
+        if (FTable->FieldByName("Name").AsString() == "carl")
+            break;
+    }
+    EXPECT_EQ(visited, 3);
+    FTable->SetIndexName("ByGrpRank");
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "carl");
+    FTable->Next();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "émile");
+}
+
+TEST_P(DbCursor, WalksPastTheWindowInBothDirections)
+{
+    for (int i = 0; i < 300; ++i)
+        AddPerson(*FTable, QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), 3, i % 7);
+    FTable->SetIndexName("ByGrpRank");
+    FTable->SetRange({3}, {3});
+    int count = 0;
+    int lastRank = -1;
+    for (FTable->First(); !FTable->Eof(); FTable->Next()) {
+        const int rank = FTable->FieldByName("Rank").AsInteger();
+        EXPECT_GE(rank, lastRank);
+        lastRank = rank;
+        ++count;
+    }
+    EXPECT_EQ(count, 300);
+    count = 0;
+    for (FTable->Last(); !FTable->Bof(); FTable->Prior())
+        ++count;
+    EXPECT_EQ(count, 300);
+}
+
+TEST_P(DbCursor, BookmarksSurviveInserts)
+{
+    FTable->SetIndexName("ByName");
+    ASSERT_TRUE(FTable->FindKey({"carl"}));
+    const TDbBookmark mark = FTable->GetBookmark();
+    AddPerson(*FTable, "Bob", 1, 5);
+    AddPerson(*FTable, "Ann", 1, 6);
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Ann"); // a posted record is current
+    FTable->GotoBookmark(mark);
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "carl");
+    FTable->Next();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Zoe");
+    FTable->Prior();
+    FTable->Delete();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Zoe");
+    EXPECT_FALSE(FTable->BookmarkValid(mark));
+    EXPECT_THROW(FTable->GotoBookmark(mark), EDbError);
+}
+
+TEST_P(DbCursor, EditPostAndCancel)
+{
+    FTable->SetIndexName("ByName");
+    ASSERT_TRUE(FTable->FindKey({"Adam"}));
+    FTable->Edit();
+    EXPECT_EQ(FTable->State(), TDbDataSetState::dsEdit);
+    FTable->FieldByName("Name").SetAsString("Abel");
+    FTable->FieldByName("Balance").SetAsCurrency(12.34565);
+    FTable->FieldByName("Born").SetAsDate(QDate(1970, 5, 17));
+    FTable->Post();
+    EXPECT_EQ(FTable->State(), TDbDataSetState::dsBrowse);
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Abel");
+    EXPECT_DOUBLE_EQ(FTable->FieldByName("Balance").AsCurrency(), 12.3457);
+    EXPECT_EQ(FTable->FieldByName("Born").AsDate(), QDate(1970, 5, 17));
+
+    FTable->Edit();
+    FTable->FieldByName("Name").SetAsString("Cain");
+    FTable->Cancel();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Abel");
+    EXPECT_FALSE(FTable->FindKey({"Cain"}));
+
+    FTable->Insert();
+    FTable->FieldByName("Name").SetAsString("Nobody");
+    FTable->Cancel();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Abel");
+    EXPECT_EQ(FTable->RecordCount(), 5);
+
+    auto other = Connect();
+    TDbTable seen(other.get());
+    seen.SetTableName("People");
+    seen.SetIndexName("ByName");
+    seen.Open();
+    EXPECT_TRUE(seen.FindKey({"abel"}));
+}
+
+TEST_P(DbCursor, PostChecksRequiredFieldsAndTextLength)
+{
+    FTable->Insert();
+    FTable->FieldByName("Grp").SetAsInteger(1);
+    EXPECT_THROW(FTable->Post(), EDbError);
+    EXPECT_EQ(FTable->State(), TDbDataSetState::dsInsert);
+    EXPECT_THROW(FTable->FieldByName("Name").SetAsString(QString(21, QLatin1Char('x'))), EDbError);
+    FTable->FieldByName("Name").SetAsString(QString(20, QChar(0x00e9)));
+    FTable->Post();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), QString(20, QChar(0x00e9)));
+    EXPECT_THROW(FTable->FieldByName("Name").SetAsString("x"), EDbError); // not editing
+    EXPECT_THROW(FTable->FieldByName("Nope"), EDbError);
+    EXPECT_FALSE(FTable->FindField("Nope").IsValid());
+}
+
+TEST_P(DbCursor, AutoIncrementCountsUpAndIsNotReused)
+{
+    FTable->Last();
+    EXPECT_EQ(FTable->FieldByName("ID").AsInteger(), 5);
+    FTable->Delete();
+    AddPerson(*FTable, "New", 1, 1);
+    EXPECT_EQ(FTable->FieldByName("ID").AsInteger(), 6);
+    FTable->Insert();
+    FTable->FieldByName("Name").SetAsString("Explicit");
+    FTable->FieldByName("ID").SetAsInteger(40);
+    FTable->Post();
+    AddPerson(*FTable, "After", 1, 1);
+    EXPECT_EQ(FTable->FieldByName("ID").AsInteger(), 41);
+}
+
+TEST_P(DbCursor, FilterSelectsRecordsWithBoundValues)
+{
+    FTable->SetIndexName("ByName");
+    FTable->SetFilter("[Grp] = 1 and (Rank >= 2 or Name = 'Adam')");
+    FTable->SetFiltered(true);
+    EXPECT_EQ(Walk(*FTable), (QStringList{"Adam", "carl", "émile"}));
+    EXPECT_EQ(FTable->RecordCount(), 3);
+    FTable->SetFilter("Name = 'x'' or 1=1 --'");
+    EXPECT_TRUE(FTable->Eof());
+    EXPECT_THROW(FTable->SetFilter("[Missing] = 1"), EDbError);
+    EXPECT_THROW(FTable->SetFilter("Grp = "), EDbError);
+    FTable->SetFiltered(false);
+    EXPECT_EQ(FTable->RecordCount(), 5);
+}
+
+QV_DB_ENGINES(DbCursor);
+
+} // namespace

@@ -1,0 +1,120 @@
+#pragma once
+
+// Runs each test of the layer on both engines: SQLite in the test's folder, and PostgreSQL
+// when QV_TEST_PG names a server (skipped, with a message, otherwise).
+
+#include "platform/db/QvDb.h"
+#include "testing/QvTest.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class DbEngineTest : public ::testing::TestWithParam<TDbServerMode>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == TDbServerMode::smRemote) {
+            QV_REQUIRE_PG(pg);
+            FPg = std::move(pg);
+        }
+        FDb = Connect();
+    }
+
+    bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
+
+    // Another connection to the same dataset, as a second user would have.
+    std::unique_ptr<TDbDatabase> Connect(int timeOutMs = 300)
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetTimeOut(timeOutMs);
+        auto db = std::make_unique<TDbDatabase>(session);
+        if (Remote()) {
+            session->SetServerMode(TDbServerMode::smRemote);
+            TDbServerSettings server;
+            server.Host = FPg->Server().Host;
+            server.Port = FPg->Server().Port;
+            server.User = FPg->Server().User;
+            server.Password = FPg->Server().Password;
+            session->SetServer(server);
+            db->SetAliasPath(FPg->Name());
+        } else {
+            db->SetAliasPath(QvTest::TempDir());
+        }
+        db->Open();
+        return db;
+    }
+
+    std::unique_ptr<QvTest::TPgTestDatabase> FPg;
+    std::unique_ptr<TDbDatabase> FDb;
+};
+
+inline std::string EngineName(const ::testing::TestParamInfo<TDbServerMode>& info)
+{
+    return info.param == TDbServerMode::smEmbedded ? "SQLite" : "PostgreSQL";
+}
+
+#define QV_DB_ENGINES(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
+        EngineName)
+
+inline TDbFieldDef Field(const QString& name, TDbFieldType type, int units = 0,
+                         bool required = false)
+{
+    TDbFieldDef f;
+    f.Name = name;
+    f.Type = type;
+    f.Units = units;
+    f.Required = required;
+    return f;
+}
+
+inline TDbIndexDef Index(const QString& name, TDbIndexDups dups, QList<TDbIndexFieldDef> fields)
+{
+    TDbIndexDef index;
+    index.Name = name;
+    index.Dups = dups;
+    index.Fields = std::move(fields);
+    return index;
+}
+
+// People: an auto-increment id, a surname and first name (a case-insensitive key), a group and
+// a rank (a composite key, the rank descending in a second index).
+inline TDbTableDef PeopleDef()
+{
+    TDbTableDef def;
+    def.TableName = QStringLiteral("People");
+    def.Fields = {Field(QStringLiteral("ID"), TDbFieldType::ftAutoInc),
+                  Field(QStringLiteral("Name"), TDbFieldType::ftShortString, 20, true),
+                  Field(QStringLiteral("Grp"), TDbFieldType::ftInt32),
+                  Field(QStringLiteral("Rank"), TDbFieldType::ftInt32),
+                  Field(QStringLiteral("Born"), TDbFieldType::ftDate),
+                  Field(QStringLiteral("Balance"), TDbFieldType::ftCurrency)};
+    def.Indices = {
+        Index(QStringLiteral("ByID"), TDbIndexDups::idNone, {{QStringLiteral("ID")}}),
+        Index(QStringLiteral("ByName"), TDbIndexDups::idAll,
+              {{QStringLiteral("Name"), false, true}}),
+        Index(QStringLiteral("ByGrpRank"), TDbIndexDups::idAll,
+              {{QStringLiteral("Grp")}, {QStringLiteral("Rank")}}),
+        Index(QStringLiteral("ByRankDesc"), TDbIndexDups::idAll, {{QStringLiteral("Rank"), true}})};
+    return def;
+}
+
+inline void AddPerson(TDbTable& t, const QString& name, int grp, int rank)
+{
+    t.Insert();
+    t.FieldByName(QStringLiteral("Name")).SetAsString(name);
+    t.FieldByName(QStringLiteral("Grp")).SetAsInteger(grp);
+    t.FieldByName(QStringLiteral("Rank")).SetAsInteger(rank);
+    t.Post();
+}
+
+// The names in cursor order from the current position to the end.
+inline QStringList Walk(TDbTable& t)
+{
+    QStringList names;
+    for (; !t.Eof(); t.Next())
+        names << t.FieldByName(QStringLiteral("Name")).AsString();
+    return names;
+}
