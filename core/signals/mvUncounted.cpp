@@ -1,0 +1,3 @@
+#include "core/signals/mvUncounted.h"
+
+TUncountedInterfacedObject::~TUncountedInterfacedObject() = default;
