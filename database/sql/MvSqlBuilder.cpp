@@ -1,5 +1,7 @@
 #include "database/sql/MvSqlBuilder.h"
 
+#include "database/access/MvNexusDB.h"
+
 TDynamicParameters::TDynamicParameters(const TDynamicParameters* aOther)
 {
     AddDynamicParams(aOther);
@@ -173,4 +175,15 @@ TSqlBuilder& TSqlBuilder::OrderBy(const QString& aSql, const QString& aParamName
 {
     const auto params = OneParameter(aParamName, aValue);
     return OrderBy(aSql, &params);
+}
+
+std::unique_ptr<TMvQuery> CreateQueryFromTemplate(TTemplate& aTemplate, TDbDatabase* aDatabase,
+                                                  const QString& aComponentName)
+{
+    Q_UNUSED(aComponentName);
+    auto query = std::make_unique<TMvQuery>(aDatabase);
+    query->SetSQL(aTemplate.RawSql());
+    for (const auto& [name, value] : aTemplate.Parameters().Items())
+        query->ParamByName(name).Value = value;
+    return query;
 }

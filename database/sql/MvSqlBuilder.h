@@ -110,3 +110,12 @@ private:
     std::map<QString, std::unique_ptr<TClauses>> fClauses;
     int fSeq = 0;
 };
+
+class TDbDatabase;
+class TMvQuery;
+
+// A new query on aDatabase with the template's SQL and every parameter of the template set by
+// name; a parameter the SQL does not name raises "Parameter '%s' not found". Queries carry no
+// component name here, so aComponentName is not kept.
+std::unique_ptr<TMvQuery> CreateQueryFromTemplate(TTemplate& aTemplate, TDbDatabase* aDatabase,
+                                                  const QString& aComponentName = QString());

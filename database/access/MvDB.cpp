@@ -1,0 +1,244 @@
+#include "database/access/MvDB.h"
+
+#include "core/base/MvExcept.h"
+#include "platform/db/DbSession.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// Written once at start-up, before any access object exists; read without a lock afterwards.
+QString gTemplateDir;
+TDataAccessCreateCallback gCommonCreateCallback;
+
+// Empty after trimming, or only NUL, tab, blank and underscore characters.
+bool IsBlankText(const QString& aText)
+{
+    for (QChar c : aText)
+        if (c != QChar(0) && c != QLatin1Char('\t') && c != QLatin1Char(' ') &&
+            c != QLatin1Char('_') && !c.isSpace())
+            return false;
+    return true;
+}
+
+QString BaseName(const QString& aFilePath)
+{
+    return QFileInfo(aFilePath).completeBaseName();
+}
+
+// Budget work tables are named after their plan; their template is the structure they share.
+QString SubstituteTemplate(const QString& aFileName)
+{
+    static const std::pair<const char*, const char*> kMarkers[] = {
+        {"-pww", "Budget Worktables"},   {"-pbw", "Budget Cell Data"},
+        {"-pmw", "Budget Plan Members"}, {"-psw", "Budget Plan Size"},
+        {"-ppw", "Budget Plan Data"},    {"-ptw", "Budget Planning ID"},
+        {"-piw", "Budget Interest"},     {"-psn", "Budget Sheets"}};
+    for (const auto& [marker, table] : kMarkers)
+        if (aFileName.contains(QLatin1String(marker), Qt::CaseSensitive))
+            return QLatin1String(table);
+    return {};
+}
+
+QString DatabaseFolder(TDbDatabase& aDatabase)
+{
+    if (!aDatabase.AliasPath().isEmpty())
+        return aDatabase.AliasPath();
+    if (aDatabase.Session())
+        return aDatabase.Session()->GetAliasPath(aDatabase.AliasName());
+    return {};
+}
+
+} // namespace
+
+void SetDataAccessTemplateDir(const QString& aFolder)
+{
+    gTemplateDir = aFolder;
+    if (!gTemplateDir.isEmpty() && !gTemplateDir.endsWith(QLatin1Char('/')))
+        gTemplateDir += QLatin1Char('/');
+}
+
+QString DataAccessTemplateDir()
+{
+    return gTemplateDir;
+}
+
+bool CopyTemplateDatasetTable(const QString& aTemplateFile, const QString& aTemplateTable,
+                              TDbDatabase& aTarget, const QString& aTargetTable)
+{
+    if (!QFileInfo(aTemplateFile).isFile())
+        return false;
+    // The template is read from a private copy so that the installed file is never opened for
+    // writing (journal files, a read-only program folder).
+    QTemporaryDir work;
+    if (!work.isValid() || !QFile::copy(aTemplateFile, QDir(work.path()).filePath(DatasetFileName)))
+        return false;
+    auto session = std::make_shared<TDbSession>();
+    TDbDatabase source(session);
+    source.SetAliasPath(work.path());
+    source.Open();
+    if (!source.TableExists(aTemplateTable))
+        return false;
+    TDbTableDef def = source.TableDefinition(aTemplateTable);
+    def.TableName = aTargetTable;
+
+    TDbTransaction transaction(aTarget);
+    if (aTarget.TableExists(aTargetTable))
+        aTarget.EmptyTable(aTargetTable);
+    else
+        aTarget.CreateTable(def);
+    TDbQuery rows(&source);
+    rows.SetSQL(QStringLiteral("SELECT * FROM ") +
+                source.QuoteName(source.ResolveTableName(aTemplateTable)));
+    rows.Open();
+    TDbTable target(&aTarget);
+    target.SetTableName(aTargetTable);
+    target.Open();
+    const QStringList fields = target.FieldNames();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        target.Append();
+        for (const QString& field : fields) {
+            const TDbField value = rows.FindField(field);
+            if (value.IsValid())
+                target.FieldByName(field).SetValue(value.Value());
+        }
+        target.Post();
+    }
+    target.Close();
+    rows.Close();
+    transaction.Commit();
+    return true;
+}
+
+TDataAccess::TDataAccess(const QString& aAliasName, const QString& FilePathName,
+                         const QString& FileIndexName, TReadWrite AReadWrite,
+                         TDbDatabase* ADatabase)
+    : FFilePath(FilePathName)
+{
+    if (IsBlankText(gTemplateDir))
+        throw MvDB::EDirectoryPathNotSet(QStringLiteral("Template directory path is not set"));
+    FTableName = QFileInfo(FFilePath).fileName();
+    Bind(aAliasName, ADatabase);
+    daDataTable->SetTableName(BaseName(FFilePath));
+    daDataTable->SetIndexName(FileIndexName);
+    ApplyReadWrite(*daDataTable, AReadWrite);
+}
+
+TDataAccess::TDataAccess(const QString& ATableName, const QString& AIndexName,
+                         TReadWrite AReadWrite, TDbDatabase* ADatabase)
+    : TDataAccess(QString(), QDir(DatabaseFolder(*ADatabase)).filePath(ATableName), AIndexName,
+                  AReadWrite, ADatabase)
+{}
+
+TDataAccess::~TDataAccess()
+{
+    // The table goes before the database that the other alias opened for it.
+    try {
+        daDataTable->Close();
+    } catch (...) {
+    }
+}
+
+void TDataAccess::Bind(const QString& aAliasName, TDbDatabase* ADatabase)
+{
+    if (IsBlankText(aAliasName) ||
+        aAliasName.compare(ADatabase->AliasName(), Qt::CaseInsensitive) == 0) {
+        daDataTable->SetDatabase(ADatabase);
+        daQuery->SetDatabase(ADatabase);
+        return;
+    }
+    fAliasDatabase = std::make_unique<TMvDataBase>(ADatabase->Session());
+    fAliasDatabase->SetAliasName(aAliasName);
+    fAliasDatabase->Open();
+    daDataTable->SetDatabase(fAliasDatabase.get());
+    daDataTable->SetTimeOut(3000);
+    daQuery->SetDatabase(fAliasDatabase.get());
+}
+
+TDbDatabase& TDataAccess::BoundDatabase() const
+{
+    return *daDataTable->Database();
+}
+
+bool TDataAccess::TableExists() const
+{
+    return BoundDatabase().TableExists(daDataTable->TableName());
+}
+
+void TDataAccess::SetCommonCreateCallback(TDataAccessCreateCallback aCallback)
+{
+    gCommonCreateCallback = std::move(aCallback);
+}
+
+void TDataAccess::CallCommonCreateCallback()
+{
+    if (daCommonCreateCallbackActive && gCommonCreateCallback &&
+        !daDataTable->TableName().isEmpty())
+        gCommonCreateCallback(*daDataTable);
+}
+
+bool TDataAccess::CopyTemplate(const QString& aTemplateTable)
+{
+    try {
+        return CopyTemplateDatasetTable(gTemplateDir + TemplateDatasetFileName, aTemplateTable,
+                                        BoundDatabase(), daDataTable->TableName());
+    } catch (const EDbError&) {
+        return false;
+    }
+}
+
+void TDataAccess::TableCreate(bool Overwrite)
+{
+    if (!Overwrite && TableExists())
+        return;
+    const QString fileName = QFileInfo(FFilePath).fileName();
+    const bool wasActive = daDataTable->Active();
+    TableClose();
+    bool copied = CopyTemplate(BaseName(fileName));
+    if (!copied) {
+        const QString substitute = SubstituteTemplate(fileName);
+        if (!substitute.isEmpty())
+            copied = CopyTemplate(substitute);
+    }
+    if (!copied)
+        throw MvDB::EMissingDataFile(QStringLiteral("Error 1 copying new file\r") + FFilePath);
+    CallCommonCreateCallback();
+    if (wasActive)
+        TableOpen();
+}
+
+void TDataAccess::TableClone(const QString& ASourceFile, bool Overwrite)
+{
+    const QString target = QFileInfo(FFilePath).path() + QLatin1Char('/') + BaseName(FFilePath) +
+                           QStringLiteral(".nx1");
+    const QString targetTable = BaseName(target);
+    if (!Overwrite || BoundDatabase().TableExists(targetTable))
+        return;
+    bool copied = false;
+    try {
+        copied = CopyTemplateDatasetTable(gTemplateDir + TemplateDatasetFileName,
+                                          BaseName(ASourceFile), BoundDatabase(), targetTable);
+    } catch (const EDbError&) {
+        copied = false;
+    }
+    daDataTable->SetTableName(targetTable);
+    FFilePath = QFileInfo(target).fileName().section(QLatin1Char(';'), 0, 0);
+    if (copied)
+        CallCommonCreateCallback();
+}
+
+void TDataAccess::RaiseMissingTable() const
+{
+    throw MvDB::EMissingDataFile(QStringLiteral("Data file not open- \r\n") + FFilePath);
+}
+
+void TDataAccess::SetRange(const QVariantList& aStartValues, const QVariantList& aEndValues)
+{
+    CancelRange();
+    daDataTable->SetRange(aStartValues, aEndValues);
+    FRangeSet = true;
+}

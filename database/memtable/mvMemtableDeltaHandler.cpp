@@ -1,0 +1,237 @@
+#include "database/memtable/mvMemtableDeltaHandler.h"
+
+#include "platform/db/DbDialect.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+bool IsSupported(TFieldType aType)
+{
+    switch (aType) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftBoolean:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsInexact(TFieldType aType)
+{
+    return aType == TFieldType::ftFloat || aType == TFieldType::ftCurrency;
+}
+
+} // namespace
+
+struct TmvMemTableDeltaHandler::TTarget
+{
+    TDbDatabase* Database = nullptr;
+    QString QuotedTable;
+    TDbTableDef Def;
+    QList<int> DataFields;             // memory-table fields that take part
+    QList<const TDbFieldDef*> Columns; // the source column of each of them
+};
+
+TmvMemTableDeltaHandler::TmvMemTableDeltaHandler()
+    : fQuery(std::make_unique<TMvQuery>())
+{}
+
+TmvMemTableDeltaHandler::~TmvMemTableDeltaHandler() = default;
+
+void TmvMemTableDeltaHandler::SetSourceTable(TDbTable* aTable)
+{
+    fSourceTable = aTable;
+    fQuery->Close();
+    fQuery->SetDatabase(aTable ? aTable->Database() : nullptr);
+}
+
+void TmvMemTableDeltaHandler::SetLoggingOn(bool aValue)
+{
+    if (aValue && fLogFileName.trimmed().isEmpty())
+        throw EMvException(QStringLiteral("Cannot enable log: LogFileName is blank"));
+    fLoggingOn = aValue;
+}
+
+void TmvMemTableDeltaHandler::LogEvent(const QString& aText) const
+{
+    if (!fLoggingOn)
+        return;
+    QFile file(fLogFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+        << QLatin1Char(' ') << aText << QLatin1Char('\n');
+}
+
+void TmvMemTableDeltaHandler::LogMarker(const QString& aText) const
+{
+    LogEvent(aText);
+    LogEvent(QString(15, QLatin1Char('*')));
+}
+
+void TmvMemTableDeltaHandler::Resolve()
+{
+    LogMarker(QString());
+    LogMarker(QStringLiteral("Begin Resolve"));
+    TkbmCustomDeltaHandler::Resolve();
+    LogMarker(QStringLiteral("End Resolve"));
+}
+
+void TmvMemTableDeltaHandler::ResolveStatusFramed(TUpdateStatus aStatusToResolve)
+{
+    LogMarker(QString());
+    LogMarker(QStringLiteral("Begin Resolve"));
+    ResolveStatus(aStatusToResolve);
+    LogMarker(QStringLiteral("End Resolve"));
+}
+
+TmvMemTableDeltaHandler::TTarget TmvMemTableDeltaHandler::Target() const
+{
+    if (!fSourceTable || !fSourceTable->Database())
+        throw EMvException(QStringLiteral("TmvMemTableDeltaHandler: no source table"));
+    TTarget target;
+    target.Database = fSourceTable->Database();
+    const QString table = target.Database->ResolveTableName(fSourceTable->TableName());
+    target.QuotedTable = target.Database->QuoteName(table);
+    target.Def = target.Database->TableDefinition(table);
+    const auto& fields = DataSet()->Fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].Kind != TFieldKind::fkData)
+            continue;
+        if (!IsSupported(fields[i].DataType))
+            throw EMvException(
+                QStringLiteral(
+                    "No case implemented in TmvMemTableDeltaHandler.GetFieldValue for data type ") +
+                FieldTypeName(fields[i].DataType));
+        target.DataFields.append(i);
+    }
+    // Columns are looked up only after every type was checked, so the type error comes first.
+    for (int i : target.DataFields) {
+        const TDbFieldDef* column = target.Def.FindField(fields[i].Name);
+        if (!column)
+            throw EDbError(QStringLiteral("Table %1 has no column %2").arg(table, fields[i].Name),
+                           DbErrorCode::BadName);
+        target.Columns.append(column);
+    }
+    return target;
+}
+
+QString TmvMemTableDeltaHandler::Bind(const TTarget& aTarget, int aField, const QVariant& aValue,
+                                      QVariantMap& aValues) const
+{
+    const QString name = QStringLiteral("p%1").arg(aValues.size());
+    const TDbFieldDef& column = *aTarget.Columns[aTarget.DataFields.indexOf(aField)];
+    aValues.insert(name, aTarget.Database->Dialect().ToStored(column, aValue));
+    return QLatin1Char(':') + name;
+}
+
+QString TmvMemTableDeltaHandler::WhereOldValues(const TTarget& aTarget, QVariantMap& aValues) const
+{
+    QStringList terms;
+    const auto& fields = DataSet()->Fields();
+    for (int k = 0; k < aTarget.DataFields.size(); ++k) {
+        const int field = aTarget.DataFields[k];
+        const QString column = aTarget.Database->QuoteName(aTarget.Columns[k]->Name);
+        const QVariant old = OldValue(field);
+        if (old.isNull())
+            terms << QStringLiteral("(%1 IS NULL)").arg(column);
+        else if (IsInexact(fields[field].DataType))
+            terms << QStringLiteral("(ABS(%1-(%2))<0.001)")
+                         .arg(column, Bind(aTarget, field, old, aValues));
+        else
+            terms << QStringLiteral("(%1=%2)").arg(column, Bind(aTarget, field, old, aValues));
+    }
+    return terms.join(QStringLiteral(" and "));
+}
+
+void TmvMemTableDeltaHandler::InsertRecord(bool& aRetry)
+{
+    aRetry = false;
+    const TTarget target = Target();
+    QStringList columns;
+    QStringList placeholders;
+    QVariantMap values;
+    const auto& fields = DataSet()->Fields();
+    for (int k = 0; k < target.DataFields.size(); ++k) {
+        const int field = target.DataFields[k];
+        columns << target.Database->QuoteName(target.Columns[k]->Name);
+        QVariant value = Value(field);
+        if (fields[field].DataType == TFieldType::ftMemo && value.isNull())
+            value = QString(QLatin1String(""));
+        placeholders << Bind(target, field, value, values);
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") + target.QuotedTable + QStringLiteral(" (") +
+                        columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                        placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+    Run(QStringLiteral("InsertRecord"), sql, values);
+}
+
+void TmvMemTableDeltaHandler::DeleteRecord(bool& aRetry)
+{
+    aRetry = false;
+    const TTarget target = Target();
+    QVariantMap values;
+    const QString where = WhereOldValues(target, values);
+    if (where.trimmed().isEmpty())
+        return;
+    Run(QStringLiteral("DeleteRecord"),
+        QStringLiteral("DELETE FROM ") + target.QuotedTable + QStringLiteral("\r\nWHERE ") + where,
+        values);
+}
+
+void TmvMemTableDeltaHandler::ModifyRecord(bool& aRetry)
+{
+    aRetry = false;
+    const TTarget target = Target();
+    QStringList sets;
+    QVariantMap values;
+    for (int k = 0; k < target.DataFields.size(); ++k) {
+        const int field = target.DataFields[k];
+        const QVariant value = Value(field);
+        const QVariant old = OldValue(field);
+        if (value == old && value.isNull() == old.isNull())
+            continue;
+        sets << target.Database->QuoteName(target.Columns[k]->Name) + QLatin1Char('=') +
+                    Bind(target, field, value, values);
+    }
+    if (sets.isEmpty())
+        return;
+    const QString where = WhereOldValues(target, values);
+    Run(QStringLiteral("ModifyRecord"),
+        QStringLiteral("UPDATE ") + target.QuotedTable + QStringLiteral(" SET ") +
+            sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + where,
+        values);
+}
+
+void TmvMemTableDeltaHandler::Run(const QString& aOperation, const QString& aSql,
+                                  const QVariantMap& aValues)
+{
+    const QString prefix = QStringLiteral("TmvMemTableDeltaHandler.") + aOperation;
+    try {
+        fQuery->Close();
+        fQuery->SetSQL(aSql);
+        for (auto it = aValues.begin(); it != aValues.end(); ++it)
+            fQuery->SetParam(it.key(), it.value());
+        LogEvent(aSql);
+        fQuery->ExecSQL();
+        LogEvent(prefix + QStringLiteral(": \"Rows Affected=%1\"").arg(fQuery->RowsAffected()));
+    } catch (const EMvException& e) {
+        LogEvent(QStringLiteral(">>> EXCEPTION: %1 <<<")
+                     .arg(prefix + QStringLiteral(" failed: \"") + e.Message() + QLatin1Char('"')));
+        throw;
+    }
+}

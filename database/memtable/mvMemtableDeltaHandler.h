@@ -1,0 +1,53 @@
+#pragma once
+
+// Writes the changes of an in-memory copy of table rows back to the source table: one INSERT,
+// UPDATE or DELETE per changed record, the row to change found by the values it was loaded
+// with. Every value is bound and every column is checked against the source table's columns.
+
+#include "database/access/MvNexusDB.h"
+#include "database/memtable/MvMemTable.h"
+
+#include <QVariantMap>
+#include <memory>
+
+class TmvMemTableDeltaHandler : public TkbmCustomDeltaHandler
+{
+public:
+    TmvMemTableDeltaHandler();
+    ~TmvMemTableDeltaHandler() override;
+
+    TDbTable* SourceTable() const { return fSourceTable; }
+    // Binds the handler's query to the table's database.
+    void SetSourceTable(TDbTable* aTable);
+
+    const QString& LogFileName() const { return fLogFileName; }
+    void SetLogFileName(const QString& aName) { fLogFileName = aName; }
+    bool LoggingOn() const { return fLoggingOn; }
+    // Raises EMvException "Cannot enable log: LogFileName is blank" without a file name.
+    void SetLoggingOn(bool aValue);
+
+    void Resolve() override;
+    void ResolveStatusFramed(TUpdateStatus aStatusToResolve);
+
+protected:
+    void InsertRecord(bool& aRetry) override;
+    void DeleteRecord(bool& aRetry) override;
+    void ModifyRecord(bool& aRetry) override;
+
+private:
+    struct TTarget;
+    // The source table's quoted name and its columns; raises for a field it does not have.
+    TTarget Target() const;
+    // The WHERE part from the loaded values; empty when there are no data fields.
+    QString WhereOldValues(const TTarget& aTarget, QVariantMap& aValues) const;
+    QString Bind(const TTarget& aTarget, int aField, const QVariant& aValue,
+                 QVariantMap& aValues) const;
+    void Run(const QString& aOperation, const QString& aSql, const QVariantMap& aValues);
+    void LogEvent(const QString& aText) const;
+    void LogMarker(const QString& aText) const;
+
+    TDbTable* fSourceTable = nullptr;
+    std::unique_ptr<TMvQuery> fQuery;
+    QString fLogFileName;
+    bool fLoggingOn = false;
+};
