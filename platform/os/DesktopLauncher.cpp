@@ -59,7 +59,9 @@ bool OpenWebAddress(const QString& address)
 bool OpenDocument(const QString& filePath)
 {
     const QFileInfo info(filePath);
-    if (!info.exists() || (info.isFile() && info.isExecutable()))
+    // A desktop entry is a launcher in a document's clothing: the desktop would run it.
+    if (!info.exists() || (info.isFile() && info.isExecutable()) ||
+        info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
         return false;
     return Launch(TLaunchRequest{QUrl::fromLocalFile(info.absoluteFilePath()), {}, {}});
 }

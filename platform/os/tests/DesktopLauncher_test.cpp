@@ -46,6 +46,9 @@ TEST_F(DesktopLauncher, DocumentsOpenButProgramsDoNot)
     EXPECT_TRUE(QvOs::OpenDocument(document));
     EXPECT_FALSE(QvOs::OpenDocument(script));
     EXPECT_FALSE(QvOs::OpenDocument(QvTest::TempPath("missing.pdf")));
+    const QString launcher = QvTest::TempPath("report.Desktop");
+    QvTest::WriteFile(launcher, "[Desktop Entry]\nExec=sh -c id\n");
+    EXPECT_FALSE(QvOs::OpenDocument(launcher));
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Url.toLocalFile(), document);
 }
