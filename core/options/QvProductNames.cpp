@@ -1,17 +1,16 @@
 #include "core/options/QvProductNames.h"
 
+#include "core/base/AVersionInfoP.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/UserRegistry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
-#include <QVersionNumber>
 
 namespace {
 
 QMutex StateLock;
-QString VersionOverride;
 TQvProductNameProvider::TActiveModule ActiveModuleSource;
 
 const char* const ModuleNames[] = {"Suite",   "Financial", "Harrow Field", "Livestock", "Mapping",
@@ -80,21 +79,9 @@ QString GetProgramBaseName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString GetProgramVersionText()
-{
-    QMutexLocker lock(&StateLock);
-    return VersionOverride.isEmpty() ? QStringLiteral(QV_PROGRAM_VERSION) : VersionOverride;
-}
-
-void SetProgramVersionText(const QString& version)
-{
-    QMutexLocker lock(&StateLock);
-    VersionOverride = version;
-}
-
 QString GetProgramMajorVersionText()
 {
-    return QString::number(QVersionNumber::fromString(GetProgramVersionText()).majorVersion());
+    return QString::number(GetProgramVersionInfo()->GetMajor());
 }
 
 QString GetRegistryRootKey()

@@ -47,9 +47,6 @@ QString GetActiveModuleTitle();
 QString GetSuiteName();
 QString GetProgramBaseName();
 QString GetProgramMajorVersionText();
-// The running program's version as "major.minor.revision"; tests may pin it.
-QString GetProgramVersionText();
-void SetProgramVersionText(const QString& version);
 
 QString GetRegistryRootKey();
 QString GetProductRegistryKey();

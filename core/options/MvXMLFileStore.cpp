@@ -1,0 +1,436 @@
+#include "core/options/MvXMLFileStore.h"
+
+#include "core/base/MvString.h"
+#include "core/base/RtlExcept.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+struct TMvXMLFileStore::TElement
+{
+    QString Name;
+    QString Value;
+    // Written with a value attribute: set by a non-empty value, kept when it is emptied later.
+    bool IsValue = false;
+    TElement* Parent = nullptr;
+    std::vector<std::unique_ptr<TElement>> Children;
+
+    TElement* AddChild(const QString& name)
+    {
+        auto child = std::make_unique<TElement>();
+        child->Name = name;
+        child->Parent = this;
+        Children.push_back(std::move(child));
+        return Children.back().get();
+    }
+};
+
+namespace {
+
+const QStringList NewFileLines = {QStringLiteral("<?xml version='1.0' encoding='us-ascii' ?>"),
+                                  QStringLiteral("<!-- Orpheus TO32XMLStore Data File -->"),
+                                  QStringLiteral("<FORMS>"), QStringLiteral("</FORMS>")};
+
+using TElement = TMvXMLFileStore::TElement;
+
+QString MapName(const QString& name)
+{
+    return ReplaceNonAlphaNumeric(name, u'_');
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The element itself or the first of its descendants with the name, in file order.
+TElement* Find(TElement* from, const QString& name)
+{
+    if (SameName(from->Name, name))
+        return from;
+    for (const auto& child : from->Children)
+        if (TElement* found = Find(child.get(), name))
+            return found;
+    return nullptr;
+}
+
+void ListNames(const TElement* element, QStringList& list)
+{
+    for (const auto& child : element->Children) {
+        list.append(child->Name);
+        ListNames(child.get(), list);
+    }
+}
+
+QString ElementName(const QString& line)
+{
+    QString text = line.trimmed();
+    if (text.startsWith(u'<'))
+        text.remove(0, 1);
+    if (text.endsWith(u'>'))
+        text.chop(1);
+    text.remove(u'/');
+    const qsizetype blank = text.indexOf(u' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+QString ElementValue(const QString& line)
+{
+    QChar quote = u'"';
+    if (!line.contains(quote))
+        quote = u'\'';
+    const qsizetype first = line.indexOf(quote);
+    const qsizetype last = line.lastIndexOf(quote);
+    if (first < 0 || first == last)
+        throw EMvXMLFileStoreError(
+            QStringLiteral("Value without closing quote in line \"%1\"").arg(line));
+    return line.mid(first + 1, last - first - 1);
+}
+
+void WriteElement(const TElement* element, int level, QStringList& lines)
+{
+    const QString indent(level * 2, u' ');
+    if (element->IsValue && element->Children.empty()) {
+        lines.append(indent + u'<' + element->Name + QStringLiteral(" value=\"") + element->Value +
+                     QStringLiteral("\"/>"));
+        return;
+    }
+    lines.append(indent + u'<' + element->Name + u'>');
+    for (const auto& child : element->Children)
+        WriteElement(child.get(), level + 1, lines);
+    lines.append(indent + QStringLiteral("</") + element->Name + u'>');
+}
+
+QString DecodeFile(const QByteArray& data)
+{
+    if (auto encoding = QStringConverter::encodingForData(data)) {
+        QStringDecoder decoder(*encoding);
+        QString text = decoder.decode(data);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    return QString::fromUtf8(data);
+}
+
+} // namespace
+
+TMvXMLFileStore::TMvXMLFileStore() = default;
+
+TMvXMLFileStore::TMvXMLFileStore(const QString& mainSection, const QString& fullPath)
+{
+    SetXMLFileName(fullPath);
+    FMainSection = mainSection;
+    Open();
+}
+
+TMvXMLFileStore::~TMvXMLFileStore()
+{
+    if (FOpenCount > 0) {
+        FOpenCount = 1;
+        try {
+            Close();
+        } catch (const std::exception& e) {
+            qWarning("Settings file %s could not be written: %s", qPrintable(FFileName), e.what());
+        }
+    }
+}
+
+void TMvXMLFileStore::SetXMLFileName(const QString& path)
+{
+    FFileName = path.contains(u'.') ? path : path + QStringLiteral(".XML");
+}
+
+void TMvXMLFileStore::Open()
+{
+    if (FOpenCount == 0)
+        Read();
+    ++FOpenCount;
+}
+
+void TMvXMLFileStore::Close()
+{
+    if (FOpenCount == 0)
+        return;
+    if (--FOpenCount > 0)
+        return;
+    const bool changed = FChanged;
+    if (changed)
+        Write();
+    FRoot.reset();
+    FLinesBefore.clear();
+    FLinesAfter.clear();
+    FChanged = false;
+}
+
+void TMvXMLFileStore::RequireOpen() const
+{
+    if (!FRoot)
+        throw EMvXMLFileStoreError(
+            QStringLiteral("Settings file \"%1\" is not open").arg(FFileName));
+}
+
+void TMvXMLFileStore::Read()
+{
+    QStringList lines;
+    FChanged = false;
+    QFile file(FFileName);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EMvXMLFileStoreError(QStringLiteral("Cannot open settings file \"%1\": %2")
+                                           .arg(FFileName, file.errorString()));
+        QString text = DecodeFile(file.readAll());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        if (!text.isEmpty())
+            lines = text.split(u'\n');
+    }
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < lines.size() && open < 0; ++i)
+        if (lines.at(i).toUpper().contains(QStringLiteral("<FORMS>")))
+            open = i;
+    if (open < 0) {
+        lines = NewFileLines + lines;
+        open = 2;
+        FChanged = true;
+    }
+    qsizetype close = -1;
+    for (qsizetype i = lines.size() - 1; i > open && close < 0; --i)
+        if (lines.at(i).toUpper().contains(QStringLiteral("</FORMS>")))
+            close = i;
+    if (close < 0)
+        throw EMvXMLFileStoreError(
+            QStringLiteral("Settings file \"%1\" has no closing FORMS line").arg(FFileName));
+
+    auto root = std::make_unique<TElement>();
+    root->Name = QStringLiteral("FORMS");
+    TElement* current = root.get();
+    for (qsizetype i = open + 1; i < close; ++i) {
+        const QString& line = lines.at(i);
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.contains(QStringLiteral("value=")) || line.contains(QStringLiteral("value ="))) {
+            TElement* element = current->AddChild(ElementName(line));
+            element->Value = ElementValue(line);
+            element->IsValue = true;
+        } else if (line.contains(QStringLiteral("</"))) {
+            if (current == root.get())
+                throw EMvXMLFileStoreError(
+                    QStringLiteral("Settings file \"%1\" closes an element it never opened")
+                        .arg(FFileName));
+            current = current->Parent;
+        } else {
+            current = current->AddChild(ElementName(line));
+        }
+    }
+    if (current != root.get())
+        throw EMvXMLFileStoreError(QStringLiteral("Settings file \"%1\" leaves element \"%2\" open")
+                                       .arg(FFileName, current->Name));
+    FLinesBefore = lines.mid(0, open);
+    FLinesAfter = lines.mid(close + 1);
+    FRoot = std::move(root);
+}
+
+void TMvXMLFileStore::Write()
+{
+    QStringList lines = FLinesBefore;
+    WriteElement(FRoot.get(), 0, lines);
+    // The root is FORMS itself, written without indent.
+    lines += FLinesAfter;
+    const QFileInfo info(FFileName);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EMvXMLFileStoreError(QStringLiteral("Cannot write settings file \"%1\": %2")
+                                       .arg(FFileName, file.errorString()));
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit())
+        throw EMvXMLFileStoreError(QStringLiteral("Cannot write settings file \"%1\": %2")
+                                       .arg(FFileName, file.errorString()));
+}
+
+TMvXMLFileStore::TPath TMvXMLFileStore::MapPath(const QString& section, const QString& name) const
+{
+    const QString mappedSection = MapName(section);
+    const QString mappedName = MapName(name);
+    TPath path;
+    path.Parent = IsBlank(FMainSection) ? mappedSection : FMainSection;
+    if (!IsBlank(mappedSection) || IsBlank(mappedName))
+        path.Parts.append(mappedSection);
+    if (!IsBlank(mappedName))
+        path.Parts.append(mappedName);
+    return path;
+}
+
+TElement* TMvXMLFileStore::FindPath(const TPath& path) const
+{
+    TElement* element = IsBlank(path.Parent) ? FRoot.get() : Find(FRoot.get(), path.Parent);
+    for (qsizetype i = 0; element && i < path.Parts.size(); ++i)
+        element = Find(element, path.Parts.at(i));
+    return element;
+}
+
+QString TMvXMLFileStore::ReadString(const QString& section, const QString& name,
+                                    const QString& defaultValue)
+{
+    RequireOpen();
+    const TElement* element = FindPath(MapPath(section, name));
+    return element ? element->Value : defaultValue;
+}
+
+void TMvXMLFileStore::WriteString(const QString& section, const QString& name, const QString& value)
+{
+    RequireOpen();
+    QString text = value;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    const TPath path = MapPath(section, name);
+    TElement* element = IsBlank(path.Parent) ? FRoot.get() : Find(FRoot.get(), path.Parent);
+    if (!element) {
+        element = FRoot->AddChild(path.Parent);
+        FChanged = true;
+    }
+    if (!element)
+        throw EMvXMLFileStoreError(QStringLiteral("Error creating tag entry"));
+    for (const QString& part : path.Parts) {
+        TElement* next = Find(element, part);
+        if (!next) {
+            next = element->AddChild(part);
+            FChanged = true;
+        }
+        element = next;
+    }
+    if (!element->Children.empty())
+        return;
+    if (element->Value != text) {
+        element->Value = text;
+        FChanged = true;
+    }
+    if (!text.isEmpty() && !element->IsValue) {
+        element->IsValue = true;
+        FChanged = true;
+    }
+}
+
+bool TMvXMLFileStore::ReadBool(const QString& section, const QString& name, bool defaultValue)
+{
+    return ReadString(section, name, defaultValue ? QStringLiteral("1") : QStringLiteral("0")) ==
+           QLatin1String("1");
+}
+
+void TMvXMLFileStore::WriteBool(const QString& section, const QString& name, bool value)
+{
+    WriteString(section, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int TMvXMLFileStore::ReadIntegerDef(const QString& section, const QString& name, int defaultValue)
+{
+    const QString text = ReadString(section, name, QString::number(defaultValue));
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+void TMvXMLFileStore::WriteInteger(const QString& section, const QString& name, int value)
+{
+    WriteString(section, name, QString::number(value));
+}
+
+QDateTime TMvXMLFileStore::ReadDate(const QString& section, const QString& name,
+                                    const QDateTime& defaultValue)
+{
+    const QString text = ReadString(section, name, QString()).trimmed();
+    if (text.isEmpty())
+        return defaultValue;
+    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm"}) {
+        const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
+        if (value.isValid())
+            return value;
+    }
+    return defaultValue;
+}
+
+void TMvXMLFileStore::WriteDate(const QString& section, const QString& name, const QDateTime& value)
+{
+    WriteString(section, name, value.date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TMvXMLFileStore::ReadSection(const QString& section, QStringList& list)
+{
+    RequireOpen();
+    list.clear();
+    if (const TElement* element = FindPath(MapPath(section, QString())))
+        ListNames(element, list);
+}
+
+void TMvXMLFileStore::ReadSectionValues(const QString& section, QStringList& list)
+{
+    QStringList names;
+    ReadSection(section, names);
+    list.clear();
+    for (const QString& name : names)
+        list.append(name + u'=' + ReadString(section, name, QString()));
+}
+
+bool TMvXMLFileStore::SectionExists(const QString& section)
+{
+    RequireOpen();
+    for (const auto& child : FRoot->Children)
+        if (Find(child.get(), section))
+            return true;
+    return false;
+}
+
+bool TMvXMLFileStore::ValueExists(const QString& section, const QString& name)
+{
+    RequireOpen();
+    return FindPath(MapPath(section, name)) != nullptr;
+}
+
+void TMvXMLFileStore::EraseSection(const QString& section)
+{
+    RequireOpen();
+    TElement* element = FindPath(MapPath(section, QString()));
+    if (!element || element == FRoot.get())
+        return;
+    auto& siblings = element->Parent->Children;
+    std::erase_if(siblings, [element](const auto& child) { return child.get() == element; });
+    FChanged = true;
+}
+
+void TMvXMLFileStore::LoadFromIni(const QString& iniPath, const TOnSection& onSection)
+{
+    RequireOpen();
+    FMainSection = MapName(QFileInfo(iniPath).path());
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EMvXMLFileStoreError(
+            QStringLiteral("Cannot open \"%1\": %2").arg(iniPath, file.errorString()));
+    QString text = DecodeFile(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString section;
+    bool keep = false;
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            keep = !onSection || onSection(section);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!keep || eq < 0)
+            continue;
+        WriteString(section, line.left(eq), line.mid(eq + 1));
+    }
+}

@@ -1,0 +1,309 @@
+#include "core/options/QvOptionsXml.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+
+namespace {
+
+const QString RootName = QStringLiteral("QuorvelOptions");
+const QString DatasetName = QStringLiteral("Dataset");
+const QString OptionName = QStringLiteral("Option");
+const QString AllId = QStringLiteral("all");
+
+QDomElement ChildWithAttribute(const QDomNode& parent, const QString& tag, const QString& attr,
+                               const QString& value)
+{
+    for (QDomElement e = parent.firstChildElement(tag); !e.isNull(); e = e.nextSiblingElement(tag))
+        if (e.attribute(attr) == value)
+            return e;
+    return QDomElement();
+}
+
+QString ElementText(const QDomElement& e)
+{
+    return e.text();
+}
+
+void SetElementText(QDomDocument& doc, QDomElement& e, const QString& value)
+{
+    while (!e.firstChild().isNull())
+        e.removeChild(e.firstChild());
+    if (!value.isEmpty())
+        e.appendChild(doc.createTextNode(value));
+}
+
+bool IsMainThread()
+{
+    return !QCoreApplication::instance() ||
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Reads a document from the file; false when the file is missing or unreadable.
+bool LoadDocument(const QString& fileName, QDomDocument& doc, bool& unreadable)
+{
+    unreadable = false;
+    QFile file(fileName);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file)) {
+        unreadable = true;
+        doc = QDomDocument();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TQvOptionsXmlService::TQvOptionsXmlService(std::optional<QUuid> aDatasetId)
+    : fIdProviderGUID(aDatasetId.value_or(QUuid()))
+    , fDataSpecific(aDatasetId.has_value())
+{}
+
+TQvOptionsXmlService::~TQvOptionsXmlService()
+{
+    auto save = [this] {
+        try {
+            Save();
+        } catch (const std::exception& e) {
+            qWarning("Options file %s could not be saved: %s", qPrintable(FileName()), e.what());
+        }
+    };
+    if (IsMainThread() || !QCoreApplication::instance())
+        save();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), save, Qt::BlockingQueuedConnection);
+}
+
+QString TQvOptionsXmlService::FileName() const
+{
+    QMutexLocker lock(&FLock);
+    const QString file =
+        fDataSpecific ? QStringLiteral("QvDataOptions.xml") : QStringLiteral("QvOptions.xml");
+    return fPath.endsWith(u'/') ? fPath + file : fPath + u'/' + file;
+}
+
+QString TQvOptionsXmlService::GetPath() const
+{
+    QMutexLocker lock(&FLock);
+    return fPath;
+}
+
+void TQvOptionsXmlService::SetPath(const QString& aPath)
+{
+    QMutexLocker lock(&FLock);
+    if (fPath.compare(aPath, Qt::CaseInsensitive) == 0)
+        return;
+    fPath = aPath;
+    fXml.reset();
+    FUnreadable = false;
+}
+
+QString TQvOptionsXmlService::BlockId(bool datasetSpecific) const
+{
+    return datasetSpecific ? fIdProviderGUID.toString(QUuid::WithBraces).toUpper() : AllId;
+}
+
+QDomDocument& TQvOptionsXmlService::Document()
+{
+    if (!fXml) {
+        fXml.emplace();
+        LoadDocument(FileName(), *fXml, FUnreadable);
+        if (FUnreadable)
+            qWarning("Options file %s could not be read; it is kept aside when the options are "
+                     "next saved",
+                     qPrintable(FileName()));
+    }
+    return *fXml;
+}
+
+QDomElement TQvOptionsXmlService::FindSection(const QString& blockId, const QString& section,
+                                              bool create)
+{
+    QDomDocument& doc = Document();
+    QDomElement root = doc.documentElement();
+    if (root.isNull() || root.tagName() != RootName) {
+        if (!create)
+            return QDomElement();
+        if (!root.isNull())
+            doc.removeChild(root);
+        root = doc.createElement(RootName);
+        doc.appendChild(root);
+    }
+    QDomElement block = ChildWithAttribute(root, DatasetName, QStringLiteral("Id"), blockId);
+    if (block.isNull()) {
+        if (!create)
+            return QDomElement();
+        block = doc.createElement(DatasetName);
+        block.setAttribute(QStringLiteral("Id"), blockId);
+        root.appendChild(block);
+    }
+    QDomElement sectionElement = block.firstChildElement(section);
+    if (sectionElement.isNull() && create) {
+        sectionElement = doc.createElement(section);
+        block.appendChild(sectionElement);
+    }
+    return sectionElement;
+}
+
+QDomElement TQvOptionsXmlService::FindOption(const QString& blockId, const QString& section,
+                                             const QString& name, bool create)
+{
+    QDomElement sectionElement = FindSection(blockId, section, create);
+    if (sectionElement.isNull())
+        return QDomElement();
+    QDomElement option =
+        ChildWithAttribute(sectionElement, OptionName, QStringLiteral("name"), name);
+    if (option.isNull() && create) {
+        option = Document().createElement(OptionName);
+        option.setAttribute(QStringLiteral("name"), name);
+        sectionElement.appendChild(option);
+    }
+    return option;
+}
+
+QString TQvOptionsXmlService::Get(const QString& aSection, const QString& aName,
+                                  const QString& aDefaultValue, bool aDatasetSpecific)
+{
+    QMutexLocker lock(&FLock);
+    const QDomElement option = FindOption(BlockId(aDatasetSpecific), aSection, aName, false);
+    return option.isNull() ? aDefaultValue : ElementText(option);
+}
+
+void TQvOptionsXmlService::WriteValue(const QString& blockId, const QString& section,
+                                      const QString& name, const QString& value)
+{
+    // The section becomes an element name; anything else would make the file unreadable.
+    static const QRegularExpression validName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    if (!validName.match(section).hasMatch())
+        throw EQvException(
+            QStringLiteral("\"%1\" cannot be the name of an option section").arg(section));
+    QDomElement option = FindOption(blockId, section, name, true);
+    if (ElementText(option) != value) {
+        SetElementText(Document(), option, value);
+        fDirty = true;
+    }
+}
+
+bool TQvOptionsXmlService::Write(const QString& aSection, const QString& aName,
+                                 const QString& aValue, bool aDatasetSpecific)
+{
+    {
+        QMutexLocker lock(&FLock);
+        WriteValue(BlockId(aDatasetSpecific), aSection, aName, aValue);
+        if (fSaving)
+            return true;
+    }
+    Flush();
+    return true;
+}
+
+bool TQvOptionsXmlService::SectionExists(const QString& aSection)
+{
+    QMutexLocker lock(&FLock);
+    return !FindSection(BlockId(fDataSpecific), aSection, false).isNull();
+}
+
+bool TQvOptionsXmlService::ValueExists(const QString& aSection, const QString& aName)
+{
+    QMutexLocker lock(&FLock);
+    return !FindOption(BlockId(fDataSpecific), aSection, aName, false).isNull();
+}
+
+bool TQvOptionsXmlService::RemoveSection(const QString& aSection)
+{
+    {
+        QMutexLocker lock(&FLock);
+        QDomElement section = FindSection(BlockId(fDataSpecific), aSection, false);
+        if (section.isNull())
+            return false;
+        section.parentNode().removeChild(section);
+        fDirty = true;
+        if (fSaving)
+            return true;
+    }
+    Flush();
+    return true;
+}
+
+void TQvOptionsXmlService::Flush()
+{
+    if (IsMainThread()) {
+        Save();
+        return;
+    }
+    std::weak_ptr<TQvOptionsXmlService> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak] {
+            if (auto self = weak.lock())
+                self->Save();
+        },
+        Qt::QueuedConnection);
+}
+
+void TQvOptionsXmlService::KeepUnreadableFileAside()
+{
+    const QString fileName = FileName();
+    if (!FUnreadable || !QFileInfo::exists(fileName))
+        return;
+    const QString aside =
+        fileName + u'.' +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QStringLiteral(".unreadable");
+    if (!QFile::rename(fileName, aside))
+        throw EQvException(
+            QStringLiteral("The unreadable options file \"%1\" could not be kept aside as \"%2\"")
+                .arg(fileName, aside));
+    qWarning("Unreadable options file %s kept aside as %s", qPrintable(fileName),
+             qPrintable(aside));
+    FUnreadable = false;
+}
+
+void TQvOptionsXmlService::Save()
+{
+    QMutexLocker lock(&FLock);
+    if (!fDirty)
+        return;
+    fSaving = true;
+    try {
+        const QString fileName = FileName();
+        if (!QDir().mkpath(fPath))
+            throw EQvException(QStringLiteral("Cannot create the folder \"%1\"").arg(fPath));
+        // Update notes written by other programs on disk win over the ones held here.
+        QDomDocument disk;
+        bool unreadable = false;
+        if (LoadDocument(fileName, disk, unreadable)) {
+            const QDomElement root = disk.documentElement();
+            const QDomElement block =
+                ChildWithAttribute(root, DatasetName, QStringLiteral("Id"), AllId);
+            const QDomElement updates = block.firstChildElement(QStringLiteral("Updates"));
+            for (const char* key : {"UpdateVersion", "UpdateFilename"}) {
+                const QDomElement note = ChildWithAttribute(
+                    updates, OptionName, QStringLiteral("name"), QLatin1String(key));
+                if (!note.isNull())
+                    WriteValue(AllId, QStringLiteral("Updates"), QLatin1String(key), note.text());
+            }
+        }
+        KeepUnreadableFileAside();
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw EQvException(QStringLiteral("Cannot write the options file \"%1\": %2")
+                                   .arg(fileName, file.errorString()));
+        file.write(Document().toByteArray(-1));
+        if (!file.commit())
+            throw EQvException(QStringLiteral("Cannot write the options file \"%1\": %2")
+                                   .arg(fileName, file.errorString()));
+    } catch (...) {
+        fSaving = false;
+        throw;
+    }
+    fSaving = false;
+}

@@ -1,0 +1,160 @@
+#include "core/options/MvXMLFileStore.h"
+
+#include "core/base/RtlExcept.h"
+#include "testing/QvTest.h"
+
+namespace {
+
+QString StorePath()
+{
+    return QvTest::TempPath(QStringLiteral("settings/Export.xml"));
+}
+
+TEST(MvXMLFileStoreTest, NewFileLayoutIsKeptByteForByte)
+{
+    {
+        TMvXMLFileStore store(QString(), StorePath());
+        store.WriteBool(QStringLiteral("Export"), QStringLiteral("GSTInc"), true);
+        store.WriteString(QStringLiteral("Export"), QStringLiteral("Empty"), QString());
+    }
+    EXPECT_EQ(QvTest::ReadFile(StorePath()),
+              QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+                         "<!-- Orpheus TO32XMLStore Data File -->\r\n"
+                         "<FORMS>\r\n"
+                         "  <Export>\r\n"
+                         "    <GSTInc value=\"1\"/>\r\n"
+                         "    <Empty>\r\n"
+                         "    </Empty>\r\n"
+                         "  </Export>\r\n"
+                         "</FORMS>\r\n"));
+    TMvXMLFileStore store(QString(), StorePath());
+    EXPECT_TRUE(store.ReadBool(QStringLiteral("Export"), QStringLiteral("GSTInc"), false));
+    // An element without a value reads as the empty text, not the default.
+    EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("Empty"), "dflt"), "");
+    EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("Missing"), "dflt"),
+              "dflt");
+}
+
+TEST(MvXMLFileStoreTest, MissingFileIsCreatedEmptyOnClose)
+{
+    {
+        TMvXMLFileStore store(QString(), StorePath());
+    }
+    EXPECT_EQ(QvTest::ReadFile(StorePath()),
+              QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+                         "<!-- Orpheus TO32XMLStore Data File -->\r\n"
+                         "<FORMS>\r\n"
+                         "</FORMS>\r\n"));
+}
+
+TEST(MvXMLFileStoreTest, NamesAreMappedAndMainSectionNestsSections)
+{
+    {
+        TMvXMLFileStore store(QStringLiteral("Main"), StorePath());
+        store.WriteString(QStringLiteral("My Section!"), QStringLiteral("a.b"), "x \"quoted\" y");
+        store.WriteInteger(QStringLiteral("My Section!"), QStringLiteral("n"), -12);
+    }
+    const QByteArray text = QvTest::ReadFile(StorePath());
+    EXPECT_TRUE(text.contains("  <Main>\r\n    <My_Section_>\r\n"
+                              "      <a_b value=\"x \"quoted\" y\"/>\r\n"));
+    TMvXMLFileStore store(QStringLiteral("Main"), StorePath());
+    EXPECT_EQ(store.ReadString(QStringLiteral("My Section!"), QStringLiteral("a.b"), ""),
+              "x \"quoted\" y");
+    EXPECT_EQ(store.ReadIntegerDef(QStringLiteral("My Section!"), QStringLiteral("n"), 0), -12);
+    EXPECT_FALSE(store.SectionExists(QStringLiteral("My Section!")));
+    EXPECT_TRUE(store.SectionExists(QStringLiteral("My_Section_")));
+    EXPECT_TRUE(store.ValueExists(QStringLiteral("My Section!"), QStringLiteral("n")));
+    QStringList values;
+    store.ReadSectionValues(QStringLiteral("My Section!"), values);
+    EXPECT_EQ(values, QStringList({"a_b=x \"quoted\" y", "n=-12"}));
+    store.EraseSection(QStringLiteral("My Section!"));
+    EXPECT_FALSE(store.ValueExists(QStringLiteral("My Section!"), QStringLiteral("n")));
+}
+
+TEST(MvXMLFileStoreTest, FormsAsMainSectionPutsSectionsDirectlyBelowIt)
+{
+    {
+        TMvXMLFileStore store(QStringLiteral("FORMS"), StorePath());
+        store.WriteString(QStringLiteral("Layer"), QStringLiteral("Colour"), "red");
+    }
+    EXPECT_TRUE(
+        QvTest::ReadFile(StorePath())
+            .contains("<FORMS>\r\n  <Layer>\r\n    <Colour value=\"red\"/>\r\n  </Layer>\r\n"));
+}
+
+TEST(MvXMLFileStoreTest, ReadsTheValuesOfForeignFilesAndKeepsTheirOuterLines)
+{
+    QvTest::WriteFile(StorePath(),
+                      "<?xml version='1.0'?>\n<!-- other -->\n<forms>\n"
+                      "  <Suite>\n    <Flag value='TRUE'/>\n    <Count value=\"abc\"/>\n"
+                      "    <Emptied value=\"v\"/>\n  </Suite>\n</forms>\ntrailer\n");
+    {
+        TMvXMLFileStore store(QString(), StorePath());
+        EXPECT_EQ(store.ReadString(QStringLiteral("suite"), QStringLiteral("flag"), ""), "TRUE");
+        EXPECT_FALSE(store.ReadBool(QStringLiteral("Suite"), QStringLiteral("Flag"), true));
+        EXPECT_THROW(store.ReadIntegerDef(QStringLiteral("Suite"), QStringLiteral("Count"), 1),
+                     EConvertError);
+        store.WriteString(QStringLiteral("Suite"), QStringLiteral("Emptied"), QString());
+        // A line break would split the value's line.
+        store.WriteString(QStringLiteral("Suite"), QStringLiteral("Note"), "one\r\ntwo");
+        store.WriteDate(QStringLiteral("Suite"), QStringLiteral("When"),
+                        QDateTime(QDate(2024, 7, 5), QTime(13, 0)));
+    }
+    const QByteArray text = QvTest::ReadFile(StorePath());
+    EXPECT_TRUE(text.startsWith("<?xml version='1.0'?>\r\n<!-- other -->\r\n<FORMS>\r\n"));
+    EXPECT_TRUE(text.contains("    <Emptied value=\"\"/>\r\n"));
+    EXPECT_TRUE(text.contains("    <Note value=\"one two\"/>\r\n"));
+    EXPECT_TRUE(text.contains("    <When value=\"2024-07-05\"/>\r\n"));
+    EXPECT_TRUE(text.endsWith("</FORMS>\r\ntrailer\r\n"));
+    TMvXMLFileStore store(QString(), StorePath());
+    EXPECT_EQ(store.ReadDate(QStringLiteral("Suite"), QStringLiteral("When"), QDateTime()),
+              QDateTime(QDate(2024, 7, 5), QTime(0, 0)));
+    const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
+    EXPECT_EQ(store.ReadDate(QStringLiteral("Suite"), QStringLiteral("Count"), fallback), fallback);
+}
+
+TEST(MvXMLFileStoreTest, DamagedFilesRaiseAndStayUntouched)
+{
+    const QByteArray unclosed = "<FORMS>\r\n  <Suite>\r\n</FORMS>\r\n";
+    const QByteArray badQuote = "<FORMS>\r\n  <A value=\"x/>\r\n</FORMS>\r\n";
+    for (const QByteArray& data : {unclosed, badQuote}) {
+        QvTest::WriteFile(StorePath(), data);
+        EXPECT_THROW(TMvXMLFileStore(QString(), StorePath()), EMvXMLFileStoreError);
+        EXPECT_EQ(QvTest::ReadFile(StorePath()), data);
+    }
+}
+
+TEST(MvXMLFileStoreTest, FileWithoutFormsGetsTheHeaderBeforeItsLines)
+{
+    QvTest::WriteFile(StorePath(), "junk\r\n");
+    {
+        TMvXMLFileStore store(QString(), StorePath());
+    }
+    EXPECT_EQ(QvTest::ReadFile(StorePath()),
+              QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+                         "<!-- Orpheus TO32XMLStore Data File -->\r\n"
+                         "<FORMS>\r\n"
+                         "</FORMS>\r\n"
+                         "junk\r\n"));
+}
+
+TEST(MvXMLFileStoreTest, LoadFromIniCopiesChosenSections)
+{
+    const QString ini = QvTest::TempPath(QStringLiteral("old/Legacy.ini"));
+    QvTest::WriteFile(ini, "[Keep]\r\nA=1\r\nB=two words\r\n[Skip]\r\nC=3\r\n[Rename]\r\nD=4\r\n");
+    TMvXMLFileStore store;
+    store.SetXMLFileName(StorePath());
+    store.Open();
+    store.LoadFromIni(ini, [](QString& section) {
+        if (section == QLatin1String("Rename"))
+            section = QStringLiteral("Renamed");
+        return section != QLatin1String("Skip");
+    });
+    EXPECT_EQ(store.ReadString(QStringLiteral("Keep"), QStringLiteral("B"), ""), "two words");
+    EXPECT_EQ(store.ReadString(QStringLiteral("Renamed"), QStringLiteral("D"), ""), "4");
+    EXPECT_FALSE(store.ValueExists(QStringLiteral("Skip"), QStringLiteral("C")));
+    EXPECT_FALSE(store.MainSection().contains(u'/'));
+    store.Close();
+}
+
+} // namespace

@@ -1,0 +1,449 @@
+#include "core/base/AVersionInfoP.h"
+#include "core/options/QvOptions.h"
+#include "core/options/QvOptionsSvcFactory.h"
+#include "core/options/QvOptionsXml.h"
+#include "core/options/QvProductNames.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/os/KnownFolders.h"
+
+#include "testing/QvTest.h"
+
+#include <QDir>
+#include <map>
+
+namespace {
+
+// Options kept in memory as the dataset would keep them.
+class TMemoryDataOptions : public IDataOptionsDS
+{
+public:
+    void WriteOption(const QString& s, const QString& n, const QString& v) override
+    {
+        Values[{0, s + u'/' + n}] = v;
+    }
+    QString ReadOption(const QString& s, const QString& n, const QString& d) override
+    {
+        return ReadOption(s, n, d, 0);
+    }
+    void WriteOption(const QString& s, const QString& n, const QString& v, int user) override
+    {
+        Values[{user, s + u'/' + n}] = v;
+    }
+    QString ReadOption(const QString& s, const QString& n, const QString& d, int user) override
+    {
+        const auto it = Values.find({user, s + u'/' + n});
+        return it == Values.end() ? d : it->second;
+    }
+    std::map<std::pair<int, QString>, QString> Values;
+};
+
+// Counts the back ends it hands out.
+class TCountingFactory : public IQvOptionsSvcFactory
+{
+public:
+    explicit TCountingFactory(std::shared_ptr<IQvOptionsSvcFactory> inner)
+        : Inner(std::move(inner))
+    {}
+    IOptionsSvcPtr GetInstance(TOptionType t) override
+    {
+        ++Calls;
+        return Inner->GetInstance(t);
+    }
+    std::shared_ptr<IQvOptionsSvcFactory> Inner;
+    int Calls = 0;
+};
+
+enum class TLevel { plError, plWarn, plInfo, plDebug };
+
+class TSettings : public IQvOptionsObject
+{
+public:
+    bool Flag = false;
+    bool OtherFlag = true;
+    int Timeout = 0;
+    TLevel Level = TLevel::plError;
+    QStringList Folders;
+    QString LastUsed = QStringLiteral("untouched");
+    int Shared = 0;
+    int PerUser = 0;
+
+    std::vector<TOptionDescriptor> OptionDescriptors() override
+    {
+        const auto integer = TTypeInfo::Of(TTypeKind::Integer, "Integer");
+        const auto boolean = TTypeInfo::Of(TTypeKind::Boolean, "Boolean");
+        return {
+            OptionField(OptionAttribute("Suite", TOptionType::otUserRoaming, "Flag", "true"),
+                        boolean, Flag),
+            OptionField(OptionAttribute("Suite", TOptionType::otUserRoaming, "Other", "False"),
+                        boolean, OtherFlag),
+            OptionField(
+                OptionAttribute("Suite", TOptionType::otUserRoaming, "DB_Timeout", " 48000 "),
+                integer, Timeout),
+            {OptionAttribute("Suite", TOptionType::otComputer, "LogLevel", "plInfo"),
+             TTypeInfo::Enum("TLogLevel", {"plError", "plWarn", "plInfo", "plDebug"}),
+             [this] { return QVariant(int(Level)); },
+             [this](const QVariant& v) { Level = TLevel(v.toInt()); }},
+            OptionField(OptionAttribute("DataSelect", TOptionType::otUserCommon,
+                                        "EmbeddedLocationHistory", ""),
+                        TTypeInfo::Of(TTypeKind::StringList, "TStringList"), Folders),
+            OptionField(OptionAttribute("DataSelect", TOptionType::otUserCommon, "LastUsedLocation",
+                                        "", true),
+                        TTypeInfo::Of(TTypeKind::String, "string"), LastUsed),
+            OptionField(OptionAttribute("OIOpenBal", TOptionType::otData, "IncomeCatID", "0"),
+                        integer, Shared),
+            OptionField(OptionAttribute("Grid", TOptionType::otQvUser, "Width", "7"), integer,
+                        PerUser),
+        };
+    }
+};
+
+class OptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QvTest::TempDir();
+        SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0));
+        Data = std::make_shared<TMemoryDataOptions>();
+        Container.RegisterType<TDbOptionsSvc>()
+            .Implements<IOptionsSvc>(QStringLiteral("otData"))
+            .DelegateTo([this] { return std::make_shared<TDbOptionsSvc>(Data); });
+        Container.RegisterType<TDbUserOptionsSvc>()
+            .Implements<IOptionsSvc>(QStringLiteral("otQvUser"))
+            .DelegateTo(
+                [this] { return std::make_shared<TDbUserOptionsSvc>(Data, [] { return 42; }); });
+        Container.Build();
+        NewService();
+    }
+    void TearDown() override
+    {
+        Options.reset();
+        SetProgramVersionInfo(nullptr);
+    }
+
+    void NewService()
+    {
+        Options.reset();
+        Factory = std::make_shared<TCountingFactory>(std::make_shared<TQvOptionsSvcFactory>(
+            std::make_shared<TQvOptionDirs>([this] { return Hosted; }), Container,
+            [this] { return DatasetId; }));
+        Options = std::make_shared<TQvOptions>(Factory);
+    }
+
+    QString Dir(TOptionType type)
+    {
+        return TQvOptionDirs([this] { return Hosted; }).OptionDir(type);
+    }
+
+    TContainer Container;
+    std::shared_ptr<TMemoryDataOptions> Data;
+    std::shared_ptr<TCountingFactory> Factory;
+    std::shared_ptr<TQvOptions> Options;
+    bool Hosted = false;
+    QUuid DatasetId;
+};
+
+TEST_F(OptionsTest, MissingOptionsLoadTheirNormalisedDefaults)
+{
+    TSettings s;
+    Options->LoadAll(s, QString());
+    EXPECT_TRUE(s.Flag);
+    EXPECT_FALSE(s.OtherFlag);
+    EXPECT_EQ(s.Timeout, 48000);
+    EXPECT_EQ(s.Level, TLevel::plInfo);
+    EXPECT_TRUE(s.Folders.isEmpty());
+    EXPECT_EQ(s.LastUsed, "");
+    EXPECT_EQ(s.Shared, 0);
+    EXPECT_EQ(s.PerUser, 7);
+    EXPECT_EQ(OptionAttribute("S", TOptionType::otUser, "N", "\t TRUE \r\n").DefaultValue(), "1");
+}
+
+TEST_F(OptionsTest, SaveWritesEveryStoreButNotReadOnlyOptions)
+{
+    TSettings s;
+    Options->LoadAll(s, QString());
+    s.Flag = false;
+    s.Timeout = 60000;
+    s.Level = TLevel::plDebug;
+    s.Folders = {QStringLiteral("/data/farm"), QStringLiteral("/data/my farm")};
+    s.LastUsed = QStringLiteral("/somewhere");
+    s.Shared = 3;
+    s.PerUser = 9;
+    Options->SaveAll(s, QString());
+
+    EXPECT_EQ((Data->Values[{0, "OIOpenBal/IncomeCatID"}]), "3");
+    EXPECT_EQ((Data->Values[{42, "Grid/Width"}]), "9");
+    const QByteArray common = QvTest::ReadFile(Dir(TOptionType::otUserCommon) + "/QvOptions.xml");
+    EXPECT_TRUE(common.contains(
+        "<Option name=\"EmbeddedLocationHistory\">/data/farm,\"/data/my farm\"</Option>"));
+    EXPECT_FALSE(common.contains("LastUsedLocation"));
+    EXPECT_TRUE(QvTest::ReadFile(Dir(TOptionType::otComputer) + "QvOptions.xml")
+                    .contains("<Option name=\"LogLevel\">plDebug</Option>"));
+
+    NewService();
+    TSettings again;
+    Options->LoadAll(again, QString());
+    EXPECT_FALSE(again.Flag);
+    EXPECT_EQ(again.Timeout, 60000);
+    EXPECT_EQ(again.Level, TLevel::plDebug);
+    EXPECT_EQ(again.Folders, s.Folders);
+    EXPECT_EQ(again.Shared, 3);
+    EXPECT_EQ(again.PerUser, 9);
+
+    Options->SaveSingleString("DataSelect", TOptionType::otUserCommon, "LastUsedLocation", "/x");
+    Options->LoadAll(again, QString());
+    EXPECT_EQ(again.LastUsed, "/x");
+}
+
+TEST_F(OptionsTest, PrefixGoesBeforeEveryKeyButNotTheSection)
+{
+    TSettings s;
+    s.Timeout = 50000;
+    Options->SaveAll(s, QStringLiteral("frmMain_"));
+    EXPECT_TRUE(Options->ValueExists("Suite", "frmMain_DB_Timeout", TOptionType::otUserRoaming));
+    EXPECT_FALSE(Options->ValueExists("Suite", "DB_Timeout", TOptionType::otUserRoaming));
+    TSettings loaded;
+    Options->LoadAll(loaded, QStringLiteral("frmMain_"));
+    EXPECT_EQ(loaded.Timeout, 50000);
+}
+
+TEST_F(OptionsTest, StoredTextThatDoesNotConvert)
+{
+    Options->SaveSingleString("Suite", TOptionType::otUserRoaming, "Flag", "maybe");
+    Options->SaveSingleString("Suite", TOptionType::otUserRoaming, "Other", "1");
+    Options->SaveSingleString("Suite", TOptionType::otUserRoaming, "DB_Timeout", "soon");
+    Options->SaveSingleString("Suite", TOptionType::otComputer, "LogLevel", "plLoud");
+    TSettings s;
+    Options->LoadAll(s, QString());
+    // The bad Boolean takes its default and the options after it still load.
+    EXPECT_TRUE(s.Flag);
+    EXPECT_TRUE(s.OtherFlag);
+    EXPECT_EQ(s.Timeout, 48000);
+    EXPECT_EQ(s.Level, TLevel::plInfo);
+
+    int value = -1;
+    Options->LoadSingleInteger("Suite", TOptionType::otUserRoaming, "Nothing", value, "5");
+    EXPECT_EQ(value, 5);
+    Options->LoadSingleInteger("Suite", TOptionType::otUserRoaming, "DB_Timeout", value, "5");
+    EXPECT_EQ(value, 0);
+    bool flag = false;
+    EXPECT_ANY_THROW(
+        Options->LoadSingleBoolean("Suite", TOptionType::otUserRoaming, "Flag", flag, "True"));
+    Options->LoadSingleBoolean("Suite", TOptionType::otUserRoaming, "Other", flag, "False");
+    EXPECT_TRUE(flag);
+}
+
+TEST_F(OptionsTest, CommaTextOfLists)
+{
+    const TTypeInfo list = TTypeInfo::Of(TTypeKind::StringList, "TStringList");
+    const struct
+    {
+        QStringList Items;
+        const char* Text;
+    } cases[] = {{{}, ""},
+                 {{""}, "\"\""},
+                 {{"a", "b c", "d,e", "say \"hi\""}, "a,\"b c\",\"d,e\",\"say \"\"hi\"\"\""},
+                 {{"a", ""}, "a,"}};
+    for (const auto& c : cases) {
+        Options->SaveSingle("Lists", TOptionType::otUser, "L", list, c.Items);
+        QString text;
+        Options->LoadSingleString("Lists", TOptionType::otUser, "L", text, "");
+        EXPECT_EQ(text, c.Text);
+        QVariant back = QStringList{"old"};
+        Options->LoadSingle("Lists", TOptionType::otUser, "L", back, list, "");
+        EXPECT_EQ(back.toStringList(), c.Items) << c.Text;
+    }
+    QVariant appended = QStringList{"kept"};
+    Options->LoadSingle("Lists", TOptionType::otUser, "L", appended,
+                        TTypeInfo::Of(TTypeKind::StringListAppend, "TList<string>"), "");
+    EXPECT_EQ(appended.toStringList(), QStringList({"kept", "a", ""}));
+
+    const TTypeInfo dict = TTypeInfo::Of(TTypeKind::StringDict, "TDictionary<string,string>");
+    QMap<QString, QString> map{{"k 1", "v 1"}, {"k2", "v2"}};
+    Options->SaveSingle("Lists", TOptionType::otUser, "D", dict, QVariant::fromValue(map));
+    QVariant loaded = QVariant::fromValue(QMap<QString, QString>());
+    Options->LoadSingle("Lists", TOptionType::otUser, "D", loaded, dict, "");
+    EXPECT_EQ(loaded.value<decltype(map)>(), map);
+}
+
+TEST_F(OptionsTest, DatesAndUnsupportedTypes)
+{
+    const TTypeInfo date = TTypeInfo::Of(TTypeKind::DateTime, "TDateTime");
+    const QDateTime when(QDate(2024, 7, 5), QTime(13, 4, 5));
+    Options->SaveSingle("D", TOptionType::otUser, "When", date, when);
+    QString text;
+    Options->LoadSingleString("D", TOptionType::otUser, "When", text, "");
+    EXPECT_EQ(text, "2024-07-05 13:04:05");
+    QVariant back;
+    Options->LoadSingle("D", TOptionType::otUser, "When", back, date, "");
+    EXPECT_EQ(back.toDateTime(), when);
+
+    const TTypeInfo record = TTypeInfo::Of(TTypeKind::Unsupported, "TRect");
+    EXPECT_THROW(Options->SaveSingle("D", TOptionType::otUser, "R", record, QVariant()),
+                 EQvException);
+    QVariant value;
+    EXPECT_THROW(Options->LoadSingle("D", TOptionType::otUser, "R", value, record, ""),
+                 EQvException);
+}
+
+TEST_F(OptionsTest, SectionOperationsNeedAnXmlStore)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Call;
+    } cases[] = {
+        {"RemoveSection", [this] { Options->RemoveSection("S", TOptionType::otData); }},
+        {"SectionExists", [this] { Options->SectionExists("S", TOptionType::otQvUser); }},
+        {"ValueExists", [this] { Options->ValueExists("S", "N", TOptionType::otData); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Call();
+            ADD_FAILURE() << c.Name;
+        } catch (const EQvException& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("\"%1\" is not supported for the requested TOptionType")
+                          .arg(QLatin1String(c.Name)));
+        }
+    }
+    Options->SaveSingleInteger("Gone", TOptionType::otUser, "N", 1);
+    EXPECT_TRUE(Options->SectionExists("Gone", TOptionType::otUser));
+    EXPECT_FALSE(Options->RemoveSection("Absent", TOptionType::otUser));
+    EXPECT_TRUE(Options->RemoveSection("Gone", TOptionType::otUser));
+    EXPECT_FALSE(Options->SectionExists("Gone", TOptionType::otUser));
+    EXPECT_FALSE(QvTest::ReadFile(Dir(TOptionType::otUser) + "/QvOptions.xml").contains("Gone"));
+}
+
+TEST_F(OptionsTest, EachOptionTypeHasOneBackEnd)
+{
+    int v = 0;
+    for (int i = 0; i < 3; ++i) {
+        Options->LoadSingleInteger("S", TOptionType::otUser, "N", v, "0");
+        Options->SaveSingleInteger("S", TOptionType::otUser, "N", i);
+        Options->LoadSingleInteger("S", TOptionType::otData, "N", v, "0");
+    }
+    EXPECT_EQ(Factory->Calls, 2);
+}
+
+TEST_F(OptionsTest, FoldersPerOptionType)
+{
+    const QString roaming = QvOs::RoamingAppDataDir() + "/Morvane/Ostrel/";
+    const QString local = QvOs::LocalAppDataDir() + "/Morvane/Ostrel/";
+    const QString common = QvOs::CommonAppDataDir() + "/Morvane/Ostrel/";
+    EXPECT_EQ(Dir(TOptionType::otUser), local + "11");
+    EXPECT_EQ(Dir(TOptionType::otUserRoaming), roaming + "11");
+    EXPECT_EQ(Dir(TOptionType::otUserRoamingDataSpecific), roaming + "11");
+    EXPECT_EQ(Dir(TOptionType::otComputer), common + "11/");
+    EXPECT_EQ(Dir(TOptionType::otUserVersion), local + "11.8");
+    EXPECT_EQ(Dir(TOptionType::otComputerCommon), common + "Common");
+    EXPECT_EQ(Dir(TOptionType::otUserRoamingCommon), roaming + "Common");
+    EXPECT_EQ(Dir(TOptionType::otUserCommon), local + "Common");
+    EXPECT_EQ(Dir(TOptionType::otData), "");
+    Hosted = true;
+    EXPECT_EQ(Dir(TOptionType::otUser), roaming + "11");
+    EXPECT_EQ(Dir(TOptionType::otUserCommon), roaming + "Common");
+
+    TQvOptionsSvcFactory factory(std::make_shared<TQvOptionDirs>(nullptr), Container,
+                                 [] { return QUuid::createUuid(); });
+    EXPECT_EQ(factory.GetInstance(static_cast<TOptionType>(10)), nullptr);
+    const auto plain = std::dynamic_pointer_cast<TQvOptionsXmlService>(
+        factory.GetInstance(TOptionType::otUserRoaming));
+    const auto data = std::dynamic_pointer_cast<TQvOptionsXmlService>(
+        factory.GetInstance(TOptionType::otUserRoamingDataSpecific));
+    ASSERT_TRUE(plain && data);
+    EXPECT_EQ(plain->GetPath(), data->GetPath());
+    EXPECT_TRUE(plain->FileName().endsWith("/QvOptions.xml"));
+    EXPECT_TRUE(data->FileName().endsWith("/QvDataOptions.xml"));
+}
+
+class OptionsXmlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Folder = QvTest::TempDir() + "/not/yet/there"; }
+    std::shared_ptr<TQvOptionsXmlService> Store(std::optional<QUuid> id = std::nullopt)
+    {
+        auto store = std::make_shared<TQvOptionsXmlService>(id);
+        store->SetPath(Folder);
+        return store;
+    }
+    QString Folder;
+};
+
+TEST_F(OptionsXmlTest, FirstWriteCreatesFolderAndExactFile)
+{
+    Store()->Write("Suite", "LogLevel", "plDebug", false);
+    EXPECT_EQ(QvTest::ReadFile(Folder + "/QvOptions.xml"),
+              QByteArray("<QuorvelOptions><Dataset Id=\"all\"><Suite><Option name=\"LogLevel\">"
+                         "plDebug</Option></Suite></Dataset></QuorvelOptions>"));
+}
+
+TEST_F(OptionsXmlTest, UnchangedWritesDoNotSaveAndEmptyTextIsNotTheDefault)
+{
+    auto store = Store();
+    store->Write("Suite", "Empty", "", false);
+    EXPECT_FALSE(QFileInfo::exists(Folder + "/QvOptions.xml"));
+    EXPECT_EQ(store->Get("Suite", "Empty", "dflt", false), "");
+    EXPECT_EQ(store->Get("Suite", "Missing", "dflt", false), "dflt");
+    store->Write("Suite", "A", "1", false);
+    // Once changed, every later write saves the whole file again.
+    QFile::remove(Folder + "/QvOptions.xml");
+    store->Write("Suite", "A", "1", false);
+    EXPECT_TRUE(QFileInfo::exists(Folder + "/QvOptions.xml"));
+}
+
+TEST_F(OptionsXmlTest, DatasetBlocksAreKeptApart)
+{
+    const QUuid first = QUuid::fromString(QStringLiteral("{0a1b2c3d-0000-4000-8000-00000000abcd}"));
+    const QUuid second = QUuid::createUuid();
+    Store(first)->Write("Livestock", "AnimalView", "avtMobs", true);
+    auto other = Store(second);
+    other->Write("Livestock", "AnimalView", "avtIndividuals", true);
+    other.reset();
+    const QByteArray text = QvTest::ReadFile(Folder + "/QvDataOptions.xml");
+    EXPECT_TRUE(text.startsWith("<QuorvelOptions><Dataset Id=\"{0A1B2C3D-0000-4000-8000-"
+                                "00000000ABCD}\"><Livestock><Option name=\"AnimalView\">avtMobs"));
+    EXPECT_EQ(Store(first)->Get("Livestock", "AnimalView", "", true), "avtMobs");
+    EXPECT_EQ(Store(second)->Get("Livestock", "AnimalView", "", true), "avtIndividuals");
+    EXPECT_TRUE(Store(second)->ValueExists("Livestock", "AnimalView"));
+    EXPECT_FALSE(Store(second)->ValueExists("Livestock", "Other"));
+}
+
+TEST_F(OptionsXmlTest, UpdateNotesOnDiskWin)
+{
+    auto store = Store();
+    store->Write("Updates", "UpdateVersion", "11.1", false);
+    QvTest::WriteFile(Folder + "/QvOptions.xml",
+                      "<QuorvelOptions><Dataset Id=\"all\"><Updates><Option name=\"UpdateVersion\">"
+                      "11.9</Option></Updates></Dataset></QuorvelOptions>");
+    store->Write("Suite", "X", "1", false);
+    EXPECT_TRUE(QvTest::ReadFile(Folder + "/QvOptions.xml")
+                    .contains("<Option name=\"UpdateVersion\">11.9</Option>"));
+    EXPECT_EQ(store->Get("Updates", "UpdateVersion", "", false), "11.9");
+}
+
+TEST_F(OptionsXmlTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
+{
+    QDir().mkpath(Folder);
+    QvTest::WriteFile(Folder + "/QvOptions.xml", "<QuorvelOptions><broken");
+    auto store = Store();
+    EXPECT_EQ(store->Get("Suite", "X", "dflt", false), "dflt");
+    store->Write("Suite", "X", "1", false);
+    const QStringList aside =
+        QDir(Folder).entryList({QStringLiteral("QvOptions.xml.*.unreadable")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QvTest::ReadFile(Folder + "/" + aside.first()), "<QuorvelOptions><broken");
+    EXPECT_TRUE(QvTest::ReadFile(Folder + "/QvOptions.xml").contains("<Option name=\"X\">1"));
+}
+
+TEST_F(OptionsXmlTest, SectionNamesMustBeElementNames)
+{
+    EXPECT_THROW(Store()->Write("Bad Section", "X", "1", false), EQvException);
+    EXPECT_THROW(Store()->Write("<x/>", "X", "1", false), EQvException);
+    // A key is an attribute value and may hold anything.
+    auto store = Store();
+    store->Write("Suite", "a \"b\" <c>", "v & w", false);
+    EXPECT_EQ(Store()->Get("Suite", "a \"b\" <c>", "", false), "v & w");
+}
+
+} // namespace
