@@ -278,37 +278,22 @@ bool TCustomEndPoint::ReadDateTime(double& value)
     return ReadDouble(value);
 }
 
-bool TCustomEndPoint::ReadUtf16(int32_t count, QString& value)
+template <class TBuffer> bool TCustomEndPoint::ReadChunked(int32_t count, TBuffer& value)
 {
-    QString text;
+    using TUnit = std::remove_reference_t<decltype(*value.data())>;
+    TBuffer buffer;
     int32_t done = 0;
     int32_t chunk = FirstChunk;
     while (done < count) {
         const int32_t step = std::min(chunk, count - done);
-        text.resize(done + step);
-        if (!ReadBytes(text.data() + done, step * 2))
+        buffer.resize(done + step);
+        if (!ReadBytes(buffer.data() + done, step * static_cast<int32_t>(sizeof(TUnit))))
             return false;
         done += step;
-        chunk = chunk > std::numeric_limits<int32_t>::max() / 2 ? chunk : chunk * 2;
+        if (chunk <= std::numeric_limits<int32_t>::max() / 2)
+            chunk *= 2;
     }
-    value = text;
-    return true;
-}
-
-bool TCustomEndPoint::ReadOctets(int32_t count, QByteArray& value)
-{
-    QByteArray bytes;
-    int32_t done = 0;
-    int32_t chunk = FirstChunk;
-    while (done < count) {
-        const int32_t step = std::min(chunk, count - done);
-        bytes.resize(done + step);
-        if (!ReadBytes(bytes.data() + done, step))
-            return false;
-        done += step;
-        chunk = chunk > std::numeric_limits<int32_t>::max() / 2 ? chunk : chunk * 2;
-    }
-    value = bytes;
+    value = buffer;
     return true;
 }
 
@@ -324,7 +309,7 @@ bool TCustomEndPoint::ReadCountedText(QString& value)
         value.clear();
         return true;
     }
-    return ReadUtf16(count, value);
+    return ReadChunked(count, value);
 }
 
 bool TCustomEndPoint::ReadShortString(QByteArray& value, int capacity)
@@ -342,7 +327,7 @@ bool TCustomEndPoint::ReadShortString(QByteArray& value, int capacity)
     // The length byte repeats the count; one that disagrees marks a corrupt stream.
     if (!ReadByte(length) || length != count)
         return false;
-    return ReadOctets(count, value);
+    return ReadChunked(count, value);
 }
 
 bool TCustomEndPoint::ReadAnsiString(QByteArray& value)
@@ -359,7 +344,7 @@ bool TCustomEndPoint::ReadAnsiString(QByteArray& value)
         value.clear();
         return true;
     }
-    return ReadOctets(count, value);
+    return ReadChunked(count, value);
 }
 
 bool TCustomEndPoint::ReadWideString(QString& value)
@@ -384,7 +369,7 @@ bool TCustomEndPoint::ReadMemoryStream(QByteArray& stream)
         return false;
     if (count == 0)
         return true;
-    return ReadOctets(count, stream);
+    return ReadChunked(count, stream);
 }
 
 // --- writes ---------------------------------------------------------------------------------

@@ -112,8 +112,8 @@ protected:
     bool WriteBytes(const void* buffer, int32_t count);
 
 private:
-    bool ReadUtf16(int32_t count, QString& value);
-    bool ReadOctets(int32_t count, QByteArray& value);
+    // Reads count units into a buffer grown as the bytes arrive.
+    template <class TBuffer> bool ReadChunked(int32_t count, TBuffer& value);
     bool ReadCountedText(QString& value);
 
     std::shared_ptr<TAbstractEndPoint> fConnection;
