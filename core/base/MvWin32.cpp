@@ -283,22 +283,27 @@ bool AddDateFormatToList(const QString& Format, QStringList& List)
 
 bool AddTimeFormatToList(const QString& Format, QStringList& List)
 {
-    List.append(Format);
-    return true;
+    return AddDateFormatToList(Format, List);
 }
 
-void EnumDateFormatsExEx(const TFormatEnumProc& Proc, const QString& LocaleName, QStringList& List)
+namespace {
+
+void EnumFormats(const QStringList& Formats, const TFormatEnumProc& Proc, QStringList& List)
 {
-    for (const QString& format : QvOs::ShortDateFormats(LocaleName)) {
+    for (const QString& format : Formats) {
         if (!Proc(format, List))
             break;
     }
+}
+
+} // namespace
+
+void EnumDateFormatsExEx(const TFormatEnumProc& Proc, const QString& LocaleName, QStringList& List)
+{
+    EnumFormats(QvOs::ShortDateFormats(LocaleName), Proc, List);
 }
 
 void EnumTimeFormatsEx(const TFormatEnumProc& Proc, const QString& LocaleName, QStringList& List)
 {
-    for (const QString& format : QvOs::ShortTimeFormats(LocaleName)) {
-        if (!Proc(format, List))
-            break;
-    }
+    EnumFormats(QvOs::ShortTimeFormats(LocaleName), Proc, List);
 }
