@@ -4,21 +4,16 @@
 #include <openssl/provider.h>
 #include <openssl/rand.h>
 
-#include <mutex>
-
 namespace {
 
 // Blowfish and RC4 live in the legacy provider; loading it explicitly stops the default one from
 // loading on its own, so both are loaded, once per process.
 void LoadProviders()
 {
-    static std::once_flag once;
-    static bool loaded = false;
-    std::call_once(once, [] {
-        loaded = OSSL_PROVIDER_load(nullptr, "default") != nullptr &&
-                 OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
-    });
-    if (!loaded)
+    // Held for the life of the process; OpenSSL releases them at exit.
+    static OSSL_PROVIDER* const defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER* const legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
+    if (!defaultProvider || !legacyProvider)
         throw EMvCipherError(QStringLiteral("The Blowfish and RC4 ciphers are not available"));
 }
 
