@@ -119,6 +119,13 @@ void TContainer::CheckNotBuilt(const QString& what) const
             QStringLiteral("The container is already built: cannot register %1").arg(what));
 }
 
+void TContainer::CheckBuilt(const QString& serviceName) const
+{
+    if (!FBuilt)
+        throw EResolveException(
+            QStringLiteral("The container is not built yet: cannot resolve %1").arg(serviceName));
+}
+
 TComponentModel& TContainer::AddModel(std::type_index type, const QString& typeName,
                                       TErasedFactory factory)
 {
@@ -181,9 +188,7 @@ const TContainer::TServiceEntry* TContainer::FindNoThrow(std::type_index service
 const TContainer::TServiceEntry*
 TContainer::Find(std::type_index service, const QString& serviceName, const QString* name) const
 {
-    if (!FBuilt)
-        throw EResolveException(
-            QStringLiteral("The container is not built yet: cannot resolve %1").arg(serviceName));
+    CheckBuilt(serviceName);
     if (const auto* entry = FindNoThrow(service, name))
         return entry;
     auto it = FServices.find(service);
@@ -202,6 +207,19 @@ TErasedPtr TContainer::ResolveErased(std::type_index service, const QString& ser
 {
     const auto* entry = Find(service, serviceName, name);
     return entry->Service->Cast(Instance(*entry->Model));
+}
+
+std::vector<TErasedPtr> TContainer::ResolveAllErased(std::type_index service,
+                                                     const QString& serviceName)
+{
+    CheckBuilt(serviceName);
+    std::vector<TErasedPtr> services;
+    auto it = FServices.find(service);
+    if (it == FServices.end())
+        return services;
+    for (const auto& entry : it->second)
+        services.push_back(entry.Service->Cast(Instance(*entry.Model)));
+    return services;
 }
 
 TErasedPtr TContainer::Instance(TComponentModel& model)
@@ -231,5 +249,7 @@ TErasedPtr TContainer::Create(TComponentModel& model)
     if (!instance)
         throw EResolveException(
             QStringLiteral("The factory of %1 returned no instance").arg(model.ComponentTypeName));
+    for (const auto& inject : model.Injections)
+        inject(instance);
     return instance;
 }

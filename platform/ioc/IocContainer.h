@@ -57,6 +57,8 @@ struct TComponentModel
     std::type_index ComponentType;
     QString ComponentTypeName;
     TErasedFactory Factory;
+    // Run on every new instance after it is made, in the order given.
+    std::vector<std::function<void(const TErasedPtr&)>> Injections;
     TLifetimeType Lifetime = TLifetimeType::Transient;
     std::vector<TService> Services;
     // Used when no service was named: the component is its own service.
@@ -113,6 +115,9 @@ public:
     TRegistration& DelegateTo(std::function<std::shared_ptr<TComponent>(TContainer&)> factory);
     TRegistration& DelegateTo(std::function<std::shared_ptr<TComponent>()> factory);
 
+    // Sets properties on every new instance once it is made (a ready instance is left as is).
+    TRegistration& InjectProperties(std::function<void(TComponent&)> inject);
+
 private:
     TRegistration& SetLifetime(TLifetimeType lifetime);
 
@@ -150,6 +155,9 @@ public:
     template <class TService> std::shared_ptr<TService> Resolve();
     template <class TService> std::shared_ptr<TService> Resolve(const QString& name);
 
+    // One instance from every registration of the service, named or not, in registration order.
+    template <class TService> std::vector<std::shared_ptr<TService>> ResolveAll();
+
     template <class TService> bool HasService() const;
     template <class TService> bool HasService(const QString& name) const;
 
@@ -157,6 +165,7 @@ public:
     void CheckNotBuilt(const QString& what) const;
 
 private:
+    void CheckBuilt(const QString& serviceName) const;
     IocDetail::TComponentModel& AddModel(std::type_index type, const QString& typeName,
                                          IocDetail::TErasedFactory factory);
     struct TServiceEntry
@@ -167,6 +176,8 @@ private:
     const TServiceEntry* Find(std::type_index service, const QString& serviceName,
                               const QString* name) const;
     const TServiceEntry* FindNoThrow(std::type_index service, const QString* name) const;
+    std::vector<IocDetail::TErasedPtr> ResolveAllErased(std::type_index service,
+                                                        const QString& serviceName);
     IocDetail::TErasedPtr ResolveErased(std::type_index service, const QString& serviceName,
                                         const QString* name);
     IocDetail::TErasedPtr Instance(IocDetail::TComponentModel& model);
@@ -217,6 +228,17 @@ TRegistration<TComponent>::DelegateTo(std::function<std::shared_ptr<TComponent>(
         [factory = std::move(factory)](TContainer&) { return factory(); }));
 }
 
+template <class TComponent>
+TRegistration<TComponent>&
+TRegistration<TComponent>::InjectProperties(std::function<void(TComponent&)> inject)
+{
+    FContainer.CheckNotBuilt(FModel.ComponentTypeName);
+    FModel.Injections.push_back([inject = std::move(inject)](const IocDetail::TErasedPtr& p) {
+        inject(*std::static_pointer_cast<TComponent>(p));
+    });
+    return *this;
+}
+
 template <class TComponent> TRegistration<TComponent> TContainer::RegisterType()
 {
     auto& model =
@@ -259,6 +281,15 @@ template <class TService> std::shared_ptr<TService> TContainer::Resolve(const QS
 {
     return std::static_pointer_cast<TService>(ResolveErased(
         std::type_index(typeid(TService)), IocDetail::TypeName(typeid(TService)), &name));
+}
+
+template <class TService> std::vector<std::shared_ptr<TService>> TContainer::ResolveAll()
+{
+    std::vector<std::shared_ptr<TService>> services;
+    for (auto& erased :
+         ResolveAllErased(std::type_index(typeid(TService)), IocDetail::TypeName(typeid(TService))))
+        services.push_back(std::static_pointer_cast<TService>(erased));
+    return services;
 }
 
 template <class TService> bool TContainer::HasService() const

@@ -25,6 +25,10 @@ public:
     {
         return GlobalContainer().Resolve<TService>(name);
     }
+    template <class TService> std::vector<std::shared_ptr<TService>> GetAllServices() const
+    {
+        return GlobalContainer().ResolveAll<TService>();
+    }
     template <class TService> bool HasService() const
     {
         return GlobalContainer().HasService<TService>();

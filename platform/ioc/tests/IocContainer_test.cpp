@@ -1,6 +1,7 @@
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -314,6 +315,49 @@ TEST(IocContainerTest, PerThreadStoreMayDieBeforeItsThreads)
     worker.join();
 }
 
+TEST(IocContainerTest, ResolveAllGivesEveryRegistrationInOrder)
+{
+    TContainer container;
+    container.RegisterType<TPolite>().Implements<IGreeter>("x").DelegateTo(
+        [] { return std::make_shared<TPolite>("first"); });
+    container.RegisterType<TGreeterCounter>().Implements<ICounter>().Implements<IGreeter>();
+    container.RegisterInstance<IGreeter>(std::make_shared<TPolite>("third"));
+    container.Build();
+
+    QStringList greetings;
+    for (const auto& greeter : container.ResolveAll<IGreeter>())
+        greetings << greeter->Greet();
+    EXPECT_EQ(greetings, QStringList({"first", "hello", "third"}));
+    // Transient registrations give new objects on every call.
+    EXPECT_NE(container.ResolveAll<IGreeter>()[1], container.ResolveAll<IGreeter>()[1]);
+    EXPECT_TRUE(container.ResolveAll<TPolite>().empty());
+}
+
+class TLabelled : public IGreeter
+{
+public:
+    QString Greet() const override { return Category + "/" + Name; }
+    QString Category;
+    QString Name;
+};
+
+TEST(IocContainerTest, InjectedPropertiesAreSetOnEveryNewInstance)
+{
+    TContainer container;
+    int injected = 0;
+    container.RegisterType<TLabelled>()
+        .Implements<IGreeter>()
+        .InjectProperties([&](TLabelled& l) {
+            l.Category = "Transactions";
+            ++injected;
+        })
+        .InjectProperties([](TLabelled& l) { l.Name = "Dissections"; });
+    container.Build();
+    EXPECT_EQ(container.Resolve<IGreeter>()->Greet(), "Transactions/Dissections");
+    container.Resolve<IGreeter>();
+    EXPECT_EQ(injected, 2);
+}
+
 TEST(IocContainerTest, GlobalLocatorResolvesFromTheGlobalContainer)
 {
     ResetGlobalContainer();
@@ -324,6 +368,7 @@ TEST(IocContainerTest, GlobalLocatorResolvesFromTheGlobalContainer)
     EXPECT_EQ(ServiceLocator().GetService<IGreeter>(), GlobalContainer().Resolve<IGreeter>());
     EXPECT_TRUE(ServiceLocator().HasService<IGreeter>());
     EXPECT_FALSE(ServiceLocator().HasService<IGreeter>("x"));
+    EXPECT_EQ(ServiceLocator().GetAllServices<IGreeter>().size(), 1u);
     ResetGlobalContainer();
     EXPECT_FALSE(GlobalContainer().IsBuilt());
 }
