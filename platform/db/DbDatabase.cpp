@@ -219,6 +219,7 @@ void TDbDatabase::ConfigureConnection()
         if (!keys.next() || keys.value(0).toInt() != 1)
             throw EDbError(QStringLiteral("Foreign keys could not be switched on"));
     } else {
+        Execute(QStringLiteral("SET client_min_messages = warning"));
         Execute(QStringLiteral("SET TIME ZONE 'UTC'"));
         Execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, timeOut)));
     }

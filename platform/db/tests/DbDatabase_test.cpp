@@ -1,0 +1,387 @@
+#include "DbTestSupport.h"
+
+#include "platform/db/DbLocks.h"
+#include <QDir>
+
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QSysInfo>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class DbDatabase : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        FDb->CreateTable(PeopleDef());
+    }
+
+    std::unique_ptr<TDbTable> OpenPeople(TDbDatabase& db, const QString& index = QString(),
+                                         bool exclusive = false)
+    {
+        auto t = std::make_unique<TDbTable>(&db);
+        t->SetTableName("People");
+        t->SetIndexName(index);
+        t->SetExclusive(exclusive);
+        t->SetTimeOut(100);
+        t->Open();
+        return t;
+    }
+};
+
+TEST_P(DbDatabase, CatalogueFindsTablesWithoutCaseAndKeepsTheDefinition)
+{
+    EXPECT_TRUE(FDb->TableExists("PEOPLE"));
+    EXPECT_EQ(FDb->ResolveTableName("people"), "People");
+    EXPECT_EQ(FDb->GetTableNames(), QStringList{"People"});
+    EXPECT_EQ(FDb->TableDefinition("people"), PeopleDef());
+    EXPECT_THROW(FDb->CreateTable(PeopleDef()), EDbError);
+    FDb->CreateTable(PeopleDef(), true);
+
+    TDbTableDef spaced;
+    spaced.TableName = "Budget Cell Data";
+    spaced.Fields = {Field("Cell \"Value\"", TDbFieldType::ftDouble)};
+    FDb->CreateTable(spaced);
+    EXPECT_TRUE(FDb->TableExists("budget cell data"));
+    FDb->DeleteTable("BUDGET CELL DATA");
+    EXPECT_FALSE(FDb->TableExists("Budget Cell Data"));
+}
+
+TEST_P(DbDatabase, MissingTableRaisesTheMissingTableError)
+{
+    TDbTable t(FDb.get());
+    t.SetTableName("Accounts");
+    EXPECT_THROW(t.Open(), EDbMissingTable);
+    EXPECT_FALSE(t.Active());
+    TDbQuery q(FDb.get());
+    q.SetSQL("SELECT * FROM \"Accounts\"");
+    EXPECT_THROW(q.Open(), EDbMissingTable);
+    EXPECT_THROW(FDb->DeleteTable("Accounts"), EDbMissingTable);
+}
+
+TEST_P(DbDatabase, RecordLockOfOneConnectionIsRefusedToAnother)
+{
+    auto mine = OpenPeople(*FDb, "ByName");
+    AddPerson(*mine, "Adam", 1, 1);
+    auto other = Connect();
+    auto theirs = OpenPeople(*other, "ByName");
+    ASSERT_TRUE(theirs->FindKey({"adam"}));
+
+    mine->Edit();
+    EXPECT_TRUE(theirs->IsRecordLocked());
+    EXPECT_THROW(theirs->Edit(), EDbLockError);
+    EXPECT_THROW(theirs->Delete(), EDbLockError);
+    EXPECT_EQ(theirs->State(), TDbDataSetState::dsBrowse);
+    mine->FieldByName("Rank").SetAsInteger(7);
+    mine->Post();
+
+    EXPECT_FALSE(theirs->IsRecordLocked());
+    theirs->Edit(); // takes the record as it now stands
+    EXPECT_EQ(theirs->FieldByName("Rank").AsInteger(), 7);
+    theirs->Cancel();
+
+    // A lock goes with its connection.
+    mine->Edit();
+    mine.reset();
+    EXPECT_FALSE(theirs->IsRecordLocked());
+    theirs->Edit();
+    theirs->Post();
+}
+
+TEST_P(DbDatabase, ExclusiveOpenIsRefusedWhileAnotherConnectionHasTheTable)
+{
+    auto other = Connect();
+    auto theirs = OpenPeople(*other);
+    EXPECT_THROW(OpenPeople(*FDb, QString(), true), EDbLockError);
+    theirs->Close();
+
+    auto mine = OpenPeople(*FDb, QString(), true);
+    EXPECT_THROW(OpenPeople(*other), EDbLockError);
+    auto again = OpenPeople(*FDb); // the same connection may open it again
+    mine.reset();
+    again.reset();
+    EXPECT_NO_THROW(OpenPeople(*other));
+}
+
+TEST_P(DbDatabase, TableWriteLockKeepsOthersFromWriting)
+{
+    auto mine = OpenPeople(*FDb);
+    AddPerson(*mine, "Adam", 1, 1);
+    auto other = Connect();
+    auto theirs = OpenPeople(*other);
+
+    EXPECT_TRUE(mine->LockTable(TDbLockType::ltWriteLock));
+    EXPECT_TRUE(mine->IsTableLockedBy(TDbLockType::ltWriteLock));
+    EXPECT_FALSE(theirs->IsTableLockedBy(TDbLockType::ltWriteLock));
+    EXPECT_THROW(theirs->LockTable(TDbLockType::ltReadLock), EDbLockError);
+    EXPECT_THROW(AddPerson(*theirs, "Bob", 1, 1), EDbLockError);
+    theirs->Cancel();
+    AddPerson(*mine, "Carl", 1, 1); // the holder writes
+    mine->UnlockTable(TDbLockType::ltWriteLock);
+
+    EXPECT_TRUE(theirs->LockTable(TDbLockType::ltReadLock));
+    EXPECT_TRUE(mine->LockTable(TDbLockType::ltReadLock)); // read locks share
+    EXPECT_THROW(mine->LockTable(TDbLockType::ltWriteLock), EDbLockError);
+    theirs->UnlockTable(TDbLockType::ltReadLock);
+    EXPECT_TRUE(mine->LockTable(TDbLockType::ltWriteLock));
+}
+
+TEST_P(DbDatabase, RolledBackTransactionLeavesNoTrace)
+{
+    auto t = OpenPeople(*FDb, "ByName");
+    AddPerson(*t, "Kept", 1, 1);
+    {
+        TDbTransaction tr(*FDb);
+        AddPerson(*t, "Gone", 1, 1);
+        t->First();
+        t->Edit();
+        t->FieldByName("Rank").SetAsInteger(99);
+        t->Post();
+        {
+            TDbTransaction inner(*FDb);
+            AddPerson(*t, "Inner", 1, 1);
+            inner.Commit();
+        }
+        EXPECT_EQ(t->RecordCount(), 3);
+    }
+    EXPECT_FALSE(FDb->InTransaction());
+    t->Refresh();
+    EXPECT_EQ(t->RecordCount(), 1);
+    t->First();
+    EXPECT_EQ(t->FieldByName("Rank").AsInteger(), 1);
+
+    {
+        TDbTransaction tr(*FDb);
+        AddPerson(*t, "Outer", 1, 1);
+        {
+            TDbTransaction inner(*FDb);
+            AddPerson(*t, "Dropped", 1, 1);
+        }
+        tr.Commit();
+    }
+    EXPECT_EQ(t->RecordCount(), 2);
+    EXPECT_FALSE(t->FindKey({"Dropped"}));
+
+    // Another connection sees only what was committed.
+    auto other = Connect();
+    auto theirs = OpenPeople(*other);
+    EXPECT_EQ(theirs->RecordCount(), 2);
+}
+
+TEST_P(DbDatabase, RunInTransactionRetriesOnlyServerConflicts)
+{
+    int calls = 0;
+    auto conflictOnce = [&] {
+        auto t = OpenPeople(*FDb);
+        AddPerson(*t, QStringLiteral("Try%1").arg(++calls), 1, 1);
+        if (calls == 1)
+            throw EDbError("could not serialize access", "40001");
+    };
+    if (Remote()) {
+        FDb->RunInTransaction(conflictOnce);
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(OpenPeople(*FDb)->RecordCount(), 1);
+    } else {
+        EXPECT_THROW(FDb->RunInTransaction(conflictOnce), EDbError);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(OpenPeople(*FDb)->RecordCount(), 0);
+    }
+    calls = 0;
+    EXPECT_THROW(FDb->RunInTransaction(
+                     [&] {
+                         ++calls;
+                         throw EDbError("deadlock detected", "40P01");
+                     },
+                     3),
+                 EDbError);
+    EXPECT_EQ(calls, Remote() ? 3 : 1);
+}
+
+TEST_P(DbDatabase, UniqueIndexTreatsNullsAsEqualUnlessAskedNotTo)
+{
+    TDbTableDef def;
+    def.TableName = "Codes";
+    def.Fields = {Field("Code", TDbFieldType::ftShortString, 10),
+                  Field("Alt", TDbFieldType::ftInt32)};
+    def.Indices = {Index("ByCode", TDbIndexDups::idNone, {{"Code", false, true}}),
+                   Index("ByAlt", TDbIndexDups::idNull, {{"Alt"}})};
+    FDb->CreateTable(def);
+    TDbTable t(FDb.get());
+    t.SetTableName("Codes");
+    t.Open();
+    auto add = [&](const QVariant& code, const QVariant& alt) {
+        t.Insert();
+        t.FieldByName("Code").SetValue(code);
+        t.FieldByName("Alt").SetValue(alt);
+        t.Post();
+    };
+    add("Émile", QVariant());
+    EXPECT_THROW(add("éMILE", QVariant()), EDbError); // equal without case
+    t.Cancel();
+    add(QVariant(), QVariant());
+    EXPECT_THROW(add(QVariant(), QVariant()), EDbError); // a second null key
+    t.Cancel();
+    add("B", 1);
+    EXPECT_THROW(add("C", 1), EDbError);
+    t.Cancel();
+    add("D", QVariant()); // nulls may repeat where the index allows them
+    EXPECT_EQ(t.RecordCount(), 4);
+}
+
+TEST_P(DbDatabase, QueryBindsNamedParametersAndReadsTypedFields)
+{
+    auto t = OpenPeople(*FDb);
+    AddPerson(*t, "O'Brien", 1, 2);
+    t->Edit();
+    t->FieldByName("Born").SetAsDate(QDate(1990, 2, 3));
+    t->Post();
+    AddPerson(*t, "Smith", 2, 3);
+
+    TDbQuery q(FDb.get());
+    q.SetSQL("SELECT \"Name\", \"Born\", \"Rank\" FROM \"People\" WHERE \"Name\" = :name OR "
+             "\"Rank\" > :rank "
+             "OR \"Name\" = :name ORDER BY \"Rank\"");
+    ASSERT_EQ(q.Params().size(), 2);
+    q.ParamByName("NAME").Value = "O'Brien";
+    q.SetParam("rank", 2);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("name").AsString(), "O'Brien");
+    EXPECT_EQ(q.FieldByName("Born").AsDate(), QDate(1990, 2, 3));
+    q.Next();
+    EXPECT_EQ(q.FieldByName("Rank").AsInteger(), 3);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_THROW(q.ParamByName("missing"), EDbError);
+
+    q.SetSQL("SELECT count(*) AS n FROM \"People\" WHERE \"Born\" = :born");
+    q.SetParam("born", QDate(1990, 2, 3));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 1);
+
+    q.SetSQL("UPDATE \"People\" SET \"Rank\" = :rank");
+    q.SetParam("rank", 5);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 2);
+}
+
+// The plan of a cursor's last statement: the server plans it through a prepared statement,
+// as the driver runs it.
+QString PlanOf(TDbDatabase& db, const TDbTable& t, bool remote)
+{
+    QStringList plan;
+    if (!remote) {
+        QSqlQuery q = db.Execute("EXPLAIN QUERY PLAN " + t.LastStatement(), t.LastValues());
+        while (q.next())
+            plan << q.value(3).toString();
+        return plan.join("\n");
+    }
+    QString sql = t.LastStatement();
+    QStringList args;
+    for (int n = 1; sql.contains('?'); ++n)
+        sql.replace(sql.indexOf('?'), 1, QStringLiteral("$%1").arg(n));
+    for (const auto& v : t.LastValues())
+        args << (v.metaType().id() == QMetaType::QString
+                     ? "'" + v.toString().replace("'", "''") + "'"
+                     : v.toString());
+    db.Execute("DEALLOCATE ALL");
+    db.Execute("PREPARE qvplan AS " + sql);
+    db.Execute("SET enable_seqscan = off");
+    QSqlQuery q = db.Execute("EXPLAIN EXECUTE qvplan(" + args.join(", ") + ")");
+    while (q.next())
+        plan << q.value(0).toString();
+    return plan.join("\n");
+}
+
+TEST_P(DbDatabase, MovingToAKeyIsAnIndexSeek)
+{
+    auto t = OpenPeople(*FDb, "ByGrpRank");
+    for (int i = 0; i < 50; ++i)
+        AddPerson(*t, QStringLiteral("P%1").arg(i), i % 5, i);
+    ASSERT_TRUE(t->FindKey({3, 8}));
+    QString plan = PlanOf(*FDb, *t, Remote());
+    if (Remote()) {
+        EXPECT_TRUE(plan.contains("Index Scan using \"People$ByGrpRank\"")) << plan.toStdString();
+    } else {
+        EXPECT_TRUE(plan.contains("SEARCH People USING INDEX People$ByGrpRank (Grp=? AND Rank=?)"))
+            << plan.toStdString();
+        EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+    }
+    t->SetIndexName("ByName");
+    t->FindNearest({"p3"});
+    plan = PlanOf(*FDb, *t, Remote());
+    EXPECT_TRUE(plan.contains("People$ByName")) << plan.toStdString();
+    EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+}
+
+QV_DB_ENGINES(DbDatabase);
+
+// A lock row left by a process that has ended counts for nothing.
+TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
+{
+    TDbDatabase db;
+    db.SetAliasPath(QvTest::TempDir());
+    db.Open();
+    db.CreateTable(PeopleDef());
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    db.Execute(
+        "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host) VALUES (?, ?, 0, 'gone', ?, ?)",
+        {"people", int(TDbLockKind::lkOpenExclusive), qint64(child), QSysInfo::machineHostName()});
+    TDbTable t(&db);
+    t.SetTableName("People");
+    t.SetTimeOut(0);
+    EXPECT_NO_THROW(t.Open());
+}
+
+TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
+{
+    TDbDatabase db;
+    db.SetAliasPath(QvTest::TempDir());
+    db.Open();
+    EXPECT_TRUE(QFileInfo::exists(QDir(QvTest::TempDir()).filePath("Dataset.sqlite")));
+    auto value = [&](const char* pragma) {
+        QSqlQuery q = db.Execute(QString::fromLatin1(pragma));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    EXPECT_EQ(value("PRAGMA foreign_keys"), "1");
+    EXPECT_EQ(value("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(value("PRAGMA synchronous"), "1");
+
+    TDbDatabase missing;
+    missing.SetAliasPath(QvTest::TempPath("no/such/folder") + "/x");
+    EXPECT_THROW(missing.Open(), EDbError);
+}
+
+TEST(DbSessionPool, HandsOutAtMostItsSessionsAndTakesThemBack)
+{
+    TDbSessionPool pool(TDbServerMode::smEmbedded, TDbServerSettings(), 2);
+    pool.AddAlias("Books", QvTest::TempDir());
+    auto a = pool.AcquireSession(0);
+    auto b = pool.AcquireSession(0);
+    EXPECT_EQ(pool.SessionsInUse(), 2);
+    EXPECT_THROW(pool.AcquireSession(20), EDbError);
+    EXPECT_EQ(a->Pool(), &pool);
+    TDbDatabase db(a);
+    db.SetAliasName("books");
+    db.Open();
+    EXPECT_TRUE(db.Active());
+    db.Close();
+    pool.ReleaseSession(a);
+    auto c = pool.AcquireSession(0);
+    EXPECT_EQ(c, a);
+    pool.ReleaseSession(b);
+    pool.ReleaseSession(c);
+    EXPECT_EQ(pool.SessionsInUse(), 0);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "DbTestSupport.h"
+
+namespace {
+
+TDbTableDef SampleDef()
+{
+    TDbTableDef def;
+    def.TableName = "Sample";
+    def.Fields = {
+        Field("ID", TDbFieldType::ftAutoInc), Field("Code", TDbFieldType::ftShortString, 8, true),
+        Field("When", TDbFieldType::ftDateTime), Field("Amount", TDbFieldType::ftCurrency)};
+    def.Indices = {Index("Key1", TDbIndexDups::idNone, {{"Code", false, true}, {"When", true}}),
+                   Index("Key2", TDbIndexDups::idAll, {{"Amount"}})};
+    return def;
+}
+
+// The DDL each engine gets for a definition, pinned without a server.
+TEST(DbDialect, TableDdlPerEngine)
+{
+    EXPECT_EQ(TDbDialect(TDbServerMode::smEmbedded).CreateTableSql(SampleDef()),
+              (QStringList{"CREATE TABLE \"Sample\" (\"__rowid\" INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT, \"ID\" INTEGER, \"Code\" "
+                           "TEXT NOT NULL, \"When\" TEXT, \"Amount\" REAL)",
+                           "CREATE TRIGGER \"Sample$ai$ID\" AFTER INSERT ON \"Sample\" FOR EACH "
+                           "ROW WHEN NEW.\"ID\" IS NULL "
+                           "BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES "
+                           "('sample', 'id', 0); UPDATE "
+                           "__qv_autoinc SET seq = max(seq, ifnull((SELECT max(\"ID\") FROM "
+                           "\"Sample\"), 0)) + 1 WHERE tbl = "
+                           "'sample' AND fld = 'id'; UPDATE \"Sample\" SET \"ID\" = (SELECT seq "
+                           "FROM __qv_autoinc WHERE tbl = "
+                           "'sample' AND fld = 'id') WHERE \"__rowid\" = NEW.\"__rowid\"; END",
+                           "CREATE INDEX \"Sample$Key1\" ON \"Sample\" (\"Code\" COLLATE QVNOCASE "
+                           "ASC, \"When\" DESC)",
+                           "CREATE UNIQUE INDEX \"Sample$Key1$unique\" ON \"Sample\" ((\"Code\" IS "
+                           "NULL), ifnull(\"Code\", 0) "
+                           "COLLATE QVNOCASE, (\"When\" IS NULL), ifnull(\"When\", 0))",
+                           "CREATE INDEX \"Sample$Key2\" ON \"Sample\" (\"Amount\" ASC)"}));
+    EXPECT_EQ(
+        TDbDialect(TDbServerMode::smRemote).CreateTableSql(SampleDef()),
+        (QStringList{"CREATE TABLE \"Sample\" (\"__rowid\" BIGSERIAL PRIMARY KEY, \"ID\" INTEGER, "
+                     "\"Code\" VARCHAR(8) "
+                     "COLLATE \"C\" NOT NULL, \"When\" TIMESTAMP(3), \"Amount\" DOUBLE PRECISION)",
+                     "CREATE SEQUENCE \"Sample$seq$ID\" OWNED BY \"Sample\".\"ID\"",
+                     "CREATE TRIGGER \"Sample$ai$ID\" BEFORE INSERT ON \"Sample\" FOR EACH ROW "
+                     "EXECUTE FUNCTION "
+                     "__qv_autoinc('ID', '\"Sample$seq$ID\"')",
+                     "CREATE UNIQUE INDEX \"Sample$Key1\" ON \"Sample\" ((lower(\"Code\" COLLATE "
+                     "\"und-x-icu\") COLLATE "
+                     "\"C\") ASC NULLS FIRST, \"When\" DESC NULLS LAST) NULLS NOT DISTINCT",
+                     "CREATE INDEX \"Sample$Key2\" ON \"Sample\" (\"Amount\" ASC NULLS FIRST, "
+                     "\"__rowid\" ASC NULLS "
+                     "FIRST)"}));
+}
+
+// Every field type of the dictionary has a type on both engines.
+TEST(DbDialect, EveryFieldTypeMapsOnBothEngines)
+{
+    const struct
+    {
+        TDbFieldType Type;
+        int Units;
+        const char* Embedded;
+        const char* Remote;
+    } cases[] = {
+        {TDbFieldType::ftBoolean, 0, "INTEGER", "BOOLEAN"},
+        {TDbFieldType::ftWideChar, 0, "TEXT", "VARCHAR(1) COLLATE \"C\""},
+        {TDbFieldType::ftByte, 3, "INTEGER", "SMALLINT"},
+        {TDbFieldType::ftInt8, 3, "INTEGER", "SMALLINT"},
+        {TDbFieldType::ftWord16, 5, "INTEGER", "INTEGER"},
+        {TDbFieldType::ftInt16, 5, "INTEGER", "SMALLINT"},
+        {TDbFieldType::ftWord32, 10, "INTEGER", "BIGINT"},
+        {TDbFieldType::ftInt32, 10, "INTEGER", "INTEGER"},
+        {TDbFieldType::ftInt64, 20, "INTEGER", "BIGINT"},
+        {TDbFieldType::ftAutoInc, 10, "INTEGER", "INTEGER"},
+        {TDbFieldType::ftDouble, 0, "REAL", "DOUBLE PRECISION"},
+        {TDbFieldType::ftCurrency, 0, "REAL", "DOUBLE PRECISION"},
+        {TDbFieldType::ftBCD, 0, "REAL", "DOUBLE PRECISION"},
+        {TDbFieldType::ftDate, 0, "TEXT", "DATE"},
+        {TDbFieldType::ftDateTime, 0, "TEXT", "TIMESTAMP(3)"},
+        {TDbFieldType::ftShortString, 320, "TEXT", "VARCHAR(255) COLLATE \"C\""},
+        {TDbFieldType::ftNullString, 40, "TEXT", "VARCHAR(40) COLLATE \"C\""},
+        {TDbFieldType::ftWideString, 100, "TEXT", "VARCHAR(100) COLLATE \"C\""},
+        {TDbFieldType::ftGuid, 0, "TEXT", "VARCHAR(38) COLLATE \"C\""},
+        {TDbFieldType::ftBlob, 0, "BLOB", "BYTEA"},
+        {TDbFieldType::ftBlobMemo, 0, "TEXT", "TEXT COLLATE \"C\""},
+        {TDbFieldType::ftBlobWideMemo, 0, "TEXT", "TEXT COLLATE \"C\""},
+        {TDbFieldType::ftBlobGraphic, 0, "BLOB", "BYTEA"},
+    };
+    for (const auto& c : cases) {
+        const TDbFieldDef f = Field("F", c.Type, c.Units);
+        EXPECT_EQ(TDbDialect(TDbServerMode::smEmbedded).SqlType(f), c.Embedded) << int(c.Type);
+        EXPECT_EQ(TDbDialect(TDbServerMode::smRemote).SqlType(f), c.Remote) << int(c.Type);
+    }
+}
+
+TEST(DbDialect, StoredFormsOfValues)
+{
+    const TDbDialect sqlite(TDbServerMode::smEmbedded);
+    EXPECT_EQ(sqlite.ToStored(Field("D", TDbFieldType::ftDateTime),
+                              QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 25))),
+              "2024-02-29T13:05:07.025");
+    EXPECT_EQ(sqlite.ToStored(Field("D", TDbFieldType::ftDateTime), "12:00:00 AM"),
+              "1899-12-30T00:00:00.000");
+    EXPECT_EQ(sqlite.ToStored(Field("D", TDbFieldType::ftDate), QDate(2024, 1, 2)), "2024-01-02");
+    EXPECT_EQ(sqlite.ToStored(Field("C", TDbFieldType::ftCurrency), -2.00005).toDouble(), -2.0001);
+    EXPECT_EQ(sqlite.ToStored(Field("B", TDbFieldType::ftBoolean), "True"), 1);
+    EXPECT_EQ(
+        sqlite.ToStored(Field("G", TDbFieldType::ftGuid), "{6f9619ff-8b86-d011-b42d-00c04fc964ff}"),
+        "{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+    EXPECT_THROW(sqlite.ToStored(Field("G", TDbFieldType::ftGuid), "not a guid"), EDbError);
+    EXPECT_THROW(sqlite.ToStored(Field("B", TDbFieldType::ftByte), 256), EDbError);
+    EXPECT_THROW(sqlite.ToStored(Field("S", TDbFieldType::ftShortString, 3), "abcd"), EDbError);
+    EXPECT_EQ(sqlite.FromStored(Field("D", TDbFieldType::ftDateTime), "2024-02-29T13:05:07.025"),
+              QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 25)));
+}
+
+TEST(DbDialect, DefinitionsAreValidated)
+{
+    TDbTableDef def = SampleDef();
+    def.Fields << Field("code", TDbFieldType::ftInt32);
+    EXPECT_THROW(def.Validate(), EDbError);
+    def = SampleDef();
+    def.Indices << Index("KEY1", TDbIndexDups::idAll, {{"ID"}});
+    EXPECT_THROW(def.Validate(), EDbError);
+    def = SampleDef();
+    def.Indices << Index("Key3", TDbIndexDups::idAll, {{"Nope"}});
+    EXPECT_THROW(def.Validate(), EDbError);
+    EXPECT_EQ(TDbTableDef::FromJson(SampleDef().ToJson()), SampleDef());
+}
+
+} // namespace
