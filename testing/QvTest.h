@@ -9,6 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Failing comparisons of Qt texts print the text, not its bytes.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << "QByteArray(\"" << bytes.toStdString() << "\")";
+}
+QT_END_NAMESPACE
+
 namespace QvTest {
 
 // The current test's own temporary folder, created fresh before the test starts and removed

@@ -10,20 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-// An argument the operation cannot work with.
-class EArgumentException : public ERtlException
-{
-public:
-    using ERtlException::ERtlException;
-};
-
-// An argument that is missing altogether (empty or only white space).
-class EArgumentNilException : public EArgumentException
-{
-public:
-    using EArgumentException::EArgumentException;
-};
-
 class IVersion
 {
 public:

@@ -46,3 +46,17 @@ class EInvalidOp : public ERtlException
 public:
     using ERtlException::ERtlException;
 };
+
+// An argument the operation cannot work with.
+class EArgumentException : public ERtlException
+{
+public:
+    using ERtlException::ERtlException;
+};
+
+// An argument that is missing altogether (empty or only white space).
+class EArgumentNilException : public EArgumentException
+{
+public:
+    using EArgumentException::EArgumentException;
+};
