@@ -188,6 +188,38 @@ private:
     bool FBuilt = false;
 };
 
+// Resolves its service on first use and keeps it, for collaborators that are needed late or
+// not at all. The container must outlive it.
+template <class TService> class TLazy
+{
+public:
+    explicit TLazy(TContainer& container, QString name = QString())
+        : FContainer(&container)
+        , FName(std::move(name))
+    {}
+
+    const std::shared_ptr<TService>& Value()
+    {
+        std::lock_guard lock(*FLock);
+        if (!FValue)
+            FValue = FName.isEmpty() ? FContainer->Resolve<TService>()
+                                     : FContainer->Resolve<TService>(FName);
+        return FValue;
+    }
+    TService* operator->() { return Value().get(); }
+    bool IsValueCreated() const
+    {
+        std::lock_guard lock(*FLock);
+        return FValue != nullptr;
+    }
+
+private:
+    TContainer* FContainer;
+    QString FName;
+    std::shared_ptr<TService> FValue;
+    std::unique_ptr<std::mutex> FLock = std::make_unique<std::mutex>();
+};
+
 // --- templates ------------------------------------------------------------------------------
 
 template <class TComponent>

@@ -358,6 +358,35 @@ TEST(IocContainerTest, InjectedPropertiesAreSetOnEveryNewInstance)
     EXPECT_EQ(injected, 2);
 }
 
+TEST(IocContainerTest, LazyResolvesOnFirstUseOnly)
+{
+    TContainer container;
+    int made = 0;
+    container.RegisterType<TPolite>().Implements<IGreeter>("late").DelegateTo([&] {
+        ++made;
+        return std::make_shared<TPolite>("late");
+    });
+    container.Build();
+    TLazy<IGreeter> lazy(container, "late");
+    EXPECT_FALSE(lazy.IsValueCreated());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(lazy->Greet(), "late");
+    EXPECT_EQ(lazy.Value(), lazy.Value());
+    EXPECT_EQ(made, 1);
+    TLazy<ICounter> missing(container);
+    EXPECT_THROW(missing.Value(), EResolveException);
+}
+
+TEST(IocContainerTest, FactoryFunctionsAreServicesToo)
+{
+    using TGreeterFactory = std::function<std::shared_ptr<IGreeter>(const QString&)>;
+    TContainer container;
+    container.RegisterInstance(std::make_shared<TGreeterFactory>(
+        [](const QString& word) { return std::make_shared<TPolite>(word); }));
+    container.Build();
+    EXPECT_EQ((*container.Resolve<TGreeterFactory>())("made")->Greet(), "made");
+}
+
 TEST(IocContainerTest, GlobalLocatorResolvesFromTheGlobalContainer)
 {
     ResetGlobalContainer();
