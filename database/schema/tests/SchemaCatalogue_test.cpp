@@ -82,19 +82,23 @@ QMap<QString, TCatalogueIndex> Indices(TDbDatabase& db, const QString& table)
                                                "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = "
                                                "to_regclass(?)"),
                                 {db.QuoteName(table)});
-    while (list.next()) {
+    // The server's driver reads one result at a time: the list is taken whole first.
+    QList<QVariantList> rows;
+    while (list.next())
+        rows << QVariantList{list.value(0), list.value(1), list.value(2)};
+    for (const auto& row : rows) {
         TCatalogueIndex index;
-        index.Unique = list.value(1).toBool();
+        index.Unique = row[1].toBool();
         QSqlQuery keys = db.Execute(QStringLiteral("SELECT pg_get_indexdef(i.indexrelid, k, true), "
                                                    "(i.indoption[k - 1] & 1) = 1 FROM pg_index i, "
                                                    "generate_series(1, i.indnatts) k WHERE i.indexrelid = ? "
                                                    "ORDER BY k"),
-                                    {list.value(2)});
+                                    {row[2]});
         while (keys.next()) {
             const QString expression = keys.value(0).toString();
             index.Keys << TKey{expression, keys.value(1).toBool(), expression.contains(QStringLiteral("lower("))};
         }
-        result.insert(list.value(0).toString(), index);
+        result.insert(row[0].toString(), index);
     }
     return result;
 }
