@@ -1,0 +1,51 @@
+#include "core/options/QvOptionsLocationHistory.h"
+
+TQvOptionsLocationHistory::TQvOptionsLocationHistory(IQvOptionsPtr aQvOptions)
+    : fQvOptions(std::move(aQvOptions))
+{
+    fQvOptions->LoadAll(*this, QString());
+}
+
+TQvOptionsLocationHistory::~TQvOptionsLocationHistory()
+{
+    try {
+        fQvOptions->SaveAll(*this, QString());
+    } catch (const std::exception& e) {
+        qWarning("The dataset location history could not be saved: %s", e.what());
+    }
+}
+
+std::vector<TOptionDescriptor> TQvOptionsLocationHistory::OptionDescriptors()
+{
+    const QString section = QStringLiteral("DataSelect");
+    return {OptionField(OptionAttribute(section, TOptionType::otUserCommon,
+                                        QStringLiteral("EmbeddedLocationHistory"), QString()),
+                        TTypeInfo::Of(TTypeKind::StringList, QStringLiteral("TStringList")),
+                        fEmbeddedLocationHistory),
+            OptionField(OptionAttribute(section, TOptionType::otUserCommon,
+                                        QStringLiteral("LastUsedLocation"), QString()),
+                        TTypeInfo::Of(TTypeKind::String, QStringLiteral("string")),
+                        fLastUsedLocation)};
+}
+
+void TQvOptionsLocationHistory::AddEmbeddedLocation(const QString& aLocation)
+{
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < fEmbeddedLocationHistory.size() && found < 0; ++i)
+        if (fEmbeddedLocationHistory.at(i).compare(aLocation, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (found < 0) {
+        fEmbeddedLocationHistory.prepend(aLocation);
+        while (fEmbeddedLocationHistory.size() > MaxLocations)
+            fEmbeddedLocationHistory.removeLast();
+        fQvOptions->SaveAll(*this, QString());
+    } else if (found > 0) {
+        fEmbeddedLocationHistory.move(found, 0);
+    }
+}
+
+void TQvOptionsLocationHistory::SetLastUsedLocation(const QString& aLocation)
+{
+    if (!aLocation.isEmpty())
+        fLastUsedLocation = aLocation;
+}
