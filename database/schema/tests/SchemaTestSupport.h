@@ -13,7 +13,8 @@ namespace SchemaTest {
 
 inline std::unique_ptr<TDbDatabase> OpenEmbedded(const QString& folder = QString())
 {
-    const QString path = folder.isEmpty() ? QvTest::TempPath(QStringLiteral("data")) : folder;
+    static int next = 0;
+    const QString path = folder.isEmpty() ? QvTest::TempPath(QStringLiteral("data%1").arg(++next)) : folder;
     QDir().mkpath(path);
     auto db = std::make_unique<TDbDatabase>();
     db->SetAliasPath(path);

@@ -1,0 +1,229 @@
+#include "database/access/tests/DbAccessTestSupport.h"
+#include "database/memtable/mvMemtableDeltaHandler.h"
+
+#include <QFile>
+
+namespace {
+
+TDbTableDef DeliveriesDef()
+{
+    TDbTableDef def;
+    def.TableName = "Deliveries";
+    def.Fields = {FieldDef("ID", TDbFieldType::ftInt32),
+                  FieldDef("Name", TDbFieldType::ftShortString, 40),
+                  FieldDef("Weight", TDbFieldType::ftDouble),
+                  FieldDef("Date", TDbFieldType::ftDate),
+                  FieldDef("Notes", TDbFieldType::ftBlobMemo),
+                  FieldDef("Price", TDbFieldType::ftCurrency),
+                  FieldDef("Done", TDbFieldType::ftBoolean)};
+    TDbIndexDef key;
+    key.Name = "Key1";
+    key.Fields = {{"ID"}};
+    def.Indices = {key};
+    return def;
+}
+
+const QStringList kColumns{"ID", "Name", "Weight", "Date", "Notes", "Price", "Done"};
+
+} // namespace
+
+class DeltaHandlerTest : public DbAccessTest
+{
+protected:
+    void SetUp() override
+    {
+        DbAccessTest::SetUp();
+        if (IsSkipped())
+            return;
+        fDb->CreateTable(DeliveriesDef());
+        fSource = std::make_unique<TMvTable>(fDb.get());
+        fSource->SetTableName("Deliveries");
+        fSource->SetIndexName("Key1");
+        fSource->Open();
+        Store({1, "Oats", 12.3459, QDate(2024, 2, 29), "first", 10.5, true});
+        Store({2, "Wheat", 7.0, QVariant(), QVariant(), 3.25, false});
+        Store({3, "Barley", 1.5, QDate(2024, 3, 1), "third", 0.0, false});
+
+        fMem.AddField("ID", TFieldType::ftInteger);
+        fMem.AddField("Name", TFieldType::ftString);
+        fMem.AddField("Weight", TFieldType::ftFloat);
+        fMem.AddField("Date", TFieldType::ftDate);
+        fMem.AddField("Notes", TFieldType::ftMemo);
+        fMem.AddField("Price", TFieldType::ftCurrency);
+        fMem.AddField("Done", TFieldType::ftBoolean);
+        fMem.AddField("Display", TFieldType::ftWideString, TFieldKind::fkCalculated);
+        for (fSource->First(); !fSource->Eof(); fSource->Next()) {
+            QVariantList values;
+            for (const QString& column : kColumns)
+                values << fSource->FieldValue(column);
+            fMem.LoadRecord(values);
+        }
+        fMem.SetDeltaHandler(&fHandler);
+        fHandler.SetSourceTable(fSource.get());
+        fHandler.SetLogFileName(QvTest::TempPath("delta.log"));
+        fHandler.SetLoggingOn(true);
+    }
+
+    void Store(const QVariantList& aValues)
+    {
+        fSource->Append();
+        for (int i = 0; i < kColumns.size(); ++i)
+            if (!aValues[i].isNull())
+                fSource->FieldByName(kColumns[i]).SetValue(aValues[i]);
+        fSource->Post();
+    }
+
+    // Rows as "ID:Name" in key order.
+    QStringList Rows()
+    {
+        QStringList rows;
+        fSource->Refresh();
+        for (fSource->First(); !fSource->Eof(); fSource->Next())
+            rows << QString("%1:%2")
+                        .arg(fSource->FieldValue("ID").toInt())
+                        .arg(fSource->FieldValue("Name").toString());
+        return rows;
+    }
+
+    QStringList Log() const
+    {
+        QFile file(fHandler.LogFileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    int Statements() const { return int(Log().filter("Rows Affected=").size()); }
+
+    std::unique_ptr<TMvTable> fSource;
+    TMvMemTable fMem;
+    TmvMemTableDeltaHandler fHandler;
+};
+QV_ACCESS_ENGINES(DeltaHandlerTest);
+
+TEST_P(DeltaHandlerTest, ResolveWritesEachChangeOnce)
+{
+    fMem.SetValue(0, "Name", "O'Brien\"; DROP TABLE \"Deliveries\" --");
+    fMem.Delete(1);
+    fMem.Insert({4, "Rye", 2.0, QDate(2024, 4, 1), QVariant(), 1.0, false});
+    const int gone = fMem.Insert({5, "Spelt"});
+    fMem.Delete(gone);
+    const int changed = fMem.Insert({6, "Millet"});
+    fMem.SetValue(changed, "Name", "Sorghum");
+    fMem.SetValue(changed, "Notes", "late");
+
+    fHandler.Resolve();
+    EXPECT_EQ(Rows(), (QStringList{"1:O'Brien\"; DROP TABLE \"Deliveries\" --", "3:Barley", "4:Rye",
+                                   "6:Sorghum"}));
+    EXPECT_EQ(Statements(), 4);
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter("Begin Resolve").size(), 1);
+    EXPECT_EQ(log.filter("End Resolve").size(), 1);
+    EXPECT_EQ(log.filter("TmvMemTableDeltaHandler.InsertRecord: \"Rows Affected=1\"").size(), 2);
+
+    // Memo without a value is written as an empty text.
+    ASSERT_TRUE(fSource->FindKey({4}));
+    EXPECT_EQ(fSource->FieldValue("Notes").toString(), "");
+    EXPECT_FALSE(fSource->FieldByName("Notes").IsNull());
+    ASSERT_TRUE(fSource->FindKey({6}));
+    EXPECT_EQ(fSource->FieldValue("Notes").toString(), "late");
+}
+
+TEST_P(DeltaHandlerTest, RowsAreFoundByTheirLoadedValues)
+{
+    // Loaded as 12.3456, stored as 12.3459: within the tolerance of inexact numbers.
+    TMvMemTable mem;
+    for (const char* name : {"ID", "Name"})
+        mem.AddField(name, name == QString("ID") ? TFieldType::ftInteger : TFieldType::ftString);
+    mem.AddField("Weight", TFieldType::ftFloat);
+    mem.AddField("Date", TFieldType::ftDate);
+    mem.LoadRecord({1, "Oats", 12.3456, QDate(2024, 2, 29)});
+    mem.LoadRecord({2, "Wheat", 7.0, QVariant()});
+    mem.SetValue(0, "Name", "Rolled oats");
+    mem.SetValue(1, "Date", QDate(2025, 1, 31));
+    mem.SetDeltaHandler(&fHandler);
+    fHandler.Resolve();
+    EXPECT_EQ(Rows(), (QStringList{"1:Rolled oats", "2:Wheat", "3:Barley"}));
+    ASSERT_TRUE(fSource->FindKey({2}));
+    EXPECT_EQ(fSource->FieldByName("Date").AsDate(), QDate(2025, 1, 31));
+    EXPECT_EQ(Log().filter("Rows Affected=1").size(), 2);
+}
+
+TEST_P(DeltaHandlerTest, NothingChangedWritesNothing)
+{
+    fMem.SetValue(2, "Name", "Rye");
+    fMem.SetValue(2, "Name", "Barley");
+    fHandler.Resolve();
+    EXPECT_EQ(Statements(), 0);
+
+    // A row that changed in the database meanwhile is not found: no error, no row written.
+    fMem.SetValue(2, "Name", "Malt");
+    ASSERT_TRUE(fSource->FindKey({3}));
+    fSource->Edit();
+    fSource->FieldByName("Weight").SetAsFloat(9.0);
+    fSource->Post();
+    fHandler.ResolveStatusFramed(TUpdateStatus::usModified);
+    EXPECT_EQ(Log().filter("TmvMemTableDeltaHandler.ModifyRecord: \"Rows Affected=0\"").size(), 1);
+    EXPECT_EQ(Rows().last(), "3:Barley");
+}
+
+TEST_P(DeltaHandlerTest, UnsupportedTypesAndUnknownColumnsFail)
+{
+    TMvMemTable wide;
+    wide.AddField("ID", TFieldType::ftInteger);
+    wide.AddField("Name", TFieldType::ftWideString);
+    wide.LoadRecord({1, "Oats"});
+    wide.Delete(0);
+    wide.SetDeltaHandler(&fHandler);
+    try {
+        fHandler.Resolve();
+        FAIL() << "no exception";
+    } catch (const EMvException& e) {
+        EXPECT_EQ(e.Message(),
+                  "No case implemented in TmvMemTableDeltaHandler.GetFieldValue for data type "
+                  "WideString");
+    }
+
+    TMvMemTable unknown;
+    unknown.AddField("ID", TFieldType::ftInteger);
+    unknown.AddField("Name\" = '' OR 1=1 --", TFieldType::ftString);
+    unknown.LoadRecord({1, "Oats"});
+    unknown.Delete(0);
+    unknown.SetDeltaHandler(&fHandler);
+    EXPECT_THROW(fHandler.Resolve(), EDbError);
+    EXPECT_EQ(Rows().size(), 3);
+}
+
+TEST_P(DeltaHandlerTest, FailuresAreLoggedAndRaisedAfterEarlierRowsWereWritten)
+{
+    TDbTableDef unique = DeliveriesDef();
+    unique.Indices[0].Dups = TDbIndexDups::idNone;
+    fSource->Close();
+    fDb->DeleteTable("Deliveries");
+    fDb->CreateTable(unique);
+    fSource->Open();
+    fMem.Insert({7, "Oats"});
+    fMem.Insert({7, "Oats again"});
+    EXPECT_THROW(fHandler.ResolveStatusFramed(TUpdateStatus::usInserted), EDbError);
+    EXPECT_EQ(Log().filter(">>> EXCEPTION: TmvMemTableDeltaHandler.InsertRecord failed: \"").size(),
+              1);
+    EXPECT_EQ(Rows(), QStringList{"7:Oats"});
+}
+
+TEST(TmvMemTableDeltaHandler, NeedsATableAndALogFile)
+{
+    TmvMemTableDeltaHandler handler;
+    try {
+        handler.SetLoggingOn(true);
+        FAIL() << "no exception";
+    } catch (const EMvException& e) {
+        EXPECT_EQ(e.Message(), "Cannot enable log: LogFileName is blank");
+    }
+    EXPECT_FALSE(handler.LoggingOn());
+    try {
+        handler.Resolve();
+        FAIL() << "no exception";
+    } catch (const EMemTableError& e) {
+        EXPECT_EQ(e.Message(), "Delta handler is not assigned to any memorytables.");
+    }
+}
