@@ -18,14 +18,22 @@ QString ShortName(const QString& name)
 {
     if (name.toUtf8().size() <= 60)
         return name;
-    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    const QByteArray hash =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
     QString head = name;
     while (head.toUtf8().size() > 48)
         head.chop(1);
     return head + QLatin1Char('~') + QString::fromLatin1(hash);
 }
 
-enum class TTriggerKind { RequiredOnInsert, RequiredOnUpdate, CascadeDelete, CascadeModify, BlockDelete, BlockModify };
+enum class TTriggerKind {
+    RequiredOnInsert,
+    RequiredOnUpdate,
+    CascadeDelete,
+    CascadeModify,
+    BlockDelete,
+    BlockModify
+};
 
 struct TTriggerPlan
 {
@@ -62,12 +70,18 @@ QList<TTriggerPlan> PlanOf(const TDbReferenceDef& ref)
 QString KindTag(TTriggerKind kind)
 {
     switch (kind) {
-    case TTriggerKind::RequiredOnInsert: return QStringLiteral("reqi");
-    case TTriggerKind::RequiredOnUpdate: return QStringLiteral("requ");
-    case TTriggerKind::CascadeDelete: return QStringLiteral("cdel");
-    case TTriggerKind::CascadeModify: return QStringLiteral("cmod");
-    case TTriggerKind::BlockDelete: return QStringLiteral("bdel");
-    case TTriggerKind::BlockModify: return QStringLiteral("bmod");
+    case TTriggerKind::RequiredOnInsert:
+        return QStringLiteral("reqi");
+    case TTriggerKind::RequiredOnUpdate:
+        return QStringLiteral("requ");
+    case TTriggerKind::CascadeDelete:
+        return QStringLiteral("cdel");
+    case TTriggerKind::CascadeModify:
+        return QStringLiteral("cmod");
+    case TTriggerKind::BlockDelete:
+        return QStringLiteral("bdel");
+    case TTriggerKind::BlockModify:
+        return QStringLiteral("bmod");
     }
     return QString();
 }
@@ -97,12 +111,13 @@ public:
             const TDbFieldDef* targetField = target.FindField(key.FieldName);
             const TDbFieldDef* sourceField = source.FindField(ref.Sources[i].FieldName);
             if (!targetField || !sourceField)
-                throw EDbError(QStringLiteral("Reference of %1 names an unknown field").arg(source.TableName),
-                               DbErrorCode::BadName);
+                throw EDbError(
+                    QStringLiteral("Reference of %1 names an unknown field").arg(source.TableName),
+                    DbErrorCode::BadName);
             TargetFields << D.QuoteName(targetField->Name);
             SourceFields << D.QuoteName(sourceField->Name);
-            IgnoreCase << (key.IgnoreCase && TDbDialect::IsText(targetField->Type)
-                           && TDbDialect::IsText(sourceField->Type));
+            IgnoreCase << (key.IgnoreCase && TDbDialect::IsText(targetField->Type) &&
+                           TDbDialect::IsText(sourceField->Type));
         }
     }
 
@@ -111,16 +126,17 @@ public:
     {
         QStringList terms;
         for (int i = 0; i < TargetFields.size(); ++i)
-            terms << QStringLiteral("%1 = %2").arg(D.KeyExpression(qualifier + TargetFields[i], IgnoreCase[i]),
-                                                   D.KeyExpression(row + QLatin1Char('.') + SourceFields[i],
-                                                                   IgnoreCase[i]));
+            terms << QStringLiteral("%1 = %2").arg(
+                D.KeyExpression(qualifier + TargetFields[i], IgnoreCase[i]),
+                D.KeyExpression(row + QLatin1Char('.') + SourceFields[i], IgnoreCase[i]));
         return terms.join(" AND ");
     }
 
     // The target rows that match the row (NEW or OLD).
     QString Match(const QString& row) const
     {
-        return QStringLiteral("SELECT 1 FROM %1 t WHERE %2").arg(D.QuoteName(Target.TableName), Matches(row, "t."));
+        return QStringLiteral("SELECT 1 FROM %1 t WHERE %2")
+            .arg(D.QuoteName(Target.TableName), Matches(row, "t."));
     }
 
     // True when the action is passed over for the row: a skip-on-null source holds a null, or
@@ -138,7 +154,8 @@ public:
     {
         QStringList terms;
         for (const auto& field : SourceFields)
-            terms << (D.Embedded() ? QStringLiteral("OLD.%1 IS NOT NEW.%1") : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1"))
+            terms << (D.Embedded() ? QStringLiteral("OLD.%1 IS NOT NEW.%1")
+                                   : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1"))
                          .arg(field);
         return QStringLiteral("(%1)").arg(terms.join(" OR "));
     }
@@ -158,17 +175,21 @@ public:
         switch (kind) {
         case TTriggerKind::RequiredOnInsert:
         case TTriggerKind::RequiredOnUpdate:
-            return QStringLiteral("Referential integrity violation: the %1 row has no matching row in %2")
+            return QStringLiteral(
+                       "Referential integrity violation: the %1 row has no matching row in %2")
                 .arg(Source.TableName, Target.TableName);
         case TTriggerKind::BlockDelete:
-            return QStringLiteral("Referential integrity violation: the %1 row cannot be deleted while rows of %2 "
+            return QStringLiteral("Referential integrity violation: the %1 row cannot be deleted "
+                                  "while rows of %2 "
                                   "match it")
                 .arg(Source.TableName, Target.TableName);
         case TTriggerKind::BlockModify:
-            return QStringLiteral("Referential integrity violation: the %1 row cannot be changed while rows of %2 "
+            return QStringLiteral("Referential integrity violation: the %1 row cannot be changed "
+                                  "while rows of %2 "
                                   "match it")
                 .arg(Source.TableName, Target.TableName);
-        default: return QString();
+        default:
+            return QString();
         }
     }
 
@@ -184,12 +205,17 @@ public:
 QString Timing(TTriggerKind kind, const TReferenceSql& r)
 {
     switch (kind) {
-    case TTriggerKind::RequiredOnInsert: return QStringLiteral("AFTER INSERT");
+    case TTriggerKind::RequiredOnInsert:
+        return QStringLiteral("AFTER INSERT");
     case TTriggerKind::RequiredOnUpdate:
-    case TTriggerKind::CascadeModify: return QStringLiteral("AFTER ") + r.UpdateOf();
-    case TTriggerKind::CascadeDelete: return QStringLiteral("AFTER DELETE");
-    case TTriggerKind::BlockDelete: return QStringLiteral("BEFORE DELETE");
-    case TTriggerKind::BlockModify: return QStringLiteral("BEFORE ") + r.UpdateOf();
+    case TTriggerKind::CascadeModify:
+        return QStringLiteral("AFTER ") + r.UpdateOf();
+    case TTriggerKind::CascadeDelete:
+        return QStringLiteral("AFTER DELETE");
+    case TTriggerKind::BlockDelete:
+        return QStringLiteral("BEFORE DELETE");
+    case TTriggerKind::BlockModify:
+        return QStringLiteral("BEFORE ") + r.UpdateOf();
     }
     return QString();
 }
@@ -197,19 +223,21 @@ QString Timing(TTriggerKind kind, const TReferenceSql& r)
 // The condition under which the trigger acts, and the row it looks at.
 QString Condition(TTriggerKind kind, const TReferenceSql& r, bool skipOnNull)
 {
-    const bool onNew = kind == TTriggerKind::RequiredOnInsert || kind == TTriggerKind::RequiredOnUpdate;
+    const bool onNew =
+        kind == TTriggerKind::RequiredOnInsert || kind == TTriggerKind::RequiredOnUpdate;
     const QString row = onNew ? QStringLiteral("NEW") : QStringLiteral("OLD");
     QStringList terms;
     const QString skipped = r.Skipped(row, skipOnNull);
     if (!skipped.isEmpty())
         terms << QStringLiteral("NOT ") + skipped;
-    if (kind == TTriggerKind::RequiredOnUpdate || kind == TTriggerKind::CascadeModify
-        || kind == TTriggerKind::BlockModify)
+    if (kind == TTriggerKind::RequiredOnUpdate || kind == TTriggerKind::CascadeModify ||
+        kind == TTriggerKind::BlockModify)
         terms << r.Changed();
     return terms.join(" AND ");
 }
 
-QString SqliteTrigger(const QString& name, TTriggerKind kind, const TReferenceSql& r, bool skipOnNull)
+QString SqliteTrigger(const QString& name, TTriggerKind kind, const TReferenceSql& r,
+                      bool skipOnNull)
 {
     const QString condition = Condition(kind, r, skipOnNull);
     QString body;
@@ -226,11 +254,13 @@ QString SqliteTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
         break;
     case TTriggerKind::CascadeDelete:
         body = QStringLiteral("DELETE FROM %1 WHERE %2;")
-                   .arg(r.D.QuoteName(r.Target.TableName), r.Matches(QStringLiteral("OLD"), QString()));
+                   .arg(r.D.QuoteName(r.Target.TableName),
+                        r.Matches(QStringLiteral("OLD"), QString()));
         break;
     case TTriggerKind::CascadeModify:
         body = QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
-                   .arg(r.D.QuoteName(r.Target.TableName), r.SetNewKeys(), r.Matches(QStringLiteral("OLD"), QString()));
+                   .arg(r.D.QuoteName(r.Target.TableName), r.SetNewKeys(),
+                        r.Matches(QStringLiteral("OLD"), QString()));
         break;
     }
     return QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW%4 BEGIN %5 END")
@@ -238,7 +268,8 @@ QString SqliteTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
              condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + condition, body);
 }
 
-QStringList PgTrigger(const QString& name, TTriggerKind kind, const TReferenceSql& r, bool skipOnNull)
+QStringList PgTrigger(const QString& name, TTriggerKind kind, const TReferenceSql& r,
+                      bool skipOnNull)
 {
     const QString condition = Condition(kind, r, skipOnNull);
     const QString target = r.D.QuoteName(r.Target.TableName);
@@ -246,17 +277,20 @@ QStringList PgTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
     switch (kind) {
     case TTriggerKind::RequiredOnInsert:
     case TTriggerKind::RequiredOnUpdate:
-        body = QStringLiteral("IF NOT EXISTS (%1) THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %2; "
-                              "END IF;")
+        body = QStringLiteral(
+                   "IF NOT EXISTS (%1) THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %2; "
+                   "END IF;")
                    .arg(r.Match(QStringLiteral("NEW")), Literal(r.Message(kind)));
         break;
     case TTriggerKind::BlockDelete:
     case TTriggerKind::BlockModify:
-        body = QStringLiteral("IF EXISTS (%1) THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %2; END IF;")
+        body = QStringLiteral("IF EXISTS (%1) THEN RAISE EXCEPTION USING ERRCODE = '23503', "
+                              "MESSAGE = %2; END IF;")
                    .arg(r.Match(QStringLiteral("OLD")), Literal(r.Message(kind)));
         break;
     case TTriggerKind::CascadeDelete:
-        body = QStringLiteral("DELETE FROM %1 WHERE %2;").arg(target, r.Matches(QStringLiteral("OLD"), QString()));
+        body = QStringLiteral("DELETE FROM %1 WHERE %2;")
+                   .arg(target, r.Matches(QStringLiteral("OLD"), QString()));
         break;
     case TTriggerKind::CascadeModify:
         body = QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
@@ -266,12 +300,13 @@ QStringList PgTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
     if (!condition.isEmpty())
         body = QStringLiteral("IF %1 THEN %2 END IF;").arg(condition, body);
     const bool before = kind == TTriggerKind::BlockDelete || kind == TTriggerKind::BlockModify;
-    const QString result = !before ? QStringLiteral("NULL")
+    const QString result = !before                             ? QStringLiteral("NULL")
                            : kind == TTriggerKind::BlockDelete ? QStringLiteral("OLD")
                                                                : QStringLiteral("NEW");
     const QString quoted = r.D.QuoteName(name);
-    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN %2 "
-                           "RETURN %3; END $f$")
+    return {QStringLiteral(
+                "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN %2 "
+                "RETURN %3; END $f$")
                 .arg(quoted, body, result),
             QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                 .arg(quoted, Timing(kind, r), r.D.QuoteName(r.Source.TableName))};
@@ -292,8 +327,9 @@ QStringList TQvReferentialIntegrity::TriggerNames(const TDbTableDef& source, int
     return names;
 }
 
-QStringList TQvReferentialIntegrity::CreateTriggerSql(const TDbDialect& dialect, const TDbTableDef& source,
-                                                      int referenceIndex, const TDbTableDef& target)
+QStringList TQvReferentialIntegrity::CreateTriggerSql(const TDbDialect& dialect,
+                                                      const TDbTableDef& source, int referenceIndex,
+                                                      const TDbTableDef& target)
 {
     const TDbReferenceDef& ref = source.References.at(referenceIndex);
     const TReferenceSql r(dialect, source, ref, target);
@@ -312,15 +348,19 @@ QStringList TQvReferentialIntegrity::CreateTriggerSql(const TDbDialect& dialect,
 QStringList TQvReferentialIntegrity::ExistingTriggers(TDbDatabase& db, const QString& tableName)
 {
     const QString actual = db.ResolveTableName(tableName);
-    QSqlQuery q = db.Dialect().Embedded()
-                      ? db.Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
-                                                  "AND substr(name, 1, %1) = ? ORDER BY name")
-                                       .arg(TriggerPrefix.size()),
-                                   {actual, TriggerPrefix})
-                      : db.Execute(QStringLiteral("SELECT tgname FROM pg_trigger WHERE tgrelid = to_regclass(?) "
-                                                  "AND NOT tgisinternal AND substr(tgname, 1, %1) = ? ORDER BY tgname")
-                                       .arg(TriggerPrefix.size()),
-                                   {db.QuoteName(actual), TriggerPrefix});
+    QSqlQuery q =
+        db.Dialect().Embedded()
+            ? db.Execute(
+                  QStringLiteral(
+                      "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                      "AND substr(name, 1, %1) = ? ORDER BY name")
+                      .arg(TriggerPrefix.size()),
+                  {actual, TriggerPrefix})
+            : db.Execute(QStringLiteral(
+                             "SELECT tgname FROM pg_trigger WHERE tgrelid = to_regclass(?) "
+                             "AND NOT tgisinternal AND substr(tgname, 1, %1) = ? ORDER BY tgname")
+                             .arg(TriggerPrefix.size()),
+                         {db.QuoteName(actual), TriggerPrefix});
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

@@ -15,8 +15,8 @@ class TQvReferentialIntegrity
 {
 public:
     // The statements that create the triggers of one reference of a table.
-    static QStringList CreateTriggerSql(const TDbDialect& dialect, const TDbTableDef& source, int referenceIndex,
-                                        const TDbTableDef& target);
+    static QStringList CreateTriggerSql(const TDbDialect& dialect, const TDbTableDef& source,
+                                        int referenceIndex, const TDbTableDef& target);
     // The trigger names a reference gives, in the order CreateTriggerSql makes them.
     static QStringList TriggerNames(const TDbTableDef& source, int referenceIndex);
 

@@ -23,14 +23,24 @@ const QDateTime August = QDateTime(QDate(2024, 8, 1), QTime(0, 0));
 
 void AddAccount(TDbDatabase& db, int id)
 {
-    Insert(db, "Accounts", {{"Account ID", id}, {"Account Code", 100 + id}, {"Account Type", 1}, {"Account Name", "Bank"}});
+    Insert(db, "Accounts",
+           {{"Account ID", id},
+            {"Account Code", 100 + id},
+            {"Account Type", 1},
+            {"Account Name", "Bank"}});
 }
 
 void AddTransaction(TDbDatabase& db, int account, const QDateTime& period, int number)
 {
     Insert(db, "Transact",
-           {{"Account ID", account}, {"SubAccount ID", 0}, {"Period", period}, {"Trans Num", number},
-            {"Date", period}, {"Type", 1}, {"Amount", 10.0}, {"Closed", false}});
+           {{"Account ID", account},
+            {"SubAccount ID", 0},
+            {"Period", period},
+            {"Trans Num", number},
+            {"Date", period},
+            {"Type", 1},
+            {"Amount", 10.0},
+            {"Closed", false}});
 }
 
 struct TCase
@@ -46,7 +56,8 @@ const QList<TCase>& Cases()
         {"target required rejects a row without its target and accepts it with one",
          {"Accounts", "AccountFeeds"},
          [](TDbDatabase& db) {
-             EXPECT_THROW(Insert(db, "AccountFeeds", {{"AccountID", 7}, {"FeedID", "F"}}), EDbError);
+             EXPECT_THROW(Insert(db, "AccountFeeds", {{"AccountID", 7}, {"FeedID", "F"}}),
+                          EDbError);
              AddAccount(db, 7);
              Insert(db, "AccountFeeds", {{"AccountID", 7}, {"FeedID", "F"}});
              EXPECT_THROW(Run(db, "UPDATE {AccountFeeds} SET {AccountID} = 8"), EDbError);
@@ -58,15 +69,30 @@ const QList<TCase>& Cases()
              AddAccount(db, 1);
              AddTransaction(db, 1, July, 5);
              AddTransaction(db, 1, July, 6);
-             Insert(db, "TransPayments", {{"Applied", true}, {"Account ID", 1}, {"SubAccount ID", 0}, {"Period", July},
-                                          {"Trans Num", 5}, {"Payment", 1.0}});
-             Insert(db, "TransAttributes", {{"Account Id", 1}, {"SubAccount Id", 0}, {"Period", July}, {"TransNum", 5}});
-             // Two notifications to different clients: the four transaction fields lead the five-field key.
+             Insert(db, "TransPayments",
+                    {{"Applied", true},
+                     {"Account ID", 1},
+                     {"SubAccount ID", 0},
+                     {"Period", July},
+                     {"Trans Num", 5},
+                     {"Payment", 1.0}});
+             Insert(db, "TransAttributes",
+                    {{"Account Id", 1}, {"SubAccount Id", 0}, {"Period", July}, {"TransNum", 5}});
+             // Two notifications to different clients: the four transaction fields lead the
+             // five-field key.
              for (int client : {11, 12})
-                 Insert(db, "EFTNotif", {{"Account ID", 1}, {"SubAccount ID", 0}, {"Period", July}, {"Trans Num", 5},
-                                         {"Client ID", client}});
-             Insert(db, "EFTNotif", {{"Account ID", 1}, {"SubAccount ID", 0}, {"Period", July}, {"Trans Num", 6},
-                                     {"Client ID", 11}});
+                 Insert(db, "EFTNotif",
+                        {{"Account ID", 1},
+                         {"SubAccount ID", 0},
+                         {"Period", July},
+                         {"Trans Num", 5},
+                         {"Client ID", client}});
+             Insert(db, "EFTNotif",
+                    {{"Account ID", 1},
+                     {"SubAccount ID", 0},
+                     {"Period", July},
+                     {"Trans Num", 6},
+                     {"Client ID", 11}});
              Run(db, "DELETE FROM {Transact} WHERE {Trans Num} = 5");
              EXPECT_EQ(Count(db, "TransPayments"), 0);
              EXPECT_EQ(Count(db, "TransAttributes"), 0);
@@ -76,25 +102,39 @@ const QList<TCase>& Cases()
          {"AccessItem", "AccessItemProxyItems"},
          [](TDbDatabase& db) {
              for (int id : {1, 2, 3})
-                 Insert(db, "AccessItem", {{"AccessItemID", id}, {"AccessItemName", QString("Item%1").arg(id)},
-                                           {"AccessItemType", 1}, {"RelevantAccessTypes", 1}});
-             Insert(db, "AccessItemProxyItems", {{"ProxyID", 1}, {"AccessItemID", 2}, {"AccessTypes", 3}});
-             Insert(db, "AccessItemProxyItems", {{"ProxyID", 2}, {"AccessItemID", 3}, {"AccessTypes", 3}});
+                 Insert(db, "AccessItem",
+                        {{"AccessItemID", id},
+                         {"AccessItemName", QString("Item%1").arg(id)},
+                         {"AccessItemType", 1},
+                         {"RelevantAccessTypes", 1}});
+             Insert(db, "AccessItemProxyItems",
+                    {{"ProxyID", 1}, {"AccessItemID", 2}, {"AccessTypes", 3}});
+             Insert(db, "AccessItemProxyItems",
+                    {{"ProxyID", 2}, {"AccessItemID", 3}, {"AccessTypes", 3}});
              Run(db, "UPDATE {AccessItem} SET {AccessItemID} = 20 WHERE {AccessItemID} = 2");
-             EXPECT_EQ(Count(db, "AccessItemProxyItems", "\"AccessItemID\" = 20 AND \"ProxyID\" = 1"), 1);
-             EXPECT_EQ(Count(db, "AccessItemProxyItems", "\"ProxyID\" = 20 AND \"AccessItemID\" = 3"), 1);
+             EXPECT_EQ(
+                 Count(db, "AccessItemProxyItems", "\"AccessItemID\" = 20 AND \"ProxyID\" = 1"), 1);
+             EXPECT_EQ(
+                 Count(db, "AccessItemProxyItems", "\"ProxyID\" = 20 AND \"AccessItemID\" = 3"), 1);
              Run(db, "DELETE FROM {AccessItem} WHERE {AccessItemID} = 3");
              EXPECT_EQ(Count(db, "AccessItemProxyItems"), 1);
-             EXPECT_THROW(Insert(db, "AccessItemProxyItems", {{"ProxyID", 9}, {"AccessItemID", 1}, {"AccessTypes", 1}}),
+             EXPECT_THROW(Insert(db, "AccessItemProxyItems",
+                                 {{"ProxyID", 9}, {"AccessItemID", 1}, {"AccessTypes", 1}}),
                           EDbError);
          }},
         {"block delete and block modify hold while target rows exist",
          {"Accounts", "BankImportHistory", "BankTransact"},
          [](TDbDatabase& db) {
              AddAccount(db, 1);
-             Insert(db, "BankImportHistory", {{"Id", 4}, {"ImportDate", July}, {"FirstStatementDate", July},
-                                              {"LastStatementDate", July}, {"Filename", "a.csv"}, {"QvUsername", "u"}});
-             Insert(db, "BankTransact", {{"ImportGroupId", 4}, {"AccountId", 1}, {"Date", July}, {"Amount", 1.0}});
+             Insert(db, "BankImportHistory",
+                    {{"Id", 4},
+                     {"ImportDate", July},
+                     {"FirstStatementDate", July},
+                     {"LastStatementDate", July},
+                     {"Filename", "a.csv"},
+                     {"QvUsername", "u"}});
+             Insert(db, "BankTransact",
+                    {{"ImportGroupId", 4}, {"AccountId", 1}, {"Date", July}, {"Amount", 1.0}});
              EXPECT_THROW(Run(db, "DELETE FROM {BankImportHistory}"), EDbError);
              EXPECT_THROW(Run(db, "UPDATE {BankImportHistory} SET {Id} = 5"), EDbError);
              Run(db, "UPDATE {BankImportHistory} SET {Filename} = 'b.csv'");
@@ -103,26 +143,35 @@ const QList<TCase>& Cases()
              EXPECT_EQ(Count(db, "BankImportHistory"), 0);
          }},
         {"a null source marked skip-on-null needs no target",
-         {"Accounts", "BankImportHistory", "BankTransact", "User", "QvStart", "Transact", "Dissect", "TransPayments"},
+         {"Accounts", "BankImportHistory", "BankTransact", "User", "QvStart", "Transact", "Dissect",
+          "TransPayments"},
          [](TDbDatabase& db) {
              AddAccount(db, 1);
              Insert(db, "BankTransact", {{"AccountId", 1}, {"Date", July}, {"Amount", 1.0}});
-             EXPECT_THROW(Insert(db, "BankTransact", {{"ImportGroupId", 3}, {"AccountId", 1}, {"Date", July},
-                                                      {"Amount", 1.0}}),
-                          EDbError);
+             EXPECT_THROW(
+                 Insert(db, "BankTransact",
+                        {{"ImportGroupId", 3}, {"AccountId", 1}, {"Date", July}, {"Amount", 1.0}}),
+                 EDbError);
              Insert(db, "QvStart", {{"Section", "S"}, {"Name", "N"}});
-             EXPECT_THROW(Insert(db, "QvStart", {{"Section", "S"}, {"Name", "M"}, {"UserID", 9}}), EDbError);
+             EXPECT_THROW(Insert(db, "QvStart", {{"Section", "S"}, {"Name", "M"}, {"UserID", 9}}),
+                          EDbError);
              AddTransaction(db, 1, July, 1);
-             const QList<QPair<QString, QVariant>> payment = {{"Applied", true}, {"Account ID", 1}, {"SubAccount ID", 0},
-                                                               {"Period", July}, {"Trans Num", 1}, {"Payment", 1.0}};
+             const QList<QPair<QString, QVariant>> payment = {
+                 {"Applied", true}, {"Account ID", 1}, {"SubAccount ID", 0},
+                 {"Period", July},  {"Trans Num", 1},  {"Payment", 1.0}};
              Insert(db, "TransPayments", payment);
              auto toDissection = payment;
-             toDissection << qMakePair(QString("ToPeriod"), QVariant(August)) << qMakePair(QString("ToTransNum"), QVariant(1))
+             toDissection << qMakePair(QString("ToPeriod"), QVariant(August))
+                          << qMakePair(QString("ToTransNum"), QVariant(1))
                           << qMakePair(QString("ToDissectCount"), QVariant(1));
              EXPECT_THROW(Insert(db, "TransPayments", toDissection), EDbError);
-             const QList<QPair<QString, QVariant>> dissection = {
-                 {"Account ID", 1}, {"SubAccount ID", 0}, {"Period", August}, {"Trans Num", 1}, {"Dissect Count", 1}};
-             EXPECT_THROW(Insert(db, "Dissect", dissection), EDbError) << "a dissection needs its transaction";
+             const QList<QPair<QString, QVariant>> dissection = {{"Account ID", 1},
+                                                                 {"SubAccount ID", 0},
+                                                                 {"Period", August},
+                                                                 {"Trans Num", 1},
+                                                                 {"Dissect Count", 1}};
+             EXPECT_THROW(Insert(db, "Dissect", dissection), EDbError)
+                 << "a dissection needs its transaction";
              AddTransaction(db, 1, August, 1);
              Insert(db, "Dissect", dissection);
              Insert(db, "TransPayments", toDissection);
@@ -134,7 +183,8 @@ const QList<TCase>& Cases()
              Insert(db, "User", {{"UserID", 1}, {"UserName", "admin"}, {"IsEnabled", true}});
              Insert(db, "PNotes", {{"NoteID", 1}, {"Title", "Fence"}, {"UserIDCreate", 1}});
              for (int tag : {1, 2}) {
-                 Insert(db, "PNoteTags", {{"NoteTagID", tag}, {"Name", QString("T%1").arg(tag)}, {"Module", 1}});
+                 Insert(db, "PNoteTags",
+                        {{"NoteTagID", tag}, {"Name", QString("T%1").arg(tag)}, {"Module", 1}});
                  Insert(db, "PNotesTagsLink", {{"NoteID", 1}, {"NoteTagID", tag}});
              }
              Insert(db, "PNoteDataText", {{"NoteID", 1}});
@@ -169,7 +219,8 @@ TEST(QvReferentialIntegrity, TriggersWaitForAMissingTargetTable)
 {
     auto check = [](TDbDatabase& db) {
         db.CreateTable(BuildTableDefinition("AccountFeeds")->Table);
-        EXPECT_EQ(TQvReferentialIntegrity::InstallTriggers(db, "AccountFeeds"), QStringList{"Accounts"});
+        EXPECT_EQ(TQvReferentialIntegrity::InstallTriggers(db, "AccountFeeds"),
+                  QStringList{"Accounts"});
         EXPECT_TRUE(TQvReferentialIntegrity::ExistingTriggers(db, "AccountFeeds").isEmpty());
         Insert(db, "AccountFeeds", {{"AccountID", 3}, {"FeedID", "F"}});
         db.Execute("DELETE FROM " + db.QuoteName("AccountFeeds"));

@@ -48,13 +48,17 @@ QString CatalogueType(const TDbDialect& d, const TDbFieldDef& field)
 QList<QPair<QString, QPair<QString, bool>>> Columns(TDbDatabase& db, const QString& table)
 {
     QList<QPair<QString, QPair<QString, bool>>> columns;
-    QSqlQuery q = db.Dialect().Embedded()
-                      ? db.Execute(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"),
-                                   {table})
-                      : db.Execute(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod), attnotnull "
-                                                  "FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 "
-                                                  "AND NOT attisdropped ORDER BY attnum"),
-                                   {db.QuoteName(table)});
+    QSqlQuery q =
+        db.Dialect().Embedded()
+            ? db.Execute(
+                  QStringLiteral(
+                      "SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"),
+                  {table})
+            : db.Execute(
+                  QStringLiteral("SELECT attname, format_type(atttypid, atttypmod), attnotnull "
+                                 "FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 "
+                                 "AND NOT attisdropped ORDER BY attnum"),
+                  {db.QuoteName(table)});
     while (q.next())
         columns.append({q.value(0).toString(), {q.value(1).toString(), q.value(2).toBool()}});
     return columns;
@@ -64,24 +68,28 @@ QMap<QString, TCatalogueIndex> Indices(TDbDatabase& db, const QString& table)
 {
     QMap<QString, TCatalogueIndex> result;
     if (db.Dialect().Embedded()) {
-        QSqlQuery list = db.Execute(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {table});
+        QSqlQuery list = db.Execute(
+            QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {table});
         while (list.next()) {
             TCatalogueIndex index;
             index.Unique = list.value(1).toBool();
-            QSqlQuery keys = db.Execute(QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) "
-                                                       "WHERE key = 1 ORDER BY seqno"),
-                                        {list.value(0)});
+            QSqlQuery keys =
+                db.Execute(QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) "
+                                          "WHERE key = 1 ORDER BY seqno"),
+                           {list.value(0)});
             while (keys.next())
                 index.Keys << TKey{keys.value(0).toString(), keys.value(1).toBool(),
-                                   keys.value(2).toString() == TDbDialect::CaseInsensitiveCollation()};
+                                   keys.value(2).toString() ==
+                                       TDbDialect::CaseInsensitiveCollation()};
             result.insert(list.value(0).toString(), index);
         }
         return result;
     }
-    QSqlQuery list = db.Execute(QStringLiteral("SELECT c.relname, i.indisunique, i.indexrelid FROM pg_index i "
-                                               "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = "
-                                               "to_regclass(?)"),
-                                {db.QuoteName(table)});
+    QSqlQuery list =
+        db.Execute(QStringLiteral("SELECT c.relname, i.indisunique, i.indexrelid FROM pg_index i "
+                                  "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = "
+                                  "to_regclass(?)"),
+                   {db.QuoteName(table)});
     // The server's driver reads one result at a time: the list is taken whole first.
     QList<QVariantList> rows;
     while (list.next())
@@ -89,14 +97,16 @@ QMap<QString, TCatalogueIndex> Indices(TDbDatabase& db, const QString& table)
     for (const auto& row : rows) {
         TCatalogueIndex index;
         index.Unique = row[1].toBool();
-        QSqlQuery keys = db.Execute(QStringLiteral("SELECT pg_get_indexdef(i.indexrelid, k, true), "
-                                                   "(i.indoption[k - 1] & 1) = 1 FROM pg_index i, "
-                                                   "generate_series(1, i.indnatts) k WHERE i.indexrelid = ? "
-                                                   "ORDER BY k"),
-                                    {row[2]});
+        QSqlQuery keys =
+            db.Execute(QStringLiteral("SELECT pg_get_indexdef(i.indexrelid, k, true), "
+                                      "(i.indoption[k - 1] & 1) = 1 FROM pg_index i, "
+                                      "generate_series(1, i.indnatts) k WHERE i.indexrelid = ? "
+                                      "ORDER BY k"),
+                       {row[2]});
         while (keys.next()) {
             const QString expression = keys.value(0).toString();
-            index.Keys << TKey{expression, keys.value(1).toBool(), expression.contains(QStringLiteral("lower("))};
+            index.Keys << TKey{expression, keys.value(1).toBool(),
+                               expression.contains(QStringLiteral("lower("))};
         }
         result.insert(row[0].toString(), index);
     }
@@ -107,7 +117,8 @@ bool KeyNames(const TKey& key, const QString& field)
 {
     if (Unquote(key.Expression) == field)
         return true;
-    return key.Expression.contains(QStringLiteral("\"%1\"").arg(field)) || key.Expression.contains(field + ' ');
+    return key.Expression.contains(QStringLiteral("\"%1\"").arg(field)) ||
+           key.Expression.contains(field + ' ');
 }
 
 void CompareWithDictionary(TDbDatabase& db, const TnxDataDictionary& dict)
@@ -122,7 +133,8 @@ void CompareWithDictionary(TDbDatabase& db, const TnxDataDictionary& dict)
         const TDbFieldDef& field = def.Fields[i];
         EXPECT_EQ(columns[i + 1].first, field.Name);
         EXPECT_EQ(columns[i + 1].second.first, CatalogueType(d, field)) << field.Name.toStdString();
-        EXPECT_EQ(columns[i + 1].second.second, field.Required && field.Type != TDbFieldType::ftAutoInc)
+        EXPECT_EQ(columns[i + 1].second.second,
+                  field.Required && field.Type != TDbFieldType::ftAutoInc)
             << field.Name.toStdString();
     }
     const auto indices = Indices(db, def.TableName);
@@ -135,8 +147,10 @@ void CompareWithDictionary(TDbDatabase& db, const TnxDataDictionary& dict)
         ASSERT_EQ(found.Keys.size(), index.Fields.size() + extra);
         for (int k = 0; k < index.Fields.size(); ++k) {
             const TDbIndexFieldDef& key = index.Fields[k];
-            const bool noCase = key.IgnoreCase && TDbDialect::IsText(def.FindField(key.FieldName)->Type);
-            EXPECT_TRUE(KeyNames(found.Keys[k], key.FieldName)) << found.Keys[k].Expression.toStdString();
+            const bool noCase =
+                key.IgnoreCase && TDbDialect::IsText(def.FindField(key.FieldName)->Type);
+            EXPECT_TRUE(KeyNames(found.Keys[k], key.FieldName))
+                << found.Keys[k].Expression.toStdString();
             EXPECT_EQ(found.Keys[k].Descending, key.Descending) << key.FieldName.toStdString();
             EXPECT_EQ(found.Keys[k].NoCase, noCase) << key.FieldName.toStdString();
         }
@@ -144,7 +158,8 @@ void CompareWithDictionary(TDbDatabase& db, const TnxDataDictionary& dict)
             EXPECT_FALSE(found.Unique);
         } else if (!found.Unique) {
             // Embedded keys that may hold nulls are kept unique by a companion index.
-            const QString companion = Unquote(d.IndexSqlName(def.TableName, index.Name + QStringLiteral("$unique")));
+            const QString companion =
+                Unquote(d.IndexSqlName(def.TableName, index.Name + QStringLiteral("$unique")));
             ASSERT_TRUE(indices.contains(companion));
             EXPECT_TRUE(indices[companion].Unique);
         }

@@ -12,7 +12,8 @@
 
 namespace SchemaTest {
 
-inline void Insert(TDbDatabase& db, const QString& table, const QList<QPair<QString, QVariant>>& values)
+inline void Insert(TDbDatabase& db, const QString& table,
+                   const QList<QPair<QString, QVariant>>& values)
 {
     const TDbTableDef def = db.TableDefinition(table);
     QStringList names;
@@ -49,7 +50,9 @@ inline QSqlQuery Run(TDbDatabase& db, QString sql, const QVariantList& values = 
 inline qint64 Count(TDbDatabase& db, const QString& table, const QString& where = QString(),
                     const QVariantList& values = {})
 {
-    QSqlQuery q = Run(db, QStringLiteral("SELECT count(*) FROM {%1}%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where),
+    QSqlQuery q = Run(db,
+                      QStringLiteral("SELECT count(*) FROM {%1}%2")
+                          .arg(table, where.isEmpty() ? QString() : " WHERE " + where),
                       values);
     return q.next() ? q.value(0).toLongLong() : -1;
 }

@@ -14,7 +14,8 @@ namespace SchemaTest {
 inline std::unique_ptr<TDbDatabase> OpenEmbedded(const QString& folder = QString())
 {
     static int next = 0;
-    const QString path = folder.isEmpty() ? QvTest::TempPath(QStringLiteral("data%1").arg(++next)) : folder;
+    const QString path =
+        folder.isEmpty() ? QvTest::TempPath(QStringLiteral("data%1").arg(++next)) : folder;
     QDir().mkpath(path);
     auto db = std::make_unique<TDbDatabase>();
     db->SetAliasPath(path);

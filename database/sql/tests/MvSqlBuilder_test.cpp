@@ -1,3 +1,4 @@
+#include "database/access/tests/DbAccessTestSupport.h"
 #include "database/sql/MvSqlBuilder.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +72,32 @@ TEST(TSqlBuilder, OwnedInitialParametersAreKept)
     init->Add("id", 7);
     auto tmpl = builder.AddTemplate("SELECT :id", std::move(init));
     EXPECT_EQ(tmpl->Parameters().Value("id").toInt(), 7);
+}
+
+class SqlTemplateQueryTest : public DbAccessTest
+{};
+QV_ACCESS_ENGINES(SqlTemplateQueryTest);
+
+TEST_P(SqlTemplateQueryTest, QueryCarriesTheTemplatesSqlAndParameters)
+{
+    fDb->CreateTable(ItemsDef());
+    AddItem(*fDb, "Items", 1, "Apple", 1, 0);
+    AddItem(*fDb, "Items", 2, "Banana", 2, 0);
+    AddItem(*fDb, "Items", 3, "Cherry", 2, 0);
+
+    TSqlBuilder builder;
+    auto tmpl =
+        builder.AddTemplate("SELECT \"Name\" FROM \"Items\" /**where**/ /**orderby**/", nullptr);
+    builder.Where("\"Grp\" = :grp", "grp", 2).OrderBy("\"Name\" DESC");
+    auto query = CreateQueryFromTemplate(*tmpl, fDb.get(), "qryItems");
+    EXPECT_EQ(query->Database(), fDb.get());
+    query->Open();
+    QStringList names;
+    for (; !query->Eof(); query->Next())
+        names << query->FieldByName("Name").AsString();
+    EXPECT_EQ(names, (QStringList{"Cherry", "Banana"}));
+
+    // A parameter that the text does not name is an error.
+    auto stray = builder.AddTemplate("SELECT 1 AS one", nullptr);
+    EXPECT_THROW(CreateQueryFromTemplate(*stray, fDb.get()), EDbError);
 }
