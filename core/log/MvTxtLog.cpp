@@ -3,6 +3,7 @@
 #include "core/base/MvExcept.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/log/Qv.RuntimeErrors.h"
 #include "platform/os/DesktopLauncher.h"
 
 #include <QCoreApplication>
@@ -21,26 +22,9 @@
 
 namespace {
 
-// The codes the log's messages tell apart, from the errors of this system.
+// The codes the log's messages tell apart.
 constexpr int AccessDenied = 5;
 constexpr int SharingViolation = 32;
-
-int IoErrorCode(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return AccessDenied;
-    case EWOULDBLOCK:
-    case EBUSY:
-    case ETXTBSY:
-        return SharingViolation;
-    default:
-        return error;
-    }
-}
 
 // An open file descriptor, closed on every way out.
 class TFileHandle
@@ -145,17 +129,17 @@ void TTextLog::AppendLine(const QString& line)
     const QByteArray path = QFile::encodeName(FLogFileName);
     const TFileHandle file(::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (file.Get() < 0) {
-        ReportWriteError(IoErrorCode(errno));
+        ReportWriteError(RtlIoErrorCode(errno));
         return;
     }
     // Another writer of the same file holds the lock while it appends.
     if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-        ReportWriteError(IoErrorCode(errno));
+        ReportWriteError(RtlIoErrorCode(errno));
         return;
     }
     const QByteArray bytes = line.toUtf8() + "\r\n";
     if (::write(file.Get(), bytes.constData(), size_t(bytes.size())) != bytes.size())
-        ReportWriteError(IoErrorCode(errno));
+        ReportWriteError(RtlIoErrorCode(errno));
 }
 
 void TTextLog::ReportWriteError(int code)

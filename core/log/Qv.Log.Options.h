@@ -7,6 +7,12 @@
 #include "core/log/Qv.Log.h"
 
 #include <QString>
+#include <functional>
+
+// Reads one stored option of the computer-wide store: section, name and the default to give when
+// nothing is stored. The options service answers it for the composition root.
+using TQvLogOptionReader =
+    std::function<QString(const QString& section, const QString& name, const QString& fallback)>;
 
 class TQvLogOptions : public IQvLogOptions
 {
@@ -16,6 +22,10 @@ public:
     static constexpr const char* LevelDefault = "plInfo";
     static constexpr const char* WriteTimestampOption = "LogWriteTimestamp";
     static constexpr const char* WriteTimestampDefault = "True";
+
+    // Takes the stored values; a level or flag the store holds in no known form keeps its
+    // default.
+    void Load(const TQvLogOptionReader& read);
 
     TLogLevel Level() const override { return FLevel; }
     bool WriteTimestamp() const override { return FWriteTimestamp; }
@@ -36,6 +46,8 @@ public:
 
     // The logs folder of this major version, reported while no folder is set.
     explicit TQvTextLogOptions(const QString& logsDir);
+
+    void Load(const TQvLogOptionReader& read);
 
     QString LogFolder() const override;
     void SetLogFolder(const QString& value) override { FLogFolder = value; }

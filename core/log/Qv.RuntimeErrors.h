@@ -25,6 +25,11 @@ private:
     int FErrorCode;
 };
 
+// The run time's number for an error of this system (errno): 2 no such file, 3 no such folder,
+// 4 too many open files, 5 access denied, 32 in use by another program, 112 disk full; other
+// errors keep their own number.
+int RtlIoErrorCode(int systemError);
+
 // Streams: a file that could not be created or opened, and failures reading or writing stored
 // components.
 class EStreamError : public ERtlException

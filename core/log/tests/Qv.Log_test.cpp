@@ -274,3 +274,36 @@ TEST(QvFileLogAppender, OpensOnFirstEventAndAppends)
     TQvFileLogAppender broken(QvTest::TempDir());
     EXPECT_THROW(broken.Send(plInfo, "x"), EQvException);
 }
+
+TEST(QvLogOptions, LoadTheStoredValues)
+{
+    QMap<QString, QString> stored{{"Suite/LogLevel", "plError"},
+                                  {"Suite/LogWriteTimestamp", "False"},
+                                  {"Suite/TextLogFilename", "Export.log"}};
+    QStringList asked;
+    const TQvLogOptionReader read = [&](const QString& section, const QString& name,
+                                        const QString& fallback) {
+        asked << section + "/" + name + "=" + fallback;
+        return stored.value(section + "/" + name, fallback);
+    };
+    TQvLogOptions options;
+    options.Load(read);
+    TQvTextLogOptions textOptions("/logs");
+    textOptions.Load(read);
+    EXPECT_EQ(plError, options.Level());
+    EXPECT_FALSE(options.WriteTimestamp());
+    EXPECT_EQ("Export.log", textOptions.Filename());
+    EXPECT_EQ(QStringList({"Suite/LogLevel=plInfo", "Suite/LogWriteTimestamp=True",
+                           "Suite/TextLogFilename=QvSystem.log"}),
+              asked);
+
+    stored = {{"Suite/LogLevel", "verbose"}, {"Suite/LogWriteTimestamp", "1"}};
+    TQvLogOptions defaults;
+    defaults.SetWriteTimestamp(false);
+    defaults.Load(read);
+    TQvTextLogOptions defaultName("/logs");
+    defaultName.Load(read);
+    EXPECT_EQ(plInfo, defaults.Level());
+    EXPECT_TRUE(defaults.WriteTimestamp());
+    EXPECT_EQ("QvSystem.log", defaultName.Filename());
+}
