@@ -6,7 +6,16 @@ TQvLogTail::TQvLogTail(QObject* parent)
     : QObject(parent)
 {
     FTimer.setInterval(100);
-    connect(&FTimer, &QTimer::timeout, this, &TQvLogTail::Poll);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        // An exception must not unwind through the event loop: it goes to the application's
+        // handler, and a file that can no longer be read is no longer followed.
+        try {
+            Poll();
+        } catch (const std::exception& e) {
+            StopTail();
+            HandleUnhandledException(e);
+        }
+    });
 }
 
 TQvLogTail::~TQvLogTail()

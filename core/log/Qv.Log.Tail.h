@@ -1,7 +1,8 @@
 #pragma once
 
 // Follows a growing log file and hands each piece of new text to a callback, polling ten times
-// a second on the thread that owns it (the main thread, where the callback then runs).
+// a second on the thread that owns it (the main thread, where the callback then runs). A failure
+// while polling stops the tail and goes to the application's handler of unhandled exceptions.
 
 #include <QFile>
 #include <QObject>

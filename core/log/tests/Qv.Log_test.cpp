@@ -307,3 +307,31 @@ TEST(QvLogOptions, LoadTheStoredValues)
     EXPECT_TRUE(defaults.WriteTimestamp());
     EXPECT_EQ("QvSystem.log", defaultName.Filename());
 }
+
+TEST(QvLogTail, FailureWhilePollingStopsTheTailAndIsReported)
+{
+    QStringList reported;
+    const TUnhandledExceptionHook original =
+        SetUnhandledExceptionHook([&](const std::exception& e, const std::source_location&) {
+            reported << QString::fromUtf8(e.what());
+        });
+    const QString path = QvTest::TempPath("failing.log");
+    QvTest::WriteFile(path, "text\r\n");
+    int calls = 0;
+    TQvLogTail tail;
+    tail.SetTailCallback([&](const QString&) {
+        ++calls;
+        throw EQvException("viewer gone");
+    });
+    tail.StartTail(path, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 2000));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("more\r\n");
+    }
+    QTest::qWait(250);
+    SetUnhandledExceptionHook(original);
+    EXPECT_EQ(QStringList({"viewer gone"}), reported);
+    EXPECT_EQ(1, calls) << "the tail stopped after the failure";
+}
