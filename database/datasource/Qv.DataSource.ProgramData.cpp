@@ -1,6 +1,7 @@
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 
 #include "core/base/MvExcept.h"
+#include "core/base/MvWin32.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,6 +25,11 @@ struct TQvProgramDataStreamReader::TReader
     QBuffer Buffer;
     QTextStream Text;
 };
+
+TQvProgramDataFolders TQvProgramDataFolders::Program()
+{
+    return {TMvWinPath::GetProgramDataVersionDir(), TMvWinPath::GetProgramDataMajorVersionDir()};
+}
 
 TQvProgramDataBase::TQvProgramDataBase(TQvProgramDataFolders aFolders)
     : fFolders(std::move(aFolders))

@@ -34,6 +34,9 @@ struct TQvProgramDataFolders
 {
     QString VersionDir;
     QString MajorVersionDir;
+
+    // The running program's folders.
+    static TQvProgramDataFolders Program();
 };
 
 class IQvProgramDataStreamReader

@@ -2,10 +2,6 @@
 
 #include "platform/db/DbDialect.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QTextStream>
-
 namespace {
 
 bool IsSupported(TFieldType aType)
@@ -47,7 +43,11 @@ struct TmvMemTableDeltaHandler::TTarget
 
 TmvMemTableDeltaHandler::TmvMemTableDeltaHandler()
     : fQuery(std::make_unique<TMvQuery>())
-{}
+    , fLog(std::make_unique<TTextLog>())
+{
+    fLog->SetEnabled(false);
+    fLog->SetLogFileName(QString());
+}
 
 TmvMemTableDeltaHandler::~TmvMemTableDeltaHandler() = default;
 
@@ -60,27 +60,22 @@ void TmvMemTableDeltaHandler::SetSourceTable(TDbTable* aTable)
 
 void TmvMemTableDeltaHandler::SetLoggingOn(bool aValue)
 {
-    if (aValue && fLogFileName.trimmed().isEmpty())
+    if (aValue && fLog->LogFileName().trimmed().isEmpty())
         throw EMvException(QStringLiteral("Cannot enable log: LogFileName is blank"));
     fLoggingOn = aValue;
+    fLog->SetEnabled(aValue);
 }
 
 void TmvMemTableDeltaHandler::LogEvent(const QString& aText) const
 {
-    if (!fLoggingOn)
-        return;
-    QFile file(fLogFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
-        << QLatin1Char(' ') << aText << QLatin1Char('\n');
+    if (fLoggingOn)
+        fLog->LogEvent(aText);
 }
 
 void TmvMemTableDeltaHandler::LogMarker(const QString& aText) const
 {
-    LogEvent(aText);
-    LogEvent(QString(15, QLatin1Char('*')));
+    if (fLoggingOn)
+        fLog->LogMarkerEvent(aText, 15, QLatin1Char('*'));
 }
 
 void TmvMemTableDeltaHandler::Resolve()

@@ -4,6 +4,7 @@
 // UPDATE or DELETE per changed record, the row to change found by the values it was loaded
 // with. Every value is bound and every column is checked against the source table's columns.
 
+#include "core/log/MvTxtLog.h"
 #include "database/access/MvNexusDB.h"
 #include "database/memtable/MvMemTable.h"
 
@@ -20,8 +21,8 @@ public:
     // Binds the handler's query to the table's database.
     void SetSourceTable(TDbTable* aTable);
 
-    const QString& LogFileName() const { return fLogFileName; }
-    void SetLogFileName(const QString& aName) { fLogFileName = aName; }
+    QString LogFileName() const { return fLog->LogFileName(); }
+    void SetLogFileName(const QString& aName) { fLog->SetLogFileName(aName); }
     bool LoggingOn() const { return fLoggingOn; }
     // Raises EMvException "Cannot enable log: LogFileName is blank" without a file name.
     void SetLoggingOn(bool aValue);
@@ -48,6 +49,6 @@ private:
 
     TDbTable* fSourceTable = nullptr;
     std::unique_ptr<TMvQuery> fQuery;
-    QString fLogFileName;
+    std::unique_ptr<TTextLog> fLog;
     bool fLoggingOn = false;
 };

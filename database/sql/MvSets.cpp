@@ -1,6 +1,5 @@
 #include "database/sql/MvSets.h"
 
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -207,12 +206,9 @@ bool TmvIntegerSet::Intersected(const TmvIntegerSet* aOther) const
 
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
-constexpr int64_t kMsPerDay = 86400000;
-
-QString DayText(double aDate)
+QString DayText(TDateTime aDate)
 {
-    return MvDateTimeFromDays(aDate).date().toString(QStringLiteral("yyyy-MM-dd"));
+    return aDate.ToDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString Quoted(const QString& aColumnName)
@@ -222,77 +218,57 @@ QString Quoted(const QString& aColumnName)
 
 } // namespace
 
-QDateTime MvDateTimeFromDays(double aDate)
+QString SqlTimestampLiteralWithTimeFormat(int aPrecision, TDateTime aDate)
 {
-    // The whole part counts days, the fraction (taken without sign) is the time of day, as the
-    // original day-count type defines it for dates before day 0 too.
-    const double whole = std::trunc(aDate);
-    int64_t days = int64_t(whole);
-    int64_t ms = std::llround(std::fabs(aDate - whole) * kMsPerDay);
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        days += aDate < 0 ? -1 : 1;
-    }
-    return QDateTime(kDayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
-}
-
-double MvDaysFromDateTime(const QDateTime& aDateTime)
-{
-    const int64_t days = kDayZero.daysTo(aDateTime.date());
-    const double fraction = double(aDateTime.time().msecsSinceStartOfDay()) / kMsPerDay;
-    return days >= 0 ? double(days) + fraction : double(days) - fraction;
-}
-
-QString SqlTimestampLiteralWithTimeFormat(int aPrecision, double aDate)
-{
-    static const char* const kTimePatterns[] = {"00:00:00", "hh:00:00", "hh:mm:00", "hh:mm:ss",
-                                                "hh:mm:ss.zzz"};
+    static const char* const kTimePatterns[] = {"00:00:00", "HH:00:00", "HH:mm:00", "HH:mm:ss",
+                                                "HH:mm:ss.zzz"};
     const int precision = std::clamp(aPrecision, 0, 4);
-    const QString pattern = QStringLiteral("yyyy-MM-dd ") + QLatin1String(kTimePatterns[precision]);
-    return QStringLiteral("TIMESTAMP'%1'").arg(MvDateTimeFromDays(aDate).toString(pattern));
+    // QDate and QTime format with fixed separators whatever the locale.
+    return QStringLiteral("TIMESTAMP'%1 %2'")
+        .arg(DayText(aDate), aDate.ToTime().toString(QLatin1String(kTimePatterns[precision])));
 }
 
-QString SqlTimestampLiteral(bool aWithTime, double aDate)
+QString SqlTimestampLiteral(bool aWithTime, TDateTime aDate)
 {
     if (aDate <= 0)
         return QStringLiteral("NULL");
     return SqlTimestampLiteralWithTimeFormat(aWithTime ? 4 : 0, aDate);
 }
 
-QString SqlTimestampCondition(bool aWithTime, double aDate)
+QString SqlTimestampCondition(bool aWithTime, TDateTime aDate)
 {
     if (aDate <= 0)
         return QStringLiteral(" IS NULL");
     return QStringLiteral(" = ") + SqlTimestampLiteral(aWithTime, aDate);
 }
 
-QString SqlTimestampAssignment(bool aWithTime, double aDate)
+QString SqlTimestampAssignment(bool aWithTime, TDateTime aDate)
 {
     if (aDate <= 0)
         return QStringLiteral(" = NULL");
     return QStringLiteral(" = ") + SqlTimestampLiteral(aWithTime, aDate);
 }
 
-QString SqlOnDayCondition(const QString& aColumnName, double aDate)
+QString SqlOnDayCondition(const QString& aColumnName, TDateTime aDate)
 {
     const QString day = DayText(aDate);
     return Quoted(aColumnName) +
            QStringLiteral(" BETWEEN TIMESTAMP'%1 00:00:00' and TIMESTAMP'%1 23:59:59'").arg(day);
 }
 
-QString SqlOnOrAfterDayCondition(const QString& aColumnName, double aDate)
+QString SqlOnOrAfterDayCondition(const QString& aColumnName, TDateTime aDate)
 {
     return Quoted(aColumnName) + QStringLiteral(" >= TIMESTAMP'%1 00:00:00'").arg(DayText(aDate));
 }
 
-QString SqlOnOrBeforeDayCondition(const QString& aColumnName, double aDate)
+QString SqlOnOrBeforeDayCondition(const QString& aColumnName, TDateTime aDate)
 {
     return Quoted(aColumnName) + QStringLiteral(" <= TIMESTAMP'%1 23:59:59'").arg(DayText(aDate));
 }
 
-QVariant VarDateOrNull(double aDate)
+QVariant VarDateOrNull(TDateTime aDate)
 {
     if (aDate <= 0)
         return QVariant(QMetaType(QMetaType::QDateTime));
-    return QVariant(MvDateTimeFromDays(aDate));
+    return QVariant(QDateTime(aDate.ToDate(), aDate.ToTime()));
 }

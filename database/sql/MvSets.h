@@ -3,9 +3,10 @@
 // Small sorted containers for selections of ids and objects, and the helpers that write dates
 // into SQL text.
 
+#include "core/base/MvDateTime.h"
 #include "core/base/MvExcept.h"
+#include "core/base/RtlExcept.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,8 +57,6 @@ private:
     int fSize = 0;
     int fCounter = 0;
 };
-
-QV_DECLARE_EXCEPTION(EConvertError, EMvException);
 
 // A set of objects kept ascending by a compare function (or by address without one). An owning
 // set deletes its objects when they leave it.
@@ -201,18 +200,14 @@ private:
     TCompareFunct fCompareFunc;
 };
 
-// SQL date texts. A date is a day count from 1899-12-30 with the time of day as the fraction.
-// The texts are parsed by the database server, so their separators are fixed and never taken
-// from the user's locale.
-QString SqlTimestampLiteralWithTimeFormat(int aPrecision, double aDate);
-QString SqlTimestampLiteral(bool aWithTime, double aDate);
-QString SqlTimestampCondition(bool aWithTime, double aDate);
-QString SqlTimestampAssignment(bool aWithTime, double aDate);
-QString SqlOnDayCondition(const QString& aColumnName, double aDate);
-QString SqlOnOrAfterDayCondition(const QString& aColumnName, double aDate);
-QString SqlOnOrBeforeDayCondition(const QString& aColumnName, double aDate);
-QVariant VarDateOrNull(double aDate);
-
-// The day count of a date-time and back, to the millisecond.
-QDateTime MvDateTimeFromDays(double aDate);
-double MvDaysFromDateTime(const QDateTime& aDateTime);
+// SQL date texts. The texts are parsed by the database server, so their separators are fixed
+// and never taken from the user's locale.
+QString SqlTimestampLiteralWithTimeFormat(int aPrecision, TDateTime aDate);
+QString SqlTimestampLiteral(bool aWithTime, TDateTime aDate);
+QString SqlTimestampCondition(bool aWithTime, TDateTime aDate);
+QString SqlTimestampAssignment(bool aWithTime, TDateTime aDate);
+QString SqlOnDayCondition(const QString& aColumnName, TDateTime aDate);
+QString SqlOnOrAfterDayCondition(const QString& aColumnName, TDateTime aDate);
+QString SqlOnOrBeforeDayCondition(const QString& aColumnName, TDateTime aDate);
+// A query parameter: the date and time, or null for a date of 0 or less.
+QVariant VarDateOrNull(TDateTime aDate);

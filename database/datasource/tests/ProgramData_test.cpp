@@ -1,4 +1,5 @@
 #include "core/base/MvExcept.h"
+#include "core/base/MvWin32.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "testing/QvTest.h"
@@ -126,4 +127,12 @@ TEST_F(ProgramDataTest, TerminatedRoutineKeepsItsSemicolon)
     Write(fFolders.VersionDir, "sr.qvs", "DROP ROUTINE x;\n\n");
     TQvSqlProgramData provider(Reader());
     EXPECT_EQ(provider.GetRoutines(), QStringList{"DROP ROUTINE x;"});
+}
+
+TEST(TQvProgramDataFolders, ProgramFoldersAreTheProgramDataFolders)
+{
+    const auto folders = TQvProgramDataFolders::Program();
+    EXPECT_EQ(folders.VersionDir, TMvWinPath::GetProgramDataVersionDir());
+    EXPECT_EQ(folders.MajorVersionDir, TMvWinPath::GetProgramDataMajorVersionDir());
+    EXPECT_FALSE(folders.VersionDir.isEmpty());
 }

@@ -5,9 +5,9 @@
 
 namespace {
 
-double Days(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)
+TDateTime Days(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)
 {
-    return MvDaysFromDateTime(QDateTime(QDate(y, m, d), QTime(h, n, s, ms), Qt::UTC));
+    return TDateTime::EncodeDate(y, m, d) + TDateTime::EncodeTime(h, n, s, ms);
 }
 
 } // namespace
@@ -188,13 +188,10 @@ TEST(SqlDateHelpers, TextsIgnoreTheLocale)
               "\"Date\" BETWEEN TIMESTAMP'2023-07-01 00:00:00' and TIMESTAMP'2023-07-01 23:59:59'");
 }
 
-TEST(SqlDateHelpers, DayCountsRoundTripAndNullVariant)
+TEST(SqlDateHelpers, NullVariantAndTimesNearMidnight)
 {
-    EXPECT_DOUBLE_EQ(Days(1899, 12, 30), 0.0);
-    EXPECT_DOUBLE_EQ(Days(1900, 1, 1, 12), 2.5);
-    EXPECT_EQ(MvDateTimeFromDays(2.5).toString(Qt::ISODate), "1900-01-01T12:00:00Z");
-    // Just under a day's end rounds to midnight of the next day.
-    EXPECT_EQ(MvDateTimeFromDays(1.9999999999).date(), QDate(1900, 1, 1));
     EXPECT_TRUE(VarDateOrNull(0).isNull());
-    EXPECT_EQ(VarDateOrNull(2.5).toDateTime(), MvDateTimeFromDays(2.5));
+    EXPECT_EQ(VarDateOrNull(2.5).toDateTime(), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+    // Just under a day's end rounds to midnight of the next day, in the date part too.
+    EXPECT_EQ(SqlTimestampLiteral(true, 1.9999999999), "TIMESTAMP'1900-01-01 00:00:00.000'");
 }

@@ -1,0 +1,470 @@
+#include "database/schema/MvSchemaBuilder.h"
+
+#include "core/base/MvWin32.h"
+#include "core/log/Qv.Log.h"
+#include "database/datasource/Qv.DataSource.SqlProviders.h"
+#include "database/schema/MvTableRestructure.h"
+#include "database/schema/QvReferentialIntegrity.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <mutex>
+
+namespace {
+
+std::mutex TemplateDirMutex;
+QString TemplateDirOverride;
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The template dataset, read-only, on a connection of its own.
+class TTemplateDataset
+{
+public:
+    TTemplateDataset()
+        : FConnection(QStringLiteral("qv-template-") +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        const QString file = QDir(SchemaTemplateDir()).filePath(TemplateDatasetFileName);
+        if (!QFileInfo::exists(file))
+            return;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        FOpen = db.open();
+    }
+    ~TTemplateDataset()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(FConnection);
+    }
+
+    // The table's stored definition, when the template holds the table.
+    std::optional<TDbTableDef> Definition(const QString& tableName)
+    {
+        if (!FOpen)
+            return std::nullopt;
+        QSqlQuery q(QSqlDatabase::database(FConnection));
+        q.prepare(QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"));
+        q.addBindValue(tableName.toLower());
+        if (!q.exec() || !q.next())
+            return std::nullopt;
+        return TDbTableDef::FromJson(q.value(0).toString());
+    }
+
+    // Every row, in insertion order, as natural values by field name.
+    QList<QVariantMap> Rows(const TDbTableDef& def)
+    {
+        const TDbDialect embedded(TDbServerMode::smEmbedded);
+        QList<QVariantMap> rows;
+        QSqlQuery q(QSqlDatabase::database(FConnection));
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                        .arg(embedded.QuoteName(def.TableName), embedded.RowIdColumn())))
+            throw EMissingTemplate(QStringLiteral("The template of table %1 cannot be read: %2")
+                                       .arg(def.TableName, q.lastError().text()));
+        while (q.next()) {
+            QVariantMap row;
+            for (const auto& field : def.Fields)
+                row.insert(field.Name.toLower(),
+                           embedded.FromStored(field, q.record().value(field.Name)));
+            rows << row;
+        }
+        return rows;
+    }
+
+private:
+    QString FConnection;
+    bool FOpen = false;
+};
+
+void ApplySecurity(IUACTableSecurity* uac, const QString& tableName)
+{
+    if (uac)
+        uac->ApplyCurrentSecurityToTable(tableName);
+}
+
+void CreateFromDictionary(TDbDatabase& db, const TnxDataDictionary& dict, IUACTableSecurity* uac)
+{
+    db.CreateTable(dict.Table);
+    TQvReferentialIntegrity::InstallTriggersAround(db, dict.TableName());
+    ApplySecurity(uac, dict.TableName());
+}
+
+template <class TService> std::shared_ptr<TService> OptionalService()
+{
+    return ServiceLocator().HasService<TService>() ? ServiceLocator().GetService<TService>()
+                                                   : nullptr;
+}
+
+// Objects of the layer itself (auto-increment numbers, referential integrity) are not schema
+// objects of the scripts.
+bool IsLayerObject(const QString& name)
+{
+    return name.startsWith(QStringLiteral("__qv")) || name.contains(QStringLiteral("$ai$"));
+}
+
+} // namespace
+
+QString SchemaTemplateDir()
+{
+    std::lock_guard lock(TemplateDirMutex);
+    return TemplateDirOverride.isEmpty() ? TMvWinPath::GetTemplateDir() : TemplateDirOverride;
+}
+
+void SetSchemaTemplateDir(const QString& folder)
+{
+    std::lock_guard lock(TemplateDirMutex);
+    TemplateDirOverride = folder;
+}
+
+TnxDataDictionaryPtr NewTableDictionary(const QString& tableName)
+{
+    return BuildTableDefinition(tableName);
+}
+
+QString DictionaryPasswordFor(const QString& password, const TnxDataDictionary& dictionary)
+{
+    return dictionary.Encrypted() ? password : QString();
+}
+
+QDate BaseDate1900()
+{
+    return QDate(1900, 1, 1);
+}
+
+void AfterDictionaryTableCreated(const QString& tableName)
+{
+    if (SameName(tableName, QStringLiteral("MeasUnit"))) {
+        if (auto loader = OptionalService<IMeasUnitDataLoader>())
+            loader->UpdateAllMeasUnitData();
+    } else if (SameName(tableName, QStringLiteral("Palette"))) {
+        if (auto palette = OptionalService<IStandardPaletteDS>())
+            palette->WriteStandardPaletteDBRecords();
+    }
+}
+
+void CopyTemplateTable(const QString& tableName, TDbDatabase& db, IUACTableSecurity* uac,
+                       const TnxDataDictionary* dictionary)
+{
+    TTemplateDataset source;
+    const std::optional<TDbTableDef> templateDef = source.Definition(tableName);
+    const bool exists = db.TableExists(tableName);
+    if (!templateDef) {
+        const QString text =
+            QStringLiteral("The template of table %1 is missing from %2")
+                .arg(tableName, QDir(SchemaTemplateDir()).filePath(TemplateDatasetFileName));
+        if (!exists)
+            throw EMissingTemplate(text);
+        TQvSystemLog::WriteLog(text, plWarn);
+        return;
+    }
+    const QList<QVariantMap> rows = source.Rows(*templateDef);
+    const TDbTableDef wanted = dictionary ? dictionary->Table : *templateDef;
+
+    TDbTransaction transaction(db);
+    if (exists) {
+        TDbTableDef current = db.TableDefinition(tableName);
+        current.TableName = wanted.TableName;
+        if (current == wanted) {
+            TQvReferentialIntegrity::DropTriggers(db, tableName);
+            db.EmptyTable(tableName);
+        } else {
+            TQvReferentialIntegrity::DropTriggers(db, tableName);
+            db.DeleteTable(tableName);
+            db.CreateTable(wanted);
+        }
+    } else {
+        db.CreateTable(wanted);
+    }
+    const TDbTableDef target = db.TableDefinition(wanted.TableName);
+    const TDbDialect& d = db.Dialect();
+    QStringList columns;
+    QStringList marks;
+    for (const auto& field : target.Fields) {
+        columns << db.QuoteName(field.Name);
+        marks << QStringLiteral("?");
+    }
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(db.QuoteName(target.TableName), columns.join(", "), marks.join(", "));
+    for (const auto& row : rows) {
+        QVariantList values;
+        for (const auto& field : target.Fields)
+            values << d.ToStored(field, row.value(field.Name.toLower()));
+        db.Execute(insert, values);
+    }
+    TQvReferentialIntegrity::InstallTriggersAround(db, target.TableName);
+    transaction.Commit();
+    ApplySecurity(uac, target.TableName);
+}
+
+void RestructureTableIfChanged(TDbDatabase& db, const QString& tableName, const QString& password,
+                               const TnxDataDictionary& dictionary,
+                               const TSchemaTaskProgress& progress, bool& cancel)
+{
+    Q_UNUSED(password); // rows are kept as ordinary rows; the engine takes no table password
+    cancel = false;
+    TDbTableDef wanted = dictionary.Table;
+    wanted.TableName = db.ResolveTableName(tableName);
+    TMvTableRestructure restructure(db, wanted);
+    if (restructure.IsCurrent())
+        return;
+    restructure.Run(progress, cancel);
+}
+
+void PackTableWithProgress(TDbDatabase& db, const QString& tableName, const QString& password,
+                           const TSchemaTaskProgress& progress, bool& cancel)
+{
+    Q_UNUSED(password);
+    cancel = false;
+    if (!db.TableExists(tableName))
+        return;
+    TSchemaTaskStatus status;
+    status.StartTime = QDateTime::currentDateTimeUtc();
+    // The embedded engine packs the whole file; the server reclaims a table's space itself.
+    if (db.Dialect().Embedded() && !db.InTransaction())
+        db.Execute(QStringLiteral("VACUUM"));
+    status.Finished = true;
+    status.PercentDone = 100;
+    status.SnapshotTime = QDateTime::currentDateTimeUtc();
+    if (progress)
+        progress(db.ResolveTableName(tableName), status, cancel);
+}
+
+void CreateOrUpgradeDictionaryTable(TDbDatabase& db, const QString& tableName,
+                                    const QString& password, IUACTableSecurity* uac, bool& cancel,
+                                    const TSchemaTaskProgress& progress,
+                                    const TSchemaDictBuilder& builder)
+{
+    cancel = false;
+    const TnxDataDictionaryPtr dict = builder ? builder() : nullptr;
+    if (!dict)
+        return;
+    const QString tablePassword = DictionaryPasswordFor(password, *dict);
+    TPrepopulatedTableInfo info;
+    const bool prepopulated = GetPrepopulatedTableInfo(tableName, info);
+    bool isNew = false;
+    if (prepopulated && info.Immutable) {
+        CopyTemplateTable(tableName, db, uac, dict.get());
+        isNew = true;
+    } else if (!db.TableExists(tableName)) {
+        isNew = true;
+        if (prepopulated)
+            CopyTemplateTable(tableName, db, uac, dict.get());
+        else
+            CreateFromDictionary(db, *dict, uac);
+    }
+    if (isNew) {
+        AfterDictionaryTableCreated(tableName);
+        return;
+    }
+    RestructureTableIfChanged(db, tableName, tablePassword, *dict, progress, cancel);
+    ApplySecurity(uac, tableName);
+}
+
+void CreateOrUpgradeNamedTable(TDbDatabase& db, const QString& tableName, const QString& password,
+                               IUACTableSecurity* uac)
+{
+    bool cancel = false;
+    const TnxcgCreateDictCallback builder = FindTableBuilder(tableName);
+    if (builder)
+        CreateOrUpgradeDictionaryTable(db, tableName, password, uac, cancel, nullptr, builder);
+}
+
+void CreateDictionaryTableIfMissing(TDbDatabase& db, const QString& tableName,
+                                    const QString& password, IUACTableSecurity* uac, bool& cancel,
+                                    const TSchemaDictBuilder& builder)
+{
+    cancel = false;
+    const TnxDataDictionaryPtr dict = builder ? builder() : nullptr;
+    if (!dict || db.TableExists(tableName))
+        return;
+    Q_UNUSED(password);
+    if (IsPrepopulatedTableName(tableName))
+        CopyTemplateTable(tableName, db, uac, dict.get());
+    else
+        CreateFromDictionary(db, *dict, uac);
+    AfterDictionaryTableCreated(tableName);
+}
+
+void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, const QString& password)
+{
+    TDbTransaction transaction(db);
+    if (db.TableExists(QStringLiteral("AnimalLocation")))
+        db.DeleteTable(QStringLiteral("AnimalLocation"));
+    bool cancel = false;
+    for (const auto& info : nxcgTableInfos()) {
+        if (IsBudgetTableName(info.TableName))
+            continue;
+        if (!info.Callback) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("Schema: table %1 has no definition in this version and is not "
+                               "created")
+                    .arg(info.TableName),
+                plDebug);
+            continue;
+        }
+        CreateDictionaryTableIfMissing(db, info.TableName, password, uac, cancel, info.Callback);
+    }
+    transaction.Commit();
+}
+
+void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString& password,
+                         const TSchemaTaskProgress& progress, bool skipBudgetTables)
+{
+    // Every script is read before anything is dropped: a script that cannot be read leaves the
+    // dataset as it was.
+    const auto sql = OptionalService<IProvideSql>();
+    if (sql) {
+        sql->GetRoutines();
+        sql->GetViews();
+        sql->GetTriggers();
+    }
+    TDbTransaction transaction(db);
+    if (sql) {
+        DropStoredRoutinesAndViews(db);
+        DropTriggers(db);
+    }
+    bool cancel = false;
+    for (const auto& info : nxcgTableInfos()) {
+        if (skipBudgetTables && IsBudgetTableName(info.TableName))
+            continue;
+        if (!info.Callback) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("Schema: table %1 has no definition in this version and is left "
+                               "as it is")
+                    .arg(info.TableName),
+                plDebug);
+            continue;
+        }
+        CreateOrUpgradeDictionaryTable(db, info.TableName, password, uac, cancel, progress,
+                                       info.Callback);
+        if (cancel)
+            break;
+    }
+    if (!cancel)
+        for (const auto& info : nxcgTableInfos())
+            if (info.Callback && db.TableExists(info.TableName))
+                TQvReferentialIntegrity::InstallTriggers(db, info.TableName);
+    // Also after a cancel: the tables done so far stay, and the dataset keeps its schema objects.
+    if (sql) {
+        CreateRoutinesAndViews(db, *sql);
+        CreateTriggers(db, *sql);
+    }
+    transaction.Commit();
+}
+
+void RebuildSchemaObjects(TDbDatabase& db, IProvideSql& sql)
+{
+    sql.GetRoutines();
+    sql.GetViews();
+    sql.GetTriggers();
+    TDbTransaction transaction(db);
+    DropStoredRoutinesAndViews(db);
+    DropTriggers(db);
+    CreateRoutinesAndViews(db, sql);
+    CreateTriggers(db, sql);
+    transaction.Commit();
+}
+
+void DropStoredRoutinesAndViews(TDbDatabase& db)
+{
+    QStringList statements;
+    if (db.Dialect().Embedded()) {
+        QSqlQuery q =
+            db.Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+        while (q.next())
+            if (!IsLayerObject(q.value(0).toString()))
+                statements
+                    << QStringLiteral("DROP VIEW %1").arg(db.QuoteName(q.value(0).toString()));
+    } else {
+        QSqlQuery views = db.Execute(
+            QStringLiteral("SELECT viewname FROM pg_views WHERE schemaname = current_schema()"));
+        while (views.next())
+            if (!IsLayerObject(views.value(0).toString()))
+                statements << QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE")
+                                  .arg(db.QuoteName(views.value(0).toString()));
+        QSqlQuery routines = db.Execute(
+            QStringLiteral("SELECT p.proname, p.oid::regprocedure::text, p.prokind FROM pg_proc p "
+                           "WHERE p.pronamespace = "
+                           "current_schema()::regnamespace AND p.prokind IN ('f', 'p')"));
+        while (routines.next())
+            if (!IsLayerObject(routines.value(0).toString()))
+                statements << QStringLiteral("DROP ROUTINE IF EXISTS %1 CASCADE")
+                                  .arg(routines.value(1).toString());
+    }
+    for (const auto& statement : statements)
+        db.Execute(statement);
+}
+
+void DropTriggers(TDbDatabase& db)
+{
+    QStringList statements;
+    if (db.Dialect().Embedded()) {
+        QSqlQuery q =
+            db.Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+        while (q.next())
+            if (!IsLayerObject(q.value(0).toString()))
+                statements
+                    << QStringLiteral("DROP TRIGGER %1").arg(db.QuoteName(q.value(0).toString()));
+    } else {
+        QSqlQuery q = db.Execute(QStringLiteral(
+            "SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = "
+            "t.tgrelid WHERE NOT t.tgisinternal AND c.relnamespace = "
+            "current_schema()::regnamespace"));
+        while (q.next())
+            if (!IsLayerObject(q.value(0).toString()))
+                statements << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
+                                  .arg(db.QuoteName(q.value(0).toString()),
+                                       db.QuoteName(q.value(1).toString()));
+    }
+    for (const auto& statement : statements)
+        db.Execute(statement);
+}
+
+void CreateRoutinesAndViews(TDbDatabase& db, IProvideSql& sql)
+{
+    for (const auto& routine : sql.GetRoutines())
+        db.Execute(routine);
+    for (const auto& view : sql.GetViews())
+        db.Execute(view);
+}
+
+void CreateTriggers(TDbDatabase& db, IProvideSql& sql)
+{
+    for (const auto& trigger : sql.GetTriggers())
+        db.Execute(trigger);
+}
+
+int ReadSchemaObjectsVersion(TDbDatabase& db)
+{
+    if (!db.TableExists(QStringLiteral("QvStart")))
+        return 0;
+    QSqlQuery q = db.Execute(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'Schema' AND %4 = 'RoutinesVersion'")
+            .arg(db.QuoteName(QStringLiteral("Value")), db.QuoteName(QStringLiteral("QvStart")),
+                 db.QuoteName(QStringLiteral("Section")), db.QuoteName(QStringLiteral("Name"))));
+    int highest = 0;
+    while (q.next()) {
+        bool ok = false;
+        const int value = q.value(0).toString().trimmed().toInt(&ok);
+        highest = std::max(highest, ok ? value : 0);
+    }
+    return highest;
+}
