@@ -1,4 +1,5 @@
 #include "core/options/MvXMLFileStore.h"
+#include "core/log/Qv.Log.h"
 
 #include "core/base/MvString.h"
 #include "core/base/RtlExcept.h"
@@ -135,7 +136,9 @@ TMvXMLFileStore::~TMvXMLFileStore()
         try {
             Close();
         } catch (const std::exception& e) {
-            qWarning("Settings file %s could not be written: %s", qPrintable(FFileName), e.what());
+            TQvSystemLog::WriteLog(QStringLiteral("Settings file \"%1\" could not be written: %2")
+                                       .arg(FFileName, QString::fromUtf8(e.what())),
+                                   plError);
         }
     }
 }

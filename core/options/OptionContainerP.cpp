@@ -1,4 +1,5 @@
 #include "core/options/OptionContainerP.h"
+#include "core/log/Qv.Log.h"
 
 TOptionContainer::TOptionContainer(TDbDatabase* aDatabase)
     : fOptionStorageFactory(std::make_unique<TOptionStorageFactory>(
@@ -110,7 +111,9 @@ TModuleOptions::~TModuleOptions()
     try {
         SaveOptions();
     } catch (const std::exception& e) {
-        qWarning("Module options could not be saved: %s", e.what());
+        TQvSystemLog::WriteLog(QStringLiteral("Module options could not be saved: %1")
+                                   .arg(QString::fromUtf8(e.what())),
+                               plError);
     }
 }
 

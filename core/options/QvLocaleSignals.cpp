@@ -1,59 +1,53 @@
 #include "core/options/QvLocaleSignals.h"
 
-#include <QRecursiveMutex>
-#include <vector>
+#include "core/signals/Qv.Service.SignalClient.h"
+
+#include <QMutex>
+#include <map>
 
 namespace QvLocaleSignals {
 
 namespace {
 
-struct TListener
-{
-    int Token;
-    QString Key;
-    THandler Handler;
-};
-
-QRecursiveMutex Lock;
-std::vector<TListener> Listeners;
+QMutex Lock;
+std::map<int, std::unique_ptr<TQvSignalClient>> Clients;
 int NextToken = 0;
+
+TQvSignalClient& Sender()
+{
+    static TQvSignalClient sender;
+    return sender;
+}
 
 } // namespace
 
 int Register(const QString& key, THandler handler)
 {
+    auto client = std::make_unique<TQvSignalClient>();
+    client->RegisterFor(key)->OnSignal(
+        [key, handler = std::move(handler)](const QString& text, int32_t number,
+                                            const TObjectPtr&) { handler(key, text, number); });
     QMutexLocker guard(&Lock);
-    Listeners.push_back({++NextToken, key, std::move(handler)});
+    Clients.emplace(++NextToken, std::move(client));
     return NextToken;
 }
 
 void Unregister(int token)
 {
-    QMutexLocker guard(&Lock);
-    std::erase_if(Listeners, [token](const TListener& l) { return l.Token == token; });
+    std::unique_ptr<TQvSignalClient> client;
+    {
+        QMutexLocker guard(&Lock);
+        const auto it = Clients.find(token);
+        if (it == Clients.end())
+            return;
+        client = std::move(it->second);
+        Clients.erase(it);
+    }
 }
 
 void Send(const QString& key, const QString& text, int number)
 {
-    // Handlers may register or unregister listeners; walk a snapshot and skip the ones that
-    // were removed meanwhile.
-    std::vector<std::pair<int, THandler>> targets;
-    {
-        QMutexLocker guard(&Lock);
-        for (auto it = Listeners.rbegin(); it != Listeners.rend(); ++it)
-            if (it->Key.compare(key, Qt::CaseInsensitive) == 0)
-                targets.emplace_back(it->Token, it->Handler);
-    }
-    for (const auto& [token, handler] : targets) {
-        bool live;
-        {
-            QMutexLocker guard(&Lock);
-            live = std::any_of(Listeners.begin(), Listeners.end(),
-                               [t = token](const TListener& l) { return l.Token == t; });
-        }
-        if (live)
-            handler(key, text, number);
-    }
+    Sender().SendSignal(key, text, number, nullptr);
 }
 
 } // namespace QvLocaleSignals

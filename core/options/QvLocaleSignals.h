@@ -3,7 +3,7 @@
 // The named signals the locale lives by: "v6DIN" (a dataset was opened: its country locale and
 // primary company), "v6LCC" (the dataset's country locale changed) and "v6LCR" (the locale's
 // formats were rebuilt). Signals are delivered synchronously on the sending thread, the most
-// recently registered listener first.
+// recently registered listener first (the family's named signals underneath).
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "core/options/QvOptions.h"
+#include "core/log/Qv.Log.h"
 
 #include "core/base/RtlExcept.h"
 #include "core/options/QvValueConvertor.h"
@@ -89,10 +90,11 @@ void TQvOptions::LoadAll(IQvOptionsObject& aObject, const QString& aPrependName)
             fConvertor->SetValue(text, value, option.Type, defaultValue);
         } catch (const EConvertError& e) {
             // One bad stored text must not leave the rest of the object unloaded.
-            qWarning("Option %s/%s holds \"%s\", which does not convert (%s); its default "
-                     "\"%s\" applies",
-                     qPrintable(a.Section()), qPrintable(key), qPrintable(text), e.what(),
-                     qPrintable(defaultValue));
+            TQvSystemLog::WriteLog(
+                QStringLiteral("Option %1/%2 holds \"%3\", which does not convert (%4); its "
+                               "default \"%5\" applies")
+                    .arg(a.Section(), key, text, e.Message(), defaultValue),
+                plWarn);
             value = option.Get();
             try {
                 fConvertor->SetValue(defaultValue, value, option.Type, defaultValue);

@@ -1,4 +1,5 @@
 #include "core/options/QvOptionsLocationHistory.h"
+#include "core/log/Qv.Log.h"
 
 TQvOptionsLocationHistory::TQvOptionsLocationHistory(IQvOptionsPtr aQvOptions)
     : fQvOptions(std::move(aQvOptions))
@@ -11,7 +12,9 @@ TQvOptionsLocationHistory::~TQvOptionsLocationHistory()
     try {
         fQvOptions->SaveAll(*this, QString());
     } catch (const std::exception& e) {
-        qWarning("The dataset location history could not be saved: %s", e.what());
+        TQvSystemLog::WriteLog(QStringLiteral("The dataset location history could not be saved: %1")
+                                   .arg(QString::fromUtf8(e.what())),
+                               plError);
     }
 }
 

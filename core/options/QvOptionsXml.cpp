@@ -1,5 +1,7 @@
 #include "core/options/QvOptionsXml.h"
 
+#include "core/log/Qv.Log.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -73,7 +75,9 @@ TQvOptionsXmlService::~TQvOptionsXmlService()
         try {
             Save();
         } catch (const std::exception& e) {
-            qWarning("Options file %s could not be saved: %s", qPrintable(FileName()), e.what());
+            TQvSystemLog::WriteLog(QStringLiteral("Options file \"%1\" could not be saved: %2")
+                                       .arg(FileName(), QString::fromUtf8(e.what())),
+                                   plError);
         }
     };
     if (IsMainThread() || !QCoreApplication::instance())
@@ -117,9 +121,10 @@ QDomDocument& TQvOptionsXmlService::Document()
         fXml.emplace();
         LoadDocument(FileName(), *fXml, FUnreadable);
         if (FUnreadable)
-            qWarning("Options file %s could not be read; it is kept aside when the options are "
-                     "next saved",
-                     qPrintable(FileName()));
+            TQvSystemLog::WriteLog(QStringLiteral("Options file \"%1\" could not be read; it is "
+                                                  "kept aside when the options are next saved")
+                                       .arg(FileName()),
+                                   plWarn);
     }
     return *fXml;
 }
@@ -262,8 +267,9 @@ void TQvOptionsXmlService::KeepUnreadableFileAside()
         throw EQvException(
             QStringLiteral("The unreadable options file \"%1\" could not be kept aside as \"%2\"")
                 .arg(fileName, aside));
-    qWarning("Unreadable options file %s kept aside as %s", qPrintable(fileName),
-             qPrintable(aside));
+    TQvSystemLog::WriteLog(
+        QStringLiteral("Unreadable options file \"%1\" kept aside as \"%2\"").arg(fileName, aside),
+        plWarn);
     FUnreadable = false;
 }
 
