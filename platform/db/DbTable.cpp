@@ -304,15 +304,24 @@ QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64>
         tailValues = vals;
     }
     if (count > 0) {
-        // A bound on the leading field alone lets the engine seek the index to the start.
+        // A bound on the leading fields lets the engine seek the index to the start: the longest
+        // prefix of non-null values that run the same way, compared as one row value.
         const bool greater = after != FKey[0].Descending;
         QString lead;
         if (key[0].isNull()) {
             lead = greater ? QString() : QStringLiteral("%1 IS NULL").arg(column(0));
         } else if (greater) {
-            lead =
-                QStringLiteral("%1 >= %2").arg(KeyExpr(0), dialect.KeyArgument(FKey[0].IgnoreCase));
-            values << key[0];
+            QStringList left;
+            QStringList right;
+            for (int i = 0; i < count && !key[i].isNull() && (after != FKey[i].Descending); ++i) {
+                left << KeyExpr(i);
+                right << dialect.KeyArgument(FKey[i].IgnoreCase);
+                values << key[i];
+            }
+            lead = left.size() == 1 ? QStringLiteral("%1 >= %2").arg(left[0], right[0])
+                                    : QStringLiteral("(%1) >= (%2)")
+                                          .arg(left.join(QStringLiteral(", ")),
+                                               right.join(QStringLiteral(", ")));
         }
         if (!lead.isEmpty())
             tail = QStringLiteral("%1 AND %2").arg(lead, tail);

@@ -240,3 +240,79 @@ TEST_P(DbCursor, FilterSelectsRecordsWithBoundValues)
 QV_DB_ENGINES(DbCursor);
 
 } // namespace
+
+namespace {
+
+// Keyset paging over a key with nulls, mixed directions and a case-insensitive text must give
+// the order the key defines, forwards and backwards, across many windows.
+class DbKeyOrder : public DbEngineTest
+{};
+
+TEST_P(DbKeyOrder, PagingMatchesTheKeyOrderWithNullsAndMixedDirections)
+{
+    TDbTableDef def;
+    def.TableName = "Mixed";
+    def.Fields = {Field("ID", TDbFieldType::ftAutoInc), Field("A", TDbFieldType::ftInt32),
+                  Field("B", TDbFieldType::ftShortString, 10)};
+    def.Indices = {Index("Key", TDbIndexDups::idAll, {{"A"}, {"B", true, true}})};
+    FDb->CreateTable(def);
+    TDbTable t(FDb.get());
+    t.SetTableName("Mixed");
+    t.Open();
+    struct TRowData
+    {
+        int Id;
+        QVariant A;
+        QVariant B;
+    };
+    QList<TRowData> rows;
+    const QStringList texts{"a", "B", "é", "É", "z", "Zz"};
+    for (int i = 0; i < 400; ++i) {
+        const QVariant a = i % 11 == 0 ? QVariant() : QVariant((i * 7) % 5);
+        const QVariant b = i % 13 == 0 ? QVariant() : QVariant(texts[(i * 5) % texts.size()]);
+        t.Insert();
+        t.FieldByName("A").SetValue(a);
+        t.FieldByName("B").SetValue(b);
+        t.Post();
+        rows << TRowData{t.FieldByName("ID").AsInteger(), a, b};
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const TRowData& x, const TRowData& y) {
+        if (x.A.isNull() != y.A.isNull())
+            return x.A.isNull();
+        if (!x.A.isNull() && x.A.toInt() != y.A.toInt())
+            return x.A.toInt() < y.A.toInt();
+        if (x.B.isNull() != y.B.isNull())
+            return y.B.isNull(); // descending: nulls last
+        if (!x.B.isNull()) {
+            const int c = x.B.toString().compare(y.B.toString(), Qt::CaseInsensitive);
+            if (c != 0)
+                return c > 0;
+        }
+        return x.Id < y.Id;
+    });
+    QList<int> expected;
+    for (const auto& r : rows)
+        expected << r.Id;
+
+    t.SetIndexName("Key");
+    QList<int> forward;
+    for (t.First(); !t.Eof(); t.Next())
+        forward << t.FieldByName("ID").AsInteger();
+    EXPECT_EQ(forward, expected);
+    QList<int> backward;
+    for (t.Last(); !t.Bof(); t.Prior())
+        backward.prepend(t.FieldByName("ID").AsInteger());
+    EXPECT_EQ(backward, expected);
+
+    t.FindNearest({2, "é"});
+    const int at = expected.indexOf(t.FieldByName("ID").AsInteger());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(t.FieldByName("A").AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName("B").AsString().toLower(), "é");
+    t.Prior();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), expected[at - 1]);
+}
+
+QV_DB_ENGINES(DbKeyOrder);
+
+} // namespace
