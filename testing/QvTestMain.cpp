@@ -15,6 +15,29 @@ namespace QvTest {
 void InstallTempDirListener();
 }
 
+// The sanitizers' settings live in the test programs themselves, so that a test run from the
+// shell behaves as it does under CTest.
+extern "C" {
+const char* __asan_default_options()
+{
+    return "detect_leaks=1";
+}
+const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+// Allocations that system libraries below Qt and OpenSSL keep until the process ends.
+const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           "leak:libglib\n"
+           "leak:libQt6Gui\n"
+           "leak:libpq\n"
+           "leak:libcrypto\n";
+}
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
