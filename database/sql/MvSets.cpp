@@ -213,7 +213,10 @@ QString DayText(TDateTime aDate)
 
 QString Quoted(const QString& aColumnName)
 {
-    return QLatin1Char('"') + aColumnName + QLatin1Char('"');
+    // An inner quote is doubled so that a name can never end the identifier early.
+    QString name = aColumnName;
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 } // namespace

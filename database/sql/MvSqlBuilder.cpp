@@ -10,8 +10,7 @@ TDynamicParameters::TDynamicParameters(const TDynamicParameters* aOther)
 void TDynamicParameters::Add(const QString& aName, const QVariant& aValue)
 {
     if (Contains(aName))
-        throw EDuplicateParameter(
-            QStringLiteral("Duplicates not allowed: parameter %1").arg(aName));
+        throw EListError(QStringLiteral("Duplicates not allowed"));
     fItems.append({aName, aValue});
 }
 

@@ -3,7 +3,7 @@
 // Composes a parameterised statement from a fixed template and clauses added at run time. A
 // template marks where optional parts go with "/**name**/"; markers with no clause vanish.
 
-#include "core/base/MvExcept.h"
+#include "core/base/RtlExcept.h"
 
 #include <QList>
 #include <QPair>
@@ -14,10 +14,8 @@
 #include <memory>
 #include <vector>
 
-// Raised when one parameter name is given twice to the same statement.
-QV_DECLARE_EXCEPTION(EDuplicateParameter, EMvException);
-
-// Parameter name to value, in the order added.
+// Parameter name to value, in the order added. A name given twice raises EListError
+// "Duplicates not allowed".
 class TDynamicParameters
 {
 public:

@@ -171,6 +171,8 @@ TEST(SqlDateHelpers, LiteralsConditionsAndAssignments)
     EXPECT_EQ(SqlOnDayCondition("Date", leap),
               "\"Date\" BETWEEN TIMESTAMP'2024-02-29 00:00:00' and TIMESTAMP'2024-02-29 23:59:59'");
     EXPECT_EQ(SqlOnOrAfterDayCondition("Date", leap), "\"Date\" >= TIMESTAMP'2024-02-29 00:00:00'");
+    EXPECT_EQ(SqlOnOrAfterDayCondition("A\"B", leap),
+              "\"A\"\"B\" >= TIMESTAMP'2024-02-29 00:00:00'");
     EXPECT_EQ(SqlOnOrBeforeDayCondition("Date", leap),
               "\"Date\" <= TIMESTAMP'2024-02-29 23:59:59'");
 }

@@ -54,15 +54,15 @@ TEST(TSqlBuilder, DuplicateParameterNamesFailOnResolve)
     TSqlBuilder builder;
     TDynamicParameters init;
     init.Add("a", 1);
-    EXPECT_THROW(init.Add("a", 2), EDuplicateParameter);
+    EXPECT_THROW(init.Add("a", 2), EListError);
     auto tmpl = builder.AddTemplate("SELECT /**where**/", &init);
     builder.Where("x = :a", "a", 5);
-    EXPECT_THROW(tmpl->RawSql(), EDuplicateParameter);
+    EXPECT_THROW(tmpl->RawSql(), EListError);
 
     TSqlBuilder twice;
     auto other = twice.AddTemplate("/**where**/", nullptr);
     twice.Where("x = :p", "p", 1).Where("y = :p", "p", 2);
-    EXPECT_THROW(other->Parameters(), EDuplicateParameter);
+    EXPECT_THROW(other->Parameters(), EListError);
 }
 
 TEST(TSqlBuilder, OwnedInitialParametersAreKept)
