@@ -1,6 +1,7 @@
 #include "database/access/MvDB.h"
 
 #include "core/base/MvExcept.h"
+#include "core/base/MvString.h"
 #include "platform/db/DbSession.h"
 #include "platform/db/DbTransaction.h"
 
@@ -14,16 +15,6 @@ namespace {
 // Written once at start-up, before any access object exists; read without a lock afterwards.
 QString gTemplateDir;
 TDataAccessCreateCallback gCommonCreateCallback;
-
-// Empty after trimming, or only NUL, tab, blank and underscore characters.
-bool IsBlankText(const QString& aText)
-{
-    for (QChar c : aText)
-        if (c != QChar(0) && c != QLatin1Char('\t') && c != QLatin1Char(' ') &&
-            c != QLatin1Char('_') && !c.isSpace())
-            return false;
-    return true;
-}
 
 QString BaseName(const QString& aFilePath)
 {
@@ -119,7 +110,7 @@ TDataAccess::TDataAccess(const QString& aAliasName, const QString& FilePathName,
                          TDbDatabase* ADatabase)
     : FFilePath(FilePathName)
 {
-    if (IsBlankText(gTemplateDir))
+    if (IsBlank(gTemplateDir))
         throw MvDB::EDirectoryPathNotSet(QStringLiteral("Template directory path is not set"));
     FTableName = QFileInfo(FFilePath).fileName();
     Bind(aAliasName, ADatabase);
@@ -145,7 +136,7 @@ TDataAccess::~TDataAccess()
 
 void TDataAccess::Bind(const QString& aAliasName, TDbDatabase* ADatabase)
 {
-    if (IsBlankText(aAliasName) ||
+    if (IsBlank(aAliasName) ||
         aAliasName.compare(ADatabase->AliasName(), Qt::CaseInsensitive) == 0) {
         daDataTable->SetDatabase(ADatabase);
         daQuery->SetDatabase(ADatabase);

@@ -125,6 +125,9 @@ TEST_P(DataAccessTest, CallbackCanBeSwitchedOffPerObject)
     TDataAccess access("", PathOf("Accounts.nx1"), "Key1", TReadWrite::rwReadWrite, fDb.get());
     access.SetCommonCreateCallbackActive(false);
     access.TableCreate(false);
+    // A blank alias (blanks, tabs, underscores) binds to the database itself.
+    TDataAccess blank(" _\t", PathOf("Accounts.nx1"), "Key1", TReadWrite::rwReadOnly, fDb.get());
+    EXPECT_EQ(blank.DB_Table().Database(), fDb.get());
     EXPECT_TRUE(fDb->TableExists("Accounts"));
     EXPECT_TRUE(fCreated.isEmpty());
 }
