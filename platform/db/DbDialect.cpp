@@ -487,3 +487,206 @@ QStringList TDbDialect::DropTableSql(const QString& tableName) const
                    .arg(Literal(tableName.toLower()));
     return sql;
 }
+
+namespace {
+
+struct TReferenceParts
+{
+    QStringList Sources;    // quoted source columns
+    QStringList Targets;    // quoted target columns
+    QList<bool> SkipNull;   // a null source matches any target value
+    QList<bool> IgnoreCase; // compared as the target's index compares
+};
+
+} // namespace
+
+QStringList TDbDialect::ReferenceTriggerSql(const TDbTableDef& source, int reference,
+                                            const TDbTableDef& target) const
+{
+    const TDbReferenceDef& ref = source.References.at(reference);
+    const TDbIndexDef* index = target.FindIndex(ref.TargetIndex);
+    if (!index)
+        throw EDbError(QStringLiteral("Reference of %1 names an unknown index %2 of %3")
+                           .arg(source.TableName, ref.TargetIndex, target.TableName),
+                       DbErrorCode::BadName);
+    if (ref.Sources.isEmpty() || ref.Sources.size() > index->Fields.size())
+        throw EDbError(QStringLiteral("Reference of %1 to %2 has %3 sources for %4 key fields")
+                           .arg(source.TableName, target.TableName)
+                           .arg(ref.Sources.size())
+                           .arg(index->Fields.size()),
+                       DbErrorCode::BadName);
+    TReferenceParts parts;
+    for (int i = 0; i < ref.Sources.size(); ++i) {
+        const TDbFieldDef* from = source.FindField(ref.Sources[i].FieldName);
+        const TDbFieldDef* to = target.FindField(index->Fields[i].FieldName);
+        if (!from || !to)
+            throw EDbError(QStringLiteral("Reference of %1 to %2 names an unknown field")
+                               .arg(source.TableName, target.TableName),
+                           DbErrorCode::BadName);
+        parts.Sources << QuoteName(from->Name);
+        parts.Targets << QuoteName(to->Name);
+        parts.SkipNull << ref.Sources[i].SkipOnNull;
+        parts.IgnoreCase << (index->Fields[i].IgnoreCase && IsText(to->Type));
+    }
+    const QString src = QuoteName(source.TableName);
+    const QString tgt = QuoteName(target.TableName);
+    // The target rows that match a row's sources (row: NEW or OLD).
+    auto match = [&](const QString& row) {
+        QStringList terms;
+        for (int i = 0; i < parts.Sources.size(); ++i) {
+            const QString value = row + QLatin1Char('.') + parts.Sources[i];
+            QString term = QStringLiteral("%1 = %2").arg(
+                KeyExpression(tgt + QLatin1Char('.') + parts.Targets[i], parts.IgnoreCase[i]),
+                KeyExpression(value, parts.IgnoreCase[i]));
+            if (parts.SkipNull[i])
+                term = QStringLiteral("(%1 IS NULL OR %2)").arg(value, term);
+            terms << term;
+        }
+        return terms.join(QStringLiteral(" AND "));
+    };
+    auto allNull = [&](const QString& row) {
+        QStringList terms;
+        for (const auto& s : parts.Sources)
+            terms << QStringLiteral("%1.%2 IS NULL").arg(row, s);
+        return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
+    };
+    auto changed = [&] {
+        QStringList terms;
+        for (const auto& s : parts.Sources)
+            terms << (Embedded() ? QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(s)
+                                 : QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(s));
+        return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR ")));
+    };
+    const QString columns = parts.Sources.join(QStringLiteral(", "));
+    QStringList sql;
+    for (int a = 0; a < ref.Actions.size(); ++a) {
+        const TDbReferenceActionDef& action = ref.Actions[a];
+        const QString name =
+            ShortName(QStringLiteral("%1$ri%2$%3").arg(source.TableName).arg(reference).arg(a));
+        auto skip = [&](const QString& row) {
+            return action.SkipOnNull ? QStringLiteral("NOT %1").arg(allNull(row))
+                                     : QStringLiteral("1 = 1");
+        };
+        QString message;
+        switch (action.Action) {
+        case TDbReferenceAction::raTargetRequired:
+            message = QStringLiteral("Referential integrity violation: no matching record in %1")
+                          .arg(target.TableName);
+            break;
+        case TDbReferenceAction::raBlockDelete:
+        case TDbReferenceAction::raBlockModify:
+            message = QStringLiteral(
+                          "Referential integrity violation: records in %1 depend on this record")
+                          .arg(target.TableName);
+            break;
+        default:
+            break;
+        }
+        if (Embedded()) {
+            QString body;
+            QStringList triggers;
+            switch (action.Action) {
+            case TDbReferenceAction::raTargetRequired:
+                body = QStringLiteral(
+                           "SELECT RAISE(ABORT, %1) WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %3);")
+                           .arg(Literal(message), tgt, match(QStringLiteral("NEW")));
+                triggers << QStringLiteral("AFTER INSERT ON %1 FOR EACH ROW WHEN %2")
+                                .arg(src, skip(QStringLiteral("NEW")))
+                         << QStringLiteral("AFTER UPDATE OF %1 ON %2 FOR EACH ROW WHEN %3 AND %4")
+                                .arg(columns, src, changed(), skip(QStringLiteral("NEW")));
+                break;
+            case TDbReferenceAction::raCascadeDelete:
+                body = QStringLiteral("DELETE FROM %1 WHERE %2;")
+                           .arg(tgt, match(QStringLiteral("OLD")));
+                triggers << QStringLiteral("AFTER DELETE ON %1 FOR EACH ROW WHEN %2")
+                                .arg(src, skip(QStringLiteral("OLD")));
+                break;
+            case TDbReferenceAction::raCascadeModify: {
+                QStringList sets;
+                for (int i = 0; i < parts.Sources.size(); ++i)
+                    sets << QStringLiteral("%1 = NEW.%2").arg(parts.Targets[i], parts.Sources[i]);
+                body = QStringLiteral("UPDATE %1 SET %2 WHERE %3;")
+                           .arg(tgt, sets.join(QStringLiteral(", ")), match(QStringLiteral("OLD")));
+                triggers << QStringLiteral("AFTER UPDATE OF %1 ON %2 FOR EACH ROW WHEN %3 AND %4")
+                                .arg(columns, src, changed(), skip(QStringLiteral("OLD")));
+                break;
+            }
+            case TDbReferenceAction::raBlockDelete:
+                body = QStringLiteral(
+                           "SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 WHERE %3);")
+                           .arg(Literal(message), tgt, match(QStringLiteral("OLD")));
+                triggers << QStringLiteral("BEFORE DELETE ON %1 FOR EACH ROW WHEN %2")
+                                .arg(src, skip(QStringLiteral("OLD")));
+                break;
+            case TDbReferenceAction::raBlockModify:
+                body = QStringLiteral(
+                           "SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 WHERE %3);")
+                           .arg(Literal(message), tgt, match(QStringLiteral("OLD")));
+                triggers << QStringLiteral("BEFORE UPDATE OF %1 ON %2 FOR EACH ROW WHEN %3 AND %4")
+                                .arg(columns, src, changed(), skip(QStringLiteral("OLD")));
+                break;
+            }
+            for (int t = 0; t < triggers.size(); ++t) {
+                const QString trigger = QuoteName(t == 0 ? name : name + QStringLiteral("$u"));
+                sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger);
+                sql << QStringLiteral("CREATE TRIGGER %1 %2 BEGIN %3 END")
+                           .arg(trigger, triggers[t], body);
+            }
+            continue;
+        }
+        QString body;
+        QString when;
+        QString returned = QStringLiteral("NULL");
+        switch (action.Action) {
+        case TDbReferenceAction::raTargetRequired:
+            when = QStringLiteral("AFTER INSERT OR UPDATE OF %1").arg(columns);
+            body = QStringLiteral(
+                       "IF TG_OP = 'UPDATE' THEN IF NOT %1 THEN RETURN NULL; END IF; END IF; "
+                       "IF %2 AND NOT EXISTS (SELECT 1 FROM %3 WHERE %4) THEN "
+                       "RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %5; END IF;")
+                       .arg(changed(), skip(QStringLiteral("NEW")), tgt,
+                            match(QStringLiteral("NEW")), Literal(message));
+            break;
+        case TDbReferenceAction::raCascadeDelete:
+            when = QStringLiteral("AFTER DELETE");
+            body = QStringLiteral("IF %1 THEN DELETE FROM %2 WHERE %3; END IF;")
+                       .arg(skip(QStringLiteral("OLD")), tgt, match(QStringLiteral("OLD")));
+            break;
+        case TDbReferenceAction::raCascadeModify: {
+            QStringList sets;
+            for (int i = 0; i < parts.Sources.size(); ++i)
+                sets << QStringLiteral("%1 = NEW.%2").arg(parts.Targets[i], parts.Sources[i]);
+            when = QStringLiteral("AFTER UPDATE OF %1").arg(columns);
+            body = QStringLiteral("IF %1 AND %2 THEN UPDATE %3 SET %4 WHERE %5; END IF;")
+                       .arg(changed(), skip(QStringLiteral("OLD")), tgt,
+                            sets.join(QStringLiteral(", ")), match(QStringLiteral("OLD")));
+            break;
+        }
+        case TDbReferenceAction::raBlockDelete:
+            when = QStringLiteral("BEFORE DELETE");
+            returned = QStringLiteral("OLD");
+            body = QStringLiteral("IF %1 AND EXISTS (SELECT 1 FROM %2 WHERE %3) THEN "
+                                  "RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %4; END IF;")
+                       .arg(skip(QStringLiteral("OLD")), tgt, match(QStringLiteral("OLD")),
+                            Literal(message));
+            break;
+        case TDbReferenceAction::raBlockModify:
+            when = QStringLiteral("BEFORE UPDATE OF %1").arg(columns);
+            returned = QStringLiteral("NEW");
+            body = QStringLiteral("IF %1 AND %2 AND EXISTS (SELECT 1 FROM %3 WHERE %4) THEN "
+                                  "RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %5; END IF;")
+                       .arg(changed(), skip(QStringLiteral("OLD")), tgt,
+                            match(QStringLiteral("OLD")), Literal(message));
+            break;
+        }
+        const QString function = QuoteName(name + QStringLiteral("$fn"));
+        sql << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$qvri$ BEGIN %2 "
+                              "RETURN %3; END $qvri$")
+                   .arg(function, body, returned);
+        sql << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QuoteName(name), src);
+        sql << QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+                   .arg(QuoteName(name), when, src, function);
+    }
+    return sql;
+}
