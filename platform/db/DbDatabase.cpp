@@ -423,44 +423,8 @@ void TDbDatabase::CreateTable(const TDbTableDef& def, bool overwrite)
         Execute(sql);
     Execute(QStringLiteral("INSERT INTO __qv_tabledefs (name, definition) VALUES (?, ?)"),
             {def.TableName.toLower(), def.ToJson()});
-    FDefinitions.remove(def.TableName.toLower());
-    InstallReferences(def);
     t.Commit();
-}
-
-void TDbDatabase::InstallReferences(const TDbTableDef& def)
-{
-    auto install = [this](const TDbTableDef& source, int reference, const TDbTableDef& target) {
-        for (const auto& sql : Dialect().ReferenceTriggerSql(source, reference, target))
-            Execute(sql);
-    };
-    for (int i = 0; i < def.References.size(); ++i) {
-        const QString target = def.References[i].TargetTable;
-        if (target.compare(def.TableName, Qt::CaseInsensitive) == 0)
-            install(def, i, def);
-        else if (TableExists(target))
-            install(def, i, TableDefinition(target));
-    }
-    // Tables made earlier whose references name this one; only their texts are searched.
-    const QString pattern = QStringLiteral("%\"table\":\"%1\"%").arg(def.TableName);
-    QSqlQuery q =
-        Execute(ServerMode() == TDbServerMode::smEmbedded
-                    ? QStringLiteral(
-                          "SELECT name FROM __qv_tabledefs WHERE definition LIKE ? AND name <> ?")
-                    : QStringLiteral(
-                          "SELECT name FROM __qv_tabledefs WHERE definition ILIKE ? AND name <> ?"),
-                {pattern, def.TableName.toLower()});
-    QStringList dependents;
-    while (q.next())
-        dependents << q.value(0).toString();
-    for (const auto& name : dependents) {
-        if (!TableExists(name))
-            continue;
-        const TDbTableDef source = TableDefinition(name);
-        for (int i = 0; i < source.References.size(); ++i)
-            if (source.References[i].TargetTable.compare(def.TableName, Qt::CaseInsensitive) == 0)
-                install(source, i, def);
-    }
+    FDefinitions.remove(def.TableName.toLower());
 }
 
 void TDbDatabase::DeleteTable(const QString& name)

@@ -66,8 +66,7 @@ public:
     bool TableExists(const QString& name);
     QStringList GetTableNames();
     // Creates the table and its indices from the definition; raises EDbError when it exists
-    // and overwrite is false. The actions of its references, and of the references of other
-    // tables to it, become triggers as soon as both tables exist.
+    // and overwrite is false.
     void CreateTable(const TDbTableDef& def, bool overwrite = false);
     void DeleteTable(const QString& name);
     void EmptyTable(const QString& name);
@@ -98,7 +97,6 @@ private:
     void EnsureCatalogue();
     void RequireActive() const;
     void InvalidateDefinitions();
-    void InstallReferences(const TDbTableDef& def);
 
     std::shared_ptr<TDbSession> FSession;
     QString FAliasName;

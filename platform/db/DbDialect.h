@@ -42,11 +42,6 @@ public:
     QStringList CreateTableSql(const TDbTableDef& def) const;
     QStringList CreateIndexSql(const TDbTableDef& def, const TDbIndexDef& index) const;
     QStringList DropTableSql(const QString& tableName) const;
-    // Triggers that carry out the actions of one reference of a table (by its position) against
-    // the target's index, inside the statement that changes the row; they replace the triggers
-    // of an earlier call.
-    QStringList ReferenceTriggerSql(const TDbTableDef& source, int reference,
-                                    const TDbTableDef& target) const;
     // The SQL name of an index of a table; index names are unique per table only.
     QString IndexSqlName(const QString& tableName, const QString& indexName) const;
 
