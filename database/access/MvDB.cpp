@@ -136,18 +136,13 @@ TDataAccess::~TDataAccess()
 
 void TDataAccess::Bind(const QString& aAliasName, TDbDatabase* ADatabase)
 {
-    if (IsBlank(aAliasName) ||
-        aAliasName.compare(ADatabase->AliasName(), Qt::CaseInsensitive) == 0) {
-        daDataTable->SetDatabase(ADatabase);
-        daQuery->SetDatabase(ADatabase);
-        return;
-    }
-    fAliasDatabase = std::make_unique<TMvDataBase>(ADatabase->Session());
-    fAliasDatabase->SetAliasName(aAliasName);
-    fAliasDatabase->Open();
-    daDataTable->SetDatabase(fAliasDatabase.get());
-    daDataTable->SetTimeOut(3000);
-    daQuery->SetDatabase(fAliasDatabase.get());
+    if (!IsBlank(aAliasName))
+        fAliasDatabase = OpenOtherAlias(*ADatabase, aAliasName);
+    TDbDatabase* database = fAliasDatabase ? fAliasDatabase.get() : ADatabase;
+    daDataTable->SetDatabase(database);
+    daQuery->SetDatabase(database);
+    if (fAliasDatabase)
+        daDataTable->SetTimeOut(3000);
 }
 
 TDbDatabase& TDataAccess::BoundDatabase() const

@@ -20,6 +20,16 @@ TMvDataBase::~TMvDataBase()
     }
 }
 
+std::unique_ptr<TMvDataBase> OpenOtherAlias(TDbDatabase& aDatabase, const QString& aAliasName)
+{
+    if (aAliasName.compare(aDatabase.AliasName(), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    auto database = std::make_unique<TMvDataBase>(aDatabase.Session());
+    database->SetAliasName(aAliasName);
+    database->Open();
+    return database;
+}
+
 TReadWrite ReadWriteOf(const TDbTable& aTable)
 {
     if (aTable.ReadOnly())

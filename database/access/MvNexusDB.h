@@ -23,6 +23,10 @@ public:
     TMvDataBase& operator=(const TMvDataBase&) = delete;
 };
 
+// An open database of its own on the alias aAliasName of aDatabase's session; null when the
+// alias is aDatabase's own (names compare without case), so that aDatabase serves.
+std::unique_ptr<TMvDataBase> OpenOtherAlias(TDbDatabase& aDatabase, const QString& aAliasName);
+
 // Kept so that stored layouts carrying the setting still load; it does not change filtering.
 enum class TffFilterEvaluationType { ffeLocal, ffeServer };
 

@@ -43,14 +43,9 @@ TMvRoutineParam& TMvNexusStoredRoutineBase::GetParam(const QString& aParamName)
 
 void TMvNexusStoredRoutineBase::BindDatabase(TDbDatabase* aDatabase, const QString& aAliasName)
 {
-    fDatabase = aDatabase;
-    if (!HasVisibleChar(aAliasName) || !aDatabase ||
-        aAliasName.compare(aDatabase->AliasName(), Qt::CaseInsensitive) == 0)
-        return;
-    fAliasDatabase = std::make_unique<TMvDataBase>(aDatabase->Session());
-    fAliasDatabase->SetAliasName(aAliasName);
-    fAliasDatabase->Open();
-    fDatabase = fAliasDatabase.get();
+    if (aDatabase && HasVisibleChar(aAliasName))
+        fAliasDatabase = OpenOtherAlias(*aDatabase, aAliasName);
+    fDatabase = fAliasDatabase ? fAliasDatabase.get() : aDatabase;
 }
 
 void TMvNexusStoredRoutineBase::AppendParam(const QString& aParamName, TFieldType aFieldType,

@@ -145,3 +145,31 @@ TEST_P(StoredRoutineTest, ProcedureOutputsAndRows)
     procedure.SetTimeout(500);
     EXPECT_EQ(procedure.Timeout(), 500);
 }
+
+TEST_P(StoredRoutineTest, RunnerOnAnotherAliasRunsThere)
+{
+    if (Remote())
+        GTEST_SKIP() << "aliases of folders are an embedded matter";
+    const QString other = QvTest::TempPath("other");
+    QDir().mkpath(other);
+    auto session = NewSession();
+    session->AddAlias("Main", DataFolder());
+    session->AddAlias("Other", other);
+    TMvDataBase main(session);
+    main.SetAliasName("Main");
+    main.Open();
+    {
+        TMvDataBase second(session);
+        second.SetAliasName("Other");
+        second.Open();
+        second.CreateTable(ItemsDef());
+        AddItem(second, "Items", 9, "Quince", 1, 0);
+    }
+    TMvNexusStoredFunction function(&main, "Test_AllItems", "Other");
+    EXPECT_NE(function.Dataset()->Database(), &main);
+    function.Run();
+    EXPECT_EQ(Names(*function.Dataset()), QStringList{"Quince"});
+
+    TMvNexusStoredFunction own(&main, "Test_AllItems", "MAIN");
+    EXPECT_EQ(own.Dataset()->Database(), &main);
+}
