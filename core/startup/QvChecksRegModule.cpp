@@ -1,0 +1,8 @@
+#include "core/startup/QvChecksRegModule.h"
+
+#include "database/access/ADatabaseProvider.h"
+
+void TQvChecksRegModule::Load(TContainer& container)
+{
+    container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>();
+}

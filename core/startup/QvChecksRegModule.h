@@ -1,0 +1,12 @@
+#pragma once
+
+// Registers the integrity-check services; so far the database provider of the checks, which
+// works on another alias when the checks are pointed at one.
+
+#include "core/app/Qv.Ioc.h"
+
+class TQvChecksRegModule : public TRegistrationModule
+{
+public:
+    void Load(TContainer& container) override;
+};
