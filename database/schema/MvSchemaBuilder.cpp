@@ -23,6 +23,13 @@ namespace {
 std::mutex TemplateDirMutex;
 QString TemplateDirOverride;
 
+// The hidden row id's column name, unquoted.
+QString RowIdName(const TDbDialect& d)
+{
+    const QString quoted = d.RowIdColumn();
+    return quoted.mid(1, quoted.size() - 2);
+}
+
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -78,8 +85,10 @@ public:
                         .arg(embedded.QuoteName(def.TableName), embedded.RowIdColumn())))
             throw EMissingTemplate(QStringLiteral("The template of table %1 cannot be read: %2")
                                        .arg(def.TableName, q.lastError().text()));
+        const QString rowId = RowIdName(embedded);
         while (q.next()) {
             QVariantMap row;
+            row.insert(rowId, q.record().value(rowId));
             for (const auto& field : def.Fields)
                 row.insert(field.Name.toLower(),
                            embedded.FromStored(field, q.record().value(field.Name)));
@@ -194,8 +203,10 @@ void CopyTemplateTable(const QString& tableName, TDbDatabase& db, IUACTableSecur
     }
     const TDbTableDef target = db.TableDefinition(wanted.TableName);
     const TDbDialect& d = db.Dialect();
-    QStringList columns;
-    QStringList marks;
+    // The template's row ids come along, so that a copy made twice is the same copy.
+    const QString rowId = RowIdName(d);
+    QStringList columns{d.RowIdColumn()};
+    QStringList marks{QStringLiteral("?")};
     for (const auto& field : target.Fields) {
         columns << db.QuoteName(field.Name);
         marks << QStringLiteral("?");
@@ -203,12 +214,17 @@ void CopyTemplateTable(const QString& tableName, TDbDatabase& db, IUACTableSecur
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(db.QuoteName(target.TableName), columns.join(", "), marks.join(", "));
+    qint64 highestRow = 0;
     for (const auto& row : rows) {
-        QVariantList values;
+        QVariantList values{row.value(rowId)};
+        highestRow = std::max(highestRow, row.value(rowId).toLongLong());
         for (const auto& field : target.Fields)
             values << d.ToStored(field, row.value(field.Name.toLower()));
         db.Execute(insert, values);
     }
+    if (!d.Embedded() && highestRow > 0)
+        db.Execute(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
+                   {db.QuoteName(target.TableName), rowId, highestRow});
     TQvReferentialIntegrity::InstallTriggersAround(db, target.TableName);
     transaction.Commit();
     ApplySecurity(uac, target.TableName);

@@ -41,6 +41,7 @@ class IMeasUnitDataLoader
 public:
     virtual ~IMeasUnitDataLoader() = default;
     virtual void UpdateAllMeasUnitData() = 0;
+    virtual void UpdatePredefinedMeasUnitData() = 0;
 };
 
 // Writes the standard palette rows after "Palette" was created.

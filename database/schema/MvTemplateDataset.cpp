@@ -1,12 +1,16 @@
 #include "database/schema/MvTemplateDataset.h"
 
+#include "core/crypto/MvCipherKeys.h"
 #include "database/schema/QvReferentialIntegrity.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 namespace {
 
@@ -48,7 +52,8 @@ void TMvTemplateDataset::CreateEmptyTables(TDbDatabase& db)
     transaction.Commit();
 }
 
-void TMvTemplateDataset::LoadSeeds(TDbDatabase& db, const QString& seedFolder)
+void TMvTemplateDataset::LoadSeeds(TDbDatabase& db, const QString& seedFolder,
+                                   const QHash<QString, QString>& values)
 {
     const QDir folder(seedFolder);
     const QStringList files = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -58,7 +63,10 @@ void TMvTemplateDataset::LoadSeeds(TDbDatabase& db, const QString& seedFolder)
         if (!file.open(QIODevice::ReadOnly))
             throw EMvException(
                 QStringLiteral("Cannot read the seed script %1").arg(file.fileName()));
-        for (const auto& statement : Statements(QString::fromUtf8(file.readAll()))) {
+        QString script = QString::fromUtf8(file.readAll());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            script.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+        for (const auto& statement : Statements(script)) {
             try {
                 db.Execute(statement);
             } catch (const EMvException& e) {
@@ -70,8 +78,45 @@ void TMvTemplateDataset::LoadSeeds(TDbDatabase& db, const QString& seedFolder)
     transaction.Commit();
 }
 
-void TMvTemplateDataset::Build(const QString& seedFolder, const QString& templateFile)
+QString TMvTemplateDataset::HashPassword(const QByteArray& password, const QByteArray& salt,
+                                         int iterations)
 {
+    QByteArray useSalt = salt;
+    if (useSalt.isEmpty()) {
+        useSalt.resize(16);
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(useSalt.data()), int(useSalt.size())) != 1)
+            throw EMvException(QStringLiteral("No random salt for a password"));
+    }
+    QByteArray hash(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(useSalt.constData()),
+                          int(useSalt.size()), iterations, EVP_sha256(), int(hash.size()),
+                          reinterpret_cast<unsigned char*>(hash.data())) != 1)
+        throw EMvException(QStringLiteral("A password could not be hashed"));
+    return QStringLiteral("PBKDF2-SHA256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(useSalt.toHex()), QString::fromLatin1(hash.toHex()));
+}
+
+bool TMvTemplateDataset::VerifyPassword(const QByteArray& password, const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QStringLiteral("PBKDF2-SHA256"))
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations <= 0)
+        return false;
+    return HashPassword(password, QByteArray::fromHex(parts[2].toLatin1()), iterations) == stored;
+}
+
+void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFile,
+                               const QString& templateFile)
+{
+    const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(keysFile);
+    const QHash<QString, QString> values{
+        {QStringLiteral("DefaultAdminPasswordHash"),
+         HashPassword(keys.Value(QStringLiteral("DefaultAdminPassword")))}};
     QTemporaryDir work;
     if (!work.isValid())
         throw EMvException(QStringLiteral("Cannot make a working folder for the template dataset"));
@@ -81,7 +126,7 @@ void TMvTemplateDataset::Build(const QString& seedFolder, const QString& templat
         db.SetAliasPath(work.path());
         db.Open();
         CreateEmptyTables(db);
-        LoadSeeds(db, seedFolder);
+        LoadSeeds(db, seedFolder, values);
         // A compact copy without the write-ahead log beside it.
         db.Execute(QStringLiteral("VACUUM INTO ?"), {built});
         db.Close();

@@ -6,6 +6,7 @@
 
 #include "platform/db/DbDatabase.h"
 
+#include <QHash>
 #include <QString>
 
 class TMvTemplateDataset
@@ -13,8 +14,18 @@ class TMvTemplateDataset
 public:
     // Creates every table that the dictionary defines, empty, with its integrity triggers.
     static void CreateEmptyTables(TDbDatabase& db);
-    // Runs the seed scripts of the folder ("*.sql", statements ended by ";" at a line's end).
-    static void LoadSeeds(TDbDatabase& db, const QString& seedFolder);
-    // Builds the template dataset file from the seed folder, replacing the file on success.
-    static void Build(const QString& seedFolder, const QString& templateFile);
+    // Runs the seed scripts of the folder ("*.sql", statements ended by ";" at a line's end);
+    // "{Name}" in a script stands for the value of that name in the values given.
+    static void LoadSeeds(TDbDatabase& db, const QString& seedFolder,
+                          const QHash<QString, QString>& values = {});
+    // Builds the template dataset file from the seed folder, replacing the file on success. The
+    // keys file gives the default administrator's password, which is stored hashed only.
+    static void Build(const QString& seedFolder, const QString& keysFile,
+                      const QString& templateFile);
+
+    // The stored form of a user's password: "PBKDF2-SHA256$<iterations>$<salt hex>$<hash hex>".
+    static QString HashPassword(const QByteArray& password, const QByteArray& salt = QByteArray(),
+                                int iterations = PasswordHashIterations);
+    static bool VerifyPassword(const QByteArray& password, const QString& stored);
+    static constexpr int PasswordHashIterations = 120000;
 };

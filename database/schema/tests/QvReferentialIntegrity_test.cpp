@@ -60,7 +60,7 @@ const QList<TCase>& Cases()
                           EDbError);
              AddAccount(db, 7);
              Insert(db, "AccountFeeds", {{"AccountID", 7}, {"FeedID", "F"}});
-             EXPECT_THROW(Run(db, "UPDATE {AccountFeeds} SET {AccountID} = 8"), EDbError);
+             EXPECT_THROW(RunSql(db, "UPDATE {AccountFeeds} SET {AccountID} = 8"), EDbError);
              EXPECT_EQ(Count(db, "AccountFeeds", "\"AccountID\" = 7"), 1);
          }},
         {"cascade delete removes the rows of every target, also by a partial key",
@@ -93,7 +93,7 @@ const QList<TCase>& Cases()
                      {"Period", July},
                      {"Trans Num", 6},
                      {"Client ID", 11}});
-             Run(db, "DELETE FROM {Transact} WHERE {Trans Num} = 5");
+             RunSql(db, "DELETE FROM {Transact} WHERE {Trans Num} = 5");
              EXPECT_EQ(Count(db, "TransPayments"), 0);
              EXPECT_EQ(Count(db, "TransAttributes"), 0);
              EXPECT_EQ(Count(db, "EFTNotif"), 1);
@@ -111,12 +111,12 @@ const QList<TCase>& Cases()
                     {{"ProxyID", 1}, {"AccessItemID", 2}, {"AccessTypes", 3}});
              Insert(db, "AccessItemProxyItems",
                     {{"ProxyID", 2}, {"AccessItemID", 3}, {"AccessTypes", 3}});
-             Run(db, "UPDATE {AccessItem} SET {AccessItemID} = 20 WHERE {AccessItemID} = 2");
+             RunSql(db, "UPDATE {AccessItem} SET {AccessItemID} = 20 WHERE {AccessItemID} = 2");
              EXPECT_EQ(
                  Count(db, "AccessItemProxyItems", "\"AccessItemID\" = 20 AND \"ProxyID\" = 1"), 1);
              EXPECT_EQ(
                  Count(db, "AccessItemProxyItems", "\"ProxyID\" = 20 AND \"AccessItemID\" = 3"), 1);
-             Run(db, "DELETE FROM {AccessItem} WHERE {AccessItemID} = 3");
+             RunSql(db, "DELETE FROM {AccessItem} WHERE {AccessItemID} = 3");
              EXPECT_EQ(Count(db, "AccessItemProxyItems"), 1);
              EXPECT_THROW(Insert(db, "AccessItemProxyItems",
                                  {{"ProxyID", 9}, {"AccessItemID", 1}, {"AccessTypes", 1}}),
@@ -135,11 +135,11 @@ const QList<TCase>& Cases()
                      {"QvUsername", "u"}});
              Insert(db, "BankTransact",
                     {{"ImportGroupId", 4}, {"AccountId", 1}, {"Date", July}, {"Amount", 1.0}});
-             EXPECT_THROW(Run(db, "DELETE FROM {BankImportHistory}"), EDbError);
-             EXPECT_THROW(Run(db, "UPDATE {BankImportHistory} SET {Id} = 5"), EDbError);
-             Run(db, "UPDATE {BankImportHistory} SET {Filename} = 'b.csv'");
-             Run(db, "DELETE FROM {BankTransact}");
-             Run(db, "DELETE FROM {BankImportHistory}");
+             EXPECT_THROW(RunSql(db, "DELETE FROM {BankImportHistory}"), EDbError);
+             EXPECT_THROW(RunSql(db, "UPDATE {BankImportHistory} SET {Id} = 5"), EDbError);
+             RunSql(db, "UPDATE {BankImportHistory} SET {Filename} = 'b.csv'");
+             RunSql(db, "DELETE FROM {BankTransact}");
+             RunSql(db, "DELETE FROM {BankImportHistory}");
              EXPECT_EQ(Count(db, "BankImportHistory"), 0);
          }},
         {"a null source marked skip-on-null needs no target",
@@ -188,11 +188,11 @@ const QList<TCase>& Cases()
                  Insert(db, "PNotesTagsLink", {{"NoteID", 1}, {"NoteTagID", tag}});
              }
              Insert(db, "PNoteDataText", {{"NoteID", 1}});
-             Run(db, "DELETE FROM {PNotesTagsLink} WHERE {NoteTagID} = 1");
+             RunSql(db, "DELETE FROM {PNotesTagsLink} WHERE {NoteTagID} = 1");
              EXPECT_EQ(Count(db, "PNotes"), 1);
              EXPECT_EQ(Count(db, "PNotesTagsLink"), 1);
-             EXPECT_THROW(Run(db, "DELETE FROM {User}"), EDbError) << "the user created a note";
-             Run(db, "DELETE FROM {PNotes}");
+             EXPECT_THROW(RunSql(db, "DELETE FROM {User}"), EDbError) << "the user created a note";
+             RunSql(db, "DELETE FROM {PNotes}");
              EXPECT_EQ(Count(db, "PNotesTagsLink"), 0);
              EXPECT_EQ(Count(db, "PNoteDataText"), 0);
              EXPECT_EQ(Count(db, "PNoteTags"), 2);

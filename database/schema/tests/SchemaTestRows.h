@@ -33,7 +33,7 @@ inline void Insert(TDbDatabase& db, const QString& table,
 }
 
 // Runs a statement whose table and field names are written as "{Name}" and quoted here.
-inline QSqlQuery Run(TDbDatabase& db, QString sql, const QVariantList& values = {})
+inline QSqlQuery RunSql(TDbDatabase& db, QString sql, const QVariantList& values = {})
 {
     static const QRegularExpression name(QStringLiteral("\\{([^}]+)\\}"));
     QString out;
@@ -50,10 +50,10 @@ inline QSqlQuery Run(TDbDatabase& db, QString sql, const QVariantList& values = 
 inline qint64 Count(TDbDatabase& db, const QString& table, const QString& where = QString(),
                     const QVariantList& values = {})
 {
-    QSqlQuery q = Run(db,
-                      QStringLiteral("SELECT count(*) FROM {%1}%2")
-                          .arg(table, where.isEmpty() ? QString() : " WHERE " + where),
-                      values);
+    QSqlQuery q = RunSql(db,
+                         QStringLiteral("SELECT count(*) FROM {%1}%2")
+                             .arg(table, where.isEmpty() ? QString() : " WHERE " + where),
+                         values);
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 

@@ -1,0 +1,191 @@
+#include "database/datasource/Qv.DataSource.SqlProviders.h"
+#include "database/schema/MvNexusDatabaseBuilder.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTemplateDataset.h"
+#include "database/schema/QvReferentialIntegrity.h"
+#include "database/schema/dictionary/QvDictionaryTables.h"
+#include "database/schema/tests/SchemaTestRows.h"
+#include "database/schema/tests/SchemaTestSupport.h"
+
+#include <QDir>
+#include <QSqlRecord>
+
+using namespace SchemaTest;
+
+namespace {
+
+// Builds the shipped template into the test's folder and points the schema build at it.
+class TTemplateFixture
+{
+public:
+    TTemplateFixture()
+    {
+        FFolder = QvTest::TempPath(QStringLiteral("Template"));
+        QDir().mkpath(FFolder);
+        TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
+                                  QDir(FFolder).filePath(TemplateDatasetFileName));
+        SetSchemaTemplateDir(FFolder);
+    }
+    ~TTemplateFixture() { SetSchemaTemplateDir(QString()); }
+
+private:
+    QString FFolder;
+};
+
+// What a build may change: every table's definition, triggers and rows.
+QStringList Snapshot(TDbDatabase& db)
+{
+    QStringList lines;
+    for (const auto& table : db.GetTableNames()) {
+        lines << table + QStringLiteral(": ") + db.TableDefinition(table).ToJson();
+        lines << TQvReferentialIntegrity::ExistingTriggers(db, table);
+        const TDbTableDef def = db.TableDefinition(table);
+        QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                     .arg(db.QuoteName(def.TableName), db.Dialect().RowIdColumn()));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            lines << values.join(QLatin1Char('|'));
+        }
+    }
+    return lines;
+}
+
+class TFakeSql : public IProvideSql
+{
+public:
+    QStringList Routines, Triggers, Views;
+    const QStringList& GetRoutines() override { return Routines; }
+    const QStringList& GetTriggers() override { return Triggers; }
+    const QStringList& GetViews() override { return Views; }
+};
+
+} // namespace
+
+TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBuildChangesNothing)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        for (const auto& info : nxcgTableInfos())
+            EXPECT_EQ(db.TableExists(info.TableName), info.Callback != nullptr)
+                << info.TableName.toStdString();
+        EXPECT_EQ(Count(db, "MoveType"), 32);
+        EXPECT_EQ(Count(db, "QvModule"), 1);
+        QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
+        ASSERT_TRUE(admin.next());
+        const QString stored = admin.value(0).toString();
+        EXPECT_TRUE(TMvTemplateDataset::VerifyPassword("admin", stored));
+        EXPECT_FALSE(stored.contains("admin"));
+        EXPECT_FALSE(TMvTemplateDataset::VerifyPassword("Admin", stored));
+
+        const QStringList before = Snapshot(db);
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(Snapshot(db), before);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+TEST(MvSchemaBuilder, ImmutableTablesAreReplacedAndOtherPrepopulatedTablesKept)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        CreateMissingDictionaryTables(db, nullptr, QString());
+        RunSql(db, "DELETE FROM {MeasType} WHERE {Measurement Type ID} = 11");
+        RunSql(db, "INSERT INTO {User} ({UserName}, {IsEnabled}) VALUES ('Jo', ?)",
+               {db.Dialect().ToStored(TDbFieldDef{"b", TDbFieldType::ftBoolean}, true)});
+        RunSql(db, "DELETE FROM {MoveType} WHERE {Movement Type ID} = 32");
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(Count(db, "MeasType", "\"Measurement Type ID\" = 11"), 1);
+        EXPECT_EQ(Count(db, "User"), 2);
+        EXPECT_EQ(Count(db, "MoveType"), 31);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+TEST(MvSchemaBuilder, MissingTemplateOfAPrepopulatedTableIsAnError)
+{
+    SetSchemaTemplateDir(QvTest::TempPath("NoTemplate"));
+    auto db = OpenEmbedded();
+    try {
+        CreateMissingDictionaryTables(*db, nullptr, QString());
+        FAIL() << "no error";
+    } catch (const EMissingTemplate& e) {
+        EXPECT_TRUE(e.Message().contains("AccessItem")) << e.Message().toStdString();
+    }
+    SetSchemaTemplateDir(QString());
+}
+
+TEST(MvSchemaBuilder, MissingTablesAreCreatedOneByOneAndExistingOnesLeftAlone)
+{
+    TTemplateFixture fixture;
+    auto db = OpenEmbedded();
+    bool cancel = true;
+    CreateDictionaryTableIfMissing(*db, "Accounts", QString(), nullptr, cancel, nxcgAccounts);
+    EXPECT_FALSE(cancel);
+    Insert(*db, "Accounts", {{"Account Code", 1}, {"Account Type", 1}, {"Account Name", "Bank"}});
+    CreateDictionaryTableIfMissing(*db, "Accounts", QString(), nullptr, cancel, nxcgAccounts);
+    EXPECT_EQ(Count(*db, "Accounts"), 1);
+    CreateOrUpgradeNamedTable(*db, "accountfeeds", QString(), nullptr);
+    EXPECT_EQ(TQvReferentialIntegrity::ExistingTriggers(*db, "AccountFeeds").size(), 2);
+    CreateOrUpgradeNamedTable(*db, "CMCODE", QString(), nullptr);
+    EXPECT_TRUE(db->TableExists("CMCODE"));
+}
+
+TEST(MvSchemaBuilder, SchemaObjectVersionIsTheLargestNumber)
+{
+    TTemplateFixture fixture;
+    auto db = OpenEmbedded();
+    EXPECT_EQ(ReadSchemaObjectsVersion(*db), 0);
+    CreateOrUpgradeNamedTable(*db, "QvStart", QString(), nullptr);
+    EXPECT_EQ(ReadSchemaObjectsVersion(*db), 0);
+    Insert(*db, "QvStart",
+           {{"Section", "Schema"}, {"Name", "RoutinesVersion"}, {"Value", "1"}, {"UserID", 1}});
+    Insert(*db, "QvStart",
+           {{"Section", "Schema"}, {"Name", "RoutinesVersion"}, {"Value", "2"}, {"UserID", 2}});
+    EXPECT_EQ(ReadSchemaObjectsVersion(*db), 2);
+    RunSql(*db, "UPDATE {QvStart} SET {Value} = 'x'");
+    EXPECT_EQ(ReadSchemaObjectsVersion(*db), 0);
+}
+
+TEST(MvSchemaBuilder, AFailingScriptLeavesTheOldSchemaObjects)
+{
+    auto check = [](TDbDatabase& db) {
+        db.CreateTable(BuildTableDefinition("Accounts")->Table);
+        TFakeSql good;
+        good.Views << "CREATE VIEW \"AccountNames\" AS SELECT \"Account Name\" FROM \"Accounts\"";
+        RebuildSchemaObjects(db, good);
+        TFakeSql bad;
+        bad.Views << "CREATE VIEW \"AccountCodes\" AS SELECT \"Account Code\" FROM \"Accounts\"";
+        bad.Triggers << "CREATE TRIGGER broken";
+        EXPECT_THROW(RebuildSchemaObjects(db, bad), EDbError);
+        EXPECT_EQ(Count(db, "AccountNames"), 0) << "the old view is still there";
+        EXPECT_THROW(Count(db, "AccountCodes"), EDbError);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+TEST(MvNexusDatabaseBuilder, CreatesOnlyMissingTablesAndFindsDictionariesWithoutCase)
+{
+    auto db = OpenEmbedded();
+    TMvNexusDatabaseBuilder builder(db.get());
+    const TnxcgTableInfo infos[] = {
+        {"Accounts", nxcgAccounts}, {"AccountFeeds", nxcgAccountFeeds}, {"Nothing", nullptr}};
+    builder.BuildTable("Accounts", nxcgAccounts);
+    Insert(*db, "Accounts", {{"Account Code", 1}, {"Account Type", 1}, {"Account Name", "Bank"}});
+    builder.BuildDatabase(infos);
+    EXPECT_EQ(Count(*db, "Accounts"), 1);
+    EXPECT_TRUE(db->TableExists("AccountFeeds"));
+    EXPECT_EQ(builder.GetTableCount(infos), 3);
+    auto dict = builder.GetTableDictionary("accounts", infos);
+    ASSERT_TRUE(dict);
+    EXPECT_EQ(dict->TableName(), "Accounts");
+    EXPECT_EQ(builder.GetTableDictionary("none", infos), nullptr);
+
+    const TStoredFuncProcSQLRec scripts[] = {{"CREATE VIEW v1 AS SELECT 1 AS a;"},
+                                             {"CREATE VIEW v2 AS SELECT 2 AS a;"},
+                                             {"CREATE VIEW v3 AS SELECT 3 AS a;"}};
+    builder.BuildStoredRoutines(scripts);
+    EXPECT_EQ(Count(*db, "v3"), 1);
+}
