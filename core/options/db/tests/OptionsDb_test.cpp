@@ -1,7 +1,14 @@
+#include "core/options/ALocaleP.h"
+#include "core/options/MvFormatSettings.h"
 #include "core/options/OptionContainerP.h"
+#include "core/options/QvOptions.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "core/options/db/ALocaleD.h"
 #include "core/options/db/MvIniTable.h"
 #include "core/options/db/OptionStorageDbP.h"
 #include "core/options/db/QvDataOptionsDS.h"
+#include "core/options/db/QvOptionsDbRegModule.h"
+#include "database/access/MvStoredRoutineRegistry.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 
 namespace {
@@ -157,5 +164,74 @@ TEST_P(OptionsDbTest, ModuleOptionsInTheDatasetTable)
 }
 
 QV_ACCESS_ENGINES(OptionsDbTest);
+
+} // namespace
+
+namespace {
+
+class CompanyCurrencyTest : public OptionsDbTest
+{
+protected:
+    void TearDown() override
+    {
+        TMvStoredRoutineRegistry::Instance().Unregister("Company_CurrencyFormat_Get");
+        TQvLocaleD::SetReader(nullptr);
+        DbAccessTest::TearDown();
+    }
+};
+
+TEST_P(CompanyCurrencyTest, LocaleTakesTheCompanyCurrencyFormat)
+{
+    TMvStoredRoutineRegistry::Instance().Register(
+        "Company_CurrencyFormat_Get", [](TMvRoutineCall& call) {
+            const int id = call.Param("aID").toInt();
+            call.SetResult("SELECT 'kr' AS CurrencyString, 3 AS CurrencyFormat, "
+                           "1 AS CurrencyDecimals, '' AS ThousandSeparator, "
+                           "',' AS DecimalSeparator, 8 AS NegCurrFormat WHERE :id = 7",
+                           {{"id", id}});
+        });
+    TDbDatabase* db = fDb.get();
+    InstallCompanyCurrencyFormatReader([db] { return db; });
+    TFormatSettings fs;
+    TQvLocaleD::PopulateCompanyCurrencyFormat(7, fs);
+    EXPECT_EQ(fs.CurrencyString, "kr");
+    EXPECT_EQ(fs.CurrencyFormat, 3);
+    EXPECT_EQ(fs.NegCurrFormat, 8);
+    EXPECT_EQ(MvFormatSettings::FormatCurr(-12345.67, fs), "-12345,7 kr");
+    TFormatSettings untouched;
+    TQvLocaleD::PopulateCompanyCurrencyFormat(8, untouched);
+    EXPECT_EQ(untouched, TFormatSettings());
+}
+
+QV_ACCESS_ENGINES(CompanyCurrencyTest);
+
+} // namespace
+
+namespace {
+
+class OptionsWiringTest : public OptionsDbTest
+{};
+
+TEST_P(OptionsWiringTest, DatasetOptionTypesReachQvStart)
+{
+    TContainer container;
+    TQvOptionsRegModule().Load(container);
+    TQvOptionsDbRegModule().Load(container);
+    container.RegisterInstance<IDatabaseProvider>(std::make_shared<TProvider>(fDb.get()))
+        .Implements<IDatabaseProvider>();
+    container.Build();
+    auto options = container.Resolve<IQvOptions>();
+    options->SaveSingleInteger("OIOpenBal", TOptionType::otData, "IncomeCatID", 12);
+    int value = 0;
+    options->LoadSingleInteger("OIOpenBal", TOptionType::otData, "IncomeCatID", value, "0");
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(Table()->ReadString("OIOpenBal", "IncomeCatID", ""), "12");
+    // Nobody is logged in: per-user dataset options cannot be written.
+    EXPECT_THROW(options->SaveSingleInteger("Grid", TOptionType::otQvUser, "Width", 1),
+                 EQvException);
+    TQvLocaleD::SetReader(nullptr);
+}
+
+QV_ACCESS_ENGINES(OptionsWiringTest);
 
 } // namespace
