@@ -2,6 +2,7 @@
 
 #include "core/log/Qv.Log.h"
 #include "database/access/tests/DbAccessTestSupport.h"
+#include "database/schema/dictionary/QvDataDictionary.h"
 
 #include <QListWidget>
 
@@ -116,6 +117,30 @@ TEST_P(TableLogTest, CreatesItsTableWithTheLayoutAndLogsTheCreationFirst)
     EXPECT_EQ(rows[1].DataIdentifier, "Farm");
     EXPECT_EQ(rows[1].Username, "anna");
     EXPECT_EQ(rows[1].Time, fNow);
+}
+
+TEST_P(TableLogTest, WritesIntoTheTableTheDataDictionaryBuilt)
+{
+    const TnxDataDictionaryPtr dictionary = BuildTableDefinition("Log_Quorvel");
+    ASSERT_TRUE(dictionary);
+    const TDbTableDef& expected = dictionary->Table;
+    const TDbTableDef own = TTableLog::LogTableDefinition("Log_Quorvel");
+    ASSERT_EQ(own.Fields.size(), expected.Fields.size());
+    for (int i = 0; i < own.Fields.size(); ++i) {
+        EXPECT_EQ(own.Fields[i].Name, expected.Fields[i].Name);
+        EXPECT_EQ(own.Fields[i].Type, expected.Fields[i].Type);
+        EXPECT_EQ(own.Fields[i].Units, expected.Fields[i].Units);
+    }
+    ASSERT_EQ(own.Indices.size(), expected.Indices.size());
+    for (int i = 0; i < own.Indices.size(); ++i) {
+        EXPECT_EQ(own.Indices[i].Name, expected.Indices[i].Name);
+        EXPECT_EQ(own.Indices[i].Fields.first().FieldName,
+                  expected.Indices[i].Fields.first().FieldName);
+    }
+
+    fDb->CreateTable(expected);
+    fLog->LogEvent("into the dictionary's table", "Farm", "anna");
+    EXPECT_EQ(Events(), QStringList({"into the dictionary's table"}));
 }
 
 TEST_P(TableLogTest, HoldsEventsWhileTheTableIsLockedThenWritesThemInOrder)
