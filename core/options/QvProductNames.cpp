@@ -1,6 +1,8 @@
 #include "core/options/QvProductNames.h"
 
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/base/AVersionInfoP.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/UserRegistry.h"
 
@@ -61,7 +63,12 @@ TQuorvelModules TQvProductNameProvider::DefaultActiveModule()
         QMutexLocker lock(&StateLock);
         source = ActiveModuleSource;
     }
-    return source ? source() : TQuorvelModules::qmOstrel;
+    if (source)
+        return source();
+    TContainer& container = GlobalContainer();
+    if (container.IsBuilt() && container.HasService<IQvActiveModuleProvider>())
+        return container.Resolve<IQvActiveModuleProvider>()->ActiveModule();
+    return TQuorvelModules::qmOstrel;
 }
 
 QString GetActiveModuleTitle()

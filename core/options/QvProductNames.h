@@ -34,8 +34,8 @@ public:
     explicit TQvProductNameProvider(TActiveModule activeModule);
     QString ActiveModuleName(TModuleNameAttrs aNameAttrs) const;
 
-    // Where the program's active module comes from when no provider is given: the container's
-    // active-module service installs itself here; until then this program is the export program.
+    // Where the program's active module comes from when no provider is given: this source when
+    // one is set, else the container's active-module service, else the export program.
     static void SetActiveModuleSource(TActiveModule source);
     static TQuorvelModules DefaultActiveModule();
 

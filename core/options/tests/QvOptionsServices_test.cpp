@@ -1,3 +1,4 @@
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/RtlExcept.h"
 #include "core/options/QvOptions.h"
@@ -7,6 +8,7 @@
 #include "core/options/QvOptionsRegModule.h"
 #include "core/options/QvOptionsSvcFactory.h"
 #include "core/options/QvProductNames.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/UserRegistry.h"
 
@@ -201,6 +203,21 @@ TEST(ProductNamesTest, NamesAndKeys)
         .WriteString(GetProductRegistryKey(), "ExampleDataWorkDir", "/srv/examples");
     EXPECT_EQ(ReadExampleDataWorkDir(), "/srv/examples");
     SetProgramVersionInfo(nullptr);
+}
+
+TEST(ProductNamesTest, ActiveModuleComesFromTheContainer)
+{
+    GlobalContainer()
+        .RegisterType<TQvActiveModuleProvider>()
+        .Implements<IQvActiveModuleProvider>()
+        .DelegateTo([] {
+            return std::make_shared<TQvActiveModuleProvider>(
+                [] { return TQuorvelModules::qmLivestock; });
+        });
+    GlobalContainer().Build();
+    EXPECT_EQ(TQvProductNameProvider(nullptr).ActiveModuleName(mnaSuiteName), "Quorvel Livestock");
+    ResetGlobalContainer();
+    EXPECT_EQ(GetActiveModuleTitle(), "Quorvel Ostrel");
 }
 
 } // namespace

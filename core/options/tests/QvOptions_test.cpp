@@ -8,8 +8,10 @@
 
 #include "testing/QvTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -434,6 +436,16 @@ TEST_F(OptionsXmlTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(QvTest::ReadFile(Folder + "/" + aside.first()), "<QuorvelOptions><broken");
     EXPECT_TRUE(QvTest::ReadFile(Folder + "/QvOptions.xml").contains("<Option name=\"X\">1"));
+}
+
+TEST_F(OptionsXmlTest, WritesOnOtherThreadsAreSavedOnTheMainThread)
+{
+    auto store = Store();
+    std::thread worker([store] { store->Write("Suite", "FromWorker", "1", false); });
+    worker.join();
+    EXPECT_FALSE(QFileInfo::exists(Folder + "/QvOptions.xml"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QvTest::ReadFile(Folder + "/QvOptions.xml").contains("FromWorker"));
 }
 
 TEST_F(OptionsXmlTest, SectionNamesMustBeElementNames)
