@@ -71,7 +71,7 @@ protected:
     std::vector<TRow> Rows()
     {
         TDbTable table(fDb.get());
-        table.SetTableName(QStringLiteral("Log_Quorvel"));
+        table.SetTableName(fTable);
         table.Open();
         std::vector<TRow> rows;
         for (table.First(); !table.Eof(); table.Next())
@@ -90,6 +90,15 @@ protected:
         return events;
     }
 
+    // The server's lock report spans its databases, so a test that locks its log table uses a
+    // name of its own and leaves the parallel tests alone.
+    void UseTable(const QString& name)
+    {
+        fTable = name;
+        fLog->SetLogFileName("/data/" + name + ".nx1");
+    }
+
+    QString fTable = QStringLiteral("Log_Quorvel");
     std::shared_ptr<TCapturingWriter> fWriter;
     std::unique_ptr<TTableLog> fLog;
     QDateTime fNow = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
@@ -145,12 +154,13 @@ TEST_P(TableLogTest, WritesIntoTheTableTheDataDictionaryBuilt)
 
 TEST_P(TableLogTest, HoldsEventsWhileTheTableIsLockedThenWritesThemInOrder)
 {
+    UseTable("Log_Held");
     fLog->LogEvent("first");
 
     // Another user holds the table: nothing can be written, and nothing may be lost.
     auto other = Connect();
     TDbTable locked(other.get());
-    locked.SetTableName("Log_Quorvel");
+    locked.SetTableName(fTable);
     locked.Open();
     ASSERT_TRUE(locked.LockTable(TDbLockType::ltWriteLock));
 
@@ -180,17 +190,18 @@ TEST_P(TableLogTest, HoldsEventsWhileTheTableIsLockedThenWritesThemInOrder)
 
 TEST_P(TableLogTest, AFailedWriteNeverDeletesTheRowsAlreadyStored)
 {
+    UseTable("Log_Kept");
     for (int i = 1; i <= 3; ++i)
         fLog->LogEvent(QStringLiteral("event %1").arg(i));
     auto other = Connect();
     TDbTable locked(other.get());
-    locked.SetTableName("Log_Quorvel");
+    locked.SetTableName(fTable);
     locked.Open();
     ASSERT_TRUE(locked.LockTable(TDbLockType::ltWriteLock));
 
     fLog->LogEvent("while locked");
 
-    EXPECT_TRUE(fDb->TableExists("Log_Quorvel"));
+    EXPECT_TRUE(fDb->TableExists(fTable));
     EXPECT_EQ(Events().size(), 4u);
     EXPECT_TRUE(fWriter->Lines.join('\n').contains("could not be written"));
     locked.UnlockTable(TDbLockType::ltWriteLock);
