@@ -197,6 +197,44 @@ TEST_F(OptionsTest, SaveWritesEveryStoreButNotReadOnlyOptions)
     EXPECT_EQ(again.LastUsed, "/x");
 }
 
+TEST_F(OptionsTest, EachFileTypeWritesItsOwnFile)
+{
+    const TOptionType types[] = {TOptionType::otUser,           TOptionType::otUserRoaming,
+                                 TOptionType::otComputer,       TOptionType::otUserVersion,
+                                 TOptionType::otComputerCommon, TOptionType::otUserRoamingCommon,
+                                 TOptionType::otUserCommon};
+    for (const TOptionType type : types)
+        Options->SaveSingleInteger("Kind", type, "Ordinal", int(type));
+    DatasetId = QUuid::createUuid();
+    Options->SaveSingleString("Livestock", TOptionType::otUserRoamingDataSpecific, "AnimalView",
+                              "avtMobs");
+    NewService();
+    for (const TOptionType type : types) {
+        QString dir = Dir(type);
+        if (!dir.endsWith(u'/'))
+            dir += u'/';
+        EXPECT_TRUE(QvTest::ReadFile(dir + "QvOptions.xml")
+                        .contains(QStringLiteral("<Kind><Option name=\"Ordinal\">%1</Option>")
+                                      .arg(int(type))
+                                      .toUtf8()))
+            << int(type);
+        int value = -1;
+        Options->LoadSingleInteger("Kind", type, "Ordinal", value, "-1");
+        EXPECT_EQ(value, int(type));
+    }
+    EXPECT_FALSE(QvTest::ReadFile(Dir(TOptionType::otUserRoaming) + "/QvOptions.xml")
+                     .contains("AnimalView"));
+    QString view;
+    Options->LoadSingleString("Livestock", TOptionType::otUserRoamingDataSpecific, "AnimalView",
+                              view, "avtIndividuals");
+    EXPECT_EQ(view, "avtMobs");
+    DatasetId = QUuid::createUuid();
+    NewService();
+    Options->LoadSingleString("Livestock", TOptionType::otUserRoamingDataSpecific, "AnimalView",
+                              view, "avtIndividuals");
+    EXPECT_EQ(view, "avtIndividuals");
+}
+
 TEST_F(OptionsTest, PrefixGoesBeforeEveryKeyButNotTheSection)
 {
     TSettings s;
