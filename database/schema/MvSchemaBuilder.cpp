@@ -115,6 +115,17 @@ void CreateFromDictionary(TDbDatabase& db, const TnxDataDictionary& dict, IUACTa
     ApplySecurity(uac, dict.TableName());
 }
 
+void LogUndefinedTables(const QStringList& tables)
+{
+    if (!tables.isEmpty())
+        TQvSystemLog::WriteLog(
+            QStringLiteral("Schema: %1 tables have no definition in this version and are passed "
+                           "over: %2")
+                .arg(tables.size())
+                .arg(tables.join(QStringLiteral(", "))),
+            plInfo);
+}
+
 template <class TService> std::shared_ptr<TService> OptionalService()
 {
     return ServiceLocator().HasService<TService>() ? ServiceLocator().GetService<TService>()
@@ -325,19 +336,17 @@ void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, cons
     if (db.TableExists(QStringLiteral("AnimalLocation")))
         db.DeleteTable(QStringLiteral("AnimalLocation"));
     bool cancel = false;
+    QStringList undefined;
     for (const auto& info : nxcgTableInfos()) {
         if (IsBudgetTableName(info.TableName))
             continue;
         if (!info.Callback) {
-            TQvSystemLog::WriteLog(
-                QStringLiteral("Schema: table %1 has no definition in this version and is not "
-                               "created")
-                    .arg(info.TableName),
-                plDebug);
+            undefined << info.TableName;
             continue;
         }
         CreateDictionaryTableIfMissing(db, info.TableName, password, uac, cancel, info.Callback);
     }
+    LogUndefinedTables(undefined);
     transaction.Commit();
 }
 
@@ -358,15 +367,12 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         DropTriggers(db);
     }
     bool cancel = false;
+    QStringList undefined;
     for (const auto& info : nxcgTableInfos()) {
         if (skipBudgetTables && IsBudgetTableName(info.TableName))
             continue;
         if (!info.Callback) {
-            TQvSystemLog::WriteLog(
-                QStringLiteral("Schema: table %1 has no definition in this version and is left "
-                               "as it is")
-                    .arg(info.TableName),
-                plDebug);
+            undefined << info.TableName;
             continue;
         }
         CreateOrUpgradeDictionaryTable(db, info.TableName, password, uac, cancel, progress,
@@ -374,6 +380,7 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         if (cancel)
             break;
     }
+    LogUndefinedTables(undefined);
     if (!cancel)
         for (const auto& info : nxcgTableInfos())
             if (info.Callback && db.TableExists(info.TableName))
