@@ -378,6 +378,57 @@ QString TDbDialect::IndexSqlName(const QString& tableName, const QString& indexN
     return QuoteName(ShortName(tableName + QLatin1Char('$') + indexName));
 }
 
+QString TDbDialect::DefaultSql(const TDbFieldDef& field) const
+{
+    // Only a default that applies to any row inserted without the field can be the engine's;
+    // the cursors apply the others.
+    const TDbDefaultDef& def = field.Default;
+    if (!def.ApplyOnInsert || def.OverwriteNonNull)
+        return QString();
+    switch (def.Kind) {
+    case TDbDefaultKind::dkNone:
+        return QString();
+    case TDbDefaultKind::dkCurrentDateTime: {
+        if (field.Type != TDbFieldType::ftDateTime)
+            return QString();
+        return Embedded() ? QStringLiteral("(strftime('%Y-%m-%dT%H:%M:%f', 'now', 'localtime'))")
+                          : QStringLiteral("LOCALTIMESTAMP(3)");
+    }
+    case TDbDefaultKind::dkNewGuid:
+        if (!IsText(field.Type))
+            return QString();
+        return Embedded()
+                   ? QStringLiteral(
+                         "('{' || upper(hex(randomblob(4))) || '-' || upper(hex(randomblob(2))) || "
+                         "'-4' || substr(upper(hex(randomblob(2))), 2) || '-' || substr('89AB', 1 "
+                         "+ "
+                         "(abs(random()) % 4), 1) || substr(upper(hex(randomblob(2))), 2) || '-' "
+                         "|| "
+                         "upper(hex(randomblob(6))) || '}')")
+                   : QStringLiteral("('{' || upper(gen_random_uuid()::text) || '}')");
+    case TDbDefaultKind::dkConstant:
+        break;
+    }
+    const QVariant value = ToStored(field, def.Value);
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toString();
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return Literal(value.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+        return Literal(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    case QMetaType::QString:
+        return Literal(value.toString());
+    default:
+        return QString();
+    }
+}
+
 QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
 {
     def.Validate();
@@ -387,6 +438,9 @@ QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
                            : RowIdColumn() + QStringLiteral(" BIGSERIAL PRIMARY KEY"));
     for (const auto& field : def.Fields) {
         QString column = QuoteName(field.Name) + QLatin1Char(' ') + SqlType(field);
+        const QString defaultValue = DefaultSql(field);
+        if (!defaultValue.isEmpty())
+            column += QStringLiteral(" DEFAULT ") + defaultValue;
         if (field.Required && field.Type != TDbFieldType::ftAutoInc)
             column += QStringLiteral(" NOT NULL");
         columns << column;

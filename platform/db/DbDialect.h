@@ -38,6 +38,9 @@ public:
     QVariant ToStored(const TDbFieldDef& field, const QVariant& value) const;
     QVariant FromStored(const TDbFieldDef& field, const QVariant& value) const;
 
+    // The engine's default of a field, for rows inserted without it; empty when none.
+    QString DefaultSql(const TDbFieldDef& field) const;
+
     // DDL: the table, its indices, and the objects that give auto-increment numbers.
     QStringList CreateTableSql(const TDbTableDef& def) const;
     QStringList CreateIndexSql(const TDbTableDef& def, const TDbIndexDef& index) const;

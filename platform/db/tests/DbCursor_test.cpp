@@ -1,5 +1,7 @@
 #include "DbTestSupport.h"
 
+#include <QUuid>
+
 namespace {
 
 class DbCursor : public DbEngineTest
@@ -235,6 +237,41 @@ TEST_P(DbCursor, FilterSelectsRecordsWithBoundValues)
     EXPECT_THROW(FTable->SetFilter("Grp = "), EDbError);
     FTable->SetFiltered(false);
     EXPECT_EQ(FTable->RecordCount(), 5);
+}
+
+TEST_P(DbCursor, DefaultsApplyToInsertedRowsOfCursorsAndStatements)
+{
+    TDbTableDef def;
+    def.TableName = "Defaults";
+    TDbFieldDef id = Field("GUID", TDbFieldType::ftGuid);
+    id.Default.Kind = TDbDefaultKind::dkNewGuid;
+    TDbFieldDef made = Field("Made", TDbFieldType::ftDateTime);
+    made.Default.Kind = TDbDefaultKind::dkCurrentDateTime;
+    TDbFieldDef count = Field("Count", TDbFieldType::ftInt32);
+    count.Default = {TDbDefaultKind::dkConstant, 100, true, true};
+    TDbFieldDef never = Field("Never", TDbFieldType::ftInt32);
+    never.Default = {TDbDefaultKind::dkConstant, 1, false, false, true};
+    def.Fields = {id, made, count, never, Field("Note", TDbFieldType::ftShortString, 10)};
+    FDb->CreateTable(def);
+    FDb->Execute("INSERT INTO \"Defaults\" (\"Note\") VALUES ('sql')");
+    TDbTable t(FDb.get());
+    t.SetTableName("Defaults");
+    t.Open();
+    t.Insert();
+    t.FieldByName("Note").SetAsString("cursor");
+    t.Post();
+    for (t.First(); !t.Eof(); t.Next()) {
+        EXPECT_FALSE(QUuid(t.FieldByName("GUID").AsString()).isNull());
+        EXPECT_LT(qAbs(t.FieldByName("Made").AsDateTime().secsTo(QDateTime::currentDateTime())),
+                  60);
+        EXPECT_EQ(t.FieldByName("Count").AsInteger(), 100);
+        EXPECT_TRUE(t.FieldByName("Never").IsNull());
+    }
+    t.First();
+    t.Edit();
+    t.FieldByName("Count").Clear();
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Count").AsInteger(), 100); // also applied on modify
 }
 
 QV_DB_ENGINES(DbCursor);

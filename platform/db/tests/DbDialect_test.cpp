@@ -53,6 +53,25 @@ TEST(DbDialect, TableDdlPerEngine)
                      "FIRST)"}));
 }
 
+TEST(DbDialect, DefaultsTheEngineCanApply)
+{
+    TDbFieldDef flag = Field("Flag", TDbFieldType::ftBoolean);
+    flag.Default = {TDbDefaultKind::dkConstant, true};
+    TDbFieldDef blank = Field("Blank", TDbFieldType::ftShortString, 5);
+    blank.Default = {TDbDefaultKind::dkConstant, QStringLiteral(" ")};
+    TDbFieldDef midnight = Field("At", TDbFieldType::ftDateTime);
+    midnight.Default = {TDbDefaultKind::dkConstant, QStringLiteral("12:00:00 AM")};
+    TDbFieldDef later = Field("Later", TDbFieldType::ftInt32);
+    later.Default = {TDbDefaultKind::dkConstant, 3, false, false, true};
+    const TDbDialect sqlite(TDbServerMode::smEmbedded);
+    const TDbDialect pg(TDbServerMode::smRemote);
+    EXPECT_EQ(sqlite.DefaultSql(flag), "1");
+    EXPECT_EQ(pg.DefaultSql(flag), "TRUE");
+    EXPECT_EQ(sqlite.DefaultSql(blank), "' '");
+    EXPECT_EQ(sqlite.DefaultSql(midnight), "'1899-12-30T00:00:00.000'");
+    EXPECT_EQ(pg.DefaultSql(later), ""); // applied by the cursors only
+}
+
 // Every field type of the dictionary has a type on both engines.
 TEST(DbDialect, EveryFieldTypeMapsOnBothEngines)
 {
