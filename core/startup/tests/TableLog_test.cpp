@@ -376,6 +376,30 @@ TEST_P(TableLogTest, EditLogHandsTheTableToTheRegisteredViewer)
 
 QV_ACCESS_ENGINES(TableLogTest);
 
+TEST(TableLogEmbedded, ATableThatCannotBeCreatedIsReportedAndItsEventKept)
+{
+    const QString folder = QvTest::TempPath("data");
+    QDir().mkpath(folder);
+    TMvDataBase db(std::make_shared<TDbSession>());
+    db.SetAliasPath(folder);
+    db.Open();
+    TTableLog log;
+    // The embedded engine keeps names beginning with "sqlite_" for itself.
+    log.SetLogFileName("/data/sqlite_log.nx1");
+    log.SetDatabase(&db);
+    log.SetEnabled(true);
+
+    try {
+        log.LogEvent("lost?");
+        FAIL() << "no exception";
+    } catch (const EMvException& e) {
+        EXPECT_EQ(e.Message(), "Could not create log file \r/data/sqlite_log.nx1");
+    }
+    ASSERT_EQ(log.HeldEvents().size(), 1u);
+    EXPECT_EQ(log.HeldEvents().front().Event, "> lost?");
+    log.SetEnabled(false);
+}
+
 TEST(TableLogRules, LinesToTruncate)
 {
     struct TCase
