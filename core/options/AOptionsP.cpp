@@ -10,20 +10,12 @@ namespace {
 
 using QvOs::TRegDataType;
 
-// The stored value when it exists with the expected kind; reads never fail.
 std::optional<QVariant> ReadKind(TOptionType type, TQuorvelModules module, const QString& name,
                                  std::initializer_list<TRegDataType> kinds)
 {
     if (type != TOptionType::otUser)
         return std::nullopt;
-    const QvOs::TUserRegistry registry;
-    const QString key = TOptionBase::GetOptionsRegistryKey(module);
-    if (!registry.KeyExists(key) || !registry.ValueExists(key, name))
-        return std::nullopt;
-    const TRegDataType kind = registry.GetDataType(key, name);
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-        return std::nullopt;
-    return registry.ReadValue(key, name);
+    return ReadRegistryValue(TOptionBase::GetOptionsRegistryKey(module), name, kinds);
 }
 
 template <typename TWrite> bool WriteUser(TOptionType type, TQuorvelModules module, TWrite write)
@@ -35,6 +27,18 @@ template <typename TWrite> bool WriteUser(TOptionType type, TQuorvelModules modu
 }
 
 } // namespace
+
+std::optional<QVariant> ReadRegistryValue(const QString& key, const QString& name,
+                                          std::initializer_list<QvOs::TRegDataType> kinds)
+{
+    const QvOs::TUserRegistry registry;
+    if (!registry.KeyExists(key) || !registry.ValueExists(key, name))
+        return std::nullopt;
+    const TRegDataType kind = registry.GetDataType(key, name);
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+        return std::nullopt;
+    return registry.ReadValue(key, name);
+}
 
 QString TOptionBase::GetOptionsRegistryKey(TQuorvelModules module)
 {

@@ -5,8 +5,16 @@
 
 #include "core/options/MvLocaleTypesX.h"
 #include "core/options/QvProductNames.h"
+#include "platform/os/UserRegistry.h"
+
+#include <optional>
 
 namespace AOptionsP {
+
+// A value of the user's store when it exists with one of the expected kinds; none otherwise
+// (reads of the registry never fail).
+std::optional<QVariant> ReadRegistryValue(const QString& key, const QString& name,
+                                          std::initializer_list<QvOs::TRegDataType> kinds);
 
 // Only otUser values are kept: the program has no callers of the other two, so for them no
 // key is opened, reads give the default and writes report failure.

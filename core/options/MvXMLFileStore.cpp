@@ -1,5 +1,7 @@
 #include "core/options/MvXMLFileStore.h"
+
 #include "core/log/Qv.Log.h"
+#include "core/options/MvIniFile.h"
 
 #include "core/base/MvString.h"
 #include "core/base/RtlExcept.h"
@@ -414,26 +416,10 @@ void TMvXMLFileStore::LoadFromIni(const QString& iniPath, const TOnSection& onSe
 {
     RequireOpen();
     FMainSection = MapName(QFileInfo(iniPath).path());
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMvXMLFileStoreError(
-            QStringLiteral("Cannot open \"%1\": %2").arg(iniPath, file.errorString()));
-    QString text = DecodeFile(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QString section;
-    bool keep = false;
-    for (const QString& raw : text.split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
+    for (TIniSection section : ReadIniFile(iniPath)) {
+        if (onSection && !onSection(section.Name))
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2);
-            keep = !onSection || onSection(section);
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!keep || eq < 0)
-            continue;
-        WriteString(section, line.left(eq), line.mid(eq + 1));
+        for (const auto& [name, value] : section.Values)
+            WriteString(section.Name, name, value);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/options/OptionStorageRegistryP.h"
 
+#include "core/options/AOptionsP.h"
 #include "platform/os/UserRegistry.h"
 
 #include <cstring>
@@ -38,13 +39,7 @@ namespace {
 std::optional<QVariant> Read(const QString& key, const QString& name,
                              std::initializer_list<TRegDataType> kinds)
 {
-    const QvOs::TUserRegistry registry;
-    if (!registry.KeyExists(key) || !registry.ValueExists(key, name))
-        return std::nullopt;
-    const TRegDataType kind = registry.GetDataType(key, name);
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-        return std::nullopt;
-    return registry.ReadValue(key, name);
+    return AOptionsP::ReadRegistryValue(key, name, kinds);
 }
 
 bool Exists(const QString& key)

@@ -15,40 +15,37 @@ QString TOptionStorageXML::StorageName() const
     return folder + Resolve(fStorageAttributes.value(0));
 }
 
-bool TOptionStorageXML::LoadOptions(IOptionContainer& aContainer)
+bool TOptionStorageXML::Run(IOptionContainer& aContainer, bool aSave)
 {
-    TMvXMLFileStore store;
-    store.SetXMLFileName(StorageName());
-    store.Open();
-    FStore = &store;
-    try {
-        RunLoads(aContainer);
-    } catch (...) {
-        FStore = nullptr;
-        throw;
-    }
-    FStore = nullptr;
-    store.Close();
-    return true;
-}
-
-bool TOptionStorageXML::SaveOptions(IOptionContainer& aContainer)
-{
-    if (!HasModifiedOption(aContainer))
+    if (aSave && !HasModifiedOption(aContainer))
         return true;
     TMvXMLFileStore store;
     store.SetXMLFileName(StorageName());
     store.Open();
     FStore = &store;
     try {
-        RunSaves(aContainer);
+        if (aSave)
+            RunSaves(aContainer);
+        else
+            RunLoads(aContainer);
     } catch (...) {
         FStore = nullptr;
         throw;
     }
     FStore = nullptr;
+    // Writes the file when it changed, also when it was only just created.
     store.Close();
     return true;
+}
+
+bool TOptionStorageXML::LoadOptions(IOptionContainer& aContainer)
+{
+    return Run(aContainer, false);
+}
+
+bool TOptionStorageXML::SaveOptions(IOptionContainer& aContainer)
+{
+    return Run(aContainer, true);
 }
 
 QString TOptionStorageXML::Section(const TOptionAttributes& aAttributes)

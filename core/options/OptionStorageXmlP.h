@@ -36,6 +36,7 @@ public:
                      bool aValue) override;
 
 private:
+    bool Run(IOptionContainer& aContainer, bool aSave);
     // The section of one value; sets the store's main section on the way.
     QString Section(const TOptionAttributes& aAttributes);
 

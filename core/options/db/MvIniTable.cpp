@@ -1,45 +1,14 @@
 #include "core/options/db/MvIniTable.h"
 
 #include "core/base/MvExcept.h"
+#include "core/options/MvIniFile.h"
 #include "platform/db/DbTransaction.h"
-
-#include <QFile>
-#include <QStringConverter>
 
 namespace {
 
 const QString SectionField = QStringLiteral("Section");
 const QString NameField = QStringLiteral("Name");
 const QString ValueField = QStringLiteral("Value");
-
-struct TIniSection
-{
-    QString Name;
-    QList<std::pair<QString, QString>> Values;
-};
-
-QList<TIniSection> ReadIni(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMvException(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QList<TIniSection> sections;
-    for (const QString& raw : text.split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            sections.append({line.mid(1, line.size() - 2), {}});
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && !sections.isEmpty())
-            sections.last().Values.append({line.left(eq), line.mid(eq + 1)});
-    }
-    return sections;
-}
 
 } // namespace
 
@@ -169,7 +138,7 @@ void TMvIniTable::EraseSection(const QString& aSection)
 
 void TMvIniTable::LoadFromIni(const QString& aIniPath, const TOnSection& aOnSection)
 {
-    const QList<TIniSection> sections = ReadIni(aIniPath);
+    const QList<TIniSection> sections = ReadIniFile(aIniPath);
     TMvTable& table = DB_Table();
     const bool ownTransaction = !FDatabase->InTransaction();
     // The old rows go inside the transaction, so a failed load leaves them in place.
