@@ -1,3 +1,4 @@
+#include "database/access/MvNexusDB.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvNexusDatabaseBuilder.h"
 #include "database/schema/MvSchemaBuilder.h"
@@ -6,6 +7,8 @@
 #include "database/schema/dictionary/QvDictionaryTables.h"
 #include "database/schema/tests/SchemaTestRows.h"
 #include "database/schema/tests/SchemaTestSupport.h"
+
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
 #include <QSqlRecord>
@@ -188,4 +191,64 @@ TEST(MvNexusDatabaseBuilder, CreatesOnlyMissingTablesAndFindsDictionariesWithout
                                              {"CREATE VIEW v3 AS SELECT 3 AS a;"}};
     builder.BuildStoredRoutines(scripts);
     EXPECT_EQ(Count(*db, "v3"), 1);
+}
+
+namespace {
+
+class TCountingLoader : public IMeasUnitDataLoader
+{
+public:
+    int Calls = 0;
+    void UpdateAllMeasUnitData() override { ++Calls; }
+    void UpdatePredefinedMeasUnitData() override {}
+};
+
+class TCountingSecurity : public IUACTableSecurity
+{
+public:
+    QStringList Tables;
+    void ApplyCurrentSecurityToTable(const QString& tableName) override { Tables << tableName; }
+};
+
+} // namespace
+
+TEST(MvSchemaBuilder, NewMeasUnitTableIsFilledAndEveryTableGetsTheCurrentSecurity)
+{
+    ResetGlobalContainer();
+    auto loader = std::make_shared<TCountingLoader>();
+    GlobalContainer().RegisterInstance<IMeasUnitDataLoader>(loader);
+    GlobalContainer().Build();
+    auto db = OpenEmbedded();
+    TCountingSecurity security;
+    CreateOrUpgradeNamedTable(*db, "measunit", QString(), &security);
+    EXPECT_EQ(loader->Calls, 1);
+    CreateOrUpgradeNamedTable(*db, "MeasUnit", QString(), &security);
+    EXPECT_EQ(loader->Calls, 1) << "an existing table is not filled again";
+    EXPECT_EQ(security.Tables, (QStringList{"MeasUnit", "MeasUnit"}));
+    ResetGlobalContainer();
+}
+
+TEST(MvSchemaBuilder, NewDatasetOpensThroughTheDataAccessLayer)
+{
+    TTemplateFixture fixture;
+    const QString folder = QvTest::TempPath("Books");
+    QDir().mkpath(folder);
+    {
+        auto db = OpenEmbedded(folder);
+        CreateMissingDictionaryTables(*db, nullptr, QString());
+    }
+    TMvDataBase db;
+    db.SetAliasPath(folder);
+    db.Open();
+    TMvDataAccess users(&db, "User", "idxUserName", TReadWrite::rwReadOnly);
+    users.TableOpen();
+    ASSERT_TRUE(users.FindKey("idxUserName", {"Admin"}));
+    EXPECT_TRUE(users.DB_Table().FieldByName("IsEnabled").AsBoolean());
+    EXPECT_EQ(users.DB_Table().RecordCount(), 1);
+    users.TableClose();
+    TMvDataAccess moves(&db, "MoveType.nx1", "Key2", TReadWrite::rwReadOnly);
+    moves.TableOpen();
+    ASSERT_TRUE(moves.FindKey("Key2", {12, "s"}));
+    EXPECT_EQ(moves.DB_Table().FieldByName("Description").AsString(), "Sale");
+    moves.TableClose();
 }
