@@ -1,6 +1,7 @@
 #include "core/startup/AAppInitBase.h"
 
 #include "core/base/MvWin32.h"
+#include "core/options/QvOptionsCommandLine.h"
 #include "core/options/QvProductNames.h"
 #include "core/startup/ACrashReportSettings.h"
 #include "database/access/MvDB.h"
@@ -15,20 +16,6 @@
 namespace {
 
 const QString MigratedValue = QStringLiteral("Migrated");
-
-// On this platform "/" begins a path, so only "-" and "\" introduce a switch.
-bool HasSwitch(const QStringList& arguments, const QString& name)
-{
-    for (const QString& argument : arguments) {
-        if (argument.size() < 2)
-            continue;
-        const QChar introducer = argument.front();
-        if ((introducer == u'-' || introducer == u'\\') &&
-            argument.mid(1).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 QString SubKey(const QString& key, const QString& name)
 {
@@ -111,10 +98,10 @@ TWindowsFacts RunningWindowsFacts()
     return TWindowsFacts();
 }
 
-bool DecideDXMultiThreading(const QStringList& arguments, const TWindowsFacts& facts)
+bool DecideDXMultiThreading(const QStringList& commandLine, const TWindowsFacts& facts)
 {
     const bool windows8x64 = facts.ReportedMajorVersion < 10 && facts.Windows8OrLater && facts.X64;
-    return !windows8x64 && !HasSwitch(arguments, QStringLiteral("NODXMULTI"));
+    return !windows8x64 && !FindCmdLineSwitch(commandLine, QStringLiteral("NODXMULTI"));
 }
 
 bool TAppInitBase::Init()
@@ -128,9 +115,9 @@ bool TAppInitBase::Init()
         QGuiApplication::setFont(appFont);
     }
     AppStartupState().NegativeCurrencyFormat = 0; // ($1)
-    const QStringList arguments =
-        QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList();
-    AppStartupState().DXMultiThreading = DecideDXMultiThreading(arguments, RunningWindowsFacts());
+    const QStringList commandLine =
+        QCoreApplication::instance() ? ProgramCommandLine() : QStringList();
+    AppStartupState().DXMultiThreading = DecideDXMultiThreading(commandLine, RunningWindowsFacts());
     AppStartupState().HelpFile = GetHelpFile();
     return true;
 }

@@ -51,7 +51,8 @@ struct TWindowsFacts
     bool X64 = false;
 };
 TWindowsFacts RunningWindowsFacts();
-bool DecideDXMultiThreading(const QStringList& arguments, const TWindowsFacts& facts);
+// The command line with the program's name first; "NODXMULTI" is introduced by "-" or "\".
+bool DecideDXMultiThreading(const QStringList& commandLine, const TWindowsFacts& facts);
 
 void InitDataAccessTemplates();
 void ApplyUacSecurityToNewTable(TDbTable& table);

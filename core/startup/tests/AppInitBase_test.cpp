@@ -92,7 +92,8 @@ TEST(AppInitBaseRules, DXMultiThreadingSwitch)
         {here, {"-NODXMULTIPLE"}, true},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(DecideDXMultiThreading(c.Arguments, c.Facts), c.Expected)
+        EXPECT_EQ(DecideDXMultiThreading(QStringList({"Ostrel"}) + c.Arguments, c.Facts),
+                  c.Expected)
             << c.Arguments.join(' ').toStdString() << " major " << c.Facts.ReportedMajorVersion
             << " x64 " << c.Facts.X64;
 }
