@@ -5,6 +5,7 @@
 #include "core/log/Qv.Log.DIReg.h"
 #include "core/options/QvOptionsIntf.h"
 #include "core/options/QvOptionsRegModule.h"
+#include "core/options/db/QvOptionsDbRegModule.h"
 #include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -46,6 +47,8 @@ const std::vector<TProgramModule>& ProgramModules()
          }},
         Module<TQvChecksRegModule>("TQvChecksRegModule"),
         Module<TQvOptionsRegModule>("TQvOptionsRegModule"),
+        // The options kept in the dataset, split from the options module by its library.
+        Module<TQvOptionsDbRegModule>("TQvOptionsDbRegModule"),
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
     };
     return modules;

@@ -5,6 +5,7 @@
 #include "core/base/Qv.Version.Interfaces.h"
 #include "core/log/Qv.Log.h"
 #include "core/options/QvOptionsIntf.h"
+#include "core/options/QvOptionsSvcFactory.h"
 #include "database/access/ADatabaseProviderI.h"
 #include "database/access/MvDB.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -38,13 +39,15 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names, QStringList({"TLogModRegistration", "TQvChecksRegModule",
-                                  "TQvOptionsRegModule", "TQvDatabaseRegistrationModule"}));
+    EXPECT_EQ(names,
+              QStringList({"TLogModRegistration", "TQvChecksRegModule", "TQvOptionsRegModule",
+                           "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
     EXPECT_TRUE(ServiceLocator().GetService<IQvVersionInfo>());
     EXPECT_TRUE(ServiceLocator().GetService<IQvOptions>());
+    EXPECT_TRUE(ServiceLocator().GetService<IDataOptionsDS>());
     EXPECT_TRUE(ServiceLocator().GetService<IDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IQvSystemLogWriter>());
