@@ -304,6 +304,8 @@ void TDbDatabase::Rollback()
     --FTransactionDepth;
     if (FTransactionDepth == 0) {
         Execute(QStringLiteral("ROLLBACK"));
+        if (FLocks)
+            FLocks->AfterRollback();
     } else {
         Execute(QStringLiteral("ROLLBACK TO SAVEPOINT qv_sp%1").arg(FTransactionDepth));
         Execute(QStringLiteral("RELEASE SAVEPOINT qv_sp%1").arg(FTransactionDepth));

@@ -53,28 +53,40 @@ QString HostName()
 class TLockCounts
 {
 public:
+    struct TEntry
+    {
+        QString Table;
+        TDbLockKind Kind = TDbLockKind::lkRecord;
+        qint64 RowId = 0;
+        int Count = 0;
+    };
+
     int& operator()(const QString& table, TDbLockKind kind, qint64 rowId)
     {
-        return FCounts[Key(table, kind, rowId)];
+        TEntry& entry = FEntries[Key(table, kind, rowId)];
+        entry.Table = table.toLower();
+        entry.Kind = kind;
+        entry.RowId = rowId;
+        return entry.Count;
     }
     bool Held(const QString& table, TDbLockKind kind, qint64 rowId) const
     {
-        return FCounts.value(Key(table, kind, rowId)) > 0;
+        return FEntries.value(Key(table, kind, rowId)).Count > 0;
     }
     void Remove(const QString& table, TDbLockKind kind, qint64 rowId)
     {
-        FCounts.remove(Key(table, kind, rowId));
+        FEntries.remove(Key(table, kind, rowId));
     }
-    QList<QString> Keys() const { return FCounts.keys(); }
-    void Clear() { FCounts.clear(); }
+    QList<TEntry> Entries() const { return FEntries.values(); }
+    void Clear() { FEntries.clear(); }
 
+private:
     static QString Key(const QString& table, TDbLockKind kind, qint64 rowId)
     {
         return QStringLiteral("%1|%2|%3").arg(int(kind)).arg(rowId).arg(table.toLower());
     }
 
-private:
-    QHash<QString, int> FCounts;
+    QHash<QString, TEntry> FEntries;
 };
 
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
@@ -140,6 +152,28 @@ public:
     {
         FHeld.Clear();
         FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {FDb.ConnectionId()});
+    }
+
+    // Lock rows written inside the transaction went with it; the locks themselves are still held.
+    void AfterRollback() override
+    {
+        for (const auto& entry : FHeld.Entries()) {
+            if (entry.Count <= 0)
+                continue;
+            QSqlQuery q = FDb.Execute(
+                QStringLiteral("SELECT 1 FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? "
+                               "AND owner = ?"),
+                {entry.Table, int(entry.Kind), entry.RowId, FDb.ConnectionId()});
+            if (q.next())
+                continue;
+            q.finish();
+            FDb.Execute(
+                QStringLiteral(
+                    "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host) VALUES (?, ?, ?, ?, "
+                    "?, ?)"),
+                {entry.Table, int(entry.Kind), entry.RowId, FDb.ConnectionId(), qint64(getpid()),
+                 HostName()});
+        }
     }
 
 private:

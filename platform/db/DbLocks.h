@@ -32,6 +32,8 @@ public:
     virtual bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId = 0) = 0;
     // Releases every lock of this connection (on close).
     virtual void ReleaseAll() = 0;
+    // Called after the connection's outermost transaction was rolled back.
+    virtual void AfterRollback() {}
 
     // Retries TryLock until it is granted or timeOutMs have passed.
     bool Lock(const QString& table, TDbLockKind kind, qint64 rowId, int timeOutMs);

@@ -22,7 +22,8 @@
 // - A missing table raises EDbMissingTable, a lock held elsewhere EDbLockError, every other
 //   engine failure EDbError with the engine's code.
 // - A database's connection belongs to the thread that opened it; other threads take their
-//   own database on a session from a TDbSessionPool.
+//   own database on a session from a TDbSessionPool. A database outlives its tables and queries.
+// - Locks (record, table, exclusive open) belong to the connection and go when it closes.
 
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDialect.h"

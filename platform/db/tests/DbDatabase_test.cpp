@@ -2,6 +2,10 @@
 
 #include "platform/db/DbLocks.h"
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <future>
+#include <thread>
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -86,12 +90,65 @@ TEST_P(DbDatabase, RecordLockOfOneConnectionIsRefusedToAnother)
     EXPECT_EQ(theirs->FieldByName("Rank").AsInteger(), 7);
     theirs->Cancel();
 
+    // A lock taken inside a transaction that is rolled back is still held.
+    {
+        TDbTransaction tr(*FDb);
+        mine->Edit();
+    }
+    EXPECT_TRUE(theirs->IsRecordLocked());
+    mine->Cancel();
+    EXPECT_FALSE(theirs->IsRecordLocked());
+
     // A lock goes with its connection.
     mine->Edit();
     mine.reset();
     EXPECT_FALSE(theirs->IsRecordLocked());
     theirs->Edit();
     theirs->Post();
+}
+
+// A lock released within the time-out is granted; one held longer is refused after it.
+TEST_P(DbDatabase, LockWaitsFollowTheTimeOut)
+{
+    auto t = OpenPeople(*FDb, "ByName");
+    AddPerson(*t, "Adam", 1, 1);
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&] {
+        auto db = Connect();
+        auto mine = OpenPeople(*db, "ByName");
+        mine->FindKey({"Adam"});
+        mine->Edit();
+        locked.set_value();
+        release.get_future().wait();
+        QThread::msleep(150);
+        mine->Cancel();
+    });
+    locked.get_future().wait();
+    t->SetTimeOut(50);
+    EXPECT_THROW(t->Edit(), EDbLockError);
+    release.set_value();
+    t->SetTimeOut(5000);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_NO_THROW(t->Edit());
+    EXPECT_GE(timer.elapsed(), 100);
+    t->Cancel();
+    holder.join();
+}
+
+TEST_P(DbDatabase, ReadOnlyOpenRefusesChanges)
+{
+    AddPerson(*OpenPeople(*FDb), "Adam", 1, 1);
+    TDbTable t(FDb.get());
+    t.SetTableName("People");
+    t.SetReadOnly(true);
+    t.Open();
+    EXPECT_THROW(t.Edit(), EDbError);
+    EXPECT_THROW(t.Insert(), EDbError);
+    EXPECT_THROW(t.Delete(), EDbError);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "Adam");
+    EXPECT_THROW(t.SetReadOnly(false), EDbError); // not while open
 }
 
 TEST_P(DbDatabase, ExclusiveOpenIsRefusedWhileAnotherConnectionHasTheTable)
