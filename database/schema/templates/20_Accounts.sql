@@ -75,3 +75,36 @@ INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VA
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (11, 'Weight', 0);
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (12, 'Count', 0);
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (15, 'Energy', 0);
+
+-- The thirty category groups: 1 to 26 for the user to name, and the four special groups.
+
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (1, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (2, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (3, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (4, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (5, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (6, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (7, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (8, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (9, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (10, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (11, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (12, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (13, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (14, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (15, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (16, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (17, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (18, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (19, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (20, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (21, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (22, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (23, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (24, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (25, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (26, '');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (28, 'Non Operating');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (29, 'Capital & Development');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (30, 'Equity');
+INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (31, 'Fund Transfers');

@@ -76,6 +76,7 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
                 << info.TableName.toStdString();
         EXPECT_EQ(Count(db, "MoveType"), 32);
         EXPECT_EQ(Count(db, "QvModule"), 1);
+        EXPECT_EQ(Count(db, "CategGrp"), 30);
         QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
         ASSERT_TRUE(admin.next());
         const QString stored = admin.value(0).toString();
@@ -251,4 +252,34 @@ TEST(MvSchemaBuilder, NewDatasetOpensThroughTheDataAccessLayer)
     ASSERT_TRUE(moves.FindKey("Key2", {12, "s"}));
     EXPECT_EQ(moves.DB_Table().FieldByName("Description").AsString(), "Sale");
     moves.TableClose();
+}
+
+TEST(MvSchemaBuilder, CancelDuringARestructureStopsTheBuildAfterThatTable)
+{
+    TTemplateFixture fixture;
+    auto db = OpenEmbedded();
+    CreateMissingDictionaryTables(*db, nullptr, QString());
+    TDbTableDef older = BuildTableDefinition("Accounts")->Table;
+    older.Fields.removeLast();
+    db->DeleteTable("Accounts");
+    db->CreateTable(older);
+    Insert(*db, "Accounts", {{"Account Code", 1}, {"Account Type", 1}, {"Account Name", "Bank"}});
+    db->DeleteTable("Transact");
+
+    QStringList seen;
+    BuildDatabaseSchema(
+        *db, nullptr, QString(),
+        [&seen](const QString& table, const TSchemaTaskStatus&, bool& cancel) {
+            seen << table;
+            cancel = true;
+        },
+        true);
+    EXPECT_EQ(seen, QStringList{"Accounts"});
+    EXPECT_EQ(db->TableDefinition("Accounts"), older);
+    EXPECT_FALSE(db->TableExists("Transact"));
+
+    BuildDatabaseSchema(*db, nullptr, QString(), nullptr, true);
+    EXPECT_EQ(db->TableDefinition("Accounts"), BuildTableDefinition("Accounts")->Table);
+    EXPECT_EQ(Count(*db, "Accounts"), 1);
+    EXPECT_TRUE(db->TableExists("Transact"));
 }
