@@ -318,6 +318,9 @@ TEST_P(TableLogTest, TruncationDeletesTheOldestRowsByTheSameCountEachTime)
     events = Events();
     ASSERT_EQ(events.size(), 65);
     EXPECT_EQ(events.first(), "event 38");
+    // Giving the space back worked too.
+    EXPECT_FALSE(fWriter->Lines.join('\n').contains("Truncating"))
+        << fWriter->Lines.join('\n').toStdString();
 }
 
 TEST_P(TableLogTest, TheTableSizeIsMeasuredInTheDatabase)
