@@ -34,7 +34,8 @@ const char* const CatalogueSqlite[] = {
     "CREATE TABLE IF NOT EXISTS __qv_autoinc (tbl TEXT NOT NULL, fld TEXT NOT NULL, "
     "seq INTEGER NOT NULL, PRIMARY KEY (tbl, fld))",
     "CREATE TABLE IF NOT EXISTS __qv_locks (tbl TEXT NOT NULL, kind INTEGER NOT NULL, "
-    "rid INTEGER NOT NULL, owner TEXT NOT NULL, pid INTEGER NOT NULL, host TEXT NOT NULL)",
+    "rid INTEGER NOT NULL, owner TEXT NOT NULL, pid INTEGER NOT NULL, host TEXT NOT NULL, "
+    "stamp TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS __qv_locks_key ON __qv_locks (tbl, kind, rid)",
 };
 

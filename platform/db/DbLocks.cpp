@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QSysInfo>
 #include <QThread>
@@ -46,6 +47,36 @@ QString HostName()
 {
     static const QString name = QSysInfo::machineHostName();
     return name;
+}
+
+// What tells a process apart from a later one with the same number: the boot and the start
+// time of the process (lock rows outlive reboots in the dataset file).
+QString BootId()
+{
+    static const QString id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed())
+                                              : QString();
+    }();
+    return id;
+}
+
+QString ProcessStamp(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray stat = file.readAll();
+    // The command name may hold blanks; the fields after it are counted from its ")".
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? BootId() + QLatin1Char(':') + QString::fromLatin1(fields[19])
+                              : QString();
+}
+
+QString OwnStamp()
+{
+    static const QString stamp = ProcessStamp(getpid());
+    return stamp;
 }
 
 // Locks of one connection, counted, so that two cursors of a connection on one table each
@@ -114,11 +145,7 @@ public:
                     FHeld.Remove(table, kind, rowId);
                     return false;
                 }
-                FDb.Execute(QStringLiteral("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, "
-                                           "host) VALUES (?, ?, ?, "
-                                           "?, ?, ?)"),
-                            {table.toLower(), int(kind), rowId, FDb.ConnectionId(),
-                             qint64(getpid()), HostName()});
+                InsertRow(table.toLower(), kind, rowId);
                 scope.Commit();
             } catch (const EDbLockError&) {
                 FHeld.Remove(table, kind, rowId);
@@ -167,12 +194,7 @@ public:
             if (q.next())
                 continue;
             q.finish();
-            FDb.Execute(
-                QStringLiteral(
-                    "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host) VALUES (?, ?, ?, ?, "
-                    "?, ?)"),
-                {entry.Table, int(entry.Kind), entry.RowId, FDb.ConnectionId(), qint64(getpid()),
-                 HostName()});
+            InsertRow(entry.Table, entry.Kind, entry.RowId);
         }
     }
 
@@ -209,34 +231,49 @@ private:
     {
         for (TDbLockKind held : ConflictingKinds(kind)) {
             QSqlQuery q = FDb.Execute(
-                QStringLiteral("SELECT owner, pid, host FROM __qv_locks WHERE tbl = ? AND kind = ? "
-                               "AND rid = ? AND owner <> ?"),
+                QStringLiteral(
+                    "SELECT owner, pid, host, stamp FROM __qv_locks WHERE tbl = ? AND kind = ? "
+                    "AND rid = ? AND owner <> ?"),
                 {table.toLower(), int(held), held == TDbLockKind::lkRecord ? rowId : 0,
                  FDb.ConnectionId()});
             while (q.next())
                 if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(),
-                               q.value(2).toString()))
+                               q.value(2).toString(), q.value(3).toString()))
                     return true;
         }
         return false;
     }
 
-    static bool OwnerAlive(const QString& owner, qint64 pid, const QString& host)
+    void InsertRow(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        FDb.Execute(
+            QStringLiteral(
+                "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, ?, "
+                "?, ?, ?, ?)"),
+            {table, int(kind), rowId, FDb.ConnectionId(), qint64(getpid()), HostName(),
+             OwnStamp()});
+    }
+
+    static bool OwnerAlive(const QString& owner, qint64 pid, const QString& host,
+                           const QString& stamp)
     {
         if (host != HostName())
             return true; // another machine's owner cannot be checked from here
-        if (pid == qint64(getpid()))
+        if (pid == qint64(getpid()) && stamp == OwnStamp())
             return TDbDatabase::IsLiveConnection(owner);
-        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+        if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+            return false;
+        return stamp == ProcessStamp(pid);
     }
 
     void ClearStale()
     {
         QSqlQuery q =
-            FDb.Execute(QStringLiteral("SELECT DISTINCT owner, pid, host FROM __qv_locks"));
+            FDb.Execute(QStringLiteral("SELECT DISTINCT owner, pid, host, stamp FROM __qv_locks"));
         QStringList gone;
         while (q.next())
-            if (!OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()))
+            if (!OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
+                            q.value(3).toString()))
                 gone << q.value(0).toString();
         q.finish();
         for (const auto& owner : gone)

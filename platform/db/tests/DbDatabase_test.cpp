@@ -379,7 +379,8 @@ TEST_P(DbDatabase, MovingToAKeyIsAnIndexSeek)
 
 QV_DB_ENGINES(DbDatabase);
 
-// A lock row left by a process that has ended counts for nothing.
+// A lock row left by a process that has ended counts for nothing, also when its process number
+// has since gone to another process.
 TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
 {
     TDbDatabase db;
@@ -391,13 +392,25 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
         _exit(0);
     int status = 0;
     waitpid(child, &status, 0);
-    db.Execute(
-        "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host) VALUES (?, ?, 0, 'gone', ?, ?)",
-        {"people", int(TDbLockKind::lkOpenExclusive), qint64(child), QSysInfo::machineHostName()});
+    auto leave = [&](qint64 pid, const QString& stamp) {
+        db.Execute(
+            "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, 0, "
+            "'gone', ?, ?, ?)",
+            {"people", int(TDbLockKind::lkOpenExclusive), pid, QSysInfo::machineHostName(), stamp});
+    };
     TDbTable t(&db);
     t.SetTableName("People");
     t.SetTimeOut(0);
+    leave(child, QStringLiteral("x:0"));
     EXPECT_NO_THROW(t.Open());
+    t.Close();
+    leave(getppid(), QStringLiteral("an earlier boot:1")); // alive, but not the owner
+    EXPECT_NO_THROW(t.Open());
+    t.Close();
+    db.Execute("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, 0, "
+               "'far', 1, ?, '')",
+               {"people", int(TDbLockKind::lkOpenExclusive), QStringLiteral("another machine")});
+    EXPECT_THROW(t.Open(), EDbLockError); // an owner elsewhere is taken as alive
 }
 
 TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
