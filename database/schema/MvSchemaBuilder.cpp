@@ -318,11 +318,11 @@ void CreateDictionaryTableIfMissing(TDbDatabase& db, const QString& tableName,
                                     const QString& password, IUACTableSecurity* uac, bool& cancel,
                                     const TSchemaDictBuilder& builder)
 {
+    Q_UNUSED(password); // rows are kept as ordinary rows; the engine takes no table password
     cancel = false;
     const TnxDataDictionaryPtr dict = builder ? builder() : nullptr;
     if (!dict || db.TableExists(tableName))
         return;
-    Q_UNUSED(password);
     if (IsPrepopulatedTableName(tableName))
         CopyTemplateTable(tableName, db, uac, dict.get());
     else
