@@ -43,6 +43,7 @@ public:
 
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int ms);
+    // Tables opened on an exclusive database are opened exclusively.
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool value) { FExclusive = value; }
     bool FailSafe() const { return FFailSafe; }

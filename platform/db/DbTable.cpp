@@ -106,13 +106,15 @@ void TDbTable::Open()
     FFilter.reset();
     if (FFiltered && !FFilterText.trimmed().isEmpty())
         FFilter = std::make_unique<TDbFilter>(FFilterText, FDef, FDb->Dialect());
-    const TDbLockKind kind = FExclusive ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared;
+    const bool exclusive = FExclusive || FDb->Exclusive();
+    const TDbLockKind kind = exclusive ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared;
     if (!FDb->Locks().Lock(FDef.TableName, kind, 0, LockWait()))
         throw EDbLockError(
-            FExclusive ? QStringLiteral("Table %1 is in use by another user").arg(FDef.TableName)
-                       : QStringLiteral("Table %1 is open exclusively by another user")
-                             .arg(FDef.TableName),
+            exclusive ? QStringLiteral("Table %1 is in use by another user").arg(FDef.TableName)
+                      : QStringLiteral("Table %1 is open exclusively by another user")
+                            .arg(FDef.TableName),
             DbErrorCode::Locked);
+    FOpenKind = kind;
     FOpenRegistered = true;
     FState = TDbDataSetState::dsBrowse;
     try {
@@ -134,9 +136,7 @@ void TDbTable::Close()
             if (FTableLocks[i])
                 UnlockTable(i == 0 ? TDbLockType::ltReadLock : TDbLockType::ltWriteLock);
         if (FOpenRegistered)
-            FDb->Locks().Unlock(
-                FDef.TableName,
-                FExclusive ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared, 0);
+            FDb->Locks().Unlock(FDef.TableName, FOpenKind, 0);
     }
     FOpenRegistered = false;
     FTableLocks[0] = FTableLocks[1] = false;

@@ -5,6 +5,7 @@
 // WHERE / ORDER BY / LIMIT, so moving never loads the whole table. A bookmark is the row id.
 
 #include "platform/db/DbField.h"
+#include "platform/db/DbLocks.h"
 #include "platform/db/DbTypes.h"
 
 #include <QVector>
@@ -48,7 +49,8 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
     // An exclusive open is refused while another connection has the table open, and keeps
-    // every other connection from opening it.
+    // every other connection from opening it. A database opened exclusively opens every
+    // table so.
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool value);
     // Milliseconds to wait for a lock held by another connection; negative: the database's.
@@ -194,6 +196,7 @@ private:
     bool FFiltered = false;
     std::unique_ptr<TDbFilter> FFilter;
     bool FOpenRegistered = false;
+    TDbLockKind FOpenKind = TDbLockKind::lkOpenShared;
     bool FTableLocks[2] = {false, false};
     QString FLastSql;
     QVariantList FLastValues;

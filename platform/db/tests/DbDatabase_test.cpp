@@ -164,6 +164,10 @@ TEST_P(DbDatabase, ExclusiveOpenIsRefusedWhileAnotherConnectionHasTheTable)
     mine.reset();
     again.reset();
     EXPECT_NO_THROW(OpenPeople(*other));
+
+    FDb->SetExclusive(true);
+    auto all = OpenPeople(*FDb);
+    EXPECT_THROW(OpenPeople(*other), EDbLockError);
 }
 
 TEST_P(DbDatabase, TableWriteLockKeepsOthersFromWriting)
