@@ -102,6 +102,32 @@ private:
     bool FOpen = false;
 };
 
+// Inside a whole-dataset build the integrity triggers are installed once, for every table, at
+// the end; a single table's create or copy installs its own and its neighbours' at once.
+thread_local int DeferredTriggerInstall = 0;
+
+class TDeferTriggerInstall
+{
+public:
+    TDeferTriggerInstall() { ++DeferredTriggerInstall; }
+    ~TDeferTriggerInstall() { --DeferredTriggerInstall; }
+    TDeferTriggerInstall(const TDeferTriggerInstall&) = delete;
+    TDeferTriggerInstall& operator=(const TDeferTriggerInstall&) = delete;
+};
+
+void InstallTriggersOf(TDbDatabase& db, const QString& tableName)
+{
+    if (DeferredTriggerInstall == 0)
+        TQvReferentialIntegrity::InstallTriggersAround(db, tableName);
+}
+
+void InstallEveryTableTriggers(TDbDatabase& db)
+{
+    for (const auto& info : nxcgTableInfos())
+        if (info.Callback && db.TableExists(info.TableName))
+            TQvReferentialIntegrity::InstallTriggers(db, info.TableName);
+}
+
 void ApplySecurity(IUACTableSecurity* uac, const QString& tableName)
 {
     if (uac)
@@ -111,7 +137,7 @@ void ApplySecurity(IUACTableSecurity* uac, const QString& tableName)
 void CreateFromDictionary(TDbDatabase& db, const TnxDataDictionary& dict, IUACTableSecurity* uac)
 {
     db.CreateTable(dict.Table);
-    TQvReferentialIntegrity::InstallTriggersAround(db, dict.TableName());
+    InstallTriggersOf(db, dict.TableName());
     ApplySecurity(uac, dict.TableName());
 }
 
@@ -236,7 +262,7 @@ void CopyTemplateTable(const QString& tableName, TDbDatabase& db, IUACTableSecur
     if (!d.Embedded() && highestRow > 0)
         db.Execute(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
                    {db.QuoteName(target.TableName), rowId, highestRow});
-    TQvReferentialIntegrity::InstallTriggersAround(db, target.TableName);
+    InstallTriggersOf(db, target.TableName);
     transaction.Commit();
     ApplySecurity(uac, target.TableName);
 }
@@ -333,6 +359,7 @@ void CreateDictionaryTableIfMissing(TDbDatabase& db, const QString& tableName,
 void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, const QString& password)
 {
     TDbTransaction transaction(db);
+    const TDeferTriggerInstall deferred;
     if (db.TableExists(QStringLiteral("AnimalLocation")))
         db.DeleteTable(QStringLiteral("AnimalLocation"));
     bool cancel = false;
@@ -347,6 +374,7 @@ void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, cons
         CreateDictionaryTableIfMissing(db, info.TableName, password, uac, cancel, info.Callback);
     }
     LogUndefinedTables(undefined);
+    InstallEveryTableTriggers(db);
     transaction.Commit();
 }
 
@@ -362,6 +390,7 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         sql->GetTriggers();
     }
     TDbTransaction transaction(db);
+    const TDeferTriggerInstall deferred;
     if (sql) {
         DropStoredRoutinesAndViews(db);
         DropTriggers(db);
@@ -381,11 +410,9 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
             break;
     }
     LogUndefinedTables(undefined);
-    if (!cancel)
-        for (const auto& info : nxcgTableInfos())
-            if (info.Callback && db.TableExists(info.TableName))
-                TQvReferentialIntegrity::InstallTriggers(db, info.TableName);
-    // Also after a cancel: the tables done so far stay, and the dataset keeps its schema objects.
+    InstallEveryTableTriggers(db);
+    // Also after a cancel: the tables done so far stay, and the dataset keeps its integrity
+    // triggers and schema objects.
     if (sql) {
         CreateRoutinesAndViews(db, *sql);
         CreateTriggers(db, *sql);

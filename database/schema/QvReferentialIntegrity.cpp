@@ -1,6 +1,8 @@
 #include "database/schema/QvReferentialIntegrity.h"
 
 #include <QCryptographicHash>
+#include <QMap>
+#include <QSqlQuery>
 
 namespace {
 
@@ -312,6 +314,38 @@ QStringList PgTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
                 .arg(quoted, Timing(kind, r), r.D.QuoteName(r.Source.TableName))};
 }
 
+// The body of a trigger function as the server keeps it.
+QString FunctionBody(const QString& createFunction)
+{
+    const qsizetype start = createFunction.indexOf(QStringLiteral("$f$"));
+    const qsizetype end = createFunction.lastIndexOf(QStringLiteral("$f$"));
+    return start < 0 || end <= start ? QString() : createFunction.mid(start + 3, end - start - 3);
+}
+
+// The integrity triggers on the table, by name, with their text (embedded) or their function's
+// body (server).
+QMap<QString, QString> InstalledTriggers(TDbDatabase& db, const QString& tableName)
+{
+    QSqlQuery q =
+        db.Dialect().Embedded()
+            ? db.Execute(
+                  QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                                 "tbl_name = ? AND substr(name, 1, %1) = ?")
+                      .arg(TriggerPrefix.size()),
+                  {tableName, TriggerPrefix})
+            : db.Execute(
+                  QStringLiteral(
+                      "SELECT t.tgname, p.prosrc FROM pg_trigger t JOIN pg_proc p ON p.oid = "
+                      "t.tgfoid WHERE t.tgrelid = to_regclass(?) AND NOT t.tgisinternal AND "
+                      "substr(t.tgname, 1, %1) = ?")
+                      .arg(TriggerPrefix.size()),
+                  {db.QuoteName(tableName), TriggerPrefix});
+    QMap<QString, QString> installed;
+    while (q.next())
+        installed.insert(q.value(0).toString(), q.value(1).toString());
+    return installed;
+}
+
 } // namespace
 
 QStringList TQvReferentialIntegrity::TriggerNames(const TDbTableDef& source, int referenceIndex)
@@ -382,14 +416,25 @@ QStringList TQvReferentialIntegrity::InstallTriggers(TDbDatabase& db, const QStr
     const TDbTableDef source = db.TableDefinition(tableName);
     QStringList missing;
     QStringList sql;
+    QMap<QString, QString> wanted; // name -> what the catalogue keeps of it
     for (int i = 0; i < source.References.size(); ++i) {
         const QString& targetName = source.References[i].TargetTable;
         if (!db.TableExists(targetName)) {
             missing << targetName;
             continue;
         }
-        sql << CreateTriggerSql(db.Dialect(), source, i, db.TableDefinition(targetName));
+        const QStringList statements =
+            CreateTriggerSql(db.Dialect(), source, i, db.TableDefinition(targetName));
+        const QStringList names = TriggerNames(source, i);
+        for (int k = 0; k < names.size(); ++k)
+            wanted.insert(names[k], db.Dialect().Embedded() ? statements[k]
+                                                            : FunctionBody(statements[2 * k]));
+        sql << statements;
     }
+    // Triggers that are already exactly as wanted stay: a schema build leaves an unchanged
+    // dataset unchanged.
+    if (InstalledTriggers(db, source.TableName) == wanted)
+        return missing;
     DropTriggers(db, source.TableName);
     for (const auto& statement : sql)
         db.Execute(statement);
