@@ -6,6 +6,8 @@
 #include "platform/db/DbLocks.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QUuid>
 #include <algorithm>
 
@@ -139,6 +141,7 @@ void TDbTable::Close()
             FDb->Locks().Unlock(FDef.TableName, FOpenKind, 0);
     }
     FOpenRegistered = false;
+    FStatements.clear();
     FTableLocks[0] = FTableLocks[1] = false;
     FState = TDbDataSetState::dsInactive;
     ClearPosition();
@@ -389,7 +392,23 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
                  OrderBy(direction))
             .arg(limit);
     FLastValues = all;
-    QSqlQuery q = FDb->Execute(FLastSql, all);
+    // The walk repeats a few statement shapes; each is prepared once per open.
+    auto cached = FStatements.find(FLastSql);
+    if (cached == FStatements.end()) {
+        if (FStatements.size() >= 32)
+            FStatements.clear();
+        auto prepared = std::make_shared<QSqlQuery>(FDb->Connection());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(FLastSql))
+            FDb->RaiseError(prepared->lastError(), FLastSql);
+        cached = FStatements.insert(FLastSql, prepared);
+    }
+    QSqlQuery& q = **cached;
+    for (int i = 0; i < all.size(); ++i)
+        q.bindValue(i, all[i]);
+    if (!q.exec())
+        FDb->RaiseError(q.lastError(), FLastSql);
+    auto finish = qScopeGuard([&] { q.finish(); });
     QList<TRow> rows;
     const int fields = FDef.Fields.size();
     while (q.next()) {

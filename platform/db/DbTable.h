@@ -8,9 +8,11 @@
 #include "platform/db/DbLocks.h"
 #include "platform/db/DbTypes.h"
 
+#include <QHash>
 #include <QVector>
 #include <memory>
 
+class QSqlQuery;
 class TDbDatabase;
 class TDbFilter;
 
@@ -198,6 +200,7 @@ private:
     bool FOpenRegistered = false;
     TDbLockKind FOpenKind = TDbLockKind::lkOpenShared;
     bool FTableLocks[2] = {false, false};
+    QHash<QString, std::shared_ptr<QSqlQuery>> FStatements;
     QString FLastSql;
     QVariantList FLastValues;
 };
