@@ -14,3 +14,47 @@ INSERT INTO "UserRole" ("UserID", "RoleID") VALUES (1, 1);
 
 INSERT INTO "UACConfig" ("PropName", "PropValue") VALUES ('SecurityLevel', 'None');
 INSERT INTO "UACConfig" ("PropName", "PropValue") VALUES ('ConfigOnStartup', 'DoNotConfig');
+
+-- The access items that the program asks for by number (type 0 a task, 1 a list of data values),
+-- in one set of the module, each allowed to the administrator's role.
+
+INSERT INTO "AccessItemSet" ("SetID", "SetName", "ModuleID", "Rank") VALUES (1, 'General', 1, 1);
+
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (1, 'User Management & Security', 0, 1, 1);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (21, 'Card File', 0, 1, 2);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (23, 'Account Options', 0, 1, 3);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (56, 'Exclusive Dataset Access', 0, 1, 4);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (65, 'Note Tags', 1, 1, 5);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (70, 'Properties', 1, 1, 6);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (73, 'Bank Feeds', 0, 1, 7);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (78, 'Payroll', 0, 1, 8);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (91, 'Manage RoVoveruvevuve', 0, 1, 9);
+
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 1);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 21);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 23);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 56);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 65);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 70);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 73);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 78);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 91);
+
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 1, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 21, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 23, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 56, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 65, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 70, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 73, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 78, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 91, 1);

@@ -77,6 +77,8 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         EXPECT_EQ(Count(db, "MoveType"), 32);
         EXPECT_EQ(Count(db, "QvModule"), 1);
         EXPECT_EQ(Count(db, "CategGrp"), 30);
+        EXPECT_EQ(Count(db, "AccessItem", "\"AccessItemID\" IN (1, 91)"), 2);
+        EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 9);
         QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
         ASSERT_TRUE(admin.next());
         const QString stored = admin.value(0).toString();
