@@ -361,6 +361,32 @@ QStringList TQvReferentialIntegrity::TriggerNames(const TDbTableDef& source, int
     return names;
 }
 
+QStringList TQvReferentialIntegrity::TriggerEvents(const TDbTableDef& source, int referenceIndex)
+{
+    QStringList events;
+    for (const auto& plan : PlanOf(source.References.at(referenceIndex))) {
+        switch (plan.Kind) {
+        case TTriggerKind::RequiredOnInsert:
+            events << QStringLiteral("AFTER INSERT");
+            break;
+        case TTriggerKind::RequiredOnUpdate:
+        case TTriggerKind::CascadeModify:
+            events << QStringLiteral("AFTER UPDATE");
+            break;
+        case TTriggerKind::CascadeDelete:
+            events << QStringLiteral("AFTER DELETE");
+            break;
+        case TTriggerKind::BlockDelete:
+            events << QStringLiteral("BEFORE DELETE");
+            break;
+        case TTriggerKind::BlockModify:
+            events << QStringLiteral("BEFORE UPDATE");
+            break;
+        }
+    }
+    return events;
+}
+
 QStringList TQvReferentialIntegrity::CreateTriggerSql(const TDbDialect& dialect,
                                                       const TDbTableDef& source, int referenceIndex,
                                                       const TDbTableDef& target)

@@ -19,6 +19,8 @@ public:
                                         int referenceIndex, const TDbTableDef& target);
     // The trigger names a reference gives, in the order CreateTriggerSql makes them.
     static QStringList TriggerNames(const TDbTableDef& source, int referenceIndex);
+    // When each of those triggers fires: "AFTER INSERT", "BEFORE DELETE", "AFTER UPDATE" ...
+    static QStringList TriggerEvents(const TDbTableDef& source, int referenceIndex);
 
     // Replaces the table's triggers by those of its stored definition; references whose target
     // table is missing get none until the target exists. Returns the targets that were missing.

@@ -113,6 +113,39 @@ QMap<QString, TCatalogueIndex> Indices(TDbDatabase& db, const QString& table)
     return result;
 }
 
+// The integrity triggers on the table with the moment and event at which the engine fires them.
+QMap<QString, QString> TriggerEvents(TDbDatabase& db, const QString& table)
+{
+    QMap<QString, QString> events;
+    if (db.Dialect().Embedded()) {
+        static const QRegularExpression timing(QStringLiteral(
+            "^CREATE TRIGGER (?:\"(?:[^\"]|\"\")*\"|\\S+) (BEFORE|AFTER) (INSERT|DELETE|UPDATE)"));
+        QSqlQuery q = db.Execute(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                           "tbl_name = ? AND name LIKE '\\_\\_qv\\_ri$%' ESCAPE '\\'"),
+            {table});
+        while (q.next()) {
+            const auto m = timing.match(q.value(1).toString());
+            events.insert(q.value(0).toString(), m.captured(1) + ' ' + m.captured(2));
+        }
+        return events;
+    }
+    // The server's trigger type bits: 2 before, 4 insert, 8 delete, 16 update.
+    QSqlQuery q = db.Execute(
+        QStringLiteral("SELECT tgname, tgtype FROM pg_trigger WHERE tgrelid = to_regclass(?) AND "
+                       "NOT tgisinternal AND tgname LIKE '\\_\\_qv\\_ri$%'"),
+        {db.QuoteName(table)});
+    while (q.next()) {
+        const int type = q.value(1).toInt();
+        const QString event = type & 4    ? "INSERT"
+                              : type & 8  ? "DELETE"
+                              : type & 16 ? "UPDATE"
+                                          : "?";
+        events.insert(q.value(0).toString(), QString(type & 2 ? "BEFORE " : "AFTER ") + event);
+    }
+    return events;
+}
+
 bool KeyNames(const TKey& key, const QString& field)
 {
     if (Unquote(key.Expression) == field)
@@ -164,12 +197,16 @@ void CompareWithDictionary(TDbDatabase& db, const TnxDataDictionary& dict)
             EXPECT_TRUE(indices[companion].Unique);
         }
     }
-    QStringList expected;
-    for (int r = 0; r < def.References.size(); ++r)
-        if (db.TableExists(def.References[r].TargetTable))
-            expected << TQvReferentialIntegrity::TriggerNames(def, r);
-    expected.sort();
-    EXPECT_EQ(TQvReferentialIntegrity::ExistingTriggers(db, def.TableName), expected);
+    QMap<QString, QString> expected;
+    for (int r = 0; r < def.References.size(); ++r) {
+        if (!db.TableExists(def.References[r].TargetTable))
+            continue;
+        const QStringList names = TQvReferentialIntegrity::TriggerNames(def, r);
+        const QStringList events = TQvReferentialIntegrity::TriggerEvents(def, r);
+        for (int i = 0; i < names.size(); ++i)
+            expected.insert(names[i], events[i]);
+    }
+    EXPECT_EQ(TriggerEvents(db, def.TableName), expected);
 }
 
 void CreateAll(TDbDatabase& db)
