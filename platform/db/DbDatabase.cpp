@@ -109,7 +109,7 @@ void TDbDatabase::SetTimeOut(int ms)
 {
     FTimeOut = ms;
     if (FActive)
-        ConfigureConnection();
+        ApplyWait(EffectiveTimeOut());
 }
 
 const TDbDialect& TDbDatabase::Dialect() const
@@ -196,20 +196,39 @@ void TDbDatabase::Open()
     }
 }
 
+int TDbDatabase::EffectiveTimeOut() const
+{
+    return FTimeOut < 0 ? FSession->TimeOut() : FTimeOut;
+}
+
+namespace {
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw EDbError(QStringLiteral("The SQLite driver gives no connection handle"));
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+} // namespace
+
+void TDbDatabase::ApplyWait(int ms)
+{
+    if (ServerMode() == TDbServerMode::smEmbedded)
+        sqlite3_busy_timeout(SqliteHandle(Connection()), qMax(0, ms));
+    else
+        Execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, ms)));
+}
+
 void TDbDatabase::ConfigureConnection()
 {
-    const int timeOut = FTimeOut < 0 ? FSession->TimeOut() : FTimeOut;
     QSqlDatabase db = Connection();
     if (ServerMode() == TDbServerMode::smEmbedded) {
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
-            sqlite3_busy_timeout(raw, qMax(0, timeOut));
-            sqlite3_create_collation_v2(raw, "QVNOCASE", SQLITE_UTF16, nullptr, CompareIgnoringCase,
-                                        nullptr);
-        } else {
-            throw EDbError(QStringLiteral("The SQLite driver gives no connection handle"));
-        }
+        sqlite3_create_collation_v2(SqliteHandle(db),
+                                    TDbDialect::CaseInsensitiveCollation().toLatin1().constData(),
+                                    SQLITE_UTF16, nullptr, CompareIgnoringCase, nullptr);
+        ApplyWait(EffectiveTimeOut());
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         QSqlQuery mode = Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         if (!mode.next() ||
@@ -222,7 +241,7 @@ void TDbDatabase::ConfigureConnection()
     } else {
         Execute(QStringLiteral("SET client_min_messages = warning"));
         Execute(QStringLiteral("SET TIME ZONE 'UTC'"));
-        Execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, timeOut)));
+        ApplyWait(EffectiveTimeOut());
     }
 }
 
@@ -499,9 +518,4 @@ TDbTableDef TDbDatabase::TableDefinition(const QString& name)
     }
     FDefinitions.insert(actual.toLower(), def);
     return def;
-}
-
-void TDbDatabase::InvalidateDefinitions()
-{
-    FDefinitions.clear();
 }

@@ -43,6 +43,11 @@ public:
 
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int ms);
+    // The time-out in force: the database's own, else the session's.
+    int EffectiveTimeOut() const;
+    // How long the next statements wait for a busy engine or a lock, until changed again;
+    // the time-out properties stay as they are.
+    void ApplyWait(int ms);
     // Tables opened on an exclusive database are opened exclusively.
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool value) { FExclusive = value; }
@@ -97,7 +102,6 @@ private:
     void ConfigureConnection();
     void EnsureCatalogue();
     void RequireActive() const;
-    void InvalidateDefinitions();
 
     std::shared_ptr<TDbSession> FSession;
     QString FAliasName;

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbDatabase.h"
 
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -135,6 +136,12 @@ void TDbQuery::Run(bool forResult)
         }
         values << v;
     }
+    if (FTimeOut >= 0)
+        FDb->ApplyWait(FTimeOut);
+    auto restore = qScopeGuard([this] {
+        if (FTimeOut >= 0 && FDb->Active())
+            FDb->ApplyWait(FDb->EffectiveTimeOut());
+    });
     FQuery = std::make_unique<QSqlQuery>(FDb->Execute(sql, values, !forResult));
     FRowsAffected = FQuery->numRowsAffected();
     if (!forResult) {

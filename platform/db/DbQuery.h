@@ -32,6 +32,7 @@ public:
     QString SQL() const { return FSql; }
     // Closes the query; parameters named in the text are kept with their values.
     void SetSQL(const QString& sql);
+    // Milliseconds a statement waits for a busy engine or a lock; negative: the database's.
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int ms) { FTimeOut = ms; }
 

@@ -177,6 +177,5 @@ inline const QString TooLong = QStringLiteral("QV006");
 inline const QString BadName = QStringLiteral("QV007");
 inline const QString BadState = QStringLiteral("QV008");
 inline const QString BadFilter = QStringLiteral("QV009");
-inline const QString KeyViolation = QStringLiteral("QV010");
-inline const QString NotConnected = QStringLiteral("QV011");
+inline const QString NotConnected = QStringLiteral("QV010");
 } // namespace DbErrorCode

@@ -137,6 +137,25 @@ TEST_P(DbDatabase, LockWaitsFollowTheTimeOut)
     holder.join();
 }
 
+TEST_P(DbDatabase, QueryTimeOutBoundsItsWaitForAnotherWriter)
+{
+    AddPerson(*OpenPeople(*FDb), "Adam", 1, 1);
+    auto other = Connect(5000);
+    TDbTransaction tr(*FDb);
+    FDb->Execute("UPDATE \"People\" SET \"Rank\" = 2");
+    TDbQuery q(other.get());
+    q.SetSQL("UPDATE \"People\" SET \"Rank\" = :rank");
+    q.SetParam("rank", 3);
+    q.SetTimeOut(100);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(q.ExecSQL(), EDbLockError);
+    EXPECT_LT(timer.elapsed(), 3000);
+    tr.Commit();
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+}
+
 TEST_P(DbDatabase, ReadOnlyOpenRefusesChanges)
 {
     AddPerson(*OpenPeople(*FDb), "Adam", 1, 1);
