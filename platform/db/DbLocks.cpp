@@ -328,14 +328,16 @@ public:
     {
         for (TDbLockKind held : ConflictingKinds(kind)) {
             const qint64 key = Key(table, held, held == TDbLockKind::lkRecord ? rowId : 0);
-            QSqlQuery q =
-                FDb.Execute(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = "
-                                           "'advisory' AND granted AND pid <> "
-                                           "pg_backend_pid() AND objsubid = 1 AND "
-                                           "((classid::bigint << 32) | objid::bigint) = ? "
-                                           "AND mode = ?"),
-                            {key, Shared(held) ? QStringLiteral("ShareLock")
-                                               : QStringLiteral("ExclusiveLock")});
+            QSqlQuery q = FDb.Execute(
+                QStringLiteral(
+                    "SELECT count(*) FROM pg_locks WHERE locktype = "
+                    "'advisory' AND granted AND pid <> "
+                    "pg_backend_pid() AND objsubid = 1 AND database = (SELECT oid FROM pg_database "
+                    "WHERE datname = current_database()) AND "
+                    "((classid::bigint << 32) | objid::bigint) = ? "
+                    "AND mode = ?"),
+                {key,
+                 Shared(held) ? QStringLiteral("ShareLock") : QStringLiteral("ExclusiveLock")});
             if (q.next() && q.value(0).toLongLong() > 0)
                 return true;
         }
