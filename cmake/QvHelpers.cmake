@@ -44,7 +44,7 @@ endfunction()
 
 # qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds])
 # One test executable from DIRS/tests/*_test.cpp (default: this folder's tests/), each case a
-# CTest test. GUI and DB only add labels: every test runs under the offscreen platform.
+# CTest test, labelled db, gui or unit. Every test runs under the offscreen platform.
 function(qv_add_test NAME)
   if(NOT QV_BUILD_TESTS)
     return()
@@ -69,12 +69,12 @@ function(qv_add_test NAME)
   endif()
   add_executable(${NAME} ${sources})
   target_link_libraries(${NAME} PRIVATE qv_testing ${ARG_DEPENDS})
+  # One label per test: lists do not survive the hand-over to discovered tests.
   set(labels unit)
-  if(ARG_GUI)
-    list(APPEND labels gui)
-  endif()
   if(ARG_DB)
-    list(APPEND labels db)
+    set(labels db)
+  elseif(ARG_GUI)
+    set(labels gui)
   endif()
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
