@@ -43,7 +43,8 @@ public:
     QString TableName() const { return FTableName; }
     void SetTableName(const QString& name);
 
-    // Empty or "Sequential Access Index": row-id order. Switching while open keeps the record.
+    // Empty: the table's default index, else row-id order; "Sequential Access Index": row-id
+    // order. Switching while open keeps the current record and drops the range.
     QString IndexName() const { return FIndexName; }
     void SetIndexName(const QString& name);
     QStringList IndexFieldNames() const;
