@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
+#include <QTimeZone>
 #include <QUuid>
 #include <mutex>
 #include <set>
@@ -240,7 +241,14 @@ void TDbDatabase::ConfigureConnection()
             throw EDbError(QStringLiteral("Foreign keys could not be switched on"));
     } else {
         Execute(QStringLiteral("SET client_min_messages = warning"));
-        Execute(QStringLiteral("SET TIME ZONE 'UTC'"));
+        // Date-times are kept without zone, in the client's local time, as the embedded engine
+        // keeps them; the session takes the client's zone so that the server's own "now" agrees.
+        try {
+            Execute(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+                    {QString::fromUtf8(QTimeZone::systemTimeZoneId())});
+        } catch (const EDbError&) {
+            Execute(QStringLiteral("SET TIME ZONE 'UTC'"));
+        }
         ApplyWait(EffectiveTimeOut());
     }
 }
