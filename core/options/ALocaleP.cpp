@@ -50,6 +50,9 @@ constexpr TOptionNames ReportNames = {"QvLocaleOptReportDateFormat",
                                       "QvLocaleOptReportNegativesRed",
                                       "QvLocaleOptReportCountryCodeCurrencyString"};
 
+// The locale of a dataset whose country names no known locale.
+const QString DefaultLocaleName = QStringLiteral("en-AU");
+
 QString Name(const char* name)
 {
     return QString::fromLatin1(name);
@@ -150,9 +153,16 @@ QString TQvLocale::NormaliseDateFormat(const QString& format) const
     return result;
 }
 
+TLocaleId TQvLocale::RegionalId() const
+{
+    // Formats follow the dataset's country, not the machine: transfer files and worker threads
+    // must read the same texts whatever locale the process runs under.
+    return FLocaleID != 0 ? FLocaleID : FMvLocale->GetLocaleIDForRFC4646(DefaultLocaleName);
+}
+
 TFormatSettings TQvLocale::BaseFormat() const
 {
-    TFormatSettings fs = FMvLocale->GetFormatSettings(0);
+    TFormatSettings fs = FMvLocale->GetFormatSettings(RegionalId());
     TQvLocaleD::PopulateCompanyCurrencyFormat(FCompanyID, fs);
     return fs;
 }
@@ -162,7 +172,7 @@ void TQvLocale::ApplyOptions(TFormatSettings& fs, const TMvLocaleOptions& option
     fs.NegCurrFormat =
         MvFormatSettings::MapNegCurrFormat(fs.NegCurrFormat, options.Currency.NegativeSign);
     if (options.Currency.UseCountryCodeCurrencyString) {
-        fs.CurrencyString = FMvLocale->GetISO4217(FLocaleID);
+        fs.CurrencyString = FMvLocale->GetISO4217(RegionalId());
         if (fs.CurrencyFormat <= 1)
             fs.CurrencyFormat += 2;
         fs.NegCurrFormat = MvFormatSettings::CodeNegCurrFormat(fs.NegCurrFormat);
@@ -175,7 +185,7 @@ void TQvLocale::ApplyOptions(TFormatSettings& fs, const TMvLocaleOptions& option
     fs.ShortTimeFormat = options.Date.TimeFormat;
     fs.DateSeparator = options.Date.DateSeparator;
     fs.TimeSeparator = options.Date.TimeSeparator;
-    const TFormatSettings names = FMvLocale->GetFormatSettings(FLocaleID);
+    const TFormatSettings names = FMvLocale->GetFormatSettings(RegionalId());
     fs.ShortMonthNames = names.ShortMonthNames;
     fs.LongMonthNames = names.LongMonthNames;
     fs.ShortDayNames = names.ShortDayNames;

@@ -75,6 +75,7 @@ private:
     void BuildFormat();
     void BuildFormatReport();
     void BuildGridFormat();
+    TLocaleId RegionalId() const;
     TFormatSettings BaseFormat() const;
     void ApplyOptions(TFormatSettings& fs, const TMvLocaleOptions& options) const;
     TMvLocaleOptions LoadOptions(TGroup group);

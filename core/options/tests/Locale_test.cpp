@@ -6,6 +6,7 @@
 #include "core/options/MvLocaleP.h"
 #include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvLocaleSignals.h"
+#include "core/options/QvProductNames.h"
 
 #include "testing/QvTest.h"
 
@@ -233,27 +234,35 @@ TEST_F(LocaleTest, CurrencyTextFollowsTheSymbolPlacement)
 
 TEST_F(LocaleTest, FormatsIgnoreTheProcessLocale)
 {
-    const auto locale = OpenDataset(QStringLiteral("en-AU"));
-    TQvLocaleFormatController controller;
-    const auto render = [&] {
+    const auto render = [] {
+        const auto locale = OpenDataset(QStringLiteral("en-AU"));
+        TQvLocaleFormatController controller;
         const auto helpers = controller.FormatHelpers();
         const TFormatSettings fs = controller.FormatSettings();
-        return QStringList{MvFormatSettings::FormatCurr(-1234567.891, fs),
-                           MvFormatSettings::FormatCurr(0.5, fs),
-                           helpers->ShortDateTimeText(Afternoon),
-                           MvFormatSettings::FormatDateTime(fs.LongDateFormat, Afternoon, fs),
-                           helpers->FieldCurrencyDisplayFormat(),
-                           helpers->OvcGridCurrencyPicMask()};
+        return QStringList{
+            MvFormatSettings::FormatCurr(-1234567.891, fs),
+            MvFormatSettings::FormatCurr(0.5, fs),
+            helpers->ShortDateTimeText(Afternoon),
+            MvFormatSettings::FormatDateTime(fs.LongDateFormat, Afternoon, fs),
+            MvFormatSettings::FormatDateTime(QStringLiteral("mmm yyyy"), Afternoon, fs),
+            helpers->FieldCurrencyDisplayFormat(),
+            helpers->OvcGridCurrencyPicMask()};
     };
     const QStringList before = render();
+    // A machine whose user and process run a comma-decimal locale.
+    TQvLocaleFactory::Instance().Reset();
+    TMvLocale::SetUserDefaultLocaleName(QStringLiteral("de-DE"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
     const QStringList after = render();
     QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_NUMERIC, "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
     EXPECT_EQ(before, after);
     EXPECT_EQ(before.at(0), "-$1,234,567.89");
     EXPECT_EQ(before.at(1), "$0.50");
+    EXPECT_EQ(before.at(2), "05/07/2024 3:04:05 PM");
+    EXPECT_EQ(before.at(4), "Jul 2024");
+    EXPECT_EQ(before.at(5), ",$0.00;,-$0.00");
 }
 
 TEST_F(LocaleTest, DisplayFormatsAndMasksFromExplicitRecords)
