@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringConverter>
-#include <QStringDecoder>
 
 struct TMvXMLFileStore::TElement
 {
@@ -108,18 +106,6 @@ void WriteElement(const TElement* element, int level, QStringList& lines)
     lines.append(indent + QStringLiteral("</") + element->Name + u'>');
 }
 
-QString DecodeFile(const QByteArray& data)
-{
-    if (auto encoding = QStringConverter::encodingForData(data)) {
-        QStringDecoder decoder(*encoding);
-        QString text = decoder.decode(data);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    return QString::fromUtf8(data);
-}
-
 } // namespace
 
 TMvXMLFileStore::TMvXMLFileStore() = default;
@@ -188,7 +174,7 @@ void TMvXMLFileStore::Read()
         if (!file.open(QIODevice::ReadOnly))
             throw EMvXMLFileStoreError(QStringLiteral("Cannot open settings file \"%1\": %2")
                                            .arg(FFileName, file.errorString()));
-        QString text = DecodeFile(file.readAll());
+        QString text = DecodeSettingsText(file.readAll());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
         if (text.endsWith(u'\n'))

@@ -113,6 +113,35 @@ TEST(MvXMLFileStoreTest, ReadsTheValuesOfForeignFilesAndKeepsTheirOuterLines)
     EXPECT_EQ(store.ReadDate(QStringLiteral("Suite"), QStringLiteral("Count"), fallback), fallback);
 }
 
+TEST(MvXMLFileStoreTest, OneByteFilesOfOlderProgramsKeepTheirLetters)
+{
+    const struct
+    {
+        QByteArray Bytes;
+        const char* Why;
+    } cases[] = {
+        {"<FORMS>\r\n  <Map>\r\n    <Folder value=\"C:\\Caf\xe9\"/>\r\n  </Map>\r\n</FORMS>\r\n",
+         "one-byte code page"},
+        {"<FORMS>\r\n  <Map>\r\n    <Folder value=\"C:\\Caf\xc3\xa9\"/>\r\n  "
+         "</Map>\r\n</FORMS>\r\n",
+         "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        QvTest::WriteFile(StorePath(), c.Bytes);
+        {
+            TMvXMLFileStore store(QString(), StorePath());
+            EXPECT_EQ(store.ReadString(QStringLiteral("Map"), QStringLiteral("Folder"), ""),
+                      QString::fromUtf8("C:\\Caf\xc3\xa9"))
+                << c.Why;
+            store.WriteString(QStringLiteral("Map"), QStringLiteral("Other"), "1");
+        }
+        TMvXMLFileStore store(QString(), StorePath());
+        EXPECT_EQ(store.ReadString(QStringLiteral("Map"), QStringLiteral("Folder"), ""),
+                  QString::fromUtf8("C:\\Caf\xc3\xa9"))
+            << c.Why << " after rewriting";
+    }
+}
+
 TEST(MvXMLFileStoreTest, DamagedFilesRaiseAndStayUntouched)
 {
     const QByteArray unclosed = "<FORMS>\r\n  <Suite>\r\n</FORMS>\r\n";
@@ -141,7 +170,9 @@ TEST(MvXMLFileStoreTest, FileWithoutFormsGetsTheHeaderBeforeItsLines)
 TEST(MvXMLFileStoreTest, LoadFromIniCopiesChosenSections)
 {
     const QString ini = QvTest::TempPath(QStringLiteral("old/Legacy.ini"));
-    QvTest::WriteFile(ini, "[Keep]\r\nA=1\r\nB=two words\r\n[Skip]\r\nC=3\r\n[Rename]\r\nD=4\r\n");
+    // Written by an older program: one-byte letters, blanks around "=".
+    QvTest::WriteFile(ini, "[Keep]\r\nA=1\r\nB=two words\r\nPlace = Caf\xe9\r\n[Skip]\r\nC=3\r\n"
+                           "[Rename]\r\nD=4\r\n");
     TMvXMLFileStore store;
     store.SetXMLFileName(StorePath());
     store.Open();
@@ -151,6 +182,8 @@ TEST(MvXMLFileStoreTest, LoadFromIniCopiesChosenSections)
         return section != QLatin1String("Skip");
     });
     EXPECT_EQ(store.ReadString(QStringLiteral("Keep"), QStringLiteral("B"), ""), "two words");
+    EXPECT_EQ(store.ReadString(QStringLiteral("Keep"), QStringLiteral("Place"), ""),
+              QString::fromUtf8("Caf\xc3\xa9"));
     EXPECT_EQ(store.ReadString(QStringLiteral("Renamed"), QStringLiteral("D"), ""), "4");
     EXPECT_FALSE(store.ValueExists(QStringLiteral("Skip"), QStringLiteral("C")));
     EXPECT_FALSE(store.MainSection().contains(u'/'));
