@@ -1,11 +1,20 @@
 #include "app/OstRegisterAll.h"
 
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
+#include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
+#include "core/crypto/MvCipherKeys.h"
+#include "core/crypto/MvEncryptP.h"
+#include "core/log/MvCategorisedMessageLogger.h"
+#include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.Log.DIReg.h"
+#include "core/options/ALocaleFactoryP.h"
 #include "core/options/QvOptionsIntf.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "core/options/db/QvOptionsDbRegModule.h"
+#include "core/signals/Qv.Service.SignalClient.h"
+#include "core/startup/AAppInitBase.h"
 #include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -28,6 +37,30 @@ QString ReadComputerOption(const QString& section, const QString& name, const QS
                           .arg(name, QString::fromUtf8(e.what())));
         return fallback;
     }
+}
+
+void RegisterProgramTypes(TContainer& container, const TMvCipherKeys& keys)
+{
+    container.RegisterType<ICategorisedMessageLogger, TCategorisedMessageLogger>().AsTransient();
+    container.RegisterType<TQvSignalClient>()
+        .Implements<IQvSignalClient>()
+        .Implements<IQvSignalListener>()
+        .AsTransient();
+
+    // Every string cipher of the program works with the installation's key.
+    container.RegisterInstance(std::make_shared<TMvCipherKeys>(keys));
+    const QByteArray cipherKey = keys.StringCipherKey();
+    container.RegisterType<TMvEncrypt>().AsTransient().DelegateTo(
+        [cipherKey]() { return std::make_shared<TMvEncrypt>(cipherKey); });
+
+    // The session of this program is always the export program's.
+    container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
+        return std::make_shared<TQvActiveModuleProvider>(
+            [] { return AppSession() ? TQuorvelModules::qmOstrel : TQuorvelModules::qmNoModule; });
+    });
+    container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
+        return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
+    });
 }
 
 template <class TModule> TProgramModule Module(const char* name)
@@ -65,10 +98,18 @@ void RegisterProgramModules()
 
 void RegisterAll()
 {
+    static std::once_flag handlersInstalled;
+    std::call_once(handlersInstalled, [] { TQvExceptionHandlers::Install(); });
+
+    // A program without its keys could not read a stored credential: it does not start.
+    const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName());
     TContainer& container = GlobalContainer();
+    RegisterProgramTypes(container, keys);
     container.RegisterInstance(GetProgramVersionInfo()).Implements<IQvVersionInfo>();
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
     container.Build();
     TLogModRegistration::UseGlobalContainer();
+    // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
+    TQvLocaleFactory::Instance();
 }

@@ -19,6 +19,7 @@ const std::vector<TProgramModule>& ProgramModules();
 // Hands ProgramModules to the module loader, once per process.
 void RegisterProgramModules();
 
-// Fills and builds the global container and points the system log at its writer. Called once,
-// from the start-up object.
+// Installs the exception handlers, reads the keys file beside the program, fills and builds the
+// global container, points the system log at its writer and has the locale listen for the
+// opening of a dataset. Called once, from the start-up object.
 void RegisterAll();

@@ -1,11 +1,20 @@
 #include "app/AOstAppInit.h"
 #include "app/OstRegisterAll.h"
 
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
+#include "core/app/Qv.Service.LaunchWebURL.h"
+#include "core/base/MvLegacyAssert.h"
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Version.Interfaces.h"
+#include "core/crypto/MvCipherKeys.h"
+#include "core/crypto/MvEncryptP.h"
+#include "core/log/MvCategorisedMessageLoggerI.h"
+#include "core/log/Qv.ExceptionHandler.Utils.h"
 #include "core/log/Qv.Log.h"
+#include "core/options/ALocaleFactoryP.h"
 #include "core/options/QvOptionsIntf.h"
 #include "core/options/QvOptionsSvcFactory.h"
+#include "core/signals/Qv.Service.SignalClient.h"
 #include "database/access/ADatabaseProviderI.h"
 #include "database/access/MvDB.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -16,12 +25,23 @@
 
 namespace {
 
+class TRecordingSession : public IQvExceptionSession
+{
+public:
+    QStringList Lines;
+    QString ActiveModuleName() const override { return QStringLiteral("Ostrel"); }
+    QString SelectedServer() const override { return QString(); }
+    void Log(const QString& text) override { Lines << text; }
+};
+
 class OstAppInitTest : public ::testing::Test
 {
 protected:
     void TearDown() override
     {
         AppSession().reset();
+        TQvExceptionHandlerUtils::SetSession(nullptr);
+        TQvLocaleFactory::Instance().Reset();
         TQvSystemLog::SetWriterResolver(nullptr);
         ResetGlobalContainer();
         TDataAccess::SetCommonCreateCallback(nullptr);
@@ -67,6 +87,40 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
 
     init.Finalise();
     EXPECT_FALSE(AppSession());
+}
+
+TEST_F(OstAppInitTest, StartUpWiresTheCoreServices)
+{
+    TOstAppInit init;
+    ASSERT_TRUE(init.Init());
+
+    // The string cipher of the container works with the key of the keys file beside the program.
+    const auto keys = ServiceLocator().GetService<TMvCipherKeys>();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(64, keys->StringCipherKey().size());
+    const auto cipher = ServiceLocator().GetService<TMvEncrypt>();
+    TMvEncrypt sameKey(keys->StringCipherKey());
+    EXPECT_EQ("secret", sameKey.DecodeFromString(cipher->EncodeToString("secret")));
+
+    // The locale listens for the opening of a dataset from the start.
+    const auto signalClient = ServiceLocator().GetService<IQvSignalClient>();
+    ASSERT_TRUE(signalClient);
+    EXPECT_TRUE(ServiceLocator().GetService<IQvSignalListener>());
+    signalClient->SendSignal(QStringLiteral("v6DIN"), QStringLiteral("en-AU"), 1, nullptr);
+    EXPECT_TRUE(TQvLocaleFactory::GetQvLocale());
+
+    // Exceptions that reach the top go through the family's handlers into the session log.
+    const auto session = std::make_shared<TRecordingSession>();
+    TQvExceptionHandlerUtils::SetSession(session);
+    HandleUnhandledException(EMvAssert(QStringLiteral("checked at start-up")));
+    ASSERT_EQ(1, session->Lines.size());
+    EXPECT_TRUE(session->Lines.first().contains("checked at start-up"));
+
+    EXPECT_TRUE(ServiceLocator().GetService<ICategorisedMessageLogger>());
+    EXPECT_TRUE(ServiceLocator().GetService<IQvLaunchWebURL>());
+    EXPECT_EQ(TQuorvelModules::qmOstrel,
+              ServiceLocator().GetService<IQvActiveModuleProvider>()->ActiveModule());
+    init.Finalise();
 }
 
 } // namespace

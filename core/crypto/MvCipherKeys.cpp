@@ -40,7 +40,8 @@ TMvCipherKeys TMvCipherKeys::LoadFromFile(const QString& fileName)
 
 QString TMvCipherKeys::DefaultFileName()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QV_KEYS_FILE_NAME));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("keys/") + QStringLiteral(QV_KEYS_FILE_NAME));
 }
 
 QByteArray TMvCipherKeys::Value(const QString& name) const

@@ -1,8 +1,8 @@
 #pragma once
 
 // The installation's keys and built-in passwords. They are deployment data, never literals in
-// the code: a text file installed beside the program ("QvKeys.conf") holds one Name=value line
-// each, the value as the key's bytes in hexadecimal.
+// the code: a text file installed beside the program ("keys/QvKeys.conf") holds one Name=value
+// line each, the value as the key's bytes in hexadecimal.
 
 #include "core/base/MvExcept.h"
 
@@ -17,7 +17,7 @@ class TMvCipherKeys
 public:
     // Reads the keys file; a missing or unreadable file, or a line that is not Name=hex, fails.
     static TMvCipherKeys LoadFromFile(const QString& fileName);
-    // The keys file beside the running program.
+    // The keys file beside the running program, in its "keys" folder.
     static QString DefaultFileName();
 
     bool Contains(const QString& name) const { return FValues.contains(name); }
