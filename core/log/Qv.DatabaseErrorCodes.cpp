@@ -44,7 +44,7 @@ int FromPostgres(const QString& sqlState)
     static const TEntry entries[] = {
         {"23503", MasterRecordMissing},    // foreign_key_violation
         {"23505", KeyViolation},           // unique_violation
-        {"28000", SecurityNotConfigured},  // invalid_authorization_specification
+        {"28000", SecurityNotConfigured},  // the role was refused
         {"28P01", SecurityNotConfigured},  // invalid_password
         {"42501", SecurityNotConfigured},  // insufficient_privilege
         {"55P03", RecordLocked},           // lock_not_available

@@ -5,7 +5,6 @@
 #include "core/options/QvProductNames.h"
 #include "core/startup/ACrashReportSettings.h"
 #include "database/access/MvDB.h"
-#include "platform/ioc/ServiceLocator.h"
 #include "platform/os/UserRegistry.h"
 
 #include <QCoreApplication>
@@ -72,13 +71,6 @@ bool WriteTree(QvOs::TUserRegistry& registry, const QString& key, const TKeySnap
     return true;
 }
 
-bool LiveMode()
-{
-    if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IQuorvelLiveMode>())
-        return false;
-    return ServiceLocator().GetService<IQuorvelLiveMode>()->GetIsLiveMode();
-}
-
 } // namespace
 
 TAppStartupState& AppStartupState()
@@ -136,7 +128,7 @@ void ApplyUacSecurityToNewTable(TDbTable& table)
 
 bool CreateAppSession(std::unique_ptr<IAppSession>& session)
 {
-    const TDbServerMode serverMode = ReadStartupSwitches(LiveMode());
+    const TDbServerMode serverMode = ReadStartupSwitches(IsLiveMode());
     session = AppSessionFactory()(serverMode);
     return true;
 }

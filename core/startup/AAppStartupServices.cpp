@@ -1,5 +1,7 @@
 #include "core/startup/AAppStartupServices.h"
 
+#include "platform/ioc/ServiceLocator.h"
+
 #include <QGuiApplication>
 
 namespace {
@@ -67,6 +69,13 @@ TAppSessionFactory AppSessionFactory()
 void SetStartupSwitchReader(TStartupSwitchReader reader)
 {
     Services().SwitchReader = std::move(reader);
+}
+
+bool IsLiveMode()
+{
+    if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IQuorvelLiveMode>())
+        return false;
+    return ServiceLocator().GetService<IQuorvelLiveMode>()->GetIsLiveMode();
 }
 
 TDbServerMode ReadStartupSwitches(bool liveMode)

@@ -37,6 +37,9 @@ public:
     virtual ~IQuorvelLiveMode() = default;
     virtual bool GetIsLiveMode() = 0;
 };
+// Asks the registered hosted-mode service. Before the composition root has built the container,
+// or when no such service is registered, the program counts as not hosted.
+bool IsLiveMode();
 
 // Reads the start-up switches into the session's flags and answers the server mode.
 using TStartupSwitchReader = std::function<TDbServerMode(bool liveMode)>;

@@ -2,7 +2,6 @@
 
 #include "core/options/QvProductNames.h"
 #include "core/startup/AAppStartupServices.h"
-#include "platform/ioc/ServiceLocator.h"
 
 namespace {
 
@@ -10,15 +9,6 @@ TCrashReportSettings& Settings()
 {
     static TCrashReportSettings settings;
     return settings;
-}
-
-bool HostedMode()
-{
-    // Before the composition root has built the container there is no hosted-mode service to
-    // ask, and the program counts as not hosted.
-    if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IQuorvelLiveMode>())
-        return false;
-    return ServiceLocator().GetService<IQuorvelLiveMode>()->GetIsLiveMode();
 }
 
 } // namespace
@@ -43,7 +33,7 @@ TCrashReportSettings BuildCrashReportSettings(const QString& productName, bool h
 
 void ApplyCrashReportSettings()
 {
-    Settings() = BuildCrashReportSettings(GetActiveModuleTitle(), HostedMode());
+    Settings() = BuildCrashReportSettings(GetActiveModuleTitle(), IsLiveMode());
 }
 
 const TCrashReportSettings& CrashReportSettings()
