@@ -127,11 +127,12 @@ TDataAccess::TDataAccess(const QString& ATableName, const QString& AIndexName,
 
 TDataAccess::~TDataAccess()
 {
-    // The table goes before the database that the other alias opened for it.
+    // The table and the query go before the database that the other alias opened for them.
     try {
         daDataTable->Close();
     } catch (...) {
     }
+    daQuery->Close();
 }
 
 void TDataAccess::Bind(const QString& aAliasName, TDbDatabase* ADatabase)

@@ -141,12 +141,17 @@ void TkbmCustomDeltaHandler::RequireDataSet() const
 
 void TkbmCustomDeltaHandler::Resolve()
 {
-    ResolveStatus(TUpdateStatus::usDeleted);
-    ResolveStatus(TUpdateStatus::usInserted);
-    ResolveStatus(TUpdateStatus::usModified);
+    ResolveRecords(TUpdateStatus::usDeleted);
+    ResolveRecords(TUpdateStatus::usInserted);
+    ResolveRecords(TUpdateStatus::usModified);
 }
 
 void TkbmCustomDeltaHandler::ResolveStatus(TUpdateStatus aStatusToResolve)
+{
+    ResolveRecords(aStatusToResolve);
+}
+
+void TkbmCustomDeltaHandler::ResolveRecords(TUpdateStatus aStatusToResolve)
 {
     RequireDataSet();
     struct TReset

@@ -89,9 +89,13 @@ public:
 
     virtual void Resolve();
     // Resolves the records whose current status is aStatusToResolve.
-    void ResolveStatus(TUpdateStatus aStatusToResolve);
+    virtual void ResolveStatus(TUpdateStatus aStatusToResolve);
 
 protected:
+    // The walk itself, shared by Resolve and ResolveStatus so that a handler can frame either
+    // once.
+    void ResolveRecords(TUpdateStatus aStatusToResolve);
+
     // The record being resolved, and its values as loaded.
     int CurrentRecord() const { return fCurrent; }
     QVariant Value(int aField) const { return fDataSet->Value(fCurrent, aField); }

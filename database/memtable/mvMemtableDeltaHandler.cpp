@@ -86,11 +86,11 @@ void TmvMemTableDeltaHandler::Resolve()
     LogMarker(QStringLiteral("End Resolve"));
 }
 
-void TmvMemTableDeltaHandler::ResolveStatusFramed(TUpdateStatus aStatusToResolve)
+void TmvMemTableDeltaHandler::ResolveStatus(TUpdateStatus aStatusToResolve)
 {
     LogMarker(QString());
     LogMarker(QStringLiteral("Begin Resolve"));
-    ResolveStatus(aStatusToResolve);
+    ResolveRecords(aStatusToResolve);
     LogMarker(QStringLiteral("End Resolve"));
 }
 

@@ -28,7 +28,7 @@ public:
     void SetLoggingOn(bool aValue);
 
     void Resolve() override;
-    void ResolveStatusFramed(TUpdateStatus aStatusToResolve);
+    void ResolveStatus(TUpdateStatus aStatusToResolve) override;
 
 protected:
     void InsertRecord(bool& aRetry) override;

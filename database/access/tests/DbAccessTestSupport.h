@@ -57,6 +57,29 @@ protected:
         return folder;
     }
 
+    // A session with two aliases: MainAlias() for the dataset and OtherAlias() for a second,
+    // empty one. On the server an alias is a database, so there they are the tests' own.
+    std::shared_ptr<TDbSession> SessionWithTwoAliases()
+    {
+        auto session = NewSession();
+        session->AddAlias(MainAlias(), DatasetPath());
+        session->AddAlias(OtherAlias(), OtherDatasetPath());
+        return session;
+    }
+    QString MainAlias() const { return Remote() ? fPg->Name() : QStringLiteral("Main"); }
+    QString OtherAlias() { return Remote() ? OtherDatasetPath() : QStringLiteral("Other"); }
+    QString OtherDatasetPath()
+    {
+        if (!Remote()) {
+            const QString folder = QvTest::TempPath("other");
+            QDir().mkpath(folder);
+            return folder;
+        }
+        if (!fOtherPg)
+            fOtherPg = QvTest::CreatePgDatabase();
+        return fOtherPg->Name();
+    }
+
     std::unique_ptr<TMvDataBase> Connect()
     {
         auto db = std::make_unique<TMvDataBase>(NewSession());
@@ -66,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<QvTest::TPgTestDatabase> fPg;
+    std::unique_ptr<QvTest::TPgTestDatabase> fOtherPg; // dropped after fDb's connection closed
     std::unique_ptr<TMvDataBase> fDb;
 };
 

@@ -166,18 +166,13 @@ TEST_P(DataAccessTest, CloneOnlyWithOverwriteIntoAMissingTable)
 
 TEST_P(DataAccessTest, AnotherAliasGetsItsOwnDatabase)
 {
-    if (Remote())
-        GTEST_SKIP() << "aliases of folders are an embedded matter";
-    const QString other = QvTest::TempPath("other");
-    QDir().mkpath(other);
-    auto session = NewSession();
-    session->AddAlias("Main", DataFolder());
-    session->AddAlias("Other", other);
-    TMvDataBase main(session);
-    main.SetAliasName("Main");
+    const QString other = OtherDatasetPath();
+    TMvDataBase main(SessionWithTwoAliases());
+    main.SetAliasName(MainAlias());
     main.Open();
 
-    TDataAccess access("Other", other + "/Accounts.nx1", "Key1", TReadWrite::rwReadWrite, &main);
+    TDataAccess access(OtherAlias(), other + "/Accounts.nx1", "Key1", TReadWrite::rwReadWrite,
+                       &main);
     EXPECT_NE(access.DB_Table().Database(), &main);
     EXPECT_EQ(access.DB_Table().TimeOut(), 3000);
     EXPECT_EQ(access.DB_Query().Database(), access.DB_Table().Database());
@@ -187,6 +182,7 @@ TEST_P(DataAccessTest, AnotherAliasGetsItsOwnDatabase)
     EXPECT_FALSE(main.TableExists("Accounts"));
 
     // The database's own alias, in any letter case, binds to the database itself.
-    TDataAccess same("main", PathOf("Accounts.nx1"), "Key1", TReadWrite::rwReadWrite, &main);
+    TDataAccess same(MainAlias().toUpper(), PathOf("Accounts.nx1"), "Key1", TReadWrite::rwReadWrite,
+                     &main);
     EXPECT_EQ(same.DB_Table().Database(), &main);
 }

@@ -148,28 +148,22 @@ TEST_P(StoredRoutineTest, ProcedureOutputsAndRows)
 
 TEST_P(StoredRoutineTest, RunnerOnAnotherAliasRunsThere)
 {
-    if (Remote())
-        GTEST_SKIP() << "aliases of folders are an embedded matter";
-    const QString other = QvTest::TempPath("other");
-    QDir().mkpath(other);
-    auto session = NewSession();
-    session->AddAlias("Main", DataFolder());
-    session->AddAlias("Other", other);
+    const auto session = SessionWithTwoAliases();
     TMvDataBase main(session);
-    main.SetAliasName("Main");
+    main.SetAliasName(MainAlias());
     main.Open();
     {
         TMvDataBase second(session);
-        second.SetAliasName("Other");
+        second.SetAliasName(OtherAlias());
         second.Open();
         second.CreateTable(ItemsDef());
         AddItem(second, "Items", 9, "Quince", 1, 0);
     }
-    TMvNexusStoredFunction function(&main, "Test_AllItems", "Other");
+    TMvNexusStoredFunction function(&main, "Test_AllItems", OtherAlias());
     EXPECT_NE(function.Dataset()->Database(), &main);
     function.Run();
     EXPECT_EQ(Names(*function.Dataset()), QStringList{"Quince"});
 
-    TMvNexusStoredFunction own(&main, "Test_AllItems", "MAIN");
+    TMvNexusStoredFunction own(&main, "Test_AllItems", MainAlias().toUpper());
     EXPECT_EQ(own.Dataset()->Database(), &main);
 }

@@ -162,7 +162,7 @@ TEST_P(DeltaHandlerTest, NothingChangedWritesNothing)
     fSource->Edit();
     fSource->FieldByName("Weight").SetAsFloat(9.0);
     fSource->Post();
-    fHandler.ResolveStatusFramed(TUpdateStatus::usModified);
+    fHandler.ResolveStatus(TUpdateStatus::usModified);
     EXPECT_EQ(Log().filter("TmvMemTableDeltaHandler.ModifyRecord: \"Rows Affected=0\"").size(), 1);
     EXPECT_EQ(Rows().last(), "3:Barley");
 }
@@ -204,10 +204,12 @@ TEST_P(DeltaHandlerTest, FailuresAreLoggedAndRaisedAfterEarlierRowsWereWritten)
     fSource->Open();
     fMem.Insert({7, "Oats"});
     fMem.Insert({7, "Oats again"});
-    EXPECT_THROW(fHandler.ResolveStatusFramed(TUpdateStatus::usInserted), EDbError);
+    EXPECT_THROW(fHandler.ResolveStatus(TUpdateStatus::usInserted), EDbError);
     EXPECT_EQ(Log().filter(">>> EXCEPTION: TmvMemTableDeltaHandler.InsertRecord failed: \"").size(),
               1);
     EXPECT_EQ(Rows(), QStringList{"7:Oats"});
+    // One status resolved on its own is framed once, like a whole resolve.
+    EXPECT_EQ(Log().filter("Begin Resolve").size(), 1);
 }
 
 TEST(TmvMemTableDeltaHandler, NeedsATableAndALogFile)
