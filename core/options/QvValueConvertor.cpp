@@ -2,6 +2,8 @@
 
 #include "core/base/RtlExcept.h"
 
+#include <QLocale>
+
 namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -135,7 +137,8 @@ QString TStringValueConvertor::GetValue(const TTypeInfo& aType, const QVariant& 
                                                                 : QString::number(ordinal);
     }
     case TTypeKind::Float:
-        return QString::number(aValue.toDouble(), 'g', 17);
+        // The shortest text that reads back as the same number: 0.1, not 0.10000000000000001.
+        return QString::number(aValue.toDouble(), 'g', QLocale::FloatingPointShortest);
     case TTypeKind::StringList:
     case TTypeKind::StringListAppend:
         return CommaText(aValue.toStringList());

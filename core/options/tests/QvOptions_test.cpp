@@ -318,6 +318,17 @@ TEST_F(OptionsTest, DatesAndUnsupportedTypes)
     Options->LoadSingle("D", TOptionType::otUser, "When", back, date, "");
     EXPECT_EQ(back.toDateTime(), when);
 
+    const TTypeInfo real = TTypeInfo::Of(TTypeKind::Float, "Double");
+    for (const double number : {0.1, -1234.5, 1e-7}) {
+        Options->SaveSingle("D", TOptionType::otUser, "Real", real, number);
+        QVariant read;
+        Options->LoadSingle("D", TOptionType::otUser, "Real", read, real, "");
+        EXPECT_EQ(read.toDouble(), number);
+    }
+    Options->SaveSingle("D", TOptionType::otUser, "Real", real, 0.1);
+    Options->LoadSingleString("D", TOptionType::otUser, "Real", text, "");
+    EXPECT_EQ(text, "0.1");
+
     const TTypeInfo record = TTypeInfo::Of(TTypeKind::Unsupported, "TRect");
     EXPECT_THROW(Options->SaveSingle("D", TOptionType::otUser, "R", record, QVariant()),
                  EQvException);
