@@ -2,7 +2,7 @@
 
 // Which module of the family is running, as the process-wide session records it.
 
-#include "core/options/QvProductNames.h"
+#include "core/base/QvModules.h"
 
 #include <functional>
 

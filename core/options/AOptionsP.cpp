@@ -1,5 +1,6 @@
 #include "core/options/AOptionsP.h"
 
+#include "core/options/QvProductNames.h"
 #include "platform/os/UserRegistry.h"
 
 #include <optional>

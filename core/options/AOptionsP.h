@@ -3,8 +3,8 @@
 // Single option values kept under the current user's registry key of the product, one key per
 // module: Software\Mor-Vane\Quorvel<major>\QvOptions\<module name>.
 
+#include "core/base/QvModules.h"
 #include "core/options/MvLocaleTypesX.h"
-#include "core/options/QvProductNames.h"
 #include "platform/os/UserRegistry.h"
 
 #include <optional>

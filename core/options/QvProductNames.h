@@ -3,21 +3,10 @@
 // The family's display names of its modules and the registry key paths under which each
 // program version keeps its per-user state.
 
+#include "core/base/QvModules.h"
+
 #include <QString>
 #include <functional>
-
-enum class TQuorvelModules {
-    qmNoModule,
-    qmFinancial,
-    qmBudget,
-    qmLivestock,
-    qmMap,
-    qmWeather,
-    qmCropping,
-    qmGrazing,
-    qmOstrel,
-    qmPayroll
-};
 
 enum TModuleNameAttr : unsigned { mnaSuiteName = 1, mnaShowBeta = 2 };
 using TModuleNameAttrs = unsigned;
