@@ -1,5 +1,6 @@
 #include "core/log/Qv.Log.DIReg.h"
 
+#include "core/base/MvWin32.h"
 #include "core/log/Qv.Log.Writer.TextFile.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -17,6 +18,9 @@ void TLogModRegistration::Load(TContainer& container)
             auto options = std::make_shared<TQvTextLogOptions>(logsDir);
             if (read)
                 options->Load(read);
+            QString userName;
+            if (QvIsRemoteSession() && GetNetworkUserName(userName))
+                options->SetUserNamePrefix(true, userName);
             return options;
         });
     container.RegisterType<IQvLogOptions, TQvLogOptions>().AsTransient().DelegateTo([read]() {

@@ -1,5 +1,12 @@
 #include "core/log/Qv.Log.Options.h"
 
+bool QvIsRemoteSession()
+{
+    return !qEnvironmentVariableIsEmpty("SSH_CONNECTION") ||
+           !qEnvironmentVariableIsEmpty("SSH_CLIENT") ||
+           !qEnvironmentVariableIsEmpty("XRDP_SESSION");
+}
+
 void TQvLogOptions::Load(const TQvLogOptionReader& read)
 {
     const QString section = QString::fromLatin1(Section);

@@ -14,6 +14,10 @@
 using TQvLogOptionReader =
     std::function<QString(const QString& section, const QString& name, const QString& fallback)>;
 
+// Whether the process runs in the session of a user who is not at the machine (a secure-shell or
+// remote-desktop login). Such users share the machine's logs folder at the same time.
+bool QvIsRemoteSession();
+
 class TQvLogOptions : public IQvLogOptions
 {
 public:
