@@ -33,10 +33,8 @@ std::vector<TOptionDescriptor> TQvOptionsLocationHistory::OptionDescriptors()
 
 void TQvOptionsLocationHistory::AddEmbeddedLocation(const QString& aLocation)
 {
-    qsizetype found = -1;
-    for (qsizetype i = 0; i < fEmbeddedLocationHistory.size() && found < 0; ++i)
-        if (fEmbeddedLocationHistory.at(i).compare(aLocation, Qt::CaseInsensitive) == 0)
-            found = i;
+    // Folder names differing only in case are different folders on this file system.
+    const qsizetype found = fEmbeddedLocationHistory.indexOf(aLocation);
     if (found < 0) {
         fEmbeddedLocationHistory.prepend(aLocation);
         while (fEmbeddedLocationHistory.size() > MaxLocations)

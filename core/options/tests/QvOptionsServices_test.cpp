@@ -175,11 +175,17 @@ TEST_F(ServicesTest, LocationHistoryKeepsTheTenMostRecent)
     EXPECT_EQ(history.LastUsedLocation(), "/data/farm 11");
     EXPECT_TRUE(QvTest::ReadFile(CommonFile()).contains("\"/data/farm 11\",\"/data/farm 10\","));
 
-    history.AddEmbeddedLocation(QStringLiteral("/DATA/FARM 10"));
+    history.AddEmbeddedLocation(QStringLiteral("/data/farm 10"));
     EXPECT_EQ(history.EmbeddedLocationHistory().size(), 10);
     EXPECT_EQ(history.EmbeddedLocationHistory().first(), "/data/farm 10");
+    EXPECT_EQ(history.EmbeddedLocationHistory().at(1), "/data/farm 11");
     history.AddEmbeddedLocation(QStringLiteral("/data/farm 10"));
     EXPECT_EQ(history.EmbeddedLocationHistory().at(1), "/data/farm 11");
+    // Another folder on this file system, not the same one in other letters.
+    history.AddEmbeddedLocation(QStringLiteral("/DATA/FARM 10"));
+    EXPECT_EQ(history.EmbeddedLocationHistory().first(), "/DATA/FARM 10");
+    EXPECT_EQ(history.EmbeddedLocationHistory().at(1), "/data/farm 10");
+    EXPECT_EQ(history.EmbeddedLocationHistory().size(), 10);
 }
 
 TEST(ProductNamesTest, NamesAndKeys)
