@@ -1,5 +1,7 @@
 #include "core/base/MvExcept.h"
 
+#include "platform/os/KnownFolders.h"
+
 #include <QDir>
 #include <QLockFile>
 #include <QUrl>
@@ -43,7 +45,7 @@ QString NamedMutexFileName(const QString& name)
 {
     // Percent-encoding leaves no separator in the name, so "../x" stays one file in the folder.
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(name));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("qv-mutex-%1.lock").arg(encoded));
+    return QDir(QvOs::TempDir()).filePath(QStringLiteral("qv-mutex-%1.lock").arg(encoded));
 }
 
 bool NamedMutexExists(const QString& name)
@@ -64,6 +66,7 @@ TMvNamedMutex::TMvNamedMutex(const QString& name)
     : FLock(std::make_unique<QLockFile>(NamedMutexFileName(name)))
 {
     FLock->setStaleLockTime(0);
+    QDir().mkpath(QvOs::TempDir());
     FHeld = !name.isEmpty() && FLock->tryLock(0);
 }
 

@@ -58,7 +58,7 @@ void HandleUnhandledException(const std::exception& error,
                               const std::source_location& where = std::source_location::current());
 
 // Named mutexes between the programs of the family. A name stands for a lock file in the
-// temporary folder; the name is encoded so that it can never point elsewhere.
+// user's temporary folder; the name is encoded so that it can never point elsewhere.
 QString NamedMutexFileName(const QString& name);
 
 // True when another holder has the named mutex: a program of the family that runs, or a

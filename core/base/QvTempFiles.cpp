@@ -53,7 +53,8 @@ int32_t GetScreenColourCount()
 {
     const QvOs::TScreenFacts facts = QvOs::ScreenFacts();
     const int bits = facts.BitsPerPixel * facts.ColourPlanes;
-    if (bits > 31)
+    // 2^31 itself does not fit a 32-bit count and would come out negative.
+    if (bits >= 31)
         return 2147483647;
     return bits < 0 ? 1 : int32_t(1) << bits;
 }

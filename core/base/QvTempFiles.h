@@ -17,5 +17,5 @@ QString GetTempDirectory();
 QString MakeTimedTempFileName(const QString& Prefix);
 QString MakeTimedTempFileName(const QString& Prefix, const QTime& Time);
 
-// 2 to the power of bits per pixel times colour planes; 2147483647 above 31.
+// 2 to the power of bits per pixel times colour planes; 2147483647 from 31 up.
 int32_t GetScreenColourCount();

@@ -3,6 +3,7 @@
 #include "core/base/MvLegacyAssert.h"
 #include "core/base/PExceptX.h"
 #include "core/base/Qv.Types.WebExceptions.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,7 +116,7 @@ TEST(MvExcept, NamedMutexHeldInThisProcess)
 TEST(MvExcept, NamedMutexNameCannotLeaveTheTemporaryFolder)
 {
     const QString file = NamedMutexFileName(QStringLiteral("../../etc/x"));
-    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(QvOs::TempDir()).absoluteFilePath());
     EXPECT_NE(NamedMutexFileName(QStringLiteral("a/b")), NamedMutexFileName(QStringLiteral("a_b")));
 }
 
@@ -127,6 +128,7 @@ TEST(MvExcept, NamedMutexHeldByAnotherProcess)
     sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(sleeper.waitForStarted());
     QFile lock(NamedMutexFileName(name));
+    ASSERT_TRUE(QDir().mkpath(QvOs::TempDir()));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write(QByteArray::number(sleeper.processId()) + "\nsleep\n" +
                QSysInfo::machineHostName().toUtf8() + "\n");

@@ -94,6 +94,15 @@ TEST(FileSizes, BytesAndMegabytes)
     EXPECT_FLOAT_EQ(GetFileSizeMB(f), 3.0f);
     EXPECT_EQ(GetFileSizeBytes(QvTest::TempPath("none")), -1);
     EXPECT_EQ(GetFileSizeMB(QvTest::TempPath("none")), 0.0f);
+
+    // Sizes past 2 GiB keep all their bits; the file is sparse, so no disk space is used.
+    const QString big = QvTest::TempPath("big.bin");
+    const qint64 bigSize = (qint64(3) << 30) + 1;
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly) && bigFile.resize(bigSize));
+    bigFile.close();
+    EXPECT_EQ(GetFileSizeBytes(big), bigSize);
+    EXPECT_NEAR(GetFileSizeMB(big), 3072.0f, 0.01f);
 }
 
 TEST(FolderCopy, CopiesFilesButNeverTheEngineFileNorSpecialFiles)
@@ -141,7 +150,10 @@ TEST(FolderCopy, TreeKeepsSubFoldersThatRepeatTheSourceName)
     MakeFiles(src,
               {"top.txt", "a/one.txt", "a/data/two.txt", "a/DATA/b/three.txt", ".git/objects.txt"});
     const QString dst = QvTest::TempPath("Backup");
+    const QString current = QDir::currentPath();
     EXPECT_TRUE(CopyDirectoryTree(src, dst, true));
+    // Other threads may rely on relative paths while a tree is copied.
+    EXPECT_EQ(QDir::currentPath(), current);
     EXPECT_EQ(FilesBelow(dst),
               (std::set<QString>{"top.txt", "a/one.txt", "a/data/two.txt", "a/DATA/b/three.txt"}));
     EXPECT_EQ(FilesBelow(src).size(), 4u);

@@ -58,8 +58,8 @@ TEST(ColourCount, PowerOfTheDepthCappedAt31Bits)
         int Planes;
         int32_t Colours;
     };
-    const Case cases[] = {
-        {32, 1, 2147483647}, {16, 1, 65536}, {8, 1, 256}, {4, 4, 65536}, {31, 1, INT32_MIN}};
+    const Case cases[] = {{32, 1, 2147483647}, {16, 1, 65536},      {8, 1, 256},
+                          {4, 4, 65536},       {31, 1, 2147483647}, {30, 1, 1073741824}};
     for (const Case& c : cases) {
         QvOs::TScreenFacts facts;
         facts.BitsPerPixel = c.Bits;
