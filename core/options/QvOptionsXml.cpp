@@ -103,7 +103,8 @@ QString TQvOptionsXmlService::GetPath() const
 void TQvOptionsXmlService::SetPath(const QString& aPath)
 {
     QMutexLocker lock(&FLock);
-    if (fPath.compare(aPath, Qt::CaseInsensitive) == 0)
+    // Folder names that differ only in case are different folders on this file system.
+    if (fPath == aPath)
         return;
     fPath = aPath;
     fXml.reset();

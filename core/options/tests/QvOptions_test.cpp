@@ -443,6 +443,17 @@ TEST_F(OptionsXmlTest, UnchangedWritesDoNotSaveAndEmptyTextIsNotTheDefault)
     EXPECT_TRUE(QFileInfo::exists(Folder + "/QvOptions.xml"));
 }
 
+TEST_F(OptionsXmlTest, AnotherFolderInOtherLettersIsAnotherStore)
+{
+    auto store = Store();
+    store->Write("Suite", "A", "1", false);
+    store->SetPath(Folder.toUpper());
+    EXPECT_EQ(store->GetPath(), Folder.toUpper());
+    EXPECT_EQ(store->Get("Suite", "A", "none", false), "none");
+    store->SetPath(Folder);
+    EXPECT_EQ(store->Get("Suite", "A", "none", false), "1");
+}
+
 TEST_F(OptionsXmlTest, DatasetBlocksAreKeptApart)
 {
     const QUuid first = QUuid::fromString(QStringLiteral("{0a1b2c3d-0000-4000-8000-00000000abcd}"));
