@@ -33,6 +33,16 @@ void TMvNexusStoredRoutineBase::AddInputParam(const QString& aParamName, TFieldT
     Add(aParamName, aFieldType, TParamType::ptInput, aParamValue);
 }
 
+void TMvNexusStoredRoutineBase::AddInputParam(const QString& aParamName, TFieldType aFieldType)
+{
+    Add(aParamName, aFieldType, TParamType::ptInput, QVariant());
+}
+
+void TMvNexusStoredRoutineBase::AddOutputParam(const QString& aParamName, TFieldType aFieldType)
+{
+    Add(aParamName, aFieldType, TParamType::ptOutput, QVariant());
+}
+
 TMvRoutineParam& TMvNexusStoredRoutineBase::GetParam(const QString& aParamName)
 {
     for (auto& param : fParams)
@@ -85,16 +95,6 @@ void TMvNexusStoredProcedure::Add(const QString& aParamName, TFieldType aFieldTy
     AppendParam(aParamName, aFieldType, aParamType, aParamValue);
 }
 
-void TMvNexusStoredProcedure::AddInputParam(const QString& aParamName, TFieldType aFieldType)
-{
-    AppendParam(aParamName, aFieldType, TParamType::ptInput, QVariant());
-}
-
-void TMvNexusStoredProcedure::AddOutputParam(const QString& aParamName, TFieldType aFieldType)
-{
-    AppendParam(aParamName, aFieldType, TParamType::ptOutput, QVariant());
-}
-
 void TMvNexusStoredProcedure::Clear()
 {
     fParams.clear();
@@ -138,16 +138,6 @@ void TMvNexusStoredFunction::Add(const QString& aParamName, TFieldType aFieldTyp
 {
     AppendParam(aParamName, aFieldType, aParamType, aParamValue);
     fQueryText.clear();
-}
-
-void TMvNexusStoredFunction::AddInputParam(const QString& aParamName, TFieldType aFieldType)
-{
-    Add(aParamName, aFieldType, TParamType::ptInput, QVariant());
-}
-
-void TMvNexusStoredFunction::AddOutputParam(const QString& aParamName, TFieldType aFieldType)
-{
-    Add(aParamName, aFieldType, TParamType::ptOutput, QVariant());
 }
 
 void TMvNexusStoredFunction::Clear()

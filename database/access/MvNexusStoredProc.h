@@ -35,6 +35,9 @@ public:
     void Write(const QString& aParamName, const QVariant& aValue) override;
     void AddInputParam(const QString& aParamName, TFieldType aFieldType,
                        const QVariant& aParamValue) override;
+    // Declared without a value, through Add, so that each runner's own bookkeeping applies.
+    void AddInputParam(const QString& aParamName, TFieldType aFieldType) override;
+    void AddOutputParam(const QString& aParamName, TFieldType aFieldType) override;
 
     // The parameter of that name; raises "Parameter '%s' not found".
     virtual TMvRoutineParam& GetParam(const QString& aParamName);
@@ -70,9 +73,6 @@ public:
     void SetRoutineName(const QString& aName) override { fProcName = aName; }
     void Add(const QString& aParamName, TFieldType aFieldType, TParamType aParamType,
              const QVariant& aParamValue) override;
-    using TMvNexusStoredRoutineBase::AddInputParam;
-    void AddInputParam(const QString& aParamName, TFieldType aFieldType) override;
-    void AddOutputParam(const QString& aParamName, TFieldType aFieldType) override;
     void Clear() override;
     // Runs the procedure; rows it returns are read by opening Dataset afterwards.
     void Run() override;
@@ -97,9 +97,6 @@ public:
     void SetRoutineName(const QString& aName) override;
     void Add(const QString& aParamName, TFieldType aFieldType, TParamType aParamType,
              const QVariant& aParamValue) override;
-    using TMvNexusStoredRoutineBase::AddInputParam;
-    void AddInputParam(const QString& aParamName, TFieldType aFieldType) override;
-    void AddOutputParam(const QString& aParamName, TFieldType aFieldType) override;
     void Clear() override;
     // Builds the call when the signature changed since the last run, then opens the rows.
     void Run() override;

@@ -71,6 +71,14 @@ TEST(TMvNexusStoredFunction, CallTextFollowsTheSignature)
     EXPECT_EQ(withArgs.QueryText(), "Fin_Cat_GetSubs(:aCatID,:aFlag)");
     withArgs.Clear();
     EXPECT_EQ(withArgs.QueryText(), "");
+
+    // Declarations without a value change the call just the same.
+    withArgs.AddOutputParam("aOut", TFieldType::ftInteger);
+    EXPECT_THROW(withArgs.Run(), EDbError);
+    EXPECT_EQ(withArgs.QueryText(), "Fin_Cat_GetSubs(:aOut)");
+    withArgs.AddInputParam("aIn", TFieldType::ftInteger);
+    EXPECT_EQ(withArgs.QueryText(), "");
+    EXPECT_TRUE(withArgs.Read("aIn").isNull());
 }
 
 TEST_P(StoredRoutineTest, FunctionRowsWithAndWithoutOrdering)
