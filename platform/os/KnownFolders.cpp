@@ -63,7 +63,13 @@ QString DocumentsDir()
 
 QString TempDir()
 {
-    return BelowHomeOr("temp", QStandardPaths::TempLocation);
+    const QString root = HomeRoot();
+    if (!root.isEmpty())
+        return root + "/temp";
+    // The system's temporary folder is shared by every user; this one lies in the user's own
+    // home, as the per-user temporary folder of other systems does.
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
+           "/qv-temp";
 }
 
 QString ConfigDir()

@@ -16,7 +16,7 @@ QString LocalAppDataDir();
 QString CommonAppDataDir();
 // The user's documents.
 QString DocumentsDir();
-// The user's temporary folder.
+// The user's temporary folder, private to the user (not the shared system folder).
 QString TempDir();
 // Where the per-user key-value store lives.
 QString ConfigDir();

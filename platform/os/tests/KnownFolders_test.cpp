@@ -37,12 +37,15 @@ TEST(KnownFolders, WithoutQvHomeTheFoldersFollowXdg)
     const QString roaming = QvOs::RoamingAppDataDir();
     const QString local = QvOs::LocalAppDataDir();
     const QString common = QvOs::CommonAppDataDir();
+    const QString temp = QvOs::TempDir();
     qputenv("QV_HOME", saved);
     // The test main points the XDG folders into a folder of the run's own.
     EXPECT_EQ(roaming, QDir::cleanPath(qEnvironmentVariable("XDG_CONFIG_HOME")));
     EXPECT_EQ(local, QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")));
     EXPECT_FALSE(common.isEmpty());
     EXPECT_NE(common, local);
+    // Never the system's shared temporary folder.
+    EXPECT_EQ(temp, QDir::cleanPath(qEnvironmentVariable("XDG_CACHE_HOME")) + "/qv-temp");
 }
 
 TEST(KnownFolders, ProgramFolderIsTheExecutablesFolder)
