@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -107,7 +108,12 @@ bool TMvTemplateDataset::VerifyPassword(const QByteArray& password, const QStrin
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations <= 0)
         return false;
-    return HashPassword(password, QByteArray::fromHex(parts[2].toLatin1()), iterations) == stored;
+    // Compared in constant time, so that the time taken tells nothing about the stored hash.
+    const QByteArray computed =
+        HashPassword(password, QByteArray::fromHex(parts[2].toLatin1()), iterations).toLatin1();
+    const QByteArray expected = stored.toLatin1();
+    return computed.size() == expected.size() &&
+           CRYPTO_memcmp(computed.constData(), expected.constData(), size_t(computed.size())) == 0;
 }
 
 void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFile,

@@ -31,7 +31,7 @@ VALUES (56, 'Exclusive Dataset Access', 0, 1, 4);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (65, 'Note Tags', 1, 1, 5);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
-VALUES (70, 'Properties', 1, 1, 6);
+VALUES (70, 'Allowed Properties', 1, 1, 6);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (73, 'Bank Feeds', 0, 1, 7);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")

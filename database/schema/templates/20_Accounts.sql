@@ -108,3 +108,8 @@ INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (28, 'Non Operati
 INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (29, 'Capital & Development');
 INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (30, 'Equity');
 INSERT INTO "CategGrp" ("Category Group", "Group Name") VALUES (31, 'Fund Transfers');
+
+-- The enterprise type that the data upgrade moves the enterprises of the older hay type
+-- "20.10" to; the upgrade looks for it in the enterprise types it copies from here.
+INSERT INTO "EnterpriType" ("Season_Type", "TableType", "AccountType", "Parent_ID", "ID", "Comment", "Description")
+VALUES (0, 0, 0, '20.10', '20.10.10', 'Unallocated Hay', '');

@@ -79,6 +79,8 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         EXPECT_EQ(Count(db, "CategGrp"), 30);
         EXPECT_EQ(Count(db, "AccessItem", "\"AccessItemID\" IN (1, 91)"), 2);
         EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 9);
+        EXPECT_EQ(Count(db, "AStat", "\"ActivityStatusID\" IN (1, 2, 3)"), 3);
+        EXPECT_EQ(Count(db, "EnterpriType", "\"ID\" = '20.10.10'"), 1);
         QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
         ASSERT_TRUE(admin.next());
         const QString stored = admin.value(0).toString();
@@ -99,8 +101,10 @@ TEST(MvSchemaBuilder, ImmutableTablesAreReplacedAndOtherPrepopulatedTablesKept)
     auto check = [](TDbDatabase& db) {
         CreateMissingDictionaryTables(db, nullptr, QString());
         RunSql(db, "DELETE FROM {MeasType} WHERE {Measurement Type ID} = 11");
+        TDbFieldDef flag;
+        flag.Type = TDbFieldType::ftBoolean;
         RunSql(db, "INSERT INTO {User} ({UserName}, {IsEnabled}) VALUES ('Jo', ?)",
-               {db.Dialect().ToStored(TDbFieldDef{"b", TDbFieldType::ftBoolean}, true)});
+               {db.Dialect().ToStored(flag, true)});
         RunSql(db, "DELETE FROM {MoveType} WHERE {Movement Type ID} = 32");
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Count(db, "MeasType", "\"Measurement Type ID\" = 11"), 1);

@@ -187,6 +187,8 @@ const QList<TCase>& Cases()
                         {{"NoteTagID", tag}, {"Name", QString("T%1").arg(tag)}, {"Module", 1}});
                  Insert(db, "PNotesTagsLink", {{"NoteID", 1}, {"NoteTagID", tag}});
              }
+             EXPECT_THROW(Insert(db, "PNotesTagsLink", {{"NoteID", 1}, {"NoteTagID", 2}}), EDbError)
+                 << "a note carries a tag once";
              Insert(db, "PNoteDataText", {{"NoteID", 1}});
              RunSql(db, "DELETE FROM {PNotesTagsLink} WHERE {NoteTagID} = 1");
              EXPECT_EQ(Count(db, "PNotes"), 1);
@@ -196,6 +198,22 @@ const QList<TCase>& Cases()
              EXPECT_EQ(Count(db, "PNotesTagsLink"), 0);
              EXPECT_EQ(Count(db, "PNoteDataText"), 0);
              EXPECT_EQ(Count(db, "PNoteTags"), 2);
+         }},
+        {"a user's new id reaches its dashboards and start-up values; all go with the user",
+         {"User", "Dashboards", "QvStart", "AppOptions", "PNotes"},
+         [](TDbDatabase& db) {
+             Insert(db, "User", {{"UserID", 1}, {"UserName", "ann"}, {"IsEnabled", true}});
+             Insert(db, "Dashboards", {{"Name", "Farm"}, {"OwnerID", 1}, {"Shared", false}});
+             Insert(db, "QvStart", {{"Section", "S"}, {"Name", "N"}, {"UserID", 1}});
+             RunSql(db, "UPDATE {User} SET {UserID} = 2");
+             // The options only go with the user; a new id does not reach them.
+             Insert(db, "AppOptions", {{"Name", "N"}, {"Value", "V"}, {"UserId", 2}});
+             EXPECT_EQ(Count(db, "Dashboards", "\"OwnerID\" = 2"), 1);
+             EXPECT_EQ(Count(db, "QvStart", "\"UserID\" = 2"), 1);
+             RunSql(db, "DELETE FROM {User}");
+             EXPECT_EQ(Count(db, "Dashboards"), 0);
+             EXPECT_EQ(Count(db, "QvStart"), 0);
+             EXPECT_EQ(Count(db, "AppOptions"), 0);
          }},
     };
     return cases;
