@@ -101,8 +101,26 @@ void TDbDatabase::SetAliasPath(const QString& path)
     FAliasPath = path;
 }
 
+void TDbDatabase::SetDatabaseFile(const QString& path)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the file of an open database"),
+                       DbErrorCode::BadState);
+    FDatabaseFile = path;
+}
+
+void TDbDatabase::SetReadOnly(bool value)
+{
+    if (FActive)
+        throw EDbError(QStringLiteral("Cannot change the access mode of an open database"),
+                       DbErrorCode::BadState);
+    FReadOnly = value;
+}
+
 QString TDbDatabase::DataFolder() const
 {
+    if (!FDatabaseFile.isEmpty())
+        return QFileInfo(FDatabaseFile).absolutePath();
     return FAliasPath.isEmpty() ? FSession->GetAliasPath(FAliasName) : FAliasPath;
 }
 
@@ -155,7 +173,12 @@ void TDbDatabase::Open()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(
             embedded ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), FConnectionId);
-        if (embedded) {
+        if (embedded && !FDatabaseFile.isEmpty()) {
+            if (!QFileInfo(FDatabaseFile).isFile())
+                failure = QStringLiteral("Database file not found: %1").arg(FDatabaseFile);
+            else
+                db.setDatabaseName(FDatabaseFile);
+        } else if (embedded) {
             const QString folder = DataFolder();
             if (folder.isEmpty() || !QFileInfo(folder).isDir())
                 failure = QStringLiteral("Data folder not found: %1").arg(folder);
@@ -174,6 +197,8 @@ void TDbDatabase::Open()
             db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
                                      .arg(server.ApplicationName));
         }
+        if (embedded && FReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (failure.isEmpty() && !db.open())
             failure = db.lastError().text();
     }
@@ -230,6 +255,8 @@ void TDbDatabase::ConfigureConnection()
                                     TDbDialect::CaseInsensitiveCollation().toLatin1().constData(),
                                     SQLITE_UTF16, nullptr, CompareIgnoringCase, nullptr);
         ApplyWait(EffectiveTimeOut());
+        if (FReadOnly)
+            return; // the file keeps the journal mode it was written with
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         QSqlQuery mode = Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         if (!mode.next() ||
@@ -250,11 +277,15 @@ void TDbDatabase::ConfigureConnection()
             Execute(QStringLiteral("SET TIME ZONE 'UTC'"));
         }
         ApplyWait(EffectiveTimeOut());
+        if (FReadOnly)
+            Execute(QStringLiteral("SET default_transaction_read_only = on"));
     }
 }
 
 void TDbDatabase::EnsureCatalogue()
 {
+    if (FReadOnly)
+        return;
     if (ServerMode() == TDbServerMode::smEmbedded) {
         for (const char* sql : CatalogueSqlite)
             Execute(QString::fromLatin1(sql));
@@ -281,7 +312,7 @@ void TDbDatabase::Close()
         FTransactionDepth = 0;
     }
     FLocks.reset();
-    FDefinitions.clear();
+    ForgetCatalogue();
     {
         std::lock_guard lock(LiveMutex);
         LiveConnections.erase(FConnectionId);
@@ -304,8 +335,9 @@ void TDbDatabase::StartTransaction()
 {
     RequireActive();
     if (FTransactionDepth == 0)
-        Execute(ServerMode() == TDbServerMode::smEmbedded ? QStringLiteral("BEGIN IMMEDIATE")
-                                                          : QStringLiteral("BEGIN"));
+        Execute(ServerMode() == TDbServerMode::smEmbedded && !FReadOnly
+                    ? QStringLiteral("BEGIN IMMEDIATE")
+                    : QStringLiteral("BEGIN"));
     else
         Execute(QStringLiteral("SAVEPOINT qv_sp%1").arg(FTransactionDepth));
     ++FTransactionDepth;
@@ -338,7 +370,8 @@ void TDbDatabase::Rollback()
         Execute(QStringLiteral("ROLLBACK TO SAVEPOINT qv_sp%1").arg(FTransactionDepth));
         Execute(QStringLiteral("RELEASE SAVEPOINT qv_sp%1").arg(FTransactionDepth));
     }
-    FDefinitions.clear();
+    // Tables made or dropped inside the transaction are undone with it.
+    ForgetCatalogue();
 }
 
 void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAttempts)
@@ -363,21 +396,57 @@ void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAtt
 QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, bool forwardOnly)
 {
     RequireActive();
+    const QString statement = Dialect().EngineSql(sql);
     QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
     q.setForwardOnly(forwardOnly);
     // Statements without values run as they are: the server prepares no utility statements.
     if (values.isEmpty()) {
-        if (!q.exec(sql))
+        if (!q.exec(statement))
             RaiseError(q.lastError(), sql);
-        return q;
+    } else {
+        if (!q.prepare(statement))
+            RaiseError(q.lastError(), sql);
+        for (const auto& value : values)
+            q.addBindValue(value);
+        if (!q.exec())
+            RaiseError(q.lastError(), sql);
     }
-    if (!q.prepare(sql))
-        RaiseError(q.lastError(), sql);
-    for (const auto& value : values)
-        q.addBindValue(value);
-    if (!q.exec())
-        RaiseError(q.lastError(), sql);
+    if (ChangesCatalogue(statement))
+        ForgetCatalogue();
     return q;
+}
+
+void TDbDatabase::ExecuteBatch(const QString& sql)
+{
+    RequireActive();
+    const QString statements = Dialect().EngineSql(sql);
+    TDbTransaction t(*this);
+    if (ServerMode() == TDbServerMode::smRemote) {
+        // The server's driver reports the outcome of the first statement of a text only.
+        for (const QString& statement : Dialect().SplitStatements(statements))
+            Execute(statement);
+    } else {
+        char* error = nullptr;
+        sqlite3* handle = SqliteHandle(Connection());
+        const int rc =
+            sqlite3_exec(handle, statements.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString text = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        if (rc != SQLITE_OK)
+            RaiseError(QSqlError(text, text, QSqlError::StatementError,
+                                 QString::number(sqlite3_extended_errcode(handle))),
+                       sql);
+    }
+    t.Commit();
+    ForgetCatalogue();
+}
+
+bool TDbDatabase::ChangesCatalogue(const QString& sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(6);
+    return head.compare(QLatin1String("CREATE"), Qt::CaseInsensitive) == 0 ||
+           head.left(4).compare(QLatin1String("DROP"), Qt::CaseInsensitive) == 0 ||
+           head.left(5).compare(QLatin1String("ALTER"), Qt::CaseInsensitive) == 0;
 }
 
 void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) const
@@ -397,18 +466,45 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
 QString TDbDatabase::ResolveTableName(const QString& name)
 {
     RequireActive();
-    QSqlQuery q =
-        ServerMode() == TDbServerMode::smEmbedded
-            ? Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                     "name = ? COLLATE NOCASE"),
-                      {name})
-            : Execute(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
-                                     "current_schema() AND lower(tablename) = lower(?)"),
-                      {name});
-    if (!q.next())
+    // A schema build resolves names thousands of times: the names come from memory, and the
+    // catalogue is read again only when a name is not there (another connection may have made
+    // the table since).
+    bool fresh = false;
+    if (!FTableNamesLoaded) {
+        LoadTableNames();
+        fresh = true;
+    }
+    auto found = FTableNames.constFind(name.toLower());
+    if (found == FTableNames.constEnd() && !fresh) {
+        LoadTableNames();
+        found = FTableNames.constFind(name.toLower());
+    }
+    if (found == FTableNames.constEnd())
         throw EDbMissingTable(QStringLiteral("Table not found: %1").arg(name),
                               DbErrorCode::MissingTable);
-    return q.value(0).toString();
+    return *found;
+}
+
+void TDbDatabase::LoadTableNames()
+{
+    QSqlQuery q =
+        ServerMode() == TDbServerMode::smEmbedded
+            ? Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))
+            : Execute(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                     "current_schema()"));
+    FTableNames.clear();
+    while (q.next()) {
+        const QString actual = q.value(0).toString();
+        FTableNames.insert(actual.toLower(), actual);
+    }
+    FTableNamesLoaded = true;
+}
+
+void TDbDatabase::ForgetCatalogue()
+{
+    FTableNames.clear();
+    FTableNamesLoaded = false;
+    FDefinitions.clear();
 }
 
 bool TDbDatabase::TableExists(const QString& name)
@@ -451,10 +547,12 @@ void TDbDatabase::CreateTable(const TDbTableDef& def, bool overwrite)
     }
     for (const auto& sql : Dialect().CreateTableSql(def))
         Execute(sql);
+    // A definition left by a table dropped outside the layer describes nothing any more.
+    Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {def.TableName.toLower()});
     Execute(QStringLiteral("INSERT INTO __qv_tabledefs (name, definition) VALUES (?, ?)"),
             {def.TableName.toLower(), def.ToJson()});
     t.Commit();
-    FDefinitions.remove(def.TableName.toLower());
+    ForgetCatalogue();
 }
 
 void TDbDatabase::DeleteTable(const QString& name)
@@ -465,7 +563,7 @@ void TDbDatabase::DeleteTable(const QString& name)
         Execute(sql);
     Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {actual.toLower()});
     t.Commit();
-    FDefinitions.remove(actual.toLower());
+    ForgetCatalogue();
 }
 
 void TDbDatabase::EmptyTable(const QString& name)

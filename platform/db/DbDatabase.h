@@ -40,6 +40,14 @@ public:
     void SetAliasPath(const QString& path);
     // Embedded: the folder that holds the dataset file (alias path, else the alias's path).
     QString DataFolder() const;
+    // Embedded: a database file to open in place of the data folder's dataset file (a
+    // template dataset, for one); it must exist.
+    QString DatabaseFile() const { return FDatabaseFile; }
+    void SetDatabaseFile(const QString& path);
+    // A read-only database changes nothing, not even the lock table: its tables refuse
+    // changes and it takes no locks (the file may sit in a folder the user cannot write).
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
 
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int ms);
@@ -85,6 +93,9 @@ public:
     // Statements. Every value is bound; names reach SQL text only through QuoteName after they
     // were resolved against the catalogue.
     QSqlQuery Execute(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
+    // Several statements separated by ";", without values (DDL scripts), run in order as one
+    // transaction (a savepoint inside an enclosing one): a failure undoes the whole batch.
+    void ExecuteBatch(const QString& sql);
     QString QuoteName(const QString& name) const;
     const TDbDialect& Dialect() const;
     QSqlDatabase Connection() const;
@@ -102,10 +113,16 @@ private:
     void ConfigureConnection();
     void EnsureCatalogue();
     void RequireActive() const;
+    void LoadTableNames();
+    static bool ChangesCatalogue(const QString& sql);
+    // Drops what is known of the catalogue, after this connection changed it.
+    void ForgetCatalogue();
 
     std::shared_ptr<TDbSession> FSession;
     QString FAliasName;
     QString FAliasPath;
+    QString FDatabaseFile;
+    bool FReadOnly = false;
     int FTimeOut = -1; // negative: the session's
     bool FExclusive = false;
     bool FFailSafe = false;
@@ -115,4 +132,6 @@ private:
     std::unique_ptr<TDbDialect> FDialect;
     std::unique_ptr<TDbLockManager> FLocks;
     QHash<QString, TDbTableDef> FDefinitions; // lower-case name -> definition
+    QHash<QString, QString> FTableNames;      // lower-case name -> name as the engine spells it
+    bool FTableNamesLoaded = false;
 };

@@ -541,3 +541,157 @@ QStringList TDbDialect::DropTableSql(const QString& tableName) const
                    .arg(Literal(tableName.toLower()));
     return sql;
 }
+
+namespace {
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The index after a quoted run that starts at from (an opening quote); a doubled quote is one
+// quote inside it.
+qsizetype SkipQuoted(const QString& sql, qsizetype from)
+{
+    const QChar quote = sql.at(from);
+    qsizetype i = from + 1;
+    while (i < sql.size()) {
+        if (sql.at(i) == quote) {
+            if (i + 1 < sql.size() && sql.at(i + 1) == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
+// The end of a text, quoted name or comment that starts at from, or from itself when none
+// does; with dollarQuotes, also of the server's $tag$...$tag$ texts.
+qsizetype SkipNonCode(const QString& sql, qsizetype from, bool dollarQuotes)
+{
+    const QChar c = sql.at(from);
+    const QChar next = from + 1 < sql.size() ? sql.at(from + 1) : QChar();
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        return SkipQuoted(sql, from);
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        const qsizetype end = sql.indexOf(QLatin1Char('\n'), from);
+        return end < 0 ? sql.size() : end;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        const qsizetype end = sql.indexOf(QLatin1String("*/"), from + 2);
+        return end < 0 ? sql.size() : end + 2;
+    }
+    if (dollarQuotes && c == QLatin1Char('$') &&
+        (from == 0 || !sql.at(from - 1).isLetterOrNumber())) {
+        qsizetype tagEnd = from + 1;
+        while (tagEnd < sql.size() &&
+               (sql.at(tagEnd).isLetter() || sql.at(tagEnd) == QLatin1Char('_')))
+            ++tagEnd;
+        if (tagEnd < sql.size() && sql.at(tagEnd) == QLatin1Char('$')) {
+            const QString tag = sql.mid(from, tagEnd - from + 1);
+            const qsizetype end = sql.indexOf(tag, tagEnd + 1);
+            return end < 0 ? sql.size() : end + tag.size();
+        }
+    }
+    return from;
+}
+
+// A typed date literal's text in the stored form of dates: a date alone (midnight without a
+// fraction, as the day-bound helpers write it) compares with date fields as their own texts
+// do, and any other time with date-time fields. Empty when the text is no date.
+QString StoredDateLiteral(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    const QString day = date.toString(Qt::ISODate);
+    const QString rest = trimmed.mid(10);
+    if (rest.isEmpty() || rest == QLatin1String(" 00:00:00") || rest == QLatin1String("T00:00:00"))
+        return day;
+    if (rest.at(0) != QLatin1Char(' ') && rest.at(0) != QLatin1Char('T'))
+        return {};
+    QTime time = QTime::fromString(rest.mid(1), QStringLiteral("HH:mm:ss.zzz"));
+    if (!time.isValid())
+        time = QTime::fromString(rest.mid(1), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        return {};
+    return day + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+} // namespace
+
+QString TDbDialect::EngineSql(const QString& sql) const
+{
+    if (!Embedded() || !sql.contains(QLatin1Char('\'')) ||
+        (!sql.contains(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) &&
+         !sql.contains(QLatin1String("DATE"), Qt::CaseInsensitive)))
+        return sql;
+    QString result;
+    result.reserve(sql.size());
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const qsizetype skipped = SkipNonCode(sql, i, false);
+        if (skipped > i) {
+            result += QStringView(sql).mid(i, skipped - i);
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (!IsWordChar(c)) {
+            result += c;
+            ++i;
+            continue;
+        }
+        qsizetype wordEnd = i;
+        while (wordEnd < sql.size() && IsWordChar(sql.at(wordEnd)))
+            ++wordEnd;
+        const QStringView word = QStringView(sql).mid(i, wordEnd - i);
+        qsizetype quote = wordEnd;
+        while (quote < sql.size() && sql.at(quote).isSpace())
+            ++quote;
+        if ((word.compare(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) == 0 ||
+             word.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0) &&
+            quote < sql.size() && sql.at(quote) == QLatin1Char('\'')) {
+            const qsizetype end = SkipQuoted(sql, quote);
+            const QString stored = StoredDateLiteral(sql.mid(quote + 1, end - quote - 2));
+            if (!stored.isEmpty()) {
+                result += QLatin1Char('\'') + stored + QLatin1Char('\'');
+                i = end;
+                continue;
+            }
+        }
+        result += word;
+        i = wordEnd;
+    }
+    return result;
+}
+
+QStringList TDbDialect::SplitStatements(const QString& sql) const
+{
+    QStringList statements;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    auto take = [&](qsizetype end) {
+        const QString statement = sql.mid(start, end - start).trimmed();
+        if (!statement.isEmpty())
+            statements << statement;
+    };
+    while (i < sql.size()) {
+        const qsizetype skipped = SkipNonCode(sql, i, !Embedded());
+        if (skipped > i) {
+            i = skipped;
+            continue;
+        }
+        if (sql.at(i) == QLatin1Char(';')) {
+            take(i);
+            start = i + 1;
+        }
+        ++i;
+    }
+    take(sql.size());
+    return statements;
+}

@@ -38,6 +38,16 @@ public:
     QVariant ToStored(const TDbFieldDef& field, const QVariant& value) const;
     QVariant FromStored(const TDbFieldDef& field, const QVariant& value) const;
 
+    // A statement as the engine reads it. SQLite knows no typed date literals (TIMESTAMP'...',
+    // DATE'...'), which statements built for both engines carry: embedded, they become texts in
+    // the stored form of dates and date-times, so that they compare with stored values as the
+    // server compares them. Quoted texts, quoted names and comments are left as they are.
+    QString EngineSql(const QString& sql) const;
+    // The statements of a script, split at the semicolons outside texts, quoted names,
+    // comments and (server) dollar-quoted bodies. Bodies of SQLite triggers are not told apart:
+    // the embedded engine runs scripts itself.
+    QStringList SplitStatements(const QString& sql) const;
+
     // The engine's default of a field, for rows inserted without it; empty when none.
     QString DefaultSql(const TDbFieldDef& field) const;
 

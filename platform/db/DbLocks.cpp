@@ -401,8 +401,29 @@ bool TDbLockManager::Lock(const QString& table, TDbLockKind kind, qint64 rowId, 
     }
 }
 
+namespace {
+
+// A read-only connection can write no lock rows and changes nothing a lock would guard: it
+// reads what was committed, as any reader does.
+class TReadOnlyLockManager : public TDbLockManager
+{
+public:
+    using TDbLockManager::TDbLockManager;
+    bool TryLock(const QString&, TDbLockKind kind, qint64) override
+    {
+        return kind != TDbLockKind::lkRecord && kind != TDbLockKind::lkTableWrite;
+    }
+    void Unlock(const QString&, TDbLockKind, qint64) override {}
+    bool HeldByOther(const QString&, TDbLockKind, qint64) override { return false; }
+    void ReleaseAll() override {}
+};
+
+} // namespace
+
 std::unique_ptr<TDbLockManager> TDbLockManager::Create(TDbDatabase& db)
 {
+    if (db.ReadOnly() && db.ServerMode() == TDbServerMode::smEmbedded)
+        return std::make_unique<TReadOnlyLockManager>(db);
     if (db.ServerMode() == TDbServerMode::smEmbedded)
         return std::make_unique<TSqliteLockManager>(db);
     return std::make_unique<TPgLockManager>(db);

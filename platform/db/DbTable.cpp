@@ -89,7 +89,7 @@ void TDbTable::RequireBrowse() const
 void TDbTable::RequireWritable() const
 {
     RequireActive();
-    if (FReadOnly)
+    if (FReadOnly || FDb->ReadOnly())
         throw EDbError(QStringLiteral("Cannot modify a read-only dataset"), DbErrorCode::ReadOnly);
 }
 

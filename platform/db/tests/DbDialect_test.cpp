@@ -149,3 +149,49 @@ TEST(DbDialect, DefinitionsAreValidated)
 }
 
 } // namespace
+
+namespace {
+
+// What SQLite is given for the typed date literals of statements written for both engines.
+TEST(DbDialect, TypedDateLiteralsBecomeStoredTextsForSqliteOnly)
+{
+    const TDbDialect sqlite(TDbServerMode::smEmbedded);
+    const struct
+    {
+        const char* Sql;
+        const char* Sqlite;
+    } cases[] = {
+        {"x = TIMESTAMP'2023-07-01 14:05:09.250'", "x = '2023-07-01T14:05:09.250'"},
+        {"x = TIMESTAMP'2023-07-01 14:05:09'", "x = '2023-07-01T14:05:09.000'"},
+        {"x = TIMESTAMP'2023-07-01 00:00:00'", "x = '2023-07-01'"},
+        {"x = TIMESTAMP'2023-07-01 00:00:00.000'", "x = '2023-07-01T00:00:00.000'"},
+        {"x = timestamp  '2023-07-01 23:59:59'", "x = '2023-07-01T23:59:59.000'"},
+        {"x = DATE'2023-07-01'", "x = '2023-07-01'"},
+        {"x = 'TIMESTAMP''2023-07-01 00:00:00'''", "x = 'TIMESTAMP''2023-07-01 00:00:00'''"},
+        {"\"TIMESTAMP\" = '2023-07-01'", "\"TIMESTAMP\" = '2023-07-01'"},
+        {"x = MYTIMESTAMP'2023-07-01'", "x = MYTIMESTAMP'2023-07-01'"},
+        {"x = TIMESTAMP'not a date' -- TIMESTAMP'2023-07-01'",
+         "x = TIMESTAMP'not a date' -- TIMESTAMP'2023-07-01'"},
+        {"UPDATE t SET d = NULL", "UPDATE t SET d = NULL"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sqlite.EngineSql(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Sqlite)) << c.Sql;
+        EXPECT_EQ(TDbDialect(TDbServerMode::smRemote).EngineSql(QString::fromUtf8(c.Sql)),
+                  QString::fromUtf8(c.Sql));
+    }
+}
+
+TEST(DbDialect, ScriptsSplitOutsideTextsCommentsAndBodies)
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE \"a;b\" (x TEXT DEFAULT ';'); -- one; two\n"
+        "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $f$ BEGIN RETURN 1; END $f$;\n"
+        "/* ; */ SELECT 2;;  ");
+    EXPECT_EQ(TDbDialect(TDbServerMode::smRemote).SplitStatements(script),
+              QStringList({"CREATE TABLE \"a;b\" (x TEXT DEFAULT ';')",
+                           "-- one; two\nCREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $f$ "
+                           "BEGIN RETURN 1; END $f$",
+                           "/* ; */ SELECT 2"}));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "DbTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class DbStatements : public DbEngineTest
+{
+protected:
+    int Count(TDbDatabase& db, const QString& sql)
+    {
+        QSqlQuery q = db.Execute(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+// Names are resolved from memory, yet a table another connection made is found and one this
+// connection dropped by a plain statement is gone.
+TEST_P(DbStatements, CatalogueNamesFollowChangesOfEveryConnection)
+{
+    EXPECT_FALSE(FDb->TableExists("Later"));
+    auto other = Connect();
+    TDbTableDef def;
+    def.TableName = "Later";
+    def.Fields = {Field("A", TDbFieldType::ftInt32)};
+    other->CreateTable(def);
+    EXPECT_EQ(FDb->ResolveTableName("LATER"), "Later");
+
+    FDb->Execute(QStringLiteral("DROP TABLE %1").arg(FDb->QuoteName("Later")));
+    EXPECT_FALSE(FDb->TableExists("Later"));
+    EXPECT_THROW(FDb->ResolveTableName("Later"), EDbMissingTable);
+
+    {
+        TDbTransaction t(*FDb);
+        FDb->CreateTable(def);
+        EXPECT_TRUE(FDb->TableExists("Later"));
+    }
+    EXPECT_FALSE(FDb->TableExists("Later"));
+}
+
+// Typed date literals, as the SQL date helpers write them, select the same rows on both
+// engines, from date and from date-time fields.
+TEST_P(DbStatements, TypedDateLiteralsCompareAsOnTheServer)
+{
+    TDbTableDef def;
+    def.TableName = "Events";
+    def.Fields = {Field("Day", TDbFieldType::ftDate), Field("At", TDbFieldType::ftDateTime),
+                  Field("Note", TDbFieldType::ftShortString, 60)};
+    FDb->CreateTable(def);
+    TDbTable t(FDb.get());
+    t.SetTableName("Events");
+    t.Open();
+    const struct
+    {
+        QDate Day;
+        QDateTime At;
+    } rows[] = {
+        {{2024, 2, 28}, {{2024, 2, 28}, {23, 59, 59}}},
+        {{2024, 2, 29}, {{2024, 2, 29}, {0, 0}}},
+        {{2024, 2, 29}, {{2024, 2, 29}, {14, 5, 9, 250}}},
+        {{2024, 3, 1}, {{2024, 3, 1}, {0, 0}}},
+    };
+    for (const auto& row : rows) {
+        t.Append();
+        t.FieldByName("Day").SetAsDate(row.Day);
+        t.FieldByName("At").SetAsDateTime(row.At);
+        t.FieldByName("Note").SetAsString("TIMESTAMP'2024-02-29 00:00:00' stays text");
+        t.Post();
+    }
+    const struct
+    {
+        const char* Where;
+        int Expected;
+    } cases[] = {
+        {R"("Day" BETWEEN TIMESTAMP'2024-02-29 00:00:00' and TIMESTAMP'2024-02-29 23:59:59')", 2},
+        {R"("At" BETWEEN TIMESTAMP'2024-02-29 00:00:00' and TIMESTAMP'2024-02-29 23:59:59')", 2},
+        {R"("Day" >= TIMESTAMP'2024-02-29 00:00:00')", 3},
+        {R"("At" >= TIMESTAMP'2024-02-29 00:00:00')", 3},
+        {R"("Day" <= TIMESTAMP'2024-02-29 23:59:59')", 3},
+        {R"("At" <= TIMESTAMP'2024-02-29 23:59:59')", 3},
+        {R"("Day" = TIMESTAMP'2024-02-29 00:00:00')", 2},
+        {R"("At" = TIMESTAMP'2024-02-29 14:05:09.250')", 1},
+        {R"("At" < timestamp '2024-02-29 14:05:09.250')", 2},
+        {R"("Day" = DATE'2024-03-01')", 1},
+        {R"("Note" = 'TIMESTAMP''2024-02-29 00:00:00'' stays text')", 4},
+        {R"("Note" = 'TIMESTAMP''2024-02-29 00:00:00'' stays text' /* TIMESTAMP'x' */)", 4},
+        {R"("Note" = 'TIMESTAMP'||'''2024-02-29 00:00:00'' stays text')", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Count(*FDb, QStringLiteral("SELECT COUNT(*) FROM \"Events\" WHERE ") + c.Where),
+                  c.Expected)
+            << c.Where;
+
+    FDb->Execute(R"(UPDATE "Events" SET "At" = TIMESTAMP'2025-01-02 03:04:05.006' WHERE "Day" = )"
+                 R"(TIMESTAMP'2024-03-01 00:00:00')");
+    t.Refresh();
+    t.Last();
+    EXPECT_EQ(t.FieldByName("At").AsDateTime(), QDateTime({2025, 1, 2}, {3, 4, 5, 6}));
+}
+
+TEST_P(DbStatements, BatchRunsAllOrNothing)
+{
+    FDb->ExecuteBatch(R"(CREATE TABLE "B1" (a INTEGER); INSERT INTO "B1" VALUES (1);
+                         INSERT INTO "B1" VALUES (2); CREATE TABLE "B2" (b INTEGER);)");
+    EXPECT_EQ(Count(*FDb, R"(SELECT SUM(a) FROM "B1")"), 3);
+    EXPECT_TRUE(FDb->TableExists("b2"));
+
+    EXPECT_THROW(FDb->ExecuteBatch(R"(INSERT INTO "B1" VALUES (4); INSERT INTO "Nowhere" VALUES (5);
+                                      INSERT INTO "B1" VALUES (6))"),
+                 EDbMissingTable);
+    EXPECT_EQ(Count(*FDb, R"(SELECT COUNT(*) FROM "B1" WHERE a > 2)"), 0);
+
+    {
+        TDbTransaction t(*FDb);
+        FDb->ExecuteBatch(R"(DELETE FROM "B1"; DROP TABLE "B2")");
+    }
+    EXPECT_EQ(Count(*FDb, R"(SELECT COUNT(*) FROM "B1")"), 2);
+    EXPECT_TRUE(FDb->TableExists("B2"));
+}
+
+QV_DB_ENGINES(DbStatements);
+
+// A template dataset is read through a read-only connection to its own file: nothing in it
+// changes, not even the lock table, and its tables refuse changes.
+TEST(DbEmbeddedDatabase, GivenFileOpensReadOnly)
+{
+    const QString folder = QvTest::TempPath("Template");
+    QDir().mkpath(folder);
+    {
+        TDbDatabase build;
+        build.SetAliasPath(folder);
+        build.Open();
+        build.CreateTable(PeopleDef());
+        TDbTable t(&build);
+        t.SetTableName("People");
+        t.Open();
+        AddPerson(t, "Ann", 1, 1);
+        AddPerson(t, "Bob", 1, 2);
+    }
+    const QString file = QDir(folder).filePath("Template.sqlite");
+    ASSERT_TRUE(QFile::rename(QDir(folder).filePath(DatasetFileName), file));
+    const QByteArray before = QvTest::ReadFile(file);
+
+    TDbDatabase db;
+    db.SetDatabaseFile(file);
+    db.SetReadOnly(true);
+    db.Open();
+    TDbTable t(&db);
+    t.SetTableName("people");
+    t.SetIndexName("ByName");
+    t.Open();
+    t.First();
+    EXPECT_EQ(Walk(t), QStringList({"Ann", "Bob"}));
+    t.First();
+    try {
+        t.Edit();
+        FAIL() << "edit allowed";
+    } catch (const EDbError& e) {
+        EXPECT_EQ(e.Code(), DbErrorCode::ReadOnly);
+    }
+    EXPECT_THROW(db.Execute(R"(DELETE FROM "People")"), EDbError);
+    t.Close();
+    db.Close();
+    EXPECT_EQ(QvTest::ReadFile(file), before);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(DatasetFileName)));
+
+    TDbDatabase missing;
+    missing.SetDatabaseFile(QDir(folder).filePath("None.sqlite"));
+    missing.SetReadOnly(true);
+    EXPECT_THROW(missing.Open(), EDbError);
+}
+
+} // namespace
