@@ -41,6 +41,25 @@ void SetElementText(QDomDocument& doc, QDomElement& e, const QString& value)
         e.appendChild(doc.createTextNode(value));
 }
 
+// XML cannot hold most control characters, not even as references: one of them would make the
+// whole file unreadable, so each becomes a blank.
+QString XmlText(const QString& text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || c.isSurrogate() ||
+            u == 0xFFFE || u == 0xFFFF)
+            result[i] = u' ';
+    }
+    return result;
+}
+
 bool IsMainThread()
 {
     return !QCoreApplication::instance() ||
@@ -165,11 +184,12 @@ QDomElement TQvOptionsXmlService::FindOption(const QString& blockId, const QStri
     QDomElement sectionElement = FindSection(blockId, section, create);
     if (sectionElement.isNull())
         return QDomElement();
+    const QString key = XmlText(name);
     QDomElement option =
-        ChildWithAttribute(sectionElement, OptionName, QStringLiteral("name"), name);
+        ChildWithAttribute(sectionElement, OptionName, QStringLiteral("name"), key);
     if (option.isNull() && create) {
         option = Document().createElement(OptionName);
-        option.setAttribute(QStringLiteral("name"), name);
+        option.setAttribute(QStringLiteral("name"), key);
         sectionElement.appendChild(option);
     }
     return option;
@@ -192,8 +212,9 @@ void TQvOptionsXmlService::WriteValue(const QString& blockId, const QString& sec
         throw EQvException(
             QStringLiteral("\"%1\" cannot be the name of an option section").arg(section));
     QDomElement option = FindOption(blockId, section, name, true);
-    if (ElementText(option) != value) {
-        SetElementText(Document(), option, value);
+    const QString text = XmlText(value);
+    if (ElementText(option) != text) {
+        SetElementText(Document(), option, text);
         fDirty = true;
     }
 }

@@ -508,13 +508,20 @@ TEST_F(OptionsXmlTest, WritesOnOtherThreadsAreSavedOnTheMainThread)
     EXPECT_TRUE(QvTest::ReadFile(Folder + "/QvOptions.xml").contains("FromWorker"));
 }
 
-TEST_F(OptionsXmlTest, SectionNamesMustBeElementNames)
+TEST_F(OptionsXmlTest, WhatIsWrittenKeepsTheFileReadable)
 {
     EXPECT_THROW(Store()->Write("Bad Section", "X", "1", false), EQvException);
     EXPECT_THROW(Store()->Write("<x/>", "X", "1", false), EQvException);
     // A key is an attribute value and may hold anything.
     auto store = Store();
     store->Write("Suite", "a \"b\" <c>", "v & w", false);
+    EXPECT_EQ(Store()->Get("Suite", "a \"b\" <c>", "", false), "v & w");
+    // A control character would make the whole file unreadable: it is kept as a blank.
+    store->Write("Suite", "Odd\x02", QStringLiteral("one\ttwo\x01three"), false);
+    EXPECT_EQ(Store()->Get("Suite", "Odd\x02", "", false), "one\ttwo three");
+    // Line breaks come back as written.
+    store->Write("Suite", "Lines", QStringLiteral("one\r\ntwo\nthree "), false);
+    EXPECT_EQ(Store()->Get("Suite", "Lines", "", false), "one\r\ntwo\nthree ");
     EXPECT_EQ(Store()->Get("Suite", "a \"b\" <c>", "", false), "v & w");
 }
 
