@@ -165,6 +165,20 @@ bool IsLayerObject(const QString& name)
     return name.startsWith(QStringLiteral("__qv")) || name.contains(QStringLiteral("$ai$"));
 }
 
+// The statements that drop every schema object of the type ("view", "trigger") in the
+// embedded dataset file.
+QStringList EmbeddedDrops(TDbDatabase& db, const QString& type)
+{
+    QStringList statements;
+    QSqlQuery q =
+        db.Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"), {type});
+    while (q.next())
+        if (!IsLayerObject(q.value(0).toString()))
+            statements << QStringLiteral("DROP %1 %2")
+                              .arg(type.toUpper(), db.QuoteName(q.value(0).toString()));
+    return statements;
+}
+
 } // namespace
 
 QString SchemaTemplateDir()
@@ -437,12 +451,7 @@ void DropStoredRoutinesAndViews(TDbDatabase& db)
 {
     QStringList statements;
     if (db.Dialect().Embedded()) {
-        QSqlQuery q =
-            db.Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
-        while (q.next())
-            if (!IsLayerObject(q.value(0).toString()))
-                statements
-                    << QStringLiteral("DROP VIEW %1").arg(db.QuoteName(q.value(0).toString()));
+        statements = EmbeddedDrops(db, QStringLiteral("view"));
     } else {
         QSqlQuery views = db.Execute(
             QStringLiteral("SELECT viewname FROM pg_views WHERE schemaname = current_schema()"));
@@ -467,12 +476,7 @@ void DropTriggers(TDbDatabase& db)
 {
     QStringList statements;
     if (db.Dialect().Embedded()) {
-        QSqlQuery q =
-            db.Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
-        while (q.next())
-            if (!IsLayerObject(q.value(0).toString()))
-                statements
-                    << QStringLiteral("DROP TRIGGER %1").arg(db.QuoteName(q.value(0).toString()));
+        statements = EmbeddedDrops(db, QStringLiteral("trigger"));
     } else {
         QSqlQuery q = db.Execute(QStringLiteral(
             "SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = "
