@@ -105,7 +105,9 @@ void RegisterAll()
     const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName());
     TContainer& container = GlobalContainer();
     RegisterProgramTypes(container, keys);
-    container.RegisterInstance(GetProgramVersionInfo()).Implements<IQvVersionInfo>();
+    container.RegisterInstance(GetProgramVersionInfo())
+        .Implements<IQvVersionInfo>()
+        .Implements<IQvVersion>();
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
     container.Build();

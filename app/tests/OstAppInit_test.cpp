@@ -3,6 +3,7 @@
 
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
+#include "core/base/AVersionInfoP.h"
 #include "core/base/MvLegacyAssert.h"
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Version.Interfaces.h"
@@ -66,6 +67,8 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
     EXPECT_TRUE(ServiceLocator().GetService<IQvVersionInfo>());
+    EXPECT_EQ(ServiceLocator().GetService<IQvVersion>()->GetMajor(),
+              GetProgramVersionInfo()->GetMajor());
     EXPECT_TRUE(ServiceLocator().GetService<IQvOptions>());
     EXPECT_TRUE(ServiceLocator().GetService<IDataOptionsDS>());
     EXPECT_TRUE(ServiceLocator().GetService<IDatabaseProvider>());
