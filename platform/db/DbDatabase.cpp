@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimeZone>
 #include <QUuid>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
@@ -28,6 +29,46 @@ int CompareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const vo
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
     const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
     return left.compare(right, Qt::CaseInsensitive);
+}
+
+// A date ("2024-02-29") or date-time ("2024-02-29 13:45:30", "...T13:45:30.005") text in the
+// stored date-time form, so that a date compares as its midnight, as the server compares a date
+// with a timestamp. Anything else stays as it is.
+int CanonicalDate(int length, const char* text, char* out)
+{
+    auto digits = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    };
+    const bool date = length >= 10 && digits(0, 4) && text[4] == '-' && digits(5, 2) &&
+                      text[7] == '-' && digits(8, 2);
+    const bool time = length >= 19 && (text[10] == ' ' || text[10] == 'T') && digits(11, 2) &&
+                      text[13] == ':' && digits(14, 2) && text[16] == ':' && digits(17, 2);
+    const bool fraction = length == 23 && text[19] == '.' && digits(20, 3);
+    if (!date || !(length == 10 || (time && (length == 19 || fraction)))) {
+        std::memcpy(out, text, size_t(qMin(length, 23)));
+        return -1;
+    }
+    std::memcpy(out, "0000-00-00T00:00:00.000", 23);
+    std::memcpy(out, text, size_t(length));
+    out[10] = 'T';
+    return 23;
+}
+
+int CompareDates(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    char left[23];
+    char right[23];
+    const int canonicalA = CanonicalDate(lengthA, static_cast<const char*>(a), left);
+    const int canonicalB = CanonicalDate(lengthB, static_cast<const char*>(b), right);
+    const char* textA = canonicalA < 0 ? static_cast<const char*>(a) : left;
+    const char* textB = canonicalB < 0 ? static_cast<const char*>(b) : right;
+    const int sizeA = canonicalA < 0 ? lengthA : canonicalA;
+    const int sizeB = canonicalB < 0 ? lengthB : canonicalB;
+    const int common = std::memcmp(textA, textB, size_t(qMin(sizeA, sizeB)));
+    return common != 0 ? common : sizeA - sizeB;
 }
 
 const char* const CatalogueSqlite[] = {
@@ -254,6 +295,9 @@ void TDbDatabase::ConfigureConnection()
         sqlite3_create_collation_v2(SqliteHandle(db),
                                     TDbDialect::CaseInsensitiveCollation().toLatin1().constData(),
                                     SQLITE_UTF16, nullptr, CompareIgnoringCase, nullptr);
+        sqlite3_create_collation_v2(SqliteHandle(db),
+                                    TDbDialect::DateCollation().toLatin1().constData(), SQLITE_UTF8,
+                                    nullptr, CompareDates, nullptr);
         ApplyWait(EffectiveTimeOut());
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with

@@ -599,9 +599,9 @@ qsizetype SkipNonCode(const QString& sql, qsizetype from, bool dollarQuotes)
     return from;
 }
 
-// A typed date literal's text in the stored form of dates: a date alone (midnight without a
-// fraction, as the day-bound helpers write it) compares with date fields as their own texts
-// do, and any other time with date-time fields. Empty when the text is no date.
+// A typed date literal's text in a stored form: a date alone (midnight without a fraction, as
+// date-only texts are written) as a date, anything else as a date-time, so that an assignment
+// stores what the field's own writes store. Empty when the text is no date.
 QString StoredDateLiteral(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -659,7 +659,8 @@ QString TDbDialect::EngineSql(const QString& sql) const
             const qsizetype end = SkipQuoted(sql, quote);
             const QString stored = StoredDateLiteral(sql.mid(quote + 1, end - quote - 2));
             if (!stored.isEmpty()) {
-                result += QLatin1Char('\'') + stored + QLatin1Char('\'');
+                result +=
+                    QLatin1Char('\'') + stored + QLatin1String("' COLLATE ") + DateCollation();
                 i = end;
                 continue;
             }

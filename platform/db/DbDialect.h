@@ -40,8 +40,9 @@ public:
 
     // A statement as the engine reads it. SQLite knows no typed date literals (TIMESTAMP'...',
     // DATE'...'), which statements built for both engines carry: embedded, they become texts in
-    // the stored form of dates and date-times, so that they compare with stored values as the
-    // server compares them. Quoted texts, quoted names and comments are left as they are.
+    // the stored form under the date collation, so that they compare with stored dates and
+    // date-times as the server compares them (a date as its midnight). Quoted texts, quoted
+    // names and comments are left as they are.
     QString EngineSql(const QString& sql) const;
     // The statements of a script, split at the semicolons outside texts, quoted names,
     // comments and (server) dollar-quoted bodies. Bodies of SQLite triggers are not told apart:
@@ -59,6 +60,8 @@ public:
     QString IndexSqlName(const QString& tableName, const QString& indexName) const;
 
     static QString CaseInsensitiveCollation() { return QStringLiteral("QVNOCASE"); }
+    // SQLite: compares date and date-time texts as points in time (a date is its midnight).
+    static QString DateCollation() { return QStringLiteral("QVDATE"); }
 
 private:
     TDbServerMode FMode;

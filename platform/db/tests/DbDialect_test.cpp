@@ -161,12 +161,12 @@ TEST(DbDialect, TypedDateLiteralsBecomeStoredTextsForSqliteOnly)
         const char* Sql;
         const char* Sqlite;
     } cases[] = {
-        {"x = TIMESTAMP'2023-07-01 14:05:09.250'", "x = '2023-07-01T14:05:09.250'"},
-        {"x = TIMESTAMP'2023-07-01 14:05:09'", "x = '2023-07-01T14:05:09.000'"},
-        {"x = TIMESTAMP'2023-07-01 00:00:00'", "x = '2023-07-01'"},
-        {"x = TIMESTAMP'2023-07-01 00:00:00.000'", "x = '2023-07-01T00:00:00.000'"},
-        {"x = timestamp  '2023-07-01 23:59:59'", "x = '2023-07-01T23:59:59.000'"},
-        {"x = DATE'2023-07-01'", "x = '2023-07-01'"},
+        {"x = TIMESTAMP'2023-07-01 14:05:09.250'", "x = '2023-07-01T14:05:09.250' COLLATE QVDATE"},
+        {"x = TIMESTAMP'2023-07-01 14:05:09'", "x = '2023-07-01T14:05:09.000' COLLATE QVDATE"},
+        {"x = TIMESTAMP'2023-07-01 00:00:00'", "x = '2023-07-01' COLLATE QVDATE"},
+        {"x = TIMESTAMP'2023-07-01 00:00:00.000'", "x = '2023-07-01T00:00:00.000' COLLATE QVDATE"},
+        {"x = timestamp  '2023-07-01 23:59:59'", "x = '2023-07-01T23:59:59.000' COLLATE QVDATE"},
+        {"x = DATE'2023-07-01'", "x = '2023-07-01' COLLATE QVDATE"},
         {"x = 'TIMESTAMP''2023-07-01 00:00:00'''", "x = 'TIMESTAMP''2023-07-01 00:00:00'''"},
         {"\"TIMESTAMP\" = '2023-07-01'", "\"TIMESTAMP\" = '2023-07-01'"},
         {"x = MYTIMESTAMP'2023-07-01'", "x = MYTIMESTAMP'2023-07-01'"},
