@@ -637,32 +637,7 @@ TDbTableDef TDbDatabase::TableDefinition(const QString& name)
                 continue;
             TDbFieldDef f;
             f.Name = field.name();
-            switch (field.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-                f.Type = TDbFieldType::ftInt64;
-                break;
-            case QMetaType::Double:
-                f.Type = TDbFieldType::ftDouble;
-                break;
-            case QMetaType::Bool:
-                f.Type = TDbFieldType::ftBoolean;
-                break;
-            case QMetaType::QDate:
-                f.Type = TDbFieldType::ftDate;
-                break;
-            case QMetaType::QDateTime:
-                f.Type = TDbFieldType::ftDateTime;
-                break;
-            case QMetaType::QByteArray:
-                f.Type = TDbFieldType::ftBlob;
-                break;
-            default:
-                f.Type = TDbFieldType::ftBlobWideMemo;
-                break;
-            }
+            f.Type = TDbDialect::FieldTypeOf(field.metaType());
             def.Fields.append(f);
         }
     }

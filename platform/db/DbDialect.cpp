@@ -90,6 +90,16 @@ qint64 IntegerValue(const TDbFieldDef& field, const QVariant& value)
 
 QDateTime DateTimeValue(const TDbFieldDef& field, const QVariant& value)
 {
+    const QDateTime result = TDbDialect::ParseDateTime(value);
+    if (!result.isValid())
+        Invalid(field, value);
+    return result;
+}
+
+} // namespace
+
+QDateTime TDbDialect::ParseDateTime(const QVariant& value)
+{
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
         return value.toDateTime();
@@ -121,12 +131,31 @@ QDateTime DateTimeValue(const TDbFieldDef& field, const QVariant& value)
             }
         }
     }
-    if (!result.isValid())
-        Invalid(field, value);
     return result;
 }
 
-} // namespace
+TDbFieldType TDbDialect::FieldTypeOf(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return TDbFieldType::ftInt64;
+    case QMetaType::Double:
+        return TDbFieldType::ftDouble;
+    case QMetaType::Bool:
+        return TDbFieldType::ftBoolean;
+    case QMetaType::QDate:
+        return TDbFieldType::ftDate;
+    case QMetaType::QDateTime:
+        return TDbFieldType::ftDateTime;
+    case QMetaType::QByteArray:
+        return TDbFieldType::ftBlob;
+    default:
+        return TDbFieldType::ftBlobWideMemo;
+    }
+}
 
 bool TDbDialect::IsText(TDbFieldType type)
 {

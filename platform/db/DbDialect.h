@@ -6,6 +6,7 @@
 
 #include "platform/db/DbTypes.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 class TDbDialect
@@ -22,6 +23,12 @@ public:
     // The most characters a text field holds; 0 when unlimited or not text.
     static int TextLength(const TDbFieldDef& field);
     static bool IsText(TDbFieldType type);
+
+    // A date-time from a value as an engine or a caller gives it (date, date-time, ISO text,
+    // a time of day alone on the zero day); invalid when it is none.
+    static QDateTime ParseDateTime(const QVariant& value);
+    // The field type that stands for a column of a result, from the value type the driver gives.
+    static TDbFieldType FieldTypeOf(QMetaType type);
 
     QString QuoteName(const QString& name) const;
     // The hidden row id as a column of a table.

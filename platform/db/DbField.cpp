@@ -1,28 +1,8 @@
 #include "platform/db/DbField.h"
 
+#include "platform/db/DbDialect.h"
+
 #include <QUuid>
-
-namespace {
-
-// Dates kept as texts (queries on the embedded engine return them so) read back as dates.
-QDateTime ParseDateTime(const QVariant& value)
-{
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed();
-    QDateTime result = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!result.isValid())
-        result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!result.isValid())
-        result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!result.isValid())
-        result = QDate::fromString(text.left(10), Qt::ISODate).startOfDay();
-    return result;
-}
-
-} // namespace
 
 QString TDbField::FieldName() const
 {
@@ -111,13 +91,13 @@ bool TDbField::AsBoolean() const
 QDate TDbField::AsDate() const
 {
     const QVariant v = Value();
-    return v.isNull() ? QDate() : ParseDateTime(v).date();
+    return v.isNull() ? QDate() : TDbDialect::ParseDateTime(v).date();
 }
 
 QDateTime TDbField::AsDateTime() const
 {
     const QVariant v = Value();
-    return v.isNull() ? QDateTime() : ParseDateTime(v);
+    return v.isNull() ? QDateTime() : TDbDialect::ParseDateTime(v);
 }
 
 QByteArray TDbField::AsBytes() const

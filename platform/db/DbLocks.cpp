@@ -108,6 +108,15 @@ public:
     {
         FEntries.remove(Key(table, kind, rowId));
     }
+    // Drops one hold of a lock; true when that was the last one, so the lock itself goes.
+    bool ReleaseOne(const QString& table, TDbLockKind kind, qint64 rowId)
+    {
+        const auto entry = FEntries.find(Key(table, kind, rowId));
+        if (entry == FEntries.end() || entry->Count <= 0 || --entry->Count > 0)
+            return false;
+        FEntries.erase(entry);
+        return true;
+    }
     QList<TEntry> Entries() const { return FEntries.values(); }
     void Clear() { FEntries.clear(); }
 
@@ -158,12 +167,8 @@ public:
 
     void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
-        if (!FHeld.Held(table, kind, rowId))
+        if (!FHeld.ReleaseOne(table, kind, rowId))
             return;
-        int& count = FHeld(table, kind, rowId);
-        if (--count > 0)
-            return;
-        FHeld.Remove(table, kind, rowId);
         FDb.Execute(
             QStringLiteral(
                 "DELETE FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? AND owner = ?"),
@@ -312,12 +317,8 @@ public:
 
     void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
-        if (!FHeld.Held(table, kind, rowId))
+        if (!FHeld.ReleaseOne(table, kind, rowId))
             return;
-        int& count = FHeld(table, kind, rowId);
-        if (--count > 0)
-            return;
-        FHeld.Remove(table, kind, rowId);
         FDb.Execute(QStringLiteral("SELECT %1(?)")
                         .arg(Shared(kind) ? QStringLiteral("pg_advisory_unlock_shared")
                                           : QStringLiteral("pg_advisory_unlock")),

@@ -1,6 +1,7 @@
 #include "platform/db/DbQuery.h"
 
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
 
 #include <QScopeGuard>
 #include <QSqlField>
@@ -153,32 +154,7 @@ void TDbQuery::Run(bool forResult)
     for (int i = 0; i < record.count(); ++i) {
         TDbFieldDef def;
         def.Name = record.fieldName(i);
-        switch (record.field(i).metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            def.Type = TDbFieldType::ftInt64;
-            break;
-        case QMetaType::Double:
-            def.Type = TDbFieldType::ftDouble;
-            break;
-        case QMetaType::Bool:
-            def.Type = TDbFieldType::ftBoolean;
-            break;
-        case QMetaType::QDate:
-            def.Type = TDbFieldType::ftDate;
-            break;
-        case QMetaType::QDateTime:
-            def.Type = TDbFieldType::ftDateTime;
-            break;
-        case QMetaType::QByteArray:
-            def.Type = TDbFieldType::ftBlob;
-            break;
-        default:
-            def.Type = TDbFieldType::ftBlobWideMemo;
-            break;
-        }
+        def.Type = TDbDialect::FieldTypeOf(record.field(i).metaType());
         FFieldDefs << def;
     }
     FActive = true;
