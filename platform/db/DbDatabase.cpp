@@ -514,6 +514,11 @@ QString TDbDatabase::ResolveTableName(const QString& name)
     // catalogue is read again only when a name is not there (another connection may have made
     // the table since).
     bool fresh = false;
+    // Embedded, the schema's version number tells for next to nothing whether any connection
+    // changed the catalogue.
+    if (FTableNamesLoaded && ServerMode() == TDbServerMode::smEmbedded &&
+        SchemaVersion() != FSchemaVersion)
+        FTableNamesLoaded = false;
     if (!FTableNamesLoaded) {
         LoadTableNames();
         fresh = true;
@@ -541,7 +546,16 @@ void TDbDatabase::LoadTableNames()
         const QString actual = q.value(0).toString();
         FTableNames.insert(actual.toLower(), actual);
     }
+    q.finish();
+    if (ServerMode() == TDbServerMode::smEmbedded)
+        FSchemaVersion = SchemaVersion();
     FTableNamesLoaded = true;
+}
+
+qint64 TDbDatabase::SchemaVersion()
+{
+    QSqlQuery q = Execute(QStringLiteral("PRAGMA schema_version"));
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 void TDbDatabase::ForgetCatalogue()

@@ -114,6 +114,7 @@ private:
     void EnsureCatalogue();
     void RequireActive() const;
     void LoadTableNames();
+    qint64 SchemaVersion();
     static bool ChangesCatalogue(const QString& sql);
     // Drops what is known of the catalogue, after this connection changed it.
     void ForgetCatalogue();
@@ -134,4 +135,5 @@ private:
     QHash<QString, TDbTableDef> FDefinitions; // lower-case name -> definition
     QHash<QString, QString> FTableNames;      // lower-case name -> name as the engine spells it
     bool FTableNamesLoaded = false;
+    qint64 FSchemaVersion = -1; // embedded: the schema the names were read from
 };

@@ -27,6 +27,14 @@ TEST_P(DbStatements, CatalogueNamesFollowChangesOfEveryConnection)
     other->CreateTable(def);
     EXPECT_EQ(FDb->ResolveTableName("LATER"), "Later");
 
+    if (!Remote()) {
+        // Embedded, a table another connection dropped is gone at once too.
+        other->DeleteTable("Later");
+        EXPECT_FALSE(FDb->TableExists("Later"));
+        other->CreateTable(def);
+        EXPECT_TRUE(FDb->TableExists("Later"));
+    }
+
     FDb->Execute(QStringLiteral("DROP TABLE %1").arg(FDb->QuoteName("Later")));
     EXPECT_FALSE(FDb->TableExists("Later"));
     EXPECT_THROW(FDb->ResolveTableName("Later"), EDbMissingTable);
