@@ -597,9 +597,9 @@ qsizetype SkipQuoted(const QString& sql, qsizetype from)
     return sql.size();
 }
 
-// The end of a text, quoted name or comment that starts at from, or from itself when none
-// does; with dollarQuotes, also of the server's $tag$...$tag$ texts.
-qsizetype SkipNonCode(const QString& sql, qsizetype from, bool dollarQuotes)
+} // namespace
+
+qsizetype TDbDialect::SkipNonCode(const QString& sql, qsizetype from, bool dollarQuotes)
 {
     const QChar c = sql.at(from);
     const QChar next = from + 1 < sql.size() ? sql.at(from + 1) : QChar();
@@ -627,6 +627,8 @@ qsizetype SkipNonCode(const QString& sql, qsizetype from, bool dollarQuotes)
     }
     return from;
 }
+
+namespace {
 
 // A typed date literal's text in a stored form: a date alone (midnight without a fraction, as
 // date-only texts are written) as a date, anything else as a date-time, so that an assignment

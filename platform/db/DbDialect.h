@@ -55,6 +55,9 @@ public:
     // comments and (server) dollar-quoted bodies. Bodies of SQLite triggers are not told apart:
     // the embedded engine runs scripts itself.
     QStringList SplitStatements(const QString& sql) const;
+    // The end of a text, quoted name or comment that starts at from, or from itself when none
+    // does; with dollarQuotes, also of the server's $tag$...$tag$ texts.
+    static qsizetype SkipNonCode(const QString& sql, qsizetype from, bool dollarQuotes);
 
     // The engine's default of a field, for rows inserted without it; empty when none.
     QString DefaultSql(const TDbFieldDef& field) const;

@@ -6,40 +6,39 @@
 #include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <functional>
 
 namespace {
 
-// The text with ":Name" placeholders turned into "?", and the names in order of use. Quoted
-// texts and names, comments and "::" casts are left alone.
-QString ToPositional(const QString& sql, QStringList& names)
+// The text with ":Name" placeholders turned into the placeholder of each name (by default
+// "?"), and the names in order of use. Quoted texts and names, comments, the server's
+// dollar-quoted bodies and "::" casts are left alone.
+QString ToPositional(const QString& sql, bool dollarQuotes, QStringList& names,
+                     const std::function<QString(const QString&)>& placeholder = {})
 {
     QString out;
     out.reserve(sql.size());
-    int i = 0;
-    const int n = sql.size();
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
     while (i < n) {
+        const qsizetype skipped = TDbDialect::SkipNonCode(sql, i, dollarQuotes);
+        if (skipped > i) {
+            out += QStringView(sql).mid(i, skipped - i);
+            i = skipped;
+            continue;
+        }
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int start = i++;
-            while (i < n && sql[i] != c)
-                ++i;
-            ++i;
-            out += sql.mid(start, i - start);
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int end = sql.indexOf(QLatin1Char('\n'), i);
-            const int stop = end < 0 ? n : end;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+        if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
             out += QStringLiteral("::");
             i += 2;
         } else if (c == QLatin1Char(':') && i + 1 < n &&
                    (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-            int j = i + 1;
+            qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
                 ++j;
-            names << sql.mid(i + 1, j - i - 1);
-            out += QLatin1Char('?');
+            const QString name = sql.mid(i + 1, j - i - 1);
+            names << name;
+            out += placeholder ? placeholder(name) : QStringLiteral("?");
             i = j;
         } else {
             out += c;
@@ -68,7 +67,7 @@ void TDbQuery::SetSQL(const QString& sql)
     Close();
     FSql = sql;
     QStringList names;
-    ToPositional(sql, names);
+    ToPositional(sql, true, names);
     QList<TDbParam> params;
     for (const auto& name : names) {
         bool seen = false;
@@ -109,10 +108,18 @@ void TDbQuery::Run(bool forResult)
 {
     Prepare();
     Close();
-    QStringList names;
-    const QString sql = ToPositional(FSql, names);
-    QVariantList values;
     const bool embedded = FDb->ServerMode() == TDbServerMode::smEmbedded;
+    // Embedded, a date or date-time value compares as a point in time with both stored forms,
+    // as the server compares dates with timestamps.
+    auto placeholder = [&](const QString& name) {
+        const int type = ParamByName(name).Value.metaType().id();
+        return embedded && (type == QMetaType::QDate || type == QMetaType::QDateTime)
+                   ? QStringLiteral("? COLLATE ") + TDbDialect::DateCollation()
+                   : QStringLiteral("?");
+    };
+    QStringList names;
+    const QString sql = ToPositional(FSql, !embedded, names, placeholder);
+    QVariantList values;
     for (const auto& name : names) {
         QVariant v = ParamByName(name).Value;
         // Embedded values take the stored forms of the layer, so a parameter compares with

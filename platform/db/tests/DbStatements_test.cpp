@@ -106,6 +106,31 @@ TEST_P(DbStatements, TypedDateLiteralsCompareAsOnTheServer)
                   c.Expected)
             << c.Where;
 
+    // Date and date-time parameters compare as points in time too.
+    const struct
+    {
+        const char* Where;
+        QVariant Value;
+        int Expected;
+    } params[] = {
+        {R"("Day" = :d)", QDateTime({2024, 2, 29}, {0, 0}), 2},
+        {R"("Day" = :d)", QDate(2024, 2, 29), 2},
+        {R"("At" = :d)", QDate(2024, 2, 29), 1},
+        {R"("At" >= :d)", QDate(2024, 2, 29), 3},
+        {R"("Day" <= :d)", QDateTime({2024, 2, 28}, {23, 59}), 1},
+        {R"(:d < "At")", QDateTime({2024, 2, 29}, {0, 0}), 2},
+        {R"("Note" <> ':d' AND "Day" = :d)", QDate(2024, 3, 1), 1},
+    };
+    for (const auto& p : params) {
+        TDbQuery q(FDb.get());
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM \"Events\" WHERE ") + p.Where);
+        ASSERT_EQ(q.Params().size(), 1) << p.Where;
+        q.SetParam("d", p.Value);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), p.Expected)
+            << p.Where << " " << p.Value.toString().toStdString();
+    }
+
     FDb->Execute(R"(UPDATE "Events" SET "At" = TIMESTAMP'2025-01-02 03:04:05.006' WHERE "Day" = )"
                  R"(TIMESTAMP'2024-03-01 00:00:00')");
     t.Refresh();
