@@ -213,7 +213,13 @@ std::shared_ptr<TDbSession> TDbSessionPool::AcquireSession(int timeOutMs)
             session->FAliases.insert(it.key().toLower(), {it.key(), it.value()});
     ++FInUse;
     lock.unlock();
-    session->Open();
+    try {
+        session->Open();
+    } catch (...) {
+        // A session that cannot log in must not keep its slot: the pool would run dry.
+        ReleaseSession(session);
+        throw;
+    }
     return session;
 }
 

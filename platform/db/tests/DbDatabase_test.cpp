@@ -477,4 +477,15 @@ TEST(DbSessionPool, HandsOutAtMostItsSessionsAndTakesThemBack)
     EXPECT_EQ(pool.SessionsInUse(), 0);
 }
 
+TEST(DbSessionPool, SessionThatCannotLogInGivesItsSlotBack)
+{
+    TDbServerSettings unreachable;
+    unreachable.Port = 1; // nothing listens there: every log-in is refused at once
+    unreachable.User = QStringLiteral("nobody");
+    TDbSessionPool pool(TDbServerMode::smRemote, unreachable, 1);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_THROW(pool.AcquireSession(0), EDbError);
+    EXPECT_EQ(pool.SessionsInUse(), 0);
+}
+
 } // namespace
