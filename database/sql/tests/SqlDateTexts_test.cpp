@@ -1,7 +1,7 @@
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/sql/MvSets.h"
 
-// The date texts end up in statements the server parses: they must select the rows they say.
+// The date texts end up in statements of both engines: they must select the rows they say.
 class SqlDateTextTest : public DbAccessTest
 {
 protected:
@@ -10,8 +10,6 @@ protected:
         DbAccessTest::SetUp();
         if (IsSkipped())
             return;
-        if (!Remote())
-            GTEST_SKIP() << "typed TIMESTAMP literals are parsed by the server engine only";
         TDbTableDef def;
         def.TableName = "Moves";
         def.Fields = {FieldDef("ID", TDbFieldType::ftInt32),
