@@ -1,32 +1,11 @@
 #include "database/schema/QvReferentialIntegrity.h"
 
-#include <QCryptographicHash>
 #include <QMap>
 #include <QSqlQuery>
 
 namespace {
 
 const QString TriggerPrefix = QStringLiteral("__qv_ri$");
-
-QString Literal(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
-// Server identifiers end at 63 bytes: long names keep their head and a hash of the whole.
-QString ShortName(const QString& name)
-{
-    if (name.toUtf8().size() <= 60)
-        return name;
-    const QByteArray hash =
-        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
-    QString head = name;
-    while (head.toUtf8().size() > 48)
-        head.chop(1);
-    return head + QLatin1Char('~') + QString::fromLatin1(hash);
-}
 
 enum class TTriggerKind {
     RequiredOnInsert,
@@ -247,12 +226,12 @@ QString SqliteTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
     case TTriggerKind::RequiredOnInsert:
     case TTriggerKind::RequiredOnUpdate:
         body = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE NOT EXISTS (%2);")
-                   .arg(Literal(r.Message(kind)), r.Match(QStringLiteral("NEW")));
+                   .arg(TDbDialect::Literal(r.Message(kind)), r.Match(QStringLiteral("NEW")));
         break;
     case TTriggerKind::BlockDelete:
     case TTriggerKind::BlockModify:
         body = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (%2);")
-                   .arg(Literal(r.Message(kind)), r.Match(QStringLiteral("OLD")));
+                   .arg(TDbDialect::Literal(r.Message(kind)), r.Match(QStringLiteral("OLD")));
         break;
     case TTriggerKind::CascadeDelete:
         body = QStringLiteral("DELETE FROM %1 WHERE %2;")
@@ -282,13 +261,13 @@ QStringList PgTrigger(const QString& name, TTriggerKind kind, const TReferenceSq
         body = QStringLiteral(
                    "IF NOT EXISTS (%1) THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = %2; "
                    "END IF;")
-                   .arg(r.Match(QStringLiteral("NEW")), Literal(r.Message(kind)));
+                   .arg(r.Match(QStringLiteral("NEW")), TDbDialect::Literal(r.Message(kind)));
         break;
     case TTriggerKind::BlockDelete:
     case TTriggerKind::BlockModify:
         body = QStringLiteral("IF EXISTS (%1) THEN RAISE EXCEPTION USING ERRCODE = '23503', "
                               "MESSAGE = %2; END IF;")
-                   .arg(r.Match(QStringLiteral("OLD")), Literal(r.Message(kind)));
+                   .arg(r.Match(QStringLiteral("OLD")), TDbDialect::Literal(r.Message(kind)));
         break;
     case TTriggerKind::CascadeDelete:
         body = QStringLiteral("DELETE FROM %1 WHERE %2;")
@@ -353,11 +332,11 @@ QStringList TQvReferentialIntegrity::TriggerNames(const TDbTableDef& source, int
     QStringList names;
     const auto plans = PlanOf(source.References.at(referenceIndex));
     for (int i = 0; i < plans.size(); ++i)
-        names << ShortName(QStringLiteral("%1%2$%3$%4%5")
-                               .arg(TriggerPrefix, source.TableName)
-                               .arg(referenceIndex + 1)
-                               .arg(KindTag(plans[i].Kind))
-                               .arg(i + 1));
+        names << TDbDialect::ShortName(QStringLiteral("%1%2$%3$%4%5")
+                                           .arg(TriggerPrefix, source.TableName)
+                                           .arg(referenceIndex + 1)
+                                           .arg(KindTag(plans[i].Kind))
+                                           .arg(i + 1));
     return names;
 }
 

@@ -13,26 +13,6 @@ const QString PgTextCollation = QStringLiteral("COLLATE \"C\"");
 const QString PgFoldCollation = QStringLiteral("\"und-x-icu\"");
 const QString RowIdName = QStringLiteral("__rowid");
 
-QString Literal(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
-// The server cuts identifiers at 63 bytes; long derived names keep a hash to stay unique.
-QString ShortName(const QString& name)
-{
-    if (name.toUtf8().size() <= 60)
-        return name;
-    const QByteArray hash =
-        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
-    QString head = name;
-    while (head.toUtf8().size() > 48)
-        head.chop(1);
-    return head + QLatin1Char('~') + QString::fromLatin1(hash);
-}
-
 [[noreturn]] void Invalid(const TDbFieldDef& field, const QVariant& value)
 {
     throw EDbError(
@@ -250,6 +230,26 @@ QString TDbDialect::QuoteName(const QString& name) const
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString TDbDialect::Literal(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// The server cuts identifiers at 63 bytes.
+QString TDbDialect::ShortName(const QString& name)
+{
+    if (name.toUtf8().size() <= 60)
+        return name;
+    const QByteArray hash =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    QString head = name;
+    while (head.toUtf8().size() > 48)
+        head.chop(1);
+    return head + QLatin1Char('~') + QString::fromLatin1(hash);
+}
+
 QString TDbDialect::RowIdColumn() const
 {
     return QuoteName(RowIdName);
@@ -404,7 +404,7 @@ QVariant TDbDialect::FromStored(const TDbFieldDef& field, const QVariant& value)
 
 QString TDbDialect::IndexSqlName(const QString& tableName, const QString& indexName) const
 {
-    return QuoteName(ShortName(tableName + QLatin1Char('$') + indexName));
+    return QuoteName(TDbDialect::ShortName(tableName + QLatin1Char('$') + indexName));
 }
 
 QString TDbDialect::DefaultSql(const TDbFieldDef& field) const
@@ -448,11 +448,11 @@ QString TDbDialect::DefaultSql(const TDbFieldDef& field) const
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', 17);
     case QMetaType::QDate:
-        return Literal(value.toDate().toString(Qt::ISODate));
+        return TDbDialect::Literal(value.toDate().toString(Qt::ISODate));
     case QMetaType::QTime:
-        return Literal(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+        return TDbDialect::Literal(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
     case QMetaType::QString:
-        return Literal(value.toString());
+        return TDbDialect::Literal(value.toString());
     default:
         return QString();
     }
@@ -481,9 +481,9 @@ QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
             continue;
         // Numbers count up per table and are never given twice, also after an explicit value.
         if (Embedded()) {
-            const QString key =
-                QStringLiteral("tbl = %1 AND fld = %2")
-                    .arg(Literal(def.TableName.toLower()), Literal(field.Name.toLower()));
+            const QString key = QStringLiteral("tbl = %1 AND fld = %2")
+                                    .arg(TDbDialect::Literal(def.TableName.toLower()),
+                                         TDbDialect::Literal(field.Name.toLower()));
             sql << QStringLiteral(
                        "CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
                        "BEGIN "
@@ -493,21 +493,22 @@ QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
                        "WHERE %6; "
                        "UPDATE %2 SET %3 = (SELECT seq FROM __qv_autoinc WHERE %6) WHERE %7 = "
                        "NEW.%7; END")
-                       .arg(QuoteName(
-                                ShortName(def.TableName + QStringLiteral("$ai$") + field.Name)),
-                            table, QuoteName(field.Name), Literal(def.TableName.toLower()),
-                            Literal(field.Name.toLower()), key, RowIdColumn());
+                       .arg(QuoteName(TDbDialect::ShortName(def.TableName + QStringLiteral("$ai$") +
+                                                            field.Name)),
+                            table, QuoteName(field.Name),
+                            TDbDialect::Literal(def.TableName.toLower()),
+                            TDbDialect::Literal(field.Name.toLower()), key, RowIdColumn());
         } else {
-            const QString sequence =
-                QuoteName(ShortName(def.TableName + QStringLiteral("$seq$") + field.Name));
+            const QString sequence = QuoteName(
+                TDbDialect::ShortName(def.TableName + QStringLiteral("$seq$") + field.Name));
             sql << QStringLiteral("CREATE SEQUENCE %1 OWNED BY %2.%3")
                        .arg(sequence, table, QuoteName(field.Name));
             sql << QStringLiteral(
                        "CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION "
                        "__qv_autoinc(%3, %4)")
-                       .arg(QuoteName(
-                                ShortName(def.TableName + QStringLiteral("$ai$") + field.Name)),
-                            table, Literal(field.Name), Literal(sequence));
+                       .arg(QuoteName(TDbDialect::ShortName(def.TableName + QStringLiteral("$ai$") +
+                                                            field.Name)),
+                            table, TDbDialect::Literal(field.Name), TDbDialect::Literal(sequence));
         }
     }
     for (const auto& index : def.Indices)
@@ -567,7 +568,7 @@ QStringList TDbDialect::DropTableSql(const QString& tableName) const
     QStringList sql{QStringLiteral("DROP TABLE %1").arg(QuoteName(tableName))};
     if (Embedded())
         sql << QStringLiteral("DELETE FROM __qv_autoinc WHERE tbl = %1")
-                   .arg(Literal(tableName.toLower()));
+                   .arg(TDbDialect::Literal(tableName.toLower()));
     return sql;
 }
 

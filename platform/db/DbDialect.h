@@ -31,6 +31,10 @@ public:
     static TDbFieldType FieldTypeOf(QMetaType type);
 
     QString QuoteName(const QString& name) const;
+    // A text as an SQL string literal, for the few places a statement cannot bind it (DDL).
+    static QString Literal(const QString& text);
+    // A derived identifier within the server's 63 bytes; long names keep a hash to stay unique.
+    static QString ShortName(const QString& name);
     // The hidden row id as a column of a table.
     QString RowIdColumn() const;
     // A key field as it is ordered and compared (with the collation that ignores case).
