@@ -107,11 +107,12 @@ void TMvIniTable::ReadSection(const QString& aSection, QStringList& aList)
 
 void TMvIniTable::ReadSectionValues(const QString& aSection, QStringList& aList)
 {
-    QStringList names;
-    ReadSection(aSection, names);
     aList.clear();
-    for (const QString& name : names)
-        aList.append(name + u'=' + ReadString(aSection, name, QString()));
+    InSection(aSection, [&](TMvTable& table) {
+        for (table.First(); !table.Eof(); table.Next())
+            aList.append(table.FieldValue(NameField).toString() + u'=' +
+                         table.FieldValue(ValueField).toString());
+    });
 }
 
 bool TMvIniTable::ValueExists(const QString& aSection, const QString& aName)
