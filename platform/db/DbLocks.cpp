@@ -129,6 +129,23 @@ private:
     QHash<QString, TEntry> FEntries;
 };
 
+// Takes a lock for this connection: from the engine the first time, counted after that. A
+// record or table lock held again is simply held; every open of a table counts.
+template <class TAcquire>
+bool CountedLock(TLockCounts& held, const QString& table, TDbLockKind kind, qint64 rowId,
+                 TAcquire acquire)
+{
+    int& count = held(table, kind, rowId);
+    if (count > 0 && kind != TDbLockKind::lkOpenShared && kind != TDbLockKind::lkOpenExclusive)
+        return true;
+    if (count == 0 && !acquire()) {
+        held.Remove(table, kind, rowId);
+        return false;
+    }
+    ++count;
+    return true;
+}
+
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
 // owner is gone (its process ended, or its connection in this process closed) are cleared by
 // whoever meets them.
@@ -143,26 +160,19 @@ public:
 
     bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
-        int& count = FHeld(table, kind, rowId);
-        if (count > 0 && kind != TDbLockKind::lkOpenShared && kind != TDbLockKind::lkOpenExclusive)
-            return true;
-        if (count == 0) {
+        return CountedLock(FHeld, table, kind, rowId, [&] {
             try {
                 TDbTransactionScope scope(FDb);
                 ClearStale();
-                if (Conflicting(table, kind, rowId)) {
-                    FHeld.Remove(table, kind, rowId);
+                if (Conflicting(table, kind, rowId))
                     return false;
-                }
                 InsertRow(table.toLower(), kind, rowId);
                 scope.Commit();
+                return true;
             } catch (const EDbLockError&) {
-                FHeld.Remove(table, kind, rowId);
                 return false;
             }
-        }
-        ++count;
-        return true;
+        });
     }
 
     void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
@@ -297,22 +307,14 @@ public:
 
     bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
-        int& count = FHeld(table, kind, rowId);
-        if (count > 0 && kind != TDbLockKind::lkOpenShared && kind != TDbLockKind::lkOpenExclusive)
-            return true;
-        if (count == 0) {
+        return CountedLock(FHeld, table, kind, rowId, [&] {
             QSqlQuery q =
                 FDb.Execute(QStringLiteral("SELECT %1(?)")
                                 .arg(Shared(kind) ? QStringLiteral("pg_try_advisory_lock_shared")
                                                   : QStringLiteral("pg_try_advisory_lock")),
                             {Key(table, kind, rowId)});
-            if (!q.next() || !q.value(0).toBool()) {
-                FHeld.Remove(table, kind, rowId);
-                return false;
-            }
-        }
-        ++count;
-        return true;
+            return q.next() && q.value(0).toBool();
+        });
     }
 
     void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
