@@ -4,8 +4,11 @@
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
+#include "core/crypto/Mv.Crypto.SimpleAES.h"
+#include "core/crypto/Mv.Crypto.Stream.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/MvEncryptP.h"
+#include "core/crypto/Qv.Crypto.Stream.h"
 #include "core/log/MvCategorisedMessageLogger.h"
 #include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.Log.DIReg.h"
@@ -17,6 +20,7 @@
 #include "core/startup/AAppInitBase.h"
 #include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "platform/ioc/ServiceLocator.h"
 
 #include <mutex>
@@ -63,6 +67,27 @@ void RegisterProgramTypes(TContainer& container, const TMvCipherKeys& keys)
     });
 }
 
+// The program's own data files are read through the stream cipher under this major version's key.
+void RegisterProgramDataCipher(TContainer& container, const TMvCipherKeys& keys)
+{
+    container.RegisterType<IMvCrypto, TMvCryptoSimpleAES>().AsTransient();
+    container.RegisterType<IMvStreamCrypto, TMvStreamCrypto>().AsTransient().DelegateTo(
+        [](TContainer& c) { return std::make_shared<TMvStreamCrypto>(c.Resolve<IMvCrypto>()); });
+    container.RegisterType<IQvCryptoStream, TQvCryptoStream>().AsTransient().DelegateTo(
+        [keys](TContainer& c) {
+            return std::make_shared<TQvCryptoStream>(c.Resolve<IMvStreamCrypto>(),
+                                                     c.Resolve<IQvVersionInfo>(), keys);
+        });
+    container.RegisterType<IQvProgramDataStreamReader, TQvProgramDataStreamReader>()
+        .AsTransient()
+        .DelegateTo([](TContainer& c) {
+            const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
+            return std::make_shared<TQvProgramDataStreamReader>(
+                TQvProgramDataFolders::Program(),
+                [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
+        });
+}
+
 template <class TModule> TProgramModule Module(const char* name)
 {
     return {QString::fromLatin1(name), [] { return std::make_unique<TModule>(); }};
@@ -105,6 +130,7 @@ void RegisterAll()
     const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName());
     TContainer& container = GlobalContainer();
     RegisterProgramTypes(container, keys);
+    RegisterProgramDataCipher(container, keys);
     container.RegisterInstance(GetProgramVersionInfo())
         .Implements<IQvVersionInfo>()
         .Implements<IQvVersion>();

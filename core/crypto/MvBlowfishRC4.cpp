@@ -1,34 +1,15 @@
 #include "core/crypto/MvBlowfishRC4.h"
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
+#include "core/crypto/MvCipherProviders.h"
+
 #include <openssl/rand.h>
 
 namespace {
 
-// Blowfish and RC4 live in the legacy provider; loading it explicitly stops the default one from
-// loading on its own, so both are loaded, once per process.
-void LoadProviders()
-{
-    // Held for the life of the process; OpenSSL releases them at exit.
-    static OSSL_PROVIDER* const defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
-    static OSSL_PROVIDER* const legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
-    if (!defaultProvider || !legacyProvider)
-        throw EMvCipherError(QStringLiteral("The Blowfish and RC4 ciphers are not available"));
-}
-
-struct TCipherDeleter
-{
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using TCipherPtr = std::unique_ptr<EVP_CIPHER, TCipherDeleter>;
-using TContextPtr = std::unique_ptr<EVP_CIPHER_CTX, TCipherDeleter>;
-
 TContextPtr StartCipher(const char* name, const QByteArray& key, const QByteArray& vector,
                         bool encipher)
 {
-    LoadProviders();
+    LoadCipherProviders();
     TCipherPtr cipher(EVP_CIPHER_fetch(nullptr, name, nullptr));
     TContextPtr context(EVP_CIPHER_CTX_new());
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
@@ -78,7 +59,7 @@ TMvBlowfishRC4::TMvBlowfishRC4(const QByteArray& key)
 {
     if (key.isEmpty())
         throw EMvCipherError(QStringLiteral("The cipher key is empty"));
-    LoadProviders();
+    LoadCipherProviders();
     Reset(0, 0);
 }
 
