@@ -1,0 +1,68 @@
+#pragma once
+
+// Blowfish in electronic-codebook mode over files: the form in which the warehouse's access-key
+// files are kept on disk. A file is extended with zero bytes to a whole number of 8-byte blocks
+// and every block is enciphered on its own; deciphering gives those zero bytes back as content.
+
+#include "core/base/RtlExcept.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// A file that cannot be opened, read or written.
+class EInOutError : public ERtlException
+{
+public:
+    using ERtlException::ERtlException;
+};
+
+class TBlowFish
+{
+public:
+    static constexpr int BlockSize = 8;
+    static constexpr int MinKeyLength = 8;
+    static constexpr int MaxKeyLength = 65;
+
+    // The key's bytes are the low bytes of its characters. A key of fewer than 8 or more than
+    // 65 characters is discarded, and the cipher then runs unkeyed on the initial tables.
+    explicit TBlowFish(const QString& aKey);
+    ~TBlowFish();
+    TBlowFish(const TBlowFish&) = delete;
+    TBlowFish& operator=(const TBlowFish&) = delete;
+
+    bool IsKeyed() const { return !fKey.isEmpty(); }
+
+    // Extends the data with zero bytes to whole blocks, then transforms every block in place.
+    void EncipherData(QByteArray& aData);
+    void DecipherData(QByteArray& aData);
+
+    // Transforms a file into another, or into itself. The result is written beside the output
+    // file and takes its place only when it is whole: a failure raises EInOutError and leaves
+    // the output file as it was.
+    void EncipherFile(const QString& aInputPath, const QString& aOutputPath);
+    void DecipherFile(const QString& aInputPath, const QString& aOutputPath);
+
+    // The initial P-array (18 words) followed by the four S-boxes (4 x 256 words): the
+    // fractional hexadecimal digits of pi.
+    using TTables = std::array<uint32_t, 18 + 4 * 256>;
+    static const TTables& InitialTables();
+
+private:
+    struct TLibraryCipher;
+
+    void Transform(bool encipher, QByteArray& aData);
+    void TransformFile(bool encipher, const QString& aInputPath, const QString& aOutputPath);
+
+    QByteArray fKey;
+    std::unique_ptr<TLibraryCipher> fEncoder;
+    std::unique_ptr<TLibraryCipher> fDecoder;
+};
+
+void BlowfishEncryptFile(const QString& aInputPath, const QString& aOutputPath,
+                         const QString& aKey);
+void BlowfishDecryptFile(const QString& aInputPath, const QString& aOutputPath,
+                         const QString& aKey);
