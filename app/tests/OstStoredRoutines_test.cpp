@@ -149,6 +149,11 @@ TEST_P(ProgramRoutinesTest, UpdateKeepsOneFormatPerCompany)
     EXPECT_EQ(RowCount("CurrencyFormats"), 2);
     EXPECT_EQ(FormatRow(fCompanyId).value("CurrencyString").toString(), "NZ$");
 
+    // A company that is not there gets nothing, not even a format row of its own.
+    EXPECT_THROW(UpdateFormat(other + 1, "X", 0, 2, ",", ".", 0), EDbError);
+    EXPECT_EQ(RowCount("CompanyFinancials"), 2);
+    EXPECT_EQ(RowCount("CurrencyFormats"), 2);
+
     // Inside the caller's transaction the change goes when the caller rolls back.
     fDb->StartTransaction();
     UpdateFormat(fCompanyId, "kr", 3, 2, ".", ",", 8);

@@ -205,6 +205,7 @@ TEST_P(StoredRoutineManagerTest, RoutinesRunOnTheCallersDatabase)
     auto onOpenDataset = manager.GetFunction("Fin_Cat_GetSubs", {1});
     EXPECT_EQ(onOpenDataset->Dataset()->Database(), fDb.get());
     onOpenDataset->Run();
+    EXPECT_EQ(onOpenDataset->QueryText(), "Fin_Cat_GetSubs(:aCatID)");
     EXPECT_EQ(RowNames(*onOpenDataset->Dataset()), (QStringList{"Apple", "Cherry"}));
     manager.DoProcedure("UAC_Role_Remove", {1});
     EXPECT_EQ(Group1(*fDb), QStringList{"Cherry"});
