@@ -20,6 +20,8 @@
 #include "core/startup/AAppInitBase.h"
 #include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "database/access/MvStoredRoutineBodies.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -138,6 +140,9 @@ void RegisterAll()
     TQvIoc::LoadModules(container);
     container.Build();
     TLogModRegistration::UseGlobalContainer();
+    // Every dataset the program opens runs the same stored routines.
+    RegisterAllStoredRoutines();
+    RegisterStoredRoutineBodies();
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }

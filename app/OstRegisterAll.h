@@ -20,6 +20,7 @@ const std::vector<TProgramModule>& ProgramModules();
 void RegisterProgramModules();
 
 // Installs the exception handlers, reads the keys file beside the program, fills and builds the
-// global container, points the system log at its writer and has the locale listen for the
-// opening of a dataset. Called once, from the start-up object.
+// global container, points the system log at its writer, declares the dataset's stored routines
+// with the bodies the program runs and has the locale listen for the opening of a dataset.
+// Called once, from the start-up object.
 void RegisterAll();

@@ -1,5 +1,6 @@
 #include "app/AOstAppInit.h"
 #include "app/OstRegisterAll.h"
+#include "app/tests/OstAppTestSupport.h"
 
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -42,17 +43,7 @@ public:
 class OstAppInitTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        AppSession().reset();
-        TQvExceptionHandlerUtils::SetSession(nullptr);
-        TQvLocaleFactory::Instance().Reset();
-        TQvSystemLog::SetWriterResolver(nullptr);
-        ResetGlobalContainer();
-        TDataAccess::SetCommonCreateCallback(nullptr);
-        SetDataAccessTemplateDir(QString());
-        AppStartupState() = TAppStartupState();
-    }
+    void TearDown() override { ResetProgramStartUp(); }
 };
 
 TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)

@@ -215,3 +215,18 @@ void TMvNexusStoredFunction::Run()
     bind();
     fQry->Open();
 }
+
+// --- query ---
+
+TMvNexusQuery::TMvNexusQuery(TDbDatabase* aDatabase, const QString& aAliasName)
+{
+    if (aDatabase && HasVisibleChar(aAliasName))
+        fAliasDatabase = OpenOtherAlias(*aDatabase, aAliasName);
+    SetDatabase(fAliasDatabase ? fAliasDatabase.get() : aDatabase);
+}
+
+// The query lets go of its rows before a database of its own closes.
+TMvNexusQuery::~TMvNexusQuery()
+{
+    Close();
+}

@@ -129,4 +129,11 @@ class TMvNexusQuery : public TMvQuery
 {
 public:
     using TMvQuery::TMvQuery;
+    // On the named alias of aDatabase's session when the name holds a character above a blank,
+    // else on aDatabase.
+    TMvNexusQuery(TDbDatabase* aDatabase, const QString& aAliasName);
+    ~TMvNexusQuery() override;
+
+private:
+    std::unique_ptr<TMvDataBase> fAliasDatabase;
 };

@@ -11,6 +11,74 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+inline TDbFieldDef FieldDef(const QString& aName, TDbFieldType aType, int aUnits = 0)
+{
+    TDbFieldDef field;
+    field.Name = aName;
+    field.Type = aType;
+    field.Units = aUnits;
+    return field;
+}
+
+// Items: an id, a name (a key that ignores case), a group and an amount.
+inline TDbTableDef ItemsDef(const QString& aName = QStringLiteral("Items"))
+{
+    TDbTableDef def;
+    def.TableName = aName;
+    def.Fields = {
+        FieldDef("ID", TDbFieldType::ftInt32), FieldDef("Name", TDbFieldType::ftShortString, 40),
+        FieldDef("Grp", TDbFieldType::ftInt32), FieldDef("Amount", TDbFieldType::ftDouble)};
+    TDbIndexDef byId;
+    byId.Name = "Key1";
+    byId.Dups = TDbIndexDups::idNone;
+    byId.Fields = {{"ID"}};
+    TDbIndexDef byName;
+    byName.Name = "ByName";
+    byName.Fields = {{"Name", false, true}};
+    TDbIndexDef byGrp;
+    byGrp.Name = "KEY2";
+    byGrp.Fields = {{"Grp"}, {"ID"}};
+    def.Indices = {byId, byName, byGrp};
+    return def;
+}
+
+inline void AddItem(TDbDatabase& aDb, const QString& aTable, int aId, const QString& aName,
+                    int aGrp, double aAmount)
+{
+    TDbTable table(&aDb);
+    table.SetTableName(aTable);
+    table.Open();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(aId);
+    table.FieldByName("Name").SetAsString(aName);
+    table.FieldByName("Grp").SetAsInteger(aGrp);
+    table.FieldByName("Amount").SetAsFloat(aAmount);
+    table.Post();
+}
+
+// The rows' names in the query's order.
+inline QStringList RowNames(TDbQuery& aRows)
+{
+    QStringList names;
+    for (aRows.First(); !aRows.Eof(); aRows.Next())
+        names << aRows.FieldByName("Name").AsString();
+    return names;
+}
+
+// The table's names in the given index order.
+inline QStringList ItemNames(TDbDatabase& aDb, const QString& aTable,
+                             const QString& aIndex = QStringLiteral("Key1"))
+{
+    TDbTable table(&aDb);
+    table.SetTableName(aTable);
+    table.SetIndexName(aIndex);
+    table.Open();
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next())
+        names << table.FieldByName("Name").AsString();
+    return names;
+}
+
 class DbAccessTest : public ::testing::TestWithParam<TDbServerMode>
 {
 protected:
@@ -80,6 +148,24 @@ protected:
         return fOtherPg->Name();
     }
 
+    // The dataset on its alias of a session with two aliases; the other alias holds Items with
+    // one item, "Quince" in group 1.
+    std::unique_ptr<TMvDataBase>
+    OpenMainBesideOtherItems(const std::shared_ptr<TDbSession>& aSession)
+    {
+        {
+            TMvDataBase other(aSession);
+            other.SetAliasName(OtherAlias());
+            other.Open();
+            other.CreateTable(ItemsDef());
+            AddItem(other, "Items", 9, "Quince", 1, 0);
+        }
+        auto main = std::make_unique<TMvDataBase>(aSession);
+        main->SetAliasName(MainAlias());
+        main->Open();
+        return main;
+    }
+
     std::unique_ptr<TMvDataBase> Connect()
     {
         auto db = std::make_unique<TMvDataBase>(NewSession());
@@ -102,62 +188,3 @@ inline std::string EngineName(const ::testing::TestParamInfo<TDbServerMode>& inf
     INSTANTIATE_TEST_SUITE_P(                                                                      \
         Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
         EngineName)
-
-inline TDbFieldDef FieldDef(const QString& aName, TDbFieldType aType, int aUnits = 0)
-{
-    TDbFieldDef field;
-    field.Name = aName;
-    field.Type = aType;
-    field.Units = aUnits;
-    return field;
-}
-
-// Items: an id, a name (a key that ignores case), a group and an amount.
-inline TDbTableDef ItemsDef(const QString& aName = QStringLiteral("Items"))
-{
-    TDbTableDef def;
-    def.TableName = aName;
-    def.Fields = {
-        FieldDef("ID", TDbFieldType::ftInt32), FieldDef("Name", TDbFieldType::ftShortString, 40),
-        FieldDef("Grp", TDbFieldType::ftInt32), FieldDef("Amount", TDbFieldType::ftDouble)};
-    TDbIndexDef byId;
-    byId.Name = "Key1";
-    byId.Dups = TDbIndexDups::idNone;
-    byId.Fields = {{"ID"}};
-    TDbIndexDef byName;
-    byName.Name = "ByName";
-    byName.Fields = {{"Name", false, true}};
-    TDbIndexDef byGrp;
-    byGrp.Name = "KEY2";
-    byGrp.Fields = {{"Grp"}, {"ID"}};
-    def.Indices = {byId, byName, byGrp};
-    return def;
-}
-
-inline void AddItem(TDbDatabase& aDb, const QString& aTable, int aId, const QString& aName,
-                    int aGrp, double aAmount)
-{
-    TDbTable table(&aDb);
-    table.SetTableName(aTable);
-    table.Open();
-    table.Append();
-    table.FieldByName("ID").SetAsInteger(aId);
-    table.FieldByName("Name").SetAsString(aName);
-    table.FieldByName("Grp").SetAsInteger(aGrp);
-    table.FieldByName("Amount").SetAsFloat(aAmount);
-    table.Post();
-}
-
-// The table's names in the given index order.
-inline QStringList ItemNames(TDbDatabase& aDb, const QString& aTable,
-                             const QString& aIndex = QStringLiteral("Key1"))
-{
-    TDbTable table(&aDb);
-    table.SetTableName(aTable);
-    table.SetIndexName(aIndex);
-    table.Open();
-    QStringList names;
-    for (table.First(); !table.Eof(); table.Next())
-        names << table.FieldByName("Name").AsString();
-    return names;
-}

@@ -25,14 +25,6 @@ void RegisterTestRoutines()
     });
 }
 
-QStringList Names(TDbQuery& rows)
-{
-    QStringList names;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        names << rows.FieldByName("Name").AsString();
-    return names;
-}
-
 } // namespace
 
 class StoredRoutineTest : public DbAccessTest
@@ -87,13 +79,13 @@ TEST_P(StoredRoutineTest, FunctionRowsWithAndWithoutOrdering)
     function.AddInputParam("aGrp", TFieldType::ftInteger, 1);
     function.SetOrderByText("Name DESC");
     function.Run();
-    EXPECT_EQ(Names(*function.Dataset()), (QStringList{"Cherry", "Apple"}));
+    EXPECT_EQ(RowNames(*function.Dataset()), (QStringList{"Cherry", "Apple"}));
 
     // A parameter added after a run changes the call, and the next run uses it.
     TMvNexusStoredFunction all(fDb.get(), "Test_AllItems");
     all.SetOrderByText("\"ID\" asc");
     all.Run();
-    EXPECT_EQ(Names(*all.Dataset()), (QStringList{"Apple", "Banana", "Cherry"}));
+    EXPECT_EQ(RowNames(*all.Dataset()), (QStringList{"Apple", "Banana", "Cherry"}));
     all.AddInputParam("aUnused", TFieldType::ftInteger, 0);
     EXPECT_EQ(all.QueryText(), "");
     all.Run();
@@ -156,22 +148,12 @@ TEST_P(StoredRoutineTest, ProcedureOutputsAndRows)
 
 TEST_P(StoredRoutineTest, RunnerOnAnotherAliasRunsThere)
 {
-    const auto session = SessionWithTwoAliases();
-    TMvDataBase main(session);
-    main.SetAliasName(MainAlias());
-    main.Open();
-    {
-        TMvDataBase second(session);
-        second.SetAliasName(OtherAlias());
-        second.Open();
-        second.CreateTable(ItemsDef());
-        AddItem(second, "Items", 9, "Quince", 1, 0);
-    }
-    TMvNexusStoredFunction function(&main, "Test_AllItems", OtherAlias());
-    EXPECT_NE(function.Dataset()->Database(), &main);
+    const auto main = OpenMainBesideOtherItems(SessionWithTwoAliases());
+    TMvNexusStoredFunction function(main.get(), "Test_AllItems", OtherAlias());
+    EXPECT_NE(function.Dataset()->Database(), main.get());
     function.Run();
-    EXPECT_EQ(Names(*function.Dataset()), QStringList{"Quince"});
+    EXPECT_EQ(RowNames(*function.Dataset()), QStringList{"Quince"});
 
-    TMvNexusStoredFunction own(&main, "Test_AllItems", MainAlias().toUpper());
-    EXPECT_EQ(own.Dataset()->Database(), &main);
+    TMvNexusStoredFunction own(main.get(), "Test_AllItems", MainAlias().toUpper());
+    EXPECT_EQ(own.Dataset()->Database(), main.get());
 }

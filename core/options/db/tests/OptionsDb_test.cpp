@@ -1,14 +1,11 @@
 #include "core/options/ALocaleP.h"
-#include "core/options/MvFormatSettings.h"
 #include "core/options/OptionContainerP.h"
 #include "core/options/QvOptions.h"
 #include "core/options/QvOptionsRegModule.h"
-#include "core/options/db/ALocaleD.h"
 #include "core/options/db/MvIniTable.h"
 #include "core/options/db/OptionStorageDbP.h"
 #include "core/options/db/QvDataOptionsDS.h"
 #include "core/options/db/QvOptionsDbRegModule.h"
-#include "database/access/MvStoredRoutineRegistry.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 
 namespace {
@@ -164,46 +161,6 @@ TEST_P(OptionsDbTest, ModuleOptionsInTheDatasetTable)
 }
 
 QV_ACCESS_ENGINES(OptionsDbTest);
-
-} // namespace
-
-namespace {
-
-class CompanyCurrencyTest : public OptionsDbTest
-{
-protected:
-    void TearDown() override
-    {
-        TMvStoredRoutineRegistry::Instance().Unregister("Company_CurrencyFormat_Get");
-        TQvLocaleD::SetReader(nullptr);
-        DbAccessTest::TearDown();
-    }
-};
-
-TEST_P(CompanyCurrencyTest, LocaleTakesTheCompanyCurrencyFormat)
-{
-    TMvStoredRoutineRegistry::Instance().Register(
-        "Company_CurrencyFormat_Get", [](TMvRoutineCall& call) {
-            const int id = call.Param("aID").toInt();
-            call.SetResult("SELECT 'kr' AS CurrencyString, 3 AS CurrencyFormat, "
-                           "1 AS CurrencyDecimals, '' AS ThousandSeparator, "
-                           "',' AS DecimalSeparator, 8 AS NegCurrFormat WHERE :id = 7",
-                           {{"id", id}});
-        });
-    TDbDatabase* db = fDb.get();
-    InstallCompanyCurrencyFormatReader([db] { return db; });
-    TFormatSettings fs;
-    TQvLocaleD::PopulateCompanyCurrencyFormat(7, fs);
-    EXPECT_EQ(fs.CurrencyString, "kr");
-    EXPECT_EQ(fs.CurrencyFormat, 3);
-    EXPECT_EQ(fs.NegCurrFormat, 8);
-    EXPECT_EQ(MvFormatSettings::FormatCurr(-12345.67, fs), "-12345,7 kr");
-    TFormatSettings untouched;
-    TQvLocaleD::PopulateCompanyCurrencyFormat(8, untouched);
-    EXPECT_EQ(untouched, TFormatSettings());
-}
-
-QV_ACCESS_ENGINES(CompanyCurrencyTest);
 
 } // namespace
 

@@ -1,0 +1,20 @@
+#include "app/tests/OstAppTestSupport.h"
+
+#include "core/log/Qv.ExceptionHandler.Utils.h"
+#include "core/log/Qv.Log.h"
+#include "core/options/ALocaleFactoryP.h"
+#include "core/startup/AAppInitBase.h"
+#include "database/access/MvDB.h"
+#include "platform/ioc/ServiceLocator.h"
+
+void ResetProgramStartUp()
+{
+    AppSession().reset();
+    TQvExceptionHandlerUtils::SetSession(nullptr);
+    TQvLocaleFactory::Instance().Reset();
+    TQvSystemLog::SetWriterResolver(nullptr);
+    ResetGlobalContainer();
+    TDataAccess::SetCommonCreateCallback(nullptr);
+    SetDataAccessTemplateDir(QString());
+    AppStartupState() = TAppStartupState();
+}
