@@ -8,6 +8,7 @@
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvNexusStoredProc.h"
+#include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.LegacyDataId.h"
 #include "datasets/QvCountrySettings.h"
 #include "platform/db/QvDb.h"
@@ -70,6 +71,15 @@ void RunSql(TDbQuery& aQuery, const QString& aSql, const QVariantMap& aValues = 
     for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
         aQuery.SetParam(it.key(), it.value());
     aQuery.ExecSQL();
+}
+
+// A prefix goes in front of table names: letters, digits and "_" only.
+bool IsValidTablePrefix(const QString& aPrefix)
+{
+    for (QChar c : aPrefix)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'_')
+            return false;
+    return true;
 }
 
 // A date parameter: null when there is no date, so that no empty text is stored.
@@ -182,14 +192,16 @@ bool TDataIdentificationDB_D::IsCurrentRemote(const QString& aServerName,
     return sameAlias && aServerName.compare(db->Session()->Server().Host, Qt::CaseInsensitive) == 0;
 }
 
-bool TDataIdentificationDB_D::ConnectFolder(const QString& aFolder)
+bool TDataIdentificationDB_D::ConnectFolder(const QString& aFolder, bool aCreate)
 {
     fUsingQuorvelCommsLayer = false;
     Disconnect();
     fAliasName = IdentityAliasName;
     fAliasPath = aFolder;
     // A folder without a dataset file holds no identity; opening it would create the file.
-    if (!QFileInfo(QDir(aFolder).filePath(DatasetFileName)).isFile())
+    if (aCreate)
+        QDir().mkpath(aFolder);
+    else if (!QFileInfo(QDir(aFolder).filePath(DatasetFileName)).isFile())
         return false;
     fSession = std::make_shared<TDbSession>();
     fSession->AddAlias(IdentityAliasName, aFolder);
@@ -347,7 +359,8 @@ TDataIDResult TDataIdentificationDB_D::SaveToRemoteServer(TDataIDCategories aCat
     return StoreIDData(aCategories);
 }
 
-TDataIDResult TDataIdentificationDB_D::FetchIDData(TDataIDCategories aCategories)
+TDataIDResult TDataIdentificationDB_D::FetchIDData(TDataIDCategories aCategories,
+                                                   const QString& aPrefix)
 {
     TQvSystemLog::WriteLog(
         QStringLiteral("TDataIdentificationDB_D.FetchIDData > Alias: %1").arg(AliasForLog()),
@@ -355,7 +368,8 @@ TDataIDResult TDataIdentificationDB_D::FetchIDData(TDataIDCategories aCategories
     TDbDatabase& db = *nxDB();
     TDbQuery q(&db);
 
-    q.SetSQL(QStringLiteral("SELECT * FROM ") + TableRef(db, DataIDTableName(didcDataset)));
+    q.SetSQL(QStringLiteral("SELECT * FROM ") +
+             TableRef(db, aPrefix + DataIDTableName(didcDataset)));
     q.Open();
     if (q.Eof())
         return didrDataNotFound;
@@ -371,7 +385,7 @@ TDataIDResult TDataIdentificationDB_D::FetchIDData(TDataIDCategories aCategories
 
     auto openCompanyRow = [&](TDataIDCategory category) {
         q.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE \"CompanyID\" = :CompanyID")
-                     .arg(TableRef(db, DataIDTableName(category))));
+                     .arg(TableRef(db, aPrefix + DataIDTableName(category))));
         q.SetParam(QStringLiteral("CompanyID"), company);
         q.Open();
         return !q.Eof();
@@ -520,16 +534,26 @@ TDataIDResult TDataIdentificationDB_D::PopulateTablesFromIDObject(TDbDatabase* a
         return didNoDataIDTables;
     if (!db->Active())
         db->Open();
-    auto table = [db](TDataIDCategory category) {
-        return TableRef(*db, DataIDTableName(category));
+    fID->diPrimaryCompanyID = WriteNewIdentity(*db, QString(), true);
+    return didrOk;
+}
+
+int32_t TDataIdentificationDB_D::WriteNewIdentity(TDbDatabase& aDb, const QString& aPrefix,
+                                                  bool aAllTables)
+{
+    auto table = [&aDb, &aPrefix](TDataIDCategory category) {
+        return TableRef(aDb, aPrefix + DataIDTableName(category));
     };
+    const QList<TDataIDCategory> tables =
+        aAllTables ? QList<TDataIDCategory>{didcDataset, didcCompanyContact, didcCompanyFinancials,
+                                            didcWarehouse, didcCompany}
+                   : QList<TDataIDCategory>{didcDataset, didcCompany};
     int32_t company = 0;
-    db->RunInTransaction([&] {
-        TDbQuery q(db);
+    aDb.RunInTransaction([&] {
+        TDbQuery q(&aDb);
         auto run = [&q](const QString& sql, const QVariantMap& values) { RunSql(q, sql, values); };
         // The rows that refer to the company go first, so that no reference is left dangling.
-        for (TDataIDCategory c :
-             {didcDataset, didcCompanyContact, didcCompanyFinancials, didcWarehouse, didcCompany})
+        for (TDataIDCategory c : tables)
             run(QStringLiteral("DELETE FROM ") + table(c), {});
         run(QStringLiteral("INSERT INTO %1 (\"Name1\", \"Name2\") VALUES (:Name1, :Name2)")
                 .arg(table(didcCompany)),
@@ -543,6 +567,8 @@ TDataIDResult TDataIdentificationDB_D::PopulateTablesFromIDObject(TDbDatabase* a
                 .arg(table(didcDataset)),
             {{QStringLiteral("CreateVersion"), fID->diCreationVersion->ToDataVersionString()},
              {QStringLiteral("CompanyID"), company}});
+        if (!aAllTables)
+            return;
         run(QStringLiteral("INSERT INTO %1 (\"CompanyID\", \"Address\", \"Phone\", \"Fax\", "
                            "\"Mobile\", \"Email\", \"WebURL\") VALUES (:CompanyID, :Address, "
                            ":Phone, :Fax, :Mobile, :Email, :WebURL)")
@@ -569,8 +595,50 @@ TDataIDResult TDataIdentificationDB_D::PopulateTablesFromIDObject(TDbDatabase* a
             {{QStringLiteral("OwnerID"), fID->diOwnerID},
              {QStringLiteral("BookID"), fID->diBookID}});
     });
-    fID->diPrimaryCompanyID = company;
+    return company;
+}
+
+TDataIDResult TDataIdentificationDB_D::CreatePredefTables(const QString& aPredefDir,
+                                                          const QString& aPrefix)
+{
+    if (!IsValidTablePrefix(aPrefix))
+        return didrInvalidArg;
+    const auto disconnect = qScopeGuard([this] { Disconnect(); });
+    ConnectFolder(aPredefDir, true);
+    TDbDatabase& db = *fPrivateDB;
+    const QString dataset = aPrefix + DataIDTableName(didcDataset);
+    const QString company = aPrefix + DataIDTableName(didcCompany);
+    for (const QString& name : {dataset, company})
+        if (db.TableExists(name))
+            db.DeleteTable(name);
+    // The copies refer to each other, not to the dataset's own tables.
+    auto prefixed = [&](TDataIDCategory category) -> TSchemaDictBuilder {
+        return [&aPrefix, category] {
+            TnxDataDictionaryPtr dict = BuildTableDefinition(DataIDTableName(category));
+            dict->Table.TableName = aPrefix + dict->Table.TableName;
+            for (auto& reference : dict->Table.References)
+                reference.TargetTable = aPrefix + reference.TargetTable;
+            return dict;
+        };
+    };
+    bool cancel = false;
+    CreateDictionaryTableIfMissing(db, company, QString(), nullptr, cancel, prefixed(didcCompany));
+    CreateDictionaryTableIfMissing(db, dataset, QString(), nullptr, cancel, prefixed(didcDataset));
+    fID->diPrimaryCompanyID = WriteNewIdentity(db, aPrefix, false);
     return didrOk;
+}
+
+TDataIDResult TDataIdentificationDB_D::ReadPredefTables(const QString& aPredefDir,
+                                                        const QString& aPrefix)
+{
+    if (!IsValidTablePrefix(aPrefix))
+        return didrInvalidArg;
+    fID->ClearAllData();
+    const auto disconnect = qScopeGuard([this] { Disconnect(); });
+    if (!ConnectFolder(aPredefDir, false) ||
+        !fPrivateDB->TableExists(aPrefix + DataIDTableName(didcDataset)))
+        return didNoDataIDTables;
+    return FetchIDData({didcDataset, didcCompany}, aPrefix);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -641,6 +709,18 @@ TDataIDResult TDataIdentification::SaveToCurrentQuorvelDB(TDataIDCategories aCat
 TDataIDResult TDataIdentification::InitialiseDBTables(TDbDatabase* aDatabase)
 {
     return fDataID_D->PopulateTablesFromIDObject(aDatabase);
+}
+
+TDataIDResult TDataIdentification::CreatePredefTables(const QString& aPredefDir,
+                                                      const QString& aPrefix)
+{
+    return fDataID_D->CreatePredefTables(aPredefDir, aPrefix);
+}
+
+TDataIDResult TDataIdentification::ReadPredefTables(const QString& aPredefDir,
+                                                    const QString& aPrefix)
+{
+    return fDataID_D->ReadPredefTables(aPredefDir, aPrefix);
 }
 
 QString TDataIdentification::DataName1() const

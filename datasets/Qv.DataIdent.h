@@ -63,6 +63,10 @@ public:
     // Replaces the identity rows of the given database by this identity, in one transaction,
     // and keeps the new company's id as the primary company id.
     TDataIDResult PopulateTablesFromIDObject(TDbDatabase* aDatabase);
+    // The small copies of the "Dataset" and "Company" tables, named with the prefix in front,
+    // that the dataset templates use; they live in the predefined-data folder.
+    TDataIDResult CreatePredefTables(const QString& aPredefDir, const QString& aPrefix);
+    TDataIDResult ReadPredefTables(const QString& aPredefDir, const QString& aPrefix);
     void Disconnect();
 
     // The server's login (user and password) for connections to another server database; the
@@ -73,13 +77,17 @@ private:
     void Event_SignalChange(const QString& aKey);
     bool IsCurrentEmbedded(const QString& aFolder) const;
     bool IsCurrentRemote(const QString& aServerName, const QString& aAlias) const;
-    // False when the folder holds no dataset file, so that nothing is created there.
-    bool ConnectFolder(const QString& aFolder);
+    // Without aCreate, false when the folder holds no dataset file, so that nothing is created
+    // there.
+    bool ConnectFolder(const QString& aFolder, bool aCreate = false);
     void ConnectRemote(const QString& aServerName, int32_t aPort, const QString& aAlias);
     TDataIDResult CheckIDTables();
-    TDataIDResult FetchIDData(TDataIDCategories aCategories);
+    TDataIDResult FetchIDData(TDataIDCategories aCategories, const QString& aPrefix = QString());
     TDataIDResult StoreIDData(TDataIDCategories aCategories);
     void WriteIDData(TDbDatabase& aDb, TDataIDCategories aCategories);
+    // Replaces the identity rows by this identity in one transaction; answers the new
+    // company's id. Without aAllTables only "Company" and "Dataset" are written.
+    int32_t WriteNewIdentity(TDbDatabase& aDb, const QString& aPrefix, bool aAllTables);
     QString AliasForLog() const;
 
     TDataIdentification* fID;
@@ -116,6 +124,8 @@ public:
     // Announces "v6LCC" with the country locale, whatever the result.
     TDataIDResult SaveToCurrentQuorvelDB(TDataIDCategories aCategories);
     TDataIDResult InitialiseDBTables(TDbDatabase* aDatabase);
+    TDataIDResult CreatePredefTables(const QString& aPredefDir, const QString& aPrefix);
+    TDataIDResult ReadPredefTables(const QString& aPredefDir, const QString& aPrefix);
     TDataIdentificationDB_D& DataId_D() { return *fDataID_D; }
 
     // "Unnamed" when the first line is blank (only NUL, tab, blank and underscore).

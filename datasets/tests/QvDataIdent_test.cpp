@@ -372,3 +372,33 @@ TEST(Identity, AliasNamesCarryTheMajorVersion)
     EXPECT_EQ(PredefAliasName(), QStringLiteral("Predefs") + major);
     EXPECT_EQ(ServerAliasName(), QStringLiteral("Quorvel") + major);
 }
+
+TEST(Identity, PredefinedCopiesOfDatasetAndCompany)
+{
+    const QString predef = QvTest::TempPath("PREDEF");
+    TDataIdentification id;
+    id.SetNames(QStringLiteral("Template Farm"), QStringLiteral("Two"));
+    id.SetCreateVersion(std::make_shared<TQvVersion>(11, 8, 2, 0));
+    EXPECT_EQ(id.CreatePredefTables(predef, QStringLiteral("T1_")), didrOk);
+    id.SetNames(QStringLiteral("Second Farm"), QString());
+    ASSERT_EQ(id.CreatePredefTables(predef, QStringLiteral("T1_")), didrOk);
+    EXPECT_GT(id.PrimaryCompanyID(), 0);
+    EXPECT_EQ(id.CreatePredefTables(predef, QStringLiteral("x\"; DROP")), didrInvalidArg);
+
+    TDataIdentification read;
+    read.SetPhone(QStringLiteral("cleared"));
+    ASSERT_EQ(read.ReadPredefTables(predef, QStringLiteral("T1_")), didrOk);
+    EXPECT_EQ(read.DataName1(), QStringLiteral("Second Farm"));
+    EXPECT_EQ(read.CreateVersion()->ToDataVersionString(), QStringLiteral("11.8"));
+    EXPECT_EQ(read.PrimaryCompanyID(), id.PrimaryCompanyID());
+    EXPECT_TRUE(read.Phone().isEmpty());
+    EXPECT_EQ(read.ReadPredefTables(predef, QStringLiteral("T2_")), didNoDataIDTables);
+
+    TDbDatabase db(std::make_shared<TDbSession>());
+    db.SetAliasPath(predef);
+    db.Open();
+    EXPECT_FALSE(db.TableExists(QStringLiteral("Dataset")));
+    QSqlQuery rows = db.Execute(QStringLiteral("SELECT count(*) FROM \"T1_Company\""));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 1);
+}
