@@ -1,0 +1,68 @@
+#pragma once
+
+// Shared by the tests of this folder: the system log's lines, and legacy identity records laid
+// out field by field.
+
+#include "core/log/Qv.Log.h"
+#include "platform/os/AnsiCodePage.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <memory>
+
+// Collects the system log's lines while it lives.
+class TLogCapture
+{
+public:
+    TLogCapture()
+    {
+        auto writer = std::make_shared<TWriter>();
+        fWriter = writer;
+        TQvSystemLog::SetWriterResolver([writer] { return writer; });
+    }
+    ~TLogCapture() { TQvSystemLog::SetWriterResolver({}); }
+
+    QStringList Lines(TLogLevel aLevel) const
+    {
+        QStringList lines;
+        for (const auto& [text, level] : fWriter->Lines)
+            if (level == aLevel)
+                lines << text;
+        return lines;
+    }
+
+private:
+    struct TWriter : IQvSystemLogWriter
+    {
+        void WriteLog(const QString& message, TLogLevel level) override
+        {
+            Lines.append({message, level});
+        }
+        void WriteLog(const QString& format, const QVariantList&, TLogLevel level) override
+        {
+            Lines.append({format, level});
+        }
+        QList<std::pair<QString, TLogLevel>> Lines;
+    };
+    std::shared_ptr<TWriter> fWriter;
+};
+
+// A legacy identity record: NUL-filled, each field written at its offset in the ANSI code page.
+class TLegacyRecord
+{
+public:
+    explicit TLegacyRecord(int aSize = 512)
+        : fBytes(aSize, '\0')
+    {}
+    TLegacyRecord& Set(int aOffset, const QString& aText)
+    {
+        const QByteArray bytes = QvOs::EncodeAnsi(aText);
+        for (int i = 0; i < bytes.size() && aOffset + i < fBytes.size(); ++i)
+            fBytes[aOffset + i] = bytes[i];
+        return *this;
+    }
+    const QByteArray& Bytes() const { return fBytes; }
+
+private:
+    QByteArray fBytes;
+};
