@@ -7,7 +7,7 @@
 #include "core/options/MvLocaleP.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
-#include "database/access/MvNexusStoredProc.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.LegacyDataId.h"
 #include "datasets/QvCountrySettings.h"
@@ -474,22 +474,11 @@ void TDataIdentificationDB_D::WriteIDData(TDbDatabase& aDb, TDataIDCategories aC
              {QStringLiteral("Name2"), fID->diName2},
              {QStringLiteral("CompanyID"), company}});
         const TFormatSettings fs = CountryFormatSettings(fID->CountryLocale(), fID->CountryCode());
-        TMvNexusStoredProcedure proc(&aDb, QStringLiteral("Company_CurrencyFormat_Update"));
-        proc.AddInputParam(QStringLiteral("aID"), TFieldType::ftInteger, company);
-        proc.AddInputParam(QStringLiteral("aCurrencyString"), TFieldType::ftWideString,
-                           fs.CurrencyString);
-        proc.AddInputParam(QStringLiteral("aCurrencyFormat"), TFieldType::ftInteger,
-                           int(fs.CurrencyFormat));
-        proc.AddInputParam(QStringLiteral("aCurrencyDecimals"), TFieldType::ftInteger,
-                           int(fs.CurrencyDecimals));
-        proc.AddInputParam(QStringLiteral("aThousandSeparator"), TFieldType::ftWideString,
-                           fs.ThousandSeparator.isNull() ? QString()
-                                                         : QString(fs.ThousandSeparator));
-        proc.AddInputParam(QStringLiteral("aDecimalSeparator"), TFieldType::ftWideString,
-                           QString(fs.DecimalSeparator));
-        proc.AddInputParam(QStringLiteral("aNegCurrFormat"), TFieldType::ftInteger,
-                           int(fs.NegCurrFormat));
-        proc.Run();
+        TMvStoredRoutineManager::Instance().DoProcedure(
+            aDb, QStringLiteral("Company_CurrencyFormat_Update"),
+            {company, fs.CurrencyString, int(fs.CurrencyFormat), int(fs.CurrencyDecimals),
+             fs.ThousandSeparator.isNull() ? QString() : QString(fs.ThousandSeparator),
+             QString(fs.DecimalSeparator), int(fs.NegCurrFormat)});
     }
     if (aCategories.Contains(didcCompanyContact)) {
         run(QStringLiteral("UPDATE %1 SET \"Address\" = :Address, \"Phone\" = :Phone, "

@@ -6,6 +6,8 @@
 #include "core/options/MvLocaleP.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
+#include "database/access/MvStoredRoutineBodies.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "database/access/MvStoredRoutineRegistry.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
@@ -30,6 +32,7 @@ protected:
         for (TDataIDCategory c :
              {didcCompany, didcDataset, didcCompanyContact, didcCompanyFinancials, didcWarehouse})
             fDb->CreateTable(BuildTableDefinition(DataIDTableName(c))->Table);
+        RegisterAllStoredRoutines();
         if (TMvStoredRoutineRegistry::Instance().Contains(CurrencyRoutine))
             fOwnBody = TMvStoredRoutineRegistry::Instance().Find(CurrencyRoutine);
         TMvStoredRoutineRegistry::Instance().Register(CurrencyRoutine, [this](TMvRoutineCall& c) {
@@ -156,6 +159,27 @@ TEST_P(IdentityTest, SavedIdentityLoadsBackWhole)
     TDataIdentification again;
     ASSERT_EQ(Load(again), didrOk);
     EXPECT_FALSE(again.IsArchiveDataSet());
+}
+
+TEST_P(IdentityTest, SavingTheCompanyStoresItsCountrysCurrencyFormat)
+{
+    fDb->CreateTable(BuildTableDefinition(QStringLiteral("CurrencyFormats"))->Table);
+    TDataIdentification id;
+    MakeIdentity(id);
+    RegisterStoredRoutineBodies();
+    ASSERT_EQ(Save(id, {didcCompany}), didrOk);
+    id.DataId_D().Disconnect();
+
+    QSqlQuery q = fDb->Execute(
+        QStringLiteral("SELECT f.\"CurrencyString\", f.\"CurrencyDecimals\", "
+                       "f.\"DecimalSeparator\" FROM \"CurrencyFormats\" f JOIN "
+                       "\"CompanyFinancials\" c ON c.\"CurrencyFormatID\" = f.\"CurrencyFormatID\" "
+                       "WHERE c.\"CompanyID\" = %1")
+            .arg(id.PrimaryCompanyID()));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("$"));
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("."));
 }
 
 TEST_P(IdentityTest, CategoriesLimitWhatIsReadAndWritten)
