@@ -418,6 +418,10 @@ QString TDbDialect::DefaultSql(const TDbFieldDef& field) const
     case TDbDefaultKind::dkNone:
         return QString();
     case TDbDefaultKind::dkCurrentDateTime: {
+        // A date field keeps the day of that moment.
+        if (field.Type == TDbFieldType::ftDate)
+            return Embedded() ? QStringLiteral("(date('now', 'localtime'))")
+                              : QStringLiteral("CURRENT_DATE");
         if (field.Type != TDbFieldType::ftDateTime)
             return QString();
         return Embedded() ? QStringLiteral("(strftime('%Y-%m-%dT%H:%M:%f', 'now', 'localtime'))")

@@ -289,3 +289,27 @@ TEST(MvSchemaBuilder, CancelDuringARestructureStopsTheBuildAfterThatTable)
     EXPECT_EQ(Count(*db, "Accounts"), 1);
     EXPECT_TRUE(db->TableExists("Transact"));
 }
+
+TEST(MvSchemaBuilder, ProductAndActivityTypesComeBackFromTheTemplateAtEachBuild)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(Count(db, "ProdType"), 14);
+        EXPECT_EQ(Count(db, "ProdType", "\"ProductTypeID\" IN (1, 2, 5, 10, 30, 50, 70, 90, 99)"),
+                  9);
+        EXPECT_EQ(Count(db, "ActType"), 16);
+        EXPECT_EQ(Count(db, "ActType",
+                        "\"ActivityTypeID\" IN (2, 4, 10, 15, 30, 55, 75, 85) OR "
+                        "(\"ActivityTypeID\" = 1 AND \"ActivityType\" = 'Open Season')"),
+                  9);
+        const QStringList before = Snapshot(db);
+        RunSql(db, "DELETE FROM {ProdType} WHERE {ProductTypeID} = 90");
+        RunSql(db, "UPDATE {ProdType} SET {ProductType} = 'Chemicals' WHERE {ProductTypeID} = 1");
+        RunSql(db, "DELETE FROM {ActType} WHERE {ActivityTypeID} = 85");
+        RunSql(db, "INSERT INTO {ActType} ({ActivityTypeID}, {ActivityType}) VALUES (7, 'Mine')");
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(Snapshot(db), before);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}

@@ -114,7 +114,7 @@ TEST(QvDataDictionary, EveryDefinedTableIsConsistentAndItsReferencesMeetTheirTar
             EXPECT_LE(ref.Sources.size(), index->Fields.size());
         }
     }
-    EXPECT_EQ(built, 98);
+    EXPECT_EQ(built, 193);
 }
 
 TEST(QvDataDictionary, NoteLinkDoesNotTakeItsNoteAlong)

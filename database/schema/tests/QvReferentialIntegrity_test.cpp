@@ -53,6 +53,198 @@ struct TCase
 const QList<TCase>& Cases()
 {
     static const QList<TCase> cases = {
+        {"a task passes with a null recurrence or property and is refused with an unknown one",
+         {"Property", "TaskRecurDef", "Task", "TaskNote", "TaskAssignee", "TaskFile",
+          "TaskMachineryDetails"},
+         [](TDbDatabase& db) {
+             auto task = [&db](int id, const QVariant& recurDef, const QVariant& instance,
+                               const QVariant& property) {
+                 Insert(db, "Task",
+                        {{"Id", id},
+                         {"TaskType", 0},
+                         {"Title", QString("Task %1").arg(id)},
+                         {"Priority", 2},
+                         {"Status", 0},
+                         {"RecurDefId", recurDef},
+                         {"RecurInstance", instance},
+                         {"PropertyId", property}});
+             };
+             task(1, QVariant(), QVariant(), QVariant());
+             task(2, QVariant(), QVariant(), QVariant());
+             EXPECT_THROW(task(3, 9, 1, QVariant()), EDbError);
+             EXPECT_THROW(task(3, QVariant(), QVariant(), 9), EDbError);
+             Insert(db, "Property", {{"PropertyID", 4}, {"PropertyName", "Home"}});
+             Insert(db, "TaskRecurDef",
+                    {{"Id", 7}, {"BaseDate", QDate(2024, 7, 1)}, {"RecurRule", "weekly"}});
+             task(3, 7, 1, 4);
+             EXPECT_THROW(task(4, 7, 1, QVariant()), EDbError) << "one task per occurrence";
+             EXPECT_THROW(RunSql(db, "DELETE FROM {TaskRecurDef}"), EDbError)
+                 << "a recurrence with tasks stays";
+             EXPECT_THROW(RunSql(db, "UPDATE {TaskRecurDef} SET {TemplateTaskId} = 99"), EDbError);
+             RunSql(db, "UPDATE {TaskRecurDef} SET {TemplateTaskId} = 3");
+             RunSql(db, "DELETE FROM {Task} WHERE {RecurDefId} = 7");
+             RunSql(db, "UPDATE {TaskRecurDef} SET {TemplateTaskId} = NULL");
+             RunSql(db, "DELETE FROM {TaskRecurDef}");
+             EXPECT_EQ(Count(db, "Task"), 2);
+             EXPECT_EQ(Count(db, "TaskRecurDef"), 0);
+         }},
+        {"a task takes its notes, assignees, files and machinery reading along",
+         {"Property", "TaskRecurDef", "Task", "TaskNote", "TaskAssignee", "TaskFile",
+          "TaskMachineryDetails"},
+         [](TDbDatabase& db) {
+             const QString user = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
+             for (int id : {5, 6}) {
+                 Insert(db, "Task",
+                        {{"Id", id},
+                         {"TaskType", 0},
+                         {"Title", "Check"},
+                         {"Priority", 2},
+                         {"Status", 0}});
+                 Insert(db, "TaskNote", {{"TaskId", id}, {"Note", "Gate open"}});
+             }
+             Insert(db, "TaskAssignee", {{"TaskId", 5}, {"AssigneeId", user}});
+             Insert(db, "TaskFile", {{"TaskId", 5}, {"FileId", user}});
+             Insert(db, "TaskMachineryDetails", {{"TaskId", 5}, {"Reading", 1520.5}});
+             EXPECT_THROW(Insert(db, "TaskNote", {{"TaskId", 8}, {"Note", "Lost"}}), EDbError);
+             EXPECT_THROW(Insert(db, "TaskAssignee", {{"TaskId", 8}, {"AssigneeId", user}}),
+                          EDbError);
+             RunSql(db, "DELETE FROM {Task} WHERE {Id} = 5");
+             EXPECT_EQ(Count(db, "TaskNote", "\"TaskId\" = 6"), 1);
+             EXPECT_EQ(Count(db, "TaskNote"), 1);
+             EXPECT_EQ(Count(db, "TaskAssignee"), 0);
+             EXPECT_EQ(Count(db, "TaskFile"), 0);
+             EXPECT_EQ(Count(db, "TaskMachineryDetails"), 0);
+         }},
+        {"a product takes its register row and that row's constituent links along",
+         {"Product", "ApvmaProduct", "ApvmaProdCon", "ApvmaConstituent"},
+         [](TDbDatabase& db) {
+             Insert(db, "ApvmaProduct", {{"PCode", "51234"}, {"Name", "Glyphosate 450"}});
+             Insert(db, "ApvmaConstituent", {{"Ccode", "C1"}, {"Name", "Glyphosate"}});
+             Insert(db, "ApvmaProdCon", {{"Pcode", "51234"}, {"Ccode", "C1"}, {"IsActive", true}});
+             EXPECT_THROW(Insert(db, "ApvmaProdCon",
+                                 {{"Pcode", "123456789"}, {"Ccode", "C1"}, {"IsActive", true}}),
+                          EDbError)
+                 << "a code longer than a register code finds no register row";
+             EXPECT_THROW(Insert(db, "ApvmaProdCon", {{"Ccode", "C1"}, {"IsActive", true}}),
+                          EDbError);
+             auto product = [&db](const QString& name, const QVariant& code) {
+                 Insert(db, "Product",
+                        {{"ProductName", name},
+                         {"ApvmaProductCode", code},
+                         {"Favourite", false},
+                         {"Active", true}});
+             };
+             product("Roundup", "51234");
+             product("Urea", QVariant());
+             product("Lime", QVariant());
+             EXPECT_THROW(product("Weedkill", "51234"), EDbError) << "one product per code";
+             EXPECT_THROW(RunSql(db, "DELETE FROM {ApvmaConstituent}"), EDbError);
+             RunSql(db, "DELETE FROM {Product} WHERE {ProductName} = 'Urea'");
+             EXPECT_EQ(Count(db, "ApvmaProduct"), 1);
+             RunSql(db, "DELETE FROM {Product} WHERE {ProductName} = 'Roundup'");
+             EXPECT_EQ(Count(db, "ApvmaProduct"), 0);
+             EXPECT_EQ(Count(db, "ApvmaProdCon"), 0);
+             RunSql(db, "DELETE FROM {ApvmaConstituent}");
+             EXPECT_EQ(Count(db, "Product"), 1);
+         }},
+        {"a style section needs its theme and label style and takes its styles along",
+         {"Theme", "StyleSection", "StyleLabel", "StyleLine", "StylePoint", "StylePolygon"},
+         [](TDbDatabase& db) {
+             Insert(db, "Theme",
+                    {{"Id", 1},
+                     {"Name", "Paddocks"},
+                     {"ThemeType", 1},
+                     {"ThemeCreator", 1},
+                     {"StyleType", 1}});
+             for (int label : {1, 2})
+                 Insert(db, "StyleLabel", {{"Id", label}, {"FontName", "Arial"}});
+             auto section = [&db](int id, int theme, int label) {
+                 Insert(db, "StyleSection",
+                        {{"Id", id},
+                         {"Name", QString("S%1").arg(id)},
+                         {"Caption", "Crop"},
+                         {"ThemeId", theme},
+                         {"LabelStyleId", label}});
+             };
+             EXPECT_THROW(section(1, 9, 1), EDbError);
+             EXPECT_THROW(section(1, 1, 9), EDbError);
+             section(1, 1, 1);
+             section(2, 1, 2);
+             for (const char* style : {"StyleLine", "StylePoint", "StylePolygon"}) {
+                 for (int owner : {1, 2})
+                     Insert(db, style, {{"StyleSectionId", owner}, {"Colour", 255}});
+                 EXPECT_THROW(Insert(db, style, {{"StyleSectionId", 9}}), EDbError) << style;
+             }
+             RunSql(db, "DELETE FROM {StyleSection} WHERE {Id} = 1");
+             for (const char* style : {"StyleLine", "StylePoint", "StylePolygon"})
+                 EXPECT_EQ(Count(db, style), 1) << style;
+             EXPECT_EQ(Count(db, "StyleLabel", "\"Id\" = 2"), 1);
+             EXPECT_EQ(Count(db, "StyleLabel"), 1);
+             RunSql(db, "DELETE FROM {Theme}");
+             EXPECT_EQ(Count(db, "StyleSection"), 0);
+             EXPECT_EQ(Count(db, "StyleLabel"), 0);
+             EXPECT_EQ(Count(db, "StylePolygon"), 0);
+         }},
+        {"a weather station and a machine take their links and readings along",
+         {"Property", "Machinery", "MachineryPropertyLink", "WeatherStation",
+          "WeatherStationPaddocks", "WeatherDetail"},
+         [](TDbDatabase& db) {
+             for (int station : {1, 2}) {
+                 Insert(db, "WeatherStation", {{"WeatherStationID", station}, {"Name", "Hill"}});
+                 Insert(db, "WeatherStationPaddocks",
+                        {{"WeatherStationID", station}, {"PaddockID", 10 + station}});
+                 Insert(db, "WeatherDetail",
+                        {{"WeatherStationID", station}, {"Date", July}, {"RainFall", 12.5}});
+             }
+             RunSql(db, "DELETE FROM {WeatherStation} WHERE {WeatherStationID} = 1");
+             EXPECT_EQ(Count(db, "WeatherStationPaddocks"), 1);
+             EXPECT_EQ(Count(db, "WeatherDetail", "\"WeatherStationID\" = 2"), 1);
+             EXPECT_EQ(Count(db, "WeatherDetail"), 1);
+
+             Insert(db, "Property", {{"PropertyID", 4}, {"PropertyName", "Home"}});
+             Insert(db, "Machinery", {{"MachineID", 3}, {"MachineName", "Tractor"}});
+             EXPECT_THROW(
+                 Insert(db, "MachineryPropertyLink", {{"MachineryId", 3}, {"PropertyId", 9}}),
+                 EDbError);
+             EXPECT_THROW(
+                 Insert(db, "MachineryPropertyLink", {{"MachineryId", 8}, {"PropertyId", 4}}),
+                 EDbError);
+             Insert(db, "MachineryPropertyLink", {{"MachineryId", 3}, {"PropertyId", 4}});
+             RunSql(db, "DELETE FROM {Machinery}");
+             EXPECT_EQ(Count(db, "MachineryPropertyLink"), 0);
+             EXPECT_EQ(Count(db, "Property"), 1);
+         }},
+        {"an activity record needs its season, status and type, and a paddock row its record",
+         {"CropSeasons", "AStat", "ActType", "AH", "Property", "Paddock", "PAH"},
+         [](TDbDatabase& db) {
+             Insert(db, "CropSeasons", {{"SeasonID", 1}, {"SeasonDescription", "Wheat 24"}});
+             Insert(db, "AStat", {{"ActivityStatusID", 2}, {"ActivityStatus", "Completed"}});
+             Insert(db, "ActType", {{"ActivityTypeID", 15}, {"ActivityType", "Planting"}});
+             auto record = [&db](int id, int season, int status, int type) {
+                 Insert(db, "AH",
+                        {{"ActivityHistoryID", id},
+                         {"SeasonID", season},
+                         {"ActivityStatusID", status},
+                         {"ActivityTypeID", type}});
+             };
+             EXPECT_THROW(record(1, 9, 2, 15), EDbError);
+             EXPECT_THROW(record(1, 1, 9, 15), EDbError);
+             EXPECT_THROW(record(1, 1, 2, 9), EDbError);
+             record(1, 1, 2, 15);
+             Insert(db, "Property", {{"PropertyID", 4}, {"PropertyName", "Home"}});
+             Insert(db, "Paddock", {{"PaddockID", 6}, {"PropertyID", 4}, {"PaddockName", "Top"}});
+             auto paddockRow = [&db](int record, int paddock, int property) {
+                 Insert(db, "PAH",
+                        {{"ActivityHistoryID", record},
+                         {"PaddockID", paddock},
+                         {"PropertyID", property}});
+             };
+             EXPECT_THROW(paddockRow(9, 6, 4), EDbError);
+             EXPECT_THROW(paddockRow(1, 9, 4), EDbError);
+             EXPECT_THROW(paddockRow(1, 6, 9), EDbError);
+             paddockRow(1, 6, 4);
+             EXPECT_EQ(Count(db, "PAH"), 1);
+         }},
         {"target required rejects a row without its target and accepts it with one",
          {"Accounts", "AccountFeeds"},
          [](TDbDatabase& db) {

@@ -72,3 +72,76 @@ CREATE OR REPLACE FUNCTION "__qv_ri$BankImportHistory$1$bdel1"() RETURNS trigger
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bdel1" BEFORE DELETE ON "BankImportHistory" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$BankImportHistory$1$bdel1"();
 CREATE OR REPLACE FUNCTION "__qv_ri$BankImportHistory$1$bmod2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF (OLD."Id" IS DISTINCT FROM NEW."Id") THEN IF EXISTS (SELECT 1 FROM "BankTransact" t WHERE t."ImportGroupId" = OLD."Id") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the BankImportHistory row cannot be changed while rows of BankTransact match it'; END IF; END IF; RETURN NEW; END $f$;
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bmod2" BEFORE UPDATE OF "Id" ON "BankImportHistory" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$BankImportHistory$1$bmod2"();
+
+-- Product
+CREATE TABLE "Product" ("__rowid" BIGSERIAL PRIMARY KEY, "ProductID" INTEGER, "ProductName" VARCHAR(200) COLLATE "C" NOT NULL, "ProductTypeID" INTEGER, "ApvmaProductCode" VARCHAR(8) COLLATE "C", "DefaultRate" DOUBLE PRECISION DEFAULT 0, "DefRateUnitID" INTEGER, "DefRatePerUnitID" INTEGER, "SafetyMeasureID" INTEGER, "PurchaseUnitID" INTEGER, "Spray" BOOLEAN DEFAULT FALSE, "CropTypeID" INTEGER DEFAULT 0, "CropVarietyID" INTEGER DEFAULT 0, "DefRateCost" DOUBLE PRECISION, "UserNotes" TEXT COLLATE "C", "FeedmixQty" DOUBLE PRECISION, "FeedmixMeasUnitID" INTEGER, "Favourite" BOOLEAN DEFAULT FALSE NOT NULL, "Active" BOOLEAN DEFAULT TRUE NOT NULL);
+CREATE SEQUENCE "Product$seq$ProductID" OWNED BY "Product"."ProductID";
+CREATE TRIGGER "Product$ai$ProductID" BEFORE INSERT ON "Product" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('ProductID', '"Product$seq$ProductID"');
+CREATE UNIQUE INDEX "Product$PK_Product_ProductID" ON "Product" ("ProductID" ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE INDEX "Product$Key_Search" ON "Product" ("ProductID" ASC NULLS FIRST, (lower("ProductName" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE UNIQUE INDEX "Product$Name" ON "Product" ((lower("ProductName" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE INDEX "Product$ProductTypethenProduct" ON "Product" ("ProductTypeID" ASC NULLS FIRST, (lower("ProductName" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE UNIQUE INDEX "Product$ApvmaProduct" ON "Product" ("ApvmaProductCode" ASC NULLS FIRST);
+CREATE OR REPLACE FUNCTION "__qv_ri$Product$1$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (OLD."ApvmaProductCode" IS NULL) THEN DELETE FROM "ApvmaProduct" WHERE "PCode" = OLD."ApvmaProductCode"; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Product$1$cdel1" AFTER DELETE ON "Product" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Product$1$cdel1"();
+
+-- StyleSection
+CREATE TABLE "StyleSection" ("__rowid" BIGSERIAL PRIMARY KEY, "Id" INTEGER, "Name" VARCHAR(7) COLLATE "C" NOT NULL, "Caption" VARCHAR(64) COLLATE "C" NOT NULL, "ThemeId" BIGINT NOT NULL, "LabelStyleId" BIGINT NOT NULL, "RuleExpression" VARCHAR(1024) COLLATE "C", "RuleCaption" VARCHAR(1024) COLLATE "C");
+CREATE SEQUENCE "StyleSection$seq$Id" OWNED BY "StyleSection"."Id";
+CREATE TRIGGER "StyleSection$ai$Id" BEFORE INSERT ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('Id', '"StyleSection$seq$Id"');
+CREATE UNIQUE INDEX "StyleSection$idxId" ON "StyleSection" ("Id" ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE INDEX "StyleSection$idxThemeId" ON "StyleSection" ("ThemeId" ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE INDEX "StyleSection$idxLabelStyleId" ON "StyleSection" ("LabelStyleId" ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE INDEX "StyleSection$idxName" ON "StyleSection" ("Name" ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$1$reqi1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT EXISTS (SELECT 1 FROM "Theme" t WHERE t."Id" = NEW."ThemeId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the StyleSection row has no matching row in Theme'; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$1$reqi1" AFTER INSERT ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$1$reqi1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$1$requ2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF (OLD."ThemeId" IS DISTINCT FROM NEW."ThemeId") THEN IF NOT EXISTS (SELECT 1 FROM "Theme" t WHERE t."Id" = NEW."ThemeId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the StyleSection row has no matching row in Theme'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$1$requ2" AFTER UPDATE OF "ThemeId" ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$1$requ2"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$2$reqi1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT EXISTS (SELECT 1 FROM "StyleLabel" t WHERE t."Id" = NEW."LabelStyleId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the StyleSection row has no matching row in StyleLabel'; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$2$reqi1" AFTER INSERT ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$2$reqi1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$2$requ2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF (OLD."LabelStyleId" IS DISTINCT FROM NEW."LabelStyleId") THEN IF NOT EXISTS (SELECT 1 FROM "StyleLabel" t WHERE t."Id" = NEW."LabelStyleId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the StyleSection row has no matching row in StyleLabel'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$2$requ2" AFTER UPDATE OF "LabelStyleId" ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$2$requ2"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$3$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "StyleLabel" WHERE "Id" = OLD."LabelStyleId"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$3$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$3$cdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$4$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "StyleLine" WHERE "StyleSectionId" = OLD."Id"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$4$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$4$cdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$5$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "StylePoint" WHERE "StyleSectionId" = OLD."Id"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$5$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$5$cdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$StyleSection$6$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "StylePolygon" WHERE "StyleSectionId" = OLD."Id"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$StyleSection$6$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$StyleSection$6$cdel1"();
+
+-- Task
+CREATE TABLE "Task" ("__rowid" BIGSERIAL PRIMARY KEY, "Id" INTEGER, "CreateDate" DATE DEFAULT CURRENT_DATE, "DueDate" DATE, "CloseDate" DATE, "TaskType" INTEGER DEFAULT 0 NOT NULL, "Title" VARCHAR(200) COLLATE "C" NOT NULL, "Details" TEXT COLLATE "C", "Priority" SMALLINT DEFAULT 2 NOT NULL, "Status" SMALLINT DEFAULT 0 NOT NULL, "RecurDefId" BIGINT, "RecurInstance" BIGINT, "CreatorId" VARCHAR(38) COLLATE "C", "PropertyId" BIGINT, "SubjectId" BIGINT, "Lat" DOUBLE PRECISION, "Lon" DOUBLE PRECISION, "MapProjectLayerId" VARCHAR(1000) COLLATE "C", "Rank" INTEGER);
+CREATE SEQUENCE "Task$seq$Id" OWNED BY "Task"."Id";
+CREATE TRIGGER "Task$ai$Id" BEFORE INSERT ON "Task" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('Id', '"Task$seq$Id"');
+CREATE UNIQUE INDEX "Task$idxId" ON "Task" ("Id" ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE UNIQUE INDEX "Task$idxRecur" ON "Task" ("RecurDefId" ASC NULLS FIRST, "RecurInstance" ASC NULLS FIRST);
+CREATE INDEX "Task$idxTaskTypeSubjectId" ON "Task" ("TaskType" ASC NULLS FIRST, "SubjectId" ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$1$reqi1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."RecurDefId" IS NULL) THEN IF NOT EXISTS (SELECT 1 FROM "TaskRecurDef" t WHERE t."Id" = NEW."RecurDefId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the Task row has no matching row in TaskRecurDef'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$1$reqi1" AFTER INSERT ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$1$reqi1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$1$requ2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."RecurDefId" IS NULL) AND (OLD."RecurDefId" IS DISTINCT FROM NEW."RecurDefId") THEN IF NOT EXISTS (SELECT 1 FROM "TaskRecurDef" t WHERE t."Id" = NEW."RecurDefId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the Task row has no matching row in TaskRecurDef'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$1$requ2" AFTER UPDATE OF "RecurDefId" ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$1$requ2"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$2$reqi1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."PropertyId" IS NULL) THEN IF NOT EXISTS (SELECT 1 FROM "Property" t WHERE t."PropertyID" = NEW."PropertyId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the Task row has no matching row in Property'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$2$reqi1" AFTER INSERT ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$2$reqi1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$2$requ2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."PropertyId" IS NULL) AND (OLD."PropertyId" IS DISTINCT FROM NEW."PropertyId") THEN IF NOT EXISTS (SELECT 1 FROM "Property" t WHERE t."PropertyID" = NEW."PropertyId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the Task row has no matching row in Property'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$2$requ2" AFTER UPDATE OF "PropertyId" ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$2$requ2"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$3$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "TaskNote" WHERE "TaskId" = OLD."Id"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$3$cdel1" AFTER DELETE ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$3$cdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$4$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (OLD."Id" IS NULL) THEN DELETE FROM "TaskAssignee" WHERE "TaskId" = OLD."Id"; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$4$cdel1" AFTER DELETE ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$4$cdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$5$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "TaskFile" WHERE "TaskId" = OLD."Id"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$5$cdel1" AFTER DELETE ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$5$cdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$Task$6$cdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN DELETE FROM "TaskMachineryDetails" WHERE "TaskId" = OLD."Id"; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$Task$6$cdel1" AFTER DELETE ON "Task" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$Task$6$cdel1"();
+
+-- TaskRecurDef
+CREATE TABLE "TaskRecurDef" ("__rowid" BIGSERIAL PRIMARY KEY, "Id" INTEGER, "BaseDate" DATE NOT NULL, "RecurType" SMALLINT, "RecurRule" TEXT COLLATE "C" NOT NULL, "ExceptionDates" TEXT COLLATE "C", "TemplateTaskId" BIGINT, "CloseDate" DATE);
+CREATE SEQUENCE "TaskRecurDef$seq$Id" OWNED BY "TaskRecurDef"."Id";
+CREATE TRIGGER "TaskRecurDef$ai$Id" BEFORE INSERT ON "TaskRecurDef" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('Id', '"TaskRecurDef$seq$Id"');
+CREATE UNIQUE INDEX "TaskRecurDef$idxId" ON "TaskRecurDef" ("Id" ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE OR REPLACE FUNCTION "__qv_ri$TaskRecurDef$1$bdel1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF EXISTS (SELECT 1 FROM "Task" t WHERE t."RecurDefId" = OLD."Id") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the TaskRecurDef row cannot be deleted while rows of Task match it'; END IF; RETURN OLD; END $f$;
+CREATE TRIGGER "__qv_ri$TaskRecurDef$1$bdel1" BEFORE DELETE ON "TaskRecurDef" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$TaskRecurDef$1$bdel1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$TaskRecurDef$2$reqi1"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."TemplateTaskId" IS NULL) THEN IF NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the TaskRecurDef row has no matching row in Task'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$TaskRecurDef$2$reqi1" AFTER INSERT ON "TaskRecurDef" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$TaskRecurDef$2$reqi1"();
+CREATE OR REPLACE FUNCTION "__qv_ri$TaskRecurDef$2$requ2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."TemplateTaskId" IS NULL) AND (OLD."TemplateTaskId" IS DISTINCT FROM NEW."TemplateTaskId") THEN IF NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the TaskRecurDef row has no matching row in Task'; END IF; END IF; RETURN NULL; END $f$;
+CREATE TRIGGER "__qv_ri$TaskRecurDef$2$requ2" AFTER UPDATE OF "TemplateTaskId" ON "TaskRecurDef" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$TaskRecurDef$2$requ2"();

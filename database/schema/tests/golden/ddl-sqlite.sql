@@ -58,3 +58,56 @@ CREATE UNIQUE INDEX "BankImportHistory$idxId$unique" ON "BankImportHistory" (("I
 CREATE INDEX "BankImportHistory$idxImportDate" ON "BankImportHistory" ("ImportDate" ASC);
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bdel1" BEFORE DELETE ON "BankImportHistory" FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the BankImportHistory row cannot be deleted while rows of BankTransact match it') WHERE EXISTS (SELECT 1 FROM "BankTransact" t WHERE t."ImportGroupId" = OLD."Id"); END;
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bmod2" BEFORE UPDATE OF "Id" ON "BankImportHistory" FOR EACH ROW WHEN (OLD."Id" IS NOT NEW."Id") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the BankImportHistory row cannot be changed while rows of BankTransact match it') WHERE EXISTS (SELECT 1 FROM "BankTransact" t WHERE t."ImportGroupId" = OLD."Id"); END;
+
+-- Product
+CREATE TABLE "Product" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "ProductID" INTEGER, "ProductName" TEXT NOT NULL, "ProductTypeID" INTEGER, "ApvmaProductCode" TEXT, "DefaultRate" REAL DEFAULT 0, "DefRateUnitID" INTEGER, "DefRatePerUnitID" INTEGER, "SafetyMeasureID" INTEGER, "PurchaseUnitID" INTEGER, "Spray" INTEGER DEFAULT 0, "CropTypeID" INTEGER DEFAULT 0, "CropVarietyID" INTEGER DEFAULT 0, "DefRateCost" REAL, "UserNotes" TEXT, "FeedmixQty" REAL, "FeedmixMeasUnitID" INTEGER, "Favourite" INTEGER DEFAULT 0 NOT NULL, "Active" INTEGER DEFAULT 1 NOT NULL);
+CREATE TRIGGER "Product$ai$ProductID" AFTER INSERT ON "Product" FOR EACH ROW WHEN NEW."ProductID" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('product', 'productid', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("ProductID") FROM "Product"), 0)) + 1 WHERE tbl = 'product' AND fld = 'productid'; UPDATE "Product" SET "ProductID" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'product' AND fld = 'productid') WHERE "__rowid" = NEW."__rowid"; END;
+CREATE INDEX "Product$PK_Product_ProductID" ON "Product" ("ProductID" ASC);
+CREATE UNIQUE INDEX "Product$PK_Product_ProductID$unique" ON "Product" (("ProductID" IS NULL), ifnull("ProductID", 0));
+CREATE INDEX "Product$Key_Search" ON "Product" ("ProductID" ASC, "ProductName" COLLATE QVNOCASE ASC);
+CREATE UNIQUE INDEX "Product$Name" ON "Product" ("ProductName" COLLATE QVNOCASE ASC);
+CREATE INDEX "Product$ProductTypethenProduct" ON "Product" ("ProductTypeID" ASC, "ProductName" COLLATE QVNOCASE ASC);
+CREATE UNIQUE INDEX "Product$ApvmaProduct" ON "Product" ("ApvmaProductCode" ASC);
+CREATE TRIGGER "__qv_ri$Product$1$cdel1" AFTER DELETE ON "Product" FOR EACH ROW WHEN NOT (OLD."ApvmaProductCode" IS NULL) BEGIN DELETE FROM "ApvmaProduct" WHERE "PCode" = OLD."ApvmaProductCode"; END;
+
+-- StyleSection
+CREATE TABLE "StyleSection" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Id" INTEGER, "Name" TEXT NOT NULL, "Caption" TEXT NOT NULL, "ThemeId" INTEGER NOT NULL, "LabelStyleId" INTEGER NOT NULL, "RuleExpression" TEXT, "RuleCaption" TEXT);
+CREATE TRIGGER "StyleSection$ai$Id" AFTER INSERT ON "StyleSection" FOR EACH ROW WHEN NEW."Id" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('stylesection', 'id', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("Id") FROM "StyleSection"), 0)) + 1 WHERE tbl = 'stylesection' AND fld = 'id'; UPDATE "StyleSection" SET "Id" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'stylesection' AND fld = 'id') WHERE "__rowid" = NEW."__rowid"; END;
+CREATE INDEX "StyleSection$idxId" ON "StyleSection" ("Id" ASC);
+CREATE UNIQUE INDEX "StyleSection$idxId$unique" ON "StyleSection" (("Id" IS NULL), ifnull("Id", 0));
+CREATE INDEX "StyleSection$idxThemeId" ON "StyleSection" ("ThemeId" ASC);
+CREATE INDEX "StyleSection$idxLabelStyleId" ON "StyleSection" ("LabelStyleId" ASC);
+CREATE INDEX "StyleSection$idxName" ON "StyleSection" ("Name" ASC);
+CREATE TRIGGER "__qv_ri$StyleSection$1$reqi1" AFTER INSERT ON "StyleSection" FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the StyleSection row has no matching row in Theme') WHERE NOT EXISTS (SELECT 1 FROM "Theme" t WHERE t."Id" = NEW."ThemeId"); END;
+CREATE TRIGGER "__qv_ri$StyleSection$1$requ2" AFTER UPDATE OF "ThemeId" ON "StyleSection" FOR EACH ROW WHEN (OLD."ThemeId" IS NOT NEW."ThemeId") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the StyleSection row has no matching row in Theme') WHERE NOT EXISTS (SELECT 1 FROM "Theme" t WHERE t."Id" = NEW."ThemeId"); END;
+CREATE TRIGGER "__qv_ri$StyleSection$2$reqi1" AFTER INSERT ON "StyleSection" FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the StyleSection row has no matching row in StyleLabel') WHERE NOT EXISTS (SELECT 1 FROM "StyleLabel" t WHERE t."Id" = NEW."LabelStyleId"); END;
+CREATE TRIGGER "__qv_ri$StyleSection$2$requ2" AFTER UPDATE OF "LabelStyleId" ON "StyleSection" FOR EACH ROW WHEN (OLD."LabelStyleId" IS NOT NEW."LabelStyleId") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the StyleSection row has no matching row in StyleLabel') WHERE NOT EXISTS (SELECT 1 FROM "StyleLabel" t WHERE t."Id" = NEW."LabelStyleId"); END;
+CREATE TRIGGER "__qv_ri$StyleSection$3$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW BEGIN DELETE FROM "StyleLabel" WHERE "Id" = OLD."LabelStyleId"; END;
+CREATE TRIGGER "__qv_ri$StyleSection$4$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW BEGIN DELETE FROM "StyleLine" WHERE "StyleSectionId" = OLD."Id"; END;
+CREATE TRIGGER "__qv_ri$StyleSection$5$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW BEGIN DELETE FROM "StylePoint" WHERE "StyleSectionId" = OLD."Id"; END;
+CREATE TRIGGER "__qv_ri$StyleSection$6$cdel1" AFTER DELETE ON "StyleSection" FOR EACH ROW BEGIN DELETE FROM "StylePolygon" WHERE "StyleSectionId" = OLD."Id"; END;
+
+-- Task
+CREATE TABLE "Task" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Id" INTEGER, "CreateDate" TEXT DEFAULT (date('now', 'localtime')), "DueDate" TEXT, "CloseDate" TEXT, "TaskType" INTEGER DEFAULT 0 NOT NULL, "Title" TEXT NOT NULL, "Details" TEXT, "Priority" INTEGER DEFAULT 2 NOT NULL, "Status" INTEGER DEFAULT 0 NOT NULL, "RecurDefId" INTEGER, "RecurInstance" INTEGER, "CreatorId" TEXT, "PropertyId" INTEGER, "SubjectId" INTEGER, "Lat" REAL, "Lon" REAL, "MapProjectLayerId" TEXT, "Rank" INTEGER);
+CREATE TRIGGER "Task$ai$Id" AFTER INSERT ON "Task" FOR EACH ROW WHEN NEW."Id" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('task', 'id', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("Id") FROM "Task"), 0)) + 1 WHERE tbl = 'task' AND fld = 'id'; UPDATE "Task" SET "Id" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'task' AND fld = 'id') WHERE "__rowid" = NEW."__rowid"; END;
+CREATE INDEX "Task$idxId" ON "Task" ("Id" ASC);
+CREATE UNIQUE INDEX "Task$idxId$unique" ON "Task" (("Id" IS NULL), ifnull("Id", 0));
+CREATE UNIQUE INDEX "Task$idxRecur" ON "Task" ("RecurDefId" ASC, "RecurInstance" ASC);
+CREATE INDEX "Task$idxTaskTypeSubjectId" ON "Task" ("TaskType" ASC, "SubjectId" ASC);
+CREATE TRIGGER "__qv_ri$Task$1$reqi1" AFTER INSERT ON "Task" FOR EACH ROW WHEN NOT (NEW."RecurDefId" IS NULL) BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the Task row has no matching row in TaskRecurDef') WHERE NOT EXISTS (SELECT 1 FROM "TaskRecurDef" t WHERE t."Id" = NEW."RecurDefId"); END;
+CREATE TRIGGER "__qv_ri$Task$1$requ2" AFTER UPDATE OF "RecurDefId" ON "Task" FOR EACH ROW WHEN NOT (NEW."RecurDefId" IS NULL) AND (OLD."RecurDefId" IS NOT NEW."RecurDefId") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the Task row has no matching row in TaskRecurDef') WHERE NOT EXISTS (SELECT 1 FROM "TaskRecurDef" t WHERE t."Id" = NEW."RecurDefId"); END;
+CREATE TRIGGER "__qv_ri$Task$2$reqi1" AFTER INSERT ON "Task" FOR EACH ROW WHEN NOT (NEW."PropertyId" IS NULL) BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the Task row has no matching row in Property') WHERE NOT EXISTS (SELECT 1 FROM "Property" t WHERE t."PropertyID" = NEW."PropertyId"); END;
+CREATE TRIGGER "__qv_ri$Task$2$requ2" AFTER UPDATE OF "PropertyId" ON "Task" FOR EACH ROW WHEN NOT (NEW."PropertyId" IS NULL) AND (OLD."PropertyId" IS NOT NEW."PropertyId") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the Task row has no matching row in Property') WHERE NOT EXISTS (SELECT 1 FROM "Property" t WHERE t."PropertyID" = NEW."PropertyId"); END;
+CREATE TRIGGER "__qv_ri$Task$3$cdel1" AFTER DELETE ON "Task" FOR EACH ROW BEGIN DELETE FROM "TaskNote" WHERE "TaskId" = OLD."Id"; END;
+CREATE TRIGGER "__qv_ri$Task$4$cdel1" AFTER DELETE ON "Task" FOR EACH ROW WHEN NOT (OLD."Id" IS NULL) BEGIN DELETE FROM "TaskAssignee" WHERE "TaskId" = OLD."Id"; END;
+CREATE TRIGGER "__qv_ri$Task$5$cdel1" AFTER DELETE ON "Task" FOR EACH ROW BEGIN DELETE FROM "TaskFile" WHERE "TaskId" = OLD."Id"; END;
+CREATE TRIGGER "__qv_ri$Task$6$cdel1" AFTER DELETE ON "Task" FOR EACH ROW BEGIN DELETE FROM "TaskMachineryDetails" WHERE "TaskId" = OLD."Id"; END;
+
+-- TaskRecurDef
+CREATE TABLE "TaskRecurDef" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Id" INTEGER, "BaseDate" TEXT NOT NULL, "RecurType" INTEGER, "RecurRule" TEXT NOT NULL, "ExceptionDates" TEXT, "TemplateTaskId" INTEGER, "CloseDate" TEXT);
+CREATE TRIGGER "TaskRecurDef$ai$Id" AFTER INSERT ON "TaskRecurDef" FOR EACH ROW WHEN NEW."Id" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('taskrecurdef', 'id', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("Id") FROM "TaskRecurDef"), 0)) + 1 WHERE tbl = 'taskrecurdef' AND fld = 'id'; UPDATE "TaskRecurDef" SET "Id" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'taskrecurdef' AND fld = 'id') WHERE "__rowid" = NEW."__rowid"; END;
+CREATE INDEX "TaskRecurDef$idxId" ON "TaskRecurDef" ("Id" ASC);
+CREATE UNIQUE INDEX "TaskRecurDef$idxId$unique" ON "TaskRecurDef" (("Id" IS NULL), ifnull("Id", 0));
+CREATE TRIGGER "__qv_ri$TaskRecurDef$1$bdel1" BEFORE DELETE ON "TaskRecurDef" FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the TaskRecurDef row cannot be deleted while rows of Task match it') WHERE EXISTS (SELECT 1 FROM "Task" t WHERE t."RecurDefId" = OLD."Id"); END;
+CREATE TRIGGER "__qv_ri$TaskRecurDef$2$reqi1" AFTER INSERT ON "TaskRecurDef" FOR EACH ROW WHEN NOT (NEW."TemplateTaskId" IS NULL) BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the TaskRecurDef row has no matching row in Task') WHERE NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId"); END;
+CREATE TRIGGER "__qv_ri$TaskRecurDef$2$requ2" AFTER UPDATE OF "TemplateTaskId" ON "TaskRecurDef" FOR EACH ROW WHEN NOT (NEW."TemplateTaskId" IS NULL) AND (OLD."TemplateTaskId" IS NOT NEW."TemplateTaskId") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the TaskRecurDef row has no matching row in Task') WHERE NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId"); END;
