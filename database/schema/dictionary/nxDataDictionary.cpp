@@ -140,6 +140,18 @@ TnxDictionaryBuilder& TnxDictionaryBuilder::DefaultNewGuid(bool applyOnModify)
     return *this;
 }
 
+TnxDictionaryBuilder& TnxDictionaryBuilder::DefaultFlags(bool applyOnInsert, bool applyOnModify,
+                                                         bool overwriteNonNull)
+{
+    TDbDefaultDef& def = LastField().Default;
+    if (def.Kind == TDbDefaultKind::dkNone)
+        Invalid(QStringLiteral("Default flags need a default: %1").arg(LastField().Name));
+    def.ApplyOnInsert = applyOnInsert;
+    def.ApplyOnModify = applyOnModify;
+    def.OverwriteNonNull = overwriteNonNull;
+    return *this;
+}
+
 TnxDictionaryBuilder& TnxDictionaryBuilder::Index(const QString& name, TDbIndexDups dups,
                                                   const QString& description)
 {

@@ -54,6 +54,10 @@ public:
     TnxDictionaryBuilder& Default(const QVariant& value, bool applyOnModify = false);
     TnxDictionaryBuilder& DefaultCurrentDateTime(bool applyOnModify = false);
     TnxDictionaryBuilder& DefaultNewGuid(bool applyOnModify = false);
+    // The three flags of that default where they differ from the usual (applied on insert, to a
+    // null field only).
+    TnxDictionaryBuilder& DefaultFlags(bool applyOnInsert, bool applyOnModify,
+                                       bool overwriteNonNull);
 
     TnxDictionaryBuilder& Index(const QString& name, TDbIndexDups dups,
                                 const QString& description = QString());

@@ -72,7 +72,8 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
     auto check = [](TDbDatabase& db) {
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         for (const auto& info : nxcgTableInfos())
-            EXPECT_EQ(db.TableExists(info.TableName), info.Callback != nullptr)
+            EXPECT_EQ(db.TableExists(info.TableName),
+                      info.Callback != nullptr && !IsBudgetTableName(info.TableName))
                 << info.TableName.toStdString();
         EXPECT_EQ(Count(db, "MoveType"), 32);
         EXPECT_EQ(Count(db, "QvModule"), 1);
@@ -91,6 +92,42 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         const QStringList before = Snapshot(db);
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Snapshot(db), before);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+TEST(MvSchemaBuilder, LeavingTheBudgetGroupOutNeitherCreatesNorRestructuresItButBuildsItsLog)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        CreateMissingDictionaryTables(db, nullptr, QString());
+        for (const auto& name : BudgetTableNames())
+            EXPECT_FALSE(db.TableExists(name)) << name.toStdString();
+        ASSERT_TRUE(db.TableExists("Log_Budgets"));
+        Insert(db, "Log_Budgets", {{"Username", "ann"}, {"Event", "Opened"}});
+
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, false);
+        for (const auto& name : BudgetTableNames())
+            EXPECT_EQ(db.TableDefinition(name), BuildTableDefinition(name)->Table)
+                << name.toStdString();
+        EXPECT_EQ(Count(db, "Log_Budgets"), 1);
+
+        TDbTableDef older = BuildTableDefinition("Budget Sheets")->Table;
+        older.Fields.removeLast();
+        older.Indices.removeLast();
+        db.DeleteTable("Budget Sheets");
+        db.CreateTable(older);
+        Insert(db, "Budget Sheets", {{"Sheet ID", 2}, {"Sheet Name", "Wheat"}});
+        db.DeleteTable("Budget Cell Data");
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(db.TableDefinition("Budget Sheets"), older);
+        EXPECT_FALSE(db.TableExists("Budget Cell Data"));
+
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, false);
+        EXPECT_EQ(db.TableDefinition("Budget Sheets"),
+                  BuildTableDefinition("Budget Sheets")->Table);
+        EXPECT_EQ(Count(db, "Budget Sheets", "\"Sheet Name\" = 'Wheat'"), 1);
+        EXPECT_TRUE(db.TableExists("Budget Cell Data"));
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }
