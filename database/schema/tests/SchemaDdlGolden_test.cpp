@@ -14,8 +14,8 @@ QString Ddl(TDbServerMode mode)
 {
     const TDbDialect dialect(mode);
     QStringList out;
-    for (const QString table :
-         {"Transact", "TransPayments", "QvStart", "PNotesTagsLink", "BankImportHistory"}) {
+    for (const QString table : {"Transact", "TransPayments", "QvStart", "PNotesTagsLink",
+                                "BankImportHistory", "Budget Sheets", "ProduceSalesContract"}) {
         const auto def = BuildTableDefinition(table);
         out << QStringLiteral("-- %1").arg(table);
         for (const auto& sql : dialect.CreateTableSql(def->Table))

@@ -72,3 +72,15 @@ CREATE OR REPLACE FUNCTION "__qv_ri$BankImportHistory$1$bdel1"() RETURNS trigger
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bdel1" BEFORE DELETE ON "BankImportHistory" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$BankImportHistory$1$bdel1"();
 CREATE OR REPLACE FUNCTION "__qv_ri$BankImportHistory$1$bmod2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF (OLD."Id" IS DISTINCT FROM NEW."Id") THEN IF EXISTS (SELECT 1 FROM "BankTransact" t WHERE t."ImportGroupId" = OLD."Id") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the BankImportHistory row cannot be changed while rows of BankTransact match it'; END IF; END IF; RETURN NEW; END $f$;
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bmod2" BEFORE UPDATE OF "Id" ON "BankImportHistory" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$BankImportHistory$1$bmod2"();
+
+-- Budget Sheets
+CREATE TABLE "Budget Sheets" ("__rowid" BIGSERIAL PRIMARY KEY, "Sheet ID" INTEGER DEFAULT 1, "Sheet Name" VARCHAR(50) COLLATE "C", "SheetType" INTEGER DEFAULT 1, "SheetOrder" INTEGER DEFAULT 1, "Version" INTEGER DEFAULT 1, "GSTCalc" BOOLEAN DEFAULT TRUE, "LinkTotal" BOOLEAN DEFAULT TRUE, "GrossEntry" BOOLEAN DEFAULT TRUE, "Ent ID" INTEGER DEFAULT 0);
+CREATE INDEX "Budget Sheets$Key1" ON "Budget Sheets" ("Sheet ID" ASC NULLS FIRST, (lower("Sheet Name" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE INDEX "Budget Sheets$Key2" ON "Budget Sheets" ((lower("Sheet Name" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE INDEX "Budget Sheets$Key3" ON "Budget Sheets" ("SheetOrder" ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE UNIQUE INDEX "Budget Sheets$Key4" ON "Budget Sheets" ("Sheet ID" ASC NULLS FIRST) NULLS NOT DISTINCT;
+
+-- ProduceSalesContract
+CREATE TABLE "ProduceSalesContract" ("__rowid" BIGSERIAL PRIMARY KEY, "Id" INTEGER, "StorageId" BIGINT, "ContractType" INTEGER, "BuyerLocation" VARCHAR(500) COLLATE "C", "ContractNumber" VARCHAR(50) COLLATE "C", "FulfillmentDate" DATE, "ContractQuantity" DOUBLE PRECISION, "QuantityUnitId" BIGINT, "PricePerUnit" DOUBLE PRECISION, "InactiveDate" DATE);
+CREATE SEQUENCE "ProduceSalesContract$seq$Id" OWNED BY "ProduceSalesContract"."Id";
+CREATE TRIGGER "ProduceSalesContract$ai$Id" BEFORE INSERT ON "ProduceSalesContract" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('Id', '"ProduceSalesContract$seq$Id"');

@@ -58,3 +58,15 @@ CREATE UNIQUE INDEX "BankImportHistory$idxId$unique" ON "BankImportHistory" (("I
 CREATE INDEX "BankImportHistory$idxImportDate" ON "BankImportHistory" ("ImportDate" ASC);
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bdel1" BEFORE DELETE ON "BankImportHistory" FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the BankImportHistory row cannot be deleted while rows of BankTransact match it') WHERE EXISTS (SELECT 1 FROM "BankTransact" t WHERE t."ImportGroupId" = OLD."Id"); END;
 CREATE TRIGGER "__qv_ri$BankImportHistory$1$bmod2" BEFORE UPDATE OF "Id" ON "BankImportHistory" FOR EACH ROW WHEN (OLD."Id" IS NOT NEW."Id") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the BankImportHistory row cannot be changed while rows of BankTransact match it') WHERE EXISTS (SELECT 1 FROM "BankTransact" t WHERE t."ImportGroupId" = OLD."Id"); END;
+
+-- Budget Sheets
+CREATE TABLE "Budget Sheets" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Sheet ID" INTEGER DEFAULT 1, "Sheet Name" TEXT, "SheetType" INTEGER DEFAULT 1, "SheetOrder" INTEGER DEFAULT 1, "Version" INTEGER DEFAULT 1, "GSTCalc" INTEGER DEFAULT 1, "LinkTotal" INTEGER DEFAULT 1, "GrossEntry" INTEGER DEFAULT 1, "Ent ID" INTEGER DEFAULT 0);
+CREATE INDEX "Budget Sheets$Key1" ON "Budget Sheets" ("Sheet ID" ASC, "Sheet Name" COLLATE QVNOCASE ASC);
+CREATE INDEX "Budget Sheets$Key2" ON "Budget Sheets" ("Sheet Name" COLLATE QVNOCASE ASC);
+CREATE INDEX "Budget Sheets$Key3" ON "Budget Sheets" ("SheetOrder" ASC);
+CREATE INDEX "Budget Sheets$Key4" ON "Budget Sheets" ("Sheet ID" ASC);
+CREATE UNIQUE INDEX "Budget Sheets$Key4$unique" ON "Budget Sheets" (("Sheet ID" IS NULL), ifnull("Sheet ID", 0));
+
+-- ProduceSalesContract
+CREATE TABLE "ProduceSalesContract" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Id" INTEGER, "StorageId" INTEGER, "ContractType" INTEGER, "BuyerLocation" TEXT, "ContractNumber" TEXT, "FulfillmentDate" TEXT, "ContractQuantity" REAL, "QuantityUnitId" INTEGER, "PricePerUnit" REAL, "InactiveDate" TEXT);
+CREATE TRIGGER "ProduceSalesContract$ai$Id" AFTER INSERT ON "ProduceSalesContract" FOR EACH ROW WHEN NEW."Id" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('producesalescontract', 'id', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("Id") FROM "ProduceSalesContract"), 0)) + 1 WHERE tbl = 'producesalescontract' AND fld = 'id'; UPDATE "ProduceSalesContract" SET "Id" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'producesalescontract' AND fld = 'id') WHERE "__rowid" = NEW."__rowid"; END;
