@@ -82,6 +82,11 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 9);
         EXPECT_EQ(Count(db, "AStat", "\"ActivityStatusID\" IN (1, 2, 3)"), 3);
         EXPECT_EQ(Count(db, "EnterpriType", "\"ID\" = '20.10.10'"), 1);
+        EXPECT_EQ(
+            Count(db, "AdjTy", "\"AdjustmentTypeID\" = 12 AND \"AdjustmentType\" = 'Expired'"), 1);
+        EXPECT_EQ(Count(db, "StoEvent"), 7);
+        EXPECT_EQ(Count(db, "PumpType"), 3);
+        EXPECT_EQ(Count(db, "StorType"), 4);
         QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
         ASSERT_TRUE(admin.next());
         const QString stored = admin.value(0).toString();
@@ -138,6 +143,8 @@ TEST(MvSchemaBuilder, ImmutableTablesAreReplacedAndOtherPrepopulatedTablesKept)
     auto check = [](TDbDatabase& db) {
         CreateMissingDictionaryTables(db, nullptr, QString());
         RunSql(db, "DELETE FROM {MeasType} WHERE {Measurement Type ID} = 11");
+        RunSql(db, "DELETE FROM {AdjTy} WHERE {AdjustmentTypeID} = 12");
+        RunSql(db, "DELETE FROM {StoEvent} WHERE {EventTypeID} = 7");
         TDbFieldDef flag;
         flag.Type = TDbFieldType::ftBoolean;
         RunSql(db, "INSERT INTO {User} ({UserName}, {IsEnabled}) VALUES ('Jo', ?)",
@@ -145,6 +152,8 @@ TEST(MvSchemaBuilder, ImmutableTablesAreReplacedAndOtherPrepopulatedTablesKept)
         RunSql(db, "DELETE FROM {MoveType} WHERE {Movement Type ID} = 32");
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Count(db, "MeasType", "\"Measurement Type ID\" = 11"), 1);
+        EXPECT_EQ(Count(db, "AdjTy", "\"AdjustmentTypeID\" = 12"), 1);
+        EXPECT_EQ(Count(db, "StoEvent"), 6);
         EXPECT_EQ(Count(db, "User"), 2);
         EXPECT_EQ(Count(db, "MoveType"), 31);
     };
