@@ -170,3 +170,35 @@ TEST(SchemaFieldValues, ATableWithoutIndicesReadsInTheOrderOfInsertion)
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }
+
+TEST(SchemaFieldValues, BatchKeysAllowDuplicatesAndIgnoreCaseExceptInTheStorageHistory)
+{
+    auto check = [](TDbDatabase& db) {
+        CreateTables(db, {"StrBa", "StrgH"});
+        const QDateTime expiry(QDate(2025, 6, 30), QTime(0, 0));
+        for (const char* batch : {"ab-1", "AB-1"}) {
+            Insert(db, "StrBa",
+                   {{"StorageID", 1},
+                    {"ProductID", 2},
+                    {"BatchNumber", batch},
+                    {"ExpiryDate", expiry}});
+            Insert(db, "StrgH",
+                   {{"StorageID", 1},
+                    {"ProductID", 2},
+                    {"BatchNumber", batch},
+                    {"ExpiryDate", expiry}});
+        }
+        auto stock = OpenTable(db, "StrBa");
+        stock->SetIndexName("PRIMARY");
+        ASSERT_TRUE(stock->FindKey({1, 2, "Ab-1", expiry}));
+        stock->SetRange({1, 2, "aB-1", expiry}, {1, 2, "aB-1", expiry});
+        EXPECT_EQ(stock->RecordCount(), 2);
+
+        auto history = OpenTable(db, "StrgH");
+        history->SetIndexName("idxBatch");
+        EXPECT_FALSE(history->FindKey({1, 2, "Ab-1", expiry}));
+        ASSERT_TRUE(history->FindKey({1, 2, "AB-1", expiry}));
+        EXPECT_EQ(history->FieldValue("BatchNumber").toString(), "AB-1");
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
