@@ -323,6 +323,14 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
         // The bias carries binary halves such as 12.34565 (stored just below) up, as decimals
         // would.
         const double scaled = d * 10000.0;
+        // A stored double keeps the fourth decimal exactly only below this many ten-thousandths;
+        // a larger amount is refused rather than kept with a changed fourth decimal.
+        constexpr double ExactMoneyLimit = 1e15;
+        if (std::fabs(scaled) >= ExactMoneyLimit)
+            throw EDbError(QStringLiteral("Value out of range for field '%1': %2")
+                               .arg(field.Name)
+                               .arg(d, 0, 'f', 4),
+                           DbErrorCode::BadState);
         return double(std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6))) / 10000.0;
     }
     case TDbFieldType::ftDate: {

@@ -72,7 +72,8 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
     auto check = [](TDbDatabase& db) {
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         for (const auto& info : nxcgTableInfos())
-            EXPECT_EQ(db.TableExists(info.TableName), info.Callback != nullptr)
+            EXPECT_EQ(db.TableExists(info.TableName),
+                      info.Callback != nullptr && !IsBudgetTableName(info.TableName))
                 << info.TableName.toStdString();
         EXPECT_EQ(Count(db, "MoveType"), 32);
         EXPECT_EQ(Count(db, "QvModule"), 1);
@@ -81,6 +82,11 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 9);
         EXPECT_EQ(Count(db, "AStat", "\"ActivityStatusID\" IN (1, 2, 3)"), 3);
         EXPECT_EQ(Count(db, "EnterpriType", "\"ID\" = '20.10.10'"), 1);
+        EXPECT_EQ(
+            Count(db, "AdjTy", "\"AdjustmentTypeID\" = 12 AND \"AdjustmentType\" = 'Expired'"), 1);
+        EXPECT_EQ(Count(db, "StoEvent"), 7);
+        EXPECT_EQ(Count(db, "PumpType"), 3);
+        EXPECT_EQ(Count(db, "StorType"), 4);
         QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
         ASSERT_TRUE(admin.next());
         const QString stored = admin.value(0).toString();
@@ -95,12 +101,50 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
     SCHEMA_ON_BOTH_ENGINES(check);
 }
 
+TEST(MvSchemaBuilder, LeavingTheBudgetGroupOutNeitherCreatesNorRestructuresItButBuildsItsLog)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        CreateMissingDictionaryTables(db, nullptr, QString());
+        for (const auto& name : BudgetTableNames())
+            EXPECT_FALSE(db.TableExists(name)) << name.toStdString();
+        ASSERT_TRUE(db.TableExists("Log_Budgets"));
+        Insert(db, "Log_Budgets", {{"Username", "ann"}, {"Event", "Opened"}});
+
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, false);
+        for (const auto& name : BudgetTableNames())
+            EXPECT_EQ(db.TableDefinition(name), BuildTableDefinition(name)->Table)
+                << name.toStdString();
+        EXPECT_EQ(Count(db, "Log_Budgets"), 1);
+
+        TDbTableDef older = BuildTableDefinition("Budget Sheets")->Table;
+        older.Fields.removeLast();
+        older.Indices.removeLast();
+        db.DeleteTable("Budget Sheets");
+        db.CreateTable(older);
+        Insert(db, "Budget Sheets", {{"Sheet ID", 2}, {"Sheet Name", "Wheat"}});
+        db.DeleteTable("Budget Cell Data");
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(db.TableDefinition("Budget Sheets"), older);
+        EXPECT_FALSE(db.TableExists("Budget Cell Data"));
+
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, false);
+        EXPECT_EQ(db.TableDefinition("Budget Sheets"),
+                  BuildTableDefinition("Budget Sheets")->Table);
+        EXPECT_EQ(Count(db, "Budget Sheets", "\"Sheet Name\" = 'Wheat'"), 1);
+        EXPECT_TRUE(db.TableExists("Budget Cell Data"));
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
 TEST(MvSchemaBuilder, ImmutableTablesAreReplacedAndOtherPrepopulatedTablesKept)
 {
     TTemplateFixture fixture;
     auto check = [](TDbDatabase& db) {
         CreateMissingDictionaryTables(db, nullptr, QString());
         RunSql(db, "DELETE FROM {MeasType} WHERE {Measurement Type ID} = 11");
+        RunSql(db, "DELETE FROM {AdjTy} WHERE {AdjustmentTypeID} = 12");
+        RunSql(db, "DELETE FROM {StoEvent} WHERE {EventTypeID} = 7");
         TDbFieldDef flag;
         flag.Type = TDbFieldType::ftBoolean;
         RunSql(db, "INSERT INTO {User} ({UserName}, {IsEnabled}) VALUES ('Jo', ?)",
@@ -108,6 +152,8 @@ TEST(MvSchemaBuilder, ImmutableTablesAreReplacedAndOtherPrepopulatedTablesKept)
         RunSql(db, "DELETE FROM {MoveType} WHERE {Movement Type ID} = 32");
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Count(db, "MeasType", "\"Measurement Type ID\" = 11"), 1);
+        EXPECT_EQ(Count(db, "AdjTy", "\"AdjustmentTypeID\" = 12"), 1);
+        EXPECT_EQ(Count(db, "StoEvent"), 6);
         EXPECT_EQ(Count(db, "User"), 2);
         EXPECT_EQ(Count(db, "MoveType"), 31);
     };

@@ -52,10 +52,10 @@ TEST(QvDataDictionary, ProfitRatioIsFoundAtItsFirstPositionAndIsNotImmutable)
 TEST(QvDataDictionary, TableWithoutDefinitionInThisVersionIsNamedInTheError)
 {
     try {
-        BuildTableDefinition(QStringLiteral("Budget Sheets"));
+        BuildTableDefinition(QStringLiteral("notes"));
         FAIL() << "no error";
     } catch (const ETableNotBuilt& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Budget Sheets")));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("notes")));
     }
 }
 
@@ -114,7 +114,7 @@ TEST(QvDataDictionary, EveryDefinedTableIsConsistentAndItsReferencesMeetTheirTar
             EXPECT_LE(ref.Sources.size(), index->Fields.size());
         }
     }
-    EXPECT_EQ(built, 193);
+    EXPECT_EQ(built, 274);
 }
 
 TEST(QvDataDictionary, NoteLinkDoesNotTakeItsNoteAlong)

@@ -407,6 +407,110 @@ const QList<TCase>& Cases()
              EXPECT_EQ(Count(db, "QvStart"), 0);
              EXPECT_EQ(Count(db, "AppOptions"), 0);
          }},
+        {"ratios: a group or a ratio in use stays; a ratio takes its own links along",
+         {"FinRatioGroup", "FinRatios", "FinRatioVars"},
+         [](TDbDatabase& db) {
+             Insert(db, "FinRatioGroup", {{"ID", 1}, {"Name", "Liquidity"}});
+             EXPECT_THROW(Insert(db, "FinRatios", {{"ID", 1}, {"GroupID", 2}}), EDbError);
+             Insert(db, "FinRatios", {{"ID", 1}, {"Name", "Current"}, {"GroupID", 1}});
+             Insert(db, "FinRatios", {{"ID", 2}, {"Name", "Assets"}, {"GroupID", 1}});
+             Insert(db, "FinRatios", {{"ID", 3}, {"Name", "Loose"}});
+             Insert(db, "FinRatioVars", {{"RatioID", 1}, {"ValueID", 2}});
+             EXPECT_THROW(Insert(db, "FinRatioVars", {{"RatioID", 1}, {"ValueID", 9}}), EDbError);
+             EXPECT_THROW(RunSql(db, "DELETE FROM {FinRatioGroup}"), EDbError);
+             EXPECT_THROW(RunSql(db, "DELETE FROM {FinRatios} WHERE {ID} = 2"), EDbError)
+                 << "ratio 1 uses ratio 2";
+             RunSql(db, "DELETE FROM {FinRatios} WHERE {ID} = 1");
+             EXPECT_EQ(Count(db, "FinRatioVars"), 0);
+             RunSql(db, "DELETE FROM {FinRatios} WHERE {ID} = 2");
+             RunSql(db, "DELETE FROM {FinRatioGroup}");
+             EXPECT_EQ(Count(db, "FinRatios"), 1);
+
+             // Ratio ids are small integers here, while the ratios count their ids up freely.
+             Insert(db, "FinRatios", {{"ID", 40000}, {"Name", "Late"}});
+             for (const auto& [table, row] :
+                  {std::pair{"FinRatioVars",
+                             QList<QPair<QString, QVariant>>{{"RatioID", 40000}, {"ValueID", 3}}},
+                   std::pair{"FinRatios",
+                             QList<QPair<QString, QVariant>>{{"ID", 5}, {"GroupID", 32768}}}}) {
+                 const qint64 before = Count(db, table);
+                 try {
+                     Insert(db, table, row);
+                     ADD_FAILURE() << table << ": no error";
+                 } catch (const EDbError& e) {
+                     EXPECT_TRUE(e.Message().contains("out of range")) << e.Message().toStdString();
+                 }
+                 EXPECT_EQ(Count(db, table), before);
+             }
+         }},
+        {"payroll: its accounts and pay runs need it; a pay run's transaction only when given",
+         {"Accounts", "Transact", "CategSub", "Payroll", "PayrollAccounts", "PayRunImports",
+          "PayRunTransactions"},
+         [](TDbDatabase& db) {
+             Insert(db, "Payroll", {{"Id", 1}, {"BusinessId", 77}, {"EmployingEntityId", 1}});
+             EXPECT_THROW(
+                 Insert(db, "Payroll", {{"Id", 2}, {"BusinessId", 77}, {"EmployingEntityId", 1}}),
+                 EDbError)
+                 << "one row per business and employing entity";
+             Insert(db, "CategSub", {{"SubCategory ID", 5}, {"SubCategory Code", 1}});
+             const QList<QPair<QString, QVariant>> account = {
+                 {"PayrollId", 1}, {"JournalAccountId", 3}, {"SubCategoryId", 5}};
+             Insert(db, "PayrollAccounts", account);
+             EXPECT_THROW(Insert(db, "PayrollAccounts", account), EDbError)
+                 << "the item type took its default";
+             EXPECT_THROW(Insert(db, "PayrollAccounts",
+                                 {{"PayrollId", 2}, {"JournalAccountId", 4}, {"SubCategoryId", 5}}),
+                          EDbError);
+             EXPECT_THROW(Insert(db, "PayrollAccounts",
+                                 {{"PayrollId", 1}, {"JournalAccountId", 4}, {"SubCategoryId", 6}}),
+                          EDbError);
+             const QDateTime now(QDate(2024, 7, 3), QTime(9, 0));
+             EXPECT_THROW(
+                 Insert(db, "PayRunImports",
+                        {{"Id", 1}, {"PayrollId", 2}, {"PayRunId", 1}, {"DateImported", now}}),
+                 EDbError);
+             Insert(db, "PayRunImports",
+                    {{"Id", 1}, {"PayrollId", 1}, {"PayRunId", 1}, {"DateImported", now}});
+             Insert(db, "PayRunTransactions", {{"PayRunImportsId", 1}});
+             EXPECT_THROW(
+                 Insert(db, "PayRunTransactions", {{"PayRunImportsId", 1}, {"TransactionId", 99}}),
+                 EDbError);
+             AddAccount(db, 1);
+             AddTransaction(db, 1, July, 1);
+             QSqlQuery id = RunSql(db, "SELECT {ID} FROM {Transact}");
+             ASSERT_TRUE(id.next());
+             Insert(db, "PayRunTransactions",
+                    {{"PayRunImportsId", 1}, {"TransactionId", id.value(0)}});
+             EXPECT_EQ(Count(db, "PayRunTransactions"), 2);
+         }},
+        {"icons need their animal or class; a layout's company only when given",
+         {"Animal", "AnimalClass", "AnimalIcons", "AnimalClassIcons", "Company", "InvoiceLayouts"},
+         [](TDbDatabase& db) {
+             const QList<QPair<QString, QVariant>> icon = {{"IconName", "cow"},
+                                                           {"IconColour", "red"}};
+             EXPECT_THROW(
+                 Insert(db, "AnimalIcons", icon + QList<QPair<QString, QVariant>>{{"AnimalId", 1}}),
+                 EDbError);
+             EXPECT_THROW(Insert(db, "AnimalClassIcons",
+                                 icon + QList<QPair<QString, QVariant>>{{"ClassId", 1}}),
+                          EDbError);
+             Insert(db, "AnimalClass",
+                    {{"ClassID", 1}, {"AnimalTypeID", 1}, {"Description", "Cows"}});
+             Insert(db, "Animal", {{"AnimalID", 1}, {"ClassID", 1}, {"CreateDate", July}});
+             Insert(db, "AnimalIcons", icon + QList<QPair<QString, QVariant>>{{"AnimalId", 1}});
+             Insert(db, "AnimalClassIcons", icon + QList<QPair<QString, QVariant>>{{"ClassId", 1}});
+
+             Insert(db, "InvoiceLayouts", {{"LayoutName", "Farm"}, {"IsOpenItem", false}});
+             Insert(db, "InvoiceLayouts", {{"LayoutName", "Farm"}, {"IsOpenItem", true}});
+             EXPECT_THROW(
+                 Insert(db, "InvoiceLayouts", {{"LayoutName", "Farm"}, {"IsOpenItem", true}}),
+                 EDbError);
+             EXPECT_THROW(Insert(db, "InvoiceLayouts", {{"LayoutName", "Co"}, {"CompanyID", 4}}),
+                          EDbError);
+             Insert(db, "Company", {{"CompanyID", 4}, {"Name1", "Smith Pty"}});
+             Insert(db, "InvoiceLayouts", {{"LayoutName", "Co"}, {"CompanyID", 4}});
+             EXPECT_EQ(Count(db, "InvoiceLayouts"), 3);
+         }},
     };
     return cases;
 }

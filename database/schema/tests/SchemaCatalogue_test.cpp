@@ -232,7 +232,7 @@ TEST(SchemaCatalogue, EveryDefinedTableIsCreatedAsTheDictionarySaysOnBothEngines
             ++tables;
             CompareWithDictionary(db, *info.Callback());
         }
-        EXPECT_EQ(tables, 193);
+        EXPECT_EQ(tables, 274);
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }

@@ -16,7 +16,7 @@ QString Ddl(TDbServerMode mode)
     QStringList out;
     for (const QString table :
          {"Transact", "TransPayments", "QvStart", "PNotesTagsLink", "BankImportHistory", "Product",
-          "StyleSection", "Task", "TaskRecurDef"}) {
+          "StyleSection", "Task", "TaskRecurDef", "Budget Sheets", "ProduceSalesContract"}) {
         const auto def = BuildTableDefinition(table);
         out << QStringLiteral("-- %1").arg(table);
         for (const auto& sql : dialect.CreateTableSql(def->Table))

@@ -145,3 +145,15 @@ CREATE OR REPLACE FUNCTION "__qv_ri$TaskRecurDef$2$reqi1"() RETURNS trigger LANG
 CREATE TRIGGER "__qv_ri$TaskRecurDef$2$reqi1" AFTER INSERT ON "TaskRecurDef" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$TaskRecurDef$2$reqi1"();
 CREATE OR REPLACE FUNCTION "__qv_ri$TaskRecurDef$2$requ2"() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF NOT (NEW."TemplateTaskId" IS NULL) AND (OLD."TemplateTaskId" IS DISTINCT FROM NEW."TemplateTaskId") THEN IF NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId") THEN RAISE EXCEPTION USING ERRCODE = '23503', MESSAGE = 'Referential integrity violation: the TaskRecurDef row has no matching row in Task'; END IF; END IF; RETURN NULL; END $f$;
 CREATE TRIGGER "__qv_ri$TaskRecurDef$2$requ2" AFTER UPDATE OF "TemplateTaskId" ON "TaskRecurDef" FOR EACH ROW EXECUTE FUNCTION "__qv_ri$TaskRecurDef$2$requ2"();
+
+-- Budget Sheets
+CREATE TABLE "Budget Sheets" ("__rowid" BIGSERIAL PRIMARY KEY, "Sheet ID" INTEGER DEFAULT 1, "Sheet Name" VARCHAR(50) COLLATE "C", "SheetType" INTEGER DEFAULT 1, "SheetOrder" INTEGER DEFAULT 1, "Version" INTEGER DEFAULT 1, "GSTCalc" BOOLEAN DEFAULT TRUE, "LinkTotal" BOOLEAN DEFAULT TRUE, "GrossEntry" BOOLEAN DEFAULT TRUE, "Ent ID" INTEGER DEFAULT 0);
+CREATE INDEX "Budget Sheets$Key1" ON "Budget Sheets" ("Sheet ID" ASC NULLS FIRST, (lower("Sheet Name" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE INDEX "Budget Sheets$Key2" ON "Budget Sheets" ((lower("Sheet Name" COLLATE "und-x-icu") COLLATE "C") ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE INDEX "Budget Sheets$Key3" ON "Budget Sheets" ("SheetOrder" ASC NULLS FIRST, "__rowid" ASC NULLS FIRST);
+CREATE UNIQUE INDEX "Budget Sheets$Key4" ON "Budget Sheets" ("Sheet ID" ASC NULLS FIRST) NULLS NOT DISTINCT;
+
+-- ProduceSalesContract
+CREATE TABLE "ProduceSalesContract" ("__rowid" BIGSERIAL PRIMARY KEY, "Id" INTEGER, "StorageId" BIGINT, "ContractType" INTEGER, "BuyerLocation" VARCHAR(500) COLLATE "C", "ContractNumber" VARCHAR(50) COLLATE "C", "FulfillmentDate" DATE, "ContractQuantity" DOUBLE PRECISION, "QuantityUnitId" BIGINT, "PricePerUnit" DOUBLE PRECISION, "InactiveDate" DATE);
+CREATE SEQUENCE "ProduceSalesContract$seq$Id" OWNED BY "ProduceSalesContract"."Id";
+CREATE TRIGGER "ProduceSalesContract$ai$Id" BEFORE INSERT ON "ProduceSalesContract" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('Id', '"ProduceSalesContract$seq$Id"');

@@ -111,3 +111,15 @@ CREATE UNIQUE INDEX "TaskRecurDef$idxId$unique" ON "TaskRecurDef" (("Id" IS NULL
 CREATE TRIGGER "__qv_ri$TaskRecurDef$1$bdel1" BEFORE DELETE ON "TaskRecurDef" FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the TaskRecurDef row cannot be deleted while rows of Task match it') WHERE EXISTS (SELECT 1 FROM "Task" t WHERE t."RecurDefId" = OLD."Id"); END;
 CREATE TRIGGER "__qv_ri$TaskRecurDef$2$reqi1" AFTER INSERT ON "TaskRecurDef" FOR EACH ROW WHEN NOT (NEW."TemplateTaskId" IS NULL) BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the TaskRecurDef row has no matching row in Task') WHERE NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId"); END;
 CREATE TRIGGER "__qv_ri$TaskRecurDef$2$requ2" AFTER UPDATE OF "TemplateTaskId" ON "TaskRecurDef" FOR EACH ROW WHEN NOT (NEW."TemplateTaskId" IS NULL) AND (OLD."TemplateTaskId" IS NOT NEW."TemplateTaskId") BEGIN SELECT RAISE(ABORT, 'Referential integrity violation: the TaskRecurDef row has no matching row in Task') WHERE NOT EXISTS (SELECT 1 FROM "Task" t WHERE t."Id" = NEW."TemplateTaskId"); END;
+
+-- Budget Sheets
+CREATE TABLE "Budget Sheets" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Sheet ID" INTEGER DEFAULT 1, "Sheet Name" TEXT, "SheetType" INTEGER DEFAULT 1, "SheetOrder" INTEGER DEFAULT 1, "Version" INTEGER DEFAULT 1, "GSTCalc" INTEGER DEFAULT 1, "LinkTotal" INTEGER DEFAULT 1, "GrossEntry" INTEGER DEFAULT 1, "Ent ID" INTEGER DEFAULT 0);
+CREATE INDEX "Budget Sheets$Key1" ON "Budget Sheets" ("Sheet ID" ASC, "Sheet Name" COLLATE QVNOCASE ASC);
+CREATE INDEX "Budget Sheets$Key2" ON "Budget Sheets" ("Sheet Name" COLLATE QVNOCASE ASC);
+CREATE INDEX "Budget Sheets$Key3" ON "Budget Sheets" ("SheetOrder" ASC);
+CREATE INDEX "Budget Sheets$Key4" ON "Budget Sheets" ("Sheet ID" ASC);
+CREATE UNIQUE INDEX "Budget Sheets$Key4$unique" ON "Budget Sheets" (("Sheet ID" IS NULL), ifnull("Sheet ID", 0));
+
+-- ProduceSalesContract
+CREATE TABLE "ProduceSalesContract" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Id" INTEGER, "StorageId" INTEGER, "ContractType" INTEGER, "BuyerLocation" TEXT, "ContractNumber" TEXT, "FulfillmentDate" TEXT, "ContractQuantity" REAL, "QuantityUnitId" INTEGER, "PricePerUnit" REAL, "InactiveDate" TEXT);
+CREATE TRIGGER "ProduceSalesContract$ai$Id" AFTER INSERT ON "ProduceSalesContract" FOR EACH ROW WHEN NEW."Id" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('producesalescontract', 'id', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("Id") FROM "ProduceSalesContract"), 0)) + 1 WHERE tbl = 'producesalescontract' AND fld = 'id'; UPDATE "ProduceSalesContract" SET "Id" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'producesalescontract' AND fld = 'id') WHERE "__rowid" = NEW."__rowid"; END;
