@@ -13,9 +13,16 @@ struct TIniSection
     QList<std::pair<QString, QString>> Values;
 };
 
-// The text of a settings file: in the encoding its byte-order mark names, else UTF-8, else (for
-// files of the older programs) the one-byte code page.
+// Settings files are small and shallow. One larger than this, or with elements nested deeper,
+// is damage (or a trap: a document nested tens of thousands deep takes minutes and gigabytes as
+// a tree) and is refused before it is parsed.
+inline constexpr qint64 MaxSettingsFileSize = 16 * 1024 * 1024;
+inline constexpr int MaxSettingsNesting = 64;
+
+// The text of a settings file: in the encoding its byte-order mark names, else UTF-16 when it
+// holds zero bytes, else UTF-8, else (for files of the older programs) the one-byte code page.
 QString DecodeSettingsText(const QByteArray& data);
 
-// Raises EMvException when the file cannot be read. Blank lines and ";" comments are skipped.
+// Raises EMvException when the file cannot be read, or when it holds text but no section.
+// Blank lines and ";" comments are skipped; lines may end in CR LF, LF or CR.
 QList<TIniSection> ReadIniFile(const QString& path);

@@ -174,6 +174,9 @@ void TMvXMLFileStore::Read()
         if (!file.open(QIODevice::ReadOnly))
             throw EMvXMLFileStoreError(QStringLiteral("Cannot open settings file \"%1\": %2")
                                            .arg(FFileName, file.errorString()));
+        if (file.size() > MaxSettingsFileSize)
+            throw EMvXMLFileStoreError(
+                QStringLiteral("Settings file \"%1\" is too large").arg(FFileName));
         QString text = DecodeSettingsText(file.readAll());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
@@ -202,6 +205,7 @@ void TMvXMLFileStore::Read()
     auto root = std::make_unique<TElement>();
     root->Name = QStringLiteral("FORMS");
     TElement* current = root.get();
+    int depth = 0;
     for (qsizetype i = open + 1; i < close; ++i) {
         const QString& line = lines.at(i);
         if (line.trimmed().isEmpty())
@@ -216,7 +220,12 @@ void TMvXMLFileStore::Read()
                     QStringLiteral("Settings file \"%1\" closes an element it never opened")
                         .arg(FFileName));
             current = current->Parent;
+            --depth;
         } else {
+            if (++depth > MaxSettingsNesting)
+                throw EMvXMLFileStoreError(
+                    QStringLiteral("Settings file \"%1\" nests its elements too deeply")
+                        .arg(FFileName));
             current = current->AddChild(ElementName(line));
         }
     }

@@ -1,6 +1,7 @@
 #include "core/options/QvOptionsXml.h"
 
 #include "core/log/Qv.Log.h"
+#include "core/options/MvIniFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -37,7 +39,12 @@ void SetElementText(QDomDocument& doc, QDomElement& e, const QString& value)
 {
     while (!e.firstChild().isNull())
         e.removeChild(e.firstChild());
-    if (!value.isEmpty())
+    if (value.isEmpty())
+        return;
+    // The parser drops a text of blanks alone as layout; a character-data section it keeps.
+    if (value.trimmed().isEmpty())
+        e.appendChild(doc.createCDATASection(value));
+    else
         e.appendChild(doc.createTextNode(value));
 }
 
@@ -66,6 +73,22 @@ bool IsMainThread()
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// One streaming pass, before any tree is built: well-formed and nested no deeper than a
+// settings file is.
+bool WithinBounds(const QByteArray& data)
+{
+    QXmlStreamReader reader(data);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxSettingsNesting)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return !reader.hasError();
+}
+
 // Reads a document from the file; false when the file is missing or unreadable.
 bool LoadDocument(const QString& fileName, QDomDocument& doc, bool& unreadable)
 {
@@ -73,7 +96,10 @@ bool LoadDocument(const QString& fileName, QDomDocument& doc, bool& unreadable)
     QFile file(fileName);
     if (!file.exists())
         return false;
-    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file)) {
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxSettingsFileSize)
+        data = file.readAll();
+    if (data.isEmpty() || !WithinBounds(data) || !doc.setContent(data)) {
         unreadable = true;
         doc = QDomDocument();
         return false;

@@ -4,6 +4,7 @@
 #include "core/log/Qv.Log.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvTableRestructure.h"
+#include "database/schema/MvTemplateDataset.h"
 #include "database/schema/QvReferentialIntegrity.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
@@ -44,6 +45,7 @@ public:
                       QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         const QString file = QDir(SchemaTemplateDir()).filePath(TemplateDatasetFileName);
+        TMvTemplateDataset::TakeUpStagedTemplate(file);
         if (!QFileInfo::exists(file))
             return;
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);

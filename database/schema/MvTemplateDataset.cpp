@@ -4,11 +4,15 @@
 #include "database/schema/QvReferentialIntegrity.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdio>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -37,6 +41,53 @@ QStringList Statements(const QString& script)
     if (!current.trimmed().isEmpty())
         statements << current.trimmed();
     return statements;
+}
+
+QString StagedFile(const QString& templateFile)
+{
+    return templateFile + QStringLiteral(".new");
+}
+
+// Written whole or not at all, and on the disk before it is put in place.
+void StageCopy(const QString& source, const QString& target)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        throw EMvException(QStringLiteral("Cannot write %1").arg(target));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            throw EMvException(QStringLiteral("Cannot write %1").arg(target));
+    }
+    if (!out.commit())
+        throw EMvException(QStringLiteral("Cannot write %1").arg(target));
+}
+
+// One rename that replaces the target: there is no moment without it.
+bool PutInPlace(const QString& staged, const QString& target)
+{
+    return std::rename(QFile::encodeName(staged).constData(),
+                       QFile::encodeName(target).constData()) == 0;
+}
+
+// An SQLite database file as long as its header says it is: a copy cut short is not.
+bool IsWholeDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint16 rawPageSize = qFromBigEndian<quint16>(bytes + 16);
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    // The page count in the header holds only while the two change counters agree.
+    const bool countValid =
+        qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+    return countValid && pages > 0 && file.size() == pageSize * pages;
 }
 
 } // namespace
@@ -123,7 +174,10 @@ void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFil
     const QHash<QString, QString> values{
         {QStringLiteral("DefaultAdminPasswordHash"),
          HashPassword(keys.Value(QStringLiteral("DefaultAdminPassword")))}};
-    QTemporaryDir work;
+    // The shared system folder is no place for a file that others could swap or read.
+    if (!QvOs::MakePrivatePath(QvOs::TempDir()))
+        throw EMvException(QStringLiteral("Cannot make a working folder for the template dataset"));
+    QTemporaryDir work(QvOs::TempDir() + QStringLiteral("/qv-template-XXXXXX"));
     if (!work.isValid())
         throw EMvException(QStringLiteral("Cannot make a working folder for the template dataset"));
     const QString built = QDir(work.path()).filePath(QStringLiteral("Template.sqlite"));
@@ -138,11 +192,16 @@ void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFil
         db.Close();
     }
     QDir().mkpath(QFileInfo(templateFile).absolutePath());
-    const QString staging = templateFile + QStringLiteral(".new");
-    QFile::remove(staging);
-    if (!QFile::copy(built, staging))
-        throw EMvException(QStringLiteral("Cannot write %1").arg(staging));
-    QFile::remove(templateFile);
-    if (!QFile::rename(staging, templateFile))
+    const QString staged = StagedFile(templateFile);
+    StageCopy(built, staged);
+    if (!PutInPlace(staged, templateFile))
         throw EMvException(QStringLiteral("Cannot write %1").arg(templateFile));
+}
+
+void TMvTemplateDataset::TakeUpStagedTemplate(const QString& templateFile)
+{
+    const QString staged = StagedFile(templateFile);
+    // A folder the user may not write keeps what it has.
+    if (IsWholeDatabaseFile(staged))
+        PutInPlace(staged, templateFile);
 }

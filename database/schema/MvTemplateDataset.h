@@ -20,8 +20,13 @@ public:
                           const QHash<QString, QString>& values = {});
     // Builds the template dataset file from the seed folder, replacing the file on success. The
     // keys file gives the default administrator's password, which is stored hashed only.
+    // The new file is staged beside the old one as "….new" and then takes its place in one step,
+    // so that a reader finds either the old template or the new one, never none.
     static void Build(const QString& seedFolder, const QString& keysFile,
                       const QString& templateFile);
+    // A build cut short between staging and replacing left the new template staged: a whole one
+    // takes the template's place now. Readers call this before they open the template.
+    static void TakeUpStagedTemplate(const QString& templateFile);
 
     // The stored form of a user's password: "PBKDF2-SHA256$<iterations>$<salt hex>$<hash hex>".
     static QString HashPassword(const QByteArray& password, const QByteArray& salt = QByteArray(),

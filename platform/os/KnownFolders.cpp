@@ -91,4 +91,18 @@ QString ProgramDir()
     return QFileInfo(ProgramFilePath()).absolutePath();
 }
 
+bool MakePrivatePath(const QString& path)
+{
+    const QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !MakePrivatePath(parent))
+        return false;
+    // Another process may create it at the same moment; that is as good.
+    return QDir().mkdir(info.absoluteFilePath(),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(info.absoluteFilePath()).isDir();
+}
+
 } // namespace QvOs

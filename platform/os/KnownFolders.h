@@ -25,4 +25,9 @@ QString ProgramDir();
 // The full path of the running program.
 QString ProgramFilePath();
 
+// Creates the folder and any missing parents; each folder created here is the user's alone
+// (0700), as per-user settings and temporary files need. False when the folder is not there
+// afterwards.
+bool MakePrivatePath(const QString& path);
+
 } // namespace QvOs

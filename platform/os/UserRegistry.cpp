@@ -2,12 +2,14 @@
 
 #include "platform/os/KnownFolders.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QThread>
 
 namespace QvOs {
 namespace {
@@ -17,6 +19,22 @@ QMutex& StoreLock()
 {
     static QMutex lock;
     return lock;
+}
+
+// How long a change waits for another program instance's change of the same store.
+constexpr int ChangeLockWaitMs = 10000;
+
+// QLockFile's own wait sleeps ever longer between tries, up to seconds; another instance's
+// change takes milliseconds, so the lock is tried again soon.
+bool LockWithin(QLockFile& lock, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 struct TEntry
@@ -179,9 +197,6 @@ public:
 
     bool Save() const
     {
-        const QFileInfo info(FFilePath);
-        if (!QDir().mkpath(info.absolutePath()))
-            return false;
         QString text;
         for (const TKey& key : Keys) {
             text += QLatin1Char('[') + Escape(key.Path, KeySpecial) + QStringLiteral("]\n");
@@ -191,7 +206,10 @@ public:
             text += QLatin1Char('\n');
         }
         QSaveFile file(FFilePath);
-        if (!file.open(QIODevice::WriteOnly))
+        // The store may hold secrets of the user: no one else reads it, also when an older
+        // version left it readable to others.
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
             return false;
         file.write(text.toUtf8());
         return file.commit();
@@ -223,6 +241,22 @@ private:
 
     QString FFilePath;
 };
+
+// Runs a load-change-save of the store. Other program instances change the same file, so the
+// whole of it holds a lock file beside the store as well as the lock of this process; a lock
+// left by an instance that died is taken over. The change saves the store itself and gives the
+// result; false too when the lock could not be had in time.
+template <typename TChange> bool ChangeStore(const QString& filePath, TChange change)
+{
+    QMutexLocker lock(&StoreLock());
+    if (!MakePrivatePath(QFileInfo(filePath).absolutePath()))
+        return false;
+    QLockFile fileLock(filePath + QStringLiteral(".lock"));
+    if (!LockWithin(fileLock, ChangeLockWaitMs))
+        return false;
+    TStore store(filePath);
+    return change(store);
+}
 
 } // namespace
 
@@ -372,31 +406,29 @@ QByteArray TUserRegistry::ReadBinary(const QString& key, const QString& name) co
 
 bool TUserRegistry::CreateKey(const QString& key)
 {
-    QMutexLocker lock(&StoreLock());
-    TStore store(FilePath());
     const QString path = NormaliseKey(key);
-    if (path.isEmpty() || store.FindKey(path))
-        return true;
-    store.ObtainKey(path);
-    return store.Save();
+    return ChangeStore(FilePath(), [&path](TStore& store) {
+        if (path.isEmpty() || store.FindKey(path))
+            return true;
+        store.ObtainKey(path);
+        return store.Save();
+    });
 }
 
 bool TUserRegistry::Write(const QString& key, const QString& name, const QVariant& value)
 {
-    QMutexLocker lock(&StoreLock());
-    TStore store(FilePath());
-    TKey& stored = store.ObtainKey(NormaliseKey(key));
-    bool replaced = false;
-    for (TEntry& entry : stored.Values) {
-        if (SameName(entry.Name, name)) {
-            entry.Value = value;
-            replaced = true;
-            break;
+    const QString path = NormaliseKey(key);
+    return ChangeStore(FilePath(), [&](TStore& store) {
+        TKey& stored = store.ObtainKey(path);
+        for (TEntry& entry : stored.Values) {
+            if (SameName(entry.Name, name)) {
+                entry.Value = value;
+                return store.Save();
+            }
         }
-    }
-    if (!replaced)
         stored.Values.append(TEntry{name, value});
-    return store.Save();
+        return store.Save();
+    });
 }
 
 bool TUserRegistry::WriteString(const QString& key, const QString& name, const QString& value)
@@ -421,27 +453,28 @@ bool TUserRegistry::WriteBinary(const QString& key, const QString& name, const Q
 
 bool TUserRegistry::DeleteValue(const QString& key, const QString& name)
 {
-    QMutexLocker lock(&StoreLock());
-    TStore store(FilePath());
-    TKey* stored = store.FindKey(NormaliseKey(key));
-    if (!stored)
-        return false;
-    const auto removed = stored->Values.removeIf(
-        [&name](const TEntry& entry) { return SameName(entry.Name, name); });
-    return removed > 0 && store.Save();
+    const QString path = NormaliseKey(key);
+    return ChangeStore(FilePath(), [&](TStore& store) {
+        TKey* stored = store.FindKey(path);
+        if (!stored)
+            return false;
+        const auto removed = stored->Values.removeIf(
+            [&name](const TEntry& entry) { return SameName(entry.Name, name); });
+        return removed > 0 && store.Save();
+    });
 }
 
 bool TUserRegistry::DeleteKey(const QString& key)
 {
-    QMutexLocker lock(&StoreLock());
-    TStore store(FilePath());
     const QString path = NormaliseKey(key);
-    if (path.isEmpty() || !store.KeyExists(path))
-        return false;
-    store.Keys.removeIf([&path](const TKey& stored) {
-        return SameName(stored.Path, path) || IsBelow(stored.Path, path);
+    return ChangeStore(FilePath(), [&path](TStore& store) {
+        if (path.isEmpty() || !store.KeyExists(path))
+            return false;
+        store.Keys.removeIf([&path](const TKey& stored) {
+            return SameName(stored.Path, path) || IsBelow(stored.Path, path);
+        });
+        return store.Save();
     });
-    return store.Save();
 }
 
 } // namespace QvOs

@@ -5,6 +5,8 @@
 // without regard to case as the registry did, and hold typed values. Everything lives in one
 // INI-style file in the configuration folder; every operation reads the file afresh, and every
 // change is written back whole through a save file, so a crash never leaves half a store.
+// Program instances that change the store at once take their turns, so none loses another's
+// values. The store and its folder are readable by the user alone.
 
 #include <QByteArray>
 #include <QString>

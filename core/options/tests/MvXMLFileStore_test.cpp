@@ -146,10 +146,15 @@ TEST(MvXMLFileStoreTest, DamagedFilesRaiseAndStayUntouched)
 {
     const QByteArray unclosed = "<FORMS>\r\n  <Suite>\r\n</FORMS>\r\n";
     const QByteArray badQuote = "<FORMS>\r\n  <A value=\"x/>\r\n</FORMS>\r\n";
-    for (const QByteArray& data : {unclosed, badQuote}) {
+    // Nested or sized far past any settings file: refused, not taken in.
+    const QByteArray deep = "<FORMS>\r\n" + QByteArray("<A>\r\n").repeated(50000) +
+                            QByteArray("</A>\r\n").repeated(50000) + "</FORMS>\r\n";
+    const QByteArray large =
+        "<FORMS>\r\n" + QByteArray("  <A value=\"1\"/>\r\n").repeated(1024 * 1024) + "</FORMS>\r\n";
+    for (const QByteArray& data : {unclosed, badQuote, deep, large}) {
         QvTest::WriteFile(StorePath(), data);
         EXPECT_THROW(TMvXMLFileStore(QString(), StorePath()), EMvXMLFileStoreError);
-        EXPECT_EQ(QvTest::ReadFile(StorePath()), data);
+        EXPECT_TRUE(QvTest::ReadFile(StorePath()) == data);
     }
 }
 

@@ -486,16 +486,39 @@ TEST_F(OptionsXmlTest, UpdateNotesOnDiskWin)
 
 TEST_F(OptionsXmlTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
 {
-    QDir().mkpath(Folder);
-    QvTest::WriteFile(Folder + "/QvOptions.xml", "<QuorvelOptions><broken");
+    const QByteArray option = "<Dataset Id=\"all\"><Suite><Option name=\"X\">old</Option></Suite>";
+    // Well-formed, but nested or sized far past any options file: refused before it is parsed.
+    const QByteArray deep = "<QuorvelOptions>" + option + QByteArray("<a>").repeated(50000) +
+                            QByteArray("</a>").repeated(50000) + "</Dataset></QuorvelOptions>";
+    const QByteArray large = "<QuorvelOptions><!--" + QByteArray(17 * 1024 * 1024, 'x') + "-->" +
+                             option + "</Dataset></QuorvelOptions>";
+    const struct
+    {
+        const char* Why;
+        QByteArray Data;
+    } cases[] = {{"broken", "<QuorvelOptions><broken"}, {"deep", deep}, {"large", large}};
+    for (const auto& c : cases) {
+        QDir(Folder).removeRecursively();
+        QvTest::WriteFile(Folder + "/QvOptions.xml", c.Data);
+        auto store = Store();
+        EXPECT_EQ(store->Get("Suite", "X", "dflt", false), "dflt") << c.Why;
+        store->Write("Suite", "X", "1", false);
+        const QStringList aside =
+            QDir(Folder).entryList({QStringLiteral("QvOptions.xml.*.unreadable")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.Why;
+        EXPECT_TRUE(QvTest::ReadFile(Folder + "/" + aside.first()) == c.Data) << c.Why;
+        EXPECT_EQ(Store()->Get("Suite", "X", "", false), "1") << c.Why;
+    }
+}
+
+TEST_F(OptionsXmlTest, BlankValuesComeBackAsWritten)
+{
+    const QStringList blanks = {" ", "\t", " \t  "};
     auto store = Store();
-    EXPECT_EQ(store->Get("Suite", "X", "dflt", false), "dflt");
-    store->Write("Suite", "X", "1", false);
-    const QStringList aside =
-        QDir(Folder).entryList({QStringLiteral("QvOptions.xml.*.unreadable")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(QvTest::ReadFile(Folder + "/" + aside.first()), "<QuorvelOptions><broken");
-    EXPECT_TRUE(QvTest::ReadFile(Folder + "/QvOptions.xml").contains("<Option name=\"X\">1"));
+    for (qsizetype i = 0; i < blanks.size(); ++i)
+        store->Write("Suite", "Blank" + QString::number(i), blanks.at(i), false);
+    for (qsizetype i = 0; i < blanks.size(); ++i)
+        EXPECT_EQ(Store()->Get("Suite", "Blank" + QString::number(i), "dflt", false), blanks.at(i));
 }
 
 TEST_F(OptionsXmlTest, WritesOnOtherThreadsAreSavedOnTheMainThread)

@@ -3,6 +3,10 @@
 #include "testing/QvTest.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
 
 using QvOs::TRegDataType;
 using QvOs::TUserRegistry;
@@ -10,6 +14,15 @@ using QvOs::TUserRegistry;
 namespace {
 
 const QString Key = QStringLiteral("Software\\Mor-Vane\\Ostrel\\11");
+
+// The permission bits of a file or folder.
+mode_t Mode(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
 
 TEST(UserRegistry, StoreLivesInTheConfigurationFolderBelowQvHome)
 {
@@ -104,6 +117,50 @@ TEST(UserRegistry, CreateKeyMakesAnEmptyKey)
     ASSERT_TRUE(registry.CreateKey(Key));
     EXPECT_TRUE(registry.KeyExists(Key));
     EXPECT_TRUE(registry.GetValueNames(Key).isEmpty());
+}
+
+TEST(UserRegistry, ConfigurationFolderAndStoreAreTheUsersAlone)
+{
+    TUserRegistry registry;
+    ASSERT_TRUE(registry.WriteString(Key, "Name", "x"));
+    EXPECT_EQ(Mode(QFileInfo(registry.FilePath()).absolutePath()), mode_t(0700));
+    EXPECT_EQ(Mode(registry.FilePath()), mode_t(0600));
+
+    // A store that an earlier version left readable to others is narrowed when next written.
+    const QString older = QvTest::TempPath("older/reg.ini");
+    QvTest::WriteFile(older, "[Software]\n");
+    ASSERT_TRUE(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(TUserRegistry(older).WriteString(Key, "Name", "x"));
+    EXPECT_EQ(Mode(older), mode_t(0600));
+}
+
+TEST(UserRegistry, TwoInstancesWritingAtOnceLoseNothing)
+{
+    const QString path = QvTest::TempPath("shared/reg.ini");
+    const int count = 300;
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(QV_REGISTRY_WRITER), {path, "A", QString::number(count)});
+    second.start(QStringLiteral(QV_REGISTRY_WRITER), {path, "B", QString::number(count)});
+    for (QProcess* writer : {&first, &second}) {
+        ASSERT_TRUE(writer->waitForFinished(240000));
+        EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer->exitCode(), 0) << writer->readAll().toStdString();
+    }
+    const TUserRegistry reader(path);
+    const QString key = QStringLiteral("Software\\Mor-Vane\\Shared");
+    EXPECT_EQ(reader.GetValueNames(key).size(), 2 * count);
+    QStringList lost;
+    for (int i = 0; i < count; ++i) {
+        for (const QString prefix : {"A", "B"}) {
+            if (reader.ReadString(key, prefix + QString::number(i)) != QString::number(i))
+                lost << prefix + QString::number(i);
+        }
+    }
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(' ').toStdString();
+    // The lock is given up after each change.
+    EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
 }
 
 } // namespace
