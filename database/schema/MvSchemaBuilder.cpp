@@ -143,17 +143,6 @@ void CreateFromDictionary(TDbDatabase& db, const TnxDataDictionary& dict, IUACTa
     ApplySecurity(uac, dict.TableName());
 }
 
-void LogUndefinedTables(const QStringList& tables)
-{
-    if (!tables.isEmpty())
-        TQvSystemLog::WriteLog(
-            QStringLiteral("Schema: %1 tables have no definition in this version and are passed "
-                           "over: %2")
-                .arg(tables.size())
-                .arg(tables.join(QStringLiteral(", "))),
-            plInfo);
-}
-
 template <class TService> std::shared_ptr<TService> OptionalService()
 {
     return ServiceLocator().HasService<TService>() ? ServiceLocator().GetService<TService>()
@@ -379,17 +368,11 @@ void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, cons
     if (db.TableExists(QStringLiteral("AnimalLocation")))
         db.DeleteTable(QStringLiteral("AnimalLocation"));
     bool cancel = false;
-    QStringList undefined;
     for (const auto& info : nxcgTableInfos()) {
         if (IsBudgetTableName(info.TableName))
             continue;
-        if (!info.Callback) {
-            undefined << info.TableName;
-            continue;
-        }
         CreateDictionaryTableIfMissing(db, info.TableName, password, uac, cancel, info.Callback);
     }
-    LogUndefinedTables(undefined);
     InstallEveryTableTriggers(db);
     transaction.Commit();
 }
@@ -412,20 +395,14 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         DropTriggers(db);
     }
     bool cancel = false;
-    QStringList undefined;
     for (const auto& info : nxcgTableInfos()) {
         if (skipBudgetTables && IsBudgetTableName(info.TableName))
             continue;
-        if (!info.Callback) {
-            undefined << info.TableName;
-            continue;
-        }
         CreateOrUpgradeDictionaryTable(db, info.TableName, password, uac, cancel, progress,
                                        info.Callback);
         if (cancel)
             break;
     }
-    LogUndefinedTables(undefined);
     InstallEveryTableTriggers(db);
     // Also after a cancel: the tables done so far stay, and the dataset keeps its integrity
     // triggers and schema objects.

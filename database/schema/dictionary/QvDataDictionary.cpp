@@ -32,12 +32,7 @@ const TnxcgTableInfo* FindTableInfo(const QString& tableName)
 TnxcgCreateDictCallback FindTableBuilder(const QString& tableName)
 {
     const TnxcgTableInfo* info = FindTableInfo(tableName);
-    if (!info)
-        return nullptr;
-    if (!info->Callback)
-        throw ETableNotBuilt(
-            QStringLiteral("The table %1 has no definition in this version").arg(info->TableName));
-    return info->Callback;
+    return info ? info->Callback : nullptr;
 }
 
 TnxDataDictionaryPtr BuildTableDefinition(const QString& tableName)

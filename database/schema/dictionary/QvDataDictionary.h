@@ -24,20 +24,15 @@ struct TPrepopulatedTableInfo
     TnxcgCreateDictCallback Callback = nullptr;
 };
 
-// Raised for a registry table whose definition this build does not carry.
-QV_DECLARE_EXCEPTION(ETableNotBuilt, EMvException);
-
 std::span<const TnxcgTableInfo> nxcgTableInfos();
 std::span<const TPrepopulatedTableInfo> PrepopulatedTableInfos();
 std::span<const QString> BudgetTableNames();
 
 // Lookups compare names without case and take the first matching entry.
 const TnxcgTableInfo* FindTableInfo(const QString& tableName);
-// The builder of the table, or null when the name is not in the registry; raises
-// ETableNotBuilt for a registry table that this build does not define.
+// The builder of the table, or null when the name is not in the registry.
 TnxcgCreateDictCallback FindTableBuilder(const QString& tableName);
-// A new definition of the table, or null when the name is not in the registry; raises
-// ETableNotBuilt as FindTableBuilder does.
+// A new definition of the table, or null when the name is not in the registry.
 TnxDataDictionaryPtr BuildTableDefinition(const QString& tableName);
 bool IsPrepopulatedTableName(const QString& tableName);
 bool GetPrepopulatedTableInfo(const QString& tableName, TPrepopulatedTableInfo& info);

@@ -313,6 +313,27 @@ TnxDataDictionaryPtr nxcgInvoiceLayouts()
     return b.Finish();
 }
 
+TnxDataDictionaryPtr nxcgnotes()
+{
+    TnxDictionaryBuilder b(QStringLiteral("notes"));
+    b.Field(QStringLiteral("Notes ID"), TDbFieldType::ftInt32, 10, 0, false);
+    b.Field(QStringLiteral("Notes Num"), TDbFieldType::ftInt32, 10, 0, false);
+    b.Field(QStringLiteral("Note"), TDbFieldType::ftShortString, 50, 0, false);
+    b.Field(QStringLiteral("Notes Type"), TDbFieldType::ftInt32, 10, 0, false);
+    b.Index(QStringLiteral("Key1"), TDbIndexDups::idNone)
+        .Key(QStringLiteral("Notes Type"))
+        .Key(QStringLiteral("Notes ID"))
+        .Key(QStringLiteral("Notes Num"));
+    b.Index(QStringLiteral("Key2"), TDbIndexDups::idNone)
+        .Key(QStringLiteral("Notes ID"))
+        .Key(QStringLiteral("Notes Num"));
+    b.Index(QStringLiteral("Key3"), TDbIndexDups::idNone)
+        .Key(QStringLiteral("Notes Type"))
+        .Key(QStringLiteral("Note"), TnxKeyFieldKind::kfText)
+        .Key(QStringLiteral("Notes ID"));
+    return b.Finish();
+}
+
 TnxDataDictionaryPtr nxcgPayroll()
 {
     TnxDictionaryBuilder b(QStringLiteral("Payroll"));

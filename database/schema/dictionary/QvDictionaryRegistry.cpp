@@ -152,7 +152,7 @@ const TnxcgTableInfo TableInfos[] = {
     {QStringLiteral("MeterH"), nxcgMeterH},
     {QStringLiteral("MoveType"), nxcgMoveType},
     {QStringLiteral("MutExRoles"), nxcgMutExRoles},
-    {QStringLiteral("notes"), nullptr},
+    {QStringLiteral("notes"), nxcgnotes},
     {QStringLiteral("ObjectID"), nxcgObjectID},
     {QStringLiteral("Paddock"), nxcgPaddock},
     {QStringLiteral("PadYield"), nxcgPadYield},

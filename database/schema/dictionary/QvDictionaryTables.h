@@ -218,6 +218,7 @@ TnxDataDictionaryPtr nxcgInvoiceFooters();
 TnxDataDictionaryPtr nxcgInvoiceHeaders();
 TnxDataDictionaryPtr nxcgInvoiceImages();
 TnxDataDictionaryPtr nxcgInvoiceLayouts();
+TnxDataDictionaryPtr nxcgnotes();
 TnxDataDictionaryPtr nxcgPayroll();
 TnxDataDictionaryPtr nxcgPayrollAccounts();
 TnxDataDictionaryPtr nxcgPayRunImports();

@@ -49,16 +49,6 @@ TEST(QvDataDictionary, ProfitRatioIsFoundAtItsFirstPositionAndIsNotImmutable)
     EXPECT_TRUE(info.Immutable);
 }
 
-TEST(QvDataDictionary, TableWithoutDefinitionInThisVersionIsNamedInTheError)
-{
-    try {
-        BuildTableDefinition(QStringLiteral("notes"));
-        FAIL() << "no error";
-    } catch (const ETableNotBuilt& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("notes")));
-    }
-}
-
 TEST(QvDataDictionary, TwoCallsGiveDistinctEqualDefinitions)
 {
     auto a = BuildTableDefinition(QStringLiteral("Transact"));
@@ -93,20 +83,21 @@ TEST(QvDataDictionary, StorageOptionsAndCorrectedUnits)
     EXPECT_TRUE(BuildTableDefinition(QStringLiteral("Accounts"))->Table.EncryptionEngine.isEmpty());
 }
 
-TEST(QvDataDictionary, EveryDefinedTableIsConsistentAndItsReferencesMeetTheirTargets)
+TEST(QvDataDictionary, EveryTableIsDefinedConsistentlyAndItsReferencesMeetTheirTargets)
 {
     int built = 0;
+    int indices = 0;
+    int references = 0;
     for (const auto& info : nxcgTableInfos()) {
-        if (!info.Callback)
-            continue;
+        ASSERT_TRUE(info.Callback) << info.TableName.toStdString();
         ++built;
         auto def = info.Callback();
+        indices += int(def->Table.Indices.size());
+        references += int(def->Table.References.size());
         EXPECT_EQ(def->TableName(), info.TableName);
         for (const auto& ref : def->Table.References) {
             const TnxcgTableInfo* target = FindTableInfo(ref.TargetTable);
             ASSERT_TRUE(target) << ref.TargetTable.toStdString();
-            if (!target->Callback)
-                continue;
             auto targetDef = target->Callback();
             const TDbIndexDef* index = targetDef->Table.FindIndex(ref.TargetIndex);
             ASSERT_TRUE(index) << info.TableName.toStdString() << " -> "
@@ -114,7 +105,9 @@ TEST(QvDataDictionary, EveryDefinedTableIsConsistentAndItsReferencesMeetTheirTar
             EXPECT_LE(ref.Sources.size(), index->Fields.size());
         }
     }
-    EXPECT_EQ(built, 274);
+    EXPECT_EQ(built, 275);
+    EXPECT_EQ(indices, 707);
+    EXPECT_EQ(references, 109);
 }
 
 TEST(QvDataDictionary, NoteLinkDoesNotTakeItsNoteAlong)

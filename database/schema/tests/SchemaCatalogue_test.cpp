@@ -212,27 +212,23 @@ void CompareWithDictionary(TDbDatabase& db, const TnxDataDictionary& dict)
 void CreateAll(TDbDatabase& db)
 {
     for (const auto& info : nxcgTableInfos())
-        if (info.Callback)
-            db.CreateTable(info.Callback()->Table);
+        db.CreateTable(info.Callback()->Table);
     for (const auto& info : nxcgTableInfos())
-        if (info.Callback)
-            TQvReferentialIntegrity::InstallTriggers(db, info.TableName);
+        TQvReferentialIntegrity::InstallTriggers(db, info.TableName);
 }
 
 } // namespace
 
-TEST(SchemaCatalogue, EveryDefinedTableIsCreatedAsTheDictionarySaysOnBothEngines)
+TEST(SchemaCatalogue, EveryTableIsCreatedAsTheDictionarySaysOnBothEngines)
 {
     auto check = [](TDbDatabase& db) {
         CreateAll(db);
         int tables = 0;
         for (const auto& info : nxcgTableInfos()) {
-            if (!info.Callback)
-                continue;
             ++tables;
             CompareWithDictionary(db, *info.Callback());
         }
-        EXPECT_EQ(tables, 274);
+        EXPECT_EQ(tables, 275);
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }
