@@ -21,8 +21,19 @@ QString BaseName(const QString& aFilePath)
     return QFileInfo(aFilePath).completeBaseName();
 }
 
+QString DatabaseFolder(TDbDatabase& aDatabase)
+{
+    if (!aDatabase.AliasPath().isEmpty())
+        return aDatabase.AliasPath();
+    if (aDatabase.Session())
+        return aDatabase.Session()->GetAliasPath(aDatabase.AliasName());
+    return {};
+}
+
+} // namespace
+
 // Budget work tables are named after their plan; their template is the structure they share.
-QString SubstituteTemplate(const QString& aFileName)
+QString BudgetWorkTableStructure(const QString& aFileName)
 {
     static const std::pair<const char*, const char*> kMarkers[] = {
         {"-pww", "Budget Worktables"},   {"-pbw", "Budget Cell Data"},
@@ -34,17 +45,6 @@ QString SubstituteTemplate(const QString& aFileName)
             return QLatin1String(table);
     return {};
 }
-
-QString DatabaseFolder(TDbDatabase& aDatabase)
-{
-    if (!aDatabase.AliasPath().isEmpty())
-        return aDatabase.AliasPath();
-    if (aDatabase.Session())
-        return aDatabase.Session()->GetAliasPath(aDatabase.AliasName());
-    return {};
-}
-
-} // namespace
 
 void SetDataAccessTemplateDir(const QString& aFolder)
 {
@@ -187,7 +187,7 @@ void TDataAccess::TableCreate(bool Overwrite)
     TableClose();
     bool copied = CopyTemplate(BaseName(fileName));
     if (!copied) {
-        const QString substitute = SubstituteTemplate(fileName);
+        const QString substitute = BudgetWorkTableStructure(fileName);
         if (!substitute.isEmpty())
             copied = CopyTemplate(substitute);
     }

@@ -57,20 +57,24 @@ public:
 
 protected:
     [[noreturn]] void RaiseMissingTable() const override;
+    TDbDatabase& BoundDatabase() const;
+    bool TableExists() const;
+    void CallCommonCreateCallback();
 
 private:
     void Bind(const QString& aAliasName, TDbDatabase* ADatabase);
-    TDbDatabase& BoundDatabase() const;
-    bool TableExists() const;
     // Replaces the rows of this table by those of the template table; false when the template
     // dataset does not hold that table or the copy failed.
     bool CopyTemplate(const QString& aTemplateTable);
-    void CallCommonCreateCallback();
 
     QString FFilePath;
     bool daCommonCreateCallbackActive = true;
     std::unique_ptr<TMvDataBase> fAliasDatabase; // the other alias, when one is named
 };
+
+// The dictionary table a budget work table is an instance of, by the marker in its name; empty
+// when the name carries none. The first marker in the list wins, wherever it stands.
+QString BudgetWorkTableStructure(const QString& aFileName);
 
 // Replaces the rows of aTargetTable in aTarget by those of aTemplateTable in the template
 // dataset file aTemplateFile, creating the table from the template's definition when it is
