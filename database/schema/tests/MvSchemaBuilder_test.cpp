@@ -72,8 +72,7 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
     auto check = [](TDbDatabase& db) {
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         for (const auto& info : nxcgTableInfos())
-            EXPECT_EQ(db.TableExists(info.TableName),
-                      info.Callback != nullptr && !IsBudgetTableName(info.TableName))
+            EXPECT_EQ(db.TableExists(info.TableName), !IsBudgetTableName(info.TableName))
                 << info.TableName.toStdString();
         EXPECT_EQ(Count(db, "MoveType"), 32);
         EXPECT_EQ(Count(db, "QvModule"), 1);
@@ -97,6 +96,24 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         const QStringList before = Snapshot(db);
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Snapshot(db), before);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+TEST(MvSchemaBuilder, ADatasetMadeWithFewerTablesGainsTheRestAndKeepsItsRows)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        RunSql(db, "INSERT INTO {notes} ({Notes ID}, {Notes Num}, {Note}, {Notes Type}) "
+                   "VALUES (1, 1, 'Overdue', 1)");
+        for (const char* table : {"Task", "TaskRecurDef", "Animal", "Client", "Product"})
+            db.DeleteTable(QString::fromLatin1(table));
+
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        for (const char* table : {"Task", "TaskRecurDef", "Animal", "Client", "Product"})
+            EXPECT_TRUE(db.TableExists(QString::fromLatin1(table))) << table;
+        EXPECT_EQ(Count(db, "notes", "{Note} = 'Overdue'"), 1);
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }
