@@ -4,6 +4,7 @@
 #include "core/crypto/MvCipherProviders.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <openssl/bn.h>
@@ -134,22 +135,70 @@ TBlowFish::TBlowFish(const QString& aKey)
 TBlowFish::~TBlowFish()
 {
     fKey.fill('\0');
+    fWorkingVector.fill('\0');
 }
 
-void TBlowFish::EncipherData(QByteArray& aData)
+void TBlowFish::EncipherData(QByteArray& aData, bool aContinue)
 {
-    Transform(true, aData);
+    Transform(true, aData, aContinue);
 }
 
-void TBlowFish::DecipherData(QByteArray& aData)
+void TBlowFish::DecipherData(QByteArray& aData, bool aContinue)
 {
-    Transform(false, aData);
+    Transform(false, aData, aContinue);
 }
 
-void TBlowFish::Transform(bool encipher, QByteArray& aData)
+void TBlowFish::Transform(bool encipher, QByteArray& aData, bool aContinue)
 {
     if (aData.size() % BlockSize != 0)
         aData.append(BlockSize - aData.size() % BlockSize, '\0');
+    if (fCipherMode == TCipherMode::ECBMode) {
+        TransformBlocks(encipher, aData);
+        return;
+    }
+    if (!aContinue || fWorkingVector.size() != BlockSize) {
+        if (fIVector.isEmpty()) {
+            // Printable characters, so that the vector can be kept and passed on as text.
+            for (int i = 0; i < BlockSize; ++i)
+                fIVector.append(QChar(char16_t(0x21 + QRandomGenerator::system()->bounded(94))));
+        }
+        fWorkingVector = QByteArray(BlockSize, '\0');
+        for (int i = 0; i < BlockSize && i < fIVector.size(); ++i)
+            fWorkingVector[i] = char(fIVector[i].unicode() & 0xFF);
+    }
+    // Cipher block chaining XORs each plain block with the previous cipher block before
+    // enciphering it; cipher feedback enciphers the previous cipher block and XORs the result
+    // with the plain block, in both directions.
+    const bool cbc = fCipherMode == TCipherMode::CBCMode;
+    QByteArray block(BlockSize, '\0');
+    for (qsizetype at = 0; at < aData.size(); at += BlockSize) {
+        char* data = aData.data() + at;
+        const QByteArray input(data, BlockSize);
+        if (cbc && encipher) {
+            for (int i = 0; i < BlockSize; ++i)
+                block[i] = char(data[i] ^ fWorkingVector[i]);
+            TransformBlocks(true, block);
+            std::copy(block.cbegin(), block.cend(), data);
+            fWorkingVector = block;
+        } else if (cbc) {
+            block = input;
+            TransformBlocks(false, block);
+            for (int i = 0; i < BlockSize; ++i)
+                data[i] = char(block[i] ^ fWorkingVector[i]);
+            fWorkingVector = input;
+        } else {
+            block = fWorkingVector;
+            TransformBlocks(true, block);
+            for (int i = 0; i < BlockSize; ++i)
+                data[i] = char(data[i] ^ block[i]);
+            fWorkingVector = encipher ? QByteArray(data, BlockSize) : input;
+        }
+    }
+    block.fill('\0');
+}
+
+void TBlowFish::TransformBlocks(bool encipher, QByteArray& aData)
+{
     if (aData.isEmpty())
         return;
     auto* bytes = reinterpret_cast<unsigned char*>(aData.data());
@@ -212,7 +261,7 @@ void TBlowFish::TransformFile(bool encipher, const QString& aInputPath, const QS
             throw EInOutError(QStringLiteral("The file %1 cannot be read: %2")
                                   .arg(aInputPath, input.errorString()));
         piece.resize(count);
-        Transform(encipher, piece);
+        Transform(encipher, piece, input.pos() > count);
         if (!piece.isEmpty() && output.write(piece) != piece.size())
             throw EInOutError(QStringLiteral("The file %1 cannot be written: %2")
                                   .arg(aOutputPath, output.errorString()));

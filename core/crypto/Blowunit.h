@@ -1,8 +1,9 @@
 #pragma once
 
-// Blowfish in electronic-codebook mode over files: the form in which the warehouse's access-key
-// files are kept on disk. A file is extended with zero bytes to a whole number of 8-byte blocks
-// and every block is enciphered on its own; deciphering gives those zero bytes back as content.
+// Blowfish over files and byte arrays. Electronic-codebook mode is the form in which the
+// warehouse's access-key files are kept on disk: a file is extended with zero bytes to a whole
+// number of 8-byte blocks and every block is enciphered on its own; deciphering gives those zero
+// bytes back as content. The chained modes run over the same zero-extended blocks.
 
 #include "core/base/RtlExcept.h"
 
@@ -20,6 +21,8 @@ public:
     using ERtlException::ERtlException;
 };
 
+enum class TCipherMode { ECBMode, CBCMode, CFBMode };
+
 class TBlowFish
 {
 public:
@@ -36,9 +39,18 @@ public:
 
     bool IsKeyed() const { return !fKey.isEmpty(); }
 
-    // Extends the data with zero bytes to whole blocks, then transforms every block in place.
-    void EncipherData(QByteArray& aData);
-    void DecipherData(QByteArray& aData);
+    TCipherMode CipherMode() const { return fCipherMode; }
+    void SetCipherMode(TCipherMode aMode) { fCipherMode = aMode; }
+    // The initial vector of the chained modes: the low bytes of its first 8 characters, extended
+    // with zero bytes. When none is set, the first chained run sets a random printable one.
+    QString IVector() const { return fIVector; }
+    void SetIVector(const QString& aVector) { fIVector = aVector; }
+
+    // Extends the data with zero bytes to whole blocks, then transforms every block in place by
+    // the mode. Unless aContinue is set, a chained mode starts again from the initial vector;
+    // with it, the chain goes on from the previous call.
+    void EncipherData(QByteArray& aData, bool aContinue = false);
+    void DecipherData(QByteArray& aData, bool aContinue = false);
 
     // Transforms a file into another, or into itself. The result is written beside the output
     // file and takes its place only when it is whole: a failure raises EInOutError and leaves
@@ -54,10 +66,14 @@ public:
 private:
     struct TLibraryCipher;
 
-    void Transform(bool encipher, QByteArray& aData);
+    void Transform(bool encipher, QByteArray& aData, bool aContinue);
+    void TransformBlocks(bool encipher, QByteArray& aData);
     void TransformFile(bool encipher, const QString& aInputPath, const QString& aOutputPath);
 
     QByteArray fKey;
+    TCipherMode fCipherMode = TCipherMode::ECBMode;
+    QString fIVector;
+    QByteArray fWorkingVector;
     std::unique_ptr<TLibraryCipher> fEncoder;
     std::unique_ptr<TLibraryCipher> fDecoder;
 };

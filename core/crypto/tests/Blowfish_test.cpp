@@ -2,6 +2,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 
 #include "core/crypto/Blowunit.h"
+#include "core/crypto/MvCipherProviders.h"
 
 #include "testing/QvTest.h"
 
@@ -185,4 +186,78 @@ TEST(BlowFish, AFailedTransformLeavesTheTargetAsItWas)
                                      QStringLiteral("warehouse-key")),
                  EInOutError);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+namespace {
+
+// The library's own chained Blowfish over the same key and vector, without padding.
+QByteArray LibraryChained(const char* algorithm, const QByteArray& key, const QByteArray& vector,
+                          const QByteArray& data)
+{
+    LoadCipherProviders();
+    TCipherPtr cipher(EVP_CIPHER_fetch(nullptr, algorithm, nullptr));
+    TContextPtr context(EVP_CIPHER_CTX_new());
+    EXPECT_TRUE(cipher && context);
+    EXPECT_TRUE(EVP_CipherInit_ex2(context.get(), cipher.get(), nullptr, nullptr, 1, nullptr));
+    EXPECT_TRUE(EVP_CIPHER_CTX_set_key_length(context.get(), int(key.size())));
+    EXPECT_TRUE(EVP_CipherInit_ex2(
+        context.get(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+        reinterpret_cast<const unsigned char*>(vector.constData()), 1, nullptr));
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    QByteArray out(data.size(), '\0');
+    int written = 0;
+    EXPECT_TRUE(EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(out.data()),
+                                 &written, reinterpret_cast<const unsigned char*>(data.constData()),
+                                 int(data.size())));
+    return out;
+}
+
+} // namespace
+
+TEST(BlowFish, ChainedModesAreTheStandardOnesAndGoOnAcrossCalls)
+{
+    const QByteArray key("chained-key-16by");
+    const QByteArray vector("IV:8byte");
+    const QByteArray plain = Sample(40);
+    const struct
+    {
+        TCipherMode mode;
+        const char* algorithm;
+    } cases[] = {{TCipherMode::CBCMode, "BF-CBC"}, {TCipherMode::CFBMode, "BF-CFB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.algorithm);
+        TBlowFish fish(KeyOf(key));
+        fish.SetCipherMode(c.mode);
+        fish.SetIVector(QString::fromLatin1(vector));
+        QByteArray data = plain;
+        fish.EncipherData(data);
+        EXPECT_EQ(data, LibraryChained(c.algorithm, key, vector, plain));
+
+        // The same run in two calls, the second going on from the first.
+        QByteArray first = plain.left(16), second = plain.mid(16);
+        fish.EncipherData(first);
+        fish.EncipherData(second, true);
+        EXPECT_EQ(first + second, data);
+
+        fish.DecipherData(data);
+        EXPECT_EQ(data, plain);
+    }
+}
+
+TEST(BlowFish, AChainedRunWithoutVectorSetsAPrintableOne)
+{
+    TBlowFish fish(KeyOf("another-key"));
+    fish.SetCipherMode(TCipherMode::CBCMode);
+    QByteArray data = Sample(13);
+    fish.EncipherData(data);
+    const QString vector = fish.IVector();
+    ASSERT_EQ(vector.size(), TBlowFish::BlockSize);
+    for (QChar c : vector)
+        EXPECT_TRUE(c.unicode() > 0x20 && c.unicode() < 0x7F);
+
+    TBlowFish reader(KeyOf("another-key"));
+    reader.SetCipherMode(TCipherMode::CBCMode);
+    reader.SetIVector(vector);
+    reader.DecipherData(data);
+    EXPECT_EQ(data, Sample(13) + QByteArray(3, '\0'));
 }
