@@ -17,6 +17,14 @@ void Debug(const QString& text)
     TQvSystemLog::WriteLog(text, plDebug);
 }
 
+// A dataset's folder name from outside must name a folder inside its location, never a path.
+void CheckFolderName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        throw EDbError(QStringLiteral("Invalid dataset name: %1").arg(name), DbErrorCode::BadName);
+}
+
 } // namespace
 
 TQvSysUsers TQvSysUsers::Read()
@@ -146,6 +154,8 @@ void TQvDatabaseConnection::Connect(const QString& aLocation, const QString& aAl
                                     TQuorvelSysUser aUser, TDbServerMode aServerMode)
 {
     fDatabase.reset();
+    if (aServerMode == TDbServerMode::smEmbedded)
+        CheckFolderName(aAlias);
     fSessionConnection->Connect(aLocation, aServerMode, aPort, aUser);
     fDatabase = std::make_unique<TMvDataBase>(fSessionConnection->Session());
     if (aServerMode == TDbServerMode::smRemote)

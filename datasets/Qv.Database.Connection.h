@@ -102,8 +102,8 @@ class IQvDatabaseConnection
 {
 public:
     virtual ~IQvDatabaseConnection() = default;
-    // Embedded: the dataset in the folder aLocation/aAlias; remote: the alias on the server
-    // at aLocation:aPort.
+    // Embedded: the dataset in the folder aLocation/aAlias (an alias that is not a plain folder
+    // name raises EDbError); remote: the alias on the server at aLocation:aPort.
     virtual void Connect(const QString& aLocation, const QString& aAlias, int aPort,
                          TQuorvelSysUser aUser, TDbServerMode aServerMode) = 0;
     virtual void Close() = 0;

@@ -26,7 +26,6 @@ bool IsConnectionLoss(const EDbError& error)
 {
     const QString& code = error.Code();
     return code == DbErrorCode::NotConnected || code.startsWith(QLatin1String("08")) ||
-           code == QLatin1String("57P01") ||
            QvDbError::FromPostgres(code) == QvDbError::NotConnected;
 }
 

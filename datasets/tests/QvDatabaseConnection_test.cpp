@@ -30,6 +30,13 @@ TEST(DatabaseConnection, EmbeddedDatasetLiesInTheLocationsFolder)
     connection.Connect(QStringLiteral("/data"), QStringLiteral("Farm"), 0,
                        TQuorvelSysUser::qsuReadWrite, TDbServerMode::smEmbedded);
     EXPECT_EQ(connection.Database()->AliasPath(), QStringLiteral("/data/Farm"));
+    for (const char* alias : {"../x", "a/b", "a\\b", "..", ""}) {
+        EXPECT_THROW(connection.Connect(QStringLiteral("/data"), QString::fromLatin1(alias), 0,
+                                        TQuorvelSysUser::qsuReadWrite, TDbServerMode::smEmbedded),
+                     EDbError)
+            << alias;
+        EXPECT_EQ(connection.Database(), nullptr);
+    }
 }
 
 TEST(DatabaseConnection, SystemUsersComeFromTheSettings)
