@@ -1,5 +1,6 @@
 #include "datasets/Qv.Database.Connection.h"
 
+#include "core/crypto/MvCipherKeys.h"
 #include "core/log/Qv.Log.h"
 #include "core/options/QvProductNames.h"
 #include "platform/os/SystemInfo.h"
@@ -27,20 +28,28 @@ void CheckFolderName(const QString& name)
 
 } // namespace
 
-TQvSysUsers TQvSysUsers::Read()
+TQvSysUsers TQvSysUsers::Read(const QString& keysFile)
 {
     TQvSysUsers users;
+    const QString keysPath = keysFile.isEmpty() ? TMvCipherKeys::DefaultFileName() : keysFile;
+    if (QFileInfo::exists(keysPath)) {
+        const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(keysPath);
+        for (int i = 0; i < 3; ++i) {
+            const QString name =
+                QStringLiteral("SysUser%1Password").arg(QLatin1String(UserKinds[i]));
+            if (keys.Contains(name))
+                users.FPasswords[i] = QString::fromLatin1(keys.Value(name));
+        }
+    }
     if (!QFileInfo::exists(MachineRegistryFilePath()))
         return users;
     const QvOs::TUserRegistry machine(MachineRegistryFilePath());
     const QString key = GetProductRegistryKey() + QStringLiteral("\\Database Server");
     users.FHost = machine.ReadString(key, QStringLiteral("Host"), users.FHost);
     users.FPort = static_cast<int>(machine.ReadInteger(key, QStringLiteral("Port"), users.FPort));
-    for (int i = 0; i < 3; ++i) {
-        const QString kind = QString::fromLatin1(UserKinds[i]);
-        users.FNames[i] = machine.ReadString(key, kind + QStringLiteral("User"), users.FNames[i]);
-        users.FPasswords[i] = machine.ReadString(key, kind + QStringLiteral("Password"));
-    }
+    for (int i = 0; i < 3; ++i)
+        users.FNames[i] = machine.ReadString(
+            key, QLatin1String(UserKinds[i]) + QStringLiteral("User"), users.FNames[i]);
     return users;
 }
 

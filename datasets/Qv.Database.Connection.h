@@ -13,14 +13,16 @@
 
 enum class TQuorvelSysUser { qsuReadOnly, qsuReadWrite, qsuAdmin };
 
-// Where the database server is and how each system user logs in: the machine settings under
-// the product key's "Database Server" key ("Host", "Port", and per user "<Kind>User" and
-// "<Kind>Password" for ReadOnly, ReadWrite and Admin). Ordinary work logs in as the read-write
-// user; building and upgrading a dataset's schema as the administrator.
+// Where the database server is and how each system user logs in. Address and user names are
+// machine settings under the product key's "Database Server" key ("Host", "Port", and
+// "<Kind>User" for ReadOnly, ReadWrite and Admin); the passwords are secrets of the
+// installation's keys file ("SysUser<Kind>Password"), and without one the server's own client
+// password file serves. Ordinary work logs in as the read-write user; building and upgrading a
+// dataset's schema as the administrator.
 class TQvSysUsers
 {
 public:
-    static TQvSysUsers Read();
+    static TQvSysUsers Read(const QString& keysFile = QString());
 
     QString Host() const { return FHost; }
     int Port() const { return FPort; }

@@ -150,6 +150,7 @@ void TqvCommsLayer::SetDatabaseConnected(bool value)
     }
     if (fDatabase->Active())
         return;
+    SetSessionConnected(true);
     fDatabase->Open();
     if (fDatasetLock)
         return;
@@ -322,13 +323,14 @@ void TqvCommsLayer::SetUser(const QString& aUsername, const QString& aPassword, 
     fPassword = aPassword;
     if (!aImmediateSet && !aReconnect)
         return;
+    // The login of an open session cannot change: it logs in again, and so does the database.
     const bool connected = SessionConnected();
     const bool databaseConnected = DatabaseConnected();
     SetSessionConnected(false);
     ConfigureSession(fSession->ServerMode());
     if (aReconnect || connected)
         SetSessionConnected(true);
-    if (aReconnect && databaseConnected)
+    if (databaseConnected)
         SetDatabaseConnected(true);
 }
 

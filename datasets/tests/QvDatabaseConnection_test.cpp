@@ -50,8 +50,12 @@ TEST(DatabaseConnection, SystemUsersComeFromTheSettings)
     machine.WriteString(key, QStringLiteral("Host"), QStringLiteral("db.farm"));
     machine.WriteInteger(key, QStringLiteral("Port"), 16000);
     machine.WriteString(key, QStringLiteral("ReadWriteUser"), QStringLiteral("clerk"));
-    machine.WriteString(key, QStringLiteral("ReadWritePassword"), QStringLiteral("s3cret"));
-    const TQvSysUsers users = TQvSysUsers::Read();
+    // A password in the plain settings is not taken; the keys file holds the secrets.
+    machine.WriteString(key, QStringLiteral("ReadWritePassword"), QStringLiteral("plain"));
+    const QString keysFile = QvTest::TempPath(QStringLiteral("keys/QvKeys.conf"));
+    QvTest::WriteFile(keysFile, "SysUserReadWritePassword=" + QByteArray("s3cret").toHex() + "\n");
+    EXPECT_TRUE(TQvSysUsers::Read().Login(TQuorvelSysUser::qsuReadWrite).Password.isEmpty());
+    const TQvSysUsers users = TQvSysUsers::Read(keysFile);
     const TDbServerSettings login = users.Login(TQuorvelSysUser::qsuReadWrite);
     EXPECT_EQ(login.Host, QStringLiteral("db.farm"));
     EXPECT_EQ(login.Port, 16000);

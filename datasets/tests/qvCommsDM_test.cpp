@@ -274,4 +274,18 @@ TEST_P(CommsLayerTest, ServerDiscoveryListsOnlyAnsweringServers)
     EXPECT_FALSE(layer.HasGuestAccess());
 }
 
+TEST_P(CommsLayerTest, ChangedLoginLogsInAgain)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the embedded engine has no login";
+    CreateQvDatabase(Request());
+    TqvCommsLayer& layer = *CommsLayer();
+    EXPECT_THROW(layer.SetUser(QStringLiteral("no_such_user_qv"), QString(), true, true), EDbError);
+    EXPECT_FALSE(layer.DatabaseConnected());
+    layer.SetUser(Server().User, Server().Password, false, true);
+    layer.SetDatabaseConnected(true);
+    layer.SetUser(Server().User, Server().Password, true, true);
+    EXPECT_TRUE(layer.DatabaseConnected());
+}
+
 QV_SESSION_ENGINES(CommsLayerTest);
