@@ -99,6 +99,10 @@ TEST_P(CommsLayerTest, BringUpPublishesTheDatabaseAndHoldsTheDataset)
               Remote() ? FPg->Name() : QStringLiteral("Quorvel") + GetProgramMajorVersionText());
     EXPECT_EQ(TDatabaseProvider().Database(), &layer.Database());
     EXPECT_FALSE(layer.MultiuserExclusive());
+    layer.SetExclusive(true);
+    // Exclusive working among several users needs a server.
+    EXPECT_EQ(layer.MultiuserExclusive(), Remote());
+    layer.SetExclusive(false);
     if (!Remote()) {
         EXPECT_TRUE(QFileInfo(Request().DataDir + QStringLiteral("/Images")).isDir());
     }
@@ -147,6 +151,10 @@ TEST_P(CommsLayerTest, RenamingTheOpenAliasKeepsItConnected)
     } else {
         layer.AddAlias(QStringLiteral("Spare"), QvTest::TempDir() + QStringLiteral("\\\\"));
         EXPECT_EQ(layer.GetTheAliasPath(QStringLiteral("Spare")), QvTest::TempDir());
+        ASSERT_TRUE(layer.ChangeAliasName(QStringLiteral("Spare"), QStringLiteral("Spare2")));
+        EXPECT_EQ(layer.GetTheAliasPath(QStringLiteral("Spare2")), QvTest::TempDir());
+        EXPECT_EQ(layer.AliasName(), renamed);
+        EXPECT_TRUE(layer.DatabaseConnected());
     }
 }
 
