@@ -72,6 +72,9 @@ QString TQuorvelLiveMode::GetCompanyCode()
 {
     if (!fCompanyCode.isEmpty())
         return fCompanyCode;
+    // Outside hosted working a user's name says nothing about a company.
+    if (!fLiveMode)
+        throw EQvLiveCompanyCodeNotFound(QStringLiteral("Network user name is missing the dash."));
     const QString user = GetNetUserName();
     const qsizetype dash = user.indexOf(QLatin1Char('-'));
     // A code of at least five characters before the dash.

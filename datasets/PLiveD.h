@@ -3,7 +3,8 @@
 // Hosted ("live") working: whether the program runs on the maker's hosted servers, the hosted
 // company's code, the folders hosted datasets may lie in, and whether an alias belongs to the
 // company. This platform has no logon domain: the installation's settings say which domain it
-// stands in, and may fix the company code.
+// stands in, and may fix the company code; only a hosted program reads a company code from the
+// user's name.
 
 #include "core/base/MvExcept.h"
 #include "core/options/QvOptionsCommandLine.h"

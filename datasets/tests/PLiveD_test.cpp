@@ -66,6 +66,11 @@ TEST(LiveMode, CompanyCodeFromSettingOrUserName)
                  EQvLiveCompanyCodeNotFound);
     EXPECT_THROW(Live(QStringLiteral("FARM"), QStringLiteral("live_admin"))->GetCompanyCode(),
                  EQvLiveCompanyCodeNotFound);
+    EXPECT_THROW(Live(QStringLiteral("FARM"), QStringLiteral("abcde-jo"))->GetCompanyCode(),
+                 EQvLiveCompanyCodeNotFound);
+    EXPECT_EQ(Live(std::nullopt, QStringLiteral("x"), {"Ostrel"}, QStringLiteral("farmco"))
+                  ->GetCompanyCode(),
+              QStringLiteral("farmco"));
 }
 
 TEST(LiveMode, DirectoriesAndAliasPaths)
