@@ -6,7 +6,7 @@
 // stands in, and may fix the company code; only a hosted program reads a company code from the
 // user's name.
 
-#include "core/base/MvExcept.h"
+#include "core/base/PExceptX.h"
 #include "core/options/QvOptionsCommandLine.h"
 #include "core/startup/AAppStartupServices.h"
 
@@ -14,8 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-QV_DECLARE_EXCEPTION(EQvLiveCompanyCodeNotFound, EQvException);
 
 // The machine-wide settings of hosted working, under the product key's "Hosted" key.
 struct TQvLiveSettings

@@ -7,11 +7,12 @@
 #include "core/startup/Qv.Service.TableLog.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
-enum class TQuorvelSessionState { qvsUndefined, qvsInitialising, qvsActive };
+enum TQuorvelSessionState : uint8_t { qvsUndefined, qvsInitialising, qvsActive };
 
 class IQvSessionState
 {
