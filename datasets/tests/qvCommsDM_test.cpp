@@ -98,6 +98,16 @@ TEST_P(CommsLayerTest, BringUpPublishesTheDatabaseAndHoldsTheDataset)
     EXPECT_EQ(alias,
               Remote() ? FPg->Name() : QStringLiteral("Quorvel") + GetProgramMajorVersionText());
     EXPECT_EQ(TDatabaseProvider().Database(), &layer.Database());
+    {
+        // Work on other threads borrows sessions of the layer's pool on the same dataset.
+        TThreadPoolDatabaseProvider pool;
+        TMvDataBase* pooled = pool.NewPooledDatabaseConnection();
+        ASSERT_NE(pooled, nullptr);
+        pooled->Open();
+        pooled->CreateTable(PeopleDef());
+        EXPECT_TRUE(layer.Database().TableExists(QStringLiteral("People")));
+        pool.ReleasePooledConnection(pooled);
+    }
     EXPECT_FALSE(layer.MultiuserExclusive());
     layer.SetExclusive(true);
     // Exclusive working among several users needs a server.
