@@ -18,6 +18,8 @@ int FromSqlite(int extendedCode, const QString& message)
     case 3:  // SQLITE_PERM
     case 23: // SQLITE_AUTH
         return SecurityNotConfigured;
+    case 14: // SQLITE_CANTOPEN: the dataset file is not there or cannot be opened
+        return MissingDatabase;
     case 5: // SQLITE_BUSY: another connection writes
         return TableLocked;
     case 6: // SQLITE_LOCKED: a table of this connection's own is in use
@@ -51,6 +53,12 @@ int FromPostgres(const QString& sqlState)
         {"40P01", TableLocked},            // deadlock_detected
         {"40001", TableLocked},            // serialization_failure
         {"57014", TableLockedTemporarily}, // query_canceled: a lock wait ran out of time
+        {"3D000", MissingDatabase},        // invalid_catalog_name: no such alias
+        {"55006", TableInUse},             // object_in_use
+        {"08000", NotConnected},           // connection_exception
+        {"08003", NotConnected},           // connection_does_not_exist
+        {"08006", NotConnected},           // connection_failure
+        {"57P01", NotConnected},           // admin_shutdown: the server stopped
         {"42P01", UnknownTableOrColumn},   // undefined_table
         {"42703", UnknownTableOrColumn},   // undefined_column
         {"42601", QueryError},             // syntax_error

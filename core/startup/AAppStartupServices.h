@@ -36,6 +36,11 @@ class IQuorvelLiveMode
 public:
     virtual ~IQuorvelLiveMode() = default;
     virtual bool GetIsLiveMode() = 0;
+    virtual QString GetNetUserName() = 0;
+    // The hosted company's code; raises when it cannot be told.
+    virtual QString GetCompanyCode() = 0;
+    // Whether a folder lies where hosted datasets may lie.
+    virtual bool ValidLiveDirectory(const QString& aDir) = 0;
 };
 // Asks the registered hosted-mode service. Before the composition root has built the container,
 // or when no such service is registered, the program counts as not hosted.

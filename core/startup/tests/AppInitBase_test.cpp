@@ -29,6 +29,9 @@ class TLiveMode : public IQuorvelLiveMode
 {
 public:
     bool GetIsLiveMode() override { return true; }
+    QString GetNetUserName() override { return QString(); }
+    QString GetCompanyCode() override { return QString(); }
+    bool ValidLiveDirectory(const QString&) override { return true; }
 };
 
 class AppInitBaseTest : public ::testing::Test

@@ -1,0 +1,36 @@
+#include "datasets/Qv.Dataset.Lock.h"
+
+#include "core/log/Qv.DatabaseErrorCodes.h"
+#include "core/log/Qv.RuntimeErrors.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbLocks.h"
+
+namespace {
+
+const QString LockTableName = QStringLiteral("###lock");
+
+TDbLockKind KindOf(bool locked)
+{
+    return locked ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared;
+}
+
+} // namespace
+
+TQvDatasetLock::TQvDatasetLock(TDbDatabase& aDatabase, bool aLocked)
+    : fDatabase(aDatabase)
+    , fLocked(aLocked)
+{
+    if (!fDatabase.Locks().TryLock(LockTableName, KindOf(fLocked)))
+        throw EnxDatabaseError(QStringLiteral("The dataset is in use by another program."),
+                               QvDbError::DatasetLocked);
+}
+
+TQvDatasetLock::~TQvDatasetLock()
+{
+    try {
+        if (fDatabase.Active())
+            fDatabase.Locks().Unlock(LockTableName, KindOf(fLocked));
+    } catch (const std::exception&) {
+        // A connection that is already gone has dropped its locks with it.
+    }
+}

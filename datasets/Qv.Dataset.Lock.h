@@ -1,0 +1,28 @@
+#pragma once
+
+// Proof of exclusive use of a dataset: an open of the dataset's lock table, exclusive when
+// asked, that other programs on the same dataset see. Held from creation to destruction; it
+// must go before its database closes.
+
+#include <memory>
+
+class TDbDatabase;
+
+class IQvDatasetLock
+{
+public:
+    virtual ~IQvDatasetLock() = default;
+};
+
+class TQvDatasetLock : public IQvDatasetLock
+{
+public:
+    // Raises EnxDatabaseError with the dataset-lock code when another program's open stands in
+    // the way (any open while aLocked, an exclusive one otherwise).
+    TQvDatasetLock(TDbDatabase& aDatabase, bool aLocked);
+    ~TQvDatasetLock() override;
+
+private:
+    TDbDatabase& fDatabase;
+    bool fLocked;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// Runs a session test on both engines: a data folder in the test's own folder, and a database
+// of the test's own on the PostgreSQL test server (skipped, with a message, without one).
+
+#include "database/access/MvNexusDB.h"
+#include "testing/QvTest.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class SessionEngineTest : public ::testing::TestWithParam<TDbServerMode>
+{
+protected:
+    void SetUp() override
+    {
+        if (Remote()) {
+            QV_REQUIRE_PG(pg);
+            FPg = std::move(pg);
+        }
+    }
+
+    bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
+
+    // The test server's address and login (embedded: the defaults, unused).
+    TDbServerSettings Server() const
+    {
+        TDbServerSettings server;
+        if (FPg) {
+            server.Host = FPg->Server().Host;
+            server.Port = FPg->Server().Port;
+            server.User = FPg->Server().User;
+            server.Password = FPg->Server().Password;
+        }
+        return server;
+    }
+
+    // Where the test's dataset lives: its folder, or its database's name.
+    QString Location() const { return FPg ? FPg->Name() : QvTest::TempDir(); }
+
+    std::unique_ptr<TMvDataBase> OpenDatabase()
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetTimeOut(300);
+        session->SetServerMode(GetParam());
+        session->SetServer(Server());
+        auto db = std::make_unique<TMvDataBase>(session);
+        db->SetAliasPath(Location());
+        db->Open();
+        return db;
+    }
+
+    std::unique_ptr<QvTest::TPgTestDatabase> FPg;
+};
+
+inline std::string SessionEngineName(const ::testing::TestParamInfo<TDbServerMode>& info)
+{
+    return info.param == TDbServerMode::smEmbedded ? "SQLite" : "PostgreSQL";
+}
+
+#define QV_SESSION_ENGINES(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
+        SessionEngineName)
