@@ -282,6 +282,7 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 
 void TDbDatabase::ApplyWait(int ms)
 {
+    FWait = ms;
     if (ServerMode() == TDbServerMode::smEmbedded)
         sqlite3_busy_timeout(SqliteHandle(Connection()), qMax(0, ms));
     else
@@ -639,7 +640,12 @@ TDbTableDef TDbDatabase::TableDefinition(const QString& name)
     QSqlQuery q = Execute(QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"),
                           {actual.toLower()});
     if (q.next()) {
-        def = TDbTableDef::FromJson(q.value(0).toString());
+        try {
+            def = TDbTableDef::FromJson(q.value(0).toString());
+        } catch (const EDbError&) {
+            throw EDbError(QStringLiteral("The definition of table %1 is damaged").arg(actual),
+                           DbErrorCode::Damaged);
+        }
         def.TableName = actual;
     } else {
         // A table made outside this layer: its columns as the engine reports them.

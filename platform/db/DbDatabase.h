@@ -56,6 +56,8 @@ public:
     // How long the next statements wait for a busy engine or a lock, until changed again;
     // the time-out properties stay as they are.
     void ApplyWait(int ms);
+    // The wait last applied.
+    int Wait() const { return FWait; }
     // Tables opened on an exclusive database are opened exclusively.
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool value) { FExclusive = value; }
@@ -125,6 +127,7 @@ private:
     QString FDatabaseFile;
     bool FReadOnly = false;
     int FTimeOut = -1; // negative: the session's
+    int FWait = 0;
     bool FExclusive = false;
     bool FFailSafe = false;
     bool FActive = false;

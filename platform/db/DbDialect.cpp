@@ -255,6 +255,13 @@ QString TDbDialect::RowIdColumn() const
     return QuoteName(RowIdName);
 }
 
+// The server writes a new row version for every change, with the writing transaction in xmin
+// and a new place in ctid (which also tells apart two changes within one transaction).
+QString TDbDialect::RowVersionExpression() const
+{
+    return Embedded() ? QString() : QStringLiteral("(xmin::text || '/' || ctid::text)");
+}
+
 QString TDbDialect::KeyExpression(const QString& quotedField, bool ignoreCase) const
 {
     if (!ignoreCase)
@@ -320,9 +327,16 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             Invalid(field, value);
+        // Four decimals in 64 bits, as the currency type holds them; beyond that llround gives
+        // a wrong number (with the wrong sign).
+        const double scaled = d * 10000.0;
+        constexpr double Limit = 9223372036854775808.0; // 2^63
+        if (!(scaled > -Limit && scaled < Limit))
+            throw EDbError(QStringLiteral("Value out of range for field '%1': %2")
+                               .arg(field.Name, QString::number(d, 'g', 17)),
+                           DbErrorCode::BadState);
         // The bias carries binary halves such as 12.34565 (stored just below) up, as decimals
         // would.
-        const double scaled = d * 10000.0;
         return double(std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6))) / 10000.0;
     }
     case TDbFieldType::ftDate: {

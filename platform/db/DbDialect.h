@@ -37,6 +37,9 @@ public:
     static QString ShortName(const QString& name);
     // The hidden row id as a column of a table.
     QString RowIdColumn() const;
+    // An expression whose value changes with every change to a row, whoever makes it; empty
+    // where the engine keeps none (embedded: the values read are compared instead).
+    QString RowVersionExpression() const;
     // A key field as it is ordered and compared (with the collation that ignores case).
     QString KeyExpression(const QString& quotedField, bool ignoreCase) const;
     // ORDER BY term for a key field: nulls sort first ascending on both engines.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
@@ -158,9 +159,16 @@ public:
         ClearStale();
     }
 
-    bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int waitMs) override
     {
         return CountedLock(FHeld, table, kind, rowId, [&] {
+            // A lock that another connection holds is seen by reading: only a free one waits
+            // for the write that records it, and that wait is bounded by the caller's.
+            if (Conflicting(table, kind, rowId))
+                return false;
+            const int previous = FDb.Wait();
+            FDb.ApplyWait(waitMs);
+            const auto restore = qScopeGuard([&] { FDb.ApplyWait(previous); });
             try {
                 TDbTransactionScope scope(FDb);
                 ClearStale();
@@ -170,6 +178,7 @@ public:
                 scope.Commit();
                 return true;
             } catch (const EDbLockError&) {
+                FRefusal.Busy = true;
                 return false;
             }
         });
@@ -188,6 +197,16 @@ public:
     bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
         return Conflicting(table, kind, rowId);
+    }
+
+    int ClearLocksOfHost(const QString& host) override
+    {
+        if (host.compare(HostName(), Qt::CaseInsensitive) == 0)
+            throw EDbError(
+                QStringLiteral("Locks of this computer are cleared when their owners end"),
+                DbErrorCode::BadState);
+        QSqlQuery q = FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE host = ?"), {host});
+        return q.numRowsAffected();
     }
 
     void ReleaseAll() override
@@ -242,8 +261,10 @@ private:
         bool FDone = false;
     };
 
+    // Notes the holder's computer when it is another one.
     bool Conflicting(const QString& table, TDbLockKind kind, qint64 rowId)
     {
+        FRefusal = TDbLockRefusal();
         for (TDbLockKind held : ConflictingKinds(kind)) {
             QSqlQuery q = FDb.Execute(
                 QStringLiteral(
@@ -251,10 +272,15 @@ private:
                     "AND rid = ? AND owner <> ?"),
                 {table.toLower(), int(held), held == TDbLockKind::lkRecord ? rowId : 0,
                  FDb.ConnectionId()});
-            while (q.next())
-                if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(),
-                               q.value(2).toString(), q.value(3).toString()))
+            while (q.next()) {
+                const QString host = q.value(2).toString();
+                if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), host,
+                               q.value(3).toString())) {
+                    if (host != HostName())
+                        FRefusal.Host = host;
                     return true;
+                }
+            }
         }
         return false;
     }
@@ -272,6 +298,8 @@ private:
     static bool OwnerAlive(const QString& owner, qint64 pid, const QString& host,
                            const QString& stamp)
     {
+        if (pid <= 0)
+            return false; // no process ever had that number
         if (host != HostName())
             return true; // another machine's owner cannot be checked from here
         if (pid == qint64(getpid()) && stamp == OwnStamp())
@@ -305,7 +333,7 @@ class TPgLockManager : public TDbLockManager
 public:
     using TDbLockManager::TDbLockManager;
 
-    bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int) override
     {
         return CountedLock(FHeld, table, kind, rowId, [&] {
             QSqlQuery q =
@@ -391,17 +419,30 @@ private:
 
 } // namespace
 
+bool TDbLockManager::TryLock(const QString& table, TDbLockKind kind, qint64 rowId)
+{
+    FRefusal = TDbLockRefusal();
+    return Attempt(table, kind, rowId, 0);
+}
+
 bool TDbLockManager::Lock(const QString& table, TDbLockKind kind, qint64 rowId, int timeOutMs)
 {
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (TryLock(table, kind, rowId))
+        FRefusal = TDbLockRefusal();
+        const qint64 left = std::max<qint64>(0, qint64(timeOutMs) - timer.elapsed());
+        if (Attempt(table, kind, rowId, int(left)))
             return true;
         if (timer.elapsed() >= timeOutMs)
             return false;
         QThread::msleep(ulong(std::clamp<qint64>(qint64(timeOutMs) - timer.elapsed(), 1, 25)));
     }
+}
+
+int TDbLockManager::ClearLocksOfHost(const QString&)
+{
+    return 0; // server locks go with the sessions that hold them
 }
 
 namespace {
@@ -412,7 +453,7 @@ class TReadOnlyLockManager : public TDbLockManager
 {
 public:
     using TDbLockManager::TDbLockManager;
-    bool TryLock(const QString&, TDbLockKind kind, qint64) override
+    bool Attempt(const QString&, TDbLockKind kind, qint64, int) override
     {
         return kind != TDbLockKind::lkRecord && kind != TDbLockKind::lkTableWrite;
     }

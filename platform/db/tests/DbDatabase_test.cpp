@@ -57,6 +57,37 @@ TEST_P(DbDatabase, CatalogueFindsTablesWithoutCaseAndKeepsTheDefinition)
     EXPECT_FALSE(FDb->TableExists("Budget Cell Data"));
 }
 
+// A stored definition that is not as the layer wrote it opens no table.
+TEST_P(DbDatabase, DamagedStoredDefinitionIsReported)
+{
+    const QString good = PeopleDef().ToJson();
+    QString unknownType = good;
+    unknownType.replace(R"("type":21,)", R"("type":99,)");
+    QString missingField = good;
+    missingField.replace(R"("field":"Rank")", R"("field":"Gone")");
+    const QStringList damaged = {"{}", "not a definition",
+                                 R"({"table":"People","fields":{"name":"ID"},"indices":[]})",
+                                 unknownType, missingField};
+    ASSERT_NE(unknownType, good);
+    ASSERT_NE(missingField, good);
+    for (const QString& definition : damaged) {
+        SCOPED_TRACE(definition.toStdString());
+        FDb->Execute("UPDATE __qv_tabledefs SET definition = ? WHERE name = 'people'",
+                     {definition});
+        auto db = Connect();
+        try {
+            db->TableDefinition("People");
+            FAIL() << "a damaged definition was read";
+        } catch (const EDbError& e) {
+            EXPECT_EQ(e.Message(), "The definition of table People is damaged");
+            EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
+        }
+        TDbTable t(db.get());
+        t.SetTableName("People");
+        EXPECT_THROW(t.Open(), EDbError);
+    }
+}
+
 TEST_P(DbDatabase, MissingTableRaisesTheMissingTableError)
 {
     TDbTable t(FDb.get());
@@ -430,10 +461,81 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
     leave(getppid(), QStringLiteral("an earlier boot:1")); // alive, but not the owner
     EXPECT_NO_THROW(t.Open());
     t.Close();
+    // No process has a number below 1, here or anywhere.
+    for (const qint64 pid : {qint64(0), qint64(-1)}) {
+        db.Execute("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, "
+                   "?, 0, 'none', ?, ?, '')",
+                   {"people", int(TDbLockKind::lkOpenExclusive), pid, QStringLiteral("far")});
+        EXPECT_NO_THROW(t.Open()) << pid;
+        t.Close();
+    }
     db.Execute("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, 0, "
                "'far', 1, ?, '')",
                {"people", int(TDbLockKind::lkOpenExclusive), QStringLiteral("another machine")});
-    EXPECT_THROW(t.Open(), EDbLockError); // an owner elsewhere is taken as alive
+    try {
+        t.Open(); // an owner elsewhere is taken as alive
+        FAIL() << "opened past a lock of another computer";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(),
+                  "Table People is open exclusively by another user on another machine");
+    }
+    // Only an administrator can tell that the other computer's program has gone.
+    EXPECT_THROW(db.Locks().ClearLocksOfHost(QSysInfo::machineHostName()), EDbError);
+    EXPECT_EQ(db.Locks().ClearLocksOfHost("another machine"), 1);
+    EXPECT_NO_THROW(t.Open());
+}
+
+// A write transaction of another connection keeps a table from being opened for the one
+// time-out in all, and the error says why; a table open exclusively is refused at once.
+TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
+{
+    const QString folder = QvTest::TempDir();
+    auto connect = [&](int timeOut) {
+        auto session = std::make_shared<TDbSession>();
+        session->SetTimeOut(timeOut);
+        auto db = std::make_unique<TDbDatabase>(session);
+        db->SetAliasPath(folder);
+        db->Open();
+        return db;
+    };
+    auto writer = connect(300);
+    writer->CreateTable(PeopleDef());
+    TDbTableDef other = PeopleDef();
+    other.TableName = "Others";
+    writer->CreateTable(other);
+    auto exclusive = connect(300);
+    TDbTable held(exclusive.get());
+    held.SetTableName("Others");
+    held.SetExclusive(true);
+    held.Open();
+
+    auto reader = connect(400);
+    writer->StartTransaction();
+    writer->Execute(R"(INSERT INTO "People" ("Name") VALUES ('x'))");
+    TDbTable t(reader.get());
+    t.SetTableName("People");
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        t.Open();
+        FAIL() << "opened while another connection writes";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(), "The dataset is busy with another user's change (table People)");
+    }
+    EXPECT_GE(timer.elapsed(), 400);
+    EXPECT_LT(timer.elapsed(), 750);
+
+    TDbTable refused(reader.get());
+    refused.SetTableName("Others");
+    timer.restart();
+    try {
+        refused.Open();
+        FAIL() << "opened a table open exclusively elsewhere";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(), "Table Others is open exclusively by another user");
+    }
+    writer->Rollback();
+    EXPECT_NO_THROW(t.Open());
 }
 
 TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
