@@ -5,12 +5,14 @@
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 #include <cstring>
 #include <mutex>
@@ -202,7 +204,39 @@ void TDbDatabase::RequireActive() const
         throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
 }
 
+namespace {
+
+// Why a file cannot be opened as an existing dataset; empty when it can.
+QString DatasetFileFault(const QString& path, QString& code)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        code = DbErrorCode::NotConnected;
+        return QStringLiteral("Database file not found: %1").arg(path);
+    }
+    // A truncated copy or a full disk leaves a file without the engine's header; opened, it
+    // would become an empty dataset.
+    static const QByteArray header("SQLite format 3", 16);
+    if (file.open(QIODevice::ReadOnly) && file.read(header.size()) == header)
+        return QString();
+    code = file.isOpen() ? DbErrorCode::Damaged : DbErrorCode::NotConnected;
+    return file.isOpen() ? QStringLiteral("The dataset file %1 is damaged").arg(path)
+                         : QStringLiteral("%1: %2").arg(path, file.errorString());
+}
+
+} // namespace
+
 void TDbDatabase::Open()
+{
+    OpenDataset(false);
+}
+
+void TDbDatabase::Create()
+{
+    OpenDataset(true);
+}
+
+void TDbDatabase::OpenDataset(bool create)
 {
     if (FActive)
         return;
@@ -211,20 +245,32 @@ void TDbDatabase::Open()
     FConnectionId = QStringLiteral("qvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
     QString failure;
+    QString failureCode = DbErrorCode::NotConnected;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(
             embedded ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), FConnectionId);
-        if (embedded && !FDatabaseFile.isEmpty()) {
-            if (!QFileInfo(FDatabaseFile).isFile())
-                failure = QStringLiteral("Database file not found: %1").arg(FDatabaseFile);
-            else
-                db.setDatabaseName(FDatabaseFile);
-        } else if (embedded) {
+        if (embedded) {
             const QString folder = DataFolder();
-            if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            const QString path =
+                FDatabaseFile.isEmpty() ? QDir(folder).filePath(DatasetFileName) : FDatabaseFile;
+            QStringList options;
+            if (FDatabaseFile.isEmpty() && (folder.isEmpty() || !QFileInfo(folder).isDir())) {
                 failure = QStringLiteral("Data folder not found: %1").arg(folder);
-            else
-                db.setDatabaseName(QDir(folder).filePath(DatasetFileName));
+            } else if (create) {
+                if (QFileInfo::exists(path))
+                    failure = QStringLiteral("The dataset already exists: %1").arg(path);
+                db.setDatabaseName(path);
+            } else {
+                failure = DatasetFileFault(path, failureCode);
+                // Opened so that the engine never makes the file, should it go meanwhile.
+                db.setDatabaseName(
+                    QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                    (FReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+                options << QStringLiteral("QSQLITE_OPEN_URI");
+            }
+            if (FReadOnly)
+                options << QStringLiteral("QSQLITE_OPEN_READONLY");
+            db.setConnectOptions(options.join(QLatin1Char(';')));
         } else {
             const TDbServerSettings& server = FSession->Server();
             db.setHostName(server.Host);
@@ -238,15 +284,12 @@ void TDbDatabase::Open()
             db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
                                      .arg(server.ApplicationName));
         }
-        if (embedded && FReadOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (failure.isEmpty() && !db.open())
             failure = db.lastError().text();
     }
     if (!failure.isEmpty()) {
         QSqlDatabase::removeDatabase(FConnectionId);
-        throw EDbError(QStringLiteral("Cannot open database: %1").arg(failure),
-                       DbErrorCode::NotConnected);
+        throw EDbError(QStringLiteral("Cannot open database: %1").arg(failure), failureCode);
     }
     FActive = true;
     {

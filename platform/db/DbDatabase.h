@@ -65,7 +65,12 @@ public:
     void SetFailSafe(bool value) { FFailSafe = value; }
 
     bool Active() const { return FActive; }
+    // Opens the dataset. Embedded, its file must exist and be a database: a missing file raises
+    // the not-connected error, an empty or foreign one the damaged error, and neither is touched.
     void Open();
+    // Makes a new dataset and opens it. Embedded, the dataset file must not exist yet; on the
+    // server, the alias's database (which the server's administrator makes) is opened.
+    void Create();
     void Close();
     void SetActive(bool value) { value ? Open() : Close(); }
 
@@ -112,6 +117,7 @@ public:
 
 private:
     friend class TDbTransaction;
+    void OpenDataset(bool create);
     void ConfigureConnection();
     void EnsureCatalogue();
     void RequireActive() const;

@@ -439,7 +439,7 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
 {
     TDbDatabase db;
     db.SetAliasPath(QvTest::TempDir());
-    db.Open();
+    db.Create();
     db.CreateTable(PeopleDef());
     pid_t child = fork();
     if (child == 0)
@@ -490,15 +490,15 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
 TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
 {
     const QString folder = QvTest::TempDir();
-    auto connect = [&](int timeOut) {
+    auto connect = [&](int timeOut, bool create = false) {
         auto session = std::make_shared<TDbSession>();
         session->SetTimeOut(timeOut);
         auto db = std::make_unique<TDbDatabase>(session);
         db->SetAliasPath(folder);
-        db->Open();
+        create ? db->Create() : db->Open();
         return db;
     };
-    auto writer = connect(300);
+    auto writer = connect(300, true);
     writer->CreateTable(PeopleDef());
     TDbTableDef other = PeopleDef();
     other.TableName = "Others";
@@ -542,7 +542,7 @@ TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
 {
     TDbDatabase db;
     db.SetAliasPath(QvTest::TempDir());
-    db.Open();
+    db.Create();
     EXPECT_TRUE(QFileInfo::exists(QDir(QvTest::TempDir()).filePath("Dataset.sqlite")));
     auto value = [&](const char* pragma) {
         QSqlQuery q = db.Execute(QString::fromLatin1(pragma));
@@ -557,6 +557,58 @@ TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
     EXPECT_THROW(missing.Open(), EDbError);
 }
 
+// Only Create makes a dataset: a folder without one, or with a file that a failed copy or a full
+// disk left empty or foreign, opens nothing and stays as it was.
+TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::optional<QByteArray> Content; // none: no dataset file at all
+        QString Code;
+    };
+    const TCase cases[] = {
+        {"no file", std::nullopt, DbErrorCode::NotConnected},
+        {"empty file", QByteArray(), DbErrorCode::Damaged},
+        {"not a database", QByteArray("Account,Balance\r\n1,2\r\n"), DbErrorCode::Damaged},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = QvTest::TempPath(QString::fromLatin1(c.Name));
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(DatasetFileName);
+        if (c.Content)
+            QvTest::WriteFile(file, *c.Content);
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        try {
+            db.Open();
+            FAIL() << "opened";
+        } catch (const EDbError& e) {
+            EXPECT_EQ(e.Code(), c.Code);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  c.Content ? QStringList{DatasetFileName} : QStringList{});
+        if (c.Content) {
+            EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
+            EXPECT_THROW(db.Create(), EDbError);
+            EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
+        }
+    }
+
+    // A new dataset is seen as one by a second connection while the first still has it open.
+    const QString folder = QvTest::TempPath("new");
+    QDir().mkpath(folder);
+    TDbDatabase made;
+    made.SetAliasPath(folder);
+    made.Create();
+    made.CreateTable(PeopleDef());
+    TDbDatabase second;
+    second.SetAliasPath(folder);
+    second.Open();
+    EXPECT_TRUE(second.TableExists("People"));
+}
+
 TEST(DbSessionPool, HandsOutAtMostItsSessionsAndTakesThemBack)
 {
     TDbSessionPool pool(TDbServerMode::smEmbedded, TDbServerSettings(), 2);
@@ -568,7 +620,7 @@ TEST(DbSessionPool, HandsOutAtMostItsSessionsAndTakesThemBack)
     EXPECT_EQ(a->Pool(), &pool);
     TDbDatabase db(a);
     db.SetAliasName("books");
-    db.Open();
+    db.Create();
     EXPECT_TRUE(db.Active());
     db.Close();
     pool.ReleaseSession(a);
