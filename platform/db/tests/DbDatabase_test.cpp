@@ -509,11 +509,13 @@ TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
     held.SetExclusive(true);
     held.Open();
 
-    auto reader = connect(400);
+    // The table's own time-out bounds the whole wait, the engine's included.
+    auto reader = connect(5000);
     writer->StartTransaction();
     writer->Execute(R"(INSERT INTO "People" ("Name") VALUES ('x'))");
     TDbTable t(reader.get());
     t.SetTableName("People");
+    t.SetTimeOut(400);
     QElapsedTimer timer;
     timer.start();
     try {
@@ -527,6 +529,7 @@ TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
 
     TDbTable refused(reader.get());
     refused.SetTableName("Others");
+    refused.SetTimeOut(0);
     timer.restart();
     try {
         refused.Open();
@@ -534,6 +537,7 @@ TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
     } catch (const EDbLockError& e) {
         EXPECT_EQ(e.Message(), "Table Others is open exclusively by another user");
     }
+    EXPECT_LT(timer.elapsed(), 300); // seen without waiting for the writer
     writer->Rollback();
     EXPECT_NO_THROW(t.Open());
 }
