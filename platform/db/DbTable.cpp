@@ -453,11 +453,18 @@ QString TDbTable::Unchanged(const TRow& row, QVariantList& values) const
         terms << QStringLiteral("%1 = ?").arg(version);
         values << row.Version;
     } else {
-        // Values come back as the engine stored them, so each compares equal to itself.
+        // Values come back as the engine stored them, so each compares equal to itself; one
+        // row value keeps the expression flat however many fields the table has.
+        QStringList columns;
+        QStringList marks;
         for (int i = 0; i < FDef.Fields.size(); ++i) {
-            terms << QStringLiteral("%1 IS ?").arg(FDb->QuoteName(FDef.Fields[i].Name));
+            columns << FDb->QuoteName(FDef.Fields[i].Name);
+            marks << QStringLiteral("?");
             values << row.Values[i];
         }
+        if (!columns.isEmpty())
+            terms << QStringLiteral("(%1) IS (%2)")
+                         .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
     return terms.join(QStringLiteral(" AND "));
 }
