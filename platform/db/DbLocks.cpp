@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -147,14 +150,98 @@ bool CountedLock(TLockCounts& held, const QString& table, TDbLockKind kind, qint
     return true;
 }
 
+// Embedded opens of tables: a byte per table in a file beside the dataset, locked by the
+// connection's own open file description (read for a shared open, write for an exclusive one).
+// Taking such a lock never waits for another connection's write to the dataset, and the system
+// drops the locks of a connection that closes or a process that ends.
+class TOpenLocks
+{
+public:
+    explicit TOpenLocks(QString path)
+        : FPath(std::move(path))
+    {}
+    ~TOpenLocks() { ReleaseAll(); }
+    TOpenLocks(const TOpenLocks&) = delete;
+    TOpenLocks& operator=(const TOpenLocks&) = delete;
+
+    // Sets this connection's lock of the table: none, shared or exclusive. False when another
+    // connection's lock is in the way (the lock stays as it was).
+    bool Set(const QString& table, short type)
+    {
+        if (FFd < 0 && type == F_UNLCK)
+            return true;
+        struct flock lock = Range(table, type);
+        if (::fcntl(Fd(), F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES)
+            Fail();
+        return false;
+    }
+
+    // Whether another connection holds a lock of the table that conflicts with one of this type.
+    bool HeldByOther(const QString& table, short type)
+    {
+        struct flock lock = Range(table, type);
+        if (::fcntl(Fd(), F_OFD_GETLK, &lock) != 0)
+            Fail();
+        return lock.l_type != F_UNLCK;
+    }
+
+    void ReleaseAll()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int Fd()
+    {
+        if (FFd < 0)
+            FFd = ::open(QFile::encodeName(FPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (FFd < 0)
+            Fail();
+        return FFd;
+    }
+
+    [[noreturn]] void Fail() const
+    {
+        throw EDbError(QStringLiteral("Cannot lock %1: %2")
+                           .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))),
+                       DbErrorCode::Locked);
+    }
+
+    static struct flock Range(const QString& table, short type)
+    {
+        const QByteArray hash =
+            QCryptographicHash::hash(table.toLower().toUtf8(), QCryptographicHash::Sha256);
+        qint64 offset = 0;
+        for (int i = 0; i < 8; ++i)
+            offset = (offset << 8) | quint8(hash[i]);
+        struct flock lock = {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = off_t(offset & ((qint64(1) << 62) - 1));
+        lock.l_len = 1;
+        return lock;
+    }
+
+    QString FPath;
+    int FFd = -1;
+};
+
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
 // owner is gone (its process ended, or its connection in this process closed) are cleared by
-// whoever meets them.
+// whoever meets them. Shared opens of tables write no row: they are byte locks (TOpenLocks),
+// which exclusive opens take too.
 class TSqliteLockManager : public TDbLockManager
 {
 public:
     explicit TSqliteLockManager(TDbDatabase& db)
         : TDbLockManager(db)
+        , FOpens((db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                              : db.DatabaseFile()) +
+                 QStringLiteral("-opens"))
     {
         ClearStale();
     }
@@ -166,27 +253,25 @@ public:
             // for the write that records it, and that wait is bounded by the caller's.
             if (Conflicting(table, kind, rowId))
                 return false;
-            const int previous = FDb.Wait();
-            FDb.ApplyWait(waitMs);
-            const auto restore = qScopeGuard([&] { FDb.ApplyWait(previous); });
-            try {
-                TDbTransactionScope scope(FDb);
-                ClearStale();
-                if (Conflicting(table, kind, rowId))
-                    return false;
-                InsertRow(table.toLower(), kind, rowId);
-                scope.Commit();
-                return true;
-            } catch (const EDbLockError&) {
-                FRefusal.Busy = true;
+            if (kind == TDbLockKind::lkOpenShared)
+                return FOpens.Set(table, OpenLockType(table, true, false));
+            if (kind == TDbLockKind::lkOpenExclusive &&
+                !FOpens.Set(table, OpenLockType(table, true, true)))
                 return false;
-            }
+            const bool written = WriteLock(table, kind, rowId, waitMs);
+            if (!written && kind == TDbLockKind::lkOpenExclusive)
+                FOpens.Set(table, OpenLockType(table, false, false));
+            return written;
         });
     }
 
     void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
         if (!FHeld.ReleaseOne(table, kind, rowId))
+            return;
+        if (kind == TDbLockKind::lkOpenShared || kind == TDbLockKind::lkOpenExclusive)
+            FOpens.Set(table, OpenLockType(table, false, false));
+        if (kind == TDbLockKind::lkOpenShared)
             return;
         FDb.Execute(
             QStringLiteral(
@@ -196,6 +281,8 @@ public:
 
     bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
+        if (kind == TDbLockKind::lkOpenExclusive && FOpens.HeldByOther(table, F_WRLCK))
+            return true;
         return Conflicting(table, kind, rowId);
     }
 
@@ -212,6 +299,7 @@ public:
     void ReleaseAll() override
     {
         FHeld.Clear();
+        FOpens.ReleaseAll();
         FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {FDb.ConnectionId()});
     }
 
@@ -219,7 +307,7 @@ public:
     void AfterRollback() override
     {
         for (const auto& entry : FHeld.Entries()) {
-            if (entry.Count <= 0)
+            if (entry.Count <= 0 || entry.Kind == TDbLockKind::lkOpenShared)
                 continue;
             QSqlQuery q = FDb.Execute(
                 QStringLiteral("SELECT 1 FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? "
@@ -233,6 +321,39 @@ public:
     }
 
 private:
+    // The byte lock that the table's opens on this connection need, with one being taken
+    // (exclusive or not) or, with taking false, after one was given up.
+    short OpenLockType(const QString& table, bool taking, bool exclusive) const
+    {
+        if ((taking && exclusive) || FHeld.Held(table, TDbLockKind::lkOpenExclusive, 0))
+            return F_WRLCK;
+        if (taking || FHeld.Held(table, TDbLockKind::lkOpenShared, 0))
+            return F_RDLCK;
+        return F_UNLCK;
+    }
+
+    // Records a lock as a row, within the one write that checks no other holds it.
+    bool WriteLock(const QString& table, TDbLockKind kind, qint64 rowId, int waitMs)
+    {
+        {
+            const int previous = FDb.Wait();
+            FDb.ApplyWait(waitMs);
+            const auto restore = qScopeGuard([&] { FDb.ApplyWait(previous); });
+            try {
+                TDbTransactionScope scope(FDb);
+                ClearStale();
+                if (Conflicting(table, kind, rowId))
+                    return false;
+                InsertRow(table.toLower(), kind, rowId);
+                scope.Commit();
+                return true;
+            } catch (const EDbLockError&) {
+                FRefusal.Busy = true;
+                return false;
+            }
+        }
+    }
+
     // A write of its own, or a savepoint inside the caller's transaction.
     class TDbTransactionScope
     {
@@ -324,6 +445,7 @@ private:
     }
 
     TLockCounts FHeld;
+    TOpenLocks FOpens;
 };
 
 // Server: advisory locks of the connection, one 64-bit key per lock; shared for reading and

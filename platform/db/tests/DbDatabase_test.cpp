@@ -485,9 +485,9 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
     EXPECT_NO_THROW(t.Open());
 }
 
-// A write transaction of another connection keeps a table from being opened for the one
-// time-out in all, and the error says why; a table open exclusively is refused at once.
-TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
+// A shared open needs no write to the dataset, so another connection's write transaction keeps
+// only an exclusive open waiting: for the one time-out in all, with an error that says why.
+TEST(DbEmbeddedLocks, OnlyAnExclusiveOpenWaitsForAnotherConnectionsWrite)
 {
     const QString folder = QvTest::TempDir();
     auto connect = [&](int timeOut, bool create = false) {
@@ -509,37 +509,45 @@ TEST(DbEmbeddedLocks, OpeningWhileAnotherConnectionWritesWaitsTheTimeOutOnce)
     held.SetExclusive(true);
     held.Open();
 
-    // The table's own time-out bounds the whole wait, the engine's included.
     auto reader = connect(5000);
     writer->StartTransaction();
     writer->Execute(R"(INSERT INTO "People" ("Name") VALUES ('x'))");
-    TDbTable t(reader.get());
-    t.SetTableName("People");
-    t.SetTimeOut(400);
+    auto open = [&](const QString& table, bool exclusiveOpen, int timeOut) {
+        auto t = std::make_unique<TDbTable>(reader.get());
+        t->SetTableName(table);
+        t->SetExclusive(exclusiveOpen);
+        t->SetTimeOut(timeOut);
+        t->Open();
+        return t;
+    };
     QElapsedTimer timer;
     timer.start();
+    auto shared = open("People", false, 400);
+    EXPECT_LT(timer.elapsed(), 300);
+    EXPECT_TRUE(shared->Active());
+    shared->Close();
+
+    // The table's own time-out bounds the whole wait, the engine's included.
+    timer.restart();
     try {
-        t.Open();
-        FAIL() << "opened while another connection writes";
+        open("People", true, 400);
+        FAIL() << "opened exclusively while another connection writes";
     } catch (const EDbLockError& e) {
         EXPECT_EQ(e.Message(), "The dataset is busy with another user's change (table People)");
     }
     EXPECT_GE(timer.elapsed(), 400);
     EXPECT_LT(timer.elapsed(), 750);
 
-    TDbTable refused(reader.get());
-    refused.SetTableName("Others");
-    refused.SetTimeOut(0);
     timer.restart();
     try {
-        refused.Open();
+        open("Others", false, 0);
         FAIL() << "opened a table open exclusively elsewhere";
     } catch (const EDbLockError& e) {
         EXPECT_EQ(e.Message(), "Table Others is open exclusively by another user");
     }
     EXPECT_LT(timer.elapsed(), 300); // seen without waiting for the writer
     writer->Rollback();
-    EXPECT_NO_THROW(t.Open());
+    EXPECT_NO_THROW(open("People", true, 400));
 }
 
 TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
