@@ -34,6 +34,32 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
+    void CreateCounter()
+    {
+        TDbTableDef counter;
+        counter.TableName = "Counter";
+        counter.Fields = {Field("N", TDbFieldType::ftInt64, 0, true)};
+        FDb->CreateTable(counter);
+        FDb->Execute(R"(INSERT INTO "Counter" ("N") VALUES (0))");
+    }
+
+    // The test client in a process of its own, on this test's dataset.
+    void StartClient(QProcess& client, const QString& mode, int count)
+    {
+        QStringList where;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (Remote()) {
+            where << "remote" << FPg->Server().Host << QString::number(FPg->Server().Port)
+                  << FPg->Server().User << FPg->Name();
+            if (!FPg->Server().Password.isEmpty())
+                env.insert("PGPASSWORD", FPg->Server().Password);
+        } else {
+            where << "embedded" << QvTest::TempDir();
+        }
+        client.setProcessEnvironment(env);
+        client.start(QV_DB_TEST_CLIENT, QStringList{mode, QString::number(count)} + where);
+    }
+
     std::unique_ptr<TDbTable> FTable;
     std::unique_ptr<TDbDatabase> FOther;
 };
@@ -109,30 +135,12 @@ TEST_P(DbWriters, MoneyBeyondItsRangeIsRefusedAndNothingIsWritten)
 // SQL; every addition that reported success is in the counter, and no other.
 TEST_P(DbWriters, TwoWritersInTwoProcessesLoseNoIncrement)
 {
-    TDbTableDef counter;
-    counter.TableName = "Counter";
-    counter.Fields = {Field("N", TDbFieldType::ftInt64, 0, true)};
-    FDb->CreateTable(counter);
-    FDb->Execute(R"(INSERT INTO "Counter" ("N") VALUES (0))");
-
-    QStringList where;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (Remote()) {
-        where << "remote" << FPg->Server().Host << QString::number(FPg->Server().Port)
-              << FPg->Server().User << FPg->Name();
-        if (!FPg->Server().Password.isEmpty())
-            env.insert("PGPASSWORD", FPg->Server().Password);
-    } else {
-        where << "embedded" << QvTest::TempDir();
-    }
+    CreateCounter();
     const int count = 300;
     QProcess writers[2];
     const char* modes[2] = {"cursor", "sql"};
-    for (int i = 0; i < 2; ++i) {
-        writers[i].setProcessEnvironment(env);
-        writers[i].start(QV_DB_COUNTER_WRITER,
-                         QStringList{modes[i], QString::number(count)} + where);
-    }
+    for (int i = 0; i < 2; ++i)
+        StartClient(writers[i], modes[i], count);
     int done[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(writers[i].waitForFinished(120000));
@@ -143,6 +151,31 @@ TEST_P(DbWriters, TwoWritersInTwoProcessesLoseNoIncrement)
     QSqlQuery q = FDb->Execute(R"(SELECT "N" FROM "Counter")");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toLongLong(), done[0] + done[1]);
+}
+
+// An open of another program keeps a table from an exclusive open until that program ends, also
+// when it is killed.
+TEST_P(DbWriters, OpensOfAnotherProcessHoldUntilItEnds)
+{
+    CreateCounter();
+    QProcess holder;
+    StartClient(holder, "hold", 0);
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "open");
+    TDbTable t(FDb.get());
+    t.SetTableName("Counter");
+    t.SetExclusive(true);
+    t.SetTimeOut(0);
+    try {
+        t.Open();
+        FAIL() << "opened exclusively while another program has the table open";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(), "Table Counter is in use by another user");
+    }
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    t.SetTimeOut(5000); // the server notices the lost client after a moment
+    EXPECT_NO_THROW(t.Open());
 }
 
 QV_DB_ENGINES(DbWriters);

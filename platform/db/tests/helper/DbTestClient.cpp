@@ -1,10 +1,11 @@
-// A second program writing to a dataset, for the tests that need writers in separate processes.
-// It adds 1 to the counter in the first row of the table Counter, the given number of times,
-// through a cursor (Edit/Post) or through plain SQL in a transaction, and prints how many of its
-// additions reported success.
+// A second user of a dataset in a process of its own, for the tests of several programs on one
+// dataset. With "cursor" or "sql" it adds 1 to the counter in the first row of the table
+// Counter, the given number of times, through a cursor (Edit/Post) or through plain SQL in a
+// transaction, and prints how many of its additions reported success. With "hold" it opens the
+// table Counter, prints "open" and waits until its input ends.
 //
-//   qv_db_counter_writer cursor|sql COUNT embedded FOLDER
-//   qv_db_counter_writer cursor|sql COUNT remote HOST PORT USER DATABASE   (password: PGPASSWORD)
+//   qv_db_test_client cursor|sql|hold COUNT embedded FOLDER
+//   qv_db_test_client cursor|sql|hold COUNT remote HOST PORT USER DATABASE  (password: PGPASSWORD)
 
 #include "platform/db/QvDb.h"
 
@@ -44,6 +45,13 @@ int main(int argc, char** argv)
         TDbTable table(&db);
         table.SetTableName(QStringLiteral("Counter"));
         table.Open();
+        if (args[1] == QLatin1String("hold")) {
+            std::printf("open\n");
+            std::fflush(stdout);
+            while (std::getchar() != EOF) {
+            }
+            return 0;
+        }
         int done = 0;
         for (int i = 0; i < count; ++i) {
             try {
