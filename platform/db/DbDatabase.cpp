@@ -73,6 +73,48 @@ int CompareDates(void*, int lengthA, const void* a, int lengthB, const void* b)
     return common != 0 ? common : sizeA - sizeB;
 }
 
+// A 64-bit fingerprint of the values as stored: type and bytes of each, so that a null, an
+// empty text, an empty blob and a zero all differ (FNV-1a).
+void RowVersion(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    quint64 hash = 14695981039346656037ULL;
+    auto add = [&](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    };
+    for (int i = 0; i < count; ++i) {
+        const int type = sqlite3_value_type(values[i]);
+        add(&type, sizeof type);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(values[i]);
+            add(&v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(values[i]);
+            add(&v, sizeof v);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = type == SQLITE_TEXT
+                                   ? static_cast<const void*>(sqlite3_value_text(values[i]))
+                                   : sqlite3_value_blob(values[i]);
+            const int size = sqlite3_value_bytes(values[i]);
+            add(&size, sizeof size);
+            if (data)
+                add(data, size_t(size));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    sqlite3_result_int64(context, sqlite3_int64(hash));
+}
+
 const char* const CatalogueSqlite[] = {
     "CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, definition TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS __qv_autoinc (tbl TEXT NOT NULL, fld TEXT NOT NULL, "
@@ -342,6 +384,9 @@ void TDbDatabase::ConfigureConnection()
         sqlite3_create_collation_v2(SqliteHandle(db),
                                     TDbDialect::DateCollation().toLatin1().constData(), SQLITE_UTF8,
                                     nullptr, CompareDates, nullptr);
+        sqlite3_create_function_v2(
+            SqliteHandle(db), TDbDialect::RowVersionFunction().toLatin1().constData(), -1,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RowVersion, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with

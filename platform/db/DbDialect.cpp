@@ -256,10 +256,21 @@ QString TDbDialect::RowIdColumn() const
 }
 
 // The server writes a new row version for every change, with the writing transaction in xmin
-// and a new place in ctid (which also tells apart two changes within one transaction).
-QString TDbDialect::RowVersionExpression() const
+// and a new place in ctid (which also tells apart two changes within one transaction). SQLite
+// keeps none: a fingerprint of the stored values stands for it, computed by the engine so that
+// no value passes through the driver's conversions.
+QString TDbDialect::RowVersionExpression(const QStringList& columns) const
 {
-    return Embedded() ? QString() : QStringLiteral("(xmin::text || '/' || ctid::text)");
+    if (!Embedded())
+        return QStringLiteral("(xmin::text || '/' || ctid::text)");
+    // A function takes at most 127 arguments: longer rows are folded in runs.
+    constexpr int Run = 100;
+    QString expression = RowVersionFunction() + QStringLiteral("()");
+    for (qsizetype from = 0; from < columns.size(); from += Run)
+        expression = QStringLiteral("%1(%2, %3)")
+                         .arg(RowVersionFunction(), expression,
+                              columns.mid(from, Run).join(QStringLiteral(", ")));
+    return expression;
 }
 
 QString TDbDialect::KeyExpression(const QString& quotedField, bool ignoreCase) const

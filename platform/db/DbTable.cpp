@@ -216,14 +216,13 @@ QStringList TDbTable::IndexFieldNames() const
 
 // --- statements ----------------------------------------------------------------------------
 
-QString TDbTable::SelectList() const
+QString TDbTable::SelectList(bool withVersion) const
 {
     QStringList columns{FDb->Dialect().RowIdColumn()};
     for (const auto& field : FDef.Fields)
         columns << FDb->QuoteName(field.Name);
-    const QString version = FDb->Dialect().RowVersionExpression();
-    if (!version.isEmpty())
-        columns << version;
+    if (withVersion)
+        columns << FDb->Dialect().RowVersionExpression(columns.mid(1));
     return columns.join(QStringLiteral(", "));
 }
 
@@ -401,7 +400,7 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
     all << values;
     FLastSql =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-            .arg(SelectList(), FSqlName,
+            .arg(SelectList(false), FSqlName,
                  terms.isEmpty() ? QString()
                                  : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
                  OrderBy(direction))
@@ -426,11 +425,11 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
     auto finish = qScopeGuard([&] { q.finish(); });
     QList<TRow> rows;
     while (q.next())
-        rows << RowFrom(q);
+        rows << RowFrom(q, false);
     return rows;
 }
 
-TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q) const
+TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q, bool withVersion) const
 {
     TRow row;
     row.RowId = q.value(0).toLongLong();
@@ -438,7 +437,7 @@ TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q) const
     row.Values.resize(fields);
     for (int i = 0; i < fields; ++i)
         row.Values[i] = q.value(i + 1);
-    if (!FDb->Dialect().RowVersionExpression().isEmpty())
+    if (withVersion)
         row.Version = q.value(fields + 1);
     return row;
 }
@@ -446,27 +445,12 @@ TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q) const
 QString TDbTable::Unchanged(const TRow& row, QVariantList& values) const
 {
     const TDbDialect& dialect = FDb->Dialect();
-    QStringList terms{QStringLiteral("%1 = ?").arg(dialect.RowIdColumn())};
-    values << row.RowId;
-    const QString version = dialect.RowVersionExpression();
-    if (!version.isEmpty()) {
-        terms << QStringLiteral("%1 = ?").arg(version);
-        values << row.Version;
-    } else {
-        // Values come back as the engine stored them, so each compares equal to itself; one
-        // row value keeps the expression flat however many fields the table has.
-        QStringList columns;
-        QStringList marks;
-        for (int i = 0; i < FDef.Fields.size(); ++i) {
-            columns << FDb->QuoteName(FDef.Fields[i].Name);
-            marks << QStringLiteral("?");
-            values << row.Values[i];
-        }
-        if (!columns.isEmpty())
-            terms << QStringLiteral("(%1) IS (%2)")
-                         .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    return terms.join(QStringLiteral(" AND "));
+    QStringList columns;
+    for (const auto& field : FDef.Fields)
+        columns << FDb->QuoteName(field.Name);
+    values << row.RowId << row.Version;
+    return QStringLiteral("%1 = ? AND %2 = ?")
+        .arg(dialect.RowIdColumn(), dialect.RowVersionExpression(columns));
 }
 
 void TDbTable::RaiseChangedOrGone(qint64 rowId)
@@ -490,11 +474,11 @@ QList<TDbTable::TRow> TDbTable::Fetch(const TRow* from, TDirection direction, in
 std::optional<TDbTable::TRow> TDbTable::FetchRow(qint64 rowId)
 {
     QSqlQuery q = FDb->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(SelectList(), FSqlName, FDb->Dialect().RowIdColumn()),
+                                   .arg(SelectList(true), FSqlName, FDb->Dialect().RowIdColumn()),
                                {rowId});
     if (!q.next())
         return std::nullopt;
-    return RowFrom(q);
+    return RowFrom(q, true);
 }
 
 // --- moving ----------------------------------------------------------------------------------
@@ -920,13 +904,19 @@ void TDbTable::Delete()
     FLockedRowId = current;
     const TRow deleted = FWindow[FPos];
     try {
-        QVariantList values;
-        const QString unchanged = Unchanged(deleted, values);
-        QSqlQuery q = FDb->Execute(
-            QStringLiteral("DELETE FROM %1 WHERE %2").arg(FSqlName, unchanged), values);
-        // A row another user deleted already is gone, as asked.
-        if (q.numRowsAffected() == 0 && FetchRow(*current))
+        // The row as it stands now, which must be the row as the cursor shows it, and is
+        // deleted only while it stays so. A row another user deleted already is gone, as asked.
+        const auto fresh = FetchRow(*current);
+        if (fresh && fresh->Values != deleted.Values)
             RaiseChangedOrGone(*current);
+        if (fresh) {
+            QVariantList values;
+            const QString unchanged = Unchanged(*fresh, values);
+            QSqlQuery q = FDb->Execute(
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(FSqlName, unchanged), values);
+            if (q.numRowsAffected() == 0 && FetchRow(*current))
+                RaiseChangedOrGone(*current);
+        }
     } catch (...) {
         ReleaseRecordLock();
         throw;

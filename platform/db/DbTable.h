@@ -146,7 +146,7 @@ private:
     {
         qint64 RowId = 0;
         QVector<QVariant> Values; // stored form, one per field
-        QVariant Version;         // the engine's row version, where it keeps one
+        QVariant Version;         // the row version, where read (DbDialect::RowVersionExpression)
     };
     enum class TDirection { Forward, Backward };
 
@@ -158,9 +158,9 @@ private:
     QList<TRow> Fetch(const TRow* from, TDirection direction, int limit);
     QList<TRow> FetchWhere(QString where, QVariantList values, TDirection direction, int limit);
     std::optional<TRow> FetchRow(qint64 rowId);
-    TRow RowFrom(const QSqlQuery& q) const;
-    // The row as it was read, unchanged since: a condition on the row id and its version (or,
-    // embedded, every value read).
+    // A row of a statement over SelectList; the version only where the statement read it.
+    TRow RowFrom(const QSqlQuery& q, bool withVersion) const;
+    // The row as it was read, unchanged since: a condition on its row id and version.
     QString Unchanged(const TRow& row, QVariantList& values) const;
     // After a change guarded by Unchanged found no row: the row changed, or is gone.
     [[noreturn]] void RaiseChangedOrGone(qint64 rowId);
@@ -173,7 +173,9 @@ private:
     QString KeyEquals(const QVector<QVariant>& key, QVariantList& values) const;
     QVector<QVariant> KeyOf(const TRow& row) const;
     QVector<QVariant> ToKeyValues(const QVariantList& values) const;
-    QString SelectList() const;
+    // The row id and the fields; with withVersion, also the row version (read where a change
+    // will follow: walks do without it).
+    QString SelectList(bool withVersion) const;
     QString OrderBy(TDirection direction) const;
     QString KeyExpr(int keyPos) const;
     void ApplyDefaults(bool inserting);

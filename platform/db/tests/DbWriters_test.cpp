@@ -98,6 +98,31 @@ TEST_P(DbWriters, PostOverAChangedRowFailsAndLeavesTheOtherWritersRow)
     EXPECT_DOUBLE_EQ(Stored("Balance").toDouble(), 12.34);
 }
 
+// Values that drivers like to turn into nulls on the way back (empty texts and blobs, zero,
+// false) still compare as the row the cursor read.
+TEST_P(DbWriters, RowsReadAsTheyAreStoredPostWithoutAFalseAlarm)
+{
+    TDbTableDef def;
+    def.TableName = "Odd";
+    def.Fields = {Field("T", TDbFieldType::ftWideString), Field("B", TDbFieldType::ftBlob),
+                  Field("F", TDbFieldType::ftBoolean), Field("D", TDbFieldType::ftDouble),
+                  Field("N", TDbFieldType::ftInt32)};
+    FDb->CreateTable(def);
+    FOther->Execute(Remote()
+                        ? R"(INSERT INTO "Odd" ("T", "B", "F", "D") VALUES ('', '', false, 0.1))"
+                        : R"(INSERT INTO "Odd" ("T", "B", "F", "D") VALUES ('', X'', 0, 0.1))");
+    TDbTable t(FDb.get());
+    t.SetTableName("Odd");
+    t.Open();
+    for (int n = 1; n <= 2; ++n) {
+        t.Edit();
+        t.SetFieldValue("N", n);
+        EXPECT_NO_THROW(t.Post());
+    }
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+}
+
 TEST_P(DbWriters, DeleteOfAChangedRowFailsAndAPostOverADeletedRowSaysSo)
 {
     FTable->First();
