@@ -30,7 +30,7 @@ public:
     TDataset()
     {
         FDb.SetAliasPath(FDir.path());
-        FDb.Open();
+        FDb.Create();
         TDbTableDef def;
         def.TableName = QStringLiteral("Transact");
         auto field = [](const char* name, TDbFieldType type, int units = 0) {

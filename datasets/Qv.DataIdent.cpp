@@ -207,7 +207,10 @@ bool TDataIdentificationDB_D::ConnectFolder(const QString& aFolder, bool aCreate
     fSession->AddAlias(IdentityAliasName, aFolder);
     fPrivateDB = std::make_unique<TDbDatabase>(fSession);
     fPrivateDB->SetAliasName(IdentityAliasName);
-    fPrivateDB->Open();
+    if (aCreate && !QFileInfo(QDir(aFolder).filePath(DatasetFileName)).isFile())
+        fPrivateDB->Create();
+    else
+        fPrivateDB->Open();
     return true;
 }
 

@@ -184,7 +184,7 @@ void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFil
     {
         TDbDatabase db;
         db.SetAliasPath(work.path());
-        db.Open();
+        db.Create();
         CreateEmptyTables(db);
         LoadSeeds(db, seedFolder, values);
         // A compact copy without the write-ahead log beside it.

@@ -54,7 +54,7 @@ protected:
     {
         TDbDatabase db(std::make_shared<TDbSession>());
         db.SetAliasPath(folder);
-        db.Open();
+        db.Create();
         db.CreateTable(
             ItemsDef(withIdentityTable ? QStringLiteral("Dataset") : QStringLiteral("Accounts")));
     }
@@ -227,7 +227,7 @@ TEST_F(GlobalsTest, SwitchesAndExclusiveTasks)
                              "Books window.)"));
     TMvDataBase db(std::make_shared<TDbSession>());
     db.SetAliasPath(Folder("open"));
-    db.Open();
+    db.Create();
     DatabaseProviderState().MainDatabase = &db;
     EXPECT_TRUE(DatabaseReorganiseAllowed(nullptr));
     EXPECT_EQ(ExclusiveAccessTaskMessage(QStringLiteral("pack")),

@@ -6,6 +6,8 @@
 #include "database/access/MvNexusDB.h"
 #include "testing/QvTest.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,7 +48,11 @@ protected:
         session->SetServer(Server());
         auto db = std::make_unique<TMvDataBase>(session);
         db->SetAliasPath(Location());
-        db->Open();
+        // The first connection makes the dataset; on the server the alias's database is there.
+        if (QFileInfo::exists(QDir(Location()).filePath(DatasetFileName)))
+            db->Open();
+        else
+            db->Create();
         return db;
     }
 

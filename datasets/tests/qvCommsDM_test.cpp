@@ -65,7 +65,12 @@ protected:
             request.ServerPort = Server().Port;
         } else {
             request.DataDir = QvTest::TempPath(QStringLiteral("Data/Farm"));
-            QDir().mkpath(request.DataDir);
+            if (QDir().mkpath(request.DataDir) &&
+                !QFileInfo::exists(QDir(request.DataDir).filePath(DatasetFileName))) {
+                TDbDatabase made(std::make_shared<TDbSession>());
+                made.SetAliasPath(request.DataDir);
+                made.Create();
+            }
         }
         return request;
     }
@@ -185,7 +190,7 @@ TEST_P(CommsLayerTest, TemporaryTablesAndEmptyDatasets)
     {
         std::unique_ptr<TMvDataBase> db = std::make_unique<TMvDataBase>(layer.Database().Session());
         db->SetAliasName(temp);
-        db->Open();
+        db->Create();
         for (const char* name : {"Budget1", "Budget2"}) {
             TDbTableDef def = PeopleDef();
             def.TableName = QString::fromLatin1(name);

@@ -5,12 +5,14 @@
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QThread>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 #include <cstring>
 #include <mutex>
@@ -69,6 +71,48 @@ int CompareDates(void*, int lengthA, const void* a, int lengthB, const void* b)
     const int sizeB = canonicalB < 0 ? lengthB : canonicalB;
     const int common = std::memcmp(textA, textB, size_t(qMin(sizeA, sizeB)));
     return common != 0 ? common : sizeA - sizeB;
+}
+
+// A 64-bit fingerprint of the values as stored: type and bytes of each, so that a null, an
+// empty text, an empty blob and a zero all differ (FNV-1a).
+void RowVersion(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    quint64 hash = 14695981039346656037ULL;
+    auto add = [&](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    };
+    for (int i = 0; i < count; ++i) {
+        const int type = sqlite3_value_type(values[i]);
+        add(&type, sizeof type);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(values[i]);
+            add(&v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(values[i]);
+            add(&v, sizeof v);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = type == SQLITE_TEXT
+                                   ? static_cast<const void*>(sqlite3_value_text(values[i]))
+                                   : sqlite3_value_blob(values[i]);
+            const int size = sqlite3_value_bytes(values[i]);
+            add(&size, sizeof size);
+            if (data)
+                add(data, size_t(size));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    sqlite3_result_int64(context, sqlite3_int64(hash));
 }
 
 const char* const CatalogueSqlite[] = {
@@ -202,7 +246,39 @@ void TDbDatabase::RequireActive() const
         throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
 }
 
+namespace {
+
+// Why a file cannot be opened as an existing dataset; empty when it can.
+QString DatasetFileFault(const QString& path, QString& code)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        code = DbErrorCode::NotConnected;
+        return QStringLiteral("Database file not found: %1").arg(path);
+    }
+    // A truncated copy or a full disk leaves a file without the engine's header; opened, it
+    // would become an empty dataset.
+    static const QByteArray header("SQLite format 3", 16);
+    if (file.open(QIODevice::ReadOnly) && file.read(header.size()) == header)
+        return QString();
+    code = file.isOpen() ? DbErrorCode::Damaged : DbErrorCode::NotConnected;
+    return file.isOpen() ? QStringLiteral("The dataset file %1 is damaged").arg(path)
+                         : QStringLiteral("%1: %2").arg(path, file.errorString());
+}
+
+} // namespace
+
 void TDbDatabase::Open()
+{
+    OpenDataset(false);
+}
+
+void TDbDatabase::Create()
+{
+    OpenDataset(true);
+}
+
+void TDbDatabase::OpenDataset(bool create)
 {
     if (FActive)
         return;
@@ -211,20 +287,32 @@ void TDbDatabase::Open()
     FConnectionId = QStringLiteral("qvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
     QString failure;
+    QString failureCode = DbErrorCode::NotConnected;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(
             embedded ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), FConnectionId);
-        if (embedded && !FDatabaseFile.isEmpty()) {
-            if (!QFileInfo(FDatabaseFile).isFile())
-                failure = QStringLiteral("Database file not found: %1").arg(FDatabaseFile);
-            else
-                db.setDatabaseName(FDatabaseFile);
-        } else if (embedded) {
+        if (embedded) {
             const QString folder = DataFolder();
-            if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            const QString path =
+                FDatabaseFile.isEmpty() ? QDir(folder).filePath(DatasetFileName) : FDatabaseFile;
+            QStringList options;
+            if (FDatabaseFile.isEmpty() && (folder.isEmpty() || !QFileInfo(folder).isDir())) {
                 failure = QStringLiteral("Data folder not found: %1").arg(folder);
-            else
-                db.setDatabaseName(QDir(folder).filePath(DatasetFileName));
+            } else if (create) {
+                if (QFileInfo::exists(path))
+                    failure = QStringLiteral("The dataset already exists: %1").arg(path);
+                db.setDatabaseName(path);
+            } else {
+                failure = DatasetFileFault(path, failureCode);
+                // Opened so that the engine never makes the file, should it go meanwhile.
+                db.setDatabaseName(
+                    QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                    (FReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+                options << QStringLiteral("QSQLITE_OPEN_URI");
+            }
+            if (FReadOnly)
+                options << QStringLiteral("QSQLITE_OPEN_READONLY");
+            db.setConnectOptions(options.join(QLatin1Char(';')));
         } else {
             const TDbServerSettings& server = FSession->Server();
             db.setHostName(server.Host);
@@ -238,15 +326,12 @@ void TDbDatabase::Open()
             db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
                                      .arg(server.ApplicationName));
         }
-        if (embedded && FReadOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (failure.isEmpty() && !db.open())
             failure = db.lastError().text();
     }
     if (!failure.isEmpty()) {
         QSqlDatabase::removeDatabase(FConnectionId);
-        throw EDbError(QStringLiteral("Cannot open database: %1").arg(failure),
-                       DbErrorCode::NotConnected);
+        throw EDbError(QStringLiteral("Cannot open database: %1").arg(failure), failureCode);
     }
     FActive = true;
     {
@@ -282,6 +367,7 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 
 void TDbDatabase::ApplyWait(int ms)
 {
+    FWait = ms;
     if (ServerMode() == TDbServerMode::smEmbedded)
         sqlite3_busy_timeout(SqliteHandle(Connection()), qMax(0, ms));
     else
@@ -298,6 +384,9 @@ void TDbDatabase::ConfigureConnection()
         sqlite3_create_collation_v2(SqliteHandle(db),
                                     TDbDialect::DateCollation().toLatin1().constData(), SQLITE_UTF8,
                                     nullptr, CompareDates, nullptr);
+        sqlite3_create_function_v2(
+            SqliteHandle(db), TDbDialect::RowVersionFunction().toLatin1().constData(), -1,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RowVersion, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with
@@ -639,7 +728,12 @@ TDbTableDef TDbDatabase::TableDefinition(const QString& name)
     QSqlQuery q = Execute(QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"),
                           {actual.toLower()});
     if (q.next()) {
-        def = TDbTableDef::FromJson(q.value(0).toString());
+        try {
+            def = TDbTableDef::FromJson(q.value(0).toString());
+        } catch (const EDbError&) {
+            throw EDbError(QStringLiteral("The definition of table %1 is damaged").arg(actual),
+                           DbErrorCode::Damaged);
+        }
         def.TableName = actual;
     } else {
         // A table made outside this layer: its columns as the engine reports them.

@@ -56,6 +56,8 @@ public:
     // How long the next statements wait for a busy engine or a lock, until changed again;
     // the time-out properties stay as they are.
     void ApplyWait(int ms);
+    // The wait last applied.
+    int Wait() const { return FWait; }
     // Tables opened on an exclusive database are opened exclusively.
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool value) { FExclusive = value; }
@@ -63,7 +65,12 @@ public:
     void SetFailSafe(bool value) { FFailSafe = value; }
 
     bool Active() const { return FActive; }
+    // Opens the dataset. Embedded, its file must exist and be a database: a missing file raises
+    // the not-connected error, an empty or foreign one the damaged error, and neither is touched.
     void Open();
+    // Makes a new dataset and opens it. Embedded, the dataset file must not exist yet; on the
+    // server, the alias's database (which the server's administrator makes) is opened.
+    void Create();
     void Close();
     void SetActive(bool value) { value ? Open() : Close(); }
 
@@ -110,6 +117,7 @@ public:
 
 private:
     friend class TDbTransaction;
+    void OpenDataset(bool create);
     void ConfigureConnection();
     void EnsureCatalogue();
     void RequireActive() const;
@@ -125,6 +133,7 @@ private:
     QString FDatabaseFile;
     bool FReadOnly = false;
     int FTimeOut = -1; // negative: the session's
+    int FWait = 0;
     bool FExclusive = false;
     bool FFailSafe = false;
     bool FActive = false;

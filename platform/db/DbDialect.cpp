@@ -255,6 +255,24 @@ QString TDbDialect::RowIdColumn() const
     return QuoteName(RowIdName);
 }
 
+// The server writes a new row version for every change, with the writing transaction in xmin
+// and a new place in ctid (which also tells apart two changes within one transaction). SQLite
+// keeps none: a fingerprint of the stored values stands for it, computed by the engine so that
+// no value passes through the driver's conversions.
+QString TDbDialect::RowVersionExpression(const QStringList& columns) const
+{
+    if (!Embedded())
+        return QStringLiteral("(xmin::text || '/' || ctid::text)");
+    // A function takes at most 127 arguments: longer rows are folded in runs.
+    constexpr int Run = 100;
+    QString expression = RowVersionFunction() + QStringLiteral("()");
+    for (qsizetype from = 0; from < columns.size(); from += Run)
+        expression = QStringLiteral("%1(%2, %3)")
+                         .arg(RowVersionFunction(), expression,
+                              columns.mid(from, Run).join(QStringLiteral(", ")));
+    return expression;
+}
+
 QString TDbDialect::KeyExpression(const QString& quotedField, bool ignoreCase) const
 {
     if (!ignoreCase)
@@ -320,17 +338,18 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             Invalid(field, value);
-        // The bias carries binary halves such as 12.34565 (stored just below) up, as decimals
-        // would.
+        // A stored double keeps the fourth decimal exactly only below this many ten-thousandths
+        // (far inside the 64 bits of the currency type, beyond which llround would give a wrong
+        // number with the wrong sign): a larger amount is refused rather than kept changed.
         const double scaled = d * 10000.0;
-        // A stored double keeps the fourth decimal exactly only below this many ten-thousandths;
-        // a larger amount is refused rather than kept with a changed fourth decimal.
         constexpr double ExactMoneyLimit = 1e15;
         if (std::fabs(scaled) >= ExactMoneyLimit)
             throw EDbError(QStringLiteral("Value out of range for field '%1': %2")
                                .arg(field.Name)
                                .arg(d, 0, 'f', 4),
                            DbErrorCode::BadState);
+        // The bias carries binary halves such as 12.34565 (stored just below) up, as decimals
+        // would.
         return double(std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6))) / 10000.0;
     }
     case TDbFieldType::ftDate: {

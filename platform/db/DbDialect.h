@@ -37,6 +37,11 @@ public:
     static QString ShortName(const QString& name);
     // The hidden row id as a column of a table.
     QString RowIdColumn() const;
+    // An expression whose value changes with every change to a row, whoever makes it, over the
+    // row's (quoted) columns.
+    QString RowVersionExpression(const QStringList& columns) const;
+    // SQLite: the function that fingerprints the values it is given, exactly as stored.
+    static QString RowVersionFunction() { return QStringLiteral("qv_rowversion"); }
     // A key field as it is ordered and compared (with the collation that ignores case).
     QString KeyExpression(const QString& quotedField, bool ignoreCase) const;
     // ORDER BY term for a key field: nulls sort first ascending on both engines.

@@ -4,14 +4,18 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -146,38 +150,128 @@ bool CountedLock(TLockCounts& held, const QString& table, TDbLockKind kind, qint
     return true;
 }
 
+// Embedded opens of tables: a byte per table in a file beside the dataset, locked by the
+// connection's own open file description (read for a shared open, write for an exclusive one).
+// Taking such a lock never waits for another connection's write to the dataset, and the system
+// drops the locks of a connection that closes or a process that ends.
+class TOpenLocks
+{
+public:
+    explicit TOpenLocks(QString path)
+        : FPath(std::move(path))
+    {}
+    ~TOpenLocks() { ReleaseAll(); }
+    TOpenLocks(const TOpenLocks&) = delete;
+    TOpenLocks& operator=(const TOpenLocks&) = delete;
+
+    // Sets this connection's lock of the table: none, shared or exclusive. False when another
+    // connection's lock is in the way (the lock stays as it was).
+    bool Set(const QString& table, short type)
+    {
+        if (FFd < 0 && type == F_UNLCK)
+            return true;
+        struct flock lock = Range(table, type);
+        if (::fcntl(Fd(), F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EACCES)
+            Fail();
+        return false;
+    }
+
+    // Whether another connection holds a lock of the table that conflicts with one of this type.
+    bool HeldByOther(const QString& table, short type)
+    {
+        struct flock lock = Range(table, type);
+        if (::fcntl(Fd(), F_OFD_GETLK, &lock) != 0)
+            Fail();
+        return lock.l_type != F_UNLCK;
+    }
+
+    void ReleaseAll()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int Fd()
+    {
+        if (FFd < 0)
+            FFd = ::open(QFile::encodeName(FPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (FFd < 0)
+            Fail();
+        return FFd;
+    }
+
+    [[noreturn]] void Fail() const
+    {
+        throw EDbError(QStringLiteral("Cannot lock %1: %2")
+                           .arg(FPath, QString::fromLocal8Bit(std::strerror(errno))),
+                       DbErrorCode::Locked);
+    }
+
+    static struct flock Range(const QString& table, short type)
+    {
+        const QByteArray hash =
+            QCryptographicHash::hash(table.toLower().toUtf8(), QCryptographicHash::Sha256);
+        qint64 offset = 0;
+        for (int i = 0; i < 8; ++i)
+            offset = (offset << 8) | quint8(hash[i]);
+        struct flock lock = {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = off_t(offset & ((qint64(1) << 62) - 1));
+        lock.l_len = 1;
+        return lock;
+    }
+
+    QString FPath;
+    int FFd = -1;
+};
+
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
 // owner is gone (its process ended, or its connection in this process closed) are cleared by
-// whoever meets them.
+// whoever meets them. Shared opens of tables write no row: they are byte locks (TOpenLocks),
+// which exclusive opens take too.
 class TSqliteLockManager : public TDbLockManager
 {
 public:
     explicit TSqliteLockManager(TDbDatabase& db)
         : TDbLockManager(db)
+        , FOpens((db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                              : db.DatabaseFile()) +
+                 QStringLiteral("-opens"))
     {
         ClearStale();
     }
 
-    bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int waitMs) override
     {
         return CountedLock(FHeld, table, kind, rowId, [&] {
-            try {
-                TDbTransactionScope scope(FDb);
-                ClearStale();
-                if (Conflicting(table, kind, rowId))
-                    return false;
-                InsertRow(table.toLower(), kind, rowId);
-                scope.Commit();
-                return true;
-            } catch (const EDbLockError&) {
+            // A lock that another connection holds is seen by reading: only a free one waits
+            // for the write that records it, and that wait is bounded by the caller's.
+            if (Conflicting(table, kind, rowId))
                 return false;
-            }
+            if (kind == TDbLockKind::lkOpenShared)
+                return FOpens.Set(table, OpenLockType(table, true, false));
+            if (kind == TDbLockKind::lkOpenExclusive &&
+                !FOpens.Set(table, OpenLockType(table, true, true)))
+                return false;
+            const bool written = WriteLock(table, kind, rowId, waitMs);
+            if (!written && kind == TDbLockKind::lkOpenExclusive)
+                FOpens.Set(table, OpenLockType(table, false, false));
+            return written;
         });
     }
 
     void Unlock(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
         if (!FHeld.ReleaseOne(table, kind, rowId))
+            return;
+        if (kind == TDbLockKind::lkOpenShared || kind == TDbLockKind::lkOpenExclusive)
+            FOpens.Set(table, OpenLockType(table, false, false));
+        if (kind == TDbLockKind::lkOpenShared)
             return;
         FDb.Execute(
             QStringLiteral(
@@ -187,12 +281,25 @@ public:
 
     bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
+        if (kind == TDbLockKind::lkOpenExclusive && FOpens.HeldByOther(table, F_WRLCK))
+            return true;
         return Conflicting(table, kind, rowId);
+    }
+
+    int ClearLocksOfHost(const QString& host) override
+    {
+        if (host.compare(HostName(), Qt::CaseInsensitive) == 0)
+            throw EDbError(
+                QStringLiteral("Locks of this computer are cleared when their owners end"),
+                DbErrorCode::BadState);
+        QSqlQuery q = FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE host = ?"), {host});
+        return q.numRowsAffected();
     }
 
     void ReleaseAll() override
     {
         FHeld.Clear();
+        FOpens.ReleaseAll();
         FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {FDb.ConnectionId()});
     }
 
@@ -200,7 +307,7 @@ public:
     void AfterRollback() override
     {
         for (const auto& entry : FHeld.Entries()) {
-            if (entry.Count <= 0)
+            if (entry.Count <= 0 || entry.Kind == TDbLockKind::lkOpenShared)
                 continue;
             QSqlQuery q = FDb.Execute(
                 QStringLiteral("SELECT 1 FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? "
@@ -214,6 +321,39 @@ public:
     }
 
 private:
+    // The byte lock that the table's opens on this connection need, with one being taken
+    // (exclusive or not) or, with taking false, after one was given up.
+    short OpenLockType(const QString& table, bool taking, bool exclusive) const
+    {
+        if ((taking && exclusive) || FHeld.Held(table, TDbLockKind::lkOpenExclusive, 0))
+            return F_WRLCK;
+        if (taking || FHeld.Held(table, TDbLockKind::lkOpenShared, 0))
+            return F_RDLCK;
+        return F_UNLCK;
+    }
+
+    // Records a lock as a row, within the one write that checks no other holds it.
+    bool WriteLock(const QString& table, TDbLockKind kind, qint64 rowId, int waitMs)
+    {
+        {
+            const int previous = FDb.Wait();
+            FDb.ApplyWait(waitMs);
+            const auto restore = qScopeGuard([&] { FDb.ApplyWait(previous); });
+            try {
+                TDbTransactionScope scope(FDb);
+                ClearStale();
+                if (Conflicting(table, kind, rowId))
+                    return false;
+                InsertRow(table.toLower(), kind, rowId);
+                scope.Commit();
+                return true;
+            } catch (const EDbLockError&) {
+                FRefusal.Busy = true;
+                return false;
+            }
+        }
+    }
+
     // A write of its own, or a savepoint inside the caller's transaction.
     class TDbTransactionScope
     {
@@ -242,8 +382,10 @@ private:
         bool FDone = false;
     };
 
+    // Notes the holder's computer when it is another one.
     bool Conflicting(const QString& table, TDbLockKind kind, qint64 rowId)
     {
+        FRefusal = TDbLockRefusal();
         for (TDbLockKind held : ConflictingKinds(kind)) {
             QSqlQuery q = FDb.Execute(
                 QStringLiteral(
@@ -251,10 +393,15 @@ private:
                     "AND rid = ? AND owner <> ?"),
                 {table.toLower(), int(held), held == TDbLockKind::lkRecord ? rowId : 0,
                  FDb.ConnectionId()});
-            while (q.next())
-                if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(),
-                               q.value(2).toString(), q.value(3).toString()))
+            while (q.next()) {
+                const QString host = q.value(2).toString();
+                if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), host,
+                               q.value(3).toString())) {
+                    if (host != HostName())
+                        FRefusal.Host = host;
                     return true;
+                }
+            }
         }
         return false;
     }
@@ -272,6 +419,8 @@ private:
     static bool OwnerAlive(const QString& owner, qint64 pid, const QString& host,
                            const QString& stamp)
     {
+        if (pid <= 0)
+            return false; // no process ever had that number
         if (host != HostName())
             return true; // another machine's owner cannot be checked from here
         if (pid == qint64(getpid()) && stamp == OwnStamp())
@@ -296,6 +445,7 @@ private:
     }
 
     TLockCounts FHeld;
+    TOpenLocks FOpens;
 };
 
 // Server: advisory locks of the connection, one 64-bit key per lock; shared for reading and
@@ -305,7 +455,7 @@ class TPgLockManager : public TDbLockManager
 public:
     using TDbLockManager::TDbLockManager;
 
-    bool TryLock(const QString& table, TDbLockKind kind, qint64 rowId) override
+    bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int) override
     {
         return CountedLock(FHeld, table, kind, rowId, [&] {
             QSqlQuery q =
@@ -391,17 +541,30 @@ private:
 
 } // namespace
 
+bool TDbLockManager::TryLock(const QString& table, TDbLockKind kind, qint64 rowId)
+{
+    FRefusal = TDbLockRefusal();
+    return Attempt(table, kind, rowId, 0);
+}
+
 bool TDbLockManager::Lock(const QString& table, TDbLockKind kind, qint64 rowId, int timeOutMs)
 {
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (TryLock(table, kind, rowId))
+        FRefusal = TDbLockRefusal();
+        const qint64 left = std::max<qint64>(0, qint64(timeOutMs) - timer.elapsed());
+        if (Attempt(table, kind, rowId, int(left)))
             return true;
         if (timer.elapsed() >= timeOutMs)
             return false;
         QThread::msleep(ulong(std::clamp<qint64>(qint64(timeOutMs) - timer.elapsed(), 1, 25)));
     }
+}
+
+int TDbLockManager::ClearLocksOfHost(const QString&)
+{
+    return 0; // server locks go with the sessions that hold them
 }
 
 namespace {
@@ -412,7 +575,7 @@ class TReadOnlyLockManager : public TDbLockManager
 {
 public:
     using TDbLockManager::TDbLockManager;
-    bool TryLock(const QString&, TDbLockKind kind, qint64) override
+    bool Attempt(const QString&, TDbLockKind kind, qint64, int) override
     {
         return kind != TDbLockKind::lkRecord && kind != TDbLockKind::lkTableWrite;
     }

@@ -93,6 +93,19 @@ void TDbTable::RequireWritable() const
         throw EDbError(QStringLiteral("Cannot modify a read-only dataset"), DbErrorCode::ReadOnly);
 }
 
+void TDbTable::RaiseLockRefused(const QString& held) const
+{
+    const TDbLockRefusal& refusal = FDb->Locks().Refusal();
+    if (refusal.Busy)
+        throw EDbLockError(
+            QStringLiteral("The dataset is busy with another user's change (table %1)")
+                .arg(FDef.TableName),
+            DbErrorCode::Locked);
+    throw EDbLockError(refusal.Host.isEmpty() ? held
+                                              : QStringLiteral("%1 on %2").arg(held, refusal.Host),
+                       DbErrorCode::Locked);
+}
+
 // --- opening and closing -------------------------------------------------------------------
 
 void TDbTable::Open()
@@ -111,11 +124,10 @@ void TDbTable::Open()
     const bool exclusive = FExclusive || FDb->Exclusive();
     const TDbLockKind kind = exclusive ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared;
     if (!FDb->Locks().Lock(FDef.TableName, kind, 0, LockWait()))
-        throw EDbLockError(
+        RaiseLockRefused(
             exclusive ? QStringLiteral("Table %1 is in use by another user").arg(FDef.TableName)
                       : QStringLiteral("Table %1 is open exclusively by another user")
-                            .arg(FDef.TableName),
-            DbErrorCode::Locked);
+                            .arg(FDef.TableName));
     FOpenKind = kind;
     FOpenRegistered = true;
     FState = TDbDataSetState::dsBrowse;
@@ -204,11 +216,13 @@ QStringList TDbTable::IndexFieldNames() const
 
 // --- statements ----------------------------------------------------------------------------
 
-QString TDbTable::SelectList() const
+QString TDbTable::SelectList(bool withVersion) const
 {
     QStringList columns{FDb->Dialect().RowIdColumn()};
     for (const auto& field : FDef.Fields)
         columns << FDb->QuoteName(field.Name);
+    if (withVersion)
+        columns << FDb->Dialect().RowVersionExpression(columns.mid(1));
     return columns.join(QStringLiteral(", "));
 }
 
@@ -386,7 +400,7 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
     all << values;
     FLastSql =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-            .arg(SelectList(), FSqlName,
+            .arg(SelectList(false), FSqlName,
                  terms.isEmpty() ? QString()
                                  : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
                  OrderBy(direction))
@@ -410,16 +424,41 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
         FDb->RaiseError(q.lastError(), FLastSql);
     auto finish = qScopeGuard([&] { q.finish(); });
     QList<TRow> rows;
-    const int fields = FDef.Fields.size();
-    while (q.next()) {
-        TRow row;
-        row.RowId = q.value(0).toLongLong();
-        row.Values.resize(fields);
-        for (int i = 0; i < fields; ++i)
-            row.Values[i] = q.value(i + 1);
-        rows << row;
-    }
+    while (q.next())
+        rows << RowFrom(q, false);
     return rows;
+}
+
+TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q, bool withVersion) const
+{
+    TRow row;
+    row.RowId = q.value(0).toLongLong();
+    const int fields = FDef.Fields.size();
+    row.Values.resize(fields);
+    for (int i = 0; i < fields; ++i)
+        row.Values[i] = q.value(i + 1);
+    if (withVersion)
+        row.Version = q.value(fields + 1);
+    return row;
+}
+
+QString TDbTable::Unchanged(const TRow& row, QVariantList& values) const
+{
+    const TDbDialect& dialect = FDb->Dialect();
+    QStringList columns;
+    for (const auto& field : FDef.Fields)
+        columns << FDb->QuoteName(field.Name);
+    values << row.RowId << row.Version;
+    return QStringLiteral("%1 = ? AND %2 = ?")
+        .arg(dialect.RowIdColumn(), dialect.RowVersionExpression(columns));
+}
+
+void TDbTable::RaiseChangedOrGone(qint64 rowId)
+{
+    if (!FetchRow(rowId))
+        throw EDbError(QStringLiteral("Record not found"), DbErrorCode::NotFound);
+    throw EDbRecordChanged(QStringLiteral("Record changed by another user"),
+                           DbErrorCode::RecordChanged);
 }
 
 QList<TDbTable::TRow> TDbTable::Fetch(const TRow* from, TDirection direction, int limit)
@@ -435,16 +474,11 @@ QList<TDbTable::TRow> TDbTable::Fetch(const TRow* from, TDirection direction, in
 std::optional<TDbTable::TRow> TDbTable::FetchRow(qint64 rowId)
 {
     QSqlQuery q = FDb->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(SelectList(), FSqlName, FDb->Dialect().RowIdColumn()),
+                                   .arg(SelectList(true), FSqlName, FDb->Dialect().RowIdColumn()),
                                {rowId});
     if (!q.next())
         return std::nullopt;
-    TRow row;
-    row.RowId = q.value(0).toLongLong();
-    row.Values.resize(FDef.Fields.size());
-    for (int i = 0; i < FDef.Fields.size(); ++i)
-        row.Values[i] = q.value(i + 1);
-    return row;
+    return RowFrom(q, true);
 }
 
 // --- moving ----------------------------------------------------------------------------------
@@ -692,10 +726,9 @@ void TDbTable::Edit()
         return;
     }
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
-        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
-                           DbErrorCode::Locked);
+        RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     if (!FDb->Locks().Lock(FDef.TableName, TDbLockKind::lkRecord, *current, LockWait()))
-        throw EDbLockError(QStringLiteral("Record locked by another user"), DbErrorCode::Locked);
+        RaiseLockRefused(QStringLiteral("Record locked by another user"));
     FLockedRowId = current;
     // The record as it stands now, not as it was read into the window.
     auto fresh = FetchRow(*current);
@@ -771,8 +804,7 @@ void TDbTable::Post()
     ApplyDefaults(inserting);
     CheckRecord();
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
-        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
-                           DbErrorCode::Locked);
+        RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     const TDbDialect& dialect = FDb->Dialect();
     qint64 rowId = 0;
     if (inserting) {
@@ -814,10 +846,13 @@ void TDbTable::Post()
             values << FBuffer.Values[i];
         }
         if (!sets.isEmpty()) {
-            values << rowId;
-            FDb->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                             .arg(FSqlName, sets.join(QStringLiteral(", ")), dialect.RowIdColumn()),
-                         values);
+            const QString unchanged = Unchanged(original, values);
+            QSqlQuery q =
+                FDb->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(FSqlName, sets.join(QStringLiteral(", ")), unchanged),
+                             values);
+            if (q.numRowsAffected() == 0)
+                RaiseChangedOrGone(rowId);
         }
     }
     FState = TDbDataSetState::dsBrowse;
@@ -862,17 +897,26 @@ void TDbTable::Delete()
         throw EDbError(QStringLiteral("Cannot perform this operation on an empty dataset"),
                        DbErrorCode::BadState);
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
-        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
-                           DbErrorCode::Locked);
+        RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     const bool ownLock = FLockedRowId == current;
     if (!ownLock && !FDb->Locks().Lock(FDef.TableName, TDbLockKind::lkRecord, *current, LockWait()))
-        throw EDbLockError(QStringLiteral("Record locked by another user"), DbErrorCode::Locked);
+        RaiseLockRefused(QStringLiteral("Record locked by another user"));
     FLockedRowId = current;
     const TRow deleted = FWindow[FPos];
     try {
-        FDb->Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                         .arg(FSqlName, FDb->Dialect().RowIdColumn()),
-                     {*current});
+        // The row as it stands now, which must be the row as the cursor shows it, and is
+        // deleted only while it stays so. A row another user deleted already is gone, as asked.
+        const auto fresh = FetchRow(*current);
+        if (fresh && fresh->Values != deleted.Values)
+            RaiseChangedOrGone(*current);
+        if (fresh) {
+            QVariantList values;
+            const QString unchanged = Unchanged(*fresh, values);
+            QSqlQuery q = FDb->Execute(
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(FSqlName, unchanged), values);
+            if (q.numRowsAffected() == 0 && FetchRow(*current))
+                RaiseChangedOrGone(*current);
+        }
     } catch (...) {
         ReleaseRecordLock();
         throw;
@@ -953,8 +997,7 @@ bool TDbTable::LockTable(TDbLockType type)
     const TDbLockKind kind =
         type == TDbLockType::ltReadLock ? TDbLockKind::lkTableRead : TDbLockKind::lkTableWrite;
     if (!FDb->Locks().Lock(FDef.TableName, kind, 0, LockWait()))
-        throw EDbLockError(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName),
-                           DbErrorCode::Locked);
+        RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     FTableLocks[type == TDbLockType::ltReadLock ? 0 : 1] = true;
     return IsTableLockedBy(type);
 }

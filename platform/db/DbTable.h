@@ -104,7 +104,8 @@ public:
     std::optional<qint64> RowId() const;
 
     // Changing. Edit takes the record lock (EDbLockError when another connection holds it);
-    // Post and Cancel release it.
+    // Post and Cancel release it. Post and Delete raise EDbRecordChanged, and change nothing,
+    // when any writer changed the row since the cursor read it (Edit reads it afresh).
     void Edit();
     void Insert();
     void Append();
@@ -145,6 +146,7 @@ private:
     {
         qint64 RowId = 0;
         QVector<QVariant> Values; // stored form, one per field
+        QVariant Version;         // the row version, where read (DbDialect::RowVersionExpression)
     };
     enum class TDirection { Forward, Backward };
 
@@ -156,6 +158,12 @@ private:
     QList<TRow> Fetch(const TRow* from, TDirection direction, int limit);
     QList<TRow> FetchWhere(QString where, QVariantList values, TDirection direction, int limit);
     std::optional<TRow> FetchRow(qint64 rowId);
+    // A row of a statement over SelectList; the version only where the statement read it.
+    TRow RowFrom(const QSqlQuery& q, bool withVersion) const;
+    // The row as it was read, unchanged since: a condition on its row id and version.
+    QString Unchanged(const TRow& row, QVariantList& values) const;
+    // After a change guarded by Unchanged found no row: the row changed, or is gone.
+    [[noreturn]] void RaiseChangedOrGone(qint64 rowId);
     void SetWindow(QList<TRow> rows, int pos);
     void PositionOn(qint64 rowId);
     void ClearPosition();
@@ -165,12 +173,16 @@ private:
     QString KeyEquals(const QVector<QVariant>& key, QVariantList& values) const;
     QVector<QVariant> KeyOf(const TRow& row) const;
     QVector<QVariant> ToKeyValues(const QVariantList& values) const;
-    QString SelectList() const;
+    // The row id and the fields; with withVersion, also the row version (read where a change
+    // will follow: walks do without it).
+    QString SelectList(bool withVersion) const;
     QString OrderBy(TDirection direction) const;
     QString KeyExpr(int keyPos) const;
     void ApplyDefaults(bool inserting);
     void CheckRecord() const;
     void ReleaseRecordLock();
+    // The lock error for a lock that was refused, with what the refusal tells of the holder.
+    [[noreturn]] void RaiseLockRefused(const QString& held) const;
 
     TDbDatabase* FDb = nullptr;
     QString FTableName;

@@ -144,60 +144,96 @@ QString TDbTableDef::ToJson() const
 
 TDbTableDef TDbTableDef::FromJson(const QString& json)
 {
+    // A definition that is not as ToJson wrote it describes no table; read as far as it goes it
+    // would open as a table without fields or with wrong ones.
+    auto damaged = [](const QString& what) -> void {
+        throw EDbError(QStringLiteral("Invalid stored table definition: %1").arg(what),
+                       DbErrorCode::Damaged);
+    };
+    auto array = [&](const QJsonObject& o, const char* key, bool required) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isArray() && (required || !v.isUndefined()))
+            damaged(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
+        return v.toArray();
+    };
+    auto object = [&](const QJsonValue& v) {
+        if (!v.isObject())
+            damaged(QStringLiteral("an entry is not an object"));
+        return v.toObject();
+    };
+    auto name = [&](const QJsonObject& o, const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isString() || v.toString().trimmed().isEmpty())
+            damaged(QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+        return v.toString();
+    };
+    auto number = [&](const QJsonObject& o, const char* key, int last) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        const int n = v.toInt(-1);
+        if (!v.isDouble() || n < 0 || n > last || double(n) != v.toDouble())
+            damaged(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
+        return n;
+    };
+
     QJsonParseError error;
     const auto doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw EDbError(
-            QStringLiteral("Invalid stored table definition: %1").arg(error.errorString()));
+        damaged(error.errorString());
     const auto root = doc.object();
     TDbTableDef def;
-    def.TableName = root.value(QStringLiteral("table")).toString();
+    def.TableName = name(root, "table");
     def.DefaultIndex = root.value(QStringLiteral("defaultIndex")).toString();
     def.EncryptionEngine = root.value(QStringLiteral("encryption")).toString();
     def.BlockSize = root.value(QStringLiteral("blockSize")).toInt(4096);
-    for (const auto& v : root.value(QStringLiteral("fields")).toArray()) {
-        const auto o = v.toObject();
+    for (const auto& v : array(root, "fields", true)) {
+        const auto o = object(v);
         TDbFieldDef f;
-        f.Name = o.value(QStringLiteral("name")).toString();
-        f.Type = TDbFieldType(o.value(QStringLiteral("type")).toInt());
+        f.Name = name(o, "name");
+        f.Type = TDbFieldType(number(o, "type", int(TDbFieldType::ftBlobWideMemo)));
         f.Units = o.value(QStringLiteral("units")).toInt();
         f.Decimals = o.value(QStringLiteral("decimals")).toInt();
         f.Required = o.value(QStringLiteral("required")).toBool();
         f.Description = o.value(QStringLiteral("description")).toString();
-        f.Default.Kind = TDbDefaultKind(o.value(QStringLiteral("default")).toInt());
+        f.Default.Kind = TDbDefaultKind(o.contains(QStringLiteral("default"))
+                                            ? number(o, "default", int(TDbDefaultKind::dkNewGuid))
+                                            : 0);
         f.Default.Value = JsonToVariant(o.value(QStringLiteral("defaultValue")));
         f.Default.ApplyOnInsert = o.value(QStringLiteral("onInsert")).toBool(true);
         f.Default.ApplyOnModify = o.value(QStringLiteral("onModify")).toBool();
         f.Default.OverwriteNonNull = o.value(QStringLiteral("overwrite")).toBool();
         def.Fields.append(f);
     }
-    for (const auto& v : root.value(QStringLiteral("indices")).toArray()) {
-        const auto o = v.toObject();
+    for (const auto& v : array(root, "indices", false)) {
+        const auto o = object(v);
         TDbIndexDef index;
-        index.Name = o.value(QStringLiteral("name")).toString();
-        index.Dups = TDbIndexDups(o.value(QStringLiteral("dups")).toInt());
+        index.Name = name(o, "name");
+        index.Dups = TDbIndexDups(number(o, "dups", int(TDbIndexDups::idAll)));
         index.Description = o.value(QStringLiteral("description")).toString();
-        for (const auto& k : o.value(QStringLiteral("fields")).toArray()) {
-            const auto ko = k.toObject();
-            index.Fields.append({ko.value(QStringLiteral("field")).toString(),
-                                 ko.value(QStringLiteral("desc")).toBool(),
+        for (const auto& k : array(o, "fields", true)) {
+            const auto ko = object(k);
+            index.Fields.append({name(ko, "field"), ko.value(QStringLiteral("desc")).toBool(),
                                  ko.value(QStringLiteral("nocase")).toBool()});
         }
         def.Indices.append(index);
     }
-    for (const auto& v : root.value(QStringLiteral("references")).toArray()) {
-        const auto o = v.toObject();
+    for (const auto& v : array(root, "references", false)) {
+        const auto o = object(v);
         TDbReferenceDef ref;
         ref.TargetTable = o.value(QStringLiteral("table")).toString();
         ref.TargetIndex = o.value(QStringLiteral("index")).toString();
-        for (const auto& s : o.value(QStringLiteral("sources")).toArray())
-            ref.Sources.append({s.toObject().value(QStringLiteral("field")).toString(),
+        for (const auto& s : array(o, "sources", false))
+            ref.Sources.append({name(object(s), "field"),
                                 s.toObject().value(QStringLiteral("skipNull")).toBool()});
-        for (const auto& a : o.value(QStringLiteral("actions")).toArray())
-            ref.Actions.append(
-                {TDbReferenceAction(a.toObject().value(QStringLiteral("action")).toInt()),
-                 a.toObject().value(QStringLiteral("skipNull")).toBool()});
+        for (const auto& a : array(o, "actions", false))
+            ref.Actions.append({TDbReferenceAction(number(object(a), "action",
+                                                          int(TDbReferenceAction::raBlockModify))),
+                                a.toObject().value(QStringLiteral("skipNull")).toBool()});
         def.References.append(ref);
+    }
+    try {
+        def.Validate();
+    } catch (const EDbError& e) {
+        damaged(e.Message());
     }
     return def;
 }

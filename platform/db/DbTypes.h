@@ -165,6 +165,8 @@ private:
 QV_DECLARE_EXCEPTION(EDbMissingTable, EDbError);
 // A record or table lock, or an exclusive open, held by another client.
 QV_DECLARE_EXCEPTION(EDbLockError, EDbError);
+// The record was changed by another writer since the cursor read it; nothing was written.
+QV_DECLARE_EXCEPTION(EDbRecordChanged, EDbError);
 
 // The layer's own error codes.
 namespace DbErrorCode {
@@ -178,4 +180,6 @@ inline const QString BadName = QStringLiteral("QV007");
 inline const QString BadState = QStringLiteral("QV008");
 inline const QString BadFilter = QStringLiteral("QV009");
 inline const QString NotConnected = QStringLiteral("QV010");
+inline const QString RecordChanged = QStringLiteral("QV011");
+inline const QString Damaged = QStringLiteral("QV012");
 } // namespace DbErrorCode

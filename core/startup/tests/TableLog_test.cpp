@@ -385,7 +385,7 @@ TEST(TableLogEmbedded, ATableThatCannotBeCreatedIsReportedAndItsEventKept)
     QDir().mkpath(folder);
     TMvDataBase db(std::make_shared<TDbSession>());
     db.SetAliasPath(folder);
-    db.Open();
+    db.Create();
     TTableLog log;
     // The embedded engine keeps names beginning with "sqlite_" for itself.
     log.SetLogFileName("/data/sqlite_log.nx1");

@@ -8,6 +8,7 @@
 #include "testing/QvTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -118,10 +119,17 @@ protected:
 
     // The dataset's location: its folder, or its database on the server.
     QString DatasetPath() const { return Remote() ? fPg->Name() : DataFolder(); }
-    static QString DataFolder()
+    static QString DataFolder() { return EmbeddedDataset("data"); }
+    // A folder of the test's with a dataset in it, made empty the first time.
+    static QString EmbeddedDataset(const QString& name)
     {
-        const QString folder = QvTest::TempPath("data");
+        const QString folder = QvTest::TempPath(name);
         QDir().mkpath(folder);
+        if (!QFileInfo::exists(QDir(folder).filePath(DatasetFileName))) {
+            TDbDatabase db;
+            db.SetAliasPath(folder);
+            db.Create();
+        }
         return folder;
     }
 
@@ -138,11 +146,8 @@ protected:
     QString OtherAlias() { return Remote() ? OtherDatasetPath() : QStringLiteral("Other"); }
     QString OtherDatasetPath()
     {
-        if (!Remote()) {
-            const QString folder = QvTest::TempPath("other");
-            QDir().mkpath(folder);
-            return folder;
-        }
+        if (!Remote())
+            return EmbeddedDataset("other");
         if (!fOtherPg)
             fOtherPg = QvTest::CreatePgDatabase();
         return fOtherPg->Name();

@@ -32,7 +32,7 @@ protected:
         {
             TDbDatabase db(std::make_shared<TDbSession>());
             db.SetAliasPath(source);
-            db.Open();
+            db.Create();
             db.CreateTable(ItemsDef("Accounts"));
             AddItem(db, "Accounts", 1, "Bank", 1, 0);
             AddItem(db, "Accounts", 2, "Cash", 1, 0);

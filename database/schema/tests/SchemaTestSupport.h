@@ -7,6 +7,7 @@
 #include "testing/QvTest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 namespace SchemaTest {
@@ -19,7 +20,10 @@ inline std::unique_ptr<TDbDatabase> OpenEmbedded(const QString& folder = QString
     QDir().mkpath(path);
     auto db = std::make_unique<TDbDatabase>();
     db->SetAliasPath(path);
-    db->Open();
+    if (QFileInfo::exists(QDir(path).filePath(DatasetFileName)))
+        db->Open();
+    else
+        db->Create();
     return db;
 }
 

@@ -57,6 +57,37 @@ TEST_P(DbDatabase, CatalogueFindsTablesWithoutCaseAndKeepsTheDefinition)
     EXPECT_FALSE(FDb->TableExists("Budget Cell Data"));
 }
 
+// A stored definition that is not as the layer wrote it opens no table.
+TEST_P(DbDatabase, DamagedStoredDefinitionIsReported)
+{
+    const QString good = PeopleDef().ToJson();
+    QString unknownType = good;
+    unknownType.replace(R"("type":21,)", R"("type":99,)");
+    QString missingField = good;
+    missingField.replace(R"("field":"Rank")", R"("field":"Gone")");
+    const QStringList damaged = {"{}", "not a definition",
+                                 R"({"table":"People","fields":{"name":"ID"},"indices":[]})",
+                                 unknownType, missingField};
+    ASSERT_NE(unknownType, good);
+    ASSERT_NE(missingField, good);
+    for (const QString& definition : damaged) {
+        SCOPED_TRACE(definition.toStdString());
+        FDb->Execute("UPDATE __qv_tabledefs SET definition = ? WHERE name = 'people'",
+                     {definition});
+        auto db = Connect();
+        try {
+            db->TableDefinition("People");
+            FAIL() << "a damaged definition was read";
+        } catch (const EDbError& e) {
+            EXPECT_EQ(e.Message(), "The definition of table People is damaged");
+            EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
+        }
+        TDbTable t(db.get());
+        t.SetTableName("People");
+        EXPECT_THROW(t.Open(), EDbError);
+    }
+}
+
 TEST_P(DbDatabase, MissingTableRaisesTheMissingTableError)
 {
     TDbTable t(FDb.get());
@@ -408,7 +439,7 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
 {
     TDbDatabase db;
     db.SetAliasPath(QvTest::TempDir());
-    db.Open();
+    db.Create();
     db.CreateTable(PeopleDef());
     pid_t child = fork();
     if (child == 0)
@@ -430,17 +461,102 @@ TEST(DbEmbeddedLocks, LocksOfAnEndedProcessAreCleared)
     leave(getppid(), QStringLiteral("an earlier boot:1")); // alive, but not the owner
     EXPECT_NO_THROW(t.Open());
     t.Close();
+    // No process has a number below 1, here or anywhere.
+    for (const qint64 pid : {qint64(0), qint64(-1)}) {
+        db.Execute("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, "
+                   "?, 0, 'none', ?, ?, '')",
+                   {"people", int(TDbLockKind::lkOpenExclusive), pid, QStringLiteral("far")});
+        EXPECT_NO_THROW(t.Open()) << pid;
+        t.Close();
+    }
     db.Execute("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, 0, "
                "'far', 1, ?, '')",
                {"people", int(TDbLockKind::lkOpenExclusive), QStringLiteral("another machine")});
-    EXPECT_THROW(t.Open(), EDbLockError); // an owner elsewhere is taken as alive
+    try {
+        t.Open(); // an owner elsewhere is taken as alive
+        FAIL() << "opened past a lock of another computer";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(),
+                  "Table People is open exclusively by another user on another machine");
+    }
+    // Only an administrator can tell that the other computer's program has gone.
+    EXPECT_THROW(db.Locks().ClearLocksOfHost(QSysInfo::machineHostName()), EDbError);
+    EXPECT_EQ(db.Locks().ClearLocksOfHost("another machine"), 1);
+    EXPECT_NO_THROW(t.Open());
+}
+
+// A shared open needs no write to the dataset, so another connection's write transaction keeps
+// only an exclusive open waiting: for the one time-out in all, with an error that says why.
+TEST(DbEmbeddedLocks, OnlyAnExclusiveOpenWaitsForAnotherConnectionsWrite)
+{
+    const QString folder = QvTest::TempDir();
+    auto connect = [&](int timeOut, bool create = false) {
+        auto session = std::make_shared<TDbSession>();
+        session->SetTimeOut(timeOut);
+        auto db = std::make_unique<TDbDatabase>(session);
+        db->SetAliasPath(folder);
+        create ? db->Create() : db->Open();
+        return db;
+    };
+    auto writer = connect(300, true);
+    writer->CreateTable(PeopleDef());
+    TDbTableDef other = PeopleDef();
+    other.TableName = "Others";
+    writer->CreateTable(other);
+    auto exclusive = connect(300);
+    TDbTable held(exclusive.get());
+    held.SetTableName("Others");
+    held.SetExclusive(true);
+    held.Open();
+
+    // The reader's engine waits long for a busy dataset: any wait past a table's own time-out
+    // would show.
+    auto reader = connect(5000);
+    writer->StartTransaction();
+    writer->Execute(R"(INSERT INTO "People" ("Name") VALUES ('x'))");
+    auto open = [&](const QString& table, bool exclusiveOpen, int timeOut) {
+        auto t = std::make_unique<TDbTable>(reader.get());
+        t->SetTableName(table);
+        t->SetExclusive(exclusiveOpen);
+        t->SetTimeOut(timeOut);
+        t->Open();
+        return t;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    auto shared = open("People", false, 400);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(shared->Active());
+    shared->Close();
+
+    // The table's own time-out bounds the whole wait, the engine's included.
+    timer.restart();
+    try {
+        open("People", true, 400);
+        FAIL() << "opened exclusively while another connection writes";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(), "The dataset is busy with another user's change (table People)");
+    }
+    EXPECT_GE(timer.elapsed(), 400);
+    EXPECT_LT(timer.elapsed(), 2500);
+
+    timer.restart();
+    try {
+        open("Others", false, 0);
+        FAIL() << "opened a table open exclusively elsewhere";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(), "Table Others is open exclusively by another user");
+    }
+    EXPECT_LT(timer.elapsed(), 2000); // seen without waiting for the writer
+    writer->Rollback();
+    EXPECT_NO_THROW(open("People", true, 400));
 }
 
 TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
 {
     TDbDatabase db;
     db.SetAliasPath(QvTest::TempDir());
-    db.Open();
+    db.Create();
     EXPECT_TRUE(QFileInfo::exists(QDir(QvTest::TempDir()).filePath("Dataset.sqlite")));
     auto value = [&](const char* pragma) {
         QSqlQuery q = db.Execute(QString::fromLatin1(pragma));
@@ -455,6 +571,58 @@ TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
     EXPECT_THROW(missing.Open(), EDbError);
 }
 
+// Only Create makes a dataset: a folder without one, or with a file that a failed copy or a full
+// disk left empty or foreign, opens nothing and stays as it was.
+TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::optional<QByteArray> Content; // none: no dataset file at all
+        QString Code;
+    };
+    const TCase cases[] = {
+        {"no file", std::nullopt, DbErrorCode::NotConnected},
+        {"empty file", QByteArray(), DbErrorCode::Damaged},
+        {"not a database", QByteArray("Account,Balance\r\n1,2\r\n"), DbErrorCode::Damaged},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = QvTest::TempPath(QString::fromLatin1(c.Name));
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(DatasetFileName);
+        if (c.Content)
+            QvTest::WriteFile(file, *c.Content);
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        try {
+            db.Open();
+            FAIL() << "opened";
+        } catch (const EDbError& e) {
+            EXPECT_EQ(e.Code(), c.Code);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  c.Content ? QStringList{DatasetFileName} : QStringList{});
+        if (c.Content) {
+            EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
+            EXPECT_THROW(db.Create(), EDbError);
+            EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
+        }
+    }
+
+    // A new dataset is seen as one by a second connection while the first still has it open.
+    const QString folder = QvTest::TempPath("new");
+    QDir().mkpath(folder);
+    TDbDatabase made;
+    made.SetAliasPath(folder);
+    made.Create();
+    made.CreateTable(PeopleDef());
+    TDbDatabase second;
+    second.SetAliasPath(folder);
+    second.Open();
+    EXPECT_TRUE(second.TableExists("People"));
+}
+
 TEST(DbSessionPool, HandsOutAtMostItsSessionsAndTakesThemBack)
 {
     TDbSessionPool pool(TDbServerMode::smEmbedded, TDbServerSettings(), 2);
@@ -466,7 +634,7 @@ TEST(DbSessionPool, HandsOutAtMostItsSessionsAndTakesThemBack)
     EXPECT_EQ(a->Pool(), &pool);
     TDbDatabase db(a);
     db.SetAliasName("books");
-    db.Open();
+    db.Create();
     EXPECT_TRUE(db.Active());
     db.Close();
     pool.ReleaseSession(a);

@@ -129,6 +129,14 @@ TEST(DbDialect, StoredFormsOfValues)
         "{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
     EXPECT_THROW(sqlite.ToStored(Field("G", TDbFieldType::ftGuid), "not a guid"), EDbError);
     EXPECT_THROW(sqlite.ToStored(Field("B", TDbFieldType::ftByte), 256), EDbError);
+    // Money keeps four decimals exactly below 1e11 either way; past four decimals in 64 bits
+    // (about 9.22e14) it would even change its sign.
+    for (const TDbFieldType type : {TDbFieldType::ftCurrency, TDbFieldType::ftBCD}) {
+        const TDbFieldDef money = Field("M", type);
+        EXPECT_EQ(sqlite.ToStored(money, -99999999999.9999).toDouble(), -99999999999.9999);
+        for (const double outside : {1e11, -1e11, 922337203685478.0, -922337203685478.0, 1e300})
+            EXPECT_THROW(sqlite.ToStored(money, outside), EDbError) << outside;
+    }
     EXPECT_THROW(sqlite.ToStored(Field("S", TDbFieldType::ftShortString, 3), "abcd"), EDbError);
     EXPECT_EQ(sqlite.FromStored(Field("D", TDbFieldType::ftDateTime), "2024-02-29T13:05:07.025"),
               QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 25)));

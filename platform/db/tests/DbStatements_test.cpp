@@ -169,7 +169,7 @@ TEST(DbEmbeddedDatabase, GivenFileOpensReadOnly)
     {
         TDbDatabase build;
         build.SetAliasPath(folder);
-        build.Open();
+        build.Create();
         build.CreateTable(PeopleDef());
         TDbTable t(&build);
         t.SetTableName("People");

@@ -18,13 +18,14 @@ protected:
             QV_REQUIRE_PG(pg);
             FPg = std::move(pg);
         }
-        FDb = Connect();
+        FDb = Connect(300, true);
     }
 
     bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
 
-    // Another connection to the same dataset, as a second user would have.
-    std::unique_ptr<TDbDatabase> Connect(int timeOutMs = 300)
+    // Another connection to the same dataset, as a second user would have; with create, the
+    // first one, which makes the dataset.
+    std::unique_ptr<TDbDatabase> Connect(int timeOutMs = 300, bool create = false)
     {
         auto session = std::make_shared<TDbSession>();
         session->SetTimeOut(timeOutMs);
@@ -41,7 +42,7 @@ protected:
         } else {
             db->SetAliasPath(QvTest::TempDir());
         }
-        db->Open();
+        create ? db->Create() : db->Open();
         return db;
     }
 

@@ -1,0 +1,208 @@
+#include "DbTestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+// Writers that never heard of the record locks: plain SQL on another connection or on the
+// cursor's own, between the cursor's read of a row and its write.
+class DbWriters : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        FDb->CreateTable(PeopleDef());
+        FTable = std::make_unique<TDbTable>(FDb.get());
+        FTable->SetTableName(QStringLiteral("People"));
+        FTable->Open();
+        FTable->Insert();
+        FTable->SetFieldValue("Name", "Ann");
+        FTable->SetFieldValue("Rank", 1);
+        FTable->SetFieldValue("Born", QDate(1980, 2, 29));
+        FTable->SetFieldValue("Balance", 12.34);
+        FTable->Post();
+        FOther = Connect();
+    }
+
+    QVariant Stored(const QString& field)
+    {
+        QSqlQuery q = FOther->Execute(QStringLiteral("SELECT \"%1\" FROM \"People\"").arg(field));
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    void CreateCounter()
+    {
+        TDbTableDef counter;
+        counter.TableName = "Counter";
+        counter.Fields = {Field("N", TDbFieldType::ftInt64, 0, true)};
+        FDb->CreateTable(counter);
+        FDb->Execute(R"(INSERT INTO "Counter" ("N") VALUES (0))");
+    }
+
+    // The test client in a process of its own, on this test's dataset.
+    void StartClient(QProcess& client, const QString& mode, int count)
+    {
+        QStringList where;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (Remote()) {
+            where << "remote" << FPg->Server().Host << QString::number(FPg->Server().Port)
+                  << FPg->Server().User << FPg->Name();
+            if (!FPg->Server().Password.isEmpty())
+                env.insert("PGPASSWORD", FPg->Server().Password);
+        } else {
+            where << "embedded" << QvTest::TempDir();
+        }
+        client.setProcessEnvironment(env);
+        client.start(QV_DB_TEST_CLIENT, QStringList{mode, QString::number(count)} + where);
+    }
+
+    std::unique_ptr<TDbTable> FTable;
+    std::unique_ptr<TDbDatabase> FOther;
+};
+
+TEST_P(DbWriters, PostOverAChangedRowFailsAndLeavesTheOtherWritersRow)
+{
+    const std::vector<std::function<void()>> writers = {
+        [&] { FOther->Execute(R"(UPDATE "People" SET "Rank" = "Rank" + 10)"); },
+        [&] { FDb->Execute(R"(UPDATE "People" SET "Rank" = "Rank" + 10)"); },
+        [&] {
+            FOther->RunInTransaction([&] { FOther->Execute(R"(UPDATE "People" SET "Grp" = 5)"); });
+        },
+    };
+    for (size_t i = 0; i < writers.size(); ++i) {
+        SCOPED_TRACE(i);
+        FTable->First();
+        FTable->Edit();
+        FTable->SetFieldValue("Name", "Mine");
+        writers[i]();
+        const QVariant theirs = Stored("Rank");
+        EXPECT_THROW(FTable->Post(), EDbRecordChanged);
+        EXPECT_EQ(Stored("Name").toString(), "Ann");
+        EXPECT_EQ(Stored("Rank"), theirs);
+        // Read again and edited again, the change goes in.
+        FTable->Cancel();
+        FTable->Edit();
+        FTable->SetFieldValue("Name", "Mine");
+        FTable->Post();
+        EXPECT_EQ(Stored("Name").toString(), "Mine");
+        FTable->Edit();
+        FTable->SetFieldValue("Name", "Ann");
+        FTable->Post();
+    }
+    EXPECT_EQ(Stored("Rank").toInt(), 21);
+    EXPECT_EQ(Stored("Grp").toInt(), 5);
+    EXPECT_DOUBLE_EQ(Stored("Balance").toDouble(), 12.34);
+}
+
+// Values that drivers like to turn into nulls on the way back (empty texts and blobs, zero,
+// false) still compare as the row the cursor read.
+TEST_P(DbWriters, RowsReadAsTheyAreStoredPostWithoutAFalseAlarm)
+{
+    TDbTableDef def;
+    def.TableName = "Odd";
+    def.Fields = {Field("T", TDbFieldType::ftWideString), Field("B", TDbFieldType::ftBlob),
+                  Field("F", TDbFieldType::ftBoolean), Field("D", TDbFieldType::ftDouble),
+                  Field("N", TDbFieldType::ftInt32)};
+    FDb->CreateTable(def);
+    FOther->Execute(Remote()
+                        ? R"(INSERT INTO "Odd" ("T", "B", "F", "D") VALUES ('', '', false, 0.1))"
+                        : R"(INSERT INTO "Odd" ("T", "B", "F", "D") VALUES ('', X'', 0, 0.1))");
+    TDbTable t(FDb.get());
+    t.SetTableName("Odd");
+    t.Open();
+    for (int n = 1; n <= 2; ++n) {
+        t.Edit();
+        t.SetFieldValue("N", n);
+        EXPECT_NO_THROW(t.Post());
+    }
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+}
+
+TEST_P(DbWriters, DeleteOfAChangedRowFailsAndAPostOverADeletedRowSaysSo)
+{
+    FTable->First();
+    FOther->Execute(R"(UPDATE "People" SET "Balance" = 99)");
+    EXPECT_THROW(FTable->Delete(), EDbRecordChanged);
+    EXPECT_EQ(Stored("Balance").toDouble(), 99.0);
+    FTable->Refresh();
+    FTable->Delete();
+    EXPECT_TRUE(FTable->IsEmpty());
+
+    AddPerson(*FTable, "Bob", 1, 1);
+    FTable->Edit();
+    FTable->SetFieldValue("Rank", 2);
+    FOther->Execute(R"(DELETE FROM "People")");
+    try {
+        FTable->Post();
+        FAIL() << "a post over a deleted row reported success";
+    } catch (const EDbError& e) {
+        EXPECT_EQ(e.Code(), DbErrorCode::NotFound);
+    }
+    EXPECT_FALSE(Stored("Rank").isValid());
+}
+
+TEST_P(DbWriters, MoneyBeyondItsRangeIsRefusedAndNothingIsWritten)
+{
+    FTable->First();
+    FTable->Edit();
+    EXPECT_THROW(FTable->SetFieldValue("Balance", 1e15), EDbError);
+    EXPECT_THROW(FTable->SetFieldValue("Balance", -1e15), EDbError);
+    FTable->Post();
+    EXPECT_DOUBLE_EQ(Stored("Balance").toDouble(), 12.34);
+}
+
+// Two programs add 1 to one counter as fast as they can, one through a cursor and one through
+// SQL; every addition that reported success is in the counter, and no other.
+TEST_P(DbWriters, TwoWritersInTwoProcessesLoseNoIncrement)
+{
+    CreateCounter();
+    const int count = 300;
+    QProcess writers[2];
+    const char* modes[2] = {"cursor", "sql"};
+    for (int i = 0; i < 2; ++i)
+        StartClient(writers[i], modes[i], count);
+    int done[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(writers[i].waitForFinished(120000));
+        ASSERT_EQ(writers[i].exitCode(), 0) << writers[i].readAllStandardError().toStdString();
+        done[i] = writers[i].readAllStandardOutput().trimmed().toInt();
+        EXPECT_GT(done[i], 0) << modes[i];
+    }
+    QSqlQuery q = FDb->Execute(R"(SELECT "N" FROM "Counter")");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), done[0] + done[1]);
+}
+
+// An open of another program keeps a table from an exclusive open until that program ends, also
+// when it is killed.
+TEST_P(DbWriters, OpensOfAnotherProcessHoldUntilItEnds)
+{
+    CreateCounter();
+    QProcess holder;
+    StartClient(holder, "hold", 0);
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "open");
+    TDbTable t(FDb.get());
+    t.SetTableName("Counter");
+    t.SetExclusive(true);
+    t.SetTimeOut(0);
+    try {
+        t.Open();
+        FAIL() << "opened exclusively while another program has the table open";
+    } catch (const EDbLockError& e) {
+        EXPECT_EQ(e.Message(), "Table Counter is in use by another user");
+    }
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    t.SetTimeOut(5000); // the server notices the lost client after a moment
+    EXPECT_NO_THROW(t.Open());
+}
+
+QV_DB_ENGINES(DbWriters);
+
+} // namespace
