@@ -82,3 +82,28 @@ void TQvMessageService::Show(std::function<void(IQvMessageService&)> call)
     QMetaObject::invokeMethod(
         app, [call = std::move(call)] { Run(call); }, Qt::QueuedConnection);
 }
+
+bool TQvMessageService::AskYesNo(const QString& title, const QString& message,
+                                 const QString& caption, TQvMsgType type, bool defaultYes)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        return TLogMessageService().YesNoQuestion(title, message, caption, type, defaultYes);
+    bool answer = defaultYes;
+    Run([&](IQvMessageService& service) {
+        answer = service.YesNoQuestion(title, message, caption, type, defaultYes);
+    });
+    return answer;
+}
+
+bool IQvMessageService::YesNoQuestion(const QString& title, const QString& message, const QString&,
+                                      TQvMsgType type, bool defaultYes)
+{
+    QStringList parts{title, message};
+    parts.removeAll(QString());
+    TQvSystemLog::WriteLog(
+        parts.join(QStringLiteral(" | ")) +
+            (defaultYes ? QStringLiteral(" - answered Yes") : QStringLiteral(" - answered No")),
+        type == TQvMsgType::mtError ? plError : plWarn);
+    return defaultYes;
+}
