@@ -19,53 +19,29 @@ protected:
         CreateDictionaryTable(*FDb, nxcgCategMap);
         CreateDictionaryTable(*FDb, nxcgCompany);
         CreateDictionaryTable(*FDb, nxcgDataset);
-        AddMapping(*FDb, 11, QStringLiteral("4-1000"));
-        AddMapping(*FDb, 12, QStringLiteral("6-2000"));
+        AddCategMapRow(*FDb, 11, QStringLiteral("4-1000"));
+        AddCategMapRow(*FDb, 12, QStringLiteral("6-2000"));
 
-        TDbTable company(FDb.get());
-        company.SetTableName(QStringLiteral("Company"));
-        company.Open();
-        company.Insert();
-        company.FieldByName(QStringLiteral("Name1")).SetAsString(QStringLiteral("Riverbend"));
-        company.FieldByName(QStringLiteral("Name2")).SetAsString(QStringLiteral("Pastoral"));
-        company.Post();
-        const int companyId = company.FieldByName(QStringLiteral("CompanyID")).AsInteger();
-
-        TDbTable dataset(FDb.get());
-        dataset.SetTableName(QStringLiteral("Dataset"));
-        dataset.Open();
-        dataset.Insert();
-        dataset.FieldByName(QStringLiteral("CreateVersion")).SetAsString(QStringLiteral("11.0"));
-        dataset.FieldByName(QStringLiteral("PrimaryCompanyID")).SetAsInteger(companyId);
-        dataset.FieldByName(QStringLiteral("GUID"))
-            .SetAsString(QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
-        dataset.Post();
-    }
-
-    static void AddMapping(TDbDatabase& db, int subCategoryId, const QString& code)
-    {
-        TDbTable map(&db);
-        map.SetTableName(QStringLiteral("CategMap"));
-        map.Open();
-        map.Insert();
-        map.FieldByName(QStringLiteral("SubCategory ID")).SetAsInteger(subCategoryId);
-        map.FieldByName(QStringLiteral("SubCat Alt Code")).SetAsString(code);
-        map.Post();
+        const QVariant companyId =
+            InsertRow(*FDb, QStringLiteral("Company"),
+                      {{QStringLiteral("Name1"), QStringLiteral("Riverbend")},
+                       {QStringLiteral("Name2"), QStringLiteral("Pastoral")}},
+                      QStringLiteral("CompanyID"));
+        InsertRow(
+            *FDb, QStringLiteral("Dataset"),
+            {{QStringLiteral("CreateVersion"), QStringLiteral("11.0")},
+             {QStringLiteral("PrimaryCompanyID"), companyId},
+             {QStringLiteral("GUID"), QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}")}});
     }
 
     void AddRecordIdMap()
     {
         CreateDictionaryTable(*FDb, nxcgDissMap);
-        TDbTable map(FDb.get());
-        map.SetTableName(RecordIdMapTableName);
-        map.Open();
-        map.Insert();
-        map.FieldByName(QStringLiteral("Account ID")).SetAsInteger(3);
-        map.FieldByName(QStringLiteral("Period"))
-            .SetAsDateTime(QDateTime(QDate(2023, 7, 1), QTime(0, 0)));
-        map.FieldByName(QStringLiteral("Trans Num")).SetAsInteger(17);
-        map.FieldByName(QStringLiteral("Record ID")).SetAsInteger(730002);
-        map.Post();
+        InsertRow(*FDb, RecordIdMapTableName,
+                  {{QStringLiteral("Account ID"), 3},
+                   {QStringLiteral("Period"), QDateTime(QDate(2023, 7, 1), QTime(0, 0))},
+                   {QStringLiteral("Trans Num"), 17},
+                   {QStringLiteral("Record ID"), 730002}});
     }
 
     std::unique_ptr<TDbDatabase> OpenTarget()
@@ -82,7 +58,7 @@ protected:
     {
         auto target = OpenTarget();
         CreateDictionaryTable(*target, nxcgCategMap);
-        AddMapping(*target, 99, QStringLiteral("OLD"));
+        AddCategMapRow(*target, 99, QStringLiteral("OLD"));
         CreateDictionaryTable(*target, nxcgCompany);
     }
 

@@ -63,6 +63,28 @@ inline void CreateDictionaryTable(TDbDatabase& db, TnxDataDictionaryPtr (*builde
     db.CreateTable(builder()->Table);
 }
 
+// Inserts one row with the values given by field name; returns the value of the field asked for
+// (an auto-increment id, say) as the row was stored.
+inline QVariant InsertRow(TDbDatabase& db, const QString& tableName, const QVariantMap& values,
+                          const QString& resultField = QString())
+{
+    TDbTable t(&db);
+    t.SetTableName(tableName);
+    t.Open();
+    t.Insert();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        t.FieldByName(it.key()).SetValue(it.value());
+    t.Post();
+    return resultField.isEmpty() ? QVariant() : t.FieldByName(resultField).Value();
+}
+
+inline void AddCategMapRow(TDbDatabase& db, int subCategoryId, const QString& code)
+{
+    InsertRow(db, QStringLiteral("CategMap"),
+              {{QStringLiteral("SubCategory ID"), subCategoryId},
+               {QStringLiteral("SubCat Alt Code"), code}});
+}
+
 // The table's rows in row-id order, each as its fields' texts joined by "|".
 inline QStringList TableRows(TDbDatabase& db, const QString& tableName)
 {
