@@ -17,7 +17,7 @@ class TDbDatabase;
 
 inline const QString AccMapTableName = QStringLiteral("AccMap");
 
-// Named as the account-type code of the ledger is, hence kept apart under the unit's name.
+// The ledger's account code number bears the same name; the unit's name keeps the two apart.
 namespace EAccCodeD {
 
 struct TAccountCode
