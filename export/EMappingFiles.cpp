@@ -1,0 +1,150 @@
+#include "export/EMappingFiles.h"
+
+#include "core/base/MvExcept.h"
+#include "core/log/Qv.MessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbTable.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The user's words for a table of a folder are still those of its old file.
+QString TableFileText(const QString& folder, const QString& table)
+{
+    return QDir(folder).filePath(table + QStringLiteral(".nx1"));
+}
+
+void ErrorMsg(const QString& text)
+{
+    TQvMessageService::Show([text](IQvMessageService& service) {
+        service.ProductTechnicalMsg(text, QString(), QString(), QString(), TQvMsgType::mtError);
+    });
+}
+
+void CopyingFailed(const QString& sourcePath, const QString& targetPath, const QString& reason)
+{
+    QString text = QStringLiteral("Error copying \r\n%1\r\nto\r\n%2").arg(sourcePath, targetPath);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
+    ErrorMsg(text);
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    const QString left = QFileInfo(a).canonicalFilePath();
+    return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
+}
+
+// The source's rows replace the target's; the table is made from the source's definition when
+// the target lacks it or defines it otherwise. No integrity trigger of the target fires on the
+// rows replaced, as none did when the table's file was copied whole.
+void CopyTable(TDbDatabase& source, TDbDatabase& target, const QString& tableName)
+{
+    TDbTableDef def = source.TableDefinition(tableName);
+    def.TableName = source.ResolveTableName(tableName);
+    if (target.TableExists(tableName)) {
+        TDbTableDef current = target.TableDefinition(tableName);
+        current.TableName = def.TableName;
+        if (current == def) {
+            target.EmptyTable(tableName);
+        } else {
+            target.DeleteTable(tableName);
+            target.CreateTable(def);
+        }
+    } else {
+        target.CreateTable(def);
+    }
+
+    const TDbDialect& d = target.Dialect();
+    QStringList columns;
+    QStringList marks;
+    for (const auto& field : def.Fields) {
+        columns << target.QuoteName(field.Name);
+        marks << QStringLiteral("?");
+    }
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(target.QuoteName(target.ResolveTableName(tableName)),
+                 columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    TDbTable rows(&source);
+    rows.SetTableName(tableName);
+    rows.SetIndexName(SequentialAccessIndexName);
+    rows.SetReadOnly(true);
+    rows.Open();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        QVariantList values;
+        for (int i = 0; i < def.Fields.size(); ++i)
+            values << d.ToStored(def.Fields[i], rows.Fields(i).Value());
+        target.Execute(insert, values);
+    }
+}
+
+} // namespace
+
+bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
+{
+    const bool embedded = source.ServerMode() == TDbServerMode::smEmbedded;
+    const QString sourceFolder = embedded ? source.DataFolder() : source.AliasName();
+    QStringList tables = MappingTableNames;
+    if (source.TableExists(RecordIdMapTableName))
+        tables << RecordIdMapTableName;
+
+    const bool ownFolder =
+        embedded &&
+        (SameFolder(sourceFolder, targetFolder) ||
+         (!source.DatabaseFile().isEmpty() &&
+          SameFolder(source.DatabaseFile(), QDir(targetFolder).filePath(DatasetFileName))));
+    if (ownFolder) {
+        ErrorMsg(QStringLiteral("The mapping files cannot be copied to %1: it is the folder of "
+                                "the open dataset.\r\nPlease choose another folder.")
+                     .arg(QDir::toNativeSeparators(targetFolder)));
+        return false;
+    }
+    for (const QString& table : tables)
+        if (!source.TableExists(table)) {
+            CopyingFailed(TableFileText(sourceFolder, table), TableFileText(targetFolder, table),
+                          QString());
+            return false;
+        }
+
+    if (!QDir().mkpath(targetFolder)) {
+        CopyingFailed(TableFileText(sourceFolder, tables.first()),
+                      TableFileText(targetFolder, tables.first()),
+                      QStringLiteral("The folder cannot be created."));
+        return false;
+    }
+    QString current = tables.first();
+    try {
+        TDbDatabase target;
+        target.SetAliasPath(targetFolder);
+        target.Open();
+        for (const QString& table : tables) {
+            if (!target.TableExists(table))
+                continue;
+            const QString text = QStringLiteral("%1 already exists. Overwite?")
+                                     .arg(TableFileText(targetFolder, table));
+            if (!TQvMessageService::AskYesNo(text, QString(), QString(), TQvMsgType::mtWarning,
+                                             false))
+                return false;
+        }
+        // The company goes before the dataset record, which names it.
+        QStringList order = tables;
+        order.move(order.indexOf(QStringLiteral("Company")),
+                   order.indexOf(QStringLiteral("Dataset")));
+        TDbTransaction transaction(target);
+        for (const QString& table : order) {
+            current = table;
+            CopyTable(source, target, table);
+        }
+        transaction.Commit();
+    } catch (const EMvException& e) {
+        CopyingFailed(TableFileText(sourceFolder, current), TableFileText(targetFolder, current),
+                      e.Message());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Returning the mapping files to a client: the dataset's category map, its identity and company
+// tables and, when it has one, its record-id map are copied, rows and all, into the dataset file
+// of a folder the user chose (created when missing). The user is asked before a table that the
+// target already holds is replaced; the copy is one transaction of the target, so it is whole
+// or not at all.
+
+#include <QString>
+#include <QStringList>
+
+class TDbDatabase;
+
+// The tables in the order the user is asked about them; the record-id map only when present.
+inline const QStringList MappingTableNames = {QStringLiteral("CategMap"), QStringLiteral("Dataset"),
+                                              QStringLiteral("Company")};
+inline const QString RecordIdMapTableName = QStringLiteral("DissMap");
+
+// Copies the mapping tables of the open dataset into the target folder's dataset. Refuses a
+// target that is the open dataset's own folder. Returns false, having told the user why, when
+// it copied nothing.
+bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder);

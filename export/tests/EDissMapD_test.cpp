@@ -1,0 +1,120 @@
+#include "export/EDissMapD.h"
+
+#include "database/access/MvDB.h"
+#include "export/tests/ExportTestSupport.h"
+
+namespace {
+
+QDateTime Month(int year, int month)
+{
+    return QDateTime(QDate(year, month, 1), QTime(0, 0));
+}
+
+struct TDissKey
+{
+    int Account;
+    QDateTime Period;
+    int TransNum;
+    int Count;
+};
+
+class RecordIdMapTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The program sets the legacy data access's template folder at start-up.
+        SetDataAccessTemplateDir(QvTest::TempPath(QStringLiteral("Template")));
+        CreateDictionaryTable(*FDb, nxcgDissect);
+    }
+    void TearDown() override { SetDataAccessTemplateDir(QString()); }
+
+    void AddDissection(const TDissKey& key)
+    {
+        InsertRow(*FDb, QStringLiteral("Dissect"), Values(key));
+    }
+
+    static QVariantMap Values(const TDissKey& key)
+    {
+        return {{QStringLiteral("Account ID"), key.Account},
+                {QStringLiteral("SubAccount ID"), 0},
+                {QStringLiteral("Period"), key.Period},
+                {QStringLiteral("Trans Num"), key.TransNum},
+                {QStringLiteral("Dissect Count"), key.Count}};
+    }
+
+    int32_t IdOf(TDissMap_D& map, const TDissKey& key)
+    {
+        return map.RecordID(key.Account, 0, key.Count, key.TransNum, key.Period);
+    }
+};
+
+TEST_P(RecordIdMapTest, NewDissectionsGetNumbersAndExistingOnesKeepTheirs)
+{
+    const TDissKey given{3, Month(2023, 7), 1, 1};
+    const TDissKey july2023b{3, Month(2023, 7), 1, 2};
+    const TDissKey july2023c{3, Month(2023, 7), 2, 1};
+    const TDissKey march2025{3, Month(2025, 3), 5, 1};
+    const TDissKey december2024a{4, Month(2024, 12), 1, 1};
+    const TDissKey december2024b{4, Month(2024, 12), 1, 2};
+    const TDissKey july2013{5, Month(2013, 7), 1, 1};
+    for (const auto& key :
+         {december2024b, given, march2025, july2013, july2023c, december2024a, july2023b})
+        AddDissection(key);
+    {
+        // One dissection was numbered by an earlier export, with a number of its own.
+        CreateDictionaryTable(*FDb, nxcgDissMap);
+        QVariantMap row = Values(given);
+        row.insert(QStringLiteral("Record ID"), 730040);
+        InsertRow(*FDb, QStringLiteral("DissMap"), row);
+    }
+
+    TDissMap_D map(FDb.get());
+    QList<std::pair<int, int>> reports;
+    map.UpdateMap([&](int count, int total) { reports.append({count, total}); });
+    EXPECT_EQ(reports.size(), 7);
+    EXPECT_EQ(reports.last(), std::make_pair(7, 7));
+
+    EXPECT_EQ(IdOf(map, given), 730040);
+    EXPECT_EQ(IdOf(map, july2023b), 730045);
+    EXPECT_EQ(IdOf(map, july2023c), 730050);
+    EXPECT_EQ(IdOf(map, march2025), 350002);
+    EXPECT_EQ(IdOf(map, december2024a), 1240002);
+    EXPECT_EQ(IdOf(map, december2024b), 1240007);
+    // Ten years on, a month starts at the same number.
+    EXPECT_EQ(IdOf(map, july2013), 730002);
+    EXPECT_EQ(IdOf(map, {9, Month(2023, 7), 1, 1}), 0);
+
+    // A second run numbers only what is new.
+    AddDissection({4, Month(2024, 12), 2, 1});
+    TDissMap_D rerun(FDb.get());
+    rerun.UpdateMap();
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), 8);
+    EXPECT_EQ(IdOf(rerun, july2023b), 730045);
+    EXPECT_EQ(IdOf(rerun, {4, Month(2024, 12), 2, 1}), 1240012);
+}
+
+TEST_P(RecordIdMapTest, TheMapIsCreatedWhenTheDatasetHasNone)
+{
+    AddDissection({3, Month(2025, 3), 1, 1});
+    TDissMap_D map(FDb.get());
+    EXPECT_FALSE(map.Exists());
+    map.UpdateMap();
+    EXPECT_TRUE(map.Exists());
+    EXPECT_EQ(map.RecordID(3, 0, 1, 1, Month(2025, 3)), 350002);
+}
+
+TEST(RecordIdMap, FirstNumberOfAMonth)
+{
+    EXPECT_EQ(TDissMap_D::FirstRecordId(QDate(2023, 7, 1)), 730002);
+    EXPECT_EQ(TDissMap_D::FirstRecordId(QDate(2025, 3, 1)), 350002);
+    EXPECT_EQ(TDissMap_D::FirstRecordId(QDate(2024, 12, 1)), 1240002);
+    EXPECT_EQ(TDissMap_D::FirstRecordId(QDate(2030, 1, 31)), 100002);
+}
+
+QV_DB_ENGINES(RecordIdMapTest);
+
+} // namespace

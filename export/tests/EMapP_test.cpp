@@ -1,0 +1,170 @@
+#include "export/EMapP.h"
+
+#include "export/tests/ExportTestSupport.h"
+
+namespace {
+
+class CategoryMapTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateDictionaryTable(*FDb, nxcgCategory);
+        CreateDictionaryTable(*FDb, nxcgCategSub);
+        CreateDictionaryTable(*FDb, nxcgCategMap);
+        Wool = AddCategory(12, 0);
+        Fuel = AddCategory(40, 1);
+        // Rows out of order: the map follows category and code, not the order of entry.
+        Diesel = AddSub(Fuel, 1, QStringLiteral("Diesel"));
+        AddSub(Wool, 0, QStringLiteral("  Wool Sales "));
+        Fleece = AddSub(Wool, 1, QStringLiteral("Fleece"));
+        AddSub(Fuel, 0, QStringLiteral("Fuel & Oil"));
+        Crutchings = AddSub(Wool, 2, QStringLiteral("Crutchings"));
+        Orphan = AddSub(99, 1, QStringLiteral("Lost"));
+        SetMapCode(Fleece, QStringLiteral("410 00"));
+        SetMapCode(Orphan, QStringLiteral("999 99"));
+        SetMapCode(Diesel, QStringLiteral("610 00"));
+    }
+
+    int AddCategory(int code, int type)
+    {
+        return InsertRow(*FDb, QStringLiteral("Category"),
+                         {{QStringLiteral("Category Code"), code},
+                          {QStringLiteral("Category Type"), type}},
+                         QStringLiteral("Category ID"))
+            .toInt();
+    }
+
+    int AddSub(int parent, int code, const QString& name)
+    {
+        return InsertRow(*FDb, QStringLiteral("CategSub"),
+                         {{QStringLiteral("SubCategory Parent"), parent},
+                          {QStringLiteral("SubCategory Code"), code},
+                          {QStringLiteral("SubCategory Name"), name}},
+                         QStringLiteral("SubCategory ID"))
+            .toInt();
+    }
+
+    void SetMapCode(int subCategoryId, const QString& code)
+    {
+        AddCategMapRow(*FDb, subCategoryId, code);
+    }
+
+    // "SubCategory ID=code" for every row of the dataset's map, in row order.
+    QStringList StoredCodes()
+    {
+        QStringList codes;
+        TDbTable t(FDb.get());
+        t.SetTableName(QStringLiteral("CategMap"));
+        t.SetIndexName(SequentialAccessIndexName);
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            codes << QStringLiteral("%1=%2").arg(
+                t.FieldByName(QStringLiteral("SubCategory ID")).AsString(),
+                t.FieldByName(QStringLiteral("SubCat Alt Code")).AsString());
+        return codes;
+    }
+
+    int Wool = 0, Fuel = 0, Diesel = 0, Fleece = 0, Crutchings = 0, Orphan = 0;
+};
+
+TEST_P(CategoryMapTest, LoadsTheSubCategoriesOfExistingCategoriesWithTheirCodes)
+{
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, true);
+    EXPECT_FALSE(map.IsDirty());
+    ASSERT_EQ(map.Items().size(), 3u);
+    const TMapRecord& fleece = map.Items()[0];
+    EXPECT_EQ(fleece.Id, Fleece);
+    EXPECT_EQ(fleece.CatId, 12);
+    EXPECT_EQ(fleece.CatCode, QString::number(Wool));
+    EXPECT_EQ(fleece.SubCatCode, QStringLiteral("1"));
+    EXPECT_EQ(fleece.Description, QStringLiteral("Fleece"));
+    EXPECT_EQ(fleece.LongDescription, QStringLiteral("Wool Sales - Fleece"));
+    EXPECT_EQ(fleece.AccountCode(), QStringLiteral("410 00"));
+    EXPECT_EQ(fleece.CatType, 0);
+    EXPECT_EQ(map.Items()[1].Id, Crutchings);
+    EXPECT_EQ(map.Items()[1].AccountCode(), QString());
+    EXPECT_EQ(map.Items()[2].Id, Diesel);
+    EXPECT_EQ(map.Items()[2].LongDescription, QStringLiteral("Fuel & Oil - Diesel"));
+    EXPECT_EQ(map.Items()[2].CatType, 1);
+    EXPECT_EQ(map.FindIndexbyId(Orphan), -1);
+}
+
+TEST_P(CategoryMapTest, ANewMapStartsWithEveryCodeEmpty)
+{
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, false);
+    EXPECT_TRUE(map.IsDirty());
+    ASSERT_EQ(map.Items().size(), 3u);
+    for (const TMapRecord& record : map.Items())
+        EXPECT_TRUE(record.AccountCode().isEmpty());
+    EXPECT_EQ(map.GetIsValid(), 0);
+}
+
+TEST_P(CategoryMapTest, LookUpsByIdAndByCodes)
+{
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, true);
+    EXPECT_EQ(map.TranslateCode(QString::number(Fuel), QStringLiteral("1")),
+              QStringLiteral("610 00"));
+    EXPECT_EQ(map.TranslateCode(QStringLiteral("7"), QStringLiteral("3")), QStringLiteral("7 3"));
+    EXPECT_EQ(map.FindNewCodebyId(Fleece), QStringLiteral("410 00"));
+    EXPECT_EQ(map.FindNewCodebyId(42), QStringLiteral("*42*"));
+    EXPECT_EQ(map.FindDescriptionById(Diesel), QStringLiteral("Diesel"));
+    EXPECT_EQ(map.FindDescriptionById(42), QString());
+    EXPECT_EQ(map.FindLongDescriptionById(42), QString());
+    EXPECT_EQ(map.FindCatTypeById(Diesel), 1);
+    EXPECT_EQ(map.FindCatTypeById(42), 0);
+}
+
+TEST_P(CategoryMapTest, CodesAreCheckedAgainstTheMaskOfTheExportType)
+{
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, true);
+    EXPECT_EQ(map.GetIsValid(), 1); // Crutchings has no code yet
+    map.UpDateItem(QStringLiteral("1 2"), 1);
+    EXPECT_EQ(map.GetIsValid(), -1);
+    map.SetExportType(etHandiSoft);
+    EXPECT_EQ(map.Format().GetExportFormat(), QStringLiteral("999999"));
+    EXPECT_EQ(map.GetIsValid(), 0); // "410 00" holds a blank
+}
+
+TEST_P(CategoryMapTest, SavingReplacesEveryStoredCodeByTheLists)
+{
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, true);
+    map.UpDateItem(QString(), 0);                // Fleece cleared
+    map.UpDateItem(QStringLiteral("420 00"), 1); // Crutchings mapped
+    map.UpDateItem(QStringLiteral("620 00"), 2); // Diesel changed
+    EXPECT_TRUE(map.IsDirty());
+    map.WriteToFile(*FDb);
+    EXPECT_FALSE(map.IsDirty());
+    EXPECT_EQ(StoredCodes(),
+              QStringList({QStringLiteral("%1=").arg(Fleece), QStringLiteral("%1=").arg(Orphan),
+                           QStringLiteral("%1=620 00").arg(Diesel),
+                           QStringLiteral("%1=420 00").arg(Crutchings)}));
+
+    TMapList again;
+    again.LoadFromFiles(etSol6, *FDb, true);
+    EXPECT_EQ(again.FindNewCodebyId(Fleece), QString());
+    EXPECT_EQ(again.FindNewCodebyId(Crutchings), QStringLiteral("420 00"));
+}
+
+TEST_P(CategoryMapTest, ADatasetWithoutAMapTableIsLeftAsItIs)
+{
+    FDb->DeleteTable(QStringLiteral("CategMap"));
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, true);
+    EXPECT_EQ(map.Items().size(), 3u);
+    map.UpDateItem(QStringLiteral("420 00"), 1);
+    map.WriteToFile(*FDb);
+    EXPECT_FALSE(FDb->TableExists(QStringLiteral("CategMap")));
+}
+
+QV_DB_ENGINES(CategoryMapTest);
+
+} // namespace

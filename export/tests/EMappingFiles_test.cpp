@@ -1,0 +1,158 @@
+#include "export/EMappingFiles.h"
+
+#include "export/tests/ExportTestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class MappingFilesTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateDictionaryTable(*FDb, nxcgCategMap);
+        CreateDictionaryTable(*FDb, nxcgCompany);
+        CreateDictionaryTable(*FDb, nxcgDataset);
+        AddCategMapRow(*FDb, 11, QStringLiteral("4-1000"));
+        AddCategMapRow(*FDb, 12, QStringLiteral("6-2000"));
+
+        const QVariant companyId =
+            InsertRow(*FDb, QStringLiteral("Company"),
+                      {{QStringLiteral("Name1"), QStringLiteral("Riverbend")},
+                       {QStringLiteral("Name2"), QStringLiteral("Pastoral")}},
+                      QStringLiteral("CompanyID"));
+        InsertRow(
+            *FDb, QStringLiteral("Dataset"),
+            {{QStringLiteral("CreateVersion"), QStringLiteral("11.0")},
+             {QStringLiteral("PrimaryCompanyID"), companyId},
+             {QStringLiteral("GUID"), QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}")}});
+    }
+
+    void AddRecordIdMap()
+    {
+        CreateDictionaryTable(*FDb, nxcgDissMap);
+        InsertRow(*FDb, RecordIdMapTableName,
+                  {{QStringLiteral("Account ID"), 3},
+                   {QStringLiteral("Period"), QDateTime(QDate(2023, 7, 1), QTime(0, 0))},
+                   {QStringLiteral("Trans Num"), 17},
+                   {QStringLiteral("Record ID"), 730002}});
+    }
+
+    std::unique_ptr<TDbDatabase> OpenTarget()
+    {
+        QDir().mkpath(TargetFolder);
+        auto db = std::make_unique<TDbDatabase>();
+        db->SetAliasPath(TargetFolder);
+        db->Open();
+        return db;
+    }
+
+    // The target already holds a category map of another dataset and an empty company table.
+    void SeedTargetWithCategMapAndCompany()
+    {
+        auto target = OpenTarget();
+        CreateDictionaryTable(*target, nxcgCategMap);
+        AddCategMapRow(*target, 99, QStringLiteral("OLD"));
+        CreateDictionaryTable(*target, nxcgCompany);
+    }
+
+    QString Shown(const QString& table) const
+    {
+        return QDir(TargetFolder).filePath(table + QStringLiteral(".nx1"));
+    }
+
+    // A folder that does not exist yet, two levels down.
+    const QString TargetFolder = QvTest::TempDir() + QStringLiteral("/client/returned");
+    TMessagesScope Scope;
+};
+
+TEST_P(MappingFilesTest, CopiesTheTablesIntoANewTargetDataset)
+{
+    ASSERT_TRUE(CopyMappingFiles(*FDb, TargetFolder));
+    EXPECT_TRUE(Scope.Messages->Asked.isEmpty());
+    EXPECT_TRUE(Scope.Messages->Shown.isEmpty()) << Scope.Messages->Shown.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(TargetFolder).filePath(DatasetFileName)));
+
+    auto target = OpenTarget();
+    for (const QString& table : MappingTableNames)
+        EXPECT_EQ(TableRows(*target, table), TableRows(*FDb, table)) << table.toStdString();
+    EXPECT_EQ(TableRows(*target, QStringLiteral("CategMap")).size(), 2);
+    EXPECT_FALSE(target->TableExists(RecordIdMapTableName));
+}
+
+TEST_P(MappingFilesTest, TheRecordIdMapGoesAlongWhenTheDatasetHasOne)
+{
+    AddRecordIdMap();
+    ASSERT_TRUE(CopyMappingFiles(*FDb, TargetFolder));
+    auto target = OpenTarget();
+    EXPECT_EQ(TableRows(*target, RecordIdMapTableName), TableRows(*FDb, RecordIdMapTableName));
+    EXPECT_EQ(TableRows(*target, RecordIdMapTableName).size(), 1);
+}
+
+TEST_P(MappingFilesTest, AsksPerTableTheTargetHoldsAndReplacesItsRowsOnYes)
+{
+    SeedTargetWithCategMapAndCompany();
+    Scope.Messages->Answers = {true, true};
+    ASSERT_TRUE(CopyMappingFiles(*FDb, TargetFolder));
+    EXPECT_EQ(
+        Scope.Messages->Asked,
+        QStringList(
+            {Shown(QStringLiteral("CategMap")) + QStringLiteral(" already exists. Overwite?"),
+             Shown(QStringLiteral("Company")) + QStringLiteral(" already exists. Overwite?")}));
+    auto target = OpenTarget();
+    EXPECT_EQ(TableRows(*target, QStringLiteral("CategMap")),
+              TableRows(*FDb, QStringLiteral("CategMap")));
+    EXPECT_EQ(TableRows(*target, QStringLiteral("Company")),
+              TableRows(*FDb, QStringLiteral("Company")));
+}
+
+TEST_P(MappingFilesTest, ANoToAnyQuestionCopiesNothing)
+{
+    SeedTargetWithCategMapAndCompany();
+    Scope.Messages->Answers = {true, false};
+    EXPECT_FALSE(CopyMappingFiles(*FDb, TargetFolder));
+    EXPECT_EQ(Scope.Messages->Asked.size(), 2);
+    auto target = OpenTarget();
+    ASSERT_EQ(TableRows(*target, QStringLiteral("CategMap")).size(), 1);
+    EXPECT_TRUE(TableRows(*target, QStringLiteral("CategMap")).first().contains(u"OLD"));
+    EXPECT_FALSE(target->TableExists(QStringLiteral("Dataset")));
+}
+
+TEST_P(MappingFilesTest, TheOpenDatasetsOwnFolderIsRefused)
+{
+    if (Remote())
+        GTEST_SKIP() << "a dataset on a server has no folder to copy onto";
+    const QStringList before = TableRows(*FDb, QStringLiteral("CategMap"));
+    const QString ownFolder = FDb->DataFolder();
+    for (const QString& target :
+         {ownFolder, ownFolder + QStringLiteral("/"),
+          ownFolder + QStringLiteral("/../") + QFileInfo(ownFolder).fileName()}) {
+        EXPECT_FALSE(CopyMappingFiles(*FDb, target)) << target.toStdString();
+    }
+    EXPECT_EQ(Scope.Messages->Shown.size(), 3);
+    EXPECT_TRUE(Scope.Messages->Shown.first().contains(QStringLiteral("open dataset")));
+    EXPECT_TRUE(Scope.Messages->Asked.isEmpty());
+    for (const QString& table : MappingTableNames)
+        EXPECT_FALSE(TableRows(*FDb, table).isEmpty()) << table.toStdString();
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("CategMap")), before);
+}
+
+TEST_P(MappingFilesTest, ASourceWithoutAMappingTableFailsBeforeWritingAnything)
+{
+    FDb->DeleteTable(QStringLiteral("Company"));
+    EXPECT_FALSE(CopyMappingFiles(*FDb, TargetFolder));
+    ASSERT_EQ(Scope.Messages->Shown.size(), 1);
+    EXPECT_TRUE(Scope.Messages->Shown.first().startsWith(QStringLiteral("Error copying \r\n")));
+    EXPECT_TRUE(Scope.Messages->Shown.first().endsWith(Shown(QStringLiteral("Company"))));
+    EXPECT_FALSE(QFileInfo::exists(TargetFolder));
+}
+
+QV_DB_ENGINES(MappingFilesTest);
+
+} // namespace
