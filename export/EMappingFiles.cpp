@@ -121,7 +121,11 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
     try {
         TDbDatabase target;
         target.SetAliasPath(targetFolder);
-        target.Open();
+        // The target folder's dataset file is made when it has none yet.
+        if (QFileInfo::exists(QDir(targetFolder).filePath(DatasetFileName)))
+            target.Open();
+        else
+            target.Create();
         for (const QString& table : tables) {
             if (!target.TableExists(table))
                 continue;

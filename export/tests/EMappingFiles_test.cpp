@@ -49,7 +49,10 @@ protected:
         QDir().mkpath(TargetFolder);
         auto db = std::make_unique<TDbDatabase>();
         db->SetAliasPath(TargetFolder);
-        db->Open();
+        if (QFileInfo::exists(QDir(TargetFolder).filePath(DatasetFileName)))
+            db->Open();
+        else
+            db->Create();
         return db;
     }
 
