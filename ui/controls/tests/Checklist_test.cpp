@@ -82,6 +82,23 @@ TEST(CheckList, SelectedItemsAreTheCheckedOnes)
     EXPECT_EQ(1, single.List->SelectedCount()) << "SelectAll is for multi-select lists only";
 }
 
+TEST(CheckList, BoxClickOnlyTogglesOnlyOnTheBox)
+{
+    TListForm f({"Cattle", "Sheep"}, true);
+    f.List->BoxClickOnly = true;
+    int clicks = 0;
+    QObject::connect(f.List, &QListWidget::itemClicked, [&] { ++clicks; });
+    const QRect item = f.List->visualItemRect(f.List->item(1));
+    QTest::mouseClick(f.List->viewport(), Qt::LeftButton, {},
+                      QPoint(item.left() + 60, item.center().y()));
+    EXPECT_FALSE(f.List->Checked(1)) << "a press on the text only moves the focus";
+    EXPECT_EQ(1, f.List->currentRow());
+    EXPECT_EQ(1, clicks);
+    QTest::mouseClick(f.List->viewport(), Qt::LeftButton, {},
+                      QPoint(item.left() + 4, item.center().y()));
+    EXPECT_TRUE(f.List->Checked(1));
+}
+
 TEST(CheckList, BoxOnlyInMultiSelectListsAndTheTickOnCheckedItems)
 {
     TListForm f({"Cattle"}, false);

@@ -146,6 +146,27 @@ TEST(MessageBoxes, CustomCaptionsDetailsAndVerification)
     EXPECT_FALSE(checked);
 }
 
+TEST(MessageBoxes, LinksGoToTheHandlerOnlyWhenEnabled)
+{
+    QStringList clicked;
+    SetTaskDialogRunner([&](QDialog& dialog) {
+        auto* text = dialog.findChild<QLabel*>("lblText");
+        EXPECT_EQ(Qt::RichText, text->textFormat());
+        emit text->linkActivated("https://example.com/help");
+        dialog.done(mrClose);
+        return dialog.result();
+    });
+    TaskMsgDlgLinks("See <a href=\"https://example.com/help\">help</a>", mtInformation,
+                    MsgBtn(mbClose), [&](const QString& link) { clicked << link; }, true, "", "",
+                    {});
+    SetTaskDialogRunner({});
+    EXPECT_EQ(QStringList({"https://example.com/help"}), clicked);
+
+    TBoxAnswerer answerer;
+    TaskMsgDlgLinks("<b>not a link</b>", mtInformation, MsgBtn(mbClose), {}, false, "", "", {});
+    EXPECT_EQ("<b>not a link</b>", answerer.Last().Text) << "shown as plain text";
+}
+
 TEST(MessageBoxes, ModalResultsMapToButtonKinds)
 {
     const struct
