@@ -36,6 +36,8 @@ void TfrmStaticProgress::Execute(const QString& ACaption, const QString& AStatus
     if (!ACaption.trimmed().isEmpty())
         title += QStringLiteral(" - ") + ACaption;
     setWindowTitle(title);
+    if (const QWidget* owner = parentWidget())
+        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
     show();
     SetStatus(AStatus);
 }

@@ -107,6 +107,14 @@ TEST(StaticProgress, TitleStatusAndEmblem)
     form.NextImage();
     EXPECT_EQ(1, form.ImageIndex());
     EXPECT_FALSE(form.findChild<QLabel*>("imgStatus")->pixmap().isNull());
+
+    QWidget owner;
+    owner.setGeometry(100, 100, 800, 600);
+    owner.show();
+    TfrmStaticProgress owned(&owner);
+    owned.Execute("x", "y");
+    EXPECT_LE((owner.geometry().center() - owned.geometry().center()).manhattanLength(), 4)
+        << "centred on its owner";
 }
 
 TEST(MultiMessageDialog, MessagesUnderTheirCategoriesAndPrinting)
