@@ -2,6 +2,7 @@
 
 #include "app/OstRegisterAll.h"
 #include "core/base/MvWin32.h"
+#include "ui/forms/Qv.UI.Splash.h"
 
 QString TOstAppInit::GetHelpFile() const
 {
@@ -13,7 +14,7 @@ bool TOstAppInit::Init()
     if (!TAppInitBase::Init())
         return false;
     RegisterAll();
-    // "Loading..." belongs on the splash screen, which this program does not have yet.
+    SplashProgress(QStringLiteral("Loading..."));
     InitDataAccessTemplates();
     CreateAppSession(AppSession());
     return true;

@@ -1,6 +1,9 @@
 // The export program's entry point.
 
 #include "app/AOstAppInit.h"
+#include "ui/dialogs/Suite.HelpWindowManager.h"
+#include "ui/forms/Qv.UI.MessageService.h"
+#include "ui/forms/Qv.UI.Splash.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -9,6 +12,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Ostrel"));
+    TQvUIMessageService::RegisterAsMessageService();
+    THelpWindowManager help;
+    CreateSplash();
     TOstAppInit init;
     int exitCode = 0;
     try {
@@ -21,6 +27,7 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "Quorvel Ostrel could not start: " << e.what() << '\n';
         exitCode = 1;
     }
+    FreeSplash();
     init.Finalise();
     return exitCode;
 }

@@ -24,10 +24,12 @@
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/QvTest.h"
+#include "ui/forms/Qv.UI.Splash.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -159,3 +161,13 @@ TEST_F(OstAppInitTest, TheProgramReadsItsDataFilesEncipheredUnderItsVersionKey)
 }
 
 } // namespace
+
+TEST_F(OstAppInitTest, StartUpShowsLoadingOnTheSplash)
+{
+    CreateSplash();
+    ASSERT_NE(nullptr, Splash());
+    TOstAppInit init;
+    ASSERT_TRUE(init.Init());
+    EXPECT_EQ("Loading...", Splash()->SplashBox()->findChild<QLabel*>("lblProgress")->text());
+    FreeSplash();
+}

@@ -1,0 +1,87 @@
+#include "ui/forms/Mv.UI.FormBase.h"
+
+#include "ui/forms/Mv.UI.Fonts.h"
+#include "ui/forms/Mv.UI.HighDPI.h"
+
+#include <QScreen>
+#include <QWindow>
+
+TMvFormBase::TMvFormBase(QWidget* parent)
+    : QDialog(parent)
+{
+    FCreated = true;
+}
+
+int TMvFormBase::ShowModalAt(int ALeft, int ATop, int ALeftOffset)
+{
+    move(ALeft + ScaleValue(ALeftOffset), ATop);
+    return exec();
+}
+
+int TMvFormBase::ScaleValue(int aValue) const
+{
+    return TDisplayScale::Scale(aValue, ScaleFactor());
+}
+
+int TMvFormBase::NormaliseValue(int aValue) const
+{
+    return TDisplayScale::Normalise(aValue, ScaleFactor());
+}
+
+int TMvFormBase::NormalisedWidth() const
+{
+    return NormaliseValue(width());
+}
+
+float TMvFormBase::ScaleFactor() const
+{
+    return TFontScaling::ScaleFactorOf(this);
+}
+
+void TMvFormBase::FormBaseShow()
+{
+    InitialiseFont();
+    if (OnShow)
+        OnShow(this);
+}
+
+void TMvFormBase::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    RescaleFont();
+    if (OnAfterMonitorDpiChanged)
+        OnAfterMonitorDpiChanged(this, OldDPI, NewDPI);
+}
+
+void TMvFormBase::InitialiseFont()
+{
+    TFontScaling::SetNameAndSize(this);
+}
+
+void TMvFormBase::RescaleFont()
+{
+    TFontScaling::SetSize(this);
+}
+
+void TMvFormBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    WatchScreen();
+    FormBaseShow();
+}
+
+void TMvFormBase::WatchScreen()
+{
+    QWindow* window = windowHandle();
+    if (FWatchingScreen || !window)
+        return;
+    FWatchingScreen = true;
+    FDpi = qRound(ScaleFactor() * 96);
+    connect(window, &QWindow::screenChanged, this, [this] {
+        const int newDpi = qRound(ScaleFactor() * 96);
+        if (newDpi == FDpi)
+            return;
+        const int oldDpi = FDpi;
+        FDpi = newDpi;
+        FormBaseAfterMonitorDpiChanged(oldDpi, newDpi);
+    });
+}

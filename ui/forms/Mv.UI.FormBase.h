@@ -1,0 +1,44 @@
+#pragma once
+
+// The base of every form of the family: each time the form is shown it takes the application
+// font's name and a size scaled to its monitor, and after a move to a monitor of another DPI it
+// takes the size again.
+
+#include <QDialog>
+
+#include <functional>
+
+class TMvFormBase : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TMvFormBase(QWidget* parent = nullptr);
+
+    // Run after the base's own step; a form's designer or owner sets them.
+    std::function<void(TMvFormBase* sender)> OnShow;
+    std::function<void(TMvFormBase* sender, int oldDpi, int newDpi)> OnAfterMonitorDpiChanged;
+
+    // Shows the form modally with its top-left corner at the given point, the left moved on by
+    // the scaled offset; answers the modal result.
+    int ShowModalAt(int ALeft, int ATop, int ALeftOffset = 0);
+    // A design-size pixel value at the form's scale, and back.
+    int ScaleValue(int aValue) const;
+    int NormaliseValue(int aValue) const;
+    int NormalisedWidth() const;
+    virtual float ScaleFactor() const;
+    bool Created() const { return FCreated; }
+
+protected:
+    virtual void FormBaseShow();
+    virtual void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI);
+    virtual void InitialiseFont();
+    virtual void RescaleFont();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void WatchScreen();
+
+    bool FCreated = false;
+    bool FWatchingScreen = false;
+    int FDpi = 0;
+};

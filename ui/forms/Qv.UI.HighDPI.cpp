@@ -1,0 +1,167 @@
+#include "ui/forms/Qv.UI.HighDPI.h"
+
+#include "core/options/QvProductNames.h"
+#include "ui/forms/Qv.UI.ImageNames.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+
+namespace {
+
+struct TNamedImage
+{
+    const char* ThemeName;
+    QStyle::StandardPixmap Standard;
+};
+
+// The program's image names and the desktop images that stand for them.
+const QHash<QString, TNamedImage>& NamedImages()
+{
+    static const QHash<QString, TNamedImage> images{
+        {QStringLiteral("clipboard-copy_2"), {"edit-copy", QStyle::SP_FileIcon}},
+        {QStringLiteral("help"), {"help-contents", QStyle::SP_DialogHelpButton}},
+        {QStringLiteral("folder"), {"folder", QStyle::SP_DirIcon}},
+        {QStringLiteral("folder-open"), {"folder-open", QStyle::SP_DirOpenIcon}},
+        {QStringLiteral("refresh"), {"view-refresh", QStyle::SP_BrowserReload}},
+        {QStringLiteral("delete"), {"edit-delete", QStyle::SP_TrashIcon}},
+        {QStringLiteral("warning"), {"dialog-warning", QStyle::SP_MessageBoxWarning}},
+        {QStringLiteral("error"), {"dialog-error", QStyle::SP_MessageBoxCritical}},
+        {QStringLiteral("information"), {"dialog-information", QStyle::SP_MessageBoxInformation}},
+    };
+    return images;
+}
+
+// The product graphic of the splash screen: the family's name on its colour, at the scale the
+// name's suffix gives in percent.
+QPixmap SplashGraphic(int percent)
+{
+    const qreal factor = percent / 100.0;
+    QPixmap pixmap(qRound(450 * factor), qRound(210 * factor));
+    pixmap.fill(QColor(1, 50, 73));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::white);
+    QFont font = QApplication::font();
+    font.setPixelSize(qRound(40 * factor));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, GetSuiteName());
+    return pixmap;
+}
+
+} // namespace
+
+QIcon ProgramIcon()
+{
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull() && !icon.availableSizes().isEmpty())
+        return icon;
+    return QIcon::fromTheme(QStringLiteral("accessories-calculator"),
+                            QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+}
+
+const QPixmap& TDisplayScaling::ImageFor24px(float f, const QPixmap& i24, const QPixmap& i32,
+                                             const QPixmap& i48, const QPixmap& i64)
+{
+    return ChooseForScale(f, i24, i32, i48, i64);
+}
+
+void TDisplayScaling::LoadImageFor24px(float f, QLabel* targetImage, const QPixmap& i24,
+                                       const QPixmap& i32, const QPixmap& i48, const QPixmap& i64)
+{
+    targetImage->setPixmap(ImageFor24px(f, i24, i32, i48, i64));
+}
+
+QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
+{
+    static const QRegularExpression splash(
+        QStringLiteral("^PNG_QVE?SPLASH_(100|125|150|200|250)$"));
+    const QRegularExpressionMatch splashMatch = splash.match(resourceName);
+    if (splashMatch.hasMatch())
+        return SplashGraphic(splashMatch.captured(1).toInt());
+
+    static const QRegularExpression sized(QStringLiteral("^(.+)-(\\d+)$"));
+    QString base = resourceName;
+    int size = 16;
+    const QRegularExpressionMatch sizedMatch = sized.match(resourceName);
+    if (sizedMatch.hasMatch()) {
+        base = sizedMatch.captured(1);
+        size = sizedMatch.captured(2).toInt();
+    }
+    if (base == QLatin1String("MAINICON") || base == QLatin1String("quorvel"))
+        return ProgramIcon().pixmap(sizedMatch.hasMatch() ? size : 48);
+    if (base == QLatin1String("quorvel_Disabled"))
+        return ProgramIcon().pixmap(sizedMatch.hasMatch() ? size : 48, QIcon::Disabled);
+    const auto found = NamedImages().constFind(base);
+    if (found == NamedImages().constEnd())
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resourceName));
+    const QIcon icon = QIcon::fromTheme(QLatin1String(found->ThemeName),
+                                        QApplication::style()->standardIcon(found->Standard));
+    return icon.pixmap(size);
+}
+
+void TDisplayScaling::LoadImageFromPngResource(QLabel* targetImage, const QString& resourceName)
+{
+    targetImage->setPixmap(ResourceImage(resourceName));
+}
+
+void TDisplayScaling::LoadBitmapFromResource(QPixmap& targetBitmap, const QString& resourceName)
+{
+    targetBitmap = ResourceImage(resourceName);
+}
+
+void TDisplayScaling::AssignBmpImage(const QList<QIcon>& aImageList, int aImageIndex,
+                                     QAbstractButton* target)
+{
+    target->setIcon(QIcon());
+    target->setIcon(aImageList.value(aImageIndex));
+}
+
+void TDisplayScaling::AssignImageAsIcon(const QList<QIcon>& aImageList, int aImageIndex,
+                                        QLabel* aImage)
+{
+    const QIcon icon = aImageList.value(aImageIndex);
+    const QSize size = aImage->size().isEmpty() ? QSize(16, 16) : aImage->size();
+    aImage->setPixmap(icon.pixmap(size));
+}
+
+int TDisplayScaling::SetLabelHeight(int aNumberOfLines, float aScaleFactor)
+{
+    return aNumberOfLines * RoundHalfEven(17 * aScaleFactor) + 1;
+}
+
+void TLegacyDisplayScaling::LoadImageFromResource(QLabel* targetImage, const QString& resourceName)
+{
+    targetImage->setPixmap(ResourceImage(resourceName));
+}
+
+void TLegacyDisplayScaling::LoadImageSizeFromResource(QLabel* targetImage, int imageSize,
+                                                      const QString& imageBaseName,
+                                                      float aScaleFactor)
+{
+    LoadImageFromResource(targetImage, TResImageNames::ImageNameForDisplayScale(
+                                           imageSize, imageBaseName, aScaleFactor));
+}
+
+void TLegacyDisplayScaling::LoadBitmapSizeFromResource(QPixmap& targetBitmap, int imageSize,
+                                                       const QString& imageBaseName,
+                                                       float aScaleFactor)
+{
+    LoadBitmapFromResource(targetBitmap, TResImageNames::ImageNameForDisplayScale(
+                                             imageSize, imageBaseName, aScaleFactor));
+}
+
+void TLegacyDisplayScaling::LoadSpeedButtonGlyphSizeFromResource(QAbstractButton* targetButton,
+                                                                 int imageSize,
+                                                                 const QString& imageBaseName,
+                                                                 float aScaleFactor)
+{
+    const QPixmap glyph = ResourceImage(
+        TResImageNames::ImageNameForDisplayScale(imageSize, imageBaseName, aScaleFactor));
+    targetButton->setIcon(QIcon(glyph));
+    targetButton->setIconSize(glyph.size());
+}

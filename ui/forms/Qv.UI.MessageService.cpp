@@ -1,0 +1,79 @@
+#include "ui/forms/Qv.UI.MessageService.h"
+
+#include "core/base/MvString.h"
+#include "ui/forms/MvStayOnTopFormH.h"
+
+namespace {
+
+TMsgDlgType DialogType(TQvMsgType type)
+{
+    switch (type) {
+    case TQvMsgType::mtError:
+        return mtError;
+    case TQvMsgType::mtInformation:
+        return mtInformation;
+    case TQvMsgType::mtWarning:
+        break;
+    }
+    return mtWarning;
+}
+
+} // namespace
+
+void TQvUIMessageService::EndAllBusy()
+{
+    ::EndAllBusy();
+}
+
+void TQvUIMessageService::ProductTechnicalMsg(const QString& title, const QString& message,
+                                              const QString& details, const QString& caption,
+                                              TQvMsgType type)
+{
+    ::ProductTechnicalMsg(DialogType(type), title, message, details, caption);
+}
+
+void TQvUIMessageService::ProductWarningMsg(const QString& title, const QString& message,
+                                            const QString& details, const QString& detailsCaption)
+{
+    ::ProductWarningMsg(title, message, {}, false, details, detailsCaption);
+}
+
+void TQvUIMessageService::ProductWarningLinkMsg(const QString& title, const QString& message)
+{
+    ::ProductWarningLinkMsg(title, message);
+}
+
+void TQvUIMessageService::ProductInfoMsgEx(const QString& title, const QString& message)
+{
+    ::ProductInfoMsgEx(title, message);
+}
+
+void TQvUIMessageService::ShowMessage(const QString& text)
+{
+    TTaskMsgDlgParams p;
+    p.Text = text;
+    p.Buttons = MsgBtn(mbOK);
+    p.DefaultResult = mrOk;
+    DoTaskMsgDlg(p);
+}
+
+bool TQvUIMessageService::YesNoQuestion(const QString& title, const QString& message,
+                                        const QString& caption, TQvMsgType type, bool defaultYes)
+{
+    const int defaultResult = defaultYes ? mrYes : mrNo;
+    TTaskMsgDlgParams p;
+    p.Type = DialogType(type);
+    p.Title = title;
+    p.Text = message;
+    p.Caption = IsBlank(caption) ? ProductMsgCaption(false) : caption;
+    p.Buttons = mbYesNo;
+    p.DefaultResult = defaultResult;
+    const int answer = DoTaskMsgDlg(p);
+    // A box that was never shown answers nothing: the question keeps its default.
+    return (answer == mrNone ? defaultResult : answer) == mrYes;
+}
+
+void TQvUIMessageService::RegisterAsMessageService()
+{
+    TQvMessageService::Register(std::make_shared<TQvUIMessageService>());
+}

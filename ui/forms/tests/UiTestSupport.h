@@ -1,0 +1,84 @@
+#pragma once
+
+// Answers the task dialogs of one test: each dialog is read into a record of what it showed,
+// then the named button is clicked (or Enter pressed when no button is named).
+
+#include "ui/forms/MvMsgBox.h"
+
+#include "testing/QvTest.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <deque>
+
+struct TShownBox
+{
+    QString Caption;
+    QString Title;
+    QString Text;
+    QStringList Buttons;
+    QString DefaultButton;
+    bool HasIcon = false;
+    QString Details;
+    QString DetailsCaption;
+};
+
+class TBoxAnswerer
+{
+public:
+    // The names of the buttons to press, in order ("btnYes"); "" presses Enter, "Escape" presses
+    // Escape. Once the list is used up, Enter.
+    std::deque<QString> Answers;
+    std::vector<TShownBox> Shown;
+
+    TBoxAnswerer()
+    {
+        SetTaskDialogRunner([this](QDialog& dialog) { return Answer(dialog); });
+    }
+    ~TBoxAnswerer() { SetTaskDialogRunner({}); }
+
+    const TShownBox& Last() const { return Shown.back(); }
+
+private:
+    int Answer(QDialog& dialog)
+    {
+        TShownBox box;
+        box.Caption = dialog.windowTitle();
+        auto label = [&](const char* name) {
+            auto* l = dialog.findChild<QLabel*>(name);
+            return l && !l->isHidden() ? l->text() : QString();
+        };
+        box.Title = label("lblTitle");
+        box.Text = label("lblText");
+        box.HasIcon = dialog.findChild<QLabel*>("imgIcon") != nullptr;
+        for (auto* b : dialog.findChildren<QAbstractButton*>()) {
+            if (b->objectName() == "btnDetails") {
+                box.DetailsCaption = b->text();
+                continue;
+            }
+            if (b->objectName() == "chkVerification")
+                continue;
+            box.Buttons << b->text();
+            if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
+                box.DefaultButton = b->text();
+        }
+        if (auto* details = dialog.findChild<QWidget*>("memDetails"))
+            box.Details = details->property("plainText").toString();
+        Shown.push_back(box);
+        const QString answer = Answers.empty() ? QString() : Answers.front();
+        if (!Answers.empty())
+            Answers.pop_front();
+        if (answer == "Escape")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else if (answer.isEmpty())
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
+        else if (auto* button = dialog.findChild<QAbstractButton*>(answer))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            ADD_FAILURE() << "no button " << answer.toStdString();
+        return dialog.isVisible() ? -100 : dialog.result();
+    }
+};
