@@ -4,6 +4,7 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbFilter.h"
 #include "platform/db/DbLocks.h"
+#include "platform/db/DbServerWatch.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -134,11 +135,17 @@ void TDbTable::Close()
     if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
         Cancel();
     if (FDb && FDb->Active()) {
-        for (int i = 0; i < 2; ++i)
-            if (FTableLocks[i])
-                UnlockTable(i == 0 ? TDbLockType::ltReadLock : TDbLockType::ltWriteLock);
-        if (FOpenRegistered)
-            FDb->Locks().Unlock(FDef.TableName, FOpenKind, 0);
+        try {
+            for (int i = 0; i < 2; ++i)
+                if (FTableLocks[i])
+                    UnlockTable(i == 0 ? TDbLockType::ltReadLock : TDbLockType::ltWriteLock);
+            if (FOpenRegistered)
+                FDb->Locks().Unlock(FDef.TableName, FOpenKind, 0);
+        } catch (const EDbError& e) {
+            // The server let go of the locks of a session it lost.
+            if (e.Code() != DbErrorCode::NotConnected)
+                throw;
+        }
     }
     FOpenRegistered = false;
     FStatements.clear();
@@ -404,6 +411,7 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
         cached = FStatements.insert(FLastSql, prepared);
     }
     QSqlQuery& q = **cached;
+    const TDbServerWatch watch(*FDb);
     for (int i = 0; i < all.size(); ++i)
         q.bindValue(i, all[i]);
     if (!q.exec())
