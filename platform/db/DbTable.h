@@ -156,6 +156,8 @@ private:
     QList<TRow> Fetch(const TRow* from, TDirection direction, int limit);
     QList<TRow> FetchWhere(QString where, QVariantList values, TDirection direction, int limit);
     std::optional<TRow> FetchRow(qint64 rowId);
+    QList<TRow> ReadRows(QSqlQuery& q, const QString& sql) const;
+    int NextWindowSize() const;
     void SetWindow(QList<TRow> rows, int pos);
     void PositionOn(qint64 rowId);
     void ClearPosition();
