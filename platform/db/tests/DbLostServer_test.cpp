@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <condition_variable>
 #include <csignal>
+#include <libpq-fe.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -49,7 +51,7 @@ qint64 CountRows(TDbDatabase& db)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
-TEST(DbLostConnection, EndedServerProcessIsALostConnectionUntilReopened)
+TEST(DbLostConnection, KeepalivesAreSetAndAnEndedServerProcessIsALostConnectionUntilReopened)
 {
     QV_REQUIRE_PG(pg);
     TDbServerSettings server;
@@ -57,7 +59,23 @@ TEST(DbLostConnection, EndedServerProcessIsALostConnectionUntilReopened)
     server.Port = pg->Server().Port;
     server.User = pg->Server().User;
     server.Password = pg->Server().Password;
+    server.LostConnectionTimeOut = 12000;
     auto db = OpenRemote(server, pg->Name());
+
+    // The keepalives and the user time-out reach the connection, from the setting.
+    QMap<QByteArray, QByteArray> options;
+    PGconn* handle = *static_cast<PGconn* const*>(db->Connection().driver()->handle().data());
+    PQconninfoOption* info = PQconninfo(handle);
+    for (const PQconninfoOption* option = info; option && option->keyword; ++option)
+        options.insert(option->keyword, option->val);
+    PQconninfoFree(info);
+    EXPECT_EQ(options.value("keepalives"), "1");
+    EXPECT_EQ(options.value("keepalives_idle").toInt() +
+                  options.value("keepalives_interval").toInt() *
+                      options.value("keepalives_count").toInt(),
+              12);
+    EXPECT_EQ(options.value("tcp_user_timeout"), "12000");
+
     db->CreateTable(PeopleDef());
     TDbTable people(db.get());
     people.SetTableName("People");
