@@ -290,7 +290,7 @@ TEST(DbLostConnection, FrozenServerIsGivenUpWithinTheBoundAndNoRowIsLost)
         GTEST_SKIP() << cluster.Skip().toStdString();
     ASSERT_TRUE(cluster.Failure().isEmpty()) << cluster.Failure().toStdString();
     TDbServerSettings server = cluster.Server();
-    server.LostConnectionTimeOut = 3000;
+    server.LostConnectionTimeOut = 4000;
     auto session = std::make_shared<TDbSession>();
     session->SetServerMode(TDbServerMode::smRemote);
     session->SetServer(server);
@@ -307,7 +307,7 @@ TEST(DbLostConnection, FrozenServerIsGivenUpWithinTheBoundAndNoRowIsLost)
     people.Close();
 
     // A statement that runs past the bound on a live server is not cut.
-    EXPECT_NO_THROW(db.Execute("SELECT pg_sleep(4.5)"));
+    EXPECT_NO_THROW(db.Execute("SELECT pg_sleep(5.5)"));
 
     cluster.Freeze();
     QElapsedTimer elapsed;
@@ -315,7 +315,7 @@ TEST(DbLostConnection, FrozenServerIsGivenUpWithinTheBoundAndNoRowIsLost)
         TThawLater safety(cluster, std::chrono::seconds(30));
         elapsed.start();
         ExpectLost([&] { CountRows(db); });
-        EXPECT_LT(elapsed.elapsed(), server.LostConnectionTimeOut + 4000);
+        EXPECT_LT(elapsed.elapsed(), server.LostConnectionTimeOut + 3000);
         ExpectLost([&] { CountRows(db); });
     }
     cluster.Thaw();
