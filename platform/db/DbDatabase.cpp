@@ -2,6 +2,7 @@
 
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbLocks.h"
+#include "platform/db/DbServerWatch.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
@@ -323,8 +324,7 @@ void TDbDatabase::OpenDataset(bool create)
                                                     : FAliasPath);
             if (db.databaseName().isEmpty())
                 failure = QStringLiteral("Unknown alias: %1").arg(FAliasName);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
-                                     .arg(server.ApplicationName));
+            db.setConnectOptions(server.ConnectOptions(10));
         }
         if (failure.isEmpty() && !db.open())
             failure = db.lastError().text();
@@ -532,6 +532,7 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
     const QString statement = Dialect().EngineSql(sql);
     QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
     q.setForwardOnly(forwardOnly);
+    const TDbServerWatch watch(*this);
     // Statements without values run as they are: the server prepares no utility statements.
     if (values.isEmpty()) {
         if (!q.exec(statement))
@@ -586,7 +587,19 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
 {
     const QString code = error.nativeErrorCode();
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    const QString message = context.isEmpty() ? text : QStringLiteral("%1 [%2]").arg(text, context);
+    auto withContext = [&](const QString& what) {
+        return context.isEmpty() ? what : QStringLiteral("%1 [%2]").arg(what, context);
+    };
+    // The driver gives no code for a broken connection, and after the first failure no text
+    // either; the reason is the connection's state, or the server's word that it ended the
+    // session (connection failures, shutdown, termination, idle time-out).
+    const bool ended = code.startsWith(QStringLiteral("08")) || code == QStringLiteral("57P01") ||
+                       code == QStringLiteral("57P02") || code == QStringLiteral("57P05");
+    if (FActive && ServerMode() == TDbServerMode::smRemote &&
+        (ended || TDbServerWatch::ConnectionLost(Connection())))
+        throw EDbError(withContext(QStringLiteral("connection to the server lost")),
+                       DbErrorCode::NotConnected);
+    const QString message = withContext(text);
     if (code == QStringLiteral("42P01") || text.contains(QStringLiteral("no such table")))
         throw EDbMissingTable(message, code);
     if (code == QStringLiteral("55P03") || code == QStringLiteral("5") ||

@@ -1,6 +1,7 @@
 #include "platform/db/DbSession.h"
 
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbServerWatch.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -28,6 +29,20 @@ void CheckServerDatabaseName(const QString& name)
 }
 
 } // namespace
+
+QString TDbServerSettings::ConnectOptions(int connectTimeOutSeconds) const
+{
+    // Keepalives find a peer that is gone while the connection waits for an answer, the user
+    // time-out one that leaves what was sent unacknowledged; both well within the bound.
+    const int bound = qMax(1000, LostConnectionTimeOut);
+    return QStringLiteral("connect_timeout=%1;application_name=%2;keepalives=1;keepalives_idle=%3;"
+                          "keepalives_interval=%4;keepalives_count=3;tcp_user_timeout=%5")
+        .arg(connectTimeOutSeconds)
+        .arg(ApplicationName)
+        .arg(qMax(1, bound / 2000))
+        .arg(qMax(1, bound / 6000))
+        .arg(bound);
+}
 
 TDbSession::TDbSession()
     : FId(NewId())
@@ -60,9 +75,7 @@ QString TDbSession::ServerDatabaseConnection(const QString& database) const
     db.setUserName(FServer.User);
     db.setPassword(FServer.Password);
     db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2")
-                             .arg(qMax(1, FTimeOut / 1000))
-                             .arg(FServer.ApplicationName));
+    db.setConnectOptions(FServer.ConnectOptions(qMax(1, FTimeOut / 1000)));
     return name;
 }
 
@@ -84,6 +97,7 @@ template <typename F> auto WithServer(const TDbSession& session, const QString& 
                            .arg(db.lastError().text()),
                        DbErrorCode::NotConnected);
     auto close = qScopeGuard([&] { db.close(); });
+    const TDbServerWatch watch(db, session.Server());
     return work(db);
 }
 

@@ -18,6 +18,13 @@ struct TDbServerSettings
     QString User;
     QString Password;
     QString ApplicationName = QStringLiteral("Quorvel");
+    // Milliseconds a server may stop answering (a cut network, a frozen machine) before a
+    // connection to it counts as lost; a statement that runs long on a live server is not cut.
+    int LostConnectionTimeOut = 30000;
+
+    // The driver's connect options for a connection to this server: the wait for the login,
+    // the program's name, and the keepalives that give up a silent server.
+    QString ConnectOptions(int connectTimeOutSeconds) const;
 };
 
 class TDbSessionPool;

@@ -4,18 +4,38 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbFilter.h"
 #include "platform/db/DbLocks.h"
+#include "platform/db/DbServerWatch.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QUuid>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
-// Rows read per statement while walking; enough to keep the statements few, small enough that
-// a walk over any table holds little memory.
+// Rows read per statement. Moving to a place reads WindowSize rows; walking on from there
+// doubles the window up to MaxWindowSize, so that a long walk runs few statements. A window
+// ends early once its texts and blobs pass WindowBytes: a walk over any table holds little
+// memory.
 constexpr int WindowSize = 128;
+constexpr int MaxWindowSize = 1024;
+constexpr qsizetype WindowBytes = 4 * 1024 * 1024;
+
+qsizetype StoredBytes(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->size() * 2;
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->size();
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -146,11 +166,17 @@ void TDbTable::Close()
     if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
         Cancel();
     if (FDb && FDb->Active()) {
-        for (int i = 0; i < 2; ++i)
-            if (FTableLocks[i])
-                UnlockTable(i == 0 ? TDbLockType::ltReadLock : TDbLockType::ltWriteLock);
-        if (FOpenRegistered)
-            FDb->Locks().Unlock(FDef.TableName, FOpenKind, 0);
+        try {
+            for (int i = 0; i < 2; ++i)
+                if (FTableLocks[i])
+                    UnlockTable(i == 0 ? TDbLockType::ltReadLock : TDbLockType::ltWriteLock);
+            if (FOpenRegistered)
+                FDb->Locks().Unlock(FDef.TableName, FOpenKind, 0);
+        } catch (const EDbError& e) {
+            // The server let go of the locks of a session it lost.
+            if (e.Code() != DbErrorCode::NotConnected)
+                throw;
+        }
     }
     FOpenRegistered = false;
     FStatements.clear();
@@ -418,15 +444,94 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
         cached = FStatements.insert(FLastSql, prepared);
     }
     QSqlQuery& q = **cached;
+    const TDbServerWatch watch(*FDb);
     for (int i = 0; i < all.size(); ++i)
         q.bindValue(i, all[i]);
     if (!q.exec())
         FDb->RaiseError(q.lastError(), FLastSql);
     auto finish = qScopeGuard([&] { q.finish(); });
+    return ReadRows(q, FLastSql);
+}
+
+namespace {
+
+// A value of the current row in the form the driver gives it (null: a null text), read straight
+// from the engine: a walk spends most of its time here.
+QVariant StoredValue(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
+                                   sqlite3_value_bytes(value)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
+    }
+}
+
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.data());
+}
+
+} // namespace
+
+QList<TDbTable::TRow> TDbTable::ReadRows(QSqlQuery& q, const QString& sql) const
+{
     QList<TRow> rows;
-    while (q.next())
-        rows << RowFrom(q, false);
-    return rows;
+    const int fields = FDef.Fields.size();
+    sqlite3_stmt* statement = FDb->Dialect().Embedded() ? SqliteStatement(q) : nullptr;
+    qsizetype bytes = 0;
+    if (!statement) {
+        while (bytes < WindowBytes && q.next()) {
+            TRow row;
+            row.RowId = q.value(0).toLongLong();
+            row.Values.resize(fields);
+            for (int i = 0; i < fields; ++i) {
+                row.Values[i] = q.value(i + 1);
+                bytes += StoredBytes(row.Values[i]);
+            }
+            rows << row;
+        }
+        return rows;
+    }
+    // The driver turns every value into a variant through UTF-16 texts of the engine's own,
+    // which costs more than the rest of a walk. It gives the first row, which leaves the
+    // statement on that row; the rows from there are read from the statement itself, in the
+    // driver's forms.
+    if (!q.next())
+        return rows;
+    for (;;) {
+        TRow row;
+        row.RowId = sqlite3_column_int64(statement, 0);
+        row.Values.reserve(fields);
+        for (int i = 0; i < fields; ++i) {
+            row.Values.append(StoredValue(sqlite3_column_value(statement, i + 1)));
+            bytes += StoredBytes(row.Values.back());
+        }
+        rows.append(std::move(row));
+        if (bytes >= WindowBytes)
+            return rows;
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            return rows;
+        if (rc != SQLITE_ROW) {
+            sqlite3* db = sqlite3_db_handle(statement);
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            FDb->RaiseError(QSqlError(text, text, QSqlError::StatementError,
+                                      QString::number(sqlite3_extended_errcode(db))),
+                            sql);
+        }
+    }
 }
 
 TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q, bool withVersion) const
@@ -507,6 +612,11 @@ void TDbTable::PositionOn(qint64 rowId)
     FBof = FEof = false;
 }
 
+int TDbTable::NextWindowSize() const
+{
+    return qBound(WindowSize, int(FWindow.size()) * 2, MaxWindowSize);
+}
+
 void TDbTable::First()
 {
     RequireBrowse();
@@ -537,7 +647,7 @@ void TDbTable::Next()
         FBof = false;
         return;
     }
-    auto rows = Fetch(&FWindow[FPos], TDirection::Forward, WindowSize);
+    auto rows = Fetch(&FWindow[FPos], TDirection::Forward, NextWindowSize());
     if (rows.isEmpty()) {
         FEof = true;
         return;
@@ -558,7 +668,7 @@ void TDbTable::Prior()
         FEof = false;
         return;
     }
-    auto rows = Fetch(&FWindow[FPos], TDirection::Backward, WindowSize);
+    auto rows = Fetch(&FWindow[FPos], TDirection::Backward, NextWindowSize());
     if (rows.isEmpty()) {
         FBof = true;
         return;

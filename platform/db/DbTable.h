@@ -164,6 +164,8 @@ private:
     QString Unchanged(const TRow& row, QVariantList& values) const;
     // After a change guarded by Unchanged found no row: the row changed, or is gone.
     [[noreturn]] void RaiseChangedOrGone(qint64 rowId);
+    QList<TRow> ReadRows(QSqlQuery& q, const QString& sql) const;
+    int NextWindowSize() const;
     void SetWindow(QList<TRow> rows, int pos);
     void PositionOn(qint64 rowId);
     void ClearPosition();

@@ -140,6 +140,36 @@ TEST_P(DbCursor, WalksPastTheWindowInBothDirections)
     EXPECT_EQ(count, 300);
 }
 
+// Rows of a few megabytes each fill a window long before its row count: walking on reads the
+// next rows, forwards and backwards, and none is skipped or repeated.
+TEST_P(DbCursor, WalksPastWindowsCutShortByLargeRows)
+{
+    TDbTableDef def;
+    def.TableName = "Scans";
+    def.Fields = {Field("ID", TDbFieldType::ftAutoInc), Field("Image", TDbFieldType::ftBlob)};
+    FDb->CreateTable(def);
+    TDbTable t(FDb.get());
+    t.SetTableName("Scans");
+    t.Open();
+    for (int i = 0; i < 9; ++i) {
+        t.Insert();
+        t.FieldByName("Image").SetValue(QByteArray(1500 * 1024, char('a' + i)));
+        t.Post();
+    }
+    QList<int> forward;
+    QByteArray firstBytes;
+    for (t.First(); !t.Eof(); t.Next()) {
+        forward << t.FieldByName("ID").AsInteger();
+        firstBytes += t.FieldByName("Image").Value().toByteArray().left(1);
+    }
+    EXPECT_EQ(forward, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(firstBytes, "abcdefghi");
+    QList<int> backward;
+    for (t.Last(); !t.Bof(); t.Prior())
+        backward.prepend(t.FieldByName("ID").AsInteger());
+    EXPECT_EQ(backward, forward);
+}
+
 TEST_P(DbCursor, BookmarksSurviveInserts)
 {
     FTable->SetIndexName("ByName");
