@@ -53,7 +53,7 @@ public:
             FDb = std::make_unique<TDbDatabase>(FSession);
             FDb->SetAliasPath(FAlias);
         }
-        FDb->Open();
+        FDb->Create();
     }
     ~TNewDataset()
     {
