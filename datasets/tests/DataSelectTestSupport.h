@@ -101,6 +101,7 @@ protected:
             QDir().mkpath(fLocation);
     }
 
+public:
     bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
     TDbServerMode Mode() const { return GetParam(); }
     int Port() const { return Remote() ? QvTest::PgServer().Port : 0; }
