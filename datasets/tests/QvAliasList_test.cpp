@@ -3,6 +3,8 @@
 #include "datasets/tests/DatasetsTestSupport.h"
 
 #include "core/options/QvOptionsSvcFactory.h"
+#include "database/access/MvStoredRoutineBodies.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "datasets/Qv.DataIdent.h"
 
 #include <QUuid>
