@@ -77,6 +77,7 @@ protected:
         TQvOptionsRegModule().Load(fContainer);
         fContainer.Build();
         fLocation = QvTest::TempPath("data");
+        fArgs = {fLocation};
         QDir(fLocation).mkpath("Empty");
         AddDataset("Farm");
     }
@@ -103,10 +104,12 @@ protected:
     {
         TQvDataSelection::TCollaborators c;
         const auto options = fContainer.Resolve<IQvOptions>();
-        const auto commandLine = std::make_shared<TQvCommandLineOptions>(Args({fLocation}));
+        const auto commandLine = std::make_shared<TQvCommandLineOptions>(Args(fArgs));
         c.LocationFactory = [this, options, commandLine](TDbServerMode aMode) {
             if (aMode == TDbServerMode::smRemote)
                 return IQvLocationListProviderPtr(std::make_shared<TFixedLocations>(fServers));
+            if (fFolders)
+                return IQvLocationListProviderPtr(std::make_shared<TFixedLocations>(*fFolders));
             return IQvLocationListProviderPtr(
                 std::make_shared<TQvEmbeddedLocationListProvider>(commandLine, options));
         };
@@ -157,6 +160,8 @@ protected:
     TContainer fContainer;
     QString fLocation;
     QStringList fServers = {"srv:16000"};
+    std::optional<QStringList> fFolders;
+    QStringList fArgs;
     std::shared_ptr<TGuestAnswer> fGuests = std::make_shared<TGuestAnswer>();
     std::shared_ptr<TRefresh> fRefresh = std::make_shared<TRefresh>();
     std::atomic<int> fAliasLoads = 0;
@@ -288,6 +293,36 @@ TEST_F(DataSelectionTest, ServerLocationGivesServerAndPort)
         EXPECT_EQ(selection.GetSelectedLocation(), QString::fromLatin1(c.Server));
         EXPECT_EQ(selection.GetSelectedPort(), c.Port);
         EXPECT_EQ(selection.GetLocationCount(), 1);
+    }
+}
+
+TEST_F(DataSelectionTest, LocationChosenAfterLoading)
+{
+    const QString a = QvTest::TempPath("data/Farm"), b = QvTest::TempPath("data/Empty");
+    fFolders = QStringList{a, b};
+    const auto options = fContainer.Resolve<IQvOptions>();
+    const struct
+    {
+        QString LastUsed;
+        QString CommandLine;
+        QString Chosen;
+    } cases[] = {
+        {b, "", b},
+        {b, a, a},
+        {QvTest::TempPath("data/Gone"), "", ""},
+        {"", QvTest::TempPath("data/Gone"), ""},
+    };
+    for (const auto& c : cases) {
+        options->SaveSingleString("DataSelect", TOptionType::otUserCommon, "LastUsedLocation",
+                                  c.LastUsed);
+        fArgs = c.CommandLine.isEmpty() ? QStringList() : QStringList{c.CommandLine};
+        fSelection = std::make_unique<TQvDataSelection>(Collaborators());
+        int loaded = 0;
+        fSelection->SetLocationsLoadedCallback([&] { ++loaded; });
+        ASSERT_TRUE(WaitFor([&] { return loaded == 1; }));
+        EXPECT_EQ(fSelection->GetLocation(), c.Chosen)
+            << c.LastUsed.toStdString() << " / " << c.CommandLine.toStdString();
+        EXPECT_EQ(fSelection->GetLocationCount(), 2);
     }
 }
 
