@@ -76,6 +76,15 @@ void CompanyCurrencyFormatUpdate(TMvRoutineCall& aCall)
     transaction.Commit();
 }
 
+// The dataset's grants of guest access to a company: one row per entry with the code, letter
+// case aside, as the table's key compares codes.
+void CoPermittedExists(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral("SELECT \"ID\", \"Code\" FROM \"CoPermitted\" "
+                                   "WHERE lower(\"Code\") = lower(:code) ORDER BY \"ID\""),
+                    {{QStringLiteral("code"), aCall.Param(QStringLiteral("code_str")).toString()}});
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -83,4 +92,5 @@ void RegisterStoredRoutineBodies()
     TMvStoredRoutineRegistry& registry = TMvStoredRoutineRegistry::Instance();
     registry.Register(QStringLiteral("Company_CurrencyFormat_Get"), CompanyCurrencyFormatGet);
     registry.Register(QStringLiteral("Company_CurrencyFormat_Update"), CompanyCurrencyFormatUpdate);
+    registry.Register(QStringLiteral("CoPermitted_Exists"), CoPermittedExists);
 }

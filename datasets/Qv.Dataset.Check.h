@@ -1,0 +1,44 @@
+#pragma once
+
+// Whether a folder holds a dataset: its dataset file with the "Dataset" table, or a legacy
+// identity file ("Id.qvn", "Id.qvf").
+
+#include "core/base/Qv.Version.Interfaces.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+// What a legacy identity file in a folder says of its dataset.
+struct TQvLegacyIdentity
+{
+    std::shared_ptr<IQvVersion> Version;
+    QString CompanyName;
+    QDate ArchiveDate;
+    bool Archived = false;
+};
+// False when the folder (location and alias combined) holds no legacy identity file.
+bool ReadLegacyIdentity(const QString& aLocation, const QString& aAlias,
+                        TQvLegacyIdentity& aIdentity);
+
+class IQvDatasetCheck
+{
+public:
+    virtual ~IQvDatasetCheck() = default;
+    // The folder is the location combined with the alias, or the location alone.
+    virtual bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) = 0;
+    // On success the folder's parent and its own name; both empty otherwise.
+    virtual bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) = 0;
+};
+using IQvDatasetCheckPtr = std::shared_ptr<IQvDatasetCheck>;
+
+class TQvDatasetCheckEmbedded : public IQvDatasetCheck
+{
+public:
+    // An alias that is not one plain folder name is no dataset: nothing outside the location is
+    // looked at.
+    bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) override;
+    bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) override;
+
+    static bool FolderHoldsDataset(const QString& aFolder);
+};

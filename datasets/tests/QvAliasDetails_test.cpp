@@ -1,0 +1,200 @@
+#include "datasets/Qv.Database.AliasDetails.h"
+#include "datasets/tests/DataSelectTestSupport.h"
+#include "datasets/tests/DatasetsTestSupport.h"
+
+#include "datasets/Qv.DataIdent.h"
+
+#include <QFile>
+
+namespace {
+
+std::shared_ptr<IQvVersion> Version(const char* aText)
+{
+    return ParseDataVersion(QString::fromLatin1(aText));
+}
+
+class AliasDetailsTest : public DatasetLocationTest
+{
+protected:
+    IQvAliasDetailsPtr NewDetails()
+    {
+        return std::make_shared<TQvAliasDetails>(
+            std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
+            std::make_shared<TQvAliasNameValidator>());
+    }
+
+    std::unique_ptr<IQvAliasDetailsProvider> Provider()
+    {
+        auto conn = std::make_shared<TTestDatabaseConnection>();
+        if (Remote())
+            return std::make_unique<TQvAliasDetailsProviderRemote>(conn, NewDetails(),
+                                                                   Version("11.8.2.0"));
+        return std::make_unique<TQvAliasDetailsProviderEmbedded>(conn, NewDetails(),
+                                                                 Version("11.8.2.0"));
+    }
+
+    IQvAliasDetailsPtr Load(const QString& aAlias)
+    {
+        auto provider = Provider();
+        provider->Load(Location(), aAlias, Port());
+        return provider->GetAliasDetails();
+    }
+};
+QV_DATASET_ENGINES(AliasDetailsTest);
+
+TEST_P(AliasDetailsTest, EmptyPlaceIsValidWithoutVersion)
+{
+    const auto details = Load(AddEmpty("Fresh"));
+    EXPECT_TRUE(details->GetEmpty());
+    EXPECT_TRUE(details->GetValid());
+    EXPECT_TRUE(details->GetPermission());
+    EXPECT_FALSE(details->GetLocked());
+    EXPECT_EQ(details->GetVersion(), nullptr);
+    EXPECT_FALSE(details->GetCanUpgrade());
+    if (!Remote()) {
+        EXPECT_FALSE(QFileInfo::exists(QDir(Location()).filePath("Fresh/" + DatasetFileName)))
+            << "looking at a folder must not create a dataset in it";
+    }
+}
+
+TEST_P(AliasDetailsTest, DatasetRowGivesVersionNameAndArchiveDate)
+{
+    const struct
+    {
+        const char* Version;
+        QDate Archive;
+        bool Archived;
+        bool Earlier;
+        bool CanUpgrade;
+    } cases[] = {
+        {"11.8.0.0", QDate(), false, false, true},
+        {"4.50.1.0", QDate(2020, 6, 30), true, true, true},
+        {"4.49.0.0", QDate(1899, 12, 30), false, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString alias = AddDataset(QStringLiteral("Farm%1").arg(++n), c.Version,
+                                         "Glenrock Pastoral", c.Archive);
+        auto provider = Provider();
+        provider->Load(Location(), alias, Port());
+        const auto details = provider->GetAliasDetails();
+        SCOPED_TRACE(c.Version);
+        EXPECT_FALSE(details->GetEmpty());
+        EXPECT_TRUE(details->GetValid());
+        EXPECT_EQ(details->GetCompanyName(), "Glenrock Pastoral");
+        ASSERT_NE(details->GetVersion(), nullptr);
+        EXPECT_TRUE(details->GetVersion()->Equals(QString::fromLatin1(c.Version)));
+        EXPECT_EQ(details->GetArchived(), c.Archived);
+        EXPECT_EQ(provider->GetDataVersionEarlierThanCurrent(), c.Earlier);
+        EXPECT_EQ(provider->GetDataVersionCurrent(), !c.Earlier);
+        EXPECT_EQ(details->GetCanUpgrade(), c.CanUpgrade);
+    }
+}
+
+TEST_P(AliasDetailsTest, DatasetHeldAloneIsLockedValidOnlyOnTheServer)
+{
+    const QString alias = AddDataset("Held", "11.8.0.0", "Glenrock Pastoral");
+    const auto other = HoldExclusively(alias);
+    const auto details = Load(alias);
+    EXPECT_TRUE(details->GetLocked());
+    EXPECT_FALSE(details->GetEmpty());
+    EXPECT_EQ(details->GetValid(), Remote());
+    EXPECT_FALSE(details->GetCanUpgrade());
+}
+
+TEST_P(AliasDetailsTest, MissingAliasIsMarkedNotRaised)
+{
+    const auto details =
+        Load(Remote() ? QStringLiteral("qvt_gone_for_good") : QStringLiteral("Gone"));
+    EXPECT_FALSE(details->GetValid());
+    // A folder that is not there cannot be written to; a server database that is not there
+    // is a guest dataset deleted.
+    EXPECT_EQ(details->GetGuestDBDeleted(), Remote());
+    EXPECT_EQ(details->GetPermission(), Remote());
+}
+
+TEST_P(AliasDetailsTest, TablesWithoutDatasetTableAreNoDataset)
+{
+    const QString alias = AddEmpty("Other");
+    TDbTableDef notes;
+    notes.TableName = "Notes";
+    notes.Fields.append(TDbFieldDef());
+    notes.Fields[0].Name = "ID";
+    Open(alias)->CreateTable(notes);
+    const auto details = Load(alias);
+    EXPECT_FALSE(details->GetEmpty());
+    EXPECT_FALSE(details->GetValid());
+}
+
+class EmbeddedAliasDetailsTest : public DatasetLocationTest
+{};
+INSTANTIATE_TEST_SUITE_P(Embedded, EmbeddedAliasDetailsTest,
+                         ::testing::Values(TDbServerMode::smEmbedded), EngineName);
+
+TEST_P(EmbeddedAliasDetailsTest, LegacyIdentityFileAlone)
+{
+    QDir(Location()).mkpath("Old");
+    QvTest::WriteFile(QDir(Location()).filePath("Old/Id.qvf"),
+                      TLegacyRecord().Set(0, "4.52").Set(10, "Riverbend Farms").Bytes());
+    TQvAliasDetailsProviderEmbedded provider(
+        std::make_shared<TTestDatabaseConnection>(),
+        std::make_shared<TQvAliasDetails>(
+            std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
+            std::make_shared<TQvAliasNameValidator>()),
+        Version("11.8.2.0"));
+    provider.Load(Location(), "Old", 0);
+    const auto details = provider.GetAliasDetails();
+    EXPECT_FALSE(details->GetEmpty());
+    EXPECT_TRUE(details->GetValid());
+    ASSERT_NE(details->GetVersion(), nullptr);
+    EXPECT_EQ(details->GetVersion()->GetMinor(), 52);
+    EXPECT_EQ(details->GetCompanyName(), "Riverbend Farms");
+}
+
+TEST_P(EmbeddedAliasDetailsTest, PermissionProbeLeavesTheUsersFilesAlone)
+{
+    QDir(Location()).mkpath("Farm");
+    const QString users = QDir(Location()).filePath("Farm/123");
+    QvTest::WriteFile(users, "the user's own file");
+    EXPECT_TRUE(TQvAliasDetailsProviderEmbedded::CanWriteTo(QDir(Location()).filePath("Farm")));
+    EXPECT_EQ(QvTest::ReadFile(users), "the user's own file");
+    EXPECT_EQ(QDir(QDir(Location()).filePath("Farm")).entryList(QDir::Files), QStringList{"123"});
+}
+
+TEST_P(EmbeddedAliasDetailsTest, AliasLeavingTheLocationIsRefused)
+{
+    QDir(Location()).mkpath("Farm");
+    for (const char* alias : {"../data", "Farm/..", "a/b", "..", "\\x"}) {
+        auto conn = std::make_shared<TTestDatabaseConnection>();
+        TQvAliasDetailsProviderEmbedded provider(
+            conn,
+            std::make_shared<TQvAliasDetails>(
+                std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
+                std::make_shared<TQvAliasNameValidator>()),
+            Version("11.8.2.0"));
+        EXPECT_THROW(provider.Load(Location(), QString::fromLatin1(alias), 0), EQvException)
+            << alias;
+        EXPECT_EQ(conn->Database(), nullptr) << "no path was built for " << alias;
+    }
+}
+
+TEST(AliasDetails, DerivedAnswers)
+{
+    TQvAliasDetails details(std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
+                            std::make_shared<TQvAliasNameValidator>());
+    details.SetAlias("  Farm  ");
+    EXPECT_EQ(details.GetAlias(), "Farm");
+    EXPECT_FALSE(details.GetValid());
+    details.SetValid(true);
+    EXPECT_FALSE(details.GetValid()) << "valid data the user cannot write to";
+    details.SetPermission(true);
+    EXPECT_TRUE(details.GetValid());
+    details.SetArchivedDate(QDate(1899, 12, 30));
+    EXPECT_FALSE(details.GetArchived());
+    details.SetArchivedDate(QDate(1899, 12, 31));
+    EXPECT_TRUE(details.GetArchived());
+    details.SetEncrypted(true);
+    EXPECT_FALSE(details.GetCanUpgrade()) << "no version";
+}
+
+} // namespace
