@@ -96,7 +96,7 @@ int TQvDataSelection::GetSelectedPort() const
         return 0;
     QString server;
     int port = 0;
-    return ParseRemoteLocation(fLocation, server, port) ? port : 0;
+    return TQvDatasetConnectionParams::ParseRemoteLocation(fLocation, server, port) ? port : 0;
 }
 
 QString TQvDataSelection::GetSelectedLocation() const
@@ -105,7 +105,7 @@ QString TQvDataSelection::GetSelectedLocation() const
         return fLocation;
     QString server;
     int port = 0;
-    ParseRemoteLocation(fLocation, server, port);
+    TQvDatasetConnectionParams::ParseRemoteLocation(fLocation, server, port);
     return server;
 }
 

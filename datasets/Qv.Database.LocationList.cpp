@@ -191,7 +191,7 @@ QList<int32_t> TQvLiveServerListProvider::HostedPorts() const
     for (const QString& server : fLive->GetServers()) {
         QString name;
         int port = fDefaultPort;
-        ParseRemoteLocation(server, name, port);
+        TQvDatasetConnectionParams::ParseRemoteLocation(server, name, port);
         ports << port;
     }
     return ports;

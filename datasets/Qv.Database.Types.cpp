@@ -6,20 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool ParseRemoteLocation(const QString& remoteLocation, QString& location, int& port)
-{
-    const qsizetype colon = remoteLocation.lastIndexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return false;
-    location = remoteLocation.left(colon);
-    bool ok = false;
-    const int number = remoteLocation.mid(colon + 1).toInt(&ok);
-    if (!ok)
-        return false;
-    port = number;
-    return true;
-}
-
 int EngineErrorCode(const std::exception& aError)
 {
     if (const auto* database = dynamic_cast<const EnxDatabaseError*>(&aError))

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString LockTableName = QStringLiteral("###lock");
-
 TDbLockKind KindOf(bool locked)
 {
     return locked ? TDbLockKind::lkOpenExclusive : TDbLockKind::lkOpenShared;
@@ -20,7 +18,7 @@ TQvDatasetLock::TQvDatasetLock(TDbDatabase& aDatabase, bool aLocked)
     : fDatabase(aDatabase)
     , fLocked(aLocked)
 {
-    if (!fDatabase.Locks().TryLock(LockTableName, KindOf(fLocked)))
+    if (!fDatabase.Locks().TryLock(DatasetLockName, KindOf(fLocked)))
         throw EnxDatabaseError(QStringLiteral("The dataset is in use by another program."),
                                QvDbError::DatasetLocked);
 }
@@ -29,7 +27,7 @@ TQvDatasetLock::~TQvDatasetLock()
 {
     try {
         if (fDatabase.Active())
-            fDatabase.Locks().Unlock(LockTableName, KindOf(fLocked));
+            fDatabase.Locks().Unlock(DatasetLockName, KindOf(fLocked));
     } catch (const std::exception&) {
         // A connection that is already gone has dropped its locks with it.
     }

@@ -4,9 +4,14 @@
 // asked, that other programs on the same dataset see. Held from creation to destruction; it
 // must go before its database closes.
 
+#include <QString>
 #include <memory>
 
 class TDbDatabase;
+
+// The table whose open is the dataset's lock: exclusive while one program holds the dataset
+// alone, shared by every program working on it.
+inline const QString DatasetLockName = QStringLiteral("###lock");
 
 class IQvDatasetLock
 {

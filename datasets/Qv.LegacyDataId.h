@@ -5,7 +5,7 @@
 // page, each followed by a separator byte. The program only reads them.
 
 #include "core/base/Qv.Version.Interfaces.h"
-#include "core/base/RtlExcept.h"
+#include "core/log/Qv.RuntimeErrors.h"
 
 #include <QDate>
 #include <QString>
@@ -15,13 +15,6 @@ class TDataIdentification;
 
 inline const QString LegacyIdFileName = QStringLiteral("Id.qvn");
 inline const QString LegacyIdFileNameAlt = QStringLiteral("Id.qvf");
-
-// A file that cannot be opened for reading.
-class EFOpenError : public ERtlException
-{
-public:
-    using ERtlException::ERtlException;
-};
 
 // The archive date as the files write it: day, month and two-digit year ("31/12/99"), read
 // alike whatever the user's date settings. A text that is no such date gives a null date and a

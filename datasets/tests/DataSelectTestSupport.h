@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -127,7 +128,11 @@ public:
             db->SetAliasName(aAlias);
         else
             db->SetAliasPath(QDir(fLocation).filePath(aAlias));
-        db->Open();
+        // The first connection to a folder makes its dataset file.
+        if (Remote() || QFileInfo::exists(QDir(fLocation).filePath(aAlias + "/" + DatasetFileName)))
+            db->Open();
+        else
+            db->Create();
         return db;
     }
 

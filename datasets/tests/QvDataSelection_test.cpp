@@ -92,7 +92,7 @@ protected:
         TMvDataBase db(std::make_shared<TDbSession>());
         QDir(fLocation).mkpath(aName);
         db.SetAliasPath(QDir(fLocation).filePath(aName));
-        db.Open();
+        db.Create();
         CreateOrUpgradeNamedTable(db, "Company", QString(), nullptr);
         CreateOrUpgradeNamedTable(db, "Dataset", QString(), nullptr);
         db.Execute("INSERT INTO \"Company\" (\"Name1\") VALUES ('Glenrock Pastoral')");

@@ -14,14 +14,14 @@ TEST(DatasetCheck, WhatMakesAFolderADataset)
     {
         TMvDataBase db(std::make_shared<TDbSession>());
         db.SetAliasPath(data.filePath("Farm"));
-        db.Open();
+        db.Create();
         CreateOrUpgradeNamedTable(db, "Dataset", QString(), nullptr);
     }
     data.mkpath("Other tables");
     {
         TMvDataBase db(std::make_shared<TDbSession>());
         db.SetAliasPath(data.filePath("Other tables"));
-        db.Open();
+        db.Create();
         CreateOrUpgradeNamedTable(db, "Company", QString(), nullptr);
     }
     data.mkpath("Qvn");
@@ -67,13 +67,13 @@ public:
     {
         QString server;
         int port = 0;
-        return ParseRemoteLocation(Location, server, port) ? port : 0;
+        return TQvDatasetConnectionParams::ParseRemoteLocation(Location, server, port) ? port : 0;
     }
     QString GetSelectedLocation() const override
     {
         QString server;
         int port = 0;
-        ParseRemoteLocation(Location, server, port);
+        TQvDatasetConnectionParams::ParseRemoteLocation(Location, server, port);
         return server;
     }
     bool GetNewData() const override { return false; }
