@@ -76,6 +76,15 @@ void CompanyCurrencyFormatUpdate(TMvRoutineCall& aCall)
     transaction.Commit();
 }
 
+// Every measurement unit, in the order of their ids.
+void MeasUnitGetAll(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral(
+        "SELECT \"Measurement Units ID\", \"Measurement Type ID\", \"Description\", \"Abbrev\", "
+        "\"Abbrev Plural\", \"Factor\", \"Metric Or Imperial\", \"Common\", \"PreDefined\" "
+        "FROM \"MeasUnit\" ORDER BY \"Measurement Units ID\""));
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -83,4 +92,5 @@ void RegisterStoredRoutineBodies()
     TMvStoredRoutineRegistry& registry = TMvStoredRoutineRegistry::Instance();
     registry.Register(QStringLiteral("Company_CurrencyFormat_Get"), CompanyCurrencyFormatGet);
     registry.Register(QStringLiteral("Company_CurrencyFormat_Update"), CompanyCurrencyFormatUpdate);
+    registry.Register(QStringLiteral("A_MeasUnit_GetAll"), MeasUnitGetAll);
 }
