@@ -350,7 +350,7 @@ QString TTrans_D::NextEFTBatch(int16_t AAccountID)
     table.FindNearest({AAccountID, 9999});
     if (table.Eof() && table.Bof())
         return {};
-    if (table.Eof() || Int(table, fAccount) != AAccountID)
+    if (Int(table, fAccount) != AAccountID)
         table.Prior();
     // From the account's highest sub-account and latest period back to its first row.
     while (Int(table, fAccount) == AAccountID) {
