@@ -19,16 +19,12 @@ void TInterpretTransEntryTypes::Clear()
 
 TTransEntryType_WithNull TInterpretTransEntryTypes::InvoiceEntryTypeFor(TAccountType AAcctType)
 {
-    return AAcctType == atOpenItemCreditSale       ? 11
-           : AAcctType == atOpenItemCreditPurchase ? 1
-                                                   : 0;
+    return AAcctType == atOpenItemCreditSale ? 11 : AAcctType == atOpenItemCreditPurchase ? 1 : 0;
 }
 
 TTransEntryType_WithNull TInterpretTransEntryTypes::CreditNoteEntryTypeFor(TAccountType AAcctType)
 {
-    return AAcctType == atOpenItemCreditSale       ? 2
-           : AAcctType == atOpenItemCreditPurchase ? 12
-                                                   : 0;
+    return AAcctType == atOpenItemCreditSale ? 2 : AAcctType == atOpenItemCreditPurchase ? 12 : 0;
 }
 
 QString TInterpretTransEntryTypes::EntryTypeDescription() const

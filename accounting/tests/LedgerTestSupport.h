@@ -7,27 +7,32 @@
 #include "core/base/MvDateTime.h"
 #include "database/access/MvDB.h"
 #include "database/access/tests/DbAccessTestSupport.h"
+#include "database/schema/MvSchemaBuilder.h"
 
 namespace LedgerTest {
 
-// Points the schema build and the data-access objects at the project's own template dataset,
-// built once per test program from the seed scripts.
+// The template dataset that the build places where the program looks for it.
 QString TemplateFolder();
-void UseSchemaTemplates(bool aUse);
 
+// Points the schema build and the data-access objects at the template dataset, or at none.
 inline void UseTemplateDataset()
 {
-    UseSchemaTemplates(true);
+    SetSchemaTemplateDir(TemplateFolder());
     SetDataAccessTemplateDir(TemplateFolder());
 }
 
 inline void ForgetTemplateDataset()
 {
-    UseSchemaTemplates(false);
+    SetSchemaTemplateDir(QString());
     SetDataAccessTemplateDir(QString());
 }
+
 // Makes the tables by the program's schema build.
-void CreateTables(TDbDatabase& aDb, const QStringList& aTables);
+inline void CreateTables(TDbDatabase& aDb, const QStringList& aTables)
+{
+    for (const QString& table : aTables)
+        CreateOrUpgradeNamedTable(aDb, table, QString(), nullptr);
+}
 
 inline TDateTime Period(int aYear, int aMonth)
 {

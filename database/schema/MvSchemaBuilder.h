@@ -4,6 +4,7 @@
 // line with the data dictionary: missing tables are created, pre-populated tables copied from the
 // template dataset, immutable ones replaced by it, and existing tables restructured in place.
 
+#include "database/access/MvDB.h"
 #include "database/schema/MvSchemaTypes.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbDatabase.h"
@@ -13,8 +14,8 @@
 
 class IProvideSql;
 
-// The template dataset's file in the template folder.
-inline const QString TemplateDatasetFileName = QStringLiteral("Template.sqlite");
+// The template dataset's file in the template folder is the data-access layer's
+// TemplateDatasetFileName.
 
 // A pre-populated table that has to be copied has no template.
 QV_DECLARE_EXCEPTION(EMissingTemplate, EMvException);
