@@ -1,5 +1,6 @@
 #include "app/OstRegisterAll.h"
 
+#include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/Qv.MeasUnitData.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -120,9 +121,13 @@ std::unique_ptr<TDbDatabase> NewDatasetDatabase()
     return db;
 }
 
-// The schema build fills a new MeasUnit table with the program's own units.
-void RegisterMeasUnitData(TContainer& container)
+// The ledger's services that work on the open dataset.
+void RegisterLedgerServices(TContainer& container)
 {
+    container.RegisterType<IFinancialTransactUtils, TFinancialTransactUtils>()
+        .AsTransient()
+        .DelegateTo([] { return std::make_shared<TFinancialTransactUtils>(NewDatasetDatabase); });
+    // The schema build fills a new MeasUnit table with the program's own units.
     container.RegisterType<IMeasUnitDataLoader, TMeasUnitDataLoader>().AsTransient().DelegateTo(
         [](TContainer& c) {
             const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
@@ -177,7 +182,7 @@ void RegisterAll()
     TContainer& container = GlobalContainer();
     RegisterProgramTypes(container, keys);
     RegisterProgramDataCipher(container, keys);
-    RegisterMeasUnitData(container);
+    RegisterLedgerServices(container);
     container.RegisterInstance(GetProgramVersionInfo())
         .Implements<IQvVersionInfo>()
         .Implements<IQvVersion>();
