@@ -1,7 +1,11 @@
 #include "accounting/PAcctsP.h"
 
 #include "core/base/MvDate.h"
+#include "core/base/MvLegacyAssert.h"
 #include "core/base/MvNumber.h"
+#include "core/log/Qv.MessageService.h"
+#include "core/options/ALocaleFactoryP.h"
+#include "datasets/Qv.Globals.h"
 
 TAccountStart::TAccountStart(TPeriodBase_D& aPeriods, TTrans_D& aTrans)
     : FDbPeriod(aPeriods)
@@ -87,6 +91,72 @@ void TAccountFinancial::AccumulateTransaction(TDbTable& ATransTable)
                          SignAmountForTypeCode(
                              type, ATransTable.FieldByName(QStringLiteral("Amount")).AsFloat()),
                      4);
+}
+
+namespace {
+
+void ShowInformation(const QString& aTitle, const QString& aText)
+{
+    TQvMessageService::Show(
+        [aTitle, aText](IQvMessageService& aService) { aService.ProductInfoMsgEx(aTitle, aText); });
+}
+
+// The currency string, then the amount with thousands separators and two decimals; a minus
+// before both below zero.
+QString ClosingBalanceText(double aBalance)
+{
+    const TFormatSettings settings = TQvLocaleFactory::GetQvLocale()->FormatSettings();
+    QString number = QLocale::c().toString(std::abs(aBalance), 'f', 2);
+    number.replace(QLatin1Char(','), QChar(0x1))
+        .replace(QLatin1Char('.'), settings.DecimalSeparator)
+        .replace(QChar(0x1), settings.ThousandSeparator);
+    return (aBalance < 0 ? QStringLiteral("-") : QString()) + settings.CurrencyString + number;
+}
+
+QString MonthYear(TDateTime aDate)
+{
+    QString text;
+    MonthYearText(false, aDate, text);
+    return text;
+}
+
+} // namespace
+
+bool TAccountFinancial::CloseAccount(bool AClose)
+{
+    if (fArchiving || !AClose)
+        return StoreClose(AClose);
+    if (!LegacyAssert(PeriodIsCurrent(),
+                      QStringLiteral("Can only close an a/c from the most recent month")) ||
+        !LegacyAssert(FCurrentInterval == 1 || FMonthInPeriod == LastMonthInCurrentPeriod(),
+                      QStringLiteral("Can only close an a/c from the most recent month")))
+        return false;
+    double balance = 0;
+    TDateTime lastMonth;
+    GetClosingBalanceWithFuture(balance, lastMonth);
+    if (IsNearZero(balance) && !(lastMonth > LastMonthInCurrentPeriod()))
+        return StoreClose(true);
+    if (IsNearZero(balance))
+        ShowInformation(
+            QStringLiteral("Account has future transactions - cannot close"),
+            QStringLiteral("The current period is %1 but a transaction is entered in %2")
+                .arg(PeriodMonthsText(FCurrentInterval, false, FCurrentPeriod),
+                     MonthYear(lastMonth)));
+    else
+        ShowInformation(QStringLiteral("Account must balance to zero before closing"),
+                        QStringLiteral("Closing balance is %1 in %2")
+                            .arg(ClosingBalanceText(balance), MonthYear(lastMonth)));
+    return false;
+}
+
+bool TAccountReconciled::CloseAccount(bool AClose)
+{
+    if (!AClose || IsNearZero(FCurrentOpeningBal) || fArchiving)
+        return TAccountFinancial::CloseAccount(AClose);
+    ShowInformation(QStringLiteral("Cannot close the account"),
+                    QStringLiteral("The account must be reconciled with a zero balance before "
+                                   "closing."));
+    return false;
 }
 
 void TAccountReconciled::ClearFields()

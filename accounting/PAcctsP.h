@@ -43,8 +43,15 @@ public:
     virtual void InitSubAccount(int16_t AAccountID, int16_t ASubAcctID);
     virtual bool ReadSelectedPeriod(TDateTime APeriod) = 0;
     virtual bool ReadCurrentPeriod() = 0;
+    // Closes or reopens the account; refusals are told to the user and answer false.
+    virtual bool CloseAccount(bool AClose) = 0;
+    bool Archiving() const { return fArchiving; }
+    void SetArchiving(bool aValue) { fArchiving = aValue; }
 
 protected:
+    // Records the close or the reopening in the period table.
+    virtual bool StoreClose(bool AClose) = 0;
+
     virtual void ClearFields();
 
     TPeriodBase_D& FDbPeriod;
@@ -58,6 +65,7 @@ protected:
     TAccountInterval FCurrentInterval = 1;
     TDateTime FSelectedPeriod;
     TAccountInterval FSelectedInterval = 1;
+    bool fArchiving = false;
 };
 
 class TAccountFinancial : public TAccountStart
@@ -74,6 +82,8 @@ public:
     bool IsInOpeningPeriod() const { return FFirstPeriod == FCurrentPeriod; }
     bool PeriodIsCurrent() const { return FCurrentPeriod == FSelectedPeriod; }
     bool PeriodIsOneAfterCurrent() const { return FSelectedPeriod == OneAfterCurrentPeriod(); }
+    bool CloseAccount(bool AClose) override;
+    virtual void GetClosingBalanceWithFuture(double& ABalance, TDateTime& ALastMonth) = 0;
 
 protected:
     void ClearFields() override;
@@ -105,7 +115,9 @@ public:
     double ClosingBalance();
     double ClosingReconciledBalance();
     double CurrentClosingBalance();
-    void GetClosingBalanceWithFuture(double& ABalance, TDateTime& ALastMonth);
+    void GetClosingBalanceWithFuture(double& ABalance, TDateTime& ALastMonth) override;
+    // Only an account reconciled to a zero balance closes.
+    bool CloseAccount(bool AClose) override;
 
     // Rolls the current period on with the closing balance; the selected period stays.
     bool OpenNextPeriod(TAccountInterval AInterval, double ABalance);
@@ -118,6 +130,7 @@ public:
 protected:
     void ClearFields() override;
     void AccumulateTransaction(TDbTable& ATransTable) override;
+    bool StoreClose(bool AClose) override { return FDbPeriod.CloseAccount(F_ID, AClose); }
 
 private:
     // Sums from aOpening what aWalk hands to the transactions' callback.

@@ -1,5 +1,6 @@
 #include "accounting/PAcctsP.h"
 #include "accounting/tests/LedgerTestSupport.h"
+#include "core/log/tests/RecordingMessages.h"
 
 using LedgerTest::Period;
 
@@ -108,6 +109,47 @@ TEST_P(ReconciledAccountTest, NextEftBatchCountsUpTwoLetters)
     }
 }
 
-QV_ACCESS_ENGINES(ReconciledAccountTest);
+} // namespace
 
+namespace {
+
+TEST_P(ReconciledAccountTest, ClosesOnlyAReconciledAccountWithNothingLeft)
+{
+    TRecordingMessagesScope messages;
+    const auto shown = [&messages] { return messages.Messages->Shown.join('\n'); };
+    {
+        TAccountReconciled account(*fPeriods, *fTrans);
+        account.Init(fBank);
+        EXPECT_FALSE(account.CloseAccount(true)) << "opening balance 1000";
+        EXPECT_TRUE(shown().contains("info|Cannot close the account|The account must be "
+                                     "reconciled with a zero balance before closing."));
+    }
+    const auto empty = int16_t(AddAccount(2, atBank, "Savings"));
+    fPeriods->WriteAccountStart(empty, Period(2024, 7), 0, 0, 1);
+    TAccountReconciled account(*fPeriods, *fTrans);
+    account.Init(empty);
+    fTrans->SetOnPostTrans([](TDbTable& t) {
+        t.SetFieldValue("Date", Period(2024, 9).ToDateTime());
+        t.SetFieldValue("Type", 11);
+        t.SetFieldValue("Amount", 0.0000005);
+    });
+    fTrans->Insert(empty, 0, Period(2024, 9), 1);
+    EXPECT_FALSE(account.CloseAccount(true));
+    EXPECT_TRUE(shown().contains("info|Account has future transactions - cannot close|"
+                                 "The current period is"))
+        << shown().toStdString();
+
+    fTrans->Delete(empty, 0, Period(2024, 9), 1, atBank);
+    EXPECT_TRUE(account.CloseAccount(true));
+    account.Init(empty);
+    EXPECT_EQ(account.State(), asClosed);
+    EXPECT_TRUE(account.CloseAccount(false));
+    account.Init(empty);
+    EXPECT_EQ(account.State(), asOpen);
+}
+
+} // namespace
+
+namespace {
+QV_ACCESS_ENGINES(ReconciledAccountTest);
 } // namespace
