@@ -273,6 +273,35 @@ int16_t TAccounts::GSTAccount() const
     return -1;
 }
 
+void TAccounts::SortTrading()
+{
+    const auto rank = [](TAccountType aType) {
+        switch (aType) {
+        case atOpenItemCreditSale:
+            return 1;
+        case atOpenItemCreditPurchase:
+            return 2;
+        case atCreditSale:
+            return 3;
+        case atCreditPurchase:
+            return 4;
+        default:
+            return 0;
+        }
+    };
+    std::stable_sort(fList.begin(), fList.end(),
+                     [&rank](const TOneAccount& a, const TOneAccount& b) {
+                         const int ra = rank(a.acctType);
+                         const int rb = rank(b.acctType);
+                         if (ra == 0 || rb == 0)
+                             return false;
+                         if (ra != rb)
+                             return ra < rb;
+                         return a.acctName.compare(b.acctName, Qt::CaseInsensitive) < 0;
+                     });
+    FListIndex = -1;
+}
+
 void TAccounts::AccountsChanged(const QString& aKey, const QString& aText, int32_t aId)
 {
     const bool remote = aKey.startsWith(QLatin1Char('r'));

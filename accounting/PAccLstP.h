@@ -78,6 +78,9 @@ public:
     int NumberOfAcctsAvailable(TAccountGroupsSet AGroups) const;
     // -1 when no GST control account is listed.
     int16_t GSTAccount() const;
+    // Customers before suppliers, open-item before aged, then by name without regard to case;
+    // meant for lists of trading accounts only.
+    void SortTrading();
 
 private:
     const TOneAccount* Find(int16_t AId) const;

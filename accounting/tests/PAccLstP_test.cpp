@@ -101,6 +101,20 @@ TEST_P(AccountListsTest, ReloadsWhenAnAccountChanges)
     EXPECT_EQ(changes.mid(changes.size() - 3), (QList<int>{coDelete, 1, bank}));
 }
 
+TEST_P(AccountListsTest, TradingAccountsSortCustomersFirstThenByName)
+{
+    AddAccount(9, atCreditPurchase, "c");
+    AddAccount(8, atOpenItemCreditSale, "b");
+    AddAccount(7, atOpenItemCreditSale, "A");
+    TAccounts list(*fDb);
+    list.Execute({agTrading, agOpenItemTrading});
+    list.SortTrading();
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Item(i).acctName;
+    EXPECT_EQ(names, (QStringList{"A", "b", "c"}));
+}
+
 QV_ACCESS_ENGINES(AccountListsTest);
 
 } // namespace
