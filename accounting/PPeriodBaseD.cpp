@@ -263,6 +263,108 @@ bool TPeriodBase_D::ReadPeriod(int16_t AAccountID, TDateTime APeriod, TAccountIn
     return true;
 }
 
+bool TPeriodBase_D::ReadPeriodForMonth(int16_t AAccountID, TDateTime AMonth, TDateTime& VPeriod)
+{
+    VPeriod = TDateTime();
+    TMvTable& table = DB_Table();
+    ChangeKeyUsed(KEY1);
+    table.FindNearest({AAccountID, 0, DateKey(AMonth)});
+    if (IsAccountRow(AAccountID)) {
+        if (AMonth >= DateField(table, fPeriod)) {
+            VPeriod = DateField(table, fPeriod);
+            return true;
+        }
+        table.Prior();
+        if (table.Bof() || !IsAccountRow(AAccountID))
+            return false;
+        VPeriod = DateField(table, fPeriod);
+        return true;
+    }
+    // Past the account's last row: the month may lie in its next period.
+    SetRange({AAccountID, 0}, {AAccountID, 0});
+    table.Last();
+    bool found = false;
+    if (!Empty(table)) {
+        const TDateTime last = DateField(table, fPeriod);
+        table.Prior();
+        const TDateTime before = DateField(table, fPeriod);
+        VPeriod = last;
+        found = AMonth >= last && AMonth < last.IncMonth(MonthDiff(before, last));
+    }
+    CancelRange();
+    return found;
+}
+
+bool TPeriodBase_D::ReadFollowingPeriod(int16_t AAccountID, TDateTime& VPeriod,
+                                        TAccountInterval& VInterval, double& VBalance)
+{
+    VBalance = 0;
+    VInterval = 0;
+    TMvTable& table = DB_Table();
+    if (IsAccountRow(AAccountID) && DateField(table, fPeriod) == VPeriod) {
+        table.Next();
+    } else {
+        ChangeKeyUsed(KEY1);
+        table.FindNearest({AAccountID, 0, DateKey(TDateTime(VPeriod.Value() + 1))});
+    }
+    if (!IsAccountRow(AAccountID))
+        return false;
+    VBalance = table.FieldByName(fBalance).AsFloat();
+    VPeriod = DateField(table, fPeriod);
+    const TDbBookmark found = table.GetBookmark();
+    table.Next();
+    if (IsAccountRow(AAccountID)) {
+        VInterval = TAccountInterval(MonthDiff(VPeriod, DateField(table, fPeriod)));
+        table.GotoBookmark(found);
+    }
+    return true;
+}
+
+bool TPeriodBase_D::ChangeNextPeriod(int16_t AAccountID, TAccountInterval AInterval)
+{
+    TDateTime current;
+    TAccountInterval interval = 0;
+    double balance = 0;
+    if (!ReadAccountCurrent(AAccountID, current, interval, balance))
+        return false;
+    TMvTable& table = DB_Table();
+    try {
+        TDbTransaction transaction(*table.Database());
+        table.Next();
+        if (!IsAccountRow(AAccountID))
+            throw EQvException(
+                QStringLiteral("Missing current period - account ID %1").arg(AAccountID));
+        table.Delete();
+        AppendRow(AAccountID, 0, current.IncMonth(AInterval), 0);
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        if (table.State() != TDbDataSetState::dsBrowse)
+            table.Cancel();
+        TQvExceptionHandlers::HandleException(e);
+        return false;
+    }
+    Signal(QStringLiteral("v4AC"), AAccountID);
+    return true;
+}
+
+void TPeriodBase_D::ReadGSTDivisor(int16_t AAccountID, TDateTime APeriod, double& VDivisor)
+{
+    VDivisor = 1;
+    if (FindKey(KEY1, {AAccountID, 0, DateKey(APeriod)}))
+        VDivisor = DB_Table().FieldByName(QStringLiteral("Balance 1")).AsFloat();
+}
+
+bool TPeriodBase_D::WriteGSTDivisor(int16_t AAccountID, TDateTime APeriod, double ADivisor)
+{
+    if (!FindKey(KEY1, {AAccountID, 0, DateKey(APeriod)}))
+        return false;
+    TMvTable& table = DB_Table();
+    table.Edit();
+    table.FieldByName(QStringLiteral("Balance 1")).SetAsFloat(ADivisor);
+    table.Post();
+    return true;
+}
+
 bool TPeriodBase_D::OpenNextPeriod(int16_t AAccountID, TAccountInterval AInterval, double ABalance)
 {
     TDateTime current;

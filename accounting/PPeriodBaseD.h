@@ -39,6 +39,15 @@ public:
                             double& VBalance);
     bool ReadPeriod(int16_t AAccountID, TDateTime APeriod, TAccountInterval& VInterval,
                     double& VBalance);
+    // The period that holds the month AMonth.
+    bool ReadPeriodForMonth(int16_t AAccountID, TDateTime AMonth, TDateTime& VPeriod);
+    // The period after VPeriod.
+    bool ReadFollowingPeriod(int16_t AAccountID, TDateTime& VPeriod, TAccountInterval& VInterval,
+                             double& VBalance);
+    // Gives the next period another interval.
+    bool ChangeNextPeriod(int16_t AAccountID, TAccountInterval AInterval);
+    void ReadGSTDivisor(int16_t AAccountID, TDateTime APeriod, double& VDivisor);
+    bool WriteGSTDivisor(int16_t AAccountID, TDateTime APeriod, double ADivisor);
     // Rolls the current period on: ABalance opens the new current period.
     bool OpenNextPeriod(int16_t AAccountID, TAccountInterval AInterval, double ABalance);
     // Winds the account back so that APeriod is its current period again.

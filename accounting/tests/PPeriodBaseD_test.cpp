@@ -119,6 +119,43 @@ TEST_P(PeriodsTest, AccountNotStartedIsNotInUse)
     EXPECT_EQ(state, asClosed);
 }
 
+TEST_P(PeriodsTest, PeriodsFoundByMonthAndInOrder)
+{
+    fPeriods->WriteAccountStart(fAccount, Period(2024, 7), 10, 0, 3);
+    ASSERT_TRUE(fPeriods->OpenNextPeriod(fAccount, 3, 20));
+    // Rows: 2024-04, 2024-07 (rolled), 2024-10 (current), 2025-01 (next).
+    TDateTime period;
+    const std::pair<TDateTime, TDateTime> months[] = {{Period(2024, 8), Period(2024, 7)},
+                                                      {Period(2024, 10), Period(2024, 10)},
+                                                      {Period(2025, 3), Period(2025, 1)}};
+    for (const auto& [month, expected] : months) {
+        EXPECT_TRUE(fPeriods->ReadPeriodForMonth(fAccount, month, period));
+        EXPECT_EQ(period, expected);
+    }
+    EXPECT_FALSE(fPeriods->ReadPeriodForMonth(fAccount, Period(2025, 4), period));
+
+    period = Period(2024, 7);
+    TAccountInterval interval = 0;
+    double balance = 0;
+    ASSERT_TRUE(fPeriods->ReadFollowingPeriod(fAccount, period, interval, balance));
+    EXPECT_EQ(period, Period(2024, 10));
+    EXPECT_EQ(interval, 3);
+    EXPECT_EQ(balance, 20);
+
+    ASSERT_TRUE(fPeriods->ChangeNextPeriod(fAccount, 1));
+    EXPECT_EQ(fPeriods->NextPeriod(fAccount), Period(2024, 11));
+
+    double divisor = 0;
+    fPeriods->ReadGSTDivisor(fAccount, Period(2024, 10), divisor);
+    EXPECT_EQ(divisor, 0) << "a row without a divisor";
+    EXPECT_TRUE(fPeriods->WriteGSTDivisor(fAccount, Period(2024, 10), 11));
+    fPeriods->ReadGSTDivisor(fAccount, Period(2024, 10), divisor);
+    EXPECT_EQ(divisor, 11);
+    fPeriods->ReadGSTDivisor(fAccount, Period(2023, 1), divisor);
+    EXPECT_EQ(divisor, 1);
+    EXPECT_FALSE(fPeriods->WriteGSTDivisor(fAccount, Period(2023, 1), 11));
+}
+
 QV_ACCESS_ENGINES(PeriodsTest);
 
 } // namespace
