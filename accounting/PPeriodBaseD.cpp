@@ -320,7 +320,8 @@ bool TPeriodBase_D::ReadFollowingPeriod(int16_t AAccountID, TDateTime& VPeriod,
     return true;
 }
 
-bool TPeriodBase_D::ChangeNextPeriod(int16_t AAccountID, TAccountInterval AInterval)
+bool TPeriodBase_D::ChangeCurrentPeriods(int16_t AAccountID,
+                                         const std::function<void(TDateTime)>& aChange)
 {
     TDateTime current;
     TAccountInterval interval = 0;
@@ -330,12 +331,7 @@ bool TPeriodBase_D::ChangeNextPeriod(int16_t AAccountID, TAccountInterval AInter
     TMvTable& table = DB_Table();
     try {
         TDbTransaction transaction(*table.Database());
-        table.Next();
-        if (!IsAccountRow(AAccountID))
-            throw EQvException(
-                QStringLiteral("Missing current period - account ID %1").arg(AAccountID));
-        table.Delete();
-        AppendRow(AAccountID, 0, current.IncMonth(AInterval), 0);
+        aChange(current);
         transaction.Commit();
     } catch (const std::exception& e) {
         if (table.State() != TDbDataSetState::dsBrowse)
@@ -345,6 +341,19 @@ bool TPeriodBase_D::ChangeNextPeriod(int16_t AAccountID, TAccountInterval AInter
     }
     Signal(QStringLiteral("v4AC"), AAccountID);
     return true;
+}
+
+bool TPeriodBase_D::ChangeNextPeriod(int16_t AAccountID, TAccountInterval AInterval)
+{
+    return ChangeCurrentPeriods(AAccountID, [this, AAccountID, AInterval](TDateTime aCurrent) {
+        TMvTable& table = DB_Table();
+        table.Next();
+        if (!IsAccountRow(AAccountID))
+            throw EQvException(
+                QStringLiteral("Missing current period - account ID %1").arg(AAccountID));
+        table.Delete();
+        AppendRow(AAccountID, 0, aCurrent.IncMonth(AInterval), 0);
+    });
 }
 
 void TPeriodBase_D::ReadGSTDivisor(int16_t AAccountID, TDateTime APeriod, double& VDivisor)
@@ -367,14 +376,8 @@ bool TPeriodBase_D::WriteGSTDivisor(int16_t AAccountID, TDateTime APeriod, doubl
 
 bool TPeriodBase_D::OpenNextPeriod(int16_t AAccountID, TAccountInterval AInterval, double ABalance)
 {
-    TDateTime current;
-    TAccountInterval interval = 0;
-    double balance = 0;
-    if (!ReadAccountCurrent(AAccountID, current, interval, balance))
-        return false;
-    TMvTable& table = DB_Table();
-    try {
-        TDbTransaction transaction(*table.Database());
+    return ChangeCurrentPeriods(AAccountID, [this, AAccountID, AInterval, ABalance](TDateTime) {
+        TMvTable& table = DB_Table();
         table.Edit();
         table.FieldByName(fReconciled).SetAsBoolean(true);
         table.Post();
@@ -382,22 +385,14 @@ bool TPeriodBase_D::OpenNextPeriod(int16_t AAccountID, TAccountInterval AInterva
         if (!IsAccountRow(AAccountID)) {
             LegacyAssert(false,
                          QStringLiteral("Missing current period - account ID %1").arg(AAccountID));
-        } else {
-            const TDateTime next = DateField(table, fPeriod);
-            table.Edit();
-            table.FieldByName(fBalance).SetAsFloat(ABalance);
-            table.Post();
-            AppendRow(AAccountID, 0, next.IncMonth(AInterval), 0);
+            return;
         }
-        transaction.Commit();
-    } catch (const std::exception& e) {
-        if (table.State() != TDbDataSetState::dsBrowse)
-            table.Cancel();
-        TQvExceptionHandlers::HandleException(e);
-        return false;
-    }
-    Signal(QStringLiteral("v4AC"), AAccountID);
-    return true;
+        const TDateTime next = DateField(table, fPeriod);
+        table.Edit();
+        table.FieldByName(fBalance).SetAsFloat(ABalance);
+        table.Post();
+        AppendRow(AAccountID, 0, next.IncMonth(AInterval), 0);
+    });
 }
 
 bool TPeriodBase_D::MakePeriodCurrent(int16_t AAccountID, TDateTime APeriod)

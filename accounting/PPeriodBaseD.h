@@ -7,6 +7,7 @@
 #include "database/access/MvDB.h"
 #include "datasets/PTypesX.h"
 
+#include <functional>
 #include <memory>
 
 class TNewSignalClient;
@@ -62,6 +63,9 @@ private:
     bool IsAccountRow(int16_t AAccountID);
     void Signal(const QString& aKey, int32_t aId);
     TDateTime EdgePeriodOnKey3(int16_t AAccountID, bool ALast);
+    // Runs aChange on the account's current period, whose date it is given, in one database
+    // transaction; an error is shown and answers false, success is announced.
+    bool ChangeCurrentPeriods(int16_t AAccountID, const std::function<void(TDateTime)>& aChange);
     void AppendRow(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod, double ABalance);
 
     TDateTime FStart;
