@@ -5,18 +5,57 @@
 #include "core/base/MvNumber.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/options/ALocaleFactoryP.h"
+#include "core/signals/mvSignalClient.h"
 #include "datasets/Qv.Globals.h"
 
+namespace {
+
+const QStringList AccountStartKeys = {
+    QStringLiteral("v4ASC"), QStringLiteral("v4SAS"), QStringLiteral("v4AO"),
+    QStringLiteral("v4ACL"), QStringLiteral("v4SAO"), QStringLiteral("v4SACL"),
+    QStringLiteral("rACO"),  QStringLiteral("rACSC"), QStringLiteral("rSAO"),
+    QStringLiteral("rSASC"), QStringLiteral("v4AC")};
+
+} // namespace
+
 TAccountStart::TAccountStart(TPeriodBase_D& aPeriods, TTrans_D& aTrans)
-    : FDbPeriod(aPeriods)
+    : FsigAccount(std::make_unique<TNewSignalClient>())
+    , FDbPeriod(aPeriods)
     , FDbTrans(aTrans)
 {
     FDbPeriod.TableOpen();
     FDbTrans.TableOpen();
+    FsigAccount->SetOnSignalChange(
+        [this](TNewSignalClient*, const QString& aKey, const QString& aText, int32_t aId,
+               const TObjectPtr&) { AccountSignalChange(aKey, aText, aId); });
+    for (const QString& key : AccountStartKeys)
+        FsigAccount->RegisterKey(key);
+}
+
+void TAccountStart::AccountSignalChange(const QString& aKey, const QString&, int32_t aId)
+{
+    if (F_ID == 0)
+        return;
+    static const QStringList accountStart = {"v4ASC", "rACSC"},
+                             subAccountStart = {"v4SAS", "rSASC"},
+                             accountOpen = {"v4AO", "v4ACL", "rACO"},
+                             subAccountOpen = {"v4SAO", "v4SACL", "rSAO"};
+    const bool forAccount = aId == F_ID;
+    const bool forSubAccount = FSubAccountID != 0 && aId == FSubAccountID;
+    if ((forAccount && accountStart.contains(aKey)) ||
+        (forSubAccount && subAccountStart.contains(aKey))) {
+        ReadStartValues();
+        ReadCurrentPeriod();
+    } else if ((forAccount && accountOpen.contains(aKey)) ||
+               (forSubAccount && subAccountOpen.contains(aKey))) {
+        ReadStartValues();
+    }
 }
 
 TAccountStart::~TAccountStart()
 {
+    for (const QString& key : AccountStartKeys)
+        FsigAccount->UnRegisterKey(key);
     try {
         FDbTrans.TableClose();
         FDbPeriod.TableClose();
@@ -157,6 +196,14 @@ bool TAccountReconciled::CloseAccount(bool AClose)
                     QStringLiteral("The account must be reconciled with a zero balance before "
                                    "closing."));
     return false;
+}
+
+void TAccountReconciled::AccountSignalChange(const QString& aKey, const QString& aText, int32_t aId)
+{
+    TAccountFinancial::AccountSignalChange(aKey, aText, aId);
+    if (aKey == QLatin1String("v4AC") && F_ID != 0 && aId == F_ID && aText != QLatin1String("F") &&
+        SystemHasBeenStarted())
+        ReadCurrentPeriod();
 }
 
 void TAccountReconciled::ClearFields()

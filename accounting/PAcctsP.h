@@ -8,6 +8,9 @@
 #include "accounting/PTransD.h"
 
 #include <functional>
+#include <memory>
+
+class TNewSignalClient;
 
 class TAccountStart
 {
@@ -49,6 +52,10 @@ public:
     void SetArchiving(bool aValue) { fArchiving = aValue; }
 
 protected:
+    // Reads the account's start again when another part of the program changed it.
+    virtual void AccountSignalChange(const QString& aKey, const QString& aText, int32_t aId);
+    virtual void ReadStartValues() {}
+    std::unique_ptr<TNewSignalClient> FsigAccount;
     // Records the close or the reopening in the period table.
     virtual bool StoreClose(bool AClose) = 0;
 
@@ -87,7 +94,7 @@ public:
 
 protected:
     void ClearFields() override;
-    void ReadStartValues();
+    void ReadStartValues() override;
     // Adds the transaction's amount, signed by its entry type, to the running total.
     virtual void AccumulateTransaction(TDbTable& ATransTable);
 
@@ -131,6 +138,8 @@ protected:
     void ClearFields() override;
     void AccumulateTransaction(TDbTable& ATransTable) override;
     bool StoreClose(bool AClose) override { return FDbPeriod.CloseAccount(F_ID, AClose); }
+    // Also reads the current period again when the account's periods changed.
+    void AccountSignalChange(const QString& aKey, const QString& aText, int32_t aId) override;
 
 private:
     // Sums from aOpening what aWalk hands to the transactions' callback.

@@ -84,6 +84,19 @@ TEST_P(ReconciledAccountTest, BalancesFollowThePeriodRolledOnAndWoundBack)
     EXPECT_EQ(fPeriods->NextPeriod(fBank), Period(2024, 8));
 }
 
+TEST_P(ReconciledAccountTest, FollowsChangesMadeElsewhere)
+{
+    TAccountReconciled account(*fPeriods, *fTrans);
+    account.Init(fBank);
+    auto other = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+    other->TableOpen();
+    ASSERT_TRUE(other->OpenNextPeriod(fBank, 1, 700));
+    EXPECT_EQ(account.CurrentPeriod(), Period(2024, 8));
+    EXPECT_EQ(account.CurrentBal(), 700);
+    ASSERT_TRUE(other->CloseAccount(fBank, true));
+    EXPECT_EQ(account.State(), asClosed);
+}
+
 TEST_P(ReconciledAccountTest, AccountNotInUseHasNoBalances)
 {
     const auto unused = int16_t(AddAccount(2, atBank, "Savings"));
