@@ -1,5 +1,7 @@
 #include "app/OstRegisterAll.h"
 
+#include "accounting/Fin.DataSource.Transact.Utils.h"
+#include "accounting/Qv.MeasUnitData.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -20,11 +22,14 @@
 #include "core/startup/AAppInitBase.h"
 #include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "platform/ioc/ServiceLocator.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <mutex>
 
 namespace {
@@ -90,6 +95,50 @@ void RegisterProgramDataCipher(TContainer& container, const TMvCipherKeys& keys)
         });
 }
 
+// The unit list installed beside the program comes first, as the template dataset does.
+TQvProgramDataFolders MeasUnitDataFolders()
+{
+    const QString beside =
+        QDir(TMvWinPath::GetProgramDir()).filePath(QStringLiteral("ProgramData"));
+    if (QFileInfo::exists(
+            QDir(beside).filePath(TQvProgramDataBase::FileName(TQvProgramDataType::pdtMeasUnit))))
+        return {beside, beside};
+    return TQvProgramDataFolders::Program();
+}
+
+// Each run writes through a connection of its own to the open dataset.
+std::unique_ptr<TDbDatabase> NewDatasetDatabase()
+{
+    TMvDataBase* main = TDatabaseProvider().Database();
+    if (!main)
+        throw EMvException(QStringLiteral("No dataset is open for the measurement units"));
+    auto db = std::make_unique<TMvDataBase>(main->Session());
+    if (main->AliasPath().isEmpty())
+        db->SetAliasName(main->AliasName());
+    else
+        db->SetAliasPath(main->AliasPath());
+    db->Open();
+    return db;
+}
+
+// The ledger's services that work on the open dataset.
+void RegisterLedgerServices(TContainer& container)
+{
+    container.RegisterType<IFinancialTransactUtils, TFinancialTransactUtils>()
+        .AsTransient()
+        .DelegateTo([] { return std::make_shared<TFinancialTransactUtils>(NewDatasetDatabase); });
+    // The schema build fills a new MeasUnit table with the program's own units.
+    container.RegisterType<IMeasUnitDataLoader, TMeasUnitDataLoader>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
+            auto reader = std::make_shared<TQvProgramDataStreamReader>(
+                MeasUnitDataFolders(),
+                [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
+            return std::make_shared<TMeasUnitDataLoader>(std::make_shared<TMeasUnitData>(reader),
+                                                         NewDatasetDatabase);
+        });
+}
+
 template <class TModule> TProgramModule Module(const char* name)
 {
     return {QString::fromLatin1(name), [] { return std::make_unique<TModule>(); }};
@@ -133,6 +182,7 @@ void RegisterAll()
     TContainer& container = GlobalContainer();
     RegisterProgramTypes(container, keys);
     RegisterProgramDataCipher(container, keys);
+    RegisterLedgerServices(container);
     container.RegisterInstance(GetProgramVersionInfo())
         .Implements<IQvVersionInfo>()
         .Implements<IQvVersion>();

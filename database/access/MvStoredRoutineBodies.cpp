@@ -85,6 +85,15 @@ void CoPermittedExists(TMvRoutineCall& aCall)
                     {{QStringLiteral("code"), aCall.Param(QStringLiteral("code_str")).toString()}});
 }
 
+// Every measurement unit, in the order of their ids.
+void MeasUnitGetAll(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral(
+        "SELECT \"Measurement Units ID\", \"Measurement Type ID\", \"Description\", \"Abbrev\", "
+        "\"Abbrev Plural\", \"Factor\", \"Metric Or Imperial\", \"Common\", \"PreDefined\" "
+        "FROM \"MeasUnit\" ORDER BY \"Measurement Units ID\""));
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -93,4 +102,5 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Company_CurrencyFormat_Get"), CompanyCurrencyFormatGet);
     registry.Register(QStringLiteral("Company_CurrencyFormat_Update"), CompanyCurrencyFormatUpdate);
     registry.Register(QStringLiteral("CoPermitted_Exists"), CoPermittedExists);
+    registry.Register(QStringLiteral("A_MeasUnit_GetAll"), MeasUnitGetAll);
 }

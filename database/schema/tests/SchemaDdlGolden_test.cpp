@@ -14,9 +14,9 @@ QString Ddl(TDbServerMode mode)
 {
     const TDbDialect dialect(mode);
     QStringList out;
-    for (const QString table :
-         {"Transact", "TransPayments", "QvStart", "PNotesTagsLink", "BankImportHistory", "Product",
-          "StyleSection", "Task", "TaskRecurDef", "Budget Sheets", "ProduceSalesContract"}) {
+    for (const QString table : {"Transact", "TransPayments", "QvStart", "PNotesTagsLink",
+                                "BankImportHistory", "Product", "StyleSection", "Task",
+                                "TaskRecurDef", "Budget Sheets", "ProduceSalesContract", "notes"}) {
         const auto def = BuildTableDefinition(table);
         out << QStringLiteral("-- %1").arg(table);
         for (const auto& sql : dialect.CreateTableSql(def->Table))

@@ -157,3 +157,9 @@ CREATE UNIQUE INDEX "Budget Sheets$Key4" ON "Budget Sheets" ("Sheet ID" ASC NULL
 CREATE TABLE "ProduceSalesContract" ("__rowid" BIGSERIAL PRIMARY KEY, "Id" INTEGER, "StorageId" BIGINT, "ContractType" INTEGER, "BuyerLocation" VARCHAR(500) COLLATE "C", "ContractNumber" VARCHAR(50) COLLATE "C", "FulfillmentDate" DATE, "ContractQuantity" DOUBLE PRECISION, "QuantityUnitId" BIGINT, "PricePerUnit" DOUBLE PRECISION, "InactiveDate" DATE);
 CREATE SEQUENCE "ProduceSalesContract$seq$Id" OWNED BY "ProduceSalesContract"."Id";
 CREATE TRIGGER "ProduceSalesContract$ai$Id" BEFORE INSERT ON "ProduceSalesContract" FOR EACH ROW EXECUTE FUNCTION __qv_autoinc('Id', '"ProduceSalesContract$seq$Id"');
+
+-- notes
+CREATE TABLE "notes" ("__rowid" BIGSERIAL PRIMARY KEY, "Notes ID" INTEGER, "Notes Num" INTEGER, "Note" VARCHAR(50) COLLATE "C", "Notes Type" INTEGER);
+CREATE UNIQUE INDEX "notes$Key1" ON "notes" ("Notes Type" ASC NULLS FIRST, "Notes ID" ASC NULLS FIRST, "Notes Num" ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE UNIQUE INDEX "notes$Key2" ON "notes" ("Notes ID" ASC NULLS FIRST, "Notes Num" ASC NULLS FIRST) NULLS NOT DISTINCT;
+CREATE UNIQUE INDEX "notes$Key3" ON "notes" ("Notes Type" ASC NULLS FIRST, "Note" ASC NULLS FIRST, "Notes ID" ASC NULLS FIRST) NULLS NOT DISTINCT;

@@ -123,3 +123,12 @@ CREATE UNIQUE INDEX "Budget Sheets$Key4$unique" ON "Budget Sheets" (("Sheet ID" 
 -- ProduceSalesContract
 CREATE TABLE "ProduceSalesContract" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Id" INTEGER, "StorageId" INTEGER, "ContractType" INTEGER, "BuyerLocation" TEXT, "ContractNumber" TEXT, "FulfillmentDate" TEXT, "ContractQuantity" REAL, "QuantityUnitId" INTEGER, "PricePerUnit" REAL, "InactiveDate" TEXT);
 CREATE TRIGGER "ProduceSalesContract$ai$Id" AFTER INSERT ON "ProduceSalesContract" FOR EACH ROW WHEN NEW."Id" IS NULL BEGIN INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES ('producesalescontract', 'id', 0); UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max("Id") FROM "ProduceSalesContract"), 0)) + 1 WHERE tbl = 'producesalescontract' AND fld = 'id'; UPDATE "ProduceSalesContract" SET "Id" = (SELECT seq FROM __qv_autoinc WHERE tbl = 'producesalescontract' AND fld = 'id') WHERE "__rowid" = NEW."__rowid"; END;
+
+-- notes
+CREATE TABLE "notes" ("__rowid" INTEGER PRIMARY KEY AUTOINCREMENT, "Notes ID" INTEGER, "Notes Num" INTEGER, "Note" TEXT, "Notes Type" INTEGER);
+CREATE INDEX "notes$Key1" ON "notes" ("Notes Type" ASC, "Notes ID" ASC, "Notes Num" ASC);
+CREATE UNIQUE INDEX "notes$Key1$unique" ON "notes" (("Notes Type" IS NULL), ifnull("Notes Type", 0), ("Notes ID" IS NULL), ifnull("Notes ID", 0), ("Notes Num" IS NULL), ifnull("Notes Num", 0));
+CREATE INDEX "notes$Key2" ON "notes" ("Notes ID" ASC, "Notes Num" ASC);
+CREATE UNIQUE INDEX "notes$Key2$unique" ON "notes" (("Notes ID" IS NULL), ifnull("Notes ID", 0), ("Notes Num" IS NULL), ifnull("Notes Num", 0));
+CREATE INDEX "notes$Key3" ON "notes" ("Notes Type" ASC, "Note" ASC, "Notes ID" ASC);
+CREATE UNIQUE INDEX "notes$Key3$unique" ON "notes" (("Notes Type" IS NULL), ifnull("Notes Type", 0), ("Note" IS NULL), ifnull("Note", 0), ("Notes ID" IS NULL), ifnull("Notes ID", 0));

@@ -1,0 +1,320 @@
+#include "accounting/PAccLstP.h"
+
+#include "core/base/MvLegacyAssert.h"
+#include "core/signals/mvSignalClient.h"
+
+namespace {
+
+const QStringList AccountKeys = {QStringLiteral("v4AO"), QStringLiteral("v4ACL"),
+                                 QStringLiteral("v4AC"), QStringLiteral("v4ASC"),
+                                 QStringLiteral("rAC"),  QStringLiteral("rACO"),
+                                 QStringLiteral("rACSC")};
+
+bool IsCashflowType(TAccountType aType)
+{
+    static const TAccountSet cashflow = {
+        atBank,          atGSTControl,         atStockFirm,  atCashSale,
+        atCreditSale,    atOpenItemCreditSale, atCreditCard, atOpenItemCreditPurchase,
+        atCreditPurchase};
+    return cashflow.Contains(aType);
+}
+
+TChangeOperation ChangeOperationOf(const QString& aText)
+{
+    if (aText == QLatin1String("A"))
+        return coNone;
+    if (aText == QLatin1String("B"))
+        return coUpdate;
+    if (aText == QLatin1String("C"))
+        return coDelete;
+    if (aText == QLatin1String("F"))
+        return coMove;
+    LegacyAssert(false, QStringLiteral("Invalid account change parameter"));
+    return coNone;
+}
+
+} // namespace
+
+TAccountGroupsDef GroupOfAccountType(TAccountType aType)
+{
+    switch (aType) {
+    case atBank:
+    case atGSTControl:
+    case atStockFirm:
+    case atCashSale:
+    case atCreditCard:
+    case atLoan:
+        return agFinancial;
+    case atCreditSale:
+    case atCreditPurchase:
+        return agTrading;
+    case atOpenItemCreditSale:
+    case atOpenItemCreditPurchase:
+        return agOpenItemTrading;
+    case atAsset:
+    case atLiability:
+        return agAssetLiab;
+    case atCommodity:
+    case atLivestock:
+        return agPhysical;
+    default:
+        return agUndefined;
+    }
+}
+
+TAccounts::TAccounts(TDbDatabase& aDatabase)
+    : fDatabase(aDatabase)
+    , _sigList(std::make_unique<TNewSignalClient>())
+{
+    _sigList->SetOnSignalChange([this](TNewSignalClient*, const QString& aKey, const QString& aText,
+                                       int32_t aId,
+                                       const TObjectPtr&) { AccountsChanged(aKey, aText, aId); });
+    for (const QString& key : AccountKeys)
+        _sigList->RegisterKey(key);
+}
+
+TAccounts::~TAccounts()
+{
+    for (const QString& key : AccountKeys)
+        _sigList->UnRegisterKey(key);
+}
+
+void TAccounts::Clear()
+{
+    fList.clear();
+    FListIndex = -1;
+}
+
+void TAccounts::Execute(TAccountGroupsSet AGroups)
+{
+    Clear();
+    FInclude = AGroups;
+    LoadAccounts();
+}
+
+void TAccounts::LoadAccounts()
+{
+    _Periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadOnly, &fDatabase);
+    _Periods->TableOpen();
+    _LastOpen = 0;
+    struct TCloser
+    {
+        TPeriodBase_D& Periods;
+        ~TCloser() { Periods.TableClose(); }
+    } closer{*_Periods};
+    TDbTable accounts(&fDatabase);
+    accounts.SetTableName(QStringLiteral("Accounts"));
+    accounts.SetIndexName(QStringLiteral("Key2"));
+    accounts.SetReadOnly(true);
+    accounts.Open();
+    for (int group = agUndefined; group <= agPhysical; ++group) {
+        if (!FInclude.Contains(TAccountGroupsDef(group)))
+            continue;
+        for (accounts.First(); !accounts.Eof(); accounts.Next())
+            AddAccountRecord(accounts, TAccountGroupsDef(group));
+    }
+}
+
+void TAccounts::AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup)
+{
+    const auto type =
+        TAccountType(aAccounts.FieldByName(QStringLiteral("Account Type")).AsInteger());
+    if (GroupOfAccountType(type) != aGroup)
+        return;
+    TOneAccount account;
+    account.acctID = int16_t(aAccounts.FieldByName(QStringLiteral("Account ID")).AsInteger());
+    account.acctCode =
+        TAccountCode_WithNull(aAccounts.FieldByName(QStringLiteral("Account Code")).AsInteger());
+    account.acctName = aAccounts.FieldByName(QStringLiteral("Account Name")).AsString();
+    account.acctNumber = aAccounts.FieldByName(QStringLiteral("Account Number")).AsString();
+    account.acctBSB = aAccounts.FieldByName(QStringLiteral("Account BSB")).AsString();
+    account.acctType = type;
+    account.acctCashflow = IsCashflowType(type);
+    account.acctGSTType = TGSTType(aAccounts.FieldByName(QStringLiteral("GST Type")).AsInteger());
+    account.acctGroup = aGroup;
+    account.acctBalanceSheetGroup = TBalanceSheetGroup(
+        aAccounts.FieldByName(QStringLiteral("Balance Sheet Group")).AsInteger());
+
+    if (_Periods->SystemStarted()) {
+        if (!FDBTrans) {
+            FDBTrans =
+                std::make_unique<TTrans_D>(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
+                                           TReadWrite::rwReadOnly, &fDatabase);
+            FDBTrans->TableOpen();
+        }
+        FDBTrans->ChangeKeyUsed(QStringLiteral("KEY3"));
+        if (FDBTrans->TransactionsEnteredForAccount(account.acctID)) {
+            if (aGroup == agFinancial)
+                FDBTrans->LastTransPeriod(account.acctID, account.acctLastTrans);
+            else
+                FDBTrans->LastTransPeriod_AnySubAccount(account.acctID, account.acctLastTrans);
+        }
+        if (aGroup == agFinancial) {
+            TAccountInterval startInterval = 0;
+            double currentBalance = 0;
+            _Periods->ReadAccountStart(account.acctID, account.acctStartPer, startInterval,
+                                       account.acctState, account.acctStartBal);
+            if (account.acctState != asNotInUse)
+                _Periods->ReadAccountCurrent(account.acctID, account.acctCurrentPer,
+                                             account.acctCurrentInterval, currentBalance);
+        } else {
+            account.acctStartPer = _Periods->PeriodStart(account.acctID);
+            if (aGroup == agTrading || aGroup == agOpenItemTrading) {
+                account.acctCurrentInterval = 1;
+                account.acctCurrentPer = _Periods->PeriodMostRecent(account.acctID);
+            }
+        }
+    }
+
+    if (account.acctState == asClosed && !IncludeClosedAccounts)
+        return;
+    if (type == atGSTControl && !IncludeGSTControlAccounts)
+        return;
+    if (aGroup == agFinancial && account.acctState == asNotInUse && !IncludeNotInUseAccounts)
+        return;
+    if (account.acctState == asClosed) {
+        fList.append(account);
+    } else {
+        fList.insert(_LastOpen, account);
+        ++_LastOpen;
+    }
+}
+
+const TOneAccount* TAccounts::Find(int16_t AId) const
+{
+    if (AId == 0)
+        return nullptr;
+    for (const TOneAccount& account : fList)
+        if (account.acctID == AId)
+            return &account;
+    return nullptr;
+}
+
+void TAccounts::ChangeToID(int16_t AId)
+{
+    FListIndex = -1;
+    for (int i = 0; AId != 0 && i < fList.size(); ++i)
+        if (fList[i].acctID == AId) {
+            FListIndex = i;
+            return;
+        }
+}
+
+void TAccounts::ChangeToCode(TAccountCode ACode)
+{
+    FListIndex = -1;
+    for (int i = 0; i < fList.size(); ++i)
+        if (fList[i].acctCode == ACode) {
+            FListIndex = i;
+            return;
+        }
+}
+
+const TOneAccount* TAccounts::Current() const
+{
+    return FListIndex >= 0 && FListIndex < fList.size() ? &fList[FListIndex] : nullptr;
+}
+
+TAccountCode_WithNull TAccounts::IndexToCode(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < fList.size() ? fList[AIndex].acctCode : 0;
+}
+
+int16_t TAccounts::IndexToID(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < fList.size() ? fList[AIndex].acctID : 0;
+}
+
+int TAccounts::IDToIndex(int16_t AID) const
+{
+    for (int i = 0; i < fList.size(); ++i)
+        if (fList[i].acctID == AID)
+            return i;
+    return 0;
+}
+
+QString TAccounts::AccountNameForID(int16_t AId) const
+{
+    const TOneAccount* account = Find(AId);
+    return account ? account->acctName : QString();
+}
+
+TGSTType TAccounts::AccountGSTTYPEForID(int16_t AId) const
+{
+    const TOneAccount* account = Find(AId);
+    return account ? account->acctGSTType : gtUntracked;
+}
+
+TAccountType TAccounts::AccountTypeForID(int16_t AId) const
+{
+    const TOneAccount* account = Find(AId);
+    return account ? account->acctType : atUndefined;
+}
+
+int TAccounts::NumberOfAccts(TAccountGroupsSet AGroups) const
+{
+    return int(std::count_if(fList.begin(), fList.end(), [AGroups](const TOneAccount& a) {
+        return AGroups.Contains(GroupOfAccountType(a.acctType));
+    }));
+}
+
+int TAccounts::NumberOfAcctsAvailable(TAccountGroupsSet AGroups) const
+{
+    return int(std::count_if(fList.begin(), fList.end(), [AGroups](const TOneAccount& a) {
+        return AGroups.Contains(GroupOfAccountType(a.acctType)) && a.acctState != asClosed;
+    }));
+}
+
+int16_t TAccounts::GSTAccount() const
+{
+    for (const TOneAccount& account : fList)
+        if (account.acctType == atGSTControl)
+            return account.acctID;
+    return -1;
+}
+
+void TAccounts::SortTrading()
+{
+    const auto rank = [](TAccountType aType) {
+        switch (aType) {
+        case atOpenItemCreditSale:
+            return 1;
+        case atOpenItemCreditPurchase:
+            return 2;
+        case atCreditSale:
+            return 3;
+        case atCreditPurchase:
+            return 4;
+        default:
+            return 0;
+        }
+    };
+    std::stable_sort(fList.begin(), fList.end(),
+                     [&rank](const TOneAccount& a, const TOneAccount& b) {
+                         const int ra = rank(a.acctType);
+                         const int rb = rank(b.acctType);
+                         if (ra == 0 || rb == 0)
+                             return false;
+                         if (ra != rb)
+                             return ra < rb;
+                         return a.acctName.compare(b.acctName, Qt::CaseInsensitive) < 0;
+                     });
+    FListIndex = -1;
+}
+
+void TAccounts::AccountsChanged(const QString& aKey, const QString& aText, int32_t aId)
+{
+    const bool remote = aKey.startsWith(QLatin1Char('r'));
+    const TChangeOperation change = ChangeOperationOf(aText);
+    const int16_t current = ID();
+    try {
+        Execute(FInclude);
+        ChangeToID(current);
+    } catch (...) {
+        if (OnChange)
+            OnChange(change, remote, int16_t(aId));
+        throw;
+    }
+    if (OnChange)
+        OnChange(change, remote, int16_t(aId));
+}

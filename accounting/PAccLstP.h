@@ -1,0 +1,99 @@
+#pragma once
+
+// In-memory lists of the accounts of chosen account groups, read from table Accounts in the
+// order of their groups and, within a group, of their codes; closed accounts follow the others.
+// A list reads itself again when an account changes.
+
+#include "accounting/PPeriodBaseD.h"
+#include "accounting/PTransD.h"
+
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TNewSignalClient;
+
+enum TChangeOperation : uint8_t { coNone, coUpdate, coDelete, coMove, coMerge };
+
+struct TOneAccount
+{
+    int16_t acctID = 0;
+    TAccountCode_WithNull acctCode = 0;
+    TAccountType acctType = atUndefined;
+    bool acctCashflow = false;
+    TAccountGroupsDef acctGroup = agUndefined;
+    TBalanceSheetGroup acctBalanceSheetGroup = bsgNone;
+    QString acctName;
+    QString acctNumber;
+    QString acctBSB;
+    TGSTType acctGSTType = gtUntracked;
+    TDateTime acctLastTrans;
+    TDateTime acctStartPer;
+    TDateTime acctCurrentPer;
+    TAccountInterval acctCurrentInterval = 0;
+    double acctStartBal = 0;
+    TAccountState acctState = asUnknown;
+    bool acctIncludeInGraph = true;
+};
+
+// The group an account type belongs to; agUndefined for types of no group.
+TAccountGroupsDef GroupOfAccountType(TAccountType aType);
+
+using TAccountChangeEvent =
+    std::function<void(TChangeOperation AChange, bool RemoteChange, int16_t AAcctID)>;
+
+class TAccounts
+{
+public:
+    // The lists read the accounts' periods and transactions on aDatabase.
+    explicit TAccounts(TDbDatabase& aDatabase);
+    ~TAccounts();
+    TAccounts(const TAccounts&) = delete;
+    TAccounts& operator=(const TAccounts&) = delete;
+
+    void Execute(TAccountGroupsSet AGroups);
+    void Clear();
+
+    bool IncludeClosedAccounts = false;
+    bool IncludeNotInUseAccounts = true;
+    bool IncludeGSTControlAccounts = true;
+    TAccountChangeEvent OnChange;
+
+    int Count() const { return int(fList.size()); }
+    const TOneAccount& Item(int aIndex) const { return fList.at(aIndex); }
+    void ChangeToID(int16_t AId);
+    void ChangeToCode(TAccountCode ACode);
+    // The current account; null when none is current.
+    const TOneAccount* Current() const;
+    int16_t ID() const { return Current() ? Current()->acctID : 0; }
+
+    TAccountCode_WithNull IndexToCode(int AIndex) const;
+    int16_t IndexToID(int AIndex) const;
+    int IDToIndex(int16_t AID) const;
+    bool IDExists(int16_t AID) const { return Find(AID) != nullptr; }
+    QString AccountNameForID(int16_t AId) const;
+    TGSTType AccountGSTTYPEForID(int16_t AId) const;
+    TAccountType AccountTypeForID(int16_t AId) const;
+    int NumberOfAccts(TAccountGroupsSet AGroups) const;
+    int NumberOfAcctsAvailable(TAccountGroupsSet AGroups) const;
+    // -1 when no GST control account is listed.
+    int16_t GSTAccount() const;
+    // Customers before suppliers, open-item before aged, then by name without regard to case;
+    // meant for lists of trading accounts only.
+    void SortTrading();
+
+private:
+    const TOneAccount* Find(int16_t AId) const;
+    void LoadAccounts();
+    void AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup);
+    void AccountsChanged(const QString& aKey, const QString& aText, int32_t aId);
+
+    TDbDatabase& fDatabase;
+    TAccountGroupsSet FInclude;
+    QVector<TOneAccount> fList;
+    int FListIndex = -1;
+    int _LastOpen = 0;
+    std::unique_ptr<TPeriodBase_D> _Periods;
+    std::unique_ptr<TTrans_D> FDBTrans;
+    std::unique_ptr<TNewSignalClient> _sigList;
+};

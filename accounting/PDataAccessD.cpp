@@ -1,0 +1,44 @@
+#include "accounting/PDataAccessD.h"
+
+TdmQvData::TdmQvData(const QString& aAlias, const QString& aDataDir, TDbDatabase* aDatabase)
+    : fDBAlias(aAlias)
+    , fDataDir(aDataDir)
+{
+    if (!fDataDir.isEmpty() && !fDataDir.endsWith(QLatin1Char('/')))
+        fDataDir += QLatin1Char('/');
+    const auto rw = TReadWrite::rwReadWrite;
+    FTrans = std::make_unique<TTrans_D>(fDBAlias, FilePath(QStringLiteral("Transact.nx1")),
+                                        QStringLiteral("KEY3"), rw, aDatabase);
+    FDissect = std::make_unique<TDissect_D>(fDBAlias, FilePath(QStringLiteral("Dissect.nx1")),
+                                            QStringLiteral("KEY1"), rw, aDatabase);
+    FTransPhysic = std::make_unique<TPhysical_D>(fDBAlias, FilePath(QStringLiteral("PhyTrans.nx1")),
+                                                 QStringLiteral("KEY1"), rw, aDatabase);
+    FPhysicMovement = std::make_unique<TPhysicalMovement_D>(
+        fDBAlias, FilePath(QStringLiteral("MoveType.nx1")), QStringLiteral("Key1"),
+        TReadWrite::rwReadOnly, aDatabase);
+    FTransPhysic->SetMovementTypes(FPhysicMovement.get());
+    FNotes = std::make_unique<TNotes_D>(fDBAlias, FilePath(QStringLiteral("notes.nx1")),
+                                        QStringLiteral("KEY1"), rw, aDatabase);
+}
+
+std::unique_ptr<TdmQvData> TdmQvData::CreateForAlias(const QString& aAlias, const QString& aDataDir,
+                                                     TDbDatabase* aDatabase)
+{
+    return std::make_unique<TdmQvData>(aAlias, aDataDir, aDatabase);
+}
+
+// Freed in the order the module has always freed them; the physical movements go before the
+// movement types they share.
+TdmQvData::~TdmQvData()
+{
+    FTransPhysic.reset();
+    FTrans.reset();
+    FDissect.reset();
+    FPhysicMovement.reset();
+    FNotes.reset();
+}
+
+QString TdmQvData::FilePath(const QString& aFileName) const
+{
+    return fDataDir + aFileName;
+}

@@ -1,0 +1,502 @@
+#include "accounting/PTransD.h"
+
+#include "core/base/MvDate.h"
+#include "core/base/PExceptX.h"
+
+namespace {
+
+const QString KEY1 = QStringLiteral("KEY1");
+const QString KEY2 = QStringLiteral("KEY2");
+const QString KEY3 = QStringLiteral("KEY3");
+const QString KEY4 = QStringLiteral("KEY4");
+const QString KEY5 = QStringLiteral("KEY5");
+
+const QString fAccount = QStringLiteral("Account ID");
+const QString fSubAccount = QStringLiteral("SubAccount ID");
+const QString fPeriod = QStringLiteral("Period");
+const QString fTransNum = QStringLiteral("Trans Num");
+const QString fPeriodCleared = QStringLiteral("Period Cleared");
+const QString fType = QStringLiteral("Type");
+const QString fReference = QStringLiteral("Reference");
+const QString fDocGroupCount = QStringLiteral("Document Group Count");
+
+// The last period a transaction can belong to.
+const TDateTime LastPossiblePeriod = TDateTime::EncodeDate(2079, 12, 31);
+
+int Int(TDbTable& aTable, const QString& aField)
+{
+    return aTable.FieldByName(aField).AsInteger();
+}
+
+// Leaves the range when the walk is over, also when a callback raised.
+class TRangeGuard
+{
+public:
+    explicit TRangeGuard(TMvDataAccess& aAccess)
+        : fAccess(aAccess)
+    {}
+    ~TRangeGuard() { fAccess.CancelRange(); }
+    TRangeGuard(const TRangeGuard&) = delete;
+    TRangeGuard& operator=(const TRangeGuard&) = delete;
+
+private:
+    TMvDataAccess& fAccess;
+};
+
+} // namespace
+
+QVariant DateKey(TDateTime aValue)
+{
+    if (aValue.Value() == 0)
+        return QVariant(QMetaType(QMetaType::QDateTime));
+    return aValue.ToDateTime();
+}
+
+TDateTime DateField(TDbTable& aTable, const QString& aField)
+{
+    const TDbField field = aTable.FieldByName(aField);
+    return field.IsNull() ? TDateTime() : TDateTime::FromDateTime(field.AsDateTime());
+}
+
+bool TTransBase_D::EntriesAtOrAfter(const QVariantList& aKey)
+{
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest(aKey);
+    if (table.Eof() && table.Bof())
+        return false;
+    for (int i = 0; i < aKey.size(); ++i)
+        if (table.FieldByName(table.IndexFieldNames().at(i)).AsInteger() != aKey.at(i).toInt())
+            return false;
+    return true;
+}
+
+bool TTrans_D::Locate(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                      int16_t ATransNum)
+{
+    return FindKey(KEY3, {AAccountID, ASubAccountID, DateKey(APeriod), ATransNum});
+}
+
+void TTrans_D::PassCurrent()
+{
+    if (FOnGetTrans)
+        FOnGetTrans(DB_Table());
+}
+
+void TTrans_D::WalkRange(const QVariantList& aFrom, const QVariantList& aTo)
+{
+    SetRange(aFrom, aTo);
+    TRangeGuard range(*this);
+    TMvTable& table = DB_Table();
+    for (table.First(); !table.Eof(); table.Next())
+        PassCurrent();
+}
+
+void TTrans_D::GetPeriod(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod)
+{
+    ChangeKeyUsed(KEY3);
+    const QVariantList key{AAccountID, ASubAccountID, DateKey(APeriod)};
+    WalkRange(key, key);
+}
+
+void TTrans_D::GetTrans(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                        int16_t ATransNum)
+{
+    if (Locate(AAccountID, ASubAccountID, APeriod, ATransNum))
+        PassCurrent();
+}
+
+void TTrans_D::GetPeriodCleared(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod)
+{
+    ChangeKeyUsed(KEY2);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest({DateKey(APeriod), AAccountID, ASubAcctID});
+    for (; !table.Eof(); table.Next()) {
+        if (DateField(table, fPeriodCleared) != APeriod || Int(table, fAccount) != AAccountID ||
+            Int(table, fSubAccount) != ASubAcctID)
+            break;
+        PassCurrent();
+    }
+}
+
+void TTrans_D::GetPreviousUncleared(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod)
+{
+    ChangeKeyUsed(KEY2);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest({DateKey(TDateTime()), AAccountID, ASubAcctID});
+    for (; !table.Eof(); table.Next()) {
+        if (!table.FieldByName(fPeriodCleared).IsNull() || Int(table, fSubAccount) != ASubAcctID ||
+            Int(table, fAccount) != AAccountID || DateField(table, fPeriod) >= APeriod)
+            break;
+        PassCurrent();
+    }
+}
+
+void TTrans_D::GetPreviousCleared(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod)
+{
+    ChangeKeyUsed(KEY1);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest({AAccountID, ASubAcctID, DateKey(APeriod)});
+    for (; !table.Eof(); table.Next()) {
+        if (Int(table, fSubAccount) != ASubAcctID || Int(table, fAccount) != AAccountID ||
+            DateField(table, fPeriodCleared) < APeriod)
+            break;
+        if (DateField(table, fPeriod) < APeriod)
+            PassCurrent();
+    }
+}
+
+void TTrans_D::GetPrevious(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod)
+{
+    GetPreviousUncleared(AAccountID, ASubAcctID, APeriod);
+    GetPreviousCleared(AAccountID, ASubAcctID, APeriod);
+}
+
+void TTrans_D::GetAllToPeriod(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod)
+{
+    ChangeKeyUsed(KEY3);
+    WalkRange({AAccountID, ASubAcctID},
+              {AAccountID, ASubAcctID, DateKey(TDateTime(APeriod.Value() - 1))});
+}
+
+void TTrans_D::GetAllToPeriodSeqIndex(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod)
+{
+    // The period goes into the filter as an ISO date, which the filter binds as a date value:
+    // the comparison does not depend on how the process writes dates.
+    TMvTable& table = DB_Table();
+    ChangeKeyUsed(QString());
+    if (!table.Active())
+        table.Open();
+    table.SetFilter(QStringLiteral("[Account ID]=%1 and [SubAccount ID]=%2 and [Period]<'%3'")
+                        .arg(AAccountID)
+                        .arg(ASubAcctID)
+                        .arg(APeriod.ToDateTime().toString(Qt::ISODate)));
+    table.SetFiltered(true);
+    struct TFilterGuard
+    {
+        TMvTable& Table;
+        ~TFilterGuard()
+        {
+            Table.SetFiltered(false);
+            Table.SetFilter(QString());
+        }
+    } filter{table};
+    for (table.First(); !table.Eof(); table.Next())
+        PassCurrent();
+}
+
+void TTrans_D::GetAllFuture(int16_t AAccountID, int16_t ASubAcctID, TDateTime AAfterMonth,
+                            TDateTime& ALastMonth)
+{
+    ALastMonth = AAfterMonth;
+    ChangeKeyUsed(KEY3);
+    SetRange({AAccountID, ASubAcctID, DateKey(AAfterMonth.IncMonth(1))},
+             {AAccountID, ASubAcctID, DateKey(LastPossiblePeriod)});
+    TRangeGuard range(*this);
+    TMvTable& table = DB_Table();
+    for (table.First(); !table.Eof(); table.Next()) {
+        const TDateTime period = DateField(table, fPeriod);
+        if (period > ALastMonth)
+            ALastMonth = period;
+        PassCurrent();
+    }
+}
+
+void TTrans_D::Iterate(int16_t AAccountID, int16_t ASubAccountID)
+{
+    ChangeKeyUsed(KEY3);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest({AAccountID, ASubAccountID});
+    bool goOn = true;
+    while (goOn && !table.Eof()) {
+        if (Int(table, fAccount) != AAccountID || Int(table, fSubAccount) != ASubAccountID)
+            break;
+        goOn = FOnIterate(table);
+        table.Next();
+    }
+}
+
+void TTrans_D::IterateAll(const QString& AKey)
+{
+    ChangeKeyUsed(AKey);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.First();
+    bool goOn = true;
+    while (goOn && !table.Eof()) {
+        goOn = FOnIterate(table);
+        table.Next();
+    }
+}
+
+bool TTrans_D::TransactionsEnteredForAccount(int16_t AAccountID)
+{
+    return EntriesAtOrAfter({AAccountID});
+}
+
+bool TTrans_D::TransactionsEnteredForSubAccount(int16_t AAccountID, int16_t ASubAcctID)
+{
+    return EntriesAtOrAfter({AAccountID, ASubAcctID});
+}
+
+bool TTrans_D::TransExists(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                           int16_t ATransNum)
+{
+    return Locate(AAccountID, ASubAccountID, APeriod, ATransNum);
+}
+
+bool TTrans_D::Cleared(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod, int16_t ATransNum)
+{
+    return TransPeriodCleared(AAccountID, ASubAcctID, APeriod, ATransNum).Value() != 0;
+}
+
+TDateTime TTrans_D::TransPeriodCleared(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod,
+                                       int16_t ATransNum)
+{
+    if (!Locate(AAccountID, ASubAcctID, APeriod, ATransNum))
+        throw ETransactionNotFound(
+            QStringLiteral("Record not found - checking transaction cleared"));
+    return DateField(DB_Table(), fPeriodCleared);
+}
+
+bool TTrans_D::GetHasUnclearedTransactions(int16_t aAccountID, int16_t aSubAcctID)
+{
+    ChangeKeyUsed(KEY1);
+    const QVariantList key{aAccountID, aSubAcctID, DateKey(TDateTime())};
+    SetRange(key, key);
+    TRangeGuard range(*this);
+    return !DB_Table().IsEmpty();
+}
+
+bool TTrans_D::TransPeriod(int16_t AAccountID, int16_t ASubAcctID, bool AAnySubAccount, bool ALast,
+                           TDateTime& APeriod)
+{
+    APeriod = TDateTime();
+    ChangeKeyUsed(KEY3);
+    const QVariantList key = ASubAcctID == 0 && AAnySubAccount
+                                 ? QVariantList{AAccountID}
+                                 : QVariantList{AAccountID, ASubAcctID};
+    SetRange(key, key);
+    TRangeGuard range(*this);
+    TMvTable& table = DB_Table();
+    ALast ? table.Last() : table.First();
+    if (table.Eof() && table.Bof())
+        return false;
+    APeriod = DateField(table, fPeriod);
+    return true;
+}
+
+bool TTrans_D::LastTransPeriod(int16_t AAccountID, TDateTime& APeriod)
+{
+    return TransPeriod(AAccountID, 0, false, true, APeriod);
+}
+
+bool TTrans_D::LastTransPeriod_AnySubAccount(int16_t AAccountID, TDateTime& APeriod)
+{
+    return TransPeriod(AAccountID, 0, true, true, APeriod);
+}
+
+bool TTrans_D::LastTransPeriodForSubAccount(int16_t AAccountID, int16_t ASubAcctID,
+                                            TDateTime& APeriod)
+{
+    return TransPeriod(AAccountID, ASubAcctID, true, true, APeriod);
+}
+
+bool TTrans_D::FirstTransPeriod(int16_t AAccountID, TDateTime& APeriod)
+{
+    return TransPeriod(AAccountID, 0, false, false, APeriod);
+}
+
+bool TTrans_D::FirstTransPeriod_AnySubAccount(int16_t AAccountID, TDateTime& APeriod)
+{
+    return TransPeriod(AAccountID, 0, true, false, APeriod);
+}
+
+bool TTrans_D::FirstTransPeriodForSubAccount(int16_t AAccountID, int16_t ASubAcctID,
+                                             TDateTime& APeriod)
+{
+    return TransPeriod(AAccountID, ASubAcctID, true, false, APeriod);
+}
+
+bool TTrans_D::LastSystemTransPeriod(TDateTime& APeriod)
+{
+    ChangeKeyUsed(KEY5);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.Last();
+    if (table.Eof() && table.Bof())
+        return false;
+    APeriod = DateField(table, fPeriod);
+    return true;
+}
+
+QString TTrans_D::NextEFTBatch(int16_t AAccountID)
+{
+    ChangeKeyUsed(KEY3);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest({AAccountID, 9999});
+    if (table.Eof() && table.Bof())
+        return {};
+    if (Int(table, fAccount) != AAccountID)
+        table.Prior();
+    // From the account's highest sub-account and latest period back to its first row.
+    while (Int(table, fAccount) == AAccountID) {
+        const QString reference = table.FieldByName(fReference).AsString();
+        if (Int(table, fType) == 3 && !reference.isEmpty() && reference != QStringLiteral("*"))
+            return reference.left(2);
+        table.Prior();
+        if (table.Bof())
+            break;
+    }
+    return {};
+}
+
+int16_t TTrans_D::NewTransNum(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod)
+{
+    ChangeKeyUsed(KEY3);
+    const QVariantList key{AAccountID, ASubAccountID, DateKey(APeriod)};
+    SetRange(key, key);
+    TRangeGuard range(*this);
+    TMvTable& table = DB_Table();
+    table.Last();
+    if (table.Eof() && table.Bof())
+        return 1;
+    return int16_t(Int(table, fTransNum) + 1);
+}
+
+void TTrans_D::LastDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,
+                          int16_t& VDocGroupCount, QString& VDocNum)
+{
+    VDocNum = QStringLiteral("0");
+    VDocGroupCount = 0;
+    ChangeKeyUsed(KEY4);
+    const QVariantList key{ADocGroup, ATransType};
+    SetRange(key, key);
+    TRangeGuard range(*this);
+    TMvTable& table = DB_Table();
+    table.Last();
+    if (table.Eof() && table.Bof())
+        return;
+    VDocGroupCount = int16_t(Int(table, fDocGroupCount));
+    VDocNum = table.FieldByName(fReference).AsString();
+}
+
+void TTrans_D::NewDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,
+                         int16_t& VDocGroupCount, QString& VDocNum)
+{
+    int16_t count = 0;
+    QString last;
+    LastDocNum(ADocGroup, ATransType, count, last);
+    VDocNum = QStringLiteral("000001");
+    VDocGroupCount = 1;
+    if (count != 0 || last != QStringLiteral("0")) {
+        VDocGroupCount = count;
+        VDocNum = IncrementNumberInText(last);
+    }
+    bool isNumber = false;
+    const qint64 number = VDocNum.toLongLong(&isNumber);
+    if (isNumber && number == 0) {
+        ++VDocGroupCount;
+        VDocNum[VDocNum.size() - 1] = QLatin1Char('1');
+    }
+}
+
+void TTrans_D::Insert(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                      int16_t ATransNum)
+{
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.Insert();
+    try {
+        table.FieldByName(fAccount).SetAsInteger(AAccountID);
+        table.FieldByName(fSubAccount).SetAsInteger(ASubAccountID);
+        table.FieldByName(fPeriod).SetValue(DateKey(APeriod));
+        table.FieldByName(fTransNum).SetAsInteger(ATransNum);
+        FOnPostTrans(table);
+        const TDbField type = table.FieldByName(fType);
+        if (type.IsNull() || type.AsInteger() < 1 || type.AsInteger() > 20)
+            throw EInvalidTransaction(QStringLiteral("Invalid transaction type"));
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
+    }
+    if (FAfterPostTrans)
+        FAfterPostTrans(table);
+}
+
+void TTrans_D::Update(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                      int16_t ATransNum)
+{
+    if (!Locate(AAccountID, ASubAccountID, APeriod, ATransNum))
+        throw ETransactionNotFound(QStringLiteral("Record not found - updating transaction"));
+    TMvTable& table = DB_Table();
+    table.Edit();
+    try {
+        FOnPostTrans(table);
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
+    }
+    if (FAfterPostTrans)
+        FAfterPostTrans(table);
+}
+
+void TTrans_D::Delete(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                      int16_t ATransNum, TAccountType)
+{
+    // The payments applied to an open-item transaction go with it through the dictionary's
+    // references of the payment table, inside the same statement.
+    if (!Locate(AAccountID, ASubAccountID, APeriod, ATransNum))
+        throw ETransactionNotFound(QStringLiteral("Record not found - deleting transaction"));
+    DB_Table().Delete();
+}
+
+void TTrans_D::UnclearToEnd(int16_t AAccountID, int16_t ASubAccountID, TDateTime AFromPeriod)
+{
+    ChangeKeyUsed(KEY3);
+    TMvTable& table = DB_Table();
+    if (!table.Active())
+        table.Open();
+    table.FindNearest({AAccountID, ASubAccountID, DateKey(AFromPeriod)});
+    for (; !table.Eof(); table.Next()) {
+        if (Int(table, fAccount) != AAccountID || Int(table, fSubAccount) != ASubAccountID ||
+            DateField(table, fPeriod) < AFromPeriod)
+            break;
+        table.Edit();
+        try {
+            table.FieldByName(fPeriodCleared).Clear();
+            table.Post();
+        } catch (...) {
+            table.Cancel();
+            throw;
+        }
+    }
+}
+
+bool TTrans_D::SetGSTStatus(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
+                            int16_t ATransNum, TGSTStatus AStatus)
+{
+    if (!Locate(AAccountID, ASubAccountID, APeriod, ATransNum))
+        return false;
+    TMvTable& table = DB_Table();
+    table.Edit();
+    table.FieldByName(QStringLiteral("GST Status")).SetAsInteger(AStatus);
+    table.Post();
+    return true;
+}

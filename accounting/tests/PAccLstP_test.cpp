@@ -1,0 +1,120 @@
+#include "accounting/PAccLstP.h"
+#include "accounting/tests/LedgerTestSupport.h"
+#include "core/signals/mvSignalClient.h"
+
+using LedgerTest::Period;
+
+namespace {
+
+class AccountListsTest : public TLedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        TLedgerTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateTables({"Accounts", "Accper", "Transact"});
+        auto periods =
+            TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+        periods->TableOpen();
+        periods->DB_Table().Insert();
+        periods->SetSystemStart(Period(2024, 7));
+        periods->WriteStartPeriod();
+        fPeriods = std::move(periods);
+    }
+    void TearDown() override
+    {
+        fPeriods.reset();
+        TLedgerTest::TearDown();
+    }
+
+    int16_t Started(int aCode, TAccountType aType, const QString& aName, bool aClosed = false)
+    {
+        const auto id = int16_t(AddAccount(aCode, aType, aName));
+        fPeriods->WriteAccountStart(id, Period(2024, 7), 0, 0, 1);
+        if (aClosed)
+            fPeriods->CloseAccount(id, true);
+        return id;
+    }
+
+    static QStringList Codes(const TAccounts& aList)
+    {
+        QStringList codes;
+        for (int i = 0; i < aList.Count(); ++i)
+            codes << QString::number(aList.Item(i).acctCode);
+        return codes;
+    }
+
+    std::unique_ptr<TPeriodBase_D> fPeriods;
+};
+
+TEST_P(AccountListsTest, ExportOrderPutsClosedAccountsLastAndLeavesOutGstControl)
+{
+    Started(5, atBank, "Cheque account");
+    Started(2, atCreditCard, "Card");
+    Started(1, atBank, "Old account", true);
+    const int16_t gst = Started(3, atGSTControl, "GST");
+    AddAccount(9, atOpenItemCreditSale, "Customers");
+    AddAccount(4, atCreditPurchase, "Aged suppliers");
+    AddAccount(7, atAsset, "Plant");
+
+    TAccounts financial(*fDb);
+    financial.Execute({agFinancial});
+    EXPECT_EQ(Codes(financial), (QStringList{"2", "3", "5"}));
+    EXPECT_EQ(financial.GSTAccount(), gst);
+
+    // The export's selection: closed accounts included, no GST control account.
+    TAccounts exported(*fDb);
+    exported.IncludeClosedAccounts = true;
+    exported.IncludeGSTControlAccounts = false;
+    exported.Execute({agFinancial, agTrading, agOpenItemTrading});
+    EXPECT_EQ(Codes(exported), (QStringList{"2", "5", "4", "9", "1"}));
+    EXPECT_EQ(exported.GSTAccount(), -1);
+    EXPECT_EQ(exported.Item(4).acctState, asClosed);
+    EXPECT_EQ(exported.NumberOfAccts({agFinancial}), 3);
+    EXPECT_EQ(exported.NumberOfAcctsAvailable({agFinancial}), 2);
+    EXPECT_EQ(exported.AccountNameForID(exported.IndexToID(3)), "Customers");
+    EXPECT_EQ(exported.IDToIndex(999), 0);
+    EXPECT_EQ(exported.AccountNameForID(999), QString());
+}
+
+TEST_P(AccountListsTest, ReloadsWhenAnAccountChanges)
+{
+    const int16_t bank = Started(5, atBank, "Cheque account");
+    TAccounts list(*fDb);
+    list.Execute({agFinancial});
+    list.ChangeToID(bank);
+    EXPECT_EQ(list.Current()->acctCurrentPer, Period(2024, 7));
+    QList<int> changes;
+    list.OnChange = [&changes](TChangeOperation aChange, bool aRemote, int16_t aId) {
+        changes << aChange << aRemote << aId;
+    };
+    Started(2, atCreditCard, "Card");
+    fPeriods->OpenNextPeriod(bank, 1, 100);
+    EXPECT_EQ(Codes(list), (QStringList{"2", "5"}));
+    ASSERT_NE(list.Current(), nullptr) << "the current account stays current";
+    EXPECT_EQ(list.Current()->acctCurrentPer, Period(2024, 8));
+    EXPECT_EQ(changes.mid(changes.size() - 3), (QList<int>{coUpdate, 0, bank}));
+
+    TNewSignalClient::Announce("rAC", "C", bank, {});
+    EXPECT_EQ(changes.mid(changes.size() - 3), (QList<int>{coDelete, 1, bank}));
+}
+
+TEST_P(AccountListsTest, TradingAccountsSortCustomersFirstThenByName)
+{
+    AddAccount(9, atCreditPurchase, "c");
+    AddAccount(8, atOpenItemCreditSale, "b");
+    AddAccount(7, atOpenItemCreditSale, "A");
+    TAccounts list(*fDb);
+    list.Execute({agTrading, agOpenItemTrading});
+    list.SortTrading();
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Item(i).acctName;
+    EXPECT_EQ(names, (QStringList{"A", "b", "c"}));
+}
+
+QV_ACCESS_ENGINES(AccountListsTest);
+
+} // namespace
