@@ -1,5 +1,8 @@
 #include "app/OstRegisterAll.h"
 
+#include "accounting/Fin.Service.GSTTracking.h"
+#include "accounting/PEntsP.h"
+
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -133,6 +136,7 @@ void RegisterAll()
     TContainer& container = GlobalContainer();
     RegisterProgramTypes(container, keys);
     RegisterProgramDataCipher(container, keys);
+    RegisterAccountingServices(container);
     container.RegisterInstance(GetProgramVersionInfo())
         .Implements<IQvVersionInfo>()
         .Implements<IQvVersion>();
@@ -143,6 +147,7 @@ void RegisterAll()
     // Every dataset the program opens runs the same stored routines.
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
+    RegisterEnterpriseTransmission();
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }
