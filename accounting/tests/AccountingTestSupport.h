@@ -19,7 +19,7 @@ protected:
             return;
         SetDataAccessTemplateDir(QvTest::TempPath("Template"));
         for (const char* table : {"Accounts", "Accper", "Accsub", "Category", "CategSub", "GSTRate",
-                                  "GSTRatePercent", "Enterpri", "Transact"})
+                                  "GSTRatePercent", "Enterpri", "Transact", "Accopt"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
     }
 
