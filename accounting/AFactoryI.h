@@ -19,3 +19,11 @@ public:
 // A value that does not convert raises the run time's conversion error.
 int ConvertToInteger(const QVariant& aValue, const QString& aColumn);
 double ConvertToFloat(const QVariant& aValue, const QString& aColumn);
+
+// Calls aSet with the column's integer when the row has the column.
+template <class TSet> void IfRowInteger(const TRowValues& aValues, const char* aColumn, TSet aSet)
+{
+    const QString column = QLatin1String(aColumn);
+    if (aValues.contains(column))
+        aSet(ConvertToInteger(aValues.value(column), column));
+}
