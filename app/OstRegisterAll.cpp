@@ -1,6 +1,7 @@
 #include "app/OstRegisterAll.h"
 
 #include "accounting/Fin.Service.GSTTracking.h"
+#include "accounting/PCategP.h"
 #include "accounting/PEntsP.h"
 
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
@@ -147,6 +148,7 @@ void RegisterAll()
     // Every dataset the program opens runs the same stored routines.
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
+    RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
