@@ -18,8 +18,9 @@ protected:
         if (IsSkipped())
             return;
         SetDataAccessTemplateDir(QvTest::TempPath("Template"));
-        for (const char* table : {"Accounts", "Accper", "Accsub", "Category", "CategSub", "GSTRate",
-                                  "GSTRatePercent", "Enterpri", "Transact", "Accopt"})
+        for (const char* table :
+             {"Accounts", "Accper", "Accsub", "Category", "CategSub", "GSTRate", "GSTRatePercent",
+              "Enterpri", "Transact", "Accopt", "AccStmt", "PhyTrans"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
     }
 

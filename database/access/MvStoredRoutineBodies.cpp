@@ -4,6 +4,8 @@
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 
+#include <algorithm>
+
 namespace {
 
 // The company's currency format: one row, or none when the company has no format stored.
@@ -190,6 +192,66 @@ void FinCatInsert(TMvRoutineCall& aCall)
     transaction.Commit();
 }
 
+// The sub-accounts of an account in the order of their names, then their IDs.
+QList<int> SubAccountsByName(TDbDatabase& aDb, int aAccountID)
+{
+    TDbTable subs(&aDb);
+    subs.SetTableName(QStringLiteral("Accsub"));
+    subs.SetIndexName(QStringLiteral("Key5"));
+    subs.Open();
+    subs.SetRange({aAccountID}, {aAccountID});
+    QList<std::pair<QString, int>> named;
+    for (subs.First(); !subs.Eof(); subs.Next())
+        named.append({subs.FieldByName(QStringLiteral("Name")).AsString(),
+                      subs.FieldByName(QStringLiteral("SubAccount ID")).AsInteger()});
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<int> ids;
+    for (const auto& entry : named)
+        ids << entry.second;
+    return ids;
+}
+
+// The position (from 1) of the sub-account among its account's sub-accounts by name.
+void FinAccountSubGetPos(TMvRoutineCall& aCall)
+{
+    const QList<int> ids =
+        SubAccountsByName(aCall.Database(), aCall.Param(QStringLiteral("aAccountID")).toInt());
+    const int pos = int(ids.indexOf(aCall.Param(QStringLiteral("aSubAccountID")).toInt())) + 1;
+    aCall.SetResult(
+        QStringLiteral("SELECT \"SubAccount ID\", CAST(:pos AS INTEGER) AS \"Pos\" "
+                       "FROM \"Accsub\" WHERE \"SubAccount ID\" = :id"),
+        {{QStringLiteral("pos"), pos}, {QStringLiteral("id"), pos > 0 ? ids[pos - 1] : -1}});
+}
+
+// The sub-account at a position (from 1) of its account's sub-accounts by name.
+void FinAccountSubGetID(TMvRoutineCall& aCall)
+{
+    const QList<int> ids =
+        SubAccountsByName(aCall.Database(), aCall.Param(QStringLiteral("aAccountID")).toInt());
+    const int pos = aCall.Param(QStringLiteral("aPos")).toInt();
+    aCall.SetResult(
+        QStringLiteral("SELECT \"SubAccount ID\" FROM \"Accsub\" WHERE \"SubAccount ID\" = :id"),
+        {{QStringLiteral("id"), pos >= 1 && pos <= ids.size() ? ids[pos - 1] : -1}});
+}
+
+// The account's sub-accounts that have periods since the system start and none of them closed.
+void FinAccountGetOpenSubAccounts(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral("SELECT s.\"SubAccount ID\", s.\"Name\" FROM \"Accsub\" s WHERE "
+                       "s.\"Account ID\" = :aAccountID AND EXISTS (SELECT 1 FROM \"Accper\" p "
+                       "WHERE p.\"Account ID\" = s.\"Account ID\" AND p.\"SubAccount ID\" = "
+                       "s.\"SubAccount ID\" AND p.\"Period\" >= (SELECT MIN(y.\"Period\") FROM "
+                       "\"Accper\" y WHERE y.\"Account ID\" = :system)) AND NOT EXISTS (SELECT 1 "
+                       "FROM \"Accper\" c WHERE c.\"Account ID\" = s.\"Account ID\" AND "
+                       "c.\"SubAccount ID\" = s.\"SubAccount ID\" AND c.\"Closed\" = :closed) "
+                       "ORDER BY s.\"SubAccount ID\""),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()},
+         {QStringLiteral("closed"), true},
+         {QStringLiteral("system"), 32767}});
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -205,4 +267,8 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Fin_Cat_GetAll"), FinCatGetAll);
     registry.Register(QStringLiteral("Fin_Cat_GetSubs"), FinCatGetSubs);
     registry.Register(QStringLiteral("Fin_Cat_Insert"), FinCatInsert);
+    registry.Register(QStringLiteral("Fin_AccountSub_GetPos"), FinAccountSubGetPos);
+    registry.Register(QStringLiteral("Fin_AccountSub_GetID"), FinAccountSubGetID);
+    registry.Register(QStringLiteral("Fin_Account_GetOpenSubAccounts"),
+                      FinAccountGetOpenSubAccounts);
 }
