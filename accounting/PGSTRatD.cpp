@@ -158,6 +158,25 @@ void TGSTRatePercent_D::GetAll(TFromFirstOrLast ADirection, const TOnGetDBRecord
     ChangeKeyUsed(previous);
 }
 
+double TGSTRatePercent_D::GSTRateFromList(int16_t aGSTRateID, TDateTime aDate)
+{
+    if (!FRatesList) {
+        QList<TGstItem> items;
+        GetAll(flFromLast, [&items](TDbTable& t) {
+            items.append(
+                {t.FieldByName(QStringLiteral("RateID")).AsInteger(),
+                 t.FieldByName(QStringLiteral("Rate")).AsFloat(),
+                 TDateTime::FromDateTime(t.FieldByName(QStringLiteral("Period")).AsDateTime())});
+        });
+        FRatesList = items;
+    }
+    const double endOfDay = TDateTime::FromDateTime(EndOfDay(aDate));
+    for (const TGstItem& item : *FRatesList)
+        if (item.FGSTRateID == aGSTRateID && item.FGSTPeriodStart <= endOfDay)
+            return item.FGSTRate;
+    return 0;
+}
+
 TGSTRate_D::TGSTRate_D(TReadWrite AReadWrite, TDbDatabase* ADatabase, uint16_t aCountryCode)
     : TDataAccess(RateTable, RateKey, AReadWrite, ADatabase)
     , fCountryCode(aCountryCode)

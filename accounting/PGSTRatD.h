@@ -7,7 +7,9 @@
 #include "database/access/MvDB.h"
 #include "datasets/PTypesX.h"
 
+#include <QList>
 #include <memory>
+#include <optional>
 
 enum TFromFirstOrLast : uint8_t { flFromFirst, flFromLast };
 
@@ -28,8 +30,19 @@ public:
     // Raises EQvException "No GST rate %d in force on %s" when no period of the rate has begun.
     void UpdateRatePercentage(int16_t aGSTRateID, TDateTime aPeriod, double aNewRate);
     void GetAll(TFromFirstOrLast ADirection, const TOnGetDBRecord& ACallBack);
+    // The rate in force from a list read once, newest period first; later edits of the table
+    // are not seen.
+    double GSTRateFromList(int16_t aGSTRateID, TDateTime aDate);
 
 private:
+    struct TGstItem
+    {
+        int32_t FGSTRateID;
+        double FGSTRate;
+        TDateTime FGSTPeriodStart;
+    };
+    std::optional<QList<TGstItem>> FRatesList;
+
     struct TInForce
     {
         bool Found = false;

@@ -41,6 +41,12 @@ TEST_P(GSTRateTable, RateInForceIsTheLatestStartedByTheEndOfTheDay)
         EXPECT_DOUBLE_EQ(nz->GSTRatePeriodForID(c.RateID, c.Date), c.Period) << c.Date.Value();
     }
     EXPECT_EQ(nz->DefaultRateID(), 3);
+    TGSTRatePercent_D& cached = nz->RatePercent();
+    for (const TCase& c : cases)
+        EXPECT_DOUBLE_EQ(cached.GSTRateFromList(c.RateID, c.Date), c.Rate) << c.Date.Value();
+    nz->EditRatePercentage(3, Day(2011, 1, 1), 16);
+    EXPECT_DOUBLE_EQ(nz->GSTRateForID(3, Day(2011, 1, 1)), 16);
+    EXPECT_DOUBLE_EQ(cached.GSTRateFromList(3, Day(2011, 1, 1)), 15);
 
     auto au = Rates(61);
     au->CreateDefaultRates(61);
