@@ -1,6 +1,8 @@
 #include "accounting/Fin.Service.GSTTracking.h"
 
 #include "accounting/Fin.DataSource.AccountInfo.h"
+#include "accounting/Fin.Service.AccountNameLookup.h"
+#include "core/signals/Qv.Service.SignalClient.h"
 #include "database/access/ADatabaseProviderI.h"
 #include "platform/ioc/IocContainer.h"
 

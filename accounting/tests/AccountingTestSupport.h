@@ -3,9 +3,11 @@
 // A dataset on either engine with the ledger tables built from their dictionary definitions,
 // and small writers of the rows the tests need.
 
+#include "core/base/MvDateTime.h"
 #include "database/access/MvDB.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
+#include "datasets/PTypesX.h"
 
 #include <QDate>
 
