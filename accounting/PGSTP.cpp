@@ -7,7 +7,9 @@
 #include "core/log/Qv.Log.h"
 #include "platform/db/DbTransaction.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -401,4 +403,95 @@ QString TGST::GetRateDivisorDesc(int16_t aGSTRateID, TDateTime aPeriod, const QS
     return aBoxNum.isEmpty()
                ? QStringLiteral("Multiply by %1 then divide by %2").arg(n).arg(dn)
                : QStringLiteral("Multiply %1 by %2 then divide by %3").arg(aBoxNum).arg(n).arg(dn);
+}
+
+void TGST::SetAmountInclusive(bool aValue)
+{
+    if (aValue == FGSTRate_D->AmountInclusive())
+        return;
+    FGSTRate_D->SetAmountInclusive(aValue);
+    TNewSignalClient::Announce(QStringLiteral("v4GOC"), QString(), 0, nullptr);
+}
+
+QList<TAccountType> TGST::TrackedTypes()
+{
+    TDbQuery q(&fDb);
+    q.SetSQL(QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"GST Type\" = "
+                            ":tracked ORDER BY \"Account Code\""));
+    q.ParamByName(QStringLiteral("tracked")).Value = int(gtTracked);
+    q.Open();
+    QList<TAccountType> types;
+    for (; !q.Eof(); q.Next())
+        types << TAccountType(q.Fields(0).AsInteger());
+    return types;
+}
+
+// Cash accounting cannot take aged trading accounts that still have open sub-accounts, unless
+// open-item accounts are tracked.
+bool TGST::CashBasisAvailable()
+{
+    const QList<TAccountType> types = TrackedTypes();
+    if (types.contains(atOpenItemCreditSale) || types.contains(atOpenItemCreditPurchase))
+        return true;
+    TDbQuery q(&fDb);
+    q.SetSQL(QStringLiteral(
+        "SELECT 1 FROM \"Accounts\" a JOIN \"Accsub\" s ON s.\"Account ID\" = a.\"Account ID\" "
+        "WHERE a.\"GST Type\" = :tracked AND a.\"Account Type\" IN (:sale, :purchase) AND EXISTS "
+        "(SELECT 1 FROM \"Accper\" p WHERE p.\"Account ID\" = s.\"Account ID\" AND "
+        "p.\"SubAccount ID\" = s.\"SubAccount ID\") AND NOT EXISTS (SELECT 1 FROM \"Accper\" c "
+        "WHERE c.\"Account ID\" = s.\"Account ID\" AND c.\"SubAccount ID\" = s.\"SubAccount ID\" "
+        "AND c.\"Closed\" = :closed) LIMIT 1"));
+    q.ParamByName(QStringLiteral("tracked")).Value = int(gtTracked);
+    q.ParamByName(QStringLiteral("sale")).Value = int(atCreditSale);
+    q.ParamByName(QStringLiteral("purchase")).Value = int(atCreditPurchase);
+    q.ParamByName(QStringLiteral("closed")).Value = true;
+    q.Open();
+    return q.Eof();
+}
+
+bool TGST::AccrualBasisAvailable()
+{
+    for (TAccountType type : TrackedTypes())
+        if (TradingAccountTypes.Contains(type))
+            return true;
+    return false;
+}
+
+bool TGST::HybridBasisAvailable()
+{
+    const QList<TAccountType> types = TrackedTypes();
+    return types.contains(atCreditSale) || types.contains(atOpenItemCreditSale);
+}
+
+namespace {
+std::mutex gGSTMutex;
+std::unique_ptr<TGST> gGST;
+std::atomic<int> gGSTUsers{0};
+} // namespace
+
+TGST* AcquireGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountryName)
+{
+    std::lock_guard lock(gGSTMutex);
+    if (!gGST) {
+        gGSTUsers = 0;
+        try {
+            gGST = std::make_unique<TGST>(aDatabase, aCountryCode, aCountryName);
+        } catch (const std::exception& e) {
+            gGST.reset();
+            gGSTUsers = 1;
+            Show(e);
+            return nullptr;
+        }
+    }
+    ++gGSTUsers;
+    return gGST.get();
+}
+
+void ReleaseGST()
+{
+    std::lock_guard lock(gGSTMutex);
+    if (!gGST)
+        return;
+    if (--gGSTUsers <= 0)
+        gGST.reset();
 }

@@ -55,7 +55,17 @@ public:
 
     void RefreshGSTAccount();
 
+    // A change announces "v4GOC".
+    bool AmountInclusive() const { return FGSTRate_D->AmountInclusive(); }
+    void SetAmountInclusive(bool aValue);
+    // Over the tracked accounts of the financial and trading groups.
+    bool CashBasisAvailable();
+    bool AccrualBasisAvailable();
+    bool HybridBasisAvailable();
+
 private:
+    // The account types of the tracked accounts.
+    QList<TAccountType> TrackedTypes();
     bool ChangeGSTType(int16_t AAcctID, bool AEnable, TGSTType aType);
     void EnableWithNewAccount();
     void Disable();
@@ -77,3 +87,8 @@ private:
     TOnConfirmCreateGSTRates FOnConfirmCreateGSTRates;
     TAccountDelete FAccountDelete;
 };
+
+// The process-wide service, made on first use and freed with its last user. A service that
+// cannot be made is freed at once and none is returned: callers allow for that.
+TGST* AcquireGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountryName);
+void ReleaseGST();

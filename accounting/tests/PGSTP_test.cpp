@@ -1,6 +1,7 @@
 #include "accounting/PGSTP.h"
 
 #include "accounting/tests/AccountingTestSupport.h"
+#include "core/signals/mvSignalClient.h"
 
 namespace {
 
@@ -201,6 +202,55 @@ TEST_P(GSTSettings, DefaultRateReachesTheSubCategories)
         EXPECT_EQ(FieldOf("CategSub", "SubCategory ID", c.ID, "GST Claimable"), c.Claimable)
             << c.ID;
     }
+}
+
+TEST_P(GSTSettings, BasesOnOfferFollowTheTrackedAccounts)
+{
+    auto gst = EnabledGST();
+    EXPECT_TRUE(gst->AccrualBasisAvailable());
+    EXPECT_TRUE(gst->HybridBasisAvailable());
+    // The tracked aged customer account has an open sub-account: no cash basis.
+    TDbTable t(fDb.get());
+    t.SetTableName("Accsub");
+    t.Open();
+    t.Append();
+    t.FieldByName("Account ID").SetAsInteger(fCustomer);
+    t.FieldByName("SubAccount ID").SetAsInteger(1);
+    t.FieldByName("SubAccount Code").SetAsInteger(1);
+    t.Post();
+    EXPECT_TRUE(gst->CashBasisAvailable());
+    AddPeriod(fCustomer, 1, QDate(2024, 7, 1));
+    EXPECT_FALSE(gst->CashBasisAvailable());
+    gst->SetTracking(int16_t(fCustomer), false);
+    EXPECT_TRUE(gst->CashBasisAvailable());
+    EXPECT_FALSE(gst->AccrualBasisAvailable());
+    EXPECT_FALSE(gst->HybridBasisAvailable());
+
+    TNewSignalClient listener;
+    int changes = 0;
+    listener.RegisterKey("v4GOC");
+    listener.SetOnSignalChange([&changes](TNewSignalClient*, const QString&, const QString&,
+                                          int32_t, const TObjectPtr&) { ++changes; });
+    gst->SetAmountInclusive(true);
+    EXPECT_EQ(changes, 0);
+    gst->SetAmountInclusive(false);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(gst->AmountInclusive());
+}
+
+TEST_P(GSTSettings, TheSharedServiceLivesWhileItHasUsers)
+{
+    TGST* first = AcquireGST(fDb.get(), 61, "Australia");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(AcquireGST(fDb.get(), 61, "Australia"), first);
+    ReleaseGST();
+    EXPECT_EQ(AcquireGST(fDb.get(), 61, "Australia"), first);
+    ReleaseGST();
+    ReleaseGST();
+    ReleaseGST(); // one release too many changes nothing
+    TGST* second = AcquireGST(fDb.get(), 61, "Australia");
+    ASSERT_NE(second, nullptr);
+    ReleaseGST();
 }
 
 QV_ACCESS_ENGINES(GSTSettings);
