@@ -6,6 +6,8 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTable.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString SubTable = QStringLiteral("Accsub");
@@ -321,4 +323,67 @@ int TSubAccountBase::NumOpenSubAccountsForAccount()
     for (rows.First(); !rows.Eof(); rows.Next())
         ++count;
     return count;
+}
+
+bool TSubAccountBase::GetRecordForTradeID(uint32_t AClientID, int16_t AAccountID)
+{
+    uint32_t client = AClientID;
+    if (client == 0) {
+        TDbQuery q(fDatabase);
+        q.SetSQL(QStringLiteral(
+            "SELECT s.\"Client ID\" FROM \"Accsub\" s WHERE s.\"Account ID\" = :acc AND "
+            "s.\"Client ID\" IS NOT NULL AND s.\"Client ID\" <> 0 AND NOT EXISTS (SELECT 1 FROM "
+            "\"Accper\" p WHERE p.\"Account ID\" = s.\"Account ID\" AND p.\"SubAccount ID\" = "
+            "s.\"SubAccount ID\" AND p.\"Closed\" = :closed) ORDER BY s.\"Name\", "
+            "s.\"SubAccount ID\" LIMIT 1"));
+        q.ParamByName(QStringLiteral("acc")).Value = int(AAccountID);
+        q.ParamByName(QStringLiteral("closed")).Value = true;
+        q.Open();
+        if (q.Eof())
+            return false;
+        client = uint32_t(q.Fields(0).AsInteger());
+    }
+    const QString previous = _DBSubAcct->IndexName();
+    _DBSubAcct->CancelRange();
+    _RangeSet = false;
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY1"));
+    const bool found = _DBSubAcct->FindKey({int32_t(client), int(AAccountID)});
+    if (found) {
+        ReadCurrent();
+        if (FOnGetRecord)
+            FOnGetRecord(*this);
+    }
+    _DBSubAcct->SetIndexName(previous);
+    return found;
+}
+
+void TSubAccountLookup::BuildList()
+{
+    if (FLookupListID == FAccountId)
+        return;
+    FLookupList.clear();
+    for (const TSubAccountStatusRow& row : StatusRows(*fDatabase, {FAccountId}))
+        if (row.State == asOpen)
+            FLookupList << row;
+    std::stable_sort(FLookupList.begin(), FLookupList.end(),
+                     [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    FLookupListID = FAccountId;
+}
+
+QString TSubAccountLookup::LookupItem(int Index)
+{
+    BuildList();
+    QString text = QString::number(Index + 1);
+    if (Index >= 0 && Index < FLookupList.size())
+        text += QLatin1Char('\t') + FLookupList[Index].Name;
+    return text;
+}
+
+QString TSubAccountLookup::LookupClient(int Index)
+{
+    BuildList();
+    if (Index < 0 || Index >= FLookupList.size())
+        return QString::number(Index + 1);
+    return QString::number(FLookupList[Index].ClientID) + QLatin1Char('\t') +
+           FLookupList[Index].Name;
 }

@@ -51,6 +51,9 @@ public:
     void SetAccount(int16_t aAccountID);
     bool GetRecord(int16_t AAcctID, int16_t ASubAcctID);
     bool GetRecordForID(int16_t ASubAcctID);
+    // For client 0 the client is taken first: of the account's sub-accounts with a client and
+    // no closed period, the first by name.
+    bool GetRecordForTradeID(uint32_t AClientID, int16_t AAccountID);
     // Raises EQvException "Account has no sub-accounts" on an empty range.
     void GetFirst();
     void GetAllRecords();
@@ -85,4 +88,23 @@ protected:
     bool fAbortIteration = false;
     bool _RangeSet = false;
     TSubAccountStatusRow fStatusRow;
+};
+
+// Pick-list texts of the open sub-accounts of the account the cursor is on, by name.
+class TSubAccountLookup : public TSubAccountBase
+{
+public:
+    using TSubAccountBase::TSubAccountBase;
+
+    // Index + 1, then a tab and the name of the open sub-account at the index when there is one.
+    QString LookupItem(int Index);
+    // The client ID, a tab and the name of the open sub-account at the index; Index + 1 when
+    // there is none.
+    QString LookupClient(int Index);
+
+private:
+    void BuildList();
+
+    int16_t FLookupListID = -1;
+    QList<TSubAccountStatusRow> FLookupList;
 };

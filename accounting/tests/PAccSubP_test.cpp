@@ -132,6 +132,38 @@ TEST_P(SubAccounts, NewSubAccountsPositionsAndTheCursor)
     EXPECT_EQ(seen, QList<int>({41, 42}));
 }
 
+TEST_P(SubAccounts, PickListsAndTheClientsSubAccount)
+{
+    const int customers = AddAccount(3, atOpenItemCreditSale, "Customers");
+    AddSub(customers, 1, "Zeta", 1);
+    AddSub(customers, 2, "Beta", 2);
+    AddSub(customers, 3, "Alpha", 3);
+    AddSub(customers, 4, "Gamma", 4);
+    TDbQuery q(fDb.get());
+    q.SetSQL("UPDATE \"Accsub\" SET \"Client ID\" = \"SubAccount ID\" * 100 WHERE \"SubAccount "
+             "ID\" > 1");
+    q.ExecSQL();
+    AddPeriod(SystemAccountID, 0, QDate(2024, 7, 1));
+    AddPeriod(customers, 1, QDate(2024, 7, 1));
+    AddPeriod(customers, 2, QDate(2024, 7, 1));
+    AddPeriod(customers, 3, QDate(2024, 7, 1), true); // closed: neither listed nor picked
+    AddPeriod(customers, 4, QDate(2024, 7, 1));
+
+    TSubAccountLookup lookup(fDb.get());
+    lookup.SetAccount(int16_t(customers));
+    EXPECT_EQ(lookup.LookupItem(0), "1\tBeta");
+    EXPECT_EQ(lookup.LookupItem(2), "3\tZeta");
+    EXPECT_EQ(lookup.LookupItem(3), "4");
+    EXPECT_EQ(lookup.LookupClient(1), "400\tGamma");
+    EXPECT_EQ(lookup.LookupClient(3), "4");
+
+    EXPECT_TRUE(lookup.GetRecordForTradeID(0, int16_t(customers)));
+    EXPECT_EQ(lookup.SubAcctName(), "Beta");
+    EXPECT_TRUE(lookup.GetRecordForTradeID(300, int16_t(customers)));
+    EXPECT_EQ(lookup.SubAcctName(), "Alpha");
+    EXPECT_FALSE(lookup.GetRecordForTradeID(999, int16_t(customers)));
+}
+
 QV_ACCESS_ENGINES(SubAccounts);
 
 } // namespace
