@@ -463,6 +463,28 @@ bool TGST::HybridBasisAvailable()
     return types.contains(atCreditSale) || types.contains(atOpenItemCreditSale);
 }
 
+TGSTTrackingBasis TGST::GSTAccountingMethod()
+{
+    TDbQuery q(&fDb);
+    q.SetSQL(QStringLiteral("SELECT \"AccountingMethod\" FROM \"Accper\" WHERE \"Account ID\" = "
+                            ":id ORDER BY \"Period\" DESC LIMIT 1"));
+    q.ParamByName(QStringLiteral("id")).Value = int(FGSTAccountID);
+    q.Open();
+    return q.Eof() ? gtbNone : TGSTTrackingBasis(q.Fields(0).AsInteger());
+}
+
+void TGST::SetGSTAccountingMethod(TGSTTrackingBasis aValue)
+{
+    TDbQuery q(&fDb);
+    q.SetSQL(QStringLiteral(
+        "UPDATE \"Accper\" SET \"AccountingMethod\" = :method WHERE \"Account ID\" = :id AND "
+        "\"Period\" = (SELECT MAX(p.\"Period\") FROM \"Accper\" p WHERE p.\"Account ID\" = :id)"));
+    q.ParamByName(QStringLiteral("method")).Value = int(aValue);
+    q.ParamByName(QStringLiteral("id")).Value = int(FGSTAccountID);
+    q.ExecSQL();
+    TNewSignalClient::Announce(QStringLiteral("v4GAMC"), QString(), 0, nullptr);
+}
+
 namespace {
 std::mutex gGSTMutex;
 std::unique_ptr<TGST> gGST;

@@ -58,6 +58,9 @@ public:
     // A change announces "v4GOC".
     bool AmountInclusive() const { return FGSTRate_D->AmountInclusive(); }
     void SetAmountInclusive(bool aValue);
+    // On the GST account's current period; a change announces "v4GAMC".
+    TGSTTrackingBasis GSTAccountingMethod();
+    void SetGSTAccountingMethod(TGSTTrackingBasis aValue);
     // Over the tracked accounts of the financial and trading groups.
     bool CashBasisAvailable();
     bool AccrualBasisAvailable();

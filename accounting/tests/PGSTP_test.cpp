@@ -132,6 +132,21 @@ TEST_P(GSTSettings, DisablingWithTransactionsDoesNothing)
     EXPECT_EQ(Rows("Accounts"), accounts);
 }
 
+TEST_P(GSTSettings, AccountingMethodSitsOnTheCurrentPeriod)
+{
+    auto gst = EnabledGST();
+    // The accounting method sits on the account's current period.
+    AddPeriod(gst->GSTAccountID(), 0, QDate(2024, 6, 1));
+    AddPeriod(gst->GSTAccountID(), 0, QDate(2024, 7, 1));
+    EXPECT_EQ(gst->GSTAccountingMethod(), gtbNone);
+    gst->SetGSTAccountingMethod(gtbCash);
+    EXPECT_EQ(gst->GSTAccountingMethod(), gtbCash);
+    TDbQuery q(fDb.get());
+    q.SetSQL("SELECT COUNT(*) FROM \"Accper\" WHERE \"AccountingMethod\" = 1");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+}
+
 TEST_P(GSTSettings, RateLookupsAndTexts)
 {
     auto gst = EnabledGST();
