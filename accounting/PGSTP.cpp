@@ -463,6 +463,22 @@ bool TGST::HybridBasisAvailable()
     return types.contains(atCreditSale) || types.contains(atOpenItemCreditSale);
 }
 
+TAccountInterval TGST::GSTAccountInterval()
+{
+    if (FGSTAccountID == 0 || !FAccount_D->Get(FGSTAccountID))
+        return 0;
+    return FAccount_D->AccountInterval();
+}
+
+void TGST::SetGSTAccountInterval(TAccountInterval aValue)
+{
+    if (FGSTAccountID == 0 || !FAccount_D->Get(FGSTAccountID))
+        return;
+    TDbTransaction transaction(fDb);
+    FAccount_D->SetAccountInterval(aValue);
+    transaction.Commit();
+}
+
 TGSTTrackingBasis TGST::GSTAccountingMethod()
 {
     TDbQuery q(&fDb);

@@ -58,6 +58,9 @@ public:
     // A change announces "v4GOC".
     bool AmountInclusive() const { return FGSTRate_D->AmountInclusive(); }
     void SetAmountInclusive(bool aValue);
+    TAccountInterval GSTAccountInterval();
+    // Raises, with nothing changed, for an interval a GST control account does not take.
+    void SetGSTAccountInterval(TAccountInterval aValue);
     // On the GST account's current period; a change announces "v4GAMC".
     TGSTTrackingBasis GSTAccountingMethod();
     void SetGSTAccountingMethod(TGSTTrackingBasis aValue);

@@ -1,6 +1,7 @@
 #include "accounting/PGSTP.h"
 
 #include "accounting/tests/AccountingTestSupport.h"
+#include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 
 namespace {
@@ -135,6 +136,12 @@ TEST_P(GSTSettings, DisablingWithTransactionsDoesNothing)
 TEST_P(GSTSettings, AccountingMethodSitsOnTheCurrentPeriod)
 {
     auto gst = EnabledGST();
+    gst->SetGSTAccountInterval(2);
+    EXPECT_EQ(gst->GSTAccountInterval(), 2);
+    const QStringList accounts = Rows("Accounts");
+    EXPECT_THROW(gst->SetGSTAccountInterval(5), EAccountGroupInvalid);
+    EXPECT_EQ(Rows("Accounts"), accounts);
+
     // The accounting method sits on the account's current period.
     AddPeriod(gst->GSTAccountID(), 0, QDate(2024, 6, 1));
     AddPeriod(gst->GSTAccountID(), 0, QDate(2024, 7, 1));
