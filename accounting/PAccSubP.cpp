@@ -2,6 +2,7 @@
 
 #include "accounting/Fin.DataSource.AccountInfo.h"
 #include "core/base/MvExcept.h"
+#include "core/signals/mvSignalClient.h"
 #include "database/access/MvNexusStoredProc.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTable.h"
@@ -59,6 +60,42 @@ TSubAccountBase::TSubAccountBase(TDbDatabase* aDatabase)
     _DBSubAcct->SetTableName(SubTable);
     _DBSubAcct->SetIndexName(QStringLiteral("KEY5"));
     _DBSubAcct->Open();
+    _sigList = std::make_unique<TNewSignalClient>();
+    for (const char* key : {"v4SAC", "v4SAO", "v4SACL", "v4SAS", "rSAC", "rSAO", "rSASC"})
+        _sigList->RegisterKey(QLatin1String(key));
+    _sigList->SetOnSignalChange([this](TNewSignalClient*, const QString& key, const QString& letter,
+                                       int32_t id,
+                                       const TObjectPtr&) { SubAccountChanged(key, letter, id); });
+}
+
+void TSubAccountBase::SubAccountChanged(const QString& aKey, const QString& aLetter,
+                                        int32_t aSubAcctID)
+{
+    if (aSubAcctID == 0 || aSubAcctID != FId)
+        return;
+    const auto notify = [&] {
+        if (FOnChange)
+            FOnChange(ChangeOperationFromLetter(aLetter),
+                      aKey == QStringLiteral("rSAC") || aKey == QStringLiteral("rSAO") ||
+                          aKey == QStringLiteral("rSASC"),
+                      int16_t(aSubAcctID));
+        TNewSignalClient::Announce(QStringLiteral("v4FDC"), QString(), FId, nullptr);
+    };
+    try {
+        _DBSubAcct->Refresh();
+        const QString previous = _DBSubAcct->IndexName();
+        _DBSubAcct->CancelRange();
+        _DBSubAcct->SetIndexName(QStringLiteral("KEY6"));
+        if (_DBSubAcct->FindKey({int(FId)}))
+            ReadCurrent();
+        _DBSubAcct->SetIndexName(previous);
+        if (_RangeSet)
+            _DBSubAcct->SetRange({int(FAccountId)}, {int(FAccountId)});
+    } catch (...) {
+        notify();
+        throw;
+    }
+    notify();
 }
 
 TSubAccountBase::~TSubAccountBase() = default;

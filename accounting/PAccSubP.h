@@ -3,6 +3,7 @@
 // A cursor over the sub-accounts of one account, with each sub-account's first period, current
 // month and state.
 
+#include "accounting/PChangeOperationX.h"
 #include "core/base/MvDateTime.h"
 #include "datasets/PTypesX.h"
 
@@ -12,6 +13,7 @@
 
 class TDbDatabase;
 class TDbTable;
+class TNewSignalClient;
 
 // One row of the sub-account status query.
 struct TSubAccountStatusRow
@@ -32,6 +34,8 @@ class TSubAccountBase
 {
 public:
     using TOnGetRecord = std::function<void(TSubAccountBase& aSubAccount)>;
+    using TSubAccountChangeEvent =
+        std::function<void(TChangeOperation AChange, bool RemoteChange, int16_t ASubAcctID)>;
 
     explicit TSubAccountBase(TDbDatabase* aDatabase);
     virtual ~TSubAccountBase();
@@ -44,6 +48,7 @@ public:
     int16_t SecondaryUnitsId() const { return FSecondaryUnitsId; }
     void SetOnGetRecord(TOnGetRecord aValue) { FOnGetRecord = std::move(aValue); }
     void SetAbortIteration(bool aValue) { fAbortIteration = aValue; }
+    void SetOnChange(TSubAccountChangeEvent aValue) { FOnChange = std::move(aValue); }
     // The row the last status visit is on.
     const TSubAccountStatusRow& StatusRow() const { return fStatusRow; }
 
@@ -75,6 +80,8 @@ public:
 
 protected:
     virtual void ReadCurrent();
+    // A change of the current sub-account reads it again, tells OnChange and announces "v4FDC".
+    void SubAccountChanged(const QString& aKey, const QString& aLetter, int32_t aSubAcctID);
 
     TDbDatabase* fDatabase;
     std::unique_ptr<TDbTable> _DBSubAcct;
@@ -85,6 +92,8 @@ protected:
     int16_t FUnitsID = 0;
     int16_t FSecondaryUnitsId = 0;
     TOnGetRecord FOnGetRecord;
+    TSubAccountChangeEvent FOnChange;
+    std::unique_ptr<TNewSignalClient> _sigList;
     bool fAbortIteration = false;
     bool _RangeSet = false;
     TSubAccountStatusRow fStatusRow;

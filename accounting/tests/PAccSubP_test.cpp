@@ -3,6 +3,7 @@
 
 #include "accounting/Fin.DataSource.AccountInfo.h"
 #include "accounting/tests/AccountingTestSupport.h"
+#include "core/signals/mvSignalClient.h"
 #include "database/access/MvStoredRoutineBodies.h"
 
 namespace {
@@ -157,8 +158,23 @@ TEST_P(SubAccounts, PickListsAndTheClientsSubAccount)
     EXPECT_EQ(lookup.LookupClient(1), "400\tGamma");
     EXPECT_EQ(lookup.LookupClient(3), "4");
 
+    // A change of the current sub-account is read again and passed on.
+    QList<std::pair<TChangeOperation, bool>> changes;
+    lookup.SetOnChange([&changes](TChangeOperation op, bool remote, int16_t) {
+        changes.append({op, remote});
+    });
+    ASSERT_TRUE(lookup.GetRecordForID(2));
+    q.SetSQL("UPDATE \"Accsub\" SET \"Name\" = 'Bravo' WHERE \"SubAccount ID\" = 2");
+    q.ExecSQL();
+    TNewSignalClient::Announce("v4SAC", "B", 4, nullptr);
+    EXPECT_TRUE(changes.isEmpty());
+    TNewSignalClient::Announce("rSAC", "B", 2, nullptr);
+    EXPECT_EQ(lookup.SubAcctName(), "Bravo");
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0], std::make_pair(coUpdate, true));
+
     EXPECT_TRUE(lookup.GetRecordForTradeID(0, int16_t(customers)));
-    EXPECT_EQ(lookup.SubAcctName(), "Beta");
+    EXPECT_EQ(lookup.SubAcctName(), "Bravo");
     EXPECT_TRUE(lookup.GetRecordForTradeID(300, int16_t(customers)));
     EXPECT_EQ(lookup.SubAcctName(), "Alpha");
     EXPECT_FALSE(lookup.GetRecordForTradeID(999, int16_t(customers)));
