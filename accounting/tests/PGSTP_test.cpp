@@ -3,6 +3,7 @@
 #include "accounting/tests/AccountingTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
+#include "datasets/tests/DatasetsTestSupport.h"
 
 namespace {
 
@@ -209,8 +210,15 @@ TEST_P(GSTSettings, DefaultRateReachesTheSubCategories)
     const int moved = sub(transfer, 1, 1, 100);   // transfer category: not applicable
     const int orphan = sub(fuel + 100, 1, QVariant(), 30);
 
+    TLogCapture log;
     gst->SetDefaultRateID(5);
     EXPECT_EQ(gst->DefaultRateID(), 5);
+    EXPECT_EQ(
+        log.Lines(plWarn),
+        QStringList({QStringLiteral("Sub-category %1 has no category %2; its GST rate is left "
+                                    "as it is")
+                         .arg(orphan)
+                         .arg(fuel + 100)}));
     struct TCase
     {
         int ID;
