@@ -8,7 +8,8 @@ TCategoryD::TCategoryD(TDbDatabase* aDatabase)
     FDataSource = std::make_shared<TCategoryDS>(aDatabase);
 }
 
-void TCategoryD::Load(TCategoryList& aCategoryList, TCategoryList& aCategoryListUser)
+void TCategoryD::Load(PCategoryListP::TCategoryList& aCategoryList,
+                      PCategoryListP::TCategoryList& aCategoryListUser)
 {
     FDataSource->ReadAll([&](TDbQuery& rows) {
         for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -19,7 +20,7 @@ void TCategoryD::Load(TCategoryList& aCategoryList, TCategoryList& aCategoryList
     });
 }
 
-void TCategoryD::LoadSub(int16_t aCatID, TSubCategoryList& aSubCategoryList)
+void TCategoryD::LoadSub(int16_t aCatID, PCategoryListP::TSubCategoryList& aSubCategoryList)
 {
     FDataSource->ReadAllSub(
         [&](TDbQuery& rows) {

@@ -13,8 +13,9 @@ class ICategoryD
 {
 public:
     virtual ~ICategoryD() = default;
-    virtual void Load(TCategoryList& aCategoryList, TCategoryList& aCategoryListUser) = 0;
-    virtual void LoadSub(int16_t aCatID, TSubCategoryList& aSubCategoryList) = 0;
+    virtual void Load(PCategoryListP::TCategoryList& aCategoryList,
+                      PCategoryListP::TCategoryList& aCategoryListUser) = 0;
+    virtual void LoadSub(int16_t aCatID, PCategoryListP::TSubCategoryList& aSubCategoryList) = 0;
     virtual void UpdateGroup(TGroupSet aGroup, int16_t aCatID) = 0;
     virtual bool CreateCategory(const std::shared_ptr<ICategory>& aCategory,
                                 int16_t& aSubCategoryID, int16_t aTaxRateID) = 0;
@@ -25,8 +26,9 @@ class TCategoryD : public TDataMapperBaseD<ICategoryDS>, public ICategoryD
 public:
     explicit TCategoryD(TDbDatabase* aDatabase = nullptr);
 
-    void Load(TCategoryList& aCategoryList, TCategoryList& aCategoryListUser) override;
-    void LoadSub(int16_t aCatID, TSubCategoryList& aSubCategoryList) override;
+    void Load(PCategoryListP::TCategoryList& aCategoryList,
+              PCategoryListP::TCategoryList& aCategoryListUser) override;
+    void LoadSub(int16_t aCatID, PCategoryListP::TSubCategoryList& aSubCategoryList) override;
     void UpdateGroup(TGroupSet aGroup, int16_t aCatID) override;
     bool CreateCategory(const std::shared_ptr<ICategory>& aCategory, int16_t& aSubCategoryID,
                         int16_t aTaxRateID) override;

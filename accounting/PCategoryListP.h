@@ -1,6 +1,7 @@
 #pragma once
 
-// Lists of category and sub-category value objects, searchable by code.
+// Lists of category and sub-category value objects, searchable by code. They live in a
+// namespace of their own: the older in-memory category list has the same name.
 
 #include "accounting/PCategoryInterfacedP.h"
 
@@ -19,5 +20,7 @@ public:
     }
 };
 
+namespace PCategoryListP {
 using TCategoryList = TCodedList<ICategory>;
 using TSubCategoryList = TCodedList<ISubCategory>;
+} // namespace PCategoryListP

@@ -7,7 +7,7 @@
 namespace {
 constexpr TCategoryCode TransferCategoryCode = 1000;
 
-std::shared_ptr<ICategory> At(const TCategoryList& aList, int aIndex)
+std::shared_ptr<ICategory> At(const PCategoryListP::TCategoryList& aList, int aIndex)
 {
     if (aIndex < 0 || aIndex >= aList.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
@@ -59,14 +59,14 @@ std::shared_ptr<ICategory> TCategoryListSvc::GetUserCategoryByID(int16_t index) 
     return nullptr;
 }
 
-TSubCategoryList* TCategoryListSvc::GetSubCategory(TCategoryCode index)
+PCategoryListP::TSubCategoryList* TCategoryListSvc::GetSubCategory(TCategoryCode index)
 {
     std::shared_ptr<ICategory> category;
     if (!GetForCode(index, category))
         return nullptr;
     const int16_t id = category->ID();
     if (!FSubCategories.contains(id)) {
-        TSubCategoryList list;
+        PCategoryListP::TSubCategoryList list;
         FMapper->LoadSub(id, list);
         FSubCategories.insert(id, list);
     }
@@ -80,7 +80,7 @@ int TCategoryListSvc::Add(const std::shared_ptr<ICategory>& aCategory, int16_t a
     if (!FMapper->CreateCategory(aCategory, subID, aTaxRateID))
         return -1;
     transaction.Commit();
-    TCategoryList& list =
+    PCategoryListP::TCategoryList& list =
         aCategory->Code() > LastUserCategoryCode ? FCategoryList : FCategoryListUser;
     list.append(aCategory);
     return int(list.size()) - 1;

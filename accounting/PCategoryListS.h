@@ -15,7 +15,7 @@ public:
     int CountSystem() const { return int(FCategoryList.size()); }
     int Count() const { return int(FCategoryListUser.size()); }
     int CountUser() const { return Count(); }
-    const TCategoryList& UserCategories() const { return FCategoryListUser; }
+    const PCategoryListP::TCategoryList& UserCategories() const { return FCategoryListUser; }
 
     void Load();
     // Raise EListError for an index outside the list.
@@ -25,7 +25,7 @@ public:
     bool GetForCode(TCategoryCode aCategoryCode, std::shared_ptr<ICategory>& resultCategory) const;
     std::shared_ptr<ICategory> GetUserCategoryByID(int16_t index) const;
     // Read once per category and kept; null for a code that no category has.
-    TSubCategoryList* GetSubCategory(TCategoryCode index);
+    PCategoryListP::TSubCategoryList* GetSubCategory(TCategoryCode index);
     // The index in its list, -1 when nothing was created. All or nothing in the dataset.
     int Add(const std::shared_ptr<ICategory>& aCategory, int16_t aTaxRateID);
     const QList<TCategoryCode>& AvailableCategoryCodes();
@@ -36,9 +36,9 @@ private:
 
     TDbDatabase* fDatabase;
     std::unique_ptr<ICategoryD> FMapper;
-    TCategoryList FCategoryList;
-    TCategoryList FCategoryListUser;
-    QHash<int16_t, TSubCategoryList> FSubCategories;
+    PCategoryListP::TCategoryList FCategoryList;
+    PCategoryListP::TCategoryList FCategoryListUser;
+    QHash<int16_t, PCategoryListP::TSubCategoryList> FSubCategories;
     QList<TCategoryCode> FAvailableCodes;
     QList<TCategoryCode> FAvailableUserCodes;
 };

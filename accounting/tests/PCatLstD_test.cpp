@@ -1,4 +1,5 @@
 #include "accounting/PCatLstD.h"
+#include "accounting/PCategoryListS.h"
 
 #include "accounting/PEntsP.h"
 #include "accounting/PGSTP.h"

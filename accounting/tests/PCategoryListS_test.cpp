@@ -83,7 +83,7 @@ TEST_P(CategoryService, UserAndSystemCategoriesAndTheirSubCategories)
     EXPECT_TRUE(all.contains(3));
 
     // The first sub-category row is the category's heading: it carries the category's name.
-    TSubCategoryList* subs = loaded.GetSubCategory(7);
+    PCategoryListP::TSubCategoryList* subs = loaded.GetSubCategory(7);
     ASSERT_NE(subs, nullptr);
     ASSERT_EQ(subs->size(), 1);
     EXPECT_EQ(subs->first()->Name(), "Wages");
