@@ -2,7 +2,7 @@
 
 std::shared_ptr<IAccount> TAccountFactory::GetInstance(const TRowValues& aValues)
 {
-    auto account = std::shared_ptr<IAccount>(std::make_shared<TAccount>());
+    auto account = std::shared_ptr<IAccount>(std::make_shared<AAccountP::TAccount>());
     GetInstance(aValues, account);
     return account;
 }
@@ -26,7 +26,7 @@ void TAccountFactory::GetInstance(const TRowValues& aValues,
 
 std::shared_ptr<ISubAccount> TSubAccountFactory::GetInstance(const TRowValues& aValues)
 {
-    auto sub = std::shared_ptr<ISubAccount>(std::make_shared<TSubAccount>());
+    auto sub = std::shared_ptr<ISubAccount>(std::make_shared<AAccountP::TSubAccount>());
     GetInstance(aValues, sub);
     return sub;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 // The value objects behind the account interfaces: every getter returns its field, every setter
-// stores its argument unchecked.
+// stores its argument unchecked. They live in a namespace of their own: the account period
+// objects have a base class of the same name.
 
 #include "accounting/Fin.Types.Interfaces.h"
+
+namespace AAccountP {
 
 class TAccountBase : public virtual IAccountBase
 {
@@ -52,3 +55,5 @@ private:
     int16_t FAccountID = 0;
     TTradingTermsType FTradingTerms = tttNone;
 };
+
+} // namespace AAccountP

@@ -12,7 +12,7 @@ TAccountsD::TAccountsD(std::shared_ptr<IUacAuthorisation> aPermission, TDbDataba
 
 std::shared_ptr<IAccount> TAccountsD::Read(int16_t aAccountID)
 {
-    auto result = std::shared_ptr<IAccount>(std::make_shared<TAccount>());
+    auto result = std::shared_ptr<IAccount>(std::make_shared<AAccountP::TAccount>());
     FDataSource->Read(
         [&](TDbQuery& rows) {
             rows.First();
@@ -28,7 +28,7 @@ std::shared_ptr<IAccount> TAccountsD::Read(int16_t aAccountID)
 
 std::shared_ptr<ISubAccount> TAccountsD::ReadSub(int16_t aSubAccountID)
 {
-    auto result = std::shared_ptr<ISubAccount>(std::make_shared<TSubAccount>());
+    auto result = std::shared_ptr<ISubAccount>(std::make_shared<AAccountP::TSubAccount>());
     FDataSource->ReadSub(
         [&](TDbQuery& rows) {
             rows.First();

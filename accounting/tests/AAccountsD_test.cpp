@@ -9,7 +9,7 @@ namespace {
 
 TEST(AccountValues, OneAccountTypeThroughEitherInterface)
 {
-    auto account = std::make_shared<TAccount>();
+    auto account = std::make_shared<AAccountP::TAccount>();
     EXPECT_EQ(account->GetID(), 0);
     EXPECT_EQ(account->GetCode(), 0);
     EXPECT_EQ(account->GetBalanceSheetGroup(), bsgNone);
@@ -98,7 +98,7 @@ TEST_P(AccountService, AccountsAndSubAccountsFromTheRoutines)
     EXPECT_TRUE(service.GetAllSubAccounts(999).isEmpty());
 
     TAccountsD mapper(nullptr, fDb.get());
-    TSubAccountList list{std::make_shared<TSubAccount>()};
+    TSubAccountList list{std::make_shared<AAccountP::TSubAccount>()};
     mapper.LoadSubAccounts(int16_t(customers), list);
     EXPECT_EQ(list.size(), 3);
 }
