@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+enum TAccountDeleteResult : uint8_t { adrUnknown, adrSuccess, adrExcludeFailed, adrFailed };
+
 extern const TAccountSet AllAccountTypes;
 extern const TAccountSet CashFlowAccountTypes;
 extern const TAccountSet TradingAccountTypes;

@@ -4,6 +4,7 @@
 // account, which accounts are tracked, the default rate, and the rate lookups and texts.
 
 #include "accounting/PAccountD.h"
+#include "accounting/PAcctGroupP.h"
 #include "accounting/PGSTRatD.h"
 #include "core/signals/mvSignalClient.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 enum TNotApplicableOptions : uint8_t { naoNone, naoBrief, naoLong };
-enum TAccountDeleteResult : uint8_t { adrUnknown, adrSuccess, adrExcludeFailed, adrFailed };
 
 class TGST
 {
