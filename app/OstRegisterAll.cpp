@@ -1,6 +1,9 @@
 #include "app/OstRegisterAll.h"
 
 #include "accounting/Fin.DataSource.Transact.Utils.h"
+#include "accounting/Fin.Service.GSTTracking.h"
+#include "accounting/PCategP.h"
+#include "accounting/PEntsP.h"
 #include "accounting/Qv.MeasUnitData.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -183,6 +186,7 @@ void RegisterAll()
     RegisterProgramTypes(container, keys);
     RegisterProgramDataCipher(container, keys);
     RegisterLedgerServices(container);
+    RegisterAccountingServices(container);
     container.RegisterInstance(GetProgramVersionInfo())
         .Implements<IQvVersionInfo>()
         .Implements<IQvVersion>();
@@ -193,6 +197,8 @@ void RegisterAll()
     // Every dataset the program opens runs the same stored routines.
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
+    RegisterCategoryTransmission();
+    RegisterEnterpriseTransmission();
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }

@@ -4,6 +4,8 @@
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 
+#include <algorithm>
+
 namespace {
 
 // The company's currency format: one row, or none when the company has no format stored.
@@ -94,6 +96,180 @@ void MeasUnitGetAll(TMvRoutineCall& aCall)
         "FROM \"MeasUnit\" ORDER BY \"Measurement Units ID\""));
 }
 
+// An account with the trading terms of its own options row.
+void FinAccountGet(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral("SELECT a.\"Account ID\", a.\"Account Name\", a.\"Account Number\", "
+                       "a.\"Account Code\", a.\"Balance Sheet Group\", a.\"Account Type\", "
+                       "o.\"Trading Terms\" FROM \"Accounts\" a LEFT JOIN \"Accopt\" o "
+                       "ON o.\"Account ID\" = a.\"Account ID\" AND o.\"SubAccount ID\" = 0 "
+                       "WHERE a.\"Account ID\" = :aAccountID"),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()}});
+}
+
+// Sub-accounts with the trading terms of their own options row, else of their account's.
+const QString SubAccountSelect = QStringLiteral(
+    "SELECT s.\"SubAccount ID\", s.\"Account ID\", s.\"Name\", "
+    "COALESCE(o.\"Trading Terms\", a.\"Trading Terms\") AS \"Trading Terms\" "
+    "FROM \"Accsub\" s LEFT JOIN \"Accopt\" o ON o.\"Account ID\" = s.\"Account ID\" "
+    "AND o.\"SubAccount ID\" = s.\"SubAccount ID\" LEFT JOIN \"Accopt\" a "
+    "ON a.\"Account ID\" = s.\"Account ID\" AND a.\"SubAccount ID\" = 0 ");
+
+void FinSubAccountGet(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        SubAccountSelect + QStringLiteral("WHERE s.\"SubAccount ID\" = :aSubAccountID"),
+        {{QStringLiteral("aSubAccountID"), aCall.Param(QStringLiteral("aSubAccountID")).toInt()}});
+}
+
+void FinAccountGetSubAccounts(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        SubAccountSelect + QStringLiteral("WHERE s.\"Account ID\" = :aAccountID "
+                                          "ORDER BY s.\"SubAccount ID\""),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()}});
+}
+
+// A sub-account without its own options row gets a copy of its account's, or the defaults.
+void FinAccountCreateAccOptForSub(TMvRoutineCall& aCall)
+{
+    TDbDatabase& db = aCall.Database();
+    const int account = aCall.Param(QStringLiteral("aAccountID")).toInt();
+    const int sub = aCall.Param(QStringLiteral("aSubAccountID")).toInt();
+    TDbTransaction transaction(db);
+    TDbTable options(&db);
+    options.SetTableName(QStringLiteral("Accopt"));
+    options.SetIndexName(QStringLiteral("Key1"));
+    options.Open();
+    if (options.FindKey({account, sub}))
+        return;
+    QVariantMap values;
+    if (options.FindKey({account, 0}))
+        for (const QString& name : options.FieldNames())
+            values.insert(name, options.FieldValue(name));
+    options.Append();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        options.FieldByName(it.key()).SetValue(it.value());
+    options.FieldByName(QStringLiteral("Account ID")).SetAsInteger(account);
+    options.FieldByName(QStringLiteral("SubAccount ID")).SetAsInteger(sub);
+    options.Post();
+    transaction.Commit();
+}
+
+// Every category, with the name its first sub-category row carries.
+void FinCatGetAll(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral(
+        "SELECT c.\"Category ID\", c.\"Category Code\", c.\"Category Type\", "
+        "c.\"Category Group\", s.\"SubCategory Name\" FROM \"Category\" c "
+        "LEFT JOIN \"CategSub\" s ON s.\"SubCategory Parent\" = c.\"Category ID\" "
+        "AND s.\"SubCategory Code\" = (SELECT MIN(f.\"SubCategory Code\") FROM \"CategSub\" f "
+        "WHERE f.\"SubCategory Parent\" = c.\"Category ID\") ORDER BY c.\"Category Code\""));
+}
+
+void FinCatGetSubs(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral("SELECT * FROM \"CategSub\" WHERE \"SubCategory Parent\" = "
+                                   ":aCatID ORDER BY \"SubCategory Code\""),
+                    {{QStringLiteral("aCatID"), aCall.Param(QStringLiteral("aCatID")).toInt()}});
+}
+
+// A category and its first sub-category, which carries the category's name.
+void FinCatInsert(TMvRoutineCall& aCall)
+{
+    TDbDatabase& db = aCall.Database();
+    TDbTransaction transaction(db);
+    TDbTable category(&db);
+    category.SetTableName(QStringLiteral("Category"));
+    category.Open();
+    category.Append();
+    category.FieldByName(QStringLiteral("Category Code"))
+        .SetAsInteger(aCall.Param(QStringLiteral("aCode")).toInt());
+    category.FieldByName(QStringLiteral("Category Group"))
+        .SetAsInteger(aCall.Param(QStringLiteral("aGroupCode")).toInt());
+    category.FieldByName(QStringLiteral("Category Type"))
+        .SetAsInteger(aCall.Param(QStringLiteral("aType")).toInt());
+    category.Post();
+    const int catID = category.FieldByName(QStringLiteral("Category ID")).AsInteger();
+
+    TDbTable sub(&db);
+    sub.SetTableName(QStringLiteral("CategSub"));
+    sub.Open();
+    sub.Append();
+    sub.FieldByName(QStringLiteral("SubCategory Parent")).SetAsInteger(catID);
+    sub.FieldByName(QStringLiteral("SubCategory Code")).SetAsInteger(1);
+    sub.FieldByName(QStringLiteral("SubCategory Name"))
+        .SetAsString(aCall.Param(QStringLiteral("aName")).toString());
+    sub.FieldByName(QStringLiteral("GST Rate ID"))
+        .SetAsInteger(aCall.Param(QStringLiteral("aGSTRateID")).toInt());
+    sub.Post();
+    aCall.SetParam(QStringLiteral("aCatID"), catID);
+    aCall.SetParam(QStringLiteral("aSubCatID"),
+                   sub.FieldByName(QStringLiteral("SubCategory ID")).AsInteger());
+    transaction.Commit();
+}
+
+// The sub-accounts of an account in the order of their names, then their IDs.
+QList<int> SubAccountsByName(TDbDatabase& aDb, int aAccountID)
+{
+    TDbTable subs(&aDb);
+    subs.SetTableName(QStringLiteral("Accsub"));
+    subs.SetIndexName(QStringLiteral("Key5"));
+    subs.Open();
+    subs.SetRange({aAccountID}, {aAccountID});
+    QList<std::pair<QString, int>> named;
+    for (subs.First(); !subs.Eof(); subs.Next())
+        named.append({subs.FieldByName(QStringLiteral("Name")).AsString(),
+                      subs.FieldByName(QStringLiteral("SubAccount ID")).AsInteger()});
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<int> ids;
+    for (const auto& entry : named)
+        ids << entry.second;
+    return ids;
+}
+
+// The position (from 1) of the sub-account among its account's sub-accounts by name.
+void FinAccountSubGetPos(TMvRoutineCall& aCall)
+{
+    const QList<int> ids =
+        SubAccountsByName(aCall.Database(), aCall.Param(QStringLiteral("aAccountID")).toInt());
+    const int pos = int(ids.indexOf(aCall.Param(QStringLiteral("aSubAccountID")).toInt())) + 1;
+    aCall.SetResult(
+        QStringLiteral("SELECT \"SubAccount ID\", CAST(:pos AS INTEGER) AS \"Pos\" "
+                       "FROM \"Accsub\" WHERE \"SubAccount ID\" = :id"),
+        {{QStringLiteral("pos"), pos}, {QStringLiteral("id"), pos > 0 ? ids[pos - 1] : -1}});
+}
+
+// The sub-account at a position (from 1) of its account's sub-accounts by name.
+void FinAccountSubGetID(TMvRoutineCall& aCall)
+{
+    const QList<int> ids =
+        SubAccountsByName(aCall.Database(), aCall.Param(QStringLiteral("aAccountID")).toInt());
+    const int pos = aCall.Param(QStringLiteral("aPos")).toInt();
+    aCall.SetResult(
+        QStringLiteral("SELECT \"SubAccount ID\" FROM \"Accsub\" WHERE \"SubAccount ID\" = :id"),
+        {{QStringLiteral("id"), pos >= 1 && pos <= ids.size() ? ids[pos - 1] : -1}});
+}
+
+// The account's sub-accounts that have periods since the system start and none of them closed.
+void FinAccountGetOpenSubAccounts(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral("SELECT s.\"SubAccount ID\", s.\"Name\" FROM \"Accsub\" s WHERE "
+                       "s.\"Account ID\" = :aAccountID AND EXISTS (SELECT 1 FROM \"Accper\" p "
+                       "WHERE p.\"Account ID\" = s.\"Account ID\" AND p.\"SubAccount ID\" = "
+                       "s.\"SubAccount ID\" AND p.\"Period\" >= (SELECT MIN(y.\"Period\") FROM "
+                       "\"Accper\" y WHERE y.\"Account ID\" = :system)) AND NOT EXISTS (SELECT 1 "
+                       "FROM \"Accper\" c WHERE c.\"Account ID\" = s.\"Account ID\" AND "
+                       "c.\"SubAccount ID\" = s.\"SubAccount ID\" AND c.\"Closed\" = :closed) "
+                       "ORDER BY s.\"SubAccount ID\""),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()},
+         {QStringLiteral("closed"), true},
+         {QStringLiteral("system"), 32767}});
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -103,4 +279,16 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Company_CurrencyFormat_Update"), CompanyCurrencyFormatUpdate);
     registry.Register(QStringLiteral("CoPermitted_Exists"), CoPermittedExists);
     registry.Register(QStringLiteral("A_MeasUnit_GetAll"), MeasUnitGetAll);
+    registry.Register(QStringLiteral("Fin_Account_Get"), FinAccountGet);
+    registry.Register(QStringLiteral("Fin_SubAccount_Get"), FinSubAccountGet);
+    registry.Register(QStringLiteral("Fin_Account_GetSubAccounts"), FinAccountGetSubAccounts);
+    registry.Register(QStringLiteral("Fin_Account_CreateAccOptForSub"),
+                      FinAccountCreateAccOptForSub);
+    registry.Register(QStringLiteral("Fin_Cat_GetAll"), FinCatGetAll);
+    registry.Register(QStringLiteral("Fin_Cat_GetSubs"), FinCatGetSubs);
+    registry.Register(QStringLiteral("Fin_Cat_Insert"), FinCatInsert);
+    registry.Register(QStringLiteral("Fin_AccountSub_GetPos"), FinAccountSubGetPos);
+    registry.Register(QStringLiteral("Fin_AccountSub_GetID"), FinAccountSubGetID);
+    registry.Register(QStringLiteral("Fin_Account_GetOpenSubAccounts"),
+                      FinAccountGetOpenSubAccounts);
 }

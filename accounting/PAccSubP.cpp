@@ -1,0 +1,426 @@
+#include "accounting/PAccSubP.h"
+
+#include "accounting/Fin.DataSource.AccountInfo.h"
+#include "core/base/MvExcept.h"
+#include "core/signals/mvSignalClient.h"
+#include "database/access/MvNexusStoredProc.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTable.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString SubTable = QStringLiteral("Accsub");
+
+TDateTime DateOf(const TDbField& aField)
+{
+    return aField.IsNull() ? TDateTime() : TDateTime::FromDateTime(aField.AsDateTime());
+}
+
+TDateTime FirstOfMonth(TDateTime aDate)
+{
+    if (aDate == 0)
+        return aDate;
+    const QDate d = aDate.ToDate();
+    return TDateTime::FromDate(QDate(d.year(), d.month(), 1));
+}
+
+// The latest date of the sub-account in the table's date column; the zero date when none.
+TDateTime Latest(TDbDatabase& aDb, const QString& aTable, const QString& aColumn,
+                 const TSubAccountStatusRow& aRow, bool aByAccount)
+{
+    TDbQuery q(&aDb);
+    q.SetSQL(QStringLiteral("SELECT MAX(\"%1\") FROM \"%2\" WHERE \"SubAccount ID\" = :sub")
+                 .arg(aColumn, aTable) +
+             (aByAccount ? QStringLiteral(" AND \"Account ID\" = :acc") : QString()));
+    q.ParamByName(QStringLiteral("sub")).Value = int(aRow.SubAccountID);
+    if (aByAccount)
+        q.ParamByName(QStringLiteral("acc")).Value = int(aRow.AccountID);
+    q.Open();
+    return q.Eof() ? TDateTime() : DateOf(q.Fields(0));
+}
+
+std::unique_ptr<TMvNexusStoredFunction> RunFunction(TDbDatabase& aDb, const QString& aName,
+                                                    const QList<std::pair<QString, int>>& aParams)
+{
+    auto function = std::make_unique<TMvNexusStoredFunction>(&aDb, aName);
+    for (const auto& [name, value] : aParams)
+        function->AddInputParam(name, TFieldType::ftInteger, value);
+    function->Run();
+    return function;
+}
+
+} // namespace
+
+TSubAccountBase::TSubAccountBase(TDbDatabase* aDatabase)
+    : fDatabase(aDatabase)
+    , _DBSubAcct(std::make_unique<TDbTable>(aDatabase))
+{
+    _DBSubAcct->SetTableName(SubTable);
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY5"));
+    _DBSubAcct->Open();
+    _sigList = std::make_unique<TNewSignalClient>();
+    for (const char* key : {"v4SAC", "v4SAO", "v4SACL", "v4SAS", "rSAC", "rSAO", "rSASC"})
+        _sigList->RegisterKey(QLatin1String(key));
+    _sigList->SetOnSignalChange([this](TNewSignalClient*, const QString& key, const QString& letter,
+                                       int32_t id,
+                                       const TObjectPtr&) { SubAccountChanged(key, letter, id); });
+}
+
+void TSubAccountBase::SubAccountChanged(const QString& aKey, const QString& aLetter,
+                                        int32_t aSubAcctID)
+{
+    if (aSubAcctID == 0 || aSubAcctID != FId)
+        return;
+    const auto notify = [&] {
+        if (FOnChange)
+            FOnChange(ChangeOperationFromLetter(aLetter),
+                      aKey == QStringLiteral("rSAC") || aKey == QStringLiteral("rSAO") ||
+                          aKey == QStringLiteral("rSASC"),
+                      int16_t(aSubAcctID));
+        TNewSignalClient::Announce(QStringLiteral("v4FDC"), QString(), FId, nullptr);
+    };
+    try {
+        _DBSubAcct->Refresh();
+        const QString previous = _DBSubAcct->IndexName();
+        _DBSubAcct->CancelRange();
+        _DBSubAcct->SetIndexName(QStringLiteral("KEY6"));
+        if (_DBSubAcct->FindKey({int(FId)}))
+            ReadCurrent();
+        _DBSubAcct->SetIndexName(previous);
+        if (_RangeSet)
+            _DBSubAcct->SetRange({int(FAccountId)}, {int(FAccountId)});
+    } catch (...) {
+        notify();
+        throw;
+    }
+    notify();
+}
+
+TSubAccountBase::~TSubAccountBase() = default;
+
+void TSubAccountBase::ReadCurrent()
+{
+    TDbTable& t = *_DBSubAcct;
+    FAccountId = int16_t(t.FieldByName(QStringLiteral("Account ID")).AsInteger());
+    FId = int16_t(t.FieldByName(QStringLiteral("SubAccount ID")).AsInteger());
+    FName = t.FieldByName(QStringLiteral("Name")).AsString();
+    FTradeAccountID = uint32_t(t.FieldByName(QStringLiteral("Client ID")).AsInteger());
+    FUnitsID = int16_t(t.FieldByName(QStringLiteral("Measurement Units ID")).AsInteger());
+    FSecondaryUnitsId =
+        int16_t(t.FieldByName(QStringLiteral("SecondaryMeasurementUnitsId")).AsInteger());
+}
+
+void TSubAccountBase::SetAccount(int16_t aAccountID)
+{
+    _DBSubAcct->CancelRange();
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY4"));
+    _DBSubAcct->SetRange({int(aAccountID)}, {int(aAccountID)});
+    _RangeSet = true;
+    FAccountId = aAccountID;
+    FId = 0;
+}
+
+bool TSubAccountBase::GetRecord(int16_t AAcctID, int16_t ASubAcctID)
+{
+    _DBSubAcct->CancelRange();
+    _RangeSet = false;
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY5"));
+    if (!_DBSubAcct->FindKey({int(AAcctID), int(ASubAcctID)}))
+        return false;
+    ReadCurrent();
+    if (FOnGetRecord)
+        FOnGetRecord(*this);
+    return true;
+}
+
+bool TSubAccountBase::GetRecordForID(int16_t ASubAcctID)
+{
+    const QString previous = _DBSubAcct->IndexName();
+    _DBSubAcct->CancelRange();
+    _RangeSet = false;
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY6"));
+    const bool found = _DBSubAcct->FindKey({int(ASubAcctID)});
+    if (found) {
+        ReadCurrent();
+        if (FOnGetRecord)
+            FOnGetRecord(*this);
+    }
+    _DBSubAcct->SetIndexName(previous);
+    return found;
+}
+
+void TSubAccountBase::GetFirst()
+{
+    _DBSubAcct->First();
+    if (_DBSubAcct->Eof())
+        throw EQvException(QStringLiteral("Account has no sub-accounts"));
+    ReadCurrent();
+    if (FOnGetRecord)
+        FOnGetRecord(*this);
+}
+
+void TSubAccountBase::GetAllRecords()
+{
+    if (!FOnGetRecord)
+        return;
+    for (_DBSubAcct->First(); !_DBSubAcct->Eof(); _DBSubAcct->Next()) {
+        ReadCurrent();
+        FOnGetRecord(*this);
+        if (fAbortIteration) {
+            fAbortIteration = false;
+            return;
+        }
+    }
+}
+
+QList<TSubAccountStatusRow> TSubAccountBase::StatusRows(TDbDatabase& aDb,
+                                                        const QList<int16_t>& aAccountList)
+{
+    QList<TSubAccountStatusRow> rows;
+    if (aAccountList.isEmpty())
+        return rows;
+    // The account IDs go into the statement as integers only.
+    QStringList ids;
+    for (int16_t id : aAccountList)
+        ids << QString::number(int(id));
+    TDbQuery q(&aDb);
+    q.SetSQL(
+        QStringLiteral(
+            "SELECT s.\"Account ID\", s.\"SubAccount ID\", s.\"Name\", a.\"Account Type\", "
+            "s.\"Client ID\", s.\"Measurement Units ID\", s.\"SecondaryMeasurementUnitsId\", "
+            "(SELECT MIN(p.\"Period\") FROM \"Accper\" p WHERE p.\"Account ID\" = "
+            "s.\"Account ID\" AND p.\"SubAccount ID\" = s.\"SubAccount ID\" AND p.\"Period\" "
+            ">= (SELECT MIN(y.\"Period\") FROM \"Accper\" y WHERE y.\"Account ID\" = :system)) "
+            "AS \"FirstPeriod\", (SELECT COUNT(*) FROM \"Accper\" c WHERE c.\"Account ID\" = "
+            "s.\"Account ID\" AND c.\"SubAccount ID\" = s.\"SubAccount ID\" AND c.\"Closed\" = "
+            ":closed AND c.\"Period\" >= (SELECT MIN(z.\"Period\") FROM \"Accper\" z WHERE "
+            "z.\"Account ID\" = :system)) AS \"ClosedCount\" FROM \"Accsub\" s JOIN "
+            "\"Accounts\" a ON a.\"Account ID\" = s.\"Account ID\" WHERE s.\"Account ID\" IN (") +
+        ids.join(QLatin1Char(',')) +
+        QStringLiteral(") ORDER BY s.\"Account ID\", s.\"SubAccount ID\""));
+    q.ParamByName(QStringLiteral("system")).Value = SystemAccountID;
+    q.ParamByName(QStringLiteral("closed")).Value = true;
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        TSubAccountStatusRow row;
+        row.AccountID = int16_t(q.Fields(0).AsInteger());
+        row.SubAccountID = int16_t(q.Fields(1).AsInteger());
+        row.Name = q.Fields(2).AsString();
+        row.AccountType = TAccountType(q.Fields(3).AsInteger());
+        row.ClientID = uint32_t(q.Fields(4).AsInteger());
+        row.UnitsID = int16_t(q.Fields(5).AsInteger());
+        row.SecondaryUnitsID = int16_t(q.Fields(6).AsInteger());
+        row.FirstPeriod = DateOf(q.Fields(7));
+        row.State = q.Fields(7).IsNull()          ? asNotInUse
+                    : q.Fields(8).AsInteger() > 0 ? asClosed
+                                                  : asOpen;
+        rows << row;
+    }
+    for (TSubAccountStatusRow& row : rows) {
+        switch (row.AccountType) {
+        case atCreditSale:
+        case atCreditPurchase:
+            row.CurrentPeriod = FirstOfMonth(Latest(aDb, "AccStmt", "Period", row, false));
+            break;
+        case atAsset:
+        case atLiability:
+            row.CurrentPeriod = Latest(aDb, "Transact", "Period", row, true);
+            break;
+        case atCommodity:
+        case atLivestock:
+            row.CurrentPeriod = FirstOfMonth(Latest(aDb, "PhyTrans", "Date", row, true));
+            break;
+        default:
+            row.CurrentPeriod = Latest(aDb, "Accper", "Period", row, true);
+        }
+    }
+    return rows;
+}
+
+void TSubAccountBase::GetAllRecords(const QList<int16_t>& aAccountList)
+{
+    if (!FOnGetRecord)
+        return;
+    for (const TSubAccountStatusRow& row : StatusRows(*fDatabase, aAccountList)) {
+        fStatusRow = row;
+        FAccountId = row.AccountID;
+        FId = row.SubAccountID;
+        FName = row.Name;
+        FTradeAccountID = row.ClientID;
+        FUnitsID = row.UnitsID;
+        FSecondaryUnitsId = row.SecondaryUnitsID;
+        FOnGetRecord(*this);
+        if (fAbortIteration) {
+            fAbortIteration = false;
+            return;
+        }
+    }
+}
+
+void TSubAccountBase::NewSubAccount(int16_t AAcctID, const QString& AName, uint32_t AClientID,
+                                    int16_t& ANewSubID)
+{
+    TDbQuery q(fDatabase);
+    q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(\"SubAccount ID\"), 0), "
+                            "COALESCE(MAX(CASE WHEN \"Account ID\" = :acc THEN \"SubAccount Code\" "
+                            "END), 0) FROM \"Accsub\""));
+    q.ParamByName(QStringLiteral("acc")).Value = int(AAcctID);
+    q.Open();
+    const int id = q.Fields(0).AsInteger() + 1;
+    const int code = q.Fields(1).AsInteger() + 1;
+    q.Close();
+    TDbTable& t = *_DBSubAcct;
+    t.Append();
+    try {
+        t.FieldByName(QStringLiteral("SubAccount ID")).SetAsInteger(id);
+        t.FieldByName(QStringLiteral("SubAccount Code")).SetAsInteger(code);
+        t.FieldByName(QStringLiteral("Account ID")).SetAsInteger(AAcctID);
+        t.FieldByName(QStringLiteral("Name")).SetAsString(AName);
+        if (AClientID != 0)
+            t.FieldByName(QStringLiteral("Client ID")).SetAsInteger(int32_t(AClientID));
+        t.Post();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+    ANewSubID = int16_t(id);
+}
+
+TAccountIDList TSubAccountBase::GetSubAccountIDs()
+{
+    TAccountIDList ids;
+    TDbTable table(fDatabase);
+    table.SetTableName(SubTable);
+    table.SetIndexName(QStringLiteral("KEY4"));
+    table.Open();
+    table.SetRange({int(FAccountId)}, {int(FAccountId)});
+    for (table.First(); !table.Eof(); table.Next())
+        ids << table.FieldByName(QStringLiteral("SubAccount ID")).AsInteger();
+    return ids;
+}
+
+int TSubAccountBase::NumSubAccountsForAccount()
+{
+    return int(GetSubAccountIDs().size());
+}
+
+int TSubAccountBase::AlphabeticalPosition()
+{
+    const auto function = RunFunction(
+        *fDatabase, QStringLiteral("Fin_AccountSub_GetPos"),
+        {{QStringLiteral("aAccountID"), FAccountId}, {QStringLiteral("aSubAccountID"), FId}});
+    TDbQuery& rows = *function->Dataset();
+    return rows.Eof() ? 0 : rows.FieldByName(QStringLiteral("Pos")).AsInteger();
+}
+
+void TSubAccountBase::SetAlphabeticalPosition(int aValue)
+{
+    if (aValue <= 0)
+        return;
+    const auto function =
+        RunFunction(*fDatabase, QStringLiteral("Fin_AccountSub_GetID"),
+                    {{QStringLiteral("aAccountID"), FAccountId}, {QStringLiteral("aPos"), aValue}});
+    TDbQuery& rows = *function->Dataset();
+    if (rows.Eof())
+        return;
+    const int16_t sub = int16_t(rows.FieldByName(QStringLiteral("SubAccount ID")).AsInteger());
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY5"));
+    if (_DBSubAcct->FindKey({int(FAccountId), int(sub)}))
+        ReadCurrent();
+}
+
+int16_t TSubAccountBase::UnitsIDForSubAccount(int16_t ASubAcctID)
+{
+    TDbQuery q(fDatabase);
+    q.SetSQL(QStringLiteral(
+        "SELECT \"Measurement Units ID\" FROM \"Accsub\" WHERE \"SubAccount ID\" = :id"));
+    q.ParamByName(QStringLiteral("id")).Value = int(ASubAcctID);
+    q.Open();
+    return q.Eof() ? 0 : int16_t(q.Fields(0).AsInteger());
+}
+
+int16_t TSubAccountBase::SecondaryUnitsIDForSubAccount(int16_t ASubAcctID)
+{
+    TDbQuery q(fDatabase);
+    q.SetSQL(QStringLiteral(
+        "SELECT \"SecondaryMeasurementUnitsId\" FROM \"Accsub\" WHERE \"SubAccount ID\" = :id"));
+    q.ParamByName(QStringLiteral("id")).Value = int(ASubAcctID);
+    q.Open();
+    return q.Eof() ? 0 : int16_t(q.Fields(0).AsInteger());
+}
+
+int TSubAccountBase::NumOpenSubAccountsForAccount()
+{
+    const auto function = RunFunction(*fDatabase, QStringLiteral("Fin_Account_GetOpenSubAccounts"),
+                                      {{QStringLiteral("aAccountID"), FAccountId}});
+    int count = 0;
+    TDbQuery& rows = *function->Dataset();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        ++count;
+    return count;
+}
+
+bool TSubAccountBase::GetRecordForTradeID(uint32_t AClientID, int16_t AAccountID)
+{
+    uint32_t client = AClientID;
+    if (client == 0) {
+        TDbQuery q(fDatabase);
+        q.SetSQL(QStringLiteral(
+            "SELECT s.\"Client ID\" FROM \"Accsub\" s WHERE s.\"Account ID\" = :acc AND "
+            "s.\"Client ID\" IS NOT NULL AND s.\"Client ID\" <> 0 AND NOT EXISTS (SELECT 1 FROM "
+            "\"Accper\" p WHERE p.\"Account ID\" = s.\"Account ID\" AND p.\"SubAccount ID\" = "
+            "s.\"SubAccount ID\" AND p.\"Closed\" = :closed) ORDER BY s.\"Name\", "
+            "s.\"SubAccount ID\" LIMIT 1"));
+        q.ParamByName(QStringLiteral("acc")).Value = int(AAccountID);
+        q.ParamByName(QStringLiteral("closed")).Value = true;
+        q.Open();
+        if (q.Eof())
+            return false;
+        client = uint32_t(q.Fields(0).AsInteger());
+    }
+    const QString previous = _DBSubAcct->IndexName();
+    _DBSubAcct->CancelRange();
+    _RangeSet = false;
+    _DBSubAcct->SetIndexName(QStringLiteral("KEY1"));
+    const bool found = _DBSubAcct->FindKey({int32_t(client), int(AAccountID)});
+    if (found) {
+        ReadCurrent();
+        if (FOnGetRecord)
+            FOnGetRecord(*this);
+    }
+    _DBSubAcct->SetIndexName(previous);
+    return found;
+}
+
+void TSubAccountLookup::BuildList()
+{
+    if (FLookupListID == FAccountId)
+        return;
+    FLookupList.clear();
+    for (const TSubAccountStatusRow& row : StatusRows(*fDatabase, {FAccountId}))
+        if (row.State == asOpen)
+            FLookupList << row;
+    std::stable_sort(FLookupList.begin(), FLookupList.end(),
+                     [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    FLookupListID = FAccountId;
+}
+
+QString TSubAccountLookup::LookupItem(int Index)
+{
+    BuildList();
+    QString text = QString::number(Index + 1);
+    if (Index >= 0 && Index < FLookupList.size())
+        text += QLatin1Char('\t') + FLookupList[Index].Name;
+    return text;
+}
+
+QString TSubAccountLookup::LookupClient(int Index)
+{
+    BuildList();
+    if (Index < 0 || Index >= FLookupList.size())
+        return QString::number(Index + 1);
+    return QString::number(FLookupList[Index].ClientID) + QLatin1Char('\t') +
+           FLookupList[Index].Name;
+}
