@@ -17,6 +17,15 @@ std::shared_ptr<IQvMessageService>& Service()
     return service;
 }
 
+void WriteToLog(QStringList parts, TLogLevel level, const QString& suffix = QString())
+{
+    parts.removeAll(QString());
+    TQvSystemLog::WriteLog(
+        parts.join(QStringLiteral(" | ")).replace(QStringLiteral("\r\n"), QStringLiteral("|")) +
+            suffix,
+        level);
+}
+
 // Stands in while no user interface is registered: the message is kept in the system log.
 class TLogMessageService : public IQvMessageService
 {
@@ -25,32 +34,29 @@ public:
     void ProductTechnicalMsg(const QString& title, const QString& message, const QString& details,
                              const QString&, TQvMsgType type) override
     {
-        Write({title, message, details}, type == TQvMsgType::mtError ? plError : plWarn);
+        WriteToLog({title, message, details}, type == TQvMsgType::mtError ? plError : plWarn);
     }
     void ProductWarningMsg(const QString& title, const QString& message, const QString& details,
                            const QString&) override
     {
-        Write({title, message, details}, plWarn);
+        WriteToLog({title, message, details}, plWarn);
     }
     void ProductWarningLinkMsg(const QString& title, const QString& message) override
     {
-        Write({title, message}, plWarn);
+        WriteToLog({title, message}, plWarn);
     }
     void ProductInfoMsgEx(const QString& title, const QString& message) override
     {
-        Write({title, message}, plInfo);
+        WriteToLog({title, message}, plInfo);
     }
-    void ShowMessage(const QString& text) override { Write({text}, plWarn); }
-
-private:
-    static void Write(QStringList parts, TLogLevel level)
-    {
-        parts.removeAll(QString());
-        TQvSystemLog::WriteLog(
-            parts.join(QStringLiteral(" | ")).replace(QStringLiteral("\r\n"), QStringLiteral("|")),
-            level);
-    }
+    void ShowMessage(const QString& text) override { WriteToLog({text}, plWarn); }
 };
+
+bool OnMainThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 
 void Run(const std::function<void(IQvMessageService&)>& call)
 {
@@ -74,11 +80,31 @@ void TQvMessageService::Register(std::shared_ptr<IQvMessageService> service)
 
 void TQvMessageService::Show(std::function<void(IQvMessageService&)> call)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (OnMainThread()) {
         Run(call);
         return;
     }
     QMetaObject::invokeMethod(
-        app, [call = std::move(call)] { Run(call); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [call = std::move(call)] { Run(call); },
+        Qt::QueuedConnection);
+}
+
+bool TQvMessageService::AskYesNo(const QString& title, const QString& message,
+                                 const QString& caption, TQvMsgType type, bool defaultYes)
+{
+    if (!OnMainThread())
+        return TLogMessageService().YesNoQuestion(title, message, caption, type, defaultYes);
+    bool answer = defaultYes;
+    Run([&](IQvMessageService& service) {
+        answer = service.YesNoQuestion(title, message, caption, type, defaultYes);
+    });
+    return answer;
+}
+
+bool IQvMessageService::YesNoQuestion(const QString& title, const QString& message, const QString&,
+                                      TQvMsgType type, bool defaultYes)
+{
+    WriteToLog({title, message}, type == TQvMsgType::mtError ? plError : plWarn,
+               defaultYes ? QStringLiteral(" - answered Yes") : QStringLiteral(" - answered No"));
+    return defaultYes;
 }

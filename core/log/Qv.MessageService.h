@@ -33,6 +33,11 @@ public:
     virtual void ProductInfoMsgEx(const QString& title, const QString& message) = 0;
     // A plain message box with an OK button.
     virtual void ShowMessage(const QString& text) = 0;
+    // A question with "&Yes" and "&No" under the caption (empty: the product's caption), the
+    // title as its main line; true for Yes. Nobody to ask answers the default, and the question
+    // is logged with that answer.
+    virtual bool YesNoQuestion(const QString& title, const QString& message, const QString& caption,
+                               TQvMsgType type, bool defaultYes);
 };
 
 class TQvMessageService
@@ -44,4 +49,8 @@ public:
 
     // Runs the call against the service on the main thread.
     static void Show(std::function<void(IQvMessageService&)> call);
+    // Asks the service on the main thread. A question from another thread cannot wait for the
+    // user there: it takes its default answer, which is logged.
+    static bool AskYesNo(const QString& title, const QString& message, const QString& caption,
+                         TQvMsgType type, bool defaultYes);
 };
