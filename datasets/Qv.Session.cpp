@@ -427,11 +427,7 @@ TqvCommsLayer* TQuorvelSession::Comms() const
 
 void TQuorvelSession::EnsureCommsLayer()
 {
-    TQvDatabaseRequest request;
-    request.ServerMode = fDBServerMode;
-    request.SessionLog = FSessionLog;
-    request.Options = fOptions;
-    TqvCommsLayer& layer = ::EnsureCommsLayer(request);
+    TqvCommsLayer& layer = ::EnsureCommsLayer(DatabaseRequest());
     // Recovery is the user's: the line in the dataset's activity log says what happened.
     IQvSessionLogPtr log = FSessionLog;
     layer.SetOnConnectionLost([log](TqvCommsLayer*, const QString& message) { log->Log(message); });
@@ -686,13 +682,24 @@ bool TQuorvelSession::PrepareEmptyFolder()
 
 void TQuorvelSession::LoadDataIDFromDB()
 {
-    TDataIDResult result;
-    if (fDBServerMode == TDbServerMode::smEmbedded)
-        result = DataID()->LoadFromEmbeddedDB(AllDataIDCategories, FDbAlias->GetPath_Long());
-    else
-        result = DataID()->LoadFromRemoteDB(AllDataIDCategories, fServer, fPort, SelectedAlias());
-    if (result != didrOk)
+    QString label;
+    if (::LoadDataIDFromDB(*DataID(), AllDataIDCategories, DatabaseRequest(), label) != didrOk)
         throw EMvException(QStringLiteral("Unable to load Company Information"));
+}
+
+TQvDatabaseRequest TQuorvelSession::DatabaseRequest() const
+{
+    TQvDatabaseRequest request;
+    request.ServerMode = fDBServerMode;
+    request.DataDir = FDbAlias->GetPath_Long();
+    request.SelectedAlias = SelectedAlias();
+    request.ServerName = fServer;
+    request.ServerPort = fPort;
+    request.ExclusiveAccess = FExclusiveAccess;
+    request.NSwitchAbsent = QvStartupFlags().NSwitchAbsent;
+    request.SessionLog = FSessionLog;
+    request.Options = fOptions;
+    return request;
 }
 
 bool TQuorvelSession::CheckDataVersion(bool& aUpgraded, bool& aCheckIntegrity)
@@ -765,18 +772,8 @@ bool TQuorvelSession::InitialiseExistingData()
     if (!CheckDataVersion(upgraded, checkIntegrity))
         return false;
     try {
-        TQvDatabaseRequest request;
-        request.ServerMode = fDBServerMode;
-        request.DataDir = FDbAlias->GetPath();
-        request.SelectedAlias = SelectedAlias();
-        request.ServerName = fServer;
-        request.ServerPort = fPort;
-        request.ExclusiveAccess = FExclusiveAccess;
-        request.NSwitchAbsent = QvStartupFlags().NSwitchAbsent;
-        request.SessionLog = FSessionLog;
-        request.Options = fOptions;
         EnsureCommsLayer();
-        CreateQvDatabase(request);
+        CreateQvDatabase(DatabaseRequest());
         TMvDataBase& db = Comms()->Database();
         if (FNewDataSet)
             BuildNewSetOfBooks(db);

@@ -11,6 +11,7 @@
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Dataset.CheckIntf.h"
 #include "datasets/Qv.Dataset.ConnectionParams.h"
+#include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.Services.h"
 #include "datasets/qvCommsDM.h"
 
@@ -169,6 +170,7 @@ private:
     bool InitialiseExistingData();
     bool CheckDataVersion(bool& aUpgraded, bool& aCheckIntegrity);
     void LoadDataIDFromDB();
+    TQvDatabaseRequest DatabaseRequest() const;
     void BuildNewSetOfBooks(TMvDataBase& aDatabase);
     bool CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded);
     void LaunchUAC();

@@ -183,6 +183,21 @@ TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithIt
     EXPECT_EQ(FSession->DatasetLabel(),
               Remote() ? FPg->Name() : QDir(DataLocation()).filePath(QStringLiteral("Farm")));
     InsertUacRow(QStringLiteral("Changed"));
+    EXPECT_EQ(TQvDatasetCountry().GetCode(), QvDataID()->CountryCode());
+    {
+        TDataIdentification identity;
+        QString label;
+        TQvDatabaseRequest where;
+        where.ServerMode = GetParam();
+        where.DataDir = FSession->DataDir_Long();
+        where.SelectedAlias = FSession->SelectedAlias();
+        where.ServerName = FSession->SelectedServer();
+        where.ServerPort = FSession->SelectedPort();
+        EXPECT_EQ(LoadDataIDFromDB(identity, AllDataIDCategories, where, label), didrOk);
+        EXPECT_EQ(label, Remote() ? FPg->Name() : QStringLiteral("Farm"));
+        EXPECT_EQ(identity.CreateVersion()->ToDataVersionString(),
+                  QvDataID()->CreateVersion()->ToDataVersionString());
+    }
 
     FSession->CloseSession(false);
     EXPECT_EQ(FSession->State(), qvsUndefined);
@@ -241,6 +256,23 @@ TEST_P(SessionTest, AnotherProgramHoldingTheDatasetRefusesTheOpenInTheUsersWords
                                   "other instance of Quorvel.");
     EXPECT_EQ(FMessages->Titles, QStringList{expected.arg(FSession->DatasetLabel())});
 
+    if (Remote()) {
+        // Sole access is refused while another program shares the dataset.
+        other->SetDatabaseConnected(false);
+        other->SetExclusive(false);
+        other->SetDatabaseConnected(true);
+        FMessages->Titles.clear();
+        auto exclusive = Params();
+        exclusive->SetExclusiveAccess(true);
+        FSession->CommitSessionChange(*exclusive);
+        EXPECT_EQ(FSession->State(), qvsUndefined);
+        EXPECT_EQ(FMessages->Titles,
+                  QStringList{QStringLiteral("Cannot take Exclusive Access while other users have "
+                                             "\"%1\" open.\r\n\r\nOne or more users already "
+                                             "have the data open. You cannot have sole access "
+                                             "until they close this data.")
+                                  .arg(FSession->DatasetLabel())});
+    }
     // Once the other program lets go, the failed attempt holds nothing in the way.
     other.reset();
     FSession->CommitSessionChange(*Params());
