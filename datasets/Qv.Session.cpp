@@ -988,7 +988,9 @@ void TQuorvelSession::CloseSession(bool aFromDestroy)
                 TQvSystemLog::WriteLog(QStringLiteral("Error on - gQvDataAccess.Free"), plError);
             }
         }
-        if (TqvCommsLayer* layer = Comms()) {
+        TqvCommsLayer* layer = Comms();
+        const bool open = layer && layer->DatabaseConnected();
+        if (layer) {
             TMvDataBase& db = layer->Database();
             if (db.InTransaction()) {
                 // Work left unfinished is not the user's decision to keep.
@@ -1005,7 +1007,8 @@ void TQuorvelSession::CloseSession(bool aFromDestroy)
                 }
             }
         }
-        Log(QStringLiteral(">DATA CLOSED: ") + FDbAlias->GetPath());
+        if (open)
+            Log(QStringLiteral(">DATA CLOSED: ") + FDbAlias->GetPath());
         if (aFromDestroy) {
             FDbAlias->Clear();
             FSessionLog->SessionEnd();

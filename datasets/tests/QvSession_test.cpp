@@ -413,6 +413,26 @@ TEST_P(SessionTest, BadChoicesAreRefusedBeforeAnythingIsMade)
               QStringList{QStringLiteral("notes.txt")});
 }
 
+TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
+{
+    FSession.reset();
+    TQuorvelSession::TServices services;
+    services.SessionState = FState;
+    FSession = std::make_unique<TQuorvelSession>(services);
+    CreateSetOfBooks();
+
+    auto db = OpenApart();
+    QSqlQuery q = db->Execute(QStringLiteral("SELECT \"Event\" FROM \"Log_Quorvel\""));
+    QStringList events;
+    while (q.next())
+        events << q.value(0).toString();
+    const QString path = Remote() ? FPg->Name() : DataLocation() + QStringLiteral("/Farm");
+    EXPECT_TRUE(events.filter(QStringLiteral(">DATA OPENED: ") + path).size() == 1)
+        << events.join('|').toStdString();
+    EXPECT_TRUE(events.filter(QStringLiteral(">DATA CLOSED: ") + path).size() == 1)
+        << events.join('|').toStdString();
+}
+
 QV_SESSION_ENGINES(SessionTest);
 
 TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAnArgument)
