@@ -390,6 +390,34 @@ void TQuorvelSession::SetLogFileName(const QString& aValue)
     FSessionLog->SetLogFilePath(QDir(FDbAlias->GetPath()).filePath(FLogFileName));
 }
 
+bool TQuorvelSession::ExclusiveAccessTasksArePermitted() const
+{
+    if (fDBServerMode == TDbServerMode::smEmbedded)
+        return true;
+    return Comms() && Comms()->Exclusive();
+}
+
+bool TQuorvelSession::ExclusiveAccessTasksProhibited_AndDisplayReason() const
+{
+    if (ExclusiveAccessTasksArePermitted())
+        return false;
+    TQvMessageService::Show([](IQvMessageService& s) {
+        s.ProductWarningMsg(
+            QStringLiteral("You must have exclusive access to the data to run this task"),
+            QString(),
+            QStringLiteral(
+                "The Exclusive Access checkbox is available from the Select Set of Books "
+                "window."),
+            QString());
+    });
+    return true;
+}
+
+bool TQuorvelSession::IsArchiveData() const
+{
+    return QvDataID() && QvDataID()->ArchiveDate().isValid();
+}
+
 QString TQuorvelSession::PredefAlias() const
 {
     return fDBServerMode == TDbServerMode::smRemote ? GetPredefAliasName(SelectedAlias())

@@ -136,6 +136,12 @@ public:
     QString BudgetUserName() const { return fBudgetUserName; }
     QString BudgetUserPassword() const { return fBudgetUserPassword; }
     bool RestoreUpgradeMessageShown() const { return FRestoreUpgradeMessageShown; }
+    // True embedded; through a server, when the dataset is held exclusively.
+    bool ExclusiveAccessTasksArePermitted() const;
+    // True, after telling the user why, when a task needing sole access may not run.
+    bool ExclusiveAccessTasksProhibited_AndDisplayReason() const;
+    // Whether the open dataset is an archive (its identity has an archive date).
+    bool IsArchiveData() const;
     QString PredefAlias() const;
     QString BudgetTempAlias() const;
     static QString GetPredefAliasName(const QString& aBaseAlias);

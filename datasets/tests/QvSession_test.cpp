@@ -184,6 +184,10 @@ TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithIt
               Remote() ? FPg->Name() : QDir(DataLocation()).filePath(QStringLiteral("Farm")));
     InsertUacRow(QStringLiteral("Changed"));
     EXPECT_EQ(TQvDatasetCountry().GetCode(), QvDataID()->CountryCode());
+    EXPECT_FALSE(FSession->IsArchiveData());
+    // Shared working on a server runs no task that needs the dataset alone.
+    EXPECT_EQ(FSession->ExclusiveAccessTasksProhibited_AndDisplayReason(), Remote());
+    EXPECT_EQ(FMessages->Titles.size(), Remote() ? 1 : 0);
     {
         TDataIdentification identity;
         QString label;
