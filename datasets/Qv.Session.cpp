@@ -13,7 +13,9 @@
 #include "core/options/QvOptionsCommandLine.h"
 #include "core/options/QvOptionsLocationHistory.h"
 #include "core/options/QvProductNames.h"
+#include "core/options/db/QvDataOptionsDS.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
 #include "datasets/Qv.Globals.h"
@@ -151,6 +153,15 @@ int SecurityLevelOf(const QString& text)
 }
 
 constexpr int PasswordRetries = 3;
+// The version of the stored routines, views and triggers this program works with.
+constexpr int RoutinesVersion = 2;
+
+std::shared_ptr<IDataOptionsDS> DataOptions()
+{
+    if (auto options = FromContainer<IDataOptionsDS>())
+        return options;
+    return std::make_shared<TQvDataOptionsDS>(std::make_shared<TDatabaseProvider>());
+}
 
 void RunOpenHook(const std::function<void(TMvDataBase&)>& hook, TMvDataBase& db,
                  const QString& skipped)
@@ -816,6 +827,7 @@ bool TQuorvelSession::InitialiseExistingData()
                                        "of books has none."));
         CheckTriggersActive();
         LaunchUAC();
+        RefreshStoredRoutinesIfRequired(db, upgraded || FNewDataSet);
         RunOpenHook(Hooks().CreateGroups, db,
                     QStringLiteral("The category groups are not part of this build; the open "
                                    "goes on without them."));
@@ -916,6 +928,45 @@ void TQuorvelSession::LaunchUAC()
         fUserName.clear();
         fUserPassword.clear();
         throw EUACLoginException(QStringLiteral("Login failed"));
+    }
+}
+
+void TQuorvelSession::RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce)
+{
+    const QString version = QString::number(RoutinesVersion);
+    try {
+        // A new or upgraded dataset had its schema objects made by the schema build just now.
+        if (aForce) {
+            DataOptions()->WriteOption(QStringLiteral("Schema"), QStringLiteral("RoutinesVersion"),
+                                       version);
+            return;
+        }
+        if (ReadSchemaObjectsVersion(aDatabase) >= RoutinesVersion)
+            return;
+        // Replacing the objects under other users' feet needs the dataset alone.
+        if (fDBServerMode == TDbServerMode::smRemote && !Comms()->Exclusive()) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("RefreshStoredRoutinesIfRequired > exclusive access unavailable; "
+                               "deferring schema-object refresh to a future open (app version %1)")
+                    .arg(RoutinesVersion),
+                plInfo);
+            return;
+        }
+        const auto sql = FromContainer<IProvideSql>();
+        if (!sql)
+            return;
+        RebuildSchemaObjects(aDatabase, *sql);
+        DataOptions()->WriteOption(QStringLiteral("Schema"), QStringLiteral("RoutinesVersion"),
+                                   version);
+        TQvSystemLog::WriteLog(
+            QStringLiteral("RefreshStoredRoutinesIfRequired > schema objects refreshed to version "
+                           "%1")
+                .arg(RoutinesVersion),
+            plInfo);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("RefreshStoredRoutinesIfRequired > EXCEPTION: %1: %2")
+                                   .arg(ClassName(e), MessageOf(e)),
+                               plError);
     }
 }
 

@@ -180,6 +180,7 @@ private:
     void BuildNewSetOfBooks(TMvDataBase& aDatabase);
     bool CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded);
     void LaunchUAC();
+    void RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce);
     void CheckTriggersActive();
     void PreparePredefAndTempAliases();
     void LogExtendedSystemInfo();

@@ -214,6 +214,8 @@ TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithIt
     EXPECT_EQ(FGUI->NewDataAsked, 1);
     EXPECT_EQ(FSession->UserName(), QStringLiteral("Admin"));
     EXPECT_EQ(UacRows(QStringLiteral("Changed")), 1);
+    // The new set of books had its schema objects made at the version this program works with.
+    EXPECT_EQ(ReadSchemaObjectsVersion(CommsLayer()->Database()), 2);
 }
 
 TEST_P(SessionTest, ClosingWithAnOpenTransactionLeavesTheRowsAsTheyWere)
