@@ -481,11 +481,6 @@ IQvDatasetCheck& TQuorvelSession::DatasetCheck()
     return *fDatasetCheck;
 }
 
-bool TQuorvelSession::ProcessIsOstrel() const
-{
-    return ProgFileName().startsWith(QLatin1String("Ostrel"), Qt::CaseInsensitive);
-}
-
 void TQuorvelSession::NewSession(const QString& aDir, bool aRestoringIntoDataset)
 {
     CloseSession(false);
@@ -549,7 +544,8 @@ void TQuorvelSession::SetWorkAndDataDirs(const IQvDatasetConnectionParams& aPara
         // A server's alias has no folder: its path is what the server calls it.
         const auto utils = FromContainer<IQvDatasetAliasUtils>();
         path = utils ? utils->GetAliasPath(aParams) : aParams.GetAlias();
-        FWorkDir = QFileInfo(path).path();
+        const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+        FWorkDir = slash > 0 ? path.left(slash) : QString();
     } else {
         FWorkDir = aParams.GetLocation();
         path = QDir(aParams.GetLocation()).filePath(aParams.GetAlias());

@@ -188,7 +188,6 @@ private:
     TqvCommsLayer* Comms() const;
     IQvDatasetCheck& DatasetCheck();
     void RequireActive() const;
-    bool ProcessIsOstrel() const;
 
     IQvDatasetCheckPtr fDatasetCheck;
     IQvSessionLogPtr FSessionLog;
