@@ -343,6 +343,34 @@ TEST_P(SessionTest, ASecurityLevelAboveNoneFailsTheLoginUntilLoginsExist)
     EXPECT_TRUE(FMessages->Titles.isEmpty()) << FMessages->Titles.join('|').toStdString();
 }
 
+TEST_P(SessionTest, ADatasetMissingAnIntegrityTriggerIsRefused)
+{
+    CreateSetOfBooks();
+    {
+        auto db = OpenApart();
+        QSqlQuery q = db->Execute(
+            Remote()
+                ? QStringLiteral("SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c "
+                                 "ON c.oid = t.tgrelid WHERE t.tgname LIKE '\\_\\_qv\\_ri$%' "
+                                 "ORDER BY 1 LIMIT 1")
+                : QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = "
+                                 "'trigger' AND substr(name, 1, 8) = '__qv_ri$' ORDER BY 1 "
+                                 "LIMIT 1"));
+        ASSERT_TRUE(q.next());
+        const QString trigger = db->QuoteName(q.value(0).toString());
+        db->Execute(Remote() ? QStringLiteral("DROP TRIGGER %1 ON %2")
+                                   .arg(trigger, db->QuoteName(q.value(1).toString()))
+                             : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    }
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    EXPECT_EQ(FMessages->Titles, QStringList{QStringLiteral("Cannot connect to the chosen \"%1\" "
+                                                            "dataset")
+                                                 .arg(FSession->DatasetLabel())});
+    EXPECT_TRUE(FLog->Lines.contains(
+        QStringLiteral("Database triggers are not active. Quorvel cannot continue.")));
+}
+
 TEST_P(SessionTest, LostServerConnectionRollsBackAndIsLogged)
 {
     if (!Remote())
