@@ -2,6 +2,8 @@
 
 #include "app/OstRegisterAll.h"
 #include "core/base/MvWin32.h"
+#include "datasets/PVisualH.h"
+#include "datasets/Qv.Session.h"
 #include "ui/forms/Qv.UI.Splash.h"
 
 QString TOstAppInit::GetHelpFile() const
@@ -11,6 +13,9 @@ QString TOstAppInit::GetHelpFile() const
 
 bool TOstAppInit::Init()
 {
+    // The family's font, session and switches replace the start-up's plain defaults.
+    InstallQvAppFont();
+    InstallQvSession();
     if (!TAppInitBase::Init())
         return false;
     RegisterAll();

@@ -29,6 +29,7 @@
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
+#include "datasets/Qv.Database.DIReg.h"
 #include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
@@ -162,6 +163,7 @@ const std::vector<TProgramModule>& ProgramModules()
         // The options kept in the dataset, split from the options module by its library.
         Module<TQvOptionsDbRegModule>("TQvOptionsDbRegModule"),
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
+        Module<TDbModRegistration>("TDbModRegistration"),
     };
     return modules;
 }

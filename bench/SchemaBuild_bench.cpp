@@ -8,31 +8,17 @@
 // The server half runs when QV_TEST_PG ("postgresql://user@host:port") names a server; each
 // iteration makes its own database there and drops it afterwards.
 
+#include "bench/BenchSupport.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QUuid>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-std::optional<TDbServerSettings> BenchServer()
-{
-    const QString text = qEnvironmentVariable("QV_TEST_PG");
-    if (text.isEmpty())
-        return std::nullopt;
-    const QUrl url(text);
-    TDbServerSettings server;
-    server.Host = url.host();
-    server.Port = url.port(5432);
-    server.User = url.userName();
-    server.Password = url.password();
-    return server;
-}
 
 // A new, empty dataset on one engine, removed with the object.
 class TNewDataset
@@ -147,15 +133,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // The system log of the builds goes to a folder of the run's own, not the user's.
-    QTemporaryDir home;
-    if (!qEnvironmentVariableIsSet("QV_HOME"))
-        qputenv("QV_HOME", home.path().toLocal8Bit());
-    // The template dataset that pre-populated tables are copied from, built once from the seeds.
-    QTemporaryDir templateDir;
-    TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
-                              QDir(templateDir.path()).filePath(TemplateDatasetFileName));
-    SetSchemaTemplateDir(templateDir.path());
+    const TBenchRun run;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,7 @@
 // folder (embedded) or a server alias (remote); TQvDatasetAliasUtils answers an alias's path.
 
 #include "datasets/Qv.DataSelect.Intf.h"
+#include "datasets/Qv.Dataset.AliasUtilsIntf.h"
 #include "datasets/Qv.Dataset.Validators.h"
 
 #include <QDate>
@@ -153,13 +154,6 @@ public:
 
     // Whether the user may create files in the folder; probed with a file of its own.
     static bool CanWriteTo(const QString& aFolder);
-};
-
-class IQvDatasetAliasUtils
-{
-public:
-    virtual ~IQvDatasetAliasUtils() = default;
-    virtual QString GetAliasPath(const IQvDatasetConnectionParams& aParams) = 0;
 };
 
 class TQvDatasetAliasUtils : public IQvDatasetAliasUtils

@@ -4,6 +4,7 @@
 // identity file ("Id.qvn", "Id.qvf").
 
 #include "core/base/Qv.Version.Interfaces.h"
+#include "datasets/Qv.Dataset.CheckIntf.h"
 
 #include <QDate>
 #include <QString>
@@ -20,17 +21,6 @@ struct TQvLegacyIdentity
 // False when the folder (location and alias combined) holds no legacy identity file.
 bool ReadLegacyIdentity(const QString& aLocation, const QString& aAlias,
                         TQvLegacyIdentity& aIdentity);
-
-class IQvDatasetCheck
-{
-public:
-    virtual ~IQvDatasetCheck() = default;
-    // The folder is the location combined with the alias, or the location alone.
-    virtual bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) = 0;
-    // On success the folder's parent and its own name; both empty otherwise.
-    virtual bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) = 0;
-};
-using IQvDatasetCheckPtr = std::shared_ptr<IQvDatasetCheck>;
 
 class TQvDatasetCheckEmbedded : public IQvDatasetCheck
 {

@@ -79,6 +79,18 @@ QString CreateQvDatabase(const TQvDatabaseRequest& request)
     return alias;
 }
 
+int LoadDataIDFromDB(TDataIdentification& aIdentity, TDataIDCategories aParts,
+                     const TQvDatabaseRequest& aDataset, QString& aLabel)
+{
+    if (aDataset.ServerMode == TDbServerMode::smRemote) {
+        aLabel = aDataset.SelectedAlias;
+        return aIdentity.LoadFromRemoteDB(aParts, aDataset.ServerName, aDataset.ServerPort,
+                                          aDataset.SelectedAlias);
+    }
+    aLabel = QFileInfo(QDir::cleanPath(aDataset.DataDir)).fileName();
+    return aIdentity.LoadFromEmbeddedDB(aParts, aDataset.DataDir);
+}
+
 QString FormatByteSize(qint64 bytes)
 {
     static const char* const units[] = {"Bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};

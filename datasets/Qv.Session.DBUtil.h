@@ -3,6 +3,7 @@
 // Bringing up the program's database for the session: the process-wide connection layer, the
 // main database published to the database providers, the alias of the selected dataset.
 
+#include "datasets/Qv.DataIdent.h"
 #include "datasets/qvCommsDM.h"
 
 #include <QString>
@@ -37,6 +38,11 @@ void FreeCommsLayer();
 // Connects the selected dataset; returns the alias it was opened under. Failures of the engine
 // pass to the caller.
 QString CreateQvDatabase(const TQvDatabaseRequest& request);
+
+// Loads the identity parts of the dataset the request names, from its folder or from the
+// server; the label names the dataset (the folder's last name or the alias). 0 is success.
+int LoadDataIDFromDB(TDataIdentification& aIdentity, TDataIDCategories aParts,
+                     const TQvDatabaseRequest& aDataset, QString& aLabel);
 
 // "1.5 KB": the count in the largest unit it exceeds, at most two decimals.
 QString FormatByteSize(qint64 bytes);

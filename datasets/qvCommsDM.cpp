@@ -610,11 +610,24 @@ void TqvCommsLayer::LogTransport()
 bool TqvCommsLayer::CheckConnectionLost(const std::exception& aError)
 {
     const auto* dbError = dynamic_cast<const EDbError*>(&aError);
-    if (!dbError || fSession->ServerMode() != TDbServerMode::smRemote ||
-        !IsConnectionLoss(*dbError))
+    if (!dbError || fSession->ServerMode() != TDbServerMode::smRemote)
+        return false;
+    if (!IsConnectionLoss(*dbError) && !(dbError->Code().isEmpty() && ConnectionIsGone()))
         return false;
     TransportConnectionLost();
     return true;
+}
+
+bool TqvCommsLayer::ConnectionIsGone()
+{
+    // A failure the driver gives no state for: the server is asked once more. A refusal with a
+    // state (an aborted transaction, say) means the connection still stands.
+    try {
+        fDatabase->Execute(QStringLiteral("SELECT 1"));
+        return false;
+    } catch (const EDbError& e) {
+        return e.Code().isEmpty() || IsConnectionLoss(e);
+    }
 }
 
 void TqvCommsLayer::TransportConnectionLost()

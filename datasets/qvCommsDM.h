@@ -112,6 +112,7 @@ private:
     void ConfigureSession(TDbServerMode mode);
     void NotifyListeners(bool started);
     void ReleaseDatasetLock();
+    bool ConnectionIsGone();
     void Action(const QString& text);
     void Fail(const QString& text);
     void Log(const QString& text);

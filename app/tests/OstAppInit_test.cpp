@@ -1,6 +1,7 @@
 #include "app/AOstAppInit.h"
 #include "app/OstRegisterAll.h"
 #include "app/tests/OstAppTestSupport.h"
+#include "datasets/Qv.Session.h"
 
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -57,9 +58,9 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList({"TLogModRegistration", "TQvChecksRegModule", "TQvOptionsRegModule",
-                           "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule"}));
+    EXPECT_EQ(names, QStringList({"TLogModRegistration", "TQvChecksRegModule",
+                                  "TQvOptionsRegModule", "TQvOptionsDbRegModule",
+                                  "TQvDatabaseRegistrationModule", "TDbModRegistration"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
@@ -84,6 +85,10 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_EQ(AppStartupState().HelpFile, TMvWinPath::GetProgramDir() + "/Export.chm");
     ASSERT_TRUE(AppSession());
     EXPECT_EQ(AppSession()->ServerMode(), TDbServerMode::smEmbedded);
+    // The family's session, sharing the container's state and activity log.
+    ASSERT_EQ(QvSession(), dynamic_cast<TQuorvelSession*>(AppSession().get()));
+    EXPECT_EQ(QvSession()->State(), qvsUndefined);
+    EXPECT_TRUE(ServiceLocator().GetService<IQuorvelLive>());
 
     init.Finalise();
     EXPECT_FALSE(AppSession());

@@ -107,6 +107,9 @@ void TTableLog::SetDatabase(TMvDataBase* value)
         FLogTable->Close();
     FDatabase = value;
     FLogTable->SetDatabase(value);
+    // Events held while there was no database go first at the next write.
+    if (value && !FHeld.empty())
+        FRetryHeld = true;
 }
 
 void TTableLog::SetClock(TClock clock)

@@ -2,9 +2,16 @@
 
 #include "database/access/ADatabaseProvider.h"
 
+TMainDatabaseFactory::TMainDatabaseFactory(std::function<TMvDataBase*()> aPoolDatabase)
+    : fPoolDatabase(std::move(aPoolDatabase))
+{}
+
 TMvDataBase* TMainDatabaseFactory::operator()() const
 {
-    return DatabaseProviderState().MainDatabase;
+    const TDatabaseProviderState& state = DatabaseProviderState();
+    if (state.UpgradeOverride)
+        return state.UpgradeDatabase;
+    return fPoolDatabase();
 }
 
 void TQvDatabaseRegistrationModule::Load(TContainer& container)
@@ -26,5 +33,12 @@ void TQvDatabaseRegistrationModule::Load(TContainer& container)
         })
         .AsSingletonPerThread();
     container.RegisterType<IDataQueryProvider, TDataQueryProvider>();
-    container.RegisterType<TMainDatabaseFactory>().AsSingleton();
+    // Resolved at each call, so that every thread gets its own pooled database.
+    container.RegisterType<TMainDatabaseFactory>()
+        .DelegateTo([](TContainer& c) {
+            TContainer* owner = &c;
+            return std::make_shared<TMainDatabaseFactory>(
+                [owner] { return owner->Resolve<IPerThreadDatabaseProvider>()->Database(); });
+        })
+        .AsSingleton();
 }

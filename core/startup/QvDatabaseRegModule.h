@@ -6,13 +6,20 @@
 
 #include "core/app/Qv.Ioc.h"
 
+#include <functional>
+
 class TMvDataBase;
 
-// Gives the open dataset's main database (null before a dataset is opened).
+// Gives the database that work on the calling thread uses: the data upgrade's while an upgrade
+// runs, else the thread's pooled database (null while no dataset is open).
 class TMainDatabaseFactory
 {
 public:
+    explicit TMainDatabaseFactory(std::function<TMvDataBase*()> aPoolDatabase);
     TMvDataBase* operator()() const;
+
+private:
+    std::function<TMvDataBase*()> fPoolDatabase;
 };
 
 class TQvDatabaseRegistrationModule : public TRegistrationModule

@@ -4,6 +4,7 @@
 // out field by field.
 
 #include "core/log/Qv.Log.h"
+#include "core/log/Qv.MessageService.h"
 #include "platform/os/AnsiCodePage.h"
 
 #include <QByteArray>
@@ -45,6 +46,45 @@ private:
         QList<std::pair<QString, TLogLevel>> Lines;
     };
     std::shared_ptr<TWriter> fWriter;
+};
+
+// Records what would have been shown: every title, and the technical boxes with their detail
+// and caption; answers every question with Answer.
+class TRecordingMessages : public IQvMessageService
+{
+public:
+    void EndAllBusy() override {}
+    void ProductTechnicalMsg(const QString& title, const QString&, const QString& details,
+                             const QString& caption, TQvMsgType) override
+    {
+        Titles << title;
+        Shown << title + QLatin1Char('|') + details + QLatin1Char('|') + caption;
+    }
+    void ProductWarningMsg(const QString& title, const QString&, const QString&,
+                           const QString&) override
+    {
+        Show(title);
+    }
+    void ProductWarningLinkMsg(const QString& title, const QString&) override { Show(title); }
+    void ProductInfoMsgEx(const QString& title, const QString&) override { Show(title); }
+    void ShowMessage(const QString& text) override { Show(text); }
+    bool YesNoQuestion(const QString& title, const QString&, const QString&, TQvMsgType,
+                       bool) override
+    {
+        Questions << title;
+        return Answer;
+    }
+    QStringList Shown;
+    QStringList Titles;
+    QStringList Questions;
+    bool Answer = true;
+
+private:
+    void Show(const QString& title)
+    {
+        Titles << title;
+        Shown << title;
+    }
 };
 
 // A legacy identity record: NUL-filled, each field written at its offset in the ANSI code page.

@@ -1,5 +1,7 @@
 #include "datasets/Qv.Globals.h"
 
+#include "DatasetsTestSupport.h"
+
 #include "core/options/MvLocaleP.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/tests/DbAccessTestSupport.h"
@@ -13,33 +15,12 @@
 
 namespace {
 
-// Records what would have been shown.
-class TMessages : public IQvMessageService
-{
-public:
-    void EndAllBusy() override {}
-    void ProductTechnicalMsg(const QString& title, const QString&, const QString& details,
-                             const QString& caption, TQvMsgType) override
-    {
-        Shown << title + QLatin1Char('|') + details + QLatin1Char('|') + caption;
-    }
-    void ProductWarningMsg(const QString& title, const QString&, const QString&,
-                           const QString&) override
-    {
-        Shown << title;
-    }
-    void ProductWarningLinkMsg(const QString& title, const QString&) override { Shown << title; }
-    void ProductInfoMsgEx(const QString& title, const QString&) override { Shown << title; }
-    void ShowMessage(const QString& text) override { Shown << text; }
-    QStringList Shown;
-};
-
 class GlobalsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        fMessages = std::make_shared<TMessages>();
+        fMessages = std::make_shared<TRecordingMessages>();
         TQvMessageService::Register(fMessages);
     }
     void TearDown() override { TQvMessageService::Register(nullptr); }
@@ -59,7 +40,7 @@ protected:
             ItemsDef(withIdentityTable ? QStringLiteral("Dataset") : QStringLiteral("Accounts")));
     }
 
-    std::shared_ptr<TMessages> fMessages;
+    std::shared_ptr<TRecordingMessages> fMessages;
 };
 
 } // namespace

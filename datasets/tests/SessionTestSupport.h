@@ -3,13 +3,35 @@
 // Runs a session test on both engines: a data folder in the test's own folder, and a database
 // of the test's own on the PostgreSQL test server (skipped, with a message, without one).
 
+#include "core/options/QvProductNames.h"
 #include "database/access/MvNexusDB.h"
+#include "datasets/Qv.Session.Services.h"
+#include "platform/os/UserRegistry.h"
 #include "testing/QvTest.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
+
+// An activity log that keeps its lines.
+class TRecordingLog : public IQvSessionLog
+{
+public:
+    bool GetLogEnabled() const override { return true; }
+    void SetLogEnabled(bool) override {}
+    TMvDataBase* GetLogDatabase() const override { return nullptr; }
+    void SetLogDatabase(TMvDataBase*) override {}
+    QString GetLogFilePath() const override { return QString(); }
+    void SetLogFilePath(const QString&) override {}
+    void Log(const QString& event) override { Lines << event; }
+    void LogMarkerEvent(const QString&, int, int, QChar) override {}
+    void ViewLog(const QString&, const QString&, TTableLogExportQueryEvent, const QString&) override
+    {}
+    void ClearLog() override {}
+    void SessionEnd() override {}
+    QStringList Lines;
+};
 
 class SessionEngineTest : public ::testing::TestWithParam<TDbServerMode>
 {
@@ -20,6 +42,18 @@ protected:
             QV_REQUIRE_PG(pg);
             FPg = std::move(pg);
         }
+    }
+
+    // Every system user logs in as the test server's user.
+    void PointSystemUsersAtTestServer() const
+    {
+        QvOs::TUserRegistry machine(MachineRegistryFilePath());
+        const QString key = GetProductRegistryKey() + QStringLiteral("\\Database Server");
+        machine.WriteString(key, QStringLiteral("Host"), Server().Host);
+        machine.WriteInteger(key, QStringLiteral("Port"), Server().Port);
+        for (const char* kind : {"ReadOnly", "ReadWrite", "Admin"})
+            machine.WriteString(key, QString::fromLatin1(kind) + QStringLiteral("User"),
+                                Server().User);
     }
 
     bool Remote() const { return GetParam() == TDbServerMode::smRemote; }

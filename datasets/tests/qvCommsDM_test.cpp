@@ -11,28 +11,6 @@
 #include <QDir>
 #include <QUuid>
 
-namespace {
-
-class TRecordingLog : public IQvSessionLog
-{
-public:
-    bool GetLogEnabled() const override { return true; }
-    void SetLogEnabled(bool) override {}
-    TMvDataBase* GetLogDatabase() const override { return nullptr; }
-    void SetLogDatabase(TMvDataBase*) override {}
-    QString GetLogFilePath() const override { return QString(); }
-    void SetLogFilePath(const QString&) override {}
-    void Log(const QString& event) override { Lines << event; }
-    void LogMarkerEvent(const QString&, int, int, QChar) override {}
-    void ViewLog(const QString&, const QString&, TTableLogExportQueryEvent, const QString&) override
-    {}
-    void ClearLog() override {}
-    void SessionEnd() override {}
-    QStringList Lines;
-};
-
-} // namespace
-
 class CommsLayerTest : public SessionEngineTest
 {
 protected:
@@ -41,14 +19,7 @@ protected:
         SessionEngineTest::SetUp();
         if (IsSkipped())
             return;
-        // Every system user logs in as the test server's user.
-        QvOs::TUserRegistry machine(MachineRegistryFilePath());
-        const QString key = GetProductRegistryKey() + QStringLiteral("\\Database Server");
-        machine.WriteString(key, QStringLiteral("Host"), Server().Host);
-        machine.WriteInteger(key, QStringLiteral("Port"), Server().Port);
-        for (const char* kind : {"ReadOnly", "ReadWrite", "Admin"})
-            machine.WriteString(key, QString::fromLatin1(kind) + QStringLiteral("User"),
-                                Server().User);
+        PointSystemUsersAtTestServer();
         FLog = std::make_shared<TRecordingLog>();
     }
 

@@ -280,11 +280,15 @@ TEST(DatabaseRegistration, ProvidersWithTheirLifetimes)
                   container.Resolve<IIntegrityCheckDatabaseProvider>().get()),
               nullptr);
 
-    TMvDataBase* before = DatabaseProviderState().MainDatabase;
-    TMvDataBase main;
-    DatabaseProviderState().MainDatabase = &main;
-    EXPECT_EQ((*container.Resolve<TMainDatabaseFactory>())(), &main);
-    DatabaseProviderState().MainDatabase = before;
+    // Without an open dataset there is no pooled database; during an upgrade its own.
+    const auto mainDatabase = container.Resolve<TMainDatabaseFactory>();
+    EXPECT_EQ((*mainDatabase)(), nullptr);
+    TMvDataBase upgrade;
+    DatabaseProviderState().UpgradeDatabase = &upgrade;
+    DatabaseProviderState().UpgradeOverride = true;
+    EXPECT_EQ((*mainDatabase)(), &upgrade);
+    DatabaseProviderState().UpgradeOverride = false;
+    DatabaseProviderState().UpgradeDatabase = nullptr;
 }
 
 } // namespace

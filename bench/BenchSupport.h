@@ -1,0 +1,47 @@
+#pragma once
+
+// Shared by the benchmarks: the database server named by QV_TEST_PG, and the run's own
+// folders.
+
+#include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTemplateDataset.h"
+#include "platform/db/DbSession.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <optional>
+
+// "postgresql://user@host:port", or none when the variable is not set.
+inline std::optional<TDbServerSettings> BenchServer()
+{
+    const QString text = qEnvironmentVariable("QV_TEST_PG");
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text);
+    TDbServerSettings server;
+    server.Host = url.host();
+    server.Port = url.port(5432);
+    server.User = url.userName();
+    server.Password = url.password();
+    return server;
+}
+
+// Settings and logs of the run go to a folder of its own, not the user's; the template dataset
+// that pre-populated tables are copied from is built once from the seeds.
+class TBenchRun
+{
+public:
+    TBenchRun()
+    {
+        if (!qEnvironmentVariableIsSet("QV_HOME"))
+            qputenv("QV_HOME", FHome.path().toLocal8Bit());
+        TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
+                                  QDir(FTemplate.path()).filePath(TemplateDatasetFileName));
+        SetSchemaTemplateDir(FTemplate.path());
+    }
+
+private:
+    QTemporaryDir FHome;
+    QTemporaryDir FTemplate;
+};

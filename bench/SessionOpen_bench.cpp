@@ -1,0 +1,166 @@
+// Opening a dataset through the session, and making a new set of books in an empty folder or
+// database (schema build, identity, template rows), on the embedded engine and on the database
+// server. Each open ends with the session closed again.
+//
+//   qv_session_bench [benchmark options]
+//
+// The server half runs when QV_TEST_PG ("postgresql://user@host:port") names a server; each
+// new set of books gets its own database there, dropped afterwards.
+
+#include "bench/BenchSupport.h"
+#include "core/options/QvProductNames.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.GUI.h"
+#include "datasets/Qv.Session.h"
+#include "platform/os/UserRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Every empty dataset becomes a new set of books.
+class TNewBooks : public TQvSessionGUIDefault
+{
+public:
+    int ShowNewDataOptions() override { return 1; }
+};
+
+// An empty dataset of the run's own: a folder, or a database on the server.
+class TEmptyDataset
+{
+public:
+    explicit TEmptyDataset(const std::optional<TDbServerSettings>& server)
+        : FServer(server)
+    {
+        FParams = std::make_shared<TQvDatasetConnectionParams>();
+        if (!server) {
+            QDir().mkpath(QDir(FFolder.path()).filePath(QStringLiteral("Farm")));
+            FParams->SetServerMode(TDbServerMode::smEmbedded);
+            FParams->SetLocation(FFolder.path());
+            FParams->SetAlias(QStringLiteral("Farm"));
+            return;
+        }
+        FSession = std::make_shared<TDbSession>();
+        FSession->SetServerMode(TDbServerMode::smRemote);
+        FSession->SetServer(*server);
+        const QString alias =
+            QStringLiteral("qvbench_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        FSession->AddAlias(alias, alias);
+        FParams->SetServerMode(TDbServerMode::smRemote);
+        FParams->SetLocation(server->Host + u':' + QString::number(server->Port));
+        FParams->SetAlias(alias);
+    }
+    ~TEmptyDataset()
+    {
+        if (FSession)
+            FSession->DeleteAlias(FParams->GetAlias());
+    }
+    TEmptyDataset(const TEmptyDataset&) = delete;
+    TEmptyDataset& operator=(const TEmptyDataset&) = delete;
+
+    const IQvDatasetConnectionParams& Params() const { return *FParams; }
+
+private:
+    std::optional<TDbServerSettings> FServer;
+    QTemporaryDir FFolder;
+    std::shared_ptr<TDbSession> FSession;
+    std::shared_ptr<TQvDatasetConnectionParams> FParams;
+};
+
+void Open(TQuorvelSession& session, const IQvDatasetConnectionParams& params,
+          benchmark::State& state)
+{
+    session.CommitSessionChange(params);
+    if (session.State() != qvsActive)
+        state.SkipWithError("the dataset did not open");
+    session.CloseSession(false);
+}
+
+void NewSetOfBooks(benchmark::State& state, const std::optional<TDbServerSettings>& server)
+{
+    TQuorvelSession session;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TEmptyDataset dataset(server);
+            state.ResumeTiming();
+            Open(session, dataset.Params(), state);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+void OpenDataset(benchmark::State& state, const std::optional<TDbServerSettings>& server)
+{
+    TQuorvelSession session;
+    TEmptyDataset dataset(server);
+    Open(session, dataset.Params(), state);
+    for (auto _ : state)
+        Open(session, dataset.Params(), state);
+}
+
+std::optional<TDbServerSettings> ServerOrSkip(benchmark::State& state)
+{
+    const auto server = BenchServer();
+    if (!server)
+        state.SkipWithError("QV_TEST_PG is not set: no server to open on");
+    return server;
+}
+
+void BM_NewSetOfBooksEmbedded(benchmark::State& state)
+{
+    NewSetOfBooks(state, std::nullopt);
+}
+
+void BM_NewSetOfBooksServer(benchmark::State& state)
+{
+    if (const auto server = ServerOrSkip(state))
+        NewSetOfBooks(state, server);
+}
+
+void BM_OpenDatasetEmbedded(benchmark::State& state)
+{
+    OpenDataset(state, std::nullopt);
+}
+
+void BM_OpenDatasetServer(benchmark::State& state)
+{
+    if (const auto server = ServerOrSkip(state))
+        OpenDataset(state, server);
+}
+
+BENCHMARK(BM_NewSetOfBooksEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_NewSetOfBooksServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenDatasetEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_OpenDatasetServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const TBenchRun run;
+    if (const auto server = BenchServer()) {
+        // Every system user logs in as the benchmark server's user.
+        QvOs::TUserRegistry machine(MachineRegistryFilePath());
+        const QString key = GetProductRegistryKey() + QStringLiteral("\\Database Server");
+        machine.WriteString(key, QStringLiteral("Host"), server->Host);
+        machine.WriteInteger(key, QStringLiteral("Port"), server->Port);
+        for (const char* kind : {"ReadOnly", "ReadWrite", "Admin"})
+            machine.WriteString(key, QString::fromLatin1(kind) + QStringLiteral("User"),
+                                server->User);
+    }
+    SetSessionGUI(std::make_shared<TNewBooks>());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FreeCommsLayer();
+    return 0;
+}

@@ -1,0 +1,1145 @@
+#include "datasets/Qv.Session.h"
+
+#include "core/base/AVersionInfoP.h"
+#include "core/base/MvFiles.h"
+#include "core/base/MvWin32.h"
+#include "core/base/PExceptX.h"
+#include "core/crypto/MvCipherKeys.h"
+#include "core/crypto/MvEncryptP.h"
+#include "core/log/Qv.DatabaseErrorCodes.h"
+#include "core/log/Qv.Log.h"
+#include "core/log/Qv.MessageService.h"
+#include "core/log/Qv.RuntimeErrors.h"
+#include "core/options/QvOptionsCommandLine.h"
+#include "core/options/QvOptionsLocationHistory.h"
+#include "core/options/QvProductNames.h"
+#include "core/options/db/QvDataOptionsDS.h"
+#include "core/signals/mvSignalClient.h"
+#include "database/datasource/Qv.DataSource.SqlProviders.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "datasets/Qv.Dataset.AliasUtilsIntf.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.GUI.h"
+#include "platform/ioc/ServiceLocator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+namespace {
+
+TQuorvelSession*& SessionInstance()
+{
+    static TQuorvelSession* session = nullptr;
+    return session;
+}
+
+std::unique_ptr<TDataIdentification>& DataID()
+{
+    static std::unique_ptr<TDataIdentification> id;
+    return id;
+}
+
+TQvSessionOpenHooks& Hooks()
+{
+    static TQvSessionOpenHooks hooks;
+    return hooks;
+}
+
+template <class TService> std::shared_ptr<TService> FromContainer()
+{
+    if (GlobalContainer().IsBuilt() && ServiceLocator().HasService<TService>())
+        return ServiceLocator().GetService<TService>();
+    return nullptr;
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString OwnAlias(const char* prefix)
+{
+    return QString::fromLatin1(prefix) + GetProgramMajorVersionText();
+}
+
+QString LastComponent(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && (p.endsWith(u'/') || p.endsWith(u'\\')))
+        p.chop(1);
+    return p.mid(qMax(p.lastIndexOf(u'/'), p.lastIndexOf(u'\\')) + 1);
+}
+
+// An alias from outside names one dataset inside its location and nothing else.
+bool IsPlainAliasName(const QString& alias)
+{
+    return !alias.trimmed().isEmpty() && !alias.contains(u'/') && !alias.contains(u'\\') &&
+           alias != QLatin1String(".") && alias != QLatin1String("..");
+}
+
+void ShowError(const QString& text)
+{
+    TQvMessageService::Show([text](IQvMessageService& s) {
+        s.ProductTechnicalMsg(text, QString(), QString(), QString(), TQvMsgType::mtError);
+    });
+}
+
+void ShowDataAlert(const QString& text, const QString& detail, TQvMsgType kind)
+{
+    ShowTechnicalMessage(text, detail, kind, QStringLiteral("Data Alert"));
+}
+
+QString ClassName(const std::exception& e)
+{
+    if (dynamic_cast<const EnxDatabaseError*>(&e) || dynamic_cast<const EDbError*>(&e))
+        return QStringLiteral("EnxDatabaseError");
+    if (dynamic_cast<const EMvException*>(&e))
+        return QStringLiteral("EMvException");
+    return QStringLiteral("Exception");
+}
+
+QString MessageOf(const std::exception& e)
+{
+    if (const auto* mv = dynamic_cast<const EMvException*>(&e))
+        return mv->Message();
+    return QString::fromUtf8(e.what());
+}
+
+// The dataset's folders when nobody registered the check: the folder holds a dataset file or a
+// legacy identity file.
+class TFolderDatasetCheck : public IQvDatasetCheck
+{
+public:
+    bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) override
+    {
+        if (!aAlias.isEmpty() && !IsPlainAliasName(aAlias))
+            return false;
+        return IsDatasetFolder(aAlias.isEmpty() ? aLocation : QDir(aLocation).filePath(aAlias));
+    }
+    bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) override
+    {
+        aLocation.clear();
+        aAlias.clear();
+        if (!IsDatasetFolder(aFolder))
+            return false;
+        const QFileInfo info(QDir::cleanPath(aFolder));
+        aLocation = info.absolutePath();
+        aAlias = info.fileName();
+        return true;
+    }
+};
+
+// The cipher of the user handed over on the command line, under the installation's key.
+std::shared_ptr<TMvEncrypt> HandOverCipher()
+{
+    if (auto cipher = FromContainer<TMvEncrypt>())
+        return cipher;
+    return std::make_shared<TMvEncrypt>(
+        TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName()).StringCipherKey());
+}
+
+int SecurityLevelOf(const QString& text)
+{
+    if (text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (text.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0)
+        return 1;
+    return 2;
+}
+
+constexpr int PasswordRetries = 3;
+// The version of the stored routines, views and triggers this program works with.
+constexpr int RoutinesVersion = 2;
+
+std::shared_ptr<IDataOptionsDS> DataOptions()
+{
+    if (auto options = FromContainer<IDataOptionsDS>())
+        return options;
+    return std::make_shared<TQvDataOptionsDS>(std::make_shared<TDatabaseProvider>());
+}
+
+void RunOpenHook(const std::function<void(TMvDataBase&)>& hook, TMvDataBase& db,
+                 const QString& skipped)
+{
+    if (hook)
+        hook(db);
+    else
+        TQvSystemLog::WriteLog(skipped, plDebug);
+}
+
+} // namespace
+
+TQvStartupFlags& QvStartupFlags()
+{
+    static TQvStartupFlags flags;
+    return flags;
+}
+
+TDbServerMode ReadQvStartupSwitches(bool aIsLiveMode, const QStringList& aArguments)
+{
+    TQvStartupFlags& flags = QvStartupFlags();
+    flags = TQvStartupFlags();
+    flags.NSwitchAbsent = !FindCmdLineSwitch(aArguments, QStringLiteral("N"));
+    flags.SupportMode = FindCmdLineSwitch(aArguments, QStringLiteral("S"));
+    flags.SkipLocationCheck = FindCmdLineSwitch(aArguments, QStringLiteral("LP"));
+    flags.ForceUpgrade = FindCmdLineSwitch(aArguments, QStringLiteral("F"));
+    flags.ForceUpgradePlus = FindCmdLineSwitch(aArguments, QStringLiteral("F+"));
+    flags.ExtendedLogging = FindCmdLineSwitch(aArguments, QStringLiteral("XL"));
+    flags.CroppingChecks = FindCmdLineSwitch(aArguments, QStringLiteral("CIC"));
+    return aIsLiveMode || FindCmdLineSwitch(aArguments, QStringLiteral("MU"))
+               ? TDbServerMode::smRemote
+               : TDbServerMode::smEmbedded;
+}
+
+void InstallQvSession()
+{
+    SetStartupSwitchReader(
+        [](bool liveMode) { return ReadQvStartupSwitches(liveMode, ProgramCommandLine()); });
+    SetAppSessionFactory([](TDbServerMode serverMode) -> std::unique_ptr<IAppSession> {
+        return TQuorvelSession::CreateFromParams(serverMode, ProgramCommandLine());
+    });
+}
+
+void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks)
+{
+    Hooks() = std::move(aHooks);
+}
+
+TQuorvelSession* QvSession()
+{
+    return SessionInstance();
+}
+
+TDataIdentification* QvDataID()
+{
+    return DataID().get();
+}
+
+TQuorvelSession::TQuorvelSession(TServices aServices)
+    : fDatasetCheck(std::move(aServices.DatasetCheck))
+    , FSessionLog(std::move(aServices.SessionLog))
+    , FSessionState(std::move(aServices.SessionState))
+    , FDbAlias(std::move(aServices.DbAlias))
+    , fOptions(std::move(aServices.Options))
+    , FLogFileName(QStringLiteral("Log_Quorvel.nx1"))
+{
+    if (!FSessionState)
+        FSessionState = FromContainer<IQvSessionState>();
+    if (!FSessionState)
+        FSessionState = std::make_shared<TQvSessionState>();
+    if (!FSessionLog)
+        FSessionLog = FromContainer<IQvSessionLog>();
+    if (!FSessionLog)
+        FSessionLog = std::make_shared<TQvSessionLog>(FSessionState);
+    if (!FDbAlias)
+        FDbAlias = FromContainer<IQvDatabaseAlias>();
+    if (!FDbAlias)
+        FDbAlias = std::make_shared<TQvDatabaseAlias>();
+    FSessionState->UpdateState(qvsUndefined);
+    for (const QString& folder :
+         {TMvWinPath::GetRoamingVersionDir(), TMvWinPath::GetLocalVersionDir(),
+          TMvWinPath::GetProgramDataVersionDir(), TMvWinPath::GetProgramDataMajorVersionDir()})
+        QDir().mkpath(folder);
+    // The identity of a server's dataset is read with the ordinary login.
+    TDataIdentificationDB_D::SetServerLogin(
+        [] { return TQvSysUsers::Read().Login(TQuorvelSysUser::qsuReadWrite); });
+    SessionInstance() = this;
+}
+
+std::unique_ptr<TQuorvelSession> TQuorvelSession::CreateFromParams(TDbServerMode aServerMode,
+                                                                   const QStringList& aArguments,
+                                                                   TServices aServices)
+{
+    std::shared_ptr<TMvEncrypt> cipher = std::move(aServices.Cipher);
+    auto session = std::make_unique<TQuorvelSession>(std::move(aServices));
+    session->SetSelectedServerMode(aServerMode);
+    session->ReadParams(aArguments, std::move(cipher));
+    return session;
+}
+
+void TQuorvelSession::ReadParams(const QStringList& aArguments, std::shared_ptr<TMvEncrypt> aCipher)
+{
+    QString location;
+    fUserName.clear();
+    fUserPassword.clear();
+    std::shared_ptr<TMvEncrypt> cipher = std::move(aCipher);
+    auto decode = [&](const QString& argument) {
+        if (!cipher)
+            cipher = HandOverCipher();
+        return cipher->DecodeFromString(argument.mid(argument.indexOf(u'=') + 1));
+    };
+    for (int i = 1; i < aArguments.size(); ++i) {
+        const QString& argument = aArguments.at(i);
+        // Only an argument that begins with the name hands a user over.
+        if (argument.startsWith(u'/'))
+            location = QFileInfo(argument).absoluteFilePath();
+        else if (argument.startsWith(QLatin1String("UN=")))
+            fBudgetUserName = decode(argument);
+        else if (argument.startsWith(QLatin1String("UP=")))
+            fBudgetUserPassword = decode(argument);
+    }
+    fCommandLineLocation = location;
+    if (!location.isEmpty() && !IsInvalidDataFolder(location, fDBServerMode, true))
+        FWorkDir = location;
+}
+
+TQuorvelSession::~TQuorvelSession()
+{
+    CloseSession(true);
+    if (SessionInstance() == this)
+        SessionInstance() = nullptr;
+}
+
+TQuorvelSessionState TQuorvelSession::State() const
+{
+    return FSessionState ? FSessionState->GetState() : qvsUndefined;
+}
+
+void TQuorvelSession::RequireActive() const
+{
+    if (State() == qvsUndefined)
+        throw ESessionNotActive(QStringLiteral("Quorvel session not active"));
+}
+
+QString TQuorvelSession::DataDir() const
+{
+    RequireActive();
+    return FDbAlias->GetPath();
+}
+
+QString TQuorvelSession::DataDir_Long() const
+{
+    RequireActive();
+    return FDbAlias->GetPath_Long();
+}
+
+QString TQuorvelSession::DataPath(const QString& aFileName) const
+{
+    return QDir(DataDir()).filePath(aFileName);
+}
+
+QString TQuorvelSession::PredefDir() const
+{
+    RequireActive();
+    return QDir(TMvWinPath::GetProgramDataVersionDir()).filePath(QStringLiteral("PREDEF"));
+}
+
+QString TQuorvelSession::ProgDir() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
+}
+
+QString TQuorvelSession::ProgFileName() const
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString TQuorvelSession::TempDir() const
+{
+    return QDir(DataDir_Long()).filePath(OwnAlias("QVTEMP"));
+}
+
+QString TQuorvelSession::MapDataDir() const
+{
+    return QDir(DataDir_Long()).filePath(QStringLiteral("QvMapData"));
+}
+
+QString TQuorvelSession::IDFilename() const
+{
+    if (fDBServerMode == TDbServerMode::smRemote)
+        return QString();
+    for (const char* name : {"Id.qvn", "Id.qvf"}) {
+        const QString path = DataPath(QString::fromLatin1(name));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+QString TQuorvelSession::DatasetLabel() const
+{
+    return fDBServerMode == TDbServerMode::smRemote ? SelectedAlias() : FDbAlias->GetPath_Long();
+}
+
+QString TQuorvelSession::QuorvelDocsDir() const
+{
+    return QDir(TMvWinPath::GetMyDocumentsDir())
+        .filePath(QStringLiteral("Quorvel Documents/") + (fDBServerMode == TDbServerMode::smRemote
+                                                              ? SelectedAlias()
+                                                              : LastComponent(DataDir_Long())));
+}
+
+void TQuorvelSession::SetSelectedServerMode(TDbServerMode aValue)
+{
+    fDBServerMode = aValue;
+    if (TqvCommsLayer* layer = Comms())
+        layer->SetDBServerMode(aValue);
+}
+
+QString TQuorvelSession::SelectedServerAndPort() const
+{
+    return fServer + u':' + QString::number(fPort);
+}
+
+void TQuorvelSession::SetExclusiveAccess(bool aValue)
+{
+    FExclusiveAccess = aValue;
+    if (TqvCommsLayer* layer = Comms())
+        layer->SetExclusive(aValue);
+}
+
+void TQuorvelSession::SetLogFileName(const QString& aValue)
+{
+    if (aValue.compare(FLogFileName, Qt::CaseInsensitive) == 0)
+        return;
+    FLogFileName = aValue;
+    FSessionLog->SetLogFilePath(QDir(FDbAlias->GetPath()).filePath(FLogFileName));
+}
+
+bool TQuorvelSession::ExclusiveAccessTasksArePermitted() const
+{
+    if (fDBServerMode == TDbServerMode::smEmbedded)
+        return true;
+    return Comms() && Comms()->Exclusive();
+}
+
+bool TQuorvelSession::ExclusiveAccessTasksProhibited_AndDisplayReason() const
+{
+    if (ExclusiveAccessTasksArePermitted())
+        return false;
+    TQvMessageService::Show([](IQvMessageService& s) {
+        s.ProductWarningMsg(
+            QStringLiteral("You must have exclusive access to the data to run this task"),
+            QString(),
+            QStringLiteral(
+                "The Exclusive Access checkbox is available from the Select Set of Books "
+                "window."),
+            QString());
+    });
+    return true;
+}
+
+bool TQuorvelSession::IsArchiveData() const
+{
+    return QvDataID() && QvDataID()->ArchiveDate().isValid();
+}
+
+QString TQuorvelSession::PredefAlias() const
+{
+    return fDBServerMode == TDbServerMode::smRemote ? GetPredefAliasName(SelectedAlias())
+                                                    : OwnAlias("Predefs");
+}
+
+QString TQuorvelSession::BudgetTempAlias() const
+{
+    return fDBServerMode == TDbServerMode::smRemote ? GetBudgetTempAliasName(SelectedAlias())
+                                                    : OwnAlias("QVTEMP");
+}
+
+QString TQuorvelSession::GetPredefAliasName(const QString& aBaseAlias)
+{
+    return aBaseAlias + u'_' + OwnAlias("Predefs");
+}
+
+QString TQuorvelSession::GetBudgetTempAliasName(const QString& aBaseAlias)
+{
+    return aBaseAlias + u'_' + OwnAlias("QVTEMP");
+}
+
+int TQuorvelSession::IsValidAlias(const QString& aAlias)
+{
+    if (aAlias.trimmed().isEmpty() || FindInvalidFileNameChar(aAlias) != 0 ||
+        !IsPlainAliasName(aAlias))
+        return -1;
+    return aAlias.size() <= 32 ? 0 : -2;
+}
+
+TqvCommsLayer* TQuorvelSession::Comms() const
+{
+    return CommsLayer().get();
+}
+
+void TQuorvelSession::EnsureCommsLayer()
+{
+    TqvCommsLayer& layer = ::EnsureCommsLayer(DatabaseRequest());
+    // Recovery is the user's: the line in the dataset's activity log says what happened.
+    IQvSessionLogPtr log = FSessionLog;
+    layer.SetOnConnectionLost([log](TqvCommsLayer*, const QString& message) { log->Log(message); });
+}
+
+IQvDatasetCheck& TQuorvelSession::DatasetCheck()
+{
+    if (!fDatasetCheck)
+        fDatasetCheck = FromContainer<IQvDatasetCheck>();
+    if (!fDatasetCheck)
+        fDatasetCheck = std::make_shared<TFolderDatasetCheck>();
+    return *fDatasetCheck;
+}
+
+void TQuorvelSession::NewSession(const QString& aDir, bool aRestoringIntoDataset)
+{
+    CloseSession(false);
+    EnsureCommsLayer();
+    ChangeSession(aDir.trimmed().isEmpty() ? fCommandLineLocation : aDir, aRestoringIntoDataset);
+}
+
+void TQuorvelSession::ChangeSession(const QString& aDir, bool aRestoring)
+{
+    TQvSystemLog::WriteLog(QStringLiteral("START *TQuorvelSession.ChangeSession*"), plDebug);
+    fChooseDataOK = false;
+    IQvDatasetConnectionParamsPtr params;
+    if (!aDir.trimmed().isEmpty() && UseDataDir(aDir, aRestoring, params)) {
+        CommitSessionChange(*params);
+    } else if (SessionGUI()->ShowDataSelect(params) && params) {
+        fChooseDataOK = true;
+        CommitSessionChange(*params);
+    }
+    TQvSystemLog::WriteLog(QStringLiteral("END *TQuorvelSession.ChangeSession*"), plDebug);
+}
+
+bool TQuorvelSession::UseDataDir(const QString& aDir, bool aRestoring,
+                                 IQvDatasetConnectionParamsPtr& aParams)
+{
+    if (!IsBudgetExecutable() && !aRestoring)
+        return false;
+    auto params = std::make_shared<TQvDatasetConnectionParams>();
+    params->SetServerMode(fDBServerMode);
+    if (aRestoring)
+        params->SetExclusiveAccess(FExclusiveAccess);
+    if (fDBServerMode == TDbServerMode::smEmbedded) {
+        QString location, alias;
+        if (!DatasetCheck().IsQuorvelDataset(aDir, location, alias))
+            return false;
+        params->SetLocation(location);
+        params->SetAlias(alias);
+    } else if (aRestoring) {
+        params->SetLocation(SelectedServerAndPort());
+        params->SetAlias(SelectedAlias());
+    } else {
+        return false;
+    }
+    aParams = params;
+    return true;
+}
+
+void TQuorvelSession::SaveLocationHistory(const QString& aLocation, TDbServerMode aServerMode)
+{
+    const auto history = FromContainer<IQvOptionsLocationHistory>();
+    if (!history)
+        return;
+    if (aServerMode == TDbServerMode::smEmbedded)
+        history->AddEmbeddedLocation(aLocation);
+    history->SetLastUsedLocation(aLocation);
+}
+
+void TQuorvelSession::SetWorkAndDataDirs(const IQvDatasetConnectionParams& aParams)
+{
+    QString path;
+    if (aParams.GetServerMode() == TDbServerMode::smRemote) {
+        // A server's alias has no folder: its path is what the server calls it.
+        const auto utils = FromContainer<IQvDatasetAliasUtils>();
+        path = utils ? utils->GetAliasPath(aParams) : aParams.GetAlias();
+        const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+        FWorkDir = slash > 0 ? path.left(slash) : QString();
+    } else {
+        FWorkDir = aParams.GetLocation();
+        path = QDir(aParams.GetLocation()).filePath(aParams.GetAlias());
+    }
+    FDbAlias->SetPath(path);
+    fOrigDataDir = FDbAlias->GetPath();
+}
+
+void TQuorvelSession::CommitSessionChange(const IQvDatasetConnectionParams& aParams)
+{
+    TQvSystemLog::WriteLog(
+        QStringLiteral("START *TQuorvelSession.CommitSessionChange* > Alias: %1 | Location: %2")
+            .arg(aParams.GetAlias(), aParams.GetLocation()),
+        plDebug);
+    const TDbServerMode mode = aParams.GetServerMode().value_or(fDBServerMode);
+    if (!IsPlainAliasName(aParams.GetAlias())) {
+        FSessionState->UpdateState(qvsUndefined);
+        ShowDataAlert(
+            QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(aParams.GetAlias()),
+            QStringLiteral("The dataset's name must be a single folder or alias name."),
+            TQvMsgType::mtError);
+        return;
+    }
+    SaveLocationHistory(aParams.GetLocation(), mode);
+    SetWorkAndDataDirs(aParams);
+    if (aParams.GetNewData() && mode == TDbServerMode::smEmbedded)
+        QDir().mkpath(FDbAlias->GetPath());
+    SetSelectedServerMode(mode);
+    SetExclusiveAccess(aParams.GetExclusiveAccess());
+    if (mode == TDbServerMode::smRemote) {
+        fPort = aParams.GetSelectedPort();
+        fServer = aParams.GetSelectedLocation();
+    }
+    SetSelectedAlias(aParams.GetAlias());
+    StartLog();
+    TQvSystemLog::WriteLog(
+        QStringLiteral("CommitSessionChange > ServerMode=%1, ExclusiveAccess=%2, IsLive=%3")
+            .arg(static_cast<int>(mode))
+            .arg(BoolText(FExclusiveAccess), BoolText(Comms() && Comms()->IsLiveMode())),
+        plDebug);
+    FSessionState->UpdateState(qvsInitialising);
+    if (OpenDataset(false)) {
+        FSessionState->UpdateState(qvsActive);
+        TqvCommsLayer* layer = Comms();
+        if (layer && layer->IsLiveMode() && !layer->OwnsTheLiveData() && !layer->HasGuestAccess()) {
+            const QString alias = SelectedAlias();
+            TQvMessageService::Show([alias](IQvMessageService& s) {
+                s.ProductInfoMsgEx(QStringLiteral("We're sorry, but you do not appear to have "
+                                                  "ownership of, or guest access permission to, %1")
+                                       .arg(alias),
+                                   QString());
+            });
+            CloseSession(false);
+            EnsureCommsLayer();
+        }
+    } else {
+        // A failed open holds nothing: another program may open the dataset at once.
+        FSessionState->UpdateState(qvsUndefined);
+        DataID().reset();
+        if (TqvCommsLayer* layer = Comms())
+            layer->SetDatabaseConnected(false);
+        EnsureCommsLayer();
+    }
+    TQvSystemLog::WriteLog(QStringLiteral("END *TQuorvelSession.CommitSessionChange* > Alias: %1")
+                               .arg(SelectedAlias()),
+                           plDebug);
+}
+
+void TQuorvelSession::StartLog()
+{
+    const QString previous = FSessionLog->GetLogFilePath();
+    StopLog();
+    const QString path = QDir(FDbAlias->GetPath()).filePath(FLogFileName);
+    FSessionLog->SetLogFilePath(path);
+    FSessionLog->SetLogEnabled(true);
+    if (path.compare(previous, Qt::CaseInsensitive) != 0 && !previous.trimmed().isEmpty()) {
+        FSessionLog->LogMarkerEvent(
+            QStringLiteral("Running on %1.").arg(QSysInfo::prettyProductName()), 15, 1, u'*');
+        if (TqvCommsLayer* layer = Comms())
+            layer->LogTransport();
+        Log(QStringLiteral("Work directory set to ") + FWorkDir);
+    }
+}
+
+void TQuorvelSession::StopLog()
+{
+    FSessionLog->SetLogEnabled(false);
+}
+
+bool TQuorvelSession::LogEnabled() const
+{
+    return FSessionLog->GetLogEnabled();
+}
+
+void TQuorvelSession::Log(const QString& aEvent)
+{
+    FSessionLog->Log(aEvent);
+}
+
+bool TQuorvelSession::OpenDataset(bool aNewDataSet)
+{
+    FNewDataSet = aNewDataSet;
+    if (QvStartupFlags().ExtendedLogging)
+        LogExtendedSystemInfo();
+    DataID() = std::make_unique<TDataIdentification>();
+    if (!InitChosenDataset())
+        return false;
+    PreparePredefAndTempAliases();
+    TNewSignalClient::Announce(QStringLiteral("v6DIN"), DataID()->CountryLocale(),
+                               DataID()->PrimaryCompanyID(), nullptr);
+    return true;
+}
+
+bool TQuorvelSession::InitChosenDataset()
+{
+    const bool remote = fDBServerMode == TDbServerMode::smRemote;
+    if (!remote && !FoldersAccessible(FWorkDir, FDbAlias->GetPath(), false))
+        return false;
+    TQvSystemLog::WriteLog(QStringLiteral("TQuorvelSession.InitChosenDataset > Alias path: %1")
+                               .arg(FDbAlias->GetPath()),
+                           plDebug);
+    Log(QStringLiteral(">DATA OPENED: ") + FDbAlias->GetPath());
+    if (QvStartupFlags().AllModulesMultiUser)
+        Log(QStringLiteral(
+            "NB. Multi-user access granted for all modules. For development purposes only!"));
+    bool holdsDataset = false;
+    try {
+        if (remote) {
+            EnsureCommsLayer();
+            TqvCommsLayer& layer = *Comms();
+            layer.SetRemoteServer(true);
+            if (fPort > 0)
+                layer.SetServerPort(fPort);
+            layer.SetServerName(fServer);
+            holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());
+        } else {
+            holdsDataset = IsDatasetFolder(FDbAlias->GetPath());
+        }
+    } catch (const std::exception& e) {
+        ReportOpenError(e, false);
+        return false;
+    }
+    return holdsDataset ? InitialiseExistingData() : PrepareEmptyFolder();
+}
+
+bool TQuorvelSession::PrepareEmptyFolder()
+{
+    if (fDBServerMode == TDbServerMode::smEmbedded &&
+        !QDir(FDbAlias->GetPath())
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+             .isEmpty()) {
+        ShowError(QStringLiteral("Selected data folder %1\nis not empty. Cannot create new data.")
+                      .arg(FDbAlias->GetPath()));
+        return false;
+    }
+    switch (SessionGUI()->ShowNewDataOptions()) {
+    case 0:
+        return false;
+    case 1:
+        FNewDataSet = true;
+        return InitialiseExistingData();
+    case 2:
+        ShowError(QStringLiteral("Restoring a backup is not available in this build."));
+        return false;
+    default:
+        throw EMvException(QStringLiteral("Unknown SELECT option"));
+    }
+}
+
+void TQuorvelSession::LoadDataIDFromDB()
+{
+    QString label;
+    if (::LoadDataIDFromDB(*DataID(), AllDataIDCategories, DatabaseRequest(), label) != didrOk)
+        throw EMvException(QStringLiteral("Unable to load Company Information"));
+}
+
+TQvDatabaseRequest TQuorvelSession::DatabaseRequest() const
+{
+    TQvDatabaseRequest request;
+    request.ServerMode = fDBServerMode;
+    request.DataDir = FDbAlias->GetPath_Long();
+    request.SelectedAlias = SelectedAlias();
+    request.ServerName = fServer;
+    request.ServerPort = fPort;
+    request.ExclusiveAccess = FExclusiveAccess;
+    request.NSwitchAbsent = QvStartupFlags().NSwitchAbsent;
+    request.SessionLog = FSessionLog;
+    request.Options = fOptions;
+    return request;
+}
+
+bool TQuorvelSession::CheckDataVersion(bool& aUpgraded, bool& aCheckIntegrity)
+{
+    const std::shared_ptr<IQvVersion> program = GetProgramVersionInfo()->GetDataVersion();
+    const std::shared_ptr<IQvVersion> created = DataID()->CreateVersion();
+    const std::shared_ptr<IQvVersion> data = created ? created->GetDataVersion() : nullptr;
+    const bool force = QvStartupFlags().ForceUpgrade || QvStartupFlags().ForceUpgradePlus;
+    if (data && program->LessThan(*data)) {
+        const QString text = QStringLiteral("This data was created or upgraded using Quorvel "
+                                            "version %1.\r\n\r\nYou need version %1 or later to "
+                                            "use this data.")
+                                 .arg(data->ToDataVersionString());
+        if (force) {
+            ShowError(text + QStringLiteral("\r\n") +
+                      QStringLiteral("This data cannot be force upgraded to an earlier version."));
+            return false;
+        }
+        // Nobody to ask: data of a newer program stays closed.
+        return TQvMessageService::AskYesNo(text + QStringLiteral("\r\n") +
+                                               QStringLiteral("Errors may occur if you continue."),
+                                           QString(), QString(), TQvMsgType::mtWarning, false);
+    }
+    if (!(data && data->LessThan(*program)) && !force)
+        return true;
+    if (!Hooks().OfferDataUpgrade) {
+        ReportOpenError(EQvException(QStringLiteral("The data upgrade is not available in this "
+                                                    "build.")),
+                        false);
+        return false;
+    }
+    const int result = Hooks().OfferDataUpgrade();
+    if (result != 1 && result != 2)
+        return false;
+    DataID()->SetCreateVersion(program);
+    aUpgraded = true;
+    aCheckIntegrity = result == 1;
+    SetExclusiveAccess(false);
+    return true;
+}
+
+namespace {
+
+// A new set of books starts as an empty dataset file in its folder: opening a dataset never
+// makes one.
+void MakeDatasetFile(const QString& aFolder)
+{
+    if (QFileInfo::exists(QDir(aFolder).filePath(DatasetFileName)))
+        return;
+    TDbDatabase db(std::make_shared<TDbSession>());
+    db.SetAliasPath(aFolder);
+    db.Create();
+}
+
+} // namespace
+
+bool TQuorvelSession::InitialiseExistingData()
+{
+    if (FNewDataSet) {
+        DataID()->SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
+    } else {
+        try {
+            const QString idFile = IDFilename();
+            if (!idFile.isEmpty()) {
+                bool crcOk = true;
+                DataID()->LoadFromLegacyDataIdFile(idFile, crcOk);
+            } else {
+                TQvSystemLog::WriteLog(QStringLiteral("Qv.Session - InitialiseExistingData - "
+                                                      "LoadDataIDFromDB > Alias path: %1")
+                                           .arg(FDbAlias->GetPath()),
+                                       plDebug);
+                LoadDataIDFromDB();
+            }
+        } catch (const std::exception& e) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("InitialiseExistingData (LoadDataIDFromDB) > EXCEPTION: %1: %2")
+                    .arg(ClassName(e), MessageOf(e)),
+                plError);
+            ReportOpenError(e, false);
+            return false;
+        }
+    }
+    bool upgraded = false;
+    bool checkIntegrity = false;
+    if (!CheckDataVersion(upgraded, checkIntegrity))
+        return false;
+    try {
+        if (FNewDataSet && fDBServerMode == TDbServerMode::smEmbedded)
+            MakeDatasetFile(FDbAlias->GetPath());
+        EnsureCommsLayer();
+        CreateQvDatabase(DatabaseRequest());
+        TMvDataBase& db = Comms()->Database();
+        if (FNewDataSet)
+            BuildNewSetOfBooks(db);
+        if (!CreateUAC(db, upgraded))
+            throw EUACLoginException(QStringLiteral("Login failed"));
+        RunOpenHook(Hooks().CreateDataAccess, db,
+                    QStringLiteral("The ledger data module is not part of this build; the open "
+                                   "goes on without it."));
+        if (FNewDataSet)
+            RunOpenHook(Hooks().WriteDefaultNotes, db,
+                        QStringLiteral("The default notes are not part of this build; the new set "
+                                       "of books has none."));
+        CheckTriggersActive();
+        LaunchUAC();
+        RefreshStoredRoutinesIfRequired(db, upgraded || FNewDataSet);
+        RunOpenHook(Hooks().CreateGroups, db,
+                    QStringLiteral("The category groups are not part of this build; the open "
+                                   "goes on without them."));
+        if (upgraded && checkIntegrity)
+            SessionGUI()->ShowIntegrityCheck(false);
+        FRestoreUpgradeMessageShown = upgraded;
+        return true;
+    } catch (const EUACLoginException& e) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("InitialiseExistingData > EUACLoginException: %1. Upgraded=%2, %3")
+                .arg(e.Message(), BoolText(upgraded),
+                     fSecurityLevel < 0 ? QStringLiteral("UACManager=nil")
+                                        : QStringLiteral("SecurityLevel=%1").arg(fSecurityLevel)),
+            plError);
+        if (upgraded)
+            CloseSession(false);
+        return false;
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("InitialiseExistingData > EXCEPTION: %1: %2")
+                                   .arg(ClassName(e), MessageOf(e)),
+                               plError);
+        ReportOpenError(e, false);
+        return false;
+    }
+}
+
+void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
+{
+    // Building the schema needs the owner's rights, which ordinary work never holds.
+    std::unique_ptr<TMvDataBase> owner;
+    TMvDataBase* target = &aDatabase;
+    if (fDBServerMode == TDbServerMode::smRemote) {
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(TDbServerMode::smRemote);
+        session->SetServer(TQvSysUsers::Read().Login(TQuorvelSysUser::qsuAdmin, fServer, fPort));
+        owner = std::make_unique<TMvDataBase>(session);
+        owner->SetAliasPath(SelectedAlias());
+        owner->Open();
+        target = owner.get();
+    }
+    BuildDatabaseSchema(*target, nullptr, QString(), nullptr, true);
+    if (DataID()->InitialiseDBTables(target) != didrOk)
+        throw EMvException(QStringLiteral("Unable to load Company Information"));
+}
+
+bool TQuorvelSession::CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded)
+{
+    TQvSystemLog::WriteLog(
+        QStringLiteral("CreateUAC > Start. DatasetUpgraded=%1").arg(BoolText(aDatasetUpgraded)),
+        plDebug);
+    fUserName.clear();
+    fUserPassword.clear();
+    fSecurityLevel = -1;
+    if (!aDatabase.TableExists(QStringLiteral("UACConfig")))
+        return true;
+    QSqlQuery q = aDatabase.Execute(
+        QStringLiteral("SELECT \"PropValue\" FROM \"UACConfig\" WHERE \"PropName\" = ?"),
+        {QStringLiteral("SecurityLevel")});
+    fSecurityLevel = q.next() ? SecurityLevelOf(q.value(0).toString()) : 0;
+    TQvSystemLog::WriteLog(
+        QStringLiteral("CreateUAC > UACManager created. SecurityLevel=%1").arg(fSecurityLevel),
+        plDebug);
+    if (fSecurityLevel == 0) {
+        fUserName = QStringLiteral("Admin");
+    } else if (!fBudgetUserName.isEmpty()) {
+        fUserName = fBudgetUserName;
+        fUserPassword = fBudgetUserPassword;
+    }
+    return true;
+}
+
+void TQuorvelSession::LaunchUAC()
+{
+    if (fSecurityLevel <= 0)
+        return;
+    TQvSystemLog::WriteLog(QStringLiteral("TQuorvelSession.LaunchUAC > PasswordRetries=%1, "
+                                          "SilentLogin=%2")
+                               .arg(PasswordRetries)
+                               .arg(BoolText(!fUserName.isEmpty())),
+                           plDebug);
+    bool loggedIn = false;
+    if (!fUserName.isEmpty()) {
+        loggedIn = SessionGUI()->TryUACLogin(fUserName, fUserPassword);
+    } else {
+        QString name;
+        for (int attempt = 0; attempt < PasswordRetries; ++attempt) {
+            const int result = SessionGUI()->DoUACLogin(name);
+            if (result == 2)
+                break;
+            if (result == 1) {
+                loggedIn = true;
+                fUserName = name;
+                break;
+            }
+        }
+    }
+    if (!loggedIn) {
+        fUserName.clear();
+        fUserPassword.clear();
+        throw EUACLoginException(QStringLiteral("Login failed"));
+    }
+}
+
+void TQuorvelSession::RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce)
+{
+    const QString version = QString::number(RoutinesVersion);
+    try {
+        // A new or upgraded dataset had its schema objects made by the schema build just now.
+        if (aForce) {
+            DataOptions()->WriteOption(QStringLiteral("Schema"), QStringLiteral("RoutinesVersion"),
+                                       version);
+            return;
+        }
+        if (ReadSchemaObjectsVersion(aDatabase) >= RoutinesVersion)
+            return;
+        // Replacing the objects under other users' feet needs the dataset alone.
+        if (fDBServerMode == TDbServerMode::smRemote && !Comms()->Exclusive()) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("RefreshStoredRoutinesIfRequired > exclusive access unavailable; "
+                               "deferring schema-object refresh to a future open (app version %1)")
+                    .arg(RoutinesVersion),
+                plInfo);
+            return;
+        }
+        const auto sql = FromContainer<IProvideSql>();
+        if (!sql)
+            return;
+        RebuildSchemaObjects(aDatabase, *sql);
+        DataOptions()->WriteOption(QStringLiteral("Schema"), QStringLiteral("RoutinesVersion"),
+                                   version);
+        TQvSystemLog::WriteLog(
+            QStringLiteral("RefreshStoredRoutinesIfRequired > schema objects refreshed to version "
+                           "%1")
+                .arg(RoutinesVersion),
+            plInfo);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("RefreshStoredRoutinesIfRequired > EXCEPTION: %1: %2")
+                                   .arg(ClassName(e), MessageOf(e)),
+                               plError);
+    }
+}
+
+void TQuorvelSession::CheckTriggersActive()
+{
+    if (Comms()->TriggersActive())
+        return;
+    // Data without its integrity triggers is refused, not written to.
+    const QString text =
+        QStringLiteral("Database triggers are not active. Quorvel cannot continue.");
+    Log(text);
+    throw EQvException(text);
+}
+
+void TQuorvelSession::PreparePredefAndTempAliases()
+{
+    if (fDBServerMode == TDbServerMode::smRemote ||
+        (IsBudgetExecutable() && !QvStartupFlags().NSwitchAbsent))
+        return;
+    TqvCommsLayer& layer = *Comms();
+    layer.AddAlias(OwnAlias("Predefs"), PredefDir());
+    const QString temp = TempDir();
+    QDir().mkpath(temp);
+    layer.AddAlias(BudgetTempAlias(), temp);
+    if (QFileInfo::exists(QDir(temp).filePath(DatasetFileName)))
+        layer.DeleteAllTables(BudgetTempAlias());
+}
+
+void TQuorvelSession::LogExtendedSystemInfo()
+{
+    Log(QStringLiteral("== EXTENDED LOGGING START =="));
+    const auto version = GetProgramVersionInfo();
+    Log(version->GetProductName() + u' ' + version->ToString());
+    Log(QStringLiteral("Operating system: ") + QSysInfo::prettyProductName());
+    Log(QStringLiteral("Computer: ") + QSysInfo::machineHostName());
+    Log(QStringLiteral("User: ") + qEnvironmentVariable("USER"));
+    Log(QStringLiteral("== EXTENDED LOGGING END =="));
+}
+
+void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent)
+{
+    const QString message = MessageOf(aError);
+    Log(DatasetLabel() + QStringLiteral(" : ") + message);
+    if (aSilent)
+        return;
+    QString text =
+        QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(DatasetLabel());
+    TQvMsgType kind = TQvMsgType::mtError;
+    const auto* engine = dynamic_cast<const EnxDatabaseError*>(&aError);
+    const auto* dbError = dynamic_cast<const EDbError*>(&aError);
+    const int code = engine ? engine->ErrorCode() : 0;
+    if (code == QvDbError::OpenRefused && fDBServerMode == TDbServerMode::smEmbedded) {
+        text = QStringLiteral("Chosen Data \"%1\" is configured for Multi-user Access, or another "
+                              "instance of Quorvel has opened this data.\r\n\r\nChange to "
+                              "multi-user mode to open the data, or close the other instance of "
+                              "Quorvel.")
+                   .arg(DatasetLabel());
+        kind = TQvMsgType::mtWarning;
+    } else if (dbError && dbError->Code() == QLatin1String("53300")) {
+        text = QStringLiteral("The database server %1 has reached the Maximum Connections limit")
+                   .arg(fServer);
+        kind = TQvMsgType::mtWarning;
+    } else if (code == QvDbError::DatasetLocked) {
+        text = fDBServerMode == TDbServerMode::smRemote && FExclusiveAccess
+                   ? QStringLiteral("Cannot take Exclusive Access while other users have \"%1\" "
+                                    "open.\r\n\r\nOne or more users already have the data open. "
+                                    "You cannot have sole access until they close this data.")
+                         .arg(DatasetLabel())
+                   : QStringLiteral("Another user has opened \"%1\" with Exclusive Access.\r\n\r\n"
+                                    "This data cannot be opened while the other user has sole "
+                                    "access.")
+                         .arg(DatasetLabel());
+        kind = TQvMsgType::mtWarning;
+    }
+    ShowDataAlert(text, message, kind);
+}
+
+void TQuorvelSession::CloseSession(bool aFromDestroy)
+{
+    FSessionState->UpdateState(qvsUndefined);
+    try {
+        DataID().reset();
+        if (Hooks().FreeGroups) {
+            try {
+                Hooks().FreeGroups();
+            } catch (const std::exception&) {
+                TQvSystemLog::WriteLog(QStringLiteral("Error on - gQvGroups.Free"), plError);
+            }
+        }
+        fActiveModule = TQuorvelModules::qmNoModule;
+        fUserName.clear();
+        fUserPassword.clear();
+        fSecurityLevel = -1;
+        if (Hooks().FreeDataAccess) {
+            try {
+                Hooks().FreeDataAccess();
+            } catch (const std::exception&) {
+                TQvSystemLog::WriteLog(QStringLiteral("Error on - gQvDataAccess.Free"), plError);
+            }
+        }
+        TqvCommsLayer* layer = Comms();
+        const bool open = layer && layer->DatabaseConnected();
+        if (layer) {
+            TMvDataBase& db = layer->Database();
+            if (db.InTransaction()) {
+                // Work left unfinished is not the user's decision to keep.
+                TQvSystemLog::WriteLog(QStringLiteral("gQvDatabase has an open transaction"),
+                                       plWarn);
+                try {
+                    while (db.InTransaction())
+                        db.Rollback();
+                } catch (const std::exception& e) {
+                    TQvSystemLog::WriteLog(
+                        QStringLiteral("TQuorvelSession.CloseSession > EXCEPTION: %1: %2")
+                            .arg(ClassName(e), MessageOf(e)),
+                        plError);
+                }
+            }
+        }
+        if (open)
+            Log(QStringLiteral(">DATA CLOSED: ") + FDbAlias->GetPath());
+        if (aFromDestroy) {
+            FDbAlias->Clear();
+            FSessionLog->SessionEnd();
+        }
+        FSessionLog->SetLogDatabase(nullptr);
+        FreeCommsLayer();
+        FSessionState->UpdateState(qvsUndefined);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("TQuorvelSession.CloseSession > EXCEPTION: %1: %2")
+                                   .arg(ClassName(e), MessageOf(e)),
+                               plError);
+        ReportOpenError(e, true);
+    }
+}
+
+void TQuorvelSession::CleanTemp()
+{
+    try {
+        const QString temp = TempDir();
+        QDirIterator it(temp,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    } catch (const std::exception&) {
+        TQvSystemLog::WriteLog(QStringLiteral("Failed to clean up temp folder"), plError);
+    }
+}
+
+uint16_t TQvDatasetCountry::GetCode()
+{
+    return QvDataID() ? QvDataID()->CountryCode() : 0;
+}
+
+bool TQvDatasetCountry::GetUsesEft()
+{
+    return QvDataID() && QvDataID()->CountryUsesEFT();
+}

@@ -1,0 +1,231 @@
+#pragma once
+
+// The process-wide session: which dataset is selected (server mode, alias, data folder, server
+// and port, exclusive access), the session's state, the active module, the user logged in to
+// the open dataset, its activity log and the folders derived from the data folder; and the
+// opening, changing and closing of the dataset.
+
+#include "core/base/MvExcept.h"
+#include "core/base/QvModules.h"
+#include "core/startup/AAppStartupServices.h"
+#include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.Dataset.CheckIntf.h"
+#include "datasets/Qv.Dataset.ConnectionParams.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.Services.h"
+#include "datasets/qvCommsDM.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class IQvOptionsNexus;
+class TMvEncrypt;
+class TQuorvelSession;
+
+// A login that failed or was cancelled; the open fails without a further message.
+QV_DECLARE_EXCEPTION(EUACLoginException, EMvException);
+
+// The flags the start-up switches set, read once before the session is made.
+struct TQvStartupFlags
+{
+    bool NSwitchAbsent = true;
+    bool SupportMode = false;
+    bool AllModulesMultiUser = false;
+    bool SkipLocationCheck = false;
+    bool ForceUpgrade = false;
+    bool ForceUpgradePlus = false;
+    bool ExtendedLogging = false;
+    bool CroppingChecks = false;
+};
+TQvStartupFlags& QvStartupFlags();
+
+// Sets the flags from the switches and answers the server mode: embedded, unless hosted or the
+// switch "MU" asks for the server.
+TDbServerMode ReadQvStartupSwitches(bool aIsLiveMode, const QStringList& aArguments);
+// Installs the session and the switch reader into the start-up.
+void InstallQvSession();
+
+// What the ledger and the data upgrade add to an open; each is left out, and the open logs
+// that, while nobody has installed it.
+struct TQvSessionOpenHooks
+{
+    // Makes and frees the ledger data module of the open dataset.
+    std::function<void(TMvDataBase&)> CreateDataAccess;
+    std::function<void()> FreeDataAccess;
+    // Makes and frees the category groups.
+    std::function<void(TMvDataBase&)> CreateGroups;
+    std::function<void()> FreeGroups;
+    // Writes the default notes of a new set of books.
+    std::function<void(TMvDataBase&)> WriteDefaultNotes;
+    // Offers the data upgrade: 1 it ran and the integrity check is wanted, 2 it ran, 0 not run.
+    std::function<int()> OfferDataUpgrade;
+};
+void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks);
+
+// The session made at start-up; null before and after.
+TQuorvelSession* QvSession();
+// The identity of the open dataset; null while none is open.
+TDataIdentification* QvDataID();
+
+class TQuorvelSession : public IAppSession
+{
+public:
+    // The services the session works with; any left empty is taken from the container, or made
+    // for this session alone when the container has none.
+    struct TServices
+    {
+        IQvSessionLogPtr SessionLog;
+        std::shared_ptr<IQvSessionState> SessionState;
+        std::shared_ptr<IQvDatabaseAlias> DbAlias;
+        std::shared_ptr<IQvOptionsNexus> Options;
+        IQvDatasetCheckPtr DatasetCheck;
+        // Decodes a user handed over on the command line; by default the installation's.
+        std::shared_ptr<TMvEncrypt> Cipher;
+    };
+
+    explicit TQuorvelSession(TServices aServices = {});
+    // Reads the data location and a handed-over user from the arguments (program name first).
+    static std::unique_ptr<TQuorvelSession> CreateFromParams(TDbServerMode aServerMode,
+                                                             const QStringList& aArguments,
+                                                             TServices aServices = {});
+    ~TQuorvelSession() override;
+    TQuorvelSession(const TQuorvelSession&) = delete;
+    TQuorvelSession& operator=(const TQuorvelSession&) = delete;
+
+    TDbServerMode ServerMode() const override { return fDBServerMode; }
+
+    TQuorvelSessionState State() const;
+    // These raise ESessionNotActive while the state is undefined.
+    QString DataDir() const;
+    QString DataDir_Long() const;
+    QString DataPath(const QString& aFileName) const;
+    QString PredefDir() const;
+
+    QString ProgDir() const;
+    QString ProgFileName() const;
+    QString TempDir() const;
+    QString MapDataDir() const;
+    // The legacy identity file of the data folder ("Id.qvn", else "Id.qvf"); empty without one
+    // and always for a server's alias, which has no folder.
+    QString IDFilename() const;
+    QString DatasetLabel() const;
+    QString QuorvelDocsDir() const;
+
+    TDbServerMode SelectedServerMode() const { return fDBServerMode; }
+    void SetSelectedServerMode(TDbServerMode aValue);
+    QString SelectedAlias() const { return FDbAlias->GetAlias(); }
+    void SetSelectedAlias(const QString& aValue) { FDbAlias->SetAlias(aValue); }
+    QString SelectedServer() const { return fServer; }
+    void SetSelectedServer(const QString& aValue) { fServer = aValue; }
+    int SelectedPort() const { return fPort; }
+    void SetSelectedPort(int aValue) { fPort = aValue; }
+    QString SelectedServerAndPort() const;
+    bool ExclusiveAccess() const { return FExclusiveAccess; }
+    void SetExclusiveAccess(bool aValue);
+    bool NewDataSet() const { return FNewDataSet; }
+    TQuorvelModules ActiveModule() const { return fActiveModule; }
+    void SetActiveModule(TQuorvelModules aValue) { fActiveModule = aValue; }
+    QString LogFileName() const { return FLogFileName; }
+    void SetLogFileName(const QString& aValue);
+    QString WorkDir() const { return FWorkDir; }
+    bool ChooseDataOK() const { return fChooseDataOK; }
+    QString UserName() const { return fUserName; }
+    QString BudgetUserName() const { return fBudgetUserName; }
+    QString BudgetUserPassword() const { return fBudgetUserPassword; }
+    bool RestoreUpgradeMessageShown() const { return FRestoreUpgradeMessageShown; }
+    // True embedded; through a server, when the dataset is held exclusively.
+    bool ExclusiveAccessTasksArePermitted() const;
+    // True, after telling the user why, when a task needing sole access may not run.
+    bool ExclusiveAccessTasksProhibited_AndDisplayReason() const;
+    // Whether the open dataset is an archive (its identity has an archive date).
+    bool IsArchiveData() const;
+    QString PredefAlias() const;
+    QString BudgetTempAlias() const;
+    static QString GetPredefAliasName(const QString& aBaseAlias);
+    static QString GetBudgetTempAliasName(const QString& aBaseAlias);
+    // -1 a character a file name cannot hold, blank or reserved; -2 longer than 32; else 0.
+    static int IsValidAlias(const QString& aAlias);
+
+    // Closes the current dataset and opens the one in the folder (empty: the command line's).
+    void NewSession(const QString& aDir, bool aRestoringIntoDataset);
+    void ChangeSession(const QString& aDir, bool aRestoring);
+    bool UseDataDir(const QString& aDir, bool aRestoring, IQvDatasetConnectionParamsPtr& aParams);
+    // Applies the choice and opens the dataset; the state says whether it opened.
+    void CommitSessionChange(const IQvDatasetConnectionParams& aParams);
+    void CloseSession(bool aFromDestroy);
+
+    void StartLog();
+    void StopLog();
+    bool LogEnabled() const;
+    void Log(const QString& aEvent);
+    void CleanTemp();
+
+    // The activity-log and message text of a failed open; shown unless silent.
+    void ReportOpenError(const std::exception& aError, bool aSilent);
+
+private:
+    void ReadParams(const QStringList& aArguments, std::shared_ptr<TMvEncrypt> aCipher);
+    void SaveLocationHistory(const QString& aLocation, TDbServerMode aServerMode);
+    void SetWorkAndDataDirs(const IQvDatasetConnectionParams& aParams);
+    bool OpenDataset(bool aNewDataSet);
+    bool InitChosenDataset();
+    bool PrepareEmptyFolder();
+    bool InitialiseExistingData();
+    bool CheckDataVersion(bool& aUpgraded, bool& aCheckIntegrity);
+    void LoadDataIDFromDB();
+    TQvDatabaseRequest DatabaseRequest() const;
+    void BuildNewSetOfBooks(TMvDataBase& aDatabase);
+    bool CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded);
+    void LaunchUAC();
+    void RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce);
+    void CheckTriggersActive();
+    void PreparePredefAndTempAliases();
+    void LogExtendedSystemInfo();
+    void EnsureCommsLayer();
+    TqvCommsLayer* Comms() const;
+    IQvDatasetCheck& DatasetCheck();
+    void RequireActive() const;
+
+    IQvDatasetCheckPtr fDatasetCheck;
+    IQvSessionLogPtr FSessionLog;
+    std::shared_ptr<IQvSessionState> FSessionState;
+    std::shared_ptr<IQvDatabaseAlias> FDbAlias;
+    std::shared_ptr<IQvOptionsNexus> fOptions;
+    bool FNewDataSet = false;
+    bool FExclusiveAccess = false;
+    QString fOrigDataDir;
+    QString FLogFileName;
+    QString FWorkDir;
+    QString fCommandLineLocation;
+    TDbServerMode fDBServerMode = TDbServerMode::smEmbedded;
+    QString fServer;
+    int fPort = 0;
+    QString fUserName;
+    QString fUserPassword;
+    QString fBudgetUserName;
+    QString fBudgetUserPassword;
+    bool FRestoreUpgradeMessageShown = false;
+    TQuorvelModules fActiveModule = TQuorvelModules::qmNoModule;
+    bool fChooseDataOK = false;
+    int fSecurityLevel = -1;
+};
+
+// The country facts of the open dataset.
+class IQvDatasetCountry
+{
+public:
+    virtual ~IQvDatasetCountry() = default;
+    virtual uint16_t GetCode() = 0;
+    virtual bool GetUsesEft() = 0;
+};
+
+class TQvDatasetCountry : public IQvDatasetCountry
+{
+public:
+    // 0 and false while no dataset is open.
+    uint16_t GetCode() override;
+    bool GetUsesEft() override;
+};

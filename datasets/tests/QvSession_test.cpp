@@ -1,0 +1,547 @@
+#include "datasets/Qv.Session.h"
+
+#include "DatasetsTestSupport.h"
+#include "SessionTestSupport.h"
+#include "core/base/PExceptX.h"
+#include "core/crypto/MvEncryptP.h"
+#include "core/log/Qv.MessageService.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.GUI.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+// Built once for the whole run: every new set of books copies its rows.
+QString TemplateFolder()
+{
+    static QTemporaryDir folder;
+    static const bool built = [] {
+        TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
+                                  QDir(folder.path()).filePath(TemplateDatasetFileName));
+        return true;
+    }();
+    Q_UNUSED(built);
+    return folder.path();
+}
+
+class TRecordingState : public TQvSessionState
+{
+public:
+    void UpdateState(TQuorvelSessionState value) override
+    {
+        if (Changes.isEmpty() || Changes.last() != value)
+            Changes << value;
+        TQvSessionState::UpdateState(value);
+    }
+    QList<TQuorvelSessionState> Changes;
+};
+
+class TRecordingGUI : public TQvSessionGUIDefault
+{
+public:
+    int ShowNewDataOptions() override
+    {
+        ++NewDataAsked;
+        return NewDataChoice;
+    }
+    bool ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams) override
+    {
+        aParams = Selection;
+        return Selection != nullptr;
+    }
+    int NewDataAsked = 0;
+    int NewDataChoice = 1;
+    IQvDatasetConnectionParamsPtr Selection;
+};
+
+} // namespace
+
+class SessionTest : public SessionEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        PointSystemUsersAtTestServer();
+        SetSchemaTemplateDir(TemplateFolder());
+        FMessages = std::make_shared<TRecordingMessages>();
+        TQvMessageService::Register(FMessages);
+        FGUI = std::make_shared<TRecordingGUI>();
+        SetSessionGUI(FGUI);
+        FLog = std::make_shared<TRecordingLog>();
+        FState = std::make_shared<TRecordingState>();
+        FSession = NewSession();
+    }
+
+    void TearDown() override
+    {
+        FSession.reset();
+        FreeCommsLayer();
+        SetSessionGUI(nullptr);
+        TQvMessageService::Register(nullptr);
+        SetSchemaTemplateDir(QString());
+        QvStartupFlags() = TQvStartupFlags();
+    }
+
+    std::unique_ptr<TQuorvelSession> NewSession()
+    {
+        TQuorvelSession::TServices services;
+        services.SessionLog = FLog;
+        services.SessionState = FState;
+        services.DbAlias = std::make_shared<TQvDatabaseAlias>();
+        return std::make_unique<TQuorvelSession>(services);
+    }
+
+    QString DataLocation() const { return QvTest::TempPath(QStringLiteral("Data")); }
+
+    std::shared_ptr<TQvDatasetConnectionParams> Params(const QString& alias = "Farm")
+    {
+        auto params = std::make_shared<TQvDatasetConnectionParams>();
+        params->SetServerMode(GetParam());
+        if (Remote()) {
+            params->SetLocation(Server().Host + u':' + QString::number(Server().Port));
+            params->SetAlias(alias == QLatin1String("Farm") ? FPg->Name() : alias);
+        } else {
+            params->SetLocation(DataLocation());
+            params->SetAlias(alias);
+        }
+        return params;
+    }
+
+    // An empty folder or database, opened as a new set of books and closed again.
+    void CreateSetOfBooks()
+    {
+        QDir().mkpath(DataLocation() + QStringLiteral("/Farm"));
+        FSession->CommitSessionChange(*Params());
+        ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+        FSession->CloseSession(false);
+    }
+
+    // The dataset opened apart from the session, as another program would.
+    std::unique_ptr<TMvDataBase> OpenApart()
+    {
+        if (Remote())
+            return OpenDatabase();
+        auto session = std::make_shared<TDbSession>();
+        auto db = std::make_unique<TMvDataBase>(session);
+        db->SetAliasPath(DataLocation() + QStringLiteral("/Farm"));
+        db->Open();
+        return db;
+    }
+
+    // Plain SQL on the open dataset.
+    QSqlQuery Sql(const QString& sql, const QVariantList& values = {})
+    {
+        return CommsLayer()->Database().Execute(sql, values);
+    }
+
+    int UacRows(const QString& name)
+    {
+        QSqlQuery q = Sql(QStringLiteral("SELECT COUNT(*) FROM \"UACConfig\" WHERE "
+                                         "\"PropName\" = ?"),
+                          {name});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    void InsertUacRow(const QString& name)
+    {
+        Sql(QStringLiteral("INSERT INTO \"UACConfig\" (\"PropName\", \"PropValue\") VALUES (?, ?)"),
+            {name, QStringLiteral("x")});
+    }
+
+    std::shared_ptr<TRecordingMessages> FMessages;
+    std::shared_ptr<TRecordingGUI> FGUI;
+    std::shared_ptr<TRecordingLog> FLog;
+    std::shared_ptr<TRecordingState> FState;
+    std::unique_ptr<TQuorvelSession> FSession;
+};
+
+TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithItsChanges)
+{
+    QDir().mkpath(DataLocation() + QStringLiteral("/Farm"));
+    EXPECT_THROW(FSession->DataDir(), ESessionNotActive);
+    // Without a folder the selection is asked; it chooses the empty dataset.
+    FGUI->Selection = Params();
+    FSession->NewSession(QString(), false);
+
+    ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+    EXPECT_EQ(FState->Changes,
+              (QList<TQuorvelSessionState>{qvsUndefined, qvsInitialising, qvsActive}));
+    EXPECT_TRUE(FSession->ChooseDataOK());
+    EXPECT_EQ(FGUI->NewDataAsked, 1);
+    EXPECT_TRUE(FSession->NewDataSet());
+    EXPECT_EQ(FSession->UserName(), QStringLiteral("Admin"));
+    ASSERT_NE(QvDataID(), nullptr);
+    EXPECT_TRUE(CommsLayer()->Database().TableExists(QStringLiteral("Dataset")));
+    EXPECT_TRUE(FLog->Lines.contains(QStringLiteral(">DATA OPENED: ") + FSession->DataDir()));
+    EXPECT_EQ(FSession->DatasetLabel(),
+              Remote() ? FPg->Name() : QDir(DataLocation()).filePath(QStringLiteral("Farm")));
+    InsertUacRow(QStringLiteral("Changed"));
+    EXPECT_EQ(TQvDatasetCountry().GetCode(), QvDataID()->CountryCode());
+    EXPECT_FALSE(FSession->IsArchiveData());
+    // Shared working on a server runs no task that needs the dataset alone.
+    EXPECT_EQ(FSession->ExclusiveAccessTasksProhibited_AndDisplayReason(), Remote());
+    EXPECT_EQ(FMessages->Titles.size(), Remote() ? 1 : 0);
+    {
+        TDataIdentification identity;
+        QString label;
+        TQvDatabaseRequest where;
+        where.ServerMode = GetParam();
+        where.DataDir = FSession->DataDir_Long();
+        where.SelectedAlias = FSession->SelectedAlias();
+        where.ServerName = FSession->SelectedServer();
+        where.ServerPort = FSession->SelectedPort();
+        EXPECT_EQ(LoadDataIDFromDB(identity, AllDataIDCategories, where, label), didrOk);
+        EXPECT_EQ(label, Remote() ? FPg->Name() : QStringLiteral("Farm"));
+        EXPECT_EQ(identity.CreateVersion()->ToDataVersionString(),
+                  QvDataID()->CreateVersion()->ToDataVersionString());
+    }
+
+    FSession->CloseSession(false);
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    EXPECT_EQ(CommsLayer(), nullptr);
+    EXPECT_EQ(QvDataID(), nullptr);
+
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+    EXPECT_FALSE(FSession->NewDataSet());
+    EXPECT_EQ(FGUI->NewDataAsked, 1);
+    EXPECT_EQ(FSession->UserName(), QStringLiteral("Admin"));
+    EXPECT_EQ(UacRows(QStringLiteral("Changed")), 1);
+    // The new set of books had its schema objects made at the version this program works with.
+    EXPECT_EQ(ReadSchemaObjectsVersion(CommsLayer()->Database()), 2);
+}
+
+TEST_P(SessionTest, ClosingWithAnOpenTransactionLeavesTheRowsAsTheyWere)
+{
+    CreateSetOfBooks();
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    CommsLayer()->Database().StartTransaction();
+    InsertUacRow(QStringLiteral("Unfinished"));
+
+    FSession->CloseSession(false);
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    EXPECT_EQ(UacRows(QStringLiteral("Unfinished")), 0);
+}
+
+TEST_P(SessionTest, AnotherProgramHoldingTheDatasetRefusesTheOpenInTheUsersWords)
+{
+    CreateSetOfBooks();
+    // The other program: the dataset alone when local; on a server, shared or exclusive.
+    TQvSysUsers users = TQvSysUsers::Read();
+    auto other = std::make_unique<TqvCommsLayer>(nullptr, nullptr, users);
+    other->SetDBServerMode(GetParam());
+    other->SetRemoteServer(Remote());
+    if (Remote()) {
+        other->SetServerName(Server().Host);
+        other->SetAliasName(FPg->Name());
+    } else {
+        other->AddAlias(QStringLiteral("Farm"), DataLocation() + QStringLiteral("/Farm"));
+        other->SetAliasName(QStringLiteral("Farm"));
+    }
+    other->SetExclusive(Remote());
+    other->SetDatabaseConnected(true);
+
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    const QString expected =
+        Remote() ? QStringLiteral("Another user has opened \"%1\" with Exclusive Access.\r\n\r\n"
+                                  "This data cannot be opened while the other user has sole "
+                                  "access.")
+                 : QStringLiteral("Chosen Data \"%1\" is configured for Multi-user Access, or "
+                                  "another instance of Quorvel has opened this data.\r\n\r\n"
+                                  "Change to multi-user mode to open the data, or close the "
+                                  "other instance of Quorvel.");
+    EXPECT_EQ(FMessages->Titles, QStringList{expected.arg(FSession->DatasetLabel())});
+
+    if (Remote()) {
+        // Sole access is refused while another program shares the dataset.
+        other->SetDatabaseConnected(false);
+        other->SetExclusive(false);
+        other->SetDatabaseConnected(true);
+        FMessages->Titles.clear();
+        auto exclusive = Params();
+        exclusive->SetExclusiveAccess(true);
+        FSession->CommitSessionChange(*exclusive);
+        EXPECT_EQ(FSession->State(), qvsUndefined);
+        EXPECT_EQ(FMessages->Titles,
+                  QStringList{QStringLiteral("Cannot take Exclusive Access while other users have "
+                                             "\"%1\" open.\r\n\r\nOne or more users already "
+                                             "have the data open. You cannot have sole access "
+                                             "until they close this data.")
+                                  .arg(FSession->DatasetLabel())});
+    }
+    // Once the other program lets go, the failed attempt holds nothing in the way.
+    other.reset();
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsActive);
+}
+
+TEST_P(SessionTest, DataOfANewerProgramIsRefusedWithForceAndAskedAboutWithout)
+{
+    CreateSetOfBooks();
+    {
+        auto db = OpenApart();
+        db->Execute(QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = '99.1'"));
+    }
+    const QString first = QStringLiteral("This data was created or upgraded using Quorvel version "
+                                         "99.1.\r\n\r\nYou need version 99.1 or later to use this "
+                                         "data.");
+    struct TCase
+    {
+        const char* Name;
+        bool Force;
+        bool ForcePlus;
+        bool Answer;
+        bool Opens;
+        QStringList Shown;
+        QStringList Questions;
+    };
+    const QString refused =
+        first + QStringLiteral("\r\nThis data cannot be force upgraded to an earlier version.");
+    const QString question = first + QStringLiteral("\r\nErrors may occur if you continue.");
+    const TCase cases[] = {
+        {"F refuses", true, false, true, false, {refused}, {}},
+        {"F+ refuses", false, true, true, false, {refused}, {}},
+        {"No fails", false, false, false, false, {}, {question}},
+        {"Yes goes on", false, false, true, true, {}, {question}},
+    };
+    for (const TCase& c : cases) {
+        QvStartupFlags().ForceUpgrade = c.Force;
+        QvStartupFlags().ForceUpgradePlus = c.ForcePlus;
+        FMessages->Titles.clear();
+        FMessages->Questions.clear();
+        FMessages->Answer = c.Answer;
+        FSession->CommitSessionChange(*Params());
+        EXPECT_EQ(FSession->State() == qvsActive, c.Opens) << c.Name;
+        EXPECT_EQ(FMessages->Titles, c.Shown) << c.Name;
+        EXPECT_EQ(FMessages->Questions, c.Questions) << c.Name;
+        FSession->CloseSession(false);
+    }
+}
+
+TEST_P(SessionTest, ASecurityLevelAboveNoneFailsTheLoginUntilLoginsExist)
+{
+    CreateSetOfBooks();
+    {
+        auto db = OpenApart();
+        db->Execute(QStringLiteral("UPDATE \"UACConfig\" SET \"PropValue\" = 'Basic' WHERE "
+                                   "\"PropName\" = 'SecurityLevel'"));
+    }
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    EXPECT_TRUE(FSession->UserName().isEmpty());
+    // A failed login says nothing more than the login did.
+    EXPECT_TRUE(FMessages->Titles.isEmpty()) << FMessages->Titles.join('|').toStdString();
+}
+
+TEST_P(SessionTest, ADatasetMissingAnIntegrityTriggerIsRefused)
+{
+    CreateSetOfBooks();
+    {
+        auto db = OpenApart();
+        QSqlQuery q = db->Execute(
+            Remote()
+                ? QStringLiteral("SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c "
+                                 "ON c.oid = t.tgrelid WHERE t.tgname LIKE '\\_\\_qv\\_ri$%' "
+                                 "ORDER BY 1 LIMIT 1")
+                : QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = "
+                                 "'trigger' AND substr(name, 1, 8) = '__qv_ri$' ORDER BY 1 "
+                                 "LIMIT 1"));
+        ASSERT_TRUE(q.next());
+        const QString trigger = db->QuoteName(q.value(0).toString());
+        db->Execute(Remote() ? QStringLiteral("DROP TRIGGER %1 ON %2")
+                                   .arg(trigger, db->QuoteName(q.value(1).toString()))
+                             : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    }
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    EXPECT_EQ(FMessages->Titles, QStringList{QStringLiteral("Cannot connect to the chosen \"%1\" "
+                                                            "dataset")
+                                                 .arg(FSession->DatasetLabel())});
+    EXPECT_TRUE(FLog->Lines.contains(
+        QStringLiteral("Database triggers are not active. Quorvel cannot continue.")));
+}
+
+TEST_P(SessionTest, LostServerConnectionRollsBackAndIsLogged)
+{
+    if (!Remote())
+        GTEST_SKIP() << "an embedded dataset has no server connection to lose";
+    CreateSetOfBooks();
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    QSqlQuery pid = Sql(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(pid.next());
+    CommsLayer()->Database().StartTransaction();
+    InsertUacRow(QStringLiteral("Lost"));
+    {
+        auto admin = OpenApart();
+        admin->Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0)});
+    }
+    try {
+        InsertUacRow(QStringLiteral("After"));
+        FAIL() << "the dead connection still answered";
+    } catch (const EDbError& e) {
+        EXPECT_TRUE(CommsLayer()->CheckConnectionLost(e));
+    }
+    EXPECT_TRUE(
+        FLog->Lines.contains(QStringLiteral("Connection lost to NexusDB Server ") + Server().Host));
+    FSession->CloseSession(false);
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    EXPECT_EQ(UacRows(QStringLiteral("Lost")), 0);
+}
+
+TEST_P(SessionTest, BadChoicesAreRefusedBeforeAnythingIsMade)
+{
+    // An alias from outside that would leave its location.
+    for (const char* alias : {"../x", "a/b", ".."}) {
+        FMessages->Titles.clear();
+        auto params = Params(QString::fromLatin1(alias));
+        params->SetNewData(true);
+        FSession->CommitSessionChange(*params);
+        EXPECT_EQ(FSession->State(), qvsUndefined) << alias;
+        EXPECT_EQ(FMessages->Titles,
+                  QStringList{QStringLiteral("Cannot connect to the chosen \"%1\" dataset")
+                                  .arg(QString::fromLatin1(alias))})
+            << alias;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath(QStringLiteral("x"))));
+    EXPECT_FALSE(QFileInfo::exists(DataLocation() + QStringLiteral("/a")));
+
+    if (Remote()) {
+        // A server that does not answer.
+        FMessages->Titles.clear();
+        auto params = Params();
+        params->SetLocation(QStringLiteral("127.0.0.1:1"));
+        FSession->CommitSessionChange(*params);
+        EXPECT_EQ(FSession->State(), qvsUndefined);
+        EXPECT_EQ(
+            FMessages->Titles,
+            QStringList{
+                QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(FPg->Name())});
+        return;
+    }
+    // A folder holding something that is no dataset.
+    FMessages->Titles.clear();
+    QvTest::WriteFile(DataLocation() + QStringLiteral("/Farm/notes.txt"), "stray");
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    EXPECT_EQ(FGUI->NewDataAsked, 0);
+    EXPECT_EQ(FMessages->Titles,
+              QStringList{QStringLiteral("Selected data folder %1\nis not empty. Cannot create new "
+                                         "data.")
+                              .arg(DataLocation() + QStringLiteral("/Farm"))});
+    EXPECT_EQ(QDir(DataLocation() + QStringLiteral("/Farm"))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("notes.txt")});
+}
+
+TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
+{
+    FSession.reset();
+    TQuorvelSession::TServices services;
+    services.SessionState = FState;
+    FSession = std::make_unique<TQuorvelSession>(services);
+    CreateSetOfBooks();
+
+    auto db = OpenApart();
+    QSqlQuery q = db->Execute(QStringLiteral("SELECT \"Event\" FROM \"Log_Quorvel\""));
+    QStringList events;
+    while (q.next())
+        events << q.value(0).toString();
+    const QString path = Remote() ? FPg->Name() : DataLocation() + QStringLiteral("/Farm");
+    EXPECT_TRUE(events.filter(QStringLiteral(">DATA OPENED: ") + path).size() == 1)
+        << events.join('|').toStdString();
+    EXPECT_TRUE(events.filter(QStringLiteral(">DATA CLOSED: ") + path).size() == 1)
+        << events.join('|').toStdString();
+}
+
+QV_SESSION_ENGINES(SessionTest);
+
+TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAnArgument)
+{
+    auto cipher = std::make_shared<TMvEncrypt>(QByteArray("a key for the hand-over"));
+    const QString name = cipher->EncodeToString(QStringLiteral("anne"));
+    const QString password = cipher->EncodeToString(QStringLiteral("secret"));
+    const QString folder = QvTest::TempPath(QStringLiteral("Farm"));
+    QDir().mkpath(folder);
+    TQuorvelSession::TServices services;
+    services.Cipher = cipher;
+    auto session = TQuorvelSession::CreateFromParams(
+        TDbServerMode::smEmbedded,
+        {QStringLiteral("Ostrel"), QStringLiteral("XUN=") + name, QStringLiteral("UN=") + name,
+         QStringLiteral("UP=") + password, folder},
+        services);
+    EXPECT_EQ(session->BudgetUserName(), QStringLiteral("anne"));
+    EXPECT_EQ(session->BudgetUserPassword(), QStringLiteral("secret"));
+    EXPECT_EQ(session->WorkDir(), folder);
+    EXPECT_EQ(QvSession(), session.get());
+
+    auto unnamed = TQuorvelSession::CreateFromParams(
+        TDbServerMode::smEmbedded, {QStringLiteral("Ostrel"), QStringLiteral("XUN=") + name},
+        services);
+    EXPECT_TRUE(unnamed->BudgetUserName().isEmpty());
+}
+
+TEST(QuorvelSession, SwitchesSetTheFlagsAndServerMode)
+{
+    struct TCase
+    {
+        QStringList Args;
+        bool Live;
+        TDbServerMode Mode;
+        bool Force;
+        bool ForcePlus;
+    };
+    const TCase cases[] = {
+        {{}, false, TDbServerMode::smEmbedded, false, false},
+        {{"-MU"}, false, TDbServerMode::smRemote, false, false},
+        {{}, true, TDbServerMode::smRemote, false, false},
+        {{"-F"}, false, TDbServerMode::smEmbedded, true, false},
+        {{"\\f+"}, false, TDbServerMode::smEmbedded, false, true},
+    };
+    for (const TCase& c : cases) {
+        const QStringList args = QStringList{QStringLiteral("Ostrel")} + c.Args;
+        EXPECT_EQ(ReadQvStartupSwitches(c.Live, args), c.Mode) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(QvStartupFlags().ForceUpgrade, c.Force) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(QvStartupFlags().ForceUpgradePlus, c.ForcePlus) << c.Args.join(' ').toStdString();
+    }
+    QvStartupFlags() = TQvStartupFlags();
+}
+
+TEST(QuorvelSession, AliasNamesAndFolders)
+{
+    struct TCase
+    {
+        QString Alias;
+        int Valid;
+    };
+    const TCase cases[] = {
+        {QString(32, u'a'), 0},
+        {QString(33, u'a'), -2},
+        {"a*b", -1},
+        {"", -1},
+        {"..", -1},
+        {"a/b", -1},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TQuorvelSession::IsValidAlias(c.Alias), c.Valid) << c.Alias.toStdString();
+    TQuorvelSession session;
+    session.SetSelectedServer(QStringLiteral("srv"));
+    session.SetSelectedPort(16000);
+    EXPECT_EQ(session.SelectedServerAndPort(), QStringLiteral("srv:16000"));
+    EXPECT_EQ(TQuorvelSession::GetPredefAliasName(QStringLiteral("Farm")),
+              QStringLiteral("Farm_Predefs") + GetProgramMajorVersionText());
+    EXPECT_THROW(session.DataDir(), ESessionNotActive);
+}
