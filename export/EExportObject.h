@@ -1,0 +1,205 @@
+#pragma once
+
+// The base of every transfer-file writer: the walk over the ledger's transactions and their
+// dissections, the choice of the dissections that belong to the export (selected accounts,
+// enterprises and months), and the field getters from which a writer builds its lines. A
+// writer is made for one export, runs once and is freed.
+//
+// The transfer file takes its name only when the run ends, also after the user's abort; a run
+// that fails leaves no transfer file under that name and keeps the error file to say why.
+
+#include "core/base/MvDateTime.h"
+#include "core/options/MvLocaleTypesX.h"
+#include "export/EExportTypes.h"
+#include "export/ETransferFile.h"
+#include "platform/db/DbTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TDbDatabase;
+class TMapList;
+class TMeasurementUnits;
+
+// The process-wide abort flag: the wizard's Abort sets it while a writer runs, and the writer
+// stops at the end of the transaction it is on.
+void SetExportAborted(bool aValue);
+bool ExportAborted();
+
+// The wizard's progress meter.
+class IExportProgress
+{
+public:
+    virtual ~IExportProgress() = default;
+    virtual void Show() = 0;
+    virtual void SetPercent(int aPercent) = 0;
+};
+
+// One dated percentage of a GST rate.
+struct TGstRate
+{
+    double GstRateRate = 0;
+    int32_t GstRateId = 0;
+    TDateTime GSTPeriod;
+};
+
+// Raised for a GST dissection whose control dissection is not in the ledger.
+inline const QString MissingGSTControlMessage =
+    QStringLiteral("Missing GST Control amount\nPlease check data integrity");
+
+class TExportObject
+{
+public:
+    // Opens the ledger's tables on the database and loads the GST rates. The format settings are
+    // the dataset locale's: they give every number and date written.
+    TExportObject(TDbDatabase& aDatabase, const TFormatSettings& aFormatSettings);
+    virtual ~TExportObject();
+    TExportObject(const TExportObject&) = delete;
+    TExportObject& operator=(const TExportObject&) = delete;
+
+    // Package codes of the GST accounts, set before the run.
+    QString GSTAdjustAcc;
+    QString GSTPaidAcc;
+    QString GSTCollectedAcc;
+
+    // Keeps the selections (not owned) and opens the two files (OpenTransferFiles).
+    void Setup(const QString& aOutputFileName, const QStringList& aAccountCodesList,
+               const TMapList& aMapList, const QStringList& aSelectedEnterpriseList,
+               const std::vector<TDateTime>& aSelectedPeriodList, IExportProgress* aProgessBar);
+
+    // Runs a writer's steps between Setup and the end of the files: when they end, the files
+    // are closed and the transfer file takes its name; when they raise, the transfer file is
+    // dropped, the error file kept and the error passed on.
+    void Run(const std::function<void()>& aSteps);
+
+    // Walks the transactions in the table's own order and hands every dissection that is
+    // selected and passes IsRecordOk to the writer. False when the user aborted.
+    bool Walk(const std::function<void()>& aWriteDissection);
+
+    void CloseFiles();
+
+    // Selection of the current dissection.
+    bool IsRecordSelected();
+    bool IsAccountSelected();
+    bool IsEnterpriseSelected();
+    bool IsPeriodSelected();
+
+    // The current transaction and dissection.
+    TDbTable& Transaction() { return FTransFile; }
+    TDbTable& Dissection() { return FDissFile; }
+    TTransferTextFile& TransferFile() { return FF; }
+    TTransferTextFile& ErrorFile() { return FErrorFile; }
+    const TFormatSettings& FormatSettings() const { return FFormatSettings; }
+
+    TDateTime TransPeriod();
+    TDateTime TransDate();
+    uint8_t TransType();
+    bool IsTrackedForGST();
+    bool IsInvoiceOnlyGSTTracking();
+
+    QString GetDescription();
+    QString GetBankCode(const QString& aAccountId) const;
+    QString GetBankName(int16_t aAccountId);
+    QString GetBankAccountNumber(const QString& aAccountId);
+    int GetBankAccountType(int16_t aAccountId);
+    QString GetAccountCode();
+    QString GetAccountName();
+    QString GetAccountNameLong();
+    uint8_t GetAccountType();
+    QString GetSubAcctName(int16_t aSubAccountId);
+    QString GetEnterpriseName(int32_t aEnterpriseId);
+    static QString GetNumericReference(const QString& aText, const QString& aErrorResult);
+    QString GetQuantity();
+    uint8_t GetCategoryType();
+    int32_t GetGSTRateID();
+    bool IsTaxableRate();
+    bool IsTaxableOrAdjustmentRate();
+    double GetGSTRate();
+    int GetGSTClaimable();
+    // Raises EQvException (MissingGSTControlMessage) when the control dissection is missing.
+    double GetGSTControlAmount();
+    QString GetGSTAmount(bool aInverseGST);
+    double GetGSTAmount_Double() { return GetGSTControlAmount(); }
+    QString GetUnsignedGSTAmount();
+    static double GetGSTDivisor(double aRate) { return 100.0 / aRate + 1; }
+    // The latest entry of the rate whose period is not after the transaction's period; the
+    // earliest entry for a transaction without a period; none when the rate has no entry.
+    std::optional<TGstRate> FindGstRate(int32_t aRateId);
+    void UpdateProgressBar(int& aCnt, int aRecordCount);
+
+    const std::vector<TGstRate>& GstRates() const { return fGstRates; }
+
+protected:
+    // A writer's own check of a selected dissection.
+    virtual bool IsRecordOk() { return true; }
+
+private:
+    void OpenLookup(TDbTable& aTable, const QString& aName, const QString& aIndex);
+    QVariantList DissectionKey();
+    bool FindGSTLink();
+    int32_t SubCategoryId();
+
+    TDbDatabase& FDatabase;
+    TFormatSettings FFormatSettings;
+    std::unique_ptr<TMeasurementUnits> FUnits;
+    TDbTable FGSTDissFile;
+    std::vector<TGstRate> fGstRates;
+    TTransferTextFile FF;
+    TTransferTextFile FErrorFile;
+    TDbTable FTransFile;
+    TDbTable FDissFile;
+    TDbTable FGSTLinkFile;
+    TDbTable FPhysicalFile;
+    TDbTable FCatFile;
+    TDbTable FAccountsTable;
+    TDbTable FSubAcctTable;
+    TDbTable FEnterpriseTable;
+    bool FHasGSTLink = false;
+    const QStringList* FAccountCodesList = nullptr;
+    const TMapList* FMapList = nullptr;
+    const QStringList* FSelectedEnterpriseList = nullptr;
+    const std::vector<TDateTime>* FSelectedPeriodList = nullptr;
+    IExportProgress* FProgessBar = nullptr;
+};
+
+// The Solution 6 family: the date check and its formats.
+class TSol6ExportObject : public TExportObject
+{
+public:
+    using TExportObject::TExportObject;
+
+    // Always true; a transaction dated in another month than its period gets a warning line.
+    bool IsRecordOk() override;
+    QString FormattedDate(TDateTime aDate) const;
+    static QString FormattedString(QString aText) { return aText.replace(u',', u'_'); }
+};
+
+// The answers, per bank account, whether to export transactions whose GST is tracked only for
+// sales documents.
+class TInvoiceOnlyList
+{
+public:
+    bool IncludeInvoiceOnly(int16_t aAcctID, const QString& aName, TTransferTextFile& aErrorFile);
+    // Asks a second question for the GST when the transactions are included; an account
+    // answered before leaves aIncludeGST as the last answer gave it.
+    bool IncludeInvoiceOnlyGST(int16_t aAcctID, const QString& aName, bool& aIncludeGST,
+                               TTransferTextFile& aErrorFile);
+
+private:
+    struct TListItem
+    {
+        int16_t AcctID;
+        bool Include;
+    };
+    std::optional<bool> Answered(int16_t aAcctID) const;
+    bool Ask(int16_t aAcctID, const QString& aName, const QString& aQuestion,
+             TTransferTextFile& aErrorFile);
+
+    std::vector<TListItem> FItems;
+};

@@ -1,0 +1,405 @@
+#include "export/EExportObject.h"
+
+#include "accounting/PDissectD.h"
+#include "accounting/PGSTRatD.h"
+#include "accounting/PTransD.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "datasets/Qv.Globals.h"
+#include "export/EMapP.h"
+#include "export/tests/ExportTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+TDateTime Day(int year, int month, int day)
+{
+    return TDateTime::EncodeDate(year, month, day);
+}
+
+QDateTime At(TDateTime value)
+{
+    return value.ToDateTime();
+}
+
+TFormatSettings Locale()
+{
+    TFormatSettings fs;
+    fs.ShortDateFormat = QStringLiteral("d/MM/yyyy");
+    return fs;
+}
+
+struct TEntry
+{
+    int Account;
+    TDateTime Period;
+    TDateTime Date;
+    int Type;
+    QString Reference;
+    QString Description;
+    int GSTStatus = 0;
+};
+
+struct TPart
+{
+    int Category;
+    int SubCategory;
+    int Ent;
+    double Amount;
+    QString Comment;
+};
+
+// Records what the base hands a writer: one line per dissection with the getters' answers.
+class TRecordingWriter : public TSol6ExportObject
+{
+public:
+    using TSol6ExportObject::TSol6ExportObject;
+
+    bool Execute(const QString& path, const QStringList& codes, const TMapList& map,
+                 const QStringList& ents, const std::vector<TDateTime>& periods,
+                 IExportProgress* meter)
+    {
+        bool completed = false;
+        Setup(path, codes, map, ents, periods, meter);
+        Run([&] {
+            TransferFile().WriteLn(QStringLiteral("header"));
+            completed = Walk([&] { Write(); });
+            TransferFile().WriteLn(QStringLiteral("trailer"));
+        });
+        return completed;
+    }
+
+    QStringList Lines;
+
+private:
+    void Write()
+    {
+        const QString account = Transaction().FieldByName(QStringLiteral("Account ID")).AsString();
+        const int32_t rateId = GetGSTRateID();
+        const auto rate = FindGstRate(3);
+        const QString line =
+            QStringList{FormattedDate(TransDate()),
+                        GetNumericReference(
+                            Transaction().FieldByName(QStringLiteral("Reference")).AsString(),
+                            QStringLiteral("900000")),
+                        GetDescription(),
+                        GetBankCode(account),
+                        GetBankName(int16_t(account.toInt())),
+                        GetBankAccountNumber(account),
+                        GetAccountCode(),
+                        GetAccountName(),
+                        GetQuantity(),
+                        QString::number(GetCategoryType()),
+                        QString::number(rateId),
+                        QString::number(GetGSTRate()),
+                        QString::number(GetGSTClaimable()),
+                        rateId >= 0 ? GetGSTAmount(false) : QString(),
+                        rate ? QString::number(rate->GstRateRate) : QStringLiteral("none")}
+                .join(u'|');
+        Lines << line;
+        TransferFile().WriteLn(line);
+    }
+};
+
+class TAbortingMeter : public IExportProgress
+{
+public:
+    void Show() override { ++Shown; }
+    void SetPercent(int aPercent) override
+    {
+        Percents << aPercent;
+        SetExportAborted(true);
+    }
+    int Shown = 0;
+    QList<int> Percents;
+};
+
+class ExportObjectTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
+        SetSchemaTemplateDir(templates);
+        SetDataAccessTemplateDir(templates);
+        CreateMissingDictionaryTables(*FDb, nullptr, QString());
+        SetExportAborted(false);
+        BuildBooks();
+    }
+    void TearDown() override
+    {
+        SetSchemaTemplateDir(QString());
+        SetDataAccessTemplateDir(QString());
+        SetExportAborted(false);
+    }
+
+    int Add(const QString& table, const QVariantMap& values, const QString& id = QString())
+    {
+        return InsertRow(*FDb, table, values, id).toInt();
+    }
+
+    int AddTransaction(const TEntry& e, const QList<TPart>& parts)
+    {
+        TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
+                       TReadWrite::rwReadWrite, FDb.get());
+        TDissect_D dissect(QStringLiteral("Dissect.nx1"), QStringLiteral("KEY1"),
+                           TReadWrite::rwReadWrite, FDb.get());
+        trans.TableOpen();
+        dissect.TableOpen();
+        trans.SetOnPostTrans([&](TDbTable& t) {
+            t.SetFieldValue(QStringLiteral("Date"), At(e.Date));
+            t.SetFieldValue(QStringLiteral("Type"), e.Type);
+            t.SetFieldValue(QStringLiteral("Reference"), e.Reference);
+            t.SetFieldValue(QStringLiteral("Description"), e.Description);
+            t.SetFieldValue(QStringLiteral("GST Status"), e.GSTStatus);
+        });
+        const int16_t number = trans.NewTransNum(int16_t(e.Account), 0, e.Period);
+        trans.Insert(int16_t(e.Account), 0, e.Period, number);
+        int16_t count = 0;
+        for (const TPart& part : parts) {
+            dissect.SetOnPostDissect([&](TDbTable& d, int16_t) {
+                d.SetFieldValue(QStringLiteral("Category ID"), part.Category);
+                d.SetFieldValue(QStringLiteral("SubCategory ID"), part.SubCategory);
+                d.SetFieldValue(QStringLiteral("Ent ID"), part.Ent);
+                d.SetFieldValue(QStringLiteral("Amount"), part.Amount);
+                d.SetFieldValue(QStringLiteral("Comment"), part.Comment);
+            });
+            dissect.Insert(int16_t(e.Account), 0, e.Period, number, ++count);
+        }
+        return number;
+    }
+
+    // The GST link of a dissection to its control dissection.
+    void AddGST(int account, TDateTime period, int transNum, int count, int rateId, int gstTransNum)
+    {
+        Add(QStringLiteral("DissGST"), {{"Account ID", account},
+                                        {"SubAccount ID", 0},
+                                        {"Period", At(period)},
+                                        {"Trans Num", transNum},
+                                        {"Dissect Count", count},
+                                        {"Rate", 15.0},
+                                        {"GST Claimable", 100.0},
+                                        {"GST Account ID", FGstAccount},
+                                        {"GST Period", At(period)},
+                                        {"GST Trans Num", gstTransNum},
+                                        {"GST Rate ID", rateId}});
+    }
+
+    void BuildBooks()
+    {
+        auto account = [&](int code, int type, const QString& name, const QString& number) {
+            return Add(QStringLiteral("Accounts"),
+                       {{"Account Code", code},
+                        {"Account Type", type},
+                        {"Account Name", name},
+                        {"Account Number", number}},
+                       QStringLiteral("Account ID"));
+        };
+        FCheque = account(1, int(atBank), QStringLiteral("Farm Cheque"), QStringLiteral("06-0101"));
+        FSavings = account(2, int(atBank), QStringLiteral("Savings"), QStringLiteral("06-0202"));
+        FGstAccount = account(3, int(atGSTControl), QStringLiteral("GST Control"), QString());
+        FStock = account(4, int(atLivestock), QStringLiteral("Cattle"), QString());
+        const int tonnes = Add(QStringLiteral("MeasUnit"),
+                               {{"Measurement Type ID", 1},
+                                {"Description", "Tonne"},
+                                {"Abbrev", "t"},
+                                {"Factor", 1000.0}},
+                               QStringLiteral("Measurement Units ID"));
+        FSteers =
+            Add(QStringLiteral("Accsub"),
+                {{"Account ID", FStock}, {"Name", "Steers"}, {"Measurement Units ID", tonnes}},
+                QStringLiteral("SubAccount ID"));
+        FRevenue = Add(QStringLiteral("Category"), {{"Category Code", 901}, {"Category Type", 0}},
+                       QStringLiteral("Category ID"));
+        FExpense = Add(QStringLiteral("Category"), {{"Category Code", 902}, {"Category Type", 1}},
+                       QStringLiteral("Category ID"));
+        FBeef = Add(QStringLiteral("Enterpri"), {{"Ent Code", 901}, {"Ent Name", "Beef"}},
+                    QStringLiteral("Ent ID"));
+        FWheat = Add(QStringLiteral("Enterpri"), {{"Ent Code", 902}, {"Ent Name", "Wheat"}},
+                     QStringLiteral("Ent ID"));
+        // New Zealand's rates, and the rate before 1989.
+        TGSTRatePercent_D rates(TReadWrite::rwReadWrite, FDb.get());
+        rates.CreateDefaultRatePercentages(64);
+        Add(QStringLiteral("GSTRatePercent"),
+            {{"RateID", 3}, {"Period", At(Day(1986, 10, 1))}, {"Rate", 10.0}});
+
+        FMap.AddItem(11, 901, "901", "1", "Wool", "Sales - Wool", "4100", 0);
+        FMap.AddItem(21, 902, "902", "1", "Fuel", "Costs - Fuel", "5200", 1);
+
+        // Entered out of key order: the savings account's transaction comes first.
+        AddTransaction({FSavings, Day(2024, 7, 1), Day(2024, 7, 3), 11, "1", "Interest"},
+                       {{FRevenue, 11, 0, 5, "Jul"}});
+        const int gstNum = AddTransaction(
+            {FGstAccount, Day(2024, 7, 1), Day(2024, 7, 5), 11, "", "GST"}, {{0, 0, 0, 15, ""}});
+        FSale = AddTransaction(
+            {FCheque, Day(2024, 7, 1), Day(2024, 7, 5), 11, " 123 ", "Wool sale", 1},
+            {{FRevenue, 11, FBeef, 115, "Fleece"}, {FRevenue, 99, 0, 50, "Skirtings"}});
+        AddGST(FCheque, Day(2024, 7, 1), FSale, 1, 3, gstNum);
+        AddTransaction({FCheque, Day(2024, 8, 1), Day(2024, 7, 30), 1, "12A", ""},
+                       {{FExpense, 21, FWheat, 80, "Diesel"}});
+        Add(QStringLiteral("PhyTrans"), {{"Account ID", FStock},
+                                         {"SubAccount ID", FSteers},
+                                         {"Quantity", 500.0},
+                                         {"Link Account ID", FCheque},
+                                         {"Link SubAccount ID", 0},
+                                         {"Link Period", At(Day(2024, 8, 1))},
+                                         {"Link Trans Num", 1},
+                                         {"Link Dissect Count", 1}});
+        // Dated in a selected month but assigned to a month that is not selected.
+        AddTransaction({FCheque, Day(2024, 9, 1), Day(2024, 8, 15), 1, "7", "Late"},
+                       {{FExpense, 21, FWheat, 10, "x"}});
+        // An enterprise that is not selected.
+        AddTransaction({FCheque, Day(2024, 7, 1), Day(2024, 7, 9), 1, "8", "Other"},
+                       {{FExpense, 21, 77, 10, "y"}});
+    }
+
+    QStringList Codes() const
+    {
+        return {QStringLiteral("%1;1000:Farm Cheque").arg(FCheque),
+                QStringLiteral("%1;1001:GST Control").arg(FGstAccount)};
+    }
+
+    QString Path() const { return QvTest::TempPath(QStringLiteral("out/SOL_6.TFR")); }
+
+    QStringList FileLines(const QString& path)
+    {
+        const QByteArray data = QvTest::ReadFile(path);
+        QStringList lines = QString::fromLatin1(data).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    int FCheque = 0, FSavings = 0, FGstAccount = 0, FStock = 0, FSteers = 0;
+    int FRevenue = 0, FExpense = 0, FBeef = 0, FWheat = 0, FSale = 0;
+    TMapList FMap;
+    const QStringList FEnts{QStringLiteral("0"), QString::number(1), QString::number(2)};
+    const std::vector<TDateTime> FMonths{Day(2024, 7, 1), Day(2024, 8, 1)};
+};
+
+TEST_P(ExportObjectTest, WalksTheSelectedDissectionsInEntryOrderWithTheirFields)
+{
+    TRecordingWriter writer(*FDb, Locale());
+    const QStringList ents{QString::number(FBeef), QString::number(FWheat), QStringLiteral("0")};
+    EXPECT_TRUE(writer.Execute(Path(), Codes(), FMap, ents, FMonths, nullptr));
+
+    const QString warning =
+        QStringLiteral("Date Warning- \"Diesel\": User has allocated the date of 30/07/2024 to "
+                       "this transaction for ") +
+        PeriodMonthsText(1, false, Day(2024, 8, 1));
+    const QStringList expected{
+        // The GST control transaction: selected account, no enterprise, no GST link.
+        "05/07/24||GST - |1001|GST Control||*0*|||0|-1|0|100||15",
+        "05/07/24|123|Wool sale - Fleece|1000|Farm Cheque|06-0101|4100|Wool||0|3|0|100|15.00|15",
+        "05/07/24|123|Wool sale - Skirtings|1000|Farm Cheque|06-0101|*99*|||0|-1|0|100||15",
+        "30/07/24|900000|Diesel|1000|Farm Cheque|06-0101|5200|Fuel|.5|1|-1|0|100||15"};
+    EXPECT_EQ(expected, writer.Lines);
+    EXPECT_EQ(QStringList{"header"} + expected + QStringList{"trailer"}, FileLines(Path()));
+    EXPECT_EQ(QStringList{warning}, FileLines(ErrorFileName(Path())));
+}
+
+TEST_P(ExportObjectTest, FindsTheNewZealandRateInForceForTheTransactionsPeriod)
+{
+    struct TCase
+    {
+        TDateTime Period;
+        const char* Rate;
+    };
+    // Before the first rate, the earliest one stands.
+    const TCase cases[] = {{Day(1985, 1, 1), "10"},   {Day(1987, 5, 1), "10"},
+                           {Day(1989, 7, 1), "12.5"}, {Day(2010, 9, 1), "12.5"},
+                           {Day(2010, 10, 1), "15"},  {Day(2011, 3, 1), "15"}};
+    std::vector<TDateTime> months;
+    for (const TCase& c : cases) {
+        AddTransaction({FSavings, c.Period, c.Period, 11, "", "Rate"}, {{FRevenue, 11, 0, 1, ""}});
+        months.push_back(c.Period);
+    }
+    TRecordingWriter writer(*FDb, Locale());
+    writer.Execute(Path(), {QStringLiteral("%1;2000:Savings").arg(FSavings)}, FMap, FEnts, months,
+                   nullptr);
+    ASSERT_EQ(std::size(cases), size_t(writer.Lines.size()));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].Rate, writer.Lines[int(i)].section(u'|', -1)) << i;
+}
+
+TEST_P(ExportObjectTest, AnAbortEndsTheWalkAndKeepsTheTransferFile)
+{
+    TRecordingWriter writer(*FDb, Locale());
+    TAbortingMeter meter;
+    // The user aborts while the first transaction's step lets messages run; the walk stops
+    // when it has finished the next one.
+    EXPECT_FALSE(writer.Execute(Path(), Codes(), FMap, FEnts, FMonths, &meter));
+    EXPECT_EQ(1, meter.Shown);
+    EXPECT_EQ(QList<int>{17}, meter.Percents);
+    const QString gstLine = "05/07/24||GST - |1001|GST Control||*0*|||0|-1|0|100||15";
+    EXPECT_EQ(QStringList{gstLine}, writer.Lines);
+    EXPECT_EQ((QStringList{"header", gstLine, "trailer"}), FileLines(Path()));
+    EXPECT_TRUE(QFile::exists(ErrorFileName(Path())));
+}
+
+TEST_P(ExportObjectTest, AMissingGSTControlDissectionLeavesNoTransferFile)
+{
+    const int num = AddTransaction({FCheque, Day(2024, 8, 1), Day(2024, 8, 2), 1, "9", "Seed"},
+                                   {{FExpense, 21, 0, 23, "Oats"}});
+    AddGST(FCheque, Day(2024, 8, 1), num, 1, 3, 99);
+    QvTest::WriteFile(Path(), "an older run's file\r\n");
+    TRecordingWriter writer(*FDb, Locale());
+    try {
+        writer.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr);
+        FAIL() << "the run went through";
+    } catch (const EQvException& e) {
+        EXPECT_EQ(MissingGSTControlMessage, e.Message());
+    }
+    EXPECT_FALSE(QFile::exists(Path()));
+    // The date warning written before the failure stays.
+    EXPECT_EQ(1, FileLines(ErrorFileName(Path())).size());
+}
+
+QV_DB_ENGINES(ExportObjectTest);
+
+TEST(ExportObjectReference, KeepsDigitsOnly)
+{
+    struct TCase
+    {
+        const char* Text;
+        const char* ErrorResult;
+        const char* Result;
+    };
+    const TCase cases[] = {{" 123 ", "900000", "123"},
+                           {"12A", "900000", "900000"},
+                           {"12A", "Return", "12A"},
+                           {"  ", "900000", ""}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.Result, TExportObject::GetNumericReference(c.Text, c.ErrorResult)) << c.Text;
+}
+
+TEST(InvoiceOnlyList, AsksOncePerAccountAndNotesARefusal)
+{
+    TMessagesScope scope;
+    TTransferTextFile errors;
+    const QString path = QvTest::TempPath(QStringLiteral("SOL_6.Err"));
+    errors.Open(path, TTransferTextFile::TMode::Direct);
+    TInvoiceOnlyList list;
+    scope.Messages->Answers = {false, true, false};
+    EXPECT_FALSE(list.IncludeInvoiceOnly(1, QStringLiteral("Cheque"), errors));
+    EXPECT_FALSE(list.IncludeInvoiceOnly(1, QStringLiteral("Cheque"), errors));
+    bool includeGST = true;
+    EXPECT_TRUE(list.IncludeInvoiceOnlyGST(2, QStringLiteral("Card"), includeGST, errors));
+    EXPECT_FALSE(includeGST);
+    includeGST = true;
+    EXPECT_TRUE(list.IncludeInvoiceOnlyGST(2, QStringLiteral("Card"), includeGST, errors));
+    EXPECT_TRUE(includeGST);
+    errors.Close();
+    ASSERT_EQ(3, scope.Messages->Asked.size());
+    EXPECT_EQ("Account \"Cheque\"\nhas GST tracking only for producing sales documents.\n\n"
+              "Transfer file entries from this account will not\ninclude GST information.\n\n"
+              "Include these transactions from \"Cheque\"?",
+              scope.Messages->Asked[0]);
+    EXPECT_EQ("Include GST information for \n\"Card\"?", scope.Messages->Asked[2]);
+    EXPECT_EQ("Warning! \"Cheque\" account transactions not included\r\n", QvTest::ReadFile(path));
+}
+
+} // namespace
