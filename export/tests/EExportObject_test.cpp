@@ -204,7 +204,7 @@ protected:
         FGstAccount = account(3, int(atGSTControl), QStringLiteral("GST Control"), QString());
         FStock = account(4, int(atLivestock), QStringLiteral("Cattle"), QString());
         const int tonnes = Add(QStringLiteral("MeasUnit"),
-                               {{"Measurement Type ID", 1},
+                               {{"Measurement Type ID", 11},
                                 {"Description", "Tonne"},
                                 {"Abbrev", "t"},
                                 {"Factor", 1000.0}},

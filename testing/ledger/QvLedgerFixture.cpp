@@ -1,0 +1,304 @@
+#include "testing/ledger/QvLedgerFixture.h"
+
+#include "accounting/PDissectD.h"
+#include "accounting/PGSTRatD.h"
+#include "accounting/PTransD.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QHash>
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// New Zealand's rate ids: 3 taxable, 1 zero-rated.
+const int TaxableRate = 3;
+const int ZeroRate = 1;
+
+struct TLine
+{
+    int SubCategory;
+    int Ent;
+    double Net; // without GST
+    bool Taxable;
+    QString Comment;
+};
+
+class TBooks
+{
+public:
+    explicit TBooks(TDbDatabase& aDb)
+        : FDb(aDb)
+        , FTrans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"), TReadWrite::rwReadWrite,
+                 &aDb)
+        , FDissect(QStringLiteral("Dissect.nx1"), QStringLiteral("KEY1"), TReadWrite::rwReadWrite,
+                   &aDb)
+    {
+        FTrans.TableOpen();
+        FDissect.TableOpen();
+    }
+    ~TBooks()
+    {
+        FTrans.TableClose();
+        FDissect.TableClose();
+    }
+
+    QVariant Add(const QString& aTable, const QVariantMap& aValues, const QString& aResult = {})
+    {
+        TDbTable t(&FDb);
+        t.SetTableName(aTable);
+        t.Open();
+        t.Append();
+        for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
+            t.SetFieldValue(it.key(), it.value());
+        t.Post();
+        return aResult.isEmpty() ? QVariant() : t.FieldValue(aResult);
+    }
+
+    int Account(int aCode, TAccountType aType, const QString& aName, const QString& aNumber)
+    {
+        return Add(QStringLiteral("Accounts"),
+                   {{QStringLiteral("Account Code"), aCode},
+                    {QStringLiteral("Account Type"), int(aType)},
+                    {QStringLiteral("Account Name"), aName},
+                    {QStringLiteral("Account Number"), aNumber},
+                    {QStringLiteral("Account Interval"), 1}},
+                   QStringLiteral("Account ID"))
+            .toInt();
+    }
+
+    // A category with its heading and sub-categories; returns the sub-categories' ids, each
+    // mapped to the package code given beside its name.
+    QList<int> Category(int aCode, TCategoryType aType, const QString& aHeading,
+                        const QList<QPair<QString, QString>>& aSubs)
+    {
+        const int id = Add(QStringLiteral("Category"),
+                           {{QStringLiteral("Category Code"), aCode},
+                            {QStringLiteral("Category Type"), int(aType)}},
+                           QStringLiteral("Category ID"))
+                           .toInt();
+        SubCategory(id, 0, aHeading);
+        QList<int> ids;
+        int code = 0;
+        for (const auto& [name, packageCode] : aSubs) {
+            const int sub = SubCategory(id, ++code, name);
+            Add(QStringLiteral("CategMap"), {{QStringLiteral("SubCategory ID"), sub},
+                                             {QStringLiteral("SubCat Alt Code"), packageCode}});
+            FParent.insert(sub, id);
+            ids << sub;
+        }
+        return ids;
+    }
+
+    // Writes a transaction and its dissections; taxable lines get a GST link to a control
+    // dissection of the GST account, except where aDropControl names a line (1-based).
+    int Transaction(int aAccount, TDateTime aPeriod, TDateTime aDate, int aType,
+                    const QString& aReference, const QString& aDescription,
+                    const QList<TLine>& aLines, double aRate, int aGstAccount, int aDropControl = 0)
+    {
+        double total = 0;
+        QList<double> gst;
+        for (const TLine& line : aLines) {
+            gst << (line.Taxable ? std::round(line.Net * aRate) / 100.0 : 0.0);
+            total += line.Net + gst.last();
+        }
+        const bool tracked =
+            std::any_of(aLines.cbegin(), aLines.cend(), [](const TLine& l) { return l.Taxable; });
+        const int16_t number =
+            Post(aAccount, aPeriod, aDate, aType, aReference, aDescription, total, tracked ? 1 : 0);
+        int16_t gstNumber = 0;
+        if (tracked)
+            gstNumber = Post(aGstAccount, aPeriod, aDate, aType, aReference,
+                             QStringLiteral("GST on ") + aDescription, 0, 0);
+        for (int i = 0; i < aLines.size(); ++i) {
+            const TLine& line = aLines[i];
+            const int16_t count = int16_t(i + 1);
+            Dissection(aAccount, aPeriod, number, count, FParent.value(line.SubCategory),
+                       line.SubCategory, line.Ent, line.Net, line.Comment);
+            Add(QStringLiteral("DissGST"),
+                {{QStringLiteral("Account ID"), aAccount},
+                 {QStringLiteral("SubAccount ID"), 0},
+                 {QStringLiteral("Period"), aPeriod.ToDateTime()},
+                 {QStringLiteral("Trans Num"), number},
+                 {QStringLiteral("Dissect Count"), count},
+                 {QStringLiteral("Rate"), line.Taxable ? aRate : 0.0},
+                 {QStringLiteral("GST Claimable"), 100.0},
+                 {QStringLiteral("GST Account ID"), line.Taxable ? aGstAccount : 0},
+                 {QStringLiteral("GST Period"), aPeriod.ToDateTime()},
+                 {QStringLiteral("GST Trans Num"), line.Taxable ? gstNumber : 0},
+                 {QStringLiteral("GST Rate ID"), line.Taxable ? TaxableRate : ZeroRate}});
+            if (line.Taxable && aDropControl != count)
+                Dissection(aGstAccount, aPeriod, gstNumber, count, 0, 0, 0, gst[i], QString());
+        }
+        return number;
+    }
+
+    int Dissections = 0;
+    int Transactions = 0;
+
+private:
+    int SubCategory(int aParent, int aCode, const QString& aName)
+    {
+        return Add(QStringLiteral("CategSub"),
+                   {{QStringLiteral("SubCategory Parent"), aParent},
+                    {QStringLiteral("SubCategory Code"), aCode},
+                    {QStringLiteral("SubCategory Name"), aName}},
+                   QStringLiteral("SubCategory ID"))
+            .toInt();
+    }
+
+    int16_t Post(int aAccount, TDateTime aPeriod, TDateTime aDate, int aType,
+                 const QString& aReference, const QString& aDescription, double aAmount,
+                 int aGstStatus)
+    {
+        FTrans.SetOnPostTrans([&](TDbTable& t) {
+            t.SetFieldValue(QStringLiteral("Date"), aDate.ToDateTime());
+            t.SetFieldValue(QStringLiteral("Type"), aType);
+            t.SetFieldValue(QStringLiteral("Reference"), aReference);
+            t.SetFieldValue(QStringLiteral("Description"), aDescription);
+            t.SetFieldValue(QStringLiteral("Amount"), aAmount);
+            t.SetFieldValue(QStringLiteral("GST Status"), aGstStatus);
+        });
+        const int16_t number = FTrans.NewTransNum(int16_t(aAccount), 0, aPeriod);
+        FTrans.Insert(int16_t(aAccount), 0, aPeriod, number);
+        ++Transactions;
+        return number;
+    }
+
+    void Dissection(int aAccount, TDateTime aPeriod, int16_t aNumber, int16_t aCount, int aCategory,
+                    int aSubCategory, int aEnt, double aAmount, const QString& aComment)
+    {
+        FDissect.SetOnPostDissect([&](TDbTable& d, int16_t) {
+            d.SetFieldValue(QStringLiteral("Category ID"), aCategory);
+            d.SetFieldValue(QStringLiteral("SubCategory ID"), aSubCategory);
+            d.SetFieldValue(QStringLiteral("Ent ID"), aEnt);
+            d.SetFieldValue(QStringLiteral("Amount"), aAmount);
+            d.SetFieldValue(QStringLiteral("Comment"), aComment);
+        });
+        FDissect.Insert(int16_t(aAccount), 0, aPeriod, aNumber, aCount);
+        ++Dissections;
+    }
+
+    TDbDatabase& FDb;
+    TTrans_D FTrans;
+    TDissect_D FDissect;
+    QHash<int, int> FParent;
+};
+
+} // namespace
+
+TDateTime LedgerFixtureFirstMonth()
+{
+    return TDateTime::EncodeDate(2010, 4, 1);
+}
+
+TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder)
+{
+    SetSchemaTemplateDir(aTemplateFolder);
+    SetDataAccessTemplateDir(aTemplateFolder);
+    CreateMissingDictionaryTables(aDb, nullptr, QString());
+
+    TLedgerFixture f;
+    TDbTransaction transaction(aDb);
+    TBooks books(aDb);
+    f.Cheque = books.Account(1, atBank, QStringLiteral("Farm Cheque"),
+                             QStringLiteral("06-0101-0012345-00"));
+    f.Savings = books.Account(2, atBank, QStringLiteral("Farm Savings"),
+                              QStringLiteral("06-0101-0012345-01"));
+    f.GstControl = books.Account(3, atGSTControl, QStringLiteral("GST Control"), QString());
+    f.Livestock = books.Account(4, atLivestock, QStringLiteral("Cattle"), QString());
+    const int tonne = books
+                          .Add(QStringLiteral("MeasUnit"),
+                               {{QStringLiteral("Measurement Type ID"), 11},
+                                {QStringLiteral("Description"), QStringLiteral("Tonne")},
+                                {QStringLiteral("Abbrev"), QStringLiteral("t")},
+                                {QStringLiteral("Factor"), 1000.0}},
+                               QStringLiteral("Measurement Units ID"))
+                          .toInt();
+    f.Steers = books
+                   .Add(QStringLiteral("Accsub"),
+                        {{QStringLiteral("Account ID"), f.Livestock},
+                         {QStringLiteral("Name"), QStringLiteral("Steers")},
+                         {QStringLiteral("Measurement Units ID"), tonne}},
+                        QStringLiteral("SubAccount ID"))
+                   .toInt();
+    f.Beef = books
+                 .Add(QStringLiteral("Enterpri"),
+                      {{QStringLiteral("Ent Code"), 1},
+                       {QStringLiteral("Ent Name"), QStringLiteral("Beef")}},
+                      QStringLiteral("Ent ID"))
+                 .toInt();
+    f.Sheep = books
+                  .Add(QStringLiteral("Enterpri"),
+                       {{QStringLiteral("Ent Code"), 2},
+                        {QStringLiteral("Ent Name"), QStringLiteral("Sheep")}},
+                       QStringLiteral("Ent ID"))
+                  .toInt();
+    TGSTRatePercent_D rates(TReadWrite::rwReadWrite, &aDb);
+    rates.CreateDefaultRatePercentages(64);
+
+    const QList<int> sales =
+        books.Category(101, ctRevenue, QStringLiteral("Livestock sales"),
+                       {{QStringLiteral("Cattle sales"), QStringLiteral("4100")},
+                        {QStringLiteral("Wool sales"), QStringLiteral("4110")}});
+    const QList<int> interest =
+        books.Category(102, ctRevenue, QStringLiteral("Interest"),
+                       {{QStringLiteral("Bank interest"), QStringLiteral("4900")}});
+    const QList<int> costs = books.Category(201, ctExpense, QStringLiteral("Vehicle costs"),
+                                            {{QStringLiteral("Fuel"), QStringLiteral("5200")},
+                                             {QStringLiteral("Repairs"), QStringLiteral("5210")}});
+    const QList<int> charges = books.Category(202, ctExpense, QStringLiteral("Bank charges"),
+                                              {{QStringLiteral("Fees"), QStringLiteral("5900")}});
+
+    for (int m = 0; m < 12; ++m) {
+        const TDateTime period = LedgerFixtureFirstMonth().IncMonth(m);
+        const QDate first = period.ToDate();
+        const double rate = first < QDate(2010, 10, 1) ? 12.5 : 15.0;
+        const auto day = [&](int d) {
+            return TDateTime::EncodeDate(first.year(), first.month(), d);
+        };
+        const int sale = books.Transaction(
+            f.Cheque, period, day(10), 11, QString::number(200 + m), QStringLiteral("Stock agent"),
+            {{sales[0], f.Beef, 1000.0 + 10 * m, true, QStringLiteral("Steers")},
+             {sales[1], f.Sheep, 400.0, true, QStringLiteral("Wool, second shear")}},
+            rate, f.GstControl);
+        books.Add(QStringLiteral("PhyTrans"), {{QStringLiteral("Account ID"), f.Livestock},
+                                               {QStringLiteral("SubAccount ID"), f.Steers},
+                                               {QStringLiteral("Date"), day(10).ToDateTime()},
+                                               {QStringLiteral("Quantity"), 2500.0 + 100 * m},
+                                               {QStringLiteral("Link Account ID"), f.Cheque},
+                                               {QStringLiteral("Link SubAccount ID"), 0},
+                                               {QStringLiteral("Link Period"), period.ToDateTime()},
+                                               {QStringLiteral("Link Trans Num"), sale},
+                                               {QStringLiteral("Link Dissect Count"), 1}});
+        // A payment with a taxable and a GST-free line, the fees allocated to no enterprise.
+        const bool broken = m == 7;
+        const int payment = books.Transaction(
+            f.Cheque, period, day(20), 1,
+            m % 3 == 0 ? QStringLiteral("CHQ%1").arg(m) : QString::number(500 + m),
+            m % 2 ? QString() : QStringLiteral("Fuel Co"),
+            {{costs[m % 2], f.Beef, 150.0 + m, true, QStringLiteral("Diesel")},
+             {charges[0], 0, 12.5, false, QStringLiteral("Account fee")}},
+            rate, f.GstControl, broken ? 1 : 0);
+        if (broken) {
+            f.BrokenPeriod = period;
+            f.BrokenTransNum = payment;
+        }
+        books.Transaction(f.Savings, period, day(28), 11, QString(), QStringLiteral("Interest"),
+                          {{interest[0], 0, 20.0 + m, false, QString()}}, rate, f.GstControl);
+    }
+    // A receipt entered in May's books though it was received in April.
+    f.LatePeriod = LedgerFixtureFirstMonth().IncMonth(1);
+    f.LateDate = TDateTime::EncodeDate(2010, 4, 29);
+    books.Transaction(f.Cheque, f.LatePeriod, f.LateDate, 11, QStringLiteral("777"),
+                      QStringLiteral("Late wool cheque"),
+                      {{sales[1], f.Sheep, 80.0, true, QStringLiteral("Crutchings")}}, 12.5,
+                      f.GstControl);
+    transaction.Commit();
+    f.Transactions = books.Transactions;
+    f.Dissections = books.Dissections;
+    return f;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// A small, realistic set of books for the export tests and the sample dataset: a New Zealand
+// farm's year from April 2010 to March 2011, across the change of the GST rate on 1 October
+// 2010. The program's schema build makes every table; the rows are written through the ledger's
+// own table access.
+//
+// It holds two bank accounts, a GST control account and a livestock account with a sub-account
+// counted in tonnes; revenue and expense categories with a heading and sub-categories, each with
+// a package code in the category map; two enterprises; a payment and a receipt every month with
+// GST and GST-free dissections, some of them allocated to no enterprise; one receipt dated in the
+// month before its period; physical movements linked to dissections; and one GST dissection whose
+// control dissection is missing.
+
+#include "core/base/MvDateTime.h"
+
+#include <QString>
+
+class TDbDatabase;
+
+struct TLedgerFixture
+{
+    int Cheque = 0;     // "Farm Cheque", package code 1000
+    int Savings = 0;    // "Farm Savings", package code 1010
+    int GstControl = 0; // "GST Control", package code 2100
+    int Livestock = 0;  // "Cattle"
+    int Steers = 0;     // its sub-account, counted in tonnes
+    int Beef = 0;       // enterprise "Beef"
+    int Sheep = 0;      // enterprise "Sheep"
+    int Transactions = 0;
+    int Dissections = 0;
+    // The receipt whose date lies in the month before its period.
+    TDateTime LateDate;
+    TDateTime LatePeriod;
+    // The payment whose GST control dissection is missing: its period and number.
+    TDateTime BrokenPeriod;
+    int BrokenTransNum = 0;
+};
+
+// The first month of the fixture's year.
+TDateTime LedgerFixtureFirstMonth();
+
+// The schema build and the table access take their templates from aTemplateFolder.
+TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder);
