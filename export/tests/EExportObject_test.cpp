@@ -7,6 +7,7 @@
 #include "datasets/Qv.Globals.h"
 #include "export/EMapP.h"
 #include "export/tests/ExportTestSupport.h"
+#include "testing/ledger/QvLedgerFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -358,7 +359,94 @@ TEST_P(ExportObjectTest, AMissingGSTControlDissectionLeavesNoTransferFile)
     EXPECT_EQ(1, FileLines(ErrorFileName(Path())).size());
 }
 
+TEST_P(ExportObjectTest, WithoutTheGSTLinkTableNoDissectionHasARate)
+{
+    FDb->DeleteTable(QStringLiteral("DissGST"));
+    TRecordingWriter writer(*FDb, Locale());
+    writer.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr);
+    ASSERT_EQ(4, writer.Lines.size());
+    EXPECT_EQ("05/07/24|123|Wool sale - Fleece|1000|Farm Cheque|06-0101|4100|Wool||0|-1|0|100||15",
+              writer.Lines[1]);
+}
+
 QV_DB_ENGINES(ExportObjectTest);
+
+// Counts the dissections handed over and adds up their GST.
+class TGstTotalWriter : public TSol6ExportObject
+{
+public:
+    using TSol6ExportObject::TSol6ExportObject;
+
+    void Execute(const QString& path, const QStringList& codes, const TMapList& map,
+                 const QStringList& ents, const std::vector<TDateTime>& periods)
+    {
+        Setup(path, codes, map, ents, periods, nullptr);
+        Run([&] {
+            Walk([&] {
+                ++Count;
+                if (GetGSTRateID() == 3)
+                    Gst += GetGSTAmount_Double();
+            });
+        });
+    }
+    int Count = 0;
+    double Gst = 0;
+};
+
+class ExportLedgerFixtureTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        SetExportAborted(false);
+        F = BuildLedgerFixture(*FDb, QCoreApplication::applicationDirPath() + "/../app/Template");
+        for (int m = 0; m < 12; ++m)
+            Months.push_back(LedgerFixtureFirstMonth().IncMonth(m));
+        Codes = {QStringLiteral("%1;1000:Farm Cheque").arg(F.Cheque)};
+        Ents = {QStringLiteral("0"), QString::number(F.Beef), QString::number(F.Sheep)};
+    }
+    void TearDown() override
+    {
+        SetSchemaTemplateDir(QString());
+        SetDataAccessTemplateDir(QString());
+    }
+
+    TLedgerFixture F;
+    std::vector<TDateTime> Months;
+    QStringList Codes;
+    QStringList Ents;
+    TMapList Map;
+};
+
+TEST_P(ExportLedgerFixtureTest, TheYearExportsWithItsDateWarningAndStopsAtTheMissingControlRow)
+{
+    const QString path = QvTest::TempPath(QStringLiteral("year/SOL_6.TFR"));
+    std::vector<TDateTime> months;
+    for (const TDateTime month : Months)
+        if (month != F.BrokenPeriod)
+            months.push_back(month);
+    TGstTotalWriter writer(*FDb, Locale());
+    writer.Execute(path, Codes, Map, Ents, months);
+    // Eleven months of a sale and a payment of two lines each, and the late receipt.
+    EXPECT_EQ(45, writer.Count);
+    EXPECT_GT(writer.Gst, 0);
+    const QStringList warnings = QString::fromLatin1(QvTest::ReadFile(ErrorFileName(path)))
+                                     .split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(1, warnings.size());
+    EXPECT_TRUE(
+        warnings[0].startsWith("Date Warning- \"Late wool cheque - Crutchings\": User has "
+                               "allocated the date of 29/04/2010 to this transaction for "));
+    EXPECT_TRUE(QFile::exists(path));
+
+    TGstTotalWriter whole(*FDb, Locale());
+    EXPECT_THROW(whole.Execute(path, Codes, Map, Ents, Months), EQvException);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+QV_DB_ENGINES(ExportLedgerFixtureTest);
 
 TEST(ExportObjectReference, KeepsDigitsOnly)
 {
