@@ -6,6 +6,7 @@
 #include "core/base/MvNumber.h"
 #include "core/base/MvString.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Globals.h"
 #include "export/EMapP.h"
@@ -123,7 +124,12 @@ void TExportObject::Run(const std::function<void()>& aSteps)
         aSteps();
     } catch (...) {
         FF.Discard();
-        FErrorFile.Discard();
+        // The run's own failure is the one to report, not a second one while the error file
+        // is closed.
+        try {
+            FErrorFile.Discard();
+        } catch (const EInOutError&) {
+        }
         throw;
     }
     CloseFiles();
