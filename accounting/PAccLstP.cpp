@@ -11,15 +11,6 @@ const QStringList AccountKeys = {QStringLiteral("v4AO"), QStringLiteral("v4ACL")
                                  QStringLiteral("rAC"),  QStringLiteral("rACO"),
                                  QStringLiteral("rACSC")};
 
-bool IsCashflowType(TAccountType aType)
-{
-    static const TAccountSet cashflow = {
-        atBank,          atGSTControl,         atStockFirm,  atCashSale,
-        atCreditSale,    atOpenItemCreditSale, atCreditCard, atOpenItemCreditPurchase,
-        atCreditPurchase};
-    return cashflow.Contains(aType);
-}
-
 // An account is never merged: "G", like any letter but "A", "B", "C" and "F", is a fault.
 TChangeOperation ChangeOperationOf(const QString& aText)
 {
@@ -100,7 +91,7 @@ void TAccounts::AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup)
     account.acctNumber = aAccounts.FieldByName(QStringLiteral("Account Number")).AsString();
     account.acctBSB = aAccounts.FieldByName(QStringLiteral("Account BSB")).AsString();
     account.acctType = type;
-    account.acctCashflow = IsCashflowType(type);
+    account.acctCashflow = CashFlowAccountTypes.Contains(type);
     account.acctGSTType = TGSTType(aAccounts.FieldByName(QStringLiteral("GST Type")).AsInteger());
     account.acctGroup = aGroup;
     account.acctBalanceSheetGroup = TBalanceSheetGroup(
