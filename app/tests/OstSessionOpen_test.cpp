@@ -81,6 +81,9 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
 {
     OpenNewSetOfBooks();
     ASSERT_TRUE(gQvDataAccess);
+    // Made without a folder, the module takes the session's.
+    EXPECT_EQ(QDir::cleanPath(gQvDataAccess->DataDir()), QDir::cleanPath(QvSession()->DataDir()));
+    EXPECT_TRUE(gQvDataAccess->DataDir().endsWith(u'/'));
     ASSERT_TRUE(gQvGroups);
     EXPECT_EQ(gQvGroups->GetName(cgEquity), QStringLiteral("Equity"));
 
