@@ -1,6 +1,6 @@
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 
-#include "accounting/PAccLstP.h"
+#include "accounting/PAcctGroupP.h"
 #include "accounting/PTransD.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbQuery.h"
@@ -169,7 +169,7 @@ TAccountGroupsDef TFinancialTransactUtils::TransactionAccountGroup(uint32_t ATra
                                                                    TAccountType& AAccountType)
 {
     AAccountType = TransactionAccountType(ATransID);
-    return GroupOfAccountType(AAccountType);
+    return AccountGroupOfType(AAccountType);
 }
 
 QString TFinancialTransactUtils::TransactionAccountName(uint32_t ATransID)

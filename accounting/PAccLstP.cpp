@@ -1,5 +1,6 @@
 #include "accounting/PAccLstP.h"
 
+#include "accounting/PAcctGroupP.h"
 #include "core/base/MvLegacyAssert.h"
 #include "core/signals/mvSignalClient.h"
 
@@ -10,57 +11,18 @@ const QStringList AccountKeys = {QStringLiteral("v4AO"), QStringLiteral("v4ACL")
                                  QStringLiteral("rAC"),  QStringLiteral("rACO"),
                                  QStringLiteral("rACSC")};
 
-bool IsCashflowType(TAccountType aType)
-{
-    static const TAccountSet cashflow = {
-        atBank,          atGSTControl,         atStockFirm,  atCashSale,
-        atCreditSale,    atOpenItemCreditSale, atCreditCard, atOpenItemCreditPurchase,
-        atCreditPurchase};
-    return cashflow.Contains(aType);
-}
-
+// An account is never merged: "G", like any letter but "A", "B", "C" and "F", is a fault.
 TChangeOperation ChangeOperationOf(const QString& aText)
 {
-    if (aText == QLatin1String("A"))
+    const TChangeOperation change = ChangeOperationFromLetter(aText);
+    if (change == coMerge || (change == coNone && aText != QLatin1String("A"))) {
+        LegacyAssert(false, QStringLiteral("Invalid account change parameter"));
         return coNone;
-    if (aText == QLatin1String("B"))
-        return coUpdate;
-    if (aText == QLatin1String("C"))
-        return coDelete;
-    if (aText == QLatin1String("F"))
-        return coMove;
-    LegacyAssert(false, QStringLiteral("Invalid account change parameter"));
-    return coNone;
+    }
+    return change;
 }
 
 } // namespace
-
-TAccountGroupsDef GroupOfAccountType(TAccountType aType)
-{
-    switch (aType) {
-    case atBank:
-    case atGSTControl:
-    case atStockFirm:
-    case atCashSale:
-    case atCreditCard:
-    case atLoan:
-        return agFinancial;
-    case atCreditSale:
-    case atCreditPurchase:
-        return agTrading;
-    case atOpenItemCreditSale:
-    case atOpenItemCreditPurchase:
-        return agOpenItemTrading;
-    case atAsset:
-    case atLiability:
-        return agAssetLiab;
-    case atCommodity:
-    case atLivestock:
-        return agPhysical;
-    default:
-        return agUndefined;
-    }
-}
 
 TAccounts::TAccounts(TDbDatabase& aDatabase)
     : fDatabase(aDatabase)
@@ -119,7 +81,7 @@ void TAccounts::AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup)
 {
     const auto type =
         TAccountType(aAccounts.FieldByName(QStringLiteral("Account Type")).AsInteger());
-    if (GroupOfAccountType(type) != aGroup)
+    if (AccountGroupOfType(type) != aGroup)
         return;
     TOneAccount account;
     account.acctID = int16_t(aAccounts.FieldByName(QStringLiteral("Account ID")).AsInteger());
@@ -129,7 +91,7 @@ void TAccounts::AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup)
     account.acctNumber = aAccounts.FieldByName(QStringLiteral("Account Number")).AsString();
     account.acctBSB = aAccounts.FieldByName(QStringLiteral("Account BSB")).AsString();
     account.acctType = type;
-    account.acctCashflow = IsCashflowType(type);
+    account.acctCashflow = CashFlowAccountTypes.Contains(type);
     account.acctGSTType = TGSTType(aAccounts.FieldByName(QStringLiteral("GST Type")).AsInteger());
     account.acctGroup = aGroup;
     account.acctBalanceSheetGroup = TBalanceSheetGroup(
@@ -254,14 +216,14 @@ TAccountType TAccounts::AccountTypeForID(int16_t AId) const
 int TAccounts::NumberOfAccts(TAccountGroupsSet AGroups) const
 {
     return int(std::count_if(fList.begin(), fList.end(), [AGroups](const TOneAccount& a) {
-        return AGroups.Contains(GroupOfAccountType(a.acctType));
+        return AGroups.Contains(AccountGroupOfType(a.acctType));
     }));
 }
 
 int TAccounts::NumberOfAcctsAvailable(TAccountGroupsSet AGroups) const
 {
     return int(std::count_if(fList.begin(), fList.end(), [AGroups](const TOneAccount& a) {
-        return AGroups.Contains(GroupOfAccountType(a.acctType)) && a.acctState != asClosed;
+        return AGroups.Contains(AccountGroupOfType(a.acctType)) && a.acctState != asClosed;
     }));
 }
 

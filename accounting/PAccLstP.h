@@ -4,6 +4,7 @@
 // order of their groups and, within a group, of their codes; closed accounts follow the others.
 // A list reads itself again when an account changes.
 
+#include "accounting/PChangeOperationX.h"
 #include "accounting/PPeriodBaseD.h"
 #include "accounting/PTransD.h"
 
@@ -12,8 +13,6 @@
 #include <memory>
 
 class TNewSignalClient;
-
-enum TChangeOperation : uint8_t { coNone, coUpdate, coDelete, coMove, coMerge };
 
 struct TOneAccount
 {
@@ -35,9 +34,6 @@ struct TOneAccount
     TAccountState acctState = asUnknown;
     bool acctIncludeInGraph = true;
 };
-
-// The group an account type belongs to; agUndefined for types of no group.
-TAccountGroupsDef GroupOfAccountType(TAccountType aType);
 
 using TAccountChangeEvent =
     std::function<void(TChangeOperation AChange, bool RemoteChange, int16_t AAcctID)>;

@@ -1,16 +1,31 @@
 #include "accounting/PDataAccessD.h"
 
+#include "datasets/Qv.Session.h"
+
+std::unique_ptr<TdmQvData> gQvDataAccess;
+
 TdmQvData::TdmQvData(const QString& aAlias, const QString& aDataDir, TDbDatabase* aDatabase)
     : fDBAlias(aAlias)
     , fDataDir(aDataDir)
 {
+    // The database's own alias: any other would have the tables open a second dataset.
+    if (fDBAlias.isEmpty() && aDatabase)
+        fDBAlias = aDatabase->AliasName();
+    if (TQuorvelSession* session = QvSession();
+        fDataDir.isEmpty() && session && session->State() != qvsUndefined)
+        fDataDir = session->DataDir();
     if (!fDataDir.isEmpty() && !fDataDir.endsWith(QLatin1Char('/')))
         fDataDir += QLatin1Char('/');
     const auto rw = TReadWrite::rwReadWrite;
+    FAcct = std::make_unique<TAccount_D>(rw, aDatabase);
+    FAcctOption = std::make_unique<TAccountOption_D>(rw, aDatabase);
+    FSubAcct = std::make_unique<TSubAccount_D>(rw, aDatabase);
+    FCategory = std::make_unique<TCategoryD>(aDatabase);
     FTrans = std::make_unique<TTrans_D>(fDBAlias, FilePath(QStringLiteral("Transact.nx1")),
                                         QStringLiteral("KEY3"), rw, aDatabase);
     FDissect = std::make_unique<TDissect_D>(fDBAlias, FilePath(QStringLiteral("Dissect.nx1")),
                                             QStringLiteral("KEY1"), rw, aDatabase);
+    FDissGST = std::make_unique<TDissectGST_D>(rw, aDatabase);
     FTransPhysic = std::make_unique<TPhysical_D>(fDBAlias, FilePath(QStringLiteral("PhyTrans.nx1")),
                                                  QStringLiteral("KEY1"), rw, aDatabase);
     FPhysicMovement = std::make_unique<TPhysicalMovement_D>(
@@ -34,6 +49,11 @@ TdmQvData::~TdmQvData()
     FTransPhysic.reset();
     FTrans.reset();
     FDissect.reset();
+    FDissGST.reset();
+    FAcct.reset();
+    FAcctOption.reset();
+    FSubAcct.reset();
+    FCategory.reset();
     FPhysicMovement.reset();
     FNotes.reset();
 }

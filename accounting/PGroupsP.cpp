@@ -36,6 +36,8 @@ void LogTo(const TGroups::TShowMessage& aSink, const QString& aText, TLogLevel a
 
 } // namespace
 
+std::unique_ptr<TGroups> gQvGroups;
+
 TGroupSet IntToCategoryGroups(int32_t Value)
 {
     return TGroupSet::FromBits(uint32_t(Value));

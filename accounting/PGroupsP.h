@@ -47,6 +47,10 @@ private:
     std::unique_ptr<TNewSignalClient> _sigGroups;
 };
 
+// The category groups of the open dataset; null while none is open. The session's open makes
+// them and its close frees them.
+extern std::unique_ptr<TGroups> gQvGroups;
+
 class TGroups_D
 {
 public:

@@ -1,5 +1,7 @@
 #include "accounting/PNotesD.h"
 
+#include "accounting/PAccOptD.h"
+
 #include "core/base/MvString.h"
 #include "platform/db/DbDatabase.h"
 
@@ -140,9 +142,7 @@ bool TNotes_D::RemitNoteIDExists(int32_t ANoteID)
     TDbDatabase& db = *DB_Table().Database();
     if (!db.TableExists(QStringLiteral("Accopt")))
         return false;
-    QSqlQuery q = db.Execute(
-        QStringLiteral("SELECT COUNT(*) FROM \"Accopt\" WHERE \"Remit Note ID\" = ?"), {ANoteID});
-    return q.next() && q.value(0).toInt() > 0;
+    return TAccountOptionsDS(&db).RemitNoteIDExists(ANoteID);
 }
 
 int32_t TNotes_D::NewNoteID()

@@ -1,6 +1,8 @@
 #include "accounting/PTransEntryTypesP.h"
 
 #include "core/base/MvNumber.h"
+#include "datasets/Qv.Session.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QHash>
 
@@ -116,6 +118,20 @@ bool Lookup(const QHash<int, QString>& aCaptions, int aEntryType, QString& aCapt
 }
 
 } // namespace
+
+bool TransTypeStr(int aAccountType, int aEntryType, QString& aCaption)
+{
+    const bool usesEFT = ServiceLocator().GetService<IQvDatasetCountry>()->GetUsesEft();
+    return TransTypeStrForCountry(aAccountType, aEntryType, usesEFT, aCaption);
+}
+
+bool DocTypeStr(int aAccountType, int aEntryType, TGSTStatus aGSTStatus, bool aShortForm,
+                QString& aCaption)
+{
+    const uint16_t country = ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
+    return DocTypeStrForCountry(aAccountType, aEntryType, aGSTStatus, aShortForm, country,
+                                aCaption);
+}
 
 bool TransTypeStrForCountry(int aAccountType, int aEntryType, bool aUsesEFT, QString& aCaption)
 {

@@ -10,6 +10,11 @@
 enum TPaidStatusTypes : uint8_t { psUndefined, psUnpaid, psPartPaid, psPaid, psBadDebt };
 enum TPaidStatusTransType : uint8_t { pstUndefined, pstInvoice, pstRefund, pstPayment };
 
+// The same for the open dataset's country, read from the dataset-country service of the
+// container.
+bool TransTypeStr(int aAccountType, int aEntryType, QString& aCaption);
+bool DocTypeStr(int aAccountType, int aEntryType, TGSTStatus aGSTStatus, bool aShortForm,
+                QString& aCaption);
 // "??????" and false when the pair has no caption.
 bool TransTypeStrForCountry(int aAccountType, int aEntryType, bool aUsesEFT, QString& aCaption);
 bool DocTypeStrForCountry(int aAccountType, int aEntryType, TGSTStatus aGSTStatus, bool aShortForm,

@@ -53,3 +53,15 @@ ITransPtr TTrans::Clone() const
     clone->SetTaxStatus(FTaxStatus);
     return clone;
 }
+
+QString TTrans::GetTransTypeStr(TAccountType aAccountType) const
+{
+    QString caption;
+    TransTypeStr(int(aAccountType), int(FTransType), caption);
+    return caption;
+}
+
+TPaidStatusRec TTransInvoice::GetStatus() const
+{
+    return TPaidStatusRec::Create(GetAmountOwed(), GetAmountPaid(), pstInvoice, true);
+}

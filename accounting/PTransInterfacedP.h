@@ -4,6 +4,7 @@
 // invoice with its payments and due date, and the carriers of a payment to apply to one
 // transaction or dissection. Amounts of transactions are currency: four decimals, exactly.
 
+#include "accounting/PTransEntryTypesP.h"
 #include "datasets/PTypesX.h"
 
 #include <cstdint>
@@ -51,6 +52,7 @@ public:
     virtual void SetAmount(double aValue) = 0;
     virtual void SetDate(TDateTime aValue) = 0;
     virtual bool GetTransTypeIsIncrease() const = 0;
+    virtual QString GetTransTypeStr(TAccountType aAccountType) const = 0;
     virtual QString GetTransNumStr() const = 0;
     virtual std::shared_ptr<ITrans> Clone() const = 0;
 };
@@ -98,6 +100,8 @@ public:
     void SetAmount(double aValue) override { FAmount = CurrencyFromDouble(aValue); }
     void SetDate(TDateTime aValue) override { FDate = aValue; }
     bool GetTransTypeIsIncrease() const override;
+    // The caption of the entry type on that type of account; "??????" when it has none.
+    QString GetTransTypeStr(TAccountType aAccountType) const override;
     // The period's month, then the number with at least four digits: 30007 for number 7 in
     // March.
     QString GetTransNumStr() const override;
@@ -120,6 +124,7 @@ class ITransInvRefBase : public virtual ITrans
 {
 public:
     virtual TDocumentGroup GetDocumentGroup() const = 0;
+    virtual TPaidStatusRec GetStatus() const = 0;
     virtual double GetAmountOwed() const = 0;
     virtual double GetAmountPaid() const = 0;
     virtual void SetDocumentGroup(TDocumentGroup aValue) = 0;
@@ -157,6 +162,8 @@ class TTransInvoice : public TTransInvRefBase, public virtual ITransInvoice
 public:
     TDateTime GetDueDate() const override { return FDueDate; }
     void SetDueDate(TDateTime aValue) override { FDueDate = aValue; }
+    // "UNPAID ", "PART-PAID " or "PAID " from what is owed and what was paid.
+    TPaidStatusRec GetStatus() const override;
 
 private:
     TDateTime FDueDate;

@@ -189,7 +189,7 @@ TMeasUnitDataLoader::TMeasUnitDataLoader(std::shared_ptr<IMeasUnitData> aTypes,
 
 void TMeasUnitDataLoader::UpdateAllMeasUnitData()
 {
-    const std::unique_ptr<TDbDatabase> db = fDbFactory();
+    const std::shared_ptr<TDbDatabase> db = fDbFactory();
     TDbTransaction transaction(*db);
     db->Execute(QStringLiteral("DELETE FROM \"MeasUnit\""));
     const QString insert =
@@ -202,7 +202,7 @@ void TMeasUnitDataLoader::UpdateAllMeasUnitData()
 
 void TMeasUnitDataLoader::UpdatePredefinedMeasUnitData()
 {
-    const std::unique_ptr<TDbDatabase> db = fDbFactory();
+    const std::shared_ptr<TDbDatabase> db = fDbFactory();
     TDbTransaction transaction(*db);
     const QString remove =
         QStringLiteral("DELETE FROM \"MeasUnit\" WHERE \"Measurement Units ID\" = ? "

@@ -76,8 +76,8 @@ private:
     std::shared_ptr<IQvProgramDataStreamReader> fReader;
 };
 
-// A new database on the open dataset, for one run.
-using TMeasUnitDbFactory = std::function<std::unique_ptr<TDbDatabase>()>;
+// The database on the open dataset that one run writes through.
+using TMeasUnitDbFactory = std::function<std::shared_ptr<TDbDatabase>()>;
 
 class TMeasUnitDataLoader : public IMeasUnitDataLoader
 {

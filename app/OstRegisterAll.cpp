@@ -3,7 +3,9 @@
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/Fin.Service.GSTTracking.h"
 #include "accounting/PCategP.h"
+#include "accounting/PDataAccessD.h"
 #include "accounting/PEntsP.h"
+#include "accounting/PGroupsP.h"
 #include "accounting/Qv.MeasUnitData.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -30,6 +32,7 @@
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "datasets/Qv.Database.DIReg.h"
+#include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
@@ -125,6 +128,16 @@ std::unique_ptr<TDbDatabase> NewDatasetDatabase()
     return db;
 }
 
+// While a dataset is being built or upgraded its units go in on that work's own connection,
+// inside its transaction; otherwise on a connection of their own.
+std::shared_ptr<TDbDatabase> MeasUnitDatabase()
+{
+    const TDatabaseProviderState& state = DatabaseProviderState();
+    if (state.UpgradeOverride && state.UpgradeDatabase)
+        return std::shared_ptr<TDbDatabase>(std::shared_ptr<TDbDatabase>(), state.UpgradeDatabase);
+    return NewDatasetDatabase();
+}
+
 // The ledger's services that work on the open dataset.
 void RegisterLedgerServices(TContainer& container)
 {
@@ -139,7 +152,7 @@ void RegisterLedgerServices(TContainer& container)
                 MeasUnitDataFolders(),
                 [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
             return std::make_shared<TMeasUnitDataLoader>(std::make_shared<TMeasUnitData>(reader),
-                                                         NewDatasetDatabase);
+                                                         MeasUnitDatabase);
         });
 }
 
@@ -177,6 +190,24 @@ void RegisterProgramModules()
     });
 }
 
+void InstallLedgerOpenHooks()
+{
+    TQvSessionOpenHooks hooks;
+    hooks.CreateDataAccess = [](TMvDataBase& db) {
+        gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), &db);
+    };
+    hooks.FreeDataAccess = [] { gQvDataAccess.reset(); };
+    hooks.CreateGroups = [](TMvDataBase& db) { gQvGroups = std::make_unique<TGroups>(&db); };
+    hooks.FreeGroups = [] { gQvGroups.reset(); };
+    // The open makes the ledger module before it writes the notes of a new set of books.
+    hooks.WriteDefaultNotes = [](TMvDataBase&) {
+        if (!gQvDataAccess)
+            throw EMvException(QStringLiteral("The ledger data module is not open"));
+        WriteDefaultNotes(gQvDataAccess->Notes());
+    };
+    SetQvSessionOpenHooks(std::move(hooks));
+}
+
 void RegisterAll()
 {
     static std::once_flag handlersInstalled;
@@ -201,6 +232,7 @@ void RegisterAll()
     RegisterStoredRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
+    InstallLedgerOpenHooks();
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }

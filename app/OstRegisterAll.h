@@ -22,5 +22,9 @@ void RegisterProgramModules();
 // Installs the exception handlers, reads the keys file beside the program, fills and builds the
 // global container, points the system log at its writer, declares the dataset's stored routines
 // with the bodies the program runs and has the locale listen for the opening of a dataset.
-// Called once, from the start-up object.
+// Installs the ledger's part of the session's open. Called once, from the start-up object.
 void RegisterAll();
+
+// Has the session's open make the ledger data module, the category groups and the default notes
+// of a new set of books, and its close free them.
+void InstallLedgerOpenHooks();

@@ -881,6 +881,22 @@ void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
         owner->Open();
         target = owner.get();
     }
+    // What the build fills as it goes (the measurement units) is written with the build's rights.
+    struct TBuildDatabase
+    {
+        explicit TBuildDatabase(TMvDataBase* aDatabase)
+        {
+            DatabaseProviderState().UpgradeDatabase = aDatabase;
+            DatabaseProviderState().UpgradeOverride = true;
+        }
+        ~TBuildDatabase()
+        {
+            DatabaseProviderState().UpgradeOverride = false;
+            DatabaseProviderState().UpgradeDatabase = nullptr;
+        }
+        TBuildDatabase(const TBuildDatabase&) = delete;
+        TBuildDatabase& operator=(const TBuildDatabase&) = delete;
+    } building(target);
     BuildDatabaseSchema(*target, nullptr, QString(), nullptr, true);
     if (DataID()->InitialiseDBTables(target) != didrOk)
         throw EMvException(QStringLiteral("Unable to load Company Information"));

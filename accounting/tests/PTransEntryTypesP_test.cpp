@@ -1,5 +1,9 @@
 #include "accounting/PTransEntryTypesP.h"
 
+#include "accounting/PTransInterfacedP.h"
+#include "datasets/Qv.Session.h"
+#include "platform/ioc/ServiceLocator.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +74,77 @@ TEST(PaidStatus, StatusAndTextFromWhatIsDueAndPaid)
     EXPECT_EQ(TPaidStatusRec::Create(50, 0, atOpenItemCreditSale, 5, false).Desc, "");
     EXPECT_EQ(PaidStatusText(psUndefined, pstInvoice), "  ??  ");
     EXPECT_EQ(PaidStatusText(psBadDebt, pstInvoice), "Bad Debt ");
+}
+
+class TFixedCountry : public IQvDatasetCountry
+{
+public:
+    TFixedCountry(uint16_t aCode, bool aUsesEft)
+        : fCode(aCode)
+        , fUsesEft(aUsesEft)
+    {}
+    uint16_t GetCode() override { return fCode; }
+    bool GetUsesEft() override { return fUsesEft; }
+
+private:
+    uint16_t fCode;
+    bool fUsesEft;
+};
+
+// The captions of the open dataset follow its country, as the dataset-country service gives it.
+TEST(EntryTypeCaptions, TheOpenDatasetsCountryChoosesTheCaptions)
+{
+    struct TCase
+    {
+        uint16_t Country;
+        bool UsesEft;
+        const char* EntryCaption;
+        const char* CreditNote;
+    };
+    const TCase cases[] = {{61, true, "EFT Payment", "Credit Adjustment Note"},
+                           {64, false, "??????", "Credit Note"}};
+    for (const TCase& c : cases) {
+        ResetGlobalContainer();
+        GlobalContainer().RegisterInstance<IQvDatasetCountry>(
+            std::make_shared<TFixedCountry>(c.Country, c.UsesEft));
+        GlobalContainer().Build();
+        QString caption;
+        EXPECT_EQ(TransTypeStr(atBank, 3, caption), c.UsesEft) << c.Country;
+        EXPECT_EQ(caption, c.EntryCaption) << c.Country;
+        EXPECT_TRUE(DocTypeStr(7, 2, TGSTStatus(2), false, caption));
+        EXPECT_EQ(caption, c.CreditNote) << c.Country;
+
+        // A transaction's caption is its entry type's on the account type asked for.
+        TTrans trans;
+        trans.SetTransType(3);
+        EXPECT_EQ(trans.GetTransTypeStr(atBank), c.EntryCaption) << c.Country;
+        trans.SetTransType(2);
+        EXPECT_EQ(trans.GetTransTypeStr(atBank), "Cheque");
+        trans.SetTransType(99);
+        EXPECT_EQ(trans.GetTransTypeStr(atBank), "??????");
+    }
+    ResetGlobalContainer();
+}
+
+TEST(PaidStatus, AnInvoicesStatusComesFromWhatItOwesAndWhatWasPaid)
+{
+    struct TCase
+    {
+        double Paid;
+        TPaidStatusTypes Status;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {0, psUnpaid, "UNPAID "}, {40, psPartPaid, "PART-PAID "}, {100, psPaid, "PAID "}};
+    for (const TCase& c : cases) {
+        TTransInvoice invoice;
+        invoice.SetAmount(100);
+        invoice.SetAmountPaid(c.Paid);
+        const ITransInvoicePtr shared = std::make_shared<TTransInvoice>(invoice);
+        const TPaidStatusRec status = shared->GetStatus();
+        EXPECT_EQ(status.Status, c.Status) << c.Paid;
+        EXPECT_EQ(status.Desc, c.Text) << c.Paid;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/options/ALocaleFactoryP.h"
 #include "core/startup/AAppInitBase.h"
 #include "database/access/MvDB.h"
+#include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 
 void ResetProgramStartUp()
@@ -17,4 +18,5 @@ void ResetProgramStartUp()
     TDataAccess::SetCommonCreateCallback(nullptr);
     SetDataAccessTemplateDir(QString());
     AppStartupState() = TAppStartupState();
+    SetQvSessionOpenHooks({});
 }

@@ -15,19 +15,6 @@
 
 namespace {
 
-// Built once for the whole run: every new set of books copies its rows.
-QString TemplateFolder()
-{
-    static QTemporaryDir folder;
-    static const bool built = [] {
-        TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
-                                  QDir(folder.path()).filePath(TemplateDatasetFileName));
-        return true;
-    }();
-    Q_UNUSED(built);
-    return folder.path();
-}
-
 class TRecordingState : public TQvSessionState
 {
 public:
@@ -69,7 +56,7 @@ protected:
         if (IsSkipped())
             return;
         PointSystemUsersAtTestServer();
-        SetSchemaTemplateDir(TemplateFolder());
+        SetSchemaTemplateDir(SessionTemplateFolder());
         FMessages = std::make_shared<TRecordingMessages>();
         TQvMessageService::Register(FMessages);
         FGUI = std::make_shared<TRecordingGUI>();

@@ -4,15 +4,31 @@
 // of the test's own on the PostgreSQL test server (skipped, with a message, without one).
 
 #include "core/options/QvProductNames.h"
+#include "database/access/MvDB.h"
 #include "database/access/MvNexusDB.h"
+#include "database/schema/MvTemplateDataset.h"
 #include "datasets/Qv.Session.Services.h"
 #include "platform/os/UserRegistry.h"
 #include "testing/QvTest.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The template dataset, built once for the whole run: every new set of books copies its rows.
+inline QString SessionTemplateFolder()
+{
+    static QTemporaryDir folder;
+    static const bool built = [] {
+        TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
+                                  QDir(folder.path()).filePath(TemplateDatasetFileName));
+        return true;
+    }();
+    Q_UNUSED(built);
+    return folder.path();
+}
 
 // An activity log that keeps its lines.
 class TRecordingLog : public IQvSessionLog

@@ -1,0 +1,121 @@
+#include "app/AOstAppInit.h"
+#include "app/tests/OstAppTestSupport.h"
+
+#include "accounting/PDataAccessD.h"
+#include "accounting/PGroupsP.h"
+#include "core/log/Qv.MessageService.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.Session.GUI.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/tests/DatasetsTestSupport.h"
+#include "datasets/tests/SessionTestSupport.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+class TNewBooksGUI : public TQvSessionGUIDefault
+{
+public:
+    int ShowNewDataOptions() override { return 1; }
+};
+
+class OstSessionOpenTest : public SessionEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        PointSystemUsersAtTestServer();
+        SetSchemaTemplateDir(SessionTemplateFolder());
+        SetSessionGUI(std::make_shared<TNewBooksGUI>());
+        TQvMessageService::Register(fMessages);
+        // The user's numbers are written with ",", the unit list's with ".".
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_TRUE(fInit.Init());
+    }
+
+    void TearDown() override
+    {
+        if (QvSession())
+            QvSession()->CloseSession(false);
+        fInit.Finalise();
+        QLocale::setDefault(QLocale::c());
+        TQvMessageService::Register(nullptr);
+        SetSessionGUI(nullptr);
+        SetSchemaTemplateDir(QString());
+        ResetProgramStartUp();
+    }
+
+    void OpenNewSetOfBooks()
+    {
+        auto params = std::make_shared<TQvDatasetConnectionParams>();
+        params->SetServerMode(GetParam());
+        if (Remote()) {
+            params->SetLocation(Server().Host + u':' + QString::number(Server().Port));
+            params->SetAlias(FPg->Name());
+        } else {
+            const QString folder = QvTest::TempPath(QStringLiteral("Data"));
+            QDir().mkpath(folder + QStringLiteral("/Farm"));
+            params->SetLocation(folder);
+            params->SetAlias(QStringLiteral("Farm"));
+        }
+        QvSession()->SetSelectedServerMode(GetParam());
+        QvSession()->CommitSessionChange(*params);
+        ASSERT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
+        ASSERT_TRUE(QvSession()->NewDataSet());
+    }
+
+    TOstAppInit fInit;
+    std::shared_ptr<TRecordingMessages> fMessages = std::make_shared<TRecordingMessages>();
+};
+
+TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTheLedgerIsOpen)
+{
+    OpenNewSetOfBooks();
+    ASSERT_TRUE(gQvDataAccess);
+    // Made without a folder, the module takes the session's.
+    EXPECT_EQ(QDir::cleanPath(gQvDataAccess->DataDir()), QDir::cleanPath(QvSession()->DataDir()));
+    EXPECT_TRUE(gQvDataAccess->DataDir().endsWith(u'/'));
+    ASSERT_TRUE(gQvGroups);
+    EXPECT_EQ(gQvGroups->GetName(cgEquity), QStringLiteral("Equity"));
+
+    // Every unit of the program's list, its factor exact whatever the user's separator.
+    TMvDataBase* db = DatabaseProviderState().MainDatabase;
+    ASSERT_NE(db, nullptr);
+    QSqlQuery units = db->Execute(QStringLiteral(
+        "SELECT \"Description\", \"Factor\" FROM \"MeasUnit\" ORDER BY \"Measurement Units ID\""));
+    QStringList names;
+    QMap<QString, double> factors;
+    while (units.next()) {
+        names << units.value(0).toString();
+        factors[units.value(0).toString()] = units.value(1).toDouble();
+    }
+    EXPECT_EQ(names.size(), 44);
+    EXPECT_EQ(names.value(0), QStringLiteral("Hectare"));
+    EXPECT_NEAR(factors.value(QStringLiteral("Square Metre")), 0.0001, 1e-12);
+    EXPECT_NEAR(factors.value(QStringLiteral("Acre")), 0.40468564224, 1e-12);
+
+    // The default notes, read through the ledger module the open made.
+    TNotes_D& notes = gQvDataAccess->Notes();
+    EXPECT_EQ(notes.GetTypeCount(ntOverdueMessages), int(OverdueMessages.size()));
+    EXPECT_EQ(notes.GetNote(ntOverdueMessages, 2), OverdueMessages[1]);
+    EXPECT_EQ(notes.GetTypeCount(ntInvoicePaymentTerms), int(PaymentTermsLongNames.size()) - 1);
+    EXPECT_GT(notes.GetTypeCount(ntCustomerMessages), 0);
+
+    // Closing frees what the open made.
+    QvSession()->CloseSession(false);
+    EXPECT_FALSE(gQvDataAccess);
+    EXPECT_FALSE(gQvGroups);
+}
+
+QV_SESSION_ENGINES(OstSessionOpenTest);
+
+} // namespace
