@@ -31,6 +31,7 @@
 #include "database/datasource/Qv.DataSource.ProgramData.h"
 #include "datasets/Qv.Database.DIReg.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ void RegisterProgramTypes(TContainer& container, const TMvCipherKeys& keys)
         return std::make_shared<TQvActiveModuleProvider>(
             [] { return AppSession() ? TQuorvelModules::qmOstrel : TQuorvelModules::qmNoModule; });
     });
+    RegisterDataSelectTypes(container);
     container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
         return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
     });
