@@ -9,9 +9,12 @@
 #include "core/options/QvOptionsLocationHistory.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTemplateDataset.h"
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Database.Types.h"
+#include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
+#include "ui/forms/Qv.UI.MessageService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -338,6 +342,79 @@ TEST_F(DataSelectDialogTest, ChoosingADatasetHandsItsParametersAndTheForcedUpgra
     IQvDatasetConnectionParamsPtr params;
     EXPECT_FALSE(gui.ShowDataSelect(params));
     EXPECT_EQ(params, nullptr);
+}
+
+// Built once for the run: every new set of books copies its rows.
+QString TemplateFolder()
+{
+    static QTemporaryDir folder;
+    static const bool built = [] {
+        TMvTemplateDataset::Build(QStringLiteral(QV_SCHEMA_SEEDS), QStringLiteral(QV_SCHEMA_KEYS),
+                                  QDir(folder.path()).filePath(TemplateDatasetFileName));
+        return true;
+    }();
+    Q_UNUSED(built);
+    return folder.path();
+}
+
+TEST_F(DataSelectDialogTest, TheSessionOpensANewSetOfBooksOrLeavesAnEmptyFolderAlone)
+{
+    Remember(fLocation);
+    SetSchemaTemplateDir(TemplateFolder());
+    TQvUIMessageService::RegisterAsMessageService();
+    SetSessionGUI(std::make_shared<TQvSessionGUI>(
+        [this] { return ResolveDataSelectForm(fContainer); }, TQvSessionGUI::TTextFunction(),
+        [] { return QStringLiteral("Ostrel"); }));
+    TQuorvelSession::TServices services;
+    services.DbAlias = std::make_shared<TQvDatabaseAlias>();
+    services.SessionState = std::make_shared<TQvSessionState>();
+    services.SessionLog = std::make_shared<TQvSessionLog>(services.SessionState);
+    TQuorvelSession session(services);
+    TBoxAnswerer answerer;
+
+    // An empty folder chosen in the window: the user cancels the new set of books.
+    QStringList offered;
+    WhenShown<TfrmDataSelect>([&](TfrmDataSelect& form) {
+        auto* tree = Child<QTreeWidget>(form, "tvAlias");
+        ASSERT_TRUE(WaitFor([&] { return tree->topLevelItemCount() == 3; }));
+        tree->setCurrentItem(tree->findItems("Spare", Qt::MatchExactly).first());
+        auto* open = Child<QToolButton>(form, "btnOpen");
+        ASSERT_TRUE(WaitFor([&] { return open->isEnabled(); }));
+        WhenShown<TfrmNewDataOptions>([&](TfrmNewDataOptions& options) {
+            offered << Child<QListWidget>(options, "lboxSelection")->item(0)->text();
+            QTest::mouseClick(Child<QPushButton>(options, "btnCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(open, Qt::LeftButton);
+    });
+    session.NewSession(QString(), false);
+    EXPECT_EQ(offered, QStringList{"Create New Set of Books"});
+    EXPECT_EQ(session.State(), qvsUndefined);
+    EXPECT_FALSE(QFileInfo::exists(fLocation + "/Spare/" + DatasetFileName));
+
+    // A new set of books named in the window is created and opened.
+    WhenShown<TfrmDataSelect>([&](TfrmDataSelect& form) {
+        auto* tree = Child<QTreeWidget>(form, "tvAlias");
+        ASSERT_TRUE(WaitFor([&] { return tree->topLevelItemCount() == 3; }));
+        WhenShown<TfrmNewData>([](TfrmNewData& dialog) {
+            dialog.SetAlias("Creek Paddock");
+            QTest::mouseClick(Child<QPushButton>(dialog, "btnCreate"), Qt::LeftButton);
+        });
+        WhenShown<TfrmNewDataOptions>([](TfrmNewDataOptions& options) {
+            QTest::mouseClick(Child<QPushButton>(options, "btnOK"), Qt::LeftButton);
+        });
+        ClickLink(form, "lnkNew");
+    });
+    session.NewSession(QString(), false);
+    EXPECT_EQ(session.State(), qvsActive);
+    EXPECT_TRUE(session.NewDataSet());
+    EXPECT_EQ(session.DataDir(), fLocation + "/Creek Paddock");
+    EXPECT_TRUE(QFileInfo::exists(fLocation + "/Creek Paddock/" + DatasetFileName));
+
+    session.CloseSession(false);
+    FreeCommsLayer();
+    SetSessionGUI(nullptr);
+    TQvMessageService::Register(nullptr);
+    SetSchemaTemplateDir(QString());
 }
 
 TEST(NewDataOptions, TheExportProgramOnlyRestoresIntoAnEmptyFolder)
