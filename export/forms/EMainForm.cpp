@@ -3,6 +3,7 @@
 #include "core/base/QvModules.h"
 #include "core/log/Qv.Log.h"
 #include "core/options/QvProductNames.h"
+#include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
@@ -30,6 +31,12 @@ const char* const SessionBound[] = {"mnuBackup",
                                     "mnuMappingandIdfiles",
                                     "mnuTransferFiles",
                                     "mnuBackupWarehouse"};
+
+bool Hosted()
+{
+    const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
+    return layer && layer->IsLiveMode();
+}
 
 bool SessionActive()
 {
@@ -160,13 +167,11 @@ void TfrmExportMain::CreateMenus()
         return button;
     };
     QToolButton* exportButton = addButton("btnExport", QStringLiteral("Export"), nullptr);
-    QToolButton* copyButton = addButton("btnCopy", QStringLiteral("Copy"), copyMenu);
-    QToolButton* warehouseButton =
-        addButton("btnWarehouse", QStringLiteral("Warehouse"), warehouseMenu);
+    addButton("btnCopy", QStringLiteral("Copy"), copyMenu);
+    btnWarehouse = addButton("btnWarehouse", QStringLiteral("Warehouse"), warehouseMenu);
+    mnuWarehouse = warehouse;
     QToolButton* helpButton = addButton("btnHelp", QStringLiteral("Help"), nullptr);
     QToolButton* exitButton = addButton("btnExit", QStringLiteral("Exit"), nullptr);
-    Q_UNUSED(copyButton);
-    Q_UNUSED(warehouseButton);
 
     pnlDataName = new QWidget(this);
     pnlDataName->setObjectName(QStringLiteral("pnlDataName"));
@@ -235,6 +240,11 @@ void TfrmExportMain::FormBaseShow()
 {
     TMvFormBase::FormBaseShow();
     LoadOptions();
+    // Hosted working has no warehouse of its own.
+    if (Hosted()) {
+        btnWarehouse->hide();
+        mnuWarehouse->menuAction()->setVisible(false);
+    }
     if (fFirstActivation)
         QTimer::singleShot(0, this, [this] { FirstActivation(); });
 }
@@ -249,6 +259,8 @@ void TfrmExportMain::FirstActivation()
     UpdateMenus();
     if (SessionActive())
         mnuExportClick();
+    else if (Hosted())
+        close();
 }
 
 void TfrmExportMain::UpdateMenus()

@@ -61,6 +61,8 @@ private:
     IQvOptionsPtr fOptions;
     QMenuBar* mnuMain;
     QToolBar* tbarMain;
+    QToolButton* btnWarehouse;
+    QMenu* mnuWarehouse;
     QWidget* pnlDataName;
     QLabel* showName;
     TcsFormPanel* pnlForm;
