@@ -4,6 +4,7 @@
 #include "core/base/MvWin32.h"
 #include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/Qv.UI.Splash.h"
 
 QString TOstAppInit::GetHelpFile() const
@@ -16,6 +17,7 @@ bool TOstAppInit::Init()
     // The family's font, session and switches replace the start-up's plain defaults.
     InstallQvAppFont();
     InstallQvSession();
+    InstallQvSessionGUI();
     if (!TAppInitBase::Init())
         return false;
     RegisterAll();

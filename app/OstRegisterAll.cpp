@@ -34,6 +34,7 @@
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,7 @@ void RegisterProgramTypes(TContainer& container, const TMvCipherKeys& keys)
         return std::make_shared<TQvActiveModuleProvider>(
             [] { return AppSession() ? TQuorvelModules::qmOstrel : TQuorvelModules::qmNoModule; });
     });
+    RegisterDataSelectTypes(container);
     container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
         return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
     });

@@ -1,7 +1,9 @@
 // The export program's entry point.
 
 #include "app/AOstAppInit.h"
+#include "export/forms/EMainForm.h"
 #include "ui/dialogs/Suite.HelpWindowManager.h"
+#include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/Qv.UI.Splash.h"
 
@@ -16,18 +18,22 @@ int main(int argc, char** argv)
     THelpWindowManager help;
     CreateSplash();
     TOstAppInit init;
-    int exitCode = 0;
     try {
-        if (init.Init())
-            QTextStream(stdout)
-                << "Quorvel Ostrel: start-up ran; the main window is not built yet.\n";
-        else
-            exitCode = 1;
+        init.Init();
     } catch (const std::exception& e) {
         QTextStream(stderr) << "Quorvel Ostrel could not start: " << e.what() << '\n';
-        exitCode = 1;
+        FreeSplash();
+        return 1;
     }
-    FreeSplash();
+    int exitCode = 0;
+    {
+        TfrmExportMain mainForm;
+        QvApp::SetMainForm(&mainForm);
+        FreeSplash();
+        mainForm.show();
+        exitCode = app.exec();
+        QvApp::SetMainForm(nullptr);
+    }
     init.Finalise();
     return exitCode;
 }

@@ -2,6 +2,8 @@
 #include "app/OstRegisterAll.h"
 #include "app/tests/OstAppTestSupport.h"
 #include "datasets/Qv.Session.h"
+#include "ui/dialogs/Qv.UI.DataSelect.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
 
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -125,6 +127,13 @@ TEST_F(OstAppInitTest, StartUpWiresTheCoreServices)
     EXPECT_TRUE(ServiceLocator().GetService<IQvLaunchWebURL>());
     EXPECT_EQ(TQuorvelModules::qmOstrel,
               ServiceLocator().GetService<IQvActiveModuleProvider>()->ActiveModule());
+
+    // The session asks the program's own dialogs, and the selection window comes from the
+    // container with its data selection.
+    EXPECT_TRUE(std::dynamic_pointer_cast<TQvSessionGUI>(SessionGUI()));
+    EXPECT_TRUE(ServiceLocator().HasService<TfrmDataSelect>());
+    EXPECT_TRUE(ServiceLocator().GetService<IQvDataSelect>());
+    EXPECT_TRUE(ServiceLocator().GetService<IQvMsgInvalidAliasName>());
     init.Finalise();
 }
 

@@ -35,11 +35,12 @@ protected:
             return;
         PointSystemUsersAtTestServer();
         SetSchemaTemplateDir(SessionTemplateFolder());
-        SetSessionGUI(std::make_shared<TNewBooksGUI>());
         TQvMessageService::Register(fMessages);
         // The user's numbers are written with ",", the unit list's with ".".
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         ASSERT_TRUE(fInit.Init());
+        // After the start-up, which installs the program's own dialogs.
+        SetSessionGUI(std::make_shared<TNewBooksGUI>());
     }
 
     void TearDown() override

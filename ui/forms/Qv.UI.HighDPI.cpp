@@ -32,6 +32,9 @@ const QHash<QString, TNamedImage>& NamedImages()
         {QStringLiteral("warning"), {"dialog-warning", QStyle::SP_MessageBoxWarning}},
         {QStringLiteral("error"), {"dialog-error", QStyle::SP_MessageBoxCritical}},
         {QStringLiteral("information"), {"dialog-information", QStyle::SP_MessageBoxInformation}},
+        {QStringLiteral("quorvel-mark"), {"office-address-book", QStyle::SP_DirHomeIcon}},
+        {QStringLiteral("usb-key-filled-export"),
+         {"drive-removable-media", QStyle::SP_DriveFDIcon}},
     };
     return images;
 }

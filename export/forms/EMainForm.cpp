@@ -1,0 +1,327 @@
+#include "export/forms/EMainForm.h"
+
+#include "core/base/QvModules.h"
+#include "core/log/Qv.Log.h"
+#include "core/options/QvProductNames.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.Interfaces.h"
+#include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/MvStayOnTopFormH.h"
+#include "ui/forms/Qv.UI.Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const SessionBound[] = {"mnuBackup",
+                                    "mtmCodes",
+                                    "mtmOutputFiles",
+                                    "mnuMappingFile",
+                                    "mnuCheckDataIntegrity",
+                                    "mnuMappingandIdfiles",
+                                    "mnuTransferFiles",
+                                    "mnuBackupWarehouse"};
+
+bool Hosted()
+{
+    const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
+    return layer && layer->IsLiveMode();
+}
+
+bool SessionActive()
+{
+    return QvSession() && QvSession()->State() == qvsActive;
+}
+
+void SetHint(QAction* aAction, const QString& aHint)
+{
+    const qsizetype bar = aHint.indexOf(QLatin1Char('|'));
+    aAction->setToolTip(bar < 0 ? aHint : aHint.left(bar));
+    aAction->setStatusTip(bar < 0 ? aHint : aHint.mid(bar + 1));
+}
+
+} // namespace
+
+bool OpenExportSession()
+{
+    TQuorvelSession* session = QvSession();
+    if (!session)
+        return false;
+    session->SetActiveModule(TQuorvelModules::qmOstrel);
+    session->NewSession(QString(), false);
+    return session->State() == qvsActive;
+}
+
+TfrmExportMain::TfrmExportMain(QWidget* parent)
+    : TMvFormBase(parent)
+{
+    setObjectName(QStringLiteral("frmExportMain"));
+    setWindowFlags(Qt::Window);
+    if (QvSession())
+        QvSession()->SetActiveModule(TQuorvelModules::qmOstrel);
+    setWindowTitle(GetActiveModuleTitle() + QLatin1Char(' ') + GetProgramMajorVersionText());
+    CreateMenus();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        PlaceOnScreen(screen->geometry());
+    if (ServiceLocator().HasService<IQvOptions>())
+        fOptions = ServiceLocator().GetService<IQvOptions>();
+    showName->setTextFormat(Qt::PlainText);
+}
+
+TfrmExportMain::~TfrmExportMain()
+{
+    if (!fOptions)
+        return;
+    try {
+        fOptions->SaveAll(*this, QString());
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("The main window's options could not be saved: %1")
+                                   .arg(QString::fromUtf8(e.what())),
+                               plError);
+    }
+}
+
+std::vector<TOptionDescriptor> TfrmExportMain::OptionDescriptors()
+{
+    return {OptionField(
+        OptionAttribute(QStringLiteral("Ostrel"), TOptionType::otUserRoamingCommon,
+                        QStringLiteral("IncludeAssetLiability"), QStringLiteral("true")),
+        TTypeInfo::Of(TTypeKind::Boolean, QStringLiteral("Boolean")), fIncludeAssetLiability)};
+}
+
+QAction* TfrmExportMain::AddAction(QMenu* aMenu, const char* aName, const QString& aCaption)
+{
+    auto* action = new QAction(aCaption, this);
+    action->setObjectName(QLatin1String(aName));
+    if (aMenu)
+        aMenu->addAction(action);
+    fActions.insert(QLatin1String(aName), action);
+    return action;
+}
+
+void TfrmExportMain::CreateMenus()
+{
+    mnuMain = new QMenuBar(this);
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    QMenu* file = mnuMain->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->menuAction()->setStatusTip(QStringLiteral("Change the Current Printer Settings"));
+    QAction* exportAction = AddAction(file, "mnuExport", QStringLiteral("&Export"));
+    QMenu* warehouse = file->addMenu(QStringLiteral("&Quorvel Warehouse"));
+    warehouse->setObjectName(QStringLiteral("mnuWarehouse"));
+    AddAction(warehouse, "mnuImportPermissions", QStringLiteral("&Import Permissions"));
+    AddAction(warehouse, "mnuRequestPermissions", QStringLiteral("&Request Permissions"));
+    AddAction(warehouse, "mnuBackup", QStringLiteral("&Backup"));
+    QAction* exitAction = AddAction(file, "mnuExit", QStringLiteral("E&xit"));
+    QMenu* edit = mnuMain->addMenu(QStringLiteral("&Edit"));
+    AddAction(edit, "mtmCodes", QStringLiteral("&Codes"));
+    QMenu* view = mnuMain->addMenu(QStringLiteral("&View"));
+    AddAction(view, "mtmOutputFiles", QStringLiteral("&Transfer Files"));
+    AddAction(view, "mnuMappingFile", QStringLiteral("&Mapping File"));
+    QMenu* options = mnuMain->addMenu(QStringLiteral("&Options"));
+    QAction* include = AddAction(options, "mnuIncludeAssetLiability",
+                                 QStringLiteral("Include &Asset && Liability Accounts"));
+    include->setCheckable(true);
+    AddAction(options, "mnuEnableExceptionLog", QStringLiteral("&Enable Exception Log"))
+        ->setVisible(false);
+    QMenu* tools = mnuMain->addMenu(QStringLiteral("&Tools"));
+    AddAction(tools, "mnuCheckDataIntegrity", QStringLiteral("&Check Data Integrity"));
+    QMenu* help = mnuMain->addMenu(QStringLiteral("&Help"));
+    QAction* contents = AddAction(help, "mnuContents", QStringLiteral("&Contents"));
+    QAction* about = AddAction(help, "mnuAbout", QStringLiteral("&About Ostrel"));
+
+    auto* copyMenu = new QMenu(this);
+    copyMenu->setObjectName(QStringLiteral("mnuCopy"));
+    AddAction(copyMenu, "mnuMappingandIdfiles", QStringLiteral("&Return Mapping File to Client"));
+    AddAction(copyMenu, "mnuTransferFiles", QStringLiteral("Copy &Transfer Files"));
+    auto* warehouseMenu = new QMenu(this);
+    warehouseMenu->setObjectName(QStringLiteral("mnuQuorvelWarehouse"));
+    AddAction(warehouseMenu, "mnuImportAccessKey", QStringLiteral("&Import Access Key"));
+    AddAction(warehouseMenu, "mnuRequestPermissionsWarehouse",
+              QStringLiteral("&Request Permissions"));
+    AddAction(warehouseMenu, "mnuBackupWarehouse", QStringLiteral("&Backup to Quorvel Warehouse"));
+
+    tbarMain = new QToolBar(this);
+    tbarMain->setObjectName(QStringLiteral("tbarMain"));
+    tbarMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto addButton = [this](const char* name, const QString& caption, QMenu* menu) {
+        auto* button = new QToolButton(tbarMain);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        if (menu) {
+            button->setMenu(menu);
+            // The button itself drops its menu down.
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+        tbarMain->addWidget(button);
+        return button;
+    };
+    QToolButton* exportButton = addButton("btnExport", QStringLiteral("Export"), nullptr);
+    addButton("btnCopy", QStringLiteral("Copy"), copyMenu);
+    btnWarehouse = addButton("btnWarehouse", QStringLiteral("Warehouse"), warehouseMenu);
+    mnuWarehouse = warehouse;
+    QToolButton* helpButton = addButton("btnHelp", QStringLiteral("Help"), nullptr);
+    QToolButton* exitButton = addButton("btnExit", QStringLiteral("Exit"), nullptr);
+
+    pnlDataName = new QWidget(this);
+    pnlDataName->setObjectName(QStringLiteral("pnlDataName"));
+    showName = new QLabel(QStringLiteral("Quorvel Ostrel"), pnlDataName);
+    showName->setObjectName(QStringLiteral("showName"));
+    auto* nameLayout = new QVBoxLayout(pnlDataName);
+    nameLayout->addWidget(showName);
+    pnlForm = new TcsFormPanel(this);
+    pnlForm->setObjectName(QStringLiteral("pnlForm"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(mnuMain);
+    layout->addWidget(tbarMain);
+    layout->addWidget(pnlDataName);
+    layout->addWidget(pnlForm, 1);
+
+    const QString exitHint = QStringLiteral("Exit|Close down Quorvel Ostrel");
+    const QString exportHint = QStringLiteral("Wizard|Steps you through the exporting process");
+    SetHint(exitAction, exitHint);
+    SetHint(exportAction, exportHint);
+    exitButton->setToolTip(QStringLiteral("Exit"));
+    exitButton->setStatusTip(QStringLiteral("Close down Quorvel Ostrel"));
+    exportButton->setToolTip(QStringLiteral("Wizard"));
+    exportButton->setStatusTip(QStringLiteral("Steps you through the exporting process"));
+    SetHint(fActions.value("mtmOutputFiles"), QStringLiteral("View any existing transfer files"));
+    SetHint(fActions.value("mnuMappingFile"), QStringLiteral("View any existing mapping files"));
+    SetHint(fActions.value("mtmCodes"), QStringLiteral("View/Edit/Create Code files"));
+
+    connect(exportAction, &QAction::triggered, this, [this] { mnuExportClick(); });
+    connect(exportButton, &QToolButton::clicked, exportAction, &QAction::trigger);
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(exitButton, &QToolButton::clicked, exitAction, &QAction::trigger);
+    connect(contents, &QAction::triggered, this, [] { QvApp::HelpContext(0); });
+    connect(helpButton, &QToolButton::clicked, contents, &QAction::trigger);
+    connect(about, &QAction::triggered, this, [this] { AboutClick(); });
+    connect(include, &QAction::triggered, this, [this] { IncludeAssetLiabilityClick(); });
+    connect(fActions.value("mnuBackup"), &QAction::triggered, this, [this] { BackupClick(); });
+    connect(fActions.value("mnuBackupWarehouse"), &QAction::triggered, this,
+            [this] { BackupClick(); });
+    for (const char* name :
+         {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes", "mtmOutputFiles",
+          "mnuMappingFile", "mnuCheckDataIntegrity", "mnuMappingandIdfiles", "mnuTransferFiles",
+          "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
+        connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
+                [this] { NotAvailable(); });
+    UpdateMenus();
+}
+
+void TfrmExportMain::PlaceOnScreen(const QRect& aScreen)
+{
+    const int width = std::min(int(0.9 * aScreen.width()), 1440);
+    const int height = std::min(int(0.9 * aScreen.height()), 900);
+    setGeometry(aScreen.left() + int(0.05 * aScreen.width()),
+                aScreen.top() + int(0.05 * aScreen.height()), width, height);
+}
+
+void TfrmExportMain::LoadOptions()
+{
+    if (fOptions)
+        fOptions->LoadAll(*this, QString());
+    fActions.value("mnuIncludeAssetLiability")->setChecked(fIncludeAssetLiability);
+}
+
+void TfrmExportMain::FormBaseShow()
+{
+    TMvFormBase::FormBaseShow();
+    LoadOptions();
+    // Hosted working has no warehouse of its own.
+    if (Hosted()) {
+        btnWarehouse->hide();
+        mnuWarehouse->menuAction()->setVisible(false);
+    }
+    if (fFirstActivation)
+        QTimer::singleShot(0, this, [this] { FirstActivation(); });
+}
+
+void TfrmExportMain::FirstActivation()
+{
+    if (!fFirstActivation)
+        return;
+    fFirstActivation = false;
+    showName->setFont(font());
+    OpenExportSession();
+    UpdateMenus();
+    if (SessionActive())
+        mnuExportClick();
+    else if (Hosted())
+        close();
+}
+
+void TfrmExportMain::UpdateMenus()
+{
+    const bool active = SessionActive();
+    for (const char* name : SessionBound)
+        fActions.value(QLatin1String(name))->setEnabled(active);
+}
+
+void TfrmExportMain::mnuExportClick()
+{
+    if (!SessionActive()) {
+        OpenExportSession();
+        UpdateMenus();
+        if (!SessionActive())
+            return;
+    }
+    showName->setText(QvSession()->DatasetLabel());
+    NotAvailable();
+}
+
+void TfrmExportMain::NotAvailable()
+{
+    ProductInfoMsg(QStringLiteral("This function is not available in this build."));
+}
+
+void TfrmExportMain::BackupClick()
+{
+    // The error is the session's; it is shown here because nothing above the event loop catches.
+    if (!SessionActive()) {
+        ErrorMsg(QStringLiteral("Quorvel session not active"));
+        return;
+    }
+    NotAvailable();
+}
+
+void TfrmExportMain::AboutClick()
+{
+    if (!ServiceLocator().HasService<IQvAbout>()) {
+        NotAvailable();
+        return;
+    }
+    ServiceLocator().GetService<IQvAbout>()->ShowModal(GetActiveModuleTitle(), this);
+}
+
+void TfrmExportMain::IncludeAssetLiabilityClick()
+{
+    fIncludeAssetLiability = fActions.value("mnuIncludeAssetLiability")->isChecked();
+}
+
+bool TfrmExportMain::event(QEvent* event)
+{
+    if (event->type() == TBusyStateEvent::EventType) {
+        const int state = static_cast<TBusyStateEvent*>(event)->State;
+        const bool busy = (state & 0xFF) == 1;
+        if (busy && !fBusy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (!busy && fBusy)
+            QApplication::restoreOverrideCursor();
+        fBusy = busy;
+        return true;
+    }
+    return TMvFormBase::event(event);
+}

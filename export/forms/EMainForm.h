@@ -1,0 +1,70 @@
+#pragma once
+
+// The export program's only main window: it opens the export session on its first activation
+// and offers the export, the views and copies of the transfer and mapping files, the
+// warehouse, the integrity check, help and the about box.
+
+#include "core/options/QvOptionsIntf.h"
+#include "ui/forms/Mv.UI.FormBase.h"
+
+#include <QMap>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QToolButton;
+class TcsFormPanel;
+
+// Opens the session on the dataset the user chooses, as the export program; true when it is
+// active.
+bool OpenExportSession();
+
+class TfrmExportMain : public TMvFormBase, public IQvOptionsObject
+{
+    Q_OBJECT
+public:
+    explicit TfrmExportMain(QWidget* parent = nullptr);
+    ~TfrmExportMain() override;
+
+    bool IncludeAssetLiability() const { return fIncludeAssetLiability; }
+    QString TargetFile() const { return fTargetFile; }
+    bool Busy() const { return fBusy; }
+    std::vector<TOptionDescriptor> OptionDescriptors() override;
+
+    // The session-bound entries follow whether the session is active.
+    void UpdateMenus();
+    void mnuExportClick();
+
+    // Places the window on a screen of the given size.
+    void PlaceOnScreen(const QRect& aScreen);
+
+protected:
+    void FormBaseShow() override;
+    bool event(QEvent* event) override;
+
+private:
+    void CreateMenus();
+    QAction* AddAction(QMenu* aMenu, const char* aName, const QString& aCaption);
+    void FirstActivation();
+    void NotAvailable();
+    void BackupClick();
+    void AboutClick();
+    void IncludeAssetLiabilityClick();
+    void LoadOptions();
+
+    QString fTargetFile;
+    bool fIncludeAssetLiability = true;
+    bool fFirstActivation = true;
+    bool fBusy = false;
+    IQvOptionsPtr fOptions;
+    QMenuBar* mnuMain;
+    QToolBar* tbarMain;
+    QToolButton* btnWarehouse;
+    QMenu* mnuWarehouse;
+    QWidget* pnlDataName;
+    QLabel* showName;
+    TcsFormPanel* pnlForm;
+    QMap<QString, QAction*> fActions;
+};

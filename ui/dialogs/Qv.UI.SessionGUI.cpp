@@ -1,0 +1,174 @@
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
+
+#include "core/options/QvOptionsCommandLine.h"
+#include "core/options/QvOptionsNexus.h"
+#include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Live.GuestAccess.h"
+#include "datasets/Qv.Session.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.DataNewOptions.h"
+#include "ui/dialogs/Qv.UI.DataSelect.h"
+#include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Utils.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Servers are looked for where the settings place the server and on this machine.
+IQvDatabaseTransportFactory ServerTransport()
+{
+    return
+        [](IQvOptionsNexus&, const QString&, int aPort) -> std::unique_ptr<IQvDatabaseTransport> {
+            const TQvSysUsers users = TQvSysUsers::Read();
+            QStringList candidates{users.Host()};
+            if (!candidates.contains(QStringLiteral("127.0.0.1")))
+                candidates << QStringLiteral("127.0.0.1");
+            return std::make_unique<TQvDatabaseTransport>(
+                [users](const QString& aHost, int aHostPort) {
+                    return users.Login(TQuorvelSysUser::qsuReadOnly, aHost, aHostPort);
+                },
+                candidates, aPort > 0 ? aPort : users.Port());
+        };
+}
+
+std::shared_ptr<IQvDatabaseConnection> NewDatabaseConnection()
+{
+    return std::make_shared<TQvDatabaseConnection>(
+        std::make_shared<TQvDatabaseSessionConnection>());
+}
+
+// The selection's collaborators are resolved here, on the main thread; the providers its loads
+// make on the thread pool are built from them alone.
+std::shared_ptr<TQvDataSelection> NewDataSelection(TContainer& c)
+{
+    TQvDataSelection::TCollaborators s;
+    const auto version = c.Resolve<IQvVersion>();
+    const auto options = c.Resolve<IQvOptions>();
+    const auto commandLine = c.Resolve<IQvOptionsCommandLine>();
+    const auto validator = c.Resolve<IQvAliasNameValidator>();
+    const IQvDatasetCheckPtr datasetCheck = std::make_shared<TQvDatasetCheckEmbedded>();
+    const auto nexus = std::make_shared<TQvOptionsNexus>(options);
+    s.LocationFactory = [commandLine, options,
+                         nexus](TDbServerMode aMode) -> IQvLocationListProviderPtr {
+        if (aMode == TDbServerMode::smRemote)
+            return std::make_shared<TQvRemoteServerListProvider>(commandLine, nexus,
+                                                                 ServerTransport());
+        return std::make_shared<TQvEmbeddedLocationListProvider>(commandLine, options);
+    };
+    s.AliasFactory = [datasetCheck](TDbServerMode aMode) -> IQvAliasListProviderPtr {
+        if (aMode == TDbServerMode::smRemote)
+            return std::make_shared<TQvAliasListProviderRemote>(
+                std::make_shared<TQvDatabaseSessionConnection>());
+        return std::make_shared<TQvAlistListProviderEmbedded>(NewDatabaseConnection(),
+                                                              datasetCheck);
+    };
+    const std::shared_ptr<IQvVersion> dataVersion = version->GetDataVersion();
+    s.AliasDetailsFactory = [dataVersion,
+                             validator](TDbServerMode aMode) -> IQvAliasDetailsProviderPtr {
+        auto details = std::make_shared<TQvAliasDetails>(
+            std::make_shared<TQvDatasetValidator>(dataVersion), validator);
+        if (aMode == TDbServerMode::smRemote)
+            return std::make_shared<TQvAliasDetailsProviderRemote>(NewDatabaseConnection(), details,
+                                                                   dataVersion);
+        return std::make_shared<TQvAliasDetailsProviderEmbedded>(NewDatabaseConnection(), details,
+                                                                 dataVersion);
+    };
+    s.CurrentVersion = version;
+    s.CommandLine = commandLine;
+    s.LiveMode = c.Resolve<IQuorvelLiveMode>();
+    s.DatasetCheck = datasetCheck;
+    s.GuestAccessPermitted = std::make_shared<TQvLiveGuestAccessPermitted>(
+        NewDatabaseConnection(), c.Resolve<IQuorvelLive>());
+    s.RefreshGuestAccess = c.Resolve<IQvLiveRefreshGuestAccess>();
+    s.AliasNameValidator = validator;
+    s.QvOptions = options;
+    return std::make_shared<TQvDataSelection>(std::move(s));
+}
+
+} // namespace
+
+TQvSessionGUI::TQvSessionGUI(TDataSelectFactory aDataSelect, TTextFunction aDataDir,
+                             TTextFunction aProgramFileName)
+    : fDataSelect(std::move(aDataSelect))
+    , fDataDir(std::move(aDataDir))
+    , fProgramFileName(std::move(aProgramFileName))
+{
+    if (!fDataSelect)
+        fDataSelect = [] { return ResolveDataSelectForm(GlobalContainer()); };
+    if (!fDataDir)
+        fDataDir = [] { return QvSession() ? QvSession()->DataDir_Long() : QString(); };
+    if (!fProgramFileName)
+        fProgramFileName = [] {
+            return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        };
+}
+
+bool TQvSessionGUI::ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams)
+{
+    aParams.reset();
+    const std::shared_ptr<TfrmDataSelect> form = fDataSelect();
+    if (form->ShowModalAt(MainFormClientLeft(), MainFormClientTop()) != 1)
+        return false;
+    const std::shared_ptr<IQvDataSelect> selection = form->Controller();
+    aParams = selection;
+    QvStartupFlags().ForceUpgrade = selection->GetForceDataUpgrade();
+    return true;
+}
+
+void TQvSessionGUI::ShowIntegrityCheck(bool)
+{
+    ProductInfoTitleMsg(QStringLiteral("Checking data integrity is not available in this build."));
+}
+
+int TQvSessionGUI::ShowNewDataOptions()
+{
+    int result = 0;
+    {
+        TfrmNewDataOptions form(QvApp::MainForm());
+        form.SetFolder(fDataDir());
+        if (form.ShowModalAt(MainFormClientLeft(), MainFormClientTop()) == 1)
+            result = form.GetSelection();
+    }
+    if (RestoreOnlyProgram(fProgramFileName()) && result != 2)
+        result = ConfirmMsg(QStringLiteral("Only the Restore option is available from Ostrel\n"
+                                           "Restore Quorvel backup?"),
+                            mbYesNo) == mrYes
+                     ? 2
+                     : 0;
+    return result;
+}
+
+bool TQvSessionGUI::RestoreOnlyProgram(const QString& aProgramFileName)
+{
+    return aProgramFileName.compare(QLatin1String("Ostrel.exe"), Qt::CaseInsensitive) == 0;
+}
+
+std::shared_ptr<TfrmDataSelect> ResolveDataSelectForm(TContainer& aContainer)
+{
+    return aContainer.Resolve<TfrmDataSelect>();
+}
+
+void RegisterDataSelectTypes(TContainer& aContainer)
+{
+    aContainer.RegisterType<TfrmDataSelect>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmDataSelect>(
+            c.Resolve<IQvDataSelect>(), c.Resolve<IQvVersion>(), c.Resolve<IQvAliasNameValidator>(),
+            c.Resolve<IQvMsgInvalidAliasName>(), c.Resolve<IQvLaunchWebURL>(),
+            c.Resolve<IQvOptions>(), c.Resolve<IQuorvelSupportMode>());
+    });
+    aContainer.RegisterType<IQvDataSelect, TQvDataSelection>().AsTransient().DelegateTo(
+        [](TContainer& c) { return NewDataSelection(c); });
+    aContainer.RegisterType<IQvAliasNameValidator, TQvAliasNameValidator>().AsTransient();
+    aContainer.RegisterType<IQvMsgInvalidAliasName, TQvMsgInvalidAliasName>()
+        .AsTransient()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TQvMsgInvalidAliasName>(c.Resolve<IQvAliasNameValidator>());
+        });
+}
+
+void InstallQvSessionGUI()
+{
+    SetSessionGUI(std::make_shared<TQvSessionGUI>());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The dialogs the session shows while it opens a dataset: choosing the dataset and deciding
+// what to do with an empty data folder. The dataset selection window and its collaborators
+// come from the container.
+
+#include "datasets/Qv.Session.GUI.h"
+#include "platform/ioc/IocContainer.h"
+
+#include <functional>
+#include <memory>
+
+class TfrmDataSelect;
+
+class TQvSessionGUI : public TQvSessionGUIDefault
+{
+public:
+    using TDataSelectFactory = std::function<std::shared_ptr<TfrmDataSelect>()>;
+    using TTextFunction = std::function<QString()>;
+
+    // Without a factory the window is taken from the process's container; without a folder
+    // function the session's data folder is shown; without a file name the running program's
+    // is asked for.
+    explicit TQvSessionGUI(TDataSelectFactory aDataSelect = {}, TTextFunction aDataDir = {},
+                           TTextFunction aProgramFileName = {});
+
+    bool ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams) override;
+    void ShowIntegrityCheck(bool aForceExecute) override;
+    int ShowNewDataOptions() override;
+
+    // The program file that may only restore into an empty folder.
+    static bool RestoreOnlyProgram(const QString& aProgramFileName);
+
+private:
+    TDataSelectFactory fDataSelect;
+    TTextFunction fDataDir;
+    TTextFunction fProgramFileName;
+};
+
+// The dataset selection window from the container; raises when it is not registered.
+std::shared_ptr<TfrmDataSelect> ResolveDataSelectForm(TContainer& aContainer);
+
+// The window, its data selection, the alias-name validator and its message.
+void RegisterDataSelectTypes(TContainer& aContainer);
+// Makes the dialogs above the session's hooks.
+void InstallQvSessionGUI();
