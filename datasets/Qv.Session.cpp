@@ -12,12 +12,14 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/QvOptionsCommandLine.h"
 #include "core/options/QvOptionsLocationHistory.h"
+#include "core/options/QvOptionsNexus.h"
 #include "core/options/QvProductNames.h"
 #include "core/options/db/QvDataOptionsDS.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
+#include "datasets/Qv.Dataset.Check.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
@@ -109,30 +111,6 @@ QString MessageOf(const std::exception& e)
         return mv->Message();
     return QString::fromUtf8(e.what());
 }
-
-// The dataset's folders when nobody registered the check: the folder holds a dataset file or a
-// legacy identity file.
-class TFolderDatasetCheck : public IQvDatasetCheck
-{
-public:
-    bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) override
-    {
-        if (!aAlias.isEmpty() && !IsPlainAliasName(aAlias))
-            return false;
-        return IsDatasetFolder(aAlias.isEmpty() ? aLocation : QDir(aLocation).filePath(aAlias));
-    }
-    bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) override
-    {
-        aLocation.clear();
-        aAlias.clear();
-        if (!IsDatasetFolder(aFolder))
-            return false;
-        const QFileInfo info(QDir::cleanPath(aFolder));
-        aLocation = info.absolutePath();
-        aAlias = info.fileName();
-        return true;
-    }
-};
 
 // The cipher of the user handed over on the command line, under the installation's key.
 std::shared_ptr<TMvEncrypt> HandOverCipher()
@@ -236,6 +214,8 @@ TQuorvelSession::TQuorvelSession(TServices aServices)
         FSessionLog = FromContainer<IQvSessionLog>();
     if (!FSessionLog)
         FSessionLog = std::make_shared<TQvSessionLog>(FSessionState);
+    if (!fOptions)
+        fOptions = FromContainer<IQvOptionsNexus>();
     if (!FDbAlias)
         FDbAlias = FromContainer<IQvDatabaseAlias>();
     if (!FDbAlias)
@@ -477,7 +457,7 @@ IQvDatasetCheck& TQuorvelSession::DatasetCheck()
     if (!fDatasetCheck)
         fDatasetCheck = FromContainer<IQvDatasetCheck>();
     if (!fDatasetCheck)
-        fDatasetCheck = std::make_shared<TFolderDatasetCheck>();
+        fDatasetCheck = std::make_shared<TQvDatasetCheckEmbedded>();
     return *fDatasetCheck;
 }
 
