@@ -664,11 +664,7 @@ TEST(DbSessionPool, SessionThatCannotLogInGivesItsSlotBack)
 TEST(DbServerDatabase, LoginWithoutSchemaRightsOpensAndWritesAMadeDataset)
 {
     QV_REQUIRE_PG(pg);
-    TDbServerSettings server;
-    server.Host = pg->Server().Host;
-    server.Port = pg->Server().Port;
-    server.User = pg->Server().User;
-    server.Password = pg->Server().Password;
+    const TDbServerSettings server = PgServerSettings(*pg);
     auto ownerSession = std::make_shared<TDbSession>();
     ownerSession->SetServerMode(TDbServerMode::smRemote);
     ownerSession->SetServer(server);
