@@ -354,6 +354,11 @@ QString TQuorvelSession::QuorvelDocsDir() const
                                                               : LastComponent(DataDir_Long())));
 }
 
+QString TQuorvelSession::ActiveModuleName() const
+{
+    return QuorvelModuleName(fActiveModule);
+}
+
 void TQuorvelSession::SetSelectedServerMode(TDbServerMode aValue)
 {
     fDBServerMode = aValue;
@@ -623,6 +628,26 @@ bool TQuorvelSession::LogEnabled() const
 void TQuorvelSession::Log(const QString& aEvent)
 {
     FSessionLog->Log(aEvent);
+}
+
+void TQuorvelSession::ViewLog()
+{
+    const QString name = fDBServerMode == TDbServerMode::smRemote
+                             ? SelectedAlias()
+                             : LastComponent(FDbAlias->GetPath_Long());
+    // The viewer names the file it would export to; the user says whether it goes ahead.
+    FSessionLog->ViewLog(
+        TMvWinPath::GetMyDocumentsDir(), QStringLiteral("Activity log for ") + name,
+        [](QString& aExportFileName) {
+            return TQvMessageService::AskYesNo(aExportFileName, QString(), QString(),
+                                               TQvMsgType::mtInformation, true);
+        },
+        QStringLiteral("Data Activity Log"));
+}
+
+void TQuorvelSession::ClearLog()
+{
+    FSessionLog->ClearLog();
 }
 
 bool TQuorvelSession::OpenDataset(bool aNewDataSet)

@@ -128,6 +128,7 @@ public:
     bool NewDataSet() const { return FNewDataSet; }
     TQuorvelModules ActiveModule() const { return fActiveModule; }
     void SetActiveModule(TQuorvelModules aValue) { fActiveModule = aValue; }
+    QString ActiveModuleName() const;
     QString LogFileName() const { return FLogFileName; }
     void SetLogFileName(const QString& aValue);
     QString WorkDir() const { return FWorkDir; }
@@ -161,6 +162,9 @@ public:
     void StopLog();
     bool LogEnabled() const;
     void Log(const QString& aEvent);
+    // Shows the activity log, offering its export into the documents folder.
+    void ViewLog();
+    void ClearLog();
     void CleanTemp();
 
     // The activity-log and message text of a failed open; shown unless silent.

@@ -2,6 +2,7 @@
 
 #include "DatasetsTestSupport.h"
 #include "SessionTestSupport.h"
+#include "core/base/MvWin32.h"
 #include "core/base/PExceptX.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/log/Qv.MessageService.h"
@@ -544,4 +545,39 @@ TEST(QuorvelSession, AliasNamesAndFolders)
     EXPECT_EQ(TQuorvelSession::GetPredefAliasName(QStringLiteral("Farm")),
               QStringLiteral("Farm_Predefs") + GetProgramMajorVersionText());
     EXPECT_THROW(session.DataDir(), ESessionNotActive);
+}
+
+TEST(QuorvelSession, ActivityLogViewAndModuleName)
+{
+    class TViewedLog : public TRecordingLog
+    {
+    public:
+        void ViewLog(const QString& aDir, const QString& aFileName, TTableLogExportQueryEvent aAsk,
+                     const QString& aTitle) override
+        {
+            Viewed << aDir << aFileName << aTitle;
+            QString file = aFileName;
+            Exported = aAsk(file);
+        }
+        QStringList Viewed;
+        bool Exported = false;
+    };
+    const auto messages = std::make_shared<TRecordingMessages>();
+    TQvMessageService::Register(messages);
+    const auto log = std::make_shared<TViewedLog>();
+    TQuorvelSession::TServices services;
+    services.SessionLog = log;
+    TQuorvelSession session(services);
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    session.SetSelectedAlias(QStringLiteral("qvt_farm"));
+    messages->Answer = false;
+    session.ViewLog();
+    EXPECT_EQ(log->Viewed, (QStringList{TMvWinPath::GetMyDocumentsDir(),
+                                        QStringLiteral("Activity log for qvt_farm"),
+                                        QStringLiteral("Data Activity Log")}));
+    EXPECT_FALSE(log->Exported) << "the user's No stops the export";
+
+    session.SetActiveModule(TQuorvelModules::qmOstrel);
+    EXPECT_EQ(session.ActiveModuleName(), QStringLiteral("Ostrel"));
+    TQvMessageService::Register(nullptr);
 }
