@@ -1001,16 +1001,71 @@ void TQuorvelSession::CheckTriggersActive()
 
 void TQuorvelSession::PreparePredefAndTempAliases()
 {
-    if (fDBServerMode == TDbServerMode::smRemote ||
-        (IsBudgetExecutable() && !QvStartupFlags().NSwitchAbsent))
-        return;
     TqvCommsLayer& layer = *Comms();
+    if (fDBServerMode == TDbServerMode::smRemote) {
+        // A server's aliases have no folder of their own on this computer.
+        layer.AddAlias(PredefAlias(), PredefDir());
+        layer.AddAlias(BudgetTempAlias(), QString());
+        if (FExclusiveAccess && layer.IsAlias(BudgetTempAlias()))
+            layer.DeleteAllTables(BudgetTempAlias());
+        return;
+    }
+    if (IsBudgetExecutable() && !QvStartupFlags().NSwitchAbsent)
+        return;
     layer.AddAlias(OwnAlias("Predefs"), PredefDir());
     const QString temp = TempDir();
     QDir().mkpath(temp);
     layer.AddAlias(BudgetTempAlias(), temp);
     if (QFileInfo::exists(QDir(temp).filePath(DatasetFileName)))
         layer.DeleteAllTables(BudgetTempAlias());
+}
+
+void TQuorvelSession::RemovePredefAndTempAliases()
+{
+    TqvCommsLayer* layer = Comms();
+    if (!layer || !layer->RemoteServer() || IsBudgetExecutable() || !layer->SessionConnected())
+        return;
+    layer->DeleteAlias(PredefAlias());
+    layer->DeleteAlias(BudgetTempAlias());
+}
+
+bool TQuorvelSession::RenameDatasetAliases(const QString& aBaseAlias)
+{
+    const QString oldAlias = SelectedAlias();
+    const auto failed = [this, &aBaseAlias](const char* aKind, const QString& aFrom) {
+        Log(QStringLiteral("FAILED: %1 alias rename to %2 from %3.")
+                .arg(QString::fromLatin1(aKind), aBaseAlias, aFrom));
+    };
+    EnsureCommsLayer();
+    TqvCommsLayer& layer = *Comms();
+    if (!layer.ChangeAliasName(oldAlias, aBaseAlias)) {
+        failed("Dataset", oldAlias);
+        return false;
+    }
+    Log(QStringLiteral("%1%2 Alias renamed to \"%3\" from \"%4\".")
+            .arg(QStringLiteral(">DATA RENAMED: "), QStringLiteral("Dataset"), aBaseAlias,
+                 oldAlias));
+    bool result = true;
+    const struct
+    {
+        const char* Kind;
+        QString From;
+        QString To;
+    } companions[] = {
+        {"Dataset Predef", GetPredefAliasName(oldAlias), GetPredefAliasName(aBaseAlias)},
+        {"Dataset Budget Temp", GetBudgetTempAliasName(oldAlias),
+         GetBudgetTempAliasName(aBaseAlias)},
+    };
+    for (const auto& c : companions) {
+        if (layer.AliasExists(c.From) && !layer.ChangeAliasName(c.From, c.To)) {
+            failed(c.Kind, c.From);
+            result = false;
+        }
+    }
+    SetSelectedAlias(aBaseAlias);
+    if (result)
+        NewSession(FDbAlias->GetPath(), true);
+    return result;
 }
 
 void TQuorvelSession::LogExtendedSystemInfo()
@@ -1106,6 +1161,7 @@ void TQuorvelSession::CloseSession(bool aFromDestroy)
         }
         if (open)
             Log(QStringLiteral(">DATA CLOSED: ") + FDbAlias->GetPath());
+        RemovePredefAndTempAliases();
         if (aFromDestroy) {
             FDbAlias->Clear();
             FSessionLog->SessionEnd();

@@ -157,6 +157,9 @@ public:
     // Applies the choice and opens the dataset; the state says whether it opened.
     void CommitSessionChange(const IQvDatasetConnectionParams& aParams);
     void CloseSession(bool aFromDestroy);
+    // Renames the selected alias and its predefined and temporary aliases, then reopens it;
+    // false, and logged, when a rename fails.
+    bool RenameDatasetAliases(const QString& aBaseAlias);
 
     void StartLog();
     void StopLog();
@@ -187,6 +190,7 @@ private:
     void RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce);
     void CheckTriggersActive();
     void PreparePredefAndTempAliases();
+    void RemovePredefAndTempAliases();
     void LogExtendedSystemInfo();
     void EnsureCommsLayer();
     TqvCommsLayer* Comms() const;

@@ -468,6 +468,55 @@ TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
         << events.join('|').toStdString();
 }
 
+TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
+{
+    if (!Remote())
+        GTEST_SKIP() << "a folder's predefined and temporary aliases are no server databases";
+    CreateSetOfBooks();
+    const auto serverNames = [this] {
+        TDbSession session;
+        session.SetServerMode(TDbServerMode::smRemote);
+        session.SetServer(Server());
+        return session.GetAliasNames();
+    };
+    const QString major = GetProgramMajorVersionText();
+    const QString original = FPg->Name();
+    const QString renamed = original + QStringLiteral("_r");
+    const auto companions = [&major](const QString& alias) {
+        return QStringList{alias + QStringLiteral("_Predefs") + major,
+                           alias + QStringLiteral("_QVTEMP") + major};
+    };
+
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    for (const QString& name : companions(original))
+        EXPECT_TRUE(serverNames().contains(name)) << name.toStdString();
+
+    for (const char* bad : {"../x", "a/b"}) {
+        EXPECT_FALSE(FSession->RenameDatasetAliases(QString::fromLatin1(bad)));
+        EXPECT_TRUE(
+            FLog->Lines.contains(QStringLiteral("FAILED: Dataset alias rename to %1 from %2.")
+                                     .arg(QString::fromLatin1(bad), original)));
+    }
+    EXPECT_TRUE(serverNames().contains(original));
+
+    ASSERT_TRUE(FSession->RenameDatasetAliases(renamed)) << FLog->Lines.join('|').toStdString();
+    EXPECT_EQ(FSession->State(), qvsActive);
+    EXPECT_EQ(FSession->SelectedAlias(), renamed);
+    QStringList names = serverNames();
+    EXPECT_FALSE(names.contains(original));
+    for (const QString& name : companions(renamed))
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+
+    // Back under the test's own name, so that the test database is dropped with the test.
+    ASSERT_TRUE(FSession->RenameDatasetAliases(original));
+    FSession->CloseSession(false);
+    names = serverNames();
+    EXPECT_TRUE(names.contains(original));
+    for (const QString& name : companions(original) + companions(renamed))
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+}
+
 QV_SESSION_ENGINES(SessionTest);
 
 TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAnArgument)
