@@ -1025,8 +1025,15 @@ void TQuorvelSession::RemovePredefAndTempAliases()
     TqvCommsLayer* layer = Comms();
     if (!layer || !layer->RemoteServer() || IsBudgetExecutable() || !layer->SessionConnected())
         return;
-    layer->DeleteAlias(PredefAlias());
-    layer->DeleteAlias(BudgetTempAlias());
+    // Another user of the dataset may still work in them; the close goes on regardless.
+    for (const QString& alias : {PredefAlias(), BudgetTempAlias()}) {
+        try {
+            layer->DeleteAlias(alias);
+        } catch (const EDbError& e) {
+            TQvSystemLog::WriteLog(QStringLiteral("The alias %1 stays: %2").arg(alias, e.Message()),
+                                   plWarn);
+        }
+    }
 }
 
 bool TQuorvelSession::RenameDatasetAliases(const QString& aBaseAlias)
