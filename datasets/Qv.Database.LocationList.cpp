@@ -26,6 +26,23 @@ TQvDatabaseTransport::TQvDatabaseTransport(TLogin aLogin, QStringList aCandidate
     , fPort(aPort)
 {}
 
+TQvDatabaseTransport::TQvDatabaseTransport(const TQvSysUsers& aUsers, const QString& aServerName,
+                                           int aPort)
+    : fLogin([aUsers](const QString& aHost, int aHostPort) {
+        return aUsers.Login(TQuorvelSysUser::qsuReadWrite, aHost, aHostPort);
+    })
+    , fPort(aPort > 0 ? aPort : aUsers.Port())
+{
+    if (!aServerName.isEmpty()) {
+        fCandidates << aServerName;
+        return;
+    }
+    fCandidates << aUsers.Host();
+    if (!fCandidates.contains(QStringLiteral("localhost")) &&
+        !fCandidates.contains(QStringLiteral("127.0.0.1")))
+        fCandidates << QStringLiteral("localhost");
+}
+
 QStringList TQvDatabaseTransport::GetServerNames(int aTimeOutMs)
 {
     QStringList names;

@@ -25,7 +25,7 @@ public:
     virtual void Close() = 0;
 };
 
-// Port 0: the server settings' port.
+// Port 0: the server settings' port; an empty server name asks the usual candidates.
 using IQvDatabaseTransportFactory = std::function<std::unique_ptr<IQvDatabaseTransport>(
     IQvOptionsNexus& aOptions, const QString& aServerName, int aPort)>;
 
@@ -37,6 +37,9 @@ public:
     // aLogin gives the login at a host and port.
     using TLogin = std::function<TDbServerSettings(const QString& aHost, int aPort)>;
     TQvDatabaseTransport(TLogin aLogin, QStringList aCandidates, int aPort);
+    // The read-write system user at the server of the settings and on this machine, or at the
+    // named server alone; port 0 is the settings' port.
+    TQvDatabaseTransport(const TQvSysUsers& aUsers, const QString& aServerName, int aPort);
     int Port() const override { return fPort; }
     QStringList GetServerNames(int aTimeOutMs) override;
     void Close() override {}

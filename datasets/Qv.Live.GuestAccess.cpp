@@ -147,7 +147,7 @@ void TQvLiveGuestAccessPersistence::ReadGuestAccessAliases(IQvLivePermitted& aGu
 
 TQvLiveGuestAccessPermitted::TQvLiveGuestAccessPermitted(
     std::shared_ptr<IQvDatabaseConnection> aDatabaseConnection,
-    std::shared_ptr<IQuorvelLive> aQvLive)
+    std::shared_ptr<IQuorvelLiveMode> aQvLive)
     : fConn(std::move(aDatabaseConnection))
     , fQvLive(std::move(aQvLive))
 {}

@@ -91,7 +91,7 @@ class TQvLiveGuestAccessPermitted : public IQvLiveGuestAccessAliasPermitted
 {
 public:
     TQvLiveGuestAccessPermitted(std::shared_ptr<IQvDatabaseConnection> aDatabaseConnection,
-                                std::shared_ptr<IQuorvelLive> aQvLive);
+                                std::shared_ptr<IQuorvelLiveMode> aQvLive);
     // Outside hosted working nobody is a guest: gaNotPermitted without a look at the server.
     TGuestAccessPermission GuestAccessPermissionToAlias(const QString& aLocation,
                                                         const QString& aAliasName,
@@ -99,5 +99,5 @@ public:
 
 private:
     std::shared_ptr<IQvDatabaseConnection> fConn;
-    std::shared_ptr<IQuorvelLive> fQvLive;
+    std::shared_ptr<IQuorvelLiveMode> fQvLive;
 };

@@ -12,12 +12,14 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/QvOptionsCommandLine.h"
 #include "core/options/QvOptionsLocationHistory.h"
+#include "core/options/QvOptionsNexus.h"
 #include "core/options/QvProductNames.h"
 #include "core/options/db/QvDataOptionsDS.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
+#include "datasets/Qv.Dataset.Check.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
@@ -109,30 +111,6 @@ QString MessageOf(const std::exception& e)
         return mv->Message();
     return QString::fromUtf8(e.what());
 }
-
-// The dataset's folders when nobody registered the check: the folder holds a dataset file or a
-// legacy identity file.
-class TFolderDatasetCheck : public IQvDatasetCheck
-{
-public:
-    bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) override
-    {
-        if (!aAlias.isEmpty() && !IsPlainAliasName(aAlias))
-            return false;
-        return IsDatasetFolder(aAlias.isEmpty() ? aLocation : QDir(aLocation).filePath(aAlias));
-    }
-    bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) override
-    {
-        aLocation.clear();
-        aAlias.clear();
-        if (!IsDatasetFolder(aFolder))
-            return false;
-        const QFileInfo info(QDir::cleanPath(aFolder));
-        aLocation = info.absolutePath();
-        aAlias = info.fileName();
-        return true;
-    }
-};
 
 // The cipher of the user handed over on the command line, under the installation's key.
 std::shared_ptr<TMvEncrypt> HandOverCipher()
@@ -236,6 +214,8 @@ TQuorvelSession::TQuorvelSession(TServices aServices)
         FSessionLog = FromContainer<IQvSessionLog>();
     if (!FSessionLog)
         FSessionLog = std::make_shared<TQvSessionLog>(FSessionState);
+    if (!fOptions)
+        fOptions = FromContainer<IQvOptionsNexus>();
     if (!FDbAlias)
         FDbAlias = FromContainer<IQvDatabaseAlias>();
     if (!FDbAlias)
@@ -374,6 +354,11 @@ QString TQuorvelSession::QuorvelDocsDir() const
                                                               : LastComponent(DataDir_Long())));
 }
 
+QString TQuorvelSession::ActiveModuleName() const
+{
+    return QuorvelModuleName(fActiveModule);
+}
+
 void TQuorvelSession::SetSelectedServerMode(TDbServerMode aValue)
 {
     fDBServerMode = aValue;
@@ -477,7 +462,7 @@ IQvDatasetCheck& TQuorvelSession::DatasetCheck()
     if (!fDatasetCheck)
         fDatasetCheck = FromContainer<IQvDatasetCheck>();
     if (!fDatasetCheck)
-        fDatasetCheck = std::make_shared<TFolderDatasetCheck>();
+        fDatasetCheck = std::make_shared<TQvDatasetCheckEmbedded>();
     return *fDatasetCheck;
 }
 
@@ -643,6 +628,26 @@ bool TQuorvelSession::LogEnabled() const
 void TQuorvelSession::Log(const QString& aEvent)
 {
     FSessionLog->Log(aEvent);
+}
+
+void TQuorvelSession::ViewLog()
+{
+    const QString name = fDBServerMode == TDbServerMode::smRemote
+                             ? SelectedAlias()
+                             : LastComponent(FDbAlias->GetPath_Long());
+    // The viewer names the file it would export to; the user says whether it goes ahead.
+    FSessionLog->ViewLog(
+        TMvWinPath::GetMyDocumentsDir(), QStringLiteral("Activity log for ") + name,
+        [](QString& aExportFileName) {
+            return TQvMessageService::AskYesNo(aExportFileName, QString(), QString(),
+                                               TQvMsgType::mtInformation, true);
+        },
+        QStringLiteral("Data Activity Log"));
+}
+
+void TQuorvelSession::ClearLog()
+{
+    FSessionLog->ClearLog();
 }
 
 bool TQuorvelSession::OpenDataset(bool aNewDataSet)
@@ -1012,16 +1017,78 @@ void TQuorvelSession::CheckTriggersActive()
 
 void TQuorvelSession::PreparePredefAndTempAliases()
 {
-    if (fDBServerMode == TDbServerMode::smRemote ||
-        (IsBudgetExecutable() && !QvStartupFlags().NSwitchAbsent))
-        return;
     TqvCommsLayer& layer = *Comms();
+    if (fDBServerMode == TDbServerMode::smRemote) {
+        // A server's aliases have no folder of their own on this computer.
+        layer.AddAlias(PredefAlias(), PredefDir());
+        layer.AddAlias(BudgetTempAlias(), QString());
+        if (FExclusiveAccess && layer.IsAlias(BudgetTempAlias()))
+            layer.DeleteAllTables(BudgetTempAlias());
+        return;
+    }
+    if (IsBudgetExecutable() && !QvStartupFlags().NSwitchAbsent)
+        return;
     layer.AddAlias(OwnAlias("Predefs"), PredefDir());
     const QString temp = TempDir();
     QDir().mkpath(temp);
     layer.AddAlias(BudgetTempAlias(), temp);
     if (QFileInfo::exists(QDir(temp).filePath(DatasetFileName)))
         layer.DeleteAllTables(BudgetTempAlias());
+}
+
+void TQuorvelSession::RemovePredefAndTempAliases()
+{
+    TqvCommsLayer* layer = Comms();
+    if (!layer || !layer->RemoteServer() || IsBudgetExecutable() || !layer->SessionConnected())
+        return;
+    // Another user of the dataset may still work in them; the close goes on regardless.
+    for (const QString& alias : {PredefAlias(), BudgetTempAlias()}) {
+        try {
+            layer->DeleteAlias(alias);
+        } catch (const EDbError& e) {
+            TQvSystemLog::WriteLog(QStringLiteral("The alias %1 stays: %2").arg(alias, e.Message()),
+                                   plWarn);
+        }
+    }
+}
+
+bool TQuorvelSession::RenameDatasetAliases(const QString& aBaseAlias)
+{
+    const QString oldAlias = SelectedAlias();
+    const auto failed = [this, &aBaseAlias](const char* aKind, const QString& aFrom) {
+        Log(QStringLiteral("FAILED: %1 alias rename to %2 from %3.")
+                .arg(QString::fromLatin1(aKind), aBaseAlias, aFrom));
+    };
+    EnsureCommsLayer();
+    TqvCommsLayer& layer = *Comms();
+    if (!layer.ChangeAliasName(oldAlias, aBaseAlias)) {
+        failed("Dataset", oldAlias);
+        return false;
+    }
+    Log(QStringLiteral("%1%2 Alias renamed to \"%3\" from \"%4\".")
+            .arg(QStringLiteral(">DATA RENAMED: "), QStringLiteral("Dataset"), aBaseAlias,
+                 oldAlias));
+    bool result = true;
+    const struct
+    {
+        const char* Kind;
+        QString From;
+        QString To;
+    } companions[] = {
+        {"Dataset Predef", GetPredefAliasName(oldAlias), GetPredefAliasName(aBaseAlias)},
+        {"Dataset Budget Temp", GetBudgetTempAliasName(oldAlias),
+         GetBudgetTempAliasName(aBaseAlias)},
+    };
+    for (const auto& c : companions) {
+        if (layer.AliasExists(c.From) && !layer.ChangeAliasName(c.From, c.To)) {
+            failed(c.Kind, c.From);
+            result = false;
+        }
+    }
+    SetSelectedAlias(aBaseAlias);
+    if (result)
+        NewSession(FDbAlias->GetPath(), true);
+    return result;
 }
 
 void TQuorvelSession::LogExtendedSystemInfo()
@@ -1117,6 +1184,7 @@ void TQuorvelSession::CloseSession(bool aFromDestroy)
         }
         if (open)
             Log(QStringLiteral(">DATA CLOSED: ") + FDbAlias->GetPath());
+        RemovePredefAndTempAliases();
         if (aFromDestroy) {
             FDbAlias->Clear();
             FSessionLog->SessionEnd();

@@ -128,6 +128,7 @@ public:
     bool NewDataSet() const { return FNewDataSet; }
     TQuorvelModules ActiveModule() const { return fActiveModule; }
     void SetActiveModule(TQuorvelModules aValue) { fActiveModule = aValue; }
+    QString ActiveModuleName() const;
     QString LogFileName() const { return FLogFileName; }
     void SetLogFileName(const QString& aValue);
     QString WorkDir() const { return FWorkDir; }
@@ -156,11 +157,17 @@ public:
     // Applies the choice and opens the dataset; the state says whether it opened.
     void CommitSessionChange(const IQvDatasetConnectionParams& aParams);
     void CloseSession(bool aFromDestroy);
+    // Renames the selected alias and its predefined and temporary aliases, then reopens it;
+    // false, and logged, when a rename fails.
+    bool RenameDatasetAliases(const QString& aBaseAlias);
 
     void StartLog();
     void StopLog();
     bool LogEnabled() const;
     void Log(const QString& aEvent);
+    // Shows the activity log, offering its export into the documents folder.
+    void ViewLog();
+    void ClearLog();
     void CleanTemp();
 
     // The activity-log and message text of a failed open; shown unless silent.
@@ -183,6 +190,7 @@ private:
     void RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce);
     void CheckTriggersActive();
     void PreparePredefAndTempAliases();
+    void RemovePredefAndTempAliases();
     void LogExtendedSystemInfo();
     void EnsureCommsLayer();
     TqvCommsLayer* Comms() const;

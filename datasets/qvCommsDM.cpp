@@ -6,6 +6,7 @@
 #include "core/options/QvProductNames.h"
 #include "database/access/MvNexusStoredProc.h"
 #include "database/schema/QvReferentialIntegrity.h"
+#include "datasets/Qv.Database.LocationList.h"
 #include "platform/db/DbDialect.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -219,24 +220,10 @@ void TqvCommsLayer::SetServerPort(int value)
 QStringList TqvCommsLayer::RemoteServerNames()
 {
     fRemoteServerNames.clear();
-    QStringList candidates{fUsers.Host()};
-    if (!candidates.contains(QStringLiteral("localhost")) &&
-        !candidates.contains(QStringLiteral("127.0.0.1")))
-        candidates << QStringLiteral("localhost");
+    TQvDatabaseTransport transport(fUsers, QString(), ServerPort());
     for (const int waitMs : {1500, 5000}) {
         Action(QStringLiteral("Searching for servers"));
-        for (const QString& host : candidates) {
-            TDbSession probe;
-            probe.SetServerMode(TDbServerMode::smRemote);
-            probe.SetServer(fUsers.Login(TQuorvelSysUser::qsuReadWrite, host, ServerPort()));
-            probe.SetTimeOut(waitMs);
-            try {
-                probe.Open();
-                fRemoteServerNames << host;
-            } catch (const EDbError&) {
-                // Not answering: not listed.
-            }
-        }
+        fRemoteServerNames = transport.GetServerNames(waitMs);
         if (!fRemoteServerNames.isEmpty())
             break;
     }

@@ -8,22 +8,16 @@
 
 namespace {
 
-class TTestLive : public IQuorvelLive
+class TTestLive : public IQuorvelLiveMode
 {
 public:
     bool GetIsLiveMode() override { return LiveMode; }
     QString GetNetUserName() override { return QStringLiteral("abcde-jo"); }
     QString GetCompanyCode() override { return CompanyCode; }
-    QStringList GetServers() override { return Servers; }
-    bool AliasIsPermitted(const QString& aAliasPath) override
-    {
-        return Permitted.contains(aAliasPath);
-    }
+    bool ValidLiveDirectory(const QString&) override { return true; }
 
     bool LiveMode = true;
     QString CompanyCode = QStringLiteral("abcde");
-    QStringList Servers;
-    QStringList Permitted;
 };
 
 class TTestSupportMode : public IQuorvelSupportMode

@@ -2,6 +2,7 @@
 
 #include "DatasetsTestSupport.h"
 #include "SessionTestSupport.h"
+#include "core/base/MvWin32.h"
 #include "core/base/PExceptX.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/log/Qv.MessageService.h"
@@ -454,6 +455,55 @@ TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
         << events.join('|').toStdString();
 }
 
+TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
+{
+    if (!Remote())
+        GTEST_SKIP() << "a folder's predefined and temporary aliases are no server databases";
+    CreateSetOfBooks();
+    const auto serverNames = [this] {
+        TDbSession session;
+        session.SetServerMode(TDbServerMode::smRemote);
+        session.SetServer(Server());
+        return session.GetAliasNames();
+    };
+    const QString major = GetProgramMajorVersionText();
+    const QString original = FPg->Name();
+    const QString renamed = original + QStringLiteral("_r");
+    const auto companions = [&major](const QString& alias) {
+        return QStringList{alias + QStringLiteral("_Predefs") + major,
+                           alias + QStringLiteral("_QVTEMP") + major};
+    };
+
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    for (const QString& name : companions(original))
+        EXPECT_TRUE(serverNames().contains(name)) << name.toStdString();
+
+    for (const char* bad : {"../x", "a/b"}) {
+        EXPECT_FALSE(FSession->RenameDatasetAliases(QString::fromLatin1(bad)));
+        EXPECT_TRUE(
+            FLog->Lines.contains(QStringLiteral("FAILED: Dataset alias rename to %1 from %2.")
+                                     .arg(QString::fromLatin1(bad), original)));
+    }
+    EXPECT_TRUE(serverNames().contains(original));
+
+    ASSERT_TRUE(FSession->RenameDatasetAliases(renamed)) << FLog->Lines.join('|').toStdString();
+    EXPECT_EQ(FSession->State(), qvsActive);
+    EXPECT_EQ(FSession->SelectedAlias(), renamed);
+    QStringList names = serverNames();
+    EXPECT_FALSE(names.contains(original));
+    for (const QString& name : companions(renamed))
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+
+    // Back under the test's own name, so that the test database is dropped with the test.
+    ASSERT_TRUE(FSession->RenameDatasetAliases(original));
+    FSession->CloseSession(false);
+    names = serverNames();
+    EXPECT_TRUE(names.contains(original));
+    for (const QString& name : companions(original) + companions(renamed))
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+}
+
 QV_SESSION_ENGINES(SessionTest);
 
 TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAnArgument)
@@ -531,4 +581,39 @@ TEST(QuorvelSession, AliasNamesAndFolders)
     EXPECT_EQ(TQuorvelSession::GetPredefAliasName(QStringLiteral("Farm")),
               QStringLiteral("Farm_Predefs") + GetProgramMajorVersionText());
     EXPECT_THROW(session.DataDir(), ESessionNotActive);
+}
+
+TEST(QuorvelSession, ActivityLogViewAndModuleName)
+{
+    class TViewedLog : public TRecordingLog
+    {
+    public:
+        void ViewLog(const QString& aDir, const QString& aFileName, TTableLogExportQueryEvent aAsk,
+                     const QString& aTitle) override
+        {
+            Viewed << aDir << aFileName << aTitle;
+            QString file = aFileName;
+            Exported = aAsk(file);
+        }
+        QStringList Viewed;
+        bool Exported = false;
+    };
+    const auto messages = std::make_shared<TRecordingMessages>();
+    TQvMessageService::Register(messages);
+    const auto log = std::make_shared<TViewedLog>();
+    TQuorvelSession::TServices services;
+    services.SessionLog = log;
+    TQuorvelSession session(services);
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    session.SetSelectedAlias(QStringLiteral("qvt_farm"));
+    messages->Answer = false;
+    session.ViewLog();
+    EXPECT_EQ(log->Viewed, (QStringList{TMvWinPath::GetMyDocumentsDir(),
+                                        QStringLiteral("Activity log for qvt_farm"),
+                                        QStringLiteral("Data Activity Log")}));
+    EXPECT_FALSE(log->Exported) << "the user's No stops the export";
+
+    session.SetActiveModule(TQuorvelModules::qmOstrel);
+    EXPECT_EQ(session.ActiveModuleName(), QStringLiteral("Ostrel"));
+    TQvMessageService::Register(nullptr);
 }

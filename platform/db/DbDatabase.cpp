@@ -126,16 +126,22 @@ const char* const CatalogueSqlite[] = {
     "CREATE INDEX IF NOT EXISTS __qv_locks_key ON __qv_locks (tbl, kind, rid)",
 };
 
-const char* const CataloguePg[] = {
-    "CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, definition TEXT NOT NULL)",
-    "CREATE OR REPLACE FUNCTION __qv_autoinc() RETURNS trigger LANGUAGE plpgsql AS $f$ "
-    "DECLARE v bigint; s regclass := TG_ARGV[1]::regclass; "
+const char* const AutoIncBodyPg =
+    " DECLARE v bigint; s regclass := TG_ARGV[1]::regclass; "
     "BEGIN v := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint; "
     "IF v IS NULL THEN "
     "NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], nextval(s))); "
     "ELSE PERFORM setval(s, GREATEST(v, COALESCE(pg_sequence_last_value(s), 0))); END IF; "
-    "RETURN NEW; END $f$",
-};
+    "RETURN NEW; END ";
+
+QStringList CataloguePg()
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, "
+                           "definition TEXT NOT NULL)"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION __qv_autoinc() RETURNS trigger LANGUAGE "
+                           "plpgsql AS $f$%1$f$")
+                .arg(QString::fromLatin1(AutoIncBodyPg))};
+}
 
 } // namespace
 
@@ -424,11 +430,21 @@ void TDbDatabase::EnsureCatalogue()
             Execute(QString::fromLatin1(sql));
         return;
     }
+    // Once the catalogue is there ordinary work only reads it, so a login without rights on
+    // the schema can open the dataset.
+    {
+        QSqlQuery q = Execute(
+            QStringLiteral("SELECT to_regclass('__qv_tabledefs') IS NOT NULL, (SELECT prosrc FROM "
+                           "pg_proc WHERE oid = to_regprocedure('__qv_autoinc()'))"));
+        if (q.next() && q.value(0).toBool() &&
+            q.value(1).toString() == QString::fromLatin1(AutoIncBodyPg))
+            return;
+    }
     // Several connections may open a new database at once; the catalogue is made once.
     TDbTransaction t(*this);
     Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7170531)"));
-    for (const char* sql : CataloguePg)
-        Execute(QString::fromLatin1(sql));
+    for (const QString& sql : CataloguePg())
+        Execute(sql);
     t.Commit();
 }
 

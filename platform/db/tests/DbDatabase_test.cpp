@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <sys/wait.h>
@@ -657,3 +658,56 @@ TEST(DbSessionPool, SessionThatCannotLogInGivesItsSlotBack)
 }
 
 } // namespace
+
+// Ordinary work logs in with a role that may read and write the dataset's rows but not change
+// its schema; once the dataset is made, opening it must ask for nothing more.
+TEST(DbServerDatabase, LoginWithoutSchemaRightsOpensAndWritesAMadeDataset)
+{
+    QV_REQUIRE_PG(pg);
+    const TDbServerSettings server = PgServerSettings(*pg);
+    auto ownerSession = std::make_shared<TDbSession>();
+    ownerSession->SetServerMode(TDbServerMode::smRemote);
+    ownerSession->SetServer(server);
+    TDbDatabase owner(ownerSession);
+    owner.SetAliasPath(pg->Name());
+    owner.Create();
+    owner.CreateTable(PeopleDef());
+
+    const QString role = pg->Name() + QStringLiteral("_rw");
+    owner.Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    const auto dropRole = qScopeGuard([&] {
+        owner.Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+        owner.Execute(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    owner.Execute(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    owner.Execute(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")
+            .arg(role));
+    owner.Execute(
+        QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1")
+            .arg(role));
+
+    TDbServerSettings login = server;
+    login.User = role;
+    login.Password.clear();
+    auto session = std::make_shared<TDbSession>();
+    session->SetServerMode(TDbServerMode::smRemote);
+    session->SetServer(login);
+    session->SetTimeOut(300);
+    {
+        TDbDatabase db(session);
+        db.SetAliasPath(pg->Name());
+        ASSERT_NO_THROW(db.Open());
+        EXPECT_THROW(db.Execute(QStringLiteral("CREATE TABLE qvt_denied (x int)")), EDbError)
+            << "the role must have no rights on the schema";
+        TDbTable people(&db);
+        people.SetTableName(QStringLiteral("People"));
+        people.Open();
+        AddPerson(people, QStringLiteral("Ada"), 1, 1);
+        QSqlQuery q = db.Execute(QStringLiteral("SELECT \"ID\" FROM \"People\""));
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(0).toLongLong(), 0) << "the number comes from the catalogue's trigger";
+        people.Close();
+        db.Close();
+    }
+}

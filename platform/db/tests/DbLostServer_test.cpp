@@ -54,11 +54,7 @@ qint64 CountRows(TDbDatabase& db)
 TEST(DbLostConnection, KeepalivesAreSetAndAnEndedServerProcessIsALostConnectionUntilReopened)
 {
     QV_REQUIRE_PG(pg);
-    TDbServerSettings server;
-    server.Host = pg->Server().Host;
-    server.Port = pg->Server().Port;
-    server.User = pg->Server().User;
-    server.Password = pg->Server().Password;
+    TDbServerSettings server = PgServerSettings(*pg);
     server.LostConnectionTimeOut = 12000;
     auto db = OpenRemote(server, pg->Name());
 

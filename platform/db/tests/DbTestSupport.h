@@ -9,6 +9,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The login of the test server's user.
+inline TDbServerSettings PgServerSettings(const QvTest::TPgTestDatabase& pg)
+{
+    TDbServerSettings server;
+    server.Host = pg.Server().Host;
+    server.Port = pg.Server().Port;
+    server.User = pg.Server().User;
+    server.Password = pg.Server().Password;
+    return server;
+}
+
 class DbEngineTest : public ::testing::TestWithParam<TDbServerMode>
 {
 protected:
@@ -32,12 +43,7 @@ protected:
         auto db = std::make_unique<TDbDatabase>(session);
         if (Remote()) {
             session->SetServerMode(TDbServerMode::smRemote);
-            TDbServerSettings server;
-            server.Host = FPg->Server().Host;
-            server.Port = FPg->Server().Port;
-            server.User = FPg->Server().User;
-            server.Password = FPg->Server().Password;
-            session->SetServer(server);
+            session->SetServer(PgServerSettings(*FPg));
             db->SetAliasPath(FPg->Name());
         } else {
             db->SetAliasPath(QvTest::TempDir());
