@@ -80,7 +80,7 @@ std::shared_ptr<TQvDataSelection> NewDataSelection(TContainer& c)
     s.LiveMode = c.Resolve<IQuorvelLiveMode>();
     s.DatasetCheck = datasetCheck;
     s.GuestAccessPermitted = std::make_shared<TQvLiveGuestAccessPermitted>(
-        NewDatabaseConnection(), c.Resolve<IQuorvelLive>());
+        NewDatabaseConnection(), c.Resolve<IQuorvelLiveMode>());
     s.RefreshGuestAccess = c.Resolve<IQvLiveRefreshGuestAccess>();
     s.AliasNameValidator = validator;
     s.QvOptions = options;
@@ -160,7 +160,6 @@ void RegisterDataSelectTypes(TContainer& aContainer)
     });
     aContainer.RegisterType<IQvDataSelect, TQvDataSelection>().AsTransient().DelegateTo(
         [](TContainer& c) { return NewDataSelection(c); });
-    aContainer.RegisterType<IQvAliasNameValidator, TQvAliasNameValidator>().AsTransient();
     aContainer.RegisterType<IQvMsgInvalidAliasName, TQvMsgInvalidAliasName>()
         .AsTransient()
         .DelegateTo([](TContainer& c) {
