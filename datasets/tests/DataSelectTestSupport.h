@@ -18,6 +18,23 @@
 #include <map>
 #include <memory>
 
+// A dataset folder of the location with the identity tables and one company, made as the schema
+// build makes them.
+inline void MakeFolderDataset(const QString& aLocation, const QString& aName,
+                              const QString& aVersion = QStringLiteral("11.8.0.0"))
+{
+    TMvDataBase db(std::make_shared<TDbSession>());
+    QDir(aLocation).mkpath(aName);
+    db.SetAliasPath(QDir(aLocation).filePath(aName));
+    db.Create();
+    CreateOrUpgradeNamedTable(db, "Company", QString(), nullptr);
+    CreateOrUpgradeNamedTable(db, "Dataset", QString(), nullptr);
+    db.Execute("INSERT INTO \"Company\" (\"Name1\") VALUES ('Glenrock Pastoral')");
+    db.Execute(QStringLiteral("INSERT INTO \"Dataset\" (\"CreateVersion\", \"PrimaryCompanyID\", "
+                              "\"GUID\") VALUES (?, 1, '{8d9a0c65-5e44-4b43-a7a8-6f2f2f0b7c11}')"),
+               {aVersion});
+}
+
 inline TDbServerSettings TestServerLogin(const QString& aHost = QString(), int aPort = 0)
 {
     const QvTest::TPgServer pg = QvTest::PgServer();

@@ -87,18 +87,7 @@ protected:
         SetProgramVersionInfo(nullptr);
     }
 
-    void AddDataset(const QString& aName)
-    {
-        TMvDataBase db(std::make_shared<TDbSession>());
-        QDir(fLocation).mkpath(aName);
-        db.SetAliasPath(QDir(fLocation).filePath(aName));
-        db.Create();
-        CreateOrUpgradeNamedTable(db, "Company", QString(), nullptr);
-        CreateOrUpgradeNamedTable(db, "Dataset", QString(), nullptr);
-        db.Execute("INSERT INTO \"Company\" (\"Name1\") VALUES ('Glenrock Pastoral')");
-        db.Execute("INSERT INTO \"Dataset\" (\"CreateVersion\", \"PrimaryCompanyID\", \"GUID\") "
-                   "VALUES ('11.8.0.0', 1, '{8d9a0c65-5e44-4b43-a7a8-6f2f2f0b7c11}')");
-    }
+    void AddDataset(const QString& aName) { MakeFolderDataset(fLocation, aName); }
 
     TQvDataSelection::TCollaborators Collaborators()
     {

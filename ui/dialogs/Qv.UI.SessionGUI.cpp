@@ -16,23 +16,6 @@
 
 namespace {
 
-// Servers are looked for where the settings place the server and on this machine.
-IQvDatabaseTransportFactory ServerTransport()
-{
-    return
-        [](IQvOptionsNexus&, const QString&, int aPort) -> std::unique_ptr<IQvDatabaseTransport> {
-            const TQvSysUsers users = TQvSysUsers::Read();
-            QStringList candidates{users.Host()};
-            if (!candidates.contains(QStringLiteral("127.0.0.1")))
-                candidates << QStringLiteral("127.0.0.1");
-            return std::make_unique<TQvDatabaseTransport>(
-                [users](const QString& aHost, int aHostPort) {
-                    return users.Login(TQuorvelSysUser::qsuReadOnly, aHost, aHostPort);
-                },
-                candidates, aPort > 0 ? aPort : users.Port());
-        };
-}
-
 std::shared_ptr<IQvDatabaseConnection> NewDatabaseConnection()
 {
     return std::make_shared<TQvDatabaseConnection>(
@@ -48,13 +31,13 @@ std::shared_ptr<TQvDataSelection> NewDataSelection(TContainer& c)
     const auto options = c.Resolve<IQvOptions>();
     const auto commandLine = c.Resolve<IQvOptionsCommandLine>();
     const auto validator = c.Resolve<IQvAliasNameValidator>();
-    const IQvDatasetCheckPtr datasetCheck = std::make_shared<TQvDatasetCheckEmbedded>();
-    const auto nexus = std::make_shared<TQvOptionsNexus>(options);
-    s.LocationFactory = [commandLine, options,
-                         nexus](TDbServerMode aMode) -> IQvLocationListProviderPtr {
+    const IQvDatasetCheckPtr datasetCheck = c.Resolve<IQvDatasetCheck>();
+    const auto nexus = c.Resolve<IQvOptionsNexus>();
+    const IQvDatabaseTransportFactory transport = *c.Resolve<IQvDatabaseTransportFactory>();
+    s.LocationFactory = [commandLine, options, nexus,
+                         transport](TDbServerMode aMode) -> IQvLocationListProviderPtr {
         if (aMode == TDbServerMode::smRemote)
-            return std::make_shared<TQvRemoteServerListProvider>(commandLine, nexus,
-                                                                 ServerTransport());
+            return std::make_shared<TQvRemoteServerListProvider>(commandLine, nexus, transport);
         return std::make_shared<TQvEmbeddedLocationListProvider>(commandLine, options);
     };
     s.AliasFactory = [datasetCheck](TDbServerMode aMode) -> IQvAliasListProviderPtr {

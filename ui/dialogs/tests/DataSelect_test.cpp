@@ -14,6 +14,7 @@
 #include "datasets/Qv.Database.Types.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
+#include "datasets/tests/DataSelectTestSupport.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 
 #include <QApplication>
@@ -126,18 +127,7 @@ protected:
 
     void AddDataset(const QString& aName, const QString& aVersion)
     {
-        TMvDataBase db(std::make_shared<TDbSession>());
-        QDir(fLocation).mkpath(aName);
-        db.SetAliasPath(QDir(fLocation).filePath(aName));
-        db.Create();
-        CreateOrUpgradeNamedTable(db, "Company", QString(), nullptr);
-        CreateOrUpgradeNamedTable(db, "Dataset", QString(), nullptr);
-        db.Execute("INSERT INTO \"Company\" (\"Name1\") VALUES ('Glenrock Pastoral')");
-        db.Execute(
-            QStringLiteral("INSERT INTO \"Dataset\" (\"CreateVersion\", \"PrimaryCompanyID\", "
-                           "\"GUID\") VALUES ('%1', 1, "
-                           "'{8d9a0c65-5e44-4b43-a7a8-6f2f2f0b7c11}')")
-                .arg(aVersion));
+        MakeFolderDataset(fLocation, aName, aVersion);
     }
 
     // The folder the session opened last, as the session records it.
