@@ -134,18 +134,14 @@ void TDissect_D::Insert(int16_t AAccountID, int16_t ASubAccountID, TDateTime APe
     if (!table.Active())
         table.Open();
     table.Insert();
-    try {
+    table.PostChange([&] {
         table.FieldByName(QStringLiteral("Account ID")).SetAsInteger(AAccountID);
         table.FieldByName(QStringLiteral("SubAccount ID")).SetAsInteger(ASubAccountID);
         table.FieldByName(QStringLiteral("Period")).SetValue(DateKey(APeriod));
         table.FieldByName(QStringLiteral("Trans Num")).SetAsInteger(ATransNum);
         table.FieldByName(QStringLiteral("Dissect Count")).SetAsInteger(ACount);
         FOnPostDissect(table, ACount);
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    });
 }
 
 void TDissect_D::Update(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
@@ -155,13 +151,7 @@ void TDissect_D::Update(int16_t AAccountID, int16_t ASubAccountID, TDateTime APe
         throw EDissectionNotFound(QStringLiteral("Record not found - updating dissection"));
     TMvTable& table = DB_Table();
     table.Edit();
-    try {
-        FOnPostDissect(table, ACount);
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    table.PostChange([&] { FOnPostDissect(table, ACount); });
 }
 
 void TDissect_D::Delete(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
@@ -221,14 +211,10 @@ bool TDissect_D::UpdateQty(int16_t AAccountID, int16_t ASubAccountID, TDateTime 
         table.FieldByName(fUnits).AsInteger() == AUnitsID)
         return true;
     table.Edit();
-    try {
+    table.PostChange([&] {
         table.FieldByName(fQuantity).SetAsFloat(AQty);
         table.FieldByName(fUnits).SetAsInteger(AUnitsID);
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    });
     return true;
 }
 

@@ -163,16 +163,12 @@ void TNotes_D::InsertLine(int32_t ANoteID, int32_t ANoteNum, TNotesType AType, c
 {
     TMvTable& table = DB_Table();
     table.Insert();
-    try {
+    table.PostChange([&] {
         table.FieldByName(fId).SetAsInteger(ANoteID);
         table.FieldByName(fNum).SetAsInteger(ANoteNum);
         table.FieldByName(fType).SetAsInteger(AType);
         table.FieldByName(fNote).SetAsString(AText);
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    });
 }
 
 int32_t TNotes_D::UpdateFromArray(int32_t ANoteID, TNotesType ANoteType, const QStringList& ANote)
@@ -189,13 +185,7 @@ int32_t TNotes_D::UpdateFromArray(int32_t ANoteID, TNotesType ANoteType, const Q
             table.Delete();
         if (LocateLine(ANoteType, noteId, line)) {
             table.Edit();
-            try {
-                table.FieldByName(fNote).SetAsString(text);
-                table.Post();
-            } catch (...) {
-                table.Cancel();
-                throw;
-            }
+            table.PostChange([&] { table.FieldByName(fNote).SetAsString(text); });
         } else {
             InsertLine(noteId, line, ANoteType, text);
         }
@@ -214,13 +204,7 @@ int32_t TNotes_D::UpdateFromArray(int32_t ANoteID, TNotesType ANoteType, const Q
         if (next == k)
             continue;
         table.Edit();
-        try {
-            table.FieldByName(fNum).SetAsInteger(next);
-            table.Post();
-        } catch (...) {
-            table.Cancel();
-            throw;
-        }
+        table.PostChange([&] { table.FieldByName(fNum).SetAsInteger(next); });
     }
     return result;
 }
@@ -263,13 +247,7 @@ bool TNotes_D::Update_StmtComment(int32_t ANoteNum, const QString& ANote)
             table.Delete();
         } else if (table.FieldByName(fNote).AsString() != ANote) {
             table.Edit();
-            try {
-                table.FieldByName(fNote).SetAsString(ANote);
-                table.Post();
-            } catch (...) {
-                table.Cancel();
-                throw;
-            }
+            table.PostChange([&] { table.FieldByName(fNote).SetAsString(ANote); });
         }
         return false;
     }

@@ -259,13 +259,7 @@ void TPhysical_D::Insert()
     }
     CancelRange();
     table.Insert();
-    try {
-        WriteRecord();
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    table.PostChange([&] { WriteRecord(); });
 }
 
 void TPhysical_D::Update()
@@ -274,13 +268,7 @@ void TPhysical_D::Update()
         throw EDissectionNotFound(QStringLiteral("Record not found - updating dissection"));
     TMvTable& table = DB_Table();
     table.Edit();
-    try {
-        WriteRecord();
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    table.PostChange([&] { WriteRecord(); });
 }
 
 void TPhysical_D::DeleteRecord()

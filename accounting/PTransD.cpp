@@ -421,7 +421,7 @@ void TTrans_D::Insert(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeri
     if (!table.Active())
         table.Open();
     table.Insert();
-    try {
+    table.PostChange([&] {
         table.FieldByName(fAccount).SetAsInteger(AAccountID);
         table.FieldByName(fSubAccount).SetAsInteger(ASubAccountID);
         table.FieldByName(fPeriod).SetValue(DateKey(APeriod));
@@ -430,11 +430,7 @@ void TTrans_D::Insert(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeri
         const TDbField type = table.FieldByName(fType);
         if (type.IsNull() || type.AsInteger() < 1 || type.AsInteger() > 20)
             throw EInvalidTransaction(QStringLiteral("Invalid transaction type"));
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    });
     if (FAfterPostTrans)
         FAfterPostTrans(table);
 }
@@ -446,13 +442,7 @@ void TTrans_D::Update(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeri
         throw ETransactionNotFound(QStringLiteral("Record not found - updating transaction"));
     TMvTable& table = DB_Table();
     table.Edit();
-    try {
-        FOnPostTrans(table);
-        table.Post();
-    } catch (...) {
-        table.Cancel();
-        throw;
-    }
+    table.PostChange([&] { FOnPostTrans(table); });
     if (FAfterPostTrans)
         FAfterPostTrans(table);
 }
@@ -479,13 +469,7 @@ void TTrans_D::UnclearToEnd(int16_t AAccountID, int16_t ASubAccountID, TDateTime
             DateField(table, fPeriod) < AFromPeriod)
             break;
         table.Edit();
-        try {
-            table.FieldByName(fPeriodCleared).Clear();
-            table.Post();
-        } catch (...) {
-            table.Cancel();
-            throw;
-        }
+        table.PostChange([&] { table.FieldByName(fPeriodCleared).Clear(); });
     }
 }
 

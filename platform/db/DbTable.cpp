@@ -985,6 +985,17 @@ void TDbTable::Cancel()
     FBuffer = TRow();
 }
 
+void TDbTable::PostChange(const std::function<void()>& aFill)
+{
+    try {
+        aFill();
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
 void TDbTable::ReleaseRecordLock()
 {
     if (!FLockedRowId)

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -111,6 +112,9 @@ public:
     void Append();
     void Post();
     void Cancel();
+    // Fills the row being edited or inserted and posts it; when either fails the change is
+    // cancelled and the failure raised again.
+    void PostChange(const std::function<void()>& aFill);
     void Delete();
 
     // Fields of the current record (the edit buffer while editing or inserting).
