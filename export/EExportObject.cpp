@@ -355,16 +355,18 @@ int32_t TExportObject::GetGSTRateID()
     return FGSTLinkFile.FieldByName(QStringLiteral("GST Rate ID")).AsInteger();
 }
 
+// Rate 3 is New Zealand's standard rate (an Australian dataset has no rate 3); without it a New
+// Zealand farm's taxable lines would go out with no GST rate.
 bool TExportObject::IsTaxableRate()
 {
     const int32_t id = GetGSTRateID();
-    return id == 1 || id == 11;
+    return id == 1 || id == 3 || id == 11;
 }
 
 bool TExportObject::IsTaxableOrAdjustmentRate()
 {
     const int32_t id = GetGSTRateID();
-    return id == 1 || id == 11 || id == 31;
+    return IsTaxableRate() || id == 31;
 }
 
 double TExportObject::GetGSTRate()

@@ -294,7 +294,7 @@ TEST_P(ExportObjectTest, WalksTheSelectedDissectionsInEntryOrderWithTheirFields)
     const QStringList expected{
         // The GST control transaction: selected account, no enterprise, no GST link.
         "05/07/24||GST - |1001|GST Control||*0*|||0|-1|0|100||15",
-        "05/07/24|123|Wool sale - Fleece|1000|Farm Cheque|06-0101|4100|Wool||0|3|0|100|15.00|15",
+        "05/07/24|123|Wool sale - Fleece|1000|Farm Cheque|06-0101|4100|Wool||0|3|15|100|15.00|15",
         "05/07/24|123|Wool sale - Skirtings|1000|Farm Cheque|06-0101|*99*|||0|-1|0|100||15",
         "30/07/24|900000|Diesel|1000|Farm Cheque|06-0101|5200|Fuel|.5|1|-1|0|100||15"};
     EXPECT_EQ(expected, writer.Lines);

@@ -58,14 +58,16 @@ public:
         return aResult.isEmpty() ? QVariant() : t.FieldValue(aResult);
     }
 
-    int Account(int aCode, TAccountType aType, const QString& aName, const QString& aNumber)
+    int Account(int aCode, TAccountType aType, const QString& aName, const QString& aNumber,
+                int aGstType = 1)
     {
         return Add(QStringLiteral("Accounts"),
                    {{QStringLiteral("Account Code"), aCode},
                     {QStringLiteral("Account Type"), int(aType)},
                     {QStringLiteral("Account Name"), aName},
                     {QStringLiteral("Account Number"), aNumber},
-                    {QStringLiteral("Account Interval"), 1}},
+                    {QStringLiteral("Account Interval"), 1},
+                    {QStringLiteral("GST Type"), aGstType}},
                    QStringLiteral("Account ID"))
             .toInt();
     }
@@ -118,20 +120,34 @@ public:
             const int16_t count = int16_t(i + 1);
             Dissection(aAccount, aPeriod, number, count, FParent.value(line.SubCategory),
                        line.SubCategory, line.Ent, line.Net, line.Comment);
-            Add(QStringLiteral("DissGST"),
-                {{QStringLiteral("Account ID"), aAccount},
-                 {QStringLiteral("SubAccount ID"), 0},
-                 {QStringLiteral("Period"), aPeriod.ToDateTime()},
-                 {QStringLiteral("Trans Num"), number},
-                 {QStringLiteral("Dissect Count"), count},
-                 {QStringLiteral("Rate"), line.Taxable ? aRate : 0.0},
-                 {QStringLiteral("GST Claimable"), 100.0},
-                 {QStringLiteral("GST Account ID"), line.Taxable ? aGstAccount : 0},
-                 {QStringLiteral("GST Period"), aPeriod.ToDateTime()},
-                 {QStringLiteral("GST Trans Num"), line.Taxable ? gstNumber : 0},
-                 {QStringLiteral("GST Rate ID"), line.Taxable ? TaxableRate : ZeroRate}});
+            GstLink(aAccount, aPeriod, number, count, line.Taxable, aRate,
+                    line.Taxable ? aGstAccount : 0, line.Taxable ? gstNumber : 0);
             if (line.Taxable && aDropControl != count)
                 Dissection(aGstAccount, aPeriod, gstNumber, count, 0, 0, 0, gst[i], QString());
+        }
+        return number;
+    }
+
+    // A transaction of an account whose GST is tracked only on invoices: the lines hold their
+    // GST, each carries its rate, and no GST control dissection is written.
+    int InvoiceOnlyTransaction(int aAccount, TDateTime aPeriod, TDateTime aDate, int aType,
+                               const QString& aReference, const QString& aDescription,
+                               const QList<TLine>& aLines, double aRate)
+    {
+        QList<double> gross;
+        double total = 0;
+        for (const TLine& line : aLines) {
+            gross << line.Net + (line.Taxable ? std::round(line.Net * aRate) / 100.0 : 0.0);
+            total += gross.last();
+        }
+        const int16_t number =
+            Post(aAccount, aPeriod, aDate, aType, aReference, aDescription, total, 2);
+        for (int i = 0; i < aLines.size(); ++i) {
+            const TLine& line = aLines[i];
+            const int16_t count = int16_t(i + 1);
+            Dissection(aAccount, aPeriod, number, count, FParent.value(line.SubCategory),
+                       line.SubCategory, line.Ent, gross[i], line.Comment);
+            GstLink(aAccount, aPeriod, number, count, line.Taxable, aRate, 0, 0);
         }
         return number;
     }
@@ -140,6 +156,23 @@ public:
     int Transactions = 0;
 
 private:
+    void GstLink(int aAccount, TDateTime aPeriod, int16_t aNumber, int16_t aCount, bool aTaxable,
+                 double aRate, int aGstAccount, int16_t aGstNumber)
+    {
+        Add(QStringLiteral("DissGST"),
+            {{QStringLiteral("Account ID"), aAccount},
+             {QStringLiteral("SubAccount ID"), 0},
+             {QStringLiteral("Period"), aPeriod.ToDateTime()},
+             {QStringLiteral("Trans Num"), aNumber},
+             {QStringLiteral("Dissect Count"), aCount},
+             {QStringLiteral("Rate"), aTaxable ? aRate : 0.0},
+             {QStringLiteral("GST Claimable"), 100.0},
+             {QStringLiteral("GST Account ID"), aGstAccount},
+             {QStringLiteral("GST Period"), aPeriod.ToDateTime()},
+             {QStringLiteral("GST Trans Num"), aGstNumber},
+             {QStringLiteral("GST Rate ID"), aTaxable ? TaxableRate : ZeroRate}});
+    }
+
     int SubCategory(int aParent, int aCode, const QString& aName)
     {
         return Add(QStringLiteral("CategSub"),
@@ -209,6 +242,9 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
     f.Savings = books.Account(2, atBank, QStringLiteral("Farm Savings"),
                               QStringLiteral("06-0101-0012345-01"));
     f.GstControl = books.Account(3, atGSTControl, QStringLiteral("GST Control"), QString());
+    // GST tracked on invoices only (GST type 4).
+    f.Merchant = books.Account(5, atBank, QStringLiteral("Merchant Account"),
+                               QStringLiteral("06-0101-0012345-02"), 4);
     f.Livestock = books.Account(4, atLivestock, QStringLiteral("Cattle"), QString());
     const int tonne = books
                           .Add(QStringLiteral("MeasUnit"),
@@ -297,6 +333,20 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
                       QStringLiteral("Late wool cheque"),
                       {{sales[1], f.Sheep, 80.0, true, QStringLiteral("Crutchings")}}, 12.5,
                       f.GstControl);
+    // Purchases on the merchant account, before and after the change of rate.
+    const QList<int> supplies =
+        books.Category(203, ctExpense, QStringLiteral("Farm supplies"),
+                       {{QStringLiteral("Fertiliser"), QStringLiteral("5300")}});
+    books.InvoiceOnlyTransaction(
+        f.Merchant, LedgerFixtureFirstMonth().IncMonth(2), TDateTime::EncodeDate(2010, 6, 15), 1,
+        QStringLiteral("INV881"), QStringLiteral("Farmlands"),
+        {{supplies[0], f.Beef, 800.0, true, QStringLiteral("Superphosphate")},
+         {charges[0], 0, 5.0, false, QStringLiteral("Card fee")}},
+        12.5);
+    books.InvoiceOnlyTransaction(
+        f.Merchant, LedgerFixtureFirstMonth().IncMonth(9), TDateTime::EncodeDate(2011, 1, 12), 1,
+        QStringLiteral("INV1207"), QStringLiteral("Farmlands"),
+        {{supplies[0], f.Sheep, 420.0, true, QStringLiteral("Urea")}}, 15.0);
     transaction.Commit();
     f.Transactions = books.Transactions;
     f.Dissections = books.Dissections;

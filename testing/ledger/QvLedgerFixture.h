@@ -9,8 +9,9 @@
 // counted in tonnes; revenue and expense categories with a heading and sub-categories, each with
 // a package code in the category map; two enterprises; a payment and a receipt every month with
 // GST and GST-free dissections, some of them allocated to no enterprise; one receipt dated in the
-// month before its period; physical movements linked to dissections; and one GST dissection whose
-// control dissection is missing.
+// month before its period; physical movements linked to dissections; one GST dissection whose
+// control dissection is missing; and a bank account whose GST is tracked on invoices only, with
+// two purchases whose lines hold their GST and have no control dissection.
 
 #include "core/base/MvDateTime.h"
 
@@ -23,6 +24,7 @@ struct TLedgerFixture
     int Cheque = 0;     // "Farm Cheque", package code 1000
     int Savings = 0;    // "Farm Savings", package code 1010
     int GstControl = 0; // "GST Control", package code 2100
+    int Merchant = 0;   // "Merchant Account", package code 1020; GST tracked on invoices only
     int Livestock = 0;  // "Cattle"
     int Steers = 0;     // its sub-account, counted in tonnes
     int Beef = 0;       // enterprise "Beef"

@@ -34,11 +34,11 @@ TEST_P(LedgerFixtureTest, HoldsAYearOfBooksAcrossTheGSTChangeWithItsFaults)
     const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
     const TLedgerFixture f = BuildLedgerFixture(*fDb, templates);
     // Each month: a sale, a payment and interest, the first two with their GST entries; the
-    // late receipt with its GST entry.
-    EXPECT_EQ(62, f.Transactions);
-    EXPECT_EQ(97, f.Dissections);
-    EXPECT_EQ(62, Rows(QStringLiteral("Transact")));
-    EXPECT_EQ(97, Rows(QStringLiteral("Dissect")));
+    // late receipt with its GST entry; two invoice-only purchases without GST entries.
+    EXPECT_EQ(64, f.Transactions);
+    EXPECT_EQ(100, f.Dissections);
+    EXPECT_EQ(64, Rows(QStringLiteral("Transact")));
+    EXPECT_EQ(100, Rows(QStringLiteral("Dissect")));
     EXPECT_EQ(12, Rows(QStringLiteral("PhyTrans")));
 
     // The first steers' sale of September and of October: 12.5 and 15 percent.
@@ -58,6 +58,11 @@ TEST_P(LedgerFixtureTest, HoldsAYearOfBooksAcrossTheGSTChangeWithItsFaults)
     EXPECT_FALSE(DissectionAmount(f.GstControl, f.BrokenPeriod, gstTransNum, 1).isValid());
 
     EXPECT_NE(f.LateDate.ToDate().month(), f.LatePeriod.ToDate().month());
+
+    // The merchant account's fertiliser holds its 12.5 percent GST.
+    EXPECT_DOUBLE_EQ(
+        900.0,
+        DissectionAmount(f.Merchant, LedgerFixtureFirstMonth().IncMonth(2), 1, 1).toDouble());
 }
 
 QV_ACCESS_ENGINES(LedgerFixtureTest);
