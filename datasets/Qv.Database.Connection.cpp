@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 
@@ -220,4 +221,71 @@ uint32_t TDBServerEngineMetaData::VersionNumber(const QString& description)
     bool ok = false;
     const uint32_t number = digits.toUInt(&ok);
     return ok ? number : 0;
+}
+
+namespace {
+
+// A name as a quoted identifier: quotes inside are doubled, so no name changes the
+// statement.
+QString QuotedIdentifier(const QString& aName)
+{
+    QString quoted = aName;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+bool RoleExists(TDbDatabase& aDatabase, const QString& aName)
+{
+    QSqlQuery q =
+        aDatabase.Execute(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {aName});
+    return q.next();
+}
+
+} // namespace
+
+void GrantDatasetAccess(TDbDatabase& aOwner, const TQvSysUsers& aUsers)
+{
+    QSqlQuery name = aOwner.Execute(QStringLiteral("SELECT current_database()"));
+    if (!name.next())
+        return;
+    const QString database = QuotedIdentifier(name.value(0).toString());
+    const struct
+    {
+        TQuorvelSysUser User;
+        const char* Tables;
+        const char* Sequences;
+    } grants[] = {
+        {TQuorvelSysUser::qsuReadWrite, "SELECT, INSERT, UPDATE, DELETE", "USAGE, SELECT, UPDATE"},
+        {TQuorvelSysUser::qsuReadOnly, "SELECT", "SELECT"},
+    };
+    for (const auto& g : grants) {
+        const QString user = aUsers.Login(g.User).User;
+        if (user.isEmpty())
+            continue;
+        if (!RoleExists(aOwner, user)) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("The server has no login %1; it is given no access to the dataset.")
+                    .arg(user),
+                plWarn);
+            continue;
+        }
+        const QString role = QuotedIdentifier(user);
+        const QString tables = QString::fromLatin1(g.Tables);
+        const QString sequences = QString::fromLatin1(g.Sequences);
+        for (const QString& statement : {
+                 QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2")
+                     .arg(database, role),
+                 QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
+                 QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(tables, role),
+                 QStringLiteral("GRANT %1 ON ALL SEQUENCES IN SCHEMA public TO %2")
+                     .arg(sequences, role),
+                 QStringLiteral(
+                     "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT %1 ON TABLES TO %2")
+                     .arg(tables, role),
+                 QStringLiteral(
+                     "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT %1 ON SEQUENCES TO %2")
+                     .arg(sequences, role),
+             })
+            aOwner.Execute(statement);
+    }
 }

@@ -155,3 +155,9 @@ public:
 private:
     std::shared_ptr<IDatabaseProvider> fDbProvider;
 };
+
+// Lets the read-write and read-only logins work in a dataset the owner's login has just made on
+// the server: rows and sequences for the first, reading for the second, also of tables the owner
+// makes later. A login the server does not know is logged and left out. The owner's connection
+// is the one given.
+void GrantDatasetAccess(TDbDatabase& aOwner, const TQvSysUsers& aUsers);

@@ -5,6 +5,7 @@
 #include "datasets/PLiveD.h"
 #include "datasets/Qv.DataSelection.h"
 #include "datasets/Qv.Database.Connection.h"
+#include "datasets/Qv.Environment.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/Qv.SupportMode.h"
 
@@ -190,6 +191,7 @@ void TDbModRegistration::Load(TContainer& container)
         })
         .AsSingleton();
     container.RegisterType<IQvLiveRefreshGuestAccess, TQvLiveRefreshGuestAccess>().AsSingleton();
+    container.RegisterType<IQuorvelEnvironment, TQuorvelEnvironment>().AsSingleton();
     container.RegisterType<IQuorvelSupportMode, TQuorvelSupportMode>()
         .DelegateTo([] { return std::make_shared<TQuorvelSupportMode>(); })
         .AsSingleton();

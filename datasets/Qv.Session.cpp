@@ -20,10 +20,12 @@
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
 #include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Environment.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/SystemInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -306,7 +308,14 @@ QString TQuorvelSession::DataPath(const QString& aFileName) const
 QString TQuorvelSession::PredefDir() const
 {
     RequireActive();
-    return QDir(TMvWinPath::GetProgramDataVersionDir()).filePath(QStringLiteral("PREDEF"));
+    const auto environment = FromContainer<IQuorvelEnvironment>();
+    return PredefDirFor(TMvWinPath::GetProgramDataVersionDir(),
+                        environment && environment->IsNetworkInstallation());
+}
+
+QString TQuorvelSession::PredefExpandedFileName() const
+{
+    return QDir(PredefDir()).filePath(QFileInfo(DataDir()).fileName());
 }
 
 QString TQuorvelSession::ProgDir() const
@@ -502,6 +511,11 @@ bool TQuorvelSession::UseDataDir(const QString& aDir, bool aRestoring,
             return false;
         params->SetLocation(location);
         params->SetAlias(alias);
+    } else if (QString location, alias;
+               IsBudgetExecutable() && ParseBudgetCommandLineLocation(
+                                           QCoreApplication::arguments().mid(1), location, alias)) {
+        params->SetLocation(location);
+        params->SetAlias(alias);
     } else if (aRestoring) {
         params->SetLocation(SelectedServerAndPort());
         params->SetAlias(SelectedAlias());
@@ -510,6 +524,24 @@ bool TQuorvelSession::UseDataDir(const QString& aDir, bool aRestoring,
     }
     aParams = params;
     return true;
+}
+
+bool TQuorvelSession::ParseBudgetCommandLineLocation(const QStringList& aArguments,
+                                                     QString& aLocation, QString& aAlias)
+{
+    const qsizetype at = aArguments.indexOf(QStringLiteral("-MU"));
+    // The program's own name is never taken for a location.
+    if (at < 2)
+        return false;
+    aAlias = aArguments[at - 1];
+    aLocation = aArguments[at - 2];
+    return true;
+}
+
+void TQuorvelSession::DeleteBudgetTempDBTable(const QString& aTableName)
+{
+    EnsureCommsLayer();
+    Comms()->DeleteTable(BudgetTempAlias(), aTableName);
 }
 
 void TQuorvelSession::SaveLocationHistory(const QString& aLocation, TDbServerMode aServerMode)
@@ -877,10 +909,11 @@ void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
     // Building the schema needs the owner's rights, which ordinary work never holds.
     std::unique_ptr<TMvDataBase> owner;
     TMvDataBase* target = &aDatabase;
+    const TQvSysUsers users = TQvSysUsers::Read();
     if (fDBServerMode == TDbServerMode::smRemote) {
         auto session = std::make_shared<TDbSession>();
         session->SetServerMode(TDbServerMode::smRemote);
-        session->SetServer(TQvSysUsers::Read().Login(TQuorvelSysUser::qsuAdmin, fServer, fPort));
+        session->SetServer(users.Login(TQuorvelSysUser::qsuAdmin, fServer, fPort));
         owner = std::make_unique<TMvDataBase>(session);
         owner->SetAliasPath(SelectedAlias());
         owner->Open();
@@ -905,6 +938,8 @@ void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
     BuildDatabaseSchema(*target, nullptr, QString(), nullptr, true);
     if (DataID()->InitialiseDBTables(target) != didrOk)
         throw EMvException(QStringLiteral("Unable to load Company Information"));
+    if (owner)
+        GrantDatasetAccess(*owner, users);
 }
 
 bool TQuorvelSession::CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded)
@@ -1097,8 +1132,19 @@ void TQuorvelSession::LogExtendedSystemInfo()
     const auto version = GetProgramVersionInfo();
     Log(version->GetProductName() + u' ' + version->ToString());
     Log(QStringLiteral("Operating system: ") + QSysInfo::prettyProductName());
-    Log(QStringLiteral("Computer: ") + QSysInfo::machineHostName());
-    Log(QStringLiteral("User: ") + qEnvironmentVariable("USER"));
+    Log(QStringLiteral("Computer: ") + QvOs::ComputerName());
+    const QString displayName = QvOs::UserDisplayName();
+    Log(QStringLiteral("User: ") + (displayName.isEmpty() ? QvOs::UserName() : displayName));
+    Log(QStringLiteral("Monitor colour depth: %1 bit").arg(QvOs::ScreenFacts().BitsPerPixel));
+    const QvOs::TMemoryStatus memory = QvOs::MemoryStatus();
+    if (memory.TotalPhysical > 0) {
+        Log(QStringLiteral("Memory in use: %1%").arg(memory.MemoryLoad));
+        Log(QStringLiteral("Total physical memory: ") + FormatByteSize(memory.TotalPhysical));
+        Log(QStringLiteral("Available physical memory: ") +
+            FormatByteSize(memory.AvailablePhysical));
+        Log(QStringLiteral("Total paging file: ") + FormatByteSize(memory.TotalPageFile));
+        Log(QStringLiteral("Available paging file: ") + FormatByteSize(memory.AvailablePageFile));
+    }
     Log(QStringLiteral("== EXTENDED LOGGING END =="));
 }
 

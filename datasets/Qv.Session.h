@@ -107,6 +107,9 @@ public:
     QString ProgDir() const;
     QString ProgFileName() const;
     QString TempDir() const;
+    QString BudgetTempDir() const { return TempDir(); }
+    // The predefined-data folder joined with the data folder's last component.
+    QString PredefExpandedFileName() const;
     QString MapDataDir() const;
     // The legacy identity file of the data folder ("Id.qvn", else "Id.qvf"); empty without one
     // and always for a server's alias, which has no folder.
@@ -154,6 +157,12 @@ public:
     void NewSession(const QString& aDir, bool aRestoringIntoDataset);
     void ChangeSession(const QString& aDir, bool aRestoring);
     bool UseDataDir(const QString& aDir, bool aRestoring, IQvDatasetConnectionParamsPtr& aParams);
+    // The budgeting program is handed its dataset as "<location> <alias> -MU": true, with the two,
+    // when "-MU" stands after two parameters (aArguments without the program name).
+    static bool ParseBudgetCommandLineLocation(const QStringList& aArguments, QString& aLocation,
+                                               QString& aAlias);
+    // Drops a work table of the budgeting program from the temporary alias.
+    void DeleteBudgetTempDBTable(const QString& aTableName);
     // Applies the choice and opens the dataset; the state says whether it opened.
     void CommitSessionChange(const IQvDatasetConnectionParams& aParams);
     void CloseSession(bool aFromDestroy);

@@ -12,6 +12,7 @@
 #include "datasets/Qv.Session.GUI.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -204,6 +205,55 @@ TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithIt
     EXPECT_EQ(UacRows(QStringLiteral("Changed")), 1);
     // The new set of books had its schema objects made at the version this program works with.
     EXPECT_EQ(ReadSchemaObjectsVersion(CommsLayer()->Database()), 2);
+}
+
+// The owner's login builds a server's new set of books; the clerk's and the reader's logins must
+// then work in it without any right being given by hand.
+TEST_P(SessionTest, TheOrdinaryLoginsWorkInANewSetOfBooksTheOwnerBuilt)
+{
+    if (!Remote())
+        GTEST_SKIP() << "a folder has no logins";
+    auto admin = OpenDatabase();
+    const QString clerk = FPg->Name() + QStringLiteral("_clerk");
+    const QString reader = FPg->Name() + QStringLiteral("_reader");
+    for (const QString& role : {clerk, reader})
+        admin->Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    const auto dropRoles = qScopeGuard([&] {
+        FSession->CloseSession(false);
+        FreeCommsLayer();
+        for (const QString& role : {clerk, reader}) {
+            admin->Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+            admin->Execute(QStringLiteral("DROP ROLE %1").arg(role));
+        }
+    });
+    {
+        QvOs::TUserRegistry machine(MachineRegistryFilePath());
+        const QString key = GetProductRegistryKey() + QStringLiteral("\\Database Server");
+        machine.WriteString(key, QStringLiteral("ReadWriteUser"), clerk);
+        machine.WriteString(key, QStringLiteral("ReadOnlyUser"), reader);
+    }
+    CreateSetOfBooks();
+
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+    InsertUacRow(QStringLiteral("Clerk"));
+    EXPECT_EQ(UacRows(QStringLiteral("Clerk")), 1);
+    FSession->CloseSession(false);
+
+    TDbServerSettings login = Server();
+    login.User = reader;
+    login.Password.clear();
+    auto session = std::make_shared<TDbSession>();
+    session->SetServerMode(TDbServerMode::smRemote);
+    session->SetServer(login);
+    TDbDatabase db(session);
+    db.SetAliasPath(FPg->Name());
+    db.Open();
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT COUNT(*) FROM \"UACConfig\""));
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 0);
+    EXPECT_THROW(db.Execute(QStringLiteral("DELETE FROM \"UACConfig\"")), EDbError);
+    db.Close();
 }
 
 TEST_P(SessionTest, ClosingWithAnOpenTransactionLeavesTheRowsAsTheyWere)

@@ -1,10 +1,12 @@
 #include "platform/os/SystemInfo.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSysInfo>
 
@@ -94,6 +96,39 @@ void SetScreenFactsForTesting(const std::optional<TScreenFacts>& facts)
 {
     QMutexLocker lock(&FactsLock());
     PinnedFacts() = facts;
+}
+
+TMemoryStatus MemoryStatus()
+{
+    TMemoryStatus status;
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return status;
+    static const QRegularExpression line(QStringLiteral("^(\\w+):\\s+(\\d+) kB"),
+                                         QRegularExpression::MultilineOption);
+    qint64 swapTotal = 0;
+    qint64 swapFree = 0;
+    auto it = line.globalMatch(QString::fromLatin1(file.readAll()));
+    while (it.hasNext()) {
+        const auto match = it.next();
+        const qint64 bytes = match.captured(2).toLongLong() * 1024;
+        const QString name = match.captured(1);
+        if (name == QLatin1String("MemTotal"))
+            status.TotalPhysical = bytes;
+        else if (name == QLatin1String("MemAvailable"))
+            status.AvailablePhysical = bytes;
+        else if (name == QLatin1String("SwapTotal"))
+            swapTotal = bytes;
+        else if (name == QLatin1String("SwapFree"))
+            swapFree = bytes;
+    }
+    if (status.TotalPhysical <= 0)
+        return TMemoryStatus();
+    status.MemoryLoad =
+        int(100 * (status.TotalPhysical - status.AvailablePhysical) / status.TotalPhysical);
+    status.TotalPageFile = status.TotalPhysical + swapTotal;
+    status.AvailablePageFile = status.AvailablePhysical + swapFree;
+    return status;
 }
 
 } // namespace QvOs

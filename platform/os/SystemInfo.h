@@ -30,6 +30,18 @@ struct TScreenFacts
 };
 
 TScreenFacts ScreenFacts();
+
+// Memory in bytes, from the kernel; all 0 when unknown. The paging file is memory and swap
+// together, as much as programs may commit.
+struct TMemoryStatus
+{
+    int MemoryLoad = 0; // percent in use
+    qint64 TotalPhysical = 0;
+    qint64 AvailablePhysical = 0;
+    qint64 TotalPageFile = 0;
+    qint64 AvailablePageFile = 0;
+};
+TMemoryStatus MemoryStatus();
 void SetScreenFactsForTesting(const std::optional<TScreenFacts>& facts);
 
 } // namespace QvOs

@@ -1,5 +1,7 @@
 #include "ui/dialogs/MvAbout.h"
 
+#include "platform/os/SystemInfo.h"
+
 #include "core/base/MvString.h"
 #include "ui/dialogs/Mv.UI.AppIcon.h"
 #include "ui/forms/Mv.UI.Fonts.h"
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -47,25 +48,6 @@ QPushButton* MakeCopyButton(QWidget* parent, const char* name, const QString& hi
 }
 
 } // namespace
-
-TPhysicalMemory ReadPhysicalMemory()
-{
-    TPhysicalMemory memory;
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return memory;
-    static const QRegularExpression line(QStringLiteral("^(\\w+):\\s+(\\d+) kB"),
-                                         QRegularExpression::MultilineOption);
-    auto it = line.globalMatch(QString::fromLatin1(file.readAll()));
-    while (it.hasNext()) {
-        const auto match = it.next();
-        if (match.captured(1) == QLatin1String("MemTotal"))
-            memory.Total = match.captured(2).toLongLong() * 1024;
-        else if (match.captured(1) == QLatin1String("MemAvailable"))
-            memory.Available = match.captured(2).toLongLong() * 1024;
-    }
-    return memory;
-}
 
 TfrmAbout::TfrmAbout(QWidget* parent)
     : TMvFormBase(parent)
@@ -293,12 +275,13 @@ void TfrmAbout::HideDatasetEmailAndWarehouse()
 
 void TfrmAbout::FillMemory()
 {
-    const TPhysicalMemory memory = ReadPhysicalMemory();
-    if (memory.Total <= 0)
+    const QvOs::TMemoryStatus memory = QvOs::MemoryStatus();
+    if (memory.TotalPhysical <= 0)
         return;
-    showResources->setText(QString::number(std::lround(100.0 * memory.Available / memory.Total)) +
-                           QStringLiteral("% Free"));
-    showPhysical->setText(QString::number(double(memory.Total) / (1ll << 30), 'f', 1) +
+    showResources->setText(
+        QString::number(std::lround(100.0 * memory.AvailablePhysical / memory.TotalPhysical)) +
+        QStringLiteral("% Free"));
+    showPhysical->setText(QString::number(double(memory.TotalPhysical) / (1ll << 30), 'f', 1) +
                           QStringLiteral(" GB"));
 }
 

@@ -81,11 +81,3 @@ private:
     QLabel* showFontDetail;
     QPushButton* cmdOK;
 };
-
-// Total and available physical memory in bytes, from the kernel; 0 when unknown.
-struct TPhysicalMemory
-{
-    qint64 Total = 0;
-    qint64 Available = 0;
-};
-TPhysicalMemory ReadPhysicalMemory();

@@ -31,6 +31,18 @@ TEST(SystemInfo, ScreenFactsComeFromTheApplicationUnlessPinned)
     EXPECT_EQ(seen.BitsPerPixel, 8);
 }
 
+TEST(SystemInfo, MemoryFromTheKernelHangsTogether)
+{
+    const QvOs::TMemoryStatus m = QvOs::MemoryStatus();
+    ASSERT_GT(m.TotalPhysical, 0);
+    EXPECT_LE(m.AvailablePhysical, m.TotalPhysical);
+    EXPECT_GE(m.TotalPageFile, m.TotalPhysical);
+    EXPECT_GE(m.AvailablePageFile, m.AvailablePhysical);
+    EXPECT_LE(m.AvailablePageFile, m.TotalPageFile);
+    EXPECT_GE(m.MemoryLoad, 0);
+    EXPECT_LE(m.MemoryLoad, 100);
+}
+
 TEST(LocaleFormats, ShortFormatsOfALocale)
 {
     const QStringList dates = QvOs::ShortDateFormats("en-AU");
