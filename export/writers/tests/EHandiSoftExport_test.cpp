@@ -5,11 +5,6 @@
 
 namespace {
 
-QStringList Lines(const QString& aPath)
-{
-    return QString::fromLatin1(QvTest::ReadFile(aPath)).split(QStringLiteral("\r\n"));
-}
-
 class HandiSoftExportTest : public WriterFixtureTest
 {
 protected:

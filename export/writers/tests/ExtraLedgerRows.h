@@ -6,9 +6,16 @@
 
 #include "export/EMapP.h"
 #include "export/tests/ExportTestSupport.h"
+#include "testing/QvTest.h"
 
 #include <QDateTime>
 #include <QList>
+
+// A written file's lines; the last is empty when the file ends with its line end.
+inline QStringList Lines(const QString& aPath)
+{
+    return QString::fromLatin1(QvTest::ReadFile(aPath)).split(QStringLiteral("\r\n"));
+}
 
 // A month after the fixture's year.
 inline TDateTime ExtraMonth()
