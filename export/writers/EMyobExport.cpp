@@ -22,13 +22,11 @@ QString CutReference(const QString& aReference)
 }
 
 // A text field in double quotes and its comma; an empty or blank value is the comma alone.
-QString Quoted(QString aValue)
+// Free text comes here without commas, so no value ends in one.
+QString Quoted(const QString& aValue)
 {
-    if (aValue.isEmpty() || aValue == QStringLiteral(",") || aValue == QStringLiteral(" ") ||
-        aValue == QStringLiteral(" ,"))
+    if (aValue.isEmpty() || aValue == QStringLiteral(" "))
         return QStringLiteral(",");
-    if (aValue.endsWith(u','))
-        aValue.chop(1);
     return u'"' + aValue + QStringLiteral("\",");
 }
 
