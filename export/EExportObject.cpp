@@ -27,6 +27,9 @@ const QString kPeriod = QStringLiteral("Period");
 const QString kTransNum = QStringLiteral("Trans Num");
 const QString kDissectCount = QStringLiteral("Dissect Count");
 
+// New Zealand's standard rate since October 2010.
+const int NzStandardGstRate = 15;
+
 bool SameMonth(TDateTime aFirst, TDateTime aSecond)
 {
     const QDate first = aFirst.ToDate();
@@ -135,7 +138,9 @@ void TExportObject::Run(const std::function<void()>& aSteps)
     CloseFiles();
 }
 
-bool TExportObject::Walk(const std::function<void()>& aWriteDissection)
+bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
+                         const std::function<void()>& aBeginTransaction,
+                         const std::function<void()>& aEndTransaction)
 {
     const int recordCount = int(FTransFile.RecordCount());
     int counter = 1;
@@ -144,9 +149,14 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection)
                                FTransFile.FieldValue(kSubAccountId), FTransFile.FieldValue(kPeriod),
                                FTransFile.FieldValue(kTransNum)};
         FDissFile.SetRange(key, key);
-        for (FDissFile.First(); !FDissFile.Eof(); FDissFile.Next())
+        FDissFile.First();
+        if (aBeginTransaction)
+            aBeginTransaction();
+        for (; !FDissFile.Eof(); FDissFile.Next())
             if (IsRecordSelected() && IsRecordOk())
                 aWriteDissection();
+        if (aEndTransaction)
+            aEndTransaction();
         if (ExportAborted())
             return false;
         UpdateProgressBar(counter, recordCount);
@@ -387,6 +397,9 @@ double TExportObject::GetGSTControlAmount()
 {
     if (!FindGSTLink())
         throw EQvException(MissingGSTControlMessage);
+    // A line without GST in a GST-linked transaction is linked to no control dissection.
+    if (FGSTLinkFile.FieldByName(QStringLiteral("GST Account ID")).AsInteger() == 0)
+        return 0;
     const QVariantList key{FGSTLinkFile.FieldValue(QStringLiteral("GST Account ID")), 0,
                            FGSTLinkFile.FieldValue(QStringLiteral("GST Period")),
                            FGSTLinkFile.FieldValue(QStringLiteral("GST Trans Num")),
@@ -422,6 +435,18 @@ std::optional<TGstRate> TExportObject::FindGstRate(int32_t aRateId)
             inForce = rate;
     }
     return inForce ? inForce : earliest;
+}
+
+double TExportObject::NzGstRate(int32_t aRateId)
+{
+    if (const std::optional<TGstRate> rate = FindGstRate(aRateId))
+        return rate->GstRateRate;
+    FErrorFile.WriteLn(
+        QStringLiteral("WARNING: No rate entry for GST Rate Id %1 in \"%2\"; GST at %3% used")
+            .arg(aRateId)
+            .arg(GetDescription())
+            .arg(NzStandardGstRate));
+    return NzStandardGstRate;
 }
 
 void TExportObject::UpdateProgressBar(int& aCnt, int aRecordCount)

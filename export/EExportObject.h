@@ -79,8 +79,12 @@ public:
     void Run(const std::function<void()>& aSteps);
 
     // Walks the transactions in the table's own order and hands every dissection that is
-    // selected and passes IsRecordOk to the writer. False when the user aborted.
-    bool Walk(const std::function<void()>& aWriteDissection);
+    // selected and passes IsRecordOk to the writer. False when the user aborted. A writer that
+    // works per transaction is called before each transaction's dissections, with the
+    // dissection cursor on its first one, and after its last.
+    bool Walk(const std::function<void()>& aWriteDissection,
+              const std::function<void()>& aBeginTransaction = {},
+              const std::function<void()>& aEndTransaction = {});
 
     void CloseFiles();
 
@@ -131,6 +135,9 @@ public:
     // The latest entry of the rate whose period is not after the transaction's period; the
     // earliest entry for a transaction without a period; none when the rate has no entry.
     std::optional<TGstRate> FindGstRate(int32_t aRateId);
+    // The percentage of a New Zealand rate id for the transaction's period: the dataset's rate
+    // table; a rate id without an entry counts at the standard 15 %, and the error file says so.
+    double NzGstRate(int32_t aRateId);
     void UpdateProgressBar(int& aCnt, int aRecordCount);
 
     const std::vector<TGstRate>& GstRates() const { return fGstRates; }

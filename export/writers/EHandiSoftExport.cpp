@@ -1,6 +1,256 @@
-#include "export/writers/EExportWriters.h"
+#include "export/writers/EHandiSoftExport.h"
 
-void RunHandiSoftExport(TExportType, TDbDatabase&, const TFormatSettings&, const TExportInputs&)
+#include "accounting/PTransD.h"
+#include "core/base/MvString.h"
+#include "core/options/MvFormatSettings.h"
+#include "export/EDissMapD.h"
+#include "platform/db/DbTable.h"
+
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace {
+
+const QString kAccountId = QStringLiteral("Account ID");
+
+QString ShortDate(TDateTime aDate, const TFormatSettings& aFs)
 {
-    throw ENoExportType(QStringLiteral("This export type is not available in this build."));
+    return MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yy"), aDate.ToDateTime(), aFs);
+}
+
+bool IsAllDigitsNotEmpty(const QString& aText)
+{
+    return !aText.isEmpty() && IsAllDigits(aText);
+}
+
+// The package's tax code of a rate id for revenue or expense; pass 1 is the second line of a
+// dissection that needs two.
+QString HandiTaxCode(int32_t aRateId, bool aExpense, int aPass)
+{
+    switch (aRateId) {
+    case 1:
+        return aExpense ? QStringLiteral("INP") : QStringLiteral("GST");
+    case 4:
+        return aExpense ? QStringLiteral("FOA") : QStringLiteral("FRE");
+    case 5:
+        return aExpense ? QStringLiteral("IOA") : QStringLiteral("ITS");
+    case 11:
+        return aExpense ? QStringLiteral("CAP") : QString();
+    case 14:
+        return aExpense ? QStringLiteral("FCA") : QString();
+    case 15:
+        return aExpense ? QStringLiteral("ICA") : QString();
+    case 24:
+        return aExpense ? QString() : QStringLiteral("ZUZ");
+    case 31:
+        if (aPass == 0)
+            return QString();
+        return aExpense ? QStringLiteral("ADA") : QStringLiteral("ADS");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString HandiSoftField(const QString& aText, bool aEnclose)
+{
+    QString text = aText.trimmed();
+    text.replace(u'"', u'\'').replace(u',', u' ');
+    return aEnclose ? u'"' + text + u'"' : text;
+}
+
+void THandiSoftExportModule::Execute(const TExportInputs& aInputs)
+{
+    Setup(aInputs.OutputFileName, aInputs.AccountCodesList, *aInputs.MapList,
+          aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList, aInputs.ProgessBar);
+    Run([this] { Walk([this] { WriteDissection(); }); });
+}
+
+void THandiSoftExportModule::WriteDissection()
+{
+    TDbTable& trans = Transaction();
+    TDbTable& diss = Dissection();
+    const QString code = GetAccountCode();
+    const QString reference = GetNumericReference(
+        trans.FieldByName(QStringLiteral("Reference")).AsString(), QStringLiteral("Return"));
+    const bool presented = IsAllDigitsNotEmpty(reference) &&
+                           double(DateField(trans, QStringLiteral("Period Cleared"))) == 0;
+    const int count = diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger();
+    const QStringList fields = {
+        HandiSoftField(trans.FieldByName(QStringLiteral("Trans Num")).AsString() +
+                           QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0')),
+                       true),
+        HandiSoftField(code.left(4), true),
+        HandiSoftField(code.mid(4, 2), true),
+        HandiSoftField(PayRecLetter(TransType()), true),
+        HandiSoftField(ShortDate(TransDate(), FormatSettings()), true),
+        HandiSoftField(presented ? QStringLiteral("U") : QString(), true),
+        HandiSoftField(reference, false),
+        HandiSoftField(GetDescription(), true),
+        HandiSoftField(TwoDecimals(std::fabs(diss.FieldByName(QStringLiteral("Amount")).AsFloat()),
+                                   FormatSettings()),
+                       true),
+        HandiSoftField(TransType() < 11 ? QStringLiteral("D") : QStringLiteral("C"), true),
+        HandiSoftField(QString(), true),
+        HandiSoftField(QString(), true),
+        HandiSoftField(QString(), true)};
+    TransferFile().WriteLn(fields.join(u','));
+}
+
+QString THandiSoft2ExportModule::TExportRec::Line() const
+{
+    return QStringList{HandiSoftField(TransNo, false),     HandiSoftField(AccountNo, true),
+                       HandiSoftField(SubAccountNo, true), HandiSoftField(Date, true),
+                       HandiSoftField(Description, true),  HandiSoftField(SignedAmount, false),
+                       HandiSoftField(TaxAmount, false),   HandiSoftField(TaxCode, true),
+                       HandiSoftField(TransType, true)}
+        .join(u',');
+}
+
+THandiSoft2ExportModule::THandiSoft2ExportModule(TDbDatabase& aDatabase,
+                                                 const TFormatSettings& aFormatSettings)
+    : TExportObject(aDatabase, aFormatSettings)
+    , FDatabase(aDatabase)
+{}
+
+THandiSoft2ExportModule::~THandiSoft2ExportModule() = default;
+
+void THandiSoft2ExportModule::Execute(const TExportInputs& aInputs)
+{
+    fDissMap = std::make_unique<TDissMap_D>(&FDatabase);
+    fDissMap->UpdateMap();
+    fDissMap->TableOpen();
+    const auto closeMap = qScopeGuard([this] { fDissMap->TableClose(); });
+    Setup(aInputs.OutputFileName, aInputs.AccountCodesList, *aInputs.MapList,
+          aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList, aInputs.ProgessBar);
+    Run([this] {
+        if (!ExportAborted())
+            Walk([this] { WriteDissection(); }, [this] { BeginTransaction(); },
+                 [this] { EndTransaction(); });
+    });
+}
+
+QString THandiSoft2ExportModule::GenerateTransactionNumber()
+{
+    TDbTable& diss = Dissection();
+    return QString::number(
+        fDissMap->RecordID(diss.FieldByName(kAccountId).AsInteger(),
+                           diss.FieldByName(QStringLiteral("SubAccount ID")).AsInteger(),
+                           diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger(),
+                           diss.FieldByName(QStringLiteral("Trans Num")).AsInteger(),
+                           diss.FieldByName(QStringLiteral("Period")).AsDateTime()));
+}
+
+bool THandiSoft2ExportModule::IsRecordOk()
+{
+    if (IsInvoiceOnlyGSTTracking()) {
+        const auto account = int16_t(Transaction().FieldByName(kAccountId).AsInteger());
+        if (!fInvoiceOnlyList.IncludeInvoiceOnly(account, GetBankName(account), ErrorFile()))
+            return false;
+    }
+    const QString id = GenerateTransactionNumber();
+    if (id.length() > 8) {
+        ErrorFile().WriteLn(QStringLiteral("Generated Transaction ID > 8 digits - \"%1\"").arg(id));
+        return false;
+    }
+    return true;
+}
+
+void THandiSoft2ExportModule::BeginTransaction()
+{
+    fTransNum = Dissection().Eof() ? QString() : GenerateTransactionNumber();
+    fBankTotals = TAccountAccumulatorRec();
+    fWritten = false;
+}
+
+void THandiSoft2ExportModule::SetAccount(const QString& aPackageCode)
+{
+    fExportRec.AccountNo = aPackageCode.left(4);
+    fExportRec.SubAccountNo = aPackageCode.mid(4, 2);
+}
+
+void THandiSoft2ExportModule::WriteRec()
+{
+    TransferFile().WriteLn(fExportRec.Line());
+}
+
+void THandiSoft2ExportModule::WriteDissection()
+{
+    const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const uint8_t catType = GetCategoryType();
+    const uint8_t entryType = TransType();
+    const auto signedAmount = [&](double x) {
+        return FormatSignedAmount(catType, entryType, false, x, FormatSettings());
+    };
+    fBankTotals.AddAmount(a, catType, entryType);
+    fExportRec.Clear();
+    fExportRec.TransNo = fTransNum;
+    SetAccount(GetAccountCode());
+    fExportRec.Date = ShortDate(TransDate(), FormatSettings());
+    fExportRec.Description = GetDescription().left(40);
+    fExportRec.SignedAmount = signedAmount(a);
+    fExportRec.TransType = PayRecLetter(entryType);
+    if (IsTrackedForGST()) {
+        const int32_t r = GetGSTRateID();
+        const int c = GetGSTClaimable();
+        const bool whole = c == 0 || c == 100;
+        const int passes = !whole || r == 31 ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            fExportRec.TaxCode = HandiTaxCode(r, catType != 0, pass);
+            if (r == 31 && pass == 0) {
+                fExportRec.SignedAmount = signedAmount(a + GetGSTAmount_Double());
+                fExportRec.TaxAmount.clear();
+            } else if (r == 31) {
+                fExportRec.SignedAmount = GetGSTAmount(false);
+                fExportRec.TaxAmount.clear();
+                SetAccount(GSTAdjustAcc);
+            } else if (whole) {
+                fExportRec.SignedAmount = signedAmount(a);
+                fExportRec.TaxAmount = GetUnsignedGSTAmount();
+            } else if (pass == 0) {
+                fExportRec.SignedAmount = signedAmount((100.0 - c) / 100.0 * a);
+                fExportRec.TaxAmount.clear();
+                fExportRec.TaxCode =
+                    r == 11 || r == 14 || r == 15 ? QStringLiteral("PCA") : QStringLiteral("POA");
+            } else {
+                fExportRec.SignedAmount = signedAmount(c / 100.0 * a);
+                fExportRec.TaxAmount = GetUnsignedGSTAmount();
+            }
+            if (pass + 1 < passes)
+                WriteRec();
+        }
+    }
+    WriteRec();
+    fWritten = true;
+}
+
+void THandiSoft2ExportModule::EndTransaction()
+{
+    if (!fWritten)
+        return;
+    TDbTable& trans = Transaction();
+    SetAccount(GetBankCode(trans.FieldByName(kAccountId).AsString()));
+    fExportRec.Description = trans.FieldByName(QStringLiteral("Description")).AsString();
+    fExportRec.SignedAmount = TwoDecimals(fBankTotals.Debit + fBankTotals.Credit, FormatSettings());
+    fExportRec.TaxAmount.clear();
+    fExportRec.TaxCode.clear();
+    WriteRec();
+}
+
+void RunHandiSoftExport(TExportType aType, TDbDatabase& aDatabase,
+                        const TFormatSettings& aFormatSettings, const TExportInputs& aInputs)
+{
+    if (aType == etHandiSoft) {
+        THandiSoftExportModule writer(aDatabase, aFormatSettings);
+        writer.Execute(aInputs);
+    } else if (aType == etHandiSoft2) {
+        THandiSoft2ExportModule writer(aDatabase, aFormatSettings);
+        // Rate 31's second line goes to the GST adjustment account.
+        writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
+        writer.Execute(aInputs);
+    } else {
+        throw ENoExportType(QStringLiteral("No Export Type"));
+    }
 }

@@ -1,6 +1,303 @@
-#include "export/writers/EExportWriters.h"
+#include "export/writers/EMyobExport.h"
 
-void RunMyobExport(TExportType, TDbDatabase&, const TFormatSettings&, const TExportInputs&)
+#include "core/options/MvFormatSettings.h"
+#include "datasets/Qv.Session.h"
+#include "platform/db/DbTable.h"
+#include "platform/ioc/ServiceLocator.h"
+
+#include <cmath>
+
+namespace {
+
+// The package's own escape of free text: it has none for a comma or a double quote, so both go.
+QString MyobText(QString aText)
 {
-    throw ENoExportType(QStringLiteral("This export type is not available in this build."));
+    return aText.remove(u',').remove(u'"');
+}
+
+// A reference of 13 characters or more: its first 11 and "*".
+QString CutReference(const QString& aReference)
+{
+    return aReference.length() > 12 ? aReference.left(11) + u'*' : aReference;
+}
+
+// A text field in double quotes and its comma; an empty or blank value is the comma alone.
+// Free text comes here without commas, so no value ends in one.
+QString Quoted(const QString& aValue)
+{
+    if (aValue.isEmpty() || aValue == QStringLiteral(" "))
+        return QStringLiteral(",");
+    return u'"' + aValue + QStringLiteral("\",");
+}
+
+// The value of an amount text in the locale's notation; 0 when it is not a number.
+double AmountValue(const QString& aText, const TFormatSettings& aFs)
+{
+    QString text = aText.trimmed();
+    text.replace(aFs.DecimalSeparator, u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0;
+}
+
+QString DebitOrCredit(const QString& aAmount)
+{
+    return aAmount.startsWith(u'-') ? QStringLiteral("C") : QStringLiteral("D");
+}
+
+bool IsCashAccountType(int aAccountType)
+{
+    static const QList<int> cashTypes = {4, 8, 10, 12, 14, 16, 21};
+    return cashTypes.contains(aAccountType);
+}
+
+// New Zealand's transaction types: per group of account types, the letters of entry types 1, 2,
+// 3, 11 and 12; "?" where the package has none.
+const QList<int> NzEntryTypes = {1, 2, 3, 11, 12};
+const QList<QPair<QList<int>, QString>> NzTransactionTypes = {
+    {{2}, QStringLiteral("DQDP?")},
+    {{3, 6, 7, 19, 20}, QStringLiteral("DD?CC")},
+    {{5}, QStringLiteral("DDDCC")},
+    {{4, 8, 10, 12, 14, 16, 18, 21, 22}, QStringLiteral("D??C?")}};
+
+} // namespace
+
+QString TMYOBTxnRecord::Line(const TFormatSettings& aFs) const
+{
+    QString line = fAccNo + u',';
+    line +=
+        MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yyyy"), fDate.ToDateTime(), aFs) +
+        u',';
+    line += Quoted(CutReference(MyobText(fRef)));
+    line += Quoted(MyobText(fDesc).trimmed());
+    line += fAmt + u',';
+    line += (fQty.isEmpty() ? QStringLiteral("0") : fQty) + u',';
+    line += fGstAmt + u',';
+    line += fGstAcc + u',';
+    line += u'.' + fUpdt + QStringLiteral(".,");
+    if (double(fPerd) != 0) {
+        const QDate period = fPerd.ToDate();
+        line +=
+            QStringLiteral("%1%2").arg(period.year()).arg(period.month(), 2, 10, QLatin1Char('0'));
+    }
+    line += u',';
+    line += Quoted(fOpenBalance);
+    line += QStringLiteral(",,");
+    line += fBank.trimmed() + u',';
+    line += Quoted(fStat) + Quoted(fTrType) + Quoted(fGstInd);
+    line += u'.' + fNCash + u'.';
+    return line;
+}
+
+void TGstAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aFile,
+                            const TFormatSettings& aFs)
+{
+    const double gst = AmountValue(aRecord.fGstAmt, aFs);
+    if (gst == 0)
+        return;
+    TMYOBTxnRecord::operator=(aRecord);
+    fAmt = TwoDecimals(gst, aFs);
+    fGstAmt = QStringLiteral("0");
+    fGstAcc = aRecord.fAccNo;
+    fStat = QStringLiteral("X");
+    fGstInd = QStringLiteral("Z");
+    fTrType = DebitOrCredit(fAmt);
+    aFile.WriteLn(Line(aFs));
+    Clear();
+}
+
+void TAccAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aFile,
+                            const TFormatSettings& aFs)
+{
+    if (AmountValue(aRecord.fAmt, aFs) == 0)
+        return;
+    TMYOBTxnRecord::operator=(aRecord);
+    const double total = std::fabs(aRecord.fTotalAmount);
+    fAmt = TwoDecimals(aRecord.fAmt.startsWith(u'-') ? total : -total, aFs);
+    fGstAmt = TwoDecimals(0, aFs);
+    fGstAcc.clear();
+    fDesc = QStringLiteral("Bank Contra");
+    fStat = QStringLiteral("X");
+    fTrType = DebitOrCredit(fAmt);
+    aFile.WriteLn(Line(aFs));
+}
+
+void TMYOBExportModule::Execute(const TExportInputs& aInputs)
+{
+    Setup(aInputs.OutputFileName, aInputs.AccountCodesList, *aInputs.MapList,
+          aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList, aInputs.ProgessBar);
+    Run([this] { Walk([this] { ProcessDissection(); }); });
+}
+
+void TMYOBExportModule::ProcessDissection()
+{
+    TDbTable& trans = Transaction();
+    const double amount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    fTxnRecord.Clear();
+    fTxnRecord.fDate = TransDate();
+    fTxnRecord.fRef = CutReference(trans.FieldByName(QStringLiteral("Reference")).AsString());
+    fTxnRecord.fAccNo = GetAccountCode();
+    fTxnRecord.fQty = GetQuantity();
+    fTxnRecord.fDesc = GetDescription();
+    fTxnRecord.fTotalAmount = amount;
+
+    // Why the line cannot be completed: the error file says it before the line.
+    QStringList reasons;
+    bool failed = false;
+    const auto step = [&](const std::function<void()>& aStep) {
+        try {
+            aStep();
+        } catch (const EMvException& e) {
+            failed = true;
+            reasons << e.Message().split(u'\n');
+        }
+    };
+    step([&] {
+        if (IsTrackedForGST() || IsInvoiceOnlyGSTTracking()) {
+            if (!FillGST())
+                failed = true;
+        } else {
+            fTxnRecord.fAmt =
+                FormatSignedAmount(GetCategoryType(), TransType(), false, amount, FormatSettings());
+        }
+    });
+    step([this] { FillAccountFields(); });
+    if (fTxnRecord.fAccNo.trimmed().isEmpty()) {
+        failed = true;
+        reasons << QStringLiteral("No account code for \"%1\"; line not transferred")
+                       .arg(GetAccountNameLong());
+    }
+
+    if (failed) {
+        for (const QString& reason : reasons)
+            ErrorFile().WriteLn(reason);
+        ErrorFile().WriteLn(fTxnRecord.Line(FormatSettings()));
+        return;
+    }
+    TransferFile().WriteLn(fTxnRecord.Line(FormatSettings()));
+    fGstAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings());
+    fAccAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings());
+}
+
+bool TMYOBExportModule::FillGST()
+{
+    const int32_t r = GetGSTRateID();
+    const bool expense = GetCategoryType() != 0;
+    const QString inOrOut = expense ? QStringLiteral("I") : QStringLiteral("O");
+    // A New Zealand line without a rate id is set to zero.
+    bool zeroRated = false;
+    if (IsNewZealand()) {
+        switch (r) {
+        case 1:
+            fTxnRecord.fGstInd = QStringLiteral("E");
+            break;
+        case 2:
+            fTxnRecord.fGstInd = QStringLiteral("Z");
+            break;
+        case 3:
+            fTxnRecord.fGstInd = inOrOut;
+            break;
+        case 4:
+            fTxnRecord.fGstInd = QStringLiteral("2");
+            break;
+        case 5:
+            fTxnRecord.fGstInd = QStringLiteral("3");
+            break;
+        default:
+            ErrorFile().WriteLn(QStringLiteral("WARNING: Unknown GST Rate Id %1 in txn").arg(r));
+            if (r != 0)
+                return false;
+            ErrorFile().WriteLn(fTxnRecord.Line(FormatSettings()));
+            ErrorFile().WriteLn(QStringLiteral("GST Rate set to Zero"));
+            fTxnRecord.fGstInd = QStringLiteral("Z");
+            zeroRated = true;
+        }
+    } else if (r == 4 || r == 14 || r == 24) {
+        fTxnRecord.fGstInd = QStringLiteral("Z");
+    } else if (r == 5) {
+        fTxnRecord.fGstInd = QStringLiteral("I");
+    } else if (r == 99) {
+        fTxnRecord.fGstInd = QStringLiteral("E");
+    } else {
+        fTxnRecord.fGstInd = inOrOut;
+    }
+
+    const double a = fTxnRecord.fTotalAmount;
+    const auto signedAmount = [&](double x) {
+        return FormatSignedAmount(GetCategoryType(), TransType(), false, x, FormatSettings());
+    };
+    if (IsInvoiceOnlyGSTTracking()) {
+        double gst = 0;
+        double net = a;
+        // An Australian line is taken at 10 %.
+        const double rate = !IsNewZealand() ? 10.0 : zeroRated ? 0.0 : NzGstRate(r);
+        if (rate > 0) {
+            const double d = GetGSTDivisor(rate);
+            gst = a / d;
+            net = a / d * (d - 1);
+        }
+        fTxnRecord.fAmt = signedAmount(net);
+        QString gstText = TwoDecimals(gst, FormatSettings());
+        const bool negative = fTxnRecord.fAmt.startsWith(u'-');
+        if (gstText.startsWith(u'-') && !negative)
+            gstText.remove(0, 1);
+        else if (!gstText.startsWith(u'-') && negative &&
+                 AmountValue(gstText, FormatSettings()) != 0)
+            gstText.prepend(u'-');
+        fTxnRecord.fGstAmt = gstText;
+    } else {
+        fTxnRecord.fGstAmt = GetGSTAmount(false);
+        fTxnRecord.fAmt = signedAmount(GetGSTControlAmount() + a);
+    }
+    if (AmountValue(fTxnRecord.fGstAmt, FormatSettings()) != 0) {
+        fTxnRecord.fPerd = TransPeriod();
+        fTxnRecord.fGstAcc = GSTAdjustAcc;
+    }
+    return true;
+}
+
+void TMYOBExportModule::FillAccountFields()
+{
+    TDbTable& trans = Transaction();
+    fTxnRecord.fStat = trans.FieldByName(QStringLiteral("Period Cleared")).IsNull()
+                           ? QStringLiteral("U")
+                           : QStringLiteral("R");
+    fTxnRecord.fBank =
+        GetBankCode(Dissection().FieldByName(QStringLiteral("Account ID")).AsString());
+    const int accountType =
+        GetBankAccountType(int16_t(trans.FieldByName(QStringLiteral("Account ID")).AsInteger()));
+    const int entryType = TransType();
+    if (IsNewZealand())
+        fTxnRecord.fTrType = NzTransactionType(accountType, entryType);
+    else
+        fTxnRecord.fTrType = entryType > 10 ? QStringLiteral("C") : QStringLiteral("D");
+    fTxnRecord.fNCash = IsCashAccountType(accountType) ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+QString TMYOBExportModule::NzTransactionType(int aAccountType, int aEntryType)
+{
+    QChar type = u'?';
+    const qsizetype entry = NzEntryTypes.indexOf(aEntryType);
+    for (const auto& [accountTypes, letters] : NzTransactionTypes)
+        if (entry >= 0 && accountTypes.contains(aAccountType))
+            type = letters[entry];
+    if (type != u'?')
+        return type;
+    const QString chosen = aEntryType > 10 ? QStringLiteral("C") : QStringLiteral("D");
+    ErrorFile().WriteLn(QStringLiteral("Unknown Txn Type %1 for account type %2; set to %3")
+                            .arg(aEntryType)
+                            .arg(aAccountType)
+                            .arg(chosen));
+    return chosen;
+}
+
+void RunMyobExport(TExportType aType, TDbDatabase& aDatabase,
+                   const TFormatSettings& aFormatSettings, const TExportInputs& aInputs)
+{
+    if (aType != etMYOBOffice)
+        throw ENoExportType(QStringLiteral("No Export Type"));
+    TMYOBExportModule writer(aDatabase, aFormatSettings);
+    writer.CountryCode = ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
+    writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
+    writer.Execute(aInputs);
 }
