@@ -397,9 +397,6 @@ double TExportObject::GetGSTControlAmount()
 {
     if (!FindGSTLink())
         throw EQvException(MissingGSTControlMessage);
-    // A line without GST in a GST-linked transaction is linked to no control dissection.
-    if (FGSTLinkFile.FieldByName(QStringLiteral("GST Account ID")).AsInteger() == 0)
-        return 0;
     const QVariantList key{FGSTLinkFile.FieldValue(QStringLiteral("GST Account ID")), 0,
                            FGSTLinkFile.FieldValue(QStringLiteral("GST Period")),
                            FGSTLinkFile.FieldValue(QStringLiteral("GST Trans Num")),

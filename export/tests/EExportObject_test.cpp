@@ -432,7 +432,7 @@ TEST_P(ExportLedgerFixtureTest, TheYearExportsWithItsDateWarningAndStopsAtTheMis
     writer.Execute(path, Codes, Map, Ents, months);
     // Eleven months of a sale and a payment of two lines each, and the late receipt.
     EXPECT_EQ(45, writer.Count);
-    EXPECT_GT(writer.Gst, 0);
+    EXPECT_LT(writer.Gst, 0) << "control dissections hold minus the GST";
     const QStringList warnings = QString::fromLatin1(QvTest::ReadFile(ErrorFileName(path)))
                                      .split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(1, warnings.size());

@@ -95,8 +95,9 @@ public:
         return ids;
     }
 
-    // Writes a transaction and its dissections; taxable lines get a GST link to a control
-    // dissection of the GST account, except where aDropControl names a line (1-based).
+    // Writes a transaction and its dissections, each holding its GST. In a transaction with a
+    // taxable line every line is linked to a control dissection of the GST account holding
+    // minus its GST (nil for a GST-free line), except where aDropControl names a line (1-based).
     int Transaction(int aAccount, TDateTime aPeriod, TDateTime aDate, int aType,
                     const QString& aReference, const QString& aDescription,
                     const QList<TLine>& aLines, double aRate, int aGstAccount, int aDropControl = 0)
@@ -119,11 +120,12 @@ public:
             const TLine& line = aLines[i];
             const int16_t count = int16_t(i + 1);
             Dissection(aAccount, aPeriod, number, count, FParent.value(line.SubCategory),
-                       line.SubCategory, line.Ent, line.Net, line.Comment);
-            GstLink(aAccount, aPeriod, number, count, line.Taxable, aRate,
-                    line.Taxable ? aGstAccount : 0, line.Taxable ? gstNumber : 0);
-            if (line.Taxable && aDropControl != count)
-                Dissection(aGstAccount, aPeriod, gstNumber, count, 0, 0, 0, gst[i], QString());
+                       line.SubCategory, line.Ent, line.Net + gst[i], line.Comment);
+            if (!tracked)
+                continue;
+            GstLink(aAccount, aPeriod, number, count, line.Taxable, aRate, aGstAccount, gstNumber);
+            if (aDropControl != count)
+                Dissection(aGstAccount, aPeriod, gstNumber, count, 0, 0, 0, -gst[i], QString());
         }
         return number;
     }

@@ -8,8 +8,9 @@
 // It holds two bank accounts, a GST control account and a livestock account with a sub-account
 // counted in tonnes; revenue and expense categories with a heading and sub-categories, each with
 // a package code in the category map; two enterprises; a payment and a receipt every month with
-// GST and GST-free dissections, some of them allocated to no enterprise; one receipt dated in the
-// month before its period; physical movements linked to dissections; one GST dissection whose
+// GST and GST-free dissections, some of them allocated to no enterprise (each dissection holds its
+// GST; its control dissection holds minus the GST, nil for a GST-free line); one receipt dated in
+// the month before its period; physical movements linked to dissections; one GST dissection whose
 // control dissection is missing; and a bank account whose GST is tracked on invoices only, with
 // two purchases whose lines hold their GST and have no control dissection.
 

@@ -33,19 +33,22 @@ TEST_P(LedgerFixtureTest, HoldsAYearOfBooksAcrossTheGSTChangeWithItsFaults)
 {
     const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
     const TLedgerFixture f = BuildLedgerFixture(*fDb, templates);
-    // Each month: a sale, a payment and interest, the first two with their GST entries; the
-    // late receipt with its GST entry; two invoice-only purchases without GST entries.
+    // Each month: a sale, a payment and interest, the first two with their GST entries (a nil
+    // one for the GST-free fee); the late receipt with its GST entry; two invoice-only purchases
+    // without GST entries.
     EXPECT_EQ(64, f.Transactions);
-    EXPECT_EQ(100, f.Dissections);
+    EXPECT_EQ(112, f.Dissections);
     EXPECT_EQ(64, Rows(QStringLiteral("Transact")));
-    EXPECT_EQ(100, Rows(QStringLiteral("Dissect")));
+    EXPECT_EQ(112, Rows(QStringLiteral("Dissect")));
     EXPECT_EQ(12, Rows(QStringLiteral("PhyTrans")));
 
-    // The first steers' sale of September and of October: 12.5 and 15 percent.
+    // The first steers' sale of September and of October: 12.5 and 15 percent, the line holding
+    // its GST and the control dissection minus it.
     const TDateTime september = LedgerFixtureFirstMonth().IncMonth(5);
     const TDateTime october = LedgerFixtureFirstMonth().IncMonth(6);
-    EXPECT_DOUBLE_EQ(131.25, DissectionAmount(f.GstControl, september, 1, 1).toDouble());
-    EXPECT_DOUBLE_EQ(159.0, DissectionAmount(f.GstControl, october, 1, 1).toDouble());
+    EXPECT_DOUBLE_EQ(1181.25, DissectionAmount(f.Cheque, september, 1, 1).toDouble());
+    EXPECT_DOUBLE_EQ(-131.25, DissectionAmount(f.GstControl, september, 1, 1).toDouble());
+    EXPECT_DOUBLE_EQ(-159.0, DissectionAmount(f.GstControl, october, 1, 1).toDouble());
 
     // The broken payment keeps its GST link, but the control dissection is not there.
     TDbTable link(fDb.get());
