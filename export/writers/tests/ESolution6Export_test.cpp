@@ -18,11 +18,17 @@ struct TGst
 
 struct TEdgeLine
 {
-    int SubCategory = 0;
-    double Amount = 0;
+    TEdgeLine(int aSubCategory, double aAmount, const QString& aComment,
+              std::optional<TGst> aGst = std::nullopt)
+        : SubCategory(aSubCategory)
+        , Amount(aAmount)
+        , Comment(aComment)
+        , Gst(aGst)
+    {}
+    int SubCategory;
+    double Amount;
     QString Comment;
     std::optional<TGst> Gst;
-    int Ent = 0;
 };
 
 class Solution6Test : public WriterFixtureTest
@@ -107,7 +113,7 @@ protected:
     }
 
     void AddDissection(int aAccount, TDateTime aPeriod, int aNumber, int aCount, int aCategory,
-                       int aSubCategory, double aAmount, const QString& aComment, int aEnt = 0)
+                       int aSubCategory, double aAmount, const QString& aComment)
     {
         InsertRow(*FDb, QStringLiteral("Dissect"),
                   {{QStringLiteral("Account ID"), aAccount},
@@ -117,7 +123,7 @@ protected:
                    {QStringLiteral("Dissect Count"), aCount},
                    {QStringLiteral("Category ID"), aCategory},
                    {QStringLiteral("SubCategory ID"), aSubCategory},
-                   {QStringLiteral("Ent ID"), aEnt},
+                   {QStringLiteral("Ent ID"), 0},
                    {QStringLiteral("Amount"), aAmount},
                    {QStringLiteral("Comment"), aComment}});
     }
@@ -170,7 +176,7 @@ protected:
         for (int i = 0; i < aLines.size(); ++i) {
             const TEdgeLine& line = aLines[i];
             AddDissection(aBank, aPeriod, number, i + 1, FCategoryOf.value(line.SubCategory),
-                          line.SubCategory, line.Amount, line.Comment, line.Ent);
+                          line.SubCategory, line.Amount, line.Comment);
             if (!line.Gst)
                 continue;
             const bool linked = aGstStatus == 1;
@@ -275,6 +281,134 @@ TEST_P(Solution6Test, TheYearInEachTypeIsTheExpectedFile)
         // Only the writers with the GST fields ask about the merchant account.
         EXPECT_EQ(c.Type == etSol651 || c.Type == etComparto ? 2 : 0,
                   messages.Messages->Asked.size());
+    }
+}
+
+// The line of the format's column table: "%8s %1s %3s %6s  %-10s %15s %14s  %-60s ".
+QString Mas3Line(const char* aDate, const char* aLetter, const char* aReference,
+                 const char* aAccount, const char* aQuantity, const char* aAmount,
+                 const QString& aNarration)
+{
+    return QString::asprintf("%8s %1s %3s %6s  %-10s %15s %14s  %-60s ", aDate, aLetter, "",
+                             aReference, aAccount, aQuantity, aAmount,
+                             aNarration.toLatin1().constData());
+}
+
+TEST_P(Solution6Test, Mas3EdgeCases)
+{
+    const int fuel = AddSubCategory(901, ctExpense, QStringLiteral("610 00"));
+    const int hay = AddSubCategory(902, ctRevenue, QStringLiteral("420 00"));
+    const TDateTime june = LedgerFixtureFirstMonth().IncMonth(2);
+    const auto day = [](int aYear, int aMonth, int aDay) {
+        return TDateTime::EncodeDate(aYear, aMonth, aDay);
+    };
+    const QString longDescription = QStringLiteral("D").repeated(35);
+    const QString longComment = QStringLiteral("C").repeated(60);
+    struct TCase
+    {
+        const char* Name;
+        QString BankName;
+        QString Header;
+        std::function<void(int aBank)> Add;
+        QStringList Lines;
+        QStringList Errors;
+    };
+    const QString header = QStringLiteral("Farm year 2010-11");
+    const TCase cases[] = {
+        {"references: digits trimmed, a letter gives 900000, none stays blank",
+         QStringLiteral("Edge bank"),
+         header,
+         [&](int aBank) {
+             for (const QString& reference :
+                  {QStringLiteral(" 123 "), QStringLiteral("12A"), QString()})
+                 AddTransaction(aBank, june, day(2010, 6, 20), 1, reference, QString(), 0,
+                                {{fuel, 10, QStringLiteral("Diesel")}});
+         },
+         {Mas3Line("20/06/10", "P", "123", "610 00", "", "10.00", "Diesel"),
+          Mas3Line("20/06/10", "P", "900000", "610 00", "", "10.00", "Diesel"),
+          Mas3Line("20/06/10", "P", "", "610 00", "", "10.00", "Diesel"),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "-30.00",
+                   "From Bank Account , Edge bank , 12-3456-7."),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
+                   "To Bank Account , Edge bank , 12-3456-7.")},
+         {}},
+        {"a narration longer than its column is written whole",
+         QStringLiteral("Edge bank"),
+         header,
+         [&](int aBank) {
+             AddTransaction(aBank, june, day(2010, 6, 20), 1, QStringLiteral("7"), longDescription,
+                            0, {{fuel, 10, longComment}});
+         },
+         {Mas3Line("20/06/10", "P", "7", "610 00", "", "10.00",
+                   longDescription + QStringLiteral(" - ") + longComment),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "-10.00",
+                   "From Bank Account , Edge bank , 12-3456-7."),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
+                   "To Bank Account , Edge bank , 12-3456-7.")},
+         {}},
+        {"revenue received: minus on its line, the bank's credit in the contra",
+         QStringLiteral("Edge bank"),
+         header,
+         [&](int aBank) {
+             AddTransaction(aBank, june, day(2010, 6, 21), 11, QStringLiteral("8"),
+                            QStringLiteral("Hay sale"), 0, {{hay, 100, QString()}});
+         },
+         {Mas3Line("21/06/10", "R", "8", "420 00", "", "-100.00", "Hay sale -"),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
+                   "From Bank Account , Edge bank , 12-3456-7."),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "100.00",
+                   "To Bank Account , Edge bank , 12-3456-7.")},
+         {}},
+        {"commas: \"_\" in narrations and the header, kept in the bank's name; the header cut",
+         QStringLiteral("Edge, bank"),
+         QStringLiteral("Farm, year ") + QStringLiteral("x").repeated(80),
+         [&](int aBank) {
+             AddTransaction(aBank, june, day(2010, 6, 22), 1, QStringLiteral("9"),
+                            QStringLiteral("Smith, J"), 0,
+                            {{fuel, 12.5, QStringLiteral("hay, oats \"baled\"")}});
+         },
+         {Mas3Line("22/06/10", "P", "9", "610 00", "", "12.50",
+                   QStringLiteral("Smith_ J - hay_ oats \"baled\"")),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "-12.50",
+                   "From Bank Account , Edge, bank , 12-3456-7."),
+          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
+                   "To Bank Account , Edge, bank , 12-3456-7.")},
+         {}},
+        {"nothing selected: the header only",
+         QStringLiteral("Edge bank"),
+         header,
+         [&](int) {},
+         {},
+         {}},
+        {"the contra date comes from the transactions written, not the table's first row",
+         QStringLiteral("Edge bank"),
+         header,
+         [&](int aBank) {
+             AddTransaction(aBank, june, day(2010, 3, 25), 1, QStringLiteral("3"), QString(), 0,
+                            {{fuel, 5, QStringLiteral("Early")}});
+         },
+         {Mas3Line("25/03/10", "P", "3", "610 00", "", "5.00", "Early"),
+          Mas3Line("31/03/10", "J", "800001", "1100", "", "-5.00",
+                   "From Bank Account , Edge bank , 12-3456-7."),
+          Mas3Line("31/03/10", "J", "800001", "1100", "", "0.00",
+                   "To Bank Account , Edge bank , 12-3456-7.")},
+         {QStringLiteral("Date Warning- \"Early\": User has allocated the date of 25/03/2010 to "
+                         "this transaction for Jun 2010")}},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int bank = AddBank(60 + n, c.BankName, QStringLiteral("12-3456-7"));
+        c.Add(bank);
+        TExportInputs in = EdgeInputs(etSol6, QStringLiteral("mas3/%1.TFR").arg(++n),
+                                      {QStringLiteral("%1;1100:%2").arg(bank).arg(c.BankName)});
+        in.Header = c.Header;
+        Run(etSol6, in);
+        QString firstLine = c.Header;
+        firstLine.replace(u',', u'_');
+        EXPECT_EQ(QStringList{firstLine.left(76)} + c.Lines + QStringList{QString()},
+                  Lines(in.OutputFileName));
+        EXPECT_EQ(c.Errors + QStringList{QString()}, Lines(ErrorFileName(in.OutputFileName)));
     }
 }
 
