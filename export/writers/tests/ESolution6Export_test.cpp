@@ -412,6 +412,231 @@ TEST_P(Solution6Test, Mas3EdgeCases)
     }
 }
 
+TEST_P(Solution6Test, Mas4AndCompartoEdgeCases)
+{
+    const int fuel = AddSubCategory(911, ctExpense, QStringLiteral("610"));
+    const int hay = AddSubCategory(912, ctRevenue, QStringLiteral("420"));
+    const int tractor = AddSubCategory(913, ctExpense, QStringLiteral("180"));
+    const TDateTime june = LedgerFixtureFirstMonth().IncMonth(2);
+    const TDateTime december = LedgerFixtureFirstMonth().IncMonth(8);
+    const TDateTime january = LedgerFixtureFirstMonth().IncMonth(9);
+    const auto day = [](int aYear, int aMonth, int aDay) {
+        return TDateTime::EncodeDate(aYear, aMonth, aDay);
+    };
+    const auto gst = [](int aRateId, double aClaimable, std::optional<double> aControl) {
+        return std::optional<TGst>(TGst{aRateId, aClaimable, aControl});
+    };
+    // A GST-linked payment of 110.00 with a GST control amount of -10.00 (or -5.00 when half
+    // of it can be claimed).
+    const auto gstPayment = [&](int aBank, int aSubCategory, int aRateId, double aClaimable) {
+        AddTransaction(aBank, june, day(2010, 6, 20), 1, QStringLiteral("5"), QString(), 1,
+                       {{aSubCategory, 110, QStringLiteral("Diesel"),
+                         gst(aRateId, aClaimable, -10 * aClaimable / 100)}});
+    };
+    const auto invoiceOnlyPurchases = [&](int aBank) {
+        for (const int d : {15, 16})
+            AddTransaction(aBank, june, day(2010, 6, d), 1, QStringLiteral("6"),
+                           QStringLiteral("Farmlands"), 2,
+                           {{fuel, 110, QStringLiteral("Seed"), gst(1, 100, std::nullopt)}});
+    };
+    struct TCase
+    {
+        const char* Name;
+        TExportType Type;
+        std::function<void(int aBank)> Add;
+        std::deque<bool> Answers;
+        QStringList Lines; // after the header; the last one has no line end
+        QStringList Errors;
+        int Asked = 0;
+    };
+    const TCase cases[] = {
+        {"two payments and a receipt: a Pay group, then the Rec group last",
+         etSol64a,
+         [&](int aBank) {
+             AddTransaction(aBank, june, day(2010, 6, 20), 1, QStringLiteral("1"), QString(), 0,
+                            {{fuel, 10, QStringLiteral("Diesel")}});
+             AddTransaction(aBank, june, day(2010, 6, 21), 1, QStringLiteral("12A"), QString(), 0,
+                            {{fuel, 20.5, QStringLiteral("Petrol")}});
+             AddTransaction(aBank, june, day(2010, 6, 22), 11, QString(), QString(), 0,
+                            {{hay, 100, QStringLiteral("Hay")}});
+         },
+         {},
+         {"20/06/10,Pay,,1,610,10.00,,Diesel,1100", "21/06/10,Pay,,900000,610,20.50,,Petrol,1100",
+          "21/06/10,Pay,,,1100,-30.5,,,", "22/06/10,Rec,,,420,-100.00,,Hay,1100",
+          "22/06/10,Rec,,,1100,100,,,"},
+         {}},
+        {"a narration's commas become blanks; its quotes stay; one field",
+         etSol64a,
+         [&](int aBank) {
+             AddTransaction(aBank, june, day(2010, 6, 20), 1, QStringLiteral("2"),
+                            QStringLiteral("Smith, \"J\""), 0,
+                            {{fuel, 10, QStringLiteral("hay, oats")}});
+         },
+         {},
+         {"20/06/10,Pay,,2,610,10.00,,Smith  \"J\" - hay  oats,1100", "20/06/10,Pay,,,1100,-10,,,"},
+         {}},
+        {"the contra group keeps its latest date, by date",
+         etSol64a,
+         [&](int aBank) {
+             AddTransaction(aBank, december, day(2010, 12, 28), 1, QStringLiteral("3"), QString(),
+                            0, {{fuel, 10, QStringLiteral("Diesel")}});
+             AddTransaction(aBank, january, day(2011, 1, 5), 1, QStringLiteral("4"), QString(), 0,
+                            {{fuel, 20, QStringLiteral("Diesel")}});
+         },
+         {},
+         {"28/12/10,Pay,,3,610,10.00,,Diesel,1100", "05/01/11,Pay,,4,610,20.00,,Diesel,1100",
+          "05/01/11,Pay,,,1100,-30,,,"},
+         {}},
+        {"nothing selected: the header only", etSol651, [](int) {}, {}, {}, {}},
+        {"GST rate 1 wholly claimable: one line, net amount, tax level 8 and the GST",
+         etSol651,
+         [&](int aBank) { gstPayment(aBank, fuel, 1, 100); },
+         {},
+         {"20/06/10,Pay,,5,610,100.00,,Diesel,1100,N,8,10.00,", "20/06/10,Pay,,,1100,-110,,,"},
+         {}},
+        {"half claimable: the unclaimable half at level 10, then the claimable half",
+         etSol651,
+         [&](int aBank) { gstPayment(aBank, fuel, 1, 50); },
+         {},
+         {"20/06/10,Pay,,5,610,55.00,,Diesel,1100,N,10,,",
+          "20/06/10,Pay,,5,610,50.00,,Diesel,1100,N,8,5.00,", "20/06/10,Pay,,,1100,-110,,,"},
+         {}},
+        {"half claimable at a capital rate: level 9, then level 7",
+         etComparto,
+         [&](int aBank) { gstPayment(aBank, tractor, 11, 50); },
+         {},
+         {"20/06/10,Pay,,5,180,55.00,,Diesel,1100,N,9,,",
+          "20/06/10,Pay,,5,180,50.00,,Diesel,1100,N,7,5.00,", "20/06/10,Pay,,,1100,-110,,,"},
+         {}},
+        {"rate 31: the line without a level, then the GST on the adjustment account",
+         etSol651,
+         [&](int aBank) { gstPayment(aBank, fuel, 31, 100); },
+         {},
+         {"20/06/10,Pay,,5,610,100.00,,Diesel,1100,N,,,",
+          "20/06/10,Pay,,5,894,10.00,,Diesel,1100,N,8,,", "20/06/10,Pay,,,1100,-110,,,"},
+         {}},
+        {"New Zealand's 15 percent after October 2010: the GST of the control dissection",
+         etSol651,
+         [&](int aBank) {
+             AddTransaction(aBank, december, day(2010, 12, 3), 1, QStringLiteral("8"), QString(), 1,
+                            {{fuel, 115, QStringLiteral("Diesel"), gst(3, 100, -15)}});
+         },
+         {},
+         {"03/12/10,Pay,,8,610,100.00,,Diesel,1100,N,,15.00,", "03/12/10,Pay,,,1100,-115,,,"},
+         {}},
+        {"invoice-only GST, both answers yes: asked once, the GST worked out of the amount",
+         etSol651,
+         invoiceOnlyPurchases,
+         {true, true},
+         {"15/06/10,Pay,,6,610,110.00,,Farmlands - Seed,1100,N,8,10.00,",
+          "16/06/10,Pay,,6,610,110.00,,Farmlands - Seed,1100,N,8,10.00,",
+          "16/06/10,Pay,,,1100,-220,,,"},
+         {},
+         2},
+        {"invoice-only GST without its GST information: the GST fields stay empty",
+         etComparto,
+         invoiceOnlyPurchases,
+         {true, false},
+         {"15/06/10,Pay,,6,610,110.00,,Farmlands - Seed,1100,,,,",
+          "16/06/10,Pay,,6,610,110.00,,Farmlands - Seed,1100,,,,", "16/06/10,Pay,,,1100,-220,,,"},
+         {},
+         2},
+        {"invoice-only transactions refused: none written, none in a contra line",
+         etSol651,
+         invoiceOnlyPurchases,
+         {false},
+         {},
+         {"Warning! \"Edge bank\" account transactions not included"},
+         1},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int bank = AddBank(70 + n, QStringLiteral("Edge bank"), QStringLiteral("12-3456-7"));
+        c.Add(bank);
+        const TExportInputs in = EdgeInputs(c.Type, QStringLiteral("mas4/%1.TFR").arg(++n),
+                                            {QStringLiteral("%1;1100:Edge bank").arg(bank)});
+        TMessagesScope messages;
+        messages.Messages->Answers = c.Answers;
+        Run(c.Type, in);
+        QStringList lines = Lines(in.OutputFileName);
+        EXPECT_EQ(Today() + QStringLiteral(" Farm year 2010-11"), lines.takeFirst());
+        if (c.Lines.isEmpty())
+            EXPECT_EQ(QStringList{QString()}, lines);
+        else
+            EXPECT_EQ(c.Lines, lines);
+        EXPECT_EQ(c.Errors + QStringList{QString()}, Lines(ErrorFileName(in.OutputFileName)));
+        EXPECT_EQ(c.Asked, messages.Messages->Asked.size());
+    }
+}
+
+TEST_P(Solution6Test, TaxLevelsByRateAndCategoryType)
+{
+    const int fuel = AddSubCategory(921, ctExpense, QStringLiteral("610"));
+    const int hay = AddSubCategory(922, ctRevenue, QStringLiteral("420"));
+    const int bank = AddBank(80, QStringLiteral("Edge bank"), QStringLiteral("12-3456-7"));
+    const TDateTime june = LedgerFixtureFirstMonth().IncMonth(2);
+    struct TCase
+    {
+        int RateId;
+        const char* Revenue;
+        const char* Expense;
+    };
+    // Rate 3 is New Zealand's standard rate, 7 one the format does not know.
+    const TCase cases[] = {{1, "1", "8"}, {4, "2", "12"}, {5, "4", "6"},
+                           {11, "", "7"}, {14, "", "11"}, {15, "", "5"},
+                           {24, "3", ""}, {3, "", ""},    {7, "", ""}};
+    for (const TCase& c : cases)
+        for (const bool expense : {false, true})
+            AddTransaction(bank, june, TDateTime::EncodeDate(2010, 6, 20), expense ? 1 : 11,
+                           QString::number(c.RateId), QString(), 1,
+                           {{expense ? fuel : hay, 10, QString(), TGst{c.RateId, 100, 0.0}}});
+    const TExportInputs in = EdgeInputs(etSol651, QStringLiteral("levels/SOL_651.TFR"),
+                                        {QStringLiteral("%1;1100:Edge bank").arg(bank)});
+    Run(etSol651, in);
+    QStringList levels;
+    for (const QString& line : Lines(in.OutputFileName))
+        if (line.count(u',') == 12)
+            levels << line.section(u',', 3, 3) + u'=' + line.section(u',', 10, 10);
+    QStringList expected;
+    for (const TCase& c : cases)
+        expected << QStringLiteral("%1=%2").arg(c.RateId).arg(QLatin1String(c.Revenue))
+                 << QStringLiteral("%1=%2").arg(c.RateId).arg(QLatin1String(c.Expense));
+    EXPECT_EQ(expected, levels);
+}
+
+TEST_P(Solution6Test, AMissingGSTControlAmountEndsOnlyTheWritersThatReadGST)
+{
+    struct TCase
+    {
+        TExportType Type;
+        bool Fails;
+    };
+    const TCase cases[] = {
+        {etSol6, false}, {etSol64a, false}, {etSol651, true}, {etComparto, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        TMessagesScope messages;
+        messages.Messages->Answers = {true, true};
+        TExportInputs in = YearInputs(c.Type, QStringLiteral("broken/%1.TFR").arg(int(c.Type)));
+        in.SelectedPeriodList.push_back(F.BrokenPeriod);
+        if (!c.Fails) {
+            Run(c.Type, in);
+            EXPECT_TRUE(QFile::exists(in.OutputFileName));
+            continue;
+        }
+        try {
+            Run(c.Type, in);
+            ADD_FAILURE() << "no error";
+        } catch (const EQvException& e) {
+            EXPECT_EQ(MissingGSTControlMessage, e.Message());
+        }
+        EXPECT_FALSE(QFile::exists(in.OutputFileName));
+        // The error file stays; the run failed before the late receipt's date warning.
+        EXPECT_TRUE(QFile::exists(ErrorFileName(in.OutputFileName)));
+    }
+}
+
 QV_DB_ENGINES(Solution6Test);
 
 } // namespace
