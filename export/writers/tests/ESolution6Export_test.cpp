@@ -281,6 +281,10 @@ TEST_P(Solution6Test, TheYearInEachTypeIsTheExpectedFile)
         // Only the writers with the GST fields ask about the merchant account.
         EXPECT_EQ(c.Type == etSol651 || c.Type == etComparto ? 2 : 0,
                   messages.Messages->Asked.size());
+        if (c.Type == etSol64a) {
+            for (const QString& line : Lines(in.OutputFileName))
+                EXPECT_LE(line.count(u','), 8) << line.toStdString();
+        }
     }
 }
 
@@ -634,6 +638,50 @@ TEST_P(Solution6Test, AMissingGSTControlAmountEndsOnlyTheWritersThatReadGST)
         EXPECT_FALSE(QFile::exists(in.OutputFileName));
         // The error file stays; the run failed before the late receipt's date warning.
         EXPECT_TRUE(QFile::exists(ErrorFileName(in.OutputFileName)));
+    }
+}
+
+// Sets the abort flag as the wizard's Abort button does, when the first transaction is done.
+class TAbortingProgress : public IExportProgress
+{
+public:
+    void Show() override {}
+    void SetPercent(int) override { SetExportAborted(true); }
+};
+
+TEST_P(Solution6Test, AnAbortedRunStillEndsWithItsContraLines)
+{
+    struct TCase
+    {
+        TExportType Type;
+        QStringList Tail;
+    };
+    // The walk stops at the end of the transaction after the one that set the flag: the GST
+    // entry of the first sale, on an account not exported. So only the sale is written.
+    const TCase cases[] = {
+        {etSol6,
+         {Mas3Line("10/04/10", "R", "200", "4110", "", "-450.00",
+                   "Stock agent - Wool_ second shear"),
+          Mas3Line("30/04/10", "J", "800001", "1000", "", "0.00",
+                   "From Bank Account , Farm Cheque , 06-0101-0012345-00."),
+          Mas3Line("30/04/10", "J", "800001", "1000", "", "1575.00",
+                   "To Bank Account , Farm Cheque , 06-0101-0012345-00."),
+          QString()}},
+        {etSol64a,
+         {"10/04/10,Rec,,200,4110,-450.00,,Stock agent - Wool  second shear,1000",
+          "10/04/10,Rec,,,1000,1575,,,"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        SetExportAborted(false);
+        TAbortingProgress progress;
+        TExportInputs in = YearInputs(c.Type, QStringLiteral("abort/%1.TFR").arg(int(c.Type)));
+        in.ProgessBar = &progress;
+        Run(c.Type, in);
+        const QStringList lines = Lines(in.OutputFileName);
+        EXPECT_EQ(c.Tail, lines.mid(lines.size() - c.Tail.size()));
+        // The header, the sale's two lines and the contra lines.
+        EXPECT_EQ(1 + 2 + (c.Type == etSol6 ? 3 : 1), lines.size());
     }
 }
 
