@@ -298,6 +298,15 @@ QString Mas3Line(const char* aDate, const char* aLetter, const char* aReference,
                              aNarration.toLatin1().constData());
 }
 
+// The two contra lines of the first bank: "From" with its debit, "To" with its credit.
+QStringList Mas3Contra(const char* aDate, const char* aAccount, const char* aFrom, const char* aTo,
+                       const char* aBank)
+{
+    const QString bank = QLatin1String(aBank) + u'.';
+    return {Mas3Line(aDate, "J", "800001", aAccount, "", aFrom, "From Bank Account , " + bank),
+            Mas3Line(aDate, "J", "800001", aAccount, "", aTo, "To Bank Account , " + bank)};
+}
+
 TEST_P(Solution6Test, Mas3EdgeCases)
 {
     const int fuel = AddSubCategory(901, ctExpense, QStringLiteral("610 00"));
@@ -328,13 +337,10 @@ TEST_P(Solution6Test, Mas3EdgeCases)
                  AddTransaction(aBank, june, day(2010, 6, 20), 1, reference, QString(), 0,
                                 {{fuel, 10, QStringLiteral("Diesel")}});
          },
-         {Mas3Line("20/06/10", "P", "123", "610 00", "", "10.00", "Diesel"),
-          Mas3Line("20/06/10", "P", "900000", "610 00", "", "10.00", "Diesel"),
-          Mas3Line("20/06/10", "P", "", "610 00", "", "10.00", "Diesel"),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "-30.00",
-                   "From Bank Account , Edge bank , 12-3456-7."),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
-                   "To Bank Account , Edge bank , 12-3456-7.")},
+         QStringList{Mas3Line("20/06/10", "P", "123", "610 00", "", "10.00", "Diesel"),
+                     Mas3Line("20/06/10", "P", "900000", "610 00", "", "10.00", "Diesel"),
+                     Mas3Line("20/06/10", "P", "", "610 00", "", "10.00", "Diesel")} +
+             Mas3Contra("30/06/10", "1100", "-30.00", "0.00", "Edge bank , 12-3456-7"),
          {}},
         {"a narration longer than its column is written whole",
          QStringLiteral("Edge bank"),
@@ -343,12 +349,9 @@ TEST_P(Solution6Test, Mas3EdgeCases)
              AddTransaction(aBank, june, day(2010, 6, 20), 1, QStringLiteral("7"), longDescription,
                             0, {{fuel, 10, longComment}});
          },
-         {Mas3Line("20/06/10", "P", "7", "610 00", "", "10.00",
-                   longDescription + QStringLiteral(" - ") + longComment),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "-10.00",
-                   "From Bank Account , Edge bank , 12-3456-7."),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
-                   "To Bank Account , Edge bank , 12-3456-7.")},
+         QStringList{Mas3Line("20/06/10", "P", "7", "610 00", "", "10.00",
+                              longDescription + QStringLiteral(" - ") + longComment)} +
+             Mas3Contra("30/06/10", "1100", "-10.00", "0.00", "Edge bank , 12-3456-7"),
          {}},
         {"revenue received: minus on its line, the bank's credit in the contra",
          QStringLiteral("Edge bank"),
@@ -357,11 +360,8 @@ TEST_P(Solution6Test, Mas3EdgeCases)
              AddTransaction(aBank, june, day(2010, 6, 21), 11, QStringLiteral("8"),
                             QStringLiteral("Hay sale"), 0, {{hay, 100, QString()}});
          },
-         {Mas3Line("21/06/10", "R", "8", "420 00", "", "-100.00", "Hay sale -"),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
-                   "From Bank Account , Edge bank , 12-3456-7."),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "100.00",
-                   "To Bank Account , Edge bank , 12-3456-7.")},
+         QStringList{Mas3Line("21/06/10", "R", "8", "420 00", "", "-100.00", "Hay sale -")} +
+             Mas3Contra("30/06/10", "1100", "0.00", "100.00", "Edge bank , 12-3456-7"),
          {}},
         {"commas: \"_\" in narrations and the header, kept in the bank's name; the header cut",
          QStringLiteral("Edge, bank"),
@@ -371,12 +371,9 @@ TEST_P(Solution6Test, Mas3EdgeCases)
                             QStringLiteral("Smith, J"), 0,
                             {{fuel, 12.5, QStringLiteral("hay, oats \"baled\"")}});
          },
-         {Mas3Line("22/06/10", "P", "9", "610 00", "", "12.50",
-                   QStringLiteral("Smith_ J - hay_ oats \"baled\"")),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "-12.50",
-                   "From Bank Account , Edge, bank , 12-3456-7."),
-          Mas3Line("30/06/10", "J", "800001", "1100", "", "0.00",
-                   "To Bank Account , Edge, bank , 12-3456-7.")},
+         QStringList{Mas3Line("22/06/10", "P", "9", "610 00", "", "12.50",
+                              QStringLiteral("Smith_ J - hay_ oats \"baled\""))} +
+             Mas3Contra("30/06/10", "1100", "-12.50", "0.00", "Edge, bank , 12-3456-7"),
          {}},
         {"nothing selected: the header only",
          QStringLiteral("Edge bank"),
@@ -391,11 +388,8 @@ TEST_P(Solution6Test, Mas3EdgeCases)
              AddTransaction(aBank, june, day(2010, 3, 25), 1, QStringLiteral("3"), QString(), 0,
                             {{fuel, 5, QStringLiteral("Early")}});
          },
-         {Mas3Line("25/03/10", "P", "3", "610 00", "", "5.00", "Early"),
-          Mas3Line("31/03/10", "J", "800001", "1100", "", "-5.00",
-                   "From Bank Account , Edge bank , 12-3456-7."),
-          Mas3Line("31/03/10", "J", "800001", "1100", "", "0.00",
-                   "To Bank Account , Edge bank , 12-3456-7.")},
+         QStringList{Mas3Line("25/03/10", "P", "3", "610 00", "", "5.00", "Early")} +
+             Mas3Contra("31/03/10", "1100", "-5.00", "0.00", "Edge bank , 12-3456-7"),
          {QStringLiteral("Date Warning- \"Early\": User has allocated the date of 25/03/2010 to "
                          "this transaction for Jun 2010")}},
     };
@@ -660,13 +654,10 @@ TEST_P(Solution6Test, AnAbortedRunStillEndsWithItsContraLines)
     // entry of the first sale, on an account not exported. So only the sale is written.
     const TCase cases[] = {
         {etSol6,
-         {Mas3Line("10/04/10", "R", "200", "4110", "", "-450.00",
-                   "Stock agent - Wool_ second shear"),
-          Mas3Line("30/04/10", "J", "800001", "1000", "", "0.00",
-                   "From Bank Account , Farm Cheque , 06-0101-0012345-00."),
-          Mas3Line("30/04/10", "J", "800001", "1000", "", "1575.00",
-                   "To Bank Account , Farm Cheque , 06-0101-0012345-00."),
-          QString()}},
+         QStringList{Mas3Line("10/04/10", "R", "200", "4110", "", "-450.00",
+                              "Stock agent - Wool_ second shear")} +
+             Mas3Contra("30/04/10", "1000", "0.00", "1575.00", "Farm Cheque , 06-0101-0012345-00") +
+             QStringList{QString()}},
         {etSol64a,
          {"10/04/10,Rec,,200,4110,-450.00,,Stock agent - Wool  second shear,1000",
           "10/04/10,Rec,,,1000,1575,,,"}},
