@@ -216,7 +216,6 @@ TSolution64aExportModule::TSolution64aExportModule(TDbDatabase& aDatabase,
     : TSol6ExportObject(aDatabase, aFormatSettings)
     , FExportRec(std::make_unique<TSolution64aExportRec>())
     , FAccumulator(std::make_unique<TSolution64aAccumilator>(FormatSettings()))
-    , FToday(&TDateTime::Today)
 {}
 
 void TSolution64aExportModule::SetExportType(uint8_t aType)
@@ -248,7 +247,7 @@ void TSolution64aExportModule::Execute(const QString& aOutputFileName, const QSt
     Setup(aOutputFileName, aAccountCodesList, aMapList, aSelectedEnterpriseList,
           aSelectedPeriodList, aProgessBar);
     Run([&] {
-        TransferFile().WriteLn(FormattedDate(FToday()) + u' ' + FormattedString(aHeader));
+        TransferFile().WriteLn(FormattedDate(TDateTime::Today()) + u' ' + FormattedString(aHeader));
         Walk([this] { PostTransaction(); });
         if (FAccumulator->Initialized())
             FAccumulator->Last(TransferFile());

@@ -14,7 +14,6 @@
 
 #include "export/EExportObject.h"
 
-#include <functional>
 #include <memory>
 
 // One line of a MAS 3 file.
@@ -154,9 +153,6 @@ public:
     TSolution64aExportModule(TDbDatabase& aDatabase, const TFormatSettings& aFormatSettings);
 
     void SetExportType(uint8_t aType);
-    uint8_t ExportType() const { return fExportType; }
-    // The date of the header line; today unless set.
-    void SetToday(std::function<TDateTime()> aToday) { FToday = std::move(aToday); }
 
     void Execute(const QString& aOutputFileName, const QString& aHeader,
                  const QStringList& aAccountCodesList, const TMapList& aMapList,
@@ -167,6 +163,7 @@ public:
     QString GetContraCode();
 
 protected:
+    // What the writers derived from this one replace.
     virtual void WriteTransaction();
     virtual void PostTransaction();
     virtual void ProcessTransaction();
@@ -183,7 +180,6 @@ private:
     uint8_t fExportType = 0;
     std::unique_ptr<TSolution64aExportRec> FExportRec;
     std::unique_ptr<TSolution64aAccumilator> FAccumulator;
-    std::function<TDateTime()> FToday;
 };
 
 // Type 0: the nine fields with the GST fields, and the invoice-only questions.
