@@ -5,6 +5,7 @@
 #include "core/options/QvProductNames.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
+#include "export/EExportSession.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/CSFrmPnl.h"
@@ -51,16 +52,6 @@ void SetHint(QAction* aAction, const QString& aHint)
 }
 
 } // namespace
-
-bool OpenExportSession()
-{
-    TQuorvelSession* session = QvSession();
-    if (!session)
-        return false;
-    session->SetActiveModule(TQuorvelModules::qmOstrel);
-    session->NewSession(QString(), false);
-    return session->State() == qvsActive;
-}
 
 TfrmExportMain::TfrmExportMain(QWidget* parent)
     : TMvFormBase(parent)
@@ -255,7 +246,7 @@ void TfrmExportMain::FirstActivation()
         return;
     fFirstActivation = false;
     showName->setFont(font());
-    OpenExportSession();
+    OpenExportSession(QString());
     UpdateMenus();
     if (SessionActive())
         mnuExportClick();
@@ -273,7 +264,7 @@ void TfrmExportMain::UpdateMenus()
 void TfrmExportMain::mnuExportClick()
 {
     if (!SessionActive()) {
-        OpenExportSession();
+        OpenExportSession(QString());
         UpdateMenus();
         if (!SessionActive())
             return;

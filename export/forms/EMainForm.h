@@ -17,10 +17,6 @@ class QToolBar;
 class QToolButton;
 class TcsFormPanel;
 
-// Opens the session on the dataset the user chooses, as the export program; true when it is
-// active.
-bool OpenExportSession();
-
 class TfrmExportMain : public TMvFormBase, public IQvOptionsObject
 {
     Q_OBJECT

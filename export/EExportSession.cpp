@@ -1,0 +1,30 @@
+#include "export/EExportSession.h"
+
+#include "core/base/MvWin32.h"
+#include "core/base/QvModules.h"
+#include "datasets/Qv.Session.h"
+
+#include <QDir>
+
+namespace {
+
+const QString OstrelFolder = QStringLiteral("Ostrel");
+
+} // namespace
+
+QString GetOstrelDocsFolder()
+{
+    const TQuorvelSession* session = QvSession();
+    return QDir(session ? session->QuorvelDocsDir() : TMvWinPath::GetMyDocumentsDir())
+        .filePath(OstrelFolder);
+}
+
+bool OpenExportSession(const QString& aLocation)
+{
+    TQuorvelSession* session = QvSession();
+    if (!session)
+        return false;
+    session->NewSession(aLocation, false);
+    session->SetActiveModule(TQuorvelModules::qmOstrel);
+    return session->State() == qvsActive;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The export program's session and its own documents folder.
+
+#include <QString>
+
+// The documents folder of the open dataset followed by "/Ostrel"; without a session, the user's
+// documents folder followed by "/Ostrel".
+QString GetOstrelDocsFolder();
+
+// Opens the dataset at the location (empty: the session asks the user for one) as the export
+// program; true when the session is active. False without a session.
+bool OpenExportSession(const QString& aLocation);
