@@ -80,15 +80,6 @@ int PayRecIndex(uint8_t entryType)
 
 } // namespace
 
-QString TwoDecimals(double value, const TFormatSettings& fs)
-{
-    QString text = QString::number(value, 'f', 2);
-    if (text == QStringLiteral("-0.00"))
-        text.remove(0, 1);
-    text.replace(u'.', fs.DecimalSeparator);
-    return text;
-}
-
 QString FormatSignedAmount(uint8_t catType, uint8_t entryType, bool invert, double amount,
                            const TFormatSettings& fs)
 {

@@ -89,9 +89,10 @@ void THandiSoftExportModule::WriteDissection()
         HandiSoftField(presented ? QStringLiteral("U") : QString(), true),
         HandiSoftField(reference, false),
         HandiSoftField(GetDescription(), true),
-        HandiSoftField(TwoDecimals(std::fabs(diss.FieldByName(QStringLiteral("Amount")).AsFloat()),
-                                   FormatSettings()),
-                       true),
+        HandiSoftField(
+            FormatTwoDecimals(std::fabs(diss.FieldByName(QStringLiteral("Amount")).AsFloat()),
+                              FormatSettings()),
+            true),
         HandiSoftField(TransType() < 11 ? QStringLiteral("D") : QStringLiteral("C"), true),
         HandiSoftField(QString(), true),
         HandiSoftField(QString(), true),
@@ -233,7 +234,8 @@ void THandiSoft2ExportModule::EndTransaction()
     TDbTable& trans = Transaction();
     SetAccount(GetBankCode(trans.FieldByName(kAccountId).AsString()));
     fExportRec.Description = trans.FieldByName(QStringLiteral("Description")).AsString();
-    fExportRec.SignedAmount = TwoDecimals(fBankTotals.Debit + fBankTotals.Credit, FormatSettings());
+    fExportRec.SignedAmount =
+        FormatTwoDecimals(fBankTotals.Debit + fBankTotals.Credit, FormatSettings());
     fExportRec.TaxAmount.clear();
     fExportRec.TaxCode.clear();
     WriteRec();

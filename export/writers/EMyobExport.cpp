@@ -96,7 +96,7 @@ void TGstAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aF
     if (gst == 0)
         return;
     TMYOBTxnRecord::operator=(aRecord);
-    fAmt = TwoDecimals(gst, aFs);
+    fAmt = FormatTwoDecimals(gst, aFs);
     fGstAmt = QStringLiteral("0");
     fGstAcc = aRecord.fAccNo;
     fStat = QStringLiteral("X");
@@ -113,8 +113,8 @@ void TAccAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aF
         return;
     TMYOBTxnRecord::operator=(aRecord);
     const double total = std::fabs(aRecord.fTotalAmount);
-    fAmt = TwoDecimals(aRecord.fAmt.startsWith(u'-') ? total : -total, aFs);
-    fGstAmt = TwoDecimals(0, aFs);
+    fAmt = FormatTwoDecimals(aRecord.fAmt.startsWith(u'-') ? total : -total, aFs);
+    fGstAmt = FormatTwoDecimals(0, aFs);
     fGstAcc.clear();
     fDesc = QStringLiteral("Bank Contra");
     fStat = QStringLiteral("X");
@@ -237,7 +237,7 @@ bool TMYOBExportModule::FillGST()
             net = a / d * (d - 1);
         }
         fTxnRecord.fAmt = signedAmount(net);
-        QString gstText = TwoDecimals(gst, FormatSettings());
+        QString gstText = FormatTwoDecimals(gst, FormatSettings());
         const bool negative = fTxnRecord.fAmt.startsWith(u'-');
         if (gstText.startsWith(u'-') && !negative)
             gstText.remove(0, 1);
