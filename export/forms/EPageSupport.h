@@ -1,0 +1,26 @@
+#pragma once
+
+// What the export's page forms share: the dataset they read, hints, the select-all buttons of
+// their check lists and the help panel that explains a code mask.
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+class TDbDatabase;
+class TMvCheckList;
+
+// The database a form was given, else the open session's. Raises ESessionNotActive when none
+// was given and no dataset is open.
+TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven);
+
+// A hint "Short|Long": the short part as tool tip, the long part as status tip.
+void SetHint(QWidget* aControl, const QString& aHint);
+
+// "Select &ALL" and "Select &NONE", which tick or untick every row of the list.
+QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList);
+
+// The hidden panel that explains the characters of a code mask. Double-clicking the mask label
+// or the help text shows or hides it at the label's left and the top of aBelow; Escape in the
+// help text hides it.
+QWidget* CreateFormatHelp(QWidget* aParent, QLabel* aMaskLabel, QWidget* aBelow);
