@@ -40,10 +40,9 @@ TfrmAccountCodes::TfrmAccountCodes(QWidget* parent, TDbDatabase* aDatabase)
     SetHint(lblExportFormat,
             QStringLiteral("Transfer Code Format - Double click for more Info|The required format "
                            "for the current Export type - Double click for more Info"));
-    btnValidate = new QPushButton(QStringLiteral("&Validate "), this);
-    btnValidate->setObjectName(QStringLiteral("btnValidate"));
-    SetHint(btnValidate,
-            QStringLiteral("|Validates each account code. Stops on the first invalid record."));
+    btnValidate = CreatePageButton(
+        this, "btnValidate", QStringLiteral("&Validate "),
+        QStringLiteral("|Validates each account code. Stops on the first invalid record."));
     connect(btnValidate, &QPushButton::clicked, this, [this] { ValidateClick(); });
 
     grdAccountCodes = new QTableWidget(0, 3, this);

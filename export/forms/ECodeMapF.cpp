@@ -147,19 +147,16 @@ void TfrmCodeMap::CreateControls()
             [this](int row, int column) { CellChanged(row, column); });
     grdData->installEventFilter(this);
 
-    btnValidate = new QPushButton(QStringLiteral("&Validate "), this);
-    btnValidate->setObjectName(QStringLiteral("btnValidate"));
-    SetHint(btnValidate,
-            QStringLiteral("|Validates each account code. Stops on the first invalid record."));
+    btnValidate = CreatePageButton(
+        this, "btnValidate", QStringLiteral("&Validate "),
+        QStringLiteral("|Validates each account code. Stops on the first invalid record."));
     connect(btnValidate, &QPushButton::clicked, this, [this] { ValidateClick(); });
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    SetHint(btnSave, QStringLiteral("|Save the data"));
+    btnSave = CreatePageButton(this, "btnSave", QStringLiteral("&Save"),
+                               QStringLiteral("|Save the data"));
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    SetHint(btnClose,
-            QStringLiteral("Close sub-form|Close the current display but leave ostrel open"));
+    btnClose = CreatePageButton(
+        this, "btnClose", QStringLiteral("Close"),
+        QStringLiteral("Close sub-form|Close the current display but leave ostrel open"));
     btnClose->hide();
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 

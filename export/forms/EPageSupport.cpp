@@ -29,16 +29,24 @@ void SetHint(QWidget* aControl, const QString& aHint)
     aControl->setStatusTip(bar < 0 ? aHint : aHint.mid(bar + 1));
 }
 
+QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,
+                              const QString& aHint)
+{
+    auto* button = new QPushButton(aCaption, aParent);
+    button->setObjectName(QLatin1String(aName));
+    button->setAutoDefault(false);
+    SetHint(button, aHint);
+    return button;
+}
+
 QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList)
 {
     auto* panel = new QWidget(aParent);
     panel->setObjectName(QStringLiteral("pnlSelect"));
-    auto* all = new QPushButton(QStringLiteral("Select &ALL"), panel);
-    all->setObjectName(QStringLiteral("btnSelectAll"));
-    SetHint(all, QStringLiteral("Select all|Select every item listed"));
-    auto* none = new QPushButton(QStringLiteral("Select &NONE"), panel);
-    none->setObjectName(QStringLiteral("btnSelectNone"));
-    SetHint(none, QStringLiteral("Unselect all|Unselect every item listed"));
+    QPushButton* all = CreatePageButton(panel, "btnSelectAll", QStringLiteral("Select &ALL"),
+                                        QStringLiteral("Select all|Select every item listed"));
+    QPushButton* none = CreatePageButton(panel, "btnSelectNone", QStringLiteral("Select &NONE"),
+                                         QStringLiteral("Unselect all|Unselect every item listed"));
     QObject::connect(all, &QPushButton::clicked, aList, [aList] { aList->SelectAll(true); });
     QObject::connect(none, &QPushButton::clicked, aList, [aList] { aList->SelectAll(false); });
     auto* layout = new QHBoxLayout(panel);

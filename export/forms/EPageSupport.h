@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 class TDbDatabase;
 class TMvCheckList;
@@ -16,6 +17,10 @@ TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven);
 
 // A hint "Short|Long": the short part as tool tip, the long part as status tip.
 void SetHint(QWidget* aControl, const QString& aHint);
+
+// A button of a page: Enter typed in a page's grid or list never presses it.
+QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,
+                              const QString& aHint);
 
 // "Select &ALL" and "Select &NONE", which tick or untick every row of the list.
 QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList);

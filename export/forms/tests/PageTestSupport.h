@@ -1,0 +1,53 @@
+#pragma once
+
+// Shared by the tests of the wizard's pages: the ledger fixture on each engine with its
+// accounts started, so that they have periods, and the answering of message boxes.
+
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include "accounting/PPeriodBaseD.h"
+#include "database/access/MvDB.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "export/tests/ExportTestSupport.h"
+#include "testing/ledger/QvLedgerFixture.h"
+
+#include <QCoreApplication>
+
+class PageFixtureTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        F = BuildLedgerFixture(*FDb, QCoreApplication::applicationDirPath() + "/../app/Template");
+        Periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, FDb.get());
+        Periods->TableOpen();
+        Periods->DB_Table().Insert();
+        Periods->SetSystemStart(LedgerFixtureFirstMonth());
+        Periods->WriteStartPeriod();
+    }
+    void TearDown() override
+    {
+        Periods.reset();
+        SetSchemaTemplateDir(QString());
+        SetDataAccessTemplateDir(QString());
+    }
+
+    // Starts the account in aStart and rolls its current period on to aCurrent.
+    void Start(int aAccount, TDateTime aStart, TDateTime aCurrent)
+    {
+        Periods->WriteAccountStart(int16_t(aAccount), aStart, 0, 0, 1);
+        for (TDateTime month = aStart.IncMonth(); month <= aCurrent; month = month.IncMonth())
+            Periods->OpenNextPeriod(int16_t(aAccount), 1, 0);
+    }
+
+    static TDateTime Month(int aYear, int aMonth)
+    {
+        return TDateTime::EncodeDate(aYear, aMonth, 1);
+    }
+
+    TLedgerFixture F;
+    std::unique_ptr<TPeriodBase_D> Periods;
+};
