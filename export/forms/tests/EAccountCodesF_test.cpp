@@ -2,7 +2,6 @@
 #include "export/forms/tests/PageTestSupport.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QTableWidget>
 
 namespace {
@@ -27,24 +26,9 @@ protected:
             rows << grid->item(row, 1)->text() + '=' + grid->item(row, 2)->text();
         return rows;
     }
-    // Types into the code cell as a user does: the cell's editor, then Enter.
     static void Type(TfrmAccountCodes& page, int row, const QString& code)
     {
-        QTableWidget* grid = Grid(page);
-        grid->setCurrentCell(row, 2);
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        // Editors of earlier cells linger until deleted later: the open one is the visible one.
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : grid->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, code);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view commits the editor's text through a queued call.
-        QCoreApplication::processEvents();
+        TypeIntoCell(Grid(page), row, 2, code);
     }
     QStringList AccMapRows() const
     {

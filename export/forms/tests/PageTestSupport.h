@@ -12,6 +12,27 @@
 #include "testing/ledger/QvLedgerFixture.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+
+// Types into a grid's cell as a user does: opens the cell's editor, types, presses Enter.
+inline void TypeIntoCell(QTableWidget* aGrid, int aRow, int aColumn, const QString& aText)
+{
+    aGrid->setCurrentCell(aRow, aColumn);
+    aGrid->setFocus();
+    QTest::keyClick(aGrid, Qt::Key_F2);
+    // Editors of earlier cells linger until deleted later: the open one is the visible one.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : aGrid->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, aText);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits the editor's text through a queued call.
+    QCoreApplication::processEvents();
+}
 
 class PageFixtureTest : public DbEngineTest
 {
