@@ -9,7 +9,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven)
@@ -27,6 +30,45 @@ void SetHint(QWidget* aControl, const QString& aHint)
     const qsizetype bar = aHint.indexOf(QLatin1Char('|'));
     aControl->setToolTip(bar < 0 ? aHint : aHint.left(bar));
     aControl->setStatusTip(bar < 0 ? aHint : aHint.mid(bar + 1));
+}
+
+namespace {
+
+class TCellTextWatcher : public QStyledItemDelegate
+{
+public:
+    TCellTextWatcher(QTableWidget* aGrid, int aColumn,
+                     std::function<void(int aRow, const QString& aText)> aOnText)
+        : QStyledItemDelegate(aGrid)
+        , fColumn(aColumn)
+        , fOnText(std::move(aOnText))
+    {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && index.column() == fColumn) {
+            const int row = index.row();
+            connect(line, &QLineEdit::textEdited, line,
+                    [this, row](const QString& text) { fOnText(row, text); });
+        }
+        return editor;
+    }
+
+private:
+    int fColumn;
+    std::function<void(int aRow, const QString& aText)> fOnText;
+};
+
+} // namespace
+
+void WatchCellEditing(QTableWidget* aGrid, int aColumn,
+                      std::function<void(int aRow, const QString& aText)> aOnText)
+{
+    aGrid->setItemDelegateForColumn(aColumn,
+                                    new TCellTextWatcher(aGrid, aColumn, std::move(aOnText)));
 }
 
 QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,

@@ -54,6 +54,13 @@ TEST_P(AccountCodesPageTest, CodesAreCheckedAgainstTheMaskSavedAndShownOnTheNext
     EXPECT_EQ(Grid(page)->currentRow(), 0);
 
     Type(page, 0, "1000");
+    QLineEdit* editor = OpenCellEditor(Grid(page), 1, 2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1010");
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->palette().color(QPalette::WindowText),
+              QColor(Qt::black))
+        << "checked as it is typed";
+    QTest::keyClick(editor, Qt::Key_Escape);
     Type(page, 1, "1234567");
     EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->palette().color(QPalette::WindowText),
               QColor(Qt::red));

@@ -106,6 +106,20 @@ TEST_P(CodeMapPageTest, ANewMapStartsEmptyAndKeepsWhatIsTyped)
     page.Execute(etHandiSoft, false);
     EXPECT_EQ(Rows(page), (QStringList{"101-A Cattle sales  N", "101-B Wool sales  N"}));
 
+    // The mark follows every key typed.
+    auto* valid = page.findChild<QTableWidget*>("grdValid");
+    QLineEdit* editor = OpenCellEditor(page.findChild<QTableWidget*>("grdData"), 0, 3);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "41");
+    EXPECT_EQ(valid->item(0, 0)->text(), "Y");
+    EXPECT_EQ(LabelColour(page), QColor(Qt::black));
+    QTest::keyClicks(editor, "00000");
+    EXPECT_EQ(valid->item(0, 0)->text(), "N");
+    EXPECT_EQ(LabelColour(page), QColor(Qt::red));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.findChild<QTableWidget*>("grdData")->item(0, 3)->text(), "");
+
     Type(page, 0, "4100");
     EXPECT_EQ(Rows(page)[0], "101-A Cattle sales 4100 Y");
     EXPECT_EQ(LabelColour(page), QColor(Qt::black));

@@ -1,6 +1,7 @@
 #include "export/forms/EEnterpriseSelectF.h"
 #include "export/forms/tests/PageTestSupport.h"
 
+#include "core/base/PExceptX.h"
 #include "ui/controls/MvChecklist.h"
 
 namespace {
@@ -42,5 +43,11 @@ TEST_P(EnterprisePageTest, UnallocatedFirstThenEveryEnterpriseAllTicked)
 }
 
 QV_DB_ENGINES(EnterprisePageTest);
+
+TEST(ExportPagesTest, WithoutADatabaseThePagesNeedAnOpenDataset)
+{
+    QvTest::TempDir();
+    EXPECT_THROW(TfrmEnterpriseSelect page, ESessionNotActive);
+}
 
 } // namespace

@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-// Types into a grid's cell as a user does: opens the cell's editor, types, presses Enter.
-inline void TypeIntoCell(QTableWidget* aGrid, int aRow, int aColumn, const QString& aText)
+// Opens the editor of a grid's cell as a user does, with F2; null when none opens.
+inline QLineEdit* OpenCellEditor(QTableWidget* aGrid, int aRow, int aColumn)
 {
     aGrid->setCurrentCell(aRow, aColumn);
     aGrid->setFocus();
@@ -26,6 +26,13 @@ inline void TypeIntoCell(QTableWidget* aGrid, int aRow, int aColumn, const QStri
     for (QLineEdit* e : aGrid->findChildren<QLineEdit*>())
         if (e->isVisible())
             editor = e;
+    return editor;
+}
+
+// Types into a grid's cell as a user does: opens the cell's editor, types, presses Enter.
+inline void TypeIntoCell(QTableWidget* aGrid, int aRow, int aColumn, const QString& aText)
+{
+    QLineEdit* editor = OpenCellEditor(aGrid, aRow, aColumn);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, aText);
