@@ -230,6 +230,16 @@ TEST_P(CodeMapPageTest, TheStandAloneEditorCheckAgainstTheChosenFormat)
     EXPECT_TRUE(page.findChild<QWidget*>("btnValidate")->isEnabled());
     EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Rqd Format = 999999");
     EXPECT_EQ(Rows(page)[0], "101-A Cattle sales 4100 Y");
+
+    // The mask's help: double-click the label to show it, Escape in its text to hide it.
+    auto* help = page.findChild<QWidget*>("pnlHelp");
+    EXPECT_TRUE(help->isHidden());
+    QTest::mouseDClick(page.findChild<QLabel*>("lblExportFormat"), Qt::LeftButton);
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_TRUE(page.findChild<QLabel*>("lblHelp")->text().startsWith("EXPORT FORMAT \nSTRINGS\n"));
+    QTest::keyClick(page.findChild<QLabel*>("lblHelp"), Qt::Key_Escape);
+    EXPECT_TRUE(help->isHidden());
+
     Click(page, "btnClose");
     EXPECT_FALSE(page.isVisible());
 }
