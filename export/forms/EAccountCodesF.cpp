@@ -4,6 +4,7 @@
 #include "export/forms/EPageSupport.h"
 #include "ui/forms/MvMsgBox.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,8 +52,11 @@ TfrmAccountCodes::TfrmAccountCodes(QWidget* parent, TDbDatabase* aDatabase)
     grdAccountCodes->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Bank Account"), QStringLiteral("Code")});
     grdAccountCodes->verticalHeader()->hide();
+    // The columns share the grid's whole width.
+    grdAccountCodes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdAccountCodes->verticalHeader()->setDefaultSectionSize(int(ScaleByScreenDpi(16)));
     grdAccountCodes->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+    grdAccountCodes->installEventFilter(this);
     WatchCellEditing(grdAccountCodes, CodeColumn,
                      [this](int, const QString& text) { CheckCode(text); });
     connect(grdAccountCodes, &QTableWidget::cellChanged, this, [this](int row, int column) {
@@ -209,11 +213,14 @@ QString TfrmAccountCodes::GetGSTCollectedAccount() const
     return FShowGSTPaidCollectedAccounts ? CodeOfRow(GSTCollectedCaption) : QString();
 }
 
-void TfrmAccountCodes::resizeEvent(QResizeEvent* event)
+bool TfrmAccountCodes::eventFilter(QObject* watched, QEvent* event)
 {
-    TfrmPanelClient::resizeEvent(event);
-    const int width = grdAccountCodes->viewport()->width();
-    grdAccountCodes->setColumnWidth(IdColumn, width * 5 / 100);
-    grdAccountCodes->setColumnWidth(NameColumn, width * 65 / 100);
-    grdAccountCodes->setColumnWidth(CodeColumn, width * 30 / 100);
+    // The grid follows the panel's size; its columns share its width.
+    if (watched == grdAccountCodes && event->type() == QEvent::Resize) {
+        const int width = grdAccountCodes->contentsRect().width();
+        grdAccountCodes->setColumnWidth(IdColumn, width * 5 / 100);
+        grdAccountCodes->setColumnWidth(NameColumn, width * 65 / 100);
+        grdAccountCodes->setColumnWidth(CodeColumn, width * 30 / 100);
+    }
+    return TfrmPanelClient::eventFilter(watched, event);
 }

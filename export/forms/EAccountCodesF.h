@@ -55,7 +55,7 @@ public:
     QString Invalid() const { return FInvalid; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildCodeList();

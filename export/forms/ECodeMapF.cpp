@@ -121,6 +121,8 @@ void TfrmCodeMap::CreateControls()
     grdData->setHorizontalHeaderLabels({QString(), QStringLiteral("Code"), QStringLiteral("Name"),
                                         QStringLiteral("Account Code")});
     grdData->setColumnHidden(IdColumn, true);
+    // The name takes whatever width the other columns leave.
+    grdData->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     grdValid = new QTableWidget(0, 1, this);
     grdValid->setObjectName(QStringLiteral("grdValid"));
     grdValid->setHorizontalHeaderLabels({QStringLiteral("Valid")});
@@ -128,6 +130,7 @@ void TfrmCodeMap::CreateControls()
     grdValid->setFocusPolicy(Qt::NoFocus);
     grdValid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdValid->setFixedWidth(ScaleValue(48));
+    grdValid->horizontalHeader()->setStretchLastSection(true);
     const QString header =
         QStringLiteral("QHeaderView::section { background: %1; }").arg(SkyBlue.name());
     for (QTableWidget* grid : {grdData, grdValid}) {
@@ -444,14 +447,6 @@ void TfrmCodeMap::closeEvent(QCloseEvent* event)
         return;
     }
     TfrmPanelClient::closeEvent(event);
-}
-
-void TfrmCodeMap::resizeEvent(QResizeEvent* event)
-{
-    TfrmPanelClient::resizeEvent(event);
-    const int rest = grdData->viewport()->width() - grdData->columnWidth(CodeColumn) -
-                     grdData->columnWidth(AccountCodeColumn) - 4;
-    grdData->setColumnWidth(NameColumn, std::max(rest, ScaleValue(60)));
 }
 
 bool TfrmCodeMap::eventFilter(QObject* watched, QEvent* event)
