@@ -1,0 +1,39 @@
+#pragma once
+
+// What the export's page forms share: the dataset they read, hints, the select-all buttons of
+// their check lists and the help panel that explains a code mask.
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+class TDbDatabase;
+class TMvCheckList;
+
+// The database a form was given, else the open session's. Raises ESessionNotActive when none
+// was given and no dataset is open.
+TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven);
+
+// A hint "Short|Long": the short part as tool tip, the long part as status tip.
+void SetHint(QWidget* aControl, const QString& aHint);
+
+// Calls aOnText with the row and the text on every key typed into an editor of the grid's
+// column, before the cell takes the text.
+void WatchCellEditing(QTableWidget* aGrid, int aColumn,
+                      std::function<void(int aRow, const QString& aText)> aOnText);
+
+// A button of a page: Enter typed in a page's grid or list never presses it.
+QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,
+                              const QString& aHint);
+
+// "Select &ALL" and "Select &NONE", which tick or untick every row of the list.
+QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList);
+
+// The hidden panel that explains the characters of a code mask. Double-clicking the mask label
+// or the help text shows or hides it at the label's left and the top of aBelow; Escape in the
+// help text hides it.
+QWidget* CreateFormatHelp(QWidget* aParent, QLabel* aMaskLabel, QWidget* aBelow);
