@@ -392,25 +392,21 @@ bool TfrmWizard::ValidatePage(int aPage)
         break;
     case pgAccounts:
         valid = frmAcctSelect->HasSelection();
-        FEMsg = QStringLiteral(
-            "No Selected Accounts\rYou must have at least one selected account before continuing");
+        FEMsg = frmAcctSelect->Invalid();
         break;
     case pgAccountsCodes:
         valid = frmAccountCodes->Validate();
-        FEMsg = QStringLiteral(
-            "Invalid Codes Found\rPlease ensure all selected accounts have a valid export code");
+        FEMsg = frmAccountCodes->Invalid();
         if (valid)
             frmAccountCodes->SaveCodes();
         break;
     case pgEnterprises:
         valid = frmEnterprises->GetHasSelection();
-        FEMsg = QStringLiteral("No Selected Enterprises\rYou must have at least one selected "
-                               "Enterprises before continuing");
+        FEMsg = frmEnterprises->Invalid();
         break;
     case pgDateRange:
         valid = frmDate->HasSelection();
-        FEMsg = QStringLiteral(
-            "No Selected Periods\rYou must have at least one selected period before continuing");
+        FEMsg = frmDate->Invalid();
         break;
     case pgMappingFile:
     case pgSummary:

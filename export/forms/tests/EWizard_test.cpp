@@ -1,5 +1,6 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "datasets/Qv.Globals.h"
 #include "export/EMapP.h"
 #include "export/forms/EAccountCodesF.h"
 #include "export/forms/EAcctSelectF.h"
@@ -11,6 +12,7 @@
 #include "ui/controls/MvChecklist.h"
 #include "ui/forms/MvValid.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +49,7 @@ protected:
         QTest::mouseClick(Child<QPushButton>(*W, aName), Qt::LeftButton);
     }
     void Next() { Click("btnForward"); }
-    QString Shown() const { return W->LocalMessage()->Label()->text(); }
+    QString Shown() const { return W->EMsg(); }
 
     // Format, file name and the account codes a user would give for the generic format.
     void WalkToSummary(const QString& aTarget)
@@ -130,6 +132,221 @@ TEST_F(WizardTest, AWalkOfTheNinePagesRunsTheChosenWriterWithWhatThePagesCollect
     EXPECT_FALSE(seen.GSTExclusive);
     EXPECT_EQ(W->result(), QDialog::Accepted);
     EXPECT_FALSE(W->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTest, EachPageKeepsTheWizardAndSaysWhyWhenItIsNotComplete)
+{
+    // Page 0: a folder without a dataset.
+    auto* folder = Child<QLineEdit>(*W, "edtSourceDirectory");
+    const QString farm = folder->text();
+    EXPECT_EQ(farm, QvSession()->DataDir_Long());
+    folder->setText(QvTest::TempPath(QStringLiteral("Empty")));
+    EXPECT_TRUE(Child<QLabel>(*W, "lblFileWarning")->isVisible());
+    Next();
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgDataFolder);
+    EXPECT_EQ(W->EMsg(),
+              "Cannot Find Quorvel data\rEnsure Directory selected contains \"Accounts.nx1\"");
+    EXPECT_TRUE(W->LocalMessage()->isVisible());
+    folder->setText(farm);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat);
+
+    // Page 1: the header a format needs, the file's name and its extension.
+    auto* target = Child<QLineEdit>(*W, "edtTargetFile");
+    const QString out = QvTest::TempPath(QStringLiteral("out/"));
+    const struct
+    {
+        const char* Format;
+        QString Description;
+        QString File;
+        QString Message;
+    } cases[] = {
+        {"rbtnFormat0", QString(), out + "SOL_651.TFR",
+         "Field not correctly filled\rDescription field must have a value"},
+        {"rbtnFormat0", "Farm", out + "Data.csv",
+         "Invalid file Name\rTransfer files must have a \"TFR\" Extention"},
+        // The extension is the name's last one, not ".CSV" anywhere in it.
+        {"rbtnFormat6", QString(), out + "Data.CSV.TFR",
+         "Invalid file Name\rTransfer files must have a \"CSV\" Extention"},
+        {"rbtnFormat6", QString(), out + "Da|ta.CSV",
+         "Invalid file Name\rPlease enter a valid file name before continuing"},
+        {"rbtnFormat6", QString(), out + "ledger.Err",
+         "The transfer file \"" + out +
+             "ledger.Err\" cannot be written: its error file would have the same name and "
+             "overwrite it.\r\nPlease choose a file name whose extension is not \"Err\"."},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(Child<QRadioButton>(*W, c.Format), Qt::LeftButton);
+        Child<QLineEdit>(*W, "edtDescription")->setText(c.Description);
+        target->setText(c.File);
+        Next();
+        EXPECT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat) << c.File.toStdString();
+        EXPECT_EQ(W->EMsg(), c.Message);
+    }
+    EXPECT_FALSE(QFile::exists(out + "ledger.Err")) << "nothing is written for a refused name";
+    target->setText(out + "Data.CSV");
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgMappingFile);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgMapCodes);
+
+    // Page 3: a sub-category without its package code.
+    auto* map = Child<QTableWidget>(*W, "grdData");
+    int row = 0;
+    while (row < map->rowCount() && !(map->item(row, 3)->flags() & Qt::ItemIsEditable))
+        ++row;
+    ASSERT_LT(row, map->rowCount());
+    const QString code = map->item(row, 3)->text();
+    map->item(row, 3)->setText(QString());
+    Next();
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgMapCodes);
+    EXPECT_TRUE(W->EMsg().startsWith("Invalid Codes Found")) << W->EMsg().toStdString();
+    map->item(row, 3)->setText(code);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts) << W->EMsg().toStdString();
+
+    // Pages 4 to 7: nothing ticked.
+    W->AccountPage()->List()->SelectAll(false);
+    Next();
+    EXPECT_EQ(
+        W->EMsg(),
+        "No Selected Accounts\rYou must have at least one selected account before continuing");
+    W->AccountPage()->List()->SelectAll(true);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccountsCodes);
+    Next();
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgAccountsCodes);
+    EXPECT_EQ(W->EMsg(),
+              "Invalid Codes Found\rPlease ensure all selected accounts have a valid export code");
+    auto* codes = Child<QTableWidget>(*W, "grdAccountCodes");
+    for (int r = 0; r < codes->rowCount(); ++r)
+        codes->item(r, 2)->setText(QString::number(1000 + r));
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgEnterprises);
+    W->EnterprisePage()->List()->SelectAll(false);
+    Next();
+    EXPECT_EQ(W->EMsg(), "No Selected Enterprises\rYou must have at least one selected "
+                         "Enterprises before continuing");
+    W->EnterprisePage()->List()->SelectAll(true);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgDateRange);
+    W->DatePage()->List()->SelectAll(false);
+    Next();
+    EXPECT_EQ(W->EMsg(),
+              "No Selected Periods\rYou must have at least one selected period before continuing");
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgDateRange);
+}
+
+TEST_F(WizardTest, AFolderTypedOnTheFirstPageBecomesTheSessionsDataset)
+{
+    BuildFolder(QStringLiteral("Other"));
+    const QString other = Folder(QStringLiteral("Other"));
+    Child<QLineEdit>(*W, "edtSourceDirectory")->setText(other);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat) << W->EMsg().toStdString();
+    EXPECT_EQ(QvSession()->State(), qvsActive);
+    EXPECT_EQ(QDir(QvSession()->DataDir_Long()), QDir(other));
+}
+
+TEST_F(WizardTest, TheSettingsOfARunComeBackOnTheNextRun)
+{
+    Next();
+    QTest::mouseClick(Child<QRadioButton>(*W, "rbtnFormat6"), Qt::LeftButton);
+    const QString folder = QvTest::TempPath(QStringLiteral("exports"));
+    Child<QLineEdit>(*W, "edtTargetFile")->setText(folder + "/farm.CSV");
+    QTest::mouseClick(Child<QRadioButton>(*W, "rbtnGSTExc"), Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(*W, "chkOverrideReference"), Qt::LeftButton);
+    W.reset();
+    ASSERT_TRUE(QFile::exists(ExportSettingsFileName()));
+    EXPECT_TRUE(QvTest::ReadFile(ExportSettingsFileName())
+                    .contains(SafeNameChars(QvSession()->DataDir_Long()).toUtf8()));
+
+    W = std::make_unique<TfrmWizard>();
+    W->show();
+    Next();
+    EXPECT_TRUE(Child<QRadioButton>(*W, "rbtnFormat6")->isChecked());
+    EXPECT_EQ(W->OutputPage()->ExportType(), int(etGenericCsv));
+    // The folder is kept, the name is the format's own.
+    EXPECT_EQ(Child<QLineEdit>(*W, "edtTargetFile")->text(), folder + "/Generic.CSV");
+    EXPECT_TRUE(Child<QRadioButton>(*W, "rbtnGSTExc")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(*W, "chkOverrideReference")->isChecked());
+    EXPECT_TRUE(Child<QWidget>(*W, "pnlGenericOptions")->isVisible());
+}
+
+TEST_F(WizardTest, AnAbortedRunLeavesNoTransferFileAndTheWizardOpen)
+{
+    const QString target = QvTest::TempPath(QStringLiteral("out/Generic.CSV"));
+    WalkToSummary(target);
+    int dissections = 0;
+    W->SetWriterRun(
+        [&](int, TDbDatabase& aDb, const TFormatSettings& aFs, const TExportInputs& in) {
+            TExportObject writer(aDb, aFs);
+            writer.Setup(in.OutputFileName, in.AccountCodesList, *in.MapList,
+                         in.SelectedEnterpriseList, in.SelectedPeriodList, in.ProgessBar);
+            writer.Run([&] {
+                writer.ErrorFile().WriteLn(QStringLiteral("Export started"));
+                writer.Walk([&] {
+                    writer.TransferFile().WriteLn(writer.GetDescription());
+                    // The user aborts while the first transaction is written.
+                    if (++dissections == 1) {
+                        Boxes->Answers = {"btnYes"};
+                        QTest::mouseClick(Child<QPushButton>(*W, "btnCancel"), Qt::LeftButton);
+                    }
+                });
+            });
+        });
+    Boxes->Answers = {"btnNo"};
+    Click("btnFinish");
+    EXPECT_TRUE(ExportAborted());
+    EXPECT_GE(dissections, 1);
+    EXPECT_EQ(Boxes->Last().Text, "Abort the export file construction?\rAnd return to the export "
+                                  "wizard");
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QFile::exists(ErrorFileName(target)));
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
+    EXPECT_EQ(Child<QPushButton>(*W, "btnCancel")->text(), "&Cancel");
+}
+
+TEST_F(WizardTest, DataThatFailsTheIntegrityCheckIsNotExported)
+{
+    WalkToSummary(QvTest::TempPath(QStringLiteral("out/Generic.CSV")));
+    bool ran = false;
+    W->SetWriterRun(
+        [&](int, TDbDatabase&, const TFormatSettings&, const TExportInputs&) { ran = true; });
+    W->SetIntegrityCheck([] { return 1; });
+    Boxes->Answers = {"btnYes"};
+    Click("btnFinish");
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
+
+    // Without the checks in this build the user is told, and the export goes on.
+    W->SetIntegrityCheck({});
+    Boxes->Answers = {"btnYes", ""};
+    Click("btnFinish");
+    EXPECT_EQ(Boxes->Last().Text, "Checking data integrity is not available in this build.");
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(WizardTest, AnExistingTransferFileIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    Next();
+    const QString target = QvTest::TempPath(QStringLiteral("SOL_651.TFR"));
+    QvTest::WriteFile(target, "older run");
+    Child<QLineEdit>(*W, "edtTargetFile")->setText(target);
+    EXPECT_TRUE(Child<QLabel>(*W, "lablTargetWarning")->isVisible());
+    Boxes->Answers = {"btnNo"};
+    Next();
+    EXPECT_EQ(Boxes->Last().Title, "There is an existing transfer file.");
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat);
+    Boxes->Answers = {"btnYes"};
+    Next();
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgMappingFile);
 }
 
 } // namespace

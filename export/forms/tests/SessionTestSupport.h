@@ -34,6 +34,8 @@ protected:
         Boxes = std::make_unique<TBoxAnswerer>();
         SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
         TQvUIMessageService::RegisterAsMessageService();
+        SetSchemaTemplateDir(TemplateFolder());
+        SetDataAccessTemplateDir(TemplateFolder());
         BuildFolder(QStringLiteral("Farm"));
         TQuorvelSession::TServices services;
         services.DbAlias = std::make_shared<TQvDatabaseAlias>();
@@ -55,6 +57,11 @@ protected:
         SetExportAborted(false);
         Boxes.reset();
         SetProgramVersionInfo(nullptr);
+    }
+
+    static QString TemplateFolder()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Template");
     }
 
     static QString Folder(const QString& aName) { return QvTest::TempPath(aName); }
@@ -80,8 +87,7 @@ protected:
         TMvDataBase db(session);
         db.SetAliasPath(aFolder);
         db.Create();
-        const TLedgerFixture f =
-            BuildLedgerFixture(db, QCoreApplication::applicationDirPath() + "/../app/Template");
+        const TLedgerFixture f = BuildLedgerFixture(db, TemplateFolder());
         auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, &db);
         periods->TableOpen();
         periods->DB_Table().Insert();
