@@ -301,6 +301,15 @@ void TfrmWizard::showEvent(QShowEvent* event)
     EnterPage(pgDataFolder);
 }
 
+bool TfrmWizard::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        pnlBigHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return TMvFormBase::event(event);
+}
+
 template <class TPageForm, class... TArgs>
 static TPageForm* HostPage(TcsFormPanel* aPanel, TPageForm*& aForm, QWidget* aOwner,
                            TArgs&&... aArgs)

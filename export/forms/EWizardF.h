@@ -96,6 +96,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The hint of the control under the mouse goes to the hint band.
+    bool event(QEvent* event) override;
 
 private:
     class TMeter;

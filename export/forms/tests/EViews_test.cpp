@@ -5,12 +5,16 @@
 #include "export/forms/ECopyMappingF.h"
 #include "export/forms/EExportViewF.h"
 #include "export/forms/EMainForm.h"
+#include "export/forms/EWizardF.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvValid.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -117,6 +121,28 @@ TEST_F(ViewsTest, TheMainWindowShowsTheViewsInItsPanel)
     auto* view = qobject_cast<TfrmExportView*>(panel->Form());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->FileName(), target);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewsTest, TheExportEntryRunsTheWizardOnTheOpenDataset)
+{
+    TfrmExportMain form;
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<TfrmWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        shownFolder = wizard->findChild<QLineEdit*>("edtSourceDirectory")->text();
+        Boxes->Answers = {"btnYes"};
+        QTest::mouseClick(wizard->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    form.findChild<QAction*>("mnuExport")->trigger();
+    EXPECT_EQ(shownFolder, QvSession()->DataDir_Long());
+    EXPECT_EQ(Boxes->Last().Title, "Cancel the Export?");
+    EXPECT_TRUE(form.TargetFile().isEmpty());
+    EXPECT_EQ(form.findChild<QLabel*>("showName")->text(), QvSession()->DatasetLabel());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusTipEvent>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -347,6 +348,49 @@ TEST_F(WizardTest, AnExistingTransferFileIsOverwrittenOnlyWhenTheUserSaysSo)
     Boxes->Answers = {"btnYes"};
     Next();
     EXPECT_EQ(W->PageIndex(), TfrmWizard::pgMappingFile);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTest, GoingBackKeepsTheAccountSelectionAndTheHintBandShowsTheHint)
+{
+    Next();
+    QTest::mouseClick(Child<QRadioButton>(*W, "rbtnFormat13"), Qt::LeftButton);
+    Child<QLineEdit>(*W, "edtTargetFile")->setText(QvTest::TempPath("out/MYOB.TFR"));
+    Next();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgMapCodes);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts) << W->EMsg().toStdString();
+    W->AccountPage()->List()->SetChecked(1, false);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccountsCodes);
+    // The GST adjustment account of this format, preset each time the page is entered.
+    auto* codes = Child<QTableWidget>(*W, "grdAccountCodes");
+    EXPECT_EQ(codes->rowCount(), 3);
+    EXPECT_EQ(codes->item(codes->rowCount() - 1, 2)->text(), "894");
+    Click("btnBack");
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts);
+    EXPECT_FALSE(W->AccountPage()->List()->Checked(1));
+    EXPECT_TRUE(W->AccountPage()->List()->Checked(0));
+
+    QStatusTipEvent tip(QStringLiteral("To next page"));
+    QCoreApplication::sendEvent(Child<QPushButton>(*W, "btnForward"), &tip);
+    EXPECT_EQ(Child<QLabel>(*W, "pnlBigHint")->text(), "To next page");
+}
+
+TEST_F(WizardTest, CancelClosesTheWizardOnlyWhenTheUserSaysSo)
+{
+    Boxes->Answers = {"btnNo"};
+    Click("btnCancel");
+    EXPECT_EQ(Boxes->Last().Title, "Cancel the Export?");
+    EXPECT_TRUE(W->isVisible());
+    Boxes->Answers = {"btnYes"};
+    Click("btnCancel");
+    EXPECT_FALSE(W->isVisible());
+    EXPECT_EQ(W->result(), QDialog::Rejected);
 }
 
 } // namespace
