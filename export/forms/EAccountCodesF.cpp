@@ -4,7 +4,6 @@
 #include "export/forms/EPageSupport.h"
 #include "ui/forms/MvMsgBox.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,10 +39,9 @@ TfrmAccountCodes::TfrmAccountCodes(QWidget* parent, TDbDatabase* aDatabase)
     SetHint(lblExportFormat,
             QStringLiteral("Transfer Code Format - Double click for more Info|The required format "
                            "for the current Export type - Double click for more Info"));
-    btnValidate = new QPushButton(QStringLiteral("&Validate "), this);
-    btnValidate->setObjectName(QStringLiteral("btnValidate"));
-    SetHint(btnValidate,
-            QStringLiteral("|Validates each account code. Stops on the first invalid record."));
+    btnValidate = CreatePageButton(
+        this, "btnValidate", QStringLiteral("&Validate "),
+        QStringLiteral("|Validates each account code. Stops on the first invalid record."));
     connect(btnValidate, &QPushButton::clicked, this, [this] { ValidateClick(); });
 
     grdAccountCodes = new QTableWidget(0, 3, this);
@@ -55,7 +53,8 @@ TfrmAccountCodes::TfrmAccountCodes(QWidget* parent, TDbDatabase* aDatabase)
     grdAccountCodes->verticalHeader()->hide();
     grdAccountCodes->verticalHeader()->setDefaultSectionSize(int(ScaleByScreenDpi(16)));
     grdAccountCodes->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
-    grdAccountCodes->installEventFilter(this);
+    WatchCellEditing(grdAccountCodes, CodeColumn,
+                     [this](int, const QString& text) { CheckCode(text); });
     connect(grdAccountCodes, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (column == CodeColumn)
             CheckRow(row);
@@ -140,7 +139,12 @@ void TfrmAccountCodes::Execute(const QStringList& aSelectedAccounts)
 
 bool TfrmAccountCodes::CheckRow(int aRow)
 {
-    const bool valid = Validation.Execute(CellText(grdAccountCodes, aRow, CodeColumn));
+    return CheckCode(CellText(grdAccountCodes, aRow, CodeColumn));
+}
+
+bool TfrmAccountCodes::CheckCode(const QString& aCode)
+{
+    const bool valid = Validation.Execute(aCode);
     QPalette palette = lblExportFormat->palette();
     palette.setColor(QPalette::WindowText, valid ? Qt::black : Qt::red);
     lblExportFormat->setPalette(palette);
@@ -212,12 +216,4 @@ void TfrmAccountCodes::resizeEvent(QResizeEvent* event)
     grdAccountCodes->setColumnWidth(IdColumn, width * 5 / 100);
     grdAccountCodes->setColumnWidth(NameColumn, width * 65 / 100);
     grdAccountCodes->setColumnWidth(CodeColumn, width * 30 / 100);
-}
-
-bool TfrmAccountCodes::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grdAccountCodes && event->type() == QEvent::KeyRelease &&
-        grdAccountCodes->currentRow() >= 0)
-        CheckRow(grdAccountCodes->currentRow());
-    return TfrmPanelClient::eventFilter(watched, event);
 }

@@ -56,11 +56,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildCodeList();
     bool CheckRow(int aRow);
+    bool CheckCode(const QString& aCode);
     QString CodeOfRow(const QString& aName) const;
     void AddRow(const QString& aId, const QString& aName, const QString& aCode);
     void ValidateClick();

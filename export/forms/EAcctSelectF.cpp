@@ -62,8 +62,8 @@ TfrmEAcctSelect::TfrmEAcctSelect(QWidget* parent, bool aIncludeAssetLiability,
 
     pnlMainAcct = new QWidget(this);
     pnlMainAcct->setObjectName(QStringLiteral("pnlMainAcct"));
-    btnSetMain = new QPushButton(QStringLiteral("Set Main Account"), pnlMainAcct);
-    btnSetMain->setObjectName(QStringLiteral("btnSetMain"));
+    btnSetMain =
+        CreatePageButton(pnlMainAcct, "btnSetMain", QStringLiteral("Set Main Account"), QString());
     btnSetMain->setEnabled(false);
     auto* mainCaption = new QLabel(QStringLiteral("Main Account"), pnlMainAcct);
     lblMainAcct = new QLabel(pnlMainAcct);

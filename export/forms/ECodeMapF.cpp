@@ -146,20 +146,19 @@ void TfrmCodeMap::CreateControls()
     connect(grdData, &QTableWidget::cellChanged, this,
             [this](int row, int column) { CellChanged(row, column); });
     grdData->installEventFilter(this);
+    WatchCellEditing(grdData, AccountCodeColumn,
+                     [this](int row, const QString& text) { ShowValidity(row, text); });
 
-    btnValidate = new QPushButton(QStringLiteral("&Validate "), this);
-    btnValidate->setObjectName(QStringLiteral("btnValidate"));
-    SetHint(btnValidate,
-            QStringLiteral("|Validates each account code. Stops on the first invalid record."));
+    btnValidate = CreatePageButton(
+        this, "btnValidate", QStringLiteral("&Validate "),
+        QStringLiteral("|Validates each account code. Stops on the first invalid record."));
     connect(btnValidate, &QPushButton::clicked, this, [this] { ValidateClick(); });
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    SetHint(btnSave, QStringLiteral("|Save the data"));
+    btnSave = CreatePageButton(this, "btnSave", QStringLiteral("&Save"),
+                               QStringLiteral("|Save the data"));
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    SetHint(btnClose,
-            QStringLiteral("Close sub-form|Close the current display but leave ostrel open"));
+    btnClose = CreatePageButton(
+        this, "btnClose", QStringLiteral("Close"),
+        QStringLiteral("Close sub-form|Close the current display but leave ostrel open"));
     btnClose->hide();
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
@@ -327,13 +326,14 @@ void TfrmCodeMap::CellChanged(int aRow, int aColumn)
     const int index = FMapList->FindIndexbyId(CellText(grdData, aRow, IdColumn).toInt());
     if (index == -1)
         return;
-    FMapList->UpDateItem(CellText(grdData, aRow, AccountCodeColumn), index);
-    ShowValidity(aRow);
+    const QString code = CellText(grdData, aRow, AccountCodeColumn);
+    FMapList->UpDateItem(code, index);
+    ShowValidity(aRow, code);
 }
 
-void TfrmCodeMap::ShowValidity(int aRow)
+void TfrmCodeMap::ShowValidity(int aRow, const QString& aCode)
 {
-    const bool valid = FMapList->Format().Validate(CellText(grdData, aRow, AccountCodeColumn));
+    const bool valid = FMapList->Format().Validate(aCode);
     if (QTableWidgetItem* item = grdValid->item(aRow, 0))
         item->setText(valid ? QStringLiteral("Y") : QStringLiteral("N"));
     SetLabelValid(valid);
@@ -405,12 +405,8 @@ bool TfrmCodeMap::SaveCheck()
 
 void TfrmCodeMap::CloseTables()
 {
-    FFilling = true;
-    grdData->setRowCount(0);
-    grdValid->setRowCount(0);
-    FFilling = false;
-    FCategories.clear();
-    FCategoryIndex = -1;
+    // Every read is one statement: no table stays open between reads, so the page stays usable
+    // when the wizard returns to it after closing its tables.
 }
 
 void TfrmCodeMap::ExecuteWithUserSelectedDirectory()

@@ -62,7 +62,7 @@ private:
     void ReadCategories();
     void FillGrid();
     void CellChanged(int aRow, int aColumn);
-    void ShowValidity(int aRow);
+    void ShowValidity(int aRow, const QString& aCode);
     void SetMaskLabel(const QString& aPrefix);
     void SetLabelValid(bool aValid);
     void ValidateClick();

@@ -9,7 +9,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven)
@@ -29,16 +32,63 @@ void SetHint(QWidget* aControl, const QString& aHint)
     aControl->setStatusTip(bar < 0 ? aHint : aHint.mid(bar + 1));
 }
 
+namespace {
+
+class TCellTextWatcher : public QStyledItemDelegate
+{
+public:
+    TCellTextWatcher(QTableWidget* aGrid, int aColumn,
+                     std::function<void(int aRow, const QString& aText)> aOnText)
+        : QStyledItemDelegate(aGrid)
+        , fColumn(aColumn)
+        , fOnText(std::move(aOnText))
+    {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && index.column() == fColumn) {
+            const int row = index.row();
+            connect(line, &QLineEdit::textEdited, line,
+                    [this, row](const QString& text) { fOnText(row, text); });
+        }
+        return editor;
+    }
+
+private:
+    int fColumn;
+    std::function<void(int aRow, const QString& aText)> fOnText;
+};
+
+} // namespace
+
+void WatchCellEditing(QTableWidget* aGrid, int aColumn,
+                      std::function<void(int aRow, const QString& aText)> aOnText)
+{
+    aGrid->setItemDelegateForColumn(aColumn,
+                                    new TCellTextWatcher(aGrid, aColumn, std::move(aOnText)));
+}
+
+QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,
+                              const QString& aHint)
+{
+    auto* button = new QPushButton(aCaption, aParent);
+    button->setObjectName(QLatin1String(aName));
+    button->setAutoDefault(false);
+    SetHint(button, aHint);
+    return button;
+}
+
 QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList)
 {
     auto* panel = new QWidget(aParent);
     panel->setObjectName(QStringLiteral("pnlSelect"));
-    auto* all = new QPushButton(QStringLiteral("Select &ALL"), panel);
-    all->setObjectName(QStringLiteral("btnSelectAll"));
-    SetHint(all, QStringLiteral("Select all|Select every item listed"));
-    auto* none = new QPushButton(QStringLiteral("Select &NONE"), panel);
-    none->setObjectName(QStringLiteral("btnSelectNone"));
-    SetHint(none, QStringLiteral("Unselect all|Unselect every item listed"));
+    QPushButton* all = CreatePageButton(panel, "btnSelectAll", QStringLiteral("Select &ALL"),
+                                        QStringLiteral("Select all|Select every item listed"));
+    QPushButton* none = CreatePageButton(panel, "btnSelectNone", QStringLiteral("Select &NONE"),
+                                         QStringLiteral("Unselect all|Unselect every item listed"));
     QObject::connect(all, &QPushButton::clicked, aList, [aList] { aList->SelectAll(true); });
     QObject::connect(none, &QPushButton::clicked, aList, [aList] { aList->SelectAll(false); });
     auto* layout = new QHBoxLayout(panel);

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
+class QTableWidget;
 class QWidget;
 class TDbDatabase;
 class TMvCheckList;
@@ -16,6 +20,15 @@ TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven);
 
 // A hint "Short|Long": the short part as tool tip, the long part as status tip.
 void SetHint(QWidget* aControl, const QString& aHint);
+
+// Calls aOnText with the row and the text on every key typed into an editor of the grid's
+// column, before the cell takes the text.
+void WatchCellEditing(QTableWidget* aGrid, int aColumn,
+                      std::function<void(int aRow, const QString& aText)> aOnText);
+
+// A button of a page: Enter typed in a page's grid or list never presses it.
+QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,
+                              const QString& aHint);
 
 // "Select &ALL" and "Select &NONE", which tick or untick every row of the list.
 QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList);

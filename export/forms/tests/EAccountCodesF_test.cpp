@@ -1,0 +1,163 @@
+#include "export/forms/EAccountCodesF.h"
+#include "export/forms/tests/PageTestSupport.h"
+
+#include <QLabel>
+#include <QTableWidget>
+
+namespace {
+
+class AccountCodesPageTest : public PageFixtureTest
+{
+protected:
+    QStringList Selected() const
+    {
+        return {QStringLiteral("%1;Farm Cheque").arg(F.Cheque),
+                QStringLiteral("%1;Farm Savings").arg(F.Savings)};
+    }
+    static QTableWidget* Grid(TfrmAccountCodes& page)
+    {
+        return page.findChild<QTableWidget*>("grdAccountCodes");
+    }
+    static QStringList Rows(TfrmAccountCodes& page)
+    {
+        QStringList rows;
+        QTableWidget* grid = Grid(page);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            rows << grid->item(row, 1)->text() + '=' + grid->item(row, 2)->text();
+        return rows;
+    }
+    static void Type(TfrmAccountCodes& page, int row, const QString& code)
+    {
+        TypeIntoCell(Grid(page), row, 2, code);
+    }
+    QStringList AccMapRows() const
+    {
+        QStringList rows = TableRows(*FDb, "AccMap");
+        rows.sort();
+        return rows;
+    }
+};
+
+TEST_P(AccountCodesPageTest, CodesAreCheckedAgainstTheMaskSavedAndShownOnTheNextEntry)
+{
+    TfrmAccountCodes page(nullptr, FDb.get());
+    page.resize(500, 300);
+    page.show();
+    page.PrepareForExportType(etHandiSoft);
+    page.Execute(Selected());
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Required Format = 999999 ");
+    // No saved codes: an empty code fails.
+    EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=", "Farm Savings="}));
+    EXPECT_FALSE(page.Validate());
+    EXPECT_EQ(page.Invalid(), "Invalid Codes Found\rPlease ensure all selected accounts have a "
+                              "valid export code");
+    EXPECT_EQ(Grid(page)->currentRow(), 0);
+
+    Type(page, 0, "1000");
+    QLineEdit* editor = OpenCellEditor(Grid(page), 1, 2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1010");
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->palette().color(QPalette::WindowText),
+              QColor(Qt::black))
+        << "checked as it is typed";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Type(page, 1, "1234567");
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
+    EXPECT_FALSE(page.Validate());
+    EXPECT_EQ(Grid(page)->currentRow(), 1) << "the first failing row is selected";
+    Type(page, 1, "1010");
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
+    {
+        TBoxAnswerer answerer;
+        QTest::mouseClick(page.findChild<QPushButton*>("btnValidate"), Qt::LeftButton);
+        ASSERT_EQ(answerer.Shown.size(), 1u);
+        EXPECT_EQ(answerer.Last().Text, "All Codes have a valid format ");
+    }
+    ASSERT_TRUE(page.Validate());
+    EXPECT_EQ(page.CodeList(),
+              (QStringList{QStringLiteral("%1;1000:Farm Cheque").arg(F.Cheque),
+                           QStringLiteral("%1;1010:Farm Savings").arg(F.Savings)}));
+    page.SaveCodes();
+    EXPECT_EQ(AccMapRows(), (QStringList{QStringLiteral("%1|0|1000").arg(F.Cheque),
+                                         QStringLiteral("%1|0|1010").arg(F.Savings)}));
+
+    // Codes typed and not saved give way to the saved codes when the page is entered again.
+    Type(page, 0, "2000");
+    page.PrepareForExportType(etHandiSoft);
+    page.Execute(Selected());
+    EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=1000", "Farm Savings=1010"}));
+    EXPECT_TRUE(page.GetGSTAdjustmentAccount().isEmpty());
+    EXPECT_TRUE(page.GetGSTPaidAccount().isEmpty());
+}
+
+TEST_P(AccountCodesPageTest, TheAdjustmentAccountShowsItsPresetOnEveryEntry)
+{
+    for (TExportType type :
+         {etSol651, etHandiSoft2, etAPS, etComparto, etApsGeneric, etMYOBOffice}) {
+        SCOPED_TRACE(ExportTypeNames[type].toStdString());
+        TfrmAccountCodes page(nullptr, FDb.get());
+        page.PrepareForExportType(type);
+        page.Execute(Selected());
+        EXPECT_EQ(Rows(page).last(), "GST Adjustment Account=894");
+        EXPECT_EQ(Rows(page).size(), 3);
+        EXPECT_EQ(page.GetGSTAdjustmentAccount(), "894");
+    }
+
+    TfrmAccountCodes page(nullptr, FDb.get());
+    page.resize(500, 300);
+    page.show();
+    page.PrepareForExportType(etMYOBOffice);
+    page.Execute(Selected());
+    Type(page, 0, "1000");
+    Type(page, 1, "1010");
+    Type(page, 2, "895");
+    ASSERT_TRUE(page.Validate());
+    EXPECT_EQ(page.GetGSTAdjustmentAccount(), "895");
+    page.SaveCodes();
+    EXPECT_TRUE(AccMapRows().contains(QStringLiteral("%1|1|895").arg(F.GstControl)));
+    // The preset takes the place of the saved code.
+    page.PrepareForExportType(etMYOBOffice);
+    page.Execute(Selected());
+    EXPECT_EQ(Rows(page).last(), "GST Adjustment Account=894");
+}
+
+TEST_P(AccountCodesPageTest, PaidAndCollectedAccountsShowTheirSavedCodes)
+{
+    TfrmAccountCodes page(nullptr, FDb.get());
+    page.resize(500, 300);
+    page.show();
+    page.PrepareForExportType(etVena);
+    page.Execute(Selected());
+    EXPECT_EQ(Rows(page),
+              (QStringList{"Farm Cheque=", "Farm Savings=", "GST Paid=", "GST Collected="}));
+    Type(page, 0, "1000");
+    Type(page, 1, "1010");
+    Type(page, 2, "2110");
+    Type(page, 3, "2120");
+    ASSERT_TRUE(page.Validate());
+    page.SaveCodes();
+    EXPECT_EQ(AccMapRows(), (QStringList{QStringLiteral("%1|0|1000").arg(F.Cheque),
+                                         QStringLiteral("%1|0|1010").arg(F.Savings),
+                                         QStringLiteral("%1|2|2110").arg(F.GstControl),
+                                         QStringLiteral("%1|3|2120").arg(F.GstControl)}));
+
+    for (TExportType type : {etVena, etMYOBCSV}) {
+        page.PrepareForExportType(type);
+        page.Execute(Selected());
+        EXPECT_EQ(Rows(page).mid(2), (QStringList{"GST Paid=2110", "GST Collected=2120"}));
+        EXPECT_EQ(page.GetGSTPaidAccount(), "2110");
+        EXPECT_EQ(page.GetGSTCollectedAccount(), "2120");
+        EXPECT_TRUE(page.GetGSTAdjustmentAccount().isEmpty()) << "no adjustment row";
+    }
+    // Types whose writers take no GST account show none.
+    page.PrepareForExportType(etSol6);
+    page.Execute(Selected());
+    EXPECT_EQ(Rows(page).size(), 2);
+    EXPECT_TRUE(page.GetGSTPaidAccount().isEmpty());
+}
+
+QV_DB_ENGINES(AccountCodesPageTest);
+
+} // namespace
