@@ -4,6 +4,7 @@
 #include "export/EMapP.h"
 #include "export/forms/EAccountCodesF.h"
 #include "export/forms/EAcctSelectF.h"
+#include "export/forms/ECodeMapF.h"
 #include "export/forms/EDateF.h"
 #include "export/forms/EEnterpriseSelectF.h"
 #include "export/forms/EOutputF.h"
@@ -392,5 +393,95 @@ TEST_F(WizardTest, CancelClosesTheWizardOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(W->isVisible());
     EXPECT_EQ(W->result(), QDialog::Rejected);
 }
+
+} // namespace
+
+namespace {
+
+// A code that fits the mask of each export type.
+QString CodeFittingMask(TExportType aType)
+{
+    switch (aType) {
+    case etSol651:
+    case etSol64a:
+    case etComparto:
+        return QStringLiteral("ABC123");
+    case etSol6:
+        return QStringLiteral("123 45");
+    case etXlon:
+    case etXlon2:
+    case etCeeData:
+        return QStringLiteral("1/23.456-789");
+    case etHandiSoft:
+    case etHandiSoft2:
+        return QStringLiteral("1234");
+    case etAPS:
+    case etApsGeneric:
+        return QStringLiteral("100/12");
+    default:
+        return QStringLiteral("4100");
+    }
+}
+
+class WizardTypeTest : public WizardTest, public ::testing::WithParamInterface<int>
+{};
+
+// The walk for every export type: the type's own header fields and codes, then Finish runs the
+// writer of that type. A writer that this build does not have says so and writes nothing; one
+// that it has writes the transfer file and its error file, and the wizard closes.
+TEST_P(WizardTypeTest, EveryTypeIsWalkedToItsWriter)
+{
+    const auto type = TExportType(GetParam());
+    const QString target = QvTest::TempPath(QStringLiteral("out/") + ExportTypeKeys[type] + '.' +
+                                            TransferFileExtension(type));
+    Next();
+    QTest::mouseClick(Child<QRadioButton>(
+                          *W, QStringLiteral("rbtnFormat%1").arg(int(type)).toLatin1().constData()),
+                      Qt::LeftButton);
+    Child<QLineEdit>(*W, "edtTargetFile")->setText(target);
+    Child<QLineEdit>(*W, "edtLedgerControlCode")->setText("AB");
+    Child<QLineEdit>(*W, "edtIntergrationPosting")->setText("12");
+    Next();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgMapCodes) << W->EMsg().toStdString();
+    TMapList& map = W->CodeMapPage()->MapList();
+    for (int i = 0; i < int(map.Items().size()); ++i)
+        map.UpDateItem(CodeFittingMask(type), i);
+    Next();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccountsCodes) << W->EMsg().toStdString();
+    auto* codes = Child<QTableWidget>(*W, "grdAccountCodes");
+    for (int row = 0; row < codes->rowCount(); ++row)
+        codes->item(row, 2)->setText(CodeFittingMask(type));
+    Next();
+    Next();
+    W->DatePage()->List()->SelectAll(true);
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgSummary) << W->EMsg().toStdString();
+
+    int reached = -1;
+    W->SetWriterRun(
+        [&](int aType, TDbDatabase& aDb, const TFormatSettings& aFs, const TExportInputs& in) {
+            reached = aType;
+            RunExportWriter(aType, aDb, aFs, in);
+        });
+    Boxes->Answers = {"btnNo"};
+    Click("btnFinish");
+    EXPECT_EQ(reached, int(type));
+    if (W->isVisible()) {
+        EXPECT_EQ(Boxes->Last().Text, "This export type is not available in this build.");
+        EXPECT_FALSE(QFile::exists(target));
+    } else {
+        EXPECT_EQ(W->result(), QDialog::Accepted);
+        EXPECT_TRUE(QFile::exists(target));
+        EXPECT_TRUE(QFile::exists(ErrorFileName(target)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WizardTypeTest, ::testing::Range(0, ExportTypeCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return ExportTypeKeys[info.param].toStdString() + '_' +
+                                    std::to_string(info.param);
+                         });
 
 } // namespace
