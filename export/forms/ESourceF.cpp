@@ -122,13 +122,16 @@ bool TfrmSource::GetValid()
         "Cannot Find Quorvel data\rEnsure Directory selected contains \"Accounts.nx1\"");
     if (!lblFileWarning->isHidden())
         return false;
-    if (ExportThroughServer())
-        return true;
     // The writers read the session's dataset: a different folder typed here becomes it.
-    const QString folder = edtSourceDirectory->text().trimmed();
-    if (SessionActive() && SameFolder(QvSession()->DataDir_Long()) == SameFolder(folder))
-        return true;
-    return OpenExportSessionOn(folder);
+    return !IsOtherDataset() || OpenExportSessionOn(edtSourceDirectory->text().trimmed());
+}
+
+bool TfrmSource::IsOtherDataset() const
+{
+    if (ExportThroughServer())
+        return false;
+    return !SessionActive() || SameFolder(QvSession()->DataDir_Long()) !=
+                                   SameFolder(edtSourceDirectory->text().trimmed());
 }
 
 QString TfrmSource::GetDirName() const

@@ -28,6 +28,8 @@ public:
     void Execute(const QString& aDataDir);
     // The folder holds a dataset and, when it is not the open one, the session opened it.
     bool GetValid();
+    // Whether the folder typed is not the dataset the session holds open.
+    bool IsOtherDataset() const;
     QString GetDirName() const;
     QString GetSummary() const;
     QString Invalid() const { return FInvalid; }

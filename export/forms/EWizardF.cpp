@@ -383,6 +383,8 @@ bool TfrmWizard::ValidatePage(int aPage)
     FEMsg.clear();
     switch (aPage) {
     case pgDataFolder:
+        if (frmSource->IsOtherDataset())
+            ReleaseDatasetPages();
         valid = frmSource->GetValid();
         FEMsg = frmSource->Invalid();
         // The session may now be on the folder the user typed.
@@ -431,6 +433,31 @@ bool TfrmWizard::ValidatePage(int aPage)
     else
         FLocalMessage->Display(FEMsg, nbkMain, false);
     return valid;
+}
+
+void TfrmWizard::ReleaseDatasetPages()
+{
+    if (frmCodeMap) {
+        if (frmCodeMap->initialized())
+            frmCodeMap->Save();
+        frmCodeMap->CloseTables();
+    }
+    const auto release = [this](auto*& aForm, int aPage) {
+        if (!aForm)
+            return;
+        FPanels[aPage]->SetForm(nullptr);
+        delete aForm;
+        aForm = nullptr;
+    };
+    // The transfer format page keeps its settings under the folder of the dataset it was on.
+    release(frmOutput, pgTransferFormat);
+    release(frmMappingFile, pgMappingFile);
+    release(frmCodeMap, pgMapCodes);
+    release(frmAcctSelect, pgAccounts);
+    release(frmAccountCodes, pgAccountsCodes);
+    release(frmEnterprises, pgEnterprises);
+    release(frmDate, pgDateRange);
+    release(frmSummary, pgSummary);
 }
 
 void TfrmWizard::NextClick()

@@ -112,6 +112,8 @@ private:
     void RunWriter();
     void SubTaskProgress(int aCount, int aRecordCount);
     void RestoreAfterProcessing();
+    // Frees the pages after the data folder's, which hold what they read of the dataset.
+    void ReleaseDatasetPages();
     TDbDatabase& Database() const;
 
     bool FViewResult = false;

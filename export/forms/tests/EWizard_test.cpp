@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
@@ -245,6 +246,17 @@ TEST_F(WizardTest, EachPageKeepsTheWizardAndSaysWhyWhenItIsNotComplete)
 
 TEST_F(WizardTest, AFolderTypedOnTheFirstPageBecomesTheSessionsDataset)
 {
+    // Pages already filled from the first dataset are filled again from the other one.
+    Next();
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts) << W->EMsg().toStdString();
+    const QPointer<TfrmEAcctSelect> accounts = W->AccountPage();
+    for (int i = 0; i < 4; ++i)
+        Click("btnBack");
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgDataFolder);
+
     BuildFolder(QStringLiteral("Other"));
     const QString other = Folder(QStringLiteral("Other"));
     Child<QLineEdit>(*W, "edtSourceDirectory")->setText(other);
@@ -252,6 +264,13 @@ TEST_F(WizardTest, AFolderTypedOnTheFirstPageBecomesTheSessionsDataset)
     ASSERT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat) << W->EMsg().toStdString();
     EXPECT_EQ(QvSession()->State(), qvsActive);
     EXPECT_EQ(QDir(QvSession()->DataDir_Long()), QDir(other));
+    EXPECT_TRUE(accounts.isNull());
+    EXPECT_EQ(W->AccountPage(), nullptr);
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts) << W->EMsg().toStdString();
+    EXPECT_GT(W->AccountPage()->Count(), 0);
 }
 
 TEST_F(WizardTest, TheSettingsOfARunComeBackOnTheNextRun)
