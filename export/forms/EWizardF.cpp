@@ -59,6 +59,18 @@ bool HidesMeter(int aType)
     }
 }
 
+// Creates a page's form the first time the page is entered and hosts it in its panel.
+template <class TPageForm, class... TArgs>
+TPageForm* HostPage(TcsFormPanel* aPanel, TPageForm*& aForm, QWidget* aOwner, TArgs&&... aArgs)
+{
+    if (!aForm) {
+        aForm = new TPageForm(aOwner, std::forward<TArgs>(aArgs)...);
+        aForm->setWindowFlags(Qt::Widget);
+        aPanel->SetForm(aForm);
+    }
+    return aForm;
+}
+
 } // namespace
 
 // The wizard's progress meter as the writers see it.
@@ -308,18 +320,6 @@ bool TfrmWizard::event(QEvent* event)
         return true;
     }
     return TMvFormBase::event(event);
-}
-
-template <class TPageForm, class... TArgs>
-static TPageForm* HostPage(TcsFormPanel* aPanel, TPageForm*& aForm, QWidget* aOwner,
-                           TArgs&&... aArgs)
-{
-    if (!aForm) {
-        aForm = new TPageForm(aOwner, std::forward<TArgs>(aArgs)...);
-        aForm->setWindowFlags(Qt::Widget);
-        aPanel->SetForm(aForm);
-    }
-    return aForm;
 }
 
 bool TfrmWizard::EnterPage(int aPage)
