@@ -14,8 +14,10 @@ const QString OstrelFolder = QStringLiteral("Ostrel");
 
 QString GetOstrelDocsFolder()
 {
+    // The session's documents folder is known only while a dataset is open.
     const TQuorvelSession* session = QvSession();
-    return QDir(session ? session->QuorvelDocsDir() : TMvWinPath::GetMyDocumentsDir())
+    const bool active = session && session->State() == qvsActive;
+    return QDir(active ? session->QuorvelDocsDir() : TMvWinPath::GetMyDocumentsDir())
         .filePath(OstrelFolder);
 }
 

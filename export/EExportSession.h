@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The documents folder of the open dataset followed by "/Ostrel"; without a session, the user's
-// documents folder followed by "/Ostrel".
+// The documents folder of the open dataset followed by "/Ostrel"; without an open dataset, the
+// user's documents folder followed by "/Ostrel".
 QString GetOstrelDocsFolder();
 
 // Opens the dataset at the location (empty: the session asks the user for one) as the export

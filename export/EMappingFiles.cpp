@@ -85,6 +85,20 @@ void CopyTable(TDbDatabase& source, TDbDatabase& target, const QString& tableNam
 
 } // namespace
 
+QString MappingCopyRefusal(TDbDatabase& source, const QString& targetFolder)
+{
+    const bool ownFolder =
+        source.ServerMode() == TDbServerMode::smEmbedded &&
+        (SameFolder(source.DataFolder(), targetFolder) ||
+         (!source.DatabaseFile().isEmpty() &&
+          SameFolder(source.DatabaseFile(), QDir(targetFolder).filePath(DatasetFileName))));
+    if (!ownFolder)
+        return QString();
+    return QStringLiteral("The mapping files cannot be copied to %1: it is the folder of the open "
+                          "dataset.\r\nPlease choose another folder.")
+        .arg(QDir::toNativeSeparators(targetFolder));
+}
+
 bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
 {
     const bool embedded = source.ServerMode() == TDbServerMode::smEmbedded;
@@ -93,15 +107,9 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
     if (source.TableExists(RecordIdMapTableName))
         tables << RecordIdMapTableName;
 
-    const bool ownFolder =
-        embedded &&
-        (SameFolder(sourceFolder, targetFolder) ||
-         (!source.DatabaseFile().isEmpty() &&
-          SameFolder(source.DatabaseFile(), QDir(targetFolder).filePath(DatasetFileName))));
-    if (ownFolder) {
-        ErrorMsg(QStringLiteral("The mapping files cannot be copied to %1: it is the folder of "
-                                "the open dataset.\r\nPlease choose another folder.")
-                     .arg(QDir::toNativeSeparators(targetFolder)));
+    const QString refusal = MappingCopyRefusal(source, targetFolder);
+    if (!refusal.isEmpty()) {
+        ErrorMsg(refusal);
         return false;
     }
     for (const QString& table : tables)

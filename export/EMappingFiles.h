@@ -16,6 +16,10 @@ inline const QStringList MappingTableNames = {QStringLiteral("CategMap"), QStrin
                                               QStringLiteral("Company")};
 inline const QString RecordIdMapTableName = QStringLiteral("DissMap");
 
+// Why the mapping tables may not be copied into the target folder (it is the open dataset's
+// own folder, whose tables would be replaced by themselves); empty when they may.
+QString MappingCopyRefusal(TDbDatabase& source, const QString& targetFolder);
+
 // Copies the mapping tables of the open dataset into the target folder's dataset. Refuses a
 // target that is the open dataset's own folder. Returns false, having told the user why, when
 // it copied nothing.

@@ -1,18 +1,26 @@
 #include "export/forms/EMainForm.h"
 
+#include "core/base/MvFiles.h"
+#include "core/base/MvWin32.h"
 #include "core/base/QvModules.h"
 #include "core/log/Qv.Log.h"
 #include "core/options/QvProductNames.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
+#include "export/forms/ECatMapF.h"
+#include "export/forms/ECopyMappingF.h"
+#include "export/forms/EExportViewF.h"
+#include "export/forms/EWizardF.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Utils.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -203,10 +211,15 @@ void TfrmExportMain::CreateMenus()
     connect(fActions.value("mnuBackup"), &QAction::triggered, this, [this] { BackupClick(); });
     connect(fActions.value("mnuBackupWarehouse"), &QAction::triggered, this,
             [this] { BackupClick(); });
+    connect(fActions.value("mtmOutputFiles"), &QAction::triggered, this,
+            [this] { mtmOutputFilesClick(); });
+    connect(fActions.value("mnuMappingFile"), &QAction::triggered, this,
+            [this] { ShowCategoryMap(true); });
+    connect(fActions.value("mnuMappingandIdfiles"), &QAction::triggered, this,
+            [this] { mnuMappingandIdfilesClick(); });
     for (const char* name :
-         {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes", "mtmOutputFiles",
-          "mnuMappingFile", "mnuCheckDataIntegrity", "mnuMappingandIdfiles", "mnuTransferFiles",
-          "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
+         {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes", "mnuCheckDataIntegrity",
+          "mnuTransferFiles", "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
         connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
                 [this] { NotAvailable(); });
     UpdateMenus();
@@ -270,7 +283,75 @@ void TfrmExportMain::mnuExportClick()
             return;
     }
     showName->setText(QvSession()->DatasetLabel());
-    NotAvailable();
+    TfrmWizard wizard(this);
+    wizard.SetIncludeAssetLiability(fIncludeAssetLiability);
+    const QPoint corner =
+        tbarMain->mapToGlobal(QPoint(0, tbarMain->height() + pnlDataName->height()));
+    if (!wizard.Execute(corner.y(), corner.x()))
+        return;
+    fTargetFile = wizard.GetTargetFile();
+    if (ProductYesNoMsg(mtConfirmation, QStringLiteral("Transfer file created..."),
+                        QStringLiteral("Show the folder location of the transfer file?\r\n\r\n(") +
+                            fTargetFile + QLatin1Char(')'),
+                        QStringLiteral("Show in folder"), QStringLiteral("Don't show"),
+                        mrYes) == mrYes) {
+        BeginBusy();
+        ShowFileInExplorer(fTargetFile);
+        EndBusy();
+    }
+    if (wizard.ViewResult())
+        ShowTransferFile(fTargetFile);
+}
+
+void TfrmExportMain::HostInPanel(QWidget* aForm)
+{
+    if (QWidget* previous = pnlForm->Form(); previous && previous != aForm)
+        previous->close();
+    aForm->setWindowFlags(Qt::Widget);
+    pnlForm->SetForm(aForm);
+}
+
+void TfrmExportMain::ShowTransferFile(const QString& aFileName)
+{
+    auto* view = qobject_cast<TfrmExportView*>(pnlForm->Form());
+    // A view closed by its user waits to be freed: a new one takes its place.
+    if (!view || view->isHidden()) {
+        view = new TfrmExportView(this);
+        HostInPanel(view);
+    }
+    view->ExecuteInPanel(aFileName);
+}
+
+void TfrmExportMain::ShowCategoryMap(bool aUseSession)
+{
+    auto* view = qobject_cast<TfrmCatMap*>(pnlForm->Form());
+    if (!view || view->isHidden()) {
+        view = new TfrmCatMap(this);
+        HostInPanel(view);
+    }
+    view->ExecuteInPanel(aUseSession, ScaleFactor());
+}
+
+void TfrmExportMain::mtmOutputFilesClick()
+{
+    const QString folder = Hosted() ? TMvWinPath::GetMyDocumentsDir() : QvSession()->DataDir_Long();
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), folder, QStringLiteral("Transfer Files (*.TFR *.CSV *.tfr *.csv)"));
+    if (!chosen.isEmpty())
+        ShowTransferFile(chosen);
+}
+
+void TfrmExportMain::mnuMappingandIdfilesClick()
+{
+    // The view reads the tables being copied: it is closed first and shown again afterwards.
+    QWidget* view = qobject_cast<TfrmCatMap*>(pnlForm->Form());
+    if (view)
+        view->close();
+    TFrmCopyMappingFile copy(this);
+    copy.move(MainFormClientLeft(), MainFormClientTop() + tbarMain->height());
+    copy.Execute();
+    if (view)
+        ShowCategoryMap(false);
 }
 
 void TfrmExportMain::NotAvailable()

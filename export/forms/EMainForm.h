@@ -36,6 +36,11 @@ public:
     // Places the window on a screen of the given size.
     void PlaceOnScreen(const QRect& aScreen);
 
+    // A transfer file and its error file, and the category map, in the panel.
+    void ShowTransferFile(const QString& aFileName);
+    void ShowCategoryMap(bool aUseSession);
+    void mnuMappingandIdfilesClick();
+
 protected:
     void FormBaseShow() override;
     bool event(QEvent* event) override;
@@ -49,6 +54,8 @@ private:
     void AboutClick();
     void IncludeAssetLiabilityClick();
     void LoadOptions();
+    void HostInPanel(QWidget* aForm);
+    void mtmOutputFilesClick();
 
     QString fTargetFile;
     bool fIncludeAssetLiability = true;

@@ -297,7 +297,12 @@ void RunMyobExport(TExportType aType, TDbDatabase& aDatabase,
     if (aType != etMYOBOffice)
         throw ENoExportType(QStringLiteral("No Export Type"));
     TMYOBExportModule writer(aDatabase, aFormatSettings);
-    writer.CountryCode = ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
+    // The registered country service when the program's container has one; else the open
+    // dataset's own.
+    const bool registered =
+        GlobalContainer().IsBuilt() && ServiceLocator().HasService<IQvDatasetCountry>();
+    writer.CountryCode = registered ? ServiceLocator().GetService<IQvDatasetCountry>()->GetCode()
+                                    : TQvDatasetCountry().GetCode();
     writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
     writer.Execute(aInputs);
 }

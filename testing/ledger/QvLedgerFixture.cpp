@@ -230,7 +230,8 @@ TDateTime LedgerFixtureFirstMonth()
     return TDateTime::EncodeDate(2010, 4, 1);
 }
 
-TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder)
+TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder,
+                                  bool aWithMissingControl)
 {
     SetSchemaTemplateDir(aTemplateFolder);
     SetDataAccessTemplateDir(aTemplateFolder);
@@ -313,7 +314,7 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
                                                {QStringLiteral("Link Trans Num"), sale},
                                                {QStringLiteral("Link Dissect Count"), 1}});
         // A payment with a taxable and a GST-free line, the fees allocated to no enterprise.
-        const bool broken = m == 7;
+        const bool broken = aWithMissingControl && m == 7;
         const int payment = books.Transaction(
             f.Cheque, period, day(20), 1,
             m % 3 == 0 ? QStringLiteral("CHQ%1").arg(m) : QString::number(500 + m),

@@ -43,5 +43,7 @@ struct TLedgerFixture
 // The first month of the fixture's year.
 TDateTime LedgerFixtureFirstMonth();
 
-// The schema build and the table access take their templates from aTemplateFolder.
-TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder);
+// The schema build and the table access take their templates from aTemplateFolder. Without
+// aWithMissingControl every GST dissection keeps its control dissection (the sample dataset).
+TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder,
+                                  bool aWithMissingControl = true);

@@ -1,0 +1,58 @@
+#pragma once
+
+// The category map of the open dataset as a report: every sub-category with its category, the
+// family's code and the package's code, flat or grouped by category and package code; printed
+// as shown.
+
+#include "ui/forms/MvPnlFrm.h"
+
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+class TDbDatabase;
+
+// The family's code of a sub-category right-aligned in five characters: the category's code and
+// the letter of the sub-category ("  12B"); a heading (sub-category 0) ends in a blank ("  12 ").
+QString CategoryMapCode(int aCategoryCode, int aSubCategoryCode);
+
+class TfrmCatMap : public TfrmPanelClient
+{
+    Q_OBJECT
+public:
+    // Reads the dataset on aDatabase; the open session's when null.
+    explicit TfrmCatMap(QWidget* parent = nullptr, TDbDatabase* aDatabase = nullptr);
+
+    // Reads the map and shows the form where it is hosted. The flag is not used.
+    void ExecuteInPanel(bool aUseSession, float aScaleFactor);
+    // The same, modally.
+    void Execute(float aScaleFactor);
+
+    QTreeWidget* MainView() const { return FMainView; }
+    QTreeWidget* Groups() const { return FGroups; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct TRow
+    {
+        QString Code;
+        QString CategoryName;
+        QString SubCategoryName;
+        QString PackageCode;
+    };
+
+    void ReadMap();
+    void ViewChosen(int aIndex);
+    void ExpandClick();
+    void PrintClick();
+
+    TDbDatabase& FDb;
+    float FScaleFactor = 1;
+    bool FExpanded = true;
+    QComboBox* cboView;
+    QPushButton* btnExpand;
+    QPushButton* btnPrint;
+    QTreeWidget* FMainView;
+    QTreeWidget* FGroups;
+};

@@ -1,0 +1,380 @@
+#include "export/forms/EOutputF.h"
+
+#include "core/base/MvFiles.h"
+#include "core/base/MvString.h"
+#include "core/base/MvWin32.h"
+#include "core/log/Qv.Log.h"
+#include "core/options/MvXMLFileStore.h"
+#include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.h"
+#include "export/EExportTypes.h"
+#include "export/forms/EPageSupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("Export");
+const QString kNotRequired =
+    QStringLiteral("Not Required|This Field is not required for the selected export format");
+// New Zealand's datasets export only to this type.
+constexpr int kNewZealandType = etMYOBOffice;
+
+QString DefaultFileName(int aType)
+{
+    return ExportTypeKeys[aType] + QLatin1Char('.') + TransferFileExtension(TExportType(aType));
+}
+
+QString SettingsSection()
+{
+    return SafeNameChars(
+        QvSession() && QvSession()->State() == qvsActive ? QvSession()->DataDir_Long() : QString());
+}
+
+} // namespace
+
+QString ExportSettingsFileName()
+{
+    return CombinePath(TMvWinPath::GetRoamingVersionDir(), QStringLiteral("Ostrel.xml"));
+}
+
+TfrmOutput::TfrmOutput(QWidget* parent)
+    : TfrmPanelClient(parent)
+    , DataID(std::make_unique<TDataIdentification>())
+{
+    setObjectName(QStringLiteral("frmOutput"));
+    rgrpFormat = new QGroupBox(QStringLiteral(" Transfer Format "), this);
+    rgrpFormat->setObjectName(QStringLiteral("rgrpFormat"));
+    SetHint(rgrpFormat, QStringLiteral("Select Export Format|Select the Program to whom you "
+                                       "wish to export the data."));
+    new QVBoxLayout(rgrpFormat);
+    FFormats = new QButtonGroup(this);
+
+    auto edit = [this](const char* aName) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(aName));
+        SetHint(e, kNotRequired);
+        return e;
+    };
+    edtDescription = edit("edtDescription");
+    edtLedgerControlCode = edit("edtLedgerControlCode");
+    edtIntergrationPosting = edit("edtIntergrationPosting");
+    edtTargetFile = new QLineEdit(this);
+    edtTargetFile->setObjectName(QStringLiteral("edtTargetFile"));
+    SetHint(edtTargetFile, QStringLiteral("Transfer File Name|The file Ostrel will create and "
+                                          "fill with data"));
+    btnTarget = new QPushButton(QStringLiteral("&Browse"), this);
+    btnTarget->setObjectName(QStringLiteral("btnTarget"));
+    SetHint(btnTarget, QStringLiteral("Select Transfer File|Selects the name and location of "
+                                      "the transfer file"));
+    edtTargetFile->setEnabled(false);
+    btnTarget->setEnabled(false);
+    lablTargetWarning = new QLabel(
+        QStringLiteral(" Existing transfer file found. This file will be overwritten."), this);
+    lablTargetWarning->setObjectName(QStringLiteral("lablTargetWarning"));
+    lablTargetWarning->hide();
+
+    pnlGenericOptions = new QWidget(this);
+    pnlGenericOptions->setObjectName(QStringLiteral("pnlGenericOptions"));
+    rbtnGSTExc = new QRadioButton(QStringLiteral("GST Exclusive"), pnlGenericOptions);
+    rbtnGSTExc->setObjectName(QStringLiteral("rbtnGSTExc"));
+    SetHint(rbtnGSTExc, QStringLiteral("Show dissection amounts exclusive of GST"));
+    rbtnGSTInc = new QRadioButton(QStringLiteral("GST Inclusive"), pnlGenericOptions);
+    rbtnGSTInc->setObjectName(QStringLiteral("rbtnGSTInc"));
+    SetHint(rbtnGSTInc, QStringLiteral("Show dissection amounts inclusive of GST"));
+    rbtnGSTInc->setChecked(true);
+    chkOverrideReference = new QCheckBox(
+        QStringLiteral("Set reference numbers to transaction number"), pnlGenericOptions);
+    chkOverrideReference->setObjectName(QStringLiteral("chkOverrideReference"));
+    SetHint(chkOverrideReference, QStringLiteral("If the reference contains non numeral "
+                                                 "characters then replace it with the "
+                                                 "transaction number"));
+    chkOverrideReference->setChecked(true);
+    auto* generic = new QGridLayout(pnlGenericOptions);
+    generic->addWidget(new QLabel(QStringLiteral("Dissection Amount"), pnlGenericOptions), 0, 0);
+    generic->addWidget(rbtnGSTExc, 0, 1);
+    generic->addWidget(rbtnGSTInc, 0, 2);
+    generic->addWidget(chkOverrideReference, 1, 0, 1, 3);
+    pnlGenericOptions->hide();
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Description"), this), 0, 0);
+    fields->addWidget(edtDescription, 0, 1, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Ledger Control Code"), this), 1, 0);
+    fields->addWidget(edtLedgerControlCode, 1, 1, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Integration Posting"), this), 2, 0);
+    fields->addWidget(edtIntergrationPosting, 2, 1, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Transfer File"), this), 3, 0);
+    fields->addWidget(edtTargetFile, 3, 1);
+    fields->addWidget(btnTarget, 3, 2);
+    fields->addWidget(lablTargetWarning, 4, 1, 1, 2);
+    fields->addWidget(pnlGenericOptions, 5, 0, 1, 3);
+    fields->setRowStretch(6, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(rgrpFormat);
+    layout->addLayout(fields, 1);
+
+    connect(FFormats, &QButtonGroup::idClicked, this, [this] { FormatChosen(); });
+    connect(edtTargetFile, &QLineEdit::textChanged, this,
+            [this] { lablTargetWarning->setVisible(TargetExists()); });
+    connect(btnTarget, &QPushButton::clicked, this, [this] { BrowseClick(); });
+}
+
+TfrmOutput::~TfrmOutput()
+{
+    if (!FLoaded)
+        return;
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be saved: %1")
+                                   .arg(QString::fromUtf8(e.what())),
+                               plError);
+    }
+}
+
+bool TfrmOutput::NewZealand() const
+{
+    return DataID->CountryCode() == 64;
+}
+
+void TfrmOutput::Execute(const QString& aDefaultDir)
+{
+    FDefaultDir = aDefaultDir;
+    FillDescription();
+    LoadSettings();
+    FLoaded = true;
+    FormatChosen();
+}
+
+void TfrmOutput::LoadSettings()
+{
+    QString type = QStringLiteral("None");
+    QString filePath = CombinePath(FDefaultDir, DefaultFileName(FExportType));
+    bool gstInc = true;
+    bool overrideReference = true;
+    // A missing or damaged file gives the defaults.
+    try {
+        TMvXMLFileStore store(SettingsSection(), ExportSettingsFileName());
+        type = store.ReadString(kSection, QStringLiteral("Type"), type);
+        filePath = store.ReadString(kSection, QStringLiteral("FilePath"), filePath);
+        gstInc = store.ReadBool(kSection, QStringLiteral("GSTInc"), gstInc);
+        overrideReference =
+            store.ReadBool(kSection, QStringLiteral("OverrideReference"), overrideReference);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
+                                   .arg(QString::fromUtf8(e.what())),
+                               plWarn);
+    }
+    edtTargetFile->setText(filePath);
+    rbtnGSTInc->setChecked(gstInc);
+    rbtnGSTExc->setChecked(!gstInc);
+    chkOverrideReference->setChecked(overrideReference);
+
+    for (QAbstractButton* button : FFormats->buttons()) {
+        FFormats->removeButton(button);
+        delete button;
+    }
+    const QStringList names = NewZealand()
+                                  ? QStringList{ExportTypeNames[kNewZealandType]}
+                                  : QStringList(ExportTypeNames.begin(), ExportTypeNames.end());
+    for (int i = 0; i < names.size(); ++i) {
+        auto* button = new QRadioButton(names[i], rgrpFormat);
+        button->setObjectName(QStringLiteral("rbtnFormat%1").arg(i));
+        rgrpFormat->layout()->addWidget(button);
+        FFormats->addButton(button, i);
+        if (names[i] == type)
+            button->setChecked(true);
+    }
+    if (!FFormats->checkedButton())
+        FFormats->button(0)->setChecked(true);
+}
+
+void TfrmOutput::SaveSettings()
+{
+    TMvXMLFileStore store(SettingsSection(), ExportSettingsFileName());
+    const int position = Position();
+    store.WriteString(kSection, QStringLiteral("Type"),
+                      position < 0 ? QStringLiteral("None") : FFormats->button(position)->text());
+    store.WriteString(kSection, QStringLiteral("FilePath"), edtTargetFile->text());
+    store.WriteBool(kSection, QStringLiteral("GSTInc"), rbtnGSTInc->isChecked());
+    store.WriteBool(kSection, QStringLiteral("OverrideReference"),
+                    chkOverrideReference->isChecked());
+}
+
+void TfrmOutput::FillDescription()
+{
+    if (!QvSession() || QvSession()->State() != qvsActive)
+        return;
+    DataID->LoadFromCurrentQuorvelDB(TDataIDCategories{didcCompany, didcCompanyFinancials});
+    QString text = DataID->DataName1();
+    if (!DataID->DataName2().isEmpty())
+        text += QLatin1Char(' ') + DataID->DataName2();
+    if (!DataID->ACNNumber().isEmpty())
+        text += QStringLiteral(" ACN ") + DataID->ACNNumber();
+    if (!DataID->TaxNumber().isEmpty())
+        text += QStringLiteral(" TFN ") + DataID->TaxNumber();
+    edtDescription->setText(text);
+}
+
+int TfrmOutput::Position() const
+{
+    return FFormats->checkedId();
+}
+
+void TfrmOutput::FormatChosen()
+{
+    const int position = Position();
+    if (position < 0)
+        return;
+    FExportType = NewZealand() ? kNewZealandType : position;
+    // A changed format takes the type's default name in the same folder.
+    const QString folder = FolderOfPath(edtTargetFile->text());
+    const QString name = DefaultFileName(FExportType);
+    edtTargetFile->setText(folder.isEmpty() ? name : folder + QLatin1Char('/') + name);
+    SetFieldState(edtDescription, ExportTypeDescriptionRqd[position],
+                  QStringLiteral("Header Description|The company or client name for this "
+                                 "transfer file"));
+    SetFieldState(edtLedgerControlCode, position == etSol6,
+                  QStringLiteral("Ledger Number|A unique six letter number that identifies the "
+                                 "Client"));
+    SetFieldState(edtIntergrationPosting, position == etSol6,
+                  QStringLiteral("Integration Number|A unique six letter number that identifies "
+                                 "the Export"));
+    pnlGenericOptions->setVisible(position == etGenericCsv);
+    btnTarget->setEnabled(true);
+    edtTargetFile->setEnabled(true);
+}
+
+void TfrmOutput::SetFieldState(QLineEdit* aEdit, bool aEditable, const QString& aHint)
+{
+    aEdit->setReadOnly(!aEditable);
+    aEdit->setFocusPolicy(aEditable ? Qt::StrongFocus : Qt::NoFocus);
+    QPalette palette = aEdit->palette();
+    palette.setColor(QPalette::Base,
+                     QWidget::palette().color(aEditable ? QPalette::Base : QPalette::Button));
+    aEdit->setPalette(palette);
+    SetHint(aEdit, aEditable ? aHint : kNotRequired);
+}
+
+void TfrmOutput::BrowseClick()
+{
+    const bool csv = TransferFileExtension(TExportType(FExportType)) == QLatin1String("CSV");
+    const QString filter = csv ? QStringLiteral("CSV Files (*.CSV *.csv);;All files (*)")
+                               : QStringLiteral("Transfer Files (*.TFR *.tfr);;All files (*)");
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QString(), CombinePath(GetDirectory(), DefaultFileName(FExportType)), filter);
+    if (!chosen.isEmpty())
+        edtTargetFile->setText(chosen);
+}
+
+QString TfrmOutput::GetFileName() const
+{
+    return edtTargetFile->text();
+}
+
+QString TfrmOutput::GetDirectory() const
+{
+    return FolderOfPath(edtTargetFile->text());
+}
+
+bool TfrmOutput::GSTExclusive() const
+{
+    return rbtnGSTExc->isChecked();
+}
+
+bool TfrmOutput::OverrideReference() const
+{
+    return chkOverrideReference->isChecked();
+}
+
+bool TfrmOutput::TargetExists() const
+{
+    return QFileInfo(edtTargetFile->text()).isFile();
+}
+
+bool TfrmOutput::GetValid()
+{
+    const int position = Position();
+    if (position < 0) {
+        FInvalid = QStringLiteral(
+            "No Output format selected\rPlease select an output format before continuing");
+        return false;
+    }
+    const QString missingDescription =
+        QStringLiteral("Field not correctly filled\rDescription field must have a value");
+    const bool noDescription = edtDescription->text().isEmpty();
+    if ((position == etSol651 || position == etSol64a || position == etComparto) && noDescription) {
+        FInvalid = missingDescription;
+        return false;
+    }
+    if (position == etSol6) {
+        if (edtLedgerControlCode->text().isEmpty()) {
+            FInvalid = QStringLiteral(
+                "Field not correctly filled\rLedger Control field must have a value");
+            return false;
+        }
+        if (edtIntergrationPosting->text().isEmpty() ||
+            !IsAllDigits(edtIntergrationPosting->text())) {
+            FInvalid = QStringLiteral("Field not correctly filled\rIntergration Posting field "
+                                      "must have a numeric value");
+            return false;
+        }
+        if (noDescription) {
+            FInvalid = missingDescription;
+            return false;
+        }
+    }
+    const QString path = edtTargetFile->text();
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (FindInvalidFileNameChar(fileName.section(QLatin1Char('.'), 0, 0)) != 0) {
+        FInvalid =
+            QStringLiteral("Invalid file Name\rPlease enter a valid file name before continuing");
+        return false;
+    }
+    try {
+        CheckTransferFileName(path);
+    } catch (const EExportFileName& e) {
+        FInvalid = e.Message();
+        return false;
+    }
+    // The file's own last extension, not the extension text anywhere in the name.
+    const QString extension = TransferFileExtension(TExportType(FExportType));
+    if (!fileName.contains(QLatin1Char('.')) ||
+        QFileInfo(fileName).suffix().toUpper() != extension) {
+        FInvalid = QStringLiteral("Invalid file Name\rTransfer files must have a \"") + extension +
+                   QStringLiteral("\" Extention");
+        return false;
+    }
+
+    if (position == etSol651 || position == etSol64a || position == etComparto)
+        FDescription = edtDescription->text();
+    else if (position == etSol6)
+        FDescription = edtLedgerControlCode->text().left(8).leftJustified(8, QLatin1Char(' ')) +
+                       QLatin1Char(' ') +
+                       edtIntergrationPosting->text().left(6).rightJustified(6, QLatin1Char(' ')) +
+                       QLatin1Char(' ') + edtDescription->text();
+    else
+        FDescription.clear();
+    FSummary = {QStringLiteral("TRANSFER FORMAT|") + FFormats->checkedButton()->text(),
+                QStringLiteral("TRANSFER FILE|") + path};
+    return true;
+}
+
+void TfrmOutput::FormBaseShow()
+{
+    TfrmPanelClient::FormBaseShow();
+    FormatChosen();
+}

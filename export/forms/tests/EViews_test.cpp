@@ -1,0 +1,148 @@
+#include "export/forms/tests/SessionTestSupport.h"
+
+#include "export/EMappingFiles.h"
+#include "export/forms/ECatMapF.h"
+#include "export/forms/ECopyMappingF.h"
+#include "export/forms/EExportViewF.h"
+#include "export/forms/EMainForm.h"
+#include "export/forms/EWizardF.h"
+#include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/MvValid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+TEST(CategoryMapCode, IsRightAlignedInFiveWithTheSubCategorysLetter)
+{
+    EXPECT_EQ(CategoryMapCode(12, 2), "  12B");
+    EXPECT_EQ(CategoryMapCode(12, 0), "  12 ");
+    EXPECT_EQ(CategoryMapCode(7, 26), "   7Z");
+    EXPECT_EQ(CategoryMapCode(1234, 1), "1234A");
+}
+
+class ViewsTest : public ExportSessionTest
+{};
+
+TEST_F(ViewsTest, TheTransferFileViewShowsBothFilesAndTheirLineCounts)
+{
+    const QString target = QvTest::TempPath(QStringLiteral("out/SOL_651.TFR"));
+    QvTest::WriteFile(target, "H,Farm\r\nT,1,10.00\r\nT,2,-4.50\r\n");
+    QvTest::WriteFile(QvTest::TempPath(QStringLiteral("out/SOL_651.Err")), QByteArray());
+    {
+        TfrmExportView view;
+        view.ExecuteInPanel(target);
+        EXPECT_TRUE(Boxes->Shown.empty());
+        EXPECT_EQ(view.findChild<QLabel*>("pnlExportCnt")->text(),
+                  " Transfer Records (Inc Headers etc) :3");
+        EXPECT_EQ(view.findChild<QPlainTextEdit*>("mnoExport")->toPlainText(),
+                  "H,Farm\nT,1,10.00\nT,2,-4.50");
+        EXPECT_EQ(view.findChild<QTabWidget*>("pgcView")->tabText(1), "Errors/w&arnings: 0");
+    }
+
+    // An error file with lines is pointed out; a missing transfer file is named in the hint.
+    QvTest::WriteFile(QvTest::TempPath(QStringLiteral("out/SOL_651.Err")),
+                      "Missing GST Control amount\r\nPlease check data integrity\r\n");
+    const QString missing = QvTest::TempPath(QStringLiteral("gone/SOL_651.TFR"));
+    TfrmExportView view;
+    view.ExecuteInPanel(target);
+    ASSERT_EQ(Boxes->Shown.size(), 1u);
+    EXPECT_EQ(Boxes->Last().Text, "Please note the Errors or Warnings present");
+    EXPECT_EQ(view.findChild<QTabWidget*>("pgcView")->tabText(1), "Errors/w&arnings: 2");
+    view.ExecuteInPanel(missing);
+    EXPECT_EQ(view.findChild<QLabel*>("pnlExportCnt")->text(),
+              " Transfer Records (Inc Headers etc) :0");
+    EXPECT_EQ(view.toolTip(), "Errors or Warnings File Not Found ");
+    EXPECT_EQ(view.statusTip(), ErrorFileName(missing));
+}
+
+TEST_F(ViewsTest, TheCategoryMapViewListsEverySubCategoryWithItsPackageCode)
+{
+    TfrmCatMap view;
+    view.ExecuteInPanel(true, 1);
+    EXPECT_EQ(view.windowTitle(),
+              "Category Mapping Codes - " + QvSession()->DataDir() + "/CategMap.nx1");
+    QStringList rows;
+    for (int i = 0; i < view.MainView()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = view.MainView()->topLevelItem(i);
+        rows << item->text(0) + '|' + item->text(1) + '|' + item->text(2) + '|' + item->text(3);
+    }
+    EXPECT_EQ(rows.size(), 12) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(" 101 |Livestock sales|XXXXXXXXXXXXXXX|"))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(" 101A|Livestock sales|Cattle sales|4100"))
+        << rows.join('\n').toStdString();
+    // Grouped by category and package code.
+    EXPECT_GE(view.Groups()->topLevelItemCount(), 5);
+}
+
+TEST_F(ViewsTest, TheMappingFilesAreCopiedElsewhereButNeverOntoTheOpenDataset)
+{
+    TFrmCopyMappingFile copy;
+    EXPECT_EQ(copy.findChild<QLineEdit*>("EdtSource")->text(),
+              QvSession()->DataDir() + "/CategMap.nx1");
+    EXPECT_TRUE(copy.findChild<QLineEdit*>("EdtDest")->text().endsWith("/Ostrel/CategMap.nx1"));
+
+    const QByteArray before = QvTest::ReadFile(QvSession()->DataDir() + "/" + DatasetFileName);
+    copy.findChild<QLineEdit*>("EdtDest")->setText(QvSession()->DataDir() + "/CategMap.nx1");
+    EXPECT_FALSE(copy.CopyClick());
+    EXPECT_FALSE(copy.LocalMessage()->isHidden());
+    EXPECT_TRUE(
+        copy.LocalMessage()->Label()->text().startsWith("The mapping files cannot be copied to"));
+    EXPECT_TRUE(Boxes->Shown.empty());
+
+    const QString client = QvTest::TempPath(QStringLiteral("Client"));
+    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/CategMap.nx1");
+    EXPECT_TRUE(copy.CopyClick());
+    auto session = std::make_shared<TDbSession>();
+    TMvDataBase target(session);
+    target.SetAliasPath(client);
+    target.Open();
+    for (const QString& table : MappingTableNames)
+        EXPECT_TRUE(target.TableExists(table)) << table.toStdString();
+}
+
+TEST_F(ViewsTest, TheMainWindowShowsTheViewsInItsPanel)
+{
+    TfrmExportMain form;
+    form.UpdateMenus();
+    auto* panel = form.findChild<TcsFormPanel*>("pnlForm");
+    form.findChild<QAction*>("mnuMappingFile")->trigger();
+    EXPECT_NE(qobject_cast<TfrmCatMap*>(panel->Form()), nullptr);
+    const QString target = QvTest::TempPath(QStringLiteral("Generic.CSV"));
+    QvTest::WriteFile(target, "1\r\n");
+    form.ShowTransferFile(target);
+    auto* view = qobject_cast<TfrmExportView*>(panel->Form());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->FileName(), target);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewsTest, TheExportEntryRunsTheWizardOnTheOpenDataset)
+{
+    TfrmExportMain form;
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<TfrmWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        shownFolder = wizard->findChild<QLineEdit*>("edtSourceDirectory")->text();
+        Boxes->Answers = {"btnYes"};
+        QTest::mouseClick(wizard->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    form.findChild<QAction*>("mnuExport")->trigger();
+    EXPECT_EQ(shownFolder, QvSession()->DataDir_Long());
+    EXPECT_EQ(Boxes->Last().Title, "Cancel the Export?");
+    EXPECT_TRUE(form.TargetFile().isEmpty());
+    EXPECT_EQ(form.findChild<QLabel*>("showName")->text(), QvSession()->DatasetLabel());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "export/forms/tests/SessionTestSupport.h"
+
+#include "export/EExportTypes.h"
+#include "export/forms/EMappingFileF.h"
+#include "export/forms/EOutputF.h"
+#include "export/forms/ESummaryF.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+class OutputPageTest : public ExportSessionTest
+{
+protected:
+    QString Text(const char* aName) const
+    {
+        return Page->findChild<QLineEdit*>(QLatin1String(aName))->text();
+    }
+    void SetText(const char* aName, const QString& aText)
+    {
+        Page->findChild<QLineEdit*>(QLatin1String(aName))->setText(aText);
+    }
+    void Choose(int aPosition)
+    {
+        QTest::mouseClick(
+            Page->findChild<QRadioButton*>(QStringLiteral("rbtnFormat%1").arg(aPosition)),
+            Qt::LeftButton);
+    }
+
+    std::unique_ptr<TfrmOutput> Page = std::make_unique<TfrmOutput>();
+};
+
+TEST_F(OutputPageTest, WithoutSettingsTheFirstFormatAndItsFileInTheDefaultFolderAreProposed)
+{
+    const QString folder = QvTest::TempPath(QStringLiteral("docs"));
+    Page->Execute(folder);
+    EXPECT_EQ(Page->findChild<QGroupBox*>("rgrpFormat")->findChildren<QRadioButton*>().size(),
+              ExportTypeCount);
+    EXPECT_TRUE(Page->findChild<QRadioButton*>("rbtnFormat0")->isChecked());
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/SOL_651.TFR");
+    EXPECT_TRUE(Page->findChild<QRadioButton*>("rbtnGSTInc")->isChecked());
+    EXPECT_TRUE(Page->findChild<QCheckBox*>("chkOverrideReference")->isChecked());
+    // The header of the transfer file is the dataset's identity.
+    EXPECT_EQ(Text("edtDescription"), "Creek Farm Partnership TFN 123 456 789");
+    EXPECT_FALSE(Page->findChild<QLineEdit*>("edtDescription")->isReadOnly());
+    EXPECT_TRUE(Page->findChild<QLineEdit*>("edtLedgerControlCode")->isReadOnly());
+
+    // A saved file name comes back as the chosen format's own name in the saved folder.
+    Choose(etGenericCsv);
+    SetText("edtTargetFile", folder + "/farm.CSV");
+    Page.reset();
+    Page = std::make_unique<TfrmOutput>();
+    Page->Execute(folder);
+    Choose(etSol651);
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/SOL_651.TFR");
+}
+
+TEST_F(OutputPageTest, TheMas3HeaderIsTheLedgerCodeThePostingAndTheDescription)
+{
+    Page->Execute(QvTest::TempPath(QStringLiteral("docs")));
+    Choose(etSol6);
+    EXPECT_FALSE(Page->findChild<QLineEdit*>("edtLedgerControlCode")->isReadOnly());
+    SetText("edtLedgerControlCode", "AB");
+    SetText("edtIntergrationPosting", "1x");
+    EXPECT_FALSE(Page->GetValid());
+    EXPECT_EQ(Page->Invalid(), "Field not correctly filled\rIntergration Posting field must have "
+                               "a numeric value");
+    SetText("edtIntergrationPosting", "12");
+    SetText("edtDescription", "Farm");
+    ASSERT_TRUE(Page->GetValid()) << Page->Invalid().toStdString();
+    EXPECT_EQ(Page->Description(), "AB           12 Farm");
+    EXPECT_EQ(Page->Description().size(), 20);
+    EXPECT_EQ(Page->Summary(), (QStringList{"TRANSFER FORMAT|Solution6 MAS 3",
+                                            "TRANSFER FILE|" + Page->GetFileName()}));
+}
+
+TEST_F(OutputPageTest, ANewZealandDatasetExportsOnlyToMyobAndStillNeedsADescription)
+{
+    BuildFolder(QStringLiteral("Kiwi"), QStringLiteral("en-NZ"));
+    ASSERT_TRUE(OpenExportSessionOn(Folder(QStringLiteral("Kiwi"))));
+    Page->Execute(QvTest::TempPath(QStringLiteral("docs")));
+    const auto entries = Page->findChild<QGroupBox*>("rgrpFormat")->findChildren<QRadioButton*>();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first()->text(), "MYOB Accountants Office");
+    EXPECT_EQ(Page->ExportType(), int(etMYOBOffice));
+    EXPECT_TRUE(Text("edtTargetFile").endsWith("/MYOB.TFR"));
+    SetText("edtDescription", QString());
+    EXPECT_FALSE(Page->GetValid());
+    EXPECT_EQ(Page->Invalid(), "Field not correctly filled\rDescription field must have a value");
+}
+
+TEST(MappingFilePage, OffersTheExistingMapOnlyWhenThereIsOneAndWarnsBeforeReplacingIt)
+{
+    TfrmMappingFile page;
+    auto* existing = page.findChild<QRadioButton*>("rbtnUseExisting");
+    auto* fresh = page.findChild<QRadioButton*>("rbtnNewMap");
+    auto* warning = page.findChild<QLabel*>("lblWarning");
+    page.Execute("/data/Farm/CategMap.nx1", false);
+    EXPECT_FALSE(existing->isEnabled());
+    EXPECT_TRUE(fresh->isChecked());
+    EXPECT_TRUE(warning->isHidden());
+    EXPECT_FALSE(page.GetUseExisting());
+    EXPECT_EQ(page.Summary(),
+              (QStringList{"USE EXISTING MAP FILE|FALSE", "MAKE NEW MAP FILE|TRUE"}));
+
+    TfrmMappingFile mapped;
+    existing = mapped.findChild<QRadioButton*>("rbtnUseExisting");
+    fresh = mapped.findChild<QRadioButton*>("rbtnNewMap");
+    warning = mapped.findChild<QLabel*>("lblWarning");
+    mapped.Execute("/data/Farm/CategMap.nx1", true);
+    EXPECT_TRUE(existing->isChecked());
+    EXPECT_TRUE(warning->isHidden());
+    fresh->click();
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_EQ(warning->statusTip(), "The Mapping file (/data/Farm/CategMap.nx1) already exists "
+                                    "and will be over written if you proceed");
+    existing->click();
+    EXPECT_TRUE(warning->isHidden());
+    EXPECT_TRUE(mapped.GetUseExisting());
+}
+
+TEST(SummaryPage, SplitsEachLineIntoItsConditionAndItsSummary)
+{
+    TfrmSummary page;
+    page.AddString("SOURCE DIR|/data/Farm");
+    page.AddList({"no condition", "A|b|c"});
+    page.Execute();
+    EXPECT_EQ(page.List()->topLevelItemCount(), 0);
+    page.AddString("SOURCE DIR|/data/Farm");
+    page.AddList({"no condition", "A|b|c"});
+    ASSERT_EQ(page.List()->topLevelItemCount(), 3);
+    EXPECT_EQ(page.List()->topLevelItem(1)->text(0), QString());
+    EXPECT_EQ(page.List()->topLevelItem(1)->text(1), "no condition");
+    EXPECT_EQ(page.List()->topLevelItem(2)->text(0), "A");
+    EXPECT_EQ(page.List()->topLevelItem(2)->text(1), "bc");
+    EXPECT_FALSE(page.getViewResult());
+}
+
+} // namespace
