@@ -125,6 +125,15 @@ TEST_P(HandiSoftExportTest, CurrentFormatCases)
     rows.Gst(gst, quarter, 11, 10, 25);
     rows.Gst(gst, adjust, 31, 10);
     rows.Gst(gst, free, 4, 0);
+    // A GST-linked sale and a sale adjustment: the revenue codes and signs.
+    const TExtraTransaction sale{F.Cheque, 5, 11, QString(), QStringLiteral("Stock agent"), 1};
+    rows.Transaction(sale);
+    const TExtraDissection calves{1, cattle, 220, QStringLiteral("Calves")};
+    const TExtraDissection saleAdjust{2, cattle, 110, QStringLiteral("Adjust")};
+    rows.Dissection(sale, calves);
+    rows.Dissection(sale, saleAdjust);
+    rows.Gst(sale, calves, 1, 10);
+    rows.Gst(sale, saleAdjust, 31, 10);
     Run(etHandiSoft2, in);
     const QStringList want = {
         // Each line's amount signed; the bank line closes the transaction with the balance.
@@ -148,7 +157,13 @@ TEST_P(HandiSoftExportTest, CurrentFormatCases)
         // A GST-free line: a nil control amount.
         "610022,\"5900\",\"\",\"14/06/11\",\"Garage - Fee\",12.50,0.00,\"FOA\",\"P\"",
         // The bank pays what the lines hold, GST included.
-        "610022,\"1000\",\"\",\"14/06/11\",\"Garage\",-397.50,,\"\",\"P\"", ""};
+        "610022,\"1000\",\"\",\"14/06/11\",\"Garage\",-397.50,,\"\",\"P\"",
+        // A sale is a credit holding its GST; its adjustment credits the adjustment account
+        // with the GST; the bank receives the whole.
+        "610042,\"4100\",\"\",\"14/06/11\",\"Stock agent - Calves\",-220.00,20.00,\"GST\",\"R\"",
+        "610042,\"4100\",\"\",\"14/06/11\",\"Stock agent - Adjust\",-100.00,,\"\",\"R\"",
+        "610042,\"894\",\"\",\"14/06/11\",\"Stock agent - Adjust\",-10.00,,\"ADS\",\"R\"",
+        "610042,\"1000\",\"\",\"14/06/11\",\"Stock agent\",330.00,,\"\",\"R\"", ""};
     EXPECT_EQ(want, Lines(in.OutputFileName));
     EXPECT_EQ(QStringList{""}, Lines(ErrorFileName(in.OutputFileName)));
 }

@@ -133,6 +133,12 @@ TEST_P(MyobExportTest, Cases)
     const TExtraTransaction odd{F.Cheque, 7, 12, QString(), QStringLiteral("Odd"), 0, true};
     rows.Transaction(odd);
     rows.Dissection(odd, {1, cattle, 30, QString()});
+    // Half the GST claimable: the line keeps the unclaimable half, the GST line has the rest.
+    const TExtraTransaction halfClaimed{F.Cheque, 8, 1, QString(), QStringLiteral("Ute"), 1};
+    rows.Transaction(halfClaimed);
+    const TExtraDissection halfLine{1, fuel, 230, QStringLiteral("Tyres")};
+    rows.Dissection(halfClaimed, halfLine);
+    rows.Gst(halfClaimed, halfLine, 3, 15, 50);
 
     {
         const TCountryScope newZealand(64);
@@ -170,6 +176,10 @@ TEST_P(MyobExportTest, Cases)
         "5200,14/06/2011,,\"Bank Contra\",-8.00,0,0.00,,.F.,,,,,1000,\"X\",\"C\",\"Z\",.F.",
         "4100,14/06/2011,,\"Odd -\",-30.00,0,,,.F.,,,,,1000,\"R\",\"C\",\"Z\",.F.",
         "4100,14/06/2011,,\"Bank Contra\",30.00,0,0.00,,.F.,,,,,1000,\"X\",\"D\",\"Z\",.F.",
+        "5200,14/06/2011,,\"Ute - "
+        "Tyres\",215.00,0,15.00,894,.F.,201106,,,,1000,\"U\",\"D\",\"I\",.F.",
+        "5200,14/06/2011,,\"Ute - Tyres\",15.00,0,0,5200,.F.,201106,,,,1000,\"X\",\"D\",\"Z\",.F.",
+        "5200,14/06/2011,,\"Bank Contra\",-230.00,0,0.00,,.F.,201106,,,,1000,\"X\",\"C\",\"I\",.F.",
         ""};
     EXPECT_EQ(want, Lines(in.OutputFileName));
     const QStringList errors = {
