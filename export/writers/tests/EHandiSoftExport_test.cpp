@@ -53,7 +53,7 @@ TEST(HandiSoftField, KeepsEveryTextInsideItsField)
 TEST_P(HandiSoftExportTest, DosFormatCases)
 {
     TExportInputs in = ExtraInputs(etHandiSoft);
-    TExtraLedgerRows rows(*FDb, *Map);
+    TExtraLedgerRows rows(*FDb, *Map, F.GstControl);
     const int fuel = rows.SubCategory(QStringLiteral("Fuel"));
     const int cattle = rows.SubCategory(QStringLiteral("Cattle sales"));
     Map->UpDateItem(QStringLiteral("410012"), Map->FindIndexbyId(cattle));
@@ -91,7 +91,7 @@ TEST_P(HandiSoftExportTest, DosFormatCases)
 TEST_P(HandiSoftExportTest, CurrentFormatCases)
 {
     TExportInputs in = ExtraInputs(etHandiSoft2);
-    TExtraLedgerRows rows(*FDb, *Map);
+    TExtraLedgerRows rows(*FDb, *Map, F.GstControl);
     const int fuel = rows.SubCategory(QStringLiteral("Fuel"));
     const int repairs = rows.SubCategory(QStringLiteral("Repairs"));
     const int fees = rows.SubCategory(QStringLiteral("Fees"));
@@ -111,20 +111,29 @@ TEST_P(HandiSoftExportTest, CurrentFormatCases)
                                      QStringLiteral("Northern Districts Fuel Supplies")};
     rows.Transaction(longText);
     rows.Dissection(longText, {1, fuel, 10, QStringLiteral("Diesel, bulk delivery")});
-    // GST-linked lines: fully claimable, half claimable at a capital rate, an adjustment and a
-    // GST-free line.
+    // GST-linked lines, each holding its GST at 10 %: fully claimable, a quarter claimable at
+    // a capital rate, an adjustment and a GST-free line.
     const TExtraTransaction gst{F.Cheque, 4, 1, QString(), QStringLiteral("Garage"), 1};
     rows.Transaction(gst);
-    const TExtraDissection claimable{1, fuel, 100, QStringLiteral("Oil")};
-    const TExtraDissection half{2, repairs, 200, QStringLiteral("Ute")};
-    const TExtraDissection adjust{3, fuel, 50, QStringLiteral("Adjust")};
+    const TExtraDissection claimable{1, fuel, 110, QStringLiteral("Oil")};
+    const TExtraDissection quarter{2, repairs, 220, QStringLiteral("Ute")};
+    const TExtraDissection adjust{3, fuel, 55, QStringLiteral("Adjust")};
     const TExtraDissection free{4, fees, 12.5, QStringLiteral("Fee")};
-    for (const TExtraDissection& d : {claimable, half, adjust, free})
+    for (const TExtraDissection& d : {claimable, quarter, adjust, free})
         rows.Dissection(gst, d);
-    rows.Gst(gst, claimable, 1, 10, 100, F.GstControl, 10);
-    rows.Gst(gst, half, 11, 10, 50, F.GstControl, 20);
-    rows.Gst(gst, adjust, 31, 10, 100, F.GstControl, 5);
-    rows.Gst(gst, free, 4, 0, 100, 0, 0);
+    rows.Gst(gst, claimable, 1, 10);
+    rows.Gst(gst, quarter, 11, 10, 25);
+    rows.Gst(gst, adjust, 31, 10);
+    rows.Gst(gst, free, 4, 0);
+    // A GST-linked sale and a sale adjustment: the revenue codes and signs.
+    const TExtraTransaction sale{F.Cheque, 5, 11, QString(), QStringLiteral("Stock agent"), 1};
+    rows.Transaction(sale);
+    const TExtraDissection calves{1, cattle, 220, QStringLiteral("Calves")};
+    const TExtraDissection saleAdjust{2, cattle, 110, QStringLiteral("Adjust")};
+    rows.Dissection(sale, calves);
+    rows.Dissection(sale, saleAdjust);
+    rows.Gst(sale, calves, 1, 10);
+    rows.Gst(sale, saleAdjust, 31, 10);
     Run(etHandiSoft2, in);
     const QStringList want = {
         // Each line's amount signed; the bank line closes the transaction with the balance.
@@ -136,18 +145,25 @@ TEST_P(HandiSoftExportTest, CurrentFormatCases)
         "\"\",\"P\"",
         "610017,\"1000\",\"\",\"14/06/11\",\"Northern Districts Fuel Supplies\",-10.00,,\"\","
         "\"P\"",
-        // Fully claimable: one line with the GST.
-        "610022,\"5200\",\"\",\"14/06/11\",\"Garage - Oil\",100.00,10.00,\"INP\",\"P\"",
-        // Half claimable at a capital rate: the unclaimable half, then the claimable half with
-        // the GST.
-        "610022,\"5210\",\"\",\"14/06/11\",\"Garage - Ute\",100.00,,\"PCA\",\"P\"",
-        "610022,\"5210\",\"\",\"14/06/11\",\"Garage - Ute\",100.00,20.00,\"CAP\",\"P\"",
-        // An adjustment: the amount with its GST, then the GST on the adjustment account.
-        "610022,\"5200\",\"\",\"14/06/11\",\"Garage - Adjust\",55.00,,\"\",\"P\"",
-        "610022,\"894\",\"\",\"14/06/11\",\"Garage - Adjust\",-5.00,,\"ADA\",\"P\"",
-        // A GST-free line: no control dissection, no GST.
+        // Fully claimable: one line of the amount with the GST it holds.
+        "610022,\"5200\",\"\",\"14/06/11\",\"Garage - Oil\",110.00,10.00,\"INP\",\"P\"",
+        // A quarter claimable at a capital rate: the unclaimable three quarters without GST, then
+        // the claimable quarter with the 5.00 of GST it holds.
+        "610022,\"5210\",\"\",\"14/06/11\",\"Garage - Ute\",165.00,,\"PCA\",\"P\"",
+        "610022,\"5210\",\"\",\"14/06/11\",\"Garage - Ute\",55.00,5.00,\"CAP\",\"P\"",
+        // An adjustment: the amount without its GST, then the GST on the adjustment account.
+        "610022,\"5200\",\"\",\"14/06/11\",\"Garage - Adjust\",50.00,,\"\",\"P\"",
+        "610022,\"894\",\"\",\"14/06/11\",\"Garage - Adjust\",5.00,,\"ADA\",\"P\"",
+        // A GST-free line: a nil control amount.
         "610022,\"5900\",\"\",\"14/06/11\",\"Garage - Fee\",12.50,0.00,\"FOA\",\"P\"",
-        "610022,\"1000\",\"\",\"14/06/11\",\"Garage\",-362.50,,\"\",\"P\"", ""};
+        // The bank pays what the lines hold, GST included.
+        "610022,\"1000\",\"\",\"14/06/11\",\"Garage\",-397.50,,\"\",\"P\"",
+        // A sale is a credit holding its GST; its adjustment credits the adjustment account
+        // with the GST; the bank receives the whole.
+        "610042,\"4100\",\"\",\"14/06/11\",\"Stock agent - Calves\",-220.00,20.00,\"GST\",\"R\"",
+        "610042,\"4100\",\"\",\"14/06/11\",\"Stock agent - Adjust\",-100.00,,\"\",\"R\"",
+        "610042,\"894\",\"\",\"14/06/11\",\"Stock agent - Adjust\",-10.00,,\"ADS\",\"R\"",
+        "610042,\"1000\",\"\",\"14/06/11\",\"Stock agent\",330.00,,\"\",\"R\"", ""};
     EXPECT_EQ(want, Lines(in.OutputFileName));
     EXPECT_EQ(QStringList{""}, Lines(ErrorFileName(in.OutputFileName)));
 }
@@ -169,7 +185,7 @@ TEST_P(HandiSoftExportTest, CurrentFormatRefusalsAndFailure)
     // A dissection whose record id is longer than the package takes.
     in = YearInputs(etHandiSoft2, QStringLiteral("HLEDGER_2.TFR"));
     in.SelectedPeriodList = {ExtraMonth()};
-    TExtraLedgerRows rows(*FDb, *Map);
+    TExtraLedgerRows rows(*FDb, *Map, F.GstControl);
     const TExtraTransaction longId{F.Cheque, 1, 1, QString(), QStringLiteral("Numbered")};
     rows.Transaction(longId);
     rows.Dissection(longId, {1, rows.SubCategory(QStringLiteral("Fuel")), 1, QString()});

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QList>
 
+#include <cmath>
+
 // A written file's lines; the last is empty when the file ends with its line end.
 inline QStringList Lines(const QString& aPath)
 {
@@ -47,9 +49,11 @@ struct TExtraDissection
 class TExtraLedgerRows
 {
 public:
-    TExtraLedgerRows(TDbDatabase& aDb, const TMapList& aMap)
+    // aGstAccount: the GST control account of the ledger.
+    TExtraLedgerRows(TDbDatabase& aDb, const TMapList& aMap, int aGstAccount)
         : FDb(aDb)
         , FMap(aMap)
+        , FGstAccount(aGstAccount)
     {}
 
     // The id of the map's sub-category of that name.
@@ -96,12 +100,16 @@ public:
                    {QStringLiteral("Comment"), d.Comment}});
     }
 
-    // The dissection's GST link; with a GST account, also its control dissection of that amount
-    // (unless aControl is false, which leaves the link dangling).
+    // The dissection's GST link, which a transaction with GST (status 1 or 2) gives each of its
+    // lines; the line's amount holds its GST. In a GST-linked transaction the link names a control
+    // dissection of the GST account holding minus the claimable GST, nil for a line at rate 0
+    // (aControl false leaves that dissection out, as a damaged ledger would). A transaction whose
+    // GST is tracked on invoices only has no control dissection.
     void Gst(const TExtraTransaction& t, const TExtraDissection& d, int aRateId, double aRate,
-             double aClaimable, int aGstAccount, double aGst, bool aControl = true)
+             double aClaimable = 100, bool aControl = true)
     {
-        const int gstTransNum = 900 + t.TransNum;
+        const bool linked = t.GstStatus == 1;
+        const int gstTransNum = linked ? 900 + t.TransNum : 0;
         InsertRow(FDb, QStringLiteral("DissGST"),
                   {{QStringLiteral("Account ID"), t.Account},
                    {QStringLiteral("SubAccount ID"), 0},
@@ -110,30 +118,34 @@ public:
                    {QStringLiteral("Dissect Count"), d.Count},
                    {QStringLiteral("Rate"), aRate},
                    {QStringLiteral("GST Claimable"), aClaimable},
-                   {QStringLiteral("GST Account ID"), aGstAccount},
+                   {QStringLiteral("GST Account ID"), linked ? FGstAccount : 0},
                    {QStringLiteral("GST Period"), Period()},
-                   {QStringLiteral("GST Trans Num"), aGstAccount ? gstTransNum : 0},
+                   {QStringLiteral("GST Trans Num"), gstTransNum},
                    {QStringLiteral("GST Rate ID"), aRateId}});
-        if (!aGstAccount || !aControl)
+        if (!linked || !aControl)
             return;
         if (!FGstTransactions.contains(gstTransNum)) {
             FGstTransactions << gstTransNum;
-            Transaction({aGstAccount, gstTransNum, t.Type, t.Reference,
+            Transaction({FGstAccount, gstTransNum, t.Type, t.Reference,
                          QStringLiteral("GST on ") + t.Description});
         }
+        const double gst = Cents(d.Amount * aRate / (100 + aRate));
+        const double claimable = Cents(gst * aClaimable / 100);
         InsertRow(FDb, QStringLiteral("Dissect"),
-                  {{QStringLiteral("Account ID"), aGstAccount},
+                  {{QStringLiteral("Account ID"), FGstAccount},
                    {QStringLiteral("SubAccount ID"), 0},
                    {QStringLiteral("Period"), Period()},
                    {QStringLiteral("Trans Num"), gstTransNum},
                    {QStringLiteral("Dissect Count"), d.Count},
-                   {QStringLiteral("Amount"), aGst}});
+                   {QStringLiteral("Amount"), claimable == 0 ? 0.0 : -claimable}});
     }
 
 private:
     static QDateTime Period() { return ExtraMonth().ToDateTime(); }
+    static double Cents(double aAmount) { return std::round(aAmount * 100) / 100; }
 
     TDbDatabase& FDb;
     const TMapList& FMap;
+    int FGstAccount;
     QList<int> FGstTransactions;
 };
