@@ -1,8 +1,10 @@
 #include "export/EExportTypes.h"
 
 #include "core/base/MvNumber.h"
+#include "core/base/MvWin32.h"
 #include "core/base/RtlExcept.h"
 #include "datasets/PTypesX.h"
+#include "datasets/Qv.Session.h"
 
 #include <QDir>
 
@@ -195,6 +197,13 @@ QString TransferFileExtension(TExportType exportType)
     default:
         return QStringLiteral("TFR");
     }
+}
+
+QString GetOstrelDocsFolder()
+{
+    if (const TQuorvelSession* session = QvSession())
+        return session->QuorvelDocsDir() + QStringLiteral("/Ostrel");
+    return TMvWinPath::GetSpecialWindowsDir(CSIDL_PERSONAL);
 }
 
 bool IsAsciiDigit(QChar c)

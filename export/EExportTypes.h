@@ -91,6 +91,9 @@ QString PadText(const QString& text, const QString& pad, int width);
 // characters then replaced by the prefix; the counter moves on by one.
 QString NumberedReference(const QString& prefix, QChar pad, int& counter, int width);
 QString TransferFileExtension(TExportType exportType);
+// The export program's folder in the open dataset's documents folder; the user's documents
+// folder when there is no session.
+QString GetOstrelDocsFolder();
 
 // Character routines of the code masks; positions are 1-based, -1 when there is none. The
 // classes are ASCII only. The character 255 counts as a digit: it stands for a required digit

@@ -1,15 +1,20 @@
 #include "export/forms/EMainForm.h"
 
+#include "core/base/MvFiles.h"
 #include "core/base/QvModules.h"
 #include "core/log/Qv.Log.h"
 #include "core/options/QvProductNames.h"
+#include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
+#include "export/forms/ECopyTransferFiles.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Utils.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -71,6 +76,9 @@ TfrmExportMain::TfrmExportMain(QWidget* parent)
         QvSession()->SetActiveModule(TQuorvelModules::qmOstrel);
     setWindowTitle(GetActiveModuleTitle() + QLatin1Char(' ') + GetProgramMajorVersionText());
     CreateMenus();
+    connect(fActions.value("mnuTransferFiles"), &QAction::triggered, this,
+            [this] { mnuTransferFilesClick(); });
+    pnlForm->OnAfterFormChanged = [this](TcsFormPanel*) { pnlFormAfterFormChanged(); };
     if (QScreen* screen = QGuiApplication::primaryScreen())
         PlaceOnScreen(screen->geometry());
     if (ServiceLocator().HasService<IQvOptions>())
@@ -214,8 +222,8 @@ void TfrmExportMain::CreateMenus()
             [this] { BackupClick(); });
     for (const char* name :
          {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes", "mtmOutputFiles",
-          "mnuMappingFile", "mnuCheckDataIntegrity", "mnuMappingandIdfiles", "mnuTransferFiles",
-          "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
+          "mnuMappingFile", "mnuCheckDataIntegrity", "mnuMappingandIdfiles", "mnuImportAccessKey",
+          "mnuRequestPermissionsWarehouse"})
         connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
                 [this] { NotAvailable(); });
     UpdateMenus();
@@ -309,6 +317,9 @@ void TfrmExportMain::AboutClick()
 void TfrmExportMain::IncludeAssetLiabilityClick()
 {
     fIncludeAssetLiability = fActions.value("mnuIncludeAssetLiability")->isChecked();
+    // Kept at once: hosting a form in the panel takes the options again.
+    if (fOptions)
+        fOptions->SaveAll(*this, QString());
 }
 
 bool TfrmExportMain::event(QEvent* event)
@@ -324,4 +335,97 @@ bool TfrmExportMain::event(QEvent* event)
         return true;
     }
     return TMvFormBase::event(event);
+}
+
+void TfrmExportMain::OfferTransferFileFolder(const QString& aTargetFile)
+{
+    fTargetFile = aTargetFile;
+    if (ProductYesNoMsg(mtConfirmation, QStringLiteral("Transfer file created..."),
+                        QStringLiteral("Show the folder location of the transfer file?\r\n\r\n(") +
+                            fTargetFile + QLatin1Char(')'),
+                        QStringLiteral("Show in folder"), QStringLiteral("Don't show"),
+                        mrYes) != mrYes)
+        return;
+    BeginBusy();
+    struct TEndBusy
+    {
+        ~TEndBusy() { EndBusy(); }
+    } endBusy;
+    ShowFileInExplorer(fTargetFile);
+}
+
+void TfrmExportMain::mnuTransferFilesClick()
+{
+    auto* form = new TfrmCopyTransferFiles(this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->ShowModalAt(MainFormClientLeft(), MainFormClientTop() + tbarMain->height());
+}
+
+QWidget* TfrmExportMain::PanelForm() const
+{
+    return pnlForm->Form();
+}
+
+void TfrmExportMain::HostPanelForm(QWidget* aForm, const char* aMenuName)
+{
+    if (QWidget* previous = pnlForm->Form(); previous && previous != aForm)
+        ClosePanelForm(previous);
+    aForm->installEventFilter(this);
+    pnlForm->SetForm(aForm);
+    UncheckMenus();
+    if (QAction* entry = fActions.value(QLatin1String(aMenuName))) {
+        entry->setCheckable(true);
+        entry->setChecked(true);
+    }
+}
+
+void TfrmExportMain::ClosePanelForm(QWidget* aForm)
+{
+    if (!aForm)
+        return;
+    aForm->removeEventFilter(this);
+    if (pnlForm->Form() == aForm)
+        pnlForm->SetForm(nullptr);
+    aForm->deleteLater();
+    UncheckMenus();
+}
+
+void TfrmExportMain::UncheckMenus()
+{
+    QAction* include = fActions.value("mnuIncludeAssetLiability");
+    for (QAction* action : std::as_const(fActions))
+        if (action != include)
+            action->setChecked(false);
+    LoadOptions();
+}
+
+bool TfrmExportMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A hosted form that closes is freed and leaves the panel empty.
+    if (event->type() == QEvent::Close && watched == pnlForm->Form()) {
+        ClosePanelForm(pnlForm->Form());
+        return false;
+    }
+    return TMvFormBase::eventFilter(watched, event);
+}
+
+void TfrmExportMain::pnlFormAfterFormChanged()
+{
+    QWidget* form = pnlForm->Form();
+    if (!form)
+        return;
+    TQvFont::SetFormFont(*form);
+    // The code map takes its activation from its own folder choice.
+    if (form->inherits("TfrmCodeMap"))
+        return;
+    if (auto* client = qobject_cast<TfrmPanelClient*>(form); client && client->OnActivate)
+        client->OnActivate(this);
+}
+
+void TfrmExportMain::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TMvFormBase::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    if (auto* form = qobject_cast<TMvFormBase*>(pnlForm->Form());
+        form && form->OnAfterMonitorDpiChanged)
+        form->OnAfterMonitorDpiChanged(form, OldDPI, NewDPI);
 }

@@ -8,11 +8,14 @@
 #include "testing/QvTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
+#include <functional>
 
 struct TShownBox
 {
@@ -82,3 +85,19 @@ private:
         return dialog.isVisible() ? -100 : dialog.result();
     }
 };
+
+// Acts on the next modal window of the given kind once it is shown; the modal loop of the code
+// under test runs meanwhile.
+template <class TForm> void WhenShown(std::function<void(TForm&)> aAct)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, aAct] {
+        if (auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            aAct(*form);
+        }
+    });
+    timer->start();
+}
