@@ -32,15 +32,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& aDone, int aMs = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone() && timer.elapsed() < aMs)
-        QTest::qWait(10);
-    return aDone();
-}
-
 template <class T> T* Child(const QWidget& form, const char* name)
 {
     T* child = form.findChild<T*>(QLatin1String(name));

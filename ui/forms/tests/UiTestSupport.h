@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -100,4 +101,14 @@ template <class TForm> void WhenShown(std::function<void(TForm&)> aAct)
         }
     });
     timer->start();
+}
+
+// Lets the event loop run until the condition holds or the time is up; answers the condition.
+inline bool WaitFor(const std::function<bool()>& aDone, int aMs = 8000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!aDone() && timer.elapsed() < aMs)
+        QTest::qWait(10);
+    return aDone();
 }
