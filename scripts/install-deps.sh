@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libpq-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15
-  xvfb xdotool imagemagick
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()
