@@ -121,7 +121,9 @@ TQvProgramDataFolders MeasUnitDataFolders()
 
 // The program's own service types. The session's types (the hosted mode, the data selection's
 // validators and checks, the session state, log, alias and country) are registered by the
-// session's registration module, which the loader runs after these.
+// session's registration module, which the loader runs after these. No SQL provider is
+// registered: the dataset's routines are part of the program, and without script files the
+// provider would hand the schema build an empty statement, which fails every new set of books.
 void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
 {
     RegisterProgramDataCipher(container, keys);
