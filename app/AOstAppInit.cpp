@@ -21,8 +21,15 @@ bool TOstAppInit::Init()
     if (!TAppInitBase::Init())
         return false;
     RegisterAll();
-    SplashProgress(QStringLiteral("Loading..."));
-    InitDataAccessTemplates();
+    {
+        // The text goes again when the step ends, also when it fails.
+        struct TLoadingText
+        {
+            TLoadingText() { SplashProgress(QStringLiteral("Loading...")); }
+            ~TLoadingText() { SplashProgress(QString()); }
+        } loading;
+        InitDataAccessTemplates();
+    }
     CreateAppSession(AppSession());
     return true;
 }

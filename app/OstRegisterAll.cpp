@@ -1,6 +1,7 @@
 #include "app/OstRegisterAll.h"
 
 #include "accounting/Fin.DataSource.Transact.Utils.h"
+#include "accounting/Fin.Service.AccountNameLookup.h"
 #include "accounting/Fin.Service.GSTTracking.h"
 #include "accounting/PCategP.h"
 #include "accounting/PDataAccessD.h"
@@ -11,6 +12,7 @@
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
+#include "core/base/Qv.Service.AccountingPeriods.h"
 #include "core/crypto/Mv.Crypto.SimpleAES.h"
 #include "core/crypto/Mv.Crypto.Stream.h"
 #include "core/crypto/MvCipherKeys.h"
@@ -31,9 +33,12 @@
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
+#include "datasets/Qv.Database.Connection.h"
 #include "datasets/Qv.Database.DIReg.h"
+#include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 
 #include <QDir>
@@ -58,37 +63,36 @@ QString ReadComputerOption(const QString& section, const QString& name, const QS
     }
 }
 
-void RegisterProgramTypes(TContainer& container, const TMvCipherKeys& keys)
+// A connection of its own to the open dataset; none when no dataset is open.
+std::unique_ptr<TMvDataBase> OpenDatasetDatabase()
 {
-    container.RegisterType<ICategorisedMessageLogger, TCategorisedMessageLogger>().AsTransient();
-    container.RegisterType<TQvSignalClient>()
-        .Implements<IQvSignalClient>()
-        .Implements<IQvSignalListener>()
-        .AsTransient();
+    TMvDataBase* main = TDatabaseProvider().Database();
+    if (!main)
+        return nullptr;
+    auto db = std::make_unique<TMvDataBase>(main->Session());
+    if (main->AliasPath().isEmpty())
+        db->SetAliasName(main->AliasName());
+    else
+        db->SetAliasPath(main->AliasPath());
+    db->Open();
+    return db;
+}
 
-    // Every string cipher of the program works with the installation's key.
-    container.RegisterInstance(std::make_shared<TMvCipherKeys>(keys));
-    const QByteArray cipherKey = keys.StringCipherKey();
-    container.RegisterType<TMvEncrypt>().AsTransient().DelegateTo(
-        [cipherKey]() { return std::make_shared<TMvEncrypt>(cipherKey); });
-
-    // The session of this program is always the export program's.
-    container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
-        return std::make_shared<TQvActiveModuleProvider>(
-            [] { return AppSession() ? TQuorvelModules::qmOstrel : TQuorvelModules::qmNoModule; });
-    });
-    RegisterDataSelectTypes(container);
-    container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
-        return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
-    });
+// Each run writes through a connection of its own to the open dataset.
+std::unique_ptr<TDbDatabase> NewDatasetDatabase()
+{
+    std::unique_ptr<TMvDataBase> db = OpenDatasetDatabase();
+    if (!db)
+        throw EMvException(QStringLiteral("No dataset is open for the measurement units"));
+    return db;
 }
 
 // The program's own data files are read through the stream cipher under this major version's key.
 void RegisterProgramDataCipher(TContainer& container, const TMvCipherKeys& keys)
 {
-    container.RegisterType<IMvCrypto, TMvCryptoSimpleAES>().AsTransient();
     container.RegisterType<IMvStreamCrypto, TMvStreamCrypto>().AsTransient().DelegateTo(
         [](TContainer& c) { return std::make_shared<TMvStreamCrypto>(c.Resolve<IMvCrypto>()); });
+    container.RegisterType<IMvCrypto, TMvCryptoSimpleAES>().AsTransient();
     container.RegisterType<IQvCryptoStream, TQvCryptoStream>().AsTransient().DelegateTo(
         [keys](TContainer& c) {
             return std::make_shared<TQvCryptoStream>(c.Resolve<IMvStreamCrypto>(),
@@ -115,19 +119,89 @@ TQvProgramDataFolders MeasUnitDataFolders()
     return TQvProgramDataFolders::Program();
 }
 
-// Each run writes through a connection of its own to the open dataset.
-std::unique_ptr<TDbDatabase> NewDatasetDatabase()
+// The program's own service types. The session's types (the hosted mode, the data selection's
+// validators and checks, the session state, log, alias and country) are registered by the
+// session's registration module, which the loader runs after these. No SQL provider is
+// registered: the dataset's routines are part of the program, and without script files the
+// provider would hand the schema build an empty statement, which fails every new set of books.
+void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
 {
-    TMvDataBase* main = TDatabaseProvider().Database();
-    if (!main)
-        throw EMvException(QStringLiteral("No dataset is open for the measurement units"));
-    auto db = std::make_unique<TMvDataBase>(main->Session());
-    if (main->AliasPath().isEmpty())
-        db->SetAliasName(main->AliasName());
-    else
-        db->SetAliasPath(main->AliasPath());
-    db->Open();
-    return db;
+    RegisterProgramDataCipher(container, keys);
+    container.RegisterType<IDBServerEngineMetaData, TDBServerEngineMetaData>()
+        .AsTransient()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TDBServerEngineMetaData>(c.Resolve<IDatabaseProvider>());
+        });
+    RegisterDataSelectTypes(container);
+    container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
+        return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
+    });
+    container.RegisterType<IQvAbout, TQvAbout>().AsTransient().DelegateTo([](TContainer& c) {
+        TContainer* owner = &c;
+        return std::make_shared<TQvAbout>(c.Resolve<IQvVersionInfo>(), [owner] {
+            return owner->Resolve<IQvDataset>()->GetDatasetId();
+        });
+    });
+    // The session of this program is always the export program's.
+    container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
+        return std::make_shared<TQvActiveModuleProvider>(
+            [] { return AppSession() ? TQuorvelModules::qmOstrel : TQuorvelModules::qmNoModule; });
+    });
+    container.RegisterType<TQvDataset>()
+        .Implements<IQvDataset>()
+        .Implements<IMvApiDatasetIdAccessor>()
+        .AsTransient()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TQvDataset>(OpenDatasetDatabase, c.Resolve<IQvVersion>());
+        });
+    container.RegisterType<ICategorisedMessageLogger, TCategorisedMessageLogger>().AsTransient();
+    container.RegisterType<TQvSignalClient>()
+        .Implements<IQvSignalClient>()
+        .Implements<IQvSignalListener>()
+        .AsTransient();
+    container.RegisterType<IQvAccountingPeriod, TQvAccountingPeriod>().AsTransient().DelegateTo(
+        [](TContainer& c) { return TQvAccountingPeriod::Create(c.Resolve<IQvDataset>()); });
+    container.RegisterType<IMeasUnitData, TMeasUnitData>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
+            return std::make_shared<TMeasUnitData>(std::make_shared<TQvProgramDataStreamReader>(
+                MeasUnitDataFolders(),
+                [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); }));
+        });
+    container.RegisterType<IAccountNameLookupService, TAccountNameLookupService>()
+        .AsSingleton()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TAccountNameLookupService>(
+                std::make_shared<TAccountNamesDS>(c.Resolve<IDatabaseProvider>()),
+                c.Resolve<IQvSignalClient>());
+        });
+}
+
+// Every string cipher of the program works with the installation's key.
+void RegisterStringCipher(TContainer& container, const TMvCipherKeys& keys)
+{
+    container.RegisterInstance(std::make_shared<TMvCipherKeys>(keys));
+    const QByteArray cipherKey = keys.StringCipherKey();
+    container.RegisterType<TMvEncrypt>().AsTransient().DelegateTo(
+        [cipherKey]() { return std::make_shared<TMvEncrypt>(cipherKey); });
+}
+
+// Each resolution is a version object of its own that carries the running program's version.
+void RegisterVersioning(TContainer& container)
+{
+    container.RegisterType<IQvVersionInfo, TQvVersionInfo>().AsTransient().DelegateTo([] {
+        const std::shared_ptr<IQvVersionInfo> program = GetProgramVersionInfo();
+        auto info = std::make_shared<TQvVersionInfo>(program->GetMajor(), program->GetMinor(),
+                                                     program->GetRevision(), program->GetBuild());
+        info->SetVersionSuffix(program->GetVersionSuffix());
+        info->SetProductName(program->GetProductName());
+        info->SetLegalCopyright(program->GetLegalCopyrightString());
+        return info;
+    });
+    container.RegisterType<IQvVersion, TQvVersionInfo>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::dynamic_pointer_cast<TQvVersionInfo>(c.Resolve<IQvVersionInfo>());
+        });
 }
 
 // While a dataset is being built or upgraded its units go in on that work's own connection,
@@ -149,11 +223,7 @@ void RegisterLedgerServices(TContainer& container)
     // The schema build fills a new MeasUnit table with the program's own units.
     container.RegisterType<IMeasUnitDataLoader, TMeasUnitDataLoader>().AsTransient().DelegateTo(
         [](TContainer& c) {
-            const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
-            auto reader = std::make_shared<TQvProgramDataStreamReader>(
-                MeasUnitDataFolders(),
-                [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
-            return std::make_shared<TMeasUnitDataLoader>(std::make_shared<TMeasUnitData>(reader),
+            return std::make_shared<TMeasUnitDataLoader>(c.Resolve<IMeasUnitData>(),
                                                          MeasUnitDatabase);
         });
 }
@@ -218,13 +288,11 @@ void RegisterAll()
     // A program without its keys could not read a stored credential: it does not start.
     const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName());
     TContainer& container = GlobalContainer();
-    RegisterProgramTypes(container, keys);
-    RegisterProgramDataCipher(container, keys);
+    RegisterTypes(container, keys);
+    RegisterStringCipher(container, keys);
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
-    container.RegisterInstance(GetProgramVersionInfo())
-        .Implements<IQvVersionInfo>()
-        .Implements<IQvVersion>();
+    RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
     container.Build();

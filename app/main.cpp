@@ -4,6 +4,7 @@
 #include "export/forms/EMainForm.h"
 #include "ui/dialogs/Suite.HelpWindowManager.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Images.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/Qv.UI.Splash.h"
 
@@ -29,11 +30,13 @@ int main(int argc, char** argv)
     {
         TfrmExportMain mainForm;
         QvApp::SetMainForm(&mainForm);
+        CreateQvImages();
         FreeSplash();
         mainForm.show();
         exitCode = app.exec();
         QvApp::SetMainForm(nullptr);
     }
+    FreeQvImages();
     init.Finalise();
     return exitCode;
 }

@@ -16,9 +16,9 @@ QString GetOstrelDocsFolder()
 {
     // The session's documents folder is known only while a dataset is open.
     const TQuorvelSession* session = QvSession();
-    const bool active = session && session->State() == qvsActive;
-    return QDir(active ? session->QuorvelDocsDir() : TMvWinPath::GetMyDocumentsDir())
-        .filePath(OstrelFolder);
+    if (!session || session->State() != qvsActive)
+        return TMvWinPath::GetMyDocumentsDir();
+    return QDir(session->QuorvelDocsDir()).filePath(OstrelFolder);
 }
 
 bool OpenExportSession(const QString& aLocation)

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The documents folder of the open dataset followed by "/Ostrel"; without an open dataset, the
-// user's documents folder followed by "/Ostrel".
+// user's documents folder.
 QString GetOstrelDocsFolder();
 
 // Opens the dataset at the location (empty: the session asks the user for one) as the export

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -159,4 +160,39 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
         return false;
     }
     return true;
+}
+
+bool CopyFileAsking(const QString& sourcePath, const QString& targetPath)
+{
+    if (QFileInfo::exists(targetPath) &&
+        !TQvMessageService::AskYesNo(QStringLiteral("%1 already exists. Overwite?")
+                                         .arg(QDir::toNativeSeparators(targetPath)),
+                                     QString(), QString(), TQvMsgType::mtWarning, false))
+        return false;
+    QFile source(sourcePath);
+    QString reason;
+    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath())) {
+        reason = QStringLiteral("The folder cannot be created.");
+    } else if (!source.open(QIODevice::ReadOnly)) {
+        reason = source.errorString();
+    } else {
+        QSaveFile target(targetPath);
+        if (!target.open(QIODevice::WriteOnly)) {
+            reason = target.errorString();
+        } else {
+            while (!source.atEnd() && reason.isEmpty()) {
+                const QByteArray chunk = source.read(1 << 16);
+                if (chunk.isEmpty() || target.write(chunk) != chunk.size())
+                    reason = chunk.isEmpty() ? source.errorString() : target.errorString();
+            }
+            if (reason.isEmpty() && !target.commit())
+                reason = target.errorString();
+            if (!reason.isEmpty())
+                target.cancelWriting();
+        }
+    }
+    if (reason.isEmpty())
+        return true;
+    CopyingFailed(sourcePath, targetPath, reason);
+    return false;
 }

@@ -24,3 +24,8 @@ QString MappingCopyRefusal(TDbDatabase& source, const QString& targetFolder);
 // target that is the open dataset's own folder. Returns false, having told the user why, when
 // it copied nothing.
 bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder);
+
+// Copies one file. An existing target is replaced only when the user says so; the target's
+// folder is made when missing. The target is written whole or left as it was. False, having told
+// the user, when nothing was copied.
+bool CopyFileAsking(const QString& sourcePath, const QString& targetPath);

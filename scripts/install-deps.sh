@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libpq-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the sample dataset in the per-user data folder.
+# Builds the program, makes the sample set of books in the user's data folder when there is none,
+# and starts the program with that folder chosen in the dataset selection window.
+# QV_PRESET picks the build (default: dev); arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" dev
-exe="$root/build/dev/app/Ostrel"
+preset=${QV_PRESET:-dev}
+"$root/scripts/build.sh" "$preset"
+bin="$root/build/$preset/app"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display: run it as  xvfb-run -a ./scripts/run.sh  or set QT_QPA_PLATFORM=offscreen." >&2
   export QT_QPA_PLATFORM=offscreen
 fi
-exec "$exe" "$@"
+location=$(QT_QPA_PLATFORM=offscreen "$bin/qv_sample_dataset")
+exec "$bin/Ostrel" "$location" "$@"

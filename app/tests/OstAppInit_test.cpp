@@ -25,14 +25,19 @@
 #include "database/access/ADatabaseProviderI.h"
 #include "database/access/MvDB.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
+#include "datasets/PLiveD.h"
+#include "datasets/Qv.Database.Connection.h"
+#include "datasets/Qv.Dataset.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/QvTest.h"
+#include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/Qv.UI.Splash.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <thread>
 
 namespace {
 
@@ -176,12 +181,61 @@ TEST_F(OstAppInitTest, TheProgramReadsItsDataFilesEncipheredUnderItsVersionKey)
 
 } // namespace
 
-TEST_F(OstAppInitTest, StartUpShowsLoadingOnTheSplash)
+// Records each text the label shows when it is painted.
+class TPaintedTexts : public QObject
+{
+public:
+    QStringList Texts;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Texts << static_cast<QLabel*>(watched)->text();
+        return false;
+    }
+};
+
+TEST_F(OstAppInitTest, StartUpShowsLoadingOnTheSplashWhileItPreparesTheDataAccess)
 {
     CreateSplash();
     ASSERT_NE(nullptr, Splash());
+    auto* progress = Splash()->SplashBox()->findChild<QLabel*>("lblProgress");
+    TPaintedTexts painted;
+    progress->installEventFilter(&painted);
     TOstAppInit init;
     ASSERT_TRUE(init.Init());
-    EXPECT_EQ("Loading...", Splash()->SplashBox()->findChild<QLabel*>("lblProgress")->text());
+    EXPECT_TRUE(painted.Texts.contains("Loading..."));
+    EXPECT_EQ("", progress->text());
+    progress->removeEventFilter(&painted);
     FreeSplash();
+}
+
+TEST_F(OstAppInitTest, TheProgramsServicesResolveWithTheirLifetimes)
+{
+    TOstAppInit init;
+    ASSERT_TRUE(init.Init());
+    TContainer& c = GlobalContainer();
+
+    // Each version is an object of its own that carries the running program's version.
+    const auto first = c.Resolve<IQvVersion>();
+    const auto second = c.Resolve<IQvVersion>();
+    EXPECT_NE(first, second);
+    EXPECT_NE(c.Resolve<IQvVersionInfo>(), c.Resolve<IQvVersionInfo>());
+    for (const auto& version : {first, second})
+        EXPECT_TRUE(version->Equals(*GetProgramVersionInfo())) << version->ToString().toStdString();
+
+    EXPECT_EQ(c.Resolve<IQuorvelLive>(), c.Resolve<IQuorvelLive>());
+    const auto liveMode = c.Resolve<IQuorvelLiveMode>();
+    EXPECT_EQ(liveMode, c.Resolve<IQuorvelLiveMode>());
+    std::shared_ptr<IQuorvelLiveMode> otherThread;
+    std::thread([&] { otherThread = c.Resolve<IQuorvelLiveMode>(); }).join();
+    EXPECT_NE(liveMode, otherThread);
+
+    EXPECT_TRUE(c.Resolve<IDBServerEngineMetaData>());
+    EXPECT_TRUE(c.Resolve<IQvAbout>());
+    EXPECT_TRUE(c.Resolve<IMvApiDatasetIdAccessor>());
+    // Without an open dataset the dataset answers so, and has no id.
+    const auto dataset = c.Resolve<IQvDataset>();
+    EXPECT_FALSE(dataset->GetDatasetLoaded());
+    EXPECT_TRUE(dataset->GetDatasetId().isNull());
+    init.Finalise();
 }

@@ -5,16 +5,19 @@
 #include "core/base/QvModules.h"
 #include "core/log/Qv.Log.h"
 #include "core/options/QvProductNames.h"
+#include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
 #include "export/forms/ECatMapF.h"
 #include "export/forms/ECopyMappingF.h"
+#include "export/forms/ECopyTransferFiles.h"
 #include "export/forms/EExportViewF.h"
 #include "export/forms/EWizardF.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.Utils.h"
@@ -70,6 +73,9 @@ TfrmExportMain::TfrmExportMain(QWidget* parent)
         QvSession()->SetActiveModule(TQuorvelModules::qmOstrel);
     setWindowTitle(GetActiveModuleTitle() + QLatin1Char(' ') + GetProgramMajorVersionText());
     CreateMenus();
+    connect(fActions.value("mnuTransferFiles"), &QAction::triggered, this,
+            [this] { mnuTransferFilesClick(); });
+    pnlForm->OnAfterFormChanged = [this](TcsFormPanel*) { pnlFormAfterFormChanged(); };
     if (QScreen* screen = QGuiApplication::primaryScreen())
         PlaceOnScreen(screen->geometry());
     if (ServiceLocator().HasService<IQvOptions>())
@@ -219,7 +225,7 @@ void TfrmExportMain::CreateMenus()
             [this] { mnuMappingandIdfilesClick(); });
     for (const char* name :
          {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes", "mnuCheckDataIntegrity",
-          "mnuTransferFiles", "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
+          "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
         connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
                 [this] { NotAvailable(); });
     UpdateMenus();
@@ -289,26 +295,9 @@ void TfrmExportMain::mnuExportClick()
         tbarMain->mapToGlobal(QPoint(0, tbarMain->height() + pnlDataName->height()));
     if (!wizard.Execute(corner.y(), corner.x()))
         return;
-    fTargetFile = wizard.GetTargetFile();
-    if (ProductYesNoMsg(mtConfirmation, QStringLiteral("Transfer file created..."),
-                        QStringLiteral("Show the folder location of the transfer file?\r\n\r\n(") +
-                            fTargetFile + QLatin1Char(')'),
-                        QStringLiteral("Show in folder"), QStringLiteral("Don't show"),
-                        mrYes) == mrYes) {
-        BeginBusy();
-        ShowFileInExplorer(fTargetFile);
-        EndBusy();
-    }
+    OfferTransferFileFolder(wizard.GetTargetFile());
     if (wizard.ViewResult())
         ShowTransferFile(fTargetFile);
-}
-
-void TfrmExportMain::HostInPanel(QWidget* aForm)
-{
-    if (QWidget* previous = pnlForm->Form(); previous && previous != aForm)
-        previous->close();
-    aForm->setWindowFlags(Qt::Widget);
-    pnlForm->SetForm(aForm);
 }
 
 void TfrmExportMain::ShowTransferFile(const QString& aFileName)
@@ -317,7 +306,7 @@ void TfrmExportMain::ShowTransferFile(const QString& aFileName)
     // A view closed by its user waits to be freed: a new one takes its place.
     if (!view || view->isHidden()) {
         view = new TfrmExportView(this);
-        HostInPanel(view);
+        HostPanelForm(view, "mtmOutputFiles");
     }
     view->ExecuteInPanel(aFileName);
 }
@@ -327,7 +316,7 @@ void TfrmExportMain::ShowCategoryMap(bool aUseSession)
     auto* view = qobject_cast<TfrmCatMap*>(pnlForm->Form());
     if (!view || view->isHidden()) {
         view = new TfrmCatMap(this);
-        HostInPanel(view);
+        HostPanelForm(view, "mnuMappingFile");
     }
     view->ExecuteInPanel(aUseSession, ScaleFactor());
 }
@@ -381,6 +370,9 @@ void TfrmExportMain::AboutClick()
 void TfrmExportMain::IncludeAssetLiabilityClick()
 {
     fIncludeAssetLiability = fActions.value("mnuIncludeAssetLiability")->isChecked();
+    // Kept at once: hosting a form in the panel takes the options again.
+    if (fOptions)
+        fOptions->SaveAll(*this, QString());
 }
 
 bool TfrmExportMain::event(QEvent* event)
@@ -396,4 +388,97 @@ bool TfrmExportMain::event(QEvent* event)
         return true;
     }
     return TMvFormBase::event(event);
+}
+
+void TfrmExportMain::OfferTransferFileFolder(const QString& aTargetFile)
+{
+    fTargetFile = aTargetFile;
+    if (ProductYesNoMsg(mtConfirmation, QStringLiteral("Transfer file created..."),
+                        QStringLiteral("Show the folder location of the transfer file?\r\n\r\n(") +
+                            fTargetFile + QLatin1Char(')'),
+                        QStringLiteral("Show in folder"), QStringLiteral("Don't show"),
+                        mrYes) != mrYes)
+        return;
+    BeginBusy();
+    struct TEndBusy
+    {
+        ~TEndBusy() { EndBusy(); }
+    } endBusy;
+    ShowFileInExplorer(fTargetFile);
+}
+
+void TfrmExportMain::mnuTransferFilesClick()
+{
+    auto* form = new TfrmCopyTransferFiles(this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->ShowModalAt(MainFormClientLeft(), MainFormClientTop() + tbarMain->height());
+}
+
+QWidget* TfrmExportMain::PanelForm() const
+{
+    return pnlForm->Form();
+}
+
+void TfrmExportMain::HostPanelForm(QWidget* aForm, const char* aMenuName)
+{
+    if (QWidget* previous = pnlForm->Form(); previous && previous != aForm)
+        ClosePanelForm(previous);
+    aForm->installEventFilter(this);
+    pnlForm->SetForm(aForm);
+    UncheckMenus();
+    if (QAction* entry = fActions.value(QLatin1String(aMenuName))) {
+        entry->setCheckable(true);
+        entry->setChecked(true);
+    }
+}
+
+void TfrmExportMain::ClosePanelForm(QWidget* aForm)
+{
+    if (!aForm)
+        return;
+    aForm->removeEventFilter(this);
+    if (pnlForm->Form() == aForm)
+        pnlForm->SetForm(nullptr);
+    aForm->deleteLater();
+    UncheckMenus();
+}
+
+void TfrmExportMain::UncheckMenus()
+{
+    QAction* include = fActions.value("mnuIncludeAssetLiability");
+    for (QAction* action : std::as_const(fActions))
+        if (action != include)
+            action->setChecked(false);
+    LoadOptions();
+}
+
+bool TfrmExportMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A hosted form that closes is freed and leaves the panel empty.
+    if (event->type() == QEvent::Close && watched == pnlForm->Form()) {
+        ClosePanelForm(pnlForm->Form());
+        return false;
+    }
+    return TMvFormBase::eventFilter(watched, event);
+}
+
+void TfrmExportMain::pnlFormAfterFormChanged()
+{
+    QWidget* form = pnlForm->Form();
+    if (!form)
+        return;
+    TQvFont::SetFormFont(*form);
+    // The code map takes its activation from its own folder choice.
+    if (form->inherits("TfrmCodeMap"))
+        return;
+    if (auto* client = qobject_cast<TfrmPanelClient*>(form); client && client->OnActivate)
+        client->OnActivate(this);
+}
+
+void TfrmExportMain::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TMvFormBase::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    if (auto* form = qobject_cast<TMvFormBase*>(pnlForm->Form());
+        form && form->OnAfterMonitorDpiChanged)
+        form->OnAfterMonitorDpiChanged(form, OldDPI, NewDPI);
 }

@@ -40,10 +40,22 @@ public:
     void ShowTransferFile(const QString& aFileName);
     void ShowCategoryMap(bool aUseSession);
     void mnuMappingandIdfilesClick();
+    // After an export that wrote aTargetFile: offers to show the file in its folder.
+    void OfferTransferFileFolder(const QString& aTargetFile);
+    // Hosts the form in the panel with the menu entry that shows it checked; the form is freed
+    // when it closes.
+    void HostPanelForm(QWidget* aForm, const char* aMenuName);
+    // The close handler of every form in the panel: frees it and empties the panel.
+    void ClosePanelForm(QWidget* aForm);
+    // Unchecks the view entries and takes the options again.
+    void UncheckMenus();
+    QWidget* PanelForm() const;
 
 protected:
     void FormBaseShow() override;
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenus();
@@ -54,8 +66,9 @@ private:
     void AboutClick();
     void IncludeAssetLiabilityClick();
     void LoadOptions();
-    void HostInPanel(QWidget* aForm);
     void mtmOutputFilesClick();
+    void mnuTransferFilesClick();
+    void pnlFormAfterFormChanged();
 
     QString fTargetFile;
     bool fIncludeAssetLiability = true;

@@ -34,7 +34,7 @@ TEST(ExportSession, OpensTheDatasetAsTheExportProgramWithItsDocumentsBesideTheDa
 {
     QvTest::TempDir();
     const QString folder = QvTest::TempPath(QStringLiteral("Data/Farm"));
-    EXPECT_EQ(GetOstrelDocsFolder(), TMvWinPath::GetMyDocumentsDir() + QStringLiteral("/Ostrel"));
+    EXPECT_EQ(GetOstrelDocsFolder(), TMvWinPath::GetMyDocumentsDir());
     EXPECT_FALSE(OpenExportSession(folder));
 
     SetSchemaTemplateDir(QCoreApplication::applicationDirPath() + "/../app/Template");

@@ -2,6 +2,7 @@
 
 #include "accounting/PDissectD.h"
 #include "accounting/PGSTRatD.h"
+#include "accounting/PPeriodBaseD.h"
 #include "accounting/PTransD.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "platform/db/DbTransaction.h"
@@ -260,6 +261,7 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
     f.Steers = books
                    .Add(QStringLiteral("Accsub"),
                         {{QStringLiteral("Account ID"), f.Livestock},
+                         {QStringLiteral("SubAccount ID"), 1},
                          {QStringLiteral("Name"), QStringLiteral("Steers")},
                          {QStringLiteral("Measurement Units ID"), tonne}},
                         QStringLiteral("SubAccount ID"))
@@ -354,4 +356,18 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
     f.Transactions = books.Transactions;
     f.Dissections = books.Dissections;
     return f;
+}
+
+void OpenLedgerFixtureYear(TDbDatabase& aDb, const TLedgerFixture& aFixture)
+{
+    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, &aDb);
+    periods->TableOpen();
+    periods->DB_Table().Insert();
+    periods->SetSystemStart(LedgerFixtureFirstMonth());
+    periods->WriteStartPeriod();
+    for (const int account : {aFixture.Cheque, aFixture.Savings, aFixture.Merchant}) {
+        periods->WriteAccountStart(int16_t(account), LedgerFixtureFirstMonth(), 0, 0, 1);
+        for (int m = 1; m < 12; ++m)
+            periods->OpenNextPeriod(int16_t(account), 1, 0);
+    }
 }

@@ -47,3 +47,7 @@ TDateTime LedgerFixtureFirstMonth();
 // aWithMissingControl every GST dissection keeps its control dissection (the sample dataset).
 TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFolder,
                                   bool aWithMissingControl = true);
+
+// Starts the books in the fixture's first month and opens the bank accounts' periods to its last,
+// as a farm's books are kept through the year.
+void OpenLedgerFixtureYear(TDbDatabase& aDb, const TLedgerFixture& aFixture);

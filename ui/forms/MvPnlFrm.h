@@ -11,6 +11,8 @@ public:
     explicit TfrmPanelClient(QWidget* parent = nullptr);
 
     std::function<void(QObject* sender)> OnEscape;
+    // Run when the form that hosts this one in its panel passes its activation on.
+    std::function<void(QObject* sender)> OnActivate;
 
     // A height that fits the monitor: at most 45 % of its work area, but never below 80 % of
     // the height asked for.

@@ -104,7 +104,11 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
         throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resourceName));
     const QIcon icon = QIcon::fromTheme(QLatin1String(found->ThemeName),
                                         QApplication::style()->standardIcon(found->Standard));
-    return icon.pixmap(size);
+    // A theme without the image at that size gives a smaller one; the name promises the size.
+    const QPixmap pixmap = icon.pixmap(size);
+    if (pixmap.width() >= size)
+        return pixmap;
+    return pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void TDisplayScaling::LoadImageFromPngResource(QLabel* targetImage, const QString& resourceName)

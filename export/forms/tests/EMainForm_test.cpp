@@ -2,13 +2,29 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "core/base/AVersionInfoP.h"
+#include "core/base/MvWin32.h"
+#include "export/forms/ECopyTransferFiles.h"
+#include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.MessageService.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+QString FieldText(const QWidget& form, const char* name)
+{
+    auto* field = form.findChild<QLineEdit*>(QLatin1String(name));
+    EXPECT_NE(field, nullptr) << name;
+    return field ? field->text() : QString();
+}
 
 QAction* Action(const QWidget& form, const char* name)
 {
@@ -24,8 +40,13 @@ protected:
     {
         QvTest::TempDir();
         SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
+        TQvUIMessageService::RegisterAsMessageService();
     }
-    void TearDown() override { SetProgramVersionInfo(nullptr); }
+    void TearDown() override
+    {
+        TQvMessageService::Register(nullptr);
+        SetProgramVersionInfo(nullptr);
+    }
 };
 
 TEST_F(ExportMainTest, TitleMenusAndEntriesThatNeedAnOpenDataset)
@@ -94,6 +115,123 @@ TEST_F(ExportMainTest, BusyMessagesDriveTheCursor)
     EndBusy();
     EXPECT_FALSE(form.Busy());
     QvApp::SetMainForm(nullptr);
+}
+
+TEST_F(ExportMainTest, CopyTransferFilesProposesTheFirstTypesFileOfTheLastTargetFolder)
+{
+    // Without an open dataset the export writes to the documents folder.
+    const QString folder = TMvWinPath::GetMyDocumentsDir();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        TfrmCopyTransferFiles empty;
+        EXPECT_EQ(empty.windowTitle(), "Copy Transfer Files");
+        EXPECT_EQ(FieldText(empty, "EdtSource"), "");
+        EXPECT_EQ(FieldText(empty, "EdtDest"), "");
+    }
+    QvTest::WriteFile(folder + "/CDS.TFR", "cee data");
+    QvTest::WriteFile(folder + "/SOL_651.TFR", "solution 6");
+    TfrmCopyTransferFiles form;
+    EXPECT_EQ(FieldText(form, "EdtSource"), folder + "/SOL_651.TFR");
+    EXPECT_EQ(FieldText(form, "EdtDest"), folder + "/SOL_651.TFR");
+}
+
+TEST_F(ExportMainTest, CopyingATransferFileAsksBeforeReplacingAndStaysOpenWhenNothingWasCopied)
+{
+    const QString source = QvTest::TempPath("out/SOL_651.TFR");
+    QDir().mkpath(QvTest::TempPath("out"));
+    QvTest::WriteFile(source, "new transfer file");
+    const QString target = QvTest::TempPath("client/disk/SOL_651.TFR");
+
+    TfrmExportMain main;
+    TBoxAnswerer answerer;
+    answerer.Answers = {"btnNo", "btnYes"};
+    int closedWith = -1;
+    QPointer<TfrmCopyTransferFiles> shown;
+    WhenShown<TfrmCopyTransferFiles>([&](TfrmCopyTransferFiles& form) {
+        shown = &form;
+        form.SetSource(source);
+        form.SetDestination(target);
+        form.accept();
+        // A folder that was missing is made and the file copied whole.
+        EXPECT_EQ(QvTest::ReadFile(target), "new transfer file");
+        EXPECT_FALSE(form.isVisible());
+        closedWith = form.result();
+    });
+    Action(main, "mnuTransferFiles")->setEnabled(true);
+    Action(main, "mnuTransferFiles")->trigger();
+    EXPECT_EQ(closedWith, QDialog::Accepted);
+    QTest::qWait(10);
+    EXPECT_TRUE(shown.isNull()) << "the dialog frees itself";
+
+    // The target exists now: "No" keeps it and the dialog.
+    QvTest::WriteFile(source, "newer transfer file");
+    TfrmCopyTransferFiles again;
+    again.SetSource(source);
+    again.SetDestination(target);
+    again.show();
+    again.accept();
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Title, target + " already exists. Overwite?");
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(QvTest::ReadFile(target), "new transfer file");
+    again.accept();
+    EXPECT_EQ(QvTest::ReadFile(target), "newer transfer file");
+    EXPECT_FALSE(again.isVisible());
+
+    // A source that is not there is reported and copies nothing.
+    TfrmCopyTransferFiles missing;
+    missing.SetSource(QvTest::TempPath("out/CDS.TFR"));
+    missing.SetDestination(QvTest::TempPath("client/CDS.TFR"));
+    missing.show();
+    missing.accept();
+    EXPECT_TRUE(
+        answerer.Last().Title.startsWith("Error copying \r\n" + QvTest::TempPath("out/CDS.TFR")));
+    EXPECT_TRUE(missing.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("client/CDS.TFR")));
+}
+
+TEST_F(ExportMainTest, AfterAnExportTheFolderOfTheTransferFileIsOffered)
+{
+    TfrmExportMain form;
+    TBoxAnswerer answerer;
+    answerer.Answers = {"Escape"};
+    form.OfferTransferFileFolder("/exports/SOL_651.TFR");
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Title, "Transfer file created...");
+    EXPECT_EQ(answerer.Last().Text,
+              "Show the folder location of the transfer file?\r\n\r\n(/exports/SOL_651.TFR)");
+    EXPECT_EQ(answerer.Last().DefaultButton, "Show in folder");
+    EXPECT_TRUE(answerer.Last().Buttons.contains("Don't show"));
+    EXPECT_EQ(form.TargetFile(), "/exports/SOL_651.TFR");
+    EXPECT_FALSE(form.Busy());
+}
+
+TEST_F(ExportMainTest, AFormInThePanelIsActivatedCheckedAndFreedWhenItCloses)
+{
+    TfrmExportMain main;
+    main.show();
+    QPointer<TfrmPanelClient> view = new TfrmPanelClient;
+    QObject* activatedBy = nullptr;
+    view->OnActivate = [&](QObject* sender) { activatedBy = sender; };
+    main.HostPanelForm(view, "mtmOutputFiles");
+    EXPECT_EQ(main.PanelForm(), view.data());
+    EXPECT_EQ(activatedBy, &main);
+    EXPECT_TRUE(Action(main, "mtmOutputFiles")->isChecked());
+    EXPECT_TRUE(Action(main, "mnuIncludeAssetLiability")->isChecked());
+
+    // Another view takes the place of the first, which goes.
+    QPointer<TfrmPanelClient> map = new TfrmPanelClient;
+    main.HostPanelForm(map, "mnuMappingFile");
+    QTest::qWait(10);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_FALSE(Action(main, "mtmOutputFiles")->isChecked());
+    EXPECT_TRUE(Action(main, "mnuMappingFile")->isChecked());
+
+    map->close();
+    QTest::qWait(10);
+    EXPECT_TRUE(map.isNull());
+    EXPECT_EQ(main.PanelForm(), nullptr);
+    EXPECT_FALSE(Action(main, "mnuMappingFile")->isChecked());
 }
 
 } // namespace

@@ -87,18 +87,7 @@ protected:
         TMvDataBase db(session);
         db.SetAliasPath(aFolder);
         db.Create();
-        const TLedgerFixture f = BuildLedgerFixture(db, TemplateFolder(), false);
-        auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, &db);
-        periods->TableOpen();
-        periods->DB_Table().Insert();
-        periods->SetSystemStart(LedgerFixtureFirstMonth());
-        periods->WriteStartPeriod();
-        for (const int account : {f.Cheque, f.Savings, f.Merchant}) {
-            periods->WriteAccountStart(int16_t(account), LedgerFixtureFirstMonth(), 0, 0, 1);
-            for (int m = 1; m < 12; ++m)
-                periods->OpenNextPeriod(int16_t(account), 1, 0);
-        }
-        periods.reset();
+        OpenLedgerFixtureYear(db, BuildLedgerFixture(db, TemplateFolder(), false));
         TDataIdentification identity;
         identity.SetNames(QStringLiteral("Creek Farm"), QStringLiteral("Partnership"));
         identity.SetTaxNumber(QStringLiteral("123 456 789"));

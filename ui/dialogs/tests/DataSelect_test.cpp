@@ -32,31 +32,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& aDone, int aMs = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!aDone() && timer.elapsed() < aMs)
-        QTest::qWait(10);
-    return aDone();
-}
-
-// Acts on the next modal window of the given kind once it is shown; the modal loop of the code
-// under test runs meanwhile.
-template <class TForm> void WhenShown(std::function<void(TForm&)> aAct)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, aAct] {
-        if (auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            aAct(*form);
-        }
-    });
-    timer->start();
-}
-
 template <class T> T* Child(const QWidget& form, const char* name)
 {
     T* child = form.findChild<T*>(QLatin1String(name));

@@ -8,11 +8,15 @@
 #include "testing/QvTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
+#include <functional>
 
 struct TShownBox
 {
@@ -82,3 +86,29 @@ private:
         return dialog.isVisible() ? -100 : dialog.result();
     }
 };
+
+// Acts on the next modal window of the given kind once it is shown; the modal loop of the code
+// under test runs meanwhile.
+template <class TForm> void WhenShown(std::function<void(TForm&)> aAct)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, aAct] {
+        if (auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            aAct(*form);
+        }
+    });
+    timer->start();
+}
+
+// Lets the event loop run until the condition holds or the time is up; answers the condition.
+inline bool WaitFor(const std::function<bool()>& aDone, int aMs = 8000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!aDone() && timer.elapsed() < aMs)
+        QTest::qWait(10);
+    return aDone();
+}

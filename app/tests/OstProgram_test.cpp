@@ -1,0 +1,370 @@
+// The whole program as its entry composes it: the start-up, the main window, the dataset
+// selection and the sample set of books, under the offscreen platform.
+
+#include "app/AOstAppInit.h"
+#include "app/tests/OstAppTestSupport.h"
+
+#include "core/base/MvWin32.h"
+#include "core/base/Qv.Service.AccountingPeriods.h"
+#include "core/options/MvXMLFileStore.h"
+#include "core/options/QvOptionsLocationHistory.h"
+#include "datasets/Qv.Dataset.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.h"
+#include "export/EExportSession.h"
+#include "export/EExportTypes.h"
+#include "export/forms/ECopyTransferFiles.h"
+#include "export/forms/EMainForm.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "testing/ledger/QvSampleDataset.h"
+#include "ui/dialogs/Qv.UI.DataNew.h"
+#include "ui/dialogs/Qv.UI.DataNewOptions.h"
+#include "ui/dialogs/Qv.UI.DataSelect.h"
+#include "ui/dialogs/Suite.HelpWindowManager.h"
+#include "ui/forms/MvPnlFrm.h"
+#include "ui/forms/MvValid.h"
+#include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.MessageService.h"
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The sample is built once for the run; each test works on a copy of its own.
+QString SampleMaster()
+{
+    static QTemporaryDir master;
+    static const bool built = BuildSampleDataset(master.path(), TMvWinPath::GetTemplateDir());
+    EXPECT_TRUE(built);
+    return master.path();
+}
+
+void CopyFolder(const QString& aSource, const QString& aTarget)
+{
+    QDir().mkpath(aTarget);
+    for (const QString& name : QDir(aSource).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(aSource).filePath(name), QDir(aTarget).filePath(name)));
+}
+
+template <class T> T* Child(const QWidget& form, const char* name)
+{
+    T* child = form.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+QStringList TreeNames(const QTreeWidget& tree)
+{
+    QStringList names;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        names << tree.topLevelItem(i)->text(0);
+    return names;
+}
+
+// Whatever the export puts above the main window once a dataset is open is closed.
+void CloseWhatTheExportShows(QWidget& aMain)
+{
+    auto* timer = new QTimer(&aMain);
+    timer->setInterval(20);
+    // Everything the first activation shows is closed, until nothing is left.
+    auto closing = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [&aMain, timer, closing] {
+        if (!QvSession() || QvSession()->State() != qvsActive)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || dialog == &aMain) {
+            if (*closing) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        *closing = true;
+        // Closed without the questions a Cancel asks (the wizard's "Cancel the Export?").
+        dialog->done(QDialog::Rejected);
+    });
+    timer->start();
+}
+
+class OstProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fMaster = SampleMaster();
+        fLocation = QvTest::TempPath("Data");
+        CopyFolder(QDir(fMaster).filePath(SampleDatasetAlias),
+                   QDir(fLocation).filePath(SampleDatasetAlias));
+        // As the program's entry does, before its start-up.
+        TQvUIMessageService::RegisterAsMessageService();
+        ASSERT_TRUE(fInit.Init());
+        // The session opened the sample folder before.
+        const auto history = ServiceLocator().GetService<IQvOptionsLocationHistory>();
+        history->AddEmbeddedLocation(fLocation);
+        history->SetLastUsedLocation(fLocation);
+    }
+
+    void TearDown() override
+    {
+        QvApp::SetMainForm(nullptr);
+        if (QvSession())
+            QvSession()->CloseSession(false);
+        FreeCommsLayer();
+        fInit.Finalise();
+        TQvMessageService::Register(nullptr);
+        ResetProgramStartUp();
+    }
+
+    // Shows the main window; its first activation opens the selection window, where aChoose acts.
+    void StartMainWindow(TfrmExportMain& aMain, std::function<void(TfrmDataSelect&)> aChoose)
+    {
+        QvApp::SetMainForm(&aMain);
+        bool shown = false;
+        WhenShown<TfrmDataSelect>([&](TfrmDataSelect& form) {
+            shown = true;
+            aChoose(form);
+        });
+        CloseWhatTheExportShows(aMain);
+        aMain.show();
+        ASSERT_TRUE(WaitFor([&] { return shown; }, 20000));
+        QTest::qWait(50);
+    }
+
+    // Waits for the location and the sets of books there.
+    static QTreeWidget& Loaded(TfrmDataSelect& aForm, int aCount)
+    {
+        auto* tree = Child<QTreeWidget>(aForm, "tvAlias");
+        EXPECT_TRUE(WaitFor([&] { return tree->topLevelItemCount() == aCount; }));
+        return *tree;
+    }
+
+    static void Choose(TfrmDataSelect& aForm, QTreeWidget& aTree, const QString& aName)
+    {
+        const QList<QTreeWidgetItem*> found = aTree.findItems(aName, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << aName.toStdString();
+        aTree.setCurrentItem(found.first());
+        ASSERT_TRUE(WaitFor([&] {
+            const auto details = aForm.Controller()->GetAliasDetails();
+            return details && details->GetAlias() == aName;
+        }));
+        auto* open = Child<QToolButton>(aForm, "btnOpen");
+        ASSERT_TRUE(WaitFor([&] { return open->isEnabled(); }));
+    }
+
+    static bool SessionActive() { return QvSession() && QvSession()->State() == qvsActive; }
+
+    static QAction* Action(const QWidget& aForm, const char* aName)
+    {
+        return Child<QAction>(aForm, aName);
+    }
+
+    TOstAppInit fInit;
+    QString fMaster;
+    QString fLocation;
+};
+
+TEST_F(OstProgramTest, TheMainWindowOpensTheSampleChosenInTheSelectionWindow)
+{
+    TfrmExportMain main;
+    EXPECT_EQ(main.windowTitle(), "Quorvel Ostrel 11");
+    QStringList menus;
+    for (QAction* menu : Child<QMenuBar>(main, "mnuMain")->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Options", "&Tools", "&Help"}));
+    EXPECT_FALSE(Action(main, "mnuCheckDataIntegrity")->isEnabled()) << "no dataset yet";
+
+    StartMainWindow(main, [this](TfrmDataSelect& form) {
+        // The folder from the location history, chosen, with the sample in it.
+        auto* location = Child<QComboBox>(form, "cbLocation");
+        ASSERT_TRUE(WaitFor([&] { return location->currentData().toString() == fLocation; }));
+        QTreeWidget& tree = Loaded(form, 1);
+        EXPECT_EQ(TreeNames(tree), QStringList{SampleDatasetAlias});
+        ASSERT_TRUE(WaitFor(
+            [&] { return Child<QLabel>(form, "lblCompany")->text() == SampleCompanyName; }));
+        Choose(form, tree, SampleDatasetAlias);
+        QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(WaitFor(SessionActive, 30000));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+
+    EXPECT_EQ(QDir::cleanPath(QvSession()->DataDir()),
+              QDir::cleanPath(QDir(fLocation).filePath(SampleDatasetAlias)));
+    EXPECT_EQ(Child<QLabel>(main, "showName")->text(), QvSession()->DatasetLabel());
+    for (const char* name :
+         {"mnuBackup", "mtmCodes", "mtmOutputFiles", "mnuMappingFile", "mnuCheckDataIntegrity",
+          "mnuMappingandIdfiles", "mnuTransferFiles", "mnuBackupWarehouse"})
+        EXPECT_TRUE(Action(main, name)->isEnabled()) << name;
+
+    // The services of the composition answer for the open sample.
+    EXPECT_EQ(ServiceLocator().GetService<IQvDataset>()->GetName1(), SampleCompanyName);
+    EXPECT_EQ(ServiceLocator().GetService<IQvAccountingPeriod>()->GetAccountingPeriod(), apAprMar);
+    EXPECT_FALSE(ServiceLocator().GetService<IMvApiDatasetIdAccessor>()->GetDatasetId().isNull());
+    main.close();
+}
+
+TEST_F(OstProgramTest, CopyingATransferFileLooksInTheFolderTheExportLastWroteTo)
+{
+    TfrmExportMain main;
+    StartMainWindow(main, [](TfrmDataSelect& form) {
+        QTreeWidget& tree = Loaded(form, 1);
+        Choose(form, tree, SampleDatasetAlias);
+        QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(WaitFor(SessionActive, 30000));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+
+    // The export last wrote to a folder of the user's; an old file lies in the data folder.
+    const QString target = QvTest::TempPath("exports");
+    QDir().mkpath(target);
+    {
+        TMvXMLFileStore settings(SafeNameChars(QvSession()->DataDir_Long()),
+                                 TMvWinPath::GetRoamingVersionDir() + "/Ostrel.xml");
+        settings.WriteString("Export", "FilePath", target + "/CDS.TFR");
+    }
+    QvTest::WriteFile(QvSession()->DataDir() + "/SOL_651.TFR", "old file in the data folder");
+    QvTest::WriteFile(target + "/CDS.TFR", "last export");
+    const QString copy = GetOstrelDocsFolder() + "/CDS.TFR";
+    QvTest::WriteFile(copy, "earlier copy");
+
+    // The question whether to replace the earlier copy goes through the message service.
+    TBoxAnswerer answerer;
+    answerer.Answers = {"btnYes"};
+    bool proposed = false;
+    WhenShown<TfrmCopyTransferFiles>([&](TfrmCopyTransferFiles& form) {
+        proposed = form.Source() == target + "/CDS.TFR" && form.Destination() == copy;
+        EXPECT_EQ(form.Source(), target + "/CDS.TFR");
+        EXPECT_EQ(form.Destination(), copy);
+        QTest::mouseClick(Child<QPushButton>(form, "btnOK"), Qt::LeftButton);
+    });
+    Action(main, "mnuTransferFiles")->trigger();
+    EXPECT_TRUE(proposed);
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Title, copy + " already exists. Overwite?");
+    EXPECT_EQ(QvTest::ReadFile(copy), "last export");
+    main.close();
+}
+
+TEST_F(OstProgramTest, ANewSetOfBooksNeedsAPlainNameAndOpens)
+{
+    TfrmExportMain main;
+    TBoxAnswerer answerer;
+    QStringList refused;
+    StartMainWindow(main, [&](TfrmDataSelect& form) {
+        Loaded(form, 1);
+        WhenShown<TfrmNewData>([&](TfrmNewData& dialog) {
+            auto* create = Child<QPushButton>(dialog, "btnCreate");
+            for (const QString& name : {QStringLiteral("a/b"), QStringLiteral("..")}) {
+                dialog.SetAlias(name);
+                QTest::mouseClick(create, Qt::LeftButton);
+                EXPECT_TRUE(dialog.isVisible()) << name.toStdString();
+                refused << answerer.Last().Title;
+            }
+            WhenShown<TfrmNewDataOptions>([](TfrmNewDataOptions& options) {
+                QTest::mouseClick(Child<QPushButton>(options, "btnOK"), Qt::LeftButton);
+            });
+            dialog.SetAlias("Creek Paddock");
+            QTest::mouseClick(create, Qt::LeftButton);
+        });
+        emit Child<QLabel>(form, "lnkNew")->linkActivated("#");
+    });
+    ASSERT_TRUE(WaitFor(SessionActive, 120000));
+    EXPECT_EQ(refused, QStringList(2, "The given name is invalid."));
+    EXPECT_FALSE(QFileInfo::exists(fLocation + "/a"));
+    EXPECT_TRUE(QvSession()->NewDataSet());
+    EXPECT_EQ(QDir::cleanPath(QvSession()->DataDir()), fLocation + "/Creek Paddock");
+    EXPECT_TRUE(QFileInfo::exists(fLocation + "/Creek Paddock/Dataset.sqlite"));
+    EXPECT_TRUE(Action(main, "mnuTransferFiles")->isEnabled());
+    main.close();
+}
+
+TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrRefusedAndTheProgramGoesOn)
+{
+    QDir(fLocation).mkpath("Spare");
+    TBoxAnswerer answerer;
+    TfrmExportMain main;
+    QStringList offered;
+    // The empty folder chosen in the selection window; in its options the user takes the row.
+    auto chooseSpare = [&](int aRow, const char* aButton) {
+        return [&, aRow, aButton](TfrmDataSelect& form) {
+            QTreeWidget& tree = Loaded(form, 2);
+            Choose(form, tree, "Spare");
+            WhenShown<TfrmNewDataOptions>([&, aRow, aButton](TfrmNewDataOptions& options) {
+                auto* list = Child<QListWidget>(options, "lboxSelection");
+                offered << list->item(aRow)->text();
+                list->setCurrentRow(aRow);
+                QTest::mouseClick(Child<QPushButton>(options, aButton), Qt::LeftButton);
+            });
+            QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
+        };
+    };
+    StartMainWindow(main, chooseSpare(0, "btnCancel"));
+    ASSERT_TRUE(WaitFor([&] { return offered.size() == 1; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(offered, QStringList{"Create New Set of Books"});
+    EXPECT_FALSE(SessionActive());
+    EXPECT_FALSE(QFileInfo::exists(fLocation + "/Spare/Dataset.sqlite"));
+    EXPECT_TRUE(main.isVisible()) << "the program goes on";
+    EXPECT_FALSE(Action(main, "mnuTransferFiles")->isEnabled());
+
+    // Restoring into it is refused with the session's message.
+    WhenShown<TfrmDataSelect>(chooseSpare(1, "btnOK"));
+    Action(main, "mnuExport")->trigger();
+    EXPECT_EQ(offered.value(1), "Restore from Backup");
+    EXPECT_FALSE(SessionActive());
+    ASSERT_FALSE(answerer.Shown.empty());
+    const TShownBox& refusal = answerer.Last();
+    EXPECT_TRUE((refusal.Title + refusal.Text)
+                    .contains("Restoring a backup is not available in this build."));
+    EXPECT_TRUE(QDir(fLocation + "/Spare").isEmpty());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(Action(main, "mnuTransferFiles")->isEnabled());
+    main.close();
+}
+
+TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
+{
+    THelpWindowManager help;
+    TfrmExportMain main;
+    StartMainWindow(main, [](TfrmDataSelect& form) { form.reject(); });
+    {
+        TBoxAnswerer answerer;
+        Action(main, "mnuContents")->trigger();
+        ASSERT_EQ(answerer.Shown.size(), 1u);
+        EXPECT_EQ(answerer.Last().Title, "Help is not available");
+        EXPECT_EQ(answerer.Last().Text, "The help file \"" + TMvWinPath::GetProgramDir() +
+                                            "/Export.chm\" was not found.");
+    }
+
+    // A page in the main window's panel shows its message beside the entry that failed.
+    auto* page = new TfrmPanelClient;
+    auto* code = new QLineEdit(page);
+    code->setObjectName("edtCode");
+    (new QVBoxLayout(page))->addWidget(code);
+    main.HostPanelForm(page, "mtmCodes");
+    QTest::qWait(20);
+    TMvValidation validation(page);
+    validation.Display("Please enter a code", code);
+    EXPECT_TRUE(validation.isVisible());
+    EXPECT_EQ(Child<QLabel>(validation, "lblValidation")->text(), "Please enter a code");
+    const QRect control(code->mapTo(page, QPoint(0, 0)), code->size());
+    const QRect shown = validation.geometry();
+    EXPECT_TRUE(shown.bottom() < control.top() || shown.top() > control.bottom());
+    EXPECT_LE(std::min(std::abs(shown.bottom() - control.top()),
+                       std::abs(shown.top() - control.bottom())),
+              12);
+    EXPECT_TRUE(code->hasFocus() || !main.isActiveWindow());
+    main.close();
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+// Copies a transfer file to another folder or drive. It proposes the transfer file that the
+// last export wrote: the first type's default file found in the folder of the last target.
+
+#include "ui/forms/MvStayOnTopFormH.h"
+
+class QLineEdit;
+class QPushButton;
+
+// The folder the export last wrote its transfer file to for the open dataset: the folder of the
+// "FilePath" saved in the export settings, else the folder the export proposes.
+QString LastTransferFolder();
+
+class TfrmCopyTransferFiles : public TfrmMvStayOnTop
+{
+    Q_OBJECT
+public:
+    explicit TfrmCopyTransferFiles(QWidget* parent = nullptr);
+
+    QString Source() const;
+    QString Destination() const;
+    void SetSource(const QString& aPath);
+    void SetDestination(const QString& aPath);
+
+    // Closes with OK only when the file was copied.
+    void accept() override;
+
+private:
+    void btnSourceClick();
+    void btnDestClick();
+    // The path of a file as the field shows it, and back: in hosted mode a file of the data
+    // folder shows under the dataset's label.
+    QString Shown(const QString& aPath) const;
+    QString Path(const QString& aShown) const;
+
+    QLineEdit* EdtSource;
+    QLineEdit* EdtDest;
+    QPushButton* btnSource;
+    QPushButton* btnDest;
+};

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Starts the program as a first-time user would (a fresh per-user folder, a virtual display):
+# the dataset selection window must offer the sample set of books, OK must open it in the main
+# window "Quorvel Ostrel 11", and closing the main window must end the program cleanly.
+# QV_PRESET picks the build, as for run.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" != "--on-display" ]; then
+  "$root/scripts/install-deps.sh"
+  home=$(mktemp -d /tmp/qv-check-run-XXXXXX)
+  trap 'rm -rf "$home"' EXIT
+  QV_HOME="$home" XDG_RUNTIME_DIR="$home/runtime" xvfb-run -a "$0" --on-display
+  exit
+fi
+
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+log="$QV_HOME/run.log"
+fail() {
+  echo "check-run: $*" >&2
+  [ -f "$log" ] && tail -20 "$log" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+# Waits while the program runs for a window whose name matches; prints its id.
+wait_window() {
+  local pattern=$1 seconds=$2 id
+  for _ in $(seq 1 $((seconds * 2))); do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for \"$pattern\""
+    id=$(xdotool search --name "$pattern" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.5
+  done
+  fail "no window \"$pattern\" within $seconds s"
+}
+
+# In a sanitizer build, memory errors still end the program with an error; what the desktop's
+# libraries keep until exit is left to the tests' own leak checks, which know those libraries.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$root/scripts/run.sh" >"$log" 2>&1 &
+pid=$!
+
+# The build may run first.
+select=$(wait_window '^Select Set of Books$' 900)
+sample="$QV_HOME/local/Morvane/Ostrel/Data/Sample Farm"
+[ -f "$sample/Dataset.sqlite" ] || fail "no sample set of books in $sample"
+sleep 2
+xdotool windowfocus --sync "$select"
+xdotool key alt+o
+
+# Opened: the main window is there and the program holds the sample's open lock.
+main=$(wait_window '^Quorvel Ostrel 11$' 60)
+inode=$(stat -c %i "$sample/Dataset.sqlite-opens")
+for _ in $(seq 1 60); do
+  grep -q ":$inode " /proc/locks && break
+  sleep 0.5
+done
+grep -q ":$inode " /proc/locks || fail "the sample set of books was not opened"
+xdotool search --name '^Select Set of Books$' >/dev/null 2>&1 && fail "the selection window is still open"
+echo "check-run: the main window is open on the sample set of books"
+
+# Whatever the export shows above the main window is dismissed, then File, Exit.
+for _ in $(seq 1 10); do
+  kill -0 "$pid" 2>/dev/null || break
+  for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+    [ "$window" = "$main" ] && continue
+    # Escape cancels a dialog; a message box without a cancel closes on Return.
+    for key in Escape Return; do
+      xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$window" || break
+      xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key "$key"
+      sleep 0.5
+    done
+  done
+  xdotool windowfocus --sync "$main" 2>/dev/null || true
+  xdotool key alt+f
+  sleep 0.5
+  xdotool key x
+  sleep 1
+done
+status=0
+for _ in $(seq 1 40); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after its main window closed"
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "check-run: the program ended cleanly"

@@ -1,0 +1,52 @@
+#include "testing/ledger/QvSampleDataset.h"
+
+#include "core/base/AVersionInfoP.h"
+#include "core/base/MvExcept.h"
+#include "core/base/MvWin32.h"
+#include "datasets/Qv.DataIdent.h"
+#include "platform/db/DbDatabase.h"
+#include "testing/ledger/QvLedgerFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString SampleDatasetLocation()
+{
+    return TMvWinPath::GetLocalProductDir() + QStringLiteral("/Data");
+}
+
+bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder)
+{
+    const QDir location(aLocation);
+    const QString folder = location.filePath(SampleDatasetAlias);
+    if (QFileInfo::exists(QDir(folder).filePath(DatasetFileName)))
+        return false;
+    if (QFileInfo::exists(folder) && !QDir(folder).isEmpty())
+        throw EMvException(
+            QStringLiteral("%1 holds other files: the sample set of books is not made there")
+                .arg(folder));
+    // A hidden folder is never listed as a set of books.
+    const QString building = location.filePath(QLatin1Char('.') + SampleDatasetAlias);
+    QDir(building).removeRecursively();
+    if (!QDir().mkpath(building))
+        throw EMvException(QStringLiteral("The folder %1 cannot be made").arg(building));
+    {
+        TDbDatabase db;
+        db.SetAliasPath(building);
+        db.Create();
+        OpenLedgerFixtureYear(db, BuildLedgerFixture(db, aTemplateFolder, false));
+        TDataIdentification identity;
+        identity.SetNames(SampleCompanyName, QStringLiteral("Sample set of books"));
+        identity.SetCountryCode(64);
+        identity.SetCountryLocale(QStringLiteral("en-NZ"));
+        identity.SetBusinessPeriod(apAprMar);
+        identity.SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
+        if (identity.InitialiseDBTables(&db) != didrOk)
+            throw EMvException(QStringLiteral("The sample's identity cannot be written"));
+        db.Close();
+    }
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(building, folder))
+        throw EMvException(QStringLiteral("%1 cannot be moved to %2").arg(building, folder));
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "testing/ledger/QvSampleDataset.h"
+
+#include "core/base/AVersionInfoP.h"
+#include "core/base/MvExcept.h"
+#include "platform/db/DbDatabase.h"
+#include "testing/QvTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+QVariant Value(TDbDatabase& aDb, const QString& aSql)
+{
+    QSqlQuery q = aDb.Execute(aSql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+TEST(SampleDataset, IsMadeOnceWholeWithItsIdentityAndNeverOverOtherFiles)
+{
+    const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
+    const QString location = QvTest::TempPath("Data");
+    const QString folder = location + "/" + SampleDatasetAlias;
+
+    ASSERT_TRUE(BuildSampleDataset(location, templates));
+    EXPECT_EQ(QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{SampleDatasetAlias})
+        << "nothing of the build is left beside it";
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Open();
+        EXPECT_EQ(Value(db, "SELECT c.\"Name1\" FROM \"Company\" c JOIN \"Dataset\" d ON "
+                            "d.\"PrimaryCompanyID\" = c.\"CompanyID\"")
+                      .toString(),
+                  SampleCompanyName);
+        EXPECT_EQ(Value(db, "SELECT \"CreateVersion\" FROM \"Dataset\"").toString(),
+                  GetProgramVersionInfo()->GetDataVersion()->ToDataVersionString());
+        EXPECT_EQ(Value(db, "SELECT \"CountryCode\" FROM \"CompanyFinancials\"").toInt(), 64);
+        EXPECT_GT(Value(db, "SELECT COUNT(*) FROM \"Transact\"").toInt(), 0);
+    }
+
+    // A second run finds it and leaves it alone.
+    const QDateTime written = QFileInfo(folder + "/Dataset.sqlite").lastModified();
+    EXPECT_FALSE(BuildSampleDataset(location, templates));
+    EXPECT_EQ(QFileInfo(folder + "/Dataset.sqlite").lastModified(), written);
+
+    // A folder of that name that holds something else is not built over.
+    const QString other = QvTest::TempPath("Other");
+    QDir(other).mkpath(SampleDatasetAlias);
+    QvTest::WriteFile(other + "/" + SampleDatasetAlias + "/letter.txt", "keep me");
+    EXPECT_THROW(BuildSampleDataset(other, templates), EMvException);
+    EXPECT_EQ(QDir(other + "/" + SampleDatasetAlias).entryList(QDir::Files),
+              QStringList{"letter.txt"});
+}
+
+} // namespace
