@@ -270,6 +270,20 @@ void FinAccountGetOpenSubAccounts(TMvRoutineCall& aCall)
          {QStringLiteral("system"), 32767}});
 }
 
+// The start row of the account or sub-account: its first period on or after the system start.
+void FinAccountAccountSubAccountClosed(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral("SELECT p.\"Closed\" FROM \"Accper\" p WHERE p.\"Account ID\" = "
+                       ":aAccountID AND p.\"SubAccount ID\" = :aSubAccountID AND p.\"Period\" >= "
+                       "COALESCE((SELECT MIN(y.\"Period\") FROM \"Accper\" y WHERE "
+                       "y.\"Account ID\" = :system), p.\"Period\") ORDER BY p.\"Period\" "
+                       "LIMIT 1"),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()},
+         {QStringLiteral("aSubAccountID"), aCall.Param(QStringLiteral("aSubAccountID")).toInt()},
+         {QStringLiteral("system"), 32767}});
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -291,4 +305,6 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Fin_AccountSub_GetID"), FinAccountSubGetID);
     registry.Register(QStringLiteral("Fin_Account_GetOpenSubAccounts"),
                       FinAccountGetOpenSubAccounts);
+    registry.Register(QStringLiteral("Fin_Account_AccountSubAccountClosed"),
+                      FinAccountAccountSubAccountClosed);
 }
