@@ -1,15 +1,16 @@
 #include "accounting/PGSTP.h"
 
 #include "accounting/PAcctGroupP.h"
+#include "accounting/PSharedInstanceP.h"
 #include "core/base/MvNumber.h"
 #include "core/base/PExceptX.h"
 #include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.Log.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/QvCountrySettings.h"
 #include "platform/db/DbTransaction.h"
 
-#include <atomic>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -37,6 +38,7 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     , fCountryCode(aCountryCode)
     , fCountryName(aCountryName)
     , FAccount_D(std::make_unique<TAccount_D>(TReadWrite::rwReadWrite, aDatabase))
+    , FPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadOnly, aDatabase))
     , FGSTRate_D(std::make_unique<TGSTRate_D>(TReadWrite::rwReadWrite, aDatabase, aCountryCode))
     , FSignal(std::make_unique<TNewSignalClient>())
     , FAccountDelete(DeletePeriods)
@@ -71,14 +73,61 @@ TGST::~TGST() = default;
 
 TAccountState TGST::GSTAccountState()
 {
-    TDbQuery q(&fDb);
-    q.SetSQL(QStringLiteral("SELECT \"Closed\" FROM \"Accper\" WHERE \"Account ID\" = :id "
-                            "ORDER BY \"Period\" DESC LIMIT 1"));
-    q.ParamByName(QStringLiteral("id")).Value = int(FGSTAccountID);
-    q.Open();
-    if (q.Eof())
-        return asNotInUse;
-    return q.Fields(0).AsBoolean() ? asClosed : asOpen;
+    // The state is kept on the account's start row, not on its latest period.
+    FPeriods->TableOpen();
+    TDateTime start;
+    TAccountInterval interval = 0;
+    TAccountState state = asNotInUse;
+    double balance = 0;
+    if (FPeriods->SystemStarted())
+        FPeriods->ReadAccountStart(FGSTAccountID, start, interval, state, balance);
+    FPeriods->TableClose();
+    return state;
+}
+
+bool TGST::IsPastUnclearedPeriod(TDateTime APeriod)
+{
+    FPeriods->TableOpen();
+    const bool past = APeriod < FPeriods->SystemStart();
+    FPeriods->TableClose();
+    return past;
+}
+
+bool TGST::FillCombo(TGSTRateCombo& ACombo, TGSTRateType AForType,
+                     TNotApplicableOptions AIncludeNotApplicableRate, bool AIncludeHeading,
+                     TDateTime aPeriod)
+{
+    ACombo = {};
+    if (AIncludeHeading)
+        ACombo.Rows << TGSTRateComboRow{QString(), QString(),
+                                        GSTSupplyDescription(fCountryCode, AForType),
+                                        QStringLiteral(" % ")};
+    const bool australia = IsAustraliaCountryCode(fCountryCode);
+    const bool withNotApplicable = AIncludeNotApplicableRate != naoNone && australia;
+    FGSTRate_D->GetAll(
+        flFromFirst, AForType,
+        [&](TDbTable& aRate) {
+            const int16_t id =
+                int16_t(aRate.FieldByName(QStringLiteral("GST Rate ID")).AsInteger());
+            QString description =
+                aRate.FieldByName(QStringLiteral("GST Rate Description")).AsString();
+            if (id == NotApplicableRateID) {
+                if (!withNotApplicable)
+                    return;
+                if (AIncludeNotApplicableRate == naoLong)
+                    description = aRate.FieldByName(QStringLiteral("LongDescription")).AsString();
+            } else {
+                description = GSTInPriceDescription(fCountryCode, id, AForType, description);
+            }
+            const double rate = FGSTRate_D->GSTRateForID(id, aPeriod);
+            ACombo.Rows << TGSTRateComboRow{
+                QString::number(id), aRate.FieldByName(QStringLiteral("GST Rate Code")).AsString(),
+                description, rate == 0 ? QStringLiteral("0") : QString::number(rate, 'f', 1)};
+        },
+        withNotApplicable ? QStringLiteral("KEY2") : QStringLiteral("KEY1"));
+    ACombo.DropDownRows = std::min<int>(10, int(ACombo.Rows.size()));
+    ACombo.Value = FDefaultRateID;
+    return true;
 }
 
 void TGST::RefreshGSTAccount()
@@ -502,34 +551,22 @@ void TGST::SetGSTAccountingMethod(TGSTTrackingBasis aValue)
 }
 
 namespace {
-std::mutex gGSTMutex;
-std::unique_ptr<TGST> gGST;
-std::atomic<int> gGSTUsers{0};
+TSharedInstance<TGST> gGST;
 } // namespace
 
 TGST* AcquireGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountryName)
 {
-    std::lock_guard lock(gGSTMutex);
-    if (!gGST) {
-        gGSTUsers = 0;
-        try {
-            gGST = std::make_unique<TGST>(aDatabase, aCountryCode, aCountryName);
-        } catch (const std::exception& e) {
-            gGST.reset();
-            gGSTUsers = 1;
-            Show(e);
-            return nullptr;
-        }
-    }
-    ++gGSTUsers;
-    return gGST.get();
+    return gGST.Acquire(
+        [&] { return std::make_unique<TGST>(aDatabase, aCountryCode, aCountryName); });
 }
 
 void ReleaseGST()
 {
-    std::lock_guard lock(gGSTMutex);
-    if (!gGST)
-        return;
-    if (--gGSTUsers <= 0)
-        gGST.reset();
+    gGST.Release();
+}
+
+bool GSTInUse()
+{
+    const TQuorvelSession* session = QvSession();
+    return session && session->State() == qvsActive && QvDataID() && QvDataID()->CountryUsesGST();
 }
