@@ -1,6 +1,7 @@
 #include "accounting/PGSTP.h"
 
 #include "accounting/PAcctGroupP.h"
+#include "accounting/PAcctsP.h"
 #include "accounting/PSharedInstanceP.h"
 #include "core/base/MvNumber.h"
 #include "core/base/PExceptX.h"
@@ -38,7 +39,7 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     , fCountryCode(aCountryCode)
     , fCountryName(aCountryName)
     , FAccount_D(std::make_unique<TAccount_D>(TReadWrite::rwReadWrite, aDatabase))
-    , FPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadOnly, aDatabase))
+    , FPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, aDatabase))
     , FGSTRate_D(std::make_unique<TGSTRate_D>(TReadWrite::rwReadWrite, aDatabase, aCountryCode))
     , FSignal(std::make_unique<TNewSignalClient>())
     , FAccountDelete(DeletePeriods)
@@ -523,8 +524,23 @@ void TGST::SetGSTAccountInterval(TAccountInterval aValue)
 {
     if (FGSTAccountID == 0 || !FAccount_D->Get(FGSTAccountID))
         return;
+    const QString name = FAccount_D->AccountName();
     TDbTransaction transaction(fDb);
     FAccount_D->SetAccountInterval(aValue);
+    // An account in use takes the interval from its next period on.
+    FPeriods->TableOpen();
+    struct TCloser
+    {
+        TPeriodBase_D& Periods;
+        ~TCloser() { Periods.TableClose(); }
+    } closer{*FPeriods};
+    if (FPeriods->SystemStarted() && FPeriods->PeriodExists(FGSTAccountID)) {
+        TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
+                       TReadWrite::rwReadWrite, &fDb);
+        TAccountReconciled account(*FPeriods, trans);
+        account.Init(FGSTAccountID);
+        account.ChangeNextPeriod(aValue, name, false);
+    }
     transaction.Commit();
 }
 

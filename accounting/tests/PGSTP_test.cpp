@@ -305,6 +305,30 @@ TEST_P(GSTSettings, AClosedControlAccountIsActiveButNoLongerEnabled)
     EXPECT_FALSE(gst->IsPastUnclearedPeriod(Day(2024, 7, 1)));
 }
 
+TEST_P(GSTSettings, ANewIntervalReachesTheControlAccountsNextPeriod)
+{
+    auto gst = EnabledGST();
+    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+    periods->TableOpen();
+    periods->DB_Table().Insert();
+    periods->SetSystemStart(Day(2024, 7, 1));
+    periods->WriteStartPeriod();
+    const auto id = int16_t(gst->GSTAccountID());
+    periods->WriteAccountStart(id, Day(2024, 7, 1), 0, 0, 1);
+    fDb->Execute("INSERT INTO \"Transact\" (\"Account ID\", \"SubAccount ID\", \"Period\", "
+                 "\"Trans Num\", \"Date\", \"Type\", \"Amount\", \"Period Cleared\") VALUES "
+                 "(?, 0, ?, 1, ?, 1, 10, ?)",
+                 {id, Day(2024, 7, 1).ToDateTime(), Day(2024, 7, 3).ToDateTime(),
+                  Day(2024, 7, 1).ToDateTime()});
+    gst->SetGSTAccountInterval(2);
+    EXPECT_EQ(gst->GSTAccountInterval(), 2);
+    EXPECT_EQ(periods->NextPeriod(id), Day(2024, 9, 1));
+    TDbQuery q(fDb.get());
+    q.SetSQL("SELECT COUNT(*) FROM \"Transact\" WHERE \"Period Cleared\" IS NULL");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1) << "cleared again from the current period on";
+}
+
 TEST_P(GSTSettings, RatePickList)
 {
     auto gst = EnabledGST();
