@@ -29,6 +29,18 @@ protected:
         return gst;
     }
 
+    // The periods of a set of books started in July 2024.
+    std::unique_ptr<TPeriodBase_D> StartedPeriods()
+    {
+        auto periods =
+            TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+        periods->TableOpen();
+        periods->DB_Table().Insert();
+        periods->SetSystemStart(Day(2024, 7, 1));
+        periods->WriteStartPeriod();
+        return periods;
+    }
+
     int fBank = 0;
     int fCustomer = 0;
     int fAsset = 0;
@@ -288,11 +300,7 @@ TEST_P(GSTSettings, TheSharedServiceLivesWhileItHasUsers)
 TEST_P(GSTSettings, AClosedControlAccountIsActiveButNoLongerEnabled)
 {
     auto gst = EnabledGST();
-    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
-    periods->TableOpen();
-    periods->DB_Table().Insert();
-    periods->SetSystemStart(Day(2024, 7, 1));
-    periods->WriteStartPeriod();
+    auto periods = StartedPeriods();
     periods->WriteAccountStart(gst->GSTAccountID(), Day(2024, 7, 1), 0, 0, 1);
     gst->RefreshGSTAccount();
     EXPECT_TRUE(gst->Enabled());
@@ -308,11 +316,7 @@ TEST_P(GSTSettings, AClosedControlAccountIsActiveButNoLongerEnabled)
 TEST_P(GSTSettings, ANewIntervalReachesTheControlAccountsNextPeriod)
 {
     auto gst = EnabledGST();
-    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
-    periods->TableOpen();
-    periods->DB_Table().Insert();
-    periods->SetSystemStart(Day(2024, 7, 1));
-    periods->WriteStartPeriod();
+    auto periods = StartedPeriods();
     const auto id = int16_t(gst->GSTAccountID());
     periods->WriteAccountStart(id, Day(2024, 7, 1), 0, 0, 1);
     fDb->Execute("INSERT INTO \"Transact\" (\"Account ID\", \"SubAccount ID\", \"Period\", "
