@@ -18,13 +18,15 @@ namespace {
 const QString GSTTypeField = QStringLiteral("GST Type");
 const QString AccountIDField = QStringLiteral("Account ID");
 
-TAccountDeleteResult DeletePeriods(TDbDatabase& aDb, int16_t aID)
+// The control account's bank-feed records, then its periods.
+TAccountDeleteResult DeleteReconciledAccount(TDbDatabase& aDb, int16_t aID)
 {
-    TDbQuery q(&aDb);
-    q.SetSQL(QStringLiteral("DELETE FROM \"Accper\" WHERE \"Account ID\" = :id"));
-    q.ParamByName(QStringLiteral("id")).Value = int(aID);
-    q.ExecSQL();
-    return adrSuccess;
+    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, &aDb);
+    TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"), TReadWrite::rwReadOnly,
+                   &aDb);
+    TAccountReconciled account(*periods, trans);
+    account.Init(aID);
+    return account.DeleteAccountAndBankRecords();
 }
 
 void Show(const std::exception& e)
@@ -42,7 +44,7 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     , FPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, aDatabase))
     , FGSTRate_D(std::make_unique<TGSTRate_D>(TReadWrite::rwReadWrite, aDatabase, aCountryCode))
     , FSignal(std::make_unique<TNewSignalClient>())
-    , FAccountDelete(DeletePeriods)
+    , FAccountDelete(DeleteReconciledAccount)
 {
     for (const char* key : {"v4AO", "v4ASC", "v4AC", "rACO", "rACSC", "rAC"})
         FSignal->RegisterKey(QLatin1String(key));

@@ -37,7 +37,8 @@ class TGST
 public:
     // Asked with the country's name before the default rates are created.
     using TOnConfirmCreateGSTRates = std::function<bool(const QString& aCountryName)>;
-    // Removes what the control account holds besides its row; the default deletes its periods.
+    // Removes what the control account holds besides its row; the default removes its bank-feed
+    // records and its periods.
     using TAccountDelete = std::function<TAccountDeleteResult(TDbDatabase& aDb, int16_t aID)>;
 
     TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountryName);
