@@ -59,13 +59,8 @@ void TAccounts::Execute(TAccountGroupsSet AGroups)
 void TAccounts::LoadAccounts()
 {
     _Periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadOnly, &fDatabase);
-    _Periods->TableOpen();
+    const TPeriodsOpen open(*_Periods);
     _LastOpen = 0;
-    struct TCloser
-    {
-        TPeriodBase_D& Periods;
-        ~TCloser() { Periods.TableClose(); }
-    } closer{*_Periods};
     TDbTable accounts(&fDatabase);
     accounts.SetTableName(QStringLiteral("Accounts"));
     accounts.SetIndexName(QStringLiteral("Key2"));

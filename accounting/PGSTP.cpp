@@ -77,23 +77,20 @@ TGST::~TGST() = default;
 TAccountState TGST::GSTAccountState()
 {
     // The state is kept on the account's start row, not on its latest period.
-    FPeriods->TableOpen();
+    const TPeriodsOpen open(*FPeriods);
     TDateTime start;
     TAccountInterval interval = 0;
     TAccountState state = asNotInUse;
     double balance = 0;
     if (FPeriods->SystemStarted())
         FPeriods->ReadAccountStart(FGSTAccountID, start, interval, state, balance);
-    FPeriods->TableClose();
     return state;
 }
 
 bool TGST::IsPastUnclearedPeriod(TDateTime APeriod)
 {
-    FPeriods->TableOpen();
-    const bool past = APeriod < FPeriods->SystemStart();
-    FPeriods->TableClose();
-    return past;
+    const TPeriodsOpen open(*FPeriods);
+    return APeriod < FPeriods->SystemStart();
 }
 
 bool TGST::FillCombo(TGSTRateCombo& ACombo, TGSTRateType AForType,
@@ -183,12 +180,10 @@ void TGST::SetEnabled(bool Value)
     }
     if (FGSTAccountID != 0) {
         try {
-            TDbQuery q(&fDb);
-            q.SetSQL(QStringLiteral("UPDATE \"Accper\" SET \"Closed\" = :open WHERE "
-                                    "\"Account ID\" = :id"));
-            q.ParamByName(QStringLiteral("open")).Value = false;
-            q.ParamByName(QStringLiteral("id")).Value = int(FGSTAccountID);
-            q.ExecSQL();
+            // Reopened through the periods, so that the account lists hear of it.
+            const TPeriodsOpen open(*FPeriods);
+            if (FPeriods->SystemStarted())
+                FPeriods->CloseAccount(FGSTAccountID, false);
             RefreshGSTAccount();
         } catch (const std::exception& e) {
             Show(e);
@@ -530,12 +525,7 @@ void TGST::SetGSTAccountInterval(TAccountInterval aValue)
     TDbTransaction transaction(fDb);
     FAccount_D->SetAccountInterval(aValue);
     // An account in use takes the interval from its next period on.
-    FPeriods->TableOpen();
-    struct TCloser
-    {
-        TPeriodBase_D& Periods;
-        ~TCloser() { Periods.TableClose(); }
-    } closer{*FPeriods};
+    const TPeriodsOpen open(*FPeriods);
     if (FPeriods->SystemStarted() && FPeriods->PeriodExists(FGSTAccountID)) {
         TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
                        TReadWrite::rwReadWrite, &fDb);

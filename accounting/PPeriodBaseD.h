@@ -144,3 +144,20 @@ private:
     TDateTime FStart;
     std::unique_ptr<TNewSignalClient> FsigAccount;
 };
+
+// Keeps a periods table open for as long as it lives.
+class TPeriodsOpen
+{
+public:
+    explicit TPeriodsOpen(TPeriodBase_D& aPeriods)
+        : fPeriods(aPeriods)
+    {
+        fPeriods.TableOpen();
+    }
+    ~TPeriodsOpen() { fPeriods.TableClose(); }
+    TPeriodsOpen(const TPeriodsOpen&) = delete;
+    TPeriodsOpen& operator=(const TPeriodsOpen&) = delete;
+
+private:
+    TPeriodBase_D& fPeriods;
+};

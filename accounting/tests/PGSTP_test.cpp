@@ -4,6 +4,7 @@
 #include "core/base/PExceptX.h"
 #include "core/options/QvOptionsIntf.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/access/MvStoredRoutineBodies.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -309,6 +310,10 @@ TEST_P(GSTSettings, AClosedControlAccountIsActiveButNoLongerEnabled)
     gst->RefreshGSTAccount();
     EXPECT_FALSE(gst->Enabled()) << "closed on its start row, whatever its latest period says";
     EXPECT_TRUE(gst->Active());
+    gst->SetEnabled(true);
+    EXPECT_TRUE(gst->Enabled()) << "reopened";
+    RegisterStoredRoutineBodies();
+    EXPECT_FALSE(periods->IsClosed(gst->GSTAccountID(), 0));
     EXPECT_TRUE(gst->IsPastUnclearedPeriod(Day(2024, 6, 1)));
     EXPECT_FALSE(gst->IsPastUnclearedPeriod(Day(2024, 7, 1)));
 }
