@@ -2,6 +2,7 @@
 
 #include "accounting/PAcctGroupP.h"
 #include "core/base/MvLegacyAssert.h"
+#include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 
 namespace {
@@ -45,6 +46,7 @@ void TAccounts::Clear()
 {
     fList.clear();
     FListIndex = -1;
+    FStart = TDateTime();
 }
 
 void TAccounts::Execute(TAccountGroupsSet AGroups)
@@ -57,13 +59,8 @@ void TAccounts::Execute(TAccountGroupsSet AGroups)
 void TAccounts::LoadAccounts()
 {
     _Periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadOnly, &fDatabase);
-    _Periods->TableOpen();
+    const TPeriodsOpen open(*_Periods);
     _LastOpen = 0;
-    struct TCloser
-    {
-        TPeriodBase_D& Periods;
-        ~TCloser() { Periods.TableClose(); }
-    } closer{*_Periods};
     TDbTable accounts(&fDatabase);
     accounts.SetTableName(QStringLiteral("Accounts"));
     accounts.SetIndexName(QStringLiteral("Key2"));
@@ -155,21 +152,19 @@ const TOneAccount* TAccounts::Find(int16_t AId) const
 void TAccounts::ChangeToID(int16_t AId)
 {
     FListIndex = -1;
-    for (int i = 0; AId != 0 && i < fList.size(); ++i)
-        if (fList[i].acctID == AId) {
+    for (int i = 0; AId != 0 && i < fList.size() && FListIndex < 0; ++i)
+        if (fList[i].acctID == AId)
             FListIndex = i;
-            return;
-        }
+    FStart = Current() ? Current()->acctStartPer : TDateTime();
 }
 
 void TAccounts::ChangeToCode(TAccountCode ACode)
 {
     FListIndex = -1;
-    for (int i = 0; i < fList.size(); ++i)
-        if (fList[i].acctCode == ACode) {
+    for (int i = 0; i < fList.size() && FListIndex < 0; ++i)
+        if (fList[i].acctCode == ACode)
             FListIndex = i;
-            return;
-        }
+    FStart = Current() ? Current()->acctStartPer : TDateTime();
 }
 
 const TOneAccount* TAccounts::Current() const
@@ -279,4 +274,120 @@ void TAccounts::AccountsChanged(const QString& aKey, const QString& aText, int32
     }
     if (OnChange)
         OnChange(change, remote, int16_t(aId));
+}
+
+TAccountsWithSubaccounts::TAccountsWithSubaccounts(TDbDatabase& aDatabase)
+    : TAccounts(aDatabase)
+    , FSubAccounts(std::make_unique<TSubAccountLookup>(&aDatabase))
+{
+    FollowSubAccountStart();
+}
+
+void TAccountsWithSubaccounts::FollowSubAccountStart()
+{
+    FSubAccounts->SetOnGetRecord(
+        [this](TSubAccountBase&) { FStart = FSubAccounts->StartPeriod(); });
+}
+
+TAccountsWithSubaccounts::~TAccountsWithSubaccounts() = default;
+
+void TAccountsWithSubaccounts::ChangeToID(int16_t AId)
+{
+    TAccounts::ChangeToID(AId);
+    PositionSubAccounts();
+}
+
+void TAccountsWithSubaccounts::ChangeToCode(TAccountCode ACode)
+{
+    TAccounts::ChangeToCode(ACode);
+    PositionSubAccounts();
+}
+
+void TAccountsWithSubaccounts::PositionSubAccounts()
+{
+    const TOneAccount* account = Current();
+    if (!account)
+        return;
+    if (!SubAcctsRequired()) {
+        FSubAccounts->SetToNull();
+        fLookupAccount = 0;
+        return;
+    }
+    if (fLookupAccount == account->acctID)
+        return;
+    const bool trading = TradingAccountTypes.Contains(account->acctType);
+    FSubAccounts->SetAccount(account->acctID,
+                             trading ? QStringLiteral("KEY5") : QStringLiteral("KEY4"));
+    fLookupAccount = account->acctID;
+    if (FSubAccounts->RecordCount() > 0)
+        FSubAccounts->GetFirst();
+}
+
+void TAccountsWithSubaccounts::ChangeToSubAcctID(int16_t AAcctID, int16_t ASubAcctID)
+{
+    TAccounts::ChangeToID(0);
+    if (AAcctID == 0)
+        return;
+    ChangeToID(AAcctID);
+    if (!SubAcctsRequired())
+        return;
+    // The lookup leaves the account's range to find the pair.
+    fLookupAccount = 0;
+    if (!FSubAccounts->GetRecord(AAcctID, ASubAcctID))
+        throw ESubaccountNotFound(QStringLiteral("Sub-account ID %1 not found\rfor account %2")
+                                      .arg(ASubAcctID)
+                                      .arg(Current()->acctName));
+}
+
+bool TAccountsWithSubaccounts::CountStates(int& aTotal)
+{
+    if (!SubAcctsRequired())
+        return false;
+    PositionSubAccounts();
+    fNumSubAccountsClosed = fNumSubAccountsOpen = fNumSubAccountsNotInUse = 0;
+    aTotal = FSubAccounts->RecordCount();
+    FSubAccounts->SetOnGetRecord([this](TSubAccountBase&) {
+        switch (FSubAccounts->State()) {
+        case asOpen:
+            ++fNumSubAccountsOpen;
+            FSubAccounts->SetAbortIteration(true);
+            break;
+        case asClosed:
+            ++fNumSubAccountsClosed;
+            break;
+        case asNotInUse:
+            ++fNumSubAccountsNotInUse;
+            break;
+        default:
+            break;
+        }
+    });
+    try {
+        FSubAccounts->GetAllRecords();
+    } catch (...) {
+        FollowSubAccountStart();
+        throw;
+    }
+    FollowSubAccountStart();
+    return true;
+}
+
+TAccountState TAccountsWithSubaccounts::AcctStateCalculated()
+{
+    int total = 0;
+    if (!CountStates(total))
+        return AcctState();
+    if (fNumSubAccountsOpen > 0 || fNumSubAccountsNotInUse > 0)
+        return asOpen;
+    return fNumSubAccountsClosed == total ? asClosed : asUnknown;
+}
+
+TAccountState TAccountsWithSubaccounts::AcctStateCalculated_ExcludingNotInUse()
+{
+    int total = 0;
+    if (!CountStates(total))
+        return AcctState();
+    if (fNumSubAccountsOpen > 0)
+        return asOpen;
+    return fNumSubAccountsClosed + fNumSubAccountsNotInUse == total ? asClosed : asUnknown;
 }

@@ -4,6 +4,8 @@
 // order of their groups and, within a group, of their codes; closed accounts follow the others.
 // A list reads itself again when an account changes.
 
+#include "accounting/PAccSubP.h"
+#include "accounting/PAcctGroupP.h"
 #include "accounting/PChangeOperationX.h"
 #include "accounting/PPeriodBaseD.h"
 #include "accounting/PTransD.h"
@@ -43,7 +45,7 @@ class TAccounts
 public:
     // The lists read the accounts' periods and transactions on aDatabase.
     explicit TAccounts(TDbDatabase& aDatabase);
-    ~TAccounts();
+    virtual ~TAccounts();
     TAccounts(const TAccounts&) = delete;
     TAccounts& operator=(const TAccounts&) = delete;
 
@@ -57,11 +59,18 @@ public:
 
     int Count() const { return int(fList.size()); }
     const TOneAccount& Item(int aIndex) const { return fList.at(aIndex); }
-    void ChangeToID(int16_t AId);
-    void ChangeToCode(TAccountCode ACode);
+    virtual void ChangeToID(int16_t AId);
+    virtual void ChangeToCode(TAccountCode ACode);
     // The current account; null when none is current.
     const TOneAccount* Current() const;
     int16_t ID() const { return Current() ? Current()->acctID : 0; }
+    // The current account's start; with sub-accounts, the current sub-account's.
+    TDateTime AcctStart() const { return FStart; }
+    TAccountState AcctState() const { return Current() ? Current()->acctState : asUnknown; }
+    bool SubAcctsRequired() const
+    {
+        return Current() && AccountGroupOfType(Current()->acctType) != agFinancial;
+    }
 
     TAccountCode_WithNull IndexToCode(int AIndex) const;
     int16_t IndexToID(int AIndex) const;
@@ -78,6 +87,9 @@ public:
     // meant for lists of trading accounts only.
     void SortTrading();
 
+protected:
+    TDateTime FStart;
+
 private:
     const TOneAccount* Find(int16_t AId) const;
     void LoadAccounts();
@@ -92,4 +104,37 @@ private:
     std::unique_ptr<TPeriodBase_D> _Periods;
     std::unique_ptr<TTrans_D> FDBTrans;
     std::unique_ptr<TNewSignalClient> _sigList;
+};
+
+// The list with a cursor over the sub-accounts of its current account.
+class TAccountsWithSubaccounts : public TAccounts
+{
+public:
+    explicit TAccountsWithSubaccounts(TDbDatabase& aDatabase);
+    ~TAccountsWithSubaccounts() override;
+
+    void ChangeToID(int16_t AId) override;
+    void ChangeToCode(TAccountCode ACode) override;
+    // Raises ESubaccountNotFound for a sub-account the account does not have.
+    void ChangeToSubAcctID(int16_t AAcctID, int16_t ASubAcctID);
+    TSubAccountLookup& SubAccounts() { return *FSubAccounts; }
+    // Open while a sub-account is open or not in use, closed when all are closed (or there are
+    // none), else unknown; an account without sub-accounts gives its own state.
+    TAccountState AcctStateCalculated();
+    // Open while a sub-account is open; closed when the rest are closed or not in use.
+    TAccountState AcctStateCalculated_ExcludingNotInUse();
+
+private:
+    // The lookup's usual callback: the current sub-account's start is the list's.
+    void FollowSubAccountStart();
+    void PositionSubAccounts();
+    // Counts the sub-accounts of the range by state, up to the first open one; false for an
+    // account without sub-accounts.
+    bool CountStates(int& aTotal);
+
+    std::unique_ptr<TSubAccountLookup> FSubAccounts;
+    int16_t fLookupAccount = 0;
+    int fNumSubAccountsClosed = 0;
+    int fNumSubAccountsOpen = 0;
+    int fNumSubAccountsNotInUse = 0;
 };

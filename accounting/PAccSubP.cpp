@@ -1,6 +1,9 @@
 #include "accounting/PAccSubP.h"
 
 #include "accounting/Fin.DataSource.AccountInfo.h"
+#include "accounting/PPeriodBaseD.h"
+#include "accounting/PPhysicalD.h"
+#include "accounting/PTransD.h"
 #include "core/base/MvExcept.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvNexusStoredProc.h"
@@ -112,14 +115,29 @@ void TSubAccountBase::ReadCurrent()
         int16_t(t.FieldByName(QStringLiteral("SecondaryMeasurementUnitsId")).AsInteger());
 }
 
-void TSubAccountBase::SetAccount(int16_t aAccountID)
+void TSubAccountBase::SetAccount(int16_t aAccountID, const QString& aIndexName)
 {
     _DBSubAcct->CancelRange();
-    _DBSubAcct->SetIndexName(QStringLiteral("KEY4"));
+    _DBSubAcct->SetIndexName(aIndexName);
     _DBSubAcct->SetRange({int(aAccountID)}, {int(aAccountID)});
     _RangeSet = true;
     FAccountId = aAccountID;
     FId = 0;
+}
+
+void TSubAccountBase::SetToNull()
+{
+    FAccountId = FId = 0;
+    FName.clear();
+    FTradeAccountID = 0;
+    FUnitsID = FSecondaryUnitsId = 0;
+    _DBSubAcct->CancelRange();
+    _RangeSet = false;
+}
+
+int TSubAccountBase::RecordCount()
+{
+    return int(_DBSubAcct->RecordCount());
 }
 
 bool TSubAccountBase::GetRecord(int16_t AAcctID, int16_t ASubAcctID)
@@ -244,19 +262,24 @@ void TSubAccountBase::GetAllRecords(const QList<int16_t>& aAccountList)
     if (!FOnGetRecord)
         return;
     for (const TSubAccountStatusRow& row : StatusRows(*fDatabase, aAccountList)) {
-        fStatusRow = row;
-        FAccountId = row.AccountID;
-        FId = row.SubAccountID;
-        FName = row.Name;
-        FTradeAccountID = row.ClientID;
-        FUnitsID = row.UnitsID;
-        FSecondaryUnitsId = row.SecondaryUnitsID;
+        ReadFromDataSet(row);
         FOnGetRecord(*this);
         if (fAbortIteration) {
             fAbortIteration = false;
             return;
         }
     }
+}
+
+void TSubAccountBase::ReadFromDataSet(const TSubAccountStatusRow& aRow)
+{
+    fStatusRow = aRow;
+    FAccountId = aRow.AccountID;
+    FId = aRow.SubAccountID;
+    FName = aRow.Name;
+    FTradeAccountID = aRow.ClientID;
+    FUnitsID = aRow.UnitsID;
+    FSecondaryUnitsId = aRow.SecondaryUnitsID;
 }
 
 void TSubAccountBase::NewSubAccount(int16_t AAcctID, const QString& AName, uint32_t AClientID,
@@ -392,6 +415,85 @@ bool TSubAccountBase::GetRecordForTradeID(uint32_t AClientID, int16_t AAccountID
     }
     _DBSubAcct->SetIndexName(previous);
     return found;
+}
+
+TSubAccountStatus::TSubAccountStatus(TDbDatabase* aDatabase)
+    : TSubAccountBase(aDatabase)
+    , _DBPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadOnly, aDatabase))
+    , _DBTrans(std::make_unique<TTrans_D>(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
+                                          TReadWrite::rwReadOnly, aDatabase))
+    , _DBPhysicTrans(std::make_unique<TPhysicalBase_D>(QStringLiteral("PhyTrans.nx1"),
+                                                       QStringLiteral("KEY1"),
+                                                       TReadWrite::rwReadOnly, aDatabase))
+{
+    _DBPeriods->TableOpen();
+    _DBTrans->TableOpen();
+    _DBPhysicTrans->TableOpen();
+}
+
+TSubAccountStatus::~TSubAccountStatus()
+{
+    _DBPhysicTrans->TableClose();
+    _DBTrans->TableClose();
+    _DBPeriods->TableClose();
+}
+
+TAccountType TSubAccountStatus::AccountTypeOf(int16_t aAccountID)
+{
+    TDbQuery q(fDatabase);
+    q.SetSQL(
+        QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = :id"));
+    q.ParamByName(QStringLiteral("id")).Value = int(aAccountID);
+    q.Open();
+    return q.Eof() ? atUndefined : TAccountType(q.Fields(0).AsInteger());
+}
+
+void TSubAccountStatus::ReadCurrent()
+{
+    TSubAccountBase::ReadCurrent();
+    FAccountType = atUndefined;
+    FStartPeriod = FCurrentMonth = TDateTime();
+    FState = asNotInUse;
+    if (!_DBPeriods->SystemStarted())
+        return;
+    FAccountType = AccountTypeOf(FAccountId);
+    double balance = 0;
+    switch (FAccountType) {
+    case atCreditSale:
+    case atCreditPurchase:
+    case atOpenItemCreditSale:
+    case atOpenItemCreditPurchase:
+        // The trading periods: the first and the latest statement or period row.
+        _DBPeriods->ReadSubAccountStartAndCurrent(FAccountId, FId, FStartPeriod, FCurrentMonth,
+                                                  FState);
+        FStartPeriod = FirstOfMonth(FStartPeriod);
+        FCurrentMonth = FirstOfMonth(FCurrentMonth);
+        break;
+    case atAsset:
+    case atLiability:
+        _DBTrans->LastTransPeriodForSubAccount(FAccountId, FId, FCurrentMonth);
+        _DBPeriods->AssetLiab_ReadAccountStart(FAccountId, FId, FStartPeriod, FState, balance);
+        break;
+    case atCommodity:
+    case atLivestock: {
+        double quantity = 0;
+        _DBPhysicTrans->LastTransPeriodForSubAccount(FAccountId, FId, FCurrentMonth);
+        _DBPeriods->Physical_ReadAccountStart(FAccountId, FId, FStartPeriod, FState, quantity,
+                                              balance);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TSubAccountStatus::ReadFromDataSet(const TSubAccountStatusRow& aRow)
+{
+    TSubAccountBase::ReadFromDataSet(aRow);
+    FAccountType = aRow.AccountType;
+    FStartPeriod = aRow.FirstPeriod;
+    FCurrentMonth = aRow.CurrentPeriod;
+    FState = aRow.State;
 }
 
 void TSubAccountLookup::BuildList()

@@ -14,6 +14,9 @@
 class TDbDatabase;
 class TDbTable;
 class TNewSignalClient;
+class TPeriodBase_D;
+class TPhysicalBase_D;
+class TTrans_D;
 
 // One row of the sub-account status query.
 struct TSubAccountStatusRow
@@ -52,8 +55,11 @@ public:
     // The row the last status visit is on.
     const TSubAccountStatusRow& StatusRow() const { return fStatusRow; }
 
-    // Ranges the cursor on the account's sub-accounts.
-    void SetAccount(int16_t aAccountID);
+    // Ranges the cursor on the account's sub-accounts, in the order of the index.
+    void SetAccount(int16_t aAccountID, const QString& aIndexName = QStringLiteral("KEY4"));
+    // Clears the current sub-account and the range.
+    void SetToNull();
+    int RecordCount();
     bool GetRecord(int16_t AAcctID, int16_t ASubAcctID);
     bool GetRecordForID(int16_t ASubAcctID);
     // For client 0 the client is taken first: of the account's sub-accounts with a client and
@@ -80,6 +86,8 @@ public:
 
 protected:
     virtual void ReadCurrent();
+    // Takes the sub-account from a row of the status query.
+    virtual void ReadFromDataSet(const TSubAccountStatusRow& aRow);
     // A change of the current sub-account reads it again, tells OnChange and announces "v4FDC".
     void SubAccountChanged(const QString& aKey, const QString& aLetter, int32_t aSubAcctID);
 
@@ -99,11 +107,40 @@ protected:
     TSubAccountStatusRow fStatusRow;
 };
 
-// Pick-list texts of the open sub-accounts of the account the cursor is on, by name.
-class TSubAccountLookup : public TSubAccountBase
+// The cursor with each sub-account's start period, current month and state, read by the kind
+// of its account.
+class TSubAccountStatus : public TSubAccountBase
 {
 public:
-    using TSubAccountBase::TSubAccountBase;
+    explicit TSubAccountStatus(TDbDatabase* aDatabase);
+    ~TSubAccountStatus() override;
+
+    TAccountType AccountType() const { return FAccountType; }
+    TDateTime StartPeriod() const { return FStartPeriod; }
+    TDateTime CurrentMonth() const { return FCurrentMonth; }
+    TAccountState State() const { return FState; }
+
+protected:
+    void ReadCurrent() override;
+    void ReadFromDataSet(const TSubAccountStatusRow& aRow) override;
+
+private:
+    TAccountType AccountTypeOf(int16_t aAccountID);
+
+    std::unique_ptr<TPeriodBase_D> _DBPeriods;
+    std::unique_ptr<TTrans_D> _DBTrans;
+    std::unique_ptr<TPhysicalBase_D> _DBPhysicTrans;
+    TAccountType FAccountType = atUndefined;
+    TDateTime FStartPeriod;
+    TDateTime FCurrentMonth;
+    TAccountState FState = asNotInUse;
+};
+
+// Pick-list texts of the open sub-accounts of the account the cursor is on, by name.
+class TSubAccountLookup : public TSubAccountStatus
+{
+public:
+    using TSubAccountStatus::TSubAccountStatus;
 
     // Index + 1, then a tab and the name of the open sub-account at the index when there is one.
     QString LookupItem(int Index);

@@ -7,6 +7,9 @@
 #include "core/options/ALocaleFactoryP.h"
 #include "core/signals/mvSignalClient.h"
 #include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/QvCountrySettings.h"
+#include "platform/ioc/ServiceLocator.h"
 
 namespace {
 
@@ -94,6 +97,58 @@ int TAccountStart::CurrentPeriodNumber() const
     return (months - FFirstInterval) / std::max<int>(1, FCurrentInterval) + 2;
 }
 
+TDateTime TAccountStart::LastSystemPeriod()
+{
+    TDateTime latest;
+    if (!FDbTrans.LastSystemTransPeriod(latest))
+        latest = SystemStart();
+    const TDateTime periods = FDbPeriod.MostRecent();
+    return periods > latest ? periods : latest;
+}
+
+TDateTime TAccountStart::SelectedPeriodClosingDate() const
+{
+    const TDateTime lastMonth = FSelectedPeriod.IncMonth(FSelectedInterval - 1);
+    return TDateTime(lastMonth.IncMonth(1).Value() - 1);
+}
+
+TDateTime TAccountStart::TransEnteredPeriod(bool aLast)
+{
+    TDateTime period;
+    FDbTrans.ChangeKeyUsed(QStringLiteral("KEY3"));
+    bool found = false;
+    if (FSubAccountID == 0)
+        found = aLast ? FDbTrans.LastTransPeriod(F_ID, period)
+                      : FDbTrans.FirstTransPeriod(F_ID, period);
+    else
+        found = aLast ? FDbTrans.LastTransPeriodForSubAccount(F_ID, FSubAccountID, period)
+                      : FDbTrans.FirstTransPeriodForSubAccount(F_ID, FSubAccountID, period);
+    return found ? period : TDateTime();
+}
+
+bool TAccountStart::HasUnclearedTransactions()
+{
+    return FDbTrans.GetHasUnclearedTransactions(F_ID, FSubAccountID);
+}
+
+void TAccountStart::DeleteAccount()
+{
+    FDbPeriod.DeleteAccount(F_ID);
+}
+
+bool TAccountStart::DeleteSubAccount()
+{
+    const bool ok = OKToDelete();
+    if (ok)
+        FDbPeriod.DeleteSubAccount(F_ID, FSubAccountID);
+    return ok;
+}
+
+bool TAccountStart::IsClosed(int16_t AAccountID, int16_t ASubAccountID)
+{
+    return FDbPeriod.IsClosed(AAccountID, ASubAccountID);
+}
+
 void TAccountFinancial::ClearFields()
 {
     TAccountStart::ClearFields();
@@ -114,6 +169,57 @@ void TAccountFinancial::ReadStartValues()
     if (!SystemHasBeenStarted())
         return;
     FDbPeriod.ReadAccountStart(F_ID, FFirstPeriod, FFirstInterval, FState, FFirstBalance);
+}
+
+void TAccountFinancial::ReadSubAccountStartValues()
+{
+    if (!SystemHasBeenStarted())
+        return;
+    FDbPeriod.ReadSubAccountStart(F_ID, FSubAccountID, FFirstPeriod, FState, FFirstBalance);
+}
+
+void TAccountFinancial::SetFirstBalance(double aValue)
+{
+    if (aValue == FFirstBalance)
+        return;
+    FFirstBalance = aValue;
+    if (FSubAccountID != 0)
+        FDbPeriod.WriteSubAccountOpeningBalance(F_ID, FSubAccountID, aValue);
+    else
+        FDbPeriod.WriteAccountOpeningBalance(F_ID, aValue);
+}
+
+QString TAccountFinancial::GetPeriodText(TAccountInterval AInterval, TDateTime APeriod)
+{
+    if (IsOneAfterCurrent(APeriod))
+        return QStringLiteral("Next period");
+    return PeriodMonthsText(AInterval, false, APeriod);
+}
+
+TGSTTrackingBasis TAccountFinancial::AccountingMethod()
+{
+    if (FState == asUnknown || FState == asNotInUse)
+        return gtbNone;
+    const TGSTTrackingBasis method = GetAccountingMethodForPeriod(FSelectedPeriod);
+    if (method == gtbNone && PeriodIsOneAfterCurrent())
+        return GetAccountingMethodForPeriod(FCurrentPeriod);
+    return method;
+}
+
+TGSTTrackingBasis TAccountFinancial::GetAccountingMethodForPeriod(TDateTime aPeriod)
+{
+    return FDbPeriod.ReadAccountingMethod(F_ID, FSubAccountID, aPeriod);
+}
+
+bool TAccountFinancial::SaveAccountingMethodForPeriod(TDateTime aPeriod,
+                                                      TGSTTrackingBasis aAccountingMethod)
+{
+    return FDbPeriod.WriteAccountingMethod(F_ID, FSubAccountID, aPeriod, aAccountingMethod);
+}
+
+QString TAccountFinancial::GetAccountingMethodAsLabel(uint16_t aCountryCode)
+{
+    return AccountingMethodLabel(AccountingMethod(), aCountryCode);
 }
 
 void TAccountFinancial::SetMonthCountInPeriod(int16_t aValue)
@@ -161,8 +267,29 @@ QString MonthYear(TDateTime aDate)
 
 } // namespace
 
+QString TAccountFinancial::MonthInPeriodAsString()
+{
+    const QString month = MonthYear(FMonthInPeriod);
+    return PeriodIsOneAfterCurrent() ? QStringLiteral("Next Month (%1)").arg(month) : month;
+}
+
+void TAccountFinancial::ShowClosingBalanceMessage(const QString& AText, double ABalance)
+{
+    ShowInformation(
+        QStringLiteral("Account must balance to zero before closing"),
+        QStringLiteral("Closing balance is %1 %2").arg(ClosingBalanceText(ABalance), AText));
+}
+
 bool TAccountFinancial::CloseAccount(bool AClose)
 {
+    if (const TQuorvelSession* session = QvSession();
+        AClose && session && session->ServerMode() == TDbServerMode::smRemote &&
+        !session->ExclusiveAccess()) {
+        TQvMessageService::Show([](IQvMessageService& aService) {
+            aService.ShowMessage(ExclusiveAccessTaskMessage(QStringLiteral("close accounts")));
+        });
+        return false;
+    }
     if (fArchiving || !AClose)
         return StoreClose(AClose);
     if (!LegacyAssert(PeriodIsCurrent(),
@@ -182,9 +309,7 @@ bool TAccountFinancial::CloseAccount(bool AClose)
                 .arg(PeriodMonthsText(FCurrentInterval, false, FCurrentPeriod),
                      MonthYear(lastMonth)));
     else
-        ShowInformation(QStringLiteral("Account must balance to zero before closing"),
-                        QStringLiteral("Closing balance is %1 in %2")
-                            .arg(ClosingBalanceText(balance), MonthYear(lastMonth)));
+        ShowClosingBalanceMessage(QStringLiteral("in ") + MonthYear(lastMonth), balance);
     return false;
 }
 
@@ -204,6 +329,12 @@ void TAccountReconciled::AccountSignalChange(const QString& aKey, const QString&
     if (aKey == QLatin1String("v4AC") && F_ID != 0 && aId == F_ID && aText != QLatin1String("F") &&
         SystemHasBeenStarted())
         ReadCurrentPeriod();
+}
+
+TAccountReconciled::TAccountReconciled(TPeriodBase_D& aPeriods, TTrans_D& aTrans)
+    : TAccountFinancial(aPeriods, aTrans)
+{
+    FAccountGroups = std::make_unique<TAccountGroup_Reconciled>();
 }
 
 void TAccountReconciled::ClearFields()
@@ -226,6 +357,78 @@ bool TAccountReconciled::InitForPeriod(int16_t AAccountID, int16_t ASubAcctID, T
     if (!ReadCurrentPeriod())
         return false;
     return ReadSelectedPeriod(APeriod);
+}
+
+bool TAccountReconciled::InitForMonth(int16_t AAccountID, int16_t ASubAcctID, TDateTime AMonth)
+{
+    TAccountFinancial::InitSubAccount(AAccountID, ASubAcctID);
+    TDateTime period;
+    if (!ReadCurrentPeriod() || !FDbPeriod.ReadPeriodForMonth(F_ID, AMonth, period) ||
+        !InitForPeriod(AAccountID, ASubAcctID, period))
+        return false;
+    SetMonthCountInPeriod(int16_t(MonthSpan(period, AMonth)));
+    return true;
+}
+
+bool TAccountReconciled::GetFollowingPeriod()
+{
+    TDateTime period = FSelectedPeriod;
+    TAccountInterval interval = 0;
+    double balance = 0;
+    if (!FDbPeriod.ReadFollowingPeriod(F_ID, period, interval, balance))
+        return false;
+    FSelectedPeriod = period;
+    FMonthInPeriod = period;
+    FMonthCount = 1;
+    FSelectedOpeningBal = balance;
+    FSelectedInterval = interval == 0 ? FCurrentInterval : interval;
+    return true;
+}
+
+bool TAccountReconciled::GetPastUncleared()
+{
+    FSelectedPeriod = TDateTime();
+    return GetFollowingPeriod() && PeriodIsPastUncleared();
+}
+
+bool TAccountReconciled::HasAccounts()
+{
+    TDbQuery q(FDbPeriod.DB_Table().Database());
+    QStringList types;
+    for (int type = atUndefined; type <= atLoan; ++type)
+        if (FAccountGroups->TypeIncluded(type))
+            types << QString::number(type);
+    // Only the group's own type numbers enter the text.
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM \"Accounts\" WHERE \"Account Type\" IN (%1)")
+                 .arg(types.join(QLatin1Char(','))));
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+double TAccountReconciled::GSTDivisor()
+{
+    double divisor = 1;
+    FDbPeriod.ReadGSTDivisor(F_ID, FSelectedPeriod, divisor);
+    return divisor;
+}
+
+bool TAccountReconciled::SaveGSTDivisor(double ADivisor)
+{
+    return FDbPeriod.WriteGSTDivisor(F_ID, FSelectedPeriod, ADivisor);
+}
+
+QString TAccountReconciled::GetPeriodText(TAccountInterval AInterval, TDateTime APeriod)
+{
+    if (IsPastUncleared(APeriod))
+        return QStringLiteral("Past Uncleared");
+    return TAccountFinancial::GetPeriodText(AInterval, APeriod);
+}
+
+QString TAccountReconciled::MonthInPeriodAsString()
+{
+    if (PeriodIsPastUncleared())
+        return QStringLiteral("Past Uncleared");
+    return TAccountFinancial::MonthInPeriodAsString();
 }
 
 bool TAccountReconciled::ReadCurrentPeriod()
@@ -336,19 +539,77 @@ void TAccountReconciled::GetClosingBalanceWithFuture(double& ABalance, TDateTime
     });
 }
 
-bool TAccountReconciled::OpenNextPeriod(TAccountInterval AInterval, double ABalance)
+void TAccountReconciled::LogEvent(const QString& aText) const
 {
-    const TDateTime selected = FSelectedPeriod;
-    if (!FDbPeriod.OpenNextPeriod(F_ID, AInterval, ABalance))
-        return false;
-    return ReadCurrentPeriod() && ReadSelectedPeriod(selected);
+    if (TQuorvelSession* session = QvSession())
+        session->Log(aText);
 }
 
-bool TAccountReconciled::MakePeriodCurrent(TDateTime APeriod)
+QString TAccountReconciled::LogLine(const QString& aEvent, const QString& AAcctName,
+                                    TDateTime aMonth) const
 {
+    return QStringLiteral("%1: Account ID %2 - %3 - %4")
+        .arg(aEvent)
+        .arg(F_ID)
+        .arg(AAcctName, MonthYear(aMonth));
+}
+
+bool TAccountReconciled::OpenNextPeriod(TAccountInterval AInterval, double ABalance,
+                                        const QString& AAcctName)
+{
+    const TDateTime selected = FSelectedPeriod;
+    LogEvent(LogLine(QStringLiteral("Reconcile started"), AAcctName, selected));
+    if (!FDbPeriod.OpenNextPeriod(F_ID, AInterval, ABalance))
+        return false;
+    const bool result = ReadCurrentPeriod() && ReadSelectedPeriod(selected);
+    if (result)
+        LogEvent(LogLine(QStringLiteral("Reconcile completed"), AAcctName, selected));
+    return result;
+}
+
+bool TAccountReconciled::MakePeriodCurrent(TDateTime APeriod, const QString& AAcctName)
+{
+    LogEvent(LogLine(QStringLiteral("Unreconcile started"), AAcctName, APeriod));
     if (!FDbPeriod.MakePeriodCurrent(F_ID, APeriod))
         return false;
-    return ReadCurrentPeriod() && ReadSelectedPeriod(APeriod);
+    const bool result = ReadCurrentPeriod() && ReadSelectedPeriod(APeriod);
+    if (result)
+        LogEvent(LogLine(QStringLiteral("Unreconcile completed"), AAcctName, APeriod));
+    return result;
+}
+
+bool TAccountReconciled::ChangeNextPeriod(TAccountInterval AInterval, const QString& AAcctName,
+                                          bool StopPeriodClear)
+{
+    LogEvent(QStringLiteral("Interval change: Account ID %1 - %2, %3, from %4 to %5")
+                 .arg(F_ID)
+                 .arg(AAcctName, MonthYear(FCurrentPeriod))
+                 .arg(FCurrentInterval)
+                 .arg(AInterval));
+    if (!FDbPeriod.ChangeNextPeriod(F_ID, AInterval))
+        return false;
+    if (!StopPeriodClear)
+        FDbTrans.UnclearToEnd(F_ID, 0, FCurrentPeriod);
+    Init(F_ID);
+    LogEvent(QStringLiteral("Interval change completed: Account ID %1 - %2, %3")
+                 .arg(F_ID)
+                 .arg(AAcctName, MonthYear(FSelectedPeriod)));
+    return true;
+}
+
+TAccountDeleteResult TAccountReconciled::DeleteAccountAndBankRecords()
+{
+    // Without a bank-feed service this program keeps no bank records to remove.
+    if (ServiceLocator().HasService<IBankTransactDS>()) {
+        const auto bank = ServiceLocator().GetService<IBankTransactDS>();
+        if (!bank->ExcludeAllForAccount(F_ID))
+            return adrExcludeFailed;
+        bank->DeleteAllExcludedForAccount(F_ID);
+        if (bank->CountOfBankRecordsForAccount(F_ID) != 0)
+            return adrFailed;
+    }
+    DeleteAccount();
+    return adrSuccess;
 }
 
 QString TAccountReconciled::NextEFTBatch()

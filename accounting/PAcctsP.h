@@ -4,6 +4,7 @@
 // which period is current and which the user selected, and its balances summed from its
 // transactions. The reconciled account is the object of the financial accounts.
 
+#include "accounting/PAcctGroupP.h"
 #include "accounting/PPeriodBaseD.h"
 #include "accounting/PTransD.h"
 
@@ -11,6 +12,17 @@
 #include <memory>
 
 class TNewSignalClient;
+
+// The bank-feed records of the dataset.
+class IBankTransactDS
+{
+public:
+    virtual ~IBankTransactDS() = default;
+    // Marks every bank record of the account excluded; false when that fails.
+    virtual bool ExcludeAllForAccount(int16_t aAccountID) = 0;
+    virtual void DeleteAllExcludedForAccount(int16_t aAccountID) = 0;
+    virtual uint32_t CountOfBankRecordsForAccount(int16_t aAccountID) = 0;
+};
 
 class TAccountStart
 {
@@ -24,10 +36,17 @@ public:
     int16_t ID() const { return F_ID; }
     int16_t SubAcctID() const { return FSubAccountID; }
     TAccountState State() const { return FState; }
+    const TAccountGroup* AccountGroup() const { return FAccountGroups.get(); }
     TDateTime SystemStart() const { return FDbPeriod.SystemStart(); }
     bool SystemHasBeenStarted() const { return FDbPeriod.SystemStarted(); }
     TDateTime FirstPeriod() const { return FFirstPeriod; }
     TAccountInterval FirstInterval() const { return FFirstInterval; }
+    void SetFirstInterval(TAccountInterval aValue) { FFirstInterval = aValue; }
+    // The later of the latest transaction's period (the system start without one) and the
+    // most recent period of any account.
+    TDateTime LastSystemPeriod();
+    // The last day of the selected period's last month.
+    TDateTime SelectedPeriodClosingDate() const;
     TDateTime CurrentPeriod() const { return FCurrentPeriod; }
     TAccountInterval CurrentInterval() const { return FCurrentInterval; }
     TDateTime SelectedPeriod() const { return FSelectedPeriod; }
@@ -40,6 +59,17 @@ public:
     bool TransactionsEntered();
     bool OKToDelete() { return !TransactionsEntered(); }
     bool IsUsed() { return FDbPeriod.PeriodExists(F_ID); }
+    // 0 when the account (or sub-account) has no transaction.
+    TDateTime LastTransEnteredPeriod() { return TransEnteredPeriod(true); }
+    TDateTime FirstTransEnteredPeriod() { return TransEnteredPeriod(false); }
+    bool OKToChangeOpeningPeriod() { return !(IsUsed() && TransactionsEntered()); }
+    bool OKToChangeTypeOrInterval() { return !IsUsed(); }
+    bool HasUnclearedTransactions();
+    // Deletes the account's periods, of every sub-account.
+    virtual void DeleteAccount();
+    // Deletes the sub-account's periods when it has no transactions; false when it has.
+    bool DeleteSubAccount();
+    bool IsClosed(int16_t AAccountID, int16_t ASubAccountID);
     int CurrentPeriodNumber() const;
 
     void Init(int16_t AAccountID) { InitSubAccount(AAccountID, 0); }
@@ -56,10 +86,13 @@ protected:
     virtual void AccountSignalChange(const QString& aKey, const QString& aText, int32_t aId);
     virtual void ReadStartValues() {}
     std::unique_ptr<TNewSignalClient> FsigAccount;
+    // Set by the concrete class.
+    std::unique_ptr<TAccountGroup> FAccountGroups;
     // Records the close or the reopening in the period table.
     virtual bool StoreClose(bool AClose) = 0;
 
     virtual void ClearFields();
+    TDateTime TransEnteredPeriod(bool aLast);
 
     TPeriodBase_D& FDbPeriod;
     TTrans_D& FDbTrans;
@@ -89,12 +122,37 @@ public:
     bool IsInOpeningPeriod() const { return FFirstPeriod == FCurrentPeriod; }
     bool PeriodIsCurrent() const { return FCurrentPeriod == FSelectedPeriod; }
     bool PeriodIsOneAfterCurrent() const { return FSelectedPeriod == OneAfterCurrentPeriod(); }
+    bool PeriodIsSystemStart() const { return FSelectedPeriod == SystemStart(); }
+    bool IsSystemStart(TDateTime APeriod) const { return APeriod == SystemStart(); }
+    bool IsOneAfterCurrent(TDateTime APeriod) const { return APeriod == OneAfterCurrentPeriod(); }
+    bool OKToChangeOpeningBalance()
+    {
+        return IsUsed() && FFirstPeriod == SystemStart() && IsInOpeningPeriod();
+    }
+    // Also writes it to the period table as the opening balance when it changed.
+    void SetFirstBalance(double aValue);
     bool CloseAccount(bool AClose) override;
+    virtual double ClosingBalance() = 0;
+    virtual double CurrentClosingBalance() = 0;
     virtual void GetClosingBalanceWithFuture(double& ABalance, TDateTime& ALastMonth) = 0;
+
+    // "Next period" for the period after the current one, else its months.
+    virtual QString GetPeriodText(TAccountInterval AInterval, TDateTime APeriod);
+    QString PeriodAsString() { return GetPeriodText(FSelectedInterval, FSelectedPeriod); }
+    virtual QString MonthInPeriodAsString();
+    // gtbNone for an account not in use; the period after the current one without a method of
+    // its own takes the current period's.
+    TGSTTrackingBasis AccountingMethod();
+    TGSTTrackingBasis GetAccountingMethodForPeriod(TDateTime aPeriod);
+    bool SaveAccountingMethodForPeriod(TDateTime aPeriod, TGSTTrackingBasis aAccountingMethod);
+    QString GetAccountingMethodAsLabel(uint16_t aCountryCode);
 
 protected:
     void ClearFields() override;
     void ReadStartValues() override;
+    void ReadSubAccountStartValues();
+    // Tells the user the balance that keeps the account from closing.
+    void ShowClosingBalanceMessage(const QString& AText, double ABalance);
     // Adds the transaction's amount, signed by its entry type, to the running total.
     virtual void AccumulateTransaction(TDbTable& ATransTable);
 
@@ -107,10 +165,17 @@ protected:
 class TAccountReconciled : public TAccountFinancial
 {
 public:
-    using TAccountFinancial::TAccountFinancial;
+    TAccountReconciled(TPeriodBase_D& aPeriods, TTrans_D& aTrans);
 
     bool InitForPeriod(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod);
+    // Selects the period that holds AMonth and the month within it.
+    bool InitForMonth(int16_t AAccountID, int16_t ASubAcctID, TDateTime AMonth);
     void InitSubAccount(int16_t AAccountID, int16_t ASubAcctID) override;
+    // Selects the period after the selected one.
+    bool GetFollowingPeriod();
+    // Selects the account's first period; true when it lies before the system start.
+    bool GetPastUncleared();
+    bool HasAccounts();
     bool ReadSelectedPeriod(TDateTime APeriod) override;
     bool ReadCurrentPeriod() override;
 
@@ -118,18 +183,32 @@ public:
     double OpeningReconciledBalance() const { return FSelectedOpeningBal; }
     bool IsPastUncleared(TDateTime APeriod) const { return APeriod < SystemStart(); }
     bool PeriodIsPastUncleared() const { return IsPastUncleared(FSelectedPeriod); }
+    bool OutsideReconcilePeriods(TDateTime APeriod) const
+    {
+        return IsPastUncleared(APeriod) || IsOneAfterCurrent(APeriod);
+    }
+    double GSTDivisor();
+    bool SaveGSTDivisor(double ADivisor);
+    QString GetPeriodText(TAccountInterval AInterval, TDateTime APeriod) override;
+    QString MonthInPeriodAsString() override;
 
-    double ClosingBalance();
+    double ClosingBalance() override;
     double ClosingReconciledBalance();
-    double CurrentClosingBalance();
+    double CurrentClosingBalance() override;
     void GetClosingBalanceWithFuture(double& ABalance, TDateTime& ALastMonth) override;
     // Only an account reconciled to a zero balance closes.
     bool CloseAccount(bool AClose) override;
 
     // Rolls the current period on with the closing balance; the selected period stays.
-    bool OpenNextPeriod(TAccountInterval AInterval, double ABalance);
+    bool OpenNextPeriod(TAccountInterval AInterval, double ABalance, const QString& AAcctName);
     // Winds the account back so that APeriod is current again, and selects it.
-    bool MakePeriodCurrent(TDateTime APeriod);
+    bool MakePeriodCurrent(TDateTime APeriod, const QString& AAcctName);
+    // Gives the next period another interval; unless StopPeriodClear, every transaction from
+    // the current period on is uncleared.
+    bool ChangeNextPeriod(TAccountInterval AInterval, const QString& AAcctName,
+                          bool StopPeriodClear);
+    // Removes the account's bank-feed records, then its periods.
+    TAccountDeleteResult DeleteAccountAndBankRecords();
     QString NextEFTBatch();
 
     std::function<void(TDbTable&)> TransOnGetRecord;
@@ -142,6 +221,9 @@ protected:
     void AccountSignalChange(const QString& aKey, const QString& aText, int32_t aId) override;
 
 private:
+    // To the session's activity log, when a session is open.
+    void LogEvent(const QString& aText) const;
+    QString LogLine(const QString& aEvent, const QString& AAcctName, TDateTime aMonth) const;
     // Sums from aOpening what aWalk hands to the transactions' callback.
     double Sum(double aOpening, const std::function<void()>& aWalk);
     void AddMonths(TDateTime aStart, int aCount, bool aCleared);

@@ -1,28 +1,32 @@
 #include "accounting/PGSTP.h"
 
 #include "accounting/PAcctGroupP.h"
+#include "accounting/PAcctsP.h"
+#include "accounting/PSharedInstanceP.h"
 #include "core/base/MvNumber.h"
 #include "core/base/PExceptX.h"
 #include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.Log.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/QvCountrySettings.h"
 #include "platform/db/DbTransaction.h"
 
-#include <atomic>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
 const QString GSTTypeField = QStringLiteral("GST Type");
 const QString AccountIDField = QStringLiteral("Account ID");
 
-TAccountDeleteResult DeletePeriods(TDbDatabase& aDb, int16_t aID)
+// The control account's bank-feed records, then its periods.
+TAccountDeleteResult DeleteReconciledAccount(TDbDatabase& aDb, int16_t aID)
 {
-    TDbQuery q(&aDb);
-    q.SetSQL(QStringLiteral("DELETE FROM \"Accper\" WHERE \"Account ID\" = :id"));
-    q.ParamByName(QStringLiteral("id")).Value = int(aID);
-    q.ExecSQL();
-    return adrSuccess;
+    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, &aDb);
+    TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"), TReadWrite::rwReadOnly,
+                   &aDb);
+    TAccountReconciled account(*periods, trans);
+    account.Init(aID);
+    return account.DeleteAccountAndBankRecords();
 }
 
 void Show(const std::exception& e)
@@ -37,9 +41,10 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     , fCountryCode(aCountryCode)
     , fCountryName(aCountryName)
     , FAccount_D(std::make_unique<TAccount_D>(TReadWrite::rwReadWrite, aDatabase))
+    , FPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, aDatabase))
     , FGSTRate_D(std::make_unique<TGSTRate_D>(TReadWrite::rwReadWrite, aDatabase, aCountryCode))
     , FSignal(std::make_unique<TNewSignalClient>())
-    , FAccountDelete(DeletePeriods)
+    , FAccountDelete(DeleteReconciledAccount)
 {
     for (const char* key : {"v4AO", "v4ASC", "v4AC", "rACO", "rACSC", "rAC"})
         FSignal->RegisterKey(QLatin1String(key));
@@ -71,14 +76,58 @@ TGST::~TGST() = default;
 
 TAccountState TGST::GSTAccountState()
 {
-    TDbQuery q(&fDb);
-    q.SetSQL(QStringLiteral("SELECT \"Closed\" FROM \"Accper\" WHERE \"Account ID\" = :id "
-                            "ORDER BY \"Period\" DESC LIMIT 1"));
-    q.ParamByName(QStringLiteral("id")).Value = int(FGSTAccountID);
-    q.Open();
-    if (q.Eof())
-        return asNotInUse;
-    return q.Fields(0).AsBoolean() ? asClosed : asOpen;
+    // The state is kept on the account's start row, not on its latest period.
+    const TPeriodsOpen open(*FPeriods);
+    TDateTime start;
+    TAccountInterval interval = 0;
+    TAccountState state = asNotInUse;
+    double balance = 0;
+    if (FPeriods->SystemStarted())
+        FPeriods->ReadAccountStart(FGSTAccountID, start, interval, state, balance);
+    return state;
+}
+
+bool TGST::IsPastUnclearedPeriod(TDateTime APeriod)
+{
+    const TPeriodsOpen open(*FPeriods);
+    return APeriod < FPeriods->SystemStart();
+}
+
+bool TGST::FillCombo(TGSTRateCombo& ACombo, TGSTRateType AForType,
+                     TNotApplicableOptions AIncludeNotApplicableRate, bool AIncludeHeading,
+                     TDateTime aPeriod)
+{
+    ACombo = {};
+    if (AIncludeHeading)
+        ACombo.Rows << TGSTRateComboRow{QString(), QString(),
+                                        GSTSupplyDescription(fCountryCode, AForType),
+                                        QStringLiteral(" % ")};
+    const bool australia = IsAustraliaCountryCode(fCountryCode);
+    const bool withNotApplicable = AIncludeNotApplicableRate != naoNone && australia;
+    FGSTRate_D->GetAll(
+        flFromFirst, AForType,
+        [&](TDbTable& aRate) {
+            const int16_t id =
+                int16_t(aRate.FieldByName(QStringLiteral("GST Rate ID")).AsInteger());
+            QString description =
+                aRate.FieldByName(QStringLiteral("GST Rate Description")).AsString();
+            if (id == NotApplicableRateID) {
+                if (!withNotApplicable)
+                    return;
+                if (AIncludeNotApplicableRate == naoLong)
+                    description = aRate.FieldByName(QStringLiteral("LongDescription")).AsString();
+            } else {
+                description = GSTInPriceDescription(fCountryCode, id, AForType, description);
+            }
+            const double rate = FGSTRate_D->GSTRateForID(id, aPeriod);
+            ACombo.Rows << TGSTRateComboRow{
+                QString::number(id), aRate.FieldByName(QStringLiteral("GST Rate Code")).AsString(),
+                description, rate == 0 ? QStringLiteral("0") : QString::number(rate, 'f', 1)};
+        },
+        withNotApplicable ? QStringLiteral("KEY2") : QStringLiteral("KEY1"));
+    ACombo.DropDownRows = std::min<int>(10, int(ACombo.Rows.size()));
+    ACombo.Value = FDefaultRateID;
+    return true;
 }
 
 void TGST::RefreshGSTAccount()
@@ -131,12 +180,10 @@ void TGST::SetEnabled(bool Value)
     }
     if (FGSTAccountID != 0) {
         try {
-            TDbQuery q(&fDb);
-            q.SetSQL(QStringLiteral("UPDATE \"Accper\" SET \"Closed\" = :open WHERE "
-                                    "\"Account ID\" = :id"));
-            q.ParamByName(QStringLiteral("open")).Value = false;
-            q.ParamByName(QStringLiteral("id")).Value = int(FGSTAccountID);
-            q.ExecSQL();
+            // Reopened through the periods, so that the account lists hear of it.
+            const TPeriodsOpen open(*FPeriods);
+            if (FPeriods->SystemStarted())
+                FPeriods->CloseAccount(FGSTAccountID, false);
             RefreshGSTAccount();
         } catch (const std::exception& e) {
             Show(e);
@@ -474,8 +521,18 @@ void TGST::SetGSTAccountInterval(TAccountInterval aValue)
 {
     if (FGSTAccountID == 0 || !FAccount_D->Get(FGSTAccountID))
         return;
+    const QString name = FAccount_D->AccountName();
     TDbTransaction transaction(fDb);
     FAccount_D->SetAccountInterval(aValue);
+    // An account in use takes the interval from its next period on.
+    const TPeriodsOpen open(*FPeriods);
+    if (FPeriods->SystemStarted() && FPeriods->PeriodExists(FGSTAccountID)) {
+        TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
+                       TReadWrite::rwReadWrite, &fDb);
+        TAccountReconciled account(*FPeriods, trans);
+        account.Init(FGSTAccountID);
+        account.ChangeNextPeriod(aValue, name, false);
+    }
     transaction.Commit();
 }
 
@@ -502,34 +559,22 @@ void TGST::SetGSTAccountingMethod(TGSTTrackingBasis aValue)
 }
 
 namespace {
-std::mutex gGSTMutex;
-std::unique_ptr<TGST> gGST;
-std::atomic<int> gGSTUsers{0};
+TSharedInstance<TGST> gGST;
 } // namespace
 
 TGST* AcquireGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountryName)
 {
-    std::lock_guard lock(gGSTMutex);
-    if (!gGST) {
-        gGSTUsers = 0;
-        try {
-            gGST = std::make_unique<TGST>(aDatabase, aCountryCode, aCountryName);
-        } catch (const std::exception& e) {
-            gGST.reset();
-            gGSTUsers = 1;
-            Show(e);
-            return nullptr;
-        }
-    }
-    ++gGSTUsers;
-    return gGST.get();
+    return gGST.Acquire(
+        [&] { return std::make_unique<TGST>(aDatabase, aCountryCode, aCountryName); });
 }
 
 void ReleaseGST()
 {
-    std::lock_guard lock(gGSTMutex);
-    if (!gGST)
-        return;
-    if (--gGSTUsers <= 0)
-        gGST.reset();
+    gGST.Release();
+}
+
+bool GSTInUse()
+{
+    const TQuorvelSession* session = QvSession();
+    return session && session->State() == qvsActive && QvDataID() && QvDataID()->CountryUsesGST();
 }

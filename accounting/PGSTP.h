@@ -6,6 +6,7 @@
 #include "accounting/PAccountD.h"
 #include "accounting/PAcctGroupP.h"
 #include "accounting/PGSTRatD.h"
+#include "accounting/PPeriodBaseD.h"
 #include "core/signals/mvSignalClient.h"
 
 #include <functional>
@@ -13,12 +14,31 @@
 
 enum TNotApplicableOptions : uint8_t { naoNone, naoBrief, naoLong };
 
+// One row of a rate pick list: the rate ID (empty on the heading row), code, description and
+// percentage texts.
+struct TGSTRateComboRow
+{
+    QString RateID;
+    QString Code;
+    QString Description;
+    QString Percentage;
+};
+
+// What a rate pick list shows: its rows, how many the drop-down shows and the rate it selects.
+struct TGSTRateCombo
+{
+    QList<TGSTRateComboRow> Rows;
+    int DropDownRows = 0;
+    int16_t Value = 0;
+};
+
 class TGST
 {
 public:
     // Asked with the country's name before the default rates are created.
     using TOnConfirmCreateGSTRates = std::function<bool(const QString& aCountryName)>;
-    // Removes what the control account holds besides its row; the default deletes its periods.
+    // Removes what the control account holds besides its row; the default removes its bank-feed
+    // records and its periods.
     using TAccountDelete = std::function<TAccountDeleteResult(TDbDatabase& aDb, int16_t aID)>;
 
     TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountryName);
@@ -52,6 +72,13 @@ public:
     bool ValidRateID(int16_t aGSTRateID);
     double GetRateDivisorForID(int16_t aGSTRateID, TDateTime aPeriod);
     QString GetRateDivisorDesc(int16_t aGSTRateID, TDateTime aPeriod, const QString& aBoxNum);
+    // Before the system start.
+    bool IsPastUnclearedPeriod(TDateTime APeriod);
+    // The rates of the type with their percentages on aPeriod, after a heading row when asked;
+    // the not-applicable rate only for Australia and when asked for.
+    bool FillCombo(TGSTRateCombo& ACombo, TGSTRateType AForType,
+                   TNotApplicableOptions AIncludeNotApplicableRate, bool AIncludeHeading,
+                   TDateTime aPeriod);
 
     void RefreshGSTAccount();
 
@@ -88,11 +115,15 @@ private:
     QString FGSTAccountName;
     int16_t FDefaultRateID = 0;
     std::unique_ptr<TAccount_D> FAccount_D;
+    std::unique_ptr<TPeriodBase_D> FPeriods;
     std::unique_ptr<TGSTRate_D> FGSTRate_D;
     std::unique_ptr<TNewSignalClient> FSignal;
     TOnConfirmCreateGSTRates FOnConfirmCreateGSTRates;
     TAccountDelete FAccountDelete;
 };
+
+// GST applies: an active session's dataset is of a country that uses GST.
+bool GSTInUse();
 
 // The process-wide service, made on first use and freed with its last user. A service that
 // cannot be made is freed at once and none is returned: callers allow for that.

@@ -1,8 +1,14 @@
 #include "accounting/PGSTRatD.h"
 
+#include "accounting/PSharedInstanceP.h"
+
 #include "core/base/MvNumber.h"
 #include "core/base/PExceptX.h"
+#include "core/log/Qv.ExceptionHandlers.h"
+#include "core/log/Qv.Log.h"
+#include "core/options/QvOptionsIntf.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <cmath>
 
@@ -177,11 +183,39 @@ double TGSTRatePercent_D::GSTRateFromList(int16_t aGSTRateID, TDateTime aDate)
     return 0;
 }
 
+namespace {
+
+const QString OptionSection = QStringLiteral("TransactionEntry");
+const QString OptionName = QStringLiteral("GSTInclusive");
+
+std::shared_ptr<IQvOptions> Options()
+{
+    return ServiceLocator().HasService<IQvOptions>() ? ServiceLocator().GetService<IQvOptions>()
+                                                     : nullptr;
+}
+
+} // namespace
+
 TGSTRate_D::TGSTRate_D(TReadWrite AReadWrite, TDbDatabase* ADatabase, uint16_t aCountryCode)
     : TDataAccess(RateTable, RateKey, AReadWrite, ADatabase)
     , fCountryCode(aCountryCode)
     , fGSTRatePercent_D(std::make_unique<TGSTRatePercent_D>(AReadWrite, ADatabase))
-{}
+{
+    if (const auto options = Options())
+        options->LoadSingleBoolean(OptionSection, TOptionType::otUserRoamingDataSpecific,
+                                   OptionName, FAmountInclusive, QStringLiteral("True"));
+}
+
+TGSTRate_D::~TGSTRate_D()
+{
+    try {
+        if (const auto options = Options())
+            options->SaveSingleBoolean(OptionSection, TOptionType::otUserRoamingDataSpecific,
+                                       OptionName, FAmountInclusive);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QString::fromUtf8(e.what()), plError);
+    }
+}
 
 void TGSTRate_D::TableOpen()
 {
@@ -399,4 +433,26 @@ double PercentOfAmount(bool ATwoPlaces, double ARate, double AAmount)
     if (IsNearZero(ARate - 100))
         return AAmount;
     return RoundForPlaces(ATwoPlaces, ARate / 100 * AAmount);
+}
+
+namespace {
+TSharedInstance<TGSTRate_D> gRateTable;
+} // namespace
+
+TGSTRate_D* AcquireGSTRateTable(TDbDatabase* aDatabase, uint16_t aCountryCode)
+{
+    if (const TGSTRate_D* current = gRateTable.Current();
+        current && current->DB_Table().Database() != aDatabase) {
+        TQvSystemLog::WriteLog(QStringLiteral("The GST rate table is in use on another dataset"),
+                               plError);
+        return nullptr;
+    }
+    return gRateTable.Acquire([&] {
+        return std::make_unique<TGSTRate_D>(TReadWrite::rwReadWrite, aDatabase, aCountryCode);
+    });
+}
+
+void ReleaseGSTRateTable()
+{
+    gRateTable.Release();
 }

@@ -55,8 +55,10 @@ private:
 class TGSTRate_D : public TDataAccess
 {
 public:
-    // The country code decides which rates a read-write open removes.
+    // The country code decides which rates a read-write open removes. Whether amounts are
+    // entered GST-inclusive is the user's option, read here and kept again on destruction.
     TGSTRate_D(TReadWrite AReadWrite, TDbDatabase* ADatabase, uint16_t aCountryCode);
+    ~TGSTRate_D() override;
 
     TGSTRatePercent_D& RatePercent() { return *fGSTRatePercent_D; }
     bool AmountInclusive() const { return FAmountInclusive; }
@@ -89,6 +91,12 @@ private:
     uint16_t fCountryCode;
     std::unique_ptr<TGSTRatePercent_D> fGSTRatePercent_D;
 };
+
+// The process-wide rate table on aDatabase, made on first use and freed with its last user. A
+// table that cannot be made is freed at once and none is returned: callers allow for that, as
+// for a table asked for on another database than the one in use.
+TGSTRate_D* AcquireGSTRateTable(TDbDatabase* aDatabase, uint16_t aCountryCode);
+void ReleaseGSTRateTable();
 
 double GSTRateDivisor(double ARate);
 void GSTRateFraction(double ARate, int32_t& ANumerator, int32_t& ADenominator);

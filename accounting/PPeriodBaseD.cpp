@@ -1,10 +1,13 @@
 #include "accounting/PPeriodBaseD.h"
 
+#include "accounting/PAccSubD.h"
 #include "accounting/PTransD.h"
+#include "accounting/PUnitsP.h"
 #include "core/base/MvDate.h"
 #include "core/base/MvLegacyAssert.h"
 #include "core/log/Qv.ExceptionHandlers.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/access/MvNexusStoredProc.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
@@ -20,6 +23,9 @@ const QString fPeriod = QStringLiteral("Period");
 const QString fBalance = QStringLiteral("Balance_Value");
 const QString fReconciled = QStringLiteral("Reconciled");
 const QString fClosed = QStringLiteral("Closed");
+const QString fQuantity = QStringLiteral("Quantity");
+const QString fBalance1 = QStringLiteral("Balance 1");
+const QString fBalance2 = QStringLiteral("Balance 2");
 // The account ID of the row that holds the system start period.
 constexpr int16_t SystemStartAccount = 32767;
 const QString UpdateLetter = QStringLiteral("B");
@@ -59,6 +65,13 @@ void TPeriodBase_D::TableOpen()
 {
     TDataAccess::TableOpen();
     ReadStartPeriod();
+}
+
+void TPeriodBase_D::TableClose()
+{
+    TDataAccess::TableClose();
+    if (OpenCount() == 0)
+        FUnits.reset();
 }
 
 void TPeriodBase_D::Signal(const QString& aKey, int32_t aId)
@@ -113,11 +126,11 @@ void TPeriodBase_D::WriteStartPeriod()
     }
 }
 
-bool TPeriodBase_D::IsAccountRow(int16_t AAccountID)
+bool TPeriodBase_D::IsPairRow(int16_t AAccountID, int16_t ASubAcctID)
 {
     TMvTable& table = DB_Table();
     return !Empty(table) && !table.Eof() && table.FieldByName(fAccount).AsInteger() == AAccountID &&
-           table.FieldByName(fSubAccount).AsInteger() == 0;
+           table.FieldByName(fSubAccount).AsInteger() == ASubAcctID;
 }
 
 void TPeriodBase_D::ReadAccountStart(int16_t AAccountID, TDateTime& VStart,
@@ -464,19 +477,434 @@ bool TPeriodBase_D::PeriodExists(int16_t AAccountID)
     return PeriodStart(AAccountID).Value() != 0;
 }
 
-bool TPeriodBase_D::CloseAccount(int16_t AAccountID, bool AClose)
+TAccountState TPeriodBase_D::StartState(int16_t AAccountID)
 {
     TDateTime start;
     TAccountInterval interval = 0;
     TAccountState state = asUnknown;
     double balance = 0;
     ReadAccountStart(AAccountID, start, interval, state, balance);
-    if (state == asNotInUse)
-        return false;
+    return state;
+}
+
+bool TPeriodBase_D::CloseAccount(int16_t AAccountID, bool AClose)
+{
+    return SetClosed(StartState(AAccountID), AClose, AAccountID, QStringLiteral("v4ACL"),
+                     QStringLiteral("v4AO"));
+}
+
+void TPeriodBase_D::Write(const std::function<void()>& aChange)
+{
+    TMvTable& table = DB_Table();
+    try {
+        TDbTransaction transaction(*table.Database());
+        aChange();
+        transaction.Commit();
+    } catch (...) {
+        if (table.State() != TDbDataSetState::dsBrowse)
+            table.Cancel();
+        throw;
+    }
+}
+
+void TPeriodBase_D::SetField(const QString& aField, const QVariant& aValue)
+{
     TMvTable& table = DB_Table();
     table.Edit();
-    table.FieldByName(fClosed).SetAsBoolean(AClose);
+    table.FieldByName(aField).SetValue(aValue);
     table.Post();
-    Signal(AClose ? QStringLiteral("v4ACL") : QStringLiteral("v4AO"), AAccountID);
+}
+
+void TPeriodBase_D::DeleteWhile(const std::function<bool()>& aKeep)
+{
+    TMvTable& table = DB_Table();
+    while (!table.Eof() && !Empty(table) && aKeep())
+        table.Delete();
+}
+
+void TPeriodBase_D::WriteAccountOpeningBalance(int16_t AAccountID, double ABalance)
+{
+    if (StartState(AAccountID) == asNotInUse)
+        return;
+    Write([this, ABalance] { SetField(fBalance, ABalance); });
+    Signal(QStringLiteral("v4AC"), AAccountID);
+}
+
+TDateTime TPeriodBase_D::MostRecent()
+{
+    ChangeKeyUsed(KEY2);
+    TMvTable& table = DB_Table();
+    table.Last();
+    if (Empty(table))
+        return TDateTime();
+    const TDateTime latest = DateField(table, fPeriod);
+    return table.FieldByName(fSubAccount).AsInteger() != 0 ? FirstDayOfMonth(latest)
+                                                           : latest.IncMonth(-1);
+}
+
+namespace {
+
+// The rows of the account's sub-account dated on that day, whatever their time.
+const QString OnDay = QStringLiteral(" WHERE \"Account ID\" = :account AND \"SubAccount ID\" = "
+                                     ":sub AND \"Period\" >= :dayStart AND \"Period\" < :dayEnd");
+
+void BindDay(TDbQuery& aQuery, int16_t aAccountID, int16_t aSubAcctID, TDateTime aDay)
+{
+    const TDateTime start(std::floor(aDay.Value()));
+    aQuery.ParamByName(QStringLiteral("account")).Value = int(aAccountID);
+    aQuery.ParamByName(QStringLiteral("sub")).Value = int(aSubAcctID);
+    aQuery.ParamByName(QStringLiteral("dayStart")).Value = start.ToDateTime();
+    aQuery.ParamByName(QStringLiteral("dayEnd")).Value = TDateTime(start.Value() + 1).ToDateTime();
+}
+
+} // namespace
+
+TGSTTrackingBasis TPeriodBase_D::ReadAccountingMethod(int16_t aAccountID, int16_t aSubAcctID,
+                                                      TDateTime aPeriod)
+{
+    TDbQuery q(DB_Table().Database());
+    q.SetSQL(QStringLiteral("SELECT \"AccountingMethod\" FROM \"Accper\"") + OnDay);
+    BindDay(q, aAccountID, aSubAcctID, aPeriod);
+    q.Open();
+    if (q.Eof())
+        return gtbNone;
+    const int method = q.Fields(0).AsInteger();
+    return method >= gtbNone && method <= gtbHybrid ? TGSTTrackingBasis(method) : gtbNone;
+}
+
+bool TPeriodBase_D::WriteAccountingMethod(int16_t aAccountID, int16_t aSubAcctID, TDateTime aPeriod,
+                                          TGSTTrackingBasis aAccountingMethod)
+{
+    TDbQuery q(DB_Table().Database());
+    q.SetSQL(QStringLiteral("UPDATE \"Accper\" SET \"AccountingMethod\" = :method") + OnDay);
+    q.ParamByName(QStringLiteral("method")).Value = int(aAccountingMethod);
+    BindDay(q, aAccountID, aSubAcctID, aPeriod);
+    q.ExecSQL();
+    const bool changed = q.RowsAffected() > 0;
+    if (changed)
+        DB_Table().Refresh();
+    return changed;
+}
+
+bool TPeriodBase_D::IsClosed(int16_t AAccountID, int16_t ASubAccountID)
+{
+    TMvNexusStoredFunction function(DB_Table().Database(),
+                                    QStringLiteral("Fin_Account_AccountSubAccountClosed"));
+    function.AddInputParam(QStringLiteral("aAccountID"), TFieldType::ftInteger, int(AAccountID));
+    function.AddInputParam(QStringLiteral("aSubAccountID"), TFieldType::ftInteger,
+                           int(ASubAccountID));
+    function.Run();
+    TDbQuery& rows = *function.Dataset();
+    return !rows.Eof() && rows.FieldByName(fClosed).AsBoolean();
+}
+
+void TPeriodBase_D::DeleteAccount(int16_t AAccountID)
+{
+    ChangeKeyUsed(KEY1);
+    DB_Table().FindNearest({AAccountID});
+    DeleteWhile(
+        [this, AAccountID] { return DB_Table().FieldByName(fAccount).AsInteger() == AAccountID; });
+}
+
+void TPeriodBase_D::DeleteSubAccount(int16_t AAccountID, int16_t ASubAcctID)
+{
+    ChangeKeyUsed(KEY1);
+    DB_Table().FindNearest({AAccountID, ASubAcctID});
+    DeleteWhile([this, AAccountID, ASubAcctID] { return IsPairRow(AAccountID, ASubAcctID); });
+}
+
+bool TPeriodBase_D::FindFirstOfPair(int16_t AAccountID, int16_t ASubAcctID)
+{
+    ChangeKeyUsed(KEY1);
+    DB_Table().FindNearest({AAccountID, ASubAcctID});
+    return IsPairRow(AAccountID, ASubAcctID);
+}
+
+void TPeriodBase_D::ReadSubAccountStart(int16_t AAccountID, int16_t ASubAcctID, TDateTime& VStart,
+                                        TAccountState& VState, double& VBalance)
+{
+    VStart = TDateTime();
+    VBalance = 0;
+    VState = asNotInUse;
+    if (!FindFirstOfPair(AAccountID, ASubAcctID))
+        return;
+    TMvTable& table = DB_Table();
+    if (DateField(table, fPeriod) < FStart) {
+        table.Next();
+        if (!IsPairRow(AAccountID, ASubAcctID))
+            table.Prior();
+    }
+    VStart = DateField(table, fPeriod);
+    VBalance = table.FieldByName(fBalance).AsFloat();
+    VState = table.FieldByName(fClosed).AsBoolean() ? asClosed : asOpen;
+}
+
+void TPeriodBase_D::WriteSubAccountStart(int16_t AAccountID, int16_t ASubAcctID, TDateTime AStart,
+                                         double ABalance)
+{
+    TDateTime oldStart;
+    TAccountState oldState = asUnknown;
+    double oldBalance = 0;
+    ReadSubAccountStart(AAccountID, ASubAcctID, oldStart, oldState, oldBalance);
+    const bool outermost = !DB_Table().Database()->InTransaction();
+    Write([&] {
+        DeleteSubAccount(AAccountID, ASubAcctID);
+        AppendRow(AAccountID, ASubAcctID, AStart, ABalance);
+        TMvTable& table = DB_Table();
+        table.Edit();
+        table.FieldByName(fBalance1).SetAsFloat(0);
+        table.FieldByName(fBalance2).SetAsFloat(0);
+        table.Post();
+    });
+    // Inside a caller's transaction the caller announces the change once it is committed.
+    if (outermost)
+        Signal(oldStart.Value() == 0 ? QStringLiteral("v4SAO") : QStringLiteral("v4SAS"),
+               ASubAcctID);
+}
+
+void TPeriodBase_D::WriteSubAccountOpeningBalance(int16_t AAccountID, int16_t ASubAcctID,
+                                                  double ABalance)
+{
+    if (!LegacyAssert(SystemStarted(), NoSystemStart) || !FindFirstOfPair(AAccountID, ASubAcctID))
+        return;
+    Write([this, ABalance] { SetField(fBalance, ABalance); });
+    Signal(QStringLiteral("v4SAC"), ASubAcctID);
+}
+
+void TPeriodBase_D::WriteSubAccountBalance(int16_t AAccountID, int16_t ASubAcctID, TDateTime ADate,
+                                           double ABalance)
+{
+    TMvTable& table = DB_Table();
+    table.Append();
+    try {
+        table.FieldByName(fAccount).SetAsInteger(AAccountID);
+        table.FieldByName(fSubAccount).SetAsInteger(ASubAcctID);
+        table.FieldByName(fPeriod).SetValue(DateKey(ADate));
+        table.FieldByName(fBalance).SetAsFloat(RoundTo2dp(ABalance));
+        table.FieldByName(fBalance1).SetAsFloat(0);
+        table.FieldByName(fBalance2).SetAsFloat(0);
+        table.FieldByName(fReconciled).SetAsBoolean(false);
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
+    }
+}
+
+bool TPeriodBase_D::ReadSubAccountBalance(int16_t AAccountID, int16_t ASubAcctID, TDateTime APeriod,
+                                          double& ABalance)
+{
+    ABalance = 0;
+    if (!FindKey(KEY1, {AAccountID, ASubAcctID, DateKey(APeriod)}))
+        return false;
+    ABalance = DB_Table().FieldByName(fBalance).AsFloat();
     return true;
+}
+
+bool TPeriodBase_D::ReadNextSubAccountBalance(int16_t AAccountID, int16_t ASubAcctID,
+                                              TDateTime APeriod, double& ABalance)
+{
+    ABalance = 0;
+    ChangeKeyUsed(KEY1);
+    TMvTable& table = DB_Table();
+    table.FindNearest({AAccountID, ASubAcctID, DateKey(APeriod)});
+    if (IsPairRow(AAccountID, ASubAcctID) && DateField(table, fPeriod) <= APeriod)
+        table.Next();
+    if (!IsPairRow(AAccountID, ASubAcctID))
+        return false;
+    ABalance = table.FieldByName(fBalance).AsFloat();
+    return true;
+}
+
+bool TPeriodBase_D::ReadSubAccountCurrent(int16_t AAccountID, int16_t ASubAcctID,
+                                          TDateTime& VCurrent)
+{
+    VCurrent = TDateTime();
+    if (!LegacyAssert(SystemStarted(), NoSystemStart))
+        return false;
+    try {
+        ChangeKeyUsed(KEY1);
+        SetRange({AAccountID, ASubAcctID},
+                 {AAccountID, ASubAcctID, DateKey(TDateTime::EncodeDate(2079, 12, 31))});
+        TMvTable& table = DB_Table();
+        table.Last();
+        if (!Empty(table))
+            VCurrent = DateField(table, fPeriod);
+        CancelRange();
+    } catch (const std::exception& e) {
+        CancelRange();
+        TQvExceptionHandlers::HandleException(e);
+    }
+    return VCurrent.Value() != 0;
+}
+
+void TPeriodBase_D::ReadSubAccountStartAndCurrent(int16_t AAccountID, int16_t ASubAcctID,
+                                                  TDateTime& VStart, TDateTime& VCurrent,
+                                                  TAccountState& VState)
+{
+    VStart = VCurrent = TDateTime();
+    VState = asNotInUse;
+    if (!LegacyAssert(SystemStarted(), NoSystemStart))
+        return;
+    ChangeKeyUsed(KEY1);
+    SetRange({AAccountID, ASubAcctID}, {AAccountID, ASubAcctID});
+    TMvTable& table = DB_Table();
+    table.First();
+    if (!Empty(table)) {
+        VStart = DateField(table, fPeriod);
+        VState = table.FieldByName(fClosed).AsBoolean() ? asClosed : asOpen;
+        table.Last();
+        VCurrent = DateField(table, fPeriod);
+    }
+    CancelRange();
+}
+
+bool TPeriodBase_D::PeriodExistsForSubAccount(int16_t AAccountID, int16_t ASubAcctID)
+{
+    return FindFirstOfPair(AAccountID, ASubAcctID);
+}
+
+bool TPeriodBase_D::PeriodExistsForSubAccount(int16_t AAccountID, int16_t ASubAcctID,
+                                              TDateTime APeriod)
+{
+    return FindKey(KEY1, {AAccountID, ASubAcctID, DateKey(APeriod)});
+}
+
+bool TPeriodBase_D::SetClosed(TAccountState aState, bool AClose, int32_t aSignalID,
+                              const QString& aCloseKey, const QString& aOpenKey)
+{
+    if (aState == asNotInUse)
+        return false;
+    SetField(fClosed, AClose);
+    Signal(AClose ? aCloseKey : aOpenKey, aSignalID);
+    return true;
+}
+
+void TPeriodBase_D::AssetLiab_ReadAccountStart(int16_t AAccountID, int16_t ASubAcctID,
+                                               TDateTime& VStart, TAccountState& VState,
+                                               double& VBalance)
+{
+    if (ASubAcctID != 0) {
+        ReadSubAccountStart(AAccountID, ASubAcctID, VStart, VState, VBalance);
+        return;
+    }
+    VBalance = 0;
+    VState = asUnknown;
+    VStart = TDateTime();
+    ChangeKeyUsed(KEY1);
+    TMvTable& table = DB_Table();
+    table.FindNearest({AAccountID});
+    if (!Empty(table) && !table.Eof() && table.FieldByName(fAccount).AsInteger() == AAccountID)
+        VStart = DateField(table, fPeriod);
+}
+
+void TPeriodBase_D::AssetLiab_WriteAccountStart(int16_t AAccountID, int16_t ASubAcctID,
+                                                TDateTime AStart, double ABalance)
+{
+    WriteSubAccountStart(AAccountID, ASubAcctID, AStart, ABalance);
+}
+
+bool TPeriodBase_D::AssetLiab_CloseAccount(int16_t AAccountID, int16_t ASubAcctID, bool AClose)
+{
+    TDateTime start;
+    TAccountState state = asUnknown;
+    double balance = 0;
+    AssetLiab_ReadAccountStart(AAccountID, ASubAcctID, start, state, balance);
+    // Without a row of the account the cursor stands on another account's row.
+    if (start.Value() == 0)
+        return false;
+    return SetClosed(state, AClose, ASubAcctID, QStringLiteral("v4SACL"), QStringLiteral("v4SAO"));
+}
+
+TSubAccount_D& TPeriodBase_D::SubAccounts()
+{
+    if (!FDBSubAcct) {
+        FDBSubAcct = std::make_unique<TSubAccount_D>(TReadWrite::rwReadOnly, DB_Table().Database());
+        FDBSubAcct->TableOpen();
+    }
+    return *FDBSubAcct;
+}
+
+TMeasurementUnits& TPeriodBase_D::Units()
+{
+    if (!FUnits)
+        FUnits = std::make_unique<TMeasurementUnits>(*DB_Table().Database());
+    return *FUnits;
+}
+
+void TPeriodBase_D::Physical_ReadAccountStart(int16_t AAccountID, int16_t ASubAcctID,
+                                              TDateTime& VStart, TAccountState& VState,
+                                              double& VQuantity, double& VUnitValue)
+{
+    VStart = TDateTime();
+    VQuantity = 0;
+    VUnitValue = 0;
+    VState = asNotInUse;
+    Units();
+    TSubAccount_D& subAccounts = SubAccounts();
+    FUnitsID = subAccounts.GetRecordForID(ASubAcctID)
+                   ? int16_t(subAccounts.DB_Table()
+                                 .FieldByName(QStringLiteral("Measurement Units ID"))
+                                 .AsInteger())
+                   : int16_t(0);
+    if (!LegacyAssert(SystemStarted(), NoSystemStart) || !FindFirstOfPair(AAccountID, ASubAcctID))
+        return;
+    TMvTable& table = DB_Table();
+    VStart = DateField(table, fPeriod);
+    VQuantity = Units().ConvertToUsed(FUnitsID, table.FieldByName(fQuantity).AsFloat());
+    VUnitValue = table.FieldByName(fBalance).AsFloat();
+    VState = table.FieldByName(fClosed).AsBoolean() ? asClosed : asOpen;
+}
+
+TAccountState TPeriodBase_D::PhysicalStartState(int16_t AAccountID, int16_t ASubAcctID,
+                                                TDateTime& VStart)
+{
+    TAccountState state = asUnknown;
+    double quantity = 0;
+    double unitValue = 0;
+    Physical_ReadAccountStart(AAccountID, ASubAcctID, VStart, state, quantity, unitValue);
+    return state;
+}
+
+void TPeriodBase_D::Physical_WriteAccountStart(int16_t AAccountID, int16_t ASubAcctID,
+                                               TDateTime AStart, double AQuantity,
+                                               double AUnitValue)
+{
+    TDateTime oldStart;
+    PhysicalStartState(AAccountID, ASubAcctID, oldStart);
+    const double standard = Units().ConvertToStandard(FUnitsID, AQuantity);
+    Write([&] {
+        DeleteSubAccount(AAccountID, ASubAcctID);
+        AppendRow(AAccountID, ASubAcctID, AStart, AUnitValue);
+        SetField(fQuantity, standard);
+    });
+    Signal(oldStart.Value() == 0 ? QStringLiteral("v4SAO") : QStringLiteral("v4SAS"), ASubAcctID);
+}
+
+void TPeriodBase_D::WriteFirstQuantity(int16_t AAccountID, int16_t ASubAcctID,
+                                       double AFirstQuantity)
+{
+    TDateTime start;
+    if (!LegacyAssert(PhysicalStartState(AAccountID, ASubAcctID, start) != asNotInUse,
+                      QStringLiteral("Account Start not Available")) ||
+        !LegacyAssert(SystemStarted(), NoSystemStart))
+        return;
+    const double standard = Units().ConvertToStandard(FUnitsID, AFirstQuantity);
+    Write([this, standard] { SetField(fQuantity, standard); });
+    Signal(QStringLiteral("v4SAC"), ASubAcctID);
+}
+
+void TPeriodBase_D::WriteFirstUnitValue(int16_t AAccountID, int16_t ASubAcctID, double AFirstUnit)
+{
+    if (!LegacyAssert(SystemStarted(), NoSystemStart) || !FindFirstOfPair(AAccountID, ASubAcctID))
+        return;
+    Write([this, AFirstUnit] { SetField(fBalance, AFirstUnit); });
+    Signal(QStringLiteral("v4SAC"), ASubAcctID);
+}
+
+bool TPeriodBase_D::Physical_CloseAccount(int16_t AAccountID, int16_t ASubAcctID, bool AClose)
+{
+    TDateTime start;
+    return SetClosed(PhysicalStartState(AAccountID, ASubAcctID, start), AClose, ASubAcctID,
+                     QStringLiteral("v4SACL"), QStringLiteral("v4SAO"));
 }

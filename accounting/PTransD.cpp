@@ -484,3 +484,41 @@ bool TTrans_D::SetGSTStatus(int16_t AAccountID, int16_t ASubAccountID, TDateTime
     table.Post();
     return true;
 }
+
+void TTrans_D::OITrading_GetAllClearedAndPaidToPeriod(int16_t AAccountId, int16_t ASubAccountId,
+                                                      TDateTime ANewStartDate,
+                                                      const std::function<void(TDbQuery&)>& aOnRow)
+{
+    TMvQuery& q = DB_Query();
+    // A payment made before the date to an invoice from it on, or an invoice before the date
+    // paid from it on, keeps the transaction.
+    q.SetSQL(QStringLiteral(
+        "SELECT t.\"ID\", t.\"Account ID\", t.\"SubAccount ID\", t.\"Period\", t.\"Trans Num\", "
+        "t.\"Description\", t.\"Amount\", t.\"Type\", t.\"Date\", t.\"Period Cleared\", "
+        "t.\"GST Status\", t.\"Source\" FROM \"Transact\" t WHERE t.\"Account ID\" = :ACCOUNTID "
+        "AND t.\"SubAccount ID\" = :SUBACCOUNTID AND t.\"Period\" < :NEWSTARTDATE AND "
+        "t.\"Closed\" = :closed AND NOT EXISTS (SELECT 1 FROM \"TransPayments\" p WHERE "
+        "p.\"Account ID\" = t.\"Account ID\" AND p.\"SubAccount ID\" = t.\"SubAccount ID\" AND "
+        "p.\"Period\" = t.\"Period\" AND p.\"Trans Num\" = t.\"Trans Num\" AND p.\"ToPeriod\" >= "
+        ":NEWSTARTDATE) AND NOT EXISTS (SELECT 1 FROM \"TransPayments\" p WHERE "
+        "p.\"Account ID\" = t.\"Account ID\" AND p.\"SubAccount ID\" = t.\"SubAccount ID\" AND "
+        "p.\"ToPeriod\" = t.\"Period\" AND p.\"ToTransNum\" = t.\"Trans Num\" AND p.\"Period\" >= "
+        ":NEWSTARTDATE) ORDER BY t.\"Period\", t.\"Trans Num\""));
+    q.ParamByName(QStringLiteral("ACCOUNTID")).Value = int(AAccountId);
+    q.ParamByName(QStringLiteral("SUBACCOUNTID")).Value = int(ASubAccountId);
+    q.ParamByName(QStringLiteral("NEWSTARTDATE")).Value = ANewStartDate.ToDateTime();
+    q.ParamByName(QStringLiteral("closed")).Value = true;
+    const auto finish = [&q] {
+        q.Close();
+        q.SetSQL(QString());
+    };
+    try {
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            aOnRow(q);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}

@@ -83,6 +83,11 @@ public:
     void UnclearToEnd(int16_t AAccountID, int16_t ASubAccountID, TDateTime AFromPeriod);
     bool SetGSTStatus(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
                       int16_t ATransNum, TGSTStatus AStatus);
+    // The closed open-item transactions of the sub-account dated before ANewStartDate that no
+    // payment links to a transaction from that date on; each row goes to aOnRow.
+    void OITrading_GetAllClearedAndPaidToPeriod(int16_t AAccountId, int16_t ASubAccountId,
+                                                TDateTime ANewStartDate,
+                                                const std::function<void(TDbQuery&)>& aOnRow);
 
 private:
     bool Locate(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod, int16_t ATransNum);

@@ -1,5 +1,6 @@
 #include "accounting/PAccLstP.h"
 #include "accounting/tests/LedgerTestSupport.h"
+#include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 
 using LedgerTest::Period;
@@ -14,7 +15,7 @@ protected:
         TLedgerTest::SetUp();
         if (IsSkipped())
             return;
-        CreateTables({"Accounts", "Accper", "Transact"});
+        CreateTables({"Accounts", "Accper", "Transact", "Accsub", "PhyTrans"});
         auto periods =
             TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
         periods->TableOpen();
@@ -113,6 +114,64 @@ TEST_P(AccountListsTest, TradingAccountsSortCustomersFirstThenByName)
     for (int i = 0; i < list.Count(); ++i)
         names << list.Item(i).acctName;
     EXPECT_EQ(names, (QStringList{"A", "b", "c"}));
+}
+
+TEST_P(AccountListsTest, StateOfAnAccountFromItsSubAccounts)
+{
+    const int16_t bank = Started(1, atBank, "Cheque account");
+    const auto plant = int16_t(AddAccount(2, atAsset, "Plant"));
+    const auto hire = int16_t(AddAccount(3, atLiability, "Hire purchase"));
+    AddAccount(4, atCreditSale, "Customers");
+    const auto addSub = [this](int16_t aAccount, int aSub, const char* aName) {
+        fDb->Execute("INSERT INTO \"Accsub\" (\"Account ID\", \"SubAccount ID\", "
+                     "\"SubAccount Code\", \"Name\") VALUES (?, ?, ?, ?)",
+                     {aAccount, aSub, aSub, QString::fromLatin1(aName)});
+    };
+    addSub(plant, 1, "Tractor");
+    addSub(plant, 2, "Header");
+    addSub(hire, 3, "Ute");
+    addSub(hire, 4, "Baler");
+    fPeriods->AssetLiab_WriteAccountStart(plant, 1, Period(2024, 9), 5000);
+    fPeriods->AssetLiab_WriteAccountStart(plant, 2, Period(2024, 8), 7000);
+    fPeriods->AssetLiab_CloseAccount(plant, 2, true);
+    fPeriods->AssetLiab_WriteAccountStart(hire, 3, Period(2024, 8), 100);
+    fPeriods->AssetLiab_CloseAccount(hire, 3, true);
+
+    TAccountsWithSubaccounts list(*fDb);
+    list.Execute({agFinancial, agTrading, agAssetLiab});
+    struct Case
+    {
+        int16_t Account;
+        TAccountState State;
+        TAccountState ExcludingNotInUse;
+    };
+    const Case cases[] = {{plant, asOpen, asOpen},
+                          {hire, asOpen, asClosed},
+                          {int16_t(list.IndexToID(1)), asClosed, asClosed}};
+    for (const Case& c : cases) {
+        list.ChangeToID(c.Account);
+        EXPECT_EQ(list.AcctStateCalculated(), c.State) << c.Account;
+        EXPECT_EQ(list.AcctStateCalculated_ExcludingNotInUse(), c.ExcludingNotInUse) << c.Account;
+    }
+    EXPECT_EQ(list.AccountNameForID(list.IndexToID(1)), "Customers")
+        << "a trading account without sub-accounts";
+
+    list.ChangeToID(plant);
+    EXPECT_EQ(list.SubAccounts().SubAcctName(), "Header") << "sub-accounts by name";
+    EXPECT_EQ(list.AcctStart(), Period(2024, 8));
+    list.ChangeToSubAcctID(plant, 1);
+    EXPECT_EQ(list.SubAccounts().SubAcctName(), "Tractor");
+    EXPECT_EQ(list.AcctStart(), Period(2024, 9));
+    try {
+        list.ChangeToSubAcctID(plant, 3);
+        ADD_FAILURE() << "a sub-account of another account";
+    } catch (const ESubaccountNotFound& e) {
+        EXPECT_EQ(e.Message(), "Sub-account ID 3 not found\rfor account Plant");
+    }
+
+    list.ChangeToID(bank);
+    EXPECT_EQ(list.AcctStateCalculated(), asOpen) << "its own state";
+    EXPECT_EQ(list.SubAccounts().AccountId(), 0);
 }
 
 QV_ACCESS_ENGINES(AccountListsTest);

@@ -2,6 +2,7 @@
 #include "accounting/PAccSubP.h"
 
 #include "accounting/Fin.DataSource.AccountInfo.h"
+#include "accounting/PPeriodBaseD.h"
 #include "accounting/tests/AccountingTestSupport.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvStoredRoutineBodies.h"
@@ -178,6 +179,50 @@ TEST_P(SubAccounts, PickListsAndTheClientsSubAccount)
     EXPECT_TRUE(lookup.GetRecordForTradeID(300, int16_t(customers)));
     EXPECT_EQ(lookup.SubAcctName(), "Alpha");
     EXPECT_FALSE(lookup.GetRecordForTradeID(999, int16_t(customers)));
+}
+
+TEST_P(SubAccounts, StatusReadByTheKindOfAccount)
+{
+    for (const char* table : {"MeasType", "MeasUnit"})
+        fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
+    const int plant = AddAccount(3, atAsset, "Plant");
+    const int grain = AddAccount(4, atCommodity, "Grain");
+    AddSub(plant, 1, "Tractor", 1);
+    AddSub(grain, 2, "Wheat", 1);
+    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+    periods->TableOpen();
+    periods->DB_Table().Insert();
+    periods->SetSystemStart(Day(2024, 7, 1));
+    periods->WriteStartPeriod();
+    periods->AssetLiab_WriteAccountStart(int16_t(plant), 1, Day(2024, 8, 1), 90000);
+    periods->Physical_WriteAccountStart(int16_t(grain), 2, Day(2024, 7, 1), 12, 300);
+    periods.reset();
+    fDb->Execute("INSERT INTO \"Transact\" (\"Account ID\", \"SubAccount ID\", \"Period\", "
+                 "\"Trans Num\", \"Date\", \"Type\", \"Amount\") VALUES (?, 1, ?, 1, ?, 1, 10)",
+                 {plant, QDateTime(QDate(2024, 11, 1), QTime(0, 0)),
+                  QDateTime(QDate(2024, 11, 3), QTime(0, 0))});
+    fDb->Execute("INSERT INTO \"PhyTrans\" (\"Account ID\", \"SubAccount ID\", \"Trans Num\", "
+                 "\"Date\") VALUES (?, 2, 1, ?)",
+                 {grain, QDateTime(QDate(2024, 10, 17), QTime(0, 0))});
+
+    TSubAccountStatus status(fDb.get());
+    struct Case
+    {
+        int Account;
+        int Sub;
+        TAccountType Type;
+        TDateTime Start;
+        TDateTime Current;
+    };
+    const Case cases[] = {{plant, 1, atAsset, Day(2024, 8, 1), Day(2024, 11, 1)},
+                          {grain, 2, atCommodity, Day(2024, 7, 1), Day(2024, 10, 1)}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(status.GetRecord(int16_t(c.Account), int16_t(c.Sub)));
+        EXPECT_EQ(status.AccountType(), c.Type);
+        EXPECT_EQ(status.State(), asOpen);
+        EXPECT_EQ(status.StartPeriod(), c.Start) << c.Sub;
+        EXPECT_EQ(status.CurrentMonth(), c.Current) << c.Sub;
+    }
 }
 
 QV_ACCESS_ENGINES(SubAccounts);

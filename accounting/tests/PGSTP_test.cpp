@@ -2,8 +2,11 @@
 
 #include "accounting/tests/AccountingTestSupport.h"
 #include "core/base/PExceptX.h"
+#include "core/options/QvOptionsIntf.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/access/MvStoredRoutineBodies.h"
 #include "datasets/tests/DatasetsTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
 
 namespace {
 
@@ -25,6 +28,18 @@ protected:
         auto gst = NewGST();
         gst->SetEnabled(true);
         return gst;
+    }
+
+    // The periods of a set of books started in July 2024.
+    std::unique_ptr<TPeriodBase_D> StartedPeriods()
+    {
+        auto periods =
+            TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+        periods->TableOpen();
+        periods->DB_Table().Insert();
+        periods->SetSystemStart(Day(2024, 7, 1));
+        periods->WriteStartPeriod();
+        return periods;
     }
 
     int fBank = 0;
@@ -281,6 +296,141 @@ TEST_P(GSTSettings, TheSharedServiceLivesWhileItHasUsers)
     TGST* second = AcquireGST(fDb.get(), 61, "Australia");
     ASSERT_NE(second, nullptr);
     ReleaseGST();
+}
+
+TEST_P(GSTSettings, AClosedControlAccountIsActiveButNoLongerEnabled)
+{
+    auto gst = EnabledGST();
+    auto periods = StartedPeriods();
+    periods->WriteAccountStart(gst->GSTAccountID(), Day(2024, 7, 1), 0, 0, 1);
+    gst->RefreshGSTAccount();
+    EXPECT_TRUE(gst->Enabled());
+    EXPECT_TRUE(gst->Active());
+    ASSERT_TRUE(periods->CloseAccount(gst->GSTAccountID(), true));
+    gst->RefreshGSTAccount();
+    EXPECT_FALSE(gst->Enabled()) << "closed on its start row, whatever its latest period says";
+    EXPECT_TRUE(gst->Active());
+    gst->SetEnabled(true);
+    EXPECT_TRUE(gst->Enabled()) << "reopened";
+    RegisterStoredRoutineBodies();
+    EXPECT_FALSE(periods->IsClosed(gst->GSTAccountID(), 0));
+    EXPECT_TRUE(gst->IsPastUnclearedPeriod(Day(2024, 6, 1)));
+    EXPECT_FALSE(gst->IsPastUnclearedPeriod(Day(2024, 7, 1)));
+}
+
+TEST_P(GSTSettings, ANewIntervalReachesTheControlAccountsNextPeriod)
+{
+    auto gst = EnabledGST();
+    auto periods = StartedPeriods();
+    const auto id = int16_t(gst->GSTAccountID());
+    periods->WriteAccountStart(id, Day(2024, 7, 1), 0, 0, 1);
+    fDb->Execute("INSERT INTO \"Transact\" (\"Account ID\", \"SubAccount ID\", \"Period\", "
+                 "\"Trans Num\", \"Date\", \"Type\", \"Amount\", \"Period Cleared\") VALUES "
+                 "(?, 0, ?, 1, ?, 1, 10, ?)",
+                 {id, Day(2024, 7, 1).ToDateTime(), Day(2024, 7, 3).ToDateTime(),
+                  Day(2024, 7, 1).ToDateTime()});
+    gst->SetGSTAccountInterval(2);
+    EXPECT_EQ(gst->GSTAccountInterval(), 2);
+    EXPECT_EQ(periods->NextPeriod(id), Day(2024, 9, 1));
+    TDbQuery q(fDb.get());
+    q.SetSQL("SELECT COUNT(*) FROM \"Transact\" WHERE \"Period Cleared\" IS NULL");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1) << "cleared again from the current period on";
+}
+
+TEST_P(GSTSettings, RatePickList)
+{
+    auto gst = EnabledGST();
+    TGSTRateCombo combo;
+    ASSERT_TRUE(gst->FillCombo(combo, grtBoth, naoNone, true, Day(2024, 7, 1)));
+    ASSERT_FALSE(combo.Rows.isEmpty());
+    EXPECT_EQ(combo.Rows[0].RateID, QString());
+    EXPECT_EQ(combo.Rows[0].Percentage, " % ");
+    EXPECT_EQ(combo.Rows.size(), 9) << "the heading and the rates but the not-applicable one";
+    EXPECT_EQ(combo.Rows[1].RateID, "1");
+    EXPECT_EQ(combo.Rows[1].Percentage, "10.0");
+    EXPECT_EQ(combo.Value, gst->DefaultRateID());
+    EXPECT_EQ(combo.DropDownRows, 9);
+    for (const TGSTRateComboRow& row : combo.Rows)
+        EXPECT_NE(row.RateID, "99");
+
+    gst->FillCombo(combo, grtBoth, naoLong, false, Day(2024, 7, 1));
+    EXPECT_EQ(combo.Rows.size(), 9);
+    const auto notApplicable =
+        std::find_if(combo.Rows.begin(), combo.Rows.end(),
+                     [](const TGSTRateComboRow& aRow) { return aRow.RateID == "99"; });
+    ASSERT_NE(notApplicable, combo.Rows.end());
+    EXPECT_EQ(notApplicable->Percentage, "0");
+
+    auto nz = NewGST(64);
+    nz->FillCombo(combo, grtBoth, naoLong, false, Day(2024, 7, 1));
+    for (const TGSTRateComboRow& row : combo.Rows)
+        EXPECT_NE(row.RateID, "99") << "only Australia lists it";
+}
+
+// Keeps the user's options in memory.
+class TMemoryOptions : public IQvOptions
+{
+public:
+    QMap<QString, bool> Booleans;
+    void LoadAll(IQvOptionsObject&, const QString&) override {}
+    void SaveAll(IQvOptionsObject&, const QString&) override {}
+    void LoadSingle(const QString&, TOptionType, const QString&, QVariant&, const TTypeInfo&,
+                    const QString&) override
+    {}
+    void SaveSingle(const QString&, TOptionType, const QString&, const TTypeInfo&,
+                    const QVariant&) override
+    {}
+    bool RemoveSection(const QString&, TOptionType) override { return false; }
+    bool SectionExists(const QString&, TOptionType) override { return false; }
+    bool ValueExists(const QString&, const QString&, TOptionType) override { return false; }
+    void LoadSingleBoolean(const QString& aSection, TOptionType aType, const QString& aName,
+                           bool& aValue, const QString& aDefault) override
+    {
+        EXPECT_EQ(aType, TOptionType::otUserRoamingDataSpecific);
+        aValue = Booleans.value(aSection + "/" + aName, aDefault == "True");
+    }
+    void LoadSingleInteger(const QString&, TOptionType, const QString&, int&,
+                           const QString&) override
+    {}
+    void LoadSingleString(const QString&, TOptionType, const QString&, QString&,
+                          const QString&) override
+    {}
+    void SaveSingleBoolean(const QString& aSection, TOptionType, const QString& aName,
+                           bool aValue) override
+    {
+        Booleans[aSection + "/" + aName] = aValue;
+    }
+    void SaveSingleInteger(const QString&, TOptionType, const QString&, int) override {}
+    void SaveSingleString(const QString&, TOptionType, const QString&, const QString&) override {}
+};
+
+TEST_P(GSTSettings, AmountsInclusiveIsTheUsersOptionAndTheRateTableIsShared)
+{
+    const auto options = std::make_shared<TMemoryOptions>();
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance<IQvOptions>(options);
+    GlobalContainer().Build();
+    {
+        TGSTRate_D rates(TReadWrite::rwReadWrite, fDb.get(), 61);
+        EXPECT_TRUE(rates.AmountInclusive()) << "inclusive unless the user said otherwise";
+        rates.SetAmountInclusive(false);
+    }
+    EXPECT_EQ(options->Booleans.value("TransactionEntry/GSTInclusive", true), false);
+
+    TGSTRate_D* shared = AcquireGSTRateTable(fDb.get(), 61);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->AmountInclusive());
+    EXPECT_EQ(AcquireGSTRateTable(fDb.get(), 61), shared);
+    TDbDatabase other;
+    EXPECT_EQ(AcquireGSTRateTable(&other, 61), nullptr) << "never another dataset's table";
+    shared->SetAmountInclusive(true);
+    ReleaseGSTRateTable();
+    EXPECT_EQ(options->Booleans.value("TransactionEntry/GSTInclusive"), false) << "still in use";
+    ReleaseGSTRateTable();
+    EXPECT_EQ(options->Booleans.value("TransactionEntry/GSTInclusive"), true);
+    ReleaseGSTRateTable();
+    ResetGlobalContainer();
 }
 
 QV_ACCESS_ENGINES(GSTSettings);

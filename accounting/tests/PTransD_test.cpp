@@ -220,6 +220,33 @@ TEST_P(TransactionsTest, NextEftBatchSkipsStarredReferences)
     EXPECT_EQ(fTrans->NextEFTBatch(int16_t(fAccount)), "AB");
 }
 
+TEST_P(TransactionsTest, OpenItemRowsBeforeANewStartKeepThoseLinkedToLaterOnes)
+{
+    // Rows on sub-account 2: 1 and 2 in July, 3 in August, 4 in October (the new start).
+    for (const TRow& row :
+         {TRow{2, Period(2024, 7), 1}, TRow{2, Period(2024, 7), 2}, TRow{2, Period(2024, 8), 3},
+          TRow{2, Period(2024, 10), 4}, TRow{3, Period(2024, 7), 1}})
+        Add(row);
+    fDb->Execute("UPDATE \"Transact\" SET \"Closed\" = ? WHERE \"Trans Num\" <> 3", {true});
+    const auto pay = [this](TDateTime aPeriod, int aNum, TDateTime aToPeriod, int aToNum) {
+        fDb->Execute("INSERT INTO \"TransPayments\" (\"Applied\", \"Account ID\", "
+                     "\"SubAccount ID\", \"Period\", \"Trans Num\", \"ToPeriod\", "
+                     "\"ToTransNum\", \"Payment\") VALUES (?, ?, 2, ?, ?, ?, ?, 10)",
+                     {true, fAccount, aPeriod.ToDateTime(), aNum, aToPeriod.ToDateTime(), aToNum});
+    };
+    pay(Period(2024, 7), 2, Period(2024, 7), 1);  // both before the start: removable
+    pay(Period(2024, 10), 4, Period(2024, 7), 2); // an invoice paid after the start: kept
+    QStringList rows;
+    fTrans->OITrading_GetAllClearedAndPaidToPeriod(
+        int16_t(fAccount), 2, Period(2024, 10), [&rows](TDbQuery& q) {
+            rows << QStringLiteral("%1/%2")
+                        .arg(q.FieldByName("SubAccount ID").AsInteger())
+                        .arg(q.FieldByName("Trans Num").AsInteger());
+        });
+    EXPECT_EQ(rows, QStringList{"2/1"}) << "3 is not closed, 4 is from the start on";
+    EXPECT_TRUE(fTrans->DB_Query().SQL().isEmpty());
+}
+
 QV_ACCESS_ENGINES(TransactionsTest);
 
 } // namespace

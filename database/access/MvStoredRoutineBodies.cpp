@@ -270,6 +270,168 @@ void FinAccountGetOpenSubAccounts(TMvRoutineCall& aCall)
          {QStringLiteral("system"), 32767}});
 }
 
+// The start row of the account or sub-account: its first period on or after the system start.
+void FinAccountAccountSubAccountClosed(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral("SELECT p.\"Closed\" FROM \"Accper\" p WHERE p.\"Account ID\" = "
+                       ":aAccountID AND p.\"SubAccount ID\" = :aSubAccountID AND p.\"Period\" >= "
+                       "COALESCE((SELECT MIN(y.\"Period\") FROM \"Accper\" y WHERE "
+                       "y.\"Account ID\" = :system), p.\"Period\") ORDER BY p.\"Period\" "
+                       "LIMIT 1"),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()},
+         {QStringLiteral("aSubAccountID"), aCall.Param(QStringLiteral("aSubAccountID")).toInt()},
+         {QStringLiteral("system"), 32767}});
+}
+
+// The invoice's transaction row.
+void FinTransGetInvoice(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral("SELECT * FROM \"Transact\" WHERE \"Account ID\" = :aAccountID AND "
+                       "\"SubAccount ID\" = :aSubAccountID AND \"Period\" = :aPeriod AND "
+                       "\"Trans Num\" = :aTransNum"),
+        {{QStringLiteral("aAccountID"), aCall.Param(QStringLiteral("aAccountID")).toInt()},
+         {QStringLiteral("aSubAccountID"), aCall.Param(QStringLiteral("aSubAccountID")).toInt()},
+         {QStringLiteral("aPeriod"), aCall.Param(QStringLiteral("aPeriod"))},
+         {QStringLiteral("aTransNum"), aCall.Param(QStringLiteral("aTransNum")).toInt()}});
+}
+
+// Appends a row with the values; the table's own defaults fill the rest.
+void AppendRow(TDbDatabase& aDb, const QString& aTable, const QVariantMap& aValues)
+{
+    TDbTable table(&aDb);
+    table.SetTableName(aTable);
+    table.Open();
+    table.Append();
+    for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
+        table.FieldByName(it.key()).SetValue(it.value());
+    table.Post();
+}
+
+struct TTransactionKey
+{
+    int Account = 0;
+    int Sub = 0;
+    QVariant Period;
+    int Number = 0;
+};
+
+// The next number of the account's sub-account in the period.
+int NextTransNum(TDbDatabase& aDb, int aAccount, int aSub, const QVariant& aPeriod)
+{
+    QSqlQuery q = aDb.Execute(
+        QStringLiteral("SELECT MAX(\"Trans Num\") FROM \"Transact\" WHERE \"Account ID\" = ? "
+                       "AND \"SubAccount ID\" = ? AND \"Period\" = ?"),
+        {aAccount, aSub, aPeriod});
+    return (q.next() ? q.value(0).toInt() : 0) + 1;
+}
+
+// The percentage of the rate in force on the day: the latest that starts on or before it.
+double RateInForce(TDbDatabase& aDb, int aRateID, const QVariant& aDate)
+{
+    QSqlQuery q = aDb.Execute(QStringLiteral("SELECT \"Rate\" FROM \"GSTRatePercent\" WHERE "
+                                             "\"RateID\" = ? AND \"Period\" <= ? ORDER BY "
+                                             "\"Period\" DESC LIMIT 1"),
+                              {aRateID, aDate});
+    return q.next() ? q.value(0).toDouble() : 0;
+}
+
+// A transaction with its one dissection, and the dissection's GST rate when it has one; the
+// dissection links to aLink when that names a transaction.
+TTransactionKey WriteTransactionWithDissection(TMvRoutineCall& aCall, int aAccount, int aSub,
+                                               int aType, const QVariant& aDueDate,
+                                               const QString& aComment,
+                                               const TTransactionKey& aLink,
+                                               const QVariant& aSource = QVariant())
+{
+    TDbDatabase& db = aCall.Database();
+    const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
+    TTransactionKey key{aAccount, aSub, param("aPeriod"), 0};
+    key.Number = NextTransNum(db, aAccount, aSub, key.Period);
+    QVariantMap transaction{{QStringLiteral("Account ID"), aAccount},
+                            {QStringLiteral("SubAccount ID"), aSub},
+                            {QStringLiteral("Period"), key.Period},
+                            {QStringLiteral("Trans Num"), key.Number},
+                            {QStringLiteral("Date"), param("aDate")},
+                            {QStringLiteral("DueDate"), aDueDate},
+                            {QStringLiteral("Type"), aType},
+                            {QStringLiteral("Reference"), param("aReference")},
+                            {QStringLiteral("Description"), aComment},
+                            {QStringLiteral("Amount"), param("aAmount").toDouble()}};
+    if (!aSource.isNull())
+        transaction.insert(QStringLiteral("Source"), aSource.toInt());
+    AppendRow(db, QStringLiteral("Transact"), transaction);
+    QVariantMap dissection{{QStringLiteral("Account ID"), aAccount},
+                           {QStringLiteral("SubAccount ID"), aSub},
+                           {QStringLiteral("Period"), key.Period},
+                           {QStringLiteral("Trans Num"), key.Number},
+                           {QStringLiteral("Dissect Count"), 1},
+                           {QStringLiteral("Category ID"), param("aCategoryID").toInt()},
+                           {QStringLiteral("SubCategory ID"), param("aSubCategoryID").toInt()},
+                           {QStringLiteral("Ent ID"), param("aEnterpriseID").toInt()},
+                           {QStringLiteral("Amount"), param("aAmount").toDouble()},
+                           {QStringLiteral("Comment"), param("aDissectComment").toString()}};
+    if (aLink.Number != 0) {
+        dissection.insert(QStringLiteral("Link Account ID"), aLink.Account);
+        dissection.insert(QStringLiteral("Link SubAccount ID"), aLink.Sub);
+        dissection.insert(QStringLiteral("Link Trans Num"), aLink.Number);
+    }
+    AppendRow(db, QStringLiteral("Dissect"), dissection);
+    if (const int rateID = param("aTaxRateID").toInt(); rateID != 0)
+        AppendRow(db, QStringLiteral("DissGST"),
+                  {{QStringLiteral("Account ID"), aAccount},
+                   {QStringLiteral("SubAccount ID"), aSub},
+                   {QStringLiteral("Period"), key.Period},
+                   {QStringLiteral("Trans Num"), key.Number},
+                   {QStringLiteral("Dissect Count"), 1},
+                   {QStringLiteral("GST Rate ID"), rateID},
+                   {QStringLiteral("Rate"), RateInForce(db, rateID, param("aDate"))},
+                   {QStringLiteral("GST Claimable"), param("aTaxClaimable").toDouble()}});
+    return key;
+}
+
+// One transaction with one dissection; its number comes back in aTransNum.
+void FinTransWriteWithDissection(TMvRoutineCall& aCall)
+{
+    TDbTransaction transaction(aCall.Database());
+    const TTransactionKey written = WriteTransactionWithDissection(
+        aCall, aCall.Param(QStringLiteral("aAccountID")).toInt(),
+        aCall.Param(QStringLiteral("aSubAccountID")).toInt(),
+        aCall.Param(QStringLiteral("aTransType")).toInt(), aCall.Param(QStringLiteral("aDueDate")),
+        aCall.Param(QStringLiteral("aTransComment")).toString(), {},
+        aCall.Param(QStringLiteral("aSource")));
+    transaction.Commit();
+    aCall.SetParam(QStringLiteral("aTransNum"), written.Number);
+}
+
+// A transfer: the transaction and its counterpart on the linked account, each dissection
+// pointing at the other transaction.
+void FinTransWriteTransferWithDissections(TMvRoutineCall& aCall)
+{
+    TDbDatabase& db = aCall.Database();
+    const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
+    TDbTransaction transaction(db);
+    const int account = param("aAccountID").toInt();
+    const int sub = param("aSubAccountID").toInt();
+    const int linkAccount = param("aLinkAcctID").toInt();
+    const int linkSub = param("aLinkSubAcctID").toInt();
+    // The counterpart's number is known before either row is written, so that both links hold.
+    TTransactionKey link{linkAccount, linkSub, param("aPeriod"),
+                         NextTransNum(db, linkAccount, linkSub, param("aPeriod"))};
+    if (linkAccount == account && linkSub == sub)
+        ++link.Number;
+    const TTransactionKey written =
+        WriteTransactionWithDissection(aCall, account, sub, param("aTransType").toInt(),
+                                       param("aDueDate"), param("aTransComment").toString(), link);
+    const TTransactionKey counterpart = WriteTransactionWithDissection(
+        aCall, linkAccount, linkSub, param("aLinkTransType").toInt(), param("aLinkDueDate"),
+        param("aLinkComment").toString(), written);
+    transaction.Commit();
+    aCall.SetParam(QStringLiteral("aTransNum"), written.Number);
+    aCall.SetParam(QStringLiteral("aLinkTransNum"), counterpart.Number);
+}
+
 } // namespace
 
 void RegisterStoredRoutineBodies()
@@ -291,4 +453,10 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Fin_AccountSub_GetID"), FinAccountSubGetID);
     registry.Register(QStringLiteral("Fin_Account_GetOpenSubAccounts"),
                       FinAccountGetOpenSubAccounts);
+    registry.Register(QStringLiteral("Fin_Account_AccountSubAccountClosed"),
+                      FinAccountAccountSubAccountClosed);
+    registry.Register(QStringLiteral("Fin_Trans_GetInvoice"), FinTransGetInvoice);
+    registry.Register(QStringLiteral("Fin_Trans_WriteWithDissection"), FinTransWriteWithDissection);
+    registry.Register(QStringLiteral("Fin_Trans_WriteTransferWithDissections"),
+                      FinTransWriteTransferWithDissections);
 }

@@ -2,6 +2,8 @@
 
 #include "core/base/MvDateTime.h"
 
+#include <QMetaProperty>
+
 namespace {
 
 void Insert(TMvValueDict& aDict, const QString& aKey, const QVariant& aValue)
@@ -36,6 +38,61 @@ QString TMvDictMapper::MappedFieldName(const TDbField& aField, const TMvNameMap*
     if (aNameMap && aNameMap->contains(aField.FieldName()))
         return aNameMap->value(aField.FieldName());
     return aField.FieldName();
+}
+
+bool TMvDictMapper::IsIgnoredProperty(const QMetaProperty& aProperty,
+                                      const QStringList& aIgnore) const
+{
+    return aIgnore.contains(QString::fromLatin1(aProperty.name()), Qt::CaseSensitive);
+}
+
+namespace {
+
+// The value a property contributes; an invalid value for a kind that contributes none.
+QVariant PropertyValue(const QMetaProperty& aProperty, const QVariant& aValue)
+{
+    if (aProperty.isFlagType())
+        return {};
+    if (aProperty.isEnumType())
+        return aValue.toInt();
+    switch (aValue.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QString:
+        return aValue;
+    case QMetaType::QDate:
+        return TDateTime::FromDate(aValue.toDate()).Value();
+    case QMetaType::QDateTime:
+        return TDateTime::FromDateTime(aValue.toDateTime()).Value();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TMvValueDict TMvDictMapper::PropertiesToDict(const QObject& aObject, const QStringList& aIgnore)
+{
+    TMvValueDict dict;
+    const QMetaObject* meta = aObject.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isReadable() || IsIgnoredProperty(property, aIgnore))
+            continue;
+        const QVariant value = PropertyValue(property, property.read(&aObject));
+        if (value.isValid())
+            Insert(dict, QString::fromLatin1(property.name()), value);
+    }
+    return dict;
 }
 
 bool TMvDictMapper::IsIgnoredField(const TDbField& aField, const QStringList& aIgnore) const

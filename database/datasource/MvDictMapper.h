@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QVariant>
 
@@ -25,6 +26,7 @@ public:
     virtual TMvValueDict FieldsToDict(const QList<TDbField>& aFields) = 0;
     virtual TMvValueDict FieldsToDict(const QList<TDbField>& aFields, const QStringList& aIgnore,
                                       const TMvNameMap* aNameMap) = 0;
+    virtual TMvValueDict PropertiesToDict(const QObject& aObject, const QStringList& aIgnore) = 0;
 };
 
 class TMvDictMapper : public IMvDictMapper
@@ -33,11 +35,17 @@ public:
     TMvValueDict FieldsToDict(const QList<TDbField>& aFields) override;
     TMvValueDict FieldsToDict(const QList<TDbField>& aFields, const QStringList& aIgnore,
                               const TMvNameMap* aNameMap) override;
+    // The object's readable properties in declaration order: integers, enumerations, Booleans,
+    // floating-point numbers, dates (as day counts) and texts; characters, flag sets, objects,
+    // lists and other kinds are left out.
+    TMvValueDict PropertiesToDict(const QObject& aObject, const QStringList& aIgnore) override;
 
 protected:
     virtual QString MappedFieldName(const TDbField& aField, const TMvNameMap* aNameMap) const;
     // Names match exactly, letter case included.
     virtual bool IsIgnoredField(const TDbField& aField, const QStringList& aIgnore) const;
+    virtual bool IsIgnoredProperty(const QMetaProperty& aProperty,
+                                   const QStringList& aIgnore) const;
     // Integers, Booleans and floating-point numbers keep their type, dates and times arrive
     // as day counts, everything else as its text.
     virtual QVariant FieldValue(const TDbField& aField) const;
