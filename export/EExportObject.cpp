@@ -9,8 +9,10 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.h"
 #include "export/EMapP.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QCoreApplication>
 
@@ -422,6 +424,21 @@ std::optional<TGstRate> TExportObject::FindGstRate(int32_t aRateId)
             inForce = rate;
     }
     return inForce ? inForce : earliest;
+}
+
+uint16_t TExportObject::CountryCode()
+{
+    return ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
+}
+
+double TExportObject::NzGstRate(int32_t aRateId)
+{
+    if (const auto rate = FindGstRate(aRateId))
+        return rate->GstRateRate;
+    FErrorFile.WriteLn(
+        QStringLiteral("WARNING: No rate for GST Rate Id %1 in transaction; GST taken at 15%")
+            .arg(aRateId));
+    return 15;
 }
 
 void TExportObject::UpdateProgressBar(int& aCnt, int aRecordCount)

@@ -97,14 +97,12 @@ TEST_P(GenericCsvTest, EdgeCasesLineByLine)
         in.OverrideReference = alternate;
         in.GSTExclusive = alternate;
         Run(etGenericCsv, in);
-        QStringList written = QString::fromLatin1(QvTest::ReadFile(in.OutputFileName))
-                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QStringList written = FileLines(in.OutputFileName);
         ASSERT_FALSE(written.isEmpty());
         EXPECT_EQ(written.takeFirst(),
                   "Date,Transaction Type,Reference,Account Code,Amount,Qty,Description,"
                   "Contra Account Code,GST Amount,GST Rate,GST Claimable,Reconciled");
-        QStringList errors = QString::fromLatin1(QvTest::ReadFile(ErrorFileName(in.OutputFileName)))
-                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QStringList errors = FileLines(ErrorFileName(in.OutputFileName));
         for (const TCase& c : cases) {
             QStringList& file = c.Error ? errors : written;
             ASSERT_FALSE(file.isEmpty()) << c.What;

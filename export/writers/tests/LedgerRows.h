@@ -7,6 +7,7 @@
 #include "datasets/Qv.Session.h"
 #include "export/tests/ExportTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/QvTest.h"
 
 #include "core/base/MvDateTime.h"
 
@@ -44,6 +45,13 @@ public:
     TDatasetCountryScope& operator=(const TDatasetCountryScope&) = delete;
 };
 
+// The lines of a written file, without their CR LF.
+inline QStringList FileLines(const QString& aPath)
+{
+    return QString::fromLatin1(QvTest::ReadFile(aPath))
+        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 // A month after the fixture's year.
 inline TDateTime EdgeMonth()
 {
@@ -76,8 +84,8 @@ public:
         , FGstAccount(aGstAccount)
     {}
 
-    // A category of its own with one sub-category mapped to the package code; returns the
-    // sub-category's id.
+    // A category of its own, headed "Other", with one sub-category mapped to the package code;
+    // returns the sub-category's id.
     int SubCategory(int aCode, int aCategoryType, const QString& aName, const QString& aPackageCode)
     {
         const int category = InsertRow(FDb, QStringLiteral("Category"),
@@ -85,6 +93,10 @@ public:
                                         {QStringLiteral("Category Type"), aCategoryType}},
                                        QStringLiteral("Category ID"))
                                  .toInt();
+        InsertRow(FDb, QStringLiteral("CategSub"),
+                  {{QStringLiteral("SubCategory Parent"), category},
+                   {QStringLiteral("SubCategory Code"), 0},
+                   {QStringLiteral("SubCategory Name"), QStringLiteral("Other")}});
         const int sub = InsertRow(FDb, QStringLiteral("CategSub"),
                                   {{QStringLiteral("SubCategory Parent"), category},
                                    {QStringLiteral("SubCategory Code"), 1},
@@ -112,7 +124,7 @@ public:
             total += line.Amount;
         }
         QVariantMap trans{{QStringLiteral("Account ID"), aAccount},
-                          {QStringLiteral("SubAccount ID"), 0},
+                          {QStringLiteral("SubAccount ID"), SubAccount},
                           {QStringLiteral("Period"), EdgeMonth().ToDateTime()},
                           {QStringLiteral("Trans Num"), number},
                           {QStringLiteral("Date"), EdgeDay(aDay)},
@@ -128,6 +140,7 @@ public:
         if (std::any_of(aLines.cbegin(), aLines.cend(),
                         [](const TEdgeLine& l) { return l.Gst && l.Gst->Control; })) {
             trans[QStringLiteral("Account ID")] = FGstAccount;
+            trans[QStringLiteral("SubAccount ID")] = 0;
             trans[QStringLiteral("Trans Num")] = control;
             trans[QStringLiteral("Amount")] = 0.0;
             trans[QStringLiteral("GST Status")] = 0;
@@ -138,7 +151,7 @@ public:
             ++count;
             InsertRow(FDb, QStringLiteral("Dissect"),
                       {{QStringLiteral("Account ID"), aAccount},
-                       {QStringLiteral("SubAccount ID"), 0},
+                       {QStringLiteral("SubAccount ID"), SubAccount},
                        {QStringLiteral("Period"), EdgeMonth().ToDateTime()},
                        {QStringLiteral("Trans Num"), number},
                        {QStringLiteral("Dissect Count"), count},
@@ -151,7 +164,7 @@ public:
                 continue;
             InsertRow(FDb, QStringLiteral("DissGST"),
                       {{QStringLiteral("Account ID"), aAccount},
-                       {QStringLiteral("SubAccount ID"), 0},
+                       {QStringLiteral("SubAccount ID"), SubAccount},
                        {QStringLiteral("Period"), EdgeMonth().ToDateTime()},
                        {QStringLiteral("Trans Num"), number},
                        {QStringLiteral("Dissect Count"), count},
@@ -172,6 +185,9 @@ public:
         }
         return number;
     }
+
+    // The sub-account of the transactions written from here on.
+    int SubAccount = 0;
 
     // The next transaction takes this number.
     void NumberFrom(int aNext) { FNumber = aNext - 1; }
