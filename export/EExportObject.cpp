@@ -469,8 +469,13 @@ bool TSol6ExportObject::IsRecordOk()
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate) const
 {
+    return FormattedDate(aDate, FormatSettings());
+}
+
+QString TSol6ExportObject::FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings)
+{
     return MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yy"), aDate.ToDateTime(),
-                                            FormatSettings());
+                                            aFormatSettings);
 }
 
 std::optional<bool> TInvoiceOnlyList::Answered(int16_t aAcctID) const

@@ -183,6 +183,8 @@ public:
     // Always true; a transaction dated in another month than its period gets a warning line.
     bool IsRecordOk() override;
     QString FormattedDate(TDateTime aDate) const;
+    // "dd/mm/yy" with the locale's date separator.
+    static QString FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings);
     static QString FormattedString(QString aText) { return aText.replace(u',', u'_'); }
 };
 

@@ -63,16 +63,6 @@ namespace {
 
 const QChar FolderSeparator = u'/';
 
-// Two decimals in the locale's notation; a zero amount carries no minus sign.
-QString TwoDecimals(double value, const TFormatSettings& fs)
-{
-    QString text = QString::number(value, 'f', 2);
-    if (text == QStringLiteral("-0.00"))
-        text.remove(0, 1);
-    text.replace(u'.', fs.DecimalSeparator);
-    return text;
-}
-
 double ByDirection(uint8_t catType, uint8_t entryType, double amount)
 {
     return SignedAmountByDirection(static_cast<TAccountType>(entryType), catType != 0, amount);
@@ -96,7 +86,7 @@ QString FormatSignedAmount(uint8_t catType, uint8_t entryType, bool invert, doub
     double value = ByDirection(catType, entryType, amount);
     if (entryType > 10)
         value = -value;
-    return TwoDecimals(Inverted(invert, value), fs);
+    return FormatTwoDecimals(Inverted(invert, value), fs);
 }
 
 QString FormatSignedAmountFull(uint8_t catType, uint8_t entryType, bool invert, double amount,
@@ -105,29 +95,39 @@ QString FormatSignedAmountFull(uint8_t catType, uint8_t entryType, bool invert, 
     double value = ByDirection(catType, entryType, amount);
     if (entryType <= 10)
         value = -value;
-    return TwoDecimals(RoundDecimal(Inverted(invert, value), 2), fs);
+    return FormatTwoDecimals(RoundDecimal(Inverted(invert, value), 2), fs);
 }
 
 QString FormatAbsAmount(uint8_t catType, uint8_t entryType, double amount,
                         const TFormatSettings& fs)
 {
-    return TwoDecimals(std::fabs(ByDirection(catType, entryType, amount)), fs);
+    return FormatTwoDecimals(std::fabs(ByDirection(catType, entryType, amount)), fs);
+}
+
+QString FormatTwoDecimals(double value, const TFormatSettings& fs)
+{
+    QString text = QString::number(value, 'f', 2);
+    if (text == QStringLiteral("-0.00"))
+        text.remove(0, 1);
+    text.replace(u'.', fs.DecimalSeparator);
+    return text;
+}
+
+double AmountTextValue(const QString& text, const TFormatSettings& fs)
+{
+    QString number = text.trimmed();
+    number.replace(fs.DecimalSeparator, u'.');
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
 }
 
 QString GSTFromInclusive(const QString& amountText, bool taxable, const TFormatSettings& fs)
 {
-    double gst = 0;
-    if (!amountText.isEmpty() && taxable) {
-        QString text = amountText.trimmed();
-        text.replace(fs.DecimalSeparator, u'.');
-        bool ok = false;
-        const double amount = text.toDouble(&ok);
-        if (!ok)
-            throw EConvertError(
-                QStringLiteral("'%1' is not a valid floating point value").arg(amountText));
-        gst = amount / 11;
-    }
-    return TwoDecimals(gst, fs);
+    const double gst = !amountText.isEmpty() && taxable ? AmountTextValue(amountText, fs) / 11 : 0;
+    return FormatTwoDecimals(gst, fs);
 }
 
 QString PayRecWord(uint8_t entryType)

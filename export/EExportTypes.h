@@ -74,6 +74,11 @@ QString FormatAbsAmount(uint8_t catType, uint8_t entryType, double amount,
 // A GST-inclusive amount text (in the locale's notation) divided by 11, or 0 when the text is
 // empty or not taxable. Raises EConvertError when the text is not a number.
 QString GSTFromInclusive(const QString& amountText, bool taxable, const TFormatSettings& fs);
+// "%0.2f" in the locale's notation; a zero amount carries no minus sign.
+QString FormatTwoDecimals(double value, const TFormatSettings& fs);
+// An amount text in the locale's notation read back as a number. Raises EConvertError when the
+// text is not a number.
+double AmountTextValue(const QString& text, const TFormatSettings& fs);
 QString PayRecWord(uint8_t entryType);
 QString PayRecLetter(uint8_t entryType);
 
