@@ -33,7 +33,7 @@ QString DateText(const QString& aPattern, TDateTime aDate, const TFormatSettings
 QString ContraAmount(const QString& aLineAmount, double aTotalAmount, const TFormatSettings& aFs)
 {
     const double total = std::fabs(aTotalAmount);
-    return Fixed2(aLineAmount.startsWith(u'-') ? total : -total, aFs);
+    return FormatTwoDecimals(aLineAmount.startsWith(u'-') ? total : -total, aFs);
 }
 
 // Runs every step of filling a line; false when one of them cannot complete it.
@@ -57,10 +57,10 @@ std::pair<QString, QString> WithoutGst(double aStored, double aRate,
                                        const TFormatSettings& aFs)
 {
     if (aRate <= 0)
-        return {aSigned(aStored), Fixed2(0, aFs)};
+        return {aSigned(aStored), FormatTwoDecimals(0, aFs)};
     const double gst = aStored / TExportObject::GetGSTDivisor(aRate);
     const QString amount = aSigned(aStored - gst);
-    return {amount, WithSignOf(Fixed2(gst, aFs), amount)};
+    return {amount, WithSignOf(FormatTwoDecimals(gst, aFs), amount)};
 }
 
 // The GST account of a GST amount: collected when it is negative, else paid.
@@ -118,7 +118,7 @@ void TMYOBCsvTxnRecord::Assign(const TMYOBCsvTxnRecord& aOther)
 
 void TMYOBCsvExportModule::TAdjustRec::SetAmount(const QString& aText, const TFormatSettings& aFs)
 {
-    fAmount = Fixed2(ValueOf(aText, aFs), aFs);
+    fAmount = FormatTwoDecimals(ValueOf(aText, aFs), aFs);
 }
 
 void TMYOBCsvExportModule::TGstAdjustRec::Include(const TMYOBCsvTxnRecord& aRecord,

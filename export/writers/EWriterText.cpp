@@ -1,14 +1,9 @@
 #include "export/writers/EWriterText.h"
 
-namespace ExportText {
+#include "core/base/RtlExcept.h"
+#include "export/EExportTypes.h"
 
-QString Fixed2(double aValue, const TFormatSettings& aFs)
-{
-    QString text = QString::number(aValue, 'f', 2);
-    if (text == QStringLiteral("-0.00"))
-        text.remove(0, 1);
-    return text.replace(u'.', aFs.DecimalSeparator);
-}
+namespace ExportText {
 
 QString General(double aValue, const TFormatSettings& aFs)
 {
@@ -20,11 +15,11 @@ QString General(double aValue, const TFormatSettings& aFs)
 
 double ValueOf(const QString& aText, const TFormatSettings& aFs)
 {
-    QString text = aText.trimmed();
-    text.replace(aFs.DecimalSeparator, u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0;
+    try {
+        return AmountTextValue(aText, aFs);
+    } catch (const EConvertError&) {
+        return 0;
+    }
 }
 
 QString WithSignOf(QString aText, const QString& aSignOf)

@@ -9,8 +9,6 @@
 
 namespace ExportText {
 
-// Two decimals in the locale's notation, no thousands separator; a zero carries no minus sign.
-QString Fixed2(double aValue, const TFormatSettings& aFs);
 // The shortest decimal form with up to 15 significant digits and no trailing zeros (12.5, 15, 0).
 QString General(double aValue, const TFormatSettings& aFs);
 // The value of a number text in the locale's notation; 0 when the text is not a number.

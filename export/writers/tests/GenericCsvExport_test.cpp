@@ -1,14 +1,10 @@
 #include "export/writers/EGenericCsvExport.h"
 #include "export/writers/tests/LedgerRows.h"
-#include "export/writers/tests/WriterTestSupport.h"
 
 namespace {
 
-class GenericCsvTest : public WriterFixtureTest
-{
-protected:
-    TDatasetCountryScope Country{64};
-};
+class GenericCsvTest : public SoundLedgerTest
+{};
 
 TEST_P(GenericCsvTest, TheYearWithEachChoiceOfReferenceAndGst)
 {

@@ -6,6 +6,7 @@
 
 #include "datasets/Qv.Session.h"
 #include "export/tests/ExportTestSupport.h"
+#include "export/writers/tests/WriterTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/QvTest.h"
 
@@ -50,6 +51,82 @@ inline QStringList FileLines(const QString& aPath)
 {
     return QString::fromLatin1(QvTest::ReadFile(aPath))
         .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Puts right two things the shared ledger fixture does not do as a sound ledger does, so that
+// the files show what a package is sent: a GST-linked line holds its amount with the GST and
+// its control dissection minus the claimable GST; and each GST-free line of a GST-linked
+// transaction links to a control dissection of nil. Each step is skipped where the ledger
+// already has it; the line whose control dissection is missing stays as it is.
+inline void MakeLedgerSound(TDbDatabase& aDb, int aGstControl)
+{
+    TDbTable links(&aDb);
+    links.SetTableName(QStringLiteral("DissGST"));
+    links.SetIndexName(QStringLiteral("Key1"));
+    links.Open();
+    TDbTable dissections(&aDb);
+    dissections.SetTableName(QStringLiteral("Dissect"));
+    dissections.SetIndexName(QStringLiteral("Key1"));
+    dissections.Open();
+    const auto field = [&](const char* aName) {
+        return links.FieldValue(QString::fromLatin1(aName));
+    };
+    const auto transactionKey = [&] {
+        return QStringLiteral("%1|%2|%3")
+            .arg(field("Account ID").toString(), field("Period").toString(),
+                 field("Trans Num").toString());
+    };
+    const auto amountAt = [&](const QVariantList& aKey) -> std::optional<double> {
+        if (!dissections.FindKey(aKey))
+            return std::nullopt;
+        return dissections.FieldValue(QStringLiteral("Amount")).toDouble();
+    };
+    const auto setAmount = [&](const QVariantList& aKey, double aAmount) {
+        dissections.FindKey(aKey);
+        dissections.Edit();
+        dissections.SetFieldValue(QStringLiteral("Amount"), aAmount);
+        dissections.Post();
+    };
+    QHash<QString, int> gstTransNum;
+    for (links.First(); !links.Eof(); links.Next()) {
+        const int gstAccount = field("GST Account ID").toInt();
+        if (gstAccount == 0)
+            continue;
+        gstTransNum.insert(transactionKey(), field("GST Trans Num").toInt());
+        const QVariantList source{field("Account ID"), 0, field("Period"), field("Trans Num"),
+                                  field("Dissect Count")};
+        const QVariantList control{gstAccount, 0, field("GST Period"), field("GST Trans Num"),
+                                   field("Dissect Count")};
+        const std::optional<double> gst = amountAt(control);
+        const std::optional<double> net = amountAt(source);
+        if (!gst || !net || *gst <= 0)
+            continue;
+        setAmount(source, *net + *gst);
+        setAmount(control, -*gst);
+    }
+    for (links.First(); !links.Eof(); links.Next()) {
+        if (field("GST Account ID").toInt() != 0 || !gstTransNum.contains(transactionKey()))
+            continue;
+        const int number = gstTransNum.value(transactionKey());
+        const QVariant period = field("Period");
+        const QVariant count = field("Dissect Count");
+        links.Edit();
+        links.SetFieldValue(QStringLiteral("GST Account ID"), aGstControl);
+        links.SetFieldValue(QStringLiteral("GST Period"), period);
+        links.SetFieldValue(QStringLiteral("GST Trans Num"), number);
+        links.Post();
+        InsertRow(aDb, QStringLiteral("Dissect"),
+                  {{QStringLiteral("Account ID"), aGstControl},
+                   {QStringLiteral("SubAccount ID"), 0},
+                   {QStringLiteral("Period"), period},
+                   {QStringLiteral("Trans Num"), number},
+                   {QStringLiteral("Dissect Count"), count},
+                   {QStringLiteral("Category ID"), 0},
+                   {QStringLiteral("SubCategory ID"), 0},
+                   {QStringLiteral("Ent ID"), 0},
+                   {QStringLiteral("Amount"), 0.0},
+                   {QStringLiteral("Comment"), QString()}});
+    }
 }
 
 // A month after the fixture's year.
@@ -199,4 +276,19 @@ private:
     int FGstAccount;
     int FNumber = 9000;
     QHash<int, int> FParent;
+};
+
+// The fixture made sound, in a New Zealand dataset.
+class SoundLedgerTest : public WriterFixtureTest
+{
+protected:
+    void SetUp() override
+    {
+        WriterFixtureTest::SetUp();
+        if (IsSkipped())
+            return;
+        MakeLedgerSound(*FDb, F.GstControl);
+    }
+
+    TDatasetCountryScope Country{64};
 };

@@ -1,12 +1,11 @@
 #include "export/writers/EMyobCsvExport.h"
 #include "export/writers/tests/LedgerRows.h"
-#include "export/writers/tests/WriterTestSupport.h"
 
 #include "platform/db/DbQuery.h"
 
 namespace {
 
-class MyobCsvTest : public WriterFixtureTest
+class MyobCsvTest : public SoundLedgerTest
 {
 protected:
     // Runs the writer over the edge month; the lines of both files.
@@ -17,8 +16,6 @@ protected:
         Run(aType, in);
         return {FileLines(in.OutputFileName), FileLines(ErrorFileName(in.OutputFileName))};
     }
-
-    TDatasetCountryScope Country{64};
 };
 
 TEST_P(MyobCsvTest, TheYearInMyobAeAndVena)
