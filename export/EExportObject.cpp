@@ -9,10 +9,8 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Globals.h"
-#include "datasets/Qv.Session.h"
 #include "export/EMapP.h"
 #include "platform/db/DbDatabase.h"
-#include "platform/ioc/ServiceLocator.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +26,9 @@ const QString kSubAccountId = QStringLiteral("SubAccount ID");
 const QString kPeriod = QStringLiteral("Period");
 const QString kTransNum = QStringLiteral("Trans Num");
 const QString kDissectCount = QStringLiteral("Dissect Count");
+
+// New Zealand's standard rate since October 2010.
+const int NzStandardGstRate = 15;
 
 bool SameMonth(TDateTime aFirst, TDateTime aSecond)
 {
@@ -426,19 +427,16 @@ std::optional<TGstRate> TExportObject::FindGstRate(int32_t aRateId)
     return inForce ? inForce : earliest;
 }
 
-uint16_t TExportObject::CountryCode()
-{
-    return ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
-}
-
 double TExportObject::NzGstRate(int32_t aRateId)
 {
-    if (const auto rate = FindGstRate(aRateId))
+    if (const std::optional<TGstRate> rate = FindGstRate(aRateId))
         return rate->GstRateRate;
     FErrorFile.WriteLn(
-        QStringLiteral("WARNING: No rate for GST Rate Id %1 in transaction; GST taken at 15%")
-            .arg(aRateId));
-    return 15;
+        QStringLiteral("WARNING: No rate entry for GST Rate Id %1 in \"%2\"; GST at %3% used")
+            .arg(aRateId)
+            .arg(GetDescription())
+            .arg(NzStandardGstRate));
+    return NzStandardGstRate;
 }
 
 void TExportObject::UpdateProgressBar(int& aCnt, int aRecordCount)

@@ -131,11 +131,8 @@ public:
     // The latest entry of the rate whose period is not after the transaction's period; the
     // earliest entry for a transaction without a period; none when the rate has no entry.
     std::optional<TGstRate> FindGstRate(int32_t aRateId);
-    // The open dataset's country code (64 New Zealand), from the dataset-country service.
-    static uint16_t CountryCode();
-    // The percentage of a New Zealand rate id for the transaction's period, from the dataset's
-    // rate table. A rate id without an entry there is taken at the standard 15 percent, and a
-    // line in the error file says so.
+    // The percentage of a New Zealand rate id for the transaction's period: the dataset's rate
+    // table; a rate id without an entry counts at the standard 15 %, and the error file says so.
     double NzGstRate(int32_t aRateId);
     void UpdateProgressBar(int& aCnt, int aRecordCount);
 

@@ -3,8 +3,10 @@
 #include "accounting/PTransEntryTypesP.h"
 #include "core/base/MvNumber.h"
 #include "core/options/MvFormatSettings.h"
+#include "datasets/Qv.Session.h"
 #include "export/writers/EExportWriters.h"
 #include "export/writers/EWriterText.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <cmath>
 #include <functional>
@@ -157,7 +159,7 @@ void TMYOBCsvExportModule::Execute(const QString& aOutputFileName, const QString
                                    const std::vector<TDateTime>& aSelectedPeriodList,
                                    IExportProgress* aProgessBar)
 {
-    fNewZealand = CountryCode() == 64;
+    fNewZealand = ServiceLocator().GetService<IQvDatasetCountry>()->GetCode() == 64;
     Setup(aOutputFileName, aAccountCodesList, aMapList, aSelectedEnterpriseList,
           aSelectedPeriodList, aProgessBar);
     Run([&] {

@@ -122,7 +122,7 @@ TEST_P(MyobCsvTest, MyobAeEdgeCasesOfANewZealandDataset)
          {"5500,Diesel,Expense,,E,I5,Gate - ,24/06/2011,20.00",
           "2110,GST Paid,Liability,,E,I5,Gate - ,24/06/2011,3.00",
           "1020,Merchant Account,Asset,,E,I5,Gate - ,24/06/2011,-23.00"},
-         {"WARNING: No rate for GST Rate Id 5 in transaction; GST taken at 15%"}},
+         {"WARNING: No rate entry for GST Rate Id 5 in \"Gate - \"; GST at 15% used"}},
         {"a missing GST control dissection: the line in the error file",
          {},
          {"5500,Diesel,Expense,,GST,M1,Bales - ,25/06/2011,"}},
