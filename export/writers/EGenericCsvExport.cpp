@@ -1,6 +1,5 @@
 #include "export/writers/EGenericCsvExport.h"
 
-#include "accounting/PTransEntryTypesP.h"
 #include "core/options/MvFormatSettings.h"
 #include "export/writers/EExportWriters.h"
 #include "export/writers/EWriterText.h"
@@ -68,7 +67,7 @@ void TGenericCSVExportModule::FillDissection(bool aOverrideReference, bool aGSTE
     r.fTransDate = TransDate();
     const int16_t account =
         int16_t(Transaction().FieldByName(QStringLiteral("Account ID")).AsInteger());
-    TransTypeStr(GetBankAccountType(account), TransType(), r.fTransType);
+    r.fTransType = fTypeCaptions.Caption(GetBankAccountType(account), TransType());
     r.fTransReference =
         aOverrideReference
             ? GeneratedReference(

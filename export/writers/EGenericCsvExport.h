@@ -6,6 +6,7 @@
 // filled, and the run goes on.
 
 #include "export/EExportObject.h"
+#include "export/writers/EWriterText.h"
 
 class TGenericCSVTnxRecord
 {
@@ -52,4 +53,5 @@ private:
     void FillDissection(bool aOverrideReference, bool aGSTExclusive);
 
     TGenericCSVTnxRecord fTransRecord;
+    TTransTypeCaptions fTypeCaptions;
 };

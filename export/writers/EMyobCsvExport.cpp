@@ -1,6 +1,5 @@
 #include "export/writers/EMyobCsvExport.h"
 
-#include "accounting/PTransEntryTypesP.h"
 #include "core/base/MvNumber.h"
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Session.h"
@@ -392,8 +391,9 @@ void TVenaExportModule::ProcessDissection()
     TVenaTxnRecord& r = fTransRecord;
     r.Clear();
     r.fTransId = Transaction().FieldByName(QStringLiteral("ID")).AsInteger();
-    TransTypeStr(GetBankAccountType(int16_t(Transaction().FieldByName(kAccountId).AsInteger())),
-                 TransType(), r.fTransType);
+    r.fTransType = fTypeCaptions.Caption(
+        GetBankAccountType(int16_t(Transaction().FieldByName(kAccountId).AsInteger())),
+        TransType());
     r.fAcctCode = GetAccountCode();
     r.fAcctName = GetAccountNameLong();
     r.fTransRef = CutReference(Transaction().FieldByName(QStringLiteral("Reference")).AsString());

@@ -8,6 +8,7 @@
 // goes on.
 
 #include "export/EExportObject.h"
+#include "export/writers/EWriterText.h"
 
 class TMYOBCsvTxnRecord
 {
@@ -145,6 +146,7 @@ private:
     bool FillContra();
 
     TVenaTxnRecord fTransRecord;
+    TTransTypeCaptions fTypeCaptions;
     TAccAdjustRec fAccAdjustRecord;
     TGstAdjustRec fGstAdjustRecord;
 };

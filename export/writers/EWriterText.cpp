@@ -1,5 +1,6 @@
 #include "export/writers/EWriterText.h"
 
+#include "accounting/PTransEntryTypesP.h"
 #include "core/base/RtlExcept.h"
 #include "export/EExportTypes.h"
 
@@ -56,3 +57,15 @@ QString CsvField(const QString& aText)
 }
 
 } // namespace ExportText
+
+QString TTransTypeCaptions::Caption(int aAccountType, int aEntryType)
+{
+    const int key = aAccountType * 256 + aEntryType;
+    auto it = FCaptions.constFind(key);
+    if (it == FCaptions.cend()) {
+        QString caption;
+        TransTypeStr(aAccountType, aEntryType, caption);
+        it = FCaptions.insert(key, caption);
+    }
+    return *it;
+}

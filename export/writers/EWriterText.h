@@ -5,6 +5,7 @@
 
 #include "core/options/MvLocaleTypesX.h"
 
+#include <QHash>
 #include <QString>
 
 namespace ExportText {
@@ -25,3 +26,14 @@ QString Quoted(const QString& aText);
 QString CsvField(const QString& aText);
 
 } // namespace ExportText
+
+// The captions of the entry types on the kinds of account, each worked out once per run rather
+// than for every dissection.
+class TTransTypeCaptions
+{
+public:
+    QString Caption(int aAccountType, int aEntryType);
+
+private:
+    QHash<int, QString> FCaptions;
+};
