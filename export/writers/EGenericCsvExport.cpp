@@ -1,6 +1,112 @@
-#include "export/writers/EExportWriters.h"
+#include "export/writers/EGenericCsvExport.h"
 
-void RunGenericCsvExport(TExportType, TDbDatabase&, const TFormatSettings&, const TExportInputs&)
+#include "core/options/MvFormatSettings.h"
+#include "export/writers/EExportWriters.h"
+#include "export/writers/EWriterText.h"
+
+using namespace ExportText;
+
+void TGenericCSVTnxRecord::Clear()
 {
-    throw ENoExportType(QStringLiteral("This export type is not available in this build."));
+    *this = TGenericCSVTnxRecord();
+    fTransDate = TDateTime::EncodeDate(1, 1, 1);
+}
+
+void TGenericCSVTnxRecord::Flush(TTransferTextFile& aFile, const TFormatSettings& aFs) const
+{
+    const QString date = MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                                          fTransDate.ToDateTime(), aFs);
+    aFile.WriteLn(QStringList{date, CsvField(fTransType), CsvField(fTransReference),
+                              CsvField(fAccountNo), CsvField(fAmount), CsvField(fQty), fDescription,
+                              CsvField(fContra), CsvField(fGSTAmount), CsvField(fGSTRate),
+                              CsvField(fGSTClaimable), CsvField(fReconciled)}
+                      .join(u','));
+}
+
+void TGenericCSVExportModule::Execute(const QString& aOutputFileName, const QString&,
+                                      const QStringList& aAccountCodesList,
+                                      const TMapList& aMapList,
+                                      const QStringList& aSelectedEnterpriseList,
+                                      const std::vector<TDateTime>& aSelectedPeriodList,
+                                      bool aOverrideReference, bool aGSTExclusive,
+                                      IExportProgress* aProgessBar)
+{
+    Setup(aOutputFileName, aAccountCodesList, aMapList, aSelectedEnterpriseList,
+          aSelectedPeriodList, aProgessBar);
+    Run([&] {
+        TransferFile().WriteLn(
+            QStringLiteral("Date,Transaction Type,Reference,Account Code,Amount,Qty,Description,"
+                           "Contra Account Code,GST Amount,GST Rate,GST Claimable,Reconciled"));
+        Walk([&] { ProcessDissection(aOverrideReference, aGSTExclusive); });
+    });
+}
+
+QString TGenericCSVExportModule::GeneratedReference(int32_t aTransNum, int32_t aDissectCount,
+                                                    TDateTime aDate)
+{
+    return QString::number(aDate.ToDate().month() * 10000 + aTransNum) +
+           QString::number(aDissectCount);
+}
+
+void TGenericCSVExportModule::ProcessDissection(bool aOverrideReference, bool aGSTExclusive)
+{
+    fTransRecord.Clear();
+    bool failed = false;
+    try {
+        FillDissection(aOverrideReference, aGSTExclusive);
+    } catch (const EMvException&) {
+        failed = true;
+    }
+    fTransRecord.Flush(failed ? ErrorFile() : TransferFile(), FormatSettings());
+}
+
+void TGenericCSVExportModule::FillDissection(bool aOverrideReference, bool aGSTExclusive)
+{
+    TGenericCSVTnxRecord& r = fTransRecord;
+    const TFormatSettings& fs = FormatSettings();
+    r.fTransDate = TransDate();
+    const int16_t account =
+        int16_t(Transaction().FieldByName(QStringLiteral("Account ID")).AsInteger());
+    r.fTransType = fTypeCaptions.Caption(GetBankAccountType(account), TransType());
+    r.fTransReference =
+        aOverrideReference
+            ? GeneratedReference(
+                  Transaction().FieldByName(QStringLiteral("Trans Num")).AsInteger(),
+                  Dissection().FieldByName(QStringLiteral("Dissect Count")).AsInteger(),
+                  r.fTransDate)
+            : Transaction().FieldByName(QStringLiteral("Reference")).AsString();
+    r.fAccountNo = GetAccountCode();
+    r.fQty = GetQuantity();
+    r.fDescription = Quoted(GetDescription());
+    r.fContra = GetBankCode(QString::number(account));
+    r.fReconciled = Transaction().FieldByName(QStringLiteral("Period Cleared")).IsNull()
+                        ? QStringLiteral("N")
+                        : QStringLiteral("Y");
+
+    const uint8_t catType = GetCategoryType();
+    const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const auto t = [&](double x) { return FormatSignedAmount(catType, TransType(), true, x, fs); };
+    if (IsTrackedForGST() || IsInvoiceOnlyGSTTracking()) {
+        r.fGSTRate = General(GetGSTRate(), fs);
+        r.fGSTClaimable = General(GetGSTClaimable(), fs);
+        if (IsInvoiceOnlyGSTTracking()) {
+            r.fAmount = t(a);
+            if (!r.fGSTRate.trimmed().isEmpty())
+                r.fGSTAmount = GSTFromInclusive(r.fAmount, IsTaxableOrAdjustmentRate(), fs);
+        } else {
+            r.fAmount = aGSTExclusive ? t(GetGSTControlAmount() + a) : t(a);
+            r.fGSTAmount = GetGSTAmount(true);
+        }
+    } else {
+        r.fAmount = t(a);
+    }
+}
+
+void RunGenericCsvExport(TExportType, TDbDatabase& aDatabase,
+                         const TFormatSettings& aFormatSettings, const TExportInputs& aInputs)
+{
+    TGenericCSVExportModule writer(aDatabase, aFormatSettings);
+    writer.Execute(aInputs.OutputFileName, aInputs.Header, aInputs.AccountCodesList,
+                   *aInputs.MapList, aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList,
+                   aInputs.OverrideReference, aInputs.GSTExclusive, aInputs.ProgessBar);
 }

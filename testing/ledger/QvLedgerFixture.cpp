@@ -261,7 +261,9 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
     f.Steers = books
                    .Add(QStringLiteral("Accsub"),
                         {{QStringLiteral("Account ID"), f.Livestock},
+                         // Sub-account 0 stands for an account itself.
                          {QStringLiteral("SubAccount ID"), 1},
+                         {QStringLiteral("SubAccount Code"), 1},
                          {QStringLiteral("Name"), QStringLiteral("Steers")},
                          {QStringLiteral("Measurement Units ID"), tonne}},
                         QStringLiteral("SubAccount ID"))
