@@ -387,6 +387,10 @@ double TExportObject::GetGSTControlAmount()
 {
     if (!FindGSTLink())
         throw EQvException(MissingGSTControlMessage);
+    // A GST-free line of a GST-linked transaction is linked to no GST account: no GST went to
+    // the control account for it, which is not a fault of the data.
+    if (FGSTLinkFile.FieldByName(QStringLiteral("GST Account ID")).AsInteger() == 0)
+        return 0;
     const QVariantList key{FGSTLinkFile.FieldValue(QStringLiteral("GST Account ID")), 0,
                            FGSTLinkFile.FieldValue(QStringLiteral("GST Period")),
                            FGSTLinkFile.FieldValue(QStringLiteral("GST Trans Num")),

@@ -63,16 +63,6 @@ namespace {
 
 const QChar FolderSeparator = u'/';
 
-// Two decimals in the locale's notation; a zero amount carries no minus sign.
-QString TwoDecimals(double value, const TFormatSettings& fs)
-{
-    QString text = QString::number(value, 'f', 2);
-    if (text == QStringLiteral("-0.00"))
-        text.remove(0, 1);
-    text.replace(u'.', fs.DecimalSeparator);
-    return text;
-}
-
 double ByDirection(uint8_t catType, uint8_t entryType, double amount)
 {
     return SignedAmountByDirection(static_cast<TAccountType>(entryType), catType != 0, amount);
@@ -89,6 +79,15 @@ int PayRecIndex(uint8_t entryType)
 }
 
 } // namespace
+
+QString TwoDecimals(double value, const TFormatSettings& fs)
+{
+    QString text = QString::number(value, 'f', 2);
+    if (text == QStringLiteral("-0.00"))
+        text.remove(0, 1);
+    text.replace(u'.', fs.DecimalSeparator);
+    return text;
+}
 
 QString FormatSignedAmount(uint8_t catType, uint8_t entryType, bool invert, double amount,
                            const TFormatSettings& fs)

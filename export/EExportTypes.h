@@ -74,6 +74,8 @@ QString FormatAbsAmount(uint8_t catType, uint8_t entryType, double amount,
 // A GST-inclusive amount text (in the locale's notation) divided by 11, or 0 when the text is
 // empty or not taxable. Raises EConvertError when the text is not a number.
 QString GSTFromInclusive(const QString& amountText, bool taxable, const TFormatSettings& fs);
+// Two decimals in the locale's notation; a zero amount carries no minus sign.
+QString TwoDecimals(double value, const TFormatSettings& fs);
 QString PayRecWord(uint8_t entryType);
 QString PayRecLetter(uint8_t entryType);
 
