@@ -11,6 +11,15 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
+#include <sys/resource.h>
+
+// The process's peak resident memory so far.
+inline double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
 
 // "postgresql://user@host:port", or none when the variable is not set.
 inline std::optional<TDbServerSettings> BenchServer()
@@ -40,6 +49,8 @@ public:
                                   QDir(FTemplate.path()).filePath(TemplateDatasetFileName));
         SetSchemaTemplateDir(FTemplate.path());
     }
+
+    QString TemplateFolder() const { return FTemplate.path(); }
 
 private:
     QTemporaryDir FHome;

@@ -3,6 +3,8 @@
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QHash>
+
 namespace {
 
 const QString Key1 = QStringLiteral("Key1");
@@ -51,12 +53,18 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     FDissectCount = int(dissect.RecordCount());
     FProgress = 0;
     TMvTable& map = DB_Table();
+    // The last number given in each period this run: the next one follows it, without asking
+    // the table again.
+    QHash<QDateTime, int32_t> lastOfPeriod;
     for (dissect.First(); !dissect.Eof(); dissect.Next()) {
         QVariantList key;
         for (const QString& field : KeyFields)
             key << dissect.FieldValue(field);
         if (!FindKey(Key1, key)) {
-            const int32_t id = NewRecordId(key[2].toDateTime());
+            const QDateTime period = key[2].toDateTime();
+            auto last = lastOfPeriod.find(period);
+            const int32_t id = last == lastOfPeriod.end() ? NewRecordId(period) : *last + 5;
+            lastOfPeriod.insert(period, id);
             map.Insert();
             for (int i = 0; i < KeyFields.size(); ++i)
                 map.SetFieldValue(KeyFields[i], key[i]);

@@ -148,8 +148,8 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
         const QVariantList key{FTransFile.FieldValue(kAccountId),
                                FTransFile.FieldValue(kSubAccountId), FTransFile.FieldValue(kPeriod),
                                FTransFile.FieldValue(kTransNum)};
+        // The range positions the cursor on the transaction's first dissection.
         FDissFile.SetRange(key, key);
-        FDissFile.First();
         if (aBeginTransaction)
             aBeginTransaction();
         for (; !FDissFile.Eof(); FDissFile.Next())
@@ -251,27 +251,50 @@ QString TExportObject::GetBankCode(const QString& aAccountId) const
     return QString();
 }
 
+const TExportObject::TAccountRow& TExportObject::AccountRow(int aAccountId)
+{
+    auto found = FAccountRows.constFind(aAccountId);
+    if (found != FAccountRows.constEnd())
+        return *found;
+    TAccountRow row;
+    if (FAccountsTable.FindKey({aAccountId})) {
+        row.Found = true;
+        row.Name = FAccountsTable.FieldByName(QStringLiteral("Account Name")).AsString();
+        row.Number = FAccountsTable.FieldByName(QStringLiteral("Account Number")).AsString();
+        row.Type = FAccountsTable.FieldByName(QStringLiteral("Account Type")).AsInteger();
+    }
+    return *FAccountRows.insert(aAccountId, row);
+}
+
+const TExportObject::TSubAccountRow& TExportObject::SubAccountRow(int aSubAccountId)
+{
+    auto found = FSubAccountRows.constFind(aSubAccountId);
+    if (found != FSubAccountRows.constEnd())
+        return *found;
+    TSubAccountRow row;
+    if (FSubAcctTable.FindKey({aSubAccountId})) {
+        row.Found = true;
+        row.Name = FSubAcctTable.FieldByName(QStringLiteral("Name")).AsString();
+        row.UnitsId = FSubAcctTable.FieldByName(QStringLiteral("Measurement Units ID")).AsInteger();
+    }
+    return *FSubAccountRows.insert(aSubAccountId, row);
+}
+
 QString TExportObject::GetBankName(int16_t aAccountId)
 {
-    if (!FAccountsTable.FindKey({aAccountId}))
-        return QString();
-    return FAccountsTable.FieldByName(QStringLiteral("Account Name")).AsString();
+    return AccountRow(aAccountId).Name;
 }
 
 QString TExportObject::GetBankAccountNumber(const QString& aAccountId)
 {
     bool ok = false;
     const int id = aAccountId.toInt(&ok);
-    if (!ok || !FAccountsTable.FindKey({id}))
-        return QString();
-    return FAccountsTable.FieldByName(QStringLiteral("Account Number")).AsString();
+    return ok ? AccountRow(id).Number : QString();
 }
 
 int TExportObject::GetBankAccountType(int16_t aAccountId)
 {
-    if (!FAccountsTable.FindKey({aAccountId}))
-        return 0;
-    return FAccountsTable.FieldByName(QStringLiteral("Account Type")).AsInteger();
+    return AccountRow(aAccountId).Type;
 }
 
 int32_t TExportObject::SubCategoryId()
@@ -301,9 +324,7 @@ uint8_t TExportObject::GetAccountType()
 
 QString TExportObject::GetSubAcctName(int16_t aSubAccountId)
 {
-    if (!FSubAcctTable.FindKey({aSubAccountId}))
-        return QString();
-    return FSubAcctTable.FieldByName(QStringLiteral("Name")).AsString();
+    return SubAccountRow(aSubAccountId).Name;
 }
 
 QString TExportObject::GetEnterpriseName(int32_t aEnterpriseId)
@@ -336,26 +357,42 @@ QString TExportObject::GetQuantity()
     const double quantity = FPhysicalFile.FieldByName(QStringLiteral("Quantity")).AsFloat();
     if (IsNearZero(quantity))
         return QString();
-    if (!FSubAcctTable.FindKey({FPhysicalFile.FieldValue(kSubAccountId)}))
+    const TSubAccountRow& subAccount =
+        SubAccountRow(FPhysicalFile.FieldByName(kSubAccountId).AsInteger());
+    if (!subAccount.Found)
         return QString();
     if (!FUnits)
         FUnits = std::make_unique<TMeasurementUnits>(FDatabase);
-    const int unitsId =
-        FSubAcctTable.FieldByName(QStringLiteral("Measurement Units ID")).AsInteger();
+    const int unitsId = subAccount.UnitsId;
     FUnits->FindKey({unitsId});
     return QuantityText(FUnits->ConvertToUsed(unitsId, quantity), FFormatSettings);
 }
 
 uint8_t TExportObject::GetCategoryType()
 {
-    if (!FCatFile.FindKey({FDissFile.FieldValue(QStringLiteral("Category ID"))}))
-        return 0;
-    return uint8_t(FCatFile.FieldByName(QStringLiteral("Category Type")).AsInteger());
+    const int id = FDissFile.FieldByName(QStringLiteral("Category ID")).AsInteger();
+    auto found = FCategoryTypes.constFind(id);
+    if (found != FCategoryTypes.constEnd())
+        return *found;
+    const uint8_t type =
+        FCatFile.FindKey({id})
+            ? uint8_t(FCatFile.FieldByName(QStringLiteral("Category Type")).AsInteger())
+            : 0;
+    FCategoryTypes.insert(id, type);
+    return type;
 }
 
+// The GST getters ask for the same dissection's row several times: it is sought once.
 bool TExportObject::FindGSTLink()
 {
-    return FHasGSTLink && FGSTLinkFile.FindKey(DissectionKey());
+    if (!FHasGSTLink)
+        return false;
+    const std::optional<qint64> dissection = FDissFile.RowId();
+    if (!dissection || dissection != FGSTLinkOf) {
+        FGSTLinkFound = FGSTLinkFile.FindKey(DissectionKey());
+        FGSTLinkOf = dissection;
+    }
+    return FGSTLinkFound;
 }
 
 int32_t TExportObject::GetGSTRateID()

@@ -14,6 +14,7 @@
 #include "export/ETransferFile.h"
 #include "platform/db/DbTable.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -147,10 +148,28 @@ protected:
     virtual bool IsRecordOk() { return true; }
 
 private:
+    // What a run reads of an account and a sub-account, kept once read: a run asks for the
+    // same few rows for every dissection.
+    struct TAccountRow
+    {
+        bool Found = false;
+        QString Name;
+        QString Number;
+        int Type = 0;
+    };
+    struct TSubAccountRow
+    {
+        bool Found = false;
+        QString Name;
+        int UnitsId = 0;
+    };
+
     void OpenLookup(TDbTable& aTable, const QString& aName, const QString& aIndex);
     QVariantList DissectionKey();
     bool FindGSTLink();
     int32_t SubCategoryId();
+    const TAccountRow& AccountRow(int aAccountId);
+    const TSubAccountRow& SubAccountRow(int aSubAccountId);
 
     TDbDatabase& FDatabase;
     TFormatSettings FFormatSettings;
@@ -168,6 +187,12 @@ private:
     TDbTable FSubAcctTable;
     TDbTable FEnterpriseTable;
     bool FHasGSTLink = false;
+    QHash<int, TAccountRow> FAccountRows;
+    QHash<int, TSubAccountRow> FSubAccountRows;
+    QHash<int, uint8_t> FCategoryTypes;
+    // The dissection whose GST row FGSTLinkFile holds, and whether it has one.
+    std::optional<qint64> FGSTLinkOf;
+    bool FGSTLinkFound = false;
     const QStringList* FAccountCodesList = nullptr;
     const TMapList* FMapList = nullptr;
     const QStringList* FSelectedEnterpriseList = nullptr;

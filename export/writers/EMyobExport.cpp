@@ -2,6 +2,7 @@
 
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Session.h"
+#include "export/writers/EWriterText.h"
 #include "platform/db/DbTable.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -297,12 +298,7 @@ void RunMyobExport(TExportType aType, TDbDatabase& aDatabase,
     if (aType != etMYOBOffice)
         throw ENoExportType(QStringLiteral("No Export Type"));
     TMYOBExportModule writer(aDatabase, aFormatSettings);
-    // The registered country service when the program's container has one; else the open
-    // dataset's own.
-    const bool registered =
-        GlobalContainer().IsBuilt() && ServiceLocator().HasService<IQvDatasetCountry>();
-    writer.CountryCode = registered ? ServiceLocator().GetService<IQvDatasetCountry>()->GetCode()
-                                    : TQvDatasetCountry().GetCode();
+    writer.CountryCode = ExportDatasetCountry();
     writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
     writer.Execute(aInputs);
 }

@@ -300,7 +300,7 @@ QVector<QVariant> TDbTable::ToKeyValues(const QVariantList& values) const
 // Key order puts nulls first ascending (last descending), on both engines. "Towards greater"
 // means later in the ascending order of the field.
 QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64> rowId, bool after,
-                             bool inclusive, QVariantList& values) const
+                             bool inclusive, QVariantList& values, int from) const
 {
     const TDbDialect& dialect = FDb->Dialect();
     const bool rowIdOnly = FKey.isEmpty();
@@ -338,7 +338,7 @@ QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64>
     } else {
         tail = inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
     }
-    for (int i = count - 1; i >= 0; --i) {
+    for (int i = count - 1; i >= from; --i) {
         QVariantList vals;
         const QString b = beyond(i, vals);
         const QString e = equal(i, vals);
@@ -346,17 +346,18 @@ QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64>
         tail = QStringLiteral("(%1 OR (%2 AND %3))").arg(b, e, tail);
         tailValues = vals;
     }
-    if (count > 0) {
+    if (count > from) {
         // A bound on the leading fields lets the engine seek the index to the start: the longest
         // prefix of non-null values that run the same way, compared as one row value.
-        const bool greater = after != FKey[0].Descending;
+        const bool greater = after != FKey[from].Descending;
         QString lead;
-        if (key[0].isNull()) {
-            lead = greater ? QString() : QStringLiteral("%1 IS NULL").arg(column(0));
+        if (key[from].isNull()) {
+            lead = greater ? QString() : QStringLiteral("%1 IS NULL").arg(column(from));
         } else if (greater) {
             QStringList left;
             QStringList right;
-            for (int i = 0; i < count && !key[i].isNull() && (after != FKey[i].Descending); ++i) {
+            for (int i = from; i < count && !key[i].isNull() && (after != FKey[i].Descending);
+                 ++i) {
                 left << KeyExpr(i);
                 right << dialect.KeyArgument(FKey[i].IgnoreCase);
                 values << key[i];
@@ -395,13 +396,34 @@ QString TDbTable::KeyEquals(const QVector<QVariant>& key, QVariantList& values) 
     return terms.isEmpty() ? QStringLiteral("1 = 1") : terms.join(QStringLiteral(" AND "));
 }
 
+int TDbTable::HeldRangeFields() const
+{
+    int held = 0;
+    while (FRangeSet && held < FRangeStart.size() && held < FRangeEnd.size() &&
+           held < FKey.size() && !FRangeStart[held].isNull() &&
+           FRangeStart[held] == FRangeEnd[held])
+        ++held;
+    return held;
+}
+
 void TDbTable::BuildRangeAndFilter(QString& where, QVariantList& values) const
 {
     QStringList terms;
     if (FRangeSet) {
-        if (!FRangeStart.isEmpty())
+        // The leading key fields that the range holds to one value are stated as equalities:
+        // bounds alone let the engine seek the index on the first field only, so a range within
+        // one account would read all of the account's rows. When the range holds every field it
+        // names, the equalities are the whole range.
+        const int held = HeldRangeFields();
+        for (int i = 0; i < held; ++i) {
+            terms << QStringLiteral("%1 = %2").arg(KeyExpr(i),
+                                                   FDb->Dialect().KeyArgument(FKey[i].IgnoreCase));
+            values << FRangeStart[i];
+        }
+        const bool whole = held == FRangeStart.size() && held == FRangeEnd.size();
+        if (!whole && !FRangeStart.isEmpty())
             terms << KeyCompare(FRangeStart, std::nullopt, true, true, values);
-        if (!FRangeEnd.isEmpty())
+        if (!whole && !FRangeEnd.isEmpty())
             terms << KeyCompare(FRangeEnd, std::nullopt, false, true, values);
     }
     if (FFilter && !FFilter->Sql().isEmpty()) {
@@ -571,8 +593,10 @@ QList<TDbTable::TRow> TDbTable::Fetch(const TRow* from, TDirection direction, in
     if (!from)
         return FetchWhere(QString(), {}, direction, limit);
     QVariantList values;
-    const QString where =
-        KeyCompare(KeyOf(*from), from->RowId, direction == TDirection::Forward, false, values);
+    // The fields the range holds to one value are equal in every row of it: the comparison
+    // starts after them, so that it does not hide the equalities from the engine.
+    const QString where = KeyCompare(KeyOf(*from), from->RowId, direction == TDirection::Forward,
+                                     false, values, HeldRangeFields());
     return FetchWhere(where, values, direction, limit);
 }
 

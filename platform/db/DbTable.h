@@ -174,8 +174,11 @@ private:
     void PositionOn(qint64 rowId);
     void ClearPosition();
     void BuildRangeAndFilter(QString& where, QVariantList& values) const;
+    // With from, the fields before it are left out of the comparison (they are equal).
     QString KeyCompare(const QVector<QVariant>& key, std::optional<qint64> rowId, bool after,
-                       bool inclusive, QVariantList& values) const;
+                       bool inclusive, QVariantList& values, int from = 0) const;
+    // The leading key fields that the range holds to one value.
+    int HeldRangeFields() const;
     QString KeyEquals(const QVector<QVariant>& key, QVariantList& values) const;
     QVector<QVariant> KeyOf(const TRow& row) const;
     QVector<QVariant> ToKeyValues(const QVariantList& values) const;

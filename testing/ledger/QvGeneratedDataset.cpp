@@ -1,12 +1,15 @@
 #include "testing/ledger/QvGeneratedDataset.h"
+#include "testing/ledger/QvLedgerRows.h"
 
 #include "accounting/PDissectD.h"
+#include "accounting/PGSTRatD.h"
 #include "accounting/PTransD.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QVector>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,17 +28,68 @@ const TCategory Categories[] = {
     {202, ctExpense, "Fuel and oil"},   {203, ctExpense, "Repairs"},
     {204, ctExpense, "Shearing costs"}, {205, ctExpense, "Wages"}};
 
+int AddAccount(TDbDatabase& aDb, int aCode, TAccountType aType, const QString& aName)
+{
+    return AppendLedgerRow(aDb, QStringLiteral("Accounts"),
+                           {{QStringLiteral("Account Code"), aCode},
+                            {QStringLiteral("Account Type"), int(aType)},
+                            {QStringLiteral("Account Name"), aName}},
+                           QStringLiteral("Account ID"))
+        .toInt();
+}
+
 int AddBankAccount(TDbDatabase& aDb)
 {
-    TDbTable accounts(&aDb);
-    accounts.SetTableName(QStringLiteral("Accounts"));
-    accounts.Open();
-    accounts.Append();
-    accounts.SetFieldValue(QStringLiteral("Account Code"), 1);
-    accounts.SetFieldValue(QStringLiteral("Account Type"), int(atBank));
-    accounts.SetFieldValue(QStringLiteral("Account Name"), QStringLiteral("Farm cheque account"));
-    accounts.Post();
-    return accounts.FieldValue(QStringLiteral("Account ID")).toInt();
+    return AddAccount(aDb, 1, atBank, QStringLiteral("Farm cheque account"));
+}
+
+// What an export reads besides the transactions and their dissections.
+struct TLedgerDetail
+{
+    QVector<int> SubCategories; // one per category, mapped to a package code
+    int GstAccount = 0;
+    int Livestock = 0;
+    int Steers = 0;
+};
+
+TLedgerDetail AddLedgerDetail(TDbDatabase& aDb, const QVector<int>& aCategories)
+{
+    TDbTransaction transaction(aDb);
+    TLedgerDetail detail;
+    for (int i = 0; i < aCategories.size(); ++i) {
+        const int sub =
+            AppendLedgerRow(aDb, QStringLiteral("CategSub"),
+                            {{QStringLiteral("SubCategory Parent"), aCategories[i]},
+                             {QStringLiteral("SubCategory Code"), 1},
+                             {QStringLiteral("SubCategory Name"),
+                              QString::fromLatin1(Categories[i].Name) + QStringLiteral(" A")}},
+                            QStringLiteral("SubCategory ID"))
+                .toInt();
+        AppendLedgerRow(
+            aDb, QStringLiteral("CategMap"),
+            {{QStringLiteral("SubCategory ID"), sub},
+             {QStringLiteral("SubCat Alt Code"), QString::number(Categories[i].Code * 10)}});
+        detail.SubCategories << sub;
+    }
+    detail.GstAccount = AddAccount(aDb, 2, atGSTControl, QStringLiteral("GST control"));
+    detail.Livestock = AddAccount(aDb, 3, atLivestock, QStringLiteral("Cattle"));
+    const int tonne = AppendLedgerRow(aDb, QStringLiteral("MeasUnit"),
+                                      {{QStringLiteral("Measurement Type ID"), 11},
+                                       {QStringLiteral("Description"), QStringLiteral("Tonne")},
+                                       {QStringLiteral("Abbrev"), QStringLiteral("t")},
+                                       {QStringLiteral("Factor"), 1000.0}},
+                                      QStringLiteral("Measurement Units ID"))
+                          .toInt();
+    detail.Steers = AppendLedgerRow(aDb, QStringLiteral("Accsub"),
+                                    {{QStringLiteral("Account ID"), detail.Livestock},
+                                     {QStringLiteral("Name"), QStringLiteral("Steers")},
+                                     {QStringLiteral("Measurement Units ID"), tonne}},
+                                    QStringLiteral("SubAccount ID"))
+                        .toInt();
+    TGSTRatePercent_D rates(TReadWrite::rwReadWrite, &aDb);
+    rates.CreateDefaultRatePercentages(61);
+    transaction.Commit();
+    return detail;
 }
 
 QVector<int> AddCategories(TDbDatabase& aDb)
@@ -65,10 +119,36 @@ QVector<int> AddCategories(TDbDatabase& aDb)
     return ids;
 }
 
+// The GST row of a dissection and its control dissection on the GST account: a tenth of the
+// GST-inclusive amount, claimed on a payment and collected on a receipt.
+void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAccount,
+                TDateTime aPeriod, int16_t aNumber, int16_t aGstNumber, int16_t aCount,
+                TTransEntryType aType, double aAmount)
+{
+    aLinks.Append();
+    aLinks.SetFieldValue(QStringLiteral("Account ID"), aAccount);
+    aLinks.SetFieldValue(QStringLiteral("Period"), aPeriod.ToDateTime());
+    aLinks.SetFieldValue(QStringLiteral("Trans Num"), aNumber);
+    aLinks.SetFieldValue(QStringLiteral("Dissect Count"), aCount);
+    aLinks.SetFieldValue(QStringLiteral("Rate"), 10.0);
+    aLinks.SetFieldValue(QStringLiteral("GST Claimable"), 100.0);
+    aLinks.SetFieldValue(QStringLiteral("GST Account ID"), aGstAccount);
+    aLinks.SetFieldValue(QStringLiteral("GST Period"), aPeriod.ToDateTime());
+    aLinks.SetFieldValue(QStringLiteral("GST Trans Num"), aGstNumber);
+    aLinks.SetFieldValue(QStringLiteral("GST Rate ID"), 1);
+    aLinks.Post();
+    const double gst = std::round(aAmount / 11 * 100) / 100;
+    aDissect.SetOnPostDissect([&](TDbTable& d, int16_t) {
+        d.SetFieldValue(QStringLiteral("Amount"), aType < 11 ? -gst : gst);
+    });
+    aDissect.Insert(int16_t(aGstAccount), 0, aPeriod, aGstNumber, aCount);
+}
+
 } // namespace
 
 TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& aTemplateFolder,
-                                              int aTransactions, int aDissections, int aBatchSize)
+                                              int aTransactions, int aDissections, int aBatchSize,
+                                              bool aLedgerDetail)
 {
     SetSchemaTemplateDir(aTemplateFolder);
     SetDataAccessTemplateDir(aTemplateFolder);
@@ -77,8 +157,18 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
     TGeneratedDatasetCounts counts;
     const int account = AddBankAccount(aDb);
     counts.Accounts = 1;
+    counts.BankAccount = account;
     const QVector<int> categories = AddCategories(aDb);
     counts.Categories = int(categories.size());
+    const TLedgerDetail detail = aLedgerDetail ? AddLedgerDetail(aDb, categories) : TLedgerDetail();
+    TDbTable gstLinks(&aDb);
+    TDbTable movements(&aDb);
+    if (aLedgerDetail) {
+        gstLinks.SetTableName(QStringLiteral("DissGST"));
+        gstLinks.Open();
+        movements.SetTableName(QStringLiteral("PhyTrans"));
+        movements.Open();
+    }
 
     TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"), TReadWrite::rwReadWrite,
                    &aDb);
@@ -98,10 +188,12 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             // The dissections are spread evenly; the first transactions take the remainder.
             const int parts = aDissections / std::max(1, aTransactions) +
                               (written < aDissections % std::max(1, aTransactions) ? 1 : 0);
-            const int category = categories[written % categories.size()];
-            const TTransEntryType type =
-                Categories[written % categories.size()].Type == ctRevenue ? 11 : 1;
+            const int kind = written % categories.size();
+            const int category = categories[kind];
+            const int subCategory = aLedgerDetail ? detail.SubCategories[kind] : 0;
+            const TTransEntryType type = Categories[kind].Type == ctRevenue ? 11 : 1;
             const double amount = 10.0 + written % 997;
+            const bool gstLinked = aLedgerDetail && written % 2 == 0;
             trans.SetOnPostTrans([&](TDbTable& t) {
                 t.SetFieldValue(QStringLiteral("Date"), date.ToDateTime());
                 t.SetFieldValue(QStringLiteral("Type"), int(type));
@@ -109,19 +201,49 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
                 t.SetFieldValue(QStringLiteral("Description"),
                                 QStringLiteral("Generated transaction %1").arg(written + 1));
                 t.SetFieldValue(QStringLiteral("Amount"), amount);
+                t.SetFieldValue(QStringLiteral("GST Status"), gstLinked ? 1 : 0);
             });
             const int16_t number = trans.NewTransNum(int16_t(account), 0, period);
             trans.Insert(int16_t(account), 0, period, number);
+            int16_t gstNumber = 0;
+            if (gstLinked) {
+                trans.SetOnPostTrans([&](TDbTable& t) {
+                    t.SetFieldValue(QStringLiteral("Date"), date.ToDateTime());
+                    t.SetFieldValue(QStringLiteral("Type"), int(type));
+                    t.SetFieldValue(QStringLiteral("Description"), QStringLiteral("GST"));
+                });
+                gstNumber = trans.NewTransNum(int16_t(detail.GstAccount), 0, period);
+                trans.Insert(int16_t(detail.GstAccount), 0, period, gstNumber);
+            }
             for (int part = 1; part <= parts; ++part) {
+                const double share = amount / parts;
                 dissect.SetOnPostDissect([&](TDbTable& d, int16_t) {
                     d.SetFieldValue(QStringLiteral("Category ID"), category);
-                    d.SetFieldValue(QStringLiteral("SubCategory ID"), 0);
+                    d.SetFieldValue(QStringLiteral("SubCategory ID"), subCategory);
                     d.SetFieldValue(QStringLiteral("Ent ID"), 0);
-                    d.SetFieldValue(QStringLiteral("Amount"), amount / parts);
+                    d.SetFieldValue(QStringLiteral("Amount"), share);
                     d.SetFieldValue(QStringLiteral("Quantity"), double(part));
                 });
                 dissect.Insert(int16_t(account), 0, period, number, int16_t(part));
                 ++counts.Dissections;
+                if (gstLinked) {
+                    AddGstLink(gstLinks, dissect, detail.GstAccount, account, period, number,
+                               gstNumber, int16_t(part), type, share);
+                    ++counts.GstLinks;
+                }
+                if (aLedgerDetail && counts.Dissections % 10 == 0) {
+                    movements.Append();
+                    movements.SetFieldValue(QStringLiteral("Account ID"), detail.Livestock);
+                    movements.SetFieldValue(QStringLiteral("SubAccount ID"), detail.Steers);
+                    movements.SetFieldValue(QStringLiteral("Date"), date.ToDateTime());
+                    movements.SetFieldValue(QStringLiteral("Quantity"), 500.0 + part * 250);
+                    movements.SetFieldValue(QStringLiteral("Link Account ID"), account);
+                    movements.SetFieldValue(QStringLiteral("Link Period"), period.ToDateTime());
+                    movements.SetFieldValue(QStringLiteral("Link Trans Num"), number);
+                    movements.SetFieldValue(QStringLiteral("Link Dissect Count"), part);
+                    movements.Post();
+                    ++counts.Movements;
+                }
             }
             ++counts.Transactions;
         }

@@ -1,4 +1,5 @@
 #include "testing/ledger/QvLedgerFixture.h"
+#include "testing/ledger/QvLedgerRows.h"
 
 #include "accounting/PDissectD.h"
 #include "accounting/PGSTRatD.h"
@@ -49,14 +50,7 @@ public:
 
     QVariant Add(const QString& aTable, const QVariantMap& aValues, const QString& aResult = {})
     {
-        TDbTable t(&FDb);
-        t.SetTableName(aTable);
-        t.Open();
-        t.Append();
-        for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
-            t.SetFieldValue(it.key(), it.value());
-        t.Post();
-        return aResult.isEmpty() ? QVariant() : t.FieldValue(aResult);
+        return AppendLedgerRow(FDb, aTable, aValues, aResult);
     }
 
     int Account(int aCode, TAccountType aType, const QString& aName, const QString& aNumber,

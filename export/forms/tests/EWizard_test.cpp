@@ -99,18 +99,7 @@ TEST_F(WizardTest, AWalkOfTheNinePagesRunsTheChosenWriterWithWhatThePagesCollect
     EXPECT_EQ(summary.mid(0, 5), (QStringList{"SOURCE DIR", "TRANSFER FORMAT", "TRANSFER FILE",
                                               "USE EXISTING MAP FILE", "MAKE NEW MAP FILE"}));
 
-    // The generic writer is not part of this build: the run reaches it and says so.
-    Boxes->Answers = {"btnNo", ""};
-    Click("btnFinish");
-    ASSERT_EQ(Boxes->Shown.size(), 2u);
-    EXPECT_EQ(Boxes->Shown[0].Title,
-              "Check the integrity of the data before creating the transfer file?");
-    EXPECT_EQ(Boxes->Shown[1].Text, "This export type is not available in this build.");
-    EXPECT_TRUE(W->isVisible());
-    EXPECT_EQ(Child<QPushButton>(*W, "btnCancel")->text(), "&Cancel");
-    EXPECT_FALSE(QFile::exists(target));
-
-    // A writer that is there gets the pages' choices and the wizard closes with OK.
+    // The writer gets the pages' choices and the wizard closes with OK.
     int type = -1;
     TExportInputs seen;
     W->SetWriterRun([&](int aType, TDbDatabase&, const TFormatSettings&, const TExportInputs& in) {

@@ -15,6 +15,7 @@
 #include "datasets/Qv.Session.h"
 #include "export/EExportObject.h"
 #include "export/forms/ESourceF.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvLedgerFixture.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 
@@ -36,6 +37,10 @@ protected:
         TQvUIMessageService::RegisterAsMessageService();
         SetSchemaTemplateDir(TemplateFolder());
         SetDataAccessTemplateDir(TemplateFolder());
+        // What the writers ask of the program's container: the open dataset's country.
+        ResetGlobalContainer();
+        GlobalContainer().RegisterType<IQvDatasetCountry, TQvDatasetCountry>().AsSingleton();
+        GlobalContainer().Build();
         BuildFolder(QStringLiteral("Farm"));
         TQuorvelSession::TServices services;
         services.DbAlias = std::make_shared<TQvDatabaseAlias>();
@@ -51,6 +56,7 @@ protected:
             FSession->CloseSession(false);
         FSession.reset();
         FreeCommsLayer();
+        ResetGlobalContainer();
         TQvMessageService::Register(nullptr);
         SetSchemaTemplateDir(QString());
         SetDataAccessTemplateDir(QString());

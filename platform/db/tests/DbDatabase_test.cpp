@@ -432,6 +432,40 @@ TEST_P(DbDatabase, MovingToAKeyIsAnIndexSeek)
     EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
 }
 
+// A range that holds the leading field to one value seeks the index on that value, when it
+// reads its first rows and when it moves past them; the rows are those of the range.
+TEST_P(DbDatabase, ARangeOnOneLeadingValueIsAnIndexSeek)
+{
+    auto t = OpenPeople(*FDb, "ByGrpRank");
+    for (int i = 0; i < 400; ++i)
+        AddPerson(*t, QStringLiteral("P%1").arg(i), i % 2, i);
+    t->SetRange({1}, {1});
+    const auto expectSeek = [&] {
+        const QString plan = PlanOf(*FDb, *t, Remote());
+        if (Remote())
+            EXPECT_TRUE(plan.contains("Index Cond: ") && plan.contains("\"Grp\" = 1"))
+                << plan.toStdString();
+        else
+            EXPECT_TRUE(plan.contains("USING INDEX People$ByGrpRank (Grp=?")) << plan.toStdString();
+    };
+    expectSeek();
+    int rows = 0;
+    int lastRank = -1;
+    for (; !t->Eof(); t->Next()) {
+        EXPECT_EQ(1, t->FieldByName("Grp").AsInteger());
+        EXPECT_LT(lastRank, t->FieldByName("Rank").AsInteger());
+        lastRank = t->FieldByName("Rank").AsInteger();
+        ++rows;
+    }
+    EXPECT_EQ(200, rows);
+    expectSeek();
+    t->SetRange({1, 5}, {1, 9});
+    QList<int> ranks;
+    for (; !t->Eof(); t->Next())
+        ranks << t->FieldByName("Rank").AsInteger();
+    EXPECT_EQ((QList<int>{5, 7, 9}), ranks);
+}
+
 QV_DB_ENGINES(DbDatabase);
 
 // A lock row left by a process that has ended counts for nothing, also when its process number

@@ -30,6 +30,34 @@ TEST_P(GeneratedDatasetTest, WritesTheGivenNumbersOfTransactionsAndDissections)
     EXPECT_EQ(Count(*fDb, "SELECT MIN(\"Dissect Count\") FROM \"Dissect\""), 1);
 }
 
+TEST_P(GeneratedDatasetTest, TheLedgerDetailLinksGstRowsControlsAndMovementsToTheDissections)
+{
+    const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
+    const TGeneratedDatasetCounts counts = BuildGeneratedDataset(*fDb, templates, 30, 75, 7, true);
+    EXPECT_EQ(counts.Dissections, 75);
+    // Every other transaction is GST-linked: 15 of them, the first ones with three dissections.
+    EXPECT_EQ(counts.GstLinks, 15 * 2 + 8);
+    EXPECT_EQ(counts.Movements, 7);
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"DissGST\""), counts.GstLinks);
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"PhyTrans\""), counts.Movements);
+    // Every GST row finds its control dissection, and every movement its dissection.
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"DissGST\" g JOIN \"Dissect\" c ON "
+                          "c.\"Account ID\" = g.\"GST Account ID\" AND c.\"SubAccount ID\" = 0 "
+                          "AND c.\"Period\" = g.\"GST Period\" AND c.\"Trans Num\" = "
+                          "g.\"GST Trans Num\" AND c.\"Dissect Count\" = g.\"Dissect Count\""),
+              counts.GstLinks);
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"PhyTrans\" p JOIN \"Dissect\" d ON "
+                          "d.\"Account ID\" = p.\"Link Account ID\" AND d.\"Period\" = "
+                          "p.\"Link Period\" AND d.\"Trans Num\" = p.\"Link Trans Num\" AND "
+                          "d.\"Dissect Count\" = p.\"Link Dissect Count\""),
+              counts.Movements);
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"CategMap\""), counts.Categories);
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"Dissect\" WHERE \"SubCategory ID\" = 0 AND "
+                          "\"Account ID\" = " +
+                              QString::number(counts.BankAccount)),
+              0);
+}
+
 QV_ACCESS_ENGINES(GeneratedDatasetTest);
 
 } // namespace

@@ -1,0 +1,266 @@
+// The export's speed: a generated set of books with GST rows and physical movements is written
+// in each of the fifteen transfer formats. Each writer's time is set against the floor, the
+// sqlite3 program writing the same dissection rows (transaction, dissection, GST row and
+// category joined) to a CSV file, and the ratio is printed as "writer/sqlite3". Memory is the
+// process's peak, as the cursor benchmark measures it. A format whose writer this build lacks
+// is reported as such. With QV_TEST_PG set, the same books are exported from a database on that
+// server as well (reported against the same floor).
+//
+//   qv_export_bench [--transactions=N] [--dissections=M] [benchmark options]
+//                                               (default 100,000 and 300,000)
+
+#include "bench/BenchSupport.h"
+#include "export/EMapP.h"
+#include "export/writers/EExportWriters.h"
+#include "testing/ledger/QvGeneratedDataset.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int Transactions = 100000;
+int Dissections = 300000;
+const int Year = 2024;
+
+// A database of its own on the benchmark server, dropped at the end.
+class TServerDatabase
+{
+public:
+    explicit TServerDatabase(const TDbServerSettings& aServer)
+        : FServer(aServer)
+        , FName(QStringLiteral("qvbench_") +
+                QUuid::createUuid().toString(QUuid::Id128).left(16).toLower())
+    {
+        Admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(FName));
+    }
+    ~TServerDatabase()
+    {
+        Admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(FName));
+    }
+    const QString& Name() const { return FName; }
+
+private:
+    void Admin(const QString& aSql) const
+    {
+        const QString connection = QStringLiteral("qvbench-admin");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            db.setHostName(FServer.Host);
+            db.setPort(FServer.Port);
+            db.setUserName(FServer.User);
+            db.setPassword(FServer.Password);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!db.open() || !QSqlQuery(db).exec(aSql))
+                throw EDbError(db.lastError().text());
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    TDbServerSettings FServer;
+    QString FName;
+};
+
+// The generated books on one engine, and what the wizard would hand a writer for their year.
+class TBooks
+{
+public:
+    TBooks(const QString& aTemplateFolder, const std::optional<TDbServerSettings>& aServer)
+    {
+        auto session = std::make_shared<TDbSession>();
+        FDb = std::make_unique<TDbDatabase>(session);
+        if (aServer) {
+            FServerDb = std::make_unique<TServerDatabase>(*aServer);
+            session->SetServerMode(TDbServerMode::smRemote);
+            session->SetServer(*aServer);
+            FDb->SetAliasPath(FServerDb->Name());
+        } else {
+            FDb->SetAliasPath(FFolder.path());
+        }
+        FDb->Create();
+        QElapsedTimer timer;
+        timer.start();
+        Counts =
+            BuildGeneratedDataset(*FDb, aTemplateFolder, Transactions, Dissections, 2000, true);
+        BuildSeconds = double(timer.elapsed()) / 1000.0;
+        Inputs.AccountCodesList = {
+            QStringLiteral("%1;1000:Farm cheque account").arg(Counts.BankAccount)};
+        Inputs.SelectedEnterpriseList = {QStringLiteral("0")};
+        for (int month = 1; month <= 12; ++month)
+            Inputs.SelectedPeriodList.push_back(TDateTime::EncodeDate(Year, month, 1));
+        Inputs.LowDate = TDateTime::EncodeDate(Year, 1, 1);
+        Inputs.HighDate = TDateTime::EncodeDate(Year, 12, 31);
+        Inputs.Header = QStringLiteral("Generated books");
+        Inputs.GSTAdjustAcc = QStringLiteral("894");
+        Inputs.GSTPaidAcc = QStringLiteral("2110");
+        Inputs.GSTCollectedAcc = QStringLiteral("2120");
+    }
+
+    TDbDatabase& Db() { return *FDb; }
+    QString OutputFolder() const { return FOutput.path(); }
+
+    TGeneratedDatasetCounts Counts;
+    double BuildSeconds = 0;
+    TExportInputs Inputs;
+
+private:
+    QTemporaryDir FFolder;
+    QTemporaryDir FOutput;
+    std::unique_ptr<TServerDatabase> FServerDb;
+    std::unique_ptr<TDbDatabase> FDb;
+};
+
+std::unique_ptr<TBooks> Embedded;
+std::unique_ptr<TBooks> Server;
+double FloorSeconds = 0;
+
+// The rows every writer reads: the bank account's dissections with their transaction, GST row
+// and category.
+QString JoinedDissectionsSql(TDbDatabase& aDb, int aBankAccount)
+{
+    const auto t = [&](const char* aName) {
+        return aDb.QuoteName(aDb.ResolveTableName(QString::fromLatin1(aName)));
+    };
+    const QString sameDissection =
+        QStringLiteral("%1.\"Account ID\" = d.\"Account ID\" AND %1.\"SubAccount ID\" = "
+                       "d.\"SubAccount ID\" AND %1.\"Period\" = d.\"Period\" AND "
+                       "%1.\"Trans Num\" = d.\"Trans Num\"");
+    return QStringLiteral(
+               "SELECT t.\"Account ID\", t.\"Period\", t.\"Trans Num\", t.\"Date\", t.\"Type\", "
+               "t.\"Reference\", t.\"Description\", t.\"GST Status\", d.\"Dissect Count\", "
+               "d.\"SubCategory ID\", d.\"Ent ID\", d.\"Amount\", d.\"Comment\", "
+               "c.\"Category Type\", g.\"GST Rate ID\", g.\"Rate\", g.\"GST Claimable\" "
+               "FROM %1 t JOIN %2 d ON %4 "
+               "LEFT JOIN %3 g ON %5 AND g.\"Dissect Count\" = d.\"Dissect Count\" "
+               "LEFT JOIN %6 c ON c.\"Category ID\" = d.\"Category ID\" "
+               "WHERE t.\"Account ID\" = %7 ORDER BY t.rowid, d.\"Dissect Count\";")
+        .arg(t("Transact"), t("Dissect"), t("DissGST"), sameDissection.arg(QStringLiteral("t")),
+             sameDissection.arg(QStringLiteral("g")), t("Category"))
+        .arg(aBankAccount);
+}
+
+void BM_Sqlite3Csv(benchmark::State& state)
+{
+    TBooks& books = *Embedded;
+    const QString database = QDir(books.Db().DataFolder()).filePath(DatasetFileName);
+    const QString csv = QDir(books.OutputFolder()).filePath(QStringLiteral("floor.csv"));
+    const QString sql = JoinedDissectionsSql(books.Db(), books.Counts.BankAccount);
+    for (auto _ : state) {
+        QProcess sqlite;
+        sqlite.setStandardOutputFile(csv);
+        QElapsedTimer timer;
+        timer.start();
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-batch"), QStringLiteral("-csv"), database, sql});
+        if (!sqlite.waitForFinished(-1) || sqlite.exitCode() != 0) {
+            state.SkipWithError(("sqlite3 failed: " + sqlite.readAllStandardError()).constData());
+            return;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        FloorSeconds = FloorSeconds == 0 ? seconds : std::min(FloorSeconds, seconds);
+    }
+    QFile file(csv);
+    file.open(QIODevice::ReadOnly);
+    qint64 rows = 0;
+    while (!file.atEnd()) {
+        file.readLine();
+        ++rows;
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["seconds"] = FloorSeconds;
+    state.counters["build_seconds"] = books.BuildSeconds;
+    state.counters["peak_rss_mb"] = PeakRssMb();
+    if (rows != books.Counts.Dissections)
+        state.SkipWithError("the CSV file does not hold every dissection");
+}
+
+void ExportType(benchmark::State& state, TBooks* books, TExportType type)
+{
+    TMapList map;
+    map.LoadFromFiles(type, books->Db(), true);
+    TExportInputs in = books->Inputs;
+    in.MapList = &map;
+    in.OutputFileName = QDir(books->OutputFolder())
+                            .filePath(ExportTypeKeys[type] + u'.' + TransferFileExtension(type));
+    const double before = PeakRssMb();
+    double best = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            RunExportWriter(type, books->Db(), TFormatSettings(), in);
+        } catch (const ENoExportType& e) {
+            state.SkipWithError(e.Message().toStdString().c_str());
+            return;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        best = best == 0 ? seconds : std::min(best, seconds);
+    }
+    const double peak = PeakRssMb();
+    state.counters["seconds"] = best;
+    state.counters["dissections_per_s"] = double(books->Counts.Dissections) / best;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["rss_growth_mb"] = peak - before;
+    state.counters["file_mb"] = double(QFileInfo(in.OutputFileName).size()) / 1e6;
+    if (FloorSeconds > 0)
+        state.counters["writer/sqlite3"] = best / FloorSeconds;
+    QFile::remove(in.OutputFileName);
+    QFile::remove(ErrorFileName(in.OutputFileName));
+}
+
+void Register(const char* aEngine, TBooks* aBooks)
+{
+    for (int type = 0; type < ExportTypeCount; ++type) {
+        const std::string name = "Export/" + std::to_string(type) + "_" +
+                                 ExportTypeKeys[type].toStdString() + "/" + aEngine;
+        benchmark::RegisterBenchmark(name.c_str(), ExportType, aBooks, TExportType(type))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--transactions=", 15) == 0)
+            Transactions = std::atoi(argv[i] + 15);
+        else if (std::strncmp(argv[i], "--dissections=", 14) == 0)
+            Dissections = std::atoi(argv[i] + 14);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    {
+        const TBenchRun run;
+        Embedded = std::make_unique<TBooks>(run.TemplateFolder(), std::nullopt);
+        benchmark::RegisterBenchmark("Sqlite3Csv/SQLite", BM_Sqlite3Csv)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+        Register("SQLite", Embedded.get());
+        if (const auto server = BenchServer()) {
+            Server = std::make_unique<TBooks>(run.TemplateFolder(), server);
+            Register("PostgreSQL", Server.get());
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        Server.reset();
+        Embedded.reset();
+    }
+    benchmark::Shutdown();
+    return 0;
+}
