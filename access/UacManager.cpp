@@ -461,6 +461,33 @@ std::unique_ptr<TRole> TUACManager::GetRole(int32_t aRoleID)
     return rows.isEmpty() ? nullptr : RoleFromRow(rows.first());
 }
 
+void TUACManager::UpdateRole(const TRole& aRole)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_UpdateRole"),
+                    {aRole.RoleID(), aRole.RoleName, aRole.RoleDescription, aRole.IsEnabled,
+                     aRole.IsTemplate, aRole.Flags});
+}
+
+int32_t TUACManager::AddRole(const QString& aRoleName, const QString& aRoleDescription,
+                             int32_t aRoleRank, int32_t aTemplateRoleID, bool aCreateTemplateRole)
+{
+    return UacRunProcedure(fDB, QStringLiteral("UAC_Role_Clone"),
+                           {QVariant(), aRoleName, aRoleDescription, aRoleRank, aTemplateRoleID,
+                            aCreateTemplateRole})
+        .value(QStringLiteral("aRoleID"))
+        .toInt();
+}
+
+bool TUACManager::IsRoleAssigned(int32_t aRoleID)
+{
+    return !UacRoutineRows(fDB, QStringLiteral("UAC_UserRole_GetForRole"), {aRoleID}).isEmpty();
+}
+
+void TUACManager::DeleteRole(int32_t aRoleID)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_Role_Remove"), {aRoleID});
+}
+
 // --- Permission checks
 
 TUACResult TUACManager::UserHasPermission(int32_t aAccessItemID, TAccessTypes aAccessTypes,
@@ -589,21 +616,32 @@ void TUACManager::LoadCurrentPermissions()
 
 void TUACManager::LoadAccessItems()
 {
-    fAccessItemProxies.clear();
+    fAccessItemProxies = ReadAccessItemProxies();
+    fAccessItems = AccessItemsWithProxies(fAccessItemProxies);
+}
+
+TUACManager::TProxyMap TUACManager::ReadAccessItemProxies()
+{
+    TProxyMap proxies;
     for (const QVariantMap& row :
          UacRoutineRows(fDB, QStringLiteral("UAC_AccessItemProxyItems_GetAll")))
-        fAccessItemProxies[row.value(QStringLiteral("ProxyID")).toInt()].append(
+        proxies[row.value(QStringLiteral("ProxyID")).toInt()].append(
             {row.value(QStringLiteral("AccessItemID")).toInt(),
              TAccessTypes(row.value(QStringLiteral("AccessTypes")).toLongLong())});
-    fAccessItems = GetAllAccessItems();
+    return proxies;
 }
 
 std::unique_ptr<TAccessItemList> TUACManager::GetAllAccessItems()
 {
+    return AccessItemsWithProxies(ReadAccessItemProxies());
+}
+
+std::unique_ptr<TAccessItemList> TUACManager::AccessItemsWithProxies(const TProxyMap& aProxies)
+{
     auto items = std::make_unique<TAccessItemList>();
     for (const QVariantMap& row : UacRoutineRows(fDB, QStringLiteral("UAC_AccessItem_AllOrdered")))
         if (!items->Find(row.value(QStringLiteral("AccessItemID")).toInt()))
-            items->Add(AccessItemFromRow(row));
+            items->Add(AccessItemFromRow(row, aProxies));
     return items;
 }
 
@@ -621,7 +659,7 @@ std::unique_ptr<TUACDataValue> DataValueFromRow(int32_t aAccessItemID, const QVa
 
 } // namespace
 
-TAccessItemPtr TUACManager::AccessItemFromRow(const QVariantMap& aRow)
+TAccessItemPtr TUACManager::AccessItemFromRow(const QVariantMap& aRow, const TProxyMap& aProxies)
 {
     const int32_t id = aRow.value(QStringLiteral("AccessItemID")).toInt();
     auto item = std::make_shared<TAccessItem>(
@@ -640,11 +678,11 @@ TAccessItemPtr TUACManager::AccessItemFromRow(const QVariantMap& aRow)
         values = UacRoutineRows(fDB, GetDataFunctionName(id));
     for (const QVariantMap& row : values)
         item->DataValueList().Add(DataValueFromRow(id, row));
-    for (auto it = fAccessItemProxies.cbegin(); it != fAccessItemProxies.cend(); ++it)
+    for (auto it = aProxies.cbegin(); it != aProxies.cend(); ++it)
         for (const TAccessItemProxy& proxied : it.value())
             if (proxied.AccessItemID == id)
                 item->SetProxiedBy(it.key());
-    item->ProxyItems() = fAccessItemProxies.value(id);
+    item->ProxyItems() = aProxies.value(id);
     return item;
 }
 
@@ -780,6 +818,83 @@ void TUACManager::AddPermissionToDataForCurrentRole(int32_t aAccessItemID, int32
                                         std::make_unique<TAccessTypeContainer>(aAccessTypes));
     InsertPermissionData(fUsersRole->RoleID(), *value);
     permission->AccessItem()->DataValueList().Add(std::move(value));
+}
+
+// --- Access items and sets
+
+int32_t TUACManager::AddAccessItem(const TAccessItem& aAccessItem)
+{
+    return UacRunProcedure(fDB, QStringLiteral("UAC_AccessItem_Add"),
+                           {QVariant(), aAccessItem.AccessItemName(),
+                            int(aAccessItem.AccessItemType()),
+                            qint64(aAccessItem.RelevantAccessTypes().AccessTypes()),
+                            aAccessItem.Rank(), aAccessItem.SetID()})
+        .value(QStringLiteral("aAccessItemID"))
+        .toInt();
+}
+
+void TUACManager::UpdateAccessItem(const TAccessItem& aAccessItem)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_AccessItem_Update"),
+                    {aAccessItem.AccessItemID(), aAccessItem.AccessItemName(),
+                     int(aAccessItem.AccessItemType()),
+                     qint64(aAccessItem.RelevantAccessTypes().AccessTypes()), aAccessItem.Rank()});
+    DeleteAccessItemSetLinks(aAccessItem);
+    AddAccessItemSetLink(aAccessItem);
+}
+
+void TUACManager::DeleteAccessItem(const TAccessItem& aAccessItem)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_AccessItem_Remove"), {aAccessItem.AccessItemID()});
+}
+
+void TUACManager::AddAccessItemSetLink(const TAccessItem& aAccessItem)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_AccessItemSetLink_Insert"),
+                    {aAccessItem.AccessItemID(), aAccessItem.SetID()});
+}
+
+void TUACManager::DeleteAccessItemSetLinks(const TAccessItem& aAccessItem)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_AccessItemSetLink_DeleteForAccessItem"),
+                    {aAccessItem.AccessItemID()});
+}
+
+std::unique_ptr<TAccessItemSetList> TUACManager::GetAllAccessItemSets()
+{
+    auto sets = std::make_unique<TAccessItemSetList>();
+    for (const QVariantMap& row : UacRoutineRows(fDB, QStringLiteral("UAC_AccessItemSet_GetAll")))
+        sets->Add(std::make_unique<TAccessItemSet>(row.value(QStringLiteral("SetID")).toInt(),
+                                                   row.value(QStringLiteral("SetName")).toString(),
+                                                   row.value(QStringLiteral("ModuleID")).toInt(),
+                                                   row.value(QStringLiteral("Rank")).toInt()));
+    return sets;
+}
+
+bool TUACManager::IsAccessItemSetAssigned(int32_t aSetID)
+{
+    return !UacRoutineRows(fDB, QStringLiteral("UAC_AccessItem_GetForSetID"), {aSetID}).isEmpty();
+}
+
+int32_t TUACManager::AddAccessItemSet(const TAccessItemSet& aAccessItemSet)
+{
+    return UacRunProcedure(fDB, QStringLiteral("UAC_AccessItemSet_Add"),
+                           {QVariant(), aAccessItemSet.SetName(), aAccessItemSet.ModuleID(),
+                            aAccessItemSet.Rank()})
+        .value(QStringLiteral("aSetID"))
+        .toInt();
+}
+
+void TUACManager::UpdateAccessItemSet(const TAccessItemSet& aAccessItemSet)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_AccessItemSet_Update"),
+                    {aAccessItemSet.SetID(), aAccessItemSet.SetName(), aAccessItemSet.ModuleID(),
+                     aAccessItemSet.Rank()});
+}
+
+void TUACManager::DeleteAccessItemSet(int32_t aSetID)
+{
+    UacRunProcedure(fDB, QStringLiteral("UAC_AccessItemSet_Delete"), {aSetID});
 }
 
 // --- Security level and dataset key

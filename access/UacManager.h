@@ -88,6 +88,12 @@ public:
     // --- Roles
     std::unique_ptr<TRoleList> GetAllRoles();
     std::unique_ptr<TRole> GetRole(int32_t aRoleID);
+    void UpdateRole(const TRole& aRole);
+    // A new role that takes over the template role's rights; answers its ID.
+    int32_t AddRole(const QString& aRoleName, const QString& aRoleDescription, int32_t aRoleRank,
+                    int32_t aTemplateRoleID, bool aCreateTemplateRole);
+    bool IsRoleAssigned(int32_t aRoleID);
+    void DeleteRole(int32_t aRoleID);
     const TRole* UsersRole() const { return fUsersRole.get(); }
 
     // --- Permission checks
@@ -119,6 +125,19 @@ public:
                                            TAccessTypes aAccessTypes);
     std::unique_ptr<TAccessItemList> GetAllAccessItems();
     QString GetDataFunctionName(int32_t aAccessItemID);
+
+    // --- Access items and sets; the checks see changes once the session renews the manager.
+    int32_t AddAccessItem(const TAccessItem& aAccessItem);
+    // Also moves the item into its set.
+    void UpdateAccessItem(const TAccessItem& aAccessItem);
+    void DeleteAccessItem(const TAccessItem& aAccessItem);
+    void AddAccessItemSetLink(const TAccessItem& aAccessItem);
+    void DeleteAccessItemSetLinks(const TAccessItem& aAccessItem);
+    std::unique_ptr<TAccessItemSetList> GetAllAccessItemSets();
+    bool IsAccessItemSetAssigned(int32_t aSetID);
+    int32_t AddAccessItemSet(const TAccessItemSet& aAccessItemSet);
+    void UpdateAccessItemSet(const TAccessItemSet& aAccessItemSet);
+    void DeleteAccessItemSet(int32_t aSetID);
 
     // --- Security level and dataset key
     bool SetDatabaseSecurityLevel(TDatabaseSecurityLevel aDBSecurityLevel, const QString& aNewDBKey,
@@ -153,7 +172,10 @@ private:
     void LoadCurrentPermissions();
     void LoadAccessItems();
     void ReloadDataFunctionValues();
-    TAccessItemPtr AccessItemFromRow(const QVariantMap& aRow);
+    using TProxyMap = QMap<int32_t, QList<TAccessItemProxy>>;
+    TProxyMap ReadAccessItemProxies();
+    std::unique_ptr<TAccessItemList> AccessItemsWithProxies(const TProxyMap& aProxies);
+    TAccessItemPtr AccessItemFromRow(const QVariantMap& aRow, const TProxyMap& aProxies);
     void ShowDenied(const QString& aText) const;
 
     TDbDatabase& fDB;
@@ -176,7 +198,7 @@ private:
     QString fRandomDatasetKey;
 
     std::unique_ptr<TAccessItemList> fAccessItems;
-    QMap<int32_t, QList<TAccessItemProxy>> fAccessItemProxies;
+    TProxyMap fAccessItemProxies;
     std::unique_ptr<TPermissionList> fCurPermissions;
     std::function<void(TUACManager&)> fShowPasswordChange;
     mutable std::recursive_mutex fPermissionLock;

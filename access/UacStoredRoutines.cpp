@@ -2,6 +2,7 @@
 
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/access/MvStoredRoutineRegistry.h"
+#include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QSqlQuery>
@@ -165,6 +166,173 @@ void UserRoleGetForRole(TMvRoutineCall& aCall)
                     {{QStringLiteral("id"), Param(aCall, "aRoleID").toInt()}});
 }
 
+// Adds a row through the table, which assigns the auto-increment field, and answers that field.
+QVariant AppendRow(TDbDatabase& aDB, const QString& aTable, const QString& aIdField,
+                   const QVariantMap& aValues)
+{
+    TDbTable table(&aDB);
+    table.SetTableName(aTable);
+    table.Open();
+    table.Append();
+    for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
+        table.SetFieldValue(it.key(), it.value());
+    table.Post();
+    return table.FieldValue(aIdField);
+}
+
+void Run(TDbDatabase& aDB, const char* aSql, const QVariantList& aValues)
+{
+    aDB.Execute(QString::fromLatin1(aSql), aValues);
+}
+
+void AccessItemAdd(TMvRoutineCall& aCall)
+{
+    TDbTransaction transaction(aCall.Database());
+    const QVariant id = AppendRow(
+        aCall.Database(), QStringLiteral("AccessItem"), QStringLiteral("AccessItemID"),
+        {{QStringLiteral("AccessItemName"), Param(aCall, "aAccessItemName")},
+         {QStringLiteral("AccessItemType"), Param(aCall, "aAccessItemType").toInt()},
+         {QStringLiteral("RelevantAccessTypes"), Param(aCall, "aRelevantAccessTypes").toLongLong()},
+         {QStringLiteral("Rank"), Param(aCall, "aRank").toInt()}});
+    Run(aCall.Database(),
+        "INSERT INTO \"AccessItemSetLink\" (\"SetID\", \"AccessItemID\") VALUES (?, ?)",
+        {Param(aCall, "aAccessItemSetID").toInt(), id});
+    transaction.Commit();
+    aCall.SetParam(QStringLiteral("aAccessItemID"), id);
+}
+
+void AccessItemUpdate(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(),
+        "UPDATE \"AccessItem\" SET \"AccessItemName\" = ?, \"AccessItemType\" = ?, "
+        "\"RelevantAccessTypes\" = ?, \"Rank\" = ? WHERE \"AccessItemID\" = ?",
+        {Param(aCall, "aAccessItemName"), Param(aCall, "aAccessItemType").toInt(),
+         Param(aCall, "aRelevantAccessTypes").toLongLong(), Param(aCall, "aRank").toInt(),
+         Param(aCall, "aAccessItemID").toInt()});
+}
+
+// The item with everything that refers to it.
+void AccessItemRemove(TMvRoutineCall& aCall)
+{
+    TDbDatabase& db = aCall.Database();
+    const QVariantList id{Param(aCall, "aAccessItemID").toInt()};
+    TDbTransaction transaction(db);
+    for (const char* table : {"PermissionData", "Permission", "AccessItemSetLink",
+                              "AccessItemDataList", "AccessItemDataFunction"})
+        db.Execute(QStringLiteral("DELETE FROM \"%1\" WHERE \"AccessItemID\" = ?")
+                       .arg(QLatin1String(table)),
+                   id);
+    Run(db, "DELETE FROM \"AccessItemProxyItems\" WHERE \"AccessItemID\" = ? OR \"ProxyID\" = ?",
+        id + id);
+    Run(db, "DELETE FROM \"AccessItem\" WHERE \"AccessItemID\" = ?", id);
+    transaction.Commit();
+}
+
+void SetLinkInsert(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(),
+        "INSERT INTO \"AccessItemSetLink\" (\"SetID\", \"AccessItemID\") VALUES (?, ?)",
+        {Param(aCall, "aSetID").toInt(), Param(aCall, "aAccessItemID").toInt()});
+}
+
+void SetLinkDeleteForAccessItem(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(), "DELETE FROM \"AccessItemSetLink\" WHERE \"AccessItemID\" = ?",
+        {Param(aCall, "aAccessItemID").toInt()});
+}
+
+void SetGetAll(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral("SELECT \"SetName\", \"ModuleID\", \"Rank\", \"SetID\" FROM "
+                                   "\"AccessItemSet\" ORDER BY \"Rank\", \"SetName\""));
+}
+
+void AccessItemGetForSetID(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral("SELECT i.\"AccessItemID\", i.\"AccessItemName\" FROM "
+                                   "\"AccessItem\" i JOIN \"AccessItemSetLink\" l ON "
+                                   "l.\"AccessItemID\" = i.\"AccessItemID\" WHERE l.\"SetID\" = "
+                                   ":id ORDER BY i.\"Rank\""),
+                    {{QStringLiteral("id"), Param(aCall, "aSetID").toInt()}});
+}
+
+void SetAdd(TMvRoutineCall& aCall)
+{
+    aCall.SetParam(QStringLiteral("aSetID"),
+                   AppendRow(aCall.Database(), QStringLiteral("AccessItemSet"),
+                             QStringLiteral("SetID"),
+                             {{QStringLiteral("SetName"), Param(aCall, "aSetName")},
+                              {QStringLiteral("ModuleID"), Param(aCall, "aModuleID").toInt()},
+                              {QStringLiteral("Rank"), Param(aCall, "aRank").toInt()}}));
+}
+
+void SetUpdate(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(),
+        "UPDATE \"AccessItemSet\" SET \"SetName\" = ?, \"ModuleID\" = ?, \"Rank\" = ? "
+        "WHERE \"SetID\" = ?",
+        {Param(aCall, "aSetName"), Param(aCall, "aModuleID").toInt(), Param(aCall, "aRank").toInt(),
+         Param(aCall, "aSetID").toInt()});
+}
+
+void SetDelete(TMvRoutineCall& aCall)
+{
+    const QVariantList id{Param(aCall, "aSetID").toInt()};
+    TDbTransaction transaction(aCall.Database());
+    Run(aCall.Database(), "DELETE FROM \"AccessItemSetLink\" WHERE \"SetID\" = ?", id);
+    Run(aCall.Database(), "DELETE FROM \"AccessItemSet\" WHERE \"SetID\" = ?", id);
+    transaction.Commit();
+}
+
+void UpdateRole(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(),
+        "UPDATE \"Role\" SET \"RoleName\" = ?, \"RoleDescription\" = ?, \"IsEnabled\" = ?, "
+        "\"IsTemplate\" = ?, \"Flags\" = ? WHERE \"RoleID\" = ?",
+        {Param(aCall, "aRoleName"), Param(aCall, "aRoleDescription"),
+         Param(aCall, "aIsEnabled").toBool(), Param(aCall, "aIsTemplate").toBool(),
+         Param(aCall, "aFlags").toInt(), Param(aCall, "aRoleID").toInt()});
+}
+
+// A new role with the rights of the template role, its data permissions included.
+void RoleClone(TMvRoutineCall& aCall)
+{
+    TDbDatabase& db = aCall.Database();
+    TDbTransaction transaction(db);
+    const QVariant id =
+        AppendRow(db, QStringLiteral("Role"), QStringLiteral("RoleID"),
+                  {{QStringLiteral("RoleName"), Param(aCall, "aRoleName")},
+                   {QStringLiteral("RoleDescription"), Param(aCall, "aRoleDescription")},
+                   {QStringLiteral("IsEnabled"), true},
+                   {QStringLiteral("IsTemplate"), Param(aCall, "aIsTemplateRole").toBool()},
+                   {QStringLiteral("Rank"), Param(aCall, "aRoleRank").toInt()},
+                   {QStringLiteral("Flags"), 0}});
+    const QVariantList roles{id, Param(aCall, "aTemplateRoleID").toInt()};
+    Run(db,
+        "INSERT INTO \"Permission\" (\"RoleID\", \"AccessItemID\", \"AccessTypes\") "
+        "SELECT ?, \"AccessItemID\", \"AccessTypes\" FROM \"Permission\" WHERE \"RoleID\" = ?",
+        roles);
+    Run(db,
+        "INSERT INTO \"PermissionData\" (\"RoleID\", \"AccessItemID\", \"DataValueID\", "
+        "\"AccessTypes\") SELECT ?, \"AccessItemID\", \"DataValueID\", \"AccessTypes\" "
+        "FROM \"PermissionData\" WHERE \"RoleID\" = ?",
+        roles);
+    transaction.Commit();
+    aCall.SetParam(QStringLiteral("aRoleID"), id);
+}
+
+void RoleRemove(TMvRoutineCall& aCall)
+{
+    TDbDatabase& db = aCall.Database();
+    const QVariantList id{Param(aCall, "aRoleID").toInt()};
+    TDbTransaction transaction(db);
+    for (const char* table : {"PermissionData", "Permission", "UserRole", "Role"})
+        db.Execute(
+            QStringLiteral("DELETE FROM \"%1\" WHERE \"RoleID\" = ?").arg(QLatin1String(table)),
+            id);
+    transaction.Commit();
+}
+
 } // namespace
 
 void RegisterUacStoredRoutineBodies()
@@ -190,6 +358,20 @@ void RegisterUacStoredRoutineBodies()
     registry.Register(QStringLiteral("UAC_GetAllRoles"), GetAllRoles);
     registry.Register(QStringLiteral("UAC_UserRole_GetForUser"), UserRoleGetForUser);
     registry.Register(QStringLiteral("UAC_UserRole_GetForRole"), UserRoleGetForRole);
+    registry.Register(QStringLiteral("UAC_AccessItem_Add"), AccessItemAdd);
+    registry.Register(QStringLiteral("UAC_AccessItem_Update"), AccessItemUpdate);
+    registry.Register(QStringLiteral("UAC_AccessItem_Remove"), AccessItemRemove);
+    registry.Register(QStringLiteral("UAC_AccessItemSetLink_Insert"), SetLinkInsert);
+    registry.Register(QStringLiteral("UAC_AccessItemSetLink_DeleteForAccessItem"),
+                      SetLinkDeleteForAccessItem);
+    registry.Register(QStringLiteral("UAC_AccessItemSet_GetAll"), SetGetAll);
+    registry.Register(QStringLiteral("UAC_AccessItem_GetForSetID"), AccessItemGetForSetID);
+    registry.Register(QStringLiteral("UAC_AccessItemSet_Add"), SetAdd);
+    registry.Register(QStringLiteral("UAC_AccessItemSet_Update"), SetUpdate);
+    registry.Register(QStringLiteral("UAC_AccessItemSet_Delete"), SetDelete);
+    registry.Register(QStringLiteral("UAC_UpdateRole"), UpdateRole);
+    registry.Register(QStringLiteral("UAC_Role_Clone"), RoleClone);
+    registry.Register(QStringLiteral("UAC_Role_Remove"), RoleRemove);
 }
 
 QList<QVariantMap> UacRoutineRows(TDbDatabase& aDB, const QString& aRoutineName,
