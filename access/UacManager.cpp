@@ -154,6 +154,8 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
 {
     if (!fSettings.DefaultAdminPasswordHash)
         fSettings.DefaultAdminPasswordHash = TemplateAdminPasswordHash;
+    if (!fSettings.HostedMode)
+        fSettings.HostedMode = IsLiveMode;
     RegisterUacStoredRoutineBodies();
     fEncryptionVersion = EncryptionVersionOf(fSettings.CreationMajorVersion);
     if (fEncryptionVersion == evV5) {
@@ -373,7 +375,7 @@ TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QSt
             .arg(aUser.UserName(), BoolText(aUser.IsOnlineAccount()), BoolText(aSetDBKey))
             .arg(int(fDBSecurityLevel)),
         plDebug);
-    const bool hosted = fSettings.LiveMode && fSettings.LiveMode->GetIsLiveMode();
+    const bool hosted = fSettings.HostedMode();
     if (aUser.IsOnlineAccount() && !aUser.IsPendingOnlineAccount()) {
         if (!hosted)
             return urUserNotOnLive;

@@ -40,8 +40,8 @@ struct TUacManagerSettings
     QByteArray RecoveryCipherKey;
     // The major version of the program that created the dataset; 0 when unknown.
     int CreationMajorVersion = 0;
-    // Hosted mode; none means not hosted.
-    std::shared_ptr<IQuorvelLiveMode> LiveMode;
+    // Whether the program runs hosted; by default the start-up's answer.
+    std::function<bool()> HostedMode;
     // The stored form of the shipped administrator password: by default the template dataset's.
     std::function<QString()> DefaultAdminPasswordHash;
 

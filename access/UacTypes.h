@@ -46,7 +46,6 @@ enum TConfigUACOnStartup {
     cuosDoNotAutoConfigButShowHints
 };
 enum TAccessItemType { aitTask, aitDataList, aitDataFunction };
-enum TQuorvelSysUser { qsuReadOnly, qsuReadWrite, qsuAdmin };
 enum TLogEventType { logUACPermissionRequest, logRecordInsert, logRecordUpdate, logRecordDelete };
 enum TPasswordStatus { psUnknown, psValid, psBlank, psTooShort, psTooLong };
 enum TEncryptionVersion { evUndefined, evV5, evV6, evV10 };
@@ -86,8 +85,9 @@ struct TAccessItemProxy
     TAccessTypes AccessTypes = 0;
 };
 
+// The database server's system users are TQuorvelSysUser of the connection; a failed login is the
+// session's EUACLoginException.
 QV_DECLARE_EXCEPTION(EUACException, EMvException);
-QV_DECLARE_EXCEPTION(EUACLoginException, EUACException);
 QV_DECLARE_EXCEPTION(EUACNotAuthorisedException, EUACException);
 QV_DECLARE_EXCEPTION(EUACCannotDeleteUserException, EUACException);
 

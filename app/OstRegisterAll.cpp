@@ -1,5 +1,6 @@
 #include "app/OstRegisterAll.h"
 
+#include "access/UacSessionHooks.h"
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/Fin.Service.GSTTracking.h"
 #include "accounting/PCategP.h"
@@ -192,9 +193,10 @@ void RegisterProgramModules()
     });
 }
 
-void InstallLedgerOpenHooks()
+void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
 {
     TQvSessionOpenHooks hooks;
+    AddUacSessionHooks(hooks, keys);
     hooks.CreateDataAccess = [](TMvDataBase& db) {
         gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), &db);
     };
@@ -234,7 +236,7 @@ void RegisterAll()
     RegisterStoredRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
-    InstallLedgerOpenHooks();
+    InstallLedgerOpenHooks(keys);
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }
