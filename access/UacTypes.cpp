@@ -60,7 +60,8 @@ TUser::TUser(int32_t aUserID, const QString& aUserName, const QString& aGivenNam
              const QString& aOnlineAccountId, const QString& aOnlineAccountEmail,
              const QString& aPassword, bool aIsEnabled, bool aIsSystemDefinedUser,
              bool aMustChangePassword, bool aIsSystemUser)
-    : fUserID(aUserID)
+    : TUacEditStatus(aUserID < 1 ? usInserted : usUnmodified)
+    , fUserID(aUserID)
     , fUserName(aUserName)
     , fPassword(aPassword)
     , fIsEnabled(aIsEnabled)
@@ -72,14 +73,7 @@ TUser::TUser(int32_t aUserID, const QString& aUserName, const QString& aGivenNam
     , fOnlineAccountEmail(aOnlineAccountEmail)
     , fIsSystemDefinedUser(aIsSystemDefinedUser)
     , fIsSystemUser(aIsSystemUser)
-    , fStatus(aUserID < 1 ? usInserted : usUnmodified)
 {}
-
-void TUser::MarkModified()
-{
-    if (fStatus != usInserted)
-        fStatus = usModified;
-}
 
 void TUser::SetText(QString& aField, const QString& aValue)
 {
@@ -91,8 +85,7 @@ void TUser::SetText(QString& aField, const QString& aValue)
 
 void TUser::SetUserID(int32_t aValue)
 {
-    fUserID = aValue;
-    MarkModified();
+    Change(fUserID, aValue);
 }
 
 void TUser::SetUserName(const QString& aValue)
@@ -127,20 +120,17 @@ void TUser::SetOnlineAccountEmail(const QString& aValue)
 
 void TUser::SetPassword(const QString& aValue)
 {
-    fPassword = aValue;
-    MarkModified();
+    Change(fPassword, aValue);
 }
 
 void TUser::SetIsEnabled(bool aValue)
 {
-    fIsEnabled = aValue;
-    MarkModified();
+    Change(fIsEnabled, aValue);
 }
 
 void TUser::SetMustChangePassword(bool aValue)
 {
-    fMustChangePassword = aValue;
-    MarkModified();
+    Change(fMustChangePassword, aValue);
 }
 
 QString TUser::DisplayName() const
@@ -321,12 +311,6 @@ const QStringList& TAccessTypeContainer::AccessTypeNames()
     return names;
 }
 
-void TAccessTypeContainer::MarkModified()
-{
-    if (fStatus != usInserted)
-        fStatus = usModified;
-}
-
 void TAccessTypeContainer::SetAccessTypes(TAccessTypes aAccessTypes, bool aExistingAccessTypes)
 {
     fAccessTypes = aAccessTypes;
@@ -425,7 +409,8 @@ QString TUACDataValueList::CreateFilter(const QString& aFieldName, bool aInclude
 // --- TAccessItem and its list
 
 TAccessItem::TAccessItem()
-    : fRelevantAccessTypes(std::make_unique<TAccessTypeContainer>())
+    : TUacEditStatus(usInserted)
+    , fRelevantAccessTypes(std::make_unique<TAccessTypeContainer>())
     , fDataValues(std::make_unique<TUACDataValueList>())
 {}
 
@@ -433,7 +418,8 @@ TAccessItem::TAccessItem(int32_t aAccessItemID, const QString& aAccessItemName,
                          TAccessItemType aAccessItemType, TAccessTypes aRelevantAccessTypes,
                          int32_t aModuleID, int32_t aSetID, const QString& aModuleName,
                          const QString& aSetName, int32_t aRank)
-    : fModuleName(aModuleName)
+    : TUacEditStatus(usUnmodified)
+    , fModuleName(aModuleName)
     , fSetName(aSetName)
     , fModuleID(aModuleID)
     , fSetID(aSetID)
@@ -443,50 +429,7 @@ TAccessItem::TAccessItem(int32_t aAccessItemID, const QString& aAccessItemName,
     , fRelevantAccessTypes(std::make_unique<TAccessTypeContainer>(aRelevantAccessTypes))
     , fRank(aRank)
     , fDataValues(std::make_unique<TUACDataValueList>())
-    , fStatus(usUnmodified)
 {}
-
-void TAccessItem::MarkModified()
-{
-    if (fStatus != usInserted)
-        fStatus = usModified;
-}
-
-void TAccessItem::SetAccessItemID(int32_t aValue)
-{
-    fAccessItemID = aValue;
-    MarkModified();
-}
-
-void TAccessItem::SetAccessItemName(const QString& aValue)
-{
-    fAccessItemName = aValue;
-    MarkModified();
-}
-
-void TAccessItem::SetAccessItemType(TAccessItemType aValue)
-{
-    fAccessItemType = aValue;
-    MarkModified();
-}
-
-void TAccessItem::SetModuleID(int32_t aValue)
-{
-    fModuleID = aValue;
-    MarkModified();
-}
-
-void TAccessItem::SetSetID(int32_t aValue)
-{
-    fSetID = aValue;
-    MarkModified();
-}
-
-void TAccessItem::SetRank(int32_t aValue)
-{
-    fRank = aValue;
-    MarkModified();
-}
 
 void TAccessItemList::Remove(const TAccessItem* aItem)
 {
@@ -574,42 +517,12 @@ void TPermissionList::IterateByStatus(const std::function<bool(TPermission&)>& a
 
 TAccessItemSet::TAccessItemSet(int32_t aSetID, const QString& aSetName, int32_t aModuleID,
                                int32_t aRank)
-    : fSetID(aSetID)
+    : TUacEditStatus(usUnmodified)
+    , fSetID(aSetID)
     , fSetName(aSetName)
     , fModuleID(aModuleID)
     , fRank(aRank)
-    , fStatus(usUnmodified)
 {}
-
-void TAccessItemSet::MarkModified()
-{
-    if (fStatus != usInserted)
-        fStatus = usModified;
-}
-
-void TAccessItemSet::SetSetID(int32_t aValue)
-{
-    fSetID = aValue;
-    MarkModified();
-}
-
-void TAccessItemSet::SetSetName(const QString& aValue)
-{
-    fSetName = aValue;
-    MarkModified();
-}
-
-void TAccessItemSet::SetModuleID(int32_t aValue)
-{
-    fModuleID = aValue;
-    MarkModified();
-}
-
-void TAccessItemSet::SetRank(int32_t aValue)
-{
-    fRank = aValue;
-    MarkModified();
-}
 
 TAccessItemSet* TAccessItemSetList::Find(int32_t aSetID) const
 {

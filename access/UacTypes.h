@@ -73,6 +73,32 @@ constexpr int NoDataValue = -9999;
 enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 using TUpdateStatusSet = QList<TUpdateStatus>;
 
+// The edit status of a record: a change marks it modified, unless it is new, which it stays.
+class TUacEditStatus
+{
+public:
+    TUpdateStatus Status() const { return fStatus; }
+    void ResetStatus(TUpdateStatus aStatus) { fStatus = aStatus; }
+
+protected:
+    explicit TUacEditStatus(TUpdateStatus aStatus)
+        : fStatus(aStatus)
+    {}
+    void MarkModified()
+    {
+        if (fStatus != usInserted)
+            fStatus = usModified;
+    }
+    template <typename T> void Change(T& aField, const T& aValue)
+    {
+        aField = aValue;
+        MarkModified();
+    }
+
+private:
+    TUpdateStatus fStatus;
+};
+
 struct TSysUserRec
 {
     QString UserName;
@@ -93,10 +119,12 @@ QV_DECLARE_EXCEPTION(EUACCannotDeleteUserException, EUACException);
 
 // A user's password field holds the stored form (a salted hash) once the user was read from the
 // dataset; a password typed for a new user is hashed when it is written.
-class TUser
+class TUser : public TUacEditStatus
 {
 public:
-    TUser() = default;
+    TUser()
+        : TUacEditStatus(usInserted)
+    {}
     TUser(int32_t aUserID, const QString& aUserName, const QString& aGivenName,
           const QString& aSurname, const QString& aPayrollUserName, const QString& aOnlineAccountId,
           const QString& aOnlineAccountEmail, const QString& aPassword, bool aIsEnabled,
@@ -137,13 +165,10 @@ public:
     void RemoveRole(int32_t aRoleID);
     void ClearAllRoles();
 
-    TUpdateStatus Status() const { return fStatus; }
     TUpdateStatus RoleStatus() const { return fRoleStatus; }
-    void ResetStatus(TUpdateStatus aStatus) { fStatus = aStatus; }
     void ResetRoleStatus(TUpdateStatus aRoleStatus) { fRoleStatus = aRoleStatus; }
 
 private:
-    void MarkModified();
     void SetText(QString& aField, const QString& aValue);
 
     int32_t fUserID = 0;
@@ -159,7 +184,6 @@ private:
     bool fIsSystemDefinedUser = false;
     bool fIsSystemUser = false;
     QList<int32_t> fRoleIDs;
-    TUpdateStatus fStatus = usInserted;
     TUpdateStatus fRoleStatus = usUnmodified;
 };
 
@@ -264,11 +288,12 @@ public:
     int Update(std::unique_ptr<TUser> aUser);
 };
 
-class TAccessTypeContainer
+class TAccessTypeContainer : public TUacEditStatus
 {
 public:
     explicit TAccessTypeContainer(TAccessTypes aAccessTypes = 0)
-        : fAccessTypes(aAccessTypes)
+        : TUacEditStatus(usUnmodified)
+        , fAccessTypes(aAccessTypes)
     {}
 
     TAccessTypes AccessTypes() const { return fAccessTypes; }
@@ -286,16 +311,10 @@ public:
     using TCallback = std::function<bool(TAccessTypes aBit, const QString& aName)>;
     void IterateAccessTypes(const TCallback& aCallback) const;
 
-    TUpdateStatus Status() const { return fStatus; }
-    void ResetStatus(TUpdateStatus aStatus) { fStatus = aStatus; }
-
     static const QStringList& AccessTypeNames();
 
 private:
-    void MarkModified();
-
     TAccessTypes fAccessTypes = 0;
-    TUpdateStatus fStatus = usUnmodified;
 };
 
 class TUACDataValue
@@ -352,7 +371,7 @@ public:
     QString CreateFilter(const QString& aFieldName, bool aIncludeValues) const;
 };
 
-class TAccessItem
+class TAccessItem : public TUacEditStatus
 {
 public:
     TAccessItem();
@@ -362,11 +381,11 @@ public:
                 const QString& aSetName, int32_t aRank);
 
     int32_t AccessItemID() const { return fAccessItemID; }
-    void SetAccessItemID(int32_t aValue);
+    void SetAccessItemID(int32_t aValue) { Change(fAccessItemID, aValue); }
     const QString& AccessItemName() const { return fAccessItemName; }
-    void SetAccessItemName(const QString& aValue);
+    void SetAccessItemName(const QString& aValue) { Change(fAccessItemName, aValue); }
     TAccessItemType AccessItemType() const { return fAccessItemType; }
-    void SetAccessItemType(TAccessItemType aValue);
+    void SetAccessItemType(TAccessItemType aValue) { Change(fAccessItemType, aValue); }
     TAccessTypeContainer& RelevantAccessTypes() const { return *fRelevantAccessTypes; }
     void SetRelevantAccessTypes(std::unique_ptr<TAccessTypeContainer> aValue)
     {
@@ -374,14 +393,12 @@ public:
     }
     const QString& ModuleName() const { return fModuleName; }
     int32_t ModuleID() const { return fModuleID; }
-    void SetModuleID(int32_t aValue);
+    void SetModuleID(int32_t aValue) { Change(fModuleID, aValue); }
     const QString& SetName() const { return fSetName; }
     int32_t SetID() const { return fSetID; }
-    void SetSetID(int32_t aValue);
+    void SetSetID(int32_t aValue) { Change(fSetID, aValue); }
     int32_t Rank() const { return fRank; }
-    void SetRank(int32_t aValue);
-    TUpdateStatus Status() const { return fStatus; }
-    void ResetStatus(TUpdateStatus aStatus) { fStatus = aStatus; }
+    void SetRank(int32_t aValue) { Change(fRank, aValue); }
 
     bool Proxy() const { return !fProxyItems.isEmpty(); }
     bool Proxied() const { return fProxiedBy > 0; }
@@ -396,8 +413,6 @@ public:
     TUACDataValueList& DataValueList() const { return *fDataValues; }
 
 private:
-    void MarkModified();
-
     QString fModuleName;
     QString fSetName;
     int32_t fModuleID = 0;
@@ -410,7 +425,6 @@ private:
     int32_t fProxiedBy = 0;
     std::unique_ptr<TUACDataValueList> fDataValues;
     QList<TAccessItemProxy> fProxyItems;
-    TUpdateStatus fStatus = usInserted;
 };
 using TAccessItemPtr = std::shared_ptr<TAccessItem>;
 
@@ -470,31 +484,28 @@ public:
                          const TUpdateStatusSet& aStatusSet, bool aExcludeStatusSet) const;
 };
 
-class TAccessItemSet
+class TAccessItemSet : public TUacEditStatus
 {
 public:
-    TAccessItemSet() = default;
+    TAccessItemSet()
+        : TUacEditStatus(usInserted)
+    {}
     TAccessItemSet(int32_t aSetID, const QString& aSetName, int32_t aModuleID, int32_t aRank);
 
     int32_t SetID() const { return fSetID; }
-    void SetSetID(int32_t aValue);
+    void SetSetID(int32_t aValue) { Change(fSetID, aValue); }
     const QString& SetName() const { return fSetName; }
-    void SetSetName(const QString& aValue);
+    void SetSetName(const QString& aValue) { Change(fSetName, aValue); }
     int32_t ModuleID() const { return fModuleID; }
-    void SetModuleID(int32_t aValue);
+    void SetModuleID(int32_t aValue) { Change(fModuleID, aValue); }
     int32_t Rank() const { return fRank; }
-    void SetRank(int32_t aValue);
-    TUpdateStatus Status() const { return fStatus; }
-    void ResetStatus(TUpdateStatus aStatus) { fStatus = aStatus; }
+    void SetRank(int32_t aValue) { Change(fRank, aValue); }
 
 private:
-    void MarkModified();
-
     int32_t fSetID = 0;
     QString fSetName;
     int32_t fModuleID = 0;
     int32_t fRank = 0;
-    TUpdateStatus fStatus = usInserted;
 };
 
 class TAccessItemSetList : public TUacOwningList<TAccessItemSet>
