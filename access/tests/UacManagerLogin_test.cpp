@@ -249,6 +249,23 @@ TEST_P(UacLoginTest, ARecoveryPasswordLetsTheAdministratorInOnceAndAsksForANewPa
         << "a recovery password works once";
 }
 
+TEST_P(UacLoginTest, HostedOnlineAccountsAreRefusedWhileTheirSignInIsMissing)
+{
+    TUACManager& manager = Manager(11, true);
+    fLog.clear();
+    QString error;
+    EXPECT_EQ(urUserB2CTokenError, manager.DoLogin(QStringLiteral("carol@farm.example"), QString(),
+                                                   QString(), error, true));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QStringList{QStringLiteral("Online account sign-in of carol@farm.example refused: "
+                                         "not available")},
+              fLog);
+    EXPECT_FALSE(manager.GetUserLoggedIn());
+    // Local users log in as ever.
+    EXPECT_EQ(urOk, manager.DoLogin(QStringLiteral("clerk"), QStringLiteral("clerk pass 1"),
+                                    QString(), error, true));
+}
+
 TEST_P(UacLoginTest, AtLevelNoneTheAdministratorIsLetInWithoutAPassword)
 {
     SetConfig(QStringLiteral("SecurityLevel"), QStringLiteral("None"));

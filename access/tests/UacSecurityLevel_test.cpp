@@ -129,6 +129,23 @@ TEST_P(UacSecurityLevelTest, ADamagedKeyTextIsLoggedAndLeftAsItIs)
     }
 }
 
+TEST_P(UacSecurityLevelTest, TheKeyOfAnOlderProgramIsReadWithItsCipher)
+{
+    TMvEncrypt legacy(UacTestKeys().StringCipherKey());
+    legacy.EncryptionForVersion5();
+    SetConfig(QStringLiteral("DBKey"), legacy.EncodeToString(QStringLiteral("version 5 key")));
+    SetConfig(QStringLiteral("SystemUserName"), legacy.EncodeToString(QStringLiteral("sys.qvrw")));
+    TUACManager& manager = Manager(5);
+    EXPECT_EQ(evV5, manager.EncryptionVersion());
+    EXPECT_EQ(QStringLiteral("version 5 key"), manager.DBKey());
+    EXPECT_EQ(QStringLiteral("sys.qvrw"), manager.SystemUserName());
+    // Not knowing the program, the AES code is tried first and the older cipher after it.
+    TMvEncrypt version6(UacTestKeys().StringCipherKey());
+    SetConfig(QStringLiteral("DBKey"), version6.EncodeToString(QStringLiteral("older key")));
+    EXPECT_EQ(QStringLiteral("older key"), Manager(0).DBKey());
+    EXPECT_EQ(evV10, Manager(11).EncryptionVersion());
+}
+
 TEST_P(UacSecurityLevelTest, TheConfigurationIsReadWithItsFallbacks)
 {
     SetConfig(QStringLiteral("SecurityLevel"), QStringLiteral("sTaNdArD"));

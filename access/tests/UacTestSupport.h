@@ -130,11 +130,12 @@ protected:
             {aRoleID, aAccessItemID, aDataValueID, aBits});
     }
 
-    TUACManager& Manager(int aCreationMajorVersion = 11)
+    TUACManager& Manager(int aCreationMajorVersion = 11, bool aHosted = false)
     {
         fManager.reset();
         TUacManagerSettings settings = TUacManagerSettings::FromKeys(UacTestKeys());
         settings.CreationMajorVersion = aCreationMajorVersion;
+        settings.HostedMode = [aHosted] { return aHosted; };
         fManager = std::make_unique<TUACManager>(*fDb, std::move(settings),
                                                  [this](const QString& aText) { fLog << aText; });
         return *fManager;
