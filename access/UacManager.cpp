@@ -490,6 +490,13 @@ void TUACManager::DeleteRole(int32_t aRoleID)
     UacRunProcedure(fDB, QStringLiteral("UAC_Role_Remove"), {aRoleID});
 }
 
+TCoPermittedList_D& TUACManager::Companies()
+{
+    if (!fCompaniesPermitted)
+        fCompaniesPermitted = std::make_unique<TCoPermittedList_D>(fDB);
+    return *fCompaniesPermitted;
+}
+
 // --- Permission checks
 
 TUACResult TUACManager::UserHasPermission(int32_t aAccessItemID, TAccessTypes aAccessTypes,

@@ -9,6 +9,7 @@
 // enciphered in the configuration and is never logged or shown.
 
 #include "access/UacEncodedKey.h"
+#include "access/UacGuestCompanies.h"
 #include "access/UacTypes.h"
 #include "core/crypto/UacStringEncrypt.h"
 #include "core/startup/AAppStartupServices.h"
@@ -95,6 +96,8 @@ public:
     bool IsRoleAssigned(int32_t aRoleID);
     void DeleteRole(int32_t aRoleID);
     const TRole* UsersRole() const { return fUsersRole.get(); }
+    // The guest companies over the manager's database; the caller fills them with GetAll.
+    TCoPermittedList_D& Companies();
 
     // --- Permission checks
     TUACResult UserHasPermission(int32_t aAccessItemID, TAccessTypes aAccessTypes,
@@ -201,6 +204,7 @@ private:
     TProxyMap fAccessItemProxies;
     std::unique_ptr<TPermissionList> fCurPermissions;
     std::function<void(TUACManager&)> fShowPasswordChange;
+    std::unique_ptr<TCoPermittedList_D> fCompaniesPermitted;
     mutable std::recursive_mutex fPermissionLock;
 };
 

@@ -333,6 +333,30 @@ void RoleRemove(TMvRoutineCall& aCall)
     transaction.Commit();
 }
 
+void CoPermittedGetAll(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral("SELECT \"ID\", \"Code\" FROM \"CoPermitted\" ORDER BY \"ID\""));
+}
+
+void CoPermittedInsert(TMvRoutineCall& aCall)
+{
+    AppendRow(aCall.Database(), QStringLiteral("CoPermitted"), QStringLiteral("ID"),
+              {{QStringLiteral("Code"), Param(aCall, "a_code").toString()}});
+}
+
+void CoPermittedUpdate(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(), "UPDATE \"CoPermitted\" SET \"Code\" = ? WHERE \"ID\" = ?",
+        {Param(aCall, "a_code").toString(), Param(aCall, "a_id").toInt()});
+}
+
+// The code's key ignores letter case, and so does the delete.
+void CoPermittedDelete(TMvRoutineCall& aCall)
+{
+    Run(aCall.Database(), "DELETE FROM \"CoPermitted\" WHERE lower(\"Code\") = lower(?)",
+        {Param(aCall, "a_code").toString()});
+}
+
 } // namespace
 
 void RegisterUacStoredRoutineBodies()
@@ -372,6 +396,10 @@ void RegisterUacStoredRoutineBodies()
     registry.Register(QStringLiteral("UAC_UpdateRole"), UpdateRole);
     registry.Register(QStringLiteral("UAC_Role_Clone"), RoleClone);
     registry.Register(QStringLiteral("UAC_Role_Remove"), RoleRemove);
+    registry.Register(QStringLiteral("CoPermitted_GetAll"), CoPermittedGetAll);
+    registry.Register(QStringLiteral("CoPermitted_Insert"), CoPermittedInsert);
+    registry.Register(QStringLiteral("CoPermitted_Update"), CoPermittedUpdate);
+    registry.Register(QStringLiteral("CoPermitted_Delete"), CoPermittedDelete);
 }
 
 QList<QVariantMap> UacRoutineRows(TDbDatabase& aDB, const QString& aRoutineName,

@@ -114,6 +114,31 @@ TEST_P(UacUpkeepTest, RolesAccessItemsAndSetsAreKept)
     EXPECT_EQ(nullptr, manager.GetAllAccessItems()->Find(id));
 }
 
+TEST_P(UacUpkeepTest, GuestCompaniesAreWrittenByTheirEditStates)
+{
+    TCoPermittedList_D& companies = Manager().Companies();
+    companies.AddNewCompany(QStringLiteral("zeta"));
+    companies.AddNewCompany(QStringLiteral("Alpha"));
+    companies.AddNewCompany(QStringLiteral("mid"));
+    companies.PutAll();
+    companies.GetAll();
+    ASSERT_EQ(3, companies.Count());
+    EXPECT_EQ(QStringLiteral("Alpha"), companies.GetCompany(0).Code());
+    EXPECT_EQ(esExisting, companies.GetCompany(0).EditState());
+    TGuestCompany renamed = companies.GetCompany(1);
+    renamed.SetCode(QStringLiteral("Middle"));
+    renamed.SetEditState(esModified);
+    companies.SetCompany(1, renamed);
+    TGuestCompany gone = companies.GetCompany(2);
+    gone.SetCode(QStringLiteral("ZETA"));
+    gone.SetEditState(esDeleted);
+    companies.SetCompany(2, gone);
+    companies.PutAll();
+    companies.GetAll();
+    ASSERT_EQ(2, companies.Count());
+    EXPECT_EQ(QStringLiteral("Middle"), companies.GetCompany(1).Code());
+}
+
 QV_ACCESS_ENGINES(UacUpkeepTest);
 
 } // namespace
