@@ -227,8 +227,13 @@ void TUACManager::ReadUacConfig()
     const int onStartupIndex = IndexOfName(ConfigUACOnStartupNames(), onStartup);
     if (onStartupIndex < 0) {
         Log(QStringLiteral("Unknown ConfigOnStartup value %1 read from DB").arg(onStartup));
-        SetUacConfigProperty_ConfigOnStartup(cuosDoNotConfig);
         fConfigOnStartup = cuosDoNotConfig;
+        try {
+            if (!SetUacConfigProperty_ConfigOnStartup(cuosDoNotConfig))
+                Log(QStringLiteral("Could not write config property %1").arg("ConfigOnStartup"));
+        } catch (const std::exception&) {
+            Log(QStringLiteral("Could not write config property %1").arg("ConfigOnStartup"));
+        }
     } else {
         fConfigOnStartup = TConfigUACOnStartup(onStartupIndex);
     }
