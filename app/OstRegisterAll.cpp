@@ -1,5 +1,6 @@
 #include "app/OstRegisterAll.h"
 
+#include "access/UacSessionHooks.h"
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/Fin.Service.AccountNameLookup.h"
 #include "accounting/Fin.Service.GSTTracking.h"
@@ -262,9 +263,10 @@ void RegisterProgramModules()
     });
 }
 
-void InstallLedgerOpenHooks()
+void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
 {
     TQvSessionOpenHooks hooks;
+    AddUacSessionHooks(hooks, keys);
     hooks.CreateDataAccess = [](TMvDataBase& db) {
         gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), &db);
     };
@@ -302,7 +304,7 @@ void RegisterAll()
     RegisterStoredRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
-    InstallLedgerOpenHooks();
+    InstallLedgerOpenHooks(keys);
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }

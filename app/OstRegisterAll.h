@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+class TMvCipherKeys;
+
 struct TProgramModule
 {
     QString Name;
@@ -25,6 +27,7 @@ void RegisterProgramModules();
 // Installs the ledger's part of the session's open. Called once, from the start-up object.
 void RegisterAll();
 
-// Has the session's open make the ledger data module, the category groups and the default notes
-// of a new set of books, and its close free them.
-void InstallLedgerOpenHooks();
+// Has the session's open make the access-control manager (logging the administrator in where the
+// dataset has no security), the ledger data module, the category groups and the default notes of
+// a new set of books, and its close free them.
+void InstallLedgerOpenHooks(const TMvCipherKeys& keys);

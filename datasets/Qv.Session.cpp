@@ -952,15 +952,23 @@ bool TQuorvelSession::CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded)
     fSecurityLevel = -1;
     if (!aDatabase.TableExists(QStringLiteral("UACConfig")))
         return true;
-    QSqlQuery q = aDatabase.Execute(
-        QStringLiteral("SELECT \"PropValue\" FROM \"UACConfig\" WHERE \"PropName\" = ?"),
-        {QStringLiteral("SecurityLevel")});
-    fSecurityLevel = q.next() ? SecurityLevelOf(q.value(0).toString()) : 0;
+    if (Hooks().CreateUAC) {
+        fSecurityLevel = Hooks().CreateUAC(aDatabase);
+    } else {
+        QSqlQuery q = aDatabase.Execute(
+            QStringLiteral("SELECT \"PropValue\" FROM \"UACConfig\" WHERE \"PropName\" = ?"),
+            {QStringLiteral("SecurityLevel")});
+        fSecurityLevel = q.next() ? SecurityLevelOf(q.value(0).toString()) : 0;
+    }
     TQvSystemLog::WriteLog(
         QStringLiteral("CreateUAC > UACManager created. SecurityLevel=%1").arg(fSecurityLevel),
         plDebug);
     if (fSecurityLevel == 0) {
         fUserName = QStringLiteral("Admin");
+        // Without security nobody is asked: the administrator is logged in silently.
+        if (Hooks().UACLogin && !Hooks().UACLogin(fUserName, QString()))
+            throw EMvException(
+                QStringLiteral("AutoRunUACManagementForm: could not log in as admin"));
     } else if (!fBudgetUserName.isEmpty()) {
         fUserName = fBudgetUserName;
         fUserPassword = fBudgetUserPassword;
@@ -1207,6 +1215,13 @@ void TQuorvelSession::CloseSession(bool aFromDestroy)
                 Hooks().FreeDataAccess();
             } catch (const std::exception&) {
                 TQvSystemLog::WriteLog(QStringLiteral("Error on - gQvDataAccess.Free"), plError);
+            }
+        }
+        if (Hooks().FreeUAC) {
+            try {
+                Hooks().FreeUAC();
+            } catch (const std::exception&) {
+                TQvSystemLog::WriteLog(QStringLiteral("Error on - UACManager.Free"), plError);
             }
         }
         TqvCommsLayer* layer = Comms();

@@ -62,6 +62,12 @@ struct TQvSessionOpenHooks
     std::function<void(TMvDataBase&)> WriteDefaultNotes;
     // Offers the data upgrade: 1 it ran and the integrity check is wanted, 2 it ran, 0 not run.
     std::function<int()> OfferDataUpgrade;
+    // Makes the access-control manager of a dataset that has access control and answers its
+    // security level (0 None, 1 Basic, 2 Full); logs a user in without asking (true: let in);
+    // logs the user out and frees the manager.
+    std::function<int(TMvDataBase&)> CreateUAC;
+    std::function<bool(const QString& aUserName, const QString& aPassword)> UACLogin;
+    std::function<void()> FreeUAC;
 };
 void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks);
 

@@ -26,6 +26,8 @@ public:
 
     // The 64-character key of the string cipher.
     QByteArray StringCipherKey() const { return Value(QStringLiteral("StringCipherKey")); }
+    // The 16-character key of the administrator's recovery passwords.
+    QByteArray RecoveryCipherKey() const { return Value(QStringLiteral("RecoveryCipherKey")); }
 
 private:
     QString FFileName;

@@ -1,6 +1,7 @@
 #include "database/schema/MvTemplateDataset.h"
 
 #include "core/crypto/MvCipherKeys.h"
+#include "core/crypto/MvPasswordHash.h"
 #include "database/schema/QvReferentialIntegrity.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTransaction.h"
@@ -13,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace {
 
@@ -130,50 +128,13 @@ void TMvTemplateDataset::LoadSeeds(TDbDatabase& db, const QString& seedFolder,
     transaction.Commit();
 }
 
-QString TMvTemplateDataset::HashPassword(const QByteArray& password, const QByteArray& salt,
-                                         int iterations)
-{
-    QByteArray useSalt = salt;
-    if (useSalt.isEmpty()) {
-        useSalt.resize(16);
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(useSalt.data()), int(useSalt.size())) != 1)
-            throw EMvException(QStringLiteral("No random salt for a password"));
-    }
-    QByteArray hash(32, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char*>(useSalt.constData()),
-                          int(useSalt.size()), iterations, EVP_sha256(), int(hash.size()),
-                          reinterpret_cast<unsigned char*>(hash.data())) != 1)
-        throw EMvException(QStringLiteral("A password could not be hashed"));
-    return QStringLiteral("PBKDF2-SHA256$%1$%2$%3")
-        .arg(iterations)
-        .arg(QString::fromLatin1(useSalt.toHex()), QString::fromLatin1(hash.toHex()));
-}
-
-bool TMvTemplateDataset::VerifyPassword(const QByteArray& password, const QString& stored)
-{
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QStringLiteral("PBKDF2-SHA256"))
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations <= 0)
-        return false;
-    // Compared in constant time, so that the time taken tells nothing about the stored hash.
-    const QByteArray computed =
-        HashPassword(password, QByteArray::fromHex(parts[2].toLatin1()), iterations).toLatin1();
-    const QByteArray expected = stored.toLatin1();
-    return computed.size() == expected.size() &&
-           CRYPTO_memcmp(computed.constData(), expected.constData(), size_t(computed.size())) == 0;
-}
-
 void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFile,
                                const QString& templateFile)
 {
     const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(keysFile);
     const QHash<QString, QString> values{
         {QStringLiteral("DefaultAdminPasswordHash"),
-         HashPassword(keys.Value(QStringLiteral("DefaultAdminPassword")))}};
+         TMvPasswordHash::Hash(keys.Value(QStringLiteral("DefaultAdminPassword")))}};
     // The shared system folder is no place for a file that others could swap or read.
     if (!QvOs::MakePrivatePath(QvOs::TempDir()))
         throw EMvException(QStringLiteral("Cannot make a working folder for the template dataset"));

@@ -27,10 +27,4 @@ public:
     // A build cut short between staging and replacing left the new template staged: a whole one
     // takes the template's place now. Readers call this before they open the template.
     static void TakeUpStagedTemplate(const QString& templateFile);
-
-    // The stored form of a user's password: "PBKDF2-SHA256$<iterations>$<salt hex>$<hash hex>".
-    static QString HashPassword(const QByteArray& password, const QByteArray& salt = QByteArray(),
-                                int iterations = PasswordHashIterations);
-    static bool VerifyPassword(const QByteArray& password, const QString& stored);
-    static constexpr int PasswordHashIterations = 120000;
 };

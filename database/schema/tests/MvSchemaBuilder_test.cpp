@@ -1,3 +1,4 @@
+#include "core/crypto/MvPasswordHash.h"
 #include "database/access/MvNexusDB.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvNexusDatabaseBuilder.h"
@@ -89,9 +90,9 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         QSqlQuery admin = RunSql(db, "SELECT {Password} FROM {User} WHERE {UserName} = 'Admin'");
         ASSERT_TRUE(admin.next());
         const QString stored = admin.value(0).toString();
-        EXPECT_TRUE(TMvTemplateDataset::VerifyPassword("admin", stored));
+        EXPECT_TRUE(TMvPasswordHash::Verify(QByteArray("admin"), stored));
         EXPECT_FALSE(stored.contains("admin"));
-        EXPECT_FALSE(TMvTemplateDataset::VerifyPassword("Admin", stored));
+        EXPECT_FALSE(TMvPasswordHash::Verify(QByteArray("Admin"), stored));
 
         const QStringList before = Snapshot(db);
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);

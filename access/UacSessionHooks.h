@@ -1,0 +1,10 @@
+#pragma once
+
+// The access control's part in opening and closing a dataset: the session makes the manager,
+// logs the administrator in silently at security level None, and frees the manager on close.
+
+#include "datasets/Qv.Session.h"
+
+class TMvCipherKeys;
+
+void AddUacSessionHooks(TQvSessionOpenHooks& aHooks, const TMvCipherKeys& aKeys);
