@@ -1,16 +1,8 @@
 #include "export/writers/ECeeDataExport.h"
 #include "export/writers/EXlonExport.h"
-#include "export/writers/tests/WriterTestSupport.h"
+#include "export/writers/tests/LedgerRows.h"
 
 namespace {
-
-QStringList Lines(const QString& aPath)
-{
-    QStringList lines = QString::fromLatin1(QvTest::ReadFile(aPath)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QStringList Matching(const QStringList& aLines, const QString& aPart)
 {
@@ -21,18 +13,6 @@ QStringList Matching(const QStringList& aLines, const QString& aPart)
     return found;
 }
 
-// One dissection of a transaction built by a test: its GST link when RateId is not negative,
-// with a control dissection of Gst unless Gst is empty.
-struct TTestLine
-{
-    int SubCategory;
-    double Amount;
-    QString Comment;
-    int RateId = -1;
-    double Claimable = 100;
-    std::optional<double> Gst;
-};
-
 class TAbortAtFirstStep : public IExportProgress
 {
 public:
@@ -40,8 +20,8 @@ public:
     void SetPercent(int) override { SetExportAborted(true); }
 };
 
-// The fixture with what its year lacks: a category whose sub-categories share a package code,
-// a sub-category mapped to a code that nothing uses, and transactions built by each case.
+// The fixture with what its year lacks: sub-categories that share a package code, one mapped to a
+// code that nothing uses, and the transactions each case writes in a month of their own.
 class CeeDataTest : public WriterFixtureTest
 {
 protected:
@@ -53,30 +33,13 @@ protected:
         InsertRow(*FDb, QStringLiteral("Company"),
                   {{QStringLiteral("CompanyID"), 7}, {QStringLiteral("Name1"), "Hill, North"}});
         InsertRow(*FDb, QStringLiteral("Dataset"), {{QStringLiteral("PrimaryCompanyID"), 7}});
-        Sundry = InsertRow(
-                     *FDb, QStringLiteral("Category"),
-                     {{QStringLiteral("Category Code"), 301}, {QStringLiteral("Category Type"), 1}},
-                     QStringLiteral("Category ID"))
-                     .toInt();
-        Heading(Sundry, "Sundries");
-        Tools = SubCategory(1, "Tools", "5990");
-        SmallTools = SubCategory(2, "Small tools", "5990");
-        SubCategory(3, "Unused", "5995");
-        Rebates = InsertRow(*FDb, QStringLiteral("Category"),
-                            {{QStringLiteral("Category Code"), 302},
-                             {QStringLiteral("Category Type"), 0}},
-                            QStringLiteral("Category ID"))
-                      .toInt();
-        Heading(Rebates, "Rebates");
-        Rebate = SubCategory(1, "Fuel rebate", "4950", Rebates);
-    }
-
-    void Heading(int aCategory, const char* aName)
-    {
-        InsertRow(*FDb, QStringLiteral("CategSub"),
-                  {{QStringLiteral("SubCategory Parent"), aCategory},
-                   {QStringLiteral("SubCategory Code"), 0},
-                   {QStringLiteral("SubCategory Name"), aName}});
+        Rows = std::make_unique<TLedgerRows>(*FDb, F.GstControl);
+        Tools = Rows->SubCategory(301, ctExpense, QStringLiteral("Tools"), QStringLiteral("5990"));
+        SmallTools = Rows->SubCategory(302, ctExpense, QStringLiteral("Small tools"),
+                                       QStringLiteral("5990"));
+        Rows->SubCategory(303, ctExpense, QStringLiteral("Unused"), QStringLiteral("5995"));
+        Rebate = Rows->SubCategory(304, ctRevenue, QStringLiteral("Fuel rebate"),
+                                   QStringLiteral("4950"));
     }
 
     // Sets one field of the row found by the key on the index.
@@ -96,87 +59,6 @@ protected:
         t.Post();
     }
 
-    int SubCategory(int aCode, const char* aName, const char* aPackageCode, int aParent = 0)
-    {
-        const int id =
-            InsertRow(*FDb, QStringLiteral("CategSub"),
-                      {{QStringLiteral("SubCategory Parent"), aParent ? aParent : Sundry},
-                       {QStringLiteral("SubCategory Code"), aCode},
-                       {QStringLiteral("SubCategory Name"), aName}},
-                      QStringLiteral("SubCategory ID"))
-                .toInt();
-        AddCategMapRow(*FDb, id, QString::fromLatin1(aPackageCode));
-        Parent.insert(id, aParent ? aParent : Sundry);
-        return id;
-    }
-
-    // A transaction with its dissections, GST links and control dissections; returns its number.
-    int AddTransaction(int aAccount, TDateTime aPeriod, TDateTime aDate, int aType,
-                       const QString& aReference, const QString& aDescription, int aGstStatus,
-                       const QList<TTestLine>& aLines)
-    {
-        const int number = 90 + ++Added;
-        const QVariant period = aPeriod.ToDateTime();
-        InsertRow(*FDb, QStringLiteral("Transact"),
-                  {{QStringLiteral("Account ID"), aAccount},
-                   {QStringLiteral("SubAccount ID"), 0},
-                   {QStringLiteral("Period"), period},
-                   {QStringLiteral("Trans Num"), number},
-                   {QStringLiteral("Date"), aDate.ToDateTime()},
-                   {QStringLiteral("Type"), aType},
-                   {QStringLiteral("Reference"), aReference},
-                   {QStringLiteral("Description"), aDescription},
-                   {QStringLiteral("GST Status"), aGstStatus}});
-        if (std::any_of(aLines.cbegin(), aLines.cend(), [](const TTestLine& l) { return l.Gst; }))
-            InsertRow(*FDb, QStringLiteral("Transact"),
-                      {{QStringLiteral("Account ID"), F.GstControl},
-                       {QStringLiteral("SubAccount ID"), 0},
-                       {QStringLiteral("Period"), period},
-                       {QStringLiteral("Trans Num"), number},
-                       {QStringLiteral("Date"), aDate.ToDateTime()},
-                       {QStringLiteral("Type"), aType},
-                       {QStringLiteral("Description"), QStringLiteral("GST")}});
-        int count = 0;
-        for (const TTestLine& line : aLines) {
-            ++count;
-            const QVariantMap key{{QStringLiteral("SubAccount ID"), 0},
-                                  {QStringLiteral("Period"), period},
-                                  {QStringLiteral("Dissect Count"), count}};
-            QVariantMap diss = key;
-            diss.insert({{QStringLiteral("Account ID"), aAccount},
-                         {QStringLiteral("Trans Num"), number},
-                         {QStringLiteral("Category ID"), Parent.value(line.SubCategory)},
-                         {QStringLiteral("SubCategory ID"), line.SubCategory},
-                         {QStringLiteral("Ent ID"), 0},
-                         {QStringLiteral("Amount"), line.Amount},
-                         {QStringLiteral("Comment"), line.Comment}});
-            InsertRow(*FDb, QStringLiteral("Dissect"), diss);
-            if (line.RateId < 0)
-                continue;
-            QVariantMap link = key;
-            link.insert({{QStringLiteral("Account ID"), aAccount},
-                         {QStringLiteral("Trans Num"), number},
-                         {QStringLiteral("Rate"), 10.0},
-                         {QStringLiteral("GST Claimable"), line.Claimable},
-                         {QStringLiteral("GST Account ID"), line.Gst ? F.GstControl : 0},
-                         {QStringLiteral("GST Period"), period},
-                         {QStringLiteral("GST Trans Num"), line.Gst ? number : 0},
-                         {QStringLiteral("GST Rate ID"), line.RateId}});
-            InsertRow(*FDb, QStringLiteral("DissGST"), link);
-            if (!line.Gst)
-                continue;
-            QVariantMap control = key;
-            control.insert({{QStringLiteral("Account ID"), F.GstControl},
-                            {QStringLiteral("Trans Num"), number},
-                            {QStringLiteral("Category ID"), 0},
-                            {QStringLiteral("SubCategory ID"), 0},
-                            {QStringLiteral("Ent ID"), 0},
-                            {QStringLiteral("Amount"), *line.Gst}});
-            InsertRow(*FDb, QStringLiteral("Dissect"), control);
-        }
-        return number;
-    }
-
     // The inputs of the year narrowed to one month.
     TExportInputs MonthInputs(TExportType aType, const QString& aFileName, TDateTime aMonth)
     {
@@ -187,13 +69,10 @@ protected:
 
     TDateTime April() const { return LedgerFixtureFirstMonth(); }
 
-    int Sundry = 0;
+    std::unique_ptr<TLedgerRows> Rows;
     int Tools = 0;
     int SmallTools = 0;
-    int Rebates = 0;
     int Rebate = 0;
-    int Added = 0;
-    QHash<int, int> Parent;
 };
 
 // One case of a writer's table: it changes the books or the inputs of a one-month run, then
@@ -216,7 +95,7 @@ protected:
             c.Prepare(in);
             Run(aType, in);
             SetExportAborted(false);
-            c.Check(Lines(in.OutputFileName), Lines(ErrorFileName(in.OutputFileName)));
+            c.Check(FileLines(in.OutputFileName), FileLines(ErrorFileName(in.OutputFileName)));
         }
     }
 
@@ -227,17 +106,18 @@ TEST_P(CeeDataCasesTest, CeeDataCases)
 {
     const std::vector<TCase> cases = {
         {"free text holding the delimiter; codes shared by two sub-categories or used by none",
-         [&](TExportInputs&) {
-             AddTransaction(F.Cheque, April(), TDateTime::EncodeDate(2010, 4, 5), 1,
-                            QStringLiteral("R~1"), QStringLiteral("Hardware~store"), 0,
-                            {{Tools, 30, QStringLiteral("Nails~"), -1, 100, {}},
-                             {SmallTools, 12, QStringLiteral("Hammer"), -1, 100, {}}});
+         [&](TExportInputs& in) {
+             Rows->Transaction(F.Cheque, 5, 1, QStringLiteral("R~1"),
+                               QStringLiteral("Hardware~store"),
+                               {{Tools, 30, QStringLiteral("Nails~"), 0, {}},
+                                {SmallTools, 12, QStringLiteral("Hammer"), 0, {}}});
+             in.SelectedPeriodList = {EdgeMonth()};
          },
          [](const QStringList& lines, const QStringList& errors) {
              EXPECT_EQ(
-                 QStringList{"TR~1004910101~05/04/10~5990~R_1~30.00~~Hardware_store - Nails_"},
+                 QStringList{"TR~110690010101~05/06/11~5990~R_1~30.00~~Hardware_store - Nails_"},
                  Matching(lines, "Nails"));
-             EXPECT_EQ(QStringList{"AC~5990~Sundries - Tools"}, Matching(lines, "AC~599"));
+             EXPECT_EQ(QStringList{"AC~5990~Other - Tools"}, Matching(lines, "AC~599"));
              EXPECT_TRUE(errors.isEmpty());
          }},
         {"nothing selected", [](TExportInputs& in) { in.SelectedPeriodList.clear(); },
@@ -258,7 +138,7 @@ TEST_P(CeeDataCasesTest, CeeDataCases)
              EXPECT_EQ("TR~10041004001~10/04/10~1000~Bank~0.00~~From Bank Account Farm Cheque , "
                        "06-0101-0012345-00",
                        lines[3]);
-             EXPECT_EQ("TR~10041004001~10/04/10~1000~Bank~1400.00~~To Bank Account Farm Cheque , "
+             EXPECT_EQ("TR~10041004001~10/04/10~1000~Bank~1575.00~~To Bank Account Farm Cheque , "
                        "06-0101-0012345-00",
                        lines[4]);
              EXPECT_EQ("AC~4100~Livestock sales - Cattle sales", lines[5]);
@@ -285,43 +165,44 @@ QV_DB_ENGINES(CeeDataCasesTest);
 TEST_P(CeeDataCasesTest, XlonCases)
 {
     TMessagesScope scope;
-    const TDateTime july = April().IncMonth(3);
     const TDateTime june = April().IncMonth(2);
     int number = 0;
-    const auto savingsInJuly = [&](TExportInputs& in) {
+    const auto savingsInEdgeMonth = [&](TExportInputs& in) {
         in.AccountCodesList = QStringList{SavingsOnly()};
-        in.SelectedPeriodList = {july};
+        in.SelectedPeriodList = {EdgeMonth()};
     };
     const auto mapId = [&](int aCount, int aId) {
         SetField(QStringLiteral("DissMap"), QStringLiteral("Key1"),
-                 {F.Savings, 0, july.ToDateTime(), number, aCount}, QStringLiteral("Record ID"),
-                 aId);
+                 {F.Savings, 0, EdgeMonth().ToDateTime(), number, aCount},
+                 QStringLiteral("Record ID"), aId);
     };
+    // Each amount holds its GST at 10 percent; each control dissection holds minus the GST that
+    // can be claimed (of the saw's 10.00, 40 percent).
     const std::vector<TCase> xlon1 = {
         {"rate 31 both ways, a claimable share of 40 percent, a narration with a quote, a comma "
          "and ~",
          [&](TExportInputs& in) {
-             number = AddTransaction(F.Savings, july, TDateTime::EncodeDate(2010, 7, 15), 1,
-                                     QString(), QStringLiteral("Say \"hi\", ok~"), 1,
-                                     {{Tools, -50, QStringLiteral("Refund"), 31, 100, -5.0},
-                                      {Rebate, -20, QStringLiteral("Rebate"), 31, 100, 2.0},
-                                      {Tools, 40, QStringLiteral("Adjust"), 31, 100, 4.0},
-                                      {SmallTools, 100, QStringLiteral("Saw"), 1, 40, -4.0}});
-             savingsInJuly(in);
+             number = Rows->Transaction(
+                 F.Savings, 15, 1, QString(), QStringLiteral("Say \"hi\", ok~"),
+                 {{Tools, -55, QStringLiteral("Refund"), 0, TEdgeGst{31, 10, 100, 5.0}},
+                  {Rebate, -22, QStringLiteral("Rebate"), 0, TEdgeGst{31, 10, 100, 2.0}},
+                  {Tools, 44, QStringLiteral("Adjust"), 0, TEdgeGst{31, 10, 100, -4.0}},
+                  {SmallTools, 110, QStringLiteral("Saw"), 0, TEdgeGst{1, 10, 40, -4.0}}});
+             savingsInEdgeMonth(in);
          },
          [](const QStringList& lines, const QStringList& errors) {
              const QString say = QStringLiteral("\"Say \"\"hi\"\", ok_ - ");
              EXPECT_EQ(
                  (QStringList{
-                     R"("TR","700027","C","15/07/2010","5990","","-50.00","5.00","A5","O","",)" +
+                     R"("TR","610002","C","15/06/2011","5990","","-55.00","-5.00","A5","O","",)" +
                          say + "Refund\"",
-                     R"("TR","700032","C","15/07/2010","4950","","20.00","2.00","S6","O","",)" +
+                     R"("TR","610007","C","15/06/2011","4950","","22.00","2.00","S6","O","",)" +
                          say + "Rebate\"",
-                     R"("TR","700037","C","15/07/2010","5990","","40.00","-4.00","A6","O","",)" +
+                     R"("TR","610012","C","15/06/2011","5990","","44.00","4.00","A6","O","",)" +
                          say + "Adjust\"",
-                     R"("TR","700042","C","15/07/2010","5990","","60.00","","A1","O","",)" + say +
+                     R"("TR","610017","C","15/06/2011","5990","","66.00","","A1","O","",)" + say +
                          "Saw\"",
-                     R"("TR","700043","C","15/07/2010","5990","","40.00","4.00","A1","O","",)" +
+                     R"("TR","610018","C","15/06/2011","5990","","44.00","4.00","A1","O","",)" +
                          say + "Saw\""}),
                  Matching(lines, "Say"));
              EXPECT_TRUE(errors.isEmpty());
@@ -330,14 +211,18 @@ TEST_P(CeeDataCasesTest, XlonCases)
          [&](TExportInputs& in) {
              mapId(1, 1234567890);
              mapId(2, 12345678);
-             savingsInJuly(in);
+             savingsInEdgeMonth(in);
          },
          [](const QStringList& lines, const QStringList& errors) {
              EXPECT_TRUE(Matching(lines, "Refund").isEmpty());
              EXPECT_EQ(1, Matching(lines, "\"12345678\"").size());
              EXPECT_EQ(QStringList{"Generated Transaction ID > 9 digits - \"1234567890\""}, errors);
-             EXPECT_EQ(2, Matching(lines, "From Bank Account Farm Savings").size() +
-                              Matching(lines, "To Bank Account Farm Savings").size());
+             // The bank's totals leave out the refused refund: 22 in, 44 and 110 out.
+             EXPECT_EQ(
+                 (QStringList{
+                     R"("TR","06002","","15/06/2011","1010","Bank","-154.00","","","","","From Bank Account Farm Savings , 06-0101-0012345-01")",
+                     R"("TR","06002","","15/06/2011","1010","Bank","-22.00","","","","","To Bank Account Farm Savings , 06-0101-0012345-01")"}),
+                 Matching(lines, "Bank Account"));
          }},
         {"an invoice-only account refused; a dataset name ending in a comma",
          [&](TExportInputs& in) {
@@ -361,15 +246,15 @@ TEST_P(CeeDataCasesTest, XlonCases)
     const std::vector<TCase> xlon2 = {
         {"no bank records, the bank in every record, ids of eight digits refused, pass 0 of a "
          "partial share is A4",
-         savingsInJuly,
+         savingsInEdgeMonth,
          [](const QStringList& lines, const QStringList& errors) {
              EXPECT_TRUE(Matching(lines, "Bank Account").isEmpty());
              for (const QString& line : Matching(lines, "\"TR\""))
                  EXPECT_TRUE(line.contains(",\"1010\",")) << line.toStdString();
              EXPECT_EQ(
                  (QStringList{
-                     R"("TR","700042","0","C","15/07/2010","5990","1010","","60.00","","A4","O","","Say ""hi"", ok_ - Saw")",
-                     R"("TR","700043","0","C","15/07/2010","5990","1010","","40.00","4.00","A1","O","","Say ""hi"", ok_ - Saw")"}),
+                     R"("TR","610017","0","C","15/06/2011","5990","1010","","66.00","","A4","O","","Say ""hi"", ok_ - Saw")",
+                     R"("TR","610018","0","C","15/06/2011","5990","1010","","44.00","4.00","A1","O","","Say ""hi"", ok_ - Saw")"}),
                  Matching(lines, "Saw"));
              EXPECT_EQ((QStringList{"Generated Transaction ID > 7 digits - \"1234567890\"",
                                     "Generated Transaction ID > 7 digits - \"12345678\""}),
@@ -383,13 +268,30 @@ TEST_P(CeeDataCasesTest, XlonCases)
          [](const QStringList& lines, const QStringList& errors) {
              EXPECT_EQ(
                  (QStringList{
-                     R"("TR","600042","0","","15/06/2010","5300","1020","INV881","900.00","","","","","Farmlands - Superphosphate")",
-                     R"("TR","600047","0","","15/06/2010","5900","1020","INV881","5.00","","","","","Farmlands - Card fee")"}),
+                     R"("TR","600047","0","","15/06/2010","5300","1020","INV881","900.00","","","","","Farmlands - Superphosphate")",
+                     R"("TR","600052","0","","15/06/2010","5900","1020","INV881","5.00","","","","","Farmlands - Card fee")"}),
                  Matching(lines, "Farmlands"));
              EXPECT_TRUE(errors.isEmpty());
          }},
     };
     RunCases(etXlon2, xlon2);
+
+    // A GST link whose control dissection is missing ends the run with the integrity error. The
+    // ids given above go back, so that the new line's id follows the month's own.
+    mapId(1, 610002);
+    mapId(2, 610007);
+    Rows->Transaction(F.Savings, 16, 1, QString(), QStringLiteral("Broken"),
+                      {{Tools, 11, QStringLiteral("Lost"), 0, TEdgeGst{1, 10, 100, {}}}});
+    TExportInputs in = MonthInputs(etXlon, QStringLiteral("broken.TFR"), EdgeMonth());
+    savingsInEdgeMonth(in);
+    try {
+        Run(etXlon, in);
+        ADD_FAILURE() << "no error";
+    } catch (const EQvException& e) {
+        EXPECT_EQ(MissingGSTControlMessage, e.Message());
+    }
+    // No partial transfer file is left under its name.
+    EXPECT_FALSE(QFile::exists(in.OutputFileName));
 }
 
 class CeeDataYearTest : public CeeDataTest
