@@ -10,8 +10,10 @@
 //                                               (default 100,000 and 300,000)
 
 #include "bench/BenchSupport.h"
+#include "datasets/Qv.Session.h"
 #include "export/EMapP.h"
 #include "export/writers/EExportWriters.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvGeneratedDataset.h"
 
 #include <QCoreApplication>
@@ -229,6 +231,14 @@ void Register(const char* aEngine, TBooks* aBooks)
     }
 }
 
+// The generated books are Australian; the program's container would answer so.
+class TAustralianBooks : public IQvDatasetCountry
+{
+public:
+    uint16_t GetCode() override { return 61; }
+    bool GetUsesEft() override { return true; }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -245,6 +255,8 @@ int main(int argc, char** argv)
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+    GlobalContainer().RegisterInstance<IQvDatasetCountry>(std::make_shared<TAustralianBooks>());
+    GlobalContainer().Build();
     {
         const TBenchRun run;
         Embedded = std::make_unique<TBooks>(run.TemplateFolder(), std::nullopt);
