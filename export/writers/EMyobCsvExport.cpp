@@ -158,7 +158,7 @@ void TMYOBCsvExportModule::Execute(const QString& aOutputFileName, const QString
                                    const std::vector<TDateTime>& aSelectedPeriodList,
                                    IExportProgress* aProgessBar)
 {
-    fNewZealand = ExportDatasetCountry() == 64;
+    fNewZealand = ServiceLocator().GetService<IQvDatasetCountry>()->GetCode() == 64;
     Setup(aOutputFileName, aAccountCodesList, aMapList, aSelectedEnterpriseList,
           aSelectedPeriodList, aProgessBar);
     Run([&] {

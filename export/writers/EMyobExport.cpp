@@ -2,7 +2,6 @@
 
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Session.h"
-#include "export/writers/EWriterText.h"
 #include "platform/db/DbTable.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -298,7 +297,7 @@ void RunMyobExport(TExportType aType, TDbDatabase& aDatabase,
     if (aType != etMYOBOffice)
         throw ENoExportType(QStringLiteral("No Export Type"));
     TMYOBExportModule writer(aDatabase, aFormatSettings);
-    writer.CountryCode = ExportDatasetCountry();
+    writer.CountryCode = ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
     writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
     writer.Execute(aInputs);
 }

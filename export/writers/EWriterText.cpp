@@ -2,9 +2,7 @@
 
 #include "accounting/PTransEntryTypesP.h"
 #include "core/base/RtlExcept.h"
-#include "datasets/Qv.Session.h"
 #include "export/EExportTypes.h"
-#include "platform/ioc/ServiceLocator.h"
 
 namespace ExportText {
 
@@ -70,11 +68,4 @@ QString TTransTypeCaptions::Caption(int aAccountType, int aEntryType)
         it = FCaptions.insert(key, caption);
     }
     return *it;
-}
-
-uint16_t ExportDatasetCountry()
-{
-    if (GlobalContainer().IsBuilt() && ServiceLocator().HasService<IQvDatasetCountry>())
-        return ServiceLocator().GetService<IQvDatasetCountry>()->GetCode();
-    return TQvDatasetCountry().GetCode();
 }

@@ -37,7 +37,3 @@ public:
 private:
     QHash<int, QString> FCaptions;
 };
-
-// The open dataset's country code: the registered country service when the program's container
-// has one, else the session's dataset.
-uint16_t ExportDatasetCountry();
