@@ -15,7 +15,24 @@ QString SampleDatasetLocation()
     return TMvWinPath::GetLocalProductDir() + QStringLiteral("/Data");
 }
 
-bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder)
+void FillSampleDataset(TDbDatabase& aDb, const QString& aTemplateFolder, TSampleCountry aCountry)
+{
+    OpenLedgerFixtureYear(aDb, BuildLedgerFixture(aDb, aTemplateFolder, false));
+    const bool australia = aCountry == TSampleCountry::Australia;
+    TDataIdentification identity;
+    identity.SetNames(australia ? SampleCompanyNameAustralia : SampleCompanyName,
+                      QStringLiteral("Sample set of books"));
+    identity.SetCountryCode(australia ? 61 : 64);
+    identity.SetCountryLocale(australia ? QStringLiteral("en-AU") : QStringLiteral("en-NZ"));
+    // The books' year runs from April in either country.
+    identity.SetBusinessPeriod(apAprMar);
+    identity.SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
+    if (identity.InitialiseDBTables(&aDb) != didrOk)
+        throw EMvException(QStringLiteral("The sample's identity cannot be written"));
+}
+
+bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder,
+                        TSampleCountry aCountry)
 {
     const QDir location(aLocation);
     const QString folder = location.filePath(SampleDatasetAlias);
@@ -34,15 +51,7 @@ bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder
         TDbDatabase db;
         db.SetAliasPath(building);
         db.Create();
-        OpenLedgerFixtureYear(db, BuildLedgerFixture(db, aTemplateFolder, false));
-        TDataIdentification identity;
-        identity.SetNames(SampleCompanyName, QStringLiteral("Sample set of books"));
-        identity.SetCountryCode(64);
-        identity.SetCountryLocale(QStringLiteral("en-NZ"));
-        identity.SetBusinessPeriod(apAprMar);
-        identity.SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
-        if (identity.InitialiseDBTables(&db) != didrOk)
-            throw EMvException(QStringLiteral("The sample's identity cannot be written"));
+        FillSampleDataset(db, aTemplateFolder, aCountry);
         db.Close();
     }
     QDir(folder).removeRecursively();

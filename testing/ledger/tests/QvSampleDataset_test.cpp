@@ -56,4 +56,18 @@ TEST(SampleDataset, IsMadeOnceWholeWithItsIdentityAndNeverOverOtherFiles)
               QStringList{"letter.txt"});
 }
 
+TEST(SampleDataset, CanBeMadeAsAnAustralianFarm)
+{
+    const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
+    const QString location = QvTest::TempPath("Data");
+    ASSERT_TRUE(BuildSampleDataset(location, templates, TSampleCountry::Australia));
+    TDbDatabase db;
+    db.SetAliasPath(location + "/" + SampleDatasetAlias);
+    db.Open();
+    EXPECT_EQ(Value(db, "SELECT \"Name1\" FROM \"Company\"").toString(),
+              SampleCompanyNameAustralia);
+    EXPECT_EQ(Value(db, "SELECT \"CountryCode\" FROM \"CompanyFinancials\"").toInt(), 61);
+    EXPECT_GT(Value(db, "SELECT COUNT(*) FROM \"Transact\"").toInt(), 0);
+}
+
 } // namespace
