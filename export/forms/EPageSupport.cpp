@@ -4,6 +4,7 @@
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "ui/controls/MvChecklist.h"
+#include "ui/forms/Mv.UI.FormBase.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -165,4 +166,23 @@ QWidget* CreateFormatHelp(QWidget* aParent, QLabel* aMaskLabel, QWidget* aBelow)
     panel->hide();
     new TFormatHelpToggle(panel, text, aMaskLabel, aBelow);
     return panel;
+}
+
+namespace {
+
+// Names the base's handler through a derived class, which may name it, so that it can be called
+// on any form.
+struct TDpiChangeAccess : TMvFormBase
+{
+    static void Pass(TMvFormBase& aForm, int aOldDpi, int aNewDpi)
+    {
+        (aForm.*&TDpiChangeAccess::FormBaseAfterMonitorDpiChanged)(aOldDpi, aNewDpi);
+    }
+};
+
+} // namespace
+
+void PassMonitorDpiChange(TMvFormBase& aForm, int aOldDpi, int aNewDpi)
+{
+    TDpiChangeAccess::Pass(aForm, aOldDpi, aNewDpi);
 }

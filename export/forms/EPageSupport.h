@@ -13,6 +13,7 @@ class QTableWidget;
 class QWidget;
 class TDbDatabase;
 class TMvCheckList;
+class TMvFormBase;
 
 // The database a form was given, else the open session's. Raises ESessionNotActive when none
 // was given and no dataset is open.
@@ -37,3 +38,7 @@ QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList);
 // or the help text shows or hides it at the label's left and the top of aBelow; Escape in the
 // help text hides it.
 QWidget* CreateFormatHelp(QWidget* aParent, QLabel* aMaskLabel, QWidget* aBelow);
+
+// A form hosted in a panel has no window of its own to see a move to a monitor of another DPI:
+// the form that hosts it passes the change on.
+void PassMonitorDpiChange(TMvFormBase& aForm, int aOldDpi, int aNewDpi);

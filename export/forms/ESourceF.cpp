@@ -1,12 +1,15 @@
 #include "export/forms/ESourceF.h"
 
+#include "core/base/MvExcept.h"
 #include "datasets/Qv.Dataset.Check.h"
 #include "datasets/Qv.Dataset.ConnectionParams.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
+#include "export/forms/EDatasetRestore.h"
 #include "export/forms/EMainForm.h"
 #include "export/forms/EPageSupport.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -54,6 +58,17 @@ bool OpenExportSessionOn(const QString& aFolder)
     session->CloseSession(false);
     session->CommitSessionChange(params);
     return session->State() == qvsActive;
+}
+
+void ReconnectDatasetSession(bool aReconnect)
+{
+    const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
+    if (!layer)
+        return;
+    if (aReconnect)
+        layer->SetDatabaseConnected(true);
+    else
+        layer->SetSessionConnected(false);
 }
 
 TfrmSource::TfrmSource(QWidget* parent)
@@ -153,11 +168,26 @@ void TfrmSource::FormBaseShow()
 {
     TfrmPanelClient::FormBaseShow();
     btnRestore->setVisible(!ExportThroughServer());
+    AssignGlyph();
     SetFolderLabel();
+}
+
+void TfrmSource::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TfrmPanelClient::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    AssignGlyph();
+}
+
+void TfrmSource::AssignGlyph()
+{
+    const int size = ScaleValue(16);
+    btnRestore->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    btnRestore->setIconSize(QSize(size, size));
 }
 
 void TfrmSource::SelectClick()
 {
+    emit DatasetClosing();
     if (!OpenExportSession(QString())) {
         DataNotAvailable();
         return;
@@ -168,7 +198,33 @@ void TfrmSource::SelectClick()
 
 void TfrmSource::RestoreClick()
 {
-    ProductInfoMsg(QStringLiteral("This function is not available in this build."));
+    const QString folder = edtSourceDirectory->text();
+    // Nothing is touched unless the user agrees to lose the folder's data.
+    if (WarningQuestionMsgDefault(QString(),
+                                  QStringLiteral("WARNING\rAll Data in <") + folder +
+                                      QStringLiteral("> will be destroyed!") + u'\r' +
+                                      QStringLiteral("Do you want to continue?"),
+                                  QString(), mbYesNo, mrNo) != mrYes)
+        return;
+    emit DatasetClosing();
+    ReconnectDatasetSession(false);
+    try {
+        ResolveDatasetRestore(GlobalContainer())->RunDatasetRestore(folder.trimmed());
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const EMvException*>(&e);
+        ErrorMsg(error ? error->Message() : QString::fromUtf8(e.what()));
+    }
+    // Reconnected whatever the restore did; a dataset that cannot be connected is reported by
+    // the open that follows.
+    try {
+        ReconnectDatasetSession(true);
+    } catch (const std::exception&) {
+    }
+    if (!OpenExportSessionOn(folder.trimmed())) {
+        DataNotAvailable();
+        return;
+    }
+    CheckDataFolder();
 }
 
 void TfrmSource::DataNotAvailable()

@@ -16,6 +16,9 @@ class QPushButton;
 bool ExportThroughServer();
 // Opens the dataset in aFolder as the export session's; true when the session is active on it.
 bool OpenExportSessionOn(const QString& aFolder);
+// False closes the open dataset's connection, so that a restore can replace the dataset; true
+// connects it again.
+void ReconnectDatasetSession(bool aReconnect);
 
 class TfrmSource : public TfrmPanelClient
 {
@@ -34,8 +37,14 @@ public:
     QString GetSummary() const;
     QString Invalid() const { return FInvalid; }
 
+signals:
+    // The session is about to let go of its dataset, for another one or for a restore over it:
+    // what later pages hold of it is to be kept and let go of now.
+    void DatasetClosing();
+
 protected:
     void FormBaseShow() override;
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
 
 private:
     void CheckDataFolder();
@@ -43,6 +52,7 @@ private:
     void SelectClick();
     void RestoreClick();
     void DataNotAvailable();
+    void AssignGlyph();
 
     QString FInvalid;
     QLabel* lblFolderOrAlias;

@@ -30,9 +30,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -307,10 +309,33 @@ void TfrmWizard::showEvent(QShowEvent* event)
     if (FStarted)
         return;
     FStarted = true;
+    AssignGlyphs();
     if (QvSession() && QvSession()->State() == qvsActive)
         FDataDir = QvSession()->DataDir_Long();
     nbkMain->setCurrentIndex(pgDataFolder);
     EnterPage(pgDataFolder);
+}
+
+void TfrmWizard::AssignGlyphs()
+{
+    const int size = ScaleValue(16);
+    btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    btnForward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    btnBack->setIconSize(QSize(size, size));
+    btnForward->setIconSize(QSize(size, size));
+}
+
+void TfrmWizard::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
+    TMvFormBase::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    AssignGlyphs();
+    const std::initializer_list<TMvFormBase*> pages = {
+        frmSource, frmCodeMap, frmAcctSelect, frmAccountCodes, frmEnterprises, frmDate};
+    for (TMvFormBase* page : pages)
+        if (page)
+            PassMonitorDpiChange(*page, OldDPI, NewDPI);
 }
 
 bool TfrmWizard::event(QEvent* event)
@@ -327,6 +352,8 @@ bool TfrmWizard::EnterPage(int aPage)
     switch (aPage) {
     case pgDataFolder:
         HostPage(FPanels[aPage], frmSource, this)->Execute(FDataDir);
+        connect(frmSource, &TfrmSource::DatasetClosing, this, &TfrmWizard::ReleaseDatasetPages,
+                Qt::UniqueConnection);
         break;
     case pgTransferFormat:
         HostPage(FPanels[aPage], frmOutput, this)->Execute(GetOstrelDocsFolder());

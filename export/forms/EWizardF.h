@@ -96,6 +96,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Passes the change on to the pages that lay out their own controls.
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
     // The hint of the control under the mouse goes to the hint band.
     bool event(QEvent* event) override;
 
@@ -109,6 +111,8 @@ private:
     void BackClick();
     void CancelClick();
     void ShowFinish(bool aShow);
+    // Back's and Next's images at the wizard's scale.
+    void AssignGlyphs();
     void RunWriter();
     void SubTaskProgress(int aCount, int aRecordCount);
     void RestoreAfterProcessing();

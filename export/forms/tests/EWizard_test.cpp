@@ -1,15 +1,21 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "core/base/MvExcept.h"
+#include "database/access/ADatabaseProviderI.h"
 #include "datasets/Qv.Globals.h"
+#include "datasets/qvCommsDM.h"
 #include "export/EMapP.h"
 #include "export/forms/EAccountCodesF.h"
 #include "export/forms/EAcctSelectF.h"
 #include "export/forms/ECodeMapF.h"
+#include "export/forms/EDatasetRestore.h"
 #include "export/forms/EDateF.h"
 #include "export/forms/EEnterpriseSelectF.h"
 #include "export/forms/EOutputF.h"
+#include "export/forms/EPageSupport.h"
 #include "export/forms/ESummaryF.h"
 #include "export/forms/EWizardF.h"
+#include "testing/ledger/QvSampleDataset.h"
 #include "ui/controls/MvChecklist.h"
 #include "ui/forms/MvValid.h"
 
@@ -491,5 +497,181 @@ INSTANTIATE_TEST_SUITE_P(Types, WizardTypeTest, ::testing::Range(0, ExportTypeCo
                              return ExportTypeKeys[info.param].toStdString() + '_' +
                                     std::to_string(info.param);
                          });
+
+} // namespace
+
+namespace {
+
+// A restore that the test tells what to do, and that notes what it found.
+class TRestoreDouble : public IQvDatasetRestore
+{
+public:
+    bool RunDatasetRestore(const QString& aFolder) override
+    {
+        Folders << aFolder;
+        ConnectedDuring = CommsLayer() && CommsLayer()->SessionConnected();
+        return Run(aFolder);
+    }
+    std::function<bool(const QString&)> Run = [](const QString&) { return false; };
+    QStringList Folders;
+    bool ConnectedDuring = true;
+};
+
+// Notes every connect and disconnect of the dataset's session.
+class TConnectionWatch : public ISessionStateListener
+{
+public:
+    void SessionStateChanged(bool aStarted) override { Changes.push_back(aStarted); }
+    std::vector<bool> Changes;
+};
+
+class WizardRestoreTest : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        Restore = std::make_shared<TRestoreDouble>();
+    }
+
+    // The container as the program builds it, with or without the backup part's restore.
+    void Register(bool aWithRestore)
+    {
+        ResetGlobalContainer();
+        GlobalContainer().RegisterType<IQvDatasetCountry, TQvDatasetCountry>().AsSingleton();
+        if (aWithRestore)
+            GlobalContainer().RegisterInstance(Restore).Implements<IQvDatasetRestore>();
+        GlobalContainer().Build();
+    }
+
+    // Clicks Restore with the answer to the warning; the session's connects and disconnects.
+    std::vector<bool> ClickRestore(const QString& aAnswer)
+    {
+        TConnectionWatch watch;
+        CommsLayer()->RegisterSessionStateListener(&watch);
+        Boxes->Answers = {aAnswer, ""};
+        Click("btnRestore");
+        if (CommsLayer())
+            CommsLayer()->UnregisterSessionStateListener(&watch);
+        return watch.Changes;
+    }
+
+    std::shared_ptr<TRestoreDouble> Restore;
+};
+
+TEST_F(WizardRestoreTest, RestoreAsksFirstAndReopensTheRestoredDataset)
+{
+    Register(true);
+    const QString farm = QvSession()->DataDir_Long();
+    EXPECT_TRUE(Child<QPushButton>(*W, "btnRestore")->isVisible());
+
+    // No: nothing is touched.
+    EXPECT_TRUE(ClickRestore("btnNo").empty());
+    EXPECT_EQ(Boxes->Last().Text,
+              "WARNING\rAll Data in <" + farm + "> will be destroyed!\rDo you want to continue?");
+    EXPECT_TRUE(Restore->Folders.isEmpty());
+
+    // Pages read from the dataset before are read again from the restored one.
+    Next();
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts) << W->EMsg().toStdString();
+    for (int i = 0; i < 4; ++i)
+        Click("btnBack");
+
+    // Yes: the session lets go of the dataset while the backup replaces it, then opens it.
+    static QTemporaryDir backup;
+    ASSERT_TRUE(BuildSampleDataset(backup.path(), TemplateFolder()));
+    Restore->Run = [](const QString& aFolder) {
+        for (const QString& name : QDir(aFolder).entryList({DatasetFileName + '*'}, QDir::Files))
+            EXPECT_TRUE(QFile::remove(QDir(aFolder).filePath(name))) << name.toStdString();
+        return QFile::copy(QDir(backup.path()).filePath(SampleDatasetAlias + '/' + DatasetFileName),
+                           QDir(aFolder).filePath(DatasetFileName));
+    };
+    const std::vector<bool> changes = ClickRestore("btnYes");
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[0], false);
+    EXPECT_EQ(changes[1], true) << "reconnected after the restore";
+    EXPECT_EQ(Restore->Folders, QStringList{farm});
+    EXPECT_FALSE(Restore->ConnectedDuring);
+    ASSERT_EQ(QvSession()->State(), qvsActive);
+    EXPECT_EQ(QDir(QvSession()->DataDir_Long()), QDir(farm));
+    EXPECT_EQ(QvDataID()->CountryCode(), 64) << "the backup's books";
+    EXPECT_FALSE(Child<QLabel>(*W, "lblFileWarning")->isVisible());
+    EXPECT_EQ(W->AccountPage(), nullptr);
+}
+
+TEST_F(WizardRestoreTest, AFailedRestoreStillReconnectsTheDataset)
+{
+    const QString farm = QvSession()->DataDir_Long();
+    const struct
+    {
+        const char* Name;
+        bool Registered;
+        std::function<bool(const QString&)> Run;
+        QString Message;
+    } cases[] = {
+        {"without the backup part",
+         false,
+         {},
+         "Restoring a backup is not available in this build."},
+        {"a restore that gives up", true, [](const QString&) { return false; }, QString()},
+        {"a restore that fails", true,
+         [](const QString&) -> bool {
+             throw EMvException(QStringLiteral("The archive is damaged"));
+         },
+         "The archive is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Register(c.Registered);
+        if (c.Run)
+            Restore->Run = c.Run;
+        const size_t shown = Boxes->Shown.size();
+        const std::vector<bool> changes = ClickRestore("btnYes");
+        ASSERT_GE(changes.size(), 2u);
+        EXPECT_EQ(changes[0], false);
+        EXPECT_EQ(changes[1], true) << "reconnected after the restore";
+        if (!c.Message.isEmpty()) {
+            ASSERT_GE(Boxes->Shown.size(), shown + 2);
+            EXPECT_EQ(Boxes->Shown[shown + 1].Text, c.Message);
+        }
+        ASSERT_EQ(QvSession()->State(), qvsActive);
+        EXPECT_EQ(QDir(QvSession()->DataDir_Long()), QDir(farm));
+        EXPECT_EQ(QvDataID()->CountryCode(), 61) << "the books as they were";
+    }
+
+    // A restore that leaves the folder without data: the program cannot go on.
+    Register(true);
+    Restore->Run = [](const QString& aFolder) {
+        for (const QString& name : QDir(aFolder).entryList({DatasetFileName + '*'}, QDir::Files))
+            QFile::remove(QDir(aFolder).filePath(name));
+        return false;
+    };
+    ClickRestore("btnYes");
+    EXPECT_EQ(Boxes->Last().Text, "Data not available. Ostrel will now exit...");
+}
+
+TEST_F(WizardTest, AMoveToAnotherMonitorIsPassedToThePagesThatLayOutTheirControls)
+{
+    WalkToSummary(QvTest::TempPath(QStringLiteral("out/Generic.CSV")));
+    std::map<QString, int> told;
+    for (TMvFormBase* page : W->findChildren<TMvFormBase*>())
+        page->OnAfterMonitorDpiChanged = [&told](TMvFormBase* aPage, int, int) {
+            ++told[aPage->objectName()];
+        };
+    PassMonitorDpiChange(*W, 96, 192);
+    EXPECT_EQ(told, (std::map<QString, int>{{"frmAccountCodes", 1},
+                                            {"frmCodeMap", 1},
+                                            {"frmDate", 1},
+                                            {"frmEAcctSelect", 1},
+                                            {"frmEnterpriseSelect", 1},
+                                            {"frmSource", 1}}));
+    EXPECT_TRUE(W->updatesEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*W, "btnBack")->icon().isNull());
+    EXPECT_FALSE(Child<QPushButton>(*W, "btnForward")->icon().isNull());
+    EXPECT_FALSE(Child<QPushButton>(*W, "btnRestore")->icon().isNull());
+}
 
 } // namespace
