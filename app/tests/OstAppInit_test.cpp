@@ -82,6 +82,7 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_FALSE(permission->GetUacEnabled());
     EXPECT_FALSE(permission->TaskPermitted(29, false));
     EXPECT_EQ(permission->UserHasPermission(29, atAllowed, NoDataValue), urFail);
+    EXPECT_TRUE(ServiceLocator().GetService<IUacUserService>());
     EXPECT_TRUE(ServiceLocator().GetService<IDataOptionsDS>());
     EXPECT_TRUE(ServiceLocator().GetService<IDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());
