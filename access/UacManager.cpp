@@ -6,6 +6,7 @@
 #include "core/crypto/MvPasswordHash.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/signals/Qv.Service.SignalClient.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
@@ -165,6 +166,10 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
         fEncrypt.EncryptionForVersion6();
         fEncodedKey.EncryptionForVersion6();
     }
+    fSignalClient = std::make_unique<TQvSignalClient>();
+    if (auto onUser = fSignalClient->RegisterFor(QStringLiteral("v9UACUU")))
+        onUser->OnSignal(
+            [this](const QString&, int32_t aUserID, const TObjectPtr&) { OnUserUpdated(aUserID); });
     if (UacTablesExist(fDB))
         ReadUacConfig();
 }
@@ -323,16 +328,10 @@ void TUACManager::SetUser(std::unique_ptr<TUser> aUser)
 std::unique_ptr<TUser> TUACManager::FindLoginUser(const QString& aUsername,
                                                   const QString& aOnlineAccountId, bool& aAmbiguous)
 {
-    aAmbiguous = false;
-    auto users =
-        aOnlineAccountId.trimmed().isEmpty()
-            ? ReadUacUsersByLoginName(fDB, aUsername)
-            : ReadUacUsers(fDB, QStringLiteral("u.\"OnlineAccountId\" = ?"), {aOnlineAccountId});
-    if (users.empty())
-        return nullptr;
-    // One user's e-mail may be another's name: neither of them is meant then.
-    aAmbiguous = users.size() > 1;
-    return aAmbiguous ? nullptr : std::move(users.front());
+    return aOnlineAccountId.trimmed().isEmpty()
+               ? ReadUacUserByLoginName(fDB, aUsername, aAmbiguous)
+               : ReadOneUacUser(fDB, QStringLiteral("u.\"OnlineAccountId\" = ?"),
+                                {aOnlineAccountId}, aAmbiguous);
 }
 
 TUACResult TUACManager::DoLogin(const QString& aUsername, const QString& aPassword,
@@ -359,6 +358,12 @@ TUACResult TUACManager::DoLogin(const QString& aUsername, const QString& aPasswo
         return uruserDisabled;
     if (user->RoleCount() == 0)
         return urRoleNotFound;
+    if (!GetRole(user->GetRole(0))) {
+        Log(QStringLiteral("Login refused: the role %1 of the user %2 does not exist")
+                .arg(user->GetRole(0))
+                .arg(user->UserName()));
+        return urRoleNotFound;
+    }
     const TUACResult result = Authenticate(*user, aPassword, aErrorMsg, aSetDBKey, aUsername);
     if (result != urOk)
         return result >= urUserCancelB2C ? result : urWrongPassword;
@@ -422,6 +427,23 @@ bool TUACManager::RecoverAdmin(TUser& aUser, const QString& aPassword)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void TUACManager::OnUserUpdated(int32_t aUserID)
+{
+    if (!fUser || fUser->UserID() != aUserID)
+        return;
+    auto stored = ReadUacUsers(fDB, QStringLiteral("u.\"UserID\" = ?"), {aUserID});
+    if (stored.empty())
+        return;
+    const TUser& user = *stored.front();
+    fUser->SetUserName(user.UserName());
+    fUser->SetPassword(user.Password());
+    fUser->SetIsEnabled(user.IsEnabled());
+    fUser->SetMustChangePassword(user.MustChangePassword());
+    fUser->SetGivenName(user.GivenName());
+    fUser->SetSurname(user.Surname());
+    fUser->SetPayrollUserName(user.PayrollUserName());
 }
 
 void TUACManager::DoLogout()

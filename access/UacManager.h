@@ -24,6 +24,7 @@
 
 class TDbDatabase;
 class TDbTable;
+class TQvSignalClient;
 class TMvCipherKeys;
 
 // Per table of a change of security level: name, running number from 1, table count, success,
@@ -65,6 +66,8 @@ public:
                        const QString& aOnlineAccountId, QString& aErrorMsg, bool aSetDBKey);
     void DoLogout();
     void SetUserLoggedIn(bool aLoggedIn) { fUserLoggedIn = aLoggedIn; }
+    // A user was changed in the dataset ("v9UACUU"): the logged-in user takes the change over.
+    void OnUserUpdated(int32_t aUserID);
     // Shown after a login whose user must change the password; the password dialogs hook in here.
     void SetShowPasswordChange(std::function<void(TUACManager&)> aShow)
     {
@@ -206,6 +209,7 @@ private:
     std::function<void(TUACManager&)> fShowPasswordChange;
     std::unique_ptr<TCoPermittedList_D> fCompaniesPermitted;
     mutable std::recursive_mutex fPermissionLock;
+    std::unique_ptr<TQvSignalClient> fSignalClient;
 };
 
 // The one manager of the process.

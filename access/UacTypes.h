@@ -546,3 +546,45 @@ public:
     virtual TUACResult RoleAuthorised(int32_t aAccessItemID, TAccessTypes aAccessTypes,
                                       int32_t aDataValueID) = 0;
 };
+
+// The users of the dataset and their role assignments. Returned users and lists belong to the
+// caller; a user's password is written in its stored form.
+class IUacUserService
+{
+public:
+    virtual ~IUacUserService() = default;
+    virtual std::unique_ptr<TUserList> GetUsers() = 0;
+    virtual std::unique_ptr<TUser> GetAdminUser() = 0;
+    // By user name or online-account e-mail, letter case aside.
+    virtual std::unique_ptr<TUser> GetUser(const QString& aUsername) = 0;
+    virtual std::unique_ptr<TUser> GetUser(int32_t aUserId) = 0;
+    virtual std::unique_ptr<TUser> GetUserForOnlineAccountId(const QString& aOnlineAccountId) = 0;
+    // Stores the user with its first role; answers the new user ID.
+    virtual int32_t InsertUser(const TUser& aUser) = 0;
+    virtual void DeleteAllRoles(int32_t aUserId) = 0;
+    virtual void InsertUserRole(int32_t aUserId, int32_t aRoleId) = 0;
+    virtual void DeleteUser(int32_t aUserId) = 0;
+    // The role assignments stay as they are.
+    virtual void UpdateUser(const TUser& aUser) = 0;
+};
+
+// The access-control configuration of the open dataset.
+class IUacConfig
+{
+public:
+    virtual ~IUacConfig() = default;
+    virtual TConfigUACOnStartup GetConfigOnStartup() const = 0;
+    virtual QString GetDBKey() const = 0;
+    virtual QString GetRandomDatasetKey() const = 0;
+    virtual TDatabaseSecurityLevel GetDatabaseSecurityLevel() const = 0;
+    virtual QString GetSystemUserName() const = 0;
+    virtual QString GetSystemUserPassword() const = 0;
+};
+
+// The logged-in user, none while nobody is logged in.
+class IUacCurrentUserProvider
+{
+public:
+    virtual ~IUacCurrentUserProvider() = default;
+    virtual TUser* GetUser() const = 0;
+};

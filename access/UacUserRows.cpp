@@ -29,11 +29,19 @@ std::vector<std::unique_ptr<TUser>> ReadUacUsers(TDbDatabase& aDB, const QString
     return users;
 }
 
-std::vector<std::unique_ptr<TUser>> ReadUacUsersByLoginName(TDbDatabase& aDB,
-                                                            const QString& aLoginName)
+std::unique_ptr<TUser> ReadOneUacUser(TDbDatabase& aDB, const QString& aCondition,
+                                      const QVariantList& aValues, bool& aAmbiguous)
 {
-    return ReadUacUsers(aDB,
-                        QStringLiteral("upper(u.\"UserName\") = upper(?) OR "
-                                       "upper(u.\"OnlineAccountEmail\") = upper(?)"),
-                        {aLoginName, aLoginName});
+    auto users = ReadUacUsers(aDB, aCondition, aValues);
+    aAmbiguous = users.size() > 1;
+    return users.size() == 1 ? std::move(users.front()) : nullptr;
+}
+
+std::unique_ptr<TUser> ReadUacUserByLoginName(TDbDatabase& aDB, const QString& aLoginName,
+                                              bool& aAmbiguous)
+{
+    return ReadOneUacUser(aDB,
+                          QStringLiteral("upper(u.\"UserName\") = upper(?) OR "
+                                         "upper(u.\"OnlineAccountEmail\") = upper(?)"),
+                          {aLoginName, aLoginName}, aAmbiguous);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the accounting data sources ask before a call and of each row after it. Until the access
-// control answers these questions every call and every row passes.
+// What the accounting data sources ask before a call and of each row after it. The access
+// control registers the answer in the container; where none is registered (a program or test
+// without access control) every call and every row passes.
 
 #include <QString>
 #include <QVariantMap>
@@ -22,9 +23,5 @@ public:
     bool RowPermitted(const QString&, const QVariantMap&) override { return true; }
 };
 
-// The given authorisation, or one that passes everything when none is given.
-inline std::shared_ptr<IUacAuthorisation>
-AuthorisationOrPassAll(std::shared_ptr<IUacAuthorisation> aAuth)
-{
-    return aAuth ? std::move(aAuth) : std::make_shared<TUacPassAll>();
-}
+// The given authorisation, else the container's, else one that passes everything.
+std::shared_ptr<IUacAuthorisation> AuthorisationOrPassAll(std::shared_ptr<IUacAuthorisation> aAuth);

@@ -1,5 +1,6 @@
 #include "app/OstRegisterAll.h"
 
+#include "access/UacRegModule.h"
 #include "access/UacSessionHooks.h"
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/Fin.Service.AccountNameLookup.h"
@@ -250,6 +251,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvOptionsDbRegModule>("TQvOptionsDbRegModule"),
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
         Module<TDbModRegistration>("TDbModRegistration"),
+        Module<TUacRegModule>("TUacRegModule"),
     };
     return modules;
 }

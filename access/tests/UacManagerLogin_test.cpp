@@ -29,6 +29,8 @@ protected:
         AddUser({16, QStringLiteral("dan@farm.example"), QStringLiteral("dan pass 16"), 2});
         AddUser({17, QStringLiteral("erin"), QStringLiteral("erin pass 17"), 2, true, false,
                  QStringLiteral("dan@farm.example"), QStringLiteral("oid-17")});
+        // A role that the dataset no longer has.
+        AddUser({18, QStringLiteral("lost"), QStringLiteral("lost pass 18"), 99});
 
         // The clerk's rights: full access only to the card file, read only to the account
         // options, transactions read only, and a property list whose values differ.
@@ -101,6 +103,20 @@ TEST_P(UacLoginTest, AnAmbiguousLoginNameIsRefusedAndLogged)
     EXPECT_EQ(QStringList{QStringLiteral("Login refused: the name Dan@Farm.Example belongs to "
                                          "more than one user")},
               fLog);
+}
+
+TEST_P(UacLoginTest, AnUnknownRoleIsRefusedAndLogged)
+{
+    TUACManager& manager = Manager();
+    fLog.clear();
+    QString error;
+    EXPECT_EQ(urRoleNotFound,
+              manager.DoLogin(QStringLiteral("lost"), QStringLiteral("lost pass 18"), QString(),
+                              error, true));
+    EXPECT_FALSE(manager.GetUserLoggedIn());
+    EXPECT_EQ(
+        QStringList{QStringLiteral("Login refused: the role 99 of the user lost does not exist")},
+        fLog);
 }
 
 TEST_P(UacLoginTest, AUserWhoMustChangeThePasswordIsAskedForANewOneAfterTheLogin)

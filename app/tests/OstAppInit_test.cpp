@@ -1,3 +1,4 @@
+#include "access/UacTypes.h"
 #include "app/AOstAppInit.h"
 #include "app/OstRegisterAll.h"
 #include "app/tests/OstAppTestSupport.h"
@@ -65,9 +66,10 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names, QStringList({"TLogModRegistration", "TQvChecksRegModule",
-                                  "TQvOptionsRegModule", "TQvOptionsDbRegModule",
-                                  "TQvDatabaseRegistrationModule", "TDbModRegistration"}));
+    EXPECT_EQ(names,
+              QStringList({"TLogModRegistration", "TQvChecksRegModule", "TQvOptionsRegModule",
+                           "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
+                           "TDbModRegistration", "TUacRegModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
@@ -75,6 +77,12 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_EQ(ServiceLocator().GetService<IQvVersion>()->GetMajor(),
               GetProgramVersionInfo()->GetMajor());
     EXPECT_TRUE(ServiceLocator().GetService<IQvOptions>());
+    // Before a dataset is open the access control refuses every task.
+    const auto permission = ServiceLocator().GetService<IUacPermission>();
+    EXPECT_FALSE(permission->GetUacEnabled());
+    EXPECT_FALSE(permission->TaskPermitted(29, false));
+    EXPECT_EQ(permission->UserHasPermission(29, atAllowed, NoDataValue), urFail);
+    EXPECT_TRUE(ServiceLocator().GetService<IUacUserService>());
     EXPECT_TRUE(ServiceLocator().GetService<IDataOptionsDS>());
     EXPECT_TRUE(ServiceLocator().GetService<IDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());
