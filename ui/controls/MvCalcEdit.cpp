@@ -1,6 +1,5 @@
 #include "ui/controls/MvCalcEdit.h"
 
-#include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/options/MvFormatSettings.h"
 
@@ -41,8 +40,8 @@ void CalcEditGuarded(const std::function<void()>& aAction)
 {
     try {
         aAction();
-    } catch (...) {
-        TQvExceptionHandlers::HandleException(std::current_exception());
+    } catch (const std::exception& e) {
+        HandleUnhandledException(e);
     }
 }
 

@@ -117,6 +117,6 @@ private:
 // Reads a typed key as the amount edits take it: the character, or the control code of
 // Backspace, Enter and the clipboard and undo shortcuts; null for keys that type nothing.
 QChar CalcEditKeyChar(const QKeyEvent& event);
-// Calls the action; an exception it raises goes to the program's exception handling, since it
-// cannot travel up through the event loop.
+// Calls the action; an exception it raises goes to the program's handling of unhandled
+// exceptions, since it cannot travel up through the event loop.
 void CalcEditGuarded(const std::function<void()>& aAction);
