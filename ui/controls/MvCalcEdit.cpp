@@ -1,6 +1,5 @@
 #include "ui/controls/MvCalcEdit.h"
 
-#include "core/log/Qv.MessageService.h"
 #include "core/options/MvFormatSettings.h"
 
 #include <QKeyEvent>
@@ -244,20 +243,15 @@ bool TCustomMvCalcEdit::DoCalcOperator(TCalcOperator op)
     if (!FAllowCalcTape)
         return true;
     FCalcTapePopup->Show(true);
-    try {
+    const bool entered = EnterOnTape([&] {
         if (!text().isEmpty())
             FCalcTape.AddSequence(TextValue(), op);
         else
             FCalcTape.AddOperator(op);
-    } catch (const EMvCalcDivideByZero& e) {
-        const QString message = e.Message();
-        TQvMessageService::Show([message](IQvMessageService& service) {
-            service.ProductWarningMsg(QString(), message, QString(), QString());
-        });
-        return false;
-    }
-    clear();
-    return true;
+    });
+    if (entered)
+        clear();
+    return entered;
 }
 
 bool TCustomMvCalcEdit::CompleteCalculation()

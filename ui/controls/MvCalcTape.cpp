@@ -1,6 +1,7 @@
 #include "ui/controls/MvCalcTape.h"
 
 #include "core/base/RtlExcept.h"
+#include "core/log/Qv.MessageService.h"
 #include "core/options/MvFormatSettings.h"
 #include "core/options/QvLocaleFormatController.h"
 
@@ -9,6 +10,20 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+bool EnterOnTape(const std::function<void()>& aEntry)
+{
+    try {
+        aEntry();
+        return true;
+    } catch (const EMvCalcDivideByZero& e) {
+        const QString message = e.Message();
+        TQvMessageService::Show([message](IQvMessageService& service) {
+            service.ProductWarningMsg(QString(), message, QString(), QString());
+        });
+        return false;
+    }
+}
 
 void TMvCalcTape::AddSequence(double aValue, TCalcOperator aOperator)
 {

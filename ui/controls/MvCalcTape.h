@@ -17,6 +17,9 @@ class QTextEdit;
 // A division by zero typed on the tape; the tape is left as it was.
 QV_DECLARE_EXCEPTION(EMvCalcDivideByZero, EMvException);
 
+// Runs one entry on a tape; a division by zero is refused, the user told, and false answered.
+bool EnterOnTape(const std::function<void()>& aEntry);
+
 class TMvCalcTape
 {
 public:

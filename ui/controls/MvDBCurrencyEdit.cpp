@@ -1,6 +1,5 @@
 #include "ui/controls/MvDBCurrencyEdit.h"
 
-#include "core/log/Qv.MessageService.h"
 #include "core/options/MvFormatSettings.h"
 #include "ui/controls/MvCalcEdit.h"
 
@@ -398,17 +397,8 @@ bool TMvDBCurrencyEdit::DoCalcOperator(TCalcOperator op)
     if (!FAllowCalcTape)
         return true;
     EnsureCalcTape();
-    if (!text().isEmpty()) {
-        try {
-            FCalcTape.AddSequence(EditTextAsValue(), op);
-        } catch (const EMvCalcDivideByZero& e) {
-            const QString message = e.Message();
-            TQvMessageService::Show([message](IQvMessageService& service) {
-                service.ProductWarningMsg(QString(), message, QString(), QString());
-            });
-            return false;
-        }
-    }
+    if (!text().isEmpty() && !EnterOnTape([&] { FCalcTape.AddSequence(EditTextAsValue(), op); }))
+        return false;
     clear();
     return true;
 }
