@@ -97,38 +97,40 @@ Qt::Alignment TMvDataSource::FieldAlignment(const QString& name) const
 
 QString TMvDataSource::DisplayText(const QString& name) const
 {
-    return FieldText(name, true);
+    const TDbField field = Field(name);
+    return field.IsValid() ? FormatValue(name, field.Value(), true) : QString();
 }
 
 QString TMvDataSource::EditText(const QString& name) const
 {
-    return FieldText(name, false);
+    const TDbField field = Field(name);
+    return field.IsValid() ? FormatValue(name, field.Value(), false) : QString();
 }
 
-QString TMvDataSource::FieldText(const QString& name, bool display) const
+QString TMvDataSource::FormatValue(const QString& name, const QVariant& value, bool display) const
 {
-    const TDbField field = Field(name);
-    if (!field.IsValid() || field.IsNull())
+    const TDbFieldDef* def = Active() ? FDataSet->Definition().FindField(name) : nullptr;
+    if (!def || value.isNull())
         return {};
     const TMvFieldFormat format = FieldFormat(name);
     const QString pattern =
         display || format.EditFormat.isEmpty() ? format.DisplayFormat : format.EditFormat;
-    const TDbFieldType type = field.DataType();
+    const TDbFieldType type = def->Type;
     if (IsNumeric(type) && !pattern.isEmpty())
-        return MvFormatSettings::FormatFloat(pattern, field.AsFloat(), FFormatSettings);
+        return MvFormatSettings::FormatFloat(pattern, value.toDouble(), FFormatSettings);
     if (type == TDbFieldType::ftCurrency && display)
-        return MvFormatSettings::FormatCurr(field.AsCurrency(), FFormatSettings);
+        return MvFormatSettings::FormatCurr(value.toDouble(), FFormatSettings);
     if (IsFloat(type))
-        return QString::number(field.AsFloat(), 'g', 15)
+        return QString::number(value.toDouble(), 'g', 15)
             .replace(u'.', FFormatSettings.DecimalSeparator);
     if (type == TDbFieldType::ftDate)
         return MvFormatSettings::FormatDateTime(FFormatSettings.ShortDateFormat,
-                                                field.AsDate().startOfDay(), FFormatSettings);
+                                                value.toDate().startOfDay(), FFormatSettings);
     if (type == TDbFieldType::ftDateTime)
         return MvFormatSettings::FormatDateTime(FFormatSettings.ShortDateFormat + u' ' +
                                                     FFormatSettings.LongTimeFormat,
-                                                field.AsDateTime(), FFormatSettings);
-    return field.AsString();
+                                                value.toDateTime(), FFormatSettings);
+    return value.toString();
 }
 
 void TMvDataSource::SetFieldValue(const QString& name, const QVariant& value)
@@ -191,6 +193,7 @@ void TMvDataSource::Refresh()
 {
     if (Active()) {
         FDataSet->Refresh();
+        emit RecordsChanged();
         emit DataChanged();
     }
 }
@@ -233,6 +236,7 @@ void TMvDataSource::Post()
     UpdateRecord();
     const TDbDataSetState before = State();
     FDataSet->Post();
+    emit RecordsChanged();
     AfterChange(before);
 }
 
@@ -250,10 +254,12 @@ void TMvDataSource::Delete()
     if (!Active())
         return;
     const TDbDataSetState before = State();
-    if (State() == TDbDataSetState::dsInsert)
+    if (State() == TDbDataSetState::dsInsert) {
         FDataSet->Cancel();
-    else
+    } else {
         FDataSet->Delete();
+        emit RecordsChanged();
+    }
     AfterChange(before);
 }
 
@@ -265,6 +271,7 @@ void TMvDataSource::UpdateRecord()
 
 void TMvDataSource::DataSetChanged()
 {
+    emit RecordsChanged();
     emit StateChanged();
     emit DataChanged();
 }

@@ -55,6 +55,8 @@ public:
     // The value as the field shows it, and as it is edited; empty for a null value.
     QString DisplayText(const QString& name) const;
     QString EditText(const QString& name) const;
+    // A value of the field, of any record, as the field shows it.
+    QString FormatValue(const QString& name, const QVariant& value, bool display = true) const;
     // Writes a field of the record being edited (raising where the field refuses the value) and
     // tells the controls.
     void SetFieldValue(const QString& name, const QVariant& value);
@@ -88,6 +90,8 @@ signals:
     void DataChanged();
     // One field of the record being edited changed.
     void FieldChanged(const QString& name);
+    // Records were written, deleted or read again: lists of the records read them afresh.
+    void RecordsChanged();
     // The controls are to write their edits into the record.
     void UpdateData();
     // The data source goes away; links forget it.
@@ -95,7 +99,6 @@ signals:
 
 private:
     void AfterChange(TDbDataSetState before);
-    QString FieldText(const QString& name, bool display) const;
 
     TDbTable* FDataSet = nullptr;
     bool FAutoEdit = true;
