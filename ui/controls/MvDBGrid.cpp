@@ -108,9 +108,14 @@ void TMvDBGrid::Loaded()
     fStandardRowHeight = RowHeight();
 }
 
+float TMvDBGrid::ScaleFactor() const
+{
+    return TFontScaling::ScaleFactorOf(this);
+}
+
 void TMvDBGrid::UpdateDpi(const TMvDbGridColumnWidthCallback& aColumnWidthsCallback)
 {
-    const float factor = TFontScaling::ScaleFactorOf(this);
+    const float factor = ScaleFactor();
     if (fStandardRowHeight > 0) {
         const int height = int(std::lround(fStandardRowHeight * factor));
         verticalHeader()->setDefaultSectionSize(height);

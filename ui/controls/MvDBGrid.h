@@ -52,6 +52,7 @@ public:
 
     // Remembers the row height and the indicator width, as designed at 96 pixels per inch.
     void Loaded();
+    virtual float ScaleFactor() const;
     // Row and header height and indicator width for the control's scale; then the callback.
     void UpdateDpi(const TMvDbGridColumnWidthCallback& aColumnWidthsCallback = {});
 

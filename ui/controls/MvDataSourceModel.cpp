@@ -119,8 +119,8 @@ const TMvDataSourceModel::TBlock& TMvDataSourceModel::Block(int number) const
          ++row) {
         block.RowIds << FReader->RowId().value_or(0);
         QVector<QVariant> values;
-        for (int field : FFieldIndex)
-            values << (field >= 0 ? FReader->Fields(field).Value() : QVariant());
+        for (int field = 0; field < FReader->FieldCount(); ++field)
+            values << FReader->Fields(field).Value();
         block.Rows << values;
         FReader->Next();
         ++FReaderPos;
@@ -148,6 +148,26 @@ std::optional<qint64> TMvDataSourceModel::RowIdAt(int row) const
     return at < block.RowIds.size() ? std::optional(block.RowIds[at]) : std::nullopt;
 }
 
+QVariant TMvDataSourceModel::RecordValue(int row, const QString& fieldName) const
+{
+    const int field = FReader ? FReader->Definition().FieldIndex(fieldName) : -1;
+    if (field < 0 || row < 0 || row >= FCount)
+        return {};
+    const TBlock& block = Block(row / BlockSize);
+    const int at = row % BlockSize;
+    return at < block.Rows.size() ? block.Rows[at][field] : QVariant();
+}
+
+int TMvDataSourceModel::FindRow(const QString& fieldName, const QVariant& value) const
+{
+    if (value.isNull())
+        return -1;
+    for (int row = 0; row < FCount; ++row)
+        if (RecordValue(row, fieldName) == value)
+            return row;
+    return -1;
+}
+
 int TMvDataSourceModel::RowOf(qint64 rowId) const
 {
     for (auto it = FBlocks.constBegin(); it != FBlocks.constEnd(); ++it) {
@@ -170,7 +190,7 @@ QVariant TMvDataSourceModel::data(const QModelIndex& index, int role) const
     const int at = index.row() % BlockSize;
     if (at >= block.Rows.size())
         return {};
-    const QVariant& value = block.Rows[at][index.column()];
+    const QVariant& value = block.Rows[at][FieldIndex(index.column())];
     return FDataSource->FormatValue(field, value, role == Qt::DisplayRole);
 }
 

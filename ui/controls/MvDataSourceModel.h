@@ -34,6 +34,10 @@ public:
     void SetEditable(bool value);
 
     std::optional<qint64> RowIdAt(int row) const;
+    // A field's value in a row, shown or not.
+    QVariant RecordValue(int row, const QString& fieldName) const;
+    // The first row whose field holds the value; -1 when none. Reads block by block.
+    int FindRow(const QString& fieldName, const QVariant& value) const;
     // The row of a record among those read; -1 when it was not read.
     int RowOf(qint64 rowId) const;
     int CachedRows() const;

@@ -8,7 +8,8 @@
 
 #include "core/options/MvLocaleP.h"
 
-// "Costs": an id, a required description and two amounts, one of them a currency field.
+// "Costs": an id, a required description, two amounts (one of them a currency field) and the
+// key of a unit.
 inline TDbTableDef CostsDef()
 {
     TDbTableDef def;
@@ -16,7 +17,8 @@ inline TDbTableDef CostsDef()
     def.Fields = {Field(QStringLiteral("ID"), TDbFieldType::ftAutoInc),
                   Field(QStringLiteral("Description"), TDbFieldType::ftShortString, 30, true),
                   Field(QStringLiteral("Amount"), TDbFieldType::ftCurrency),
-                  Field(QStringLiteral("Rate"), TDbFieldType::ftDouble)};
+                  Field(QStringLiteral("Rate"), TDbFieldType::ftDouble),
+                  Field(QStringLiteral("UnitID"), TDbFieldType::ftInt32)};
     def.Indices = {Index(QStringLiteral("ByID"), TDbIndexDups::idNone, {{QStringLiteral("ID")}})};
     def.DefaultIndex = QStringLiteral("ByID");
     return def;
