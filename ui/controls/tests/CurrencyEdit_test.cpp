@@ -6,6 +6,8 @@
 #include "ControlsTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include <QClipboard>
+
 namespace {
 
 QColor TextColour(const QWidget& w)
@@ -106,9 +108,11 @@ TEST(CurrencyEdit, CommittedChangesAreReported)
     EXPECT_EQ(7, edit->Value());
 
     // Pasted text that is no number reads 0.
+    QApplication::clipboard()->setText("twelve");
     f.Enter();
     edit->selectAll();
-    edit->insert("twelve");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ("twelve", edit->text());
     f.Leave();
     EXPECT_EQ(0, edit->Value());
     EXPECT_EQ("$0.00", edit->text());
