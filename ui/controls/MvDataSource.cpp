@@ -198,6 +198,34 @@ void TMvDataSource::Refresh()
     }
 }
 
+void TMvDataSource::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    if (!Active())
+        return;
+    if (Editing())
+        Post();
+    FDataSet->SetRange(startValues, endValues);
+    FRangeSet = true;
+    FRangeStart = startValues;
+    FRangeEnd = endValues;
+    emit RecordsChanged();
+    emit DataChanged();
+}
+
+void TMvDataSource::CancelRange()
+{
+    if (!Active())
+        return;
+    if (Editing())
+        Post();
+    FDataSet->CancelRange();
+    FRangeSet = false;
+    FRangeStart.clear();
+    FRangeEnd.clear();
+    emit RecordsChanged();
+    emit DataChanged();
+}
+
 void TMvDataSource::Edit()
 {
     if (!Active() || Editing())

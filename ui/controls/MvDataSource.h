@@ -69,6 +69,12 @@ public:
     void MoveBy(int distance);
     void GotoBookmark(const TDbBookmark& bookmark);
     void Refresh();
+    // A key range of the cursor's index, which the lists of the records keep to as well.
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    void CancelRange();
+    bool RangeSet() const { return FDataSet && FDataSet->RangeSet() && FRangeSet; }
+    const QVariantList& RangeStart() const { return FRangeStart; }
+    const QVariantList& RangeEnd() const { return FRangeEnd; }
 
     // Changing. Edit takes the record lock (EDbLockError when another connection holds it).
     // Post first has the controls write what they edited, then posts; a refused post raises
@@ -104,4 +110,7 @@ private:
     bool FAutoEdit = true;
     TFormatSettings FFormatSettings;
     QHash<QString, TMvFieldFormat> FFormats;
+    bool FRangeSet = false;
+    QVariantList FRangeStart;
+    QVariantList FRangeEnd;
 };

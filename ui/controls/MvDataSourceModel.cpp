@@ -57,6 +57,8 @@ void TMvDataSourceModel::OpenReader()
     FReader->SetFilter(table->Filter());
     FReader->SetFiltered(table->Filtered());
     FReader->Open();
+    if (FDataSource->RangeSet())
+        FReader->SetRange(FDataSource->RangeStart(), FDataSource->RangeEnd());
     FCount = FReader->RecordCount();
     const QStringList names = FFields.isEmpty() ? FReader->FieldNames() : FFields;
     for (const QString& name : names)

@@ -170,6 +170,13 @@ TEST_P(GridHelpers, RowsAreReadInBlocksAndFollowTheRecord)
     Source->Prior();
     EXPECT_EQ(502, f.Grid->currentIndex().row());
 
+    // A range of the data source holds for the grid too.
+    Source->SetRange({500}, {509});
+    EXPECT_EQ(10, model->rowCount());
+    EXPECT_EQ("Row 496", model->index(0, 0).data().toString());
+    Source->CancelRange();
+    EXPECT_EQ(1203, model->rowCount());
+
     // A cell edited in the grid is written to the record.
     f.Grid->SetOptions(TMvDBGrid::dgEditing);
     EXPECT_TRUE(model->setData(model->index(0, 1), "7.5", Qt::EditRole));
