@@ -35,6 +35,9 @@ const QHash<QString, TNamedImage>& NamedImages()
         {QStringLiteral("quorvel-mark"), {"office-address-book", QStyle::SP_DirHomeIcon}},
         {QStringLiteral("usb-key-filled-export"),
          {"drive-removable-media", QStyle::SP_DriveFDIcon}},
+        {QStringLiteral("SEARCH_EMPTY"), {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("SEARCH_CLEAR"), {"edit-clear", QStyle::SP_LineEditClearButton}},
+        {QStringLiteral("SEARCH_CLEAR_HOT"), {"edit-clear", QStyle::SP_LineEditClearButton}},
     };
     return images;
 }
@@ -87,13 +90,15 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
     if (splashMatch.hasMatch())
         return SplashGraphic(splashMatch.captured(1).toInt());
 
-    static const QRegularExpression sized(QStringLiteral("^(.+)-(\\d+)$"));
+    // A size as "-24", or as the bitmaps name it, "_24X24".
+    static const QRegularExpression sized(QStringLiteral("^(.+?)(?:-(\\d+)|_(\\d+)X\\3)$"));
     QString base = resourceName;
     int size = 16;
     const QRegularExpressionMatch sizedMatch = sized.match(resourceName);
     if (sizedMatch.hasMatch()) {
         base = sizedMatch.captured(1);
-        size = sizedMatch.captured(2).toInt();
+        size =
+            (sizedMatch.hasCaptured(2) ? sizedMatch.captured(2) : sizedMatch.captured(3)).toInt();
     }
     if (base == QLatin1String("MAINICON") || base == QLatin1String("quorvel"))
         return ProgramIcon().pixmap(sizedMatch.hasMatch() ? size : 48);
