@@ -4,6 +4,7 @@
 #include "core/base/MvLegacyAssert.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
+#include "datasets/PFinancialSignalsP.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ TChangeOperation ChangeOperationOf(const QString& aText)
     return change;
 }
 
+const QString TransactionEditedKey = QStringLiteral("v4TE");
+
 } // namespace
 
 TAccounts::TAccounts(TDbDatabase& aDatabase)
@@ -34,12 +37,56 @@ TAccounts::TAccounts(TDbDatabase& aDatabase)
                                        const TObjectPtr&) { AccountsChanged(aKey, aText, aId); });
     for (const QString& key : AccountKeys)
         _sigList->RegisterKey(key);
+    _sigTrans = std::make_unique<TNewSignalClient>();
+    _sigTrans->SetOnSignalChange([this](TNewSignalClient*, const QString&, const QString&, int32_t,
+                                        const TObjectPtr& aObject) { TransactionEdited(aObject); });
+    _sigTrans->RegisterKey(TransactionEditedKey);
 }
 
 TAccounts::~TAccounts()
 {
     for (const QString& key : AccountKeys)
         _sigList->UnRegisterKey(key);
+    _sigTrans->UnRegisterKey(TransactionEditedKey);
+}
+
+TDateTime TAccounts::LatestTransactionPeriod(const TOneAccount& aAccount)
+{
+    TDateTime latest;
+    if (!FDBTrans) {
+        FDBTrans =
+            std::make_unique<TTrans_D>(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
+                                       TReadWrite::rwReadOnly, &fDatabase);
+        FDBTrans->TableOpen();
+    }
+    FDBTrans->ChangeKeyUsed(QStringLiteral("KEY3"));
+    if (FDBTrans->TransactionsEnteredForAccount(aAccount.acctID)) {
+        if (aAccount.acctGroup == agFinancial)
+            FDBTrans->LastTransPeriod(aAccount.acctID, latest);
+        else
+            FDBTrans->LastTransPeriod_AnySubAccount(aAccount.acctID, latest);
+    }
+    return latest;
+}
+
+void TAccounts::TransactionEdited(const TObjectPtr& aObject)
+{
+    const auto* edit = dynamic_cast<const TSignal_TransactionEdited*>(aObject.get());
+    if (!edit || edit->SubAcctID() != 0)
+        return;
+    const int index = IDToIndex(edit->AccountID());
+    if (index < 0)
+        return;
+    TOneAccount& account = fList[index];
+    const bool none = account.acctLastTrans == TDateTime();
+    if (!((edit->Action() == saInsert && none) || (edit->Action() == saDelete && !none)))
+        return;
+    const TDateTime latest = LatestTransactionPeriod(account);
+    if (latest == account.acctLastTrans)
+        return;
+    account.acctLastTrans = latest;
+    if (OnChange)
+        OnChange(coUpdate, false, account.acctID);
 }
 
 void TAccounts::Clear()
@@ -95,19 +142,7 @@ void TAccounts::AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup)
         aAccounts.FieldByName(QStringLiteral("Balance Sheet Group")).AsInteger());
 
     if (_Periods->SystemStarted()) {
-        if (!FDBTrans) {
-            FDBTrans =
-                std::make_unique<TTrans_D>(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"),
-                                           TReadWrite::rwReadOnly, &fDatabase);
-            FDBTrans->TableOpen();
-        }
-        FDBTrans->ChangeKeyUsed(QStringLiteral("KEY3"));
-        if (FDBTrans->TransactionsEnteredForAccount(account.acctID)) {
-            if (aGroup == agFinancial)
-                FDBTrans->LastTransPeriod(account.acctID, account.acctLastTrans);
-            else
-                FDBTrans->LastTransPeriod_AnySubAccount(account.acctID, account.acctLastTrans);
-        }
+        account.acctLastTrans = LatestTransactionPeriod(account);
         if (aGroup == agFinancial) {
             TAccountInterval startInterval = 0;
             double currentBalance = 0;

@@ -95,6 +95,10 @@ private:
     void LoadAccounts();
     void AddAccountRecord(TDbTable& aAccounts, TAccountGroupsDef aGroup);
     void AccountsChanged(const QString& aKey, const QString& aText, int32_t aId);
+    // A transaction of an account's own (sub-account 0) written or deleted: the account's latest
+    // transaction period is read again when the first comes or the last may have gone.
+    void TransactionEdited(const TObjectPtr& aObject);
+    TDateTime LatestTransactionPeriod(const TOneAccount& aAccount);
 
     TDbDatabase& fDatabase;
     TAccountGroupsSet FInclude;
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<TPeriodBase_D> _Periods;
     std::unique_ptr<TTrans_D> FDBTrans;
     std::unique_ptr<TNewSignalClient> _sigList;
+    std::unique_ptr<TNewSignalClient> _sigTrans;
 };
 
 // The list with a cursor over the sub-accounts of its current account.

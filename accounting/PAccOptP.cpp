@@ -1,5 +1,7 @@
 #include "accounting/PAccOptP.h"
 
+#include "accounting/PDataAccessD.h"
+#include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -70,6 +72,21 @@ bool TAccountOptionValues::SameOptions(const TAccountOptionValues& aOther) const
     return RowValues(*this) == RowValues(aOther) && RemitNote1 == aOther.RemitNote1 &&
            RemitNote2 == aOther.RemitNote2;
 }
+
+namespace {
+
+TdmQvData& OpenLedger()
+{
+    if (!gQvDataAccess)
+        throw EQvException(QStringLiteral("The ledger data module is not open"));
+    return *gQvDataAccess;
+}
+
+} // namespace
+
+TAccountOption::TAccountOption()
+    : TAccountOption(OpenLedger().AcctOption(), OpenLedger().Notes())
+{}
 
 TAccountOption::TAccountOption(TAccountOption_D& aOptions, TNotes_D& aNotes)
     : _DBAccountOption(aOptions)

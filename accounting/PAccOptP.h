@@ -39,7 +39,10 @@ struct TAccountOptionValues
 class TAccountOption
 {
 public:
-    // Works on the ledger's shared option and notes table objects, which it opens.
+    // Works on the option and notes table objects of the open dataset's ledger data module,
+    // which it opens; raises while no dataset is open.
+    TAccountOption();
+    // Works on these option and notes table objects, which it opens.
     TAccountOption(TAccountOption_D& aOptions, TNotes_D& aNotes);
     ~TAccountOption();
     TAccountOption(const TAccountOption&) = delete;

@@ -7,6 +7,7 @@
 #include "core/base/MvExcept.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvNexusStoredProc.h"
+#include "datasets/PFinancialSignalsP.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTable.h"
 
@@ -429,10 +430,44 @@ TSubAccountStatus::TSubAccountStatus(TDbDatabase* aDatabase)
     _DBPeriods->TableOpen();
     _DBTrans->TableOpen();
     _DBPhysicTrans->TableOpen();
+    _sigTrans = std::make_unique<TNewSignalClient>();
+    _sigTrans->SetOnSignalChange([this](TNewSignalClient*, const QString&, const QString&, int32_t,
+                                        const TObjectPtr& aObject) { TransactionEdited(aObject); });
+    _sigTrans->RegisterKey(QStringLiteral("v4TE"));
+}
+
+void TSubAccountStatus::TransactionEdited(const TObjectPtr& aObject)
+{
+    const auto* edit = dynamic_cast<const TSignal_TransactionEdited*>(aObject.get());
+    if (!edit || FId == 0 || edit->SubAcctID() != FId)
+        return;
+    if (FAccountType == atUndefined)
+        FAccountType = AccountTypeOf(FAccountId);
+    TDateTime latest = FCurrentMonth;
+    switch (FAccountType) {
+    case atAsset:
+    case atLiability:
+        latest = TDateTime();
+        _DBTrans->LastTransPeriodForSubAccount(FAccountId, FId, latest);
+        break;
+    case atCommodity:
+    case atLivestock:
+        latest = TDateTime();
+        _DBPhysicTrans->LastTransPeriodForSubAccount(FAccountId, FId, latest);
+        break;
+    default:
+        return;
+    }
+    if (latest == FCurrentMonth)
+        return;
+    FCurrentMonth = latest;
+    if (FOnChange)
+        FOnChange(coUpdate, false, FId);
 }
 
 TSubAccountStatus::~TSubAccountStatus()
 {
+    _sigTrans->UnRegisterKey(QStringLiteral("v4TE"));
     _DBPhysicTrans->TableClose();
     _DBTrans->TableClose();
     _DBPeriods->TableClose();

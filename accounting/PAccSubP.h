@@ -5,6 +5,7 @@
 
 #include "accounting/PChangeOperationX.h"
 #include "core/base/MvDateTime.h"
+#include "core/signals/mvUncounted.h"
 #include "datasets/PTypesX.h"
 
 #include <QList>
@@ -126,7 +127,12 @@ protected:
 
 private:
     TAccountType AccountTypeOf(int16_t aAccountID);
+    // A transaction or movement of the current sub-account written or deleted: an asset or
+    // liability sub-account reads its latest transaction period again, a commodity or livestock
+    // one its latest movement date.
+    void TransactionEdited(const TObjectPtr& aObject);
 
+    std::unique_ptr<TNewSignalClient> _sigTrans;
     std::unique_ptr<TPeriodBase_D> _DBPeriods;
     std::unique_ptr<TTrans_D> _DBTrans;
     std::unique_ptr<TPhysicalBase_D> _DBPhysicTrans;

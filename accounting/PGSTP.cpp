@@ -42,7 +42,6 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     , fCountryName(aCountryName)
     , FAccount_D(std::make_unique<TAccount_D>(TReadWrite::rwReadWrite, aDatabase))
     , FPeriods(TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, aDatabase))
-    , FGSTRate_D(std::make_unique<TGSTRate_D>(TReadWrite::rwReadWrite, aDatabase, aCountryCode))
     , FSignal(std::make_unique<TNewSignalClient>())
     , FAccountDelete(DeleteReconciledAccount)
 {
@@ -61,7 +60,13 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     });
     try {
         FAccount_D->TableOpen();
-        FGSTRate_D->TableOpen();
+        FGSTRate_D = AcquireGSTRateTable(aDatabase, aCountryCode);
+        if (!FGSTRate_D)
+            throw EQvException(QStringLiteral("The GST rate table is not available"));
+        if (aDatabase->TableExists(QStringLiteral("GSTRate"))) {
+            FGSTRate_D->TableOpen();
+            fRatesOpen = true;
+        }
         RefreshGSTAccount();
         if (FGSTAccountID != 0) {
             FGSTRate_D->CheckAdjustmentCodes(fCountryCode);
@@ -72,7 +77,26 @@ TGST::TGST(TDbDatabase* aDatabase, uint16_t aCountryCode, const QString& aCountr
     }
 }
 
-TGST::~TGST() = default;
+TGST::~TGST()
+{
+    if (!FGSTRate_D)
+        return;
+    if (fRatesOpen)
+        FGSTRate_D->TableClose();
+    ReleaseGSTRateTable();
+}
+
+TGSTRate_D& TGST::GSTRate_D()
+{
+    if (!FGSTRate_D)
+        throw EQvException(QStringLiteral("The GST rate table is not available"));
+    return *FGSTRate_D;
+}
+
+bool TGST::AmountInclusive() const
+{
+    return FGSTRate_D && FGSTRate_D->AmountInclusive();
+}
 
 TAccountState TGST::GSTAccountState()
 {
@@ -104,7 +128,7 @@ bool TGST::FillCombo(TGSTRateCombo& ACombo, TGSTRateType AForType,
                                         QStringLiteral(" % ")};
     const bool australia = IsAustraliaCountryCode(fCountryCode);
     const bool withNotApplicable = AIncludeNotApplicableRate != naoNone && australia;
-    FGSTRate_D->GetAll(
+    GSTRate_D().GetAll(
         flFromFirst, AForType,
         [&](TDbTable& aRate) {
             const int16_t id =
@@ -119,7 +143,7 @@ bool TGST::FillCombo(TGSTRateCombo& ACombo, TGSTRateType AForType,
             } else {
                 description = GSTInPriceDescription(fCountryCode, id, AForType, description);
             }
-            const double rate = FGSTRate_D->GSTRateForID(id, aPeriod);
+            const double rate = GSTRate_D().GSTRateForID(id, aPeriod);
             ACombo.Rows << TGSTRateComboRow{
                 QString::number(id), aRate.FieldByName(QStringLiteral("GST Rate Code")).AsString(),
                 description, rate == 0 ? QStringLiteral("0") : QString::number(rate, 'f', 1)};
@@ -199,8 +223,8 @@ void TGST::EnableWithNewAccount()
         return;
     int16_t newID = 0;
     try {
-        FGSTRate_D->CreateDefaultRates(fCountryCode);
-        FDefaultRateID = FGSTRate_D->DefaultRateID();
+        GSTRate_D().CreateDefaultRates(fCountryCode);
+        FDefaultRateID = GSTRate_D().DefaultRateID();
         {
             TDbTransaction transaction(fDb);
             const int code = FAccount_D->LastCode() + 1;
@@ -377,7 +401,7 @@ void TGST::SetDefaultRateID(int16_t Value)
             }
             sub.Post();
         }
-        FGSTRate_D->SetDefaultRateID(Value);
+        GSTRate_D().SetDefaultRateID(Value);
         transaction.Commit();
         FDefaultRateID = Value;
     } catch (const std::exception& e) {
@@ -387,19 +411,19 @@ void TGST::SetDefaultRateID(int16_t Value)
 
 std::optional<QVariant> TGST::RateField(int16_t aGSTRateID, const QString& aField)
 {
-    if (!FGSTRate_D->ValidGSTRateID(aGSTRateID))
+    if (!GSTRate_D().ValidGSTRateID(aGSTRateID))
         return std::nullopt;
-    return FGSTRate_D->DB_Table().FieldValue(aField);
+    return GSTRate_D().DB_Table().FieldValue(aField);
 }
 
 double TGST::GSTRateForID(int16_t aGSTRateID, TDateTime aPeriod)
 {
-    return FGSTRate_D->GSTRateForID(aGSTRateID, aPeriod);
+    return GSTRate_D().GSTRateForID(aGSTRateID, aPeriod);
 }
 
 TDateTime TGST::GSTRatePeriodForID(int16_t aGSTRateID, TDateTime aDate)
 {
-    return FGSTRate_D->GSTRatePeriodForID(aGSTRateID, aDate);
+    return GSTRate_D().GSTRatePeriodForID(aGSTRateID, aDate);
 }
 
 TGSTRateType TGST::GSTRateTypeForID(int16_t aGSTRateID)
@@ -427,7 +451,7 @@ QString TGST::GSTRateDescForID(int16_t aGSTRateID)
 
 bool TGST::ValidRateID(int16_t aGSTRateID)
 {
-    return aGSTRateID == NotApplicableRateID || FGSTRate_D->ValidGSTRateID(aGSTRateID);
+    return aGSTRateID == NotApplicableRateID || GSTRate_D().ValidGSTRateID(aGSTRateID);
 }
 
 double TGST::GetRateDivisorForID(int16_t aGSTRateID, TDateTime aPeriod)
@@ -454,9 +478,9 @@ QString TGST::GetRateDivisorDesc(int16_t aGSTRateID, TDateTime aPeriod, const QS
 
 void TGST::SetAmountInclusive(bool aValue)
 {
-    if (aValue == FGSTRate_D->AmountInclusive())
+    if (aValue == GSTRate_D().AmountInclusive())
         return;
-    FGSTRate_D->SetAmountInclusive(aValue);
+    GSTRate_D().SetAmountInclusive(aValue);
     TNewSignalClient::Announce(QStringLiteral("v4GOC"), QString(), 0, nullptr);
 }
 

@@ -49,7 +49,8 @@ public:
     int16_t GSTAccountID() const { return FGSTAccountID; }
     const QString& GSTAccountName() const { return FGSTAccountName; }
     int16_t DefaultRateID() const { return FDefaultRateID; }
-    TGSTRate_D& GSTRate_D() { return *FGSTRate_D; }
+    // The shared rate table; raises when the service could not get one.
+    TGSTRate_D& GSTRate_D();
     bool GSTTransactionsEntered();
     void SetOnConfirmCreateGSTRates(TOnConfirmCreateGSTRates aValue)
     {
@@ -83,7 +84,7 @@ public:
     void RefreshGSTAccount();
 
     // A change announces "v4GOC".
-    bool AmountInclusive() const { return FGSTRate_D->AmountInclusive(); }
+    bool AmountInclusive() const;
     void SetAmountInclusive(bool aValue);
     TAccountInterval GSTAccountInterval();
     // Raises, with nothing changed, for an interval a GST control account does not take.
@@ -116,7 +117,9 @@ private:
     int16_t FDefaultRateID = 0;
     std::unique_ptr<TAccount_D> FAccount_D;
     std::unique_ptr<TPeriodBase_D> FPeriods;
-    std::unique_ptr<TGSTRate_D> FGSTRate_D;
+    // The process-wide rate table, released with the service; null when it could not be had.
+    TGSTRate_D* FGSTRate_D = nullptr;
+    bool fRatesOpen = false;
     std::unique_ptr<TNewSignalClient> FSignal;
     TOnConfirmCreateGSTRates FOnConfirmCreateGSTRates;
     TAccountDelete FAccountDelete;

@@ -1194,6 +1194,29 @@ void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent
     ShowDataAlert(text, message, kind);
 }
 
+void TQuorvelSession::ReconnectDatasetSession(bool aReconnect, bool aForce)
+{
+    TqvCommsLayer* layer = Comms();
+    if (!layer)
+        return;
+    if (!aReconnect) {
+        // Closing the session closes every table and folder it holds.
+        layer->SetSessionConnected(false);
+        return;
+    }
+    if (aForce || !layer->SessionConnected())
+        layer->SetSessionConnected(true);
+    layer->SetDatabaseConnected(true);
+    TMvDataBase& db = layer->Database();
+    if (Hooks().FreeDataAccess)
+        Hooks().FreeDataAccess();
+    if (fSecurityLevel < 0)
+        CreateUAC(db, false);
+    RunOpenHook(Hooks().CreateDataAccess, db,
+                QStringLiteral("The ledger data module is not part of this build; the session "
+                               "goes on without it."));
+}
+
 void TQuorvelSession::CloseSession(bool aFromDestroy)
 {
     FSessionState->UpdateState(qvsUndefined);

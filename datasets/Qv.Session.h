@@ -172,6 +172,10 @@ public:
     // Applies the choice and opens the dataset; the state says whether it opened.
     void CommitSessionChange(const IQvDatasetConnectionParams& aParams);
     void CloseSession(bool aFromDestroy);
+    // Without aReconnect the dataset's session lets go of its tables, so that a restore or a
+    // backup can work on them; with it the session (when inactive, or when forced) and the
+    // database are connected again and the ledger data module is made anew for them.
+    void ReconnectDatasetSession(bool aReconnect, bool aForce);
     // Renames the selected alias and its predefined and temporary aliases, then reopens it;
     // false, and logged, when a rename fails.
     bool RenameDatasetAliases(const QString& aBaseAlias);

@@ -2,6 +2,7 @@
 #include "accounting/tests/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
+#include "datasets/PFinancialSignalsP.h"
 
 using LedgerTest::Period;
 
@@ -45,6 +46,30 @@ protected:
         for (int i = 0; i < aList.Count(); ++i)
             codes << QString::number(aList.Item(i).acctCode);
         return codes;
+    }
+
+    void AddTransaction(int16_t aAccount, int16_t aSub, TDateTime aPeriod, int aNumber)
+    {
+        TDbTable t(fDb.get());
+        t.SetTableName("Transact");
+        t.Open();
+        t.Append();
+        t.SetFieldValue("Account ID", aAccount);
+        t.SetFieldValue("SubAccount ID", aSub);
+        t.SetFieldValue("Period", aPeriod.ToDateTime());
+        t.SetFieldValue("Trans Num", aNumber);
+        t.SetFieldValue("Date", aPeriod.ToDateTime());
+        t.SetFieldValue("Type", 1);
+        t.Post();
+    }
+
+    static void AnnounceEdit(int16_t aAccount, int16_t aSub, TSignalAction aAction)
+    {
+        auto edit = std::make_shared<TSignal_TransactionEdited>();
+        edit->SetAccountID(aAccount);
+        edit->SetSubAcctID(aSub);
+        edit->SetAction(aAction);
+        TNewSignalClient::Announce("v4TE", QString(), 0, edit);
     }
 
     std::unique_ptr<TPeriodBase_D> fPeriods;
@@ -100,6 +125,38 @@ TEST_P(AccountListsTest, ReloadsWhenAnAccountChanges)
 
     TNewSignalClient::Announce("rAC", "C", bank, {});
     EXPECT_EQ(changes.mid(changes.size() - 3), (QList<int>{coDelete, 1, bank}));
+}
+
+// The latest transaction period of a listed account follows its first transaction and the loss
+// of its last; other edits are not read.
+TEST_P(AccountListsTest, LatestTransactionPeriodFollowsTransactionsEdited)
+{
+    const int16_t bank = Started(5, atBank, "Cheque account");
+    TAccounts list(*fDb);
+    list.Execute({agFinancial});
+    QList<int> changes;
+    list.OnChange = [&changes](TChangeOperation aChange, bool aRemote, int16_t aId) {
+        changes << aChange << aRemote << aId;
+    };
+    ASSERT_EQ(list.Item(0).acctLastTrans, TDateTime());
+
+    AddTransaction(bank, 0, Period(2024, 8), 1);
+    AnnounceEdit(bank, 3, saInsert);
+    EXPECT_EQ(list.Item(0).acctLastTrans, TDateTime()) << "a sub-account's transaction";
+    AnnounceEdit(bank, 0, saInsert);
+    EXPECT_EQ(list.Item(0).acctLastTrans, Period(2024, 8));
+    EXPECT_EQ(changes, (QList<int>{coUpdate, 0, bank}));
+
+    AddTransaction(bank, 0, Period(2024, 9), 1);
+    AnnounceEdit(bank, 0, saInsert);
+    EXPECT_EQ(list.Item(0).acctLastTrans, Period(2024, 8)) << "not the first: not read";
+    AnnounceEdit(bank, 0, saEdit);
+    EXPECT_EQ(list.Item(0).acctLastTrans, Period(2024, 8));
+
+    fDb->Execute("DELETE FROM \"Transact\" WHERE \"Account ID\" = ?", {bank});
+    AnnounceEdit(bank, 0, saDelete);
+    EXPECT_EQ(list.Item(0).acctLastTrans, TDateTime());
+    EXPECT_EQ(changes, (QList<int>{coUpdate, 0, bank, coUpdate, 0, bank}));
 }
 
 TEST_P(AccountListsTest, TradingAccountsSortCustomersFirstThenByName)

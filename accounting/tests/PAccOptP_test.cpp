@@ -1,5 +1,7 @@
 #include "accounting/PAccOptP.h"
+#include "accounting/PDataAccessD.h"
 #include "accounting/tests/LedgerTestSupport.h"
+#include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 
 #include <QSqlQuery>
@@ -76,6 +78,24 @@ TEST_P(AccountOptionEditorTest, ANewAccountGetsARowWithEveryOption)
     EXPECT_EQ(again.InvoiceStationery(), -1);
     EXPECT_TRUE(again.PrintStatement());
     EXPECT_EQ(again.StatementType(), stActivity);
+}
+
+TEST_P(AccountOptionEditorTest, WithoutTablesItWorksOnTheOpenLedger)
+{
+    EXPECT_THROW(TAccountOption(), EQvException) << "no dataset open";
+    gQvDataAccess = TdmQvData::CreateForAlias(QString(), DataFolder(), fDb.get());
+    {
+        TAccountOption editor;
+        EXPECT_EQ(&editor.DataAccess(), &gQvDataAccess->AcctOption());
+        EXPECT_EQ(gQvDataAccess->AcctOption().OpenCount(), 1);
+        EXPECT_EQ(gQvDataAccess->Notes().OpenCount(), 1);
+        editor.Init(fAccount, 0, true);
+        editor.SetCreditLimit(750);
+        editor.Update(false);
+    }
+    EXPECT_EQ(gQvDataAccess->AcctOption().OpenCount(), 0) << "closed again with the editor";
+    EXPECT_EQ(OptionRows(), QStringList{"0:750:0"});
+    gQvDataAccess.reset();
 }
 
 TEST_P(AccountOptionEditorTest, ASubAccountKeepsARowOnlyWhileItDiffers)

@@ -6,6 +6,7 @@
 #include "accounting/tests/AccountingTestSupport.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvStoredRoutineBodies.h"
+#include "datasets/PFinancialSignalsP.h"
 
 namespace {
 
@@ -223,6 +224,38 @@ TEST_P(SubAccounts, StatusReadByTheKindOfAccount)
         EXPECT_EQ(status.StartPeriod(), c.Start) << c.Sub;
         EXPECT_EQ(status.CurrentMonth(), c.Current) << c.Sub;
     }
+
+    // A transaction or movement edited on the current sub-account moves its current month.
+    QList<int> changes;
+    status.SetOnChange([&changes](TChangeOperation aChange, bool aRemote, int16_t aId) {
+        changes << aChange << aRemote << aId;
+    });
+    const auto announce = [](int aAccount, int aSub) {
+        auto edit = std::make_shared<TSignal_TransactionEdited>();
+        edit->SetAccountID(int16_t(aAccount));
+        edit->SetSubAcctID(int16_t(aSub));
+        edit->SetAction(saInsert);
+        TNewSignalClient::Announce("v4TE", QString(), 0, edit);
+    };
+    fDb->Execute("INSERT INTO \"PhyTrans\" (\"Account ID\", \"SubAccount ID\", \"Trans Num\", "
+                 "\"Date\") VALUES (?, 2, 2, ?)",
+                 {grain, QDateTime(QDate(2024, 12, 5), QTime(0, 0))});
+    announce(plant, 1);
+    EXPECT_EQ(status.CurrentMonth(), Day(2024, 10, 1)) << "another sub-account's edit";
+    announce(grain, 2);
+    EXPECT_EQ(status.CurrentMonth(), Day(2024, 12, 1));
+    EXPECT_EQ(changes, (QList<int>{coUpdate, 0, 2}));
+    announce(grain, 2);
+    EXPECT_EQ(changes.size(), 3) << "nothing moved, nothing told";
+
+    ASSERT_TRUE(status.GetRecord(int16_t(plant), 1));
+    fDb->Execute("INSERT INTO \"Transact\" (\"Account ID\", \"SubAccount ID\", \"Period\", "
+                 "\"Trans Num\", \"Date\", \"Type\", \"Amount\") VALUES (?, 1, ?, 1, ?, 1, 10)",
+                 {plant, QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                  QDateTime(QDate(2025, 1, 3), QTime(0, 0))});
+    announce(plant, 1);
+    EXPECT_EQ(status.CurrentMonth(), Day(2025, 1, 1));
+    EXPECT_EQ(changes.mid(3), (QList<int>{coUpdate, 0, 1}));
 }
 
 QV_ACCESS_ENGINES(SubAccounts);

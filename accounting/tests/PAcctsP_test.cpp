@@ -3,6 +3,7 @@
 #include "core/log/tests/RecordingMessages.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 
 using LedgerTest::Period;
@@ -162,6 +163,33 @@ TEST_P(ReconciledAccountTest, ClosesOnlyAReconciledAccountWithNothingLeft)
     EXPECT_TRUE(account.CloseAccount(false));
     account.Init(empty);
     EXPECT_EQ(account.State(), asOpen);
+}
+
+// Through a database server an account is closed only by whoever holds the data alone.
+TEST_P(ReconciledAccountTest, ThroughAServerClosingNeedsExclusiveAccess)
+{
+    if (!Remote())
+        GTEST_SKIP() << "a server's refusal";
+    TRecordingMessagesScope messages;
+    const auto empty = int16_t(AddAccount(2, atBank, "Savings"));
+    fPeriods->WriteAccountStart(empty, Period(2024, 7), 0, 0, 1);
+    TQuorvelSession session;
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    session.SetExclusiveAccess(false);
+    TAccountReconciled account(*fPeriods, *fTrans);
+    account.Init(empty);
+    EXPECT_FALSE(account.CloseAccount(true));
+    EXPECT_EQ(messages.Messages->Shown.join('\n'),
+              "message|Cannot close accounts unless you open the data with Exclusive Access.\r\n"
+              "(The Exclusive Access checkbox is\r\navailable from the Select Set of Books "
+              "window.)");
+    account.Init(empty);
+    EXPECT_EQ(account.State(), asOpen) << "left open";
+
+    session.SetExclusiveAccess(true);
+    EXPECT_TRUE(account.CloseAccount(true));
+    account.Init(empty);
+    EXPECT_EQ(account.State(), asClosed);
 }
 
 TEST_P(ReconciledAccountTest, PastUnclearedPeriodAndPeriodTexts)

@@ -430,6 +430,18 @@ TEST_P(GSTSettings, AmountsInclusiveIsTheUsersOptionAndTheRateTableIsShared)
     ReleaseGSTRateTable();
     EXPECT_EQ(options->Booleans.value("TransactionEntry/GSTInclusive"), true);
     ReleaseGSTRateTable();
+
+    // The service works on the shared table while it lives and lets it go with its end.
+    auto gst = NewGST();
+    TGSTRate_D* held = AcquireGSTRateTable(fDb.get(), 61);
+    EXPECT_EQ(&gst->GSTRate_D(), held);
+    ReleaseGSTRateTable();
+    EXPECT_EQ(AcquireGSTRateTable(&other, 61), nullptr) << "still the service's";
+    gst.reset();
+    TGSTRate_D* afresh = AcquireGSTRateTable(&other, 61);
+    EXPECT_NE(afresh, nullptr) << "the service released the table";
+    if (afresh)
+        ReleaseGSTRateTable();
     ResetGlobalContainer();
 }
 

@@ -23,6 +23,8 @@ protected:
         RegisterStoredRoutineBodies();
         fCustomers = int16_t(AddAccount(1, atOpenItemCreditSale, "Customers"));
         fBank = int16_t(AddAccount(2, atBank, "Cheque account"));
+        fDb->Execute("UPDATE \"Accounts\" SET \"GST Type\" = ? WHERE \"Account ID\" = ?",
+                     {int(gtTracked), fCustomers});
         fDb->Execute("INSERT INTO \"GSTRatePercent\" (\"RateID\", \"Period\", \"Rate\") VALUES "
                      "(1, ?, 12.5), (1, ?, 15)",
                      {QDateTime(QDate(1989, 7, 1), QTime(0, 0)),
@@ -86,6 +88,47 @@ protected:
         return rows;
     }
 
+    // "account/sub number type status amount description" of each transaction in key order.
+    QStringList GstTransactions()
+    {
+        QStringList rows;
+        QSqlQuery q = fDb->Execute(
+            "SELECT \"Account ID\", \"SubAccount ID\", \"Trans Num\", \"Type\", "
+            "\"GST Status\", \"Amount\", \"Description\" FROM \"Transact\" ORDER BY 1, 2, 3");
+        while (q.next())
+            rows << QStringLiteral("%1/%2 %3 t%4 g%5 %6 %7")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toInt())
+                        .arg(q.value(2).toInt())
+                        .arg(q.value(3).toInt())
+                        .arg(q.value(4).toInt())
+                        .arg(q.value(5).toDouble())
+                        .arg(q.value(6).toString());
+        return rows;
+    }
+
+    // "account/sub number#count rate% claimable% ->control/number" of each GST link.
+    QStringList GstLinks()
+    {
+        QStringList rows;
+        QSqlQuery q = fDb->Execute(
+            "SELECT \"Account ID\", \"SubAccount ID\", \"Trans Num\", \"Dissect Count\", "
+            "\"Rate\", \"GST Claimable\", \"GST Account ID\", \"GST Trans Num\", "
+            "\"GST Rate ID\" FROM \"DissGST\" ORDER BY 1, 2, 3");
+        while (q.next())
+            rows << QStringLiteral("%1/%2 %3#%4 r%9 %5% %6% ->%7/%8")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toInt())
+                        .arg(q.value(2).toInt())
+                        .arg(q.value(3).toInt())
+                        .arg(q.value(4).toDouble())
+                        .arg(q.value(5).toDouble())
+                        .arg(q.value(6).toInt())
+                        .arg(q.value(7).toInt())
+                        .arg(q.value(8).toInt());
+        return rows;
+    }
+
     int16_t fCustomers = 0;
     int16_t fBank = 0;
 };
@@ -105,14 +148,7 @@ TEST_P(TransactionWritesTest, TransactionAndInvoiceWithTheirDissection)
         << "the invoice takes the account's invoice entry type and its own due date";
     EXPECT_EQ(Dissections(), (QStringList{"1/3 1 5/6 e7 115.25 Balance brought forward ->0/0",
                                           "1/3 2 5/6 e0 115.25 Invoice ->0/0"}));
-    QSqlQuery gst = fDb->Execute("SELECT \"Trans Num\", \"GST Rate ID\", \"Rate\", "
-                                 "\"GST Claimable\" FROM \"DissGST\"");
-    ASSERT_TRUE(gst.next());
-    EXPECT_EQ(gst.value(0).toInt(), 1);
-    EXPECT_EQ(gst.value(1).toInt(), 1);
-    EXPECT_EQ(gst.value(2).toDouble(), 15) << "the rate in force on the day";
-    EXPECT_EQ(gst.value(3).toDouble(), 100);
-    EXPECT_FALSE(gst.next()) << "no GST rate, no GST row";
+    EXPECT_EQ(GstLinks(), QStringList()) << "GST is not in use without a GST control account";
 
     TTransactionsDS source(nullptr, fDb.get());
     QStringList read;
@@ -151,6 +187,190 @@ TEST_P(TransactionWritesTest, TransferWritesBothSidesOrNeither)
     EXPECT_EQ(Dissections(), dissections);
 }
 
+// A GST-linked line is tied to a dissection of a transaction on the GST control account that
+// holds minus the claimable GST, as the export reads it; an account tracked on invoices only keeps
+// the rate alone, an untracked one no GST.
+TEST_P(TransactionWritesTest, GstLineGetsItsControlDissection)
+{
+    const int control = AddAccount(9, atGSTControl, "GST Control");
+    const int merchant = AddAccount(3, atBank, "Merchant account");
+    fDb->Execute("UPDATE \"Accounts\" SET \"GST Type\" = ? WHERE \"Account ID\" = ?",
+                 {int(gtInvoiceOnly), merchant});
+    TWriteTransactionsD writer(nullptr, fDb.get());
+    int16_t number = 0;
+    TTransInvoice line = Invoice(fCustomers, TDateTime::EncodeDate(2024, 8, 20));
+    writer.WriteTransaction(line, "Full claim", 5, 6, 7, 1, 100, number);
+    writer.WriteTransaction(line, "Half claim", 5, 6, 7, 1, 50, number);
+    line.SetAccountID(int16_t(merchant));
+    line.SetSubAccountID(0);
+    writer.WriteTransaction(line, "Invoice only", 5, 6, 7, 1, 100, number);
+    line.SetAccountID(fBank);
+    writer.WriteTransaction(line, "Untracked", 5, 6, 7, 1, 100, number);
+
+    const QString c = QString::number(control);
+    const QString m = QString::number(merchant);
+    EXPECT_EQ(GstTransactions(), (QStringList{"1/3 1 t3 g1 115.25 Opening balance",
+                                              "1/3 2 t3 g1 115.25 Opening balance",
+                                              "2/0 1 t3 g0 115.25 Opening balance",
+                                              c + "/0 1 t3 g0 -15.03 GST on Opening balance",
+                                              c + "/0 2 t3 g0 -7.52 GST on Opening balance",
+                                              m + "/0 1 t3 g2 115.25 Opening balance"}))
+        << "115.25 at 15 % holds 15.03 GST; half of it claimable is 7.52, halves away from zero";
+    EXPECT_EQ(GstLinks(),
+              (QStringList{"1/3 1#1 r1 15% 100% ->" + c + "/1", "1/3 2#1 r1 15% 50% ->" + c + "/2",
+                           m + "/0 1#1 r1 15% 100% ->0/0"}));
+    QSqlQuery controls = fDb->Execute("SELECT \"Trans Num\", \"Dissect Count\", \"Amount\" "
+                                      "FROM \"Dissect\" WHERE \"Account ID\" = ? ORDER BY 1",
+                                      {control});
+    QStringList amounts;
+    while (controls.next())
+        amounts << QStringLiteral("%1#%2 %3")
+                       .arg(controls.value(0).toInt())
+                       .arg(controls.value(1).toInt())
+                       .arg(controls.value(2).toDouble());
+    EXPECT_EQ(amounts, (QStringList{"1#1 -15.03", "2#1 -7.52"}));
+}
+
+TEST_P(TransactionWritesTest, FailedGstLinkLeavesNoTransaction)
+{
+    AddAccount(9, atGSTControl, "GST Control");
+    fDb->Execute("DROP TABLE \"DissGST\"");
+    TWriteTransactionsD writer(nullptr, fDb.get());
+    int16_t number = 0;
+    EXPECT_ANY_THROW(writer.WriteTransaction(Invoice(fCustomers, TDateTime()), "Full claim", 5, 6,
+                                             7, 1, 100, number));
+    EXPECT_EQ(Count("Transact"), 0) << "neither the transaction nor its GST control transaction";
+    EXPECT_EQ(Count("Dissect"), 0);
+}
+
+// A customer's invoices of 60 and 70 in July and 50 in August; a payment of 100 in July that
+// pays 60 to the first and 30 to the second and has 10 left; a credit note of 20 in July wholly
+// applied to the second.
+class OpenItemReadsTest : public TransactionWritesTest
+{
+protected:
+    void SetUp() override
+    {
+        TransactionWritesTest::SetUp();
+        if (IsSkipped())
+            return;
+        TWriteTransactionsD writer(nullptr, fDb.get());
+        TTransInvoice trans = Invoice(fCustomers, TDateTime::EncodeDate(2024, 8, 31));
+        int16_t number = 0;
+        for (const auto& [amount, month, day] :
+             {std::tuple{60.0, 7, 5}, std::tuple{70.0, 7, 9}, std::tuple{50.0, 8, 2}}) {
+            trans.SetAmount(amount);
+            trans.SetPeriod(Period(2024, month));
+            trans.SetDate(TDateTime::EncodeDate(2024, month, day));
+            writer.WriteInvoiceTransaction(atOpenItemCreditSale, trans, "Goods", 5, 6, 0, 0, 0,
+                                           number);
+        }
+        TTransactionsDS source(nullptr, fDb.get());
+        int16_t source_number = 0;
+        source.InsertLinkedAccountPayment({fCustomers, 3, Period(2024, 7).ToDateTime(), fBank, 11,
+                                           100.0, TDateTime::EncodeDate(2024, 7, 20).ToDateTime(),
+                                           5, 6, 0, "DD44", "Paid", "Payment received", 0, 0.0},
+                                          fPayment, source_number);
+        trans.SetAmount(20);
+        trans.SetPeriod(Period(2024, 7));
+        trans.SetDate(TDateTime::EncodeDate(2024, 7, 25));
+        trans.SetTransType(2);
+        writer.WriteTransaction(trans, "Returned", 5, 6, 0, 0, 0, fCreditNote);
+        Apply(fPayment, 1, 60);
+        Apply(fPayment, 2, 30);
+        Apply(fCreditNote, 2, 20);
+    }
+
+    // An application of the July transaction to the first dissection of the July invoice.
+    void Apply(int16_t aFrom, int16_t aInvoice, double aAmount)
+    {
+        TDbTable t(fDb.get());
+        t.SetTableName("TransPayments");
+        t.Open();
+        t.Append();
+        t.SetFieldValue("Applied", true);
+        t.SetFieldValue("Account ID", fCustomers);
+        t.SetFieldValue("SubAccount ID", 3);
+        t.SetFieldValue("Period", Period(2024, 7).ToDateTime());
+        t.SetFieldValue("Trans Num", aFrom);
+        t.SetFieldValue("ToPeriod", Period(2024, 7).ToDateTime());
+        t.SetFieldValue("ToTransNum", aInvoice);
+        t.SetFieldValue("ToDissectCount", 1);
+        t.SetFieldValue("Payment", aAmount);
+        t.Post();
+    }
+
+    // "month/number" and the named columns of each row.
+    static TOnRows Collect(QStringList& aRows, const QStringList& aColumns)
+    {
+        return [&aRows, aColumns](TDbQuery& aQuery) {
+            for (; !aQuery.Eof(); aQuery.Next()) {
+                QString row = QStringLiteral("%1/%2")
+                                  .arg(aQuery.FieldByName("Period").AsDateTime().date().month())
+                                  .arg(aQuery.FieldByName("Trans Num").AsInteger());
+                for (const QString& column : aColumns)
+                    row += u' ' + (column == "Applied"
+                                       ? QString(aQuery.FieldByName(column).AsBoolean() ? "applied"
+                                                                                        : "open")
+                                       : aQuery.FieldByName(column).AsString());
+                aRows << row;
+            }
+        };
+    }
+
+    int16_t fPayment = 0;
+    int16_t fCreditNote = 0;
+};
+
+TEST_P(OpenItemReadsTest, LinkedPaymentIsWrittenOnBothAccounts)
+{
+    EXPECT_EQ(fPayment, 3) << "after the two July invoices";
+    EXPECT_EQ(Transactions().filter(" s0 "), (QStringList{"1/3 3 t1  s0 100", "2/0 1 t11  s0 100"}))
+        << "a customer's payment on the sub-account, the receipt on the bank account";
+    EXPECT_EQ(Dissections().filter("Paid"),
+              (QStringList{"1/3 3 5/6 e0 100 Paid ->2/1", "2/0 1 5/6 e0 100 Paid ->1/3"}));
+}
+
+TEST_P(OpenItemReadsTest, InvoicesAndPaymentsByWhatIsApplied)
+{
+    TTransactionsDS source(nullptr, fDb.get());
+    QStringList rows;
+    source.ReadAppliedTransPayments(Collect(rows, {"ToTransNum", "Payment"}), fCustomers, 3,
+                                    Period(2024, 7), fPayment);
+    EXPECT_EQ(rows, (QStringList{"7/3 1 60", "7/3 2 30"}));
+
+    using TRead = void (TTransactionsDS::*)(const TOnRows&, int16_t, int16_t, TDateTime);
+    const TRead open = &TTransactionsDS::ReadOpenAndCurrentInvoices;
+    const TRead openOrPaid = &TTransactionsDS::ReadOpenOrPaidAndCurrentInvoices;
+    const TRead unapplied = &TTransactionsDS::ReadPaymentsUnappliedAndCurrentForSubAccount;
+    const TRead unappliedOrCurrent = &TTransactionsDS::ReadUnappliedOrCurrentTransPayments;
+    const struct
+    {
+        TRead Read;
+        int Month;
+        QStringList Expected;
+    } cases[] = {
+        // The first invoice is paid in full, the second has 50 of 70; oldest first.
+        {open, 7, {"7/2 50"}},
+        {open, 8, {"7/2 50", "8/1 0"}},
+        {openOrPaid, 7, {"7/1 60", "7/2 50"}},
+        // The payment has 10 left; the credit note is applied in full.
+        {unapplied, 7, {"7/3 open 10"}},
+        {unapplied, 8, {"7/3 open 10"}},
+        {unappliedOrCurrent, 7, {"7/3 open 10", "7/4 applied 0"}},
+        {unappliedOrCurrent, 8, {"7/3 open 10"}},
+    };
+    for (const auto& c : cases) {
+        rows.clear();
+        const bool payments = c.Read == unapplied || c.Read == unappliedOrCurrent;
+        (source.*c.Read)(
+            Collect(rows, payments ? QStringList{"Applied", "Unapplied"} : QStringList{"Paid"}),
+            fCustomers, 3, Period(2024, c.Month));
+        EXPECT_EQ(rows, c.Expected) << "month " << c.Month;
+    }
+}
+
 QV_ACCESS_ENGINES(TransactionWritesTest);
+QV_ACCESS_ENGINES(OpenItemReadsTest);
 
 } // namespace

@@ -111,6 +111,15 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
     EXPECT_EQ(notes.GetTypeCount(ntInvoicePaymentTerms), int(PaymentTermsLongNames.size()) - 1);
     EXPECT_GT(notes.GetTypeCount(ntCustomerMessages), 0);
 
+    // Letting go of the tables, as a restore does, and taking them up again makes the ledger
+    // module anew on the reconnected database.
+    gQvDataAccess->Acct().TableOpen();
+    QvSession()->ReconnectDatasetSession(false, false);
+    QvSession()->ReconnectDatasetSession(true, false);
+    ASSERT_TRUE(gQvDataAccess);
+    EXPECT_EQ(gQvDataAccess->Acct().OpenCount(), 0) << "a new module";
+    EXPECT_EQ(gQvDataAccess->Notes().GetTypeCount(ntOverdueMessages), int(OverdueMessages.size()));
+
     // Closing frees what the open made.
     QvSession()->CloseSession(false);
     EXPECT_FALSE(gQvDataAccess);

@@ -1,8 +1,11 @@
 #include "database/access/MvStoredRoutineBodies.h"
 
+#include "core/base/MvNumber.h"
 #include "database/access/MvStoredRoutineRegistry.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -337,8 +340,18 @@ double RateInForce(TDbDatabase& aDb, int aRateID, const QVariant& aDate)
     return q.next() ? q.value(0).toDouble() : 0;
 }
 
-// A transaction with its one dissection, and the dissection's GST rate when it has one; the
-// dissection links to aLink when that names a transaction.
+// The transaction's reference: the write routines name it "aReference", the linked payment "aRef".
+QVariant Reference(const TMvRoutineCall& aCall)
+{
+    for (const TMvRoutineParam& param : aCall.Params())
+        if (param.Name.compare(QLatin1String("aReference"), Qt::CaseInsensitive) == 0 ||
+            param.Name.compare(QLatin1String("aRef"), Qt::CaseInsensitive) == 0)
+            return param.Value;
+    return {};
+}
+
+// A transaction with its one dissection; the dissection links to aLink when that names a
+// transaction.
 TTransactionKey WriteTransactionWithDissection(TMvRoutineCall& aCall, int aAccount, int aSub,
                                                int aType, const QVariant& aDueDate,
                                                const QString& aComment,
@@ -356,7 +369,7 @@ TTransactionKey WriteTransactionWithDissection(TMvRoutineCall& aCall, int aAccou
                             {QStringLiteral("Date"), param("aDate")},
                             {QStringLiteral("DueDate"), aDueDate},
                             {QStringLiteral("Type"), aType},
-                            {QStringLiteral("Reference"), param("aReference")},
+                            {QStringLiteral("Reference"), Reference(aCall)},
                             {QStringLiteral("Description"), aComment},
                             {QStringLiteral("Amount"), param("aAmount").toDouble()}};
     if (!aSource.isNull())
@@ -378,58 +391,296 @@ TTransactionKey WriteTransactionWithDissection(TMvRoutineCall& aCall, int aAccou
         dissection.insert(QStringLiteral("Link Trans Num"), aLink.Number);
     }
     AppendRow(db, QStringLiteral("Dissect"), dissection);
-    if (const int rateID = param("aTaxRateID").toInt(); rateID != 0)
-        AppendRow(db, QStringLiteral("DissGST"),
-                  {{QStringLiteral("Account ID"), aAccount},
-                   {QStringLiteral("SubAccount ID"), aSub},
-                   {QStringLiteral("Period"), key.Period},
-                   {QStringLiteral("Trans Num"), key.Number},
-                   {QStringLiteral("Dissect Count"), 1},
-                   {QStringLiteral("GST Rate ID"), rateID},
-                   {QStringLiteral("Rate"), RateInForce(db, rateID, param("aDate"))},
-                   {QStringLiteral("GST Claimable"), param("aTaxClaimable").toDouble()}});
     return key;
 }
 
-// One transaction with one dissection; its number comes back in aTransNum.
+// The dataset's GST control account; 0 while GST is not in use.
+int GstControlAccount(TDbDatabase& aDb)
+{
+    QSqlQuery q = aDb.Execute(QStringLiteral("SELECT MIN(\"Account ID\") FROM \"Accounts\" WHERE "
+                                             "\"Account Type\" = ?"),
+                              {3});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int AccountGstType(TDbDatabase& aDb, int aAccount)
+{
+    QSqlQuery q = aDb.Execute(
+        QStringLiteral("SELECT \"GST Type\" FROM \"Accounts\" WHERE \"Account ID\" = ?"),
+        {aAccount});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// The GST of the written transaction's one dissection, by its account's GST tracking: a tracked
+// account's dissection is tied to a dissection of a new transaction on the GST control account
+// that holds minus the claimable GST, and the transaction is GST-linked; an account tracked on
+// invoices only keeps the rate without a control dissection. Nothing is written without a rate,
+// for an untracked account, or for a tracked one while the dataset has no GST control account.
+void WriteDissectionGst(TMvRoutineCall& aCall, const TTransactionKey& aKey, int aType,
+                        const QString& aDescription)
+{
+    constexpr int Tracked = 1;
+    constexpr int InvoiceOnly = 4;
+    constexpr int GstLinked = 1;
+    constexpr int InvoiceOnlyStatus = 2;
+    TDbDatabase& db = aCall.Database();
+    const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
+    const int rateID = param("aTaxRateID").toInt();
+    const int gstType = AccountGstType(db, aKey.Account);
+    const int control = gstType == Tracked ? GstControlAccount(db) : 0;
+    if (rateID <= 0 || (gstType != InvoiceOnly && control == 0))
+        return;
+    const double rate = RateInForce(db, rateID, param("aDate"));
+    const double claimable = param("aTaxClaimable").toDouble();
+    QVariantMap link{{QStringLiteral("Account ID"), aKey.Account},
+                     {QStringLiteral("SubAccount ID"), aKey.Sub},
+                     {QStringLiteral("Period"), aKey.Period},
+                     {QStringLiteral("Trans Num"), aKey.Number},
+                     {QStringLiteral("Dissect Count"), 1},
+                     {QStringLiteral("GST Rate ID"), rateID},
+                     {QStringLiteral("Rate"), rate},
+                     {QStringLiteral("GST Claimable"), claimable}};
+    if (control != 0) {
+        const double gst = IsNearZero(rate)
+                               ? 0.0
+                               : RoundDecimal(param("aAmount").toDouble() / (100 / rate + 1), 2);
+        const double claimed = RoundDecimal(gst * claimable / 100, 2);
+        const int number = NextTransNum(db, control, 0, aKey.Period);
+        AppendRow(db, QStringLiteral("Transact"),
+                  {{QStringLiteral("Account ID"), control},
+                   {QStringLiteral("SubAccount ID"), 0},
+                   {QStringLiteral("Period"), aKey.Period},
+                   {QStringLiteral("Trans Num"), number},
+                   {QStringLiteral("Date"), param("aDate")},
+                   {QStringLiteral("Type"), aType},
+                   {QStringLiteral("Reference"), Reference(aCall)},
+                   {QStringLiteral("Description"),
+                    QStringLiteral("GST on %1").arg(aDescription).left(35)},
+                   {QStringLiteral("Amount"), -claimed}});
+        AppendRow(db, QStringLiteral("Dissect"),
+                  {{QStringLiteral("Account ID"), control},
+                   {QStringLiteral("SubAccount ID"), 0},
+                   {QStringLiteral("Period"), aKey.Period},
+                   {QStringLiteral("Trans Num"), number},
+                   {QStringLiteral("Dissect Count"), 1},
+                   {QStringLiteral("Amount"), -claimed}});
+        link.insert(QStringLiteral("GST Account ID"), control);
+        link.insert(QStringLiteral("GST Period"), aKey.Period);
+        link.insert(QStringLiteral("GST Trans Num"), number);
+    }
+    AppendRow(db, QStringLiteral("DissGST"), link);
+    db.Execute(QStringLiteral("UPDATE \"Transact\" SET \"GST Status\" = ? WHERE \"Account ID\" = ? "
+                              "AND \"SubAccount ID\" = ? AND \"Period\" = ? AND \"Trans Num\" = ?"),
+               {control != 0 ? GstLinked : InvoiceOnlyStatus, aKey.Account, aKey.Sub, aKey.Period,
+                aKey.Number});
+}
+
+// One transaction with one dissection and its GST; its number comes back in aTransNum.
 void FinTransWriteWithDissection(TMvRoutineCall& aCall)
 {
+    const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
     TDbTransaction transaction(aCall.Database());
+    const int type = param("aTransType").toInt();
+    const QString comment = param("aTransComment").toString();
     const TTransactionKey written = WriteTransactionWithDissection(
-        aCall, aCall.Param(QStringLiteral("aAccountID")).toInt(),
-        aCall.Param(QStringLiteral("aSubAccountID")).toInt(),
-        aCall.Param(QStringLiteral("aTransType")).toInt(), aCall.Param(QStringLiteral("aDueDate")),
-        aCall.Param(QStringLiteral("aTransComment")).toString(), {},
-        aCall.Param(QStringLiteral("aSource")));
+        aCall, param("aAccountID").toInt(), param("aSubAccountID").toInt(), type, param("aDueDate"),
+        comment, {}, param("aSource"));
+    WriteDissectionGst(aCall, written, type, comment);
     transaction.Commit();
     aCall.SetParam(QStringLiteral("aTransNum"), written.Number);
 }
 
-// A transfer: the transaction and its counterpart on the linked account, each dissection
-// pointing at the other transaction.
+struct TSide
+{
+    int Account = 0;
+    int Sub = 0;
+    int Type = 0;
+    QVariant DueDate;
+    QString Comment;
+};
+
+// A transaction and its counterpart, each dissection pointing at the other transaction, and the
+// GST of each side.
+std::pair<TTransactionKey, TTransactionKey>
+WriteLinkedPair(TMvRoutineCall& aCall, const TSide& aFirst, const TSide& aSecond)
+{
+    TDbDatabase& db = aCall.Database();
+    const QVariant period = aCall.Param(QStringLiteral("aPeriod"));
+    // The counterpart's number is known before either row is written, so that both links hold;
+    // the GST control transactions come after both for that reason.
+    TTransactionKey link{aSecond.Account, aSecond.Sub, period,
+                         NextTransNum(db, aSecond.Account, aSecond.Sub, period)};
+    if (aSecond.Account == aFirst.Account && aSecond.Sub == aFirst.Sub)
+        ++link.Number;
+    const TTransactionKey first = WriteTransactionWithDissection(
+        aCall, aFirst.Account, aFirst.Sub, aFirst.Type, aFirst.DueDate, aFirst.Comment, link);
+    const TTransactionKey second = WriteTransactionWithDissection(
+        aCall, aSecond.Account, aSecond.Sub, aSecond.Type, aSecond.DueDate, aSecond.Comment, first);
+    WriteDissectionGst(aCall, first, aFirst.Type, aFirst.Comment);
+    WriteDissectionGst(aCall, second, aSecond.Type, aSecond.Comment);
+    return {first, second};
+}
+
+// A transfer: the transaction and its counterpart on the linked account.
 void FinTransWriteTransferWithDissections(TMvRoutineCall& aCall)
+{
+    const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
+    TDbTransaction transaction(aCall.Database());
+    const auto [written, counterpart] = WriteLinkedPair(
+        aCall,
+        {param("aAccountID").toInt(), param("aSubAccountID").toInt(), param("aTransType").toInt(),
+         param("aDueDate"), param("aTransComment").toString()},
+        {param("aLinkAcctID").toInt(), param("aLinkSubAcctID").toInt(),
+         param("aLinkTransType").toInt(), param("aLinkDueDate"), param("aLinkComment").toString()});
+    transaction.Commit();
+    aCall.SetParam(QStringLiteral("aTransNum"), written.Number);
+    aCall.SetParam(QStringLiteral("aLinkTransNum"), counterpart.Number);
+}
+
+// Open-item trading accounts: a customer's invoice has the entry type of a supplier's payment.
+constexpr int CreditPurchaseAccount = 19;
+
+struct TOpenItemTypes
+{
+    int Invoice;
+    int Refund;
+    int Payment;
+    int CreditNote;
+};
+
+TOpenItemTypes OpenItemTypes(TDbDatabase& aDb, int aAccount)
+{
+    QSqlQuery q = aDb.Execute(
+        QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = ?"),
+        {aAccount});
+    if (q.next() && q.value(0).toInt() == CreditPurchaseAccount)
+        return {1, 2, 11, 12};
+    return {11, 12, 1, 2};
+}
+
+// A payment to an open-item sub-account and the transaction on the account it was paid through
+// (a bank account, say), each with its dissection and linked to the other.
+void FinTransWriteLinkedAccountPayment(TMvRoutineCall& aCall)
 {
     TDbDatabase& db = aCall.Database();
     const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
     TDbTransaction transaction(db);
     const int account = param("aAccountID").toInt();
-    const int sub = param("aSubAccountID").toInt();
-    const int linkAccount = param("aLinkAcctID").toInt();
-    const int linkSub = param("aLinkSubAcctID").toInt();
-    // The counterpart's number is known before either row is written, so that both links hold.
-    TTransactionKey link{linkAccount, linkSub, param("aPeriod"),
-                         NextTransNum(db, linkAccount, linkSub, param("aPeriod"))};
-    if (linkAccount == account && linkSub == sub)
-        ++link.Number;
-    const TTransactionKey written =
-        WriteTransactionWithDissection(aCall, account, sub, param("aTransType").toInt(),
-                                       param("aDueDate"), param("aTransComment").toString(), link);
-    const TTransactionKey counterpart = WriteTransactionWithDissection(
-        aCall, linkAccount, linkSub, param("aLinkTransType").toInt(), param("aLinkDueDate"),
-        param("aLinkComment").toString(), written);
+    const QString comment = param("aTransComment").toString();
+    const auto [payment, source] =
+        WriteLinkedPair(aCall,
+                        {account, param("aSubAccountID").toInt(),
+                         OpenItemTypes(db, account).Payment, QVariant(), comment},
+                        {param("aSourceAccountID").toInt(), 0, param("aSourceTransType").toInt(),
+                         QVariant(), comment});
     transaction.Commit();
-    aCall.SetParam(QStringLiteral("aTransNum"), written.Number);
-    aCall.SetParam(QStringLiteral("aLinkTransNum"), counterpart.Number);
+    aCall.SetParam(QStringLiteral("aTransNum"), payment.Number);
+    aCall.SetParam(QStringLiteral("aSourceTransNum"), source.Number);
+}
+
+// What has been applied to the transaction's side of the key, as a sub-query over TransPayments.
+const QString AppliedFromPayment = QStringLiteral(
+    "COALESCE((SELECT SUM(a.\"Payment\") FROM \"TransPayments\" a WHERE a.\"Applied\" = :yes "
+    "AND a.\"Account ID\" = t.\"Account ID\" AND a.\"SubAccount ID\" = t.\"SubAccount ID\" AND "
+    "a.\"Period\" = t.\"Period\" AND a.\"Trans Num\" = t.\"Trans Num\"), 0)");
+const QString PaidToInvoice = QStringLiteral(
+    "COALESCE((SELECT SUM(a.\"Payment\") FROM \"TransPayments\" a WHERE a.\"Applied\" = :yes "
+    "AND a.\"Account ID\" = t.\"Account ID\" AND a.\"SubAccount ID\" = t.\"SubAccount ID\" AND "
+    "a.\"ToPeriod\" = t.\"Period\" AND a.\"ToTransNum\" = t.\"Trans Num\"), 0)");
+
+// The applications from a payment or credit note to the invoice dissections it pays, in the
+// order of the dissections.
+void FinTransTransPaymentsApplied(TMvRoutineCall& aCall)
+{
+    const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
+    aCall.SetResult(
+        QStringLiteral("SELECT a.\"Applied\", a.\"Account ID\", a.\"SubAccount ID\", a.\"Period\", "
+                       "a.\"Trans Num\", a.\"ToPeriod\", a.\"ToTransNum\", a.\"ToDissectCount\", "
+                       "a.\"Payment\" FROM \"TransPayments\" a WHERE a.\"Applied\" = :yes AND "
+                       "a.\"Account ID\" = :account AND a.\"SubAccount ID\" = :sub AND "
+                       "a.\"Period\" = :period AND a.\"Trans Num\" = :number ORDER BY "
+                       "a.\"ToPeriod\", a.\"ToTransNum\", a.\"ToDissectCount\""),
+        {{QStringLiteral("yes"), true},
+         {QStringLiteral("account"), param("aAccountID").toInt()},
+         {QStringLiteral("sub"), param("aSubAccountID").toInt()},
+         {QStringLiteral("period"), param("aPeriod")},
+         {QStringLiteral("number"), param("aTransNum").toInt()}});
+}
+
+// The payments and credit notes of an open-item sub-account up to a period that are not wholly
+// applied, and with aCurrent every one of the period itself; "Applied" tells which are wholly
+// applied, "Unapplied" what is left of each. Oldest first.
+void OpenItemPayments(TMvRoutineCall& aCall, bool aCurrent)
+{
+    TDbDatabase& db = aCall.Database();
+    const int account = aCall.Param(QStringLiteral("accountid")).toInt();
+    const TOpenItemTypes types = OpenItemTypes(db, account);
+    const QString unapplied = QStringLiteral("ABS(t.\"Amount\") - ") + AppliedFromPayment;
+    const QString open = QStringLiteral("ABS(%1) >= 0.000001").arg(unapplied);
+    aCall.SetResult(
+        QStringLiteral(
+            "SELECT (ABS(%1) < 0.000001) AS \"Applied\", t.\"Account ID\", "
+            "t.\"SubAccount ID\", t.\"Period\", t.\"Trans Num\", t.\"Type\", t.\"Date\", "
+            "t.\"Reference\", t.\"Description\", t.\"Amount\", %1 AS \"Unapplied\" "
+            "FROM \"Transact\" t WHERE t.\"Account ID\" = :account AND "
+            "t.\"SubAccount ID\" = :sub AND t.\"Type\" IN (:payment, :credit) AND "
+            "t.\"Period\" <= :period AND (%2) ORDER BY t.\"Date\", t.\"Period\", "
+            "t.\"Trans Num\"")
+            .arg(unapplied, aCurrent ? open + QStringLiteral(" OR t.\"Period\" = :period") : open),
+        {{QStringLiteral("yes"), true},
+         {QStringLiteral("account"), account},
+         {QStringLiteral("sub"), aCall.Param(QStringLiteral("subacctid")).toInt()},
+         {QStringLiteral("payment"), types.Payment},
+         {QStringLiteral("credit"), types.CreditNote},
+         {QStringLiteral("period"), aCall.Param(QStringLiteral("aperiod"))}});
+}
+
+void FinTransUnappliedTransPaymentsForSubAcct(TMvRoutineCall& aCall)
+{
+    OpenItemPayments(aCall, false);
+}
+
+void FinTransUnappliedAndCurrentTransPaymentsForSubAcct(TMvRoutineCall& aCall)
+{
+    OpenItemPayments(aCall, true);
+}
+
+// The invoices and refunds of an open-item sub-account up to a period that are not wholly paid,
+// and with aPaid also those with any payment applied; "Paid" is what has been applied to each.
+// Oldest first, the order in which payments are applied to them.
+void OpenItemInvoices(TMvRoutineCall& aCall, bool aPaid)
+{
+    TDbDatabase& db = aCall.Database();
+    const int account = aCall.Param(QStringLiteral("accountid")).toInt();
+    const TOpenItemTypes types = OpenItemTypes(db, account);
+    const QString open =
+        QStringLiteral("ABS(ABS(t.\"Amount\") - %1) >= 0.000001").arg(PaidToInvoice);
+    aCall.SetResult(
+        QStringLiteral("SELECT t.\"Account ID\", t.\"SubAccount ID\", t.\"Period\", "
+                       "t.\"Trans Num\", t.\"Type\", t.\"Date\", t.\"DueDate\", t.\"Reference\", "
+                       "t.\"Description\", t.\"Amount\", %1 AS \"Paid\" FROM \"Transact\" t "
+                       "WHERE t.\"Account ID\" = :account AND t.\"SubAccount ID\" = :sub AND "
+                       "t.\"Type\" IN (:invoice, :refund) AND t.\"Period\" <= :period AND (%2) "
+                       "ORDER BY t.\"Date\", t.\"Period\", t.\"Trans Num\"")
+            .arg(PaidToInvoice,
+                 aPaid ? open + QStringLiteral(" OR ABS(%1) >= 0.000001").arg(PaidToInvoice)
+                       : open),
+        {{QStringLiteral("yes"), true},
+         {QStringLiteral("account"), account},
+         {QStringLiteral("sub"), aCall.Param(QStringLiteral("subacctid")).toInt()},
+         {QStringLiteral("invoice"), types.Invoice},
+         {QStringLiteral("refund"), types.Refund},
+         {QStringLiteral("period"), aCall.Param(QStringLiteral("aper"))}});
+}
+
+void FinTransOpenForSubAcct(TMvRoutineCall& aCall)
+{
+    OpenItemInvoices(aCall, false);
+}
+
+void FinTransOpenOrPaidForSubAcct(TMvRoutineCall& aCall)
+{
+    OpenItemInvoices(aCall, true);
 }
 
 } // namespace
@@ -459,4 +710,15 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Fin_Trans_WriteWithDissection"), FinTransWriteWithDissection);
     registry.Register(QStringLiteral("Fin_Trans_WriteTransferWithDissections"),
                       FinTransWriteTransferWithDissections);
+    registry.Register(QStringLiteral("Fin_Trans_WriteLinkedAccountPayment"),
+                      FinTransWriteLinkedAccountPayment);
+    registry.Register(QStringLiteral("Fin_Trans_TransPaymentsApplied"),
+                      FinTransTransPaymentsApplied);
+    registry.Register(QStringLiteral("Fin_Trans_UnappliedTransPaymentsForSubAcct"),
+                      FinTransUnappliedTransPaymentsForSubAcct);
+    registry.Register(QStringLiteral("Fin_Trans_UnappliedAndCurrentTransPaymentsForSubAcct"),
+                      FinTransUnappliedAndCurrentTransPaymentsForSubAcct);
+    registry.Register(QStringLiteral("Fin_Trans_OpenForSubAcct"), FinTransOpenForSubAcct);
+    registry.Register(QStringLiteral("Fin_Trans_OpenOrPaidForSubAcct"),
+                      FinTransOpenOrPaidForSubAcct);
 }
