@@ -1,6 +1,7 @@
 #include "export/forms/ESourceF.h"
 
 #include "core/base/MvExcept.h"
+#include "core/log/Qv.Log.h"
 #include "datasets/Qv.Dataset.Check.h"
 #include "datasets/Qv.Dataset.ConnectionParams.h"
 #include "datasets/Qv.Session.DBUtil.h"
@@ -58,17 +59,6 @@ bool OpenExportSessionOn(const QString& aFolder)
     session->CloseSession(false);
     session->CommitSessionChange(params);
     return session->State() == qvsActive;
-}
-
-void ReconnectDatasetSession(bool aReconnect)
-{
-    const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
-    if (!layer)
-        return;
-    if (aReconnect)
-        layer->SetDatabaseConnected(true);
-    else
-        layer->SetSessionConnected(false);
 }
 
 TfrmSource::TfrmSource(QWidget* parent)
@@ -207,7 +197,7 @@ void TfrmSource::RestoreClick()
                                   QString(), mbYesNo, mrNo) != mrYes)
         return;
     emit DatasetClosing();
-    ReconnectDatasetSession(false);
+    QvSession()->ReconnectDatasetSession(false, false);
     try {
         ResolveDatasetRestore(GlobalContainer())->RunDatasetRestore(folder.trimmed());
     } catch (const std::exception& e) {
@@ -217,8 +207,11 @@ void TfrmSource::RestoreClick()
     // Reconnected whatever the restore did; a dataset that cannot be connected is reported by
     // the open that follows.
     try {
-        ReconnectDatasetSession(true);
-    } catch (const std::exception&) {
+        QvSession()->ReconnectDatasetSession(true, false);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("Reconnecting after the restore failed: ") +
+                                   QString::fromUtf8(e.what()),
+                               plError);
     }
     if (!OpenExportSessionOn(folder.trimmed())) {
         DataNotAvailable();
