@@ -50,7 +50,7 @@ QString PdfText(const QString& path)
 
 } // namespace
 
-TEST(MemoPrinter, PagesStartWithTwoEmptyLinesAndEachPrintHasItsOwnLines)
+TEST(SmallControls, MemoPrinterPagesStartWithTwoEmptyLinesAndEachPrintHasItsOwnLines)
 {
     const QString first = QvTest::TempPath("first.pdf");
     TMvMemoPrinter printer;
@@ -92,7 +92,7 @@ TEST(MemoPrinter, PagesStartWithTwoEmptyLinesAndEachPrintHasItsOwnLines)
     EXPECT_FALSE(again.contains("memo line")) << "nothing of the earlier print";
 }
 
-TEST(MemoPrinter, FontIsSmallAndMonospaced)
+TEST(SmallControls, MemoPrinterFontIsSmallAndMonospaced)
 {
     const QFont font = TMvMemoPrinter::PrintFont();
     EXPECT_EQ(font.family(), "Courier New");
@@ -106,7 +106,7 @@ TEST(MemoPrinter, FontIsSmallAndMonospaced)
         << "an empty list still prints its head";
 }
 
-TEST(DateTimePicker, ShowsTheLocalesShortFormats)
+TEST(SmallControls, DateTimePickerShowsTheLocalesShortFormats)
 {
     TFormatSettings fs;
     fs.DateSeparator = u'.';
@@ -135,7 +135,7 @@ TEST(DateTimePicker, ShowsTheLocalesShortFormats)
     EXPECT_EQ(time.text(), "2:07 PM");
 }
 
-TEST(DateTimePicker, ReportsACommittedChangeOnce)
+TEST(SmallControls, DateTimePickerReportsACommittedChangeOnce)
 {
     TLocaleScope locale("en-AU");
     QWidget form;
@@ -174,7 +174,7 @@ TEST(DateTimePicker, ReportsACommittedChangeOnce)
     EXPECT_EQ(changes, 2);
 }
 
-TEST(ScrollBox, StaysPutWhenAControlTakesTheFocusUnlessAsked)
+TEST(SmallControls, ScrollBoxStaysPutWhenAControlTakesTheFocusUnlessAsked)
 {
     for (const bool autoScroll : {false, true}) {
         QWidget form;
