@@ -2,7 +2,7 @@
 
 #include "core/base/RtlExcept.h"
 
-#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -10,9 +10,10 @@ namespace {
 class TFormatter
 {
 public:
-    TFormatter(const QString& format, const QVariantList& args)
+    TFormatter(const QString& format, const QVariantList& args, const TMvFormatNumbers& numbers)
         : FFormat(format)
         , FArgs(args)
+        , FNumbers(numbers)
     {}
 
     QString Run()
@@ -31,6 +32,7 @@ public:
 private:
     const QString& FFormat;
     const QVariantList& FArgs;
+    const TMvFormatNumbers& FNumbers;
     qsizetype FPos = 0;
     qsizetype FNextArg = 0;
     qsizetype FSpecStart = 0;
@@ -137,10 +139,16 @@ private:
         case u'e':
         case u'f':
         case u'g':
-        case u'n': {
+        case u'n':
+        case u'm': {
             if (!IsInteger(arg) && arg.typeId() != QMetaType::Double &&
                 arg.typeId() != QMetaType::Float)
                 Invalid();
+            if (type == u'm') {
+                if (!FNumbers.Money)
+                    Invalid();
+                return FNumbers.Money(arg.toDouble(), precision);
+            }
             return Float(type, arg.toDouble(), precision);
         }
         case u's': {
@@ -179,7 +187,7 @@ private:
         }
     }
 
-    static QString Float(char16_t type, double v, int precision)
+    QString Float(char16_t type, double v, int precision) const
     {
         if (std::isnan(v))
             return QStringLiteral("NAN");
@@ -187,12 +195,9 @@ private:
             return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
         switch (type) {
         case u'f':
-            return QString::number(v, 'f', precision < 0 ? 2 : std::min(precision, 18));
-        case u'n': {
-            QLocale c(QLocale::C);
-            c.setNumberOptions(QLocale::DefaultNumberOptions);
-            return c.toString(v, 'f', precision < 0 ? 2 : std::min(precision, 18));
-        }
+            return Point(QString::number(v, 'f', precision < 0 ? 2 : std::min(precision, 18)));
+        case u'n':
+            return Grouped(v, precision < 0 ? 2 : std::min(precision, 18));
         case u'e': {
             // The mantissa carries precision digits in all, the exponent at least three.
             const int digits = std::clamp(precision < 0 ? 15 : precision, 1, 18);
@@ -200,12 +205,33 @@ private:
             const qsizetype at = s.indexOf(u'E');
             const QChar sign = s.at(at + 1);
             const QString exponent = s.mid(at + 2).rightJustified(3, u'0');
-            return s.left(at + 1) + sign + exponent;
+            return Point(s.left(at + 1) + sign + exponent);
         }
         default:
-            return QString::number(v, 'g', std::clamp(precision < 0 ? 15 : precision, 1, 18))
-                .toUpper();
+            return Point(QString::number(v, 'g', std::clamp(precision < 0 ? 15 : precision, 1, 18))
+                             .toUpper());
         }
+    }
+
+    QString Point(QString text) const { return text.replace(u'.', FNumbers.DecimalSeparator); }
+
+    QString Grouped(double v, int decimals) const
+    {
+        const QString fixed = QString::number(std::fabs(v), 'f', decimals);
+        const qsizetype point = fixed.indexOf(u'.');
+        const QString whole = point < 0 ? fixed : fixed.left(point);
+        QString out;
+        // A value that rounds to zero is written without a sign.
+        if (v < 0 && fixed.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            out += u'-';
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0 && !FNumbers.ThousandSeparator.isNull())
+                out += FNumbers.ThousandSeparator;
+            out += whole.at(i);
+        }
+        if (point >= 0)
+            out += FNumbers.DecimalSeparator + fixed.mid(point + 1);
+        return out;
     }
 };
 
@@ -213,5 +239,10 @@ private:
 
 QString MvFormat(const QString& format, const QVariantList& args)
 {
-    return TFormatter(format, args).Run();
+    return TFormatter(format, args, TMvFormatNumbers()).Run();
+}
+
+QString MvFormat(const QString& format, const QVariantList& args, const TMvFormatNumbers& numbers)
+{
+    return TFormatter(format, args, numbers).Run();
 }

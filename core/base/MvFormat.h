@@ -9,4 +9,17 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
+// How a locale writes numbers: the thousand separator of "n" (null: none), the decimal point of
+// e, f, g and n, and the money of "m", which is refused where none is given.
+struct TMvFormatNumbers
+{
+    QChar ThousandSeparator = u',';
+    QChar DecimalSeparator = u'.';
+    // The amount as money; the precision is -1 when the specifier gives none.
+    std::function<QString(double value, int precision)> Money;
+};
+
 QString MvFormat(const QString& format, const QVariantList& args);
+QString MvFormat(const QString& format, const QVariantList& args, const TMvFormatNumbers& numbers);

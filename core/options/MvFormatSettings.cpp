@@ -1,5 +1,7 @@
 #include "core/options/MvFormatSettings.h"
 
+#include "core/base/MvFormat.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -23,20 +25,20 @@ constexpr uint8_t NegativeMap[16][3] = {
 
 constexpr uint8_t CodeMap[8] = {14, 9, 12, 11, 15, 8, 13, 10};
 
-QString Digits(double value, const TFormatSettings& fs)
+TMvFormatNumbers Numbers(const TFormatSettings& fs)
 {
-    const QString fixed = QString::number(std::fabs(value), 'f', fs.CurrencyDecimals);
-    const qsizetype point = fixed.indexOf(u'.');
-    const QString whole = point < 0 ? fixed : fixed.left(point);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0 && !fs.ThousandSeparator.isNull())
-            grouped += fs.ThousandSeparator;
-        grouped += whole.at(i);
-    }
-    if (point >= 0)
-        grouped += fs.DecimalSeparator + fixed.mid(point + 1);
-    return grouped;
+    TMvFormatNumbers numbers;
+    numbers.ThousandSeparator = fs.ThousandSeparator;
+    numbers.DecimalSeparator = fs.DecimalSeparator;
+    numbers.Money = [fs](double value, int precision) {
+        return precision < 0 ? FormatCurr(value, fs) : FormatCurr(value, precision, fs);
+    };
+    return numbers;
+}
+
+QString Digits(double value, int decimals, const TFormatSettings& fs)
+{
+    return FormatNumber(std::fabs(value), decimals, fs);
 }
 
 QString Fill(const char* pattern, const QString& currency, const QString& digits)
@@ -93,7 +95,12 @@ QString Pad(int value, int width)
 
 QString FormatCurr(double value, const TFormatSettings& fs)
 {
-    const QString digits = Digits(value, fs);
+    return FormatCurr(value, fs.CurrencyDecimals, fs);
+}
+
+QString FormatCurr(double value, int decimals, const TFormatSettings& fs)
+{
+    const QString digits = Digits(value, decimals, fs);
     // A value that rounds to zero is shown without a sign.
     const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
     if (negative)
@@ -236,6 +243,145 @@ uint8_t MapNegCurrFormat(uint8_t negCurrFormat, TNegativeSign sign)
 uint8_t CodeNegCurrFormat(uint8_t negCurrFormat)
 {
     return negCurrFormat < 8 ? CodeMap[negCurrFormat] : negCurrFormat;
+}
+
+QString FormatNumber(double value, int decimals, const TFormatSettings& fs)
+{
+    return MvFormat(QStringLiteral("%.*n"), {decimals, value}, Numbers(fs));
+}
+
+QString Format(const QString& format, const QVariantList& args, const TFormatSettings& fs)
+{
+    return MvFormat(format, args, Numbers(fs));
+}
+
+namespace {
+
+// One section of a float-format pattern, split into its text before the digits, the digits'
+// rules and its text after them.
+struct TFloatSection
+{
+    QString Prefix;
+    QString Suffix;
+    int MinInt = 0;
+    int MinDec = 0;
+    int MaxDec = 0;
+    bool Thousands = false;
+};
+
+QStringList SplitSections(const QString& pattern)
+{
+    QStringList sections{QString()};
+    QChar quote;
+    for (const QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections << QString();
+            continue;
+        }
+        sections.last() += c;
+    }
+    return sections;
+}
+
+TFloatSection ParseSection(const QString& section)
+{
+    TFloatSection out;
+    enum { Before, Digits, After } where = Before;
+    bool decimals = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = section.indexOf(c, i + 1);
+            const QString text = section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1);
+            (where == Before ? out.Prefix : out.Suffix) += text;
+            if (where == Digits)
+                where = After;
+            i = end < 0 ? section.size() : end;
+            continue;
+        }
+        // A thousand-separator mark may stand ahead of the text before the digits.
+        if (c == u',' && where == Before) {
+            out.Thousands = true;
+            continue;
+        }
+        const bool digitChar = c == u'0' || c == u'#' || c == u',' || c == u'.';
+        if (digitChar && where != After) {
+            where = Digits;
+            if (c == u'.')
+                decimals = true;
+            else if (c == u',')
+                out.Thousands = out.Thousands || !decimals;
+            else if (!decimals)
+                out.MinInt += c == u'0' ? 1 : 0;
+            else {
+                ++out.MaxDec;
+                if (c == u'0')
+                    out.MinDec = out.MaxDec;
+            }
+            continue;
+        }
+        if (where == Digits)
+            where = After;
+        (where == Before ? out.Prefix : out.Suffix) += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatFloat(const QString& pattern, double value, const TFormatSettings& fs)
+{
+    const QStringList sections = SplitSections(pattern);
+    QString section = sections.at(0);
+    bool sign = value < 0;
+    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
+        section = sections.at(1);
+        sign = false;
+    } else if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
+        section = sections.at(2);
+    }
+    const TFloatSection f = ParseSection(section);
+    const QString fixed = QString::number(std::fabs(value), 'f', f.MaxDec);
+    const qsizetype point = fixed.indexOf(u'.');
+    QString whole = point < 0 ? fixed : fixed.left(point);
+    QString frac = point < 0 ? QString() : fixed.mid(point + 1);
+    while (frac.size() > f.MinDec && frac.endsWith(u'0'))
+        frac.chop(1);
+    if (whole == QLatin1String("0") && f.MinInt == 0)
+        whole.clear();
+    whole = whole.rightJustified(f.MinInt, u'0');
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (f.Thousands && i > 0 && (whole.size() - i) % 3 == 0 && !fs.ThousandSeparator.isNull())
+            grouped += fs.ThousandSeparator;
+        grouped += whole.at(i);
+    }
+    const QString number = frac.isEmpty() ? grouped : grouped + fs.DecimalSeparator + frac;
+    // A value that rounds to zero is written without a sign.
+    sign = sign && (whole + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (sign ? QStringLiteral("-") : QString()) + f.Prefix + number + f.Suffix;
+}
+
+bool TryTextToFloat(const QString& text, double& value, const TFormatSettings& fs)
+{
+    const QString d = QRegularExpression::escape(QString(fs.DecimalSeparator));
+    const QRegularExpression strict(QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)"
+                                                   "(?:[eE][-+]?[0-9]+)?$")
+                                        .arg(d));
+    QString t = text.trimmed();
+    if (!strict.match(t).hasMatch())
+        return false;
+    t.replace(fs.DecimalSeparator, u'.');
+    bool ok = false;
+    const double read = t.toDouble(&ok);
+    if (ok)
+        value = read;
+    return ok;
 }
 
 } // namespace MvFormatSettings
