@@ -1,6 +1,5 @@
 #include "ui/controls/MvDateTimePicker.h"
 
-#include "core/options/MvLocaleP.h"
 #include "core/options/QvLocaleFormatController.h"
 
 #include <QCalendarWidget>
@@ -15,13 +14,6 @@ QString Quoted(const QString& text)
     QString escaped = text;
     escaped.replace(u'\'', QStringLiteral("''"));
     return u'\'' + escaped + u'\'';
-}
-
-TFormatSettings UserDefaultFormatSettings()
-{
-    TMvLocale locale;
-    return locale.GetFormatSettings(
-        locale.GetLocaleIDForRFC4646(TMvLocale::UserDefaultLocaleName()));
 }
 
 } // namespace
@@ -46,7 +38,7 @@ TFormatSettings TCustomMvDateTimePicker::FormatSettings() const
 
 void TCustomMvDateTimePicker::Loaded()
 {
-    FFormatSettings = UserDefaultFormatSettings();
+    FFormatSettings = TQvLocaleFormatController::SystemUserFormatSettings();
     const TFormatSettings fs = FormatSettings();
     setDisplayFormat(QtDisplayFormat(
         FKind == TMvDateTimePickerKind::kDate ? fs.ShortDateFormat : fs.ShortTimeFormat, fs));
