@@ -1,8 +1,7 @@
 #include "ui/controls/Qv.Service.FormState.h"
 
 #include "platform/ioc/ServiceLocator.h"
-#include "ui/forms/Mv.UI.Fonts.h"
-#include "ui/forms/Mv.UI.FormBase.h"
+#include "ui/controls/MvFormScale.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
 
 #include <QGuiApplication>
@@ -10,13 +9,6 @@
 #include <QWidget>
 
 namespace {
-
-float FormScaleFactor(const QWidget* Form)
-{
-    if (const auto* form = qobject_cast<const TMvFormBase*>(Form))
-        return form->ScaleFactor();
-    return TFontScaling::ScaleFactorOf(Form);
-}
 
 QString Prefix(const QString& Name)
 {
