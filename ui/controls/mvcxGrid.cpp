@@ -287,11 +287,8 @@ public:
         beginInsertColumns({}, column, column);
         endInsertColumns();
     }
-    void Refresh()
-    {
-        emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
-        emit dataChanged(index(0, 0), index(qMax(0, rowCount() - 1), qMax(0, columnCount() - 1)));
-    }
+    // Captions changed; the cells are repainted by the view.
+    void Refresh() { emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1)); }
 
 private:
     TmvcxCustomTableView* FView;
@@ -307,7 +304,9 @@ public:
     {
         setSortRole(Qt::EditRole);
     }
-    void Refilter() { invalidateFilter(); }
+    // The whole mapping at once: row by row removals cost the view's headers dearly over
+    // many records.
+    void Refilter() { invalidate(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override
@@ -459,6 +458,9 @@ TmvcxCustomTableView::TmvcxCustomTableView(const QString& aViewClassName, QWidge
     // Tab and Enter move from cell to cell, and the focus runs on through the rows.
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setTabKeyNavigation(true);
+    // Rows of one height without a row heading: a view of many records stays quick to lay out.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
