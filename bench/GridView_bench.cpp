@@ -2,7 +2,7 @@
 // form, scrolling to the end and back, fitting the columns. Peak resident memory is reported with
 // each step.
 //
-//   qv_grid_bench [--records=N] [benchmark options]
+//   qv_gridview_bench [--records=N] [benchmark options]
 
 #include "bench/BenchSupport.h"
 #include "ui/controls/mvcxGrid.h"

@@ -44,7 +44,11 @@ QString Digits(double value, int decimals, const TFormatSettings& fs)
 QString Fill(const char* pattern, const QString& currency, const QString& digits)
 {
     QString out;
-    for (const char* p = pattern; *p; ++p) {
+    // Without a currency string the blank that would part it from the digits goes too.
+    QByteArray shape(pattern);
+    if (currency.isEmpty())
+        shape.replace(" C", "C").replace("C ", "C");
+    for (const char* p = shape.constData(); *p; ++p) {
         if (*p == 'C')
             out += currency;
         else if (*p == 'N')
@@ -105,16 +109,8 @@ QString FormatCurr(double value, int decimals, const TFormatSettings& fs)
     const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
     if (negative)
         return Fill(NegativePatterns[fs.NegCurrFormat % 16], fs.CurrencyString, digits);
-    switch (fs.CurrencyFormat) {
-    case 1:
-        return digits + fs.CurrencyString;
-    case 2:
-        return fs.CurrencyString + u' ' + digits;
-    case 3:
-        return digits + u' ' + fs.CurrencyString;
-    default:
-        return fs.CurrencyString + digits;
-    }
+    constexpr const char* PositivePatterns[4] = {"CN", "NC", "C N", "N C"};
+    return Fill(PositivePatterns[fs.CurrencyFormat % 4], fs.CurrencyString, digits);
 }
 
 QString FormatDateTime(const QString& pattern, const QDateTime& value, const TFormatSettings& fs)

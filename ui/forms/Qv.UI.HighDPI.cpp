@@ -35,6 +35,9 @@ const QHash<QString, TNamedImage>& NamedImages()
         {QStringLiteral("quorvel-mark"), {"office-address-book", QStyle::SP_DirHomeIcon}},
         {QStringLiteral("usb-key-filled-export"),
          {"drive-removable-media", QStyle::SP_DriveFDIcon}},
+        {QStringLiteral("SEARCH_EMPTY"), {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("SEARCH_CLEAR"), {"edit-clear", QStyle::SP_LineEditClearButton}},
+        {QStringLiteral("SEARCH_CLEAR_HOT"), {"edit-clear", QStyle::SP_LineEditClearButton}},
     };
     return images;
 }
@@ -103,20 +106,21 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
     if (splashMatch.hasMatch())
         return SplashGraphic(splashMatch.captured(1).toInt());
 
-    static const QRegularExpression ellipsis(QStringLiteral("^BMP_ELLIPSES_(\\d+)X(\\d+)$"));
+    static const QRegularExpression ellipsis(
+        QStringLiteral("^BMP_ELLIPSES_(8|11|14|16|20)X\\1$"));
     const QRegularExpressionMatch ellipsisMatch = ellipsis.match(resourceName);
-    static const QList<int> ellipsisSizes{8, 11, 14, 16, 20};
-    if (ellipsisMatch.hasMatch() && ellipsisMatch.captured(1) == ellipsisMatch.captured(2) &&
-        ellipsisSizes.contains(ellipsisMatch.captured(1).toInt()))
+    if (ellipsisMatch.hasMatch())
         return EllipsisGraphic(ellipsisMatch.captured(1).toInt());
 
-    static const QRegularExpression sized(QStringLiteral("^(.+)-(\\d+)$"));
+    // A size as "-24", or as the bitmaps name it, "_24X24".
+    static const QRegularExpression sized(QStringLiteral("^(.+?)(?:-(\\d+)|_(\\d+)X\\3)$"));
     QString base = resourceName;
     int size = 16;
     const QRegularExpressionMatch sizedMatch = sized.match(resourceName);
     if (sizedMatch.hasMatch()) {
         base = sizedMatch.captured(1);
-        size = sizedMatch.captured(2).toInt();
+        size =
+            (sizedMatch.hasCaptured(2) ? sizedMatch.captured(2) : sizedMatch.captured(3)).toInt();
     }
     if (base == QLatin1String("MAINICON") || base == QLatin1String("quorvel"))
         return ProgramIcon().pixmap(sizedMatch.hasMatch() ? size : 48);

@@ -1,6 +1,7 @@
 #include "ui/forms/Qv.UI.Standards.h"
 
 #include "ui/controls/MvChecklist.h"
+#include "ui/controls/MvComboBoxPlus.h"
 #include "ui/forms/Mv.UI.Fonts.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
 #include "ui/forms/MvMeter.h"
@@ -60,8 +61,16 @@ void TQvUIStandard::SetComboBoxAndChecklistItemHeights(QWidget* AForm)
         if (w->minimumHeight() < height)
             w->setMinimumHeight(height);
     };
-    for (QComboBox* combo : AForm->findChildren<QComboBox*>())
+    for (QComboBox* combo : AForm->findChildren<QComboBox*>()) {
+        // A combo box of several columns has rows of its own and a taller box.
+        if (auto* plus = qobject_cast<TMvComboBoxPlus*>(combo)) {
+            if (plus->DefaultRowHeight() < StandardComboBoxItemHeight(factor))
+                plus->SetDefaultRowHeight(StandardComboBoxItemHeight(factor));
+            raise(plus, HeightAdjustedForFontAndScaleFactor(21, factor));
+            continue;
+        }
         raise(combo, StandardComboBoxItemHeight(factor));
+    }
     for (TMvCheckList* list : AForm->findChildren<TMvCheckList*>())
         if (list->ItemHeight() < StandardCheckListItemHeight(factor))
             list->SetItemHeight(StandardCheckListItemHeight(factor));

@@ -60,6 +60,11 @@ TEST(FormatSettings, NumbersAndMoneyUnderAnExplicitRecord)
     plain.ThousandSeparator = QChar();
     EXPECT_EQ("1234567.89", MvFormatSettings::FormatNumber(1234567.891, 2, plain));
     EXPECT_EQ("$1234.50", MvFormatSettings::FormatCurr(1234.5, plain));
+    // Without a currency string no blank stands where it would.
+    TFormatSettings bare = Continental();
+    bare.CurrencyString.clear();
+    EXPECT_EQ("-1.234,50", MvFormatSettings::FormatCurr(-1234.5, bare));
+    EXPECT_EQ("1.234,50", MvFormatSettings::FormatCurr(1234.5, bare));
     EXPECT_THROW(MvFormatSettings::Format(QStringLiteral("%m"), {QStringLiteral("x")}, plain),
                  EConvertError);
 }

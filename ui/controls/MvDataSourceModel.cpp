@@ -1,0 +1,244 @@
+#include "ui/controls/MvDataSourceModel.h"
+
+#include "core/options/MvFormatSettings.h"
+
+#include <cstdlib>
+
+TMvDataSourceModel::TMvDataSourceModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{}
+
+TMvDataSourceModel::~TMvDataSourceModel() = default;
+
+void TMvDataSourceModel::SetDataSource(TMvDataSource* source)
+{
+    for (const auto& connection : FConnections)
+        disconnect(connection);
+    FConnections.clear();
+    FDataSource = source;
+    if (source) {
+        FConnections << connect(source, &TMvDataSource::RecordsChanged, this,
+                                &TMvDataSourceModel::Reload)
+                     << connect(source, &TMvDataSource::Destroying, this,
+                                [this] { SetDataSource(nullptr); });
+    }
+    Reload();
+}
+
+void TMvDataSourceModel::SetColumns(const QStringList& fieldNames, const QStringList& titles,
+                                    const QVector<bool>& readOnly)
+{
+    FFields = fieldNames;
+    FTitles = titles;
+    FReadOnly = readOnly;
+    Reload();
+}
+
+void TMvDataSourceModel::SetEditable(bool value)
+{
+    FEditable = value;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TMvDataSourceModel::OpenReader()
+{
+    FReader.reset();
+    FReaderPos = -1;
+    FCount = 0;
+    FFieldIndex.clear();
+    if (!FDataSource || !FDataSource->Active())
+        return;
+    TDbTable* table = FDataSource->DataSet();
+    FReader = std::make_unique<TDbTable>(table->Database());
+    FReader->SetTableName(table->TableName());
+    FReader->SetIndexName(table->IndexName());
+    FReader->SetReadOnly(true);
+    FReader->SetFilter(table->Filter());
+    FReader->SetFiltered(table->Filtered());
+    FReader->Open();
+    FCount = FReader->RecordCount();
+    const QStringList names = FFields.isEmpty() ? FReader->FieldNames() : FFields;
+    for (const QString& name : names)
+        FFieldIndex << FReader->Definition().FieldIndex(name);
+}
+
+void TMvDataSourceModel::Reload()
+{
+    beginResetModel();
+    FBlocks.clear();
+    FRecent.clear();
+    OpenReader();
+    endResetModel();
+}
+
+int TMvDataSourceModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(FCount);
+}
+
+int TMvDataSourceModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(FFieldIndex.size());
+}
+
+int TMvDataSourceModel::FieldIndex(int column) const
+{
+    return column >= 0 && column < FFieldIndex.size() ? FFieldIndex[column] : -1;
+}
+
+void TMvDataSourceModel::SeekTo(int row) const
+{
+    // From wherever is nearest: the reader's place, the first record or the last.
+    const int fromHere = FReaderPos >= 0 ? std::abs(row - FReaderPos) : INT_MAX;
+    const int fromLast = int(FCount) - 1 - row;
+    if (fromHere <= row && fromHere <= fromLast) {
+        FReader->MoveBy(row - FReaderPos);
+    } else if (row <= fromLast) {
+        FReader->First();
+        FReader->MoveBy(row);
+    } else {
+        FReader->Last();
+        FReader->MoveBy(-fromLast);
+    }
+    FReaderPos = row;
+}
+
+const TMvDataSourceModel::TBlock& TMvDataSourceModel::Block(int number) const
+{
+    FRecent.removeOne(number);
+    FRecent.prepend(number);
+    if (auto it = FBlocks.constFind(number); it != FBlocks.constEnd())
+        return *it;
+    while (FRecent.size() > MaxBlocks)
+        FBlocks.remove(FRecent.takeLast());
+    TBlock block;
+    const int first = number * BlockSize;
+    SeekTo(first);
+    for (int row = first; row < std::min<qint64>(FCount, first + BlockSize) && !FReader->Eof();
+         ++row) {
+        block.RowIds << FReader->RowId().value_or(0);
+        QVector<QVariant> values;
+        for (int field = 0; field < FReader->FieldCount(); ++field)
+            values << FReader->Fields(field).Value();
+        block.Rows << values;
+        FReader->Next();
+        ++FReaderPos;
+    }
+    // Past the last record the reader stands on it, not beyond.
+    if (FReader->Eof())
+        FReaderPos = -1;
+    return *FBlocks.insert(number, block);
+}
+
+int TMvDataSourceModel::CachedRows() const
+{
+    int rows = 0;
+    for (const TBlock& block : FBlocks)
+        rows += int(block.Rows.size());
+    return rows;
+}
+
+std::optional<qint64> TMvDataSourceModel::RowIdAt(int row) const
+{
+    if (!FReader || row < 0 || row >= FCount)
+        return std::nullopt;
+    const TBlock& block = Block(row / BlockSize);
+    const int at = row % BlockSize;
+    return at < block.RowIds.size() ? std::optional(block.RowIds[at]) : std::nullopt;
+}
+
+QVariant TMvDataSourceModel::RecordValue(int row, const QString& fieldName) const
+{
+    const int field = FReader ? FReader->Definition().FieldIndex(fieldName) : -1;
+    if (field < 0 || row < 0 || row >= FCount)
+        return {};
+    const TBlock& block = Block(row / BlockSize);
+    const int at = row % BlockSize;
+    return at < block.Rows.size() ? block.Rows[at][field] : QVariant();
+}
+
+int TMvDataSourceModel::FindRow(const QString& fieldName, const QVariant& value) const
+{
+    if (value.isNull())
+        return -1;
+    for (int row = 0; row < FCount; ++row)
+        if (RecordValue(row, fieldName) == value)
+            return row;
+    return -1;
+}
+
+int TMvDataSourceModel::RowOf(qint64 rowId) const
+{
+    for (auto it = FBlocks.constBegin(); it != FBlocks.constEnd(); ++it) {
+        const qsizetype at = it->RowIds.indexOf(rowId);
+        if (at >= 0)
+            return it.key() * BlockSize + int(at);
+    }
+    return -1;
+}
+
+QVariant TMvDataSourceModel::data(const QModelIndex& index, int role) const
+{
+    if (!FReader || !index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+        return {};
+    const QString field = FReader->Definition().Fields[FieldIndex(index.column())].Name;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(FDataSource->FieldAlignment(field) | Qt::AlignVCenter);
+    const TBlock& block = Block(index.row() / BlockSize);
+    const int at = index.row() % BlockSize;
+    if (at >= block.Rows.size())
+        return {};
+    const QVariant& value = block.Rows[at][FieldIndex(index.column())];
+    return FDataSource->FormatValue(field, value, role == Qt::DisplayRole);
+}
+
+QVariant TMvDataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || FieldIndex(section) < 0)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < FTitles.size() && !FTitles[section].isEmpty())
+        return FTitles[section];
+    return FReader->Definition().Fields[FieldIndex(section)].Name;
+}
+
+Qt::ItemFlags TMvDataSourceModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (FEditable && FDataSource && FDataSource->CanModify() &&
+        !FReadOnly.value(index.column(), false))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool TMvDataSourceModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const auto rowId = RowIdAt(index.row());
+    if (!rowId)
+        return false;
+    const TDbFieldDef& def = FReader->Definition().Fields[FieldIndex(index.column())];
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::QString && def.Type != TDbFieldType::ftShortString &&
+        def.Type != TDbFieldType::ftWideString && def.Type != TDbFieldType::ftNullString) {
+        double number = 0;
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            stored = QVariant();
+        else if (MvFormatSettings::TryTextToFloat(text, number, FDataSource->FormatSettings()))
+            stored = number;
+    }
+    try {
+        FDataSource->GotoBookmark(TDbBookmark{*rowId});
+        FDataSource->Edit();
+        FDataSource->SetFieldValue(def.Name, stored);
+        FDataSource->Post();
+    } catch (const std::exception& e) {
+        FDataSource->Cancel();
+        HandleUnhandledException(e);
+        return false;
+    }
+    return true;
+}
