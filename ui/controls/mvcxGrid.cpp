@@ -887,14 +887,6 @@ int TmvcxGridBandedTableView::AddBand(const QString& aCaption)
 
 // ---------------------------------------------------------------------------------------------
 
-void SetViewEditable(TmvcxCustomTableView* view, bool Value)
-{
-    const TcxDataOptions all = dcoAppending | dcoDeleting | dcoEditing | dcoInserting;
-    view->SetDataOptions(Value ? view->DataOptions() | all : view->DataOptions() & ~all);
-}
-
-// ---------------------------------------------------------------------------------------------
-
 TmvcxGrid::TmvcxGrid(QWidget* parent)
     : QWidget(parent)
 {

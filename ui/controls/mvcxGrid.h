@@ -286,9 +286,6 @@ private:
     std::vector<TmvcxGridBand> FBands;
 };
 
-// Sets what the user may do with the view's records: append, delete, edit and insert.
-void SetViewEditable(TmvcxCustomTableView* view, bool Value);
-
 // The grid control: shows one view and takes files dropped on it.
 class TmvcxGrid : public QWidget
 {

@@ -106,8 +106,7 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
     if (splashMatch.hasMatch())
         return SplashGraphic(splashMatch.captured(1).toInt());
 
-    static const QRegularExpression ellipsis(
-        QStringLiteral("^BMP_ELLIPSES_(8|11|14|16|20)X\\1$"));
+    static const QRegularExpression ellipsis(QStringLiteral("^BMP_ELLIPSES_(8|11|14|16|20)X\\1$"));
     const QRegularExpressionMatch ellipsisMatch = ellipsis.match(resourceName);
     if (ellipsisMatch.hasMatch())
         return EllipsisGraphic(ellipsisMatch.captured(1).toInt());

@@ -1,3 +1,4 @@
+#include "ui/controls/MvGridEditable.h"
 #include "ui/controls/mvcxFilterDialog.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/tests/GridTestSources.h"
