@@ -59,6 +59,22 @@ QPixmap SplashGraphic(int percent)
     return pixmap;
 }
 
+// The ellipsis of a cell's button: three black dots on the magenta that drawing leaves out, in
+// a square of the size the name gives.
+QPixmap EllipsisGraphic(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    const int dot = qMax(1, size / 6);
+    const int gap = (size - 3 * dot) / 4;
+    const int top = size - dot - qMax(1, size / 8);
+    for (int i = 0; i < 3; ++i)
+        for (int y = top; y < top + dot; ++y)
+            for (int x = 0; x < dot; ++x)
+                image.setPixelColor(gap + i * (dot + gap) + x, y, Qt::black);
+    return QPixmap::fromImage(image);
+}
+
 } // namespace
 
 QIcon ProgramIcon()
@@ -89,6 +105,11 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
     const QRegularExpressionMatch splashMatch = splash.match(resourceName);
     if (splashMatch.hasMatch())
         return SplashGraphic(splashMatch.captured(1).toInt());
+
+    static const QRegularExpression ellipsis(QStringLiteral("^BMP_ELLIPSES_(8|11|14|16|20)X\\1$"));
+    const QRegularExpressionMatch ellipsisMatch = ellipsis.match(resourceName);
+    if (ellipsisMatch.hasMatch())
+        return EllipsisGraphic(ellipsisMatch.captured(1).toInt());
 
     // A size as "-24", or as the bitmaps name it, "_24X24".
     static const QRegularExpression sized(QStringLiteral("^(.+?)(?:-(\\d+)|_(\\d+)X\\3)$"));

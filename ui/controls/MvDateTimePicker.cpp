@@ -1,0 +1,180 @@
+#include "ui/controls/MvDateTimePicker.h"
+
+#include "core/options/QvLocaleFormatController.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace {
+
+QString Quoted(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
+} // namespace
+
+TCustomMvDateTimePicker::TCustomMvDateTimePicker(QWidget* parent)
+    : QDateTimeEdit(parent)
+{
+    // Names of months and the day-half come from the format settings' patterns, never from the
+    // process locale.
+    setLocale(QLocale::c());
+    setCalendarPopup(true);
+    calendarWidget()->window()->installEventFilter(this);
+    Loaded();
+}
+
+TCustomMvDateTimePicker::~TCustomMvDateTimePicker() = default;
+
+TFormatSettings TCustomMvDateTimePicker::FormatSettings() const
+{
+    return FFormatController ? FFormatController->FormatSettings() : FFormatSettings;
+}
+
+void TCustomMvDateTimePicker::Loaded()
+{
+    FFormatSettings = TQvLocaleFormatController::SystemUserFormatSettings();
+    const TFormatSettings fs = FormatSettings();
+    setDisplayFormat(QtDisplayFormat(
+        FKind == TMvDateTimePickerKind::kDate ? fs.ShortDateFormat : fs.ShortTimeFormat, fs));
+}
+
+QString TCustomMvDateTimePicker::QtDisplayFormat(const QString& pattern, const TFormatSettings& fs)
+{
+    static const QStringList dayHalves{QStringLiteral("ampm"), QStringLiteral("am/pm"),
+                                       QStringLiteral("a/p")};
+    QString result;
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            result += Quoted(literal);
+        literal.clear();
+    };
+    auto put = [&](const QString& code) {
+        flush();
+        result += code;
+    };
+    bool afterHour = false;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar c = pattern[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = pattern.indexOf(c, i + 1);
+            literal += pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        const auto half = std::find_if(dayHalves.begin(), dayHalves.end(), [&](const QString& m) {
+            return pattern.mid(i, m.size()).compare(m, Qt::CaseInsensitive) == 0;
+        });
+        if (half != dayHalves.end()) {
+            put(pattern[i].isUpper() ? QStringLiteral("AP") : QStringLiteral("ap"));
+            i += half->size();
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < pattern.size() && pattern[i + n] == c)
+            ++n;
+        const int count = int(n);
+        switch (c.unicode()) {
+        case u'd':
+        case u'D':
+            put(QString(qMin(count, 4), u'd'));
+            break;
+        case u'M':
+            put(QString(qMin(count, 4), u'M'));
+            break;
+        case u'm':
+            // Minutes straight after an hour, else the month.
+            put(afterHour ? QString(qMin(count, 2), u'm') : QString(qMin(count, 4), u'M'));
+            break;
+        case u'y':
+        case u'Y':
+            put(count <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+            break;
+        case u'h':
+            put(QString(qMin(count, 2), u'h'));
+            break;
+        case u'H':
+            put(QString(qMin(count, 2), u'H'));
+            break;
+        case u'n':
+        case u'N':
+            put(QString(qMin(count, 2), u'm'));
+            break;
+        case u's':
+        case u'S':
+            put(QString(qMin(count, 2), u's'));
+            break;
+        case u'z':
+        case u'Z':
+            put(count >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"));
+            break;
+        case u't':
+            put(QStringLiteral("AP"));
+            break;
+        case u'/':
+            literal += QString(fs.DateSeparator).repeated(count);
+            break;
+        case u':':
+            literal += QString(fs.TimeSeparator).repeated(count);
+            break;
+        default:
+            literal += pattern.mid(i, n);
+            break;
+        }
+        if (c.isLetter())
+            afterHour = c == u'h' || c == u'H';
+        i += n;
+    }
+    flush();
+    return result;
+}
+
+void TCustomMvDateTimePicker::DoEditValueChanged()
+{
+    FInitialValue = Date();
+    if (OnEditValueChanged)
+        OnEditValueChanged(this);
+}
+
+void TCustomMvDateTimePicker::CompareWithInitial()
+{
+    if (Date() != FInitialValue)
+        DoEditValueChanged();
+}
+
+void TCustomMvDateTimePicker::focusInEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    // Coming back from the calendar is no new entering: its change is still to be reported.
+    if (event->reason() != Qt::PopupFocusReason)
+        FInitialValue = Date();
+}
+
+void TCustomMvDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    // The calendar taking the focus is no leaving of the field.
+    if (event->reason() != Qt::PopupFocusReason)
+        CompareWithInitial();
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+void TCustomMvDateTimePicker::keyPressEvent(QKeyEvent* event)
+{
+    QDateTimeEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        CompareWithInitial();
+}
+
+bool TCustomMvDateTimePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == calendarWidget()->window())
+        CompareWithInitial();
+    return QDateTimeEdit::eventFilter(watched, event);
+}

@@ -1,0 +1,13 @@
+#include "ui/controls/MvScrollBox.h"
+
+TMvScrollBox::TMvScrollBox(QWidget* parent)
+    : QScrollArea(parent)
+{}
+
+bool TMvScrollBox::focusNextPrevChild(bool next)
+{
+    // The scroll area brings the newly focused control into view here.
+    if (FMvAutoScrollInView)
+        return QScrollArea::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next);
+}
