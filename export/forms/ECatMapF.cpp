@@ -4,11 +4,13 @@
 #include "export/EMapP.h"
 #include "export/forms/EPageSupport.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/controls/MvExplorerBtn.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,6 +18,8 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,9 +56,26 @@ TfrmCatMap::TfrmCatMap(QWidget* parent, TDbDatabase* aDatabase)
     setWindowTitle(QStringLiteral("Category Mapping Codes - ") +
                    (session ? QvSession()->DataDir() : FDb.AliasPath()) +
                    QStringLiteral("/CategMap.nx1"));
-    cboView = new QComboBox(this);
+    // The view chooser is a drop-down button captioned with the view shown.
+    cboView = new TExplorerButton(this);
     cboView->setObjectName(QStringLiteral("cboView"));
-    cboView->addItems({QStringLiteral("MainView"), QStringLiteral("Groups")});
+    auto* viewMenu = new QMenu(cboView);
+    auto* views = new QActionGroup(viewMenu);
+    const QStringList viewNames{QStringLiteral("MainView"), QStringLiteral("Groups")};
+    int captionWidth = 0;
+    for (int i = 0; i < viewNames.size(); ++i) {
+        QAction* view = viewMenu->addAction(viewNames[i]);
+        view->setCheckable(true);
+        view->setChecked(i == 0);
+        views->addAction(view);
+        connect(view, &QAction::triggered, this, [this, i] { ViewChosen(i); });
+        captionWidth =
+            std::max(captionWidth, cboView->fontMetrics().horizontalAdvance(viewNames[i]));
+    }
+    cboView->SetCaption(viewNames.first());
+    cboView->SetDropDownMenu(viewMenu);
+    // Room for the longest caption and the drop-down mark beside it.
+    cboView->setFixedSize(captionWidth + 28, 40);
     btnExpand = new QPushButton(QStringLiteral("E&xpand"), this);
     btnExpand->setObjectName(QStringLiteral("btnExpand"));
     btnPrint = new QPushButton(QStringLiteral("&Print"), this);
@@ -74,7 +95,6 @@ TfrmCatMap::TfrmCatMap(QWidget* parent, TDbDatabase* aDatabase)
     layout->addWidget(FMainView, 1);
     layout->addWidget(FGroups, 1);
 
-    connect(cboView, &QComboBox::currentIndexChanged, this, [this](int i) { ViewChosen(i); });
     connect(btnExpand, &QPushButton::clicked, this, [this] { ExpandClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
 }
@@ -158,6 +178,7 @@ void TfrmCatMap::Execute(float aScaleFactor)
 
 void TfrmCatMap::ViewChosen(int aIndex)
 {
+    cboView->SetCaption(cboView->DropDownMenu()->actions().at(aIndex)->text());
     FMainView->setVisible(aIndex == 0);
     FGroups->setVisible(aIndex == 1);
 }

@@ -6,10 +6,10 @@
 
 #include "ui/forms/MvPnlFrm.h"
 
-class QComboBox;
 class QPushButton;
 class QTreeWidget;
 class TDbDatabase;
+class TExplorerButton;
 
 // The family's code of a sub-category right-aligned in five characters: the category's code and
 // the letter of the sub-category ("  12B"); a heading (sub-category 0) ends in a blank ("  12 ").
@@ -50,7 +50,7 @@ private:
     TDbDatabase& FDb;
     float FScaleFactor = 1;
     bool FExpanded = true;
-    QComboBox* cboView;
+    TExplorerButton* cboView;
     QPushButton* btnExpand;
     QPushButton* btnPrint;
     QTreeWidget* FMainView;

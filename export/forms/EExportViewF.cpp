@@ -3,6 +3,8 @@
 #include "export/EExportTypes.h"
 #include "export/forms/EPageSupport.h"
 #include "platform/os/AnsiCodePage.h"
+#include "ui/controls/MvExplorerBtn.h"
+#include "ui/controls/MvMemPtP.h"
 #include "ui/forms/MvMsgBox.h"
 
 #include <QCloseEvent>
@@ -13,13 +15,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmExportView::TfrmExportView(QWidget* parent)
     : TfrmPanelClient(parent)
+    , FMemoPrinter(std::make_unique<TMvMemoPrinter>())
 {
     setObjectName(QStringLiteral("frmExportView"));
     auto memo = [this](const char* aName) {
@@ -40,6 +42,20 @@ TfrmExportView::TfrmExportView(QWidget* parent)
     SetHint(pnlExportCnt, QStringLiteral("Export Record Count|How many records in the export file "
                                          " Export Records file(Inc Headers etc)"));
 
+    btnPrint = new TExplorerButton(this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->SetCaption(QStringLiteral("Print"));
+    btnPrint->SetShowHint(true);
+    SetHint(btnPrint, QStringLiteral("Print the Transfer File|Print the Transfer File, or drop "
+                                     "down the menu to priont the Errors/Warnings"));
+    // Room for the caption and the drop-down mark beside it.
+    btnPrint->setFixedSize(btnPrint->fontMetrics().horizontalAdvance(btnPrint->Caption()) + 28, 40);
+    auto* printMenu = new QMenu(btnPrint);
+    QAction* printTransfer = printMenu->addAction(QStringLiteral("Print the Transfer File"));
+    QAction* printErrors = printMenu->addAction(QStringLiteral("Print the Error File"));
+    printMenu->addAction(QStringLiteral("Print the Summary File"));
+    btnPrint->SetDropDownMenu(printMenu);
+
     auto button = [this](const char* aName, const QString& aCaption, const QString& aHint) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(aName));
@@ -47,15 +63,6 @@ TfrmExportView::TfrmExportView(QWidget* parent)
         SetHint(b, aHint);
         return b;
     };
-    btnPrint = button("btnPrint", QStringLiteral("Print"),
-                      QStringLiteral("Print the Transfer File|Print the Transfer File, or drop "
-                                     "down the menu to priont the Errors/Warnings"));
-    auto* printMenu = new QMenu(btnPrint);
-    QAction* printTransfer = printMenu->addAction(QStringLiteral("Print the Transfer File"));
-    QAction* printErrors = printMenu->addAction(QStringLiteral("Print the Error File"));
-    printMenu->addAction(QStringLiteral("Print the Summary File"));
-    btnPrint->setMenu(printMenu);
-    btnPrint->setPopupMode(QToolButton::MenuButtonPopup);
     btnFont = button("btnFont", QStringLiteral("Change Font"),
                      QStringLiteral("Change the font|Change the displayed Lists font"));
     btnClose = button("btnClose", QStringLiteral("Close"),
@@ -72,12 +79,13 @@ TfrmExportView::TfrmExportView(QWidget* parent)
     layout->addLayout(tools);
     layout->addWidget(pgcView, 1);
 
-    connect(btnPrint, &QToolButton::clicked, printTransfer, &QAction::trigger);
     connect(printTransfer, &QAction::triggered, this, [this] { PrintMemo(mnoExport); });
     connect(printErrors, &QAction::triggered, this, [this] { PrintMemo(memoErrors); });
     connect(btnFont, &QToolButton::clicked, this, [this] { ChangeFontClick(); });
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
 }
+
+TfrmExportView::~TfrmExportView() = default;
 
 void TfrmExportView::ExecuteInPanel(const QString& aFileName)
 {
@@ -123,10 +131,14 @@ void TfrmExportView::LoadFile(const QString& aFileName)
 
 void TfrmExportView::PrintMemo(QPlainTextEdit* aMemo)
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        aMemo->print(&printer);
+    QPrintDialog dialog(&FMemoPrinter->Printer(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        FMemoPrinter->ExecuteUsingTMemo(*aMemo);
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmExportView::ChangeFontClick()

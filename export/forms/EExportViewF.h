@@ -5,16 +5,21 @@
 
 #include "ui/forms/MvPnlFrm.h"
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
+class TExplorerButton;
+class TMvMemoPrinter;
 
 class TfrmExportView : public TfrmPanelClient
 {
     Q_OBJECT
 public:
     explicit TfrmExportView(QWidget* parent = nullptr);
+    ~TfrmExportView() override;
 
     // Loads the files and shows the form where it is hosted.
     void ExecuteInPanel(const QString& aFileName);
@@ -23,6 +28,8 @@ public:
 
     QString FileName() const { return FFileName; }
     bool WordRap() const { return FWordRap; }
+    // The printer the memos go to; the choice made in its setup dialog holds for the next print.
+    TMvMemoPrinter& MemoPrinter() { return *FMemoPrinter; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,11 +43,12 @@ private:
 
     QString FFileName;
     bool FWordRap = false;
+    std::unique_ptr<TMvMemoPrinter> FMemoPrinter;
     QTabWidget* pgcView;
     QPlainTextEdit* mnoExport;
     QPlainTextEdit* memoErrors;
     QLabel* pnlExportCnt;
-    QToolButton* btnPrint;
+    TExplorerButton* btnPrint;
     QToolButton* btnFont;
     QToolButton* btnClose;
 };

@@ -6,14 +6,21 @@
 #include "export/forms/EExportViewF.h"
 #include "export/forms/EMainForm.h"
 #include "export/forms/EWizardF.h"
+#include "ui/controls/MvExplorerBtn.h"
+#include "ui/controls/MvMemPtP.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvValid.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -60,6 +67,95 @@ TEST_F(ViewsTest, TheTransferFileViewShowsBothFilesAndTheirLineCounts)
               " Transfer Records (Inc Headers etc) :0");
     EXPECT_EQ(view.toolTip(), "Errors or Warnings File Not Found ");
     EXPECT_EQ(view.statusTip(), ErrorFileName(missing));
+}
+
+// The lines a print laid out, without the two empty lines that head each page.
+QStringList PrintedLines(const TMvMemoPrinter& aPrinter)
+{
+    QStringList lines;
+    for (const QStringList& page : aPrinter.Pages())
+        lines << page.mid(2);
+    return lines;
+}
+
+TEST_F(ViewsTest, ThePrintMenuPrintsEachMemoInTheMemoPrintersLayoutOnce)
+{
+    const QString target = QvTest::TempPath(QStringLiteral("out/SOL_651.TFR"));
+    QvTest::WriteFile(target, "H,Farm\r\nT,1,10.00\r\nT,2,-4.50\r\n");
+    QvTest::WriteFile(QvTest::TempPath(QStringLiteral("out/SOL_651.Err")),
+                      "Missing GST Control amount\r\n");
+    TfrmExportView view;
+    view.ExecuteInPanel(target);
+    view.show();
+    auto* print = view.findChild<TExplorerButton*>("btnPrint");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->Caption(), "Print");
+    EXPECT_EQ(print->toolTip(), "Print the Transfer File");
+    QMenu* menu = print->DropDownMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (const QAction* entry : menu->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{"Print the Transfer File", "Print the Error File",
+                                    "Print the Summary File"}));
+    QTest::mousePress(print, Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible()) << "a press drops the menu down";
+    menu->close();
+    QTest::mouseRelease(print, Qt::LeftButton);
+
+    // Each print goes through the setup dialog to the printer chosen there.
+    QPrinter& printer = view.MemoPrinter().Printer();
+    auto printTo = [&](QAction* aEntry, const QString& aPdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(aPdf);
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            asked = dialog != nullptr;
+            if (dialog)
+                dialog->accept();
+        });
+        aEntry->trigger();
+        EXPECT_TRUE(asked);
+        EXPECT_GT(QFileInfo(aPdf).size(), 0) << aPdf.toStdString();
+    };
+    printTo(menu->actions().at(0), QvTest::TempPath(QStringLiteral("transfer.pdf")));
+    EXPECT_EQ(PrintedLines(view.MemoPrinter()),
+              (QStringList{"", "H,Farm", "T,1,10.00", "T,2,-4.50"}));
+    ASSERT_FALSE(view.MemoPrinter().Pages().empty());
+    EXPECT_EQ(view.MemoPrinter().Pages()[0].mid(0, 2), (QStringList{"", ""}));
+
+    printTo(menu->actions().at(1), QvTest::TempPath(QStringLiteral("errors.pdf")));
+    EXPECT_EQ(PrintedLines(view.MemoPrinter()), (QStringList{"", "Missing GST Control amount"}))
+        << "nothing of the earlier print";
+}
+
+TEST_F(ViewsTest, TheCategoryMapsViewChooserDropsDownItsViews)
+{
+    TfrmCatMap view;
+    view.ExecuteInPanel(true, 1);
+    view.show();
+    auto* chooser = view.findChild<TExplorerButton*>("cboView");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->Caption(), "MainView");
+    QMenu* menu = chooser->DropDownMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions().at(0)->isChecked());
+    EXPECT_EQ(menu->actions().at(1)->text(), "Groups");
+
+    QTest::mousePress(chooser, Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->actions().at(1)->trigger();
+    menu->close();
+    EXPECT_EQ(chooser->Caption(), "Groups");
+    EXPECT_FALSE(menu->actions().at(0)->isChecked());
+    EXPECT_TRUE(view.MainView()->isHidden());
+    EXPECT_FALSE(view.Groups()->isHidden());
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(chooser->Caption(), "MainView");
+    EXPECT_FALSE(view.MainView()->isHidden());
+    EXPECT_TRUE(view.Groups()->isHidden());
 }
 
 TEST_F(ViewsTest, TheCategoryMapViewListsEverySubCategoryWithItsPackageCode)
