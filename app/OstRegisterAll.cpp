@@ -41,6 +41,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/dialogs/Qv.UI.UacLogin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,7 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
             return std::make_shared<TDBServerEngineMetaData>(c.Resolve<IDatabaseProvider>());
         });
     RegisterDataSelectTypes(container);
+    RegisterUacDialogTypes(container);
     container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
         return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
     });

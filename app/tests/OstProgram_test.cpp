@@ -56,13 +56,6 @@ void CopyFolder(const QString& aSource, const QString& aTarget)
         ASSERT_TRUE(QFile::copy(QDir(aSource).filePath(name), QDir(aTarget).filePath(name)));
 }
 
-template <class T> T* Child(const QWidget& form, const char* name)
-{
-    T* child = form.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 QStringList TreeNames(const QTreeWidget& tree)
 {
     QStringList names;
