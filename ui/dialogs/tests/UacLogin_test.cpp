@@ -348,6 +348,8 @@ public:
               {}, [] { return QString(); }, [] { return QStringLiteral("Ostrel"); })
     {}
     int ShowNewDataOptions() override { return 1; }
+    void ShowUacManager(bool aInitialisationMode) override { Managed << aInitialisationMode; }
+    QList<bool> Managed;
 };
 
 class UacOpenLoginTest : public SessionEngineTest
@@ -379,6 +381,11 @@ protected:
             {Hash(QStringLiteral("admin pass"))});
         AddUser(2, QStringLiteral("jill"), QStringLiteral("jill pass"), false);
         AddUser(3, QStringLiteral("newbie"), QStringLiteral("first pass"), true);
+        // A clerk may neither manage users nor have the dataset to himself.
+        Sql(QStringLiteral("INSERT INTO \"Role\" (\"RoleID\", \"RoleName\", \"IsEnabled\", "
+                           "\"IsTemplate\", \"Rank\", \"Flags\") VALUES (2, 'Clerk', ?, ?, 2, 0)"),
+            {true, false});
+        AddUser(4, QStringLiteral("clerk"), QStringLiteral("clerk pass"), false, 2);
         fSession->CloseSession(false);
     }
 
@@ -415,7 +422,7 @@ protected:
 
     QString DataLocation() const { return QvTest::TempPath(QStringLiteral("Data")); }
 
-    void Open()
+    void Open(bool aExclusive = false)
     {
         auto params = std::make_shared<TQvDatasetConnectionParams>();
         params->SetServerMode(GetParam());
@@ -426,6 +433,7 @@ protected:
             params->SetLocation(DataLocation());
             params->SetAlias(QStringLiteral("Farm"));
         }
+        params->SetExclusiveAccess(aExclusive);
         fLog->Lines.clear();
         fMessages->Titles.clear();
         fSession->CommitSessionChange(*params);
@@ -436,14 +444,15 @@ protected:
         CommsLayer()->Database().Execute(aSql, aValues);
     }
 
-    void AddUser(int aUserID, const QString& aName, const QString& aPassword, bool aMustChange)
+    void AddUser(int aUserID, const QString& aName, const QString& aPassword, bool aMustChange,
+                 int aRoleID = 1)
     {
         Sql(QStringLiteral("INSERT INTO \"User\" (\"UserID\", \"UserName\", \"GivenName\", "
                            "\"Surname\", \"Password\", \"IsEnabled\", \"IsSysDefdUser\", "
                            "\"MustChangePassword\") VALUES (?, ?, '', '', ?, ?, ?, ?)"),
             {aUserID, aName, Hash(aPassword), true, false, aMustChange});
-        Sql(QStringLiteral("INSERT INTO \"UserRole\" (\"UserID\", \"RoleID\") VALUES (?, 1)"),
-            {aUserID});
+        Sql(QStringLiteral("INSERT INTO \"UserRole\" (\"UserID\", \"RoleID\") VALUES (?, ?)"),
+            {aUserID, aRoleID});
     }
 
     QString LoggedIn() const
@@ -573,6 +582,69 @@ TEST_P(UacOpenLoginTest, ARecoveryPasswordLetsTheAdministratorInOnceAndAsksANewP
     EXPECT_EQ(QStringList{QStringLiteral("Incorrect username or password")}, fMessages->Titles)
         << "the same recovery password works once";
     EXPECT_EQ(1, answers.PasswordChanges);
+}
+
+TEST_P(UacOpenLoginTest, ConfigurationOnStartUpOpensTheUserManagementForThoseWhoMayUseIt)
+{
+    auto* gui = static_cast<TLoginSessionGUI*>(SessionGUI().get());
+    {
+        TLoginAnswers setup;
+        setup.Answers = {{QStringLiteral("Admin"), QStringLiteral("admin pass")}};
+        Open();
+    }
+    ASSERT_EQ(qvsActive, fSession->State());
+    Sql(QStringLiteral("UPDATE \"UACConfig\" SET \"PropValue\" = 'Config' WHERE \"PropName\" = "
+                       "'ConfigOnStartup'"));
+    fSession->CloseSession(false);
+    const QString managementTitle = QStringLiteral("User Management & Security");
+
+    // The administrator configures, is logged out, and logs in again for the work.
+    TLoginAnswers answers;
+    answers.Answers = {{QStringLiteral("Admin"), QStringLiteral("admin pass")},
+                       {QStringLiteral("jill"), QStringLiteral("jill pass")}};
+    Open();
+    ASSERT_EQ(qvsActive, fSession->State()) << fMessages->Titles.join('|').toStdString();
+    EXPECT_EQ(QList<bool>{true}, gui->Managed);
+    EXPECT_EQ(QStringList{managementTitle}, fMessages->Titles);
+    EXPECT_EQ(2, answers.Logins);
+    EXPECT_EQ(QStringLiteral("jill"), LoggedIn());
+    fSession->CloseSession(false);
+
+    // A clerk is not shown the form and stays logged in from the one login.
+    answers.Answers = {{QStringLiteral("clerk"), QStringLiteral("clerk pass")}};
+    answers.Logins = 0;
+    Open();
+    ASSERT_EQ(qvsActive, fSession->State());
+    EXPECT_EQ(1, answers.Logins);
+    EXPECT_EQ(QList<bool>{true}, gui->Managed);
+    EXPECT_TRUE(fMessages->Titles.isEmpty());
+    EXPECT_EQ(QStringLiteral("clerk"), LoggedIn());
+    fSession->CloseSession(false);
+
+    // A failed login there fails the open.
+    answers.Logins = 0;
+    Open();
+    EXPECT_EQ(qvsUndefined, fSession->State());
+    EXPECT_EQ(1, answers.Logins);
+}
+
+TEST_P(UacOpenLoginTest, ExclusiveUseNeedsItsRight)
+{
+    TLoginAnswers answers;
+    answers.Answers = {{QStringLiteral("clerk"), QStringLiteral("clerk pass")}};
+    Open(true);
+    EXPECT_EQ(qvsUndefined, fSession->State());
+    EXPECT_EQ(QStringList{QStringLiteral("You do not have permission to open this set of books "
+                                         "with exclusive access.")},
+              fMessages->Titles);
+    EXPECT_FALSE(fSession->ExclusiveAccess());
+    EXPECT_TRUE(LoggedIn().isEmpty());
+
+    answers.Answers = {{QStringLiteral("Admin"), QStringLiteral("admin pass")}};
+    Open(true);
+    ASSERT_EQ(qvsActive, fSession->State()) << fMessages->Titles.join('|').toStdString();
+    EXPECT_TRUE(fSession->ExclusiveAccess());
+    EXPECT_EQ(QStringLiteral("Admin"), LoggedIn());
 }
 
 QV_SESSION_ENGINES(UacOpenLoginTest);
