@@ -647,6 +647,55 @@ TEST_P(UacOpenLoginTest, ExclusiveUseNeedsItsRight)
     EXPECT_EQ(QStringLiteral("Admin"), LoggedIn());
 }
 
+TEST_P(UacOpenLoginTest, OnlineAccountsAreToldWhyTheyCannotLogIn)
+{
+    {
+        TLoginAnswers setup;
+        setup.Answers = {{QStringLiteral("Admin"), QStringLiteral("admin pass")}};
+        Open();
+    }
+    ASSERT_EQ(qvsActive, fSession->State());
+    Sql(QStringLiteral("UPDATE \"User\" SET \"OnlineAccountEmail\" = 'jill@farm.nz', "
+                       "\"OnlineAccountId\" = 'acc-jill' WHERE \"UserName\" = 'jill'"));
+    auto* gui = static_cast<TLoginSessionGUI*>(SessionGUI().get());
+    struct TCase
+    {
+        bool Hosted;
+        QString Title;
+        QString Log;
+    } cases[] = {
+        // The name alone is asked, and the sign-in that would follow is not part of the build.
+        {true, QStringLiteral("Quorvel Online Account login issue"),
+         QStringLiteral("Online account sign-in of jill@farm.nz refused: not available")},
+        {false,
+         QStringLiteral("Quorvel Online Accounts can only be used when logging in through "
+                        "Quorvel Live"),
+         QString()},
+    };
+    for (const TCase& c : cases) {
+        TUACFactory::FreeUACManager();
+        TUacManagerSettings settings = TUacManagerSettings::FromKeys(Keys());
+        const bool hosted = c.Hosted;
+        settings.HostedMode = [hosted] { return hosted; };
+        TUACFactory::GetUACManager(CommsLayer()->Database(), std::move(settings),
+                                   [this](const QString& aText) { fLog->Lines << aText; });
+        gui->SetLoginFormFactory([hosted](TUACManager& aManager) {
+            return std::make_unique<TfrmUACLogin>(
+                std::make_shared<TUacLoginDirectory>(aManager.Database()),
+                [hosted] { return hosted; });
+        });
+        fMessages->Titles.clear();
+        fLog->Lines.clear();
+        TLoginAnswers answers;
+        answers.Answers = {{QStringLiteral(" jill@farm.nz"), QStringLiteral("jill pass")}};
+        QString name;
+        EXPECT_EQ(0, gui->DoUACLogin(name));
+        EXPECT_EQ(QStringLiteral("jill@farm.nz"), name);
+        EXPECT_EQ(QStringList{c.Title}, fMessages->Titles);
+        EXPECT_EQ(c.Log.isEmpty() ? QStringList() : QStringList{c.Log}, fLog->Lines);
+    }
+}
+
 QV_SESSION_ENGINES(UacOpenLoginTest);
 
 } // namespace
