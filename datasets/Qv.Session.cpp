@@ -1049,9 +1049,8 @@ void TQuorvelSession::LaunchUAC()
         return;
     bool loggedIn = true;
     // Without security, and after the configuration on start-up, the user is in already.
-    const bool alreadyIn =
-        fSecurityLevel == 0 || (Hooks().UACLoggedInUser && !Hooks().UACLoggedInUser().isEmpty() &&
-                                Hooks().UACLoggedInUser() == fUserName);
+    const QString current = Hooks().UACLoggedInUser ? Hooks().UACLoggedInUser() : QString();
+    const bool alreadyIn = fSecurityLevel == 0 || (!current.isEmpty() && current == fUserName);
     if (!alreadyIn) {
         TQvSystemLog::WriteLog(QStringLiteral("TQuorvelSession.LaunchUAC > PasswordRetries=%1, "
                                               "SilentLogin=%2")
