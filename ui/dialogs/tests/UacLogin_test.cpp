@@ -277,7 +277,8 @@ TEST(UacPasswordEntry, AsksWithTheCallersPromptAndNeverShowsThePassword)
 
 // --- Logging in while a dataset opens
 
-// Answers every login dialog from a list, and every password change with one new password.
+// Answers every login dialog from a list, and every password change forced on a user with one new
+// password.
 class TLoginAnswers
 {
 public:
@@ -320,9 +321,8 @@ private:
             Type(*login, "edtPassword", password);
             Click(*login, "btnOk");
         } else if (auto* change = qobject_cast<TfrmUserPasswordChange*>(modal);
-                   change && change->isVisible()) {
+                   change && change->isVisible() && change->MustChangeMode()) {
             ++PasswordChanges;
-            EXPECT_TRUE(change->MustChangeMode());
             EXPECT_TRUE(Child<QPushButton>(*change, "btnCancelPasswordChange")->isHidden());
             EXPECT_TRUE(Child<QLineEdit>(*change, "edtOldPassword")->isHidden());
             EXPECT_EQ(QStringLiteral("Your password must be changed."),
@@ -582,6 +582,27 @@ TEST_P(UacOpenLoginTest, ARecoveryPasswordLetsTheAdministratorInOnceAndAsksANewP
     EXPECT_EQ(QStringList{QStringLiteral("Incorrect username or password")}, fMessages->Titles)
         << "the same recovery password works once";
     EXPECT_EQ(1, answers.PasswordChanges);
+
+    // Later the administrator changes the password of his own accord: the old one is asked.
+    TfrmUserPasswordChange change;
+    EXPECT_FALSE(change.MustChangeMode());
+    WhenShown<TfrmUserPasswordChange>([&answers](TfrmUserPasswordChange& aForm) {
+        EXPECT_FALSE(Child<QPushButton>(aForm, "btnCancelPasswordChange")->isHidden());
+        EXPECT_TRUE(Child<QLabel>(aForm, "lblMustChange")->isHidden());
+        Type(aForm, "edtOldPassword", QStringLiteral("not it"));
+        Type(aForm, "edtNewPassword", QStringLiteral("third pass"));
+        Type(aForm, "edtConfirmPassword", QStringLiteral("third pass"));
+        Click(aForm, "btnNewPasswordOk");
+        EXPECT_TRUE(aForm.isVisible());
+        EXPECT_EQ(QStringLiteral("The old password is not correct."), Text(aForm, "lblValidation"));
+        Type(aForm, "edtOldPassword", answers.NewPassword);
+        Click(aForm, "btnNewPasswordOk");
+    });
+    EXPECT_EQ(1, change.Execute(*TUACFactory::UACManager()));
+    fSession->CloseSession(false);
+    answers.Answers = {{QStringLiteral("Admin"), QStringLiteral("third pass")}};
+    Open();
+    EXPECT_EQ(qvsActive, fSession->State());
 }
 
 TEST_P(UacOpenLoginTest, ConfigurationOnStartUpOpensTheUserManagementForThoseWhoMayUseIt)
