@@ -8,8 +8,11 @@
 #include "core/log/Qv.MessageService.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/qvCommsDM.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -18,6 +21,7 @@
 namespace {
 
 const QString UacMessageCaption = QStringLiteral("User Management and Security");
+const QString UserUpdatedSignal = QStringLiteral("v9UACUU");
 
 QString BoolText(bool aValue)
 {
@@ -157,6 +161,8 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
         fSettings.DefaultAdminPasswordHash = TemplateAdminPasswordHash;
     if (!fSettings.HostedMode)
         fSettings.HostedMode = IsLiveMode;
+    if (!fSettings.SignalClient)
+        fSettings.SignalClient = std::make_shared<TQvSignalClient>();
     RegisterUacStoredRoutineBodies();
     fEncryptionVersion = EncryptionVersionOf(fSettings.CreationMajorVersion);
     if (fEncryptionVersion == evV5) {
@@ -166,9 +172,9 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
         fEncrypt.EncryptionForVersion6();
         fEncodedKey.EncryptionForVersion6();
     }
-    fSignalClient = std::make_unique<TQvSignalClient>();
-    if (auto onUser = fSignalClient->RegisterFor(QStringLiteral("v9UACUU")))
-        onUser->OnSignal(
+    fUserUpdated = fSettings.SignalClient->RegisterFor(UserUpdatedSignal);
+    if (fUserUpdated)
+        fUserUpdated->OnSignal(
             [this](const QString&, int32_t aUserID, const TObjectPtr&) { OnUserUpdated(aUserID); });
     if (UacTablesExist(fDB))
         ReadUacConfig();
@@ -176,8 +182,28 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
 
 TUACManager::~TUACManager()
 {
+    if (fUserUpdated)
+        fSettings.SignalClient->UnRegister(UserUpdatedSignal);
     if (fUserLoggedIn)
         DoLogout();
+}
+
+// Another part of the program changed a user; the logged-in user follows its own record.
+void TUACManager::OnUserUpdated(int32_t aUserID)
+{
+    if (!fUser || fUser->UserID() != aUserID)
+        return;
+    auto users = ReadUacUsers(fDB, QStringLiteral("u.\"UserID\" = ?"), {aUserID});
+    if (users.empty())
+        return;
+    const TUser& stored = *users.front();
+    fUser->SetUserName(stored.UserName());
+    fUser->SetPassword(stored.Password());
+    fUser->SetIsEnabled(stored.IsEnabled());
+    fUser->SetMustChangePassword(stored.MustChangePassword());
+    fUser->SetGivenName(stored.GivenName());
+    fUser->SetSurname(stored.Surname());
+    fUser->SetPayrollUserName(stored.PayrollUserName());
 }
 
 bool TUACManager::UacTablesExist(TDbDatabase& aDb)
@@ -370,10 +396,65 @@ TUACResult TUACManager::DoLogin(const QString& aUsername, const QString& aPasswo
     const QString name = user->UserName();
     SetUser(std::move(user));
     LoadCurrentPermissions();
-    if (fUser->MustChangePassword() && fShowPasswordChange)
-        fShowPasswordChange(*this);
+    ShowPasswordChangeIfRequired();
     Log(QStringLiteral("User logged in: %1").arg(name));
     return urOk;
+}
+
+void TUACManager::ShowPasswordChangeIfRequired()
+{
+    if (!fUser || !fUser->MustChangePassword())
+        return;
+    if (fShowPasswordChange) {
+        fShowPasswordChange(*this);
+        return;
+    }
+    TContainer& container = GlobalContainer();
+    if (!container.IsBuilt() || !container.HasService<IUacPasswordChangeDialog>()) {
+        Log(QStringLiteral("User %1 must change the password, but no dialog is available")
+                .arg(fUser->UserName()));
+        return;
+    }
+    const std::shared_ptr<IUacPasswordChangeDialog> dialog =
+        container.Resolve<IUacPasswordChangeDialog>();
+    dialog->SetMustChangeMode(true);
+    dialog->Execute(*this);
+}
+
+TUACResult TUACManager::ChangePassword(const QString& aOldPassword, const QString& aNewPassword,
+                                       bool aCheckOldPassword, QString& aErrorMsg)
+{
+    aErrorMsg.clear();
+    if (!fUserLoggedIn || !fUser)
+        return urUserNotLoggedIn;
+    if (aCheckOldPassword && !TMvPasswordHash::Verify(aOldPassword.trimmed(), fUser->Password())) {
+        aErrorMsg = QStringLiteral("The old password is not correct.");
+        return urWrongPassword;
+    }
+    // Typed passwords lose their edge blanks at the login, so a stored one must not keep them.
+    const QString password = aNewPassword.trimmed();
+    const TPasswordStatus status = TUserValidator::ValidatePasswordComplexity(password);
+    if (status != psValid) {
+        aErrorMsg = PasswordStatusText(status);
+        return urFail;
+    }
+    const QString hash = TMvPasswordHash::Hash(password.toUtf8());
+    fDB.Execute(QStringLiteral("UPDATE \"User\" SET \"Password\" = ?, \"MustChangePassword\" = ? "
+                               "WHERE \"UserID\" = ?"),
+                {hash, false, fUser->UserID()});
+    fUser->SetPassword(hash);
+    fUser->SetMustChangePassword(false);
+    Log(QStringLiteral("Password changed: %1").arg(fUser->UserName()));
+    return urOk;
+}
+
+void TUACManager::UseNexusUser(TQuorvelSysUser aNexusUser)
+{
+    const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
+    if (!layer)
+        throw EUACException(QStringLiteral("No connection to log in as a system user"));
+    const TDbServerSettings login = TQvSysUsers::Read().Login(aNexusUser);
+    layer->SetUser(login.User, login.Password, true, false);
 }
 
 TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QString& aErrorMsg,
@@ -427,23 +508,6 @@ bool TUACManager::RecoverAdmin(TUser& aUser, const QString& aPassword)
     } catch (const std::exception&) {
         return false;
     }
-}
-
-void TUACManager::OnUserUpdated(int32_t aUserID)
-{
-    if (!fUser || fUser->UserID() != aUserID)
-        return;
-    auto stored = ReadUacUsers(fDB, QStringLiteral("u.\"UserID\" = ?"), {aUserID});
-    if (stored.empty())
-        return;
-    const TUser& user = *stored.front();
-    fUser->SetUserName(user.UserName());
-    fUser->SetPassword(user.Password());
-    fUser->SetIsEnabled(user.IsEnabled());
-    fUser->SetMustChangePassword(user.MustChangePassword());
-    fUser->SetGivenName(user.GivenName());
-    fUser->SetSurname(user.Surname());
-    fUser->SetPayrollUserName(user.PayrollUserName());
 }
 
 void TUACManager::DoLogout()

@@ -12,9 +12,11 @@
 #include "access/UacGuestCompanies.h"
 #include "access/UacTypes.h"
 #include "core/crypto/UacStringEncrypt.h"
+#include "core/signals/Qv.Service.SignalClient.h"
 #include "core/startup/AAppStartupServices.h"
 #include "database/schema/MvSchemaTypes.h"
 #include "datasets/PTypesX.h"
+#include "datasets/Qv.Database.Connection.h"
 
 #include <QHash>
 #include <QMap>
@@ -24,7 +26,6 @@
 
 class TDbDatabase;
 class TDbTable;
-class TQvSignalClient;
 class TMvCipherKeys;
 
 // Per table of a change of security level: name, running number from 1, table count, success,
@@ -46,8 +47,24 @@ struct TUacManagerSettings
     std::function<bool()> HostedMode;
     // The stored form of the shipped administrator password: by default the template dataset's.
     std::function<QString()> DefaultAdminPasswordHash;
+    // Tells the manager when a user's record changed; by default a client of its own.
+    std::shared_ptr<IQvSignalListener> SignalClient;
 
     static TUacManagerSettings FromKeys(const TMvCipherKeys& aKeys);
+};
+
+class TUACManager;
+
+// The dialog in which the logged-in user chooses a new password; the user interface registers it
+// in the container, and the manager shows it after a login whose user must change the password.
+class IUacPasswordChangeDialog
+{
+public:
+    virtual ~IUacPasswordChangeDialog() = default;
+    // Without a way back: the user cannot cancel and is not asked the old password.
+    virtual void SetMustChangeMode(bool aMustChange) = 0;
+    // The dialog's modal result; the new password is stored through the manager.
+    virtual int Execute(TUACManager& aManager) = 0;
 };
 
 class TUACManager : public IUacPermission, public IUacTableSecurity, public IUACTableSecurity
@@ -58,6 +75,7 @@ public:
     TUACManager(const TUACManager&) = delete;
     TUACManager& operator=(const TUACManager&) = delete;
 
+    TDbDatabase& Database() { return fDB; }
     // The dataset has access control.
     static bool UacTablesExist(TDbDatabase& aDb);
 
@@ -66,9 +84,14 @@ public:
                        const QString& aOnlineAccountId, QString& aErrorMsg, bool aSetDBKey);
     void DoLogout();
     void SetUserLoggedIn(bool aLoggedIn) { fUserLoggedIn = aLoggedIn; }
-    // A user was changed in the dataset ("v9UACUU"): the logged-in user takes the change over.
-    void OnUserUpdated(int32_t aUserID);
-    // Shown after a login whose user must change the password; the password dialogs hook in here.
+    // Stores a new password of the logged-in user and clears its must-change mark. The old
+    // password is checked when asked for; the new one must pass the length rule.
+    TUACResult ChangePassword(const QString& aOldPassword, const QString& aNewPassword,
+                              bool aCheckOldPassword, QString& aErrorMsg);
+    // Moves the connection's login to one of the database server's system users.
+    void UseNexusUser(TQuorvelSysUser aNexusUser);
+    // Shown after a login whose user must change the password; without it the dialog registered
+    // in the container is.
     void SetShowPasswordChange(std::function<void(TUACManager&)> aShow)
     {
         fShowPasswordChange = std::move(aShow);
@@ -175,6 +198,8 @@ private:
     bool RecoverAdmin(TUser& aUser, const QString& aPassword);
     std::unique_ptr<TUser> FindLoginUser(const QString& aUsername, const QString& aOnlineAccountId,
                                          bool& aAmbiguous);
+    void ShowPasswordChangeIfRequired();
+    void OnUserUpdated(int32_t aUserID);
     void LoadCurrentPermissions();
     void LoadAccessItems();
     void ReloadDataFunctionValues();
@@ -208,8 +233,8 @@ private:
     std::unique_ptr<TPermissionList> fCurPermissions;
     std::function<void(TUACManager&)> fShowPasswordChange;
     std::unique_ptr<TCoPermittedList_D> fCompaniesPermitted;
+    std::shared_ptr<IOnQvSignal> fUserUpdated;
     mutable std::recursive_mutex fPermissionLock;
-    std::unique_ptr<TQvSignalClient> fSignalClient;
 };
 
 // The one manager of the process.

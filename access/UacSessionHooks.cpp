@@ -4,6 +4,13 @@
 #include "core/crypto/MvCipherKeys.h"
 #include "datasets/Qv.DataIdent.h"
 
+bool UacSilentLogin(const QString& aUserName, const QString& aPassword)
+{
+    TUACManager* manager = TUACFactory::UACManager();
+    QString error;
+    return manager && manager->DoLogin(aUserName, aPassword, QString(), error, true) == urOk;
+}
+
 void AddUacSessionHooks(TQvSessionOpenHooks& aHooks, const TMvCipherKeys& aKeys)
 {
     TUacManagerSettings settings = TUacManagerSettings::FromKeys(aKeys);
@@ -21,10 +28,29 @@ void AddUacSessionHooks(TQvSessionOpenHooks& aHooks, const TMvCipherKeys& aKeys)
             });
         return int(manager.DatabaseSecurityLevel());
     };
-    aHooks.UACLogin = [](const QString& aUserName, const QString& aPassword) {
-        TUACManager* manager = TUACFactory::UACManager();
-        QString error;
-        return manager && manager->DoLogin(aUserName, aPassword, QString(), error, true) == urOk;
-    };
+    aHooks.UACLogin = UacSilentLogin;
     aHooks.FreeUAC = [] { TUACFactory::FreeUACManager(); };
+    aHooks.UACConfigOnStartup = [] {
+        TUACManager* manager = TUACFactory::UACManager();
+        return int(manager ? manager->ConfigOnStartup() : cuosDoNotConfig);
+    };
+    aHooks.SetUACConfigOnStartup = [](int aConfigOnStartup) {
+        TUACManager* manager = TUACFactory::UACManager();
+        return manager &&
+               manager->SetUacConfigProperty_ConfigOnStartup(TConfigUACOnStartup(aConfigOnStartup));
+    };
+    aHooks.UACLoggedInUser = [] {
+        TUACManager* manager = TUACFactory::UACManager();
+        return manager && manager->GetUserLoggedIn() && manager->GetUserProperty()
+                   ? manager->GetUserProperty()->UserName()
+                   : QString();
+    };
+    aHooks.UACTaskPermitted = [](int aAccessItemID) {
+        TUACManager* manager = TUACFactory::UACManager();
+        return manager && manager->UserHasPermission(aAccessItemID, atAllowed, NoDataValue) == urOk;
+    };
+    aHooks.UACLogout = [] {
+        if (TUACManager* manager = TUACFactory::UACManager(); manager && manager->GetUserLoggedIn())
+            manager->DoLogout();
+    };
 }

@@ -8,3 +8,6 @@
 class TMvCipherKeys;
 
 void AddUacSessionHooks(TQvSessionOpenHooks& aHooks, const TMvCipherKeys& aKeys);
+
+// Logs the user in with the password, asking nothing; true when the login succeeded.
+bool UacSilentLogin(const QString& aUserName, const QString& aPassword);

@@ -23,6 +23,22 @@ QString UACResultMessage(TUACResult aResult)
     return messages.value(int(aResult));
 }
 
+QString PasswordStatusText(TPasswordStatus aStatus)
+{
+    switch (aStatus) {
+    case psBlank:
+        return QStringLiteral("Passwords cannot be blank");
+    case psTooShort:
+        return QStringLiteral("Passwords must be at least %1 characters long")
+            .arg(MinPasswordLength);
+    case psTooLong:
+        return QStringLiteral("Passwords cannot be more than %1 characters long")
+            .arg(MaxPasswordLength);
+    default:
+        return QString();
+    }
+}
+
 const QStringList& DatabaseSecurityLevelNames()
 {
     static const QStringList names{QStringLiteral("None"), QStringLiteral("Standard"),
@@ -227,9 +243,9 @@ TPasswordStatus TUserValidator::ValidatePasswordComplexity(const QString& aPassw
 {
     if (aPassword.trimmed().isEmpty())
         return psBlank;
-    if (aPassword.size() < 7)
+    if (aPassword.size() < MinPasswordLength)
         return psTooShort;
-    if (aPassword.size() > 64)
+    if (aPassword.size() > MaxPasswordLength)
         return psTooLong;
     return psValid;
 }

@@ -49,6 +49,10 @@ enum TAccessItemType { aitTask, aitDataList, aitDataFunction };
 enum TLogEventType { logUACPermissionRequest, logRecordInsert, logRecordUpdate, logRecordDelete };
 enum TPasswordStatus { psUnknown, psValid, psBlank, psTooShort, psTooLong };
 enum TEncryptionVersion { evUndefined, evV5, evV6, evV10 };
+inline constexpr int MinPasswordLength = 7;
+inline constexpr int MaxPasswordLength = 64;
+// The text that tells the user why a password is refused; empty for a valid one.
+QString PasswordStatusText(TPasswordStatus aStatus);
 
 // The stored or shown texts of the enumerations, in declaration order.
 const QStringList& DatabaseSecurityLevelNames();

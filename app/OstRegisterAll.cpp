@@ -42,6 +42,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/dialogs/Qv.UI.UacLogin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,6 +136,7 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
             return std::make_shared<TDBServerEngineMetaData>(c.Resolve<IDatabaseProvider>());
         });
     RegisterDataSelectTypes(container);
+    RegisterUacDialogTypes(container);
     container.RegisterType<IQvLaunchWebURL, TQvLaunchWebURL>().DelegateTo([](TContainer& c) {
         return std::make_shared<TQvLaunchWebURL>(c.Resolve<IQvVersionInfo>(), IsLiveMode);
     });

@@ -133,6 +133,13 @@ int SecurityLevelOf(const QString& text)
 }
 
 constexpr int PasswordRetries = 3;
+// The access control's start-up configuration values and the access items the open asks for.
+constexpr int UacCheckLegacyPasswordAndConfig = 0;
+constexpr int UacConfig = 1;
+constexpr int UacDoNotConfig = 2;
+constexpr int UacDoNotConfigButShowHints = 3;
+constexpr int UserManagementAccessItem = 1;
+constexpr int ExclusiveAccessItem = 56;
 // The version of the stored routines, views and triggers this program works with.
 constexpr int RoutinesVersion = 2;
 
@@ -960,52 +967,141 @@ bool TQuorvelSession::CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded)
             {QStringLiteral("SecurityLevel")});
         fSecurityLevel = q.next() ? SecurityLevelOf(q.value(0).toString()) : 0;
     }
+    const int configOnStartup =
+        Hooks().UACConfigOnStartup ? Hooks().UACConfigOnStartup() : UacDoNotConfig;
     TQvSystemLog::WriteLog(
-        QStringLiteral("CreateUAC > UACManager created. SecurityLevel=%1").arg(fSecurityLevel),
+        QStringLiteral("CreateUAC > UACManager created. SecurityLevel=%1, ConfigOnStartup=%2")
+            .arg(fSecurityLevel)
+            .arg(configOnStartup),
         plDebug);
-    if (fSecurityLevel == 0) {
-        fUserName = QStringLiteral("Admin");
-        // Without security nobody is asked: the administrator is logged in silently.
-        if (Hooks().UACLogin && !Hooks().UACLogin(fUserName, QString()))
-            throw EMvException(
-                QStringLiteral("AutoRunUACManagementForm: could not log in as admin"));
-    } else if (!fBudgetUserName.isEmpty()) {
+    const bool embedded = fDBServerMode == TDbServerMode::smEmbedded;
+    const auto storeConfigOnStartup = [](int aValue, const QString& aFailure) {
+        if (!Hooks().SetUACConfigOnStartup || !Hooks().SetUACConfigOnStartup(aValue))
+            TQvSystemLog::WriteLog(aFailure, plError);
+    };
+    int autoRun = -1;
+    if (configOnStartup == UacConfig) {
+        autoRun = AutoRunUACManagementForm();
+    } else if (configOnStartup == UacCheckLegacyPasswordAndConfig) {
+        if (aDatasetUpgraded && embedded)
+            storeConfigOnStartup(UacDoNotConfig, QStringLiteral("TQuorvelSession.CreateUAC: "
+                                                                "problem turning off UAC "
+                                                                "auto-launch"));
+        else if (FNewDataSet && embedded)
+            storeConfigOnStartup(UacDoNotConfigButShowHints,
+                                 QStringLiteral("TQuorvelSession.CreateUAC: problem turning off "
+                                                "UAC auto-launch but with show hints enabled"));
+        else
+            autoRun = AutoRunUACManagementForm();
+    }
+    if (autoRun == 1)
+        return false;
+    if (autoRun == 2) {
+        // The user who configured the access control stays logged in.
+        fUserName = Hooks().UACLoggedInUser ? Hooks().UACLoggedInUser() : QString();
+    } else if (fSecurityLevel != 0 && !fBudgetUserName.isEmpty()) {
         fUserName = fBudgetUserName;
         fUserPassword = fBudgetUserPassword;
+    } else if (fSecurityLevel == 0) {
+        LoginAdminSilently();
     }
     return true;
 }
 
+void TQuorvelSession::LoginAdminSilently()
+{
+    fUserName = QStringLiteral("Admin");
+    // Without security nobody is asked: the administrator is logged in silently.
+    if (Hooks().UACLogin && !Hooks().UACLogin(fUserName, QString()))
+        throw EMvException(QStringLiteral("AutoRunUACManagementForm: could not log in as admin"));
+}
+
+int TQuorvelSession::AutoRunUACManagementForm()
+{
+    if (fSecurityLevel != 0) {
+        try {
+            LaunchUAC();
+        } catch (const EUACLoginException&) {
+            CloseSession(false);
+            return 1;
+        }
+    } else {
+        LoginAdminSilently();
+    }
+    if (!Hooks().UACTaskPermitted || !Hooks().UACTaskPermitted(UserManagementAccessItem))
+        return 2;
+    TQvMessageService::Show([](IQvMessageService& s) {
+        s.ProductInfoMsgEx(QStringLiteral("User Management & Security"),
+                           QStringLiteral("The User Management and Security form will be opened "
+                                          "to help you configure the security for this set of "
+                                          "books. You can set your Database Security Level and "
+                                          "admin user password if required."));
+    });
+    SessionGUI()->ShowUacManager(true);
+    LogoutUAC();
+    fUserName.clear();
+    return 0;
+}
+
 void TQuorvelSession::LaunchUAC()
 {
-    if (fSecurityLevel <= 0)
+    if (fSecurityLevel < 0)
         return;
-    TQvSystemLog::WriteLog(QStringLiteral("TQuorvelSession.LaunchUAC > PasswordRetries=%1, "
-                                          "SilentLogin=%2")
-                               .arg(PasswordRetries)
-                               .arg(BoolText(!fUserName.isEmpty())),
-                           plDebug);
-    bool loggedIn = false;
-    if (!fUserName.isEmpty()) {
-        loggedIn = SessionGUI()->TryUACLogin(fUserName, fUserPassword);
-    } else {
-        QString name;
-        for (int attempt = 0; attempt < PasswordRetries; ++attempt) {
-            const int result = SessionGUI()->DoUACLogin(name);
-            if (result == 2)
-                break;
-            if (result == 1) {
-                loggedIn = true;
-                fUserName = name;
-                break;
+    bool loggedIn = true;
+    // Without security, and after the configuration on start-up, the user is in already.
+    const QString current = Hooks().UACLoggedInUser ? Hooks().UACLoggedInUser() : QString();
+    const bool alreadyIn = fSecurityLevel == 0 || (!current.isEmpty() && current == fUserName);
+    if (!alreadyIn) {
+        TQvSystemLog::WriteLog(QStringLiteral("TQuorvelSession.LaunchUAC > PasswordRetries=%1, "
+                                              "SilentLogin=%2")
+                                   .arg(PasswordRetries)
+                                   .arg(BoolText(!fUserName.isEmpty())),
+                               plDebug);
+        loggedIn = false;
+        if (!fUserName.isEmpty()) {
+            loggedIn = SessionGUI()->TryUACLogin(fUserName, fUserPassword);
+        } else {
+            QString name;
+            for (int attempt = 0; attempt < PasswordRetries; ++attempt) {
+                const int result = SessionGUI()->DoUACLogin(name);
+                if (result == 2)
+                    break;
+                if (result == 1) {
+                    loggedIn = true;
+                    fUserName = name;
+                    break;
+                }
             }
         }
     }
-    if (!loggedIn) {
-        fUserName.clear();
-        fUserPassword.clear();
-        throw EUACLoginException(QStringLiteral("Login failed"));
-    }
+    if (loggedIn && CheckExclusivePermission())
+        return;
+    LogoutUAC();
+    fUserName.clear();
+    fUserPassword.clear();
+    throw EUACLoginException(QStringLiteral("Login failed"));
+}
+
+bool TQuorvelSession::CheckExclusivePermission()
+{
+    if (!FExclusiveAccess)
+        return true;
+    if (Hooks().UACTaskPermitted && Hooks().UACTaskPermitted(ExclusiveAccessItem))
+        return true;
+    // The dataset stays open for this user, but shared with others.
+    SetExclusiveAccess(false);
+    TQvMessageService::Show([](IQvMessageService& s) {
+        s.ProductWarningMsg(QStringLiteral("You do not have permission to open this set of books "
+                                           "with exclusive access."),
+                            QString(), QString(), QString());
+    });
+    return false;
+}
+
+void TQuorvelSession::LogoutUAC()
+{
+    if (Hooks().UACLogout)
+        Hooks().UACLogout();
 }
 
 void TQuorvelSession::RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce)

@@ -68,6 +68,15 @@ struct TQvSessionOpenHooks
     std::function<int(TMvDataBase&)> CreateUAC;
     std::function<bool(const QString& aUserName, const QString& aPassword)> UACLogin;
     std::function<void()> FreeUAC;
+    // The manager's start-up configuration (0 check and configure, 1 configure, 2 do not, 3 do
+    // not but show hints) and its store (true: stored).
+    std::function<int()> UACConfigOnStartup;
+    std::function<bool(int aConfigOnStartup)> SetUACConfigOnStartup;
+    // The logged-in user's name, empty when nobody is logged in; whether that user may do the
+    // task of the access item; logs the user out.
+    std::function<QString()> UACLoggedInUser;
+    std::function<bool(int aAccessItemID)> UACTaskPermitted;
+    std::function<void()> UACLogout;
 };
 void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks);
 
@@ -206,6 +215,10 @@ private:
     void BuildNewSetOfBooks(TMvDataBase& aDatabase);
     bool CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded);
     void LaunchUAC();
+    int AutoRunUACManagementForm();
+    void LoginAdminSilently();
+    bool CheckExclusivePermission();
+    void LogoutUAC();
     void RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce);
     void CheckTriggersActive();
     void PreparePredefAndTempAliases();

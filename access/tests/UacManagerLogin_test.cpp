@@ -294,6 +294,56 @@ TEST_P(UacLoginTest, AtLevelNoneTheAdministratorIsLetInWithoutAPassword)
               manager.DoLogin(QStringLiteral("clerk"), QString(), QString(), error, true));
 }
 
+TEST_P(UacLoginTest, TheLoggedInUserFollowsItsRecordAndChangesItsOwnPassword)
+{
+    TUACManager& manager = Manager();
+    QString error;
+    ASSERT_EQ(urOk, manager.DoLogin(QStringLiteral("clerk"), QStringLiteral("clerk pass 1"),
+                                    QString(), error, true));
+    Sql(QStringLiteral("UPDATE \"User\" SET \"GivenName\" = 'Clara', \"MustChangePassword\" = ? "
+                       "WHERE \"UserID\" = 10"),
+        {true});
+    TQvSignalClient sender;
+    sender.SendSignal(QStringLiteral("v9UACUU"), 11);
+    EXPECT_TRUE(manager.GetUserProperty()->GivenName().isEmpty()) << "another user changed";
+    sender.SendSignal(QStringLiteral("v9UACUU"), 10);
+    EXPECT_EQ(QStringLiteral("Clara"), manager.GetUserProperty()->GivenName());
+    EXPECT_TRUE(manager.GetUserProperty()->MustChangePassword());
+
+    struct TCase
+    {
+        const char* Old;
+        QString New;
+        bool CheckOld;
+        TUACResult Expected;
+        QString Message;
+    } cases[] = {
+        {"wrong", QStringLiteral("new pass 10"), true, urWrongPassword,
+         QStringLiteral("The old password is not correct.")},
+        {"clerk pass 1", QStringLiteral("  short "), true, urFail,
+         QStringLiteral("Passwords must be at least 7 characters long")},
+        {"clerk pass 1", QString(65, u'x'), true, urFail,
+         QStringLiteral("Passwords cannot be more than 64 characters long")},
+        {"", QStringLiteral(" new pass 10 "), false, urOk, QString()},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(c.Expected,
+                  manager.ChangePassword(QString::fromUtf8(c.Old), c.New, c.CheckOld, error))
+            << c.Old;
+        EXPECT_EQ(c.Message, error);
+    }
+    EXPECT_FALSE(manager.GetUserProperty()->MustChangePassword());
+    manager.DoLogout();
+    EXPECT_EQ(urUserNotLoggedIn,
+              manager.ChangePassword(QString(), QStringLiteral("new pass 11"), false, error));
+    EXPECT_EQ(urWrongPassword,
+              manager.DoLogin(QStringLiteral("clerk"), QStringLiteral("clerk pass 1"), QString(),
+                              error, true));
+    ASSERT_EQ(urOk, manager.DoLogin(QStringLiteral("clerk"), QStringLiteral("new pass 10"),
+                                    QString(), error, true));
+    EXPECT_FALSE(manager.GetUserProperty()->MustChangePassword());
+}
+
 QV_ACCESS_ENGINES(UacLoginTest);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/AOstAppInit.h"
 #include "app/tests/OstAppTestSupport.h"
 
+#include "access/UacManager.h"
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Service.AccountingPeriods.h"
 #include "core/options/MvXMLFileStore.h"
@@ -54,13 +55,6 @@ void CopyFolder(const QString& aSource, const QString& aTarget)
     QDir().mkpath(aTarget);
     for (const QString& name : QDir(aSource).entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(QDir(aSource).filePath(name), QDir(aTarget).filePath(name)));
-}
-
-template <class T> T* Child(const QWidget& form, const char* name)
-{
-    T* child = form.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
 }
 
 QStringList TreeNames(const QTreeWidget& tree)
@@ -201,6 +195,12 @@ TEST_F(OstProgramTest, TheMainWindowOpensTheSampleChosenInTheSelectionWindow)
     EXPECT_EQ(QDir::cleanPath(QvSession()->DataDir()),
               QDir::cleanPath(QDir(fLocation).filePath(SampleDatasetAlias)));
     EXPECT_EQ(Child<QLabel>(main, "showName")->text(), QvSession()->DatasetLabel());
+    // The sample has no security: its administrator was logged in without a question.
+    ASSERT_NE(TUACFactory::UACManager(), nullptr);
+    ASSERT_NE(TUACFactory::UACManager()->GetUserProperty(), nullptr);
+    EXPECT_EQ(TUACFactory::UACManager()->GetUserProperty()->UserName(), "Admin");
+    EXPECT_FALSE(TUACFactory::UACManager()->UacEnabled());
+    EXPECT_EQ(QvSession()->UserName(), "Admin");
     for (const char* name :
          {"mnuBackup", "mtmCodes", "mtmOutputFiles", "mnuMappingFile", "mnuCheckDataIntegrity",
           "mnuMappingandIdfiles", "mnuTransferFiles", "mnuBackupWarehouse"})

@@ -1,5 +1,8 @@
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 
+#include "access/UacSessionHooks.h"
+#include "core/log/Qv.Log.h"
+#include "core/log/Qv.MessageService.h"
 #include "core/options/QvOptionsCommandLine.h"
 #include "core/options/QvOptionsNexus.h"
 #include "datasets/Qv.Dataset.Check.h"
@@ -8,6 +11,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.DataNewOptions.h"
 #include "ui/dialogs/Qv.UI.DataSelect.h"
+#include "ui/dialogs/Qv.UI.UacLogin.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.Utils.h"
 
@@ -86,6 +90,79 @@ TQvSessionGUI::TQvSessionGUI(TDataSelectFactory aDataSelect, TTextFunction aData
         fProgramFileName = [] {
             return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         };
+    fLoginForm = [](TUACManager& aManager) {
+        QWidget* owner = QvApp::MainForm();
+        return std::make_unique<TfrmUACLogin>(
+            std::make_shared<TUacLoginDirectory>(aManager.Database()), IsLiveMode,
+            owner && owner->isVisible() ? owner : nullptr);
+    };
+}
+
+int TQvSessionGUI::DoUACLogin(QString& aUserName)
+{
+    TQvSystemLog::WriteLog(
+        QStringLiteral("Qv.Session.GUI - DoUACLogin > Data dir: %1").arg(fDataDir()), plDebug);
+    TUACManager* manager = TUACFactory::UACManager();
+    if (!manager)
+        return 0;
+    QString password;
+    QString onlineAccountId;
+    {
+        const std::unique_ptr<TfrmUACLogin> form = fLoginForm(*manager);
+        if (!aUserName.isEmpty())
+            form->SetUsername(aUserName);
+        form->SetRandomDatasetKey(manager->RandomDatasetKey());
+        if (form->exec() != 1)
+            return 2;
+        aUserName = form->Username();
+        password = form->Password();
+        onlineAccountId = form->OnlineAccountId();
+    }
+    QString error;
+    const TUACResult result = manager->DoLogin(aUserName, password, onlineAccountId, error, true);
+    TQvSystemLog::WriteLog(QStringLiteral("DoUACLogin > DoLogin result: %1 for user [%2]")
+                               .arg(int(result))
+                               .arg(aUserName),
+                           plDebug);
+    if (result == urOk)
+        return 1;
+    TQvSystemLog::WriteLog(QStringLiteral("DoUACLogin > Login failed: result=%1, error=[%2]")
+                               .arg(int(result))
+                               .arg(error),
+                           plDebug);
+    const QString caption = ProductMsgCaption(true);
+    TQvMessageService::Show([result, error, caption](IQvMessageService& s) {
+        switch (result) {
+        case urUserCancelB2C:
+            break;
+        case urUserB2CTokenError:
+            s.ProductTechnicalMsg(QStringLiteral("Quorvel Online Account login issue"),
+                                  QStringLiteral("A problem occurred when validating the user's "
+                                                 "login details"),
+                                  error, caption, TQvMsgType::mtError);
+            break;
+        case urOldUserName:
+            s.ShowMessage(QStringLiteral("This username is no longer valid. Please try to login "
+                                         "again using your Quorvel Online Account email address"));
+            break;
+        case urUserNotOnLive:
+            s.ProductTechnicalMsg(
+                QStringLiteral("Quorvel Online Accounts can only be used when logging in through "
+                               "Quorvel Live"),
+                QStringLiteral("To log into this dataset away from Quorvel Live you will need to "
+                               "login using a user account that is not a Quorvel Online Account."),
+                QString(), caption, TQvMsgType::mtError);
+            break;
+        default:
+            s.ShowMessage(QStringLiteral("Incorrect username or password"));
+        }
+    });
+    return 0;
+}
+
+bool TQvSessionGUI::TryUACLogin(const QString& aUserName, const QString& aPassword)
+{
+    return UacSilentLogin(aUserName, aPassword);
 }
 
 bool TQvSessionGUI::ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams)

@@ -11,6 +11,8 @@
 #include <memory>
 
 class TfrmDataSelect;
+class TfrmUACLogin;
+class TUACManager;
 
 class TQvSessionGUI : public TQvSessionGUIDefault
 {
@@ -24,6 +26,13 @@ public:
     explicit TQvSessionGUI(TDataSelectFactory aDataSelect = {}, TTextFunction aDataDir = {},
                            TTextFunction aProgramFileName = {});
 
+    // The login dialog of the manager's dataset; by default over its users, hosted as the
+    // program runs.
+    using TLoginFormFactory = std::function<std::unique_ptr<TfrmUACLogin>(TUACManager&)>;
+    void SetLoginFormFactory(TLoginFormFactory aFactory) { fLoginForm = std::move(aFactory); }
+
+    int DoUACLogin(QString& aUserName) override;
+    bool TryUACLogin(const QString& aUserName, const QString& aPassword) override;
     bool ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams) override;
     void ShowIntegrityCheck(bool aForceExecute) override;
     int ShowNewDataOptions() override;
@@ -35,6 +44,7 @@ private:
     TDataSelectFactory fDataSelect;
     TTextFunction fDataDir;
     TTextFunction fProgramFileName;
+    TLoginFormFactory fLoginForm;
 };
 
 // The dataset selection window from the container; raises when it is not registered.

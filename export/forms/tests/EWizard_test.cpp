@@ -30,13 +30,6 @@
 
 namespace {
 
-template <class T> T* Child(const QWidget& aParent, const char* aName)
-{
-    T* child = aParent.findChild<T*>(QLatin1String(aName));
-    EXPECT_NE(child, nullptr) << aName;
-    return child;
-}
-
 class WizardTest : public ExportSessionTest
 {
 protected:

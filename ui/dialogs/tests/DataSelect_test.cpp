@@ -32,13 +32,6 @@
 
 namespace {
 
-template <class T> T* Child(const QWidget& form, const char* name)
-{
-    T* child = form.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 QString Text(const QWidget& form, const char* name)
 {
     return Child<QLabel>(form, name)->text();

@@ -103,6 +103,14 @@ template <class TForm> void WhenShown(std::function<void(TForm&)> aAct)
     timer->start();
 }
 
+// The named child of the form; a missing one fails the test.
+template <class T> T* Child(const QWidget& aForm, const char* aName)
+{
+    T* child = aForm.findChild<T*>(QLatin1String(aName));
+    EXPECT_NE(child, nullptr) << aName;
+    return child;
+}
+
 // Lets the event loop run until the condition holds or the time is up; answers the condition.
 inline bool WaitFor(const std::function<bool()>& aDone, int aMs = 8000)
 {
