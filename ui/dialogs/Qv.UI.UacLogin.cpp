@@ -71,16 +71,17 @@ void ShowValidation(QLabel* aLabel, const QString& aMessage)
 
 std::unique_ptr<TUser> TUacLoginDirectory::GetUser(const QString& aName)
 {
-    auto users = ReadUacUsersByLoginName(fDB, aName);
     // A text that names two users names neither: the login refuses it as it stands.
-    return users.size() == 1 ? std::move(users.front()) : nullptr;
+    bool ambiguous = false;
+    return ReadUacUserByLoginName(fDB, aName, ambiguous);
 }
 
 std::unique_ptr<TUser>
 TUacLoginDirectory::GetUserForOnlineAccountId(const QString& aOnlineAccountId)
 {
-    auto users = ReadUacUsers(fDB, QStringLiteral("u.\"OnlineAccountId\" = ?"), {aOnlineAccountId});
-    return users.size() == 1 ? std::move(users.front()) : nullptr;
+    bool ambiguous = false;
+    return ReadOneUacUser(fDB, QStringLiteral("u.\"OnlineAccountId\" = ?"), {aOnlineAccountId},
+                          ambiguous);
 }
 
 // --- Login dialog
