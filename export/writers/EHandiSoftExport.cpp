@@ -6,7 +6,6 @@
 #include "export/EDissMapD.h"
 #include "platform/db/DbTable.h"
 
-#include <QScopeGuard>
 
 #include <cmath>
 
@@ -70,13 +69,13 @@ void THandiSoftExportModule::Execute(const TExportInputs& aInputs)
 
 void THandiSoftExportModule::WriteDissection()
 {
-    TDbTable& trans = Transaction();
-    TDbTable& diss = Dissection();
+    TExportRecord& trans = Transaction();
+    TExportRecord& diss = Dissection();
     const QString code = GetAccountCode();
     const QString reference = GetNumericReference(
         trans.FieldByName(QStringLiteral("Reference")).AsString(), QStringLiteral("Return"));
     const bool presented = IsAllDigitsNotEmpty(reference) &&
-                           double(DateField(trans, QStringLiteral("Period Cleared"))) == 0;
+                           double(trans.DateValue(QStringLiteral("Period Cleared"))) == 0;
     const int count = diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger();
     const QStringList fields = {
         HandiSoftField(trans.FieldByName(QStringLiteral("Trans Num")).AsString() +
@@ -120,10 +119,8 @@ THandiSoft2ExportModule::~THandiSoft2ExportModule() = default;
 
 void THandiSoft2ExportModule::Execute(const TExportInputs& aInputs)
 {
-    fDissMap = std::make_unique<TDissMap_D>(&FDatabase);
-    fDissMap->UpdateMap();
-    fDissMap->TableOpen();
-    const auto closeMap = qScopeGuard([this] { fDissMap->TableClose(); });
+    TDissMap_D(&FDatabase).UpdateMap();
+    ReadRecordIds();
     Setup(aInputs.OutputFileName, aInputs.AccountCodesList, *aInputs.MapList,
           aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList, aInputs.ProgessBar);
     Run([this] {
@@ -135,13 +132,7 @@ void THandiSoft2ExportModule::Execute(const TExportInputs& aInputs)
 
 QString THandiSoft2ExportModule::GenerateTransactionNumber()
 {
-    TDbTable& diss = Dissection();
-    return QString::number(
-        fDissMap->RecordID(diss.FieldByName(kAccountId).AsInteger(),
-                           diss.FieldByName(QStringLiteral("SubAccount ID")).AsInteger(),
-                           diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger(),
-                           diss.FieldByName(QStringLiteral("Trans Num")).AsInteger(),
-                           diss.FieldByName(QStringLiteral("Period")).AsDateTime()));
+    return QString::number(RecordId());
 }
 
 bool THandiSoft2ExportModule::IsRecordOk()
@@ -231,7 +222,7 @@ void THandiSoft2ExportModule::EndTransaction()
 {
     if (!fWritten)
         return;
-    TDbTable& trans = Transaction();
+    TExportRecord& trans = Transaction();
     SetAccount(GetBankCode(trans.FieldByName(kAccountId).AsString()));
     fExportRec.Description = trans.FieldByName(QStringLiteral("Description")).AsString();
     fExportRec.SignedAmount =
