@@ -15,6 +15,7 @@
 // dissections afresh.
 
 #include "bench/BenchSupport.h"
+#include "database/access/MvDB.h"
 #include "datasets/Qv.Session.h"
 #include "export/EMapP.h"
 #include "export/EMappingFiles.h"
@@ -98,6 +99,8 @@ public:
         }
         if (!aServer && !BooksFolder.isEmpty() && ReadKeptCounts()) {
             FDb->Open();
+            // What the build sets for the data access: the record-id map is made from it.
+            SetDataAccessTemplateDir(aTemplateFolder);
             if (FDb->TableExists(RecordIdMapTableName))
                 FDb->DeleteTable(RecordIdMapTableName);
         } else {

@@ -6,6 +6,7 @@
 #include "platform/db/DbTransaction.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 
@@ -45,14 +46,14 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     TDbTransaction transaction(db);
     // The highest number of each period so far (0 where a period's rows have none): a new one
     // follows it. A period without rows starts at its first number.
-    QHash<QDateTime, int32_t> lastOfPeriod;
+    // Periods are told apart by their stored form, which both tables share.
+    QHash<QString, int32_t> lastOfPeriod;
     {
-        QSqlQuery highest = db.Execute(
-            QStringLiteral("SELECT %1, COALESCE(MAX(%2), 0) FROM %3 GROUP BY %1")
-                .arg(period, recordId, map));
+        QSqlQuery highest =
+            db.Execute(QStringLiteral("SELECT %1, COALESCE(MAX(%2), 0) FROM %3 GROUP BY %1")
+                           .arg(period, recordId, map));
         while (highest.next())
-            lastOfPeriod.insert(TDbDialect::ParseDateTime(highest.value(0)),
-                                highest.value(1).toInt());
+            lastOfPeriod.insert(highest.value(0).toString(), highest.value(1).toInt());
     }
     FDissectCount = 0;
     {
@@ -71,29 +72,39 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
                  sameKey.join(QStringLiteral(" AND ")), dissect,
                  QStringLiteral("d.") + db.Dialect().RowIdColumn()),
         {}, streamed);
-    // The new rows go in as batches of one statement each.
-    constexpr int BatchRows = 100;
-    const QString rowValues = QStringLiteral("(?, ?, ?, ?, ?, ?)");
+    // The new rows go in as batches of one statement each, the statement of a whole batch
+    // prepared once.
+    constexpr int BatchRows = 50;
+    const auto insertSql = [&](int rows) {
+        QStringList values;
+        for (int i = 0; i < rows; ++i)
+            values << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+        return QStringLiteral("INSERT INTO %1 (%2, %3) VALUES %4")
+            .arg(map, columns.join(QStringLiteral(", ")), recordId,
+                 values.join(QStringLiteral(", ")));
+    };
+    std::optional<QSqlQuery> wholeBatch;
     QVariantList batch;
     int batchRows = 0;
     const auto flush = [&] {
-        if (batchRows == 0)
-            return;
-        QStringList rows;
-        for (int i = 0; i < batchRows; ++i)
-            rows << rowValues;
-        db.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES %4")
-                       .arg(map, columns.join(QStringLiteral(", ")), recordId,
-                            rows.join(QStringLiteral(", "))),
-                   batch);
+        if (batchRows == BatchRows) {
+            if (!wholeBatch)
+                wholeBatch = db.Prepare(insertSql(BatchRows));
+            db.ExecutePrepared(*wholeBatch, batch);
+        } else if (batchRows > 0) {
+            db.Execute(insertSql(batchRows), batch);
+        }
         batch.clear();
         batchRows = 0;
     };
     while (dissections.next()) {
         if (!dissections.value(KeyFields.size()).toBool()) {
-            const QDateTime key = TDbDialect::ParseDateTime(dissections.value(2));
+            const QString key = dissections.value(2).toString();
             auto last = lastOfPeriod.find(key);
-            const int32_t id = last == lastOfPeriod.end() ? FirstRecordId(key.date()) : *last + 5;
+            const int32_t id =
+                last == lastOfPeriod.end()
+                    ? FirstRecordId(TDbDialect::ParseDateTime(dissections.value(2)).date())
+                    : *last + 5;
             lastOfPeriod.insert(key, id);
             for (int i = 0; i < KeyFields.size(); ++i)
                 batch << dissections.value(i);

@@ -16,8 +16,8 @@
 #include <QCoreApplication>
 
 #include <atomic>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -33,17 +33,27 @@ const QString TransactTable = QStringLiteral("Transact");
 const QString DissectTable = QStringLiteral("Dissect");
 
 // The fields of a transaction and of a dissection that the writers read.
-const QStringList TransactionFields = {
-    QStringLiteral("ID"),           kAccountId,
-    kSubAccountId,                  kPeriod,
-    kTransNum,                      QStringLiteral("Date"),
-    QStringLiteral("Type"),         QStringLiteral("Reference"),
-    QStringLiteral("Description"),  QStringLiteral("Period Cleared"),
-    QStringLiteral("GST Status")};
-const QStringList DissectionFields = {
-    kAccountId,  kSubAccountId, kPeriod, kTransNum, kDissectCount, QStringLiteral("Category ID"),
-    QStringLiteral("SubCategory ID"), QStringLiteral("Ent ID"), QStringLiteral("Amount"),
-    QStringLiteral("Comment")};
+const QStringList TransactionFields = {QStringLiteral("ID"),
+                                       kAccountId,
+                                       kSubAccountId,
+                                       kPeriod,
+                                       kTransNum,
+                                       QStringLiteral("Date"),
+                                       QStringLiteral("Type"),
+                                       QStringLiteral("Reference"),
+                                       QStringLiteral("Description"),
+                                       QStringLiteral("Period Cleared"),
+                                       QStringLiteral("GST Status")};
+const QStringList DissectionFields = {kAccountId,
+                                      kSubAccountId,
+                                      kPeriod,
+                                      kTransNum,
+                                      kDissectCount,
+                                      QStringLiteral("Category ID"),
+                                      QStringLiteral("SubCategory ID"),
+                                      QStringLiteral("Ent ID"),
+                                      QStringLiteral("Amount"),
+                                      QStringLiteral("Comment")};
 
 // The key fields of a dissection, as its GST row, its movement and its record number carry
 // them.
@@ -134,7 +144,20 @@ TDbField TExportRecord::FieldByName(const QString& aName)
 TDateTime TExportRecord::DateValue(const QString& aName)
 {
     const TDbField field = FieldByName(aName);
-    return field.IsNull() ? TDateTime() : TDateTime::FromDateTime(field.AsDateTime());
+    if (FEof || FStored[field.Index()].isNull())
+        return TDateTime();
+    // A ledger holds few distinct dates: each stored text is converted once.
+    const QVariant& stored = FStored[field.Index()];
+    const bool text = stored.metaType().id() == QMetaType::QString;
+    if (text) {
+        auto known = FDates.constFind(stored.toString());
+        if (known != FDates.constEnd())
+            return *known;
+    }
+    const TDateTime value = TDateTime::FromDateTime(field.AsDateTime());
+    if (text)
+        FDates.insert(stored.toString(), value);
+    return value;
 }
 
 const TDbFieldDef& TExportRecord::FieldDefAt(int aIndex) const
@@ -259,16 +282,21 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
                         .arg(table(DissectTable), q(kAccountId), q(kSubAccountId), q(kPeriod),
                              q(kTransNum), AccountCondition(aAccounts));
     if (FHasGSTLink) {
-        columns << QStringLiteral("g.") + rowId << QStringLiteral("g.") + q(QStringLiteral("GST Rate ID"))
+        columns << QStringLiteral("g.") + rowId
+                << QStringLiteral("g.") + q(QStringLiteral("GST Rate ID"))
                 << QStringLiteral("g.") + q(QStringLiteral("Rate"))
                 << QStringLiteral("g.") + q(QStringLiteral("GST Claimable"))
-                << QStringLiteral("gc.") + rowId << QStringLiteral("gc.") + q(QStringLiteral("Amount"));
+                << QStringLiteral("gc.") + rowId
+                << QStringLiteral("gc.") + q(QStringLiteral("Amount"));
         // The control dissection: the GST account's, on its first sub-account.
-        joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = %3").arg(table(QStringLiteral("DissGST")), rowId, firstOf(QStringLiteral("DissGST"), DissectionKeyFields));
-        joins += QStringLiteral(" LEFT JOIN %1 gc ON gc.%2 = g.%3 AND gc.%4 = 0 AND gc.%5 = g.%6 AND gc.%7 = g.%8 AND gc.%9 = g.%9")
+        joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = %3")
+                     .arg(table(QStringLiteral("DissGST")), rowId,
+                          firstOf(QStringLiteral("DissGST"), DissectionKeyFields));
+        joins += QStringLiteral(" LEFT JOIN %1 gc ON gc.%2 = g.%3 AND gc.%4 = 0 AND gc.%5 = g.%6 "
+                                "AND gc.%7 = g.%8 AND gc.%9 = g.%9")
                      .arg(table(DissectTable), q(kAccountId), q(QStringLiteral("GST Account ID")),
-                          q(kSubAccountId), q(kPeriod), q(QStringLiteral("GST Period")), q(kTransNum),
-                          q(QStringLiteral("GST Trans Num")), q(kDissectCount));
+                          q(kSubAccountId), q(kPeriod), q(QStringLiteral("GST Period")),
+                          q(kTransNum), q(QStringLiteral("GST Trans Num")), q(kDissectCount));
     } else {
         columns << QStringLiteral("NULL") << QStringLiteral("NULL") << QStringLiteral("NULL")
                 << QStringLiteral("NULL") << QStringLiteral("NULL") << QStringLiteral("NULL");
@@ -276,12 +304,17 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
     columns << QStringLiteral("p.") + rowId << QStringLiteral("p.") + q(QStringLiteral("Quantity"))
             << QStringLiteral("p.") + q(kSubAccountId)
             << QStringLiteral("c.") + q(QStringLiteral("Category Type"));
-    joins += QStringLiteral(" LEFT JOIN %1 p ON p.%2 = %3").arg(table(QStringLiteral("PhyTrans")), rowId, firstOf(QStringLiteral("PhyTrans"), MovementKeyFields));
+    joins += QStringLiteral(" LEFT JOIN %1 p ON p.%2 = %3")
+                 .arg(table(QStringLiteral("PhyTrans")), rowId,
+                      firstOf(QStringLiteral("PhyTrans"), MovementKeyFields));
     // A dissection without a category is looked up as category 0.
-    joins += QStringLiteral(" LEFT JOIN %1 c ON c.%2 = COALESCE(d.%2, 0)").arg(table(QStringLiteral("Category")), q(QStringLiteral("Category ID")));
+    joins += QStringLiteral(" LEFT JOIN %1 c ON c.%2 = COALESCE(d.%2, 0)")
+                 .arg(table(QStringLiteral("Category")), q(QStringLiteral("Category ID")));
     if (FReadRecordIds) {
         columns << QStringLiteral("m.") + q(QStringLiteral("Record ID"));
-        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = %3").arg(table(QStringLiteral("DissMap")), rowId, firstOf(QStringLiteral("DissMap"), DissectionKeyFields));
+        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = %3")
+                     .arg(table(QStringLiteral("DissMap")), rowId,
+                          firstOf(QStringLiteral("DissMap"), DissectionKeyFields));
     }
     // The transactions in the order they were entered (those after a row id; in pages of a
     // number of transactions where the walk is paged), each one's dissections in key order.
@@ -321,9 +354,9 @@ QString TExportObject::AccountCondition(const QVariantList& aAccounts) const
 
 qint64 TExportObject::TransactionCount()
 {
-    QSqlQuery count = FDatabase.Execute(
-        QStringLiteral("SELECT COUNT(*) FROM %1")
-            .arg(FDatabase.QuoteName(FDatabase.ResolveTableName(TransactTable))));
+    QSqlQuery count =
+        FDatabase.Execute(QStringLiteral("SELECT COUNT(*) FROM %1")
+                              .arg(FDatabase.QuoteName(FDatabase.ResolveTableName(TransactTable))));
     return count.next() ? count.value(0).toLongLong() : 0;
 }
 
@@ -696,6 +729,9 @@ bool TSol6ExportObject::IsRecordOk()
 {
     const TDateTime period = TransPeriod();
     const TDateTime date = TransDate();
+    // The texts of two dates of one month are the same (an empty date has none).
+    if (MonthNumber(period) == MonthNumber(date) && (period.Value() == 0) == (date.Value() == 0))
+        return true;
     const QString periodText = PeriodMonthsText(1, false, period);
     if (periodText != PeriodMonthsText(1, false, date))
         ErrorFile().WriteLn(
@@ -710,7 +746,10 @@ bool TSol6ExportObject::IsRecordOk()
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate) const
 {
-    return FormattedDate(aDate, FormatSettings());
+    auto known = FFormattedDates.constFind(aDate.Value());
+    if (known != FFormattedDates.constEnd())
+        return *known;
+    return *FFormattedDates.insert(aDate.Value(), FormattedDate(aDate, FormatSettings()));
 }
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings)

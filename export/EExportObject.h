@@ -86,6 +86,8 @@ private:
     // Each value is converted from its stored form once per row, when first asked for.
     mutable QVector<QVariant> FValues;
     mutable std::vector<bool> FConverted;
+    // Dates by their stored text.
+    QHash<QString, TDateTime> FDates;
     bool FEof = true;
 };
 
@@ -275,6 +277,10 @@ public:
     // "dd/mm/yy" with the locale's date separator.
     static QString FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings);
     static QString FormattedString(QString aText) { return aText.replace(u',', u'_'); }
+
+private:
+    // The dates of a run repeat: each is formatted once.
+    mutable QHash<double, QString> FFormattedDates;
 };
 
 // The answers, per bank account, whether to export transactions whose GST is tracked only for

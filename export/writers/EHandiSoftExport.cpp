@@ -6,7 +6,6 @@
 #include "export/EDissMapD.h"
 #include "platform/db/DbTable.h"
 
-
 #include <cmath>
 
 namespace {

@@ -9,7 +9,6 @@
 #include "export/EExportObject.h"
 #include "export/writers/EExportWriters.h"
 
-
 // A field of a HandiLedger line: trimmed, a double quote turned into "'" and a "," into a blank,
 // so that no text can end its field early; in double quotes when enclosed.
 QString HandiSoftField(const QString& aText, bool aEnclose);

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 bool IsCapitalRate(int32_t aRateId)
 {
     return aRateId == 11 || aRateId == 14 || aRateId == 15;
