@@ -715,6 +715,16 @@ double TExportObject::NzGstRate(int32_t aRateId)
     return NzStandardGstRate;
 }
 
+QString TExportObject::DateText(const QString& aPattern, TDateTime aDate) const
+{
+    const std::pair<QString, double> key{aPattern, aDate.Value()};
+    auto known = FDateTexts.constFind(key);
+    if (known != FDateTexts.constEnd())
+        return *known;
+    return *FDateTexts.insert(
+        key, MvFormatSettings::FormatDateTime(aPattern, aDate.ToDateTime(), FFormatSettings));
+}
+
 void TExportObject::UpdateProgressBar(int& aCnt, int aRecordCount)
 {
     if (!FProgessBar)
@@ -746,10 +756,7 @@ bool TSol6ExportObject::IsRecordOk()
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate) const
 {
-    auto known = FFormattedDates.constFind(aDate.Value());
-    if (known != FFormattedDates.constEnd())
-        return *known;
-    return *FFormattedDates.insert(aDate.Value(), FormattedDate(aDate, FormatSettings()));
+    return DateText(QStringLiteral("dd/mm/yy"), aDate);
 }
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings)

@@ -179,6 +179,9 @@ public:
     // table; a rate id without an entry counts at the standard 15 %, and the error file says so.
     double NzGstRate(int32_t aRateId);
     void UpdateProgressBar(int& aCnt, int aRecordCount);
+    // A date in a picture of MvFormatSettings::FormatDateTime with the run's format settings;
+    // a run writes the same few hundred dates again and again, each is formatted once.
+    QString DateText(const QString& aPattern, TDateTime aDate) const;
 
     // The walk also reads each dissection's number in the record-id map, which must exist.
     void ReadRecordIds() { FReadRecordIds = true; }
@@ -256,6 +259,7 @@ private:
     QHash<int, TAccountRow> FAccountRows;
     QHash<int, TSubAccountRow> FSubAccountRows;
     QHash<int, QString> FEnterpriseNames;
+    mutable QHash<std::pair<QString, double>, QString> FDateTexts;
     // The selected months as year * 12 + month, for the walk's period check.
     QList<int> FSelectedMonths;
     const QStringList* FAccountCodesList = nullptr;
@@ -277,10 +281,6 @@ public:
     // "dd/mm/yy" with the locale's date separator.
     static QString FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings);
     static QString FormattedString(QString aText) { return aText.replace(u',', u'_'); }
-
-private:
-    // The dates of a run repeat: each is formatted once.
-    mutable QHash<double, QString> FFormattedDates;
 };
 
 // The answers, per bank account, whether to export transactions whose GST is tracked only for

@@ -197,7 +197,7 @@ void TCeeDataExportModule::BuildTransaction()
 
 QString TCeeDataExportModule::FormattedDate(TDateTime aDate) const
 {
-    return DateText(QStringLiteral("dd/mm/yy"), aDate, FormatSettings());
+    return TExportObject::DateText(QStringLiteral("dd/mm/yy"), aDate);
 }
 
 QString TCeeDataExportModule::GetTransactionNumber()

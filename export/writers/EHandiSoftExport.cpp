@@ -2,7 +2,6 @@
 
 #include "accounting/PTransD.h"
 #include "core/base/MvString.h"
-#include "core/options/MvFormatSettings.h"
 #include "export/EDissMapD.h"
 #include "platform/db/DbTable.h"
 
@@ -11,11 +10,6 @@
 namespace {
 
 const QString kAccountId = QStringLiteral("Account ID");
-
-QString ShortDate(TDateTime aDate, const TFormatSettings& aFs)
-{
-    return MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yy"), aDate.ToDateTime(), aFs);
-}
 
 bool IsAllDigitsNotEmpty(const QString& aText)
 {
@@ -83,7 +77,7 @@ void THandiSoftExportModule::WriteDissection()
         HandiSoftField(code.left(4), true),
         HandiSoftField(code.mid(4, 2), true),
         HandiSoftField(PayRecLetter(TransType()), true),
-        HandiSoftField(ShortDate(TransDate(), FormatSettings()), true),
+        HandiSoftField(DateText(QStringLiteral("dd/mm/yy"), TransDate()), true),
         HandiSoftField(presented ? QStringLiteral("U") : QString(), true),
         HandiSoftField(reference, false),
         HandiSoftField(GetDescription(), true),
@@ -179,7 +173,7 @@ void THandiSoft2ExportModule::WriteDissection()
     fExportRec.Clear();
     fExportRec.TransNo = fTransNum;
     SetAccount(GetAccountCode());
-    fExportRec.Date = ShortDate(TransDate(), FormatSettings());
+    fExportRec.Date = DateText(QStringLiteral("dd/mm/yy"), TransDate());
     fExportRec.Description = GetDescription().left(40);
     fExportRec.SignedAmount = signedAmount(a);
     fExportRec.TransType = PayRecLetter(entryType);

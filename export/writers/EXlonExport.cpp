@@ -153,8 +153,7 @@ TXlonExportTransactionRec& TXlonExportModule::XlonRec()
 
 QString TXlonExportModule::FormattedDate(TDateTime aDate) const
 {
-    return MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yyyy"), aDate.ToDateTime(),
-                                            FormatSettings());
+    return DateText(QStringLiteral("dd/mm/yyyy"), aDate);
 }
 
 QString TXlonExportModule::GetTransactionNumber()
