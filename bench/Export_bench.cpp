@@ -6,12 +6,19 @@
 // is reported as such. With QV_TEST_PG set, the same books are exported from a database on that
 // server as well (reported against the same floor).
 //
-//   qv_export_bench [--transactions=N] [--dissections=M] [benchmark options]
+//   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [benchmark options]
 //                                               (default 100,000 and 300,000)
+//
+// With --books the embedded books are kept in FOLDER, and a later run with the same sizes
+// exports them again without building them anew (the build of the full size takes far longer
+// than the exports). The record-id map is dropped first, so that each run numbers the
+// dissections afresh.
 
 #include "bench/BenchSupport.h"
+#include "database/access/MvDB.h"
 #include "datasets/Qv.Session.h"
 #include "export/EMapP.h"
+#include "export/EMappingFiles.h"
 #include "export/writers/EExportWriters.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvGeneratedDataset.h"
@@ -27,11 +34,13 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 int Transactions = 100000;
 int Dissections = 300000;
+QString BooksFolder;
 const int Year = 2024;
 
 // A database of its own on the benchmark server, dropped at the end.
@@ -86,14 +95,24 @@ public:
             session->SetServer(*aServer);
             FDb->SetAliasPath(FServerDb->Name());
         } else {
-            FDb->SetAliasPath(FFolder.path());
+            FDb->SetAliasPath(BooksFolder.isEmpty() ? FFolder.path() : BooksFolder);
         }
-        FDb->Create();
-        QElapsedTimer timer;
-        timer.start();
-        Counts =
-            BuildGeneratedDataset(*FDb, aTemplateFolder, Transactions, Dissections, 2000, true);
-        BuildSeconds = double(timer.elapsed()) / 1000.0;
+        if (!aServer && !BooksFolder.isEmpty() && ReadKeptCounts()) {
+            FDb->Open();
+            // What the build sets for the data access: the record-id map is made from it.
+            SetDataAccessTemplateDir(aTemplateFolder);
+            if (FDb->TableExists(RecordIdMapTableName))
+                FDb->DeleteTable(RecordIdMapTableName);
+        } else {
+            FDb->Create();
+            QElapsedTimer timer;
+            timer.start();
+            Counts =
+                BuildGeneratedDataset(*FDb, aTemplateFolder, Transactions, Dissections, 2000, true);
+            BuildSeconds = double(timer.elapsed()) / 1000.0;
+            if (!aServer && !BooksFolder.isEmpty())
+                KeepCounts();
+        }
         Inputs.AccountCodesList = {
             QStringLiteral("%1;1000:Farm cheque account").arg(Counts.BankAccount)};
         Inputs.SelectedEnterpriseList = {QStringLiteral("0")};
@@ -115,6 +134,42 @@ public:
     TExportInputs Inputs;
 
 private:
+    // The counts of kept books, beside their dataset file.
+    QString CountsFile() const { return QDir(BooksFolder).filePath(QStringLiteral("counts.txt")); }
+    bool ReadKeptCounts()
+    {
+        QFile file(CountsFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> values = file.readAll().trimmed().split(' ');
+        if (values.size() != 7 || values[0].toInt() != Transactions ||
+            values[1].toInt() != Dissections)
+            throw std::runtime_error("the kept books are of another size");
+        Counts.Transactions = values[0].toInt();
+        Counts.Dissections = values[1].toInt();
+        Counts.Accounts = values[2].toInt();
+        Counts.Categories = values[3].toInt();
+        Counts.BankAccount = values[4].toInt();
+        Counts.GstLinks = values[5].toInt();
+        Counts.Movements = values[6].toInt();
+        return true;
+    }
+    void KeepCounts() const
+    {
+        QFile file(CountsFile());
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot keep the books' counts");
+        file.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                       .arg(Counts.Transactions)
+                       .arg(Counts.Dissections)
+                       .arg(Counts.Accounts)
+                       .arg(Counts.Categories)
+                       .arg(Counts.BankAccount)
+                       .arg(Counts.GstLinks)
+                       .arg(Counts.Movements)
+                       .toLatin1());
+    }
+
     QTemporaryDir FFolder;
     QTemporaryDir FOutput;
     std::unique_ptr<TServerDatabase> FServerDb;
@@ -250,6 +305,8 @@ int main(int argc, char** argv)
             Transactions = std::atoi(argv[i] + 15);
         else if (std::strncmp(argv[i], "--dissections=", 14) == 0)
             Dissections = std::atoi(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--books=", 8) == 0)
+            BooksFolder = QString::fromLocal8Bit(argv[i] + 8);
         else
             args.push_back(argv[i]);
     }

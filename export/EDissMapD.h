@@ -32,8 +32,6 @@ public:
     static int32_t FirstRecordId(const QDate& period);
 
 private:
-    int32_t NewRecordId(const QDateTime& period);
-
     int FProgress = 0;
     int FDissectCount = 0;
 };

@@ -11,11 +11,13 @@
 #include "datasets/Qv.Globals.h"
 #include "export/EMapP.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
 
 #include <QCoreApplication>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,15 +29,52 @@ const QString kPeriod = QStringLiteral("Period");
 const QString kTransNum = QStringLiteral("Trans Num");
 const QString kDissectCount = QStringLiteral("Dissect Count");
 
+const QString TransactTable = QStringLiteral("Transact");
+const QString DissectTable = QStringLiteral("Dissect");
+
+// The fields of a transaction and of a dissection that the writers read.
+const QStringList TransactionFields = {QStringLiteral("ID"),
+                                       kAccountId,
+                                       kSubAccountId,
+                                       kPeriod,
+                                       kTransNum,
+                                       QStringLiteral("Date"),
+                                       QStringLiteral("Type"),
+                                       QStringLiteral("Reference"),
+                                       QStringLiteral("Description"),
+                                       QStringLiteral("Period Cleared"),
+                                       QStringLiteral("GST Status")};
+const QStringList DissectionFields = {kAccountId,
+                                      kSubAccountId,
+                                      kPeriod,
+                                      kTransNum,
+                                      kDissectCount,
+                                      QStringLiteral("Category ID"),
+                                      QStringLiteral("SubCategory ID"),
+                                      QStringLiteral("Ent ID"),
+                                      QStringLiteral("Amount"),
+                                      QStringLiteral("Comment")};
+
+// The key fields of a dissection, as its GST row, its movement and its record number carry
+// them.
+const QStringList DissectionKeyFields = {kAccountId, kSubAccountId, kPeriod, kTransNum,
+                                         kDissectCount};
+const QStringList MovementKeyFields = {
+    QStringLiteral("Link Account ID"), QStringLiteral("Link SubAccount ID"),
+    QStringLiteral("Link Period"), QStringLiteral("Link Trans Num"),
+    QStringLiteral("Link Dissect Count")};
+
+// Transactions per statement of a paged walk.
+const int WalkPageSize = 1000;
+
+int MonthNumber(TDateTime aDate)
+{
+    const QDate date = aDate.ToDate();
+    return date.year() * 12 + date.month();
+}
+
 // New Zealand's standard rate since October 2010.
 const int NzStandardGstRate = 15;
-
-bool SameMonth(TDateTime aFirst, TDateTime aSecond)
-{
-    const QDate first = aFirst.ToDate();
-    const QDate second = aSecond.ToDate();
-    return first.year() == second.year() && first.month() == second.month();
-}
 
 // The picture "########.##": up to two decimals, no leading zero, no trailing zeros.
 QString QuantityText(double aQuantity, const TFormatSettings& aFs)
@@ -64,28 +103,99 @@ bool ExportAborted()
     return exportAborted;
 }
 
+void TExportRecord::Define(const TDbDialect& aDialect, const TDbTableDef& aTable,
+                           const QStringList& aFields)
+{
+    FDialect = &aDialect;
+    for (const QString& name : aFields) {
+        const TDbFieldDef* def = nullptr;
+        for (const TDbFieldDef& field : aTable.Fields)
+            if (field.Name.compare(name, Qt::CaseInsensitive) == 0)
+                def = &field;
+        if (!def)
+            throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
+        FIndexOf.insert(name, int(FDefs.size()));
+        FDefs << *def;
+    }
+    FStored.resize(FDefs.size());
+    FValues.resize(FDefs.size());
+    FConverted.assign(FDefs.size(), false);
+}
+
+void TExportRecord::Load(const QSqlQuery& aQuery, int aFirstColumn)
+{
+    for (int i = 0; i < FStored.size(); ++i)
+        FStored[i] = aQuery.value(aFirstColumn + i);
+    FConverted.assign(FDefs.size(), false);
+    FEof = false;
+}
+
+TDbField TExportRecord::FieldByName(const QString& aName)
+{
+    auto found = FIndexOf.constFind(aName);
+    if (found != FIndexOf.constEnd())
+        return TDbField(this, *found);
+    for (int i = 0; i < FDefs.size(); ++i)
+        if (FDefs[i].Name.compare(aName, Qt::CaseInsensitive) == 0)
+            return TDbField(this, i);
+    throw EDbError(QStringLiteral("Field '%1' not found").arg(aName), DbErrorCode::BadName);
+}
+
+TDateTime TExportRecord::DateValue(const QString& aName)
+{
+    const TDbField field = FieldByName(aName);
+    if (FEof || FStored[field.Index()].isNull())
+        return TDateTime();
+    // A ledger holds few distinct dates: each stored text is converted once.
+    const QVariant& stored = FStored[field.Index()];
+    const bool text = stored.metaType().id() == QMetaType::QString;
+    if (text) {
+        auto known = FDates.constFind(stored.toString());
+        if (known != FDates.constEnd())
+            return *known;
+    }
+    const TDateTime value = TDateTime::FromDateTime(field.AsDateTime());
+    if (text)
+        FDates.insert(stored.toString(), value);
+    return value;
+}
+
+const TDbFieldDef& TExportRecord::FieldDefAt(int aIndex) const
+{
+    if (aIndex < 0 || aIndex >= FDefs.size())
+        throw EDbError(QStringLiteral("Field index out of range: %1").arg(aIndex),
+                       DbErrorCode::BadName);
+    return FDefs[aIndex];
+}
+
+QVariant TExportRecord::FieldValueAt(int aIndex) const
+{
+    const TDbFieldDef& def = FieldDefAt(aIndex);
+    if (FEof)
+        return QVariant();
+    if (!FConverted[aIndex]) {
+        FValues[aIndex] = FDialect->FromStored(def, FStored[aIndex]);
+        FConverted[aIndex] = true;
+    }
+    return FValues[aIndex];
+}
+
+void TExportRecord::SetFieldValueAt(int, const QVariant&)
+{
+    throw EDbError(QStringLiteral("Cannot modify a read-only dataset"), DbErrorCode::ReadOnly);
+}
+
 TExportObject::TExportObject(TDbDatabase& aDatabase, const TFormatSettings& aFormatSettings)
     : FDatabase(aDatabase)
     , FFormatSettings(aFormatSettings)
-    , FGSTDissFile(&aDatabase)
-    , FTransFile(&aDatabase)
-    , FDissFile(&aDatabase)
-    , FGSTLinkFile(&aDatabase)
-    , FPhysicalFile(&aDatabase)
-    , FCatFile(&aDatabase)
     , FAccountsTable(&aDatabase)
     , FSubAcctTable(&aDatabase)
     , FEnterpriseTable(&aDatabase)
 {
-    // The table's own order: the order in which the transactions were entered.
-    OpenLookup(FTransFile, QStringLiteral("Transact"), SequentialAccessIndexName);
-    OpenLookup(FDissFile, QStringLiteral("Dissect"), QStringLiteral("Key1"));
-    OpenLookup(FGSTDissFile, QStringLiteral("Dissect"), QStringLiteral("Key1"));
+    const TDbDialect& dialect = aDatabase.Dialect();
+    FTrans.Define(dialect, aDatabase.TableDefinition(TransactTable), TransactionFields);
+    FDiss.Define(dialect, aDatabase.TableDefinition(DissectTable), DissectionFields);
     FHasGSTLink = aDatabase.TableExists(QStringLiteral("DissGST"));
-    if (FHasGSTLink)
-        OpenLookup(FGSTLinkFile, QStringLiteral("DissGST"), QStringLiteral("Key1"));
-    OpenLookup(FPhysicalFile, QStringLiteral("PhyTrans"), QStringLiteral("Key3"));
-    OpenLookup(FCatFile, QStringLiteral("Category"), QStringLiteral("Key2"));
     OpenLookup(FAccountsTable, QStringLiteral("Accounts"), QStringLiteral("Key1"));
     OpenLookup(FSubAcctTable, QStringLiteral("Accsub"), QStringLiteral("Key6"));
     OpenLookup(FEnterpriseTable, QStringLiteral("Enterpri"), QStringLiteral("Key2"));
@@ -118,6 +228,9 @@ void TExportObject::Setup(const QString& aOutputFileName, const QStringList& aAc
     FSelectedEnterpriseList = &aSelectedEnterpriseList;
     FSelectedPeriodList = &aSelectedPeriodList;
     FProgessBar = aProgessBar;
+    FSelectedMonths.clear();
+    for (const TDateTime month : aSelectedPeriodList)
+        FSelectedMonths << MonthNumber(month);
     OpenTransferFiles(aOutputFileName, FF, FErrorFile);
 }
 
@@ -138,30 +251,188 @@ void TExportObject::Run(const std::function<void()>& aSteps)
     CloseFiles();
 }
 
+QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
+{
+    const auto table = [this](const QString& aName) {
+        return FDatabase.QuoteName(FDatabase.ResolveTableName(aName));
+    };
+    const auto q = [this](const QString& aName) { return FDatabase.QuoteName(aName); };
+    const QString rowId = FDatabase.Dialect().RowIdColumn();
+    // The first of the rows whose key fields are those of the dissection d, as a seek on the
+    // table's key gives it.
+    const auto firstOf = [&](const QString& aTable, const QStringList& aKeyFields) {
+        QStringList equal;
+        for (int i = 0; i < aKeyFields.size(); ++i)
+            equal << QStringLiteral("x.%1 = d.%2").arg(q(aKeyFields[i]), q(DissectionKeyFields[i]));
+        return QStringLiteral("(SELECT MIN(x.%1) FROM %2 x WHERE %3)")
+            .arg(rowId, table(aTable), equal.join(QStringLiteral(" AND ")));
+    };
+    QStringList columns{QStringLiteral("t.") + rowId};
+    for (const QString& field : TransactionFields)
+        columns << QStringLiteral("t.") + q(field);
+    FDissColumn = int(columns.size());
+    columns << QStringLiteral("d.") + rowId;
+    for (const QString& field : DissectionFields)
+        columns << QStringLiteral("d.") + q(field);
+    FLinksColumn = int(columns.size());
+    // A transaction of an account that is not selected is walked without its dissections:
+    // none of them could be selected.
+    QString joins = QStringLiteral(" LEFT JOIN %1 d ON %6 AND d.%2 = t.%2 AND d.%3 = t.%3 AND "
+                                   "d.%4 = t.%4 AND d.%5 = t.%5")
+                        .arg(table(DissectTable), q(kAccountId), q(kSubAccountId), q(kPeriod),
+                             q(kTransNum), AccountCondition(aAccounts));
+    if (FHasGSTLink) {
+        columns << QStringLiteral("g.") + rowId
+                << QStringLiteral("g.") + q(QStringLiteral("GST Rate ID"))
+                << QStringLiteral("g.") + q(QStringLiteral("Rate"))
+                << QStringLiteral("g.") + q(QStringLiteral("GST Claimable"))
+                << QStringLiteral("gc.") + rowId
+                << QStringLiteral("gc.") + q(QStringLiteral("Amount"));
+        // The control dissection: the GST account's, on its first sub-account.
+        joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = %3")
+                     .arg(table(QStringLiteral("DissGST")), rowId,
+                          firstOf(QStringLiteral("DissGST"), DissectionKeyFields));
+        joins += QStringLiteral(" LEFT JOIN %1 gc ON gc.%2 = g.%3 AND gc.%4 = 0 AND gc.%5 = g.%6 "
+                                "AND gc.%7 = g.%8 AND gc.%9 = g.%9")
+                     .arg(table(DissectTable), q(kAccountId), q(QStringLiteral("GST Account ID")),
+                          q(kSubAccountId), q(kPeriod), q(QStringLiteral("GST Period")),
+                          q(kTransNum), q(QStringLiteral("GST Trans Num")), q(kDissectCount));
+    } else {
+        columns << QStringLiteral("NULL") << QStringLiteral("NULL") << QStringLiteral("NULL")
+                << QStringLiteral("NULL") << QStringLiteral("NULL") << QStringLiteral("NULL");
+    }
+    columns << QStringLiteral("p.") + rowId << QStringLiteral("p.") + q(QStringLiteral("Quantity"))
+            << QStringLiteral("p.") + q(kSubAccountId)
+            << QStringLiteral("c.") + q(QStringLiteral("Category Type"));
+    joins += QStringLiteral(" LEFT JOIN %1 p ON p.%2 = %3")
+                 .arg(table(QStringLiteral("PhyTrans")), rowId,
+                      firstOf(QStringLiteral("PhyTrans"), MovementKeyFields));
+    // A dissection without a category is looked up as category 0.
+    joins += QStringLiteral(" LEFT JOIN %1 c ON c.%2 = COALESCE(d.%2, 0)")
+                 .arg(table(QStringLiteral("Category")), q(QStringLiteral("Category ID")));
+    if (FReadRecordIds) {
+        columns << QStringLiteral("m.") + q(QStringLiteral("Record ID"));
+        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = %3")
+                     .arg(table(QStringLiteral("DissMap")), rowId,
+                          firstOf(QStringLiteral("DissMap"), DissectionKeyFields));
+    }
+    // The transactions in the order they were entered (those after a row id; in pages of a
+    // number of transactions where the walk is paged), each one's dissections in key order.
+    QStringList transactionColumns{rowId};
+    for (const QString& field : TransactionFields)
+        transactionColumns << q(field);
+    const QString transactions =
+        QStringLiteral("(SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3%4)")
+            .arg(transactionColumns.join(QStringLiteral(", ")), table(TransactTable), rowId,
+                 aPaged ? QStringLiteral(" LIMIT ?") : QString());
+    return QStringLiteral("SELECT %1 FROM %2 t%3 ORDER BY t.%4, d.%5, d.%4")
+        .arg(columns.join(QStringLiteral(", ")), transactions, joins, rowId, q(kDissectCount));
+}
+
+QVariantList TExportObject::SelectedAccounts() const
+{
+    QVariantList accounts;
+    for (const QString& line : *FAccountCodesList) {
+        bool ok = false;
+        const int id = line.section(u';', 0, 0).toInt(&ok);
+        if (ok)
+            accounts << id;
+    }
+    return accounts;
+}
+
+QString TExportObject::AccountCondition(const QVariantList& aAccounts) const
+{
+    if (aAccounts.isEmpty())
+        return QStringLiteral("1 = 0");
+    QStringList marks;
+    for (qsizetype i = 0; i < aAccounts.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("t.%1 IN (%2)")
+        .arg(FDatabase.QuoteName(kAccountId), marks.join(QStringLiteral(", ")));
+}
+
+qint64 TExportObject::TransactionCount()
+{
+    QSqlQuery count =
+        FDatabase.Execute(QStringLiteral("SELECT COUNT(*) FROM %1")
+                              .arg(FDatabase.QuoteName(FDatabase.ResolveTableName(TransactTable))));
+    return count.next() ? count.value(0).toLongLong() : 0;
+}
+
+void TExportObject::ReadDissection(const QSqlQuery& aQuery)
+{
+    FLinks = TDissectionLinks();
+    if (aQuery.value(FDissColumn).isNull()) {
+        FDiss.SetEof();
+        return;
+    }
+    FDiss.Load(aQuery, FDissColumn + 1);
+    int column = FLinksColumn;
+    const auto next = [&] { return aQuery.value(column++); };
+    FLinks.GSTFound = !next().isNull();
+    FLinks.GSTRateId = next().toInt();
+    FLinks.GSTRate = next().toDouble();
+    FLinks.GSTClaimable = next().toDouble();
+    FLinks.ControlFound = !next().isNull();
+    FLinks.ControlAmount = next().toDouble();
+    FLinks.MovementFound = !next().isNull();
+    FLinks.Quantity = next().toDouble();
+    FLinks.MovementSubAccount = next().toInt();
+    FLinks.CategoryType = uint8_t(next().toInt());
+    if (FReadRecordIds)
+        FLinks.RecordId = next().toInt();
+}
+
 bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
                          const std::function<void()>& aBeginTransaction,
                          const std::function<void()>& aEndTransaction)
 {
-    const int recordCount = int(FTransFile.RecordCount());
+    const int recordCount = int(TransactionCount());
+    const QVariantList accounts = SelectedAccounts();
+    // Embedded, the ledger is one statement, streamed: only the current row is held. The
+    // server's driver drops a streamed result when the connection runs another statement, as
+    // a writer's look-ups do: there the walk reads pages of transactions, each page whole.
+    const bool paged = !FDatabase.Dialect().Embedded();
+    const QString sql = WalkSql(accounts, paged);
     int counter = 1;
-    for (FTransFile.First(); !FTransFile.Eof(); FTransFile.Next()) {
-        const QVariantList key{FTransFile.FieldValue(kAccountId),
-                               FTransFile.FieldValue(kSubAccountId), FTransFile.FieldValue(kPeriod),
-                               FTransFile.FieldValue(kTransNum)};
-        // The range positions the cursor on the transaction's first dissection.
-        FDissFile.SetRange(key, key);
-        if (aBeginTransaction)
-            aBeginTransaction();
-        for (; !FDissFile.Eof(); FDissFile.Next())
-            if (IsRecordSelected() && IsRecordOk())
-                aWriteDissection();
-        if (aEndTransaction)
-            aEndTransaction();
-        if (ExportAborted())
-            return false;
-        UpdateProgressBar(counter, recordCount);
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        // In the order of the statement's text: the page's start and size, then the accounts.
+        QVariantList values{after};
+        if (paged)
+            values << WalkPageSize;
+        values << accounts;
+        QSqlQuery rows = FDatabase.Execute(sql, values, !paged);
+        bool more = rows.next();
+        if (!more)
+            return true;
+        while (more) {
+            const qint64 transaction = rows.value(0).toLongLong();
+            after = transaction;
+            FTrans.Load(rows, 1);
+            ReadDissection(rows);
+            if (aBeginTransaction)
+                aBeginTransaction();
+            for (;;) {
+                if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk())
+                    aWriteDissection();
+                more = rows.next();
+                if (!more || rows.value(0).toLongLong() != transaction)
+                    break;
+                ReadDissection(rows);
+            }
+            FDiss.SetEof();
+            FLinks = TDissectionLinks();
+            if (aEndTransaction)
+                aEndTransaction();
+            if (ExportAborted())
+                return false;
+            UpdateProgressBar(counter, recordCount);
+        }
+        if (!paged)
+            return true;
     }
-    return true;
 }
 
 void TExportObject::CloseFiles()
@@ -179,7 +450,7 @@ bool TExportObject::IsRecordSelected()
 
 bool TExportObject::IsAccountSelected()
 {
-    const QString account = FTransFile.FieldByName(kAccountId).AsString();
+    const QString account = FTrans.FieldByName(kAccountId).AsString();
     for (const QString& line : *FAccountCodesList)
         if (line.section(u';', 0, 0) == account)
             return true;
@@ -188,7 +459,7 @@ bool TExportObject::IsAccountSelected()
 
 bool TExportObject::IsEnterpriseSelected()
 {
-    const TDbField ent = FDissFile.FieldByName(QStringLiteral("Ent ID"));
+    const TDbField ent = FDiss.FieldByName(QStringLiteral("Ent ID"));
     const QString text = ent.AsString();
     for (const QString& line : *FSelectedEnterpriseList)
         if (line == text || (line == QStringLiteral("0") && ent.AsInteger() == 0))
@@ -198,42 +469,38 @@ bool TExportObject::IsEnterpriseSelected()
 
 bool TExportObject::IsPeriodSelected()
 {
-    const TDateTime period = DateField(FDissFile, kPeriod);
-    for (const TDateTime month : *FSelectedPeriodList)
-        if (SameMonth(period, month))
-            return true;
-    return false;
+    return FSelectedMonths.contains(MonthNumber(FDiss.DateValue(kPeriod)));
 }
 
 TDateTime TExportObject::TransPeriod()
 {
-    return DateField(FTransFile, kPeriod);
+    return FTrans.DateValue(kPeriod);
 }
 
 TDateTime TExportObject::TransDate()
 {
-    return DateField(FTransFile, QStringLiteral("Date"));
+    return FTrans.DateValue(QStringLiteral("Date"));
 }
 
 uint8_t TExportObject::TransType()
 {
-    return uint8_t(FTransFile.FieldByName(QStringLiteral("Type")).AsInteger());
+    return uint8_t(FTrans.FieldByName(QStringLiteral("Type")).AsInteger());
 }
 
 bool TExportObject::IsTrackedForGST()
 {
-    return FTransFile.FieldByName(QStringLiteral("GST Status")).AsInteger() == 1;
+    return FTrans.FieldByName(QStringLiteral("GST Status")).AsInteger() == 1;
 }
 
 bool TExportObject::IsInvoiceOnlyGSTTracking()
 {
-    return FTransFile.FieldByName(QStringLiteral("GST Status")).AsInteger() == 2;
+    return FTrans.FieldByName(QStringLiteral("GST Status")).AsInteger() == 2;
 }
 
 QString TExportObject::GetDescription()
 {
-    const QString description = FTransFile.FieldByName(QStringLiteral("Description")).AsString();
-    const QString comment = FDissFile.FieldByName(QStringLiteral("Comment")).AsString().trimmed();
+    const QString description = FTrans.FieldByName(QStringLiteral("Description")).AsString();
+    const QString comment = FDiss.FieldByName(QStringLiteral("Comment")).AsString().trimmed();
     if (IsBlank(description))
         return comment;
     return description.trimmed() + QStringLiteral(" - ") + comment;
@@ -299,7 +566,7 @@ int TExportObject::GetBankAccountType(int16_t aAccountId)
 
 int32_t TExportObject::SubCategoryId()
 {
-    return FDissFile.FieldByName(QStringLiteral("SubCategory ID")).AsInteger();
+    return FDiss.FieldByName(QStringLiteral("SubCategory ID")).AsInteger();
 }
 
 QString TExportObject::GetAccountCode()
@@ -329,9 +596,13 @@ QString TExportObject::GetSubAcctName(int16_t aSubAccountId)
 
 QString TExportObject::GetEnterpriseName(int32_t aEnterpriseId)
 {
-    if (!FEnterpriseTable.FindKey({aEnterpriseId}))
-        return QString();
-    return FEnterpriseTable.FieldByName(QStringLiteral("Ent Name")).AsString();
+    auto found = FEnterpriseNames.constFind(aEnterpriseId);
+    if (found != FEnterpriseNames.constEnd())
+        return *found;
+    const QString name = FEnterpriseTable.FindKey({aEnterpriseId})
+                             ? FEnterpriseTable.FieldByName(QStringLiteral("Ent Name")).AsString()
+                             : QString();
+    return *FEnterpriseNames.insert(aEnterpriseId, name);
 }
 
 QString TExportObject::GetNumericReference(const QString& aText, const QString& aErrorResult)
@@ -343,63 +614,30 @@ QString TExportObject::GetNumericReference(const QString& aText, const QString& 
     return text;
 }
 
-QVariantList TExportObject::DissectionKey()
-{
-    return {FDissFile.FieldValue(kAccountId), FDissFile.FieldValue(kSubAccountId),
-            FDissFile.FieldValue(kPeriod), FDissFile.FieldValue(kTransNum),
-            FDissFile.FieldValue(kDissectCount)};
-}
-
 QString TExportObject::GetQuantity()
 {
-    if (!FPhysicalFile.FindKey(DissectionKey()))
+    if (!FLinks.MovementFound)
         return QString();
-    const double quantity = FPhysicalFile.FieldByName(QStringLiteral("Quantity")).AsFloat();
+    const double quantity = FLinks.Quantity;
     if (IsNearZero(quantity))
         return QString();
-    const TSubAccountRow& subAccount =
-        SubAccountRow(FPhysicalFile.FieldByName(kSubAccountId).AsInteger());
+    const TSubAccountRow& subAccount = SubAccountRow(FLinks.MovementSubAccount);
     if (!subAccount.Found)
         return QString();
     if (!FUnits)
         FUnits = std::make_unique<TMeasurementUnits>(FDatabase);
     const int unitsId = subAccount.UnitsId;
-    FUnits->FindKey({unitsId});
     return QuantityText(FUnits->ConvertToUsed(unitsId, quantity), FFormatSettings);
 }
 
 uint8_t TExportObject::GetCategoryType()
 {
-    const int id = FDissFile.FieldByName(QStringLiteral("Category ID")).AsInteger();
-    auto found = FCategoryTypes.constFind(id);
-    if (found != FCategoryTypes.constEnd())
-        return *found;
-    const uint8_t type =
-        FCatFile.FindKey({id})
-            ? uint8_t(FCatFile.FieldByName(QStringLiteral("Category Type")).AsInteger())
-            : 0;
-    FCategoryTypes.insert(id, type);
-    return type;
-}
-
-// The GST getters ask for the same dissection's row several times: it is sought once.
-bool TExportObject::FindGSTLink()
-{
-    if (!FHasGSTLink)
-        return false;
-    const std::optional<qint64> dissection = FDissFile.RowId();
-    if (!dissection || dissection != FGSTLinkOf) {
-        FGSTLinkFound = FGSTLinkFile.FindKey(DissectionKey());
-        FGSTLinkOf = dissection;
-    }
-    return FGSTLinkFound;
+    return FLinks.CategoryType;
 }
 
 int32_t TExportObject::GetGSTRateID()
 {
-    if (!FindGSTLink())
-        return -1;
-    return FGSTLinkFile.FieldByName(QStringLiteral("GST Rate ID")).AsInteger();
+    return FLinks.GSTFound ? FLinks.GSTRateId : -1;
 }
 
 // Rate 3 is New Zealand's standard rate (an Australian dataset has no rate 3); without it a New
@@ -420,27 +658,21 @@ double TExportObject::GetGSTRate()
 {
     if (!IsTaxableOrAdjustmentRate())
         return 0;
-    return FGSTLinkFile.FieldByName(QStringLiteral("Rate")).AsFloat();
+    return FLinks.GSTRate;
 }
 
 int TExportObject::GetGSTClaimable()
 {
     if (!IsTaxableOrAdjustmentRate())
         return 100;
-    return int(std::lround(FGSTLinkFile.FieldByName(QStringLiteral("GST Claimable")).AsFloat()));
+    return int(std::lround(FLinks.GSTClaimable));
 }
 
 double TExportObject::GetGSTControlAmount()
 {
-    if (!FindGSTLink())
+    if (!FLinks.GSTFound || !FLinks.ControlFound)
         throw EQvException(MissingGSTControlMessage);
-    const QVariantList key{FGSTLinkFile.FieldValue(QStringLiteral("GST Account ID")), 0,
-                           FGSTLinkFile.FieldValue(QStringLiteral("GST Period")),
-                           FGSTLinkFile.FieldValue(QStringLiteral("GST Trans Num")),
-                           FGSTLinkFile.FieldValue(kDissectCount)};
-    if (!FGSTDissFile.FindKey(key))
-        throw EQvException(MissingGSTControlMessage);
-    return FGSTDissFile.FieldByName(QStringLiteral("Amount")).AsFloat();
+    return FLinks.ControlAmount;
 }
 
 QString TExportObject::GetGSTAmount(bool aInverseGST)
@@ -483,6 +715,16 @@ double TExportObject::NzGstRate(int32_t aRateId)
     return NzStandardGstRate;
 }
 
+QString TExportObject::DateText(const QString& aPattern, TDateTime aDate) const
+{
+    const std::pair<QString, double> key{aPattern, aDate.Value()};
+    auto known = FDateTexts.constFind(key);
+    if (known != FDateTexts.constEnd())
+        return *known;
+    return *FDateTexts.insert(
+        key, MvFormatSettings::FormatDateTime(aPattern, aDate.ToDateTime(), FFormatSettings));
+}
+
 void TExportObject::UpdateProgressBar(int& aCnt, int aRecordCount)
 {
     if (!FProgessBar)
@@ -497,6 +739,9 @@ bool TSol6ExportObject::IsRecordOk()
 {
     const TDateTime period = TransPeriod();
     const TDateTime date = TransDate();
+    // The texts of two dates of one month are the same (an empty date has none).
+    if (MonthNumber(period) == MonthNumber(date) && (period.Value() == 0) == (date.Value() == 0))
+        return true;
     const QString periodText = PeriodMonthsText(1, false, period);
     if (periodText != PeriodMonthsText(1, false, date))
         ErrorFile().WriteLn(
@@ -511,7 +756,7 @@ bool TSol6ExportObject::IsRecordOk()
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate) const
 {
-    return FormattedDate(aDate, FormatSettings());
+    return DateText(QStringLiteral("dd/mm/yy"), aDate);
 }
 
 QString TSol6ExportObject::FormattedDate(TDateTime aDate, const TFormatSettings& aFormatSettings)

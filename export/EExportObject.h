@@ -15,6 +15,7 @@
 #include "platform/db/DbTable.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 class TDbDatabase;
+class TDbDialect;
 class TMapList;
 class TMeasurementUnits;
 
@@ -54,6 +56,41 @@ struct TGstRate
 inline const QString MissingGSTControlMessage =
     QStringLiteral("Missing GST Control amount\nPlease check data integrity");
 
+// A transaction or a dissection of the walk: the fields the writers read of it, as the
+// table's own cursor gives them. At the end of a transaction's dissections it is at Eof and its
+// fields are null.
+class TExportRecord : public IDbFieldOwner
+{
+public:
+    // Raises EDbError for a field the walk does not read.
+    TDbField FieldByName(const QString& aName);
+    QVariant FieldValue(const QString& aName) { return FieldByName(aName).Value(); }
+    // A date-time field's value; 0 when empty.
+    TDateTime DateValue(const QString& aName);
+    bool Eof() const { return FEof; }
+
+    const TDbFieldDef& FieldDefAt(int aIndex) const override;
+    QVariant FieldValueAt(int aIndex) const override;
+    void SetFieldValueAt(int aIndex, const QVariant& aValue) override;
+
+private:
+    friend class TExportObject;
+    void Define(const TDbDialect& aDialect, const TDbTableDef& aTable, const QStringList& aFields);
+    void Load(const QSqlQuery& aQuery, int aFirstColumn);
+    void SetEof() { FEof = true; }
+
+    const TDbDialect* FDialect = nullptr;
+    QList<TDbFieldDef> FDefs;
+    QHash<QString, int> FIndexOf;
+    QVector<QVariant> FStored;
+    // Each value is converted from its stored form once per row, when first asked for.
+    mutable QVector<QVariant> FValues;
+    mutable std::vector<bool> FConverted;
+    // Dates by their stored text.
+    QHash<QString, TDateTime> FDates;
+    bool FEof = true;
+};
+
 class TExportObject
 {
 public:
@@ -82,7 +119,9 @@ public:
     // Walks the transactions in the table's own order and hands every dissection that is
     // selected and passes IsRecordOk to the writer. False when the user aborted. A writer that
     // works per transaction is called before each transaction's dissections, with the
-    // dissection cursor on its first one, and after its last.
+    // dissection on its first one, and after its last. The ledger is read as one statement,
+    // row by row: a transaction with each of its dissections, the dissection's GST row and its
+    // control dissection, its movement, its category and (ReadRecordIds) its record number.
     bool Walk(const std::function<void()>& aWriteDissection,
               const std::function<void()>& aBeginTransaction = {},
               const std::function<void()>& aEndTransaction = {});
@@ -96,8 +135,8 @@ public:
     bool IsPeriodSelected();
 
     // The current transaction and dissection.
-    TDbTable& Transaction() { return FTransFile; }
-    TDbTable& Dissection() { return FDissFile; }
+    TExportRecord& Transaction() { return FTrans; }
+    TExportRecord& Dissection() { return FDiss; }
     TTransferTextFile& TransferFile() { return FF; }
     TTransferTextFile& ErrorFile() { return FErrorFile; }
     const TFormatSettings& FormatSettings() const { return FFormatSettings; }
@@ -140,6 +179,14 @@ public:
     // table; a rate id without an entry counts at the standard 15 %, and the error file says so.
     double NzGstRate(int32_t aRateId);
     void UpdateProgressBar(int& aCnt, int aRecordCount);
+    // A date in a picture of MvFormatSettings::FormatDateTime with the run's format settings;
+    // a run writes the same few hundred dates again and again, each is formatted once.
+    QString DateText(const QString& aPattern, TDateTime aDate) const;
+
+    // The walk also reads each dissection's number in the record-id map, which must exist.
+    void ReadRecordIds() { FReadRecordIds = true; }
+    // The current dissection's number in the record-id map; 0 when it has none.
+    int32_t RecordId() const { return FLinks.RecordId; }
 
     const std::vector<TGstRate>& GstRates() const { return fGstRates; }
 
@@ -164,9 +211,29 @@ private:
         int UnitsId = 0;
     };
 
+    // What the walk reads with each dissection from other tables.
+    struct TDissectionLinks
+    {
+        bool GSTFound = false;
+        int32_t GSTRateId = 0;
+        double GSTRate = 0;
+        double GSTClaimable = 0;
+        bool ControlFound = false;
+        double ControlAmount = 0;
+        bool MovementFound = false;
+        double Quantity = 0;
+        int MovementSubAccount = 0;
+        uint8_t CategoryType = 0;
+        int32_t RecordId = 0;
+    };
+
     void OpenLookup(TDbTable& aTable, const QString& aName, const QString& aIndex);
-    QVariantList DissectionKey();
-    bool FindGSTLink();
+    // The ids of the selected accounts, and the condition that holds a transaction to them.
+    QVariantList SelectedAccounts() const;
+    QString AccountCondition(const QVariantList& aAccounts) const;
+    QString WalkSql(const QVariantList& aAccounts, bool aPaged);
+    qint64 TransactionCount();
+    void ReadDissection(const QSqlQuery& aQuery);
     int32_t SubCategoryId();
     const TAccountRow& AccountRow(int aAccountId);
     const TSubAccountRow& SubAccountRow(int aSubAccountId);
@@ -174,25 +241,27 @@ private:
     TDbDatabase& FDatabase;
     TFormatSettings FFormatSettings;
     std::unique_ptr<TMeasurementUnits> FUnits;
-    TDbTable FGSTDissFile;
     std::vector<TGstRate> fGstRates;
     TTransferTextFile FF;
     TTransferTextFile FErrorFile;
-    TDbTable FTransFile;
-    TDbTable FDissFile;
-    TDbTable FGSTLinkFile;
-    TDbTable FPhysicalFile;
-    TDbTable FCatFile;
+    TExportRecord FTrans;
+    TExportRecord FDiss;
+    TDissectionLinks FLinks;
+    // The column of the walk's statement where the dissection's own fields start, and where
+    // what it reads of other tables starts.
+    int FDissColumn = 0;
+    int FLinksColumn = 0;
+    bool FReadRecordIds = false;
     TDbTable FAccountsTable;
     TDbTable FSubAcctTable;
     TDbTable FEnterpriseTable;
     bool FHasGSTLink = false;
     QHash<int, TAccountRow> FAccountRows;
     QHash<int, TSubAccountRow> FSubAccountRows;
-    QHash<int, uint8_t> FCategoryTypes;
-    // The dissection whose GST row FGSTLinkFile holds, and whether it has one.
-    std::optional<qint64> FGSTLinkOf;
-    bool FGSTLinkFound = false;
+    QHash<int, QString> FEnterpriseNames;
+    mutable QHash<std::pair<QString, double>, QString> FDateTexts;
+    // The selected months as year * 12 + month, for the walk's period check.
+    QList<int> FSelectedMonths;
     const QStringList* FAccountCodesList = nullptr;
     const TMapList* FMapList = nullptr;
     const QStringList* FSelectedEnterpriseList = nullptr;

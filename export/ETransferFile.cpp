@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 #include <cerrno>
 
@@ -39,7 +40,10 @@ void TTransferTextFile::Write(const QString& text)
 {
     if (!IsOpen())
         Fail(QStringLiteral("File \"%1\" is not open").arg(FPath));
-    const QByteArray bytes = QvOs::EncodeAnsi(text);
+    // Plain ASCII is the same in every ANSI code page; only other text needs the converter.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray bytes = ascii ? text.toLatin1() : QvOs::EncodeAnsi(text);
     if (FFile->write(bytes) != bytes.size())
         Fail(QStringLiteral("Cannot write to file \"%1\": %2").arg(FPath, FFile->errorString()));
 }

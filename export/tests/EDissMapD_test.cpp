@@ -97,6 +97,21 @@ TEST_P(RecordIdMapTest, NewDissectionsGetNumbersAndExistingOnesKeepTheirs)
     EXPECT_EQ(IdOf(rerun, {4, Month(2024, 12), 2, 1}), 1240012);
 }
 
+TEST_P(RecordIdMapTest, ManyNewDissectionsAreNumberedInKeyOrderAcrossBatches)
+{
+    // More than a batch of inserts, and a part batch after the whole ones.
+    const int count = 137;
+    for (int num = count; num >= 1; --num)
+        AddDissection({3, Month(2023, 7), num, 1});
+    AddDissection({3, Month(2025, 3), 1, 1});
+    TDissMap_D map(FDb.get());
+    map.UpdateMap();
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), count + 1);
+    for (int num = 1; num <= count; ++num)
+        ASSERT_EQ(IdOf(map, {3, Month(2023, 7), num, 1}), 730002 + 5 * (num - 1)) << num;
+    EXPECT_EQ(IdOf(map, {3, Month(2025, 3), 1, 1}), 350002);
+}
+
 TEST_P(RecordIdMapTest, TheMapIsCreatedWhenTheDatasetHasNone)
 {
     AddDissection({3, Month(2025, 3), 1, 1});

@@ -197,13 +197,13 @@ void TCeeDataExportModule::BuildTransaction()
 
 QString TCeeDataExportModule::FormattedDate(TDateTime aDate) const
 {
-    return DateText(QStringLiteral("dd/mm/yy"), aDate, FormatSettings());
+    return TExportObject::DateText(QStringLiteral("dd/mm/yy"), aDate);
 }
 
 QString TCeeDataExportModule::GetTransactionNumber()
 {
     const QDate date = TransDate().ToDate();
-    TDbTable& trans = Transaction();
+    TExportRecord& trans = Transaction();
     return TwoDigits(date.year() % 100) + TwoDigits(date.month()) +
            TwoDigits(trans.FieldByName(QStringLiteral("Trans Num")).AsInteger()) +
            TwoDigits(Dissection().FieldByName(QStringLiteral("Dissect Count")).AsInteger()) +
@@ -212,7 +212,7 @@ QString TCeeDataExportModule::GetTransactionNumber()
 
 void TCeeDataExportModule::FillTransaction(const QString& aTransId)
 {
-    TDbTable& trans = Transaction();
+    TExportRecord& trans = Transaction();
     const TDateTime date = TransDate();
     const uint8_t catType = GetCategoryType();
     const uint8_t entryType = TransType();

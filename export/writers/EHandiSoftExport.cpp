@@ -2,22 +2,14 @@
 
 #include "accounting/PTransD.h"
 #include "core/base/MvString.h"
-#include "core/options/MvFormatSettings.h"
 #include "export/EDissMapD.h"
 #include "platform/db/DbTable.h"
-
-#include <QScopeGuard>
 
 #include <cmath>
 
 namespace {
 
 const QString kAccountId = QStringLiteral("Account ID");
-
-QString ShortDate(TDateTime aDate, const TFormatSettings& aFs)
-{
-    return MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yy"), aDate.ToDateTime(), aFs);
-}
 
 bool IsAllDigitsNotEmpty(const QString& aText)
 {
@@ -70,13 +62,13 @@ void THandiSoftExportModule::Execute(const TExportInputs& aInputs)
 
 void THandiSoftExportModule::WriteDissection()
 {
-    TDbTable& trans = Transaction();
-    TDbTable& diss = Dissection();
+    TExportRecord& trans = Transaction();
+    TExportRecord& diss = Dissection();
     const QString code = GetAccountCode();
     const QString reference = GetNumericReference(
         trans.FieldByName(QStringLiteral("Reference")).AsString(), QStringLiteral("Return"));
     const bool presented = IsAllDigitsNotEmpty(reference) &&
-                           double(DateField(trans, QStringLiteral("Period Cleared"))) == 0;
+                           double(trans.DateValue(QStringLiteral("Period Cleared"))) == 0;
     const int count = diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger();
     const QStringList fields = {
         HandiSoftField(trans.FieldByName(QStringLiteral("Trans Num")).AsString() +
@@ -85,7 +77,7 @@ void THandiSoftExportModule::WriteDissection()
         HandiSoftField(code.left(4), true),
         HandiSoftField(code.mid(4, 2), true),
         HandiSoftField(PayRecLetter(TransType()), true),
-        HandiSoftField(ShortDate(TransDate(), FormatSettings()), true),
+        HandiSoftField(DateText(QStringLiteral("dd/mm/yy"), TransDate()), true),
         HandiSoftField(presented ? QStringLiteral("U") : QString(), true),
         HandiSoftField(reference, false),
         HandiSoftField(GetDescription(), true),
@@ -120,10 +112,8 @@ THandiSoft2ExportModule::~THandiSoft2ExportModule() = default;
 
 void THandiSoft2ExportModule::Execute(const TExportInputs& aInputs)
 {
-    fDissMap = std::make_unique<TDissMap_D>(&FDatabase);
-    fDissMap->UpdateMap();
-    fDissMap->TableOpen();
-    const auto closeMap = qScopeGuard([this] { fDissMap->TableClose(); });
+    TDissMap_D(&FDatabase).UpdateMap();
+    ReadRecordIds();
     Setup(aInputs.OutputFileName, aInputs.AccountCodesList, *aInputs.MapList,
           aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList, aInputs.ProgessBar);
     Run([this] {
@@ -135,13 +125,7 @@ void THandiSoft2ExportModule::Execute(const TExportInputs& aInputs)
 
 QString THandiSoft2ExportModule::GenerateTransactionNumber()
 {
-    TDbTable& diss = Dissection();
-    return QString::number(
-        fDissMap->RecordID(diss.FieldByName(kAccountId).AsInteger(),
-                           diss.FieldByName(QStringLiteral("SubAccount ID")).AsInteger(),
-                           diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger(),
-                           diss.FieldByName(QStringLiteral("Trans Num")).AsInteger(),
-                           diss.FieldByName(QStringLiteral("Period")).AsDateTime()));
+    return QString::number(RecordId());
 }
 
 bool THandiSoft2ExportModule::IsRecordOk()
@@ -189,7 +173,7 @@ void THandiSoft2ExportModule::WriteDissection()
     fExportRec.Clear();
     fExportRec.TransNo = fTransNum;
     SetAccount(GetAccountCode());
-    fExportRec.Date = ShortDate(TransDate(), FormatSettings());
+    fExportRec.Date = DateText(QStringLiteral("dd/mm/yy"), TransDate());
     fExportRec.Description = GetDescription().left(40);
     fExportRec.SignedAmount = signedAmount(a);
     fExportRec.TransType = PayRecLetter(entryType);
@@ -231,7 +215,7 @@ void THandiSoft2ExportModule::EndTransaction()
 {
     if (!fWritten)
         return;
-    TDbTable& trans = Transaction();
+    TExportRecord& trans = Transaction();
     SetAccount(GetBankCode(trans.FieldByName(kAccountId).AsString()));
     fExportRec.Description = trans.FieldByName(QStringLiteral("Description")).AsString();
     fExportRec.SignedAmount =

@@ -9,8 +9,6 @@
 #include "export/EExportObject.h"
 #include "export/writers/EExportWriters.h"
 
-class TDissMap_D;
-
 // A field of a HandiLedger line: trimmed, a double quote turned into "'" and a "," into a blank,
 // so that no text can end its field early; in double quotes when enclosed.
 QString HandiSoftField(const QString& aText, bool aEnclose);
@@ -69,7 +67,6 @@ private:
     TDbDatabase& FDatabase;
     TExportRec fExportRec;
     TInvoiceOnlyList fInvoiceOnlyList;
-    std::unique_ptr<TDissMap_D> fDissMap;
     QString fTransNum;
     // The transaction's bank totals, kept as the bank accumulators keep them.
     TAccountAccumulatorRec fBankTotals;

@@ -131,7 +131,7 @@ void TMYOBExportModule::Execute(const TExportInputs& aInputs)
 
 void TMYOBExportModule::ProcessDissection()
 {
-    TDbTable& trans = Transaction();
+    TExportRecord& trans = Transaction();
     const double amount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
     fTxnRecord.Clear();
     fTxnRecord.fDate = TransDate();
@@ -258,7 +258,7 @@ bool TMYOBExportModule::FillGST()
 
 void TMYOBExportModule::FillAccountFields()
 {
-    TDbTable& trans = Transaction();
+    TExportRecord& trans = Transaction();
     fTxnRecord.fStat = trans.FieldByName(QStringLiteral("Period Cleared")).IsNull()
                            ? QStringLiteral("U")
                            : QStringLiteral("R");

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kPeriod = QStringLiteral("Period");
-
 bool IsCapitalRate(int32_t aRateId)
 {
     return aRateId == 11 || aRateId == 14 || aRateId == 15;
@@ -142,16 +140,10 @@ void TXlonExportModule::Execute(const QString& AOutputFileName, const QString& A
     });
     if (SubTaskCallback)
         SubTaskCallback(1, 0);
-    FDissMap.TableOpen();
-    try {
-        TCeeDataExportModule::Execute(AOutputFileName, AHeader, AAccountCodesList, AMapList,
-                                      ASelectedEnterpriseList, ASelectedPeriodList, LowDate,
-                                      HighDate, AProgessBar);
-    } catch (...) {
-        FDissMap.TableClose();
-        throw;
-    }
-    FDissMap.TableClose();
+    ReadRecordIds();
+    TCeeDataExportModule::Execute(AOutputFileName, AHeader, AAccountCodesList, AMapList,
+                                  ASelectedEnterpriseList, ASelectedPeriodList, LowDate, HighDate,
+                                  AProgessBar);
 }
 
 TXlonExportTransactionRec& TXlonExportModule::XlonRec()
@@ -161,19 +153,12 @@ TXlonExportTransactionRec& TXlonExportModule::XlonRec()
 
 QString TXlonExportModule::FormattedDate(TDateTime aDate) const
 {
-    return MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yyyy"), aDate.ToDateTime(),
-                                            FormatSettings());
+    return DateText(QStringLiteral("dd/mm/yyyy"), aDate);
 }
 
 QString TXlonExportModule::GetTransactionNumber()
 {
-    TDbTable& diss = Dissection();
-    return QString::number(
-        FDissMap.RecordID(diss.FieldByName(QStringLiteral("Account ID")).AsInteger(),
-                          diss.FieldByName(QStringLiteral("SubAccount ID")).AsInteger(),
-                          diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger(),
-                          diss.FieldByName(QStringLiteral("Trans Num")).AsInteger(),
-                          diss.FieldValue(kPeriod).toDateTime()));
+    return QString::number(RecordId());
 }
 
 bool TXlonExportModule::IncludeInvoiceOnly()

@@ -566,6 +566,26 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
     return q;
 }
 
+QSqlQuery TDbDatabase::Prepare(const QString& sql)
+{
+    RequireActive();
+    QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(Dialect().EngineSql(sql)))
+        RaiseError(q.lastError(), sql);
+    return q;
+}
+
+void TDbDatabase::ExecutePrepared(QSqlQuery& prepared, const QVariantList& values)
+{
+    RequireActive();
+    for (int i = 0; i < values.size(); ++i)
+        prepared.bindValue(i, values[i]);
+    const TDbServerWatch watch(*this);
+    if (!prepared.exec())
+        RaiseError(prepared.lastError(), prepared.lastQuery());
+}
+
 void TDbDatabase::ExecuteBatch(const QString& sql)
 {
     RequireActive();

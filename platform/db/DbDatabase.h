@@ -100,6 +100,11 @@ public:
     // Statements. Every value is bound; names reach SQL text only through QuoteName after they
     // were resolved against the catalogue.
     QSqlQuery Execute(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
+    // A statement prepared once, to run many times with other values (rows of a batch insert):
+    // the engine reads its text only once.
+    QSqlQuery Prepare(const QString& sql);
+    // Runs a statement that Prepare gave with these values, in order of its placeholders.
+    void ExecutePrepared(QSqlQuery& prepared, const QVariantList& values);
     // Several statements separated by ";", without values (DDL scripts), run in order as one
     // transaction (a savepoint inside an enclosing one): a failure undoes the whole batch.
     void ExecuteBatch(const QString& sql);

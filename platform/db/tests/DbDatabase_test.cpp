@@ -286,6 +286,26 @@ TEST_P(DbDatabase, RolledBackTransactionLeavesNoTrace)
     EXPECT_EQ(theirs->RecordCount(), 2);
 }
 
+TEST_P(DbDatabase, APreparedStatementRunsAgainWithOtherValues)
+{
+    QSqlQuery insert =
+        FDb->Prepare(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES (?, ?, ?), (?, ?, ?))");
+    FDb->ExecutePrepared(insert, {"Ann", 1, 1, "Bob", 1, 2});
+    FDb->ExecutePrepared(insert, {"Cy", 2, 3, "Di", 2, 4});
+    QSqlQuery rows = FDb->Execute(R"(SELECT "Name", "Grp", "Rank" FROM "People" ORDER BY "Rank")");
+    QStringList read;
+    while (rows.next())
+        read << QStringLiteral("%1/%2/%3")
+                    .arg(rows.value(0).toString())
+                    .arg(rows.value(1).toInt())
+                    .arg(rows.value(2).toInt());
+    EXPECT_EQ(read, (QStringList{"Ann/1/1", "Bob/1/2", "Cy/2/3", "Di/2/4"}));
+    // A value the table refuses raises the layer's error and leaves the statement usable.
+    EXPECT_THROW(FDb->ExecutePrepared(insert, {QVariant(), 3, 5, "Ed", 3, 6}), EDbError);
+    FDb->ExecutePrepared(insert, {"Fay", 3, 7, "Gus", 3, 8});
+    EXPECT_THROW(FDb->Prepare(R"(INSERT INTO "Nobody" ("Name") VALUES (?))"), EDbError);
+}
+
 TEST_P(DbDatabase, RunInTransactionRetriesOnlyServerConflicts)
 {
     int calls = 0;
