@@ -65,7 +65,7 @@ const QStringList MovementKeyFields = {
     QStringLiteral("Link Dissect Count")};
 
 // Transactions per statement of a paged walk.
-const int WalkPageSize = 1000;
+std::atomic<int> WalkPageSize = 1000;
 
 int MonthNumber(TDateTime aDate)
 {
@@ -384,6 +384,11 @@ void TExportObject::ReadDissection(const QSqlQuery& aQuery)
         FLinks.RecordId = next().toInt();
 }
 
+int TExportObject::SetServerWalkPageSize(int aTransactions)
+{
+    return WalkPageSize.exchange(std::max(1, aTransactions));
+}
+
 bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
                          const std::function<void()>& aBeginTransaction,
                          const std::function<void()>& aEndTransaction)
@@ -401,7 +406,7 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
         // In the order of the statement's text: the page's start and size, then the accounts.
         QVariantList values{after};
         if (paged)
-            values << WalkPageSize;
+            values << WalkPageSize.load();
         values << accounts;
         QSqlQuery rows = FDatabase.Execute(sql, values, !paged);
         bool more = rows.next();

@@ -159,6 +159,9 @@ public:
     QString GetSubAcctName(int16_t aSubAccountId);
     QString GetEnterpriseName(int32_t aEnterpriseId);
     static QString GetNumericReference(const QString& aText, const QString& aErrorResult);
+    // On the server the walk reads the ledger in pages of this many transactions (1,000 unless
+    // set); the answer is the size it replaces.
+    static int SetServerWalkPageSize(int aTransactions);
     QString GetQuantity();
     uint8_t GetCategoryType();
     int32_t GetGSTRateID();

@@ -28,6 +28,23 @@ TEST_P(GenericCsvTest, TheYearWithEachChoiceOfReferenceAndGst)
     }
 }
 
+// On the server the ledger is read in pages of transactions: pages of a few transactions, which
+// end in the middle of months and accounts, give the same file as one read.
+TEST_P(GenericCsvTest, TheYearReadInSmallPagesIsTheSame)
+{
+    const int kept = TExportObject::SetServerWalkPageSize(3);
+    TExportInputs in = YearInputs(etGenericCsv, QStringLiteral("Generic.CSV"));
+    try {
+        Run(etGenericCsv, in);
+    } catch (...) {
+        TExportObject::SetServerWalkPageSize(kept);
+        throw;
+    }
+    TExportObject::SetServerWalkPageSize(kept);
+    ExpectSameAsExpected(in.OutputFileName, QStringLiteral("Generic.CSV"));
+    ExpectSameAsExpected(ErrorFileName(in.OutputFileName), QStringLiteral("Generic.Err"));
+}
+
 // Each dissection gives one line, in the transfer file or, when it cannot be completed, in the
 // error file; the second column is the run with generated references and GST-exclusive amounts.
 TEST_P(GenericCsvTest, EdgeCasesLineByLine)
