@@ -31,24 +31,11 @@ public:
     virtual int16_t GetUseTLS() const = 0;
 };
 
-class IEmailConfigDS
+// The row's values as they were last loaded or saved, and its identity.
+class IEmailConfigDS : public IEmailConfig
 {
 public:
-    virtual ~IEmailConfigDS() = default;
     virtual uint32_t GetId() const = 0;
-    virtual QString GetAccountName() const = 0;
-    virtual int16_t GetAccountType() const = 0;
-    virtual QString GetEmailAddress() const = 0;
-    virtual QString GetPassword() const = 0;
-    virtual uint16_t GetPort() const = 0;
-    virtual QString GetReplyAddress() const = 0;
-    virtual int16_t GetSSLMethod() const = 0;
-    virtual int16_t GetSSLMode() const = 0;
-    virtual QString GetUsername() const = 0;
-    virtual QString GetIncomingMailServer() const = 0;
-    virtual QString GetOutgoingMailServer() const = 0;
-    virtual int16_t GetAuthType() const = 0;
-    virtual int16_t GetUseTLS() const = 0;
     // False, the values kept, when the user has no account for the method.
     virtual bool Load(int32_t aUserId, int32_t aEmailMethod) = 0;
     // Inserts a row (its identity then given by GetId) or updates the user's row for the method.

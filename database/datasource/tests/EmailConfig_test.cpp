@@ -1,5 +1,6 @@
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/datasource/Qv.DataSource.EmailConfig.h"
+#include "database/datasource/tests/DataSourceTestSupport.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ public:
     QString Address = QStringLiteral("o'brien@farm.example");
 };
 
-class TProvider : public IDatabaseProvider
-{
-public:
-    bool CanAcquireSession() override { return true; }
-    TMvDataBase* Database() override { return Db; }
-    TMvDataBase* Db = nullptr;
-};
+using TProvider = TTestDatabaseProvider;
 
 } // namespace
 
