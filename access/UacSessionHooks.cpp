@@ -49,6 +49,13 @@ void AddUacSessionHooks(TQvSessionOpenHooks& aHooks, const TMvCipherKeys& aKeys)
         TUACManager* manager = TUACFactory::UACManager();
         return manager && manager->UserHasPermission(aAccessItemID, atAllowed, NoDataValue) == urOk;
     };
+    // Nobody logged in (a dataset without access control) holds semaphores as user 0.
+    aHooks.LoggedInUserID = [] {
+        TUACManager* manager = TUACFactory::UACManager();
+        return manager && manager->GetUserLoggedIn() && manager->GetUserProperty()
+                   ? uint32_t(manager->GetUserProperty()->UserID())
+                   : 0u;
+    };
     aHooks.UACLogout = [] {
         if (TUACManager* manager = TUACFactory::UACManager(); manager && manager->GetUserLoggedIn())
             manager->DoLogout();

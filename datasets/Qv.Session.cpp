@@ -614,6 +614,8 @@ void TQuorvelSession::CommitSessionChange(const IQvDatasetConnectionParams& aPar
     if (OpenDataset(false)) {
         FSessionState->UpdateState(qvsActive);
         TqvCommsLayer* layer = Comms();
+        if (fDBServerMode == TDbServerMode::smRemote && layer && !layer->Exclusive())
+            InitMultiUserSession();
         if (layer && layer->IsLiveMode() && !layer->OwnsTheLiveData() && !layer->HasGuestAccess()) {
             const QString alias = SelectedAlias();
             TQvMessageService::Show([alias](IQvMessageService& s) {
@@ -1313,10 +1315,44 @@ void TQuorvelSession::ReconnectDatasetSession(bool aReconnect, bool aForce)
                                "goes on without it."));
 }
 
+void TQuorvelSession::InitMultiUserSession()
+{
+    TqvCommsLayer& layer = *Comms();
+    try {
+        layer.RegisterForRemoteMessaging(fUserName);
+        if (!layer.IsLiveMode())
+            Log(QStringLiteral("Multi-user: %1 registered remote clients total")
+                    .arg(layer.RemoteMessaging().GetNumberOfRemoteClients()));
+    } catch (const EDatabaseMessagingNotAvailable& e) {
+        // The dataset is usable without the relay; other programs' changes just do not show.
+        Log(e.Message());
+    }
+    if (!Hooks().LoggedInUserID) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("No logged-in user id: the dataset is open without restricted access"),
+            plWarn);
+        return;
+    }
+    const auto options =
+        GlobalContainer().IsBuilt() && ServiceLocator().HasService<IQvOptionsCommandLine>()
+            ? ServiceLocator().GetService<IQvOptionsCommandLine>()
+            : nullptr;
+    fRestrictedAccess =
+        std::make_unique<TRestrictedAccess>(&layer.Database(), Hooks().LoggedInUserID(), options);
+}
+
+void TQuorvelSession::CleanupMultiUserSession()
+{
+    if (TqvCommsLayer* layer = Comms())
+        layer->UnRegisterRemoteMessaging();
+    fRestrictedAccess.reset();
+}
+
 void TQuorvelSession::CloseSession(bool aFromDestroy)
 {
     FSessionState->UpdateState(qvsUndefined);
     try {
+        CleanupMultiUserSession();
         DataID().reset();
         if (Hooks().FreeGroups) {
             try {

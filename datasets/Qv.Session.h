@@ -8,6 +8,7 @@
 #include "core/base/MvExcept.h"
 #include "core/base/QvModules.h"
 #include "core/startup/AAppStartupServices.h"
+#include "datasets/PRestrictedAccessP.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Dataset.CheckIntf.h"
 #include "datasets/Qv.Dataset.ConnectionParams.h"
@@ -77,6 +78,9 @@ struct TQvSessionOpenHooks
     std::function<QString()> UACLoggedInUser;
     std::function<bool(int aAccessItemID)> UACTaskPermitted;
     std::function<void()> UACLogout;
+    // The id of the user logged in to the open dataset, for the restricted access of a shared
+    // server dataset; without it the dataset is opened without restricted access.
+    std::function<uint32_t()> LoggedInUserID;
 };
 void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks);
 
@@ -198,6 +202,10 @@ public:
     void ClearLog();
     void CleanTemp();
 
+    // While a server dataset is shared (not held exclusively): who may use the modules and forms
+    // that one program at a time may use. Null otherwise.
+    TRestrictedAccess* RestrictedAccess() const { return fRestrictedAccess.get(); }
+
     // The activity-log and message text of a failed open; shown unless silent.
     void ReportOpenError(const std::exception& aError, bool aSilent);
 
@@ -224,6 +232,9 @@ private:
     void PreparePredefAndTempAliases();
     void RemovePredefAndTempAliases();
     void LogExtendedSystemInfo();
+    // Remote messaging and restricted access of a shared server dataset.
+    void InitMultiUserSession();
+    void CleanupMultiUserSession();
     void EnsureCommsLayer();
     TqvCommsLayer* Comms() const;
     IQvDatasetCheck& DatasetCheck();
@@ -251,6 +262,7 @@ private:
     TQuorvelModules fActiveModule = TQuorvelModules::qmNoModule;
     bool fChooseDataOK = false;
     int fSecurityLevel = -1;
+    std::unique_ptr<TRestrictedAccess> fRestrictedAccess;
 };
 
 // The country facts of the open dataset.

@@ -1,5 +1,6 @@
 #include "datasets/qvCommsDM.h"
 
+#include "core/base/Qv.Version.Interfaces.h"
 #include "core/log/Qv.DatabaseErrorCodes.h"
 #include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/QvOptionsNexus.h"
@@ -48,6 +49,7 @@ TqvCommsLayer::TqvCommsLayer(std::shared_ptr<IQvOptionsNexus> aDbOptions,
     , FQvLive(aQvLive ? std::move(aQvLive) : ResolveLive())
     , fEmbeddedServerName(QStringLiteral("QuorvelDB") + GetProgramMajorVersionText())
     , fSession(std::make_shared<TDbSession>())
+    , fRemoteMessaging(std::make_unique<TRemoteMessaging>(true, FQvLive))
 {
     // Ordinary work needs no rights on the schema: the read-write system user does it.
     const TDbServerSettings login = fUsers.Login(TQuorvelSysUser::qsuReadWrite);
@@ -145,6 +147,8 @@ bool TqvCommsLayer::DatabaseConnected() const
 void TqvCommsLayer::SetDatabaseConnected(bool value)
 {
     if (!value) {
+        // The relay's connection is to the same database and goes with it.
+        UnRegisterRemoteMessaging();
         ReleaseDatasetLock();
         fDatabase->Close();
         return;
@@ -182,6 +186,8 @@ void TqvCommsLayer::SetRemoteServer(bool value)
     SetSessionConnected(false);
     Action(QStringLiteral("Attempting to set remote status"));
     fRemoteStatus = value;
+    if (!value)
+        UnRegisterRemoteMessaging();
     // Loop-back to the own engine is the dataset file itself here: other programs on this
     // machine open it directly.
     if (!value || fDBServerMode != TDbServerMode::smRemote) {
@@ -191,6 +197,20 @@ void TqvCommsLayer::SetRemoteServer(bool value)
     }
     // The connection itself is made when the server is named.
     ConfigureSession(TDbServerMode::smRemote);
+}
+
+void TqvCommsLayer::RegisterForRemoteMessaging(const QString& aUserName)
+{
+    const std::shared_ptr<IQvVersionInfo> version =
+        GlobalContainer().IsBuilt() && ServiceLocator().HasService<IQvVersionInfo>()
+            ? ServiceLocator().GetService<IQvVersionInfo>()
+            : nullptr;
+    fRemoteMessaging->RegisterForRemoteMessaging(version.get(), fDatabase.get(), aUserName);
+}
+
+void TqvCommsLayer::UnRegisterRemoteMessaging()
+{
+    fRemoteMessaging->UnRegisterRemoteMessaging();
 }
 
 bool TqvCommsLayer::MultiuserExclusive() const

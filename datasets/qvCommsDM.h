@@ -8,6 +8,7 @@
 
 #include "database/access/ADatabaseProvider.h"
 #include "datasets/PLiveD.h"
+#include "datasets/PRemoteMsgP.h"
 #include "datasets/Qv.Database.Connection.h"
 #include "datasets/Qv.Dataset.Lock.h"
 #include "datasets/Qv.Session.Services.h"
@@ -99,6 +100,12 @@ public:
     bool IsEmptyDatabase(const QString& aAlias);
     void LogTransport();
 
+    // Joins the relay between the programs on the open server dataset for the logged-in user;
+    // see TRemoteMessaging.
+    void RegisterForRemoteMessaging(const QString& aUserName);
+    void UnRegisterRemoteMessaging();
+    TRemoteMessaging& RemoteMessaging() { return *fRemoteMessaging; }
+
     // Tells the owner that the server connection is gone when the failure says so; true then.
     bool CheckConnectionLost(const std::exception& aError);
     void TransportConnectionLost();
@@ -147,4 +154,5 @@ private:
     std::shared_ptr<TDbSession> fSession;
     std::unique_ptr<TDbSessionPool> fSessionPool;
     std::unique_ptr<TMvDataBase> fDatabase;
+    std::unique_ptr<TRemoteMessaging> fRemoteMessaging;
 };

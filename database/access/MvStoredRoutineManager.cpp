@@ -73,7 +73,7 @@ QList<TStoredRoutineInfo> BuildCatalogue()
           In("s_subacct_id", ftWord), In("s_slot", ftWord), In("s_group", ftWord),
           In("s_instance_id", ftGuid), Out("sem_id", ftInteger)}},
         {"SemaphoreUser_Set", P, {In("sem_id", ftInteger), In("user_id", ftInteger)}},
-        {"Semaphore_Delete", P, {}},
+        {"Semaphore_Delete", P, {In("sem_id", ftInteger)}},
         // User access control.
         {"UAC_AccessItemDataFunction_ForAccessItemID", F, {In("aAccessItemID", ftInteger)}},
         {"UAC_AccessItemDataList_ForAccessItemID", F, {In("aAccessItemID", ftInteger)}},

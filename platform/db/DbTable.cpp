@@ -189,6 +189,17 @@ void TDbTable::ResolveIndex()
 {
     FKey.clear();
     FKeyField.clear();
+    if (FIndexName.isEmpty() && !FIndexFieldNames.isEmpty()) {
+        for (const QString& name : FIndexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const int field = FDef.FieldIndex(name.trimmed());
+            if (field < 0)
+                throw EDbError(QStringLiteral("Field not found: %1").arg(name.trimmed()),
+                               DbErrorCode::BadName);
+            FKey << TDbIndexFieldDef{FDef.Fields[field].Name};
+            FKeyField << field;
+        }
+        return;
+    }
     QString name = FIndexName.isEmpty() ? FDef.DefaultIndex : FIndexName;
     if (name.isEmpty() || name.compare(SequentialAccessIndexName, Qt::CaseInsensitive) == 0)
         return;
@@ -204,22 +215,22 @@ void TDbTable::ResolveIndex()
     }
 }
 
-void TDbTable::SetIndexName(const QString& name)
+void TDbTable::ChangeOrder(const std::function<void()>& aChange)
 {
-    if (name == FIndexName)
-        return;
     if (!Active()) {
-        FIndexName = name;
+        aChange();
         return;
     }
     RequireBrowse();
     const auto current = RowId();
-    const QString previous = FIndexName;
-    FIndexName = name;
+    const QString previousName = FIndexName;
+    const QString previousFields = FIndexFieldNames;
+    aChange();
     try {
         ResolveIndex();
     } catch (...) {
-        FIndexName = previous;
+        FIndexName = previousName;
+        FIndexFieldNames = previousFields;
         ResolveIndex();
         throw;
     }
@@ -230,6 +241,28 @@ void TDbTable::SetIndexName(const QString& name)
         PositionOn(*current);
     else
         First();
+}
+
+void TDbTable::SetIndexName(const QString& name)
+{
+    if (name == FIndexName && (name.isEmpty() || FIndexFieldNames.isEmpty()))
+        return;
+    ChangeOrder([&] {
+        FIndexName = name;
+        if (!name.isEmpty())
+            FIndexFieldNames.clear();
+    });
+}
+
+void TDbTable::SetIndexFieldNames(const QString& names)
+{
+    if (names == FIndexFieldNames && FIndexName.isEmpty())
+        return;
+    ChangeOrder([&] {
+        FIndexFieldNames = names;
+        if (!names.isEmpty())
+            FIndexName.clear();
+    });
 }
 
 QStringList TDbTable::IndexFieldNames() const
@@ -859,6 +892,8 @@ void TDbTable::Edit()
         Insert();
         return;
     }
+    if (FBeforeEdit)
+        FBeforeEdit(*this);
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
         RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     if (!FDb->Locks().Lock(FDef.TableName, TDbLockKind::lkRecord, *current, LockWait()))
@@ -880,10 +915,14 @@ void TDbTable::Insert()
     RequireWritable();
     if (FState != TDbDataSetState::dsBrowse)
         Post();
+    if (FBeforeInsert)
+        FBeforeInsert(*this);
     FSavedRowId = RowId();
     FBuffer = TRow();
     FBuffer.Values.resize(FDef.Fields.size());
     FState = TDbDataSetState::dsInsert;
+    if (FAfterInsert)
+        FAfterInsert(*this);
 }
 
 void TDbTable::Append()
@@ -934,6 +973,8 @@ void TDbTable::Post()
     RequireWritable();
     if (FState != TDbDataSetState::dsEdit && FState != TDbDataSetState::dsInsert)
         return;
+    if (FBeforePost)
+        FBeforePost(*this);
     const bool inserting = FState == TDbDataSetState::dsInsert;
     ApplyDefaults(inserting);
     CheckRecord();
@@ -993,6 +1034,8 @@ void TDbTable::Post()
     ReleaseRecordLock();
     FSavedRowId.reset();
     PositionOn(rowId);
+    if (FAfterPost)
+        FAfterPost(*this);
 }
 
 void TDbTable::Cancel()

@@ -49,6 +49,10 @@ public:
     QString IndexName() const { return FIndexName; }
     void SetIndexName(const QString& name);
     QStringList IndexFieldNames() const;
+    // The order as field names ("Name;Rank"), in place of an index name: set, the index name
+    // is empty; an index name set empties them. Empty when the order is an index's.
+    QString GetIndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString& names);
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
@@ -129,6 +133,20 @@ public:
         FieldByName(name).SetValue(value);
     }
 
+    // Called around the changes of the cursor; an exception from a Before handler stops the
+    // change.
+    using TDbTableEvent = std::function<void(TDbTable& aTable)>;
+    const TDbTableEvent& BeforeInsert() const { return FBeforeInsert; }
+    void SetBeforeInsert(TDbTableEvent value) { FBeforeInsert = std::move(value); }
+    const TDbTableEvent& AfterInsert() const { return FAfterInsert; }
+    void SetAfterInsert(TDbTableEvent value) { FAfterInsert = std::move(value); }
+    const TDbTableEvent& BeforePost() const { return FBeforePost; }
+    void SetBeforePost(TDbTableEvent value) { FBeforePost = std::move(value); }
+    const TDbTableEvent& AfterPost() const { return FAfterPost; }
+    void SetAfterPost(TDbTableEvent value) { FAfterPost = std::move(value); }
+    const TDbTableEvent& BeforeEdit() const { return FBeforeEdit; }
+    void SetBeforeEdit(TDbTableEvent value) { FBeforeEdit = std::move(value); }
+
     // Table locks of this connection.
     bool LockTable(TDbLockType type);
     void UnlockTable(TDbLockType type);
@@ -158,6 +176,8 @@ private:
     void RequireBrowse() const;
     void RequireWritable() const;
     void ResolveIndex();
+    // Changes the order and keeps the current record, dropping the range.
+    void ChangeOrder(const std::function<void()>& aChange);
     int LockWait() const;
     QList<TRow> Fetch(const TRow* from, TDirection direction, int limit);
     QList<TRow> FetchWhere(QString where, QVariantList values, TDirection direction, int limit);
@@ -197,6 +217,7 @@ private:
     QString FTableName;
     QString FSqlName; // quoted, resolved name
     QString FIndexName;
+    QString FIndexFieldNames;
     bool FReadOnly = false;
     bool FExclusive = false;
     int FTimeOut = -1;
@@ -225,4 +246,9 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> FStatements;
     QString FLastSql;
     QVariantList FLastValues;
+    TDbTableEvent FBeforeInsert;
+    TDbTableEvent FAfterInsert;
+    TDbTableEvent FBeforePost;
+    TDbTableEvent FAfterPost;
+    TDbTableEvent FBeforeEdit;
 };

@@ -1,5 +1,6 @@
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/datasource/Qv.DataSource.Table.Base.h"
+#include "database/datasource/tests/DataSourceTestSupport.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ public:
     }
 };
 
-class TProvider : public IDatabaseProvider
-{
-public:
-    bool CanAcquireSession() override { return true; }
-    TMvDataBase* Database() override { return Db; }
-    TMvDataBase* Db = nullptr;
-};
+using TProvider = TTestDatabaseProvider;
 
 } // namespace
 

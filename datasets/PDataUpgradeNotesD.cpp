@@ -1,0 +1,93 @@
+#include "datasets/PDataUpgradeNotesD.h"
+
+#include "database/access/MvNexusStoredProc.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "platform/os/AnsiCodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+const QString AdminUserName = QStringLiteral("Admin");
+constexpr int32_t FinancialModule = 1;
+
+// Old note files were written in the system's code page; newer ones may be UTF-8.
+QString NoteText(const QByteArray& aBytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(aBytes);
+    return utf8.hasError() ? QvOs::DecodeAnsi(aBytes) : text;
+}
+
+[[noreturn]] void RaiseArchiveTaken(const QString& aFileName, const QString& aArchiveName)
+{
+    throw NoteArchiveException(
+        QStringLiteral("Cannot archive %1 as %2 already exists").arg(aFileName, aArchiveName));
+}
+
+} // namespace
+
+TNoteUpgrade::TNoteUpgrade(std::shared_ptr<IQvNotesUpgradeStore> aStore)
+    : fStore(std::move(aStore))
+{
+    if (!fStore && GlobalContainer().IsBuilt() &&
+        ServiceLocator().HasService<IQvNotesUpgradeStore>())
+        fStore = ServiceLocator().GetService<IQvNotesUpgradeStore>();
+}
+
+QString TNoteUpgrade::ArchiveName(const QString& aFileName)
+{
+    return QStringLiteral("%1.%2").arg(QFileInfo(aFileName).completeBaseName(),
+                                       QStringLiteral("V5_Note"));
+}
+
+bool TNoteUpgrade::UpgradeNotepad(const QString& aFolder, QString& aError)
+{
+    aError.clear();
+    if (!fStore) {
+        aError = QStringLiteral("Notes store not available");
+        return false;
+    }
+    QDir folder(aFolder);
+    const QStringList files = folder.entryList({QStringLiteral("*.%1").arg(QStringLiteral("txt"))},
+                                               QDir::Files | QDir::Hidden, QDir::Name);
+    try {
+        for (const QString& fileName : files) {
+            // A taken archive name is found before anything is stored, so that the next run
+            // does not store the same note again.
+            const QString archiveName = ArchiveName(fileName);
+            if (folder.exists(archiveName))
+                RaiseArchiveTaken(fileName, archiveName);
+            QFile file(folder.filePath(fileName));
+            if (!file.open(QIODevice::ReadOnly))
+                throw EMvException(
+                    QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            const QString text = NoteText(file.readAll());
+            file.close();
+            const QString title = QFileInfo(fileName).completeBaseName();
+            const int32_t tag = fStore->InsertTag(title, FinancialModule);
+            fStore->InsertTextNote(title, text, {tag}, AdminUserName);
+            // Only a note that was stored is archived.
+            if (!folder.rename(fileName, archiveName))
+                RaiseArchiveTaken(fileName, archiveName);
+        }
+    } catch (const NoteArchiveException& e) {
+        aError = e.Message();
+        return false;
+    }
+    return true;
+}
+
+QList<int32_t> TNoteUpgrade::GetAllRoleIDs(TDbDatabase& aDatabase)
+{
+    TMvNexusStoredFunction roles(&aDatabase, QStringLiteral("UAC_GetAllRoles"));
+    roles.Run();
+    QList<int32_t> ids;
+    TMvQuery& rows = *roles.GetDataset();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        ids << rows.FieldByName(QStringLiteral("RoleID")).AsInteger();
+    return ids;
+}
