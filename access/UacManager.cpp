@@ -401,6 +401,25 @@ TUACResult TUACManager::DoLogin(const QString& aUsername, const QString& aPasswo
     return urOk;
 }
 
+TUACResult TUACManager::ResumeLogin(int32_t aUserID)
+{
+    SetUser(nullptr);
+    bool ambiguous = false;
+    std::unique_ptr<TUser> user =
+        ReadOneUacUser(fDB, QStringLiteral("u.\"UserID\" = ?"), {aUserID}, ambiguous);
+    if (!user)
+        return urUserNotFound;
+    if (!user->IsEnabled())
+        return uruserDisabled;
+    if (user->RoleCount() == 0 || !GetRole(user->GetRole(0)))
+        return urRoleNotFound;
+    const QString name = user->UserName();
+    SetUser(std::move(user));
+    LoadCurrentPermissions();
+    Log(QStringLiteral("User logged in again: %1").arg(name));
+    return urOk;
+}
+
 void TUACManager::ShowPasswordChangeIfRequired()
 {
     if (!fUser || !fUser->MustChangePassword())

@@ -83,6 +83,9 @@ public:
     TUACResult DoLogin(const QString& aUsername, const QString& aPassword,
                        const QString& aOnlineAccountId, QString& aErrorMsg, bool aSetDBKey);
     void DoLogout();
+    // Logs in again, without a password, a user this process logged in to the dataset before the
+    // manager was rebuilt; refused as a login is when the user is gone, disabled or without role.
+    TUACResult ResumeLogin(int32_t aUserID);
     void SetUserLoggedIn(bool aLoggedIn) { fUserLoggedIn = aLoggedIn; }
     // Stores a new password of the logged-in user and clears its must-change mark. The old
     // password is checked when asked for; the new one must pass the length rule.

@@ -29,6 +29,18 @@ void AddUacSessionHooks(TQvSessionOpenHooks& aHooks, const TMvCipherKeys& aKeys)
         return int(manager.DatabaseSecurityLevel());
     };
     aHooks.UACLogin = UacSilentLogin;
+    // The manager is made again from the dataset's stored rows; whoever was logged in stays so.
+    aHooks.RefreshUAC = [create = aHooks.CreateUAC](TMvDataBase& aDatabase) {
+        TUACManager* old = TUACFactory::UACManager();
+        if (!old)
+            return;
+        const int32_t userID = old->GetUserLoggedIn() && old->GetUserProperty()
+                                   ? old->GetUserProperty()->UserID()
+                                   : -1;
+        create(aDatabase);
+        if (userID >= 0 && TUACFactory::UACManager()->ResumeLogin(userID) != urOk)
+            TUACFactory::UACManager()->DoLogout();
+    };
     aHooks.FreeUAC = [] { TUACFactory::FreeUACManager(); };
     aHooks.UACConfigOnStartup = [] {
         TUACManager* manager = TUACFactory::UACManager();

@@ -951,6 +951,21 @@ void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
         GrantDatasetAccess(*owner, users);
 }
 
+void TQuorvelSession::DestroyUAC()
+{
+    if (Hooks().UACLogout)
+        Hooks().UACLogout();
+    if (Hooks().FreeUAC)
+        Hooks().FreeUAC();
+}
+
+void TQuorvelSession::RefreshUac()
+{
+    TqvCommsLayer* layer = Comms();
+    if (Hooks().RefreshUAC && layer)
+        Hooks().RefreshUAC(layer->Database());
+}
+
 bool TQuorvelSession::CreateUAC(TMvDataBase& aDatabase, bool aDatasetUpgraded)
 {
     TQvSystemLog::WriteLog(

@@ -69,6 +69,8 @@ struct TQvSessionOpenHooks
     std::function<int(TMvDataBase&)> CreateUAC;
     std::function<bool(const QString& aUserName, const QString& aPassword)> UACLogin;
     std::function<void()> FreeUAC;
+    // Makes the manager of the open dataset again; the user logged in stays logged in.
+    std::function<void(TMvDataBase&)> RefreshUAC;
     // The manager's start-up configuration (0 check and configure, 1 configure, 2 do not, 3 do
     // not but show hints) and its store (true: stored).
     std::function<int()> UACConfigOnStartup;
@@ -189,6 +191,10 @@ public:
     // backup can work on them; with it the session (when inactive, or when forced) and the
     // database are connected again and the ledger data module is made anew for them.
     void ReconnectDatasetSession(bool aReconnect, bool aForce);
+    // Logs the manager's user out when logged in and frees the manager.
+    void DestroyUAC();
+    // Makes the manager again for the open dataset; a manager taken before is no longer valid.
+    void RefreshUac();
     // Renames the selected alias and its predefined and temporary aliases, then reopens it;
     // false, and logged, when a rename fails.
     bool RenameDatasetAliases(const QString& aBaseAlias);

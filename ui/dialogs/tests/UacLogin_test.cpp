@@ -537,6 +537,33 @@ TEST_P(UacOpenLoginTest, AHandedOverUserHasOneTryAndNoDialog)
     EXPECT_EQ(QStringLiteral("jill"), LoggedIn());
 }
 
+// The user-management hub makes the manager again after it changed access-control data: the
+// user logged in stays so, under the new manager; freeing it logs the user out first.
+TEST_P(UacOpenLoginTest, AManagerMadeAgainKeepsItsUserAndAFreedOneIsGone)
+{
+    const auto handOver = [this](const QString& aName, const QString& aPassword) {
+        return QStringList{QStringLiteral("UN=") + fHandOverCipher->EncodeToString(aName),
+                           QStringLiteral("UP=") + fHandOverCipher->EncodeToString(aPassword)};
+    };
+    fSession = NewSession(handOver(QStringLiteral("jill"), QStringLiteral("jill pass")));
+    Open();
+    ASSERT_EQ(qvsActive, fSession->State());
+    // Changed behind the manager's back: the one made again reads it.
+    TUACFactory::UACManager()->Database().Execute(
+        QStringLiteral("UPDATE \"User\" SET \"GivenName\" = ? WHERE \"UserName\" = ?"),
+        {QStringLiteral("Jillian"), QStringLiteral("jill")});
+    fSession->RefreshUac();
+    ASSERT_NE(nullptr, TUACFactory::UACManager());
+    EXPECT_TRUE(TUACFactory::UACManager()->GetUserLoggedIn());
+    EXPECT_EQ(QStringLiteral("jill"), LoggedIn());
+    EXPECT_EQ(QStringLiteral("Jillian"), TUACFactory::UACManager()->GetUserProperty()->GivenName());
+
+    fSession->DestroyUAC();
+    EXPECT_EQ(nullptr, TUACFactory::UACManager());
+    fSession->RefreshUac();
+    EXPECT_EQ(nullptr, TUACFactory::UACManager());
+}
+
 TEST_P(UacOpenLoginTest, AUserWhoMustChangeThePasswordChoosesANewOneBeforeWorking)
 {
     TLoginAnswers answers;
