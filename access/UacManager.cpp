@@ -6,7 +6,6 @@
 #include "core/crypto/MvPasswordHash.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
-#include "core/signals/Qv.Service.SignalClient.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/qvCommsDM.h"
@@ -21,7 +20,6 @@
 namespace {
 
 const QString UacMessageCaption = QStringLiteral("User Management and Security");
-const QString UserUpdatedSignal = QStringLiteral("v9UACUU");
 
 QString BoolText(bool aValue)
 {
@@ -172,7 +170,7 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
         fEncrypt.EncryptionForVersion6();
         fEncodedKey.EncryptionForVersion6();
     }
-    fUserUpdated = fSettings.SignalClient->RegisterFor(UserUpdatedSignal);
+    fUserUpdated = fSettings.SignalClient->RegisterFor(UacUserUpdatedSignal);
     if (fUserUpdated)
         fUserUpdated->OnSignal(
             [this](const QString&, int32_t aUserID, const TObjectPtr&) { OnUserUpdated(aUserID); });
@@ -183,7 +181,7 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
 TUACManager::~TUACManager()
 {
     if (fUserUpdated)
-        fSettings.SignalClient->UnRegister(UserUpdatedSignal);
+        fSettings.SignalClient->UnRegister(UacUserUpdatedSignal);
     if (fUserLoggedIn)
         DoLogout();
 }

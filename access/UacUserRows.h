@@ -7,6 +7,9 @@
 
 #include <QVariantList>
 
+// The signal under which a changed user is announced; the manager takes the change over.
+inline const QString UacUserUpdatedSignal = QStringLiteral("v9UACUU");
+
 // The users that match the condition (SQL over the user "u" with "?" for the values), one per
 // user with all its roles, in user ID order. The condition is the caller's own text, never data.
 std::vector<std::unique_ptr<TUser>> ReadUacUsers(TDbDatabase& aDB, const QString& aCondition,

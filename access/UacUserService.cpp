@@ -11,9 +11,6 @@
 
 namespace {
 
-const QString UserUpdatedSignal = QStringLiteral("v9UACUU");
-const QString StoredPasswordPrefix = QStringLiteral("PBKDF2-SHA256$");
-
 std::unique_ptr<TUser> FirstOrNone(std::vector<std::unique_ptr<TUser>> aUsers)
 {
     return aUsers.empty() ? nullptr : std::move(aUsers.front());
@@ -62,7 +59,7 @@ TUacUserService::TUacUserService(TUacDbFunc aDbFunc, std::shared_ptr<IQvSignalCl
 
 QString TUacUserService::StoredPassword(const QString& aPassword)
 {
-    if (aPassword.isEmpty() || aPassword.startsWith(StoredPasswordPrefix))
+    if (aPassword.isEmpty() || TMvPasswordHash::IsStoredForm(aPassword))
         return aPassword;
     return TMvPasswordHash::Hash(aPassword.toUtf8());
 }
@@ -170,5 +167,5 @@ void TUacUserService::UpdateUser(const TUser& aUser)
                        "WHERE \"UserID\" = ?"),
         values);
     if (fSignalClient)
-        fSignalClient->SendSignalAsync(UserUpdatedSignal, aUser.UserID());
+        fSignalClient->SendSignalAsync(UacUserUpdatedSignal, aUser.UserID());
 }

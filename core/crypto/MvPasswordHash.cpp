@@ -21,7 +21,7 @@ QString TMvPasswordHash::Hash(const QByteArray& password, const QByteArray& salt
                           int(useSalt.size()), iterations, EVP_sha256(), int(hash.size()),
                           reinterpret_cast<unsigned char*>(hash.data())) != 1)
         throw EMvException(QStringLiteral("A password could not be hashed"));
-    return QStringLiteral("PBKDF2-SHA256$%1$%2$%3")
+    return (QLatin1String(Prefix) + QStringLiteral("%1$%2$%3"))
         .arg(iterations)
         .arg(QString::fromLatin1(useSalt.toHex()), QString::fromLatin1(hash.toHex()));
 }
@@ -29,7 +29,7 @@ QString TMvPasswordHash::Hash(const QByteArray& password, const QByteArray& salt
 bool TMvPasswordHash::Verify(const QByteArray& password, const QString& stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QStringLiteral("PBKDF2-SHA256"))
+    if (parts.size() != 4 || !IsStoredForm(stored))
         return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);

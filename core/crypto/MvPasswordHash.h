@@ -19,5 +19,11 @@ public:
     {
         return Verify(password.toUtf8(), stored);
     }
+    // Whether the text is in the stored form (a password never is, a hash always).
+    static bool IsStoredForm(const QString& stored)
+    {
+        return stored.startsWith(QLatin1String(Prefix));
+    }
     static constexpr int Iterations = 120000;
+    static constexpr char Prefix[] = "PBKDF2-SHA256$";
 };

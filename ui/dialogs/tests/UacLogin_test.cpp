@@ -455,6 +455,13 @@ protected:
             {aUserID, aRoleID});
     }
 
+    // The command line that hands the user over, enciphered as the launching program does.
+    QStringList HandOver(const QString& aName, const QString& aPassword) const
+    {
+        return {QStringLiteral("UN=") + fHandOverCipher->EncodeToString(aName),
+                QStringLiteral("UP=") + fHandOverCipher->EncodeToString(aPassword)};
+    }
+
     QString LoggedIn() const
     {
         TUACManager* manager = TUACFactory::UACManager();
@@ -519,18 +526,14 @@ TEST_P(UacOpenLoginTest, WrongPasswordsAreRefusedUntilTheRetriesAreUsedUp)
 
 TEST_P(UacOpenLoginTest, AHandedOverUserHasOneTryAndNoDialog)
 {
-    const auto handOver = [this](const QString& aName, const QString& aPassword) {
-        return QStringList{QStringLiteral("UN=") + fHandOverCipher->EncodeToString(aName),
-                           QStringLiteral("UP=") + fHandOverCipher->EncodeToString(aPassword)};
-    };
     TLoginAnswers answers;
     answers.Answers = {{QStringLiteral("jill"), QStringLiteral("jill pass")}};
-    fSession = NewSession(handOver(QStringLiteral("jill"), QStringLiteral("wrong")));
+    fSession = NewSession(HandOver(QStringLiteral("jill"), QStringLiteral("wrong")));
     Open();
     EXPECT_EQ(qvsUndefined, fSession->State());
     EXPECT_EQ(0, answers.Logins);
 
-    fSession = NewSession(handOver(QStringLiteral("jill"), QStringLiteral("jill pass")));
+    fSession = NewSession(HandOver(QStringLiteral("jill"), QStringLiteral("jill pass")));
     Open();
     ASSERT_EQ(qvsActive, fSession->State());
     EXPECT_EQ(0, answers.Logins);
@@ -541,11 +544,7 @@ TEST_P(UacOpenLoginTest, AHandedOverUserHasOneTryAndNoDialog)
 // user logged in stays so, under the new manager; freeing it logs the user out first.
 TEST_P(UacOpenLoginTest, AManagerMadeAgainKeepsItsUserAndAFreedOneIsGone)
 {
-    const auto handOver = [this](const QString& aName, const QString& aPassword) {
-        return QStringList{QStringLiteral("UN=") + fHandOverCipher->EncodeToString(aName),
-                           QStringLiteral("UP=") + fHandOverCipher->EncodeToString(aPassword)};
-    };
-    fSession = NewSession(handOver(QStringLiteral("jill"), QStringLiteral("jill pass")));
+    fSession = NewSession(HandOver(QStringLiteral("jill"), QStringLiteral("jill pass")));
     Open();
     ASSERT_EQ(qvsActive, fSession->State());
     // Changed behind the manager's back: the one made again reads it.
