@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 sqlite3
   xvfb xauth xdotool imagemagick
-  poppler-utils
+  poppler-utils unrtf unzip libxlsxwriter-dev
 )
 
 missing=()
