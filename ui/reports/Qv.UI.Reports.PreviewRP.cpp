@@ -165,8 +165,9 @@ void TMvRPPreviewForm::BuildForm()
     layout->addWidget(lblRendering);
     layout->addWidget(ScrollBox1, 1);
 
-    connect(actZoomIn, &QAction::triggered, ScrollBox1, &QPrintPreviewWidget::zoomIn);
-    connect(actZoomOut, &QAction::triggered, ScrollBox1, &QPrintPreviewWidget::zoomOut);
+    // The widget's zoom steps take a factor, which the actions' checked flag must not become.
+    connect(actZoomIn, &QAction::triggered, ScrollBox1, [this] { ScrollBox1->zoomIn(); });
+    connect(actZoomOut, &QAction::triggered, ScrollBox1, [this] { ScrollBox1->zoomOut(); });
     connect(actZoomPageWidth, &QAction::triggered, ScrollBox1, &QPrintPreviewWidget::fitToWidth);
     connect(actZoomOnePage, &QAction::triggered, ScrollBox1, &QPrintPreviewWidget::fitInView);
     connect(actZoom100Percent, &QAction::triggered, this,

@@ -264,6 +264,7 @@ void TMvRBPrintDialog::BuildForm()
     cbxCollate->setFocusPolicy(Qt::NoFocus);
     lblCollate = named(new QLabel(bvlCopies), "lblCollate");
     lblCollate->setBuddy(cbxCollate);
+    lblCollate->installEventFilter(this);
     copies->addWidget(lblNumberOfCopies, 0, 0, 1, 2);
     copies->addWidget(edtCopies, 0, 2);
     copies->addWidget(imgCollate, 1, 0, 2, 1);
@@ -352,6 +353,13 @@ void TMvRBPrintDialog::LanguageChanged()
     cbxPrintWhat->addItem(QStringLiteral("Even pages"), int(prEvenPages));
     cbxPrintWhat->setCurrentIndex(0);
     FInitializing = initializing;
+}
+
+bool TMvRBPrintDialog::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == lblCollate && Event->type() == QEvent::MouseButtonRelease)
+        cbxCollate->toggle();
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TMvRBPrintDialog::showEvent(QShowEvent* Event)
@@ -494,7 +502,11 @@ void TMvRBPrintDialog::btnOKClick()
     }
     FPrinter.setCopyCount(edtCopies->value());
     FPrinter.setCollateCopies(cbxCollate->isChecked());
-    if (!FPrinter.isValid()) {
+    // A PDF printer without a file has nowhere to print to, as has an unknown printer.
+    const bool hasDevice =
+        FPrinter.isValid() &&
+        (FPrinter.outputFormat() == QPrinter::NativeFormat || !FPrinter.outputFileName().isEmpty());
+    if (!hasDevice) {
         WarningMsg(
             FPrinters.empty()
                 ? NoPrintersText

@@ -94,6 +94,7 @@ public:
     void btnPrinterPropertiesClick();
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
 private:
