@@ -26,11 +26,6 @@
 
 namespace {
 
-const char* const ShortcutHint =
-    "Shortcut Keys\rPgUp - up one screen\rPgDn - down one screen\rCtrl+PgUp - previous page\r"
-    "Ctrl+PgDn - next page\rHome - top of the current page\rEnd - bottom of the current page\r"
-    "Ctrl+Home - top of first page\rCtrl+End - bottom of last page";
-
 QToolButton* AddButton(QToolBar* Bar, const char* Name, const QString& Hint)
 {
     auto* button = new QToolButton(Bar);
@@ -76,7 +71,7 @@ void TMvRBPreviewForm::BuildForm()
     edtCurrentPage->setValidator(new QIntValidator(0, 999999, edtCurrentPage));
     lblNumberOfPages = new QLabel(QStringLiteral("#Pgs"), pnlPages);
     lblNumberOfPages->setObjectName(QStringLiteral("lblNumberOfPages"));
-    lblNumberOfPages->setToolTip(QLatin1String(ShortcutHint));
+    lblNumberOfPages->setToolTip(ReportShortcutHint());
     pages->addWidget(edtCurrentPage);
     pages->addWidget(lblNumberOfPages);
     tbarMain->addWidget(pnlPages);

@@ -115,10 +115,7 @@ void TMvRPPreviewForm::BuildForm()
     edtCurrentPage->setValidator(new QIntValidator(0, 9999, edtCurrentPage));
     lblNumberOfPages = new QLabel(QStringLiteral("#Pgs"), pnlPages);
     lblNumberOfPages->setObjectName(QStringLiteral("lblNumberOfPages"));
-    lblNumberOfPages->setToolTip(QStringLiteral(
-        "Shortcut Keys\rPgUp - up one screen\rPgDn - down one screen\rCtrl+PgUp - previous page\r"
-        "Ctrl+PgDn - next page\rHome - top of the current page\rEnd - bottom of the current page\r"
-        "Ctrl+Home - top of first page\rCtrl+End - bottom of last page"));
+    lblNumberOfPages->setToolTip(ReportShortcutHint());
     pages->addWidget(edtCurrentPage);
     pages->addWidget(lblNumberOfPages);
     tbarMain->addWidget(pnlPages);

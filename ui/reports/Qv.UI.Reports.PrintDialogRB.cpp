@@ -419,9 +419,9 @@ void TMvRBPrintDialog::FillPrinterList()
     int index = cbxPrinters->findText(wanted);
     if (index < 0) {
         index = 0;
-        list.Select(FPrinter, cbxPrinters->itemText(0));
         FPrinterSelected = true;
     }
+    list.Select(FPrinter, cbxPrinters->itemText(index));
     cbxPrinters->setCurrentIndex(index);
     RefreshPrinterDesc();
 }

@@ -116,3 +116,11 @@ std::shared_ptr<IMvEmail> ResolveEmail()
         return nullptr;
     return ServiceLocator().GetService<IMvEmail>();
 }
+
+QString ReportShortcutHint()
+{
+    return QStringLiteral(
+        "Shortcut Keys\rPgUp - up one screen\rPgDn - down one screen\rCtrl+PgUp - previous page\r"
+        "Ctrl+PgDn - next page\rHome - top of the current page\rEnd - bottom of the current page\r"
+        "Ctrl+Home - top of first page\rCtrl+End - bottom of last page");
+}

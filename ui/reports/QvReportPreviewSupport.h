@@ -53,5 +53,8 @@ QString ProposedFileName(const QString& Name);
 // "Show the location of the exported report?"; Yes shows the file in the file manager.
 void AskShowExportedFile(const QString& FileName);
 
+// The hint of the page count: the paging keys.
+QString ReportShortcutHint();
+
 // The mail object registered in the container, or null when none is.
 std::shared_ptr<IMvEmail> ResolveEmail();
