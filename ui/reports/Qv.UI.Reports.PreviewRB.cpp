@@ -3,6 +3,8 @@
 #include "core/base/MvExcept.h"
 #include "core/base/QvTempFiles.h"
 #include "core/log/Qv.RuntimeErrors.h"
+#include "core/startup/AAppStartupServices.h"
+#include "platform/os/KnownFolders.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/reports/MvEmailI.h"
 #include "ui/reports/MvRBSaveH.h"
@@ -363,6 +365,8 @@ bool TMvRBPreviewForm::SaveReportAs(const QString& Title, QString& FileName)
     request.Filter = ReportSaveFilter(fSystemOptions.testFlag(rbsoAllowExportXLS));
     request.FilterIndex = 1;
     request.DefaultExt = QStringLiteral("pdf");
+    if (IsLiveMode())
+        request.Folder = QvOs::DocumentsDir();
     request.FileName = ProposedFileName(DefaultFileName());
     FSavingReport = true;
     const bool chosen = RunReportSaveDialog(this, request);

@@ -4,6 +4,8 @@
 #include "core/base/MvFiles.h"
 #include "core/base/QvTempFiles.h"
 #include "core/log/Qv.RuntimeErrors.h"
+#include "ui/controls/Qv.Service.FormState.h"
+#include "ui/forms/Qv.UI.Utils.h"
 #include "ui/reports/MvEmailI.h"
 #include "ui/reports/MvRPSaveH.h"
 #include "ui/reports/Qv.Reports.SetPrinterRP.h"
@@ -29,6 +31,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Where a preview keeps its window state, by the report's key.
+QString FormStateName(const QString& Key)
+{
+    return QStringLiteral("MvRPPrevReports.") + Key.trimmed();
+}
 
 // The wheel movement that turns a page or zooms in page-flip mode: one and a half notches.
 const int WheelFlipAmount = 180;
@@ -261,6 +269,8 @@ void TMvRPPreviewForm::showEvent(QShowEvent* Event)
     TfrmMvStayOnTop::showEvent(Event);
     if (isModal())
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    if (!parentWidget())
+        FitFormToWorkArea(this);
     actSaveToFile->setVisible(true);
     const bool email = FReport.AllowEmail != etNoEmail;
     actEmail->setVisible(email);
@@ -281,6 +291,8 @@ void TMvRPPreviewForm::showEvent(QShowEvent* Event)
 void TMvRPPreviewForm::closeEvent(QCloseEvent* Event)
 {
     FFormClosed = true;
+    if (!FReport.PreviewFormStateKeyName.trimmed().isEmpty())
+        SaveFormStateNamed(this, FormStateName(FReport.PreviewFormStateKeyName));
     TfrmMvStayOnTop::closeEvent(Event);
 }
 
@@ -623,6 +635,9 @@ void RPOverridePreview(const TRPPreviewReport& ReportSystem, TRPOverrideStage St
         Form = std::make_unique<TMvRPPreviewForm>();
         Form->AfterPrint = AfterPrint;
         Form->setWindowTitle(ReportSystem.PreviewTitle);
+        if (!ReportSystem.PreviewFormStateKeyName.trimmed().isEmpty())
+            LoadFormStateNamed(Form.get(), FormStateName(ReportSystem.PreviewFormStateKeyName),
+                               Form->width(), Form->height());
         Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
         break;
     case TRPOverrideStage::Show:

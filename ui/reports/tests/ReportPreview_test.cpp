@@ -573,3 +573,31 @@ TEST(ReportPreview, WithoutMailThePreviewsSayWhy)
     noMail->actEmailExecute();
     EXPECT_TRUE(shownText().contains("Emailing is not enabled")) << shownText().toStdString();
 }
+
+TEST(ReportPreview, ReportSystemStagesCreateShowWaitForAndFreeTheForm)
+{
+    TRPPreviewReport report;
+    report.Pages = NumberedReport(2);
+    report.PreviewTitle = QStringLiteral("Stock on hand");
+    report.ModalPreview = false;
+    std::unique_ptr<TMvRPPreviewForm> form;
+    RPOverridePreview(report, TRPOverrideStage::Create, form);
+    ASSERT_TRUE(form);
+    RPOverridePreview(report, TRPOverrideStage::Show, form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Stock on hand");
+    EXPECT_EQ(Child<QLabel>(*form, "lblNumberOfPages")->text(), "of 2");
+    QTimer::singleShot(300, form.get(), [&form] { form->CloseForm(); });
+    RPOverridePreview(report, TRPOverrideStage::Wait, form);
+    EXPECT_TRUE(form->FormClosed());
+    RPOverridePreview(report, TRPOverrideStage::Free, form);
+    EXPECT_FALSE(form);
+
+    // A modal preview returns from Show once closed.
+    report.ModalPreview = true;
+    RPOverridePreview(report, TRPOverrideStage::Create, form);
+    WhenShown<TMvRPPreviewForm>([](TMvRPPreviewForm& shown) { shown.CloseForm(); });
+    RPOverridePreview(report, TRPOverrideStage::Show, form);
+    EXPECT_TRUE(form->FormClosed());
+    RPOverridePreview(report, TRPOverrideStage::Free, form);
+}
