@@ -28,12 +28,13 @@
 
 namespace {
 
-QToolButton* AddButton(QToolBar* Bar, const char* Name, const QString& Hint)
+QToolButton* AddButton(QToolBar* Bar, const char* Name, const QString& Hint, const char* Image)
 {
     auto* button = new QToolButton(Bar);
     button->setObjectName(QLatin1String(Name));
     button->setToolTip(Hint);
     button->setText(Hint);
+    button->setIcon(ReportToolIcon(QLatin1String(Image), 1.0f));
     button->setFixedWidth(38);
     button->setFocusPolicy(Qt::NoFocus);
     Bar->addWidget(button);
@@ -77,27 +78,34 @@ void TMvRBPreviewForm::BuildForm()
     pages->addWidget(edtCurrentPage);
     pages->addWidget(lblNumberOfPages);
     tbarMain->addWidget(pnlPages);
-    btnPrevPage = AddButton(tbarMain, "btnPrevPage", QStringLiteral("Previous Page"));
-    btnNextPage = AddButton(tbarMain, "btnNextPage", QStringLiteral("Next Page"));
+    btnPrevPage = AddButton(tbarMain, "btnPrevPage", QStringLiteral("Previous Page"),
+                            "Arrows\\symbol-arrow-left");
+    btnNextPage = AddButton(tbarMain, "btnNextPage", QStringLiteral("Next Page"),
+                            "Arrows\\symbol-arrow-right");
     tbarMain->addSeparator();
     pnlSpacer = new QFrame(tbarMain);
     pnlSpacer->setObjectName(QStringLiteral("pnlSpacer"));
     pnlSpacer->setFixedWidth(150);
     tbarMain->addWidget(pnlSpacer);
-    btnZoomIn = AddButton(tbarMain, "btnZoomIn", QStringLiteral("Zoom In ( + )"));
-    btnZoomOut = AddButton(tbarMain, "btnZoomOut", QStringLiteral("Zoom Out ( - )"));
-    btnZoomPageWidth =
-        AddButton(tbarMain, "btnZoomPageWidth", QStringLiteral("Page Width (Ctrl W)"));
-    btnZoom100Percent = AddButton(tbarMain, "btnZoom100Percent", QStringLiteral("100% (Ctrl 1)"));
+    btnZoomIn = AddButton(tbarMain, "btnZoomIn", QStringLiteral("Zoom In ( + )"), "zoom-in");
+    btnZoomOut = AddButton(tbarMain, "btnZoomOut", QStringLiteral("Zoom Out ( - )"), "zoom-out");
+    btnZoomPageWidth = AddButton(tbarMain, "btnZoomPageWidth",
+                                 QStringLiteral("Page Width (Ctrl W)"), "view-page-width");
+    btnZoom100Percent = AddButton(tbarMain, "btnZoom100Percent", QStringLiteral("100% (Ctrl 1)"),
+                                  "view-page-100percent");
     btnZoomPage =
-        AddButton(tbarMain, "btnZoomPage", QStringLiteral("One Page (Ctrl 0) ie: Ctrl + zero key"));
+        AddButton(tbarMain, "btnZoomPage", QStringLiteral("One Page (Ctrl 0) ie: Ctrl + zero key"),
+                  "view-page-whole");
     tbarMain->addSeparator();
-    btnPrint = AddButton(tbarMain, "btnPrint", QStringLiteral("Print (Ctrl P)"));
+    btnPrint = AddButton(tbarMain, "btnPrint", QStringLiteral("Print (Ctrl P)"), "printer");
     btnSaveToFile =
-        AddButton(tbarMain, "btnSaveToFile", QStringLiteral("Save to PDF, RTF or XLS (Ctrl S)"));
-    btnEmail = AddButton(tbarMain, "btnEmail", QStringLiteral("Email Report (Ctrl E)"));
+        AddButton(tbarMain, "btnSaveToFile", QStringLiteral("Save to PDF, RTF or XLS (Ctrl S)"),
+                  "save-filled-document");
+    btnEmail = AddButton(tbarMain, "btnEmail", QStringLiteral("Email Report (Ctrl E)"),
+                         "attachment-mail-back");
     tbarMain->addSeparator();
-    btnClose = AddButton(tbarMain, "btnClose", QStringLiteral("Close Report"));
+    btnClose =
+        AddButton(tbarMain, "btnClose", QStringLiteral("Close Report"), "quorvel-close-black");
     pnlRaft = new QFrame(tbarMain);
     pnlRaft->setObjectName(QStringLiteral("pnlRaft"));
     pnlRaft->setFixedSize(50, 24);

@@ -55,9 +55,9 @@ TMvRPPreviewForm::TMvRPPreviewForm(QWidget* parent)
 TMvRPPreviewForm::~TMvRPPreviewForm() = default;
 
 QAction* TMvRPPreviewForm::MakeAction(const char* Name, const QString& Caption, const QString& Hint,
-                                      void (TMvRPPreviewForm::*Slot)())
+                                      const char* Image, void (TMvRPPreviewForm::*Slot)())
 {
-    auto* action = new QAction(Caption, this);
+    auto* action = new QAction(ReportToolIcon(QLatin1String(Image), 1.0f), Caption, this);
     action->setObjectName(QLatin1String(Name));
     action->setToolTip(Hint);
     action->setStatusTip(Hint);
@@ -74,26 +74,29 @@ void TMvRPPreviewForm::BuildForm()
 
     actPrevPage =
         MakeAction("actPrevPage", QStringLiteral("Previous Page"), QStringLiteral("Previous Page"),
-                   &TMvRPPreviewForm::actPrevPageExecute);
-    actNextPage = MakeAction("actNextPage", QStringLiteral("Next Page"),
-                             QStringLiteral("Next Page"), &TMvRPPreviewForm::actNextPageExecute);
+                   "symbol-arrow-left", &TMvRPPreviewForm::actPrevPageExecute);
+    actNextPage =
+        MakeAction("actNextPage", QStringLiteral("Next Page"), QStringLiteral("Next Page"),
+                   "symbol-arrow-right", &TMvRPPreviewForm::actNextPageExecute);
     actZoomIn = MakeAction("actZoomIn", QStringLiteral("Zoom In"), QStringLiteral("Zoom In ( + )"),
-                           nullptr);
+                           "zoom-in", nullptr);
     actZoomOut = MakeAction("actZoomOut", QStringLiteral("Zoom Out"),
-                            QStringLiteral("Zoom Out ( - )"), nullptr);
-    actZoomPageWidth = MakeAction("actZoomPageWidth", QStringLiteral("Page Width"),
-                                  QStringLiteral("Page Width (Ctrl W)"), nullptr);
-    actZoom100Percent = MakeAction("actZoom100Percent", QStringLiteral("100 %"),
-                                   QStringLiteral("100% (Ctrl 1)"), nullptr);
+                            QStringLiteral("Zoom Out ( - )"), "zoom-out", nullptr);
+    actZoomPageWidth =
+        MakeAction("actZoomPageWidth", QStringLiteral("Page Width"),
+                   QStringLiteral("Page Width (Ctrl W)"), "view-page-width", nullptr);
+    actZoom100Percent =
+        MakeAction("actZoom100Percent", QStringLiteral("100 %"), QStringLiteral("100% (Ctrl 1)"),
+                   "view-page-100percent", nullptr);
     actZoomOnePage = MakeAction("actZoomOnePage", QStringLiteral("One Page"),
-                                QStringLiteral("One Page (Ctrl O)"), nullptr);
+                                QStringLiteral("One Page (Ctrl O)"), "view-page-whole", nullptr);
     actPrint = MakeAction("actPrint", QStringLiteral("Print"), QStringLiteral("Print (Ctrl P)"),
-                          &TMvRPPreviewForm::actPrintExecute);
+                          "printer", &TMvRPPreviewForm::actPrintExecute);
     actSaveToFile = MakeAction("actSaveToFile", QStringLiteral("Save to File"),
                                QStringLiteral("Save to PDF, RTF or XLS (Ctrl S)"),
-                               &TMvRPPreviewForm::actSaveToFileExecute);
+                               "save-filled-document", &TMvRPPreviewForm::actSaveToFileExecute);
     actEmail = MakeAction("actEmail", QStringLiteral("Email"),
-                          QStringLiteral("Email Report (Ctrl E)"), nullptr);
+                          QStringLiteral("Email Report (Ctrl E)"), "attachment-mail-back", nullptr);
     connect(actEmail, &QAction::triggered, this, [this] {
         if (OnEmailExecute)
             OnEmailExecute();
@@ -101,7 +104,7 @@ void TMvRPPreviewForm::BuildForm()
             actEmailExecute();
     });
     actClose = MakeAction("actClose", QStringLiteral("Close"), QStringLiteral("Close Report"),
-                          &TMvRPPreviewForm::CloseForm);
+                          "quorvel-close-black", &TMvRPPreviewForm::CloseForm);
 
     lblRendering = new QLabel(this);
     lblRendering->setObjectName(QStringLiteral("lblRendering"));

@@ -124,7 +124,7 @@ private:
     void GoToTypedPage();
     void FocusDummy();
     QAction* MakeAction(const char* Name, const QString& Caption, const QString& Hint,
-                        void (TMvRPPreviewForm::*Slot)());
+                        const char* Image, void (TMvRPPreviewForm::*Slot)());
 
     QLabel* lblRendering = nullptr;
     TReportView* ScrollBox1 = nullptr;
