@@ -83,6 +83,8 @@ void TMvRBPreviewForm::BuildForm()
     btnNextPage = AddButton(tbarMain, "btnNextPage", QStringLiteral("Next Page"),
                             "Arrows\\symbol-arrow-right");
     tbarMain->addSeparator();
+    btnTextSearch =
+        AddButton(tbarMain, "btnTextSearch", QStringLiteral("Find in report (Ctrl F)"), "find");
     pnlSpacer = new QFrame(tbarMain);
     pnlSpacer->setObjectName(QStringLiteral("pnlSpacer"));
     pnlSpacer->setFixedWidth(150);
@@ -120,7 +122,21 @@ void TMvRBPreviewForm::BuildForm()
 
     ppViewer = new TReportView(this);
     ppViewer->setObjectName(QStringLiteral("ppViewer"));
-    layout->addWidget(ppViewer, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    pnlTextSearch = new QFrame(this);
+    pnlTextSearch->setObjectName(QStringLiteral("pnlTextSearch"));
+    pnlTextSearch->setFixedWidth(160);
+    auto* search = new QVBoxLayout(pnlTextSearch);
+    edtSearchText = new QLineEdit(pnlTextSearch);
+    edtSearchText->setObjectName(QStringLiteral("edtSearchText"));
+    edtSearchText->setPlaceholderText(QStringLiteral("Find"));
+    search->addWidget(edtSearchText);
+    search->addStretch();
+    pnlTextSearch->hide();
+    body->addWidget(pnlTextSearch);
+    body->addWidget(ppViewer, 1);
+    layout->addLayout(body, 1);
     fStatusBar = new QStatusBar(this);
     fStatusBar->setObjectName(QStringLiteral("fStatusBar"));
     fStatusBar->setSizeGripEnabled(false);
@@ -144,6 +160,8 @@ void TMvRBPreviewForm::BuildForm()
     connect(btnZoom100Percent, &QToolButton::clicked, this,
             &TMvRBPreviewForm::btnZoom100PercentClick);
     connect(btnZoomPage, &QToolButton::clicked, this, &TMvRBPreviewForm::btnZoomPageClick);
+    connect(btnTextSearch, &QToolButton::clicked, this, &TMvRBPreviewForm::btnTextSearchClick);
+    connect(edtSearchText, &QLineEdit::returnPressed, this, &TMvRBPreviewForm::FindNext);
     connect(btnPrint, &QToolButton::clicked, this, &TMvRBPreviewForm::btnPrintClick);
     connect(btnSaveToFile, &QToolButton::clicked, this, &TMvRBPreviewForm::btnSaveToFileClick);
     connect(btnEmail, &QToolButton::clicked, this, &TMvRBPreviewForm::btnEmailClick);
@@ -279,6 +297,37 @@ void TMvRBPreviewForm::Zoom(double Step)
 {
     const double current = ppViewer->ZoomPercent();
     ppViewer->SetZoomPercent(std::clamp(std::round(current) + Step, 25.0, 250.0));
+}
+
+void TMvRBPreviewForm::btnTextSearchClick()
+{
+    pnlTextSearch->setVisible(pnlTextSearch->isHidden());
+    if (pnlTextSearch->isVisible())
+        edtSearchText->setFocus();
+    else
+        FocusDummy();
+}
+
+void TMvRBPreviewForm::FindNext()
+{
+    const QString text = edtSearchText->text().trimmed();
+    const int count = ppViewer->PageCount();
+    if (text.isEmpty() || count == 0)
+        return;
+    // A new text is looked for from the page shown; the same text again from the next page.
+    const int start =
+        text == FLastSearch ? ppViewer->CurrentPage() % count + 1 : ppViewer->CurrentPage();
+    FLastSearch = text;
+    for (int i = 0; i < count; ++i) {
+        const int page = (start - 1 + i) % count + 1;
+        const QStringList lines = ppViewer->Pages()->Page(page - 1).TextLines();
+        if (lines.join(QLatin1Char('\n')).contains(text, Qt::CaseInsensitive)) {
+            ppViewer->GoToPage(page);
+            fStatusBar->showMessage(QStringLiteral("Found on page %1").arg(page));
+            return;
+        }
+    }
+    fStatusBar->showMessage(QStringLiteral("\"%1\" was not found").arg(text));
 }
 
 void TMvRBPreviewForm::btnZoomInClick()
@@ -490,6 +539,9 @@ bool TMvRBPreviewForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TMvRBPreviewForm::keyPressEvent(QKeyEvent* Event)
 {
+    // A preview hosted in a panel is not a dialog: Escape must not hide it from the panel.
+    if (Event->key() == Qt::Key_Escape && !isWindow())
+        return;
     if (!FormKeyDown(Event))
         TMvFormBase::keyPressEvent(Event);
 }
@@ -517,6 +569,9 @@ bool TMvRBPreviewForm::FormKeyDown(QKeyEvent* Event)
         return true;
     case Qt::Key_1:
         btnZoom100PercentClick();
+        return true;
+    case Qt::Key_F:
+        btnTextSearchClick();
         return true;
     case Qt::Key_E:
         btnEmailClick();

@@ -601,3 +601,21 @@ TEST(ReportPreview, ReportSystemStagesCreateShowWaitForAndFreeTheForm)
     EXPECT_TRUE(form->FormClosed());
     RPOverridePreview(report, TRPOverrideStage::Free, form);
 }
+
+TEST(ReportPreview, FindGoesToThePagesHoldingTheText)
+{
+    auto rb = ShownRB(4);
+    Key(*rb, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Child<QFrame>(*rb, "pnlTextSearch")->isVisible());
+    auto* find = Child<QLineEdit>(*rb, "edtSearchText");
+    QTest::keyClicks(find, "page 3");
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 3);
+    find->setText(QStringLiteral("fuel"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 3);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 4);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 1);
+}
