@@ -120,12 +120,15 @@ void TMvReportSystem::OverridePreview(TOverrideMode Mode)
         fMvPreviewFormCreate(Mode, FPreviewForm);
 }
 
-bool TMvReportSystem::Setup()
+bool TMvReportSystem::PrinterSetup()
 {
-    if (!(FSystemSetups & ssAllowSetup))
-        return true;
     QPrinter fallback;
     return PrinterSetupDialog()(FPrinter ? *FPrinter : fallback);
+}
+
+bool TMvReportSystem::Setup()
+{
+    return !(FSystemSetups & ssAllowSetup) || PrinterSetup();
 }
 
 bool TMvReportSystem::Generate()

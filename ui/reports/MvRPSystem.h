@@ -84,6 +84,8 @@ public:
     // printer when the status allows.
     void Execute();
     void StartPreview();
+    // The printer setup dialog on the report system's printer; false when cancelled.
+    bool PrinterSetup();
 
     // Prints the report on the printer it is given; the handler the report control installs.
     std::function<void(TReportPrinter&)> OnPrint;
@@ -174,7 +176,7 @@ public:
 private:
     // The override-preview handler: the processor, then the create event, for each stage.
     void OverridePreview(TOverrideMode Mode);
-    // The setup step; false when the user cancelled it.
+    // The setup step (the printer setup when the setups allow it); false when cancelled.
     bool Setup();
     // Makes the pages; false when the run was aborted.
     bool Generate();
@@ -199,7 +201,7 @@ private:
     TSystemSetups FSystemSetups = ssAllowSetup | ssAllowCopies | ssAllowCollate | ssAllowDuplex |
                                   ssAllowDestPreview | ssAllowDestPrinter | ssAllowPrinterSetup |
                                   ssAllowPreviewSetup;
-    TSystemOptions FSystemOptions = 0;
+    TSystemOptions FSystemOptions = soPreviewModal | soAllowPrintFromPreview;
     QPageSize FPageSize{QPageSize::A4};
     bool FOrientationDefault = true;
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
