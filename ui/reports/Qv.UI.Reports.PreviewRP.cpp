@@ -275,14 +275,13 @@ void TMvRPPreviewForm::showEvent(QShowEvent* Event)
     if (!parentWidget())
         FitFormToWorkArea(this);
     actSaveToFile->setVisible(true);
-    const bool email = FReport.AllowEmail != etNoEmail;
+    const bool email = FReport.AllowEmail != TEmailType::etNoEmail;
     actEmail->setVisible(email);
     actEmail->setEnabled(email);
     sepEmail->setVisible(email);
     tbarMain->widgetForAction(actSaveToFile)
-        ->setToolTip(FReport.MvSystemOptions.testFlag(rpsoAllowExportXLS)
-                         ? QStringLiteral("Save to PDF, RTF or XLSX (Ctrl S)")
-                         : QStringLiteral("Save to PDF or RTF (Ctrl S)"));
+        ->setToolTip(AllowsWorkbook() ? QStringLiteral("Save to PDF, RTF or XLSX (Ctrl S)")
+                                      : QStringLiteral("Save to PDF or RTF (Ctrl S)"));
     if (FFirstOpening) {
         FFirstOpening = false;
         ScrollBox1->SetZoomPercent(100);
@@ -335,6 +334,11 @@ void TMvRPPreviewForm::actNextPageExecute()
     ScrollBox1->VScroll()->setValue(0);
     if (ScrollBox1->CurrentPage() < ScrollBox1->PageCount())
         ScrollBox1->GoToPage(ScrollBox1->CurrentPage() + 1);
+}
+
+bool TMvRPPreviewForm::AllowsWorkbook() const
+{
+    return (FReport.MvSystemOptions & uint8_t(TMvRPSystemOption::rpsoAllowExportXLS)) != 0;
 }
 
 QString TMvRPPreviewForm::DefaultFileName() const
@@ -412,7 +416,7 @@ void TMvRPPreviewForm::actSaveToFileExecute()
 {
     TSaveDialogRequest request;
     request.Title = QStringLiteral("Save Report As");
-    request.Filter = ReportSaveFilter(FReport.MvSystemOptions.testFlag(rpsoAllowExportXLS));
+    request.Filter = ReportSaveFilter(AllowsWorkbook());
     request.FilterIndex = 1;
     request.DefaultExt = QStringLiteral("pdf");
     request.FileName = DefaultFileName();
@@ -468,14 +472,14 @@ void TMvRPPreviewForm::actPrintExecute()
 
 void TMvRPPreviewForm::actEmailExecute()
 {
-    if (FReport.AllowEmail == etNoEmail) {
+    if (FReport.AllowEmail == TEmailType::etNoEmail) {
         InfoMsg(
             FReport.EmailMessage_NotConfigured
                 ? FReport.EmailMessage_NotConfigured()
                 : QStringLiteral("Emailing from the program has not been enabled or configured"));
         return;
     }
-    const bool withWorkbook = FReport.MvSystemOptions.testFlag(rpsoAllowExportXLS);
+    const bool withWorkbook = AllowsWorkbook();
     TfrmSaveReport dialog(this);
     dialog.setWindowTitle(QStringLiteral("Email %1").arg(FDocumentTypeAsString));
     dialog.SetFilter(ReportSaveFilter(withWorkbook));
@@ -559,7 +563,7 @@ bool TMvRPPreviewForm::FormKeyDown(QKeyEvent* Event)
         actZoom100Percent->trigger();
         return true;
     case Qt::Key_E:
-        if (FReport.AllowEmail != etNoEmail)
+        if (FReport.AllowEmail != TEmailType::etNoEmail)
             actEmail->trigger();
         return true;
     case Qt::Key_P:
@@ -629,44 +633,74 @@ void TMvRPPreviewForm::FormMouseWheel(QWheelEvent* Event)
     }
 }
 
-void RPOverridePreview(const TRPPreviewReport& ReportSystem, TRPOverrideStage Stage,
-                       std::unique_ptr<TMvRPPreviewForm>& Form,
-                       const std::function<void()>& AfterPrint)
+TRPPreviewReport PreviewReportOf(const TMvReportSystem& ReportSystem)
 {
-    switch (Stage) {
-    case TRPOverrideStage::Create:
-        Form = std::make_unique<TMvRPPreviewForm>();
-        Form->AfterPrint = AfterPrint;
-        Form->setWindowTitle(ReportSystem.PreviewTitle);
-        if (!ReportSystem.PreviewFormStateKeyName.trimmed().isEmpty())
-            LoadFormStateNamed(Form.get(), FormStateName(ReportSystem.PreviewFormStateKeyName),
-                               Form->width(), Form->height());
-        Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+    TRPPreviewReport report;
+    report.Pages = ReportSystem.PageStore();
+    report.PreviewTitle = ReportSystem.TitlePreview();
+    report.PrinterJobTitle = ReportSystem.Title();
+    report.OutputFileName = ReportSystem.OutputFileName();
+    report.PreviewFormStateKeyName = ReportSystem.PreviewFormStateKeyName();
+    report.AllowEmail = ReportSystem.AllowEmail();
+    report.MvSystemOptions = ReportSystem.MvSystemOptions();
+    report.AllowPreviewSetup = (ReportSystem.SystemSetups() & ssAllowPreviewSetup) != 0;
+    report.ModalPreview = (ReportSystem.SystemOptions() & soPreviewModal) != 0;
+    report.Email = ReportSystem.Email();
+    report.EmailMessage_NotConfigured = ReportSystem.EmailMessage_NotConfigured();
+    report.DocumentTypeAsString = ReportSystem.DocumentTypeAsString();
+    return report;
+}
+
+void RPOverridePreview(TMvReportSystem& ReportSystem, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm)
+{
+    RPOverridePreview(PreviewReportOf(ReportSystem), Mode, AAfterPrint, OverrideForm);
+}
+
+void RPOverridePreview(const TRPPreviewReport& Report, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm)
+{
+    auto* form = qobject_cast<TMvRPPreviewForm*>(OverrideForm.data());
+    switch (Mode) {
+    case TOverrideMode::omCreate:
+        form = new TMvRPPreviewForm();
+        OverrideForm = form;
+        form->AfterPrint = AAfterPrint;
+        form->setWindowTitle(Report.PreviewTitle);
+        if (!Report.PreviewFormStateKeyName.trimmed().isEmpty())
+            LoadFormStateNamed(form, FormStateName(Report.PreviewFormStateKeyName), form->width(),
+                               form->height());
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
         break;
-    case TRPOverrideStage::Show:
-        if (!Form)
+    case TOverrideMode::omShow:
+        if (!form)
             return;
-        Form->InitFromRPSystem(ReportSystem);
-        if (!ReportSystem.PreviewTitle.isEmpty())
-            Form->setWindowTitle(ReportSystem.PreviewTitle);
-        if (ReportSystem.ModalPreview)
-            Form->exec();
+        form->InitFromRPSystem(Report);
+        if (!Report.PreviewTitle.isEmpty())
+            form->setWindowTitle(Report.PreviewTitle);
+        if (Report.ModalPreview)
+            form->exec();
         else
-            Form->show();
+            form->show();
         break;
-    case TRPOverrideStage::Wait:
-        if (!Form || ReportSystem.ModalPreview)
+    case TOverrideMode::omWait:
+        if (!form || Report.ModalPreview)
             return;
         BeginBusy();
-        while (Form->isVisible()) {
+        while (OverrideForm && form->isVisible()) {
             QEventLoop loop;
             QTimer::singleShot(250, &loop, &QEventLoop::quit);
             loop.exec();
         }
         EndBusy();
         break;
-    case TRPOverrideStage::Free:
-        Form.reset();
+    case TOverrideMode::omFree:
+        if (OverrideForm) {
+            BeginBusy();
+            delete OverrideForm.data();
+            OverrideForm = nullptr;
+            EndBusy();
+        }
         break;
     }
 }
