@@ -401,6 +401,9 @@ QString TMvRPPreviewForm::RenderToFile(int RenderType, const QString& FileName)
             QStringLiteral("We're sorry, Quorvel could not save the file"),
             QStringLiteral("EWriteError: ") + error.Message(), mtError,
             QStringLiteral("Save Report"));
+    } catch (const EMvException& error) {
+        hideBanner();
+        ErrorMsg(error.Message());
     }
     hideBanner();
     QString result;
