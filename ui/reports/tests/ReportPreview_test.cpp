@@ -330,44 +330,69 @@ TEST(ReportPreview, WorkbookNumbersFollowTheReportsLocale)
     EXPECT_FALSE(sheet.contains(QStringLiteral("<v>12</v>")));
 }
 
-TEST(ReportPreview, AFailedSaveShowsTheBoxAndKeepsTheOlderFile)
+// Runs the work with writes stopped at a file size limit, as on a full disk.
+template <class TWork> auto WithFullDisk(TWork Work)
 {
-    auto rb = ShownRB(40);
-    TBoxAnswerer boxes;
-    const QString target = QvTest::TempPath(QStringLiteral("stock.pdf"));
-    QvTest::WriteFile(target, "older report");
-
-    // Writing stops at a file size limit, as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = 4096;
+    small.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &small);
-    QString produced;
-    bool saved = true;
-    {
-        TSaveAnswer answer(target, 1);
-        saved = rb->SaveReportAs(QStringLiteral("Save Report As"), produced);
-    }
+    auto result = Work();
     setrlimit(RLIMIT_FSIZE, &old);
+    return result;
+}
 
-    EXPECT_FALSE(saved);
-    ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_EQ(boxes.Last().Title, "We're sorry, Quorvel could not save the file");
-    EXPECT_EQ(boxes.Last().Text, "Is the disk full?\r\n\r\nFile location: " + target);
-    EXPECT_TRUE(boxes.Last().Details.startsWith("EWriteError: "))
-        << boxes.Last().Details.toStdString();
-    EXPECT_EQ(QvTest::ReadFile(target), "older report");
-    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("stock.pdf")});
+TEST(ReportPreview, AFailedSaveShowsTheBoxAndKeepsTheOlderFile)
+{
+    auto rb = ShownRB(40);
+    auto rp = ShownRP(40);
+    TBoxAnswerer boxes;
+    const QString folder = QvTest::TempPath(QStringLiteral("saved"));
+    QDir().mkpath(folder);
+    struct TCase
+    {
+        QString Name;
+        int RPType; // -1: saved from the band preview
+        QString Caption;
+    };
+    const TCase cases[] = {{QStringLiteral("stock.pdf"), -1, QStringLiteral("Quorvel")},
+                           {QStringLiteral("stock.rtf"), 2, QStringLiteral("Save Report")},
+                           {QStringLiteral("stock.xlsx"), 4, QStringLiteral("Save Report")}};
+    for (const TCase& c : cases) {
+        const QString target = folder + QLatin1Char('/') + c.Name;
+        QvTest::WriteFile(target, "older report");
+        const size_t before = boxes.Shown.size();
+        const QString produced = WithFullDisk([&] {
+            if (c.RPType >= 0)
+                return rp->RenderToFile(c.RPType, target);
+            TSaveAnswer answer(target, 1);
+            QString name;
+            rb->SaveReportAs(QStringLiteral("Save Report As"), name);
+            return name;
+        });
+        EXPECT_TRUE(produced.isEmpty()) << c.Name.toStdString();
+        ASSERT_EQ(boxes.Shown.size(), before + 1) << c.Name.toStdString();
+        EXPECT_TRUE(boxes.Last().Caption.startsWith(c.Caption))
+            << boxes.Last().Caption.toStdString();
+        EXPECT_EQ(boxes.Last().Title, "We're sorry, Quorvel could not save the file");
+        EXPECT_EQ(boxes.Last().Text, "Is the disk full?\r\n\r\nFile location: " + target);
+        EXPECT_TRUE(boxes.Last().Details.startsWith("EWriteError: "))
+            << boxes.Last().Details.toStdString();
+        EXPECT_EQ(QvTest::ReadFile(target), "older report");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"stock.pdf", "stock.rtf", "stock.xlsx"}));
 
     // A folder that does not exist: the file cannot be created.
     TSaveAnswer missing(QvTest::TempPath(QStringLiteral("none")) + QStringLiteral("/x/stock.pdf"),
                         1);
     QDir(QvTest::TempPath(QStringLiteral("none"))).removeRecursively();
+    QString produced;
+    const size_t before = boxes.Shown.size();
     EXPECT_FALSE(rb->SaveReportAs(QStringLiteral("Save Report As"), produced));
-    ASSERT_EQ(boxes.Shown.size(), 2u);
+    ASSERT_EQ(boxes.Shown.size(), before + 1);
     EXPECT_TRUE(boxes.Last().Text.contains("stock.pdf")) << boxes.Last().Text.toStdString();
 }
 
