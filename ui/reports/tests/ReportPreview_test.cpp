@@ -7,6 +7,7 @@
 
 #include "core/base/QvTempFiles.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvValid.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "ui/reports/tests/ReportTestSupport.h"
@@ -665,4 +666,23 @@ TEST(ReportPreview, TheReportSystemHandsItsSettingsToThePreview)
     EXPECT_FALSE(report.ModalPreview);
     EXPECT_EQ(report.PreviewFormStateKeyName, "Stock");
     EXPECT_EQ(report.DocumentTypeAsString, "Report");
+}
+
+TEST(ReportPreview, HostedInAPanelThePreviewHasNoCloseButtonAndStaysOnEscape)
+{
+    QWidget host;
+    auto* panel = new TcsFormPanel(&host);
+    host.show();
+    TMvRBPreviewForm preview;
+    preview.SetReport(NumberedReport(2), QStringLiteral("Stock"));
+    int closed = 0;
+    preview.OnPreviewClose = [&](TMvRBPreviewForm*) { ++closed; };
+    panel->SetForm(&preview);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_FALSE(preview.CloseButtonVisible());
+    QTest::keyClick(Child<QLineEdit>(preview, "edtHiddenDummy"), Qt::Key_Escape);
+    EXPECT_TRUE(preview.isVisible());
+    preview.close();
+    EXPECT_EQ(closed, 1);
+    panel->SetForm(nullptr);
 }
