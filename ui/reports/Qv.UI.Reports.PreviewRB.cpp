@@ -50,6 +50,7 @@ TMvRBPreviewForm::TMvRBPreviewForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Report Preview"));
     resize(811, 662);
     BuildForm();
+    fEmail = ResolveEmail();
 }
 
 TMvRBPreviewForm::~TMvRBPreviewForm() = default;
@@ -185,8 +186,6 @@ int TMvRBPreviewForm::ShowModalPreview()
 
 std::shared_ptr<IMvEmail> TMvRBPreviewForm::Email()
 {
-    if (!fEmail)
-        fEmail = ResolveEmail();
     return fEmail;
 }
 

@@ -61,7 +61,8 @@ public:
 
     TMvRBSystemOptions SystemOptions() const { return fSystemOptions; }
     void SetSystemOptions(TMvRBSystemOptions Value) { fSystemOptions = Value; }
-    // The mail object; when none was given, the one registered in the container.
+    // The mail object: the one registered in the container when the form is made, until another
+    // (or none) is given.
     std::shared_ptr<IMvEmail> Email();
     void SetEmail(std::shared_ptr<IMvEmail> Value);
     TStrFunc EmailMessage_NotConfigured;
