@@ -37,7 +37,7 @@ public:
     template <class T, class... A> static std::unique_ptr<T> CreateModule(A&&... args)
     {
         auto module = std::make_unique<T>(std::forward<A>(args)...);
-        module->AfterConstruction();
+        static_cast<TdmRBReportBase*>(module.get())->AfterConstruction();
         return module;
     }
     ~TdmRBReportBase() override;
