@@ -1,0 +1,118 @@
+#include "ui/reports/QvReportPreviewSupport.h"
+
+#include "core/base/MvFiles.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/forms/MvStayOnTopFormH.h"
+#include "ui/reports/MvEmailI.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+TSaveDialogRunner& SaveDialogRunner()
+{
+    static TSaveDialogRunner runner;
+    return runner;
+}
+
+// "PDF Document (*.pdf)" and so on, for the file dialog; index 0 is the first pair.
+QStringList QtFilters(const QString& Filter)
+{
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters;
+}
+
+bool FileDialog(QWidget* Owner, TSaveDialogRequest& Request)
+{
+    QFileDialog dialog(Owner, Request.Title, Request.Folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = QtFilters(Request.Filter);
+    dialog.setNameFilters(filters);
+    if (Request.FilterIndex >= 1 && Request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[Request.FilterIndex - 1]);
+    dialog.setDefaultSuffix(Request.DefaultExt);
+    if (!Request.FileName.isEmpty())
+        dialog.selectFile(Request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Request.FileName = dialog.selectedFiles().constFirst();
+    Request.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
+}
+
+} // namespace
+
+QString ReportParameter(const TReportParameters& Parameters, const QString& Name)
+{
+    for (auto it = Parameters.cbegin(); it != Parameters.cend(); ++it)
+        if (it.key().compare(Name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QString();
+}
+
+QString ReportSaveFilter(bool WithWorkbook)
+{
+    QString filter =
+        QStringLiteral("PDF Document|*.pdf|") + QStringLiteral("Rich Text Format|*.rtf|");
+    if (WithWorkbook)
+        filter += QStringLiteral("Microsoft Excel Workbook|*.xlsx|");
+    return filter;
+}
+
+QStringList FilterDescriptions(const QString& Filter)
+{
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        descriptions << parts[i];
+    return descriptions;
+}
+
+bool RunReportSaveDialog(QWidget* Owner, TSaveDialogRequest& Request)
+{
+    if (SaveDialogRunner())
+        return SaveDialogRunner()(Owner, Request);
+    return FileDialog(Owner, Request);
+}
+
+void SetReportSaveDialogRunner(TSaveDialogRunner Runner)
+{
+    SaveDialogRunner() = std::move(Runner);
+}
+
+QString ReportOutputFileName(const QString& Chosen, TReportFileType Type)
+{
+    const QFileInfo info(Chosen);
+    const QString name = MakeValidFileName(info.completeBaseName());
+    if (name.isEmpty())
+        return QString();
+    return QDir(info.path()).filePath(name + ReportFileExtension(Type));
+}
+
+QString ProposedFileName(const QString& Name)
+{
+    const QString valid = MakeValidFileName(Name);
+    return FindInvalidFileNameChar(valid) == 0 ? valid : QString();
+}
+
+void AskShowExportedFile(const QString& FileName)
+{
+    if (ProductYesNoMsg(mtConfirmation, QStringLiteral("Show the location of the exported report?"),
+                        QStringLiteral("Exported file name: ") + QDir::toNativeSeparators(FileName),
+                        QStringLiteral("Show in folder"), QStringLiteral("Don't show"),
+                        mrYes) == mrYes)
+        ShowFileInExplorer(FileName);
+}
+
+std::shared_ptr<IMvEmail> ResolveEmail()
+{
+    if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IMvEmail>())
+        return nullptr;
+    return ServiceLocator().GetService<IMvEmail>();
+}
