@@ -1,5 +1,6 @@
 #include "ui/reports/AQuorvelReportBaseD.h"
 
+#include "access/UacManager.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "core/options/MvFormatSettings.h"
@@ -109,6 +110,25 @@ QString TdmQuorvelReportBase::GetTemplateFileName(bool FromDataset)
 QString TdmQuorvelReportBase::GetTitleWithVersion(const QString& Title) const
 {
     return Title + QStringLiteral(" v") + GetProgramVersionInfo()->ToString(4, false);
+}
+
+void TdmQuorvelReportBase::SetupPreviewForm(TppReport& Report)
+{
+    TMvRBPreviewForm* form = Report.PreviewForm();
+    form->EmailMessage_NotConfigured = [] {
+        return QStringLiteral(
+            "No email method has been selected for Quorvel on this computer.\r\n\r\nPlease "
+            "configure email from the Quorvel Suite screen; the screen first shown when you start "
+            "Quorvel. \r\n\r\nTo configure email:\r\n 1. Click the 'Options' toolbar "
+            "button.\r\n 2. Click the 'Send Emails' tab.");
+    };
+    // Mail is offered only where a mail service is set up and users are managed.
+    const bool managed = TUACFactory::UACManager() != nullptr;
+    form->SetEmail(managed ? ResolveEmail() : nullptr);
+    TMvRBSystemOptions options = form->SystemOptions() & ~TMvRBSystemOptions(rbsoShowEmail);
+    if (managed && form->Email())
+        options |= rbsoShowEmail;
+    form->SetSystemOptions(options);
 }
 
 QString TdmQuorvelReportBase::GetProducedByText(const QString& aText)

@@ -70,6 +70,7 @@ protected:
 
     QString GetTemplateFileName(bool FromDataset) override;
     QString GetProducedByText(const QString& aText) override;
+    void SetupPreviewForm(TppReport& Report) override;
     void InitReport() override;
 
     IMvLocaleFormatHelpersPtr lfcQuorvelReportBase;

@@ -4,15 +4,10 @@
 #include "core/options/MvFormatSettings.h"
 #include "ui/controls/MvDataSource.h"
 
-#include <QDialog>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QWidget>
 
 #include <algorithm>
-#include <utility>
 
 // Pipelines -----------------------------------------------------------------------------------
 
@@ -560,65 +555,11 @@ private:
 
 namespace {
 
-TppReport::TPreviewerFactory& PreviewerFactory()
-{
-    static TppReport::TPreviewerFactory factory;
-    return factory;
-}
-
 TppReport::TModalRunner& ModalRunner()
 {
     static TppReport::TModalRunner runner;
     return runner;
 }
-
-void RunModal(QWidget& form)
-{
-    if (auto* dialog = qobject_cast<QDialog*>(&form)) {
-        dialog->exec();
-        return;
-    }
-    QEventLoop loop;
-    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    form.setWindowModality(Qt::ApplicationModal);
-    form.show();
-    // The form's close watcher hides it; the loop ends with the form's first hide.
-    struct TQuitOnHide : QObject
-    {
-        QEventLoop* Loop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Hide)
-                Loop->quit();
-            return false;
-        }
-    } quitOnHide;
-    quitOnHide.Loop = &loop;
-    form.installEventFilter(&quitOnHide);
-    loop.exec();
-    form.removeEventFilter(&quitOnHide);
-}
-
-// Tells the report once when its preview form closes.
-class TCloseWatcher : public QObject
-{
-public:
-    TCloseWatcher(QWidget* form, std::function<void()> onClose)
-        : QObject(form)
-        , FOnClose(std::move(onClose))
-    {
-        form->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && FOnClose)
-            std::exchange(FOnClose, {})();
-        return false;
-    }
-
-private:
-    std::function<void()> FOnClose;
-};
 
 } // namespace
 
@@ -626,6 +567,8 @@ TppReport::TppReport() = default;
 
 TppReport::~TppReport()
 {
+    // A report going away tells no one that its preview closed.
+    OnPreviewFormClose = nullptr;
     ClosePreviewForm();
     for (auto& band : FBands)
         if (band && band->Report == this)
@@ -691,12 +634,14 @@ void TppReport::Print()
     Generate();
     if (DeviceType != QLatin1String("Screen"))
         return;
-    if (!PreviewerFactory())
-        throw EMvException(QStringLiteral("No preview form is registered"));
     ClosePreviewForm();
-    QWidget* form = PreviewerFactory()(*this, FStore);
+    auto* form = new TMvRBPreviewForm;
+    form->SetReport(FStore, Name);
+    form->OnPreviewClose = [this](TMvRBPreviewForm*) {
+        if (OnPreviewFormClose)
+            OnPreviewFormClose(*this);
+    };
     FPreviewForm = form;
-    new TCloseWatcher(form, [this] { PreviewFormClosed(); });
     if (OnPreviewFormCreate)
         OnPreviewFormCreate(*this);
     if (!ModalPreview) {
@@ -706,30 +651,17 @@ void TppReport::Print()
     if (ModalRunner())
         ModalRunner()(*form);
     else
-        RunModal(*form);
-    if (FPreviewForm) {
-        FPreviewForm->close();
-        delete FPreviewForm.data();
-    }
+        form->ShowModalPreview();
+    ClosePreviewForm();
 }
 
 void TppReport::ClosePreviewForm()
 {
     if (!FPreviewForm)
         return;
-    FPreviewForm->close();
+    if (FPreviewForm->isVisible())
+        FPreviewForm->close();
     delete FPreviewForm.data();
-}
-
-void TppReport::PreviewFormClosed()
-{
-    if (OnPreviewFormClose)
-        OnPreviewFormClose(*this);
-}
-
-void TppReport::SetPreviewerFactory(TPreviewerFactory factory)
-{
-    PreviewerFactory() = std::move(factory);
 }
 
 void TppReport::SetModalRunner(TModalRunner runner)

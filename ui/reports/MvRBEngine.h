@@ -6,6 +6,7 @@
 // second, which writes. Layouts are built in code; nothing is loaded from stored templates.
 
 #include "core/options/MvLocaleTypesX.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRB.h"
 #include "ui/reports/QvPageStore.h"
 
 #include <QDateTime>
@@ -371,31 +372,26 @@ public:
     // The moment the last generation began; the date-time variables print it.
     QDateTime PrintDateTime() const { return FPrintDateTime; }
 
-    // Prints to the device: the screen generates the pages and opens the registered preview
-    // form (modal, or left open for its host when ModalPreview is off).
+    // Prints to the device: the screen generates the pages and opens the preview form, modal,
+    // or left open for its host when ModalPreview is off.
     void Print();
-    QWidget* PreviewForm() const { return FPreviewForm.data(); }
+    TMvRBPreviewForm* PreviewForm() const { return FPreviewForm.data(); }
     // Closes an open preview form; its close event fires.
     void ClosePreviewForm();
 
-    // The preview form the screen device opens; the preview unit registers it.
-    using TPreviewerFactory =
-        std::function<QWidget*(TppReport& report, std::shared_ptr<TPageStore> store)>;
-    static void SetPreviewerFactory(TPreviewerFactory factory);
     // Runs a modal preview and returns when it is closed; tests put their own in its place. An
-    // empty function restores the default (exec for a dialog, else an event loop until closed).
-    using TModalRunner = std::function<void(QWidget& form)>;
+    // empty function restores the default.
+    using TModalRunner = std::function<void(TMvRBPreviewForm& form)>;
     static void SetModalRunner(TModalRunner runner);
 
 private:
     class TGenerator;
     friend class TGenerator;
-    void PreviewFormClosed();
 
     std::shared_ptr<TppBand> FBands[4];
     std::shared_ptr<TPageStore> FStore;
     int FPageNo = 0;
     int FPageCount = 0;
     QDateTime FPrintDateTime;
-    QPointer<QWidget> FPreviewForm;
+    QPointer<TMvRBPreviewForm> FPreviewForm;
 };

@@ -285,6 +285,12 @@ void TdmRBReportBase::DoPreview(TppReport* aReport, bool aInPanel)
 
 void TdmRBReportBase::DoPreviewFormCreate(TppReport& Sender)
 {
+    TMvRBPreviewForm* form = Sender.PreviewForm();
+    TReportParameters parameters;
+    for (const TppJITPipeline::TField& field : jplParams.Fields)
+        parameters.insert(field.FieldName, jplParamsGetFieldValue(field.FieldName).toString());
+    form->SetReport(Sender.PageStore(), ReportName(), parameters);
+    form->SetSystemOptions(fSystemOptions);
     SetupPreviewForm(Sender);
     if (fPreviewPanel) {
         fPreviewPanel->SetForm(nullptr);
@@ -298,7 +304,11 @@ void TdmRBReportBase::DoPreviewFormClose(TppReport&)
         fPreviewPanel->SetForm(nullptr);
 }
 
-void TdmRBReportBase::SetupPreviewForm(TppReport&) {}
+void TdmRBReportBase::SetupPreviewForm(TppReport& aReport)
+{
+    TMvRBPreviewForm* form = aReport.PreviewForm();
+    form->SetSystemOptions(form->SystemOptions() & ~TMvRBSystemOptions(rbsoShowEmail));
+}
 
 void TdmRBReportBase::DoAssignPreviewFormSettings(TppReport& aReport)
 {

@@ -60,6 +60,9 @@ public:
     QString PreviewFormStateKeyName() const { return fPreviewFormStateKeyName; }
     void SetPreviewFormStateKeyName(const QString& aValue) { fPreviewFormStateKeyName = aValue; }
     QString ProgressFormCaption() const { return GetProgressFormCaption(); }
+    // The preview options handed to the preview form; none until a derived report sets them.
+    TMvRBSystemOptions SystemOptions() const { return fSystemOptions; }
+    void SetSystemOptions(TMvRBSystemOptions aValue) { fSystemOptions = aValue; }
 
     static QString BodyFontName() { return QStringLiteral("Calibri"); }
     static QString HeadingFontName() { return QStringLiteral("Calibri"); }
@@ -161,4 +164,5 @@ private:
     QPointer<TfrmProgress> fFrmProgress;
     int fProgressStepsCount = 0;
     int fProgressCurrentStep = 0;
+    TMvRBSystemOptions fSystemOptions;
 };

@@ -9,6 +9,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "ui/reports/QvReportView.h"
 
 #include <QRegularExpression>
 
@@ -230,16 +231,23 @@ TEST_F(ReportBaseData, AFamilyReportOpensItsTablesAndPreviewsWithLocaleFormats)
         EXPECT_EQ(source->FieldFormat(QLatin1String(field)).EditFormat, edit) << field;
     }
 
-    TppReport::SetModalRunner([](QWidget& form) { form.close(); });
     std::shared_ptr<TPageStore> store;
-    TppReport::SetPreviewerFactory([&](TppReport&, std::shared_ptr<TPageStore> pages) {
-        store = pages;
-        return new QWidget;
+    TMvRBSystemOptions options;
+    QString notConfigured;
+    TppReport::SetModalRunner([&](TMvRBPreviewForm& form) {
+        store = form.Viewer()->Pages();
+        options = form.SystemOptions();
+        notConfigured = form.EmailMessage_NotConfigured();
+        form.close();
     });
+    module->SetSystemOptions(rbsoShowEmail | rbsoAllowExportXLS);
     module->SetReportName(QStringLiteral("Stock on Hand"));
     module->Preview();
-    TppReport::SetPreviewerFactory({});
     TppReport::SetModalRunner({});
+    // Without managed users and a mail service there is no e-mail, and the form says why.
+    EXPECT_EQ(options, TMvRBSystemOptions(rbsoAllowExportXLS));
+    EXPECT_TRUE(notConfigured.startsWith(
+        QStringLiteral("No email method has been selected for Quorvel on this computer.\r\n")));
 
     // Dates and amounts without a format of their own take the locale's; the layout's stay.
     EXPECT_EQ(module->txtCounted->DisplayFormat, QStringLiteral("yyyy-MM-dd"));
@@ -325,15 +333,14 @@ TEST_F(ReportBaseData, DrillDownsHideThePreviewAndCloseTheirWindow)
 {
     TBoxAnswerer boxes;
     auto module = CreateStockReport(Db.get(), boxes);
-    TppReport::SetPreviewerFactory(
-        [](TppReport&, std::shared_ptr<TPageStore>) { return new QWidget; });
     TcsFormPanel panel;
+    panel.show();
     module->SetPreviewPanel(&panel);
     module->PreviewInPanel();
-    TppReport::SetPreviewerFactory({});
     QWidget* preview = module->GetReport()->PreviewForm();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->isVisible() || preview->parentWidget() == &panel);
+    EXPECT_EQ(panel.Form(), preview);
+    EXPECT_TRUE(preview->isVisible());
     module->StartTransactionDrillDown();
     EXPECT_TRUE(module->TransDrillDown());
     EXPECT_TRUE(preview->isHidden());

@@ -4,6 +4,7 @@
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvMeter.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "ui/reports/QvReportView.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -73,27 +74,24 @@ protected:
     void AfterLoadData() override { Hooks << QStringLiteral("AfterLoadData"); }
 };
 
-// Stands in for the preview form: keeps the pages the report showed.
+// Reads the modal preview and closes it.
 struct TPreviewCatcher
 {
     std::shared_ptr<TPageStore> Store;
     int Shown = 0;
+    TMvRBSystemOptions Options;
+    TReportParameters Parameters;
     TPreviewCatcher()
     {
-        TppReport::SetPreviewerFactory([this](TppReport&, std::shared_ptr<TPageStore> store) {
-            Store = std::move(store);
+        TppReport::SetModalRunner([this](TMvRBPreviewForm& form) {
+            Store = form.Viewer()->Pages();
+            Options = form.SystemOptions();
+            Parameters = form.Parameters();
             ++Shown;
-            auto* form = new QWidget;
-            form->setObjectName(QStringLiteral("frmPreview"));
-            return form;
+            form.close();
         });
-        TppReport::SetModalRunner([](QWidget& form) { form.close(); });
     }
-    ~TPreviewCatcher()
-    {
-        TppReport::SetPreviewerFactory({});
-        TppReport::SetModalRunner({});
-    }
+    ~TPreviewCatcher() { TppReport::SetModalRunner({}); }
     QStringList Lines(int page) const { return Store->Page(page).TextLines(); }
 };
 
@@ -122,6 +120,7 @@ TEST(ReportBase, APreviewedModuleShowsTitleModifierCriteriaCompanyAndFooter)
 {
     TPreviewCatcher preview;
     auto module = TdmRBReportBase::CreateModule<TTestReport>();
+    module->SetSystemOptions(rbsoShowEmail | rbsoAllowExportXLS);
     module->SetReportName(QStringLiteral("Stock Report"));
     module->SetRptParam_TitleModifier(QStringLiteral("(by paddock)"));
     module->SetRptParam_CompanyName(QStringLiteral("Sample Farm Ltd"));
@@ -134,6 +133,11 @@ TEST(ReportBase, APreviewedModuleShowsTitleModifierCriteriaCompanyAndFooter)
     EXPECT_EQ(module->Hooks,
               QStringList({"InitReport", "BeforeLoadData", "LoadData", "AfterLoadData"}));
     ASSERT_EQ(preview.Shown, 1);
+    // The module's options reach the form, less e-mail, which the base does not offer.
+    EXPECT_EQ(preview.Options, TMvRBSystemOptions(rbsoAllowExportXLS));
+    EXPECT_EQ(ReportParameter(preview.Parameters, QStringLiteral("paramReportTitle")),
+              QStringLiteral("Stock Report"));
+    EXPECT_EQ(module->GetReport()->PreviewForm(), nullptr);
     ASSERT_EQ(preview.Store->PageCount(), 1);
     const QStringList lines = preview.Lines(0);
     EXPECT_EQ(lines.value(0), QStringLiteral("Stock Report"));
@@ -235,13 +239,18 @@ TEST(ReportBase, APanelPreviewNeedsAPanelAndEmptiesItOnClose)
     TcsFormPanel panel;
     module->SetPreviewPanel(&panel);
     module->PreviewInPanel();
-    ASSERT_EQ(preview.Shown, 1);
-    QWidget* form = panel.Form();
+    EXPECT_EQ(preview.Shown, 0);
+    ASSERT_NE(panel.Form(), nullptr);
+    auto* form = qobject_cast<TMvRBPreviewForm*>(panel.Form());
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->objectName(), QStringLiteral("frmPreview"));
     EXPECT_EQ(form, module->GetReport()->PreviewForm());
+    EXPECT_EQ(form->Viewer()->PageCount(), 1);
     form->close();
     EXPECT_EQ(panel.Form(), nullptr);
+    // Another preview replaces the closed one.
+    module->PreviewInPanel();
+    EXPECT_NE(panel.Form(), nullptr);
+    EXPECT_NE(panel.Form(), form);
 }
 
 TEST(ReportBase, ParametersTitleAndTemplate)
