@@ -138,6 +138,13 @@ TEST(ReportBase, APreviewedModuleShowsTitleModifierCriteriaCompanyAndFooter)
     EXPECT_EQ(ReportParameter(preview.Parameters, QStringLiteral("paramReportTitle")),
               QStringLiteral("Stock Report"));
     EXPECT_EQ(module->GetReport()->PreviewForm(), nullptr);
+    // The standard settings: two passes, a blank report without data, no archive or file.
+    const TppReport& report = *module->GetReport();
+    EXPECT_TRUE(report.TwoPass);
+    EXPECT_EQ(report.NoDataBehaviour, TppNoDataBehaviour::ndBlankReport);
+    EXPECT_FALSE(report.AllowPrintToArchive || report.AllowPrintToFile);
+    EXPECT_FALSE(report.TextSearchSettings.ShowToolbarEntry);
+    EXPECT_EQ(report.PageDisplay, TppPageDisplay::pdContinuous);
     ASSERT_EQ(preview.Store->PageCount(), 1);
     const QStringList lines = preview.Lines(0);
     EXPECT_EQ(lines.value(0), QStringLiteral("Stock Report"));
