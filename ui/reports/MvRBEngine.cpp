@@ -263,10 +263,17 @@ public:
                 text->PriorValue.clear();
                 text->PriorValueSame = text->Printed = text->Drawn = false;
                 text->FirstPage = 0;
+                Texts.push_back(text);
             } else if (auto* calc = dynamic_cast<TppDBCalc*>(item)) {
                 calc->Value = 0;
+                if (calc->DataPipeline)
+                    Calcs.push_back(calc);
             }
         }
+        if (Shows(R.DetailBand()))
+            for (TppComponent* item : R.DetailBand()->AllComponents())
+                if (auto* text = dynamic_cast<TppDBText*>(item))
+                    DetailTexts.push_back(text);
         TppPipeline* pipeline = R.DataPipeline;
         if (pipeline)
             pipeline->First();
@@ -299,9 +306,8 @@ private:
         Page = TReportPage();
         Page.Size = R.PaperSize;
         Y = R.MarginTop;
-        for (TppComponent* item : R.AllComponents())
-            if (auto* text = dynamic_cast<TppDBText*>(item))
-                text->Printed = false;
+        for (TppDBText* text : Texts)
+            text->Printed = false;
         if (R.OnStartPage)
             R.OnStartPage(R);
         if (R.FPageNo == 1 && Shows(R.TitleBand()))
@@ -332,9 +338,8 @@ private:
 
     void PrintDetail()
     {
-        for (TppComponent* item : R.AllComponents())
-            if (auto* calc = dynamic_cast<TppDBCalc*>(item); calc && calc->DataPipeline)
-                calc->Value += calc->DataPipeline->GetFieldValue(calc->DataField).toDouble();
+        for (TppDBCalc* calc : Calcs)
+            calc->Value += calc->DataPipeline->GetFieldValue(calc->DataField).toDouble();
         if (!Shows(R.DetailBand()))
             return;
         TppBand& band = *R.DetailBand();
@@ -342,14 +347,14 @@ private:
             band.BeforeGenerate(band);
         // Laying out reads each data text's prior value; a band moved to the next page is laid
         // out again from the same state.
-        std::vector<std::pair<TppDBText*, TTextState>> saved;
-        for (TppComponent* item : band.AllComponents())
-            if (auto* text = dynamic_cast<TppDBText*>(item))
-                saved.emplace_back(text, TTextState{text->PriorValue, text->PriorValueSame,
-                                                    text->Drawn, text->FirstPage});
+        Saved.clear();
+        for (TppDBText* text : DetailTexts)
+            Saved.push_back({text->PriorValue, text->PriorValueSame, text->Drawn, text->FirstPage});
         double height = Layout(band);
         if (Y + height > Room() && Y > DetailTop) {
-            for (auto& [text, state] : saved) {
+            for (size_t i = 0; i < DetailTexts.size(); ++i) {
+                TppDBText* text = DetailTexts[i];
+                const TTextState& state = Saved[i];
                 text->PriorValue = state.PriorValue;
                 text->PriorValueSame = state.PriorValueSame;
                 text->Drawn = state.Drawn;
@@ -516,15 +521,18 @@ private:
             } else if (auto* memo = dynamic_cast<const TppMemo*>(&item)) {
                 const double lineHeight = Measure.LineHeight(memo->Font);
                 for (int i = 0; i < memo->PrintLines.size(); ++i)
-                    Page.Items.push_back(TPageItem::MakeText(
-                        QRectF(x + item.Left, y + item.PrintTop + i * lineHeight, item.Width,
-                               lineHeight),
-                        memo->PrintLines[i], memo->Font, memo->Alignment));
+                    if (!memo->PrintLines[i].isEmpty())
+                        Page.Items.push_back(TPageItem::MakeText(
+                            QRectF(x + item.Left, y + item.PrintTop + i * lineHeight, item.Width,
+                                   lineHeight),
+                            memo->PrintLines[i], memo->Font, memo->Alignment));
             } else if (auto* text = dynamic_cast<const TppCustomText*>(&item)) {
                 if (auto* dbText = dynamic_cast<const TppDBText*>(&item); dbText && !dbText->Drawn)
                     continue;
                 if (auto* dbText = dynamic_cast<TppDBText*>(holder.get()))
                     dbText->Printed = true;
+                if (text->PrintText.isEmpty())
+                    continue;
                 Page.Items.push_back(
                     TPageItem::MakeText(QRectF(x + item.PrintLeft, y + item.PrintTop,
                                                item.PrintWidth, item.PrintHeight),
@@ -545,6 +553,11 @@ private:
     TppReport& R;
     TPageStore* Out;
     int PageCount;
+    // Found once for the run: every data text, those of the detail band, the running sums.
+    std::vector<TppDBText*> Texts;
+    std::vector<TppDBText*> DetailTexts;
+    std::vector<TppDBCalc*> Calcs;
+    std::vector<TTextState> Saved;
     TReportPage Page;
     double Y = 0;
     double DetailTop = 0;
