@@ -187,6 +187,9 @@ BENCHMARK(BM_ShowLastPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Pinned as in the tests; without a zone every date shown would look up /etc/localtime.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", "UTC");
     QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--rows=", 7) == 0)
