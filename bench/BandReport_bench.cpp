@@ -2,7 +2,7 @@
 // passes), three data texts per row over a data source. Generation is timed at 10,000 rows and
 // at the full table; the pages go to the page store's file, so the peak memory must not grow
 // with the page count. Then the first and the last page are read back and painted as the
-// preview paints them.
+// preview paints them, and the whole report is saved as PDF and as a workbook.
 //
 //   QT_QPA_PLATFORM=offscreen qv_bandreport_bench [--rows=N] [benchmark options]
 //   (default 100,000 rows)
@@ -11,8 +11,10 @@
 #include "platform/db/QvDb.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/reports/MvRBEngine.h"
+#include "ui/reports/QvReportFiles.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
@@ -168,6 +170,35 @@ void ShowPage(benchmark::State& state, bool last)
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+// The whole report saved as a file of the given type.
+void SaveAs(benchmark::State& state, TReportFileType type)
+{
+    if (!Shown) {
+        Shown = std::make_unique<TStockReport>(RowCount);
+        Shown->Report.Generate();
+    }
+    const TPageStore& store = *Shown->Report.PageStore();
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("Stock") + ReportFileExtension(type));
+    const double before = PeakRssMb();
+    for (auto _ : state)
+        SaveReportFile(store, type, fileName, QLocale(QLocale::English, QLocale::Australia));
+    state.counters["pages"] = store.PageCount();
+    state.counters["file_mb"] = double(QFileInfo(fileName).size()) / (1024.0 * 1024.0);
+    state.counters["peak_rss_mb"] = PeakRssMb();
+    state.counters["rss_growth_mb"] = PeakRssMb() - before;
+}
+
+void BM_SavePdf(benchmark::State& state)
+{
+    SaveAs(state, TReportFileType::Pdf);
+}
+
+void BM_SaveWorkbook(benchmark::State& state)
+{
+    SaveAs(state, TReportFileType::Workbook);
+}
+
 void BM_ShowFirstPage(benchmark::State& state)
 {
     ShowPage(state, false);
@@ -182,6 +213,8 @@ BENCHMARK(BM_Generate10k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GenerateAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ShowFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowLastPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
