@@ -290,7 +290,8 @@ public:
 
 // The report ----------------------------------------------------------------------------------
 
-enum class TppNoDataBehaviour { ndBlankPage, ndBlankReport, ndMessageOnPage, ndNone };
+// Without data: the title, headers and footers on one page, or no pages at all.
+enum class TppNoDataBehaviour { ndNone, ndBlankReport };
 enum class TppTemplateStorage { stFile, stDatabase };
 enum class TppPageDisplay { pdSingle, pdContinuous };
 
@@ -309,7 +310,6 @@ struct TppOutlineSettings
 
 struct TppTextSearchSettings
 {
-    bool Enabled = true;
     bool ShowToolbarEntry = true;
 };
 
@@ -322,7 +322,6 @@ public:
     TppReport& operator=(const TppReport&) = delete;
 
     QString Name;
-    QString DocumentName = QStringLiteral("Report");
     QSizeF PaperSize{210, 297};
     double MarginLeft = 7.5;
     double MarginRight = 7.5;
@@ -331,7 +330,7 @@ public:
     double PrintableWidth() const { return PaperSize.width() - MarginLeft - MarginRight; }
     QString DeviceType = QStringLiteral("Screen");
     bool TwoPass = false;
-    TppNoDataBehaviour NoDataBehaviour = TppNoDataBehaviour::ndBlankPage;
+    TppNoDataBehaviour NoDataBehaviour = TppNoDataBehaviour::ndNone;
     bool AllowPrintToArchive = true;
     bool AllowPrintToFile = true;
     bool ModalPreview = true;
