@@ -315,6 +315,32 @@ TEST_F(ReportBaseData, TitleVersionTemplateNameAndZeroAmounts)
     }
 }
 
+TEST_F(ReportBaseData, AFailingLocaleLeavesFormatsAloneAndThePreviewGoesOn)
+{
+    struct TBrokenFormats : TQvLocaleFormatHelpers
+    {
+        QString FieldCurrencyDisplayFormat() const override
+        {
+            throw EMvException(QStringLiteral("no currency format"));
+        }
+    };
+    auto broken = std::make_shared<TBrokenFormats>();
+    broken->SetFormatSettingsReport(ReportFormats());
+    TBoxAnswerer boxes;
+    auto module = TdmRBReportBase::CreateModule<TStockReport>(TdmQuorvelReportBase::TServices{
+        std::make_shared<TFixedProvider>(Db.get()), std::make_shared<TFakeDataset>(), broken});
+    int shown = 0;
+    TppReport::SetModalRunner([&](TMvRBPreviewForm& form) {
+        ++shown;
+        form.close();
+    });
+    EXPECT_NO_THROW(module->Preview());
+    TppReport::SetModalRunner({});
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(module->txtSold->DisplayFormat.isEmpty());
+    EXPECT_TRUE(module->txtValue->DisplayFormat.isEmpty());
+}
+
 TEST(ReportBase, DrillDownParameters)
 {
     QObject owner;
