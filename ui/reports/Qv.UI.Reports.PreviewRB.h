@@ -85,6 +85,7 @@ public:
 
     void btnPrevPageClick();
     void btnNextPageClick();
+    void btnTextSearchClick();
     void btnZoomInClick();
     void btnZoomOutClick();
     void btnZoomPageWidthClick();
@@ -112,6 +113,7 @@ private:
     void AlignToolbar();
     void FocusDummy();
     void SendEmail(const QString& FileName);
+    void FindNext();
 
     TReportView* ppViewer = nullptr;
     QToolBar* tbarMain = nullptr;
@@ -120,6 +122,9 @@ private:
     QLineEdit* edtCurrentPage = nullptr;
     QToolButton* btnPrevPage = nullptr;
     QToolButton* btnNextPage = nullptr;
+    QToolButton* btnTextSearch = nullptr;
+    QFrame* pnlTextSearch = nullptr;
+    QLineEdit* edtSearchText = nullptr;
     QFrame* pnlSpacer = nullptr;
     QToolButton* btnZoomIn = nullptr;
     QToolButton* btnZoomOut = nullptr;
@@ -143,4 +148,5 @@ private:
     int fCurrentPage = -1;
     bool fIsDrillDown = false;
     bool FSavingReport = false;
+    QString FLastSearch;
 };

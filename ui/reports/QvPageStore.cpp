@@ -88,16 +88,6 @@ int AlignFlags(const TPageItem& Item)
     return flags;
 }
 
-QFont MakeFont(const TReportFont& Font)
-{
-    QFont font(Font.Family);
-    font.setPointSizeF(Font.PointSize > 0 ? Font.PointSize : 10.0);
-    font.setBold(Font.Bold);
-    font.setItalic(Font.Italic);
-    font.setUnderline(Font.Underline);
-    return font;
-}
-
 double RoundTenth(double Value)
 {
     return std::round(Value * 10.0) / 10.0;
@@ -162,6 +152,16 @@ std::vector<TReportPage::TPlacedLine> TReportPage::PlacedLines() const
         lines.push_back({top, std::move(texts)});
     }
     return lines;
+}
+
+QFont MakeReportFont(const TReportFont& Font)
+{
+    QFont font(Font.Family);
+    font.setPointSizeF(Font.PointSize > 0 ? Font.PointSize : 10.0);
+    font.setBold(Font.Bold);
+    font.setItalic(Font.Italic);
+    font.setUnderline(Font.Underline);
+    return font;
 }
 
 QStringList TReportPage::TextLines() const
@@ -270,7 +270,7 @@ void PaintReportPage(QPainter& Painter, const TReportPage& Page)
     for (const TPageItem& item : Page.Items) {
         switch (item.Kind) {
         case TPageItemKind::Text:
-            Painter.setFont(MakeFont(item.Font));
+            Painter.setFont(MakeReportFont(item.Font));
             Painter.setPen(item.Font.Colour);
             Painter.drawText(toDevice(item.Box), AlignFlags(item), item.Text);
             break;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class QFont;
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
@@ -122,6 +123,9 @@ private:
     std::unique_ptr<QTemporaryFile> FFile;
     std::vector<qint64> FOffsets;
 };
+
+// The font a report font stands for, as painted and as measured by the engines.
+QFont MakeReportFont(const TReportFont& Font);
 
 // Paints one page onto a painter whose device is the page (a printer, PDF writer, picture or
 // image): millimetres become device units through the device's logical resolution, fonts keep

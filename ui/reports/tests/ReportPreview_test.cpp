@@ -253,7 +253,7 @@ TEST(ReportPreview, SaveFiltersOfferTheWorkbookOnlyWhenAllowed)
 
         TRPPreviewReport report;
         if (workbook)
-            report.MvSystemOptions = rpsoAllowExportXLS;
+            report.MvSystemOptions = uint8_t(TMvRPSystemOption::rpsoAllowExportXLS);
         auto rp = ShownRP(1, report);
         rp->actSaveToFileExecute();
         EXPECT_EQ(cancel.Asked.Filter, workbook ? all : pdfRtf);
@@ -487,8 +487,8 @@ TEST(ReportPreview, LinePreviewEmailsWithTheDocumentTypeInTheSubject)
         {QStringLiteral("Stock on hand"), QStringLiteral("Report: Stock on hand")}};
     for (const TCase& c : cases) {
         TRPPreviewReport report;
-        report.AllowEmail = etSMTP_or_API;
-        report.MvSystemOptions = rpsoAllowExportXLS;
+        report.AllowEmail = TEmailType::etSMTP_or_API;
+        report.MvSystemOptions = uint8_t(TMvRPSystemOption::rpsoAllowExportXLS);
         report.Email = email;
         report.PrinterJobTitle = c.Title;
         auto rp = ShownRP(2, report);
@@ -565,11 +565,79 @@ TEST(ReportPreview, WithoutMailThePreviewsSayWhy)
     EXPECT_FALSE(rp->findChild<QAction*>("actEmail")->isVisible());
     rp->actEmailExecute();
     EXPECT_TRUE(shownText().contains("Set up e-mail in Options.")) << shownText().toStdString();
-    report.AllowEmail = etMAPI;
+    report.AllowEmail = TEmailType::etMAPI;
     auto noMail = ShownRP(1, report);
     WhenShown<TfrmSaveReport>([](TfrmSaveReport& dialog) {
         QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
     });
     noMail->actEmailExecute();
     EXPECT_TRUE(shownText().contains("Emailing is not enabled")) << shownText().toStdString();
+}
+
+TEST(ReportPreview, ReportSystemStagesCreateShowWaitForAndFreeTheForm)
+{
+    TRPPreviewReport report;
+    report.Pages = NumberedReport(2);
+    report.PreviewTitle = QStringLiteral("Stock on hand");
+    report.ModalPreview = false;
+    QPointer<QWidget> widget;
+    RPOverridePreview(report, TOverrideMode::omCreate, {}, widget);
+    auto* form = qobject_cast<TMvRPPreviewForm*>(widget.data());
+    ASSERT_NE(form, nullptr);
+    RPOverridePreview(report, TOverrideMode::omShow, {}, widget);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Stock on hand");
+    EXPECT_EQ(Child<QLabel>(*form, "lblNumberOfPages")->text(), "of 2");
+    QTimer::singleShot(300, form, [form] { form->CloseForm(); });
+    RPOverridePreview(report, TOverrideMode::omWait, {}, widget);
+    EXPECT_TRUE(form->FormClosed());
+    RPOverridePreview(report, TOverrideMode::omFree, {}, widget);
+    EXPECT_TRUE(widget.isNull());
+
+    // A modal preview returns from Show once closed.
+    report.ModalPreview = true;
+    RPOverridePreview(report, TOverrideMode::omCreate, {}, widget);
+    WhenShown<TMvRPPreviewForm>([](TMvRPPreviewForm& shown) { shown.CloseForm(); });
+    RPOverridePreview(report, TOverrideMode::omShow, {}, widget);
+    EXPECT_TRUE(qobject_cast<TMvRPPreviewForm*>(widget.data())->FormClosed());
+    RPOverridePreview(report, TOverrideMode::omFree, {}, widget);
+}
+
+TEST(ReportPreview, FindGoesToThePagesHoldingTheText)
+{
+    auto rb = ShownRB(4);
+    Key(*rb, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Child<QFrame>(*rb, "pnlTextSearch")->isVisible());
+    auto* find = Child<QLineEdit>(*rb, "edtSearchText");
+    QTest::keyClicks(find, "page 3");
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 3);
+    find->setText(QStringLiteral("fuel"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 3);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 4);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 1);
+}
+
+TEST(ReportPreview, TheReportSystemHandsItsSettingsToThePreview)
+{
+    TMvReportSystem::SetPrinterProbe([] { return TRpPrinterStatus::psOk; });
+    TMvReportSystem system;
+    system.SetTitlePreview(QStringLiteral("Stock preview"));
+    system.SetTitle(QStringLiteral("Stock on hand"));
+    system.SetAllowEmail(TEmailType::etMAPI);
+    system.SetMvSystemOptions(uint8_t(TMvRPSystemOption::rpsoAllowExportXLS));
+    system.SetSystemOptions(0);
+    system.SetPreviewFormStateKeyName(QStringLiteral("Stock"));
+    const TRPPreviewReport report = PreviewReportOf(system);
+    TMvReportSystem::SetPrinterProbe({});
+    EXPECT_EQ(report.PreviewTitle, "Stock preview");
+    EXPECT_EQ(report.PrinterJobTitle, "Stock on hand");
+    EXPECT_EQ(report.AllowEmail, TEmailType::etMAPI);
+    EXPECT_EQ(report.MvSystemOptions, uint8_t(TMvRPSystemOption::rpsoAllowExportXLS));
+    EXPECT_FALSE(report.ModalPreview);
+    EXPECT_EQ(report.PreviewFormStateKeyName, "Stock");
+    EXPECT_EQ(report.DocumentTypeAsString, "Report");
 }
