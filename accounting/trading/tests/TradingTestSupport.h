@@ -5,6 +5,7 @@
 #include "accounting/trading/PPeriodD.h"
 #include "core/log/tests/RecordingMessages.h"
 #include "database/access/tests/DbAccessTestSupport.h"
+#include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvAgedAccountFixture.h"
 
@@ -49,6 +50,14 @@ public:
     TOKorAbortResult LaterPeriodAnswer = TOKorAbortResult::okrOK;
 };
 
+// The fixture's farm is in New Zealand.
+class TNewZealand : public IQvDatasetCountry
+{
+public:
+    uint16_t GetCode() override { return 64; }
+    bool GetUsesEft() override { return false; }
+};
+
 class TradingTest : public DbAccessTest
 {
 protected:
@@ -61,6 +70,7 @@ protected:
                                               QStringLiteral("/../app/Template"));
         ResetGlobalContainer();
         GlobalContainer().RegisterInstance<ITradingAgeingQuestions>(fQuestions);
+        GlobalContainer().RegisterInstance<IQvDatasetCountry>(std::make_shared<TNewZealand>());
         GlobalContainer().Build();
         fPeriods = TPeriod_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
         fPeriods->TableOpen();
@@ -89,10 +99,13 @@ protected:
         for (; !q.Eof(); q.Next()) {
             QStringList values;
             for (int i = 0; i < q.FieldCount(); ++i) {
+                // Dates as days, whichever way the engine hands them over.
                 const QVariant v = q.Fields(i).Value();
-                values << (v.typeId() == QMetaType::QDateTime
-                               ? v.toDateTime().date().toString(Qt::ISODate)
-                               : v.toString());
+                const QString text = v.toString();
+                values << (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate ||
+                                   (text.size() > 10 && text.at(10) == QLatin1Char('T'))
+                               ? text.left(10)
+                               : text);
             }
             rows << values.join('|');
         }
