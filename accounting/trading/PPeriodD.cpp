@@ -161,11 +161,7 @@ void TPeriod_D::TableClose()
 void TPeriod_D::CancelEdits()
 {
     TPeriodTrad_D::CancelEdits();
-    for (TMvDataAccess* access :
-         std::initializer_list<TMvDataAccess*>{FDBTrans.get(), FDBDiss.get(), FDBAcctOpt.get()})
-        if (access->DB_Table().State() == TDbDataSetState::dsEdit ||
-            access->DB_Table().State() == TDbDataSetState::dsInsert)
-            access->Cancel();
+    CancelEditsOf({FDBTrans.get(), FDBDiss.get(), FDBAcctOpt.get()});
 }
 
 void TPeriod_D::DeleteAccount(int16_t AAccountID)
@@ -719,22 +715,33 @@ TDateTime TPeriod_D::TradingStmt_Earliest(int16_t AAccountID, TAccountType,
     return {};
 }
 
-TDateTime TPeriod_D::TradingStmt_MostRecent(int16_t AAccountID, TAccountType AAcctType,
-                                            TTradingTermsType ATradingTerms,
-                                            int& ASubAccountsStarted)
+TDateTime TPeriod_D::MostRecentStatement(int16_t AAccountID, TAccountType AAcctType,
+                                         TTradingTermsType ATradingTerms, bool AOpenOnly,
+                                         int& ACount)
 {
-    ASubAccountsStarted = 0;
+    ACount = 0;
+    // Monthly supplier statements are counted whatever the clients' own terms.
     const bool allTerms = AAcctType == atCreditPurchase && ATradingTerms == ttt30days;
+    if (AOpenOnly && !allTerms && AAcctType != atCreditSale)
+        return {};
     TDateTime latest;
     FDBAcctOpt->TableOpen();
     for (const TSubAcct& sub : SubAccountsOf(AAccountID)) {
         if (!allTerms && FDBAcctOpt->TradingTerms(AAccountID, sub.ID) != ATradingTerms)
             continue;
+        if (AOpenOnly) {
+            TDateTime start;
+            TAccountState state = asNotInUse;
+            double balance = 0;
+            ReadSubAccountStart(AAccountID, sub.ID, start, state, balance);
+            if (state != asOpen)
+                continue;
+        }
         TDateTime date;
         TTradingTermsType terms = tttNone;
         Stmt().ReadMostRecent(sub.ID, {}, date, terms);
         if (date.Value() != 0 && terms == ATradingTerms) {
-            ++ASubAccountsStarted;
+            ++ACount;
             latest = std::max(latest, date);
         }
     }
@@ -742,35 +749,18 @@ TDateTime TPeriod_D::TradingStmt_MostRecent(int16_t AAccountID, TAccountType AAc
     return latest;
 }
 
+TDateTime TPeriod_D::TradingStmt_MostRecent(int16_t AAccountID, TAccountType AAcctType,
+                                            TTradingTermsType ATradingTerms,
+                                            int& ASubAccountsStarted)
+{
+    return MostRecentStatement(AAccountID, AAcctType, ATradingTerms, false, ASubAccountsStarted);
+}
+
 TDateTime TPeriod_D::TradingStmt_MostRecent_IgnoreClosed(int16_t AAccountID, TAccountType AAcctType,
                                                          TTradingTermsType ATradingTerms,
                                                          int& ASubAccountsActive)
 {
-    ASubAccountsActive = 0;
-    const bool allTerms = AAcctType == atCreditPurchase && ATradingTerms == ttt30days;
-    if (!allTerms && AAcctType != atCreditSale)
-        return {};
-    TDateTime latest;
-    FDBAcctOpt->TableOpen();
-    for (const TSubAcct& sub : SubAccountsOf(AAccountID)) {
-        if (!allTerms && FDBAcctOpt->TradingTerms(AAccountID, sub.ID) != ATradingTerms)
-            continue;
-        TDateTime start;
-        TAccountState state = asNotInUse;
-        double balance = 0;
-        ReadSubAccountStart(AAccountID, sub.ID, start, state, balance);
-        if (state != asOpen)
-            continue;
-        TDateTime date;
-        TTradingTermsType terms = tttNone;
-        Stmt().ReadMostRecent(sub.ID, {}, date, terms);
-        if (date.Value() != 0 && terms == ATradingTerms) {
-            ++ASubAccountsActive;
-            latest = std::max(latest, date);
-        }
-    }
-    FDBAcctOpt->TableClose();
-    return latest;
+    return MostRecentStatement(AAccountID, AAcctType, ATradingTerms, true, ASubAccountsActive);
 }
 
 TTradingStatus TPeriod_D::Trading_Status(int16_t AAccountID, int16_t ASubAcctID,

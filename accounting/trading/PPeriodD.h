@@ -91,6 +91,10 @@ private:
         uint32_t ClientID = 0;
     };
     QList<TSubAcct> SubAccountsOf(int16_t AAcctID);
+    // The latest statement date of the account's clients on the terms, and how many have one;
+    // with AOpenOnly only clients that are open count.
+    TDateTime MostRecentStatement(int16_t AAccountID, TAccountType AAcctType,
+                                  TTradingTermsType ATradingTerms, bool AOpenOnly, int& ACount);
     TCategoryList& CategoryList();
     // The statement dates of the sub-account, oldest first.
     QList<QPair<TDateTime, TTradingTermsType>> StatementDates(int16_t ASubAcctID);

@@ -93,13 +93,17 @@ void TPeriodTrad_D::SignalSubAccount(const QString& aKey, int16_t ASubAcctID)
     FsigSubAccount->ChangeForKey(aKey, QStringLiteral("B"), ASubAcctID, {});
 }
 
+void TPeriodTrad_D::CancelEditsOf(std::initializer_list<TMvDataAccess*> aAccesses)
+{
+    for (TMvDataAccess* access : aAccesses)
+        if (access->TableState() == TDbDataSetState::dsEdit ||
+            access->TableState() == TDbDataSetState::dsInsert)
+            access->Cancel();
+}
+
 void TPeriodTrad_D::CancelEdits()
 {
-    for (TMvDataAccess* access :
-         std::initializer_list<TMvDataAccess*>{this, FDBMasterStmt.get(), FDBStmt.get()})
-        if (access->DB_Table().State() == TDbDataSetState::dsEdit ||
-            access->DB_Table().State() == TDbDataSetState::dsInsert)
-            access->Cancel();
+    CancelEditsOf({this, FDBMasterStmt.get(), FDBStmt.get()});
 }
 
 void TPeriodTrad_D::InTransaction(const std::function<void()>& aChange)

@@ -96,6 +96,7 @@ protected:
     void InTransaction(const std::function<void()>& aChange);
     // Cancels any edit of the periods and statement tables.
     virtual void CancelEdits();
+    static void CancelEditsOf(std::initializer_list<TMvDataAccess*> aAccesses);
 
 private:
     struct TStmtBalances

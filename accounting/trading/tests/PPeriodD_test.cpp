@@ -152,9 +152,11 @@ TEST_P(AgeingTest, ADateThatCannotBeAgedToIsToldAndChangesNothing)
 
 TEST_P(AgeingTest, LateTransactionsWaitUnlessTheUserTakesThem)
 {
-    // Entered in January but dated after the closing date; and one of February's books.
+    // Two entered in January but dated after the closing date; and one of February's books.
     AddAgedAccountTransaction(*fDb, f, f.RiverFarm, f.StatementStart, Day(2011, 2, 3), 11, "INV33",
                               70);
+    AddAgedAccountTransaction(*fDb, f, f.RiverFarm, f.StatementStart, Day(2011, 2, 2), 11, "INV35",
+                              15);
     AddAgedAccountTransaction(*fDb, f, f.RiverFarm, Day(2011, 2, 1), Day(2011, 2, 4), 11, "INV34",
                               5);
     struct TCase
@@ -170,18 +172,18 @@ TEST_P(AgeingTest, LateTransactionsWaitUnlessTheUserTakesThem)
                    false,
                    false,
                    false,
-                   {"INV33|2011-02-03", "INV34|2011-02-04"},
+                   {"INV33|2011-02-03", "INV34|2011-02-04", "INV35|2011-02-02"},
                    "2011-02-01|260|260|0",
-                   2},
+                   3},
              TCase{"taken, date moved",
                    false,
                    true,
                    true,
                    {"INV34|2011-02-04"},
-                   "2011-02-01|330|330|0",
-                   2},
+                   "2011-02-01|345|345|0",
+                   3},
              TCase{
-                 "all taken", true, false, false, {"INV34|2011-02-04"}, "2011-02-01|330|330|0", 1},
+                 "all taken", true, false, false, {"INV34|2011-02-04"}, "2011-02-01|345|345|0", 1},
          }) {
         SCOPED_TRACE(c.Name.toStdString());
         fQuestions->Asked.clear();
@@ -193,13 +195,14 @@ TEST_P(AgeingTest, LateTransactionsWaitUnlessTheUserTakesThem)
         EXPECT_EQ(c.Questions, fQuestions->Asked.size())
             << (fQuestions->Asked + fMessages.Messages->Shown).join("\n").toStdString();
         if (c.ForceDate) {
-            EXPECT_EQ(
-                QStringList({"2011-01-31"}),
-                Rows(QString("SELECT \"Date\" FROM \"Transact\" WHERE \"Reference\" = 'INV33'")));
+            EXPECT_EQ(QStringList({"2011-01-31", "2011-01-31"}),
+                      Rows(QString("SELECT \"Date\" FROM \"Transact\" WHERE \"Reference\" IN "
+                                   "('INV33', 'INV35')")));
         }
         fPeriods->TradingStmt_UndoAgeAccount(Debtors(), atCreditSale, ttt30days, Day(2011, 2, 1),
                                              TDateTime(), nullptr);
     }
+    EXPECT_EQ(2, fQuestions->FormsMade) << "one late-transaction form a run, when one is needed";
     ASSERT_FALSE(fQuestions->Asked.isEmpty());
     EXPECT_TRUE(fQuestions->Asked.last().startsWith(
         "Continue ageing? ...|Invoice number INV34, \"Stock sold\"\r\nin the amount of "))
