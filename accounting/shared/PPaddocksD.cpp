@@ -19,14 +19,6 @@ void TPaddocksDS::UpdatePAHPropertyID(int32_t aPaddockID)
         aPaddockID);
 }
 
-void TPaddocksDS::UpdateLifeEventsPropertyID(int32_t aPaddockID)
-{
-    Run("UPDATE \"LifeEvents\" SET \"PropertyID\" = "
-        "(SELECT \"PropertyID\" FROM \"Paddock\" WHERE \"PaddockID\" = :PadId) "
-        "WHERE \"PaddockID\" = :PadId",
-        aPaddockID);
-}
-
 void TPaddocksDS::DeleteWeatherStationsOnPaddock(int32_t aPaddockID)
 {
     Run("DELETE FROM \"WeatherStationPaddocks\" WHERE \"PaddockID\" IN "

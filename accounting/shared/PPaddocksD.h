@@ -17,8 +17,6 @@ public:
 
     // Every PAH row of the paddock takes the paddock's property.
     void UpdatePAHPropertyID(int32_t aPaddockID);
-    // Every LifeEvents row of the paddock takes the paddock's property.
-    void UpdateLifeEventsPropertyID(int32_t aPaddockID);
     // When a station linked to the paddock belongs to another property, every station link of
     // the paddock goes.
     void DeleteWeatherStationsOnPaddock(int32_t aPaddockID);

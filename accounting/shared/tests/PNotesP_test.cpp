@@ -1,4 +1,5 @@
 #include "accounting/shared/PNotesP.h"
+#include "accounting/shared/tests/SharedTestSupport.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/base/MvExcept.h"
 #include "testing/QvTest.h"
@@ -125,20 +126,9 @@ public:
     int32_t LoggedInUserID() override { return 4; }
 };
 
-class TGrants : public IDataPermissionGrant
-{
-public:
-    void AddPermissionToDataForCurrentRole(int32_t aAccessItemID, int32_t aDataValueID,
-                                           int32_t aAccessTypes) override
-    {
-        Grants << QStringLiteral("%1/%2/%3").arg(aAccessItemID).arg(aDataValueID).arg(aAccessTypes);
-    }
-    QStringList Grants;
-};
-
 TEST(NotesManager, ANewTagIsStoredGrantedToTheRoleAndListed)
 {
-    auto grants = std::make_shared<TGrants>();
+    auto grants = std::make_shared<TGrantsRecorder>();
     auto module =
         std::make_shared<TQvActiveModuleProvider>([] { return TQuorvelModules::qmOstrel; });
     TNotesManager manager(std::make_shared<TUsers>(), grants, module);
@@ -154,7 +144,7 @@ TEST(NotesManager, ANewTagIsStoredGrantedToTheRoleAndListed)
 
 TEST(NotesManager, ANewNoteIsListedOnlyOnceStored)
 {
-    TNotesManager manager(std::make_shared<TUsers>(), std::make_shared<TGrants>());
+    TNotesManager manager(std::make_shared<TUsers>(), std::make_shared<TGrantsRecorder>());
     bool fail = true;
     std::shared_ptr<INote> saved;
     manager.SetSaveNote([&](const std::shared_ptr<IData>& aSender) {
