@@ -315,6 +315,19 @@ TEST_P(NotesStoreTest, TheNotesUpgradeTakesOldNoteFilesIntoTheStore)
     EXPECT_EQ(Count("PNotes"), 2);
 }
 
+TEST_P(NotesStoreTest, AManagerKeptPastItsStoreNoLongerWrites)
+{
+    auto store = std::make_unique<TNotesDataText>(*fDb);
+    auto note = NewNote(*store, "Kept", "text", {NewTag(*store, "Jobs")});
+    const auto manager = store->NotesManager();
+    store.reset();
+    note->Data()->SetValue("changed");
+    note->Save()(note);
+    manager->Load()(nullptr);
+    EXPECT_EQ(Count("PNotes"), 0);
+    EXPECT_TRUE(manager->Notes().isEmpty());
+}
+
 TEST(NotesStoreRegistration, TheUpgradeFindsTheStoreInTheContainer)
 {
     TContainer container;
