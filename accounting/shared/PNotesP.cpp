@@ -238,7 +238,10 @@ TNotesManager::TNotesManager(std::shared_ptr<INotesUserService> aUserService,
     , FUserService(std::move(aUserService))
     , FGrant(OrContainer(std::move(aGrant)))
     , FActiveModule(OrContainer(std::move(aActiveModule)))
-{}
+{
+    if (!FGrant)
+        FGrant = std::make_shared<THookedDataPermissionGrant>();
+}
 
 std::shared_ptr<INoteTag> TNotesManager::GetTag(int32_t aID) const
 {

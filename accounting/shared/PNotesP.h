@@ -270,7 +270,8 @@ public:
 class TNotesManager : public INotesManager
 {
 public:
-    // Without a grant or an active-module provider the container's are taken, else none.
+    // Without a grant the container's is taken, else the access control's hooks; without an
+    // active-module provider the container's, else none.
     TNotesManager(std::shared_ptr<INotesUserService> aUserService,
                   std::shared_ptr<IDataPermissionGrant> aGrant = nullptr,
                   std::shared_ptr<IQvActiveModuleProvider> aActiveModule = nullptr);

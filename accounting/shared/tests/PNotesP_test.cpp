@@ -142,6 +142,23 @@ TEST(NotesManager, ANewTagIsStoredGrantedToTheRoleAndListed)
     EXPECT_EQ(manager.GetTag(32), nullptr);
 }
 
+TEST(NotesManager, WithoutAGrantTheAccessControlsHooksGrant)
+{
+    QStringList grants;
+    TSharedUacHooks hooks;
+    hooks.AddPermissionToDataForCurrentRole = [&](int32_t aItem, int32_t aValue, int32_t aTypes) {
+        grants << QStringLiteral("%1/%2/%3").arg(aItem).arg(aValue).arg(aTypes);
+    };
+    SetSharedUacHooks(hooks);
+    TNotesManager manager(std::make_shared<TUsers>());
+    manager.SetSaveTag([](const std::shared_ptr<IData>& aSender) {
+        std::dynamic_pointer_cast<INoteTag>(aSender)->SetID(8);
+    });
+    manager.AddNewTag("Dams");
+    SetSharedUacHooks({});
+    EXPECT_EQ(grants, QStringList{"65/8/1"});
+}
+
 TEST(NotesManager, ANewNoteIsListedOnlyOnceStored)
 {
     TNotesManager manager(std::make_shared<TUsers>(), std::make_shared<TGrantsRecorder>());
