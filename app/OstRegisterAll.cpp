@@ -1,5 +1,6 @@
 #include "app/OstRegisterAll.h"
 
+#include "access/UacManager.h"
 #include "access/UacRegModule.h"
 #include "access/UacSessionHooks.h"
 #include "accounting/Fin.DataSource.Transact.Utils.h"
@@ -11,6 +12,8 @@
 #include "accounting/PGroupsP.h"
 #include "accounting/Qv.MeasUnitData.h"
 #include "accounting/trading/forms/PAgeTradingH.h"
+#include "accounting/shared/PNotesDataTextD.h"
+#include "accounting/shared/PSharedUacI.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -231,6 +234,27 @@ void RegisterLedgerServices(TContainer& container)
             return std::make_shared<TMeasUnitDataLoader>(c.Resolve<IMeasUnitData>(),
                                                          MeasUnitDatabase);
         });
+    // The data upgrade takes old note files into the dataset's notes store.
+    RegisterNotesStore(container);
+}
+
+// The notes and the object identifiers ask the access control through these.
+void InstallSharedUacHooks()
+{
+    TSharedUacHooks hooks;
+    hooks.LoggedInUserID = [] {
+        TUACManager* manager = TUACFactory::UACManager();
+        return manager && manager->GetUserLoggedIn() && manager->GetUserProperty()
+                   ? manager->GetUserProperty()->UserID()
+                   : 0;
+    };
+    hooks.AddPermissionToDataForCurrentRole = [](int32_t aAccessItemID, int32_t aDataValueID,
+                                                 int32_t aAccessTypes) {
+        if (TUACManager* manager = TUACFactory::UACManager())
+            manager->AddPermissionToDataForCurrentRole(aAccessItemID, aDataValueID,
+                                                       TAccessTypes(aAccessTypes));
+    };
+    SetSharedUacHooks(std::move(hooks));
 }
 
 template <class TModule> TProgramModule Module(const char* name)
@@ -311,6 +335,7 @@ void RegisterAll()
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);
+    InstallSharedUacHooks();
     // The locale is rebuilt on "v6DIN", so it listens before any dataset opens.
     TQvLocaleFactory::Instance();
 }

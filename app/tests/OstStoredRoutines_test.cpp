@@ -97,7 +97,7 @@ QV_ACCESS_ENGINES(ProgramRoutinesTest);
 
 TEST_P(ProgramRoutinesTest, OpeningADatasetBuildsTheLocaleFromTheStoredFormat)
 {
-    EXPECT_EQ(TMvStoredRoutineManager::Instance().RoutineCount(), 180);
+    EXPECT_EQ(TMvStoredRoutineManager::Instance().RoutineCount(), 181);
     UpdateFormat(fCompanyId, "kr", 3, 1, "", ",", 8);
 
     DatabaseProviderState().MainDatabase = fDb.get();

@@ -216,6 +216,7 @@ QList<TStoredRoutineInfo> BuildCatalogue()
         {"PNotesText_Delete", P, {In("a_id", ftInteger)}},
         {"PNotesText_Get", F, {In("a_noteid", ftInteger)}},
         {"PNotesText_GetAll", F, {}},
+        {"PNotesTag_Get", F, {In("a_id", ftInteger)}},
         // Object identifiers.
         {"ObjectID_Delete", P, {In("aObjectID", ftInteger)}},
         {"ObjectID_GetID",
