@@ -4,6 +4,7 @@
 #include "access/UacRestrictedAccessController.h"
 #include "core/crypto/MvPasswordHash.h"
 #include "datasets/Qv.Session.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/uac/UacAccessItemEditorH.h"
 #include "ui/uac/UacDataSecurityH.h"
@@ -484,4 +485,15 @@ bool TfrmUacMgr::FormCloseQuery()
         QStringLiteral("&Yes"), QStringLiteral("&No"), mrYes);
     Uac().SetUacConfigProperty_ConfigOnStartup(again == mrYes ? cuosConfig : cuosDoNotConfig);
     return true;
+}
+
+void ShowUacManagerForm(bool aInitialisationMode)
+{
+    TfrmUacMgr hub;
+    hub.Execute(aInitialisationMode);
+}
+
+void InstallUacManagerForm()
+{
+    TQvSessionGUI::SetUacManagerForm(ShowUacManagerForm);
 }

@@ -74,3 +74,8 @@ private:
     TcsFormPanel* frmpnlUac = nullptr;
     int fHelpContext = 0;
 };
+
+// Shows the hub modally and frees it; the session's set-up step runs it in initialisation mode.
+void ShowUacManagerForm(bool aInitialisationMode);
+// Makes the hub the one the session shows.
+void InstallUacManagerForm();

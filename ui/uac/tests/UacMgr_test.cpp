@@ -1,6 +1,7 @@
 #include "access/UacRestrictedAccessController.h"
 #include "access/tests/UacSessionFixture.h"
 #include "core/crypto/MvPasswordHash.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "ui/uac/UacManageUsersH.h"
 #include "ui/uac/UacMgrH.h"
@@ -157,6 +158,22 @@ TEST_P(UacMgrTest, AtStandardLevelTheCloseQuestionWarnsOfTheUnchangedAdminPasswo
         QStringLiteral("The \"admin\" user password was not changed - the password is still \"")))
         << fBoxes.Shown[0].Text.toStdString();
     EXPECT_EQ(TUACFactory::UACManager()->ConfigOnStartup(), cuosConfig);
+}
+
+TEST_P(UacMgrTest, TheSessionsHookOpensTheHubOnTheUsersPage)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    InstallUacManagerForm();
+    QString page;
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        page = aHub.UacForm() ? aHub.UacForm()->metaObject()->className() : QString();
+        EXPECT_TRUE(aHub.PageAction(TUacPage::Users)->isChecked());
+        EXPECT_FALSE(aHub.PageAction(TUacPage::EditAccess)->isVisible());
+        aHub.close();
+    });
+    TQvSessionGUI().ShowUacManager(false);
+    TQvSessionGUI::SetUacManagerForm({});
+    EXPECT_EQ(page, QStringLiteral("TfrmManageUsers"));
 }
 
 QV_SESSION_ENGINES(UacMgrTest);
