@@ -1,6 +1,8 @@
 #include "ui/uac/UacManageUsersH.h"
 
 #include "access/UacManager.h"
+#include "access/UacUserRows.h"
+#include "core/signals/Qv.Service.SignalClient.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
 #include "ui/forms/MvStayOnTopFormH.h"
@@ -59,6 +61,10 @@ TfrmManageUsers::TfrmManageUsers(QWidget* aOwner, TUACManager& aUac, TUacPageSer
     fHelpContext = 17020;
     fUsers = fServices.Users->GetUsers();
     fRoles = fUac.GetAllRoles();
+    fSignalClient = std::make_shared<TQvSignalClient>();
+    fUserUpdatedSignal = fSignalClient->RegisterFor(UacUserUpdatedSignal);
+    fUserUpdatedSignal->OnSignal(
+        [this](const QString&, int32_t aUserID, const TObjectPtr&) { UserUpdated(aUserID); });
     BuildLayout();
     LoadRoles();
     fPayrollVisible =
@@ -79,7 +85,26 @@ TfrmManageUsers::TfrmManageUsers(QWidget* aOwner, TUACManager& aUac, TUacPageSer
 
 TfrmManageUsers::~TfrmManageUsers()
 {
+    fSignalClient->UnRegister(UacUserUpdatedSignal);
     grdUsers->SetDataSource(nullptr);
+}
+
+void TfrmManageUsers::UserUpdated(int32_t aUserID)
+{
+    std::unique_ptr<TUser> user = fServices.Users->GetUser(aUserID);
+    if (!user)
+        return;
+    const bool active = fActiveUser && fActiveUser->UserID() == aUserID;
+    // Edits under way stay; they are now compared with the reloaded user.
+    const bool reload = active && !Modified();
+    const int index = fUsers->Update(std::move(user));
+    if (index < 0)
+        return;
+    if (active)
+        fActiveUser = fUsers->GetUser(index);
+    if (reload)
+        LoadUser();
+    RefreshList();
 }
 
 void TfrmManageUsers::BuildLayout()
@@ -525,12 +550,20 @@ bool TfrmManageUsers::Save()
         ProductInfoMsg(QStringLiteral("Username %1 already exists.").arg(edited.UserName()));
         return false;
     }
-    fServices.Users->UpdateUser(edited);
-    if (!edited.IsSystemDefinedUser()) {
-        fServices.Users->DeleteAllRoles(edited.UserID());
-        if (edited.RoleCount() > 0)
-            fServices.Users->InsertUserRole(edited.UserID(), edited.GetRole(0));
+    // The page's own change is not to come back to it as another's.
+    fSignalClient->StartIgnoringSignals();
+    try {
+        fServices.Users->UpdateUser(edited);
+        if (!edited.IsSystemDefinedUser()) {
+            fServices.Users->DeleteAllRoles(edited.UserID());
+            if (edited.RoleCount() > 0)
+                fServices.Users->InsertUserRole(edited.UserID(), edited.GetRole(0));
+        }
+    } catch (...) {
+        fSignalClient->StopIgnoringSignals();
+        throw;
     }
+    fSignalClient->StopIgnoringSignals();
     edited.ResetRoleStatus(usUnmodified);
     edited.ResetStatus(usUnmodified);
     *fActiveUser = edited;

@@ -17,6 +17,8 @@ class QPushButton;
 class QWidget;
 class TmvcxTableView;
 class TUsersDataSource;
+class IOnQvSignal;
+class IQvSignalListener;
 
 class TfrmManageUsers : public TfrmUacPageBase
 {
@@ -59,7 +61,10 @@ private:
     void ResendInvitation();
     bool IsLoggedInUser(const TUser& aUser) const;
     bool PayrollVisible() const { return fPayrollVisible; }
+    void UserUpdated(int32_t aUserID);
 
+    std::shared_ptr<IQvSignalListener> fSignalClient;
+    std::shared_ptr<IOnQvSignal> fUserUpdatedSignal;
     std::unique_ptr<TUserList> fUsers;
     std::unique_ptr<TRoleList> fRoles;
     TUser* fActiveUser = nullptr;

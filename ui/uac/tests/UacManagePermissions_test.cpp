@@ -183,6 +183,26 @@ TEST_P(ManagePermissionsTest, TheRoleDialogRefusesABlankOrTakenNameAndAMissingBa
     EXPECT_TRUE(page->PanelOf(101)->GetCheckboxByValue(atFullAccess)->isChecked());
 }
 
+TEST_P(ManagePermissionsTest, AProxiedItemGetsNoPanelAndTheLaterPanelsKeepTheirItems)
+{
+    AddAccessItem(103, QStringLiteral("Ledger Reports"), 0);
+    AddAccessItem(104, QStringLiteral("Stock"), 0);
+    Sql(QStringLiteral("INSERT INTO \"AccessItemProxyItems\" (\"ProxyID\", \"AccessItemID\", "
+                       "\"AccessTypes\") VALUES (101, 103, 1)"));
+    Grant(3, 104, 1);
+    auto page = Page();
+    SelectRole(*page, "Manager");
+    EXPECT_EQ(page->PanelOf(103), nullptr);
+    ASSERT_NE(page->PanelOf(104), nullptr);
+    EXPECT_TRUE(page->PanelOf(104)->GetCheckboxByValue(atAllowed)->isChecked());
+    // Another role reuses the panels, each still on its own item.
+    SelectRole(*page, "Clerk");
+    for (int i = 0; i < page->PanelCount(); ++i)
+        EXPECT_FALSE(page->Panel(i)->Permission().AccessItem()->Proxied());
+    EXPECT_FALSE(page->PanelOf(104)->GetCheckboxByValue(atAllowed)->isChecked());
+    EXPECT_EQ(page->PanelOf(104)->Permission().RoleID(), 2);
+}
+
 QV_ACCESS_ENGINES(ManagePermissionsTest);
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "access/UacUserRows.h"
+#include "core/signals/Qv.Service.SignalClient.h"
 #include "ui/uac/UacManageUsersH.h"
 #include "ui/uac/tests/UacUiTestSupport.h"
 
@@ -206,6 +208,18 @@ TEST_P(ManageUsersTest, AnOnlineAccountIsDeletedWhenTheWebApiDetachesItOrNoLonge
                                                      "this user")));
         }
     }
+}
+
+TEST_P(ManageUsersTest, AUserChangedElsewhereIsReloadedWhenItsSignalComes)
+{
+    auto page = Page();
+    page->SelectRow(Row(*page, "dave"));
+    Sql(QStringLiteral("UPDATE \"User\" SET \"GivenName\" = 'David' WHERE \"UserID\" = 3"));
+    TQvSignalClient().SendSignal(UacUserUpdatedSignal, 3);
+    EXPECT_TRUE(
+        WaitFor([&] { return page->ActiveUser()->GivenName() == QStringLiteral("David"); }));
+    EXPECT_EQ(Child<QLineEdit>(*page, "edtGivenName")->text(), QStringLiteral("David"));
+    EXPECT_FALSE(page->Modified());
 }
 
 QV_ACCESS_ENGINES(ManageUsersTest);

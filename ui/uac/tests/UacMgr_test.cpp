@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -118,6 +120,9 @@ TEST_P(UacMgrTest, TheSetUpAsksBeforeClosingAndWhetherToShowTheHubNextTime)
     WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
         pages << aHub.UacForm()->metaObject()->className();
         EXPECT_FALSE(Child<QPlainTextEdit>(aHub, "mmoHelpText")->isHidden());
+        const int withTips = aHub.height();
+        Child<QPushButton>(aHub, "btnHideTips")->click();
+        EXPECT_LT(aHub.height(), withTips);
         aHub.PageAction(TUacPage::Users)->trigger();
         TfrmUacPageBase* users = aHub.UacForm();
         aHub.PageAction(TUacPage::Users)->trigger();
@@ -169,6 +174,9 @@ TEST_P(UacMgrTest, TheSessionsHookOpensTheHubOnTheUsersPage)
         page = aHub.UacForm() ? aHub.UacForm()->metaObject()->className() : QString();
         EXPECT_TRUE(aHub.PageAction(TUacPage::Users)->isChecked());
         EXPECT_FALSE(aHub.PageAction(TUacPage::EditAccess)->isVisible());
+        auto* rolePermissions = aHub.findChild<QAction*>("actRolePermissionsReport");
+        ASSERT_NE(rolePermissions, nullptr);
+        EXPECT_FALSE(rolePermissions->isVisible());
         aHub.close();
     });
     TQvSessionGUI().ShowUacManager(false);
