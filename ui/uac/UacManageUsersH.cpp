@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +29,11 @@ const QString NoRole = QStringLiteral("(No role)");
 const QString SaveQuestion = QStringLiteral("Do you want to save changes?");
 
 } // namespace
+
+struct TfrmManageUsers::TOnlineAccountTask
+{
+    std::atomic_bool Cancelled{false};
+};
 
 // The list's two columns over the page's users: the display name and the first role's name.
 class TUsersDataSource : public TmvcxCustomDataSource
@@ -85,6 +92,7 @@ TfrmManageUsers::TfrmManageUsers(QWidget* aOwner, TUACManager& aUac, TUacPageSer
 
 TfrmManageUsers::~TfrmManageUsers()
 {
+    CancelOnlineAccountRefresh();
     fSignalClient->UnRegister(UacUserUpdatedSignal);
     grdUsers->SetDataSource(nullptr);
 }
@@ -305,8 +313,74 @@ bool TfrmManageUsers::Modified() const
     return cmbUserRole->currentData().toInt() != u.GetRole(0);
 }
 
+void TfrmManageUsers::CancelOnlineAccountRefresh()
+{
+    if (fOnlineAccountTask)
+        fOnlineAccountTask->Cancelled = true;
+    fOnlineAccountTask.reset();
+}
+
+void TfrmManageUsers::StartOnlineAccountRefresh()
+{
+    CancelOnlineAccountRefresh();
+    if (!fServices.Hosted() || !fServices.OnlineAccounts || !fActiveUser ||
+        !fActiveUser->IsOnlineAccount())
+        return;
+    auto task = std::make_shared<TOnlineAccountTask>();
+    fOnlineAccountTask = task;
+    const std::shared_ptr<IQvOnlineAccountsService> service = fServices.OnlineAccounts;
+    const bool pending = fActiveUser->IsPendingOnlineAccount();
+    const QString email = fActiveUser->OnlineAccountEmail();
+    const QString id = fActiveUser->OnlineAccountId();
+    QThreadPool::globalInstance()->start([this, task, service, pending, email, id] {
+        TQvOnlineAccount account;
+        try {
+            if (pending) {
+                if (!service->OnlineAccountExistsForEmail(email, account))
+                    return;
+            } else if (std::unique_ptr<TQvOnlineAccount> found =
+                           service->GetOnlineAccountForId(id)) {
+                account = *found;
+            } else {
+                return;
+            }
+        } catch (const std::exception&) {
+            // The details are refreshed the next time the user is selected.
+            return;
+        }
+        if (task->Cancelled)
+            return;
+        // The page cancels the task on the main thread before it goes, so the check there is
+        // safe.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, task, account, pending] {
+                if (!task->Cancelled)
+                    TakeOnlineAccount(account, pending);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmManageUsers::TakeOnlineAccount(const TQvOnlineAccount& aAccount, bool aPending)
+{
+    if (aPending) {
+        fOnlineAccountId = aAccount.Id;
+        edtGivenName->setText(aAccount.GivenName);
+        edtSurname->setText(aAccount.Surname);
+        Save();
+        UpdateOnlineAccountControls();
+    } else if (aAccount.Email != fOnlineAccountEmail) {
+        fOnlineAccountEmail = aAccount.Email;
+        edtUsername->setText(aAccount.Email);
+        Save();
+        RefreshList();
+    }
+}
+
 void TfrmManageUsers::SetActiveUser(TUser* aUser)
 {
+    CancelOnlineAccountRefresh();
     fActiveUser = aUser;
     if (aUser) {
         if (aUser->IsSystemDefinedUser()) {
@@ -322,6 +396,7 @@ void TfrmManageUsers::SetActiveUser(TUser* aUser)
     }
     LoadUser();
     UpdateActions();
+    StartOnlineAccountRefresh();
 }
 
 void TfrmManageUsers::EnableEdits(bool aEnable, bool aSystemUser)
@@ -681,6 +756,7 @@ void TfrmManageUsers::ResendInvitation()
 {
     if (!fActiveUser || !fServices.OnlineAccounts)
         return;
+    CancelOnlineAccountRefresh();
     BeginBusy();
     fServices.OnlineAccounts->InviteOnlineAccount(fActiveUser->OnlineAccountEmail());
     EndBusy();
@@ -692,5 +768,8 @@ void TfrmManageUsers::ResendInvitation()
 
 bool TfrmManageUsers::CloseQuery()
 {
-    return AskSaveChanges(true);
+    if (!AskSaveChanges(true))
+        return false;
+    CancelOnlineAccountRefresh();
+    return true;
 }

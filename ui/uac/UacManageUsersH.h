@@ -62,7 +62,14 @@ private:
     bool IsLoggedInUser(const TUser& aUser) const;
     bool PayrollVisible() const { return fPayrollVisible; }
     void UserUpdated(int32_t aUserID);
+    // The active online account's details are fetched on a pool thread and taken over on the
+    // main thread, unless the task was cancelled meanwhile.
+    void StartOnlineAccountRefresh();
+    void CancelOnlineAccountRefresh();
+    void TakeOnlineAccount(const TQvOnlineAccount& aAccount, bool aPending);
 
+    struct TOnlineAccountTask;
+    std::shared_ptr<TOnlineAccountTask> fOnlineAccountTask;
     std::shared_ptr<IQvSignalListener> fSignalClient;
     std::shared_ptr<IOnQvSignal> fUserUpdatedSignal;
     std::unique_ptr<TUserList> fUsers;

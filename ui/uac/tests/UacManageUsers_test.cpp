@@ -222,6 +222,28 @@ TEST_P(ManageUsersTest, AUserChangedElsewhereIsReloadedWhenItsSignalComes)
     EXPECT_FALSE(page->Modified());
 }
 
+TEST_P(ManageUsersTest, APendingOnlineAccountTakesItsAccountOnceItExists)
+{
+    AddUser({20, QStringLiteral("invited"), QString(), 2, true, false,
+             QStringLiteral("ivy@farm.nz"), QString()});
+    fOnline->Existing = TQvOnlineAccount{QStringLiteral("oid-ivy"),
+                                         QStringLiteral("ivy@farm.nz"),
+                                         QStringLiteral("Ivy"),
+                                         QStringLiteral("Green"),
+                                         {}};
+    auto page = Page(true);
+    page->SelectRow(Row(*page, "invited"));
+    EXPECT_FALSE(Child<QLabel>(*page, "lblPending")->isHidden());
+    EXPECT_FALSE(Child<QPushButton>(*page, "btnResend")->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return page->ActiveUser()->OnlineAccountId() == "oid-ivy"; }));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT \"OnlineAccountId\" FROM \"User\" WHERE \"UserID\" = 20"))
+            .toString(),
+        QStringLiteral("oid-ivy"));
+    EXPECT_EQ(page->ActiveUser()->GivenName(), QStringLiteral("Ivy"));
+    EXPECT_TRUE(Child<QLabel>(*page, "lblPending")->isHidden());
+}
+
 QV_ACCESS_ENGINES(ManageUsersTest);
 
 } // namespace

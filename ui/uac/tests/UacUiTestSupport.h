@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <optional>
 
 // An online-account service whose answers the test sets.
 class TOnlineAccountsDouble : public IQvOnlineAccountsService
@@ -22,7 +23,14 @@ public:
     QStringList Calls;
 
     void InviteOnlineAccount(const QString& aEmail) override { Calls << "invite " + aEmail; }
-    bool OnlineAccountExistsForEmail(const QString&, TQvOnlineAccount&) override { return false; }
+    // Set before the page asks; read on the page's pool thread.
+    std::optional<TQvOnlineAccount> Existing;
+    bool OnlineAccountExistsForEmail(const QString&, TQvOnlineAccount& aAccount) override
+    {
+        if (Existing)
+            aAccount = *Existing;
+        return Existing.has_value();
+    }
     std::unique_ptr<TQvOnlineAccount> GetOnlineAccountForId(const QString&) override
     {
         return nullptr;
