@@ -2,6 +2,7 @@
 
 #include "access/UacManager.h"
 #include "access/UacUserRows.h"
+#include "access/UacUserService.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
@@ -595,7 +596,8 @@ bool TfrmManageUsers::Save()
         return false;
     // The edits go into a copy; the listed user takes them once they are stored.
     TUser edited = *fActiveUser;
-    edited.SetPassword(fPassword);
+    // A new password is hashed here, so that neither the list nor the page keeps it.
+    edited.SetPassword(TUacUserService::StoredPassword(fPassword));
     if (edtUsername->isEnabled())
         edited.SetUserName(edtUsername->text());
     edited.SetGivenName(edtGivenName->text());
@@ -642,6 +644,7 @@ bool TfrmManageUsers::Save()
     edited.ResetRoleStatus(usUnmodified);
     edited.ResetStatus(usUnmodified);
     *fActiveUser = edited;
+    fPassword = edited.Password();
     RefreshList();
     UpdateActions();
     return true;

@@ -1,5 +1,6 @@
 #include "access/UacUserRows.h"
 #include "core/signals/Qv.Service.SignalClient.h"
+#include "ui/dialogs/Qv.UI.UacLogin.h"
 #include "ui/uac/UacManageUsersH.h"
 #include "ui/uac/tests/UacUiTestSupport.h"
 
@@ -242,6 +243,25 @@ TEST_P(ManageUsersTest, APendingOnlineAccountTakesItsAccountOnceItExists)
         QStringLiteral("oid-ivy"));
     EXPECT_EQ(page->ActiveUser()->GivenName(), QStringLiteral("Ivy"));
     EXPECT_TRUE(Child<QLabel>(*page, "lblPending")->isHidden());
+}
+
+TEST_P(ManageUsersTest, ANewPasswordIsStoredHashedAndLeavesNothingPending)
+{
+    auto page = Page();
+    page->SelectRow(Row(*page, "carol"));
+    WhenShown<TfrmUacUserNewPassword>([](TfrmUacUserNewPassword& aDialog) {
+        Child<QLineEdit>(aDialog, "edtPassword")->setText(QStringLiteral("n3w-password"));
+        Child<QLineEdit>(aDialog, "edtConfirm")->setText(QStringLiteral("n3w-password"));
+        Child<QPushButton>(aDialog, "btnOk")->click();
+    });
+    Child<QPushButton>(*page, "btnChangePassword")->click();
+    EXPECT_TRUE(page->Modified());
+    ASSERT_TRUE(page->Save());
+    EXPECT_FALSE(page->Modified());
+    const QString stored =
+        Value(QStringLiteral("SELECT \"Password\" FROM \"User\" WHERE \"UserID\" = 2")).toString();
+    EXPECT_TRUE(TMvPasswordHash::Verify(QStringLiteral("n3w-password"), stored));
+    EXPECT_EQ(page->ActiveUser()->Password(), stored);
 }
 
 QV_ACCESS_ENGINES(ManageUsersTest);
