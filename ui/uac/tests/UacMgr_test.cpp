@@ -177,11 +177,22 @@ TEST_P(UacMgrTest, TheSessionsHookOpensTheHubOnTheUsersPage)
         auto* rolePermissions = aHub.findChild<QAction*>("actRolePermissionsReport");
         ASSERT_NE(rolePermissions, nullptr);
         EXPECT_FALSE(rolePermissions->isVisible());
+        // A page that refuses to close keeps the hub on it, its button pressed again.
+        auto* users = qobject_cast<TfrmManageUsers*>(aHub.UacForm());
+        ASSERT_NE(users, nullptr);
+        users->SelectRow(0);
+        Child<QLineEdit>(*users, "edtSurname")->setText(QStringLiteral("Changed"));
+        fBoxes.Answers = {"btnCancel", "btnNo"};
+        aHub.PageAction(TUacPage::Roles)->trigger();
+        EXPECT_EQ(aHub.UacForm(), users);
+        EXPECT_TRUE(aHub.PageAction(TUacPage::Users)->isChecked());
         aHub.close();
     });
     TQvSessionGUI().ShowUacManager(false);
     TQvSessionGUI::SetUacManagerForm({});
     EXPECT_EQ(page, QStringLiteral("TfrmManageUsers"));
+    ASSERT_EQ(fBoxes.Shown.size(), 2u);
+    EXPECT_EQ(fBoxes.Shown[1].Title, QStringLiteral("Do you want to save changes?"));
 }
 
 QV_SESSION_ENGINES(UacMgrTest);
