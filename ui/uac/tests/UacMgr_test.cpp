@@ -165,6 +165,30 @@ TEST_P(UacMgrTest, AtStandardLevelTheCloseQuestionWarnsOfTheUnchangedAdminPasswo
     EXPECT_EQ(TUACFactory::UACManager()->ConfigOnStartup(), cuosConfig);
 }
 
+TEST_P(UacMgrTest, WithoutExclusiveAccessTheSetUpExplainsAndStartsOnTheUsersPage)
+{
+    if (!Remote())
+        GTEST_SKIP() << "an embedded dataset is always held alone";
+    ASSERT_TRUE(Open(false)) << fMessages->Titles.join('|').toStdString();
+    QString page;
+    TfrmUacMgr hub(nullptr, Services());
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        page = aHub.UacForm()->metaObject()->className();
+        fBoxes.Answers = {"btnYes", "btnNo"};
+        aHub.close();
+    });
+    fBoxes.Answers = {""};
+    hub.Execute(true);
+    ASSERT_GE(fBoxes.Shown.size(), 1u);
+    EXPECT_EQ(fBoxes.Shown[0].Title,
+              QStringLiteral("Note - Exclusive Access is needed to set the Security Level"));
+    EXPECT_TRUE(fBoxes.Shown[0].Text.startsWith(
+        QStringLiteral("Cannot set the security level unless you open the data with Exclusive "
+                       "Access.")));
+    EXPECT_EQ(fBoxes.Shown[0].Buttons, QStringList{QStringLiteral("&Continue...")});
+    EXPECT_EQ(page, QStringLiteral("TfrmManageUsers"));
+}
+
 TEST_P(UacMgrTest, TheSessionsHookOpensTheHubOnTheUsersPage)
 {
     ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
