@@ -44,6 +44,8 @@ public:
     int Count() const { return int(FCompanies.size()); }
     const TGuestCompany& GetCompany(int aIdx) const { return FCompanies.at(aIdx); }
     void SetCompany(int aIdx, const TGuestCompany& aCompany) { FCompanies[aIdx] = aCompany; }
+    // Drops an entry that was never stored; a stored one is marked deleted instead.
+    void RemoveCompany(int aIdx) { FCompanies.removeAt(aIdx); }
 
 private:
     TDbDatabase& FDatabase;

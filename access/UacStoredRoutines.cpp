@@ -357,6 +357,12 @@ void CoPermittedDelete(TMvRoutineCall& aCall)
         {Param(aCall, "a_code").toString()});
 }
 
+void QvModuleGetAll(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(QStringLiteral("SELECT \"ModuleID\", \"ModuleName\", \"Rank\" FROM "
+                                   "\"QvModule\" ORDER BY \"Rank\""));
+}
+
 } // namespace
 
 void RegisterUacStoredRoutineBodies()
@@ -366,6 +372,7 @@ void RegisterUacStoredRoutineBodies()
     registry.Register(QStringLiteral("UAC_UACConfig_Get"), ConfigGet);
     registry.Register(QStringLiteral("UAC_UACConfig_SetProperty"), ConfigSetProperty);
     registry.Register(QStringLiteral("UAC_AccessItem_AllOrdered"), AccessItemAllOrdered);
+    registry.Register(QStringLiteral("UAC_QvModule_GetAll"), QvModuleGetAll);
     registry.Register(QStringLiteral("UAC_AccessItemDataList_ForAccessItemID"), AccessItemDataList);
     registry.Register(QStringLiteral("UAC_AccessItemDataFunction_ForAccessItemID"),
                       AccessItemDataFunction);

@@ -6,6 +6,7 @@
 #include "datasets/Qv.Session.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/Qv.UI.Splash.h"
+#include "ui/uac/UacMgrH.h"
 
 QString TOstAppInit::GetHelpFile() const
 {
@@ -18,6 +19,7 @@ bool TOstAppInit::Init()
     InstallQvAppFont();
     InstallQvSession();
     InstallQvSessionGUI();
+    InstallUacManagerForm();
     if (!TAppInitBase::Init())
         return false;
     RegisterAll();

@@ -227,6 +227,27 @@ void RegisterDataSelectTypes(TContainer& aContainer)
         });
 }
 
+namespace {
+
+TQvSessionGUI::TUacManagerForm& UacManagerForm()
+{
+    static TQvSessionGUI::TUacManagerForm show;
+    return show;
+}
+
+} // namespace
+
+void TQvSessionGUI::SetUacManagerForm(TUacManagerForm aShow)
+{
+    UacManagerForm() = std::move(aShow);
+}
+
+void TQvSessionGUI::ShowUacManager(bool aInitialisationMode)
+{
+    if (UacManagerForm())
+        UacManagerForm()(aInitialisationMode);
+}
+
 void InstallQvSessionGUI()
 {
     SetSessionGUI(std::make_shared<TQvSessionGUI>());

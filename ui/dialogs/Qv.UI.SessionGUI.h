@@ -31,7 +31,12 @@ public:
     using TLoginFormFactory = std::function<std::unique_ptr<TfrmUACLogin>(TUACManager&)>;
     void SetLoginFormFactory(TLoginFormFactory aFactory) { fLoginForm = std::move(aFactory); }
 
+    // The user-management hub; its library installs it, and until then nothing is shown.
+    using TUacManagerForm = std::function<void(bool aInitialisationMode)>;
+    static void SetUacManagerForm(TUacManagerForm aShow);
+
     int DoUACLogin(QString& aUserName) override;
+    void ShowUacManager(bool aInitialisationMode) override;
     bool TryUACLogin(const QString& aUserName, const QString& aPassword) override;
     bool ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams) override;
     void ShowIntegrityCheck(bool aForceExecute) override;

@@ -1,0 +1,208 @@
+#include "ui/uac/UacManagePermissionsH.h"
+#include "ui/uac/tests/UacUiTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// Item 101 a task with Allowed, Full Access and Read Only; item 102 a list of two data values.
+class ManagePermissionsTest : public UacPageTest
+{
+protected:
+    void SetUp() override
+    {
+        UacPageTest::SetUp();
+        if (IsSkipped())
+            return;
+        AddAccessItem(101, QStringLiteral("Ledger"), 0);
+        AddAccessItem(102, QStringLiteral("Paddocks"), 1);
+        AddDataValue(102, 1, QStringLiteral("North"));
+        AddDataValue(102, 2, QStringLiteral("South"));
+        Grant(2, 102, 1);
+        GrantDataValue(2, 102, 1, 0);
+        Grant(3, 101, 2);
+        Manager();
+        QString error;
+        fManager->DoLogin(QStringLiteral("Admin"), DefaultAdminPassword(), QString(), error, false);
+    }
+
+    std::unique_ptr<TfrmManagePermissions> Page()
+    {
+        auto page = std::make_unique<TfrmManagePermissions>(nullptr, *fManager, Services());
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->show();
+        return page;
+    }
+
+    static void SelectRole(TfrmManagePermissions& aPage, const QString& aName)
+    {
+        aPage.SelectRole(Child<QComboBox>(aPage, "cmbRole")->findText(aName));
+    }
+};
+
+TEST_P(ManagePermissionsTest, FullAccessAndReadOnlyExcludeEachOtherAndBothChangesAreRecorded)
+{
+    auto page = Page();
+    SelectRole(*page, "Manager");
+    TPermissionPanel* panel = page->PanelOf(101);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::pair<TAccessTypes, bool>> changes;
+    panel->SetOnPermissionChanged([&](TPermissionPanelBase*, TAccessTypes aBit, bool aChecked) {
+        changes.emplace_back(aBit, aChecked);
+    });
+    ASSERT_TRUE(panel->GetCheckboxByValue(atFullAccess)->isChecked());
+    panel->GetCheckboxByValue(atReadOnly)->click();
+    EXPECT_FALSE(panel->GetCheckboxByValue(atFullAccess)->isChecked());
+    EXPECT_EQ(changes, (std::vector<std::pair<TAccessTypes, bool>>{{atReadOnly, true},
+                                                                   {atFullAccess, false}}));
+    EXPECT_EQ(panel->Permission().AccessTypeContainer().AccessTypes(), atReadOnly);
+}
+
+TEST_P(ManagePermissionsTest, AllDataDefaultGraysTheColumnAndSavingDropsTheRowsEqualToThePermission)
+{
+    auto page = Page();
+    SelectRole(*page, "Clerk");
+    TPermissionPanel* panel = page->PanelOf(102);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetDataPanelCount(), 2);
+    EXPECT_EQ(panel->GetPermissionDataPanel(0)->GetCheckbox(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(panel->GetPermissionDataPanel(1)->GetCheckbox(0)->checkState(), Qt::PartiallyChecked);
+    panel->SetAllData(dvpDefault, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(panel->GetPermissionDataPanel(i)->GetCheckbox(0)->checkState(),
+                  Qt::PartiallyChecked);
+    EXPECT_TRUE(page->SaveNeeded());
+    page->Save();
+    EXPECT_FALSE(page->SaveNeeded());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"PermissionData\" WHERE \"RoleID\" = 2"))
+                  .toInt(),
+              0);
+
+    // "All Data Off" stores a row for each value that now differs from the permission.
+    panel->SetAllData(dvpOff, 0);
+    page->Save();
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"PermissionData\" WHERE \"RoleID\" = 2 "
+                                   "AND \"AccessTypes\" = 0"))
+                  .toInt(),
+              2);
+}
+
+TEST_P(ManagePermissionsTest, CancellingTheSaveQuestionKeepsTheActiveRole)
+{
+    auto page = Page();
+    SelectRole(*page, "Clerk");
+    page->PanelOf(101)->GetCheckboxByValue(atAllowed)->click();
+    fBoxes->Answers = {"btnCancel"};
+    SelectRole(*page, "Manager");
+    EXPECT_EQ(Said(fBoxes->Last()), QStringLiteral("\nSave the changes to the Clerk role?"));
+    EXPECT_EQ(page->ActiveRole()->RoleName, QStringLiteral("Clerk"));
+    EXPECT_EQ(Child<QComboBox>(*page, "cmbRole")->currentText(), QStringLiteral("Clerk"));
+    EXPECT_TRUE(page->SaveNeeded());
+
+    // "No" drops the change; the panels then show the other role.
+    fBoxes->Answers = {"btnNo"};
+    SelectRole(*page, "Manager");
+    EXPECT_EQ(page->ActiveRole()->RoleName, QStringLiteral("Manager"));
+    EXPECT_TRUE(page->PanelOf(101)->GetCheckboxByValue(atFullAccess)->isChecked());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"Permission\" WHERE \"RoleID\" = 2 AND "
+                                   "\"AccessItemID\" = 101"))
+                  .toInt(),
+              0);
+}
+
+TEST_P(ManagePermissionsTest, DeletingARoleIsRefusedWhileAUserHoldsIt)
+{
+    auto page = Page();
+    SelectRole(*page, "Clerk");
+    Trigger(*page, "actDelete");
+    EXPECT_TRUE(
+        Said(fBoxes->Last())
+            .contains("Cannot delete the Clerk role - it is assigned to at least one user"));
+    Sql(QStringLiteral("DELETE FROM \"UserRole\" WHERE \"RoleID\" = 2"));
+    fBoxes->Answers = {"btnYes"};
+    Trigger(*page, "actDelete");
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM \"Role\" WHERE \"RoleID\" = 2")).toInt(),
+              0);
+    EXPECT_NE(page->ActiveRole(), nullptr);
+    EXPECT_EQ(Child<QComboBox>(*page, "cmbRole")->findText("Clerk"), -1);
+}
+
+struct TRoleEditCase
+{
+    const char* Name;
+    QString RoleName;
+    bool ChooseBase;
+    QString Message; // empty: accepted
+};
+
+TEST_P(ManagePermissionsTest, TheRoleDialogRefusesABlankOrTakenNameAndAMissingBaseRole)
+{
+    const TRoleEditCase cases[] = {
+        {"blank", QStringLiteral("  "), true, QStringLiteral("Please enter a role name")},
+        {"taken, letter case aside", QStringLiteral("clerk"), true,
+         QStringLiteral("There is already a role named \"clerk\" -\r\nPlease choose another name")},
+        {"blank and no base role", QString(), false,
+         QStringLiteral("Please enter a role name\r\nPlease choose a role to base the new role "
+                        "upon")},
+        {"valid", QStringLiteral("Agronomist"), true, QString()},
+    };
+    auto roles = fManager->GetAllRoles();
+    for (const TRoleEditCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmRoleEdit dialog(nullptr, *roles, true, QStringLiteral("Create New Role"));
+        Child<QLineEdit>(dialog, "edtRoleName")->setText(c.RoleName);
+        if (c.ChooseBase)
+            Child<QComboBox>(dialog, "cmbRoleTemplate")->setCurrentIndex(0);
+        const size_t shown = fBoxes->Shown.size();
+        dialog.OkClicked();
+        if (c.Message.isEmpty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(fBoxes->Shown.size(), shown);
+        } else {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            ASSERT_EQ(fBoxes->Shown.size(), shown + 1);
+            EXPECT_TRUE(Said(fBoxes->Last()).contains(c.Message))
+                << Said(fBoxes->Last()).toStdString();
+        }
+    }
+
+    // A new role is a clone of its base role and becomes the active one.
+    auto page = Page();
+    TfrmManagePermissions::SetRoleEditRunner([](TfrmRoleEdit& aDialog) {
+        Child<QLineEdit>(aDialog, "edtRoleName")->setText(QStringLiteral("Agronomist"));
+        auto* base = Child<QComboBox>(aDialog, "cmbRoleTemplate");
+        base->setCurrentIndex(base->findText(QStringLiteral("Manager")));
+        aDialog.OkClicked();
+        return aDialog.result();
+    });
+    Trigger(*page, "actNewRole");
+    TfrmManagePermissions::SetRoleEditRunner({});
+    ASSERT_NE(page->ActiveRole(), nullptr);
+    EXPECT_EQ(page->ActiveRole()->RoleName, QStringLiteral("Agronomist"));
+    EXPECT_TRUE(page->PanelOf(101)->GetCheckboxByValue(atFullAccess)->isChecked());
+}
+
+TEST_P(ManagePermissionsTest, AProxiedItemGetsNoPanelAndTheLaterPanelsKeepTheirItems)
+{
+    AddAccessItem(103, QStringLiteral("Ledger Reports"), 0);
+    AddAccessItem(104, QStringLiteral("Stock"), 0);
+    Sql(QStringLiteral("INSERT INTO \"AccessItemProxyItems\" (\"ProxyID\", \"AccessItemID\", "
+                       "\"AccessTypes\") VALUES (101, 103, 1)"));
+    Grant(3, 104, 1);
+    auto page = Page();
+    SelectRole(*page, "Manager");
+    EXPECT_EQ(page->PanelOf(103), nullptr);
+    ASSERT_NE(page->PanelOf(104), nullptr);
+    EXPECT_TRUE(page->PanelOf(104)->GetCheckboxByValue(atAllowed)->isChecked());
+    // Another role reuses the panels, each still on its own item.
+    SelectRole(*page, "Clerk");
+    for (int i = 0; i < page->PanelCount(); ++i)
+        EXPECT_FALSE(page->Panel(i)->Permission().AccessItem()->Proxied());
+    EXPECT_FALSE(page->PanelOf(104)->GetCheckboxByValue(atAllowed)->isChecked());
+    EXPECT_EQ(page->PanelOf(104)->Permission().RoleID(), 2);
+}
+
+QV_ACCESS_ENGINES(ManagePermissionsTest);
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "access/UacRestrictedAccessController.h"
+#include "access/tests/UacSessionFixture.h"
+#include "core/crypto/MvPasswordHash.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/forms/tests/UiTestSupport.h"
+#include "ui/uac/UacManageUsersH.h"
+#include "ui/uac/UacMgrH.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class UacMgrTest : public UacOpenSessionTest
+{
+protected:
+    TUacPageServices Services()
+    {
+        TUacPageServices services;
+        services.HostedMode = [] { return false; };
+        services.DefaultAdminPassword = [] {
+            return QString::fromUtf8(TMvCipherKeys::LoadFromFile(QStringLiteral(QV_SCHEMA_KEYS))
+                                         .Value(QStringLiteral("DefaultAdminPassword")));
+        };
+        return services;
+    }
+
+    TDbDatabase& Db() { return CommsLayer()->Database(); }
+
+    TBoxAnswerer fBoxes;
+};
+
+TEST_P(UacMgrTest, AUserWithoutUserManagementIsRefusedTheHub)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    Db().Execute(QStringLiteral("INSERT INTO \"Role\" (\"RoleID\", \"RoleName\", \"IsEnabled\", "
+                                "\"IsTemplate\", \"Rank\", \"Flags\") VALUES (2, 'Clerk', ?, ?, 2, "
+                                "0)"),
+                 {true, false});
+    Db().Execute(QStringLiteral("INSERT INTO \"Permission\" (\"RoleID\", \"AccessItemID\", "
+                                "\"AccessTypes\") VALUES (2, 21, 1)"));
+    Db().Execute(
+        QStringLiteral("INSERT INTO \"User\" (\"UserID\", \"UserName\", \"Password\", "
+                       "\"IsEnabled\", \"IsSysDefdUser\", \"MustChangePassword\") VALUES "
+                       "(2, 'clerk', ?, ?, ?, ?)"),
+        {TMvPasswordHash::Hash(QByteArray("clerk-pw"), QByteArray(), 1000), true, false, false});
+    Db().Execute(QStringLiteral("INSERT INTO \"UserRole\" (\"UserID\", \"RoleID\") VALUES (2, 2)"));
+    QString error;
+    fSession->RefreshUac();
+    ASSERT_EQ(TUACFactory::UACManager()->DoLogin(
+                  QStringLiteral("clerk"), QStringLiteral("clerk-pw"), QString(), error, false),
+              urOk)
+        << error.toStdString();
+    fMessages->Titles.clear();
+
+    TfrmUacMgr hub(nullptr, Services());
+    EXPECT_EQ(hub.Execute(false), 0);
+    EXPECT_FALSE(hub.isVisible());
+    EXPECT_EQ(fMessages->Titles,
+              QStringList{QStringLiteral("Permission denied to \"User Management & Security\"")});
+    // The slot was never taken: another may have it.
+    if (Remote()) {
+        QString user;
+        TDateTime start;
+        EXPECT_TRUE(OtherInstance(QStringLiteral("Bob")).FormAccessGranted(ftUAC, user, start));
+    }
+}
+
+TEST_P(UacMgrTest, ASecondInstanceIsRefusedWithTheHoldersNameAndStartTime)
+{
+    if (!Remote())
+        GTEST_SKIP() << "only a server dataset is shared";
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    TRestrictedAccess& other = OtherInstance(QStringLiteral("Bob"));
+    QString user;
+    TDateTime start;
+    ASSERT_TRUE(other.FormAccessGranted(ftUAC, user, start));
+    {
+        TfrmUacMgr hub(nullptr, Services());
+        EXPECT_EQ(hub.Execute(false), 0);
+    }
+    ASSERT_EQ(fBoxes.Shown.size(), 1u);
+    const QString said = fBoxes.Last().Title + fBoxes.Last().Text;
+    EXPECT_TRUE(said.contains(QStringLiteral("\"BOB\" is using User Management and Security.")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("- opened: ") +
+                              QLocale().toString(start.ToDateTime(), QLocale::ShortFormat)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("This task can be carried out by only one user at any one time.")));
+
+    // Once Bob lets go the hub opens, holds the slot while shown and lets go when it closes.
+    other.FormAccessRelease(ftUAC);
+    bool otherRefused = false;
+    {
+        TfrmUacMgr hub(nullptr, Services());
+        WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+            QString holder;
+            TDateTime since;
+            otherRefused = !other.FormAccessGranted(ftUAC, holder, since);
+            aHub.close();
+        });
+        hub.Execute(false);
+    }
+    EXPECT_TRUE(otherRefused);
+    EXPECT_TRUE(other.FormAccessGranted(ftUAC, user, start));
+}
+
+TEST_P(UacMgrTest, TheSetUpAsksBeforeClosingAndWhetherToShowTheHubNextTime)
+{
+    ASSERT_TRUE(Open(true)) << fMessages->Titles.join('|').toStdString();
+    QStringList pages;
+    bool sameUsersPage = false;
+    TfrmUacMgr hub(nullptr, Services());
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        pages << aHub.UacForm()->metaObject()->className();
+        EXPECT_FALSE(Child<QPlainTextEdit>(aHub, "mmoHelpText")->isHidden());
+        const int withTips = aHub.height();
+        Child<QPushButton>(aHub, "btnHideTips")->click();
+        EXPECT_LT(aHub.height(), withTips);
+        aHub.PageAction(TUacPage::Users)->trigger();
+        TfrmUacPageBase* users = aHub.UacForm();
+        aHub.PageAction(TUacPage::Users)->trigger();
+        sameUsersPage = aHub.UacForm() == users;
+        // "Don't Close" brings the page back; then "Close" and "No" to showing it next time.
+        fBoxes.Answers = {"btnNo", "btnYes", "btnNo"};
+        Child<QAction>(aHub, "actExit")->trigger();
+        pages << (aHub.UacForm() ? aHub.UacForm()->metaObject()->className() : "none");
+        Child<QAction>(aHub, "actExit")->trigger();
+    });
+    hub.Execute(true);
+    EXPECT_EQ(pages, (QStringList{"TfrmDBSecurity", "TfrmManageUsers"}));
+    EXPECT_TRUE(sameUsersPage);
+    ASSERT_EQ(fBoxes.Shown.size(), 3u);
+    EXPECT_EQ(fBoxes.Shown[0].Title, QStringLiteral("The security level chosen is \"None\"."));
+    EXPECT_EQ(fBoxes.Shown[0].Text,
+              QStringLiteral("No passwords will be used or required.\r\n\r\nClose User "
+                             "Management and Security?"));
+    EXPECT_EQ(fBoxes.Shown[0].Buttons, (QStringList{"&Close", "Do&n't Close"}));
+    EXPECT_EQ(fBoxes.Shown[2].Title, QStringLiteral("Show Next Time This Data Is Opened?"));
+    EXPECT_EQ(TUACFactory::UACManager()->ConfigOnStartup(), cuosDoNotConfig);
+}
+
+TEST_P(UacMgrTest, AtStandardLevelTheCloseQuestionWarnsOfTheUnchangedAdminPassword)
+{
+    ASSERT_TRUE(Open(true)) << fMessages->Titles.join('|').toStdString();
+    Db().Execute(QStringLiteral("UPDATE \"UACConfig\" SET \"PropValue\" = 'Standard' WHERE "
+                                "\"PropName\" = 'SecurityLevel'"));
+    TfrmUacMgr hub(nullptr, Services());
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        fBoxes.Answers = {"btnYes", "btnYes"};
+        aHub.close();
+    });
+    hub.Execute(true);
+    ASSERT_EQ(fBoxes.Shown.size(), 2u);
+    EXPECT_EQ(fBoxes.Shown[0].Title, QStringLiteral("The security level chosen is \"Standard\"."));
+    EXPECT_TRUE(fBoxes.Shown[0].Text.startsWith(
+        QStringLiteral("The \"admin\" user password was not changed - the password is still \"")))
+        << fBoxes.Shown[0].Text.toStdString();
+    EXPECT_EQ(TUACFactory::UACManager()->ConfigOnStartup(), cuosConfig);
+}
+
+TEST_P(UacMgrTest, WithoutExclusiveAccessTheSetUpExplainsAndStartsOnTheUsersPage)
+{
+    if (!Remote())
+        GTEST_SKIP() << "an embedded dataset is always held alone";
+    ASSERT_TRUE(Open(false)) << fMessages->Titles.join('|').toStdString();
+    QString page;
+    TfrmUacMgr hub(nullptr, Services());
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        page = aHub.UacForm()->metaObject()->className();
+        fBoxes.Answers = {"btnYes", "btnNo"};
+        aHub.close();
+    });
+    fBoxes.Answers = {""};
+    hub.Execute(true);
+    ASSERT_GE(fBoxes.Shown.size(), 1u);
+    EXPECT_EQ(fBoxes.Shown[0].Title,
+              QStringLiteral("Note - Exclusive Access is needed to set the Security Level"));
+    EXPECT_TRUE(fBoxes.Shown[0].Text.startsWith(
+        QStringLiteral("Cannot set the security level unless you open the data with Exclusive "
+                       "Access.")));
+    EXPECT_EQ(fBoxes.Shown[0].Buttons, QStringList{QStringLiteral("&Continue...")});
+    EXPECT_EQ(page, QStringLiteral("TfrmManageUsers"));
+}
+
+TEST_P(UacMgrTest, TheSessionsHookOpensTheHubOnTheUsersPage)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    InstallUacManagerForm();
+    QString page;
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        page = aHub.UacForm() ? aHub.UacForm()->metaObject()->className() : QString();
+        EXPECT_TRUE(aHub.PageAction(TUacPage::Users)->isChecked());
+        EXPECT_FALSE(aHub.PageAction(TUacPage::EditAccess)->isVisible());
+        auto* rolePermissions = aHub.findChild<QAction*>("actRolePermissionsReport");
+        ASSERT_NE(rolePermissions, nullptr);
+        EXPECT_FALSE(rolePermissions->isVisible());
+        // A page that refuses to close keeps the hub on it, its button pressed again.
+        auto* users = qobject_cast<TfrmManageUsers*>(aHub.UacForm());
+        ASSERT_NE(users, nullptr);
+        users->SelectRow(0);
+        Child<QLineEdit>(*users, "edtSurname")->setText(QStringLiteral("Changed"));
+        fBoxes.Answers = {"btnCancel", "btnNo"};
+        aHub.PageAction(TUacPage::Roles)->trigger();
+        EXPECT_EQ(aHub.UacForm(), users);
+        EXPECT_TRUE(aHub.PageAction(TUacPage::Users)->isChecked());
+        aHub.close();
+    });
+    TQvSessionGUI().ShowUacManager(false);
+    TQvSessionGUI::SetUacManagerForm({});
+    EXPECT_EQ(page, QStringLiteral("TfrmManageUsers"));
+    ASSERT_EQ(fBoxes.Shown.size(), 2u);
+    EXPECT_EQ(fBoxes.Shown[1].Title, QStringLiteral("Do you want to save changes?"));
+}
+
+QV_SESSION_ENGINES(UacMgrTest);
+
+} // namespace
