@@ -5,12 +5,17 @@
 #include "core/options/QvProductNames.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Session.h"
+#include "ui/reports/QvReportPreviewSupport.h"
 
 TQvReportControl::TQvReportControl(TReportShell* aReportShell)
     : TReportControl(aReportShell)
 {
     SetupEmail();
     ReportSystem().SetOrientationDefault();
+    ReportSystem().SetOnPreviewProcessor([](TMvReportSystem& System, TRPOverrideStage Stage,
+                                            const TNotifyEvent& AfterPrint, TMvPreviewForm& Form) {
+        RPOverridePreview(System.PreviewReport(), Stage, Form, AfterPrint);
+    });
 }
 
 QString TQvReportControl::EmailNotConfiguredText()
@@ -26,7 +31,10 @@ void TQvReportControl::SetupEmail()
 {
     if (ReportSystem().Email())
         return;
-    ReportSystem().SetAllowEmail(TEmailType::etNoEmail);
+    // The mail object set up for this program composes the message itself; without one the
+    // preview offers no e-mail and says how to set it up.
+    ReportSystem().SetEmail(ResolveEmail());
+    ReportSystem().SetAllowEmail(ReportSystem().Email() ? etSMTP_or_API : etNoEmail);
 }
 
 void TQvReportControl::SetHeadersAndFooters()
@@ -47,8 +55,7 @@ void TQvReportControl::PrepareReportSystem()
 {
     TMvReportSystem& system = ReportSystem();
     system.SetEmailMessage_NotConfigured(&TQvReportControl::EmailNotConfiguredText);
-    system.SetMvSystemOptions(system.MvSystemOptions() |
-                              uint8_t(TMvRPSystemOption::rpsoAllowExportXLS));
+    system.SetMvSystemOptions(system.MvSystemOptions() | rpsoAllowExportXLS);
     system.SetPreviewFormStateKeyName(GetFormStatesRegistryKey());
 }
 

@@ -6,6 +6,11 @@
 #include "datasets/PTypesX.h"
 #include "platform/db/tests/DbTestSupport.h"
 
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace {
@@ -103,6 +108,11 @@ protected:
                                  TPrintOption aOption = TPrintOption::poPreview)
     {
         TClientReport report([this] { return std::make_unique<TClientReportTables>(*FDb, 2); });
+        report.OnControl = [this](TQvReportControl& Control) {
+            TMvReportSystem& system = Control.ReportSystem();
+            if (!FModalPreview)
+                system.SetSystemOptions(system.SystemOptions() & ~soPreviewModal);
+        };
         report.Execute(aOption, QStringLiteral("Card File"), QString(), aAcctId);
         FPages = report.Pages();
         std::vector<QStringList> pages;
@@ -119,6 +129,7 @@ protected:
     }
 
     TRpPrinterStatus FPrinterStatus = TRpPrinterStatus::psNoPrinters;
+    bool FModalPreview = false;
     int FSetupShown = 0;
     std::shared_ptr<TPageStore> FPages;
 };
@@ -214,7 +225,21 @@ TEST_P(CodeReportsCardFile, EntryCrossingAPageContinuesUnderItsName)
                  QStringLiteral("555 %1").arg(n, 4, 10, QLatin1Char('0')));
     AddPhone(2, 1, "Home", "555 9999");
 
+    // Shown in the preview window, which the user closes.
+    FModalPreview = true;
+    QString shownCount;
+    // The run lets events through while it reads entries: wait for the window itself.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shownCount] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            shownCount = Child<QLabel>(*preview, "lblNumberOfPages")->text();
+            preview->close();
+        }
+    });
+    closer.start(20);
     const auto pages = Run();
+    closer.stop();
+    EXPECT_EQ(shownCount, QStringLiteral("of 2"));
     ASSERT_EQ(pages.size(), 2u);
     const QStringList first = Body(pages[0]);
     const QStringList second = Body(pages[1]);
@@ -303,12 +328,13 @@ TEST(CodeReportsFamilyControl, EmailTextAndStandardHeaders)
                   "button.\r\n 2. Click the 'Send Emails' tab."));
     TReportShell shell;
     TQvReportControl control(&shell);
+    control.ReportSystem().SetSystemOptions(0);
     EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etNoEmail);
     EXPECT_EQ(control.Email(), nullptr);
     control.SetAllowSetup(false);
     control.StartPreview();
     const TMvReportSystem& system = control.ReportSystem();
-    EXPECT_TRUE(system.HasMvSystemOption(TMvRPSystemOption::rpsoAllowExportXLS));
+    EXPECT_TRUE(system.MvSystemOptions().testFlag(rpsoAllowExportXLS));
     EXPECT_TRUE(system.SystemOptions() & soAllowPrintFromPreview);
     EXPECT_FALSE(system.PreviewFormStateKeyName().isEmpty());
     ASSERT_TRUE(system.EmailMessage_NotConfigured());

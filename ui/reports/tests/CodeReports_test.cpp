@@ -258,23 +258,23 @@ TEST(CodeReports, PreviewStagesAndShellHandlersGoBack)
     TLinesReport report(2);
     bool ownHeader = false;
     report.Shell.OnReportHeader = [&](TReportPrinter&, TReportShell&) { ownHeader = true; };
-    std::vector<TOverrideMode> stages;
+    std::vector<TRPOverrideStage> stages;
     {
         TReportControl control(&report.Shell);
         control.ReportSystem().SetOnPreviewProcessor([&](TMvReportSystem& System,
-                                                         TOverrideMode Mode, const TNotifyEvent&,
-                                                         QPointer<QWidget>&) {
+                                                         TRPOverrideStage Mode, const TNotifyEvent&,
+                                                         TMvPreviewForm&) {
             stages.push_back(Mode);
-            if (Mode == TOverrideMode::omShow) {
+            if (Mode == TRPOverrideStage::Show) {
                 EXPECT_EQ(System.PageStore()->PageCount(), 1);
             }
         });
         RunPreview(control);
         EXPECT_TRUE(ownHeader);
-        EXPECT_EQ(stages,
-                  std::vector<TOverrideMode>({TOverrideMode::omCreate, TOverrideMode::omShow}));
+        EXPECT_EQ(stages, std::vector<TRPOverrideStage>(
+                              {TRPOverrideStage::Create, TRPOverrideStage::Show}));
     }
-    EXPECT_EQ(stages.back(), TOverrideMode::omFree);
+    EXPECT_EQ(stages.back(), TRPOverrideStage::Free);
     // The shell has its own handler again: run bare, it is called directly.
     ownHeader = false;
     TPageStore store;
