@@ -5,6 +5,8 @@
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/PTypesX.h"
 #include "platform/db/tests/DbTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/reports/MvEmailI.h"
 
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -340,4 +342,46 @@ TEST(CodeReportsFamilyControl, EmailTextAndStandardHeaders)
     ASSERT_TRUE(system.EmailMessage_NotConfigured());
     EXPECT_EQ(system.EmailMessage_NotConfigured()(), TQvReportControl::EmailNotConfiguredText());
     EXPECT_EQ(control.ExpandMacro(QStringLiteral("!subtitleleft"), 1), QString());
+}
+
+namespace {
+
+// A mail object that only answers what the report control asks of it.
+class TIdleEmail : public IMvEmail
+{
+public:
+    void SetEmailTo(const QString&) override {}
+    QString GetEmailTo() const override { return QString(); }
+    QString GetEmailCc() const override { return QString(); }
+    void SetEmailCc(const QString&) override {}
+    QString GetEmailBcc() const override { return QString(); }
+    void SetEmailBcc(const QString&) override {}
+    void SetSubject(const QString&) override {}
+    QString GetSubject() const override { return QString(); }
+    QStringList GetAttPathNames() const override { return {}; }
+    void AddBodyTextLine(const QString&, bool) override {}
+    bool AddFileAttachment(const QString&) override { return false; }
+    int ShowModal() override { return 2; }
+};
+
+} // namespace
+
+TEST(CodeReportsFamilyControl, EmailOnlyWithAMailObjectInTheContainer)
+{
+    auto email = std::make_shared<TIdleEmail>();
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance<TIdleEmail>(email).Implements<IMvEmail>();
+    GlobalContainer().Build();
+    {
+        TReportShell shell;
+        TQvReportControl control(&shell);
+        EXPECT_EQ(control.ReportSystem().AllowEmail(), etSMTP_or_API);
+        EXPECT_EQ(control.Email(), email);
+        EXPECT_EQ(control.ReportSystem().PreviewReport().Email, email);
+    }
+    ResetGlobalContainer();
+    TReportShell shell;
+    TQvReportControl control(&shell);
+    EXPECT_EQ(control.ReportSystem().AllowEmail(), etNoEmail);
+    EXPECT_EQ(control.ReportSystem().PreviewReport().AllowEmail, etNoEmail);
 }
