@@ -7,6 +7,8 @@
 #include "ui/controls/MvDBGrid.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/forms/MvMsgBox.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
+#include "ui/forms/Qv.UI.Images.h"
 #include "ui/reports/QvReportFiles.h"
 
 #include <QAction>
@@ -120,6 +122,31 @@ void TfrmTableLogView::FormCreate()
     connect(actExportToXLS, &QAction::triggered, this, exporting(&TfrmTableLogView::ExportToXLS));
     connect(actExportToText, &QAction::triggered, this, exporting(&TfrmTableLogView::ExportToText));
     connect(actClose, &QAction::triggered, this, &QDialog::close);
+    SetImages();
+}
+
+void TfrmTableLogView::SetImages()
+{
+    // Small icons unless the display is scaled to 200 % or more.
+    const bool large = devicePixelRatioF() >= 2.0;
+    tbarViewLog->setIconSize(large ? QSize(24, 24) : QSize(16, 16));
+    const TdmQvImages* images = dmQvImages();
+    if (!images)
+        return;
+    const std::pair<QAction*, const char*> named[] = {
+        {actDefaultExportToXLS, "table-export"},
+        {actExportToXLS, "export-to-excel"},
+        {actExportToText, "export-to-text"},
+        {actClose, "quorvel-close-black"},
+    };
+    for (const auto& [action, name] : named) {
+        try {
+            QIcon icon(images->Image24(QLatin1String(name), 1.0f));
+            action->setIcon(icon);
+        } catch (const EResNotFound&) {
+            // A picture missing from the collection leaves the command as text.
+        }
+    }
 }
 
 void TfrmTableLogView::SetExportDir(const QString& Value)

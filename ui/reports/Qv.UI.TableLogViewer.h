@@ -58,6 +58,7 @@ public:
 
 private:
     void FormCreate();
+    void SetImages();
     void AfterExport(const QString& FileName);
     // The grid's columns and rows as shown: captions first.
     QStringList Captions() const;
