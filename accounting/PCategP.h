@@ -26,4 +26,12 @@ public:
     bool ReadFrom(IDataReader& Src) override;
 };
 
+struct TRemoteCategoryValues;
+
+// The values a category change carries between programs, and the category made from them.
+TRemoteCategoryValues CategoryToRemote(const TCategory& aCategory);
+std::shared_ptr<TCategory> CategoryFromRemote(const TRemoteCategoryValues& aValues);
+
+// Registers the category for transmission with a signal, and as what the relay carries with a
+// category change.
 void RegisterCategoryTransmission();

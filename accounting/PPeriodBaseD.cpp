@@ -648,7 +648,9 @@ void TPeriodBase_D::WriteSubAccountStart(int16_t AAccountID, int16_t ASubAcctID,
     ReadSubAccountStart(AAccountID, ASubAcctID, oldStart, oldState, oldBalance);
     const bool outermost = !DB_Table().Database()->InTransaction();
     Write([&] {
-        DeleteSubAccount(AAccountID, ASubAcctID);
+        // Only the periods: derived period objects delete statements and options with a
+        // sub-account, which a new start keeps.
+        TPeriodBase_D::DeleteSubAccount(AAccountID, ASubAcctID);
         AppendRow(AAccountID, ASubAcctID, AStart, ABalance);
         TMvTable& table = DB_Table();
         table.Edit();
@@ -874,7 +876,7 @@ void TPeriodBase_D::Physical_WriteAccountStart(int16_t AAccountID, int16_t ASubA
     PhysicalStartState(AAccountID, ASubAcctID, oldStart);
     const double standard = Units().ConvertToStandard(FUnitsID, AQuantity);
     Write([&] {
-        DeleteSubAccount(AAccountID, ASubAcctID);
+        TPeriodBase_D::DeleteSubAccount(AAccountID, ASubAcctID);
         AppendRow(AAccountID, ASubAcctID, AStart, AUnitValue);
         SetField(fQuantity, standard);
     });

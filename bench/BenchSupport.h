@@ -21,6 +21,16 @@ inline double PeakRssMb()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// A field of a table the benchmark makes.
+inline TDbFieldDef BenchField(const char* name, TDbFieldType type, int units = 0)
+{
+    TDbFieldDef f;
+    f.Name = QString::fromLatin1(name);
+    f.Type = type;
+    f.Units = units;
+    return f;
+}
+
 // "postgresql://user@host:port", or none when the variable is not set.
 inline std::optional<TDbServerSettings> BenchServer()
 {

@@ -7,6 +7,10 @@
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 #include "core/signals/mvStreamEndPoint.h"
+#include "datasets/PRemoteMsgP.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 namespace {
 
@@ -154,6 +158,54 @@ TEST_P(CategoryListTest, HeadingRowsNameTheCategoriesAndTheSecondRowHoldsTheGST)
     TNewSignalClient::Announce("rCC", "B", 9, carried);
     EXPECT_EQ(list.GetCatNameForID(55), "Contract");
     EXPECT_EQ(seen, QList<TChangeOperation>({coDelete, coUpdate}));
+}
+
+TEST_P(CategoryListTest, AChangedCategoryReachesTheOtherProgramsWithItsValues)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the relay joins a server dataset only";
+    RegisterCategoryTransmission();
+    auto dbA = Connect();
+    auto dbB = Connect();
+    TRemoteMessaging sender(true), receiver(false);
+    sender.RegisterForRemoteMessaging(nullptr, dbA.get(), QStringLiteral("alice"));
+    receiver.RegisterForRemoteMessaging(nullptr, dbB.get(), QStringLiteral("bob"));
+
+    TCategoryList list(fDb.get());
+    QList<std::shared_ptr<TCategory>> carried;
+    list.SetOnChange(
+        [&carried](TChangeOperation, TCategoryCode, const std::shared_ptr<TCategory>& aCategory) {
+            carried << aCategory;
+        });
+    auto wool = std::make_shared<TCategory>();
+    wool->ciID = 40;
+    wool->ciCode = 210;
+    wool->ciName = QStringLiteral("Wool \"fine\"");
+    wool->ciType = ctExpense;
+    wool->ciGroups = {cg1, cgFundTransfers};
+    wool->ciGSTRateID = 3;
+    wool->ciGSTRate = 15;
+    wool->ciGSTClaimable = 50;
+    TNewSignalClient::Announce("v4CC", "B", 210, wool);
+
+    // The local announcement first, then the relayed one with a category made from the message.
+    const QDeadlineTimer deadline(5000);
+    while (carried.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(carried.size(), 2);
+    const std::shared_ptr<TCategory>& relayed = carried[1];
+    ASSERT_TRUE(relayed);
+    EXPECT_NE(relayed, wool);
+    EXPECT_EQ(relayed->ciID, 40);
+    EXPECT_EQ(relayed->ciCode, 210);
+    EXPECT_EQ(relayed->ciName, wool->ciName);
+    EXPECT_EQ(relayed->ciType, ctExpense);
+    EXPECT_EQ(relayed->ciGroups, wool->ciGroups);
+    EXPECT_EQ(relayed->ciGSTRateID, 3);
+    EXPECT_DOUBLE_EQ(relayed->ciGSTRate, 15);
+    EXPECT_DOUBLE_EQ(relayed->ciGSTClaimable, 50);
+    EXPECT_EQ(list.GetCatNameForID(40), wool->ciName);
+    SetRemoteCategoryConverters({});
 }
 
 QV_ACCESS_ENGINES(CategoryListTest);

@@ -32,17 +32,23 @@ QString DatabaseFolder(TDbDatabase& aDatabase)
 
 } // namespace
 
+std::span<const TBudgetWorkTableKind> BudgetWorkTableKinds()
+{
+    using namespace Qt::Literals::StringLiterals;
+    static const TBudgetWorkTableKind kinds[] = {
+        {"-pww"_L1, "Budget Worktables"_L1, 3},   {"-pbw"_L1, "Budget Cell Data"_L1, 1},
+        {"-pmw"_L1, "Budget Plan Members"_L1, 4}, {"-psw"_L1, "Budget Plan Size"_L1, 6},
+        {"-ppw"_L1, "Budget Plan Data"_L1, 5},    {"-ptw"_L1, "Budget Planning ID"_L1, 7},
+        {"-piw"_L1, "Budget Interest"_L1, 2},     {"-psn"_L1, "Budget Sheets"_L1, 8}};
+    return kinds;
+}
+
 // Budget work tables are named after their plan; their template is the structure they share.
 QString BudgetWorkTableStructure(const QString& aFileName)
 {
-    static const std::pair<const char*, const char*> kMarkers[] = {
-        {"-pww", "Budget Worktables"},   {"-pbw", "Budget Cell Data"},
-        {"-pmw", "Budget Plan Members"}, {"-psw", "Budget Plan Size"},
-        {"-ppw", "Budget Plan Data"},    {"-ptw", "Budget Planning ID"},
-        {"-piw", "Budget Interest"},     {"-psn", "Budget Sheets"}};
-    for (const auto& [marker, table] : kMarkers)
-        if (aFileName.contains(QLatin1String(marker), Qt::CaseSensitive))
-            return QLatin1String(table);
+    for (const TBudgetWorkTableKind& kind : BudgetWorkTableKinds())
+        if (aFileName.contains(kind.Suffix, Qt::CaseSensitive))
+            return kind.DictionaryTable;
     return {};
 }
 

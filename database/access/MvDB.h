@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace MvDB {
 QV_DECLARE_EXCEPTION(EMissingDataFile, EMvException);
@@ -71,6 +72,17 @@ private:
     bool daCommonCreateCallbackActive = true;
     std::unique_ptr<TMvDataBase> fAliasDatabase; // the other alias, when one is named
 };
+
+// One kind of budget work table: the marker its name ends in, the dictionary table it is an
+// instance of, and its number among the budget module's table kinds (1 to 8).
+struct TBudgetWorkTableKind
+{
+    QLatin1StringView Suffix;
+    QLatin1StringView DictionaryTable;
+    int Kind;
+};
+// Every kind, in the order in which a name is tested for its marker.
+std::span<const TBudgetWorkTableKind> BudgetWorkTableKinds();
 
 // The dictionary table a budget work table is an instance of, by the marker in its name; empty
 // when the name carries none. The first marker in the list wins, wherever it stands.

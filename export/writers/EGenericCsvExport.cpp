@@ -12,11 +12,9 @@ void TGenericCSVTnxRecord::Clear()
     fTransDate = TDateTime::EncodeDate(1, 1, 1);
 }
 
-void TGenericCSVTnxRecord::Flush(TTransferTextFile& aFile, const TFormatSettings& aFs) const
+void TGenericCSVTnxRecord::Flush(TTransferTextFile& aFile, const QString& aDate) const
 {
-    const QString date = MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
-                                                          fTransDate.ToDateTime(), aFs);
-    aFile.WriteLn(QStringList{date, CsvField(fTransType), CsvField(fTransReference),
+    aFile.WriteLn(QStringList{aDate, CsvField(fTransType), CsvField(fTransReference),
                               CsvField(fAccountNo), CsvField(fAmount), CsvField(fQty), fDescription,
                               CsvField(fContra), CsvField(fGSTAmount), CsvField(fGSTRate),
                               CsvField(fGSTClaimable), CsvField(fReconciled)}
@@ -57,7 +55,8 @@ void TGenericCSVExportModule::ProcessDissection(bool aOverrideReference, bool aG
     } catch (const EMvException&) {
         failed = true;
     }
-    fTransRecord.Flush(failed ? ErrorFile() : TransferFile(), FormatSettings());
+    fTransRecord.Flush(failed ? ErrorFile() : TransferFile(),
+                       DateText(QStringLiteral("dd/mm/yyyy"), fTransRecord.fTransDate));
 }
 
 void TGenericCSVExportModule::FillDissection(bool aOverrideReference, bool aGSTExclusive)

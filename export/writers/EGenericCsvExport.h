@@ -14,8 +14,9 @@ public:
     // The date becomes the smallest date, every text empty.
     void Clear();
     // Only the description carries its own quotes; any other field that holds a comma, a quote
-    // or a line break is quoted here so that it cannot shift the fields after it.
-    void Flush(TTransferTextFile& aFile, const TFormatSettings& aFs) const;
+    // or a line break is quoted here so that it cannot shift the fields after it. The date comes
+    // formatted: a run writes the same dates again and again.
+    void Flush(TTransferTextFile& aFile, const QString& aDate) const;
 
     TDateTime fTransDate;
     QString fTransType;

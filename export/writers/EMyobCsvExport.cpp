@@ -25,11 +25,6 @@ QString CutReference(const QString& aReference)
     return aReference.size() > 12 ? aReference.left(11) + u'*' : aReference;
 }
 
-QString DateText(const QString& aPattern, TDateTime aDate, const TFormatSettings& aFs)
-{
-    return MvFormatSettings::FormatDateTime(aPattern, aDate.ToDateTime(), aFs);
-}
-
 // The contra amount: the stored amount with the opposite sign of the line's amount.
 QString ContraAmount(const QString& aLineAmount, double aTotalAmount, const TFormatSettings& aFs)
 {
@@ -80,8 +75,7 @@ template <class TRecord>
 bool WriteLine(TExportObject& aWriter, const TRecord& aRecord, bool aCompleted)
 {
     const bool written = aCompleted && !aRecord.fAcctCode.isEmpty();
-    aRecord.Flush(written ? aWriter.TransferFile() : aWriter.ErrorFile(), aWriter.FormatSettings(),
-                  !written);
+    aRecord.Flush(written ? aWriter.TransferFile() : aWriter.ErrorFile(), !written);
     return written;
 }
 
@@ -94,15 +88,13 @@ void TMYOBCsvTxnRecord::Clear()
     *this = TMYOBCsvTxnRecord();
 }
 
-void TMYOBCsvTxnRecord::Flush(TTransferTextFile& aFile, const TFormatSettings& aFs,
-                              bool aEvenWithoutCode) const
+void TMYOBCsvTxnRecord::Flush(TTransferTextFile& aFile, bool aEvenWithoutCode) const
 {
     if (fAcctCode.isEmpty() && !aEvenWithoutCode)
         return;
     aFile.WriteLn(QStringList{Unquoted(fAcctCode), Unquoted(fAcctName), Unquoted(fAcctType),
                               QString(), Unquoted(fTaxCode), Unquoted(fTransRef),
-                              Unquoted(fTransDesc),
-                              DateText(QStringLiteral("dd/mm/yyyy"), fTransDate, aFs), fAmount}
+                              Unquoted(fTransDesc), fTransDate, fAmount}
                       .join(u','));
 }
 
@@ -134,7 +126,7 @@ void TMYOBCsvExportModule::TGstAdjustRec::Include(const TMYOBCsvTxnRecord& aReco
     SetAmount(aRecord.fGstAmount, aFs);
     fTaxCode = aNewZealand ? QStringLiteral("E") : QStringLiteral("NTR");
     fAcctType = QStringLiteral("Liability");
-    Flush(aFile, aFs);
+    Flush(aFile);
 }
 
 void TMYOBCsvExportModule::TAccAdjustRec::Include(const TMYOBCsvTxnRecord& aRecord,
@@ -149,7 +141,7 @@ void TMYOBCsvExportModule::TAccAdjustRec::Include(const TMYOBCsvTxnRecord& aReco
     fAcctName = aRecord.fContraAcctName;
     fAcctType = aRecord.fContraAcctType;
     fTaxCode = aNewZealand ? QStringLiteral("E") : QStringLiteral("NTR");
-    Flush(aFile, aFs);
+    Flush(aFile);
 }
 
 void TMYOBCsvExportModule::Execute(const QString& aOutputFileName, const QString&,
@@ -186,7 +178,7 @@ void TMYOBCsvExportModule::ProcessDissection()
         break;
     }
     r.fTransRef = CutReference(Transaction().FieldByName(QStringLiteral("Reference")).AsString());
-    r.fTransDate = TransDate();
+    r.fTransDate = DateText(QStringLiteral("dd/mm/yyyy"), TransDate());
     r.fTransDesc = GetDescription().remove(u',');
     r.fTotalAmount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
 
@@ -239,7 +231,7 @@ bool TMYOBCsvExportModule::FillGstAmounts()
                 QStringLiteral("WARNING: Unknown GST Rate Id %1 in transaction").arg(rateId));
             if (rateId != 0)
                 return false;
-            r.Flush(ErrorFile(), fs, true);
+            r.Flush(ErrorFile(), true);
             ErrorFile().WriteLn(QStringLiteral("GST Rate set to Zero"));
             r.fTaxCode = QStringLiteral("Z");
             zeroRated = true;
@@ -319,16 +311,14 @@ void TVenaTxnRecord::Clear()
     *this = TVenaTxnRecord();
 }
 
-void TVenaTxnRecord::Flush(TTransferTextFile& aFile, const TFormatSettings& aFs,
-                           bool aEvenWithoutCode) const
+void TVenaTxnRecord::Flush(TTransferTextFile& aFile, bool aEvenWithoutCode) const
 {
     if (fAcctCode.isEmpty() && !aEvenWithoutCode)
         return;
     QString account = Unquoted(fAcctCode) + QStringLiteral(" - ") + Unquoted(fAcctName);
     if (!fSubAcctName.isEmpty())
         account += QStringLiteral(" - ") + Unquoted(fSubAcctName);
-    aFile.WriteLn(QStringList{QString::number(fTransId), Unquoted(fTransType),
-                              DateText(QStringLiteral("yyyy-mm-dd"), fTransDate, aFs),
+    aFile.WriteLn(QStringList{QString::number(fTransId), Unquoted(fTransType), fTransDate,
                               Unquoted(fTransRef), Unquoted(fTransDesc), Unquoted(fDissectComment),
                               account, Unquoted(fTransEnt), fAmount}
                       .join(u','));
@@ -355,7 +345,7 @@ void TVenaExportModule::TGstAdjustRec::Include(const TVenaTxnRecord& aRecord,
     fDissectComment = (aRecord.fGstAmount.startsWith(u'-') ? QStringLiteral("GST Collected ")
                                                            : QStringLiteral("GST Paid ")) +
                       aRecord.fDissectComment;
-    Flush(aFile, aFs);
+    Flush(aFile);
 }
 
 void TVenaExportModule::TAccAdjustRec::Include(const TVenaTxnRecord& aRecord,
@@ -368,7 +358,7 @@ void TVenaExportModule::TAccAdjustRec::Include(const TVenaTxnRecord& aRecord,
     fAcctCode = aRecord.fContraAcctCode;
     fAcctName = aRecord.fContraAcctName;
     fDissectComment.clear();
-    Flush(aFile, aFs);
+    Flush(aFile);
 }
 
 void TVenaExportModule::Execute(const QString& aOutputFileName, const QString&,
@@ -397,7 +387,7 @@ void TVenaExportModule::ProcessDissection()
     r.fAcctCode = GetAccountCode();
     r.fAcctName = GetAccountNameLong();
     r.fTransRef = CutReference(Transaction().FieldByName(QStringLiteral("Reference")).AsString());
-    r.fTransDate = TransDate();
+    r.fTransDate = DateText(QStringLiteral("yyyy-mm-dd"), TransDate());
     r.fTransDesc = Transaction().FieldByName(QStringLiteral("Description")).AsString();
     r.fDissectComment = Dissection().FieldByName(QStringLiteral("Comment")).AsString().remove(u',');
     r.fTransEnt = GetEnterpriseName(Dissection().FieldByName(QStringLiteral("Ent ID")).AsInteger());

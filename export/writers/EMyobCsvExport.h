@@ -18,8 +18,7 @@ public:
     virtual void SetAmount(const QString& aText, const TFormatSettings&) { fAmount = aText; }
     void Clear();
     // Writes nothing when the account code is empty, unless aEvenWithoutCode (the error file).
-    void Flush(TTransferTextFile& aFile, const TFormatSettings& aFs,
-               bool aEvenWithoutCode = false) const;
+    void Flush(TTransferTextFile& aFile, bool aEvenWithoutCode = false) const;
     // Everything but the three contra fields.
     void Assign(const TMYOBCsvTxnRecord& aOther);
 
@@ -32,7 +31,8 @@ public:
     QString fTaxCode;
     QString fTransRef;
     QString fTransDesc;
-    TDateTime fTransDate;
+    // The transaction's date as the package writes it.
+    QString fTransDate;
     QString fAmount;
     double fTotalAmount = 0;
     QString fGstAmount;
@@ -90,14 +90,14 @@ class TVenaTxnRecord
 public:
     void Clear();
     // Writes nothing when the account code is empty, unless aEvenWithoutCode (the error file).
-    void Flush(TTransferTextFile& aFile, const TFormatSettings& aFs,
-               bool aEvenWithoutCode = false) const;
+    void Flush(TTransferTextFile& aFile, bool aEvenWithoutCode = false) const;
     // Everything but the contra code and name.
     void Assign(const TVenaTxnRecord& aOther);
 
     int32_t fTransId = 0;
     QString fTransType;
-    TDateTime fTransDate;
+    // The transaction's date as the package writes it.
+    QString fTransDate;
     QString fTransRef;
     QString fTransDesc;
     QString fDissectComment;

@@ -62,12 +62,12 @@ const QList<QPair<QList<int>, QString>> NzTransactionTypes = {
 
 } // namespace
 
-QString TMYOBTxnRecord::Line(const TFormatSettings& aFs) const
+QString TMYOBTxnRecord::Line() const
 {
-    QString line = fAccNo + u',';
-    line +=
-        MvFormatSettings::FormatDateTime(QStringLiteral("dd/mm/yyyy"), fDate.ToDateTime(), aFs) +
-        u',';
+    QString line;
+    line.reserve(192);
+    line += fAccNo + u',';
+    line += fDate + u',';
     line += Quoted(CutReference(MyobText(fRef)));
     line += Quoted(MyobText(fDesc).trimmed());
     line += fAmt + u',';
@@ -102,7 +102,7 @@ void TGstAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aF
     fStat = QStringLiteral("X");
     fGstInd = QStringLiteral("Z");
     fTrType = DebitOrCredit(fAmt);
-    aFile.WriteLn(Line(aFs));
+    aFile.WriteLn(Line());
     Clear();
 }
 
@@ -119,7 +119,7 @@ void TAccAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aF
     fDesc = QStringLiteral("Bank Contra");
     fStat = QStringLiteral("X");
     fTrType = DebitOrCredit(fAmt);
-    aFile.WriteLn(Line(aFs));
+    aFile.WriteLn(Line());
 }
 
 void TMYOBExportModule::Execute(const TExportInputs& aInputs)
@@ -134,7 +134,7 @@ void TMYOBExportModule::ProcessDissection()
     TExportRecord& trans = Transaction();
     const double amount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
     fTxnRecord.Clear();
-    fTxnRecord.fDate = TransDate();
+    fTxnRecord.fDate = DateText(QStringLiteral("dd/mm/yyyy"), TransDate());
     fTxnRecord.fRef = CutReference(trans.FieldByName(QStringLiteral("Reference")).AsString());
     fTxnRecord.fAccNo = GetAccountCode();
     fTxnRecord.fQty = GetQuantity();
@@ -171,10 +171,10 @@ void TMYOBExportModule::ProcessDissection()
     if (failed) {
         for (const QString& reason : reasons)
             ErrorFile().WriteLn(reason);
-        ErrorFile().WriteLn(fTxnRecord.Line(FormatSettings()));
+        ErrorFile().WriteLn(fTxnRecord.Line());
         return;
     }
-    TransferFile().WriteLn(fTxnRecord.Line(FormatSettings()));
+    TransferFile().WriteLn(fTxnRecord.Line());
     fGstAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings());
     fAccAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings());
 }
@@ -207,7 +207,7 @@ bool TMYOBExportModule::FillGST()
             ErrorFile().WriteLn(QStringLiteral("WARNING: Unknown GST Rate Id %1 in txn").arg(r));
             if (r != 0)
                 return false;
-            ErrorFile().WriteLn(fTxnRecord.Line(FormatSettings()));
+            ErrorFile().WriteLn(fTxnRecord.Line());
             ErrorFile().WriteLn(QStringLiteral("GST Rate set to Zero"));
             fTxnRecord.fGstInd = QStringLiteral("Z");
             zeroRated = true;

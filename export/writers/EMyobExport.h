@@ -17,7 +17,7 @@ public:
     void Clear() { *this = TMYOBTxnRecord(); }
     // The line as the package reads it. The reference and the description lose their commas and
     // double quotes: the package splits a line at every comma and takes no escape.
-    QString Line(const TFormatSettings& aFs) const;
+    QString Line() const;
 
     QString fOpenBalance = QStringLiteral(" ");
     QString fTrType = QStringLiteral("J");
@@ -34,7 +34,8 @@ public:
     QString fRef;
     QString fAccNo;
     TDateTime fPerd;
-    TDateTime fDate;
+    // The transaction's date as "dd/mm/yyyy".
+    QString fDate;
     // The dissection's stored amount.
     double fTotalAmount = 0;
 };

@@ -53,7 +53,7 @@ TMvReportSystem::TMvReportSystem()
 
 TMvReportSystem::~TMvReportSystem()
 {
-    OverridePreview(TRPOverrideStage::Free);
+    OverridePreview(TOverrideMode::omFree);
     // The page file goes with the last holder of the pages (a preview may still show them).
     FPageStore.reset();
 }
@@ -112,30 +112,12 @@ void TMvReportSystem::SetUnprintable(double Top, double Bottom)
     FUnprintable[1] = Bottom;
 }
 
-void TMvReportSystem::OverridePreview(TRPOverrideStage Mode)
+void TMvReportSystem::OverridePreview(TOverrideMode Mode)
 {
     if (fMvPreviewProcessor)
         fMvPreviewProcessor(*this, Mode, FAfterPrintFromPreview, FPreviewForm);
     if (fMvPreviewFormCreate)
         fMvPreviewFormCreate(Mode, FPreviewForm);
-}
-
-TRPPreviewReport TMvReportSystem::PreviewReport() const
-{
-    TRPPreviewReport report;
-    report.Pages = FPageStore;
-    report.PreviewTitle = FTitlePreview;
-    report.PrinterJobTitle = FTitle;
-    report.OutputFileName = FOutputFileName;
-    report.PreviewFormStateKeyName = fPreviewFormStateKeyName;
-    report.AllowEmail = fAllowEmail;
-    report.MvSystemOptions = fMvSystemOptions;
-    report.AllowPreviewSetup = (FSystemSetups & ssAllowPreviewSetup) != 0;
-    report.ModalPreview = (FSystemOptions & soPreviewModal) != 0;
-    report.Email = FEmail;
-    report.EmailMessage_NotConfigured = FEmailMessage_NotConfigured;
-    report.DocumentTypeAsString = FDocumentTypeAsString;
-    return report;
 }
 
 bool TMvReportSystem::PrinterSetup()
@@ -172,15 +154,15 @@ void TMvReportSystem::StartPreview()
 {
     FSetupForm.clear();
     FStatusForm.clear();
-    FPreviewForm.reset();
+    FPreviewForm.clear();
     if (!Setup()) {
         FAborted = true;
         return;
     }
     if (!Generate())
         return;
-    OverridePreview(TRPOverrideStage::Create);
-    OverridePreview(TRPOverrideStage::Show);
+    OverridePreview(TOverrideMode::omCreate);
+    OverridePreview(TOverrideMode::omShow);
 }
 
 void TMvReportSystem::PrintPages()

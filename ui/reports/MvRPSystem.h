@@ -6,7 +6,6 @@
 // through the override-preview handler.
 
 #include "ui/reports/MvRPEngine.h"
-#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include <QObject>
 #include <QPageLayout>
@@ -22,6 +21,11 @@ class IMvEmail;
 class QPrinter;
 
 enum class TRpPrinterStatus { psUnknown, psOk, psNoPrinters, psNoDefaultPrinter };
+
+enum class TMvRPSystemOption : uint8_t { rpsoAllowExportXLS = 0x1 };
+using TMvRPSystemOptions = uint8_t;
+
+enum class TEmailType { etNoEmail, etMAPI, etSMTP_or_API };
 
 // Where Execute sends the report.
 enum class TReportDest { rdFile, rdPrinter, rdPreview };
@@ -46,15 +50,17 @@ enum TSystemOption : uint8_t {
 };
 using TSystemOptions = uint8_t;
 
+// The stages in which the report system hands its preview form to the override handler.
+enum class TOverrideMode { omCreate = 0, omShow = 1, omWait = 2, omFree = 3 };
+
 class TMvReportSystem;
 
 using TNotifyEvent = std::function<void()>;
-using TMvPreviewForm = std::unique_ptr<TMvRPPreviewForm>;
 using TMvPreviewFormCreate =
-    std::function<void(TRPOverrideStage OverrideMode, TMvPreviewForm& OverrideForm)>;
+    std::function<void(TOverrideMode Mode, QPointer<QWidget>& OverrideForm)>;
 using TMvPreviewProcessor =
-    std::function<void(TMvReportSystem& ReportSystem, TRPOverrideStage OverrideMode,
-                       const TNotifyEvent& AAfterPrint, TMvPreviewForm& OverrideForm)>;
+    std::function<void(TMvReportSystem& ReportSystem, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm)>;
 
 class TMvReportSystem
 {
@@ -130,9 +136,7 @@ public:
     bool Aborted() const { return FAborted; }
 
     QWidget* SetupForm() const { return FSetupForm; }
-    TMvRPPreviewForm* PreviewForm() const { return FPreviewForm.get(); }
-    // What the preview form is given: the pages and this system's settings.
-    TRPPreviewReport PreviewReport() const;
+    QWidget* PreviewForm() const { return FPreviewForm; }
     TNotifyEvent AfterPrintFromPreview() const { return FAfterPrintFromPreview; }
     void SetAfterPrintFromPreview(TNotifyEvent Value) { FAfterPrintFromPreview = std::move(Value); }
     TMvPreviewFormCreate OnPreviewCreate() const { return fMvPreviewFormCreate; }
@@ -146,6 +150,10 @@ public:
     void SetAllowEmail(TEmailType Value) { fAllowEmail = Value; }
     TMvRPSystemOptions MvSystemOptions() const { return fMvSystemOptions; }
     void SetMvSystemOptions(TMvRPSystemOptions Value) { fMvSystemOptions = Value; }
+    bool HasMvSystemOption(TMvRPSystemOption Option) const
+    {
+        return (fMvSystemOptions & uint8_t(Option)) != 0;
+    }
     QString PreviewFormStateKeyName() const { return fPreviewFormStateKeyName; }
     void SetPreviewFormStateKeyName(const QString& Value) { fPreviewFormStateKeyName = Value; }
     std::shared_ptr<IMvEmail> Email() const { return FEmail; }
@@ -167,7 +175,7 @@ public:
 
 private:
     // The override-preview handler: the processor, then the create event, for each stage.
-    void OverridePreview(TRPOverrideStage Mode);
+    void OverridePreview(TOverrideMode Mode);
     // The setup step (the printer setup when the setups allow it); false when cancelled.
     bool Setup();
     // Makes the pages; false when the run was aborted.
@@ -177,12 +185,12 @@ private:
 
     QPointer<QWidget> FSetupForm;
     QPointer<QWidget> FStatusForm;
-    TMvPreviewForm FPreviewForm;
+    QPointer<QWidget> FPreviewForm;
     TNotifyEvent FAfterPrintFromPreview;
     TMvPreviewFormCreate fMvPreviewFormCreate;
     TMvPreviewProcessor fMvPreviewProcessor;
     TEmailType fAllowEmail = TEmailType::etNoEmail;
-    TMvRPSystemOptions fMvSystemOptions;
+    TMvRPSystemOptions fMvSystemOptions = 0;
     QString fPreviewFormStateKeyName;
     std::shared_ptr<IMvEmail> FEmail;
     std::function<QString()> FEmailMessage_NotConfigured;

@@ -94,6 +94,7 @@ bool TRpPrinterSetup::Execute(QPrinter& Printer, int PageCount)
     fCopies = std::max(1, fppPrinter->copyCount());
     Printer.setCopyCount(fCopies);
     Printer.setCollateCopies(fppPrinter->collateCopies());
+    Printer.setDuplex(fppPrinter->duplex());
     if (dialog.PrinterChanged())
         Printer.setPageOrientation(fppPrinter->pageLayout().orientation());
 

@@ -3,6 +3,8 @@
 #include "core/base/MvExcept.h"
 #include "core/base/QvTempFiles.h"
 #include "core/log/Qv.RuntimeErrors.h"
+#include "core/startup/AAppStartupServices.h"
+#include "platform/os/KnownFolders.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/reports/MvEmailI.h"
 #include "ui/reports/MvRBSaveH.h"
@@ -26,17 +28,13 @@
 
 namespace {
 
-const char* const ShortcutHint =
-    "Shortcut Keys\rPgUp - up one screen\rPgDn - down one screen\rCtrl+PgUp - previous page\r"
-    "Ctrl+PgDn - next page\rHome - top of the current page\rEnd - bottom of the current page\r"
-    "Ctrl+Home - top of first page\rCtrl+End - bottom of last page";
-
-QToolButton* AddButton(QToolBar* Bar, const char* Name, const QString& Hint)
+QToolButton* AddButton(QToolBar* Bar, const char* Name, const QString& Hint, const char* Image)
 {
     auto* button = new QToolButton(Bar);
     button->setObjectName(QLatin1String(Name));
     button->setToolTip(Hint);
     button->setText(Hint);
+    button->setIcon(ReportToolIcon(QLatin1String(Image), 1.0f));
     button->setFixedWidth(38);
     button->setFocusPolicy(Qt::NoFocus);
     Bar->addWidget(button);
@@ -52,6 +50,7 @@ TMvRBPreviewForm::TMvRBPreviewForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Report Preview"));
     resize(811, 662);
     BuildForm();
+    fEmail = ResolveEmail();
 }
 
 TMvRBPreviewForm::~TMvRBPreviewForm() = default;
@@ -76,31 +75,40 @@ void TMvRBPreviewForm::BuildForm()
     edtCurrentPage->setValidator(new QIntValidator(0, 999999, edtCurrentPage));
     lblNumberOfPages = new QLabel(QStringLiteral("#Pgs"), pnlPages);
     lblNumberOfPages->setObjectName(QStringLiteral("lblNumberOfPages"));
-    lblNumberOfPages->setToolTip(QLatin1String(ShortcutHint));
+    lblNumberOfPages->setToolTip(ReportShortcutHint());
     pages->addWidget(edtCurrentPage);
     pages->addWidget(lblNumberOfPages);
     tbarMain->addWidget(pnlPages);
-    btnPrevPage = AddButton(tbarMain, "btnPrevPage", QStringLiteral("Previous Page"));
-    btnNextPage = AddButton(tbarMain, "btnNextPage", QStringLiteral("Next Page"));
+    btnPrevPage = AddButton(tbarMain, "btnPrevPage", QStringLiteral("Previous Page"),
+                            "Arrows\\symbol-arrow-left");
+    btnNextPage = AddButton(tbarMain, "btnNextPage", QStringLiteral("Next Page"),
+                            "Arrows\\symbol-arrow-right");
     tbarMain->addSeparator();
+    btnTextSearch =
+        AddButton(tbarMain, "btnTextSearch", QStringLiteral("Find in report (Ctrl F)"), "find");
     pnlSpacer = new QFrame(tbarMain);
     pnlSpacer->setObjectName(QStringLiteral("pnlSpacer"));
     pnlSpacer->setFixedWidth(150);
     tbarMain->addWidget(pnlSpacer);
-    btnZoomIn = AddButton(tbarMain, "btnZoomIn", QStringLiteral("Zoom In ( + )"));
-    btnZoomOut = AddButton(tbarMain, "btnZoomOut", QStringLiteral("Zoom Out ( - )"));
-    btnZoomPageWidth =
-        AddButton(tbarMain, "btnZoomPageWidth", QStringLiteral("Page Width (Ctrl W)"));
-    btnZoom100Percent = AddButton(tbarMain, "btnZoom100Percent", QStringLiteral("100% (Ctrl 1)"));
+    btnZoomIn = AddButton(tbarMain, "btnZoomIn", QStringLiteral("Zoom In ( + )"), "zoom-in");
+    btnZoomOut = AddButton(tbarMain, "btnZoomOut", QStringLiteral("Zoom Out ( - )"), "zoom-out");
+    btnZoomPageWidth = AddButton(tbarMain, "btnZoomPageWidth",
+                                 QStringLiteral("Page Width (Ctrl W)"), "view-page-width");
+    btnZoom100Percent = AddButton(tbarMain, "btnZoom100Percent", QStringLiteral("100% (Ctrl 1)"),
+                                  "view-page-100percent");
     btnZoomPage =
-        AddButton(tbarMain, "btnZoomPage", QStringLiteral("One Page (Ctrl 0) ie: Ctrl + zero key"));
+        AddButton(tbarMain, "btnZoomPage", QStringLiteral("One Page (Ctrl 0) ie: Ctrl + zero key"),
+                  "view-page-whole");
     tbarMain->addSeparator();
-    btnPrint = AddButton(tbarMain, "btnPrint", QStringLiteral("Print (Ctrl P)"));
+    btnPrint = AddButton(tbarMain, "btnPrint", QStringLiteral("Print (Ctrl P)"), "printer");
     btnSaveToFile =
-        AddButton(tbarMain, "btnSaveToFile", QStringLiteral("Save to PDF, RTF or XLS (Ctrl S)"));
-    btnEmail = AddButton(tbarMain, "btnEmail", QStringLiteral("Email Report (Ctrl E)"));
+        AddButton(tbarMain, "btnSaveToFile", QStringLiteral("Save to PDF, RTF or XLS (Ctrl S)"),
+                  "save-filled-document");
+    btnEmail = AddButton(tbarMain, "btnEmail", QStringLiteral("Email Report (Ctrl E)"),
+                         "attachment-mail-back");
     tbarMain->addSeparator();
-    btnClose = AddButton(tbarMain, "btnClose", QStringLiteral("Close Report"));
+    btnClose =
+        AddButton(tbarMain, "btnClose", QStringLiteral("Close Report"), "quorvel-close-black");
     pnlRaft = new QFrame(tbarMain);
     pnlRaft->setObjectName(QStringLiteral("pnlRaft"));
     pnlRaft->setFixedSize(50, 24);
@@ -115,7 +123,21 @@ void TMvRBPreviewForm::BuildForm()
 
     ppViewer = new TReportView(this);
     ppViewer->setObjectName(QStringLiteral("ppViewer"));
-    layout->addWidget(ppViewer, 1);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    pnlTextSearch = new QFrame(this);
+    pnlTextSearch->setObjectName(QStringLiteral("pnlTextSearch"));
+    pnlTextSearch->setFixedWidth(160);
+    auto* search = new QVBoxLayout(pnlTextSearch);
+    edtSearchText = new QLineEdit(pnlTextSearch);
+    edtSearchText->setObjectName(QStringLiteral("edtSearchText"));
+    edtSearchText->setPlaceholderText(QStringLiteral("Find"));
+    search->addWidget(edtSearchText);
+    search->addStretch();
+    pnlTextSearch->hide();
+    body->addWidget(pnlTextSearch);
+    body->addWidget(ppViewer, 1);
+    layout->addLayout(body, 1);
     fStatusBar = new QStatusBar(this);
     fStatusBar->setObjectName(QStringLiteral("fStatusBar"));
     fStatusBar->setSizeGripEnabled(false);
@@ -139,6 +161,8 @@ void TMvRBPreviewForm::BuildForm()
     connect(btnZoom100Percent, &QToolButton::clicked, this,
             &TMvRBPreviewForm::btnZoom100PercentClick);
     connect(btnZoomPage, &QToolButton::clicked, this, &TMvRBPreviewForm::btnZoomPageClick);
+    connect(btnTextSearch, &QToolButton::clicked, this, &TMvRBPreviewForm::btnTextSearchClick);
+    connect(edtSearchText, &QLineEdit::returnPressed, this, &TMvRBPreviewForm::FindNext);
     connect(btnPrint, &QToolButton::clicked, this, &TMvRBPreviewForm::btnPrintClick);
     connect(btnSaveToFile, &QToolButton::clicked, this, &TMvRBPreviewForm::btnSaveToFileClick);
     connect(btnEmail, &QToolButton::clicked, this, &TMvRBPreviewForm::btnEmailClick);
@@ -162,8 +186,6 @@ int TMvRBPreviewForm::ShowModalPreview()
 
 std::shared_ptr<IMvEmail> TMvRBPreviewForm::Email()
 {
-    if (!fEmail)
-        fEmail = ResolveEmail();
     return fEmail;
 }
 
@@ -276,6 +298,37 @@ void TMvRBPreviewForm::Zoom(double Step)
     ppViewer->SetZoomPercent(std::clamp(std::round(current) + Step, 25.0, 250.0));
 }
 
+void TMvRBPreviewForm::btnTextSearchClick()
+{
+    pnlTextSearch->setVisible(pnlTextSearch->isHidden());
+    if (pnlTextSearch->isVisible())
+        edtSearchText->setFocus();
+    else
+        FocusDummy();
+}
+
+void TMvRBPreviewForm::FindNext()
+{
+    const QString text = edtSearchText->text().trimmed();
+    const int count = ppViewer->PageCount();
+    if (text.isEmpty() || count == 0)
+        return;
+    // A new text is looked for from the page shown; the same text again from the next page.
+    const int start =
+        text == FLastSearch ? ppViewer->CurrentPage() % count + 1 : ppViewer->CurrentPage();
+    FLastSearch = text;
+    for (int i = 0; i < count; ++i) {
+        const int page = (start - 1 + i) % count + 1;
+        const QStringList lines = ppViewer->Pages()->Page(page - 1).TextLines();
+        if (lines.join(QLatin1Char('\n')).contains(text, Qt::CaseInsensitive)) {
+            ppViewer->GoToPage(page);
+            fStatusBar->showMessage(QStringLiteral("Found on page %1").arg(page));
+            return;
+        }
+    }
+    fStatusBar->showMessage(QStringLiteral("\"%1\" was not found").arg(text));
+}
+
 void TMvRBPreviewForm::btnZoomInClick()
 {
     Zoom(10);
@@ -368,6 +421,8 @@ bool TMvRBPreviewForm::SaveReportAs(const QString& Title, QString& FileName)
     request.Filter = ReportSaveFilter(fSystemOptions.testFlag(rbsoAllowExportXLS));
     request.FilterIndex = 1;
     request.DefaultExt = QStringLiteral("pdf");
+    if (IsLiveMode())
+        request.Folder = QvOs::DocumentsDir();
     request.FileName = ProposedFileName(DefaultFileName());
     FSavingReport = true;
     const bool chosen = RunReportSaveDialog(this, request);
@@ -483,6 +538,9 @@ bool TMvRBPreviewForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TMvRBPreviewForm::keyPressEvent(QKeyEvent* Event)
 {
+    // A preview hosted in a panel is not a dialog: Escape must not hide it from the panel.
+    if (Event->key() == Qt::Key_Escape && !isWindow())
+        return;
     if (!FormKeyDown(Event))
         TMvFormBase::keyPressEvent(Event);
 }
@@ -510,6 +568,9 @@ bool TMvRBPreviewForm::FormKeyDown(QKeyEvent* Event)
         return true;
     case Qt::Key_1:
         btnZoom100PercentClick();
+        return true;
+    case Qt::Key_F:
+        btnTextSearchClick();
         return true;
     case Qt::Key_E:
         btnEmailClick();

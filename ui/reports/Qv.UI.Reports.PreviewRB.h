@@ -61,7 +61,8 @@ public:
 
     TMvRBSystemOptions SystemOptions() const { return fSystemOptions; }
     void SetSystemOptions(TMvRBSystemOptions Value) { fSystemOptions = Value; }
-    // The mail object; when none was given, the one registered in the container.
+    // The mail object: the one registered in the container when the form is made, until another
+    // (or none) is given.
     std::shared_ptr<IMvEmail> Email();
     void SetEmail(std::shared_ptr<IMvEmail> Value);
     TStrFunc EmailMessage_NotConfigured;
@@ -85,6 +86,7 @@ public:
 
     void btnPrevPageClick();
     void btnNextPageClick();
+    void btnTextSearchClick();
     void btnZoomInClick();
     void btnZoomOutClick();
     void btnZoomPageWidthClick();
@@ -112,6 +114,7 @@ private:
     void AlignToolbar();
     void FocusDummy();
     void SendEmail(const QString& FileName);
+    void FindNext();
 
     TReportView* ppViewer = nullptr;
     QToolBar* tbarMain = nullptr;
@@ -120,6 +123,9 @@ private:
     QLineEdit* edtCurrentPage = nullptr;
     QToolButton* btnPrevPage = nullptr;
     QToolButton* btnNextPage = nullptr;
+    QToolButton* btnTextSearch = nullptr;
+    QFrame* pnlTextSearch = nullptr;
+    QLineEdit* edtSearchText = nullptr;
     QFrame* pnlSpacer = nullptr;
     QToolButton* btnZoomIn = nullptr;
     QToolButton* btnZoomOut = nullptr;
@@ -143,4 +149,5 @@ private:
     int fCurrentPage = -1;
     bool fIsDrillDown = false;
     bool FSavingReport = false;
+    QString FLastSearch;
 };

@@ -4,6 +4,8 @@
 #include "core/base/MvFiles.h"
 #include "core/base/QvTempFiles.h"
 #include "core/log/Qv.RuntimeErrors.h"
+#include "ui/controls/Qv.Service.FormState.h"
+#include "ui/forms/Qv.UI.Utils.h"
 #include "ui/reports/MvEmailI.h"
 #include "ui/reports/MvRPSaveH.h"
 #include "ui/reports/Qv.Reports.SetPrinterRP.h"
@@ -30,6 +32,12 @@
 
 namespace {
 
+// Where a preview keeps its window state, by the report's key.
+QString FormStateName(const QString& Key)
+{
+    return QStringLiteral("MvRPPrevReports.") + Key.trimmed();
+}
+
 // The wheel movement that turns a page or zooms in page-flip mode: one and a half notches.
 const int WheelFlipAmount = 180;
 
@@ -47,9 +55,9 @@ TMvRPPreviewForm::TMvRPPreviewForm(QWidget* parent)
 TMvRPPreviewForm::~TMvRPPreviewForm() = default;
 
 QAction* TMvRPPreviewForm::MakeAction(const char* Name, const QString& Caption, const QString& Hint,
-                                      void (TMvRPPreviewForm::*Slot)())
+                                      const char* Image, void (TMvRPPreviewForm::*Slot)())
 {
-    auto* action = new QAction(Caption, this);
+    auto* action = new QAction(ReportToolIcon(QLatin1String(Image), 1.0f), Caption, this);
     action->setObjectName(QLatin1String(Name));
     action->setToolTip(Hint);
     action->setStatusTip(Hint);
@@ -66,26 +74,29 @@ void TMvRPPreviewForm::BuildForm()
 
     actPrevPage =
         MakeAction("actPrevPage", QStringLiteral("Previous Page"), QStringLiteral("Previous Page"),
-                   &TMvRPPreviewForm::actPrevPageExecute);
-    actNextPage = MakeAction("actNextPage", QStringLiteral("Next Page"),
-                             QStringLiteral("Next Page"), &TMvRPPreviewForm::actNextPageExecute);
+                   "symbol-arrow-left", &TMvRPPreviewForm::actPrevPageExecute);
+    actNextPage =
+        MakeAction("actNextPage", QStringLiteral("Next Page"), QStringLiteral("Next Page"),
+                   "symbol-arrow-right", &TMvRPPreviewForm::actNextPageExecute);
     actZoomIn = MakeAction("actZoomIn", QStringLiteral("Zoom In"), QStringLiteral("Zoom In ( + )"),
-                           nullptr);
+                           "zoom-in", nullptr);
     actZoomOut = MakeAction("actZoomOut", QStringLiteral("Zoom Out"),
-                            QStringLiteral("Zoom Out ( - )"), nullptr);
-    actZoomPageWidth = MakeAction("actZoomPageWidth", QStringLiteral("Page Width"),
-                                  QStringLiteral("Page Width (Ctrl W)"), nullptr);
-    actZoom100Percent = MakeAction("actZoom100Percent", QStringLiteral("100 %"),
-                                   QStringLiteral("100% (Ctrl 1)"), nullptr);
+                            QStringLiteral("Zoom Out ( - )"), "zoom-out", nullptr);
+    actZoomPageWidth =
+        MakeAction("actZoomPageWidth", QStringLiteral("Page Width"),
+                   QStringLiteral("Page Width (Ctrl W)"), "view-page-width", nullptr);
+    actZoom100Percent =
+        MakeAction("actZoom100Percent", QStringLiteral("100 %"), QStringLiteral("100% (Ctrl 1)"),
+                   "view-page-100percent", nullptr);
     actZoomOnePage = MakeAction("actZoomOnePage", QStringLiteral("One Page"),
-                                QStringLiteral("One Page (Ctrl O)"), nullptr);
+                                QStringLiteral("One Page (Ctrl O)"), "view-page-whole", nullptr);
     actPrint = MakeAction("actPrint", QStringLiteral("Print"), QStringLiteral("Print (Ctrl P)"),
-                          &TMvRPPreviewForm::actPrintExecute);
+                          "printer", &TMvRPPreviewForm::actPrintExecute);
     actSaveToFile = MakeAction("actSaveToFile", QStringLiteral("Save to File"),
                                QStringLiteral("Save to PDF, RTF or XLS (Ctrl S)"),
-                               &TMvRPPreviewForm::actSaveToFileExecute);
+                               "save-filled-document", &TMvRPPreviewForm::actSaveToFileExecute);
     actEmail = MakeAction("actEmail", QStringLiteral("Email"),
-                          QStringLiteral("Email Report (Ctrl E)"), nullptr);
+                          QStringLiteral("Email Report (Ctrl E)"), "attachment-mail-back", nullptr);
     connect(actEmail, &QAction::triggered, this, [this] {
         if (OnEmailExecute)
             OnEmailExecute();
@@ -93,7 +104,7 @@ void TMvRPPreviewForm::BuildForm()
             actEmailExecute();
     });
     actClose = MakeAction("actClose", QStringLiteral("Close"), QStringLiteral("Close Report"),
-                          &TMvRPPreviewForm::CloseForm);
+                          "quorvel-close-black", &TMvRPPreviewForm::CloseForm);
 
     lblRendering = new QLabel(this);
     lblRendering->setObjectName(QStringLiteral("lblRendering"));
@@ -115,10 +126,7 @@ void TMvRPPreviewForm::BuildForm()
     edtCurrentPage->setValidator(new QIntValidator(0, 9999, edtCurrentPage));
     lblNumberOfPages = new QLabel(QStringLiteral("#Pgs"), pnlPages);
     lblNumberOfPages->setObjectName(QStringLiteral("lblNumberOfPages"));
-    lblNumberOfPages->setToolTip(QStringLiteral(
-        "Shortcut Keys\rPgUp - up one screen\rPgDn - down one screen\rCtrl+PgUp - previous page\r"
-        "Ctrl+PgDn - next page\rHome - top of the current page\rEnd - bottom of the current page\r"
-        "Ctrl+Home - top of first page\rCtrl+End - bottom of last page"));
+    lblNumberOfPages->setToolTip(ReportShortcutHint());
     pages->addWidget(edtCurrentPage);
     pages->addWidget(lblNumberOfPages);
     tbarMain->addWidget(pnlPages);
@@ -264,15 +272,16 @@ void TMvRPPreviewForm::showEvent(QShowEvent* Event)
     TfrmMvStayOnTop::showEvent(Event);
     if (isModal())
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    if (!parentWidget())
+        FitFormToWorkArea(this);
     actSaveToFile->setVisible(true);
-    const bool email = FReport.AllowEmail != etNoEmail;
+    const bool email = FReport.AllowEmail != TEmailType::etNoEmail;
     actEmail->setVisible(email);
     actEmail->setEnabled(email);
     sepEmail->setVisible(email);
     tbarMain->widgetForAction(actSaveToFile)
-        ->setToolTip(FReport.MvSystemOptions.testFlag(rpsoAllowExportXLS)
-                         ? QStringLiteral("Save to PDF, RTF or XLSX (Ctrl S)")
-                         : QStringLiteral("Save to PDF or RTF (Ctrl S)"));
+        ->setToolTip(AllowsWorkbook() ? QStringLiteral("Save to PDF, RTF or XLSX (Ctrl S)")
+                                      : QStringLiteral("Save to PDF or RTF (Ctrl S)"));
     if (FFirstOpening) {
         FFirstOpening = false;
         ScrollBox1->SetZoomPercent(100);
@@ -284,6 +293,8 @@ void TMvRPPreviewForm::showEvent(QShowEvent* Event)
 void TMvRPPreviewForm::closeEvent(QCloseEvent* Event)
 {
     FFormClosed = true;
+    if (!FReport.PreviewFormStateKeyName.trimmed().isEmpty())
+        SaveFormStateNamed(this, FormStateName(FReport.PreviewFormStateKeyName));
     TfrmMvStayOnTop::closeEvent(Event);
 }
 
@@ -323,6 +334,11 @@ void TMvRPPreviewForm::actNextPageExecute()
     ScrollBox1->VScroll()->setValue(0);
     if (ScrollBox1->CurrentPage() < ScrollBox1->PageCount())
         ScrollBox1->GoToPage(ScrollBox1->CurrentPage() + 1);
+}
+
+bool TMvRPPreviewForm::AllowsWorkbook() const
+{
+    return (FReport.MvSystemOptions & uint8_t(TMvRPSystemOption::rpsoAllowExportXLS)) != 0;
 }
 
 QString TMvRPPreviewForm::DefaultFileName() const
@@ -385,6 +401,9 @@ QString TMvRPPreviewForm::RenderToFile(int RenderType, const QString& FileName)
             QStringLiteral("We're sorry, Quorvel could not save the file"),
             QStringLiteral("EWriteError: ") + error.Message(), mtError,
             QStringLiteral("Save Report"));
+    } catch (const EMvException& error) {
+        hideBanner();
+        ErrorMsg(error.Message());
     }
     hideBanner();
     QString result;
@@ -400,7 +419,7 @@ void TMvRPPreviewForm::actSaveToFileExecute()
 {
     TSaveDialogRequest request;
     request.Title = QStringLiteral("Save Report As");
-    request.Filter = ReportSaveFilter(FReport.MvSystemOptions.testFlag(rpsoAllowExportXLS));
+    request.Filter = ReportSaveFilter(AllowsWorkbook());
     request.FilterIndex = 1;
     request.DefaultExt = QStringLiteral("pdf");
     request.FileName = DefaultFileName();
@@ -456,14 +475,14 @@ void TMvRPPreviewForm::actPrintExecute()
 
 void TMvRPPreviewForm::actEmailExecute()
 {
-    if (FReport.AllowEmail == etNoEmail) {
+    if (FReport.AllowEmail == TEmailType::etNoEmail) {
         InfoMsg(
             FReport.EmailMessage_NotConfigured
                 ? FReport.EmailMessage_NotConfigured()
                 : QStringLiteral("Emailing from the program has not been enabled or configured"));
         return;
     }
-    const bool withWorkbook = FReport.MvSystemOptions.testFlag(rpsoAllowExportXLS);
+    const bool withWorkbook = AllowsWorkbook();
     TfrmSaveReport dialog(this);
     dialog.setWindowTitle(QStringLiteral("Email %1").arg(FDocumentTypeAsString));
     dialog.SetFilter(ReportSaveFilter(withWorkbook));
@@ -547,7 +566,7 @@ bool TMvRPPreviewForm::FormKeyDown(QKeyEvent* Event)
         actZoom100Percent->trigger();
         return true;
     case Qt::Key_E:
-        if (FReport.AllowEmail != etNoEmail)
+        if (FReport.AllowEmail != TEmailType::etNoEmail)
             actEmail->trigger();
         return true;
     case Qt::Key_P:
@@ -617,41 +636,74 @@ void TMvRPPreviewForm::FormMouseWheel(QWheelEvent* Event)
     }
 }
 
-void RPOverridePreview(const TRPPreviewReport& ReportSystem, TRPOverrideStage Stage,
-                       std::unique_ptr<TMvRPPreviewForm>& Form,
-                       const std::function<void()>& AfterPrint)
+TRPPreviewReport PreviewReportOf(const TMvReportSystem& ReportSystem)
 {
-    switch (Stage) {
-    case TRPOverrideStage::Create:
-        Form = std::make_unique<TMvRPPreviewForm>();
-        Form->AfterPrint = AfterPrint;
-        Form->setWindowTitle(ReportSystem.PreviewTitle);
-        Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+    TRPPreviewReport report;
+    report.Pages = ReportSystem.PageStore();
+    report.PreviewTitle = ReportSystem.TitlePreview();
+    report.PrinterJobTitle = ReportSystem.Title();
+    report.OutputFileName = ReportSystem.OutputFileName();
+    report.PreviewFormStateKeyName = ReportSystem.PreviewFormStateKeyName();
+    report.AllowEmail = ReportSystem.AllowEmail();
+    report.MvSystemOptions = ReportSystem.MvSystemOptions();
+    report.AllowPreviewSetup = (ReportSystem.SystemSetups() & ssAllowPreviewSetup) != 0;
+    report.ModalPreview = (ReportSystem.SystemOptions() & soPreviewModal) != 0;
+    report.Email = ReportSystem.Email();
+    report.EmailMessage_NotConfigured = ReportSystem.EmailMessage_NotConfigured();
+    report.DocumentTypeAsString = ReportSystem.DocumentTypeAsString();
+    return report;
+}
+
+void RPOverridePreview(TMvReportSystem& ReportSystem, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm)
+{
+    RPOverridePreview(PreviewReportOf(ReportSystem), Mode, AAfterPrint, OverrideForm);
+}
+
+void RPOverridePreview(const TRPPreviewReport& Report, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm)
+{
+    auto* form = qobject_cast<TMvRPPreviewForm*>(OverrideForm.data());
+    switch (Mode) {
+    case TOverrideMode::omCreate:
+        form = new TMvRPPreviewForm();
+        OverrideForm = form;
+        form->AfterPrint = AAfterPrint;
+        form->setWindowTitle(Report.PreviewTitle);
+        if (!Report.PreviewFormStateKeyName.trimmed().isEmpty())
+            LoadFormStateNamed(form, FormStateName(Report.PreviewFormStateKeyName), form->width(),
+                               form->height());
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
         break;
-    case TRPOverrideStage::Show:
-        if (!Form)
+    case TOverrideMode::omShow:
+        if (!form)
             return;
-        Form->InitFromRPSystem(ReportSystem);
-        if (!ReportSystem.PreviewTitle.isEmpty())
-            Form->setWindowTitle(ReportSystem.PreviewTitle);
-        if (ReportSystem.ModalPreview)
-            Form->exec();
+        form->InitFromRPSystem(Report);
+        if (!Report.PreviewTitle.isEmpty())
+            form->setWindowTitle(Report.PreviewTitle);
+        if (Report.ModalPreview)
+            form->exec();
         else
-            Form->show();
+            form->show();
         break;
-    case TRPOverrideStage::Wait:
-        if (!Form || ReportSystem.ModalPreview)
+    case TOverrideMode::omWait:
+        if (!form || Report.ModalPreview)
             return;
         BeginBusy();
-        while (Form->isVisible()) {
+        while (OverrideForm && form->isVisible()) {
             QEventLoop loop;
             QTimer::singleShot(250, &loop, &QEventLoop::quit);
             loop.exec();
         }
         EndBusy();
         break;
-    case TRPOverrideStage::Free:
-        Form.reset();
+    case TOverrideMode::omFree:
+        if (OverrideForm) {
+            BeginBusy();
+            delete OverrideForm.data();
+            OverrideForm = nullptr;
+            EndBusy();
+        }
         break;
     }
 }

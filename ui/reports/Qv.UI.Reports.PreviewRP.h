@@ -6,9 +6,9 @@
 // shows, waits for and frees it on behalf of the report system.
 
 #include "ui/forms/MvStayOnTopFormH.h"
+#include "ui/reports/MvRPSystem.h"
 #include "ui/reports/QvReportPreviewSupport.h"
 
-#include <QFlags>
 #include <QLocale>
 
 #include <functional>
@@ -23,19 +23,6 @@ class QToolBar;
 class QMenu;
 class TReportView;
 
-// How e-mail is available to the preview.
-enum TEmailType : uint8_t { etNoEmail, etMAPI, etSMTP_or_API };
-
-enum TMvRPSystemOption : uint8_t {
-    // The workbook is offered when saving.
-    rpsoAllowExportXLS = 0x1
-};
-using TMvRPSystemOptions = QFlags<TMvRPSystemOption>;
-Q_DECLARE_OPERATORS_FOR_FLAGS(TMvRPSystemOptions)
-
-// The report system's preview stages.
-enum class TRPOverrideStage : uint8_t { Create, Show, Wait, Free };
-
 // What the report system hands to its preview.
 struct TRPPreviewReport
 {
@@ -48,8 +35,8 @@ struct TRPPreviewReport
     QString OutputFileName;
     // Where the window keeps its state and position; blank keeps none.
     QString PreviewFormStateKeyName;
-    TEmailType AllowEmail = etNoEmail;
-    TMvRPSystemOptions MvSystemOptions;
+    TEmailType AllowEmail = TEmailType::etNoEmail;
+    TMvRPSystemOptions MvSystemOptions = 0;
     // Whether Print opens the print dialog; without it the report prints at once.
     bool AllowPreviewSetup = true;
     bool ModalPreview = true;
@@ -123,8 +110,9 @@ private:
     void RvRenderPreviewPageChange();
     void GoToTypedPage();
     void FocusDummy();
+    bool AllowsWorkbook() const;
     QAction* MakeAction(const char* Name, const QString& Caption, const QString& Hint,
-                        void (TMvRPPreviewForm::*Slot)());
+                        const char* Image, void (TMvRPPreviewForm::*Slot)());
 
     QLabel* lblRendering = nullptr;
     TReportView* ScrollBox1 = nullptr;
@@ -157,9 +145,15 @@ private:
     bool FFormClosed = false;
 };
 
+// What a report system hands to its preview.
+TRPPreviewReport PreviewReportOf(const TMvReportSystem& ReportSystem);
+
 // The report system's preview handler: Create makes the form, Show shows it (modally when the
 // report asks for that), Wait keeps a modeless preview's caller waiting while the form is
-// visible, Free frees the form.
-void RPOverridePreview(const TRPPreviewReport& ReportSystem, TRPOverrideStage Stage,
-                       std::unique_ptr<TMvRPPreviewForm>& Form,
-                       const std::function<void()>& AfterPrint = {});
+// visible, Free frees the form. The report control installs it as the report system's preview
+// processor.
+void RPOverridePreview(TMvReportSystem& ReportSystem, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm);
+// The same for a report handed over as it is.
+void RPOverridePreview(const TRPPreviewReport& Report, TOverrideMode Mode,
+                       const TNotifyEvent& AAfterPrint, QPointer<QWidget>& OverrideForm);

@@ -2,6 +2,7 @@
 
 #include "core/base/MvExcept.h"
 #include "ui/forms/MvMsgBox.h"
+#include "ui/reports/QvReportPreviewSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -408,8 +409,8 @@ void TMvRBPrintDialog::FillPrinterList()
               [](const TPrinterEntry& A, const TPrinterEntry& B) {
                   return A.Name.compare(B.Name, Qt::CaseInsensitive) < 0;
               });
-    const QIcon network = QIcon::fromTheme(QStringLiteral("printer-network"));
-    const QIcon local = QIcon::fromTheme(QStringLiteral("printer"));
+    const QIcon network = ReportToolIcon(QStringLiteral("printer-network"), 1.0f);
+    const QIcon local = ReportToolIcon(QStringLiteral("printer"), 1.0f);
     for (const TPrinterEntry& entry : FPrinters)
         cbxPrinters->addItem(entry.Network ? network : local, entry.Name);
     QString wanted =
@@ -419,9 +420,9 @@ void TMvRBPrintDialog::FillPrinterList()
     int index = cbxPrinters->findText(wanted);
     if (index < 0) {
         index = 0;
-        list.Select(FPrinter, cbxPrinters->itemText(0));
         FPrinterSelected = true;
     }
+    list.Select(FPrinter, cbxPrinters->itemText(index));
     cbxPrinters->setCurrentIndex(index);
     RefreshPrinterDesc();
 }

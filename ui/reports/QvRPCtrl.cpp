@@ -5,6 +5,7 @@
 #include "core/options/QvProductNames.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Session.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 #include "ui/reports/QvReportPreviewSupport.h"
 
 TQvReportControl::TQvReportControl(TReportShell* aReportShell)
@@ -12,10 +13,9 @@ TQvReportControl::TQvReportControl(TReportShell* aReportShell)
 {
     SetupEmail();
     ReportSystem().SetOrientationDefault();
-    ReportSystem().SetOnPreviewProcessor([](TMvReportSystem& System, TRPOverrideStage Stage,
-                                            const TNotifyEvent& AfterPrint, TMvPreviewForm& Form) {
-        RPOverridePreview(System.PreviewReport(), Stage, Form, AfterPrint);
-    });
+    ReportSystem().SetOnPreviewProcessor(
+        [](TMvReportSystem& System, TOverrideMode Mode, const TNotifyEvent& AfterPrint,
+           QPointer<QWidget>& Form) { RPOverridePreview(System, Mode, AfterPrint, Form); });
 }
 
 QString TQvReportControl::EmailNotConfiguredText()
@@ -34,7 +34,8 @@ void TQvReportControl::SetupEmail()
     // The mail object set up for this program composes the message itself; without one the
     // preview offers no e-mail and says how to set it up.
     ReportSystem().SetEmail(ResolveEmail());
-    ReportSystem().SetAllowEmail(ReportSystem().Email() ? etSMTP_or_API : etNoEmail);
+    ReportSystem().SetAllowEmail(ReportSystem().Email() ? TEmailType::etSMTP_or_API
+                                                        : TEmailType::etNoEmail);
 }
 
 void TQvReportControl::SetHeadersAndFooters()
@@ -55,7 +56,8 @@ void TQvReportControl::PrepareReportSystem()
 {
     TMvReportSystem& system = ReportSystem();
     system.SetEmailMessage_NotConfigured(&TQvReportControl::EmailNotConfiguredText);
-    system.SetMvSystemOptions(system.MvSystemOptions() | rpsoAllowExportXLS);
+    system.SetMvSystemOptions(system.MvSystemOptions() |
+                              uint8_t(TMvRPSystemOption::rpsoAllowExportXLS));
     system.SetPreviewFormStateKeyName(GetFormStatesRegistryKey());
 }
 

@@ -285,10 +285,20 @@ void SaveReportRtf(const TPageStore& Store, const QString& FileName)
         QByteArray::number(Twips(margin)) + "\\margb" + QByteArray::number(Twips(margin));
     if (paper.width() > paper.height())
         head += "\\landscape";
+    // The body file is buffered: its write errors show only when it is flushed.
+    if (!body.flush() || !body.seek(0))
+        throw EWriteError(body.errorString());
     write(head + '\n');
-    body.seek(0);
-    while (!body.atEnd())
-        write(body.read(1 << 20));
+    qint64 copied = 0;
+    while (!body.atEnd()) {
+        const QByteArray chunk = body.read(1 << 20);
+        if (chunk.isEmpty())
+            throw EWriteError(body.errorString());
+        write(chunk);
+        copied += chunk.size();
+    }
+    if (copied != body.size())
+        throw EWriteError(body.errorString());
     write("}\n");
     CommitSaveFile(file);
 }

@@ -3,6 +3,8 @@
 #include "core/base/MvFiles.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvStayOnTopFormH.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
+#include "ui/forms/Qv.UI.Images.h"
 #include "ui/reports/MvEmailI.h"
 
 #include <QDir>
@@ -115,4 +117,27 @@ std::shared_ptr<IMvEmail> ResolveEmail()
     if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IMvEmail>())
         return nullptr;
     return ServiceLocator().GetService<IMvEmail>();
+}
+
+QString ReportShortcutHint()
+{
+    return QStringLiteral(
+        "Shortcut Keys\rPgUp - up one screen\rPgDn - down one screen\rCtrl+PgUp - previous page\r"
+        "Ctrl+PgDn - next page\rHome - top of the current page\rEnd - bottom of the current page\r"
+        "Ctrl+Home - top of first page\rCtrl+End - bottom of last page");
+}
+
+QIcon ReportToolIcon(const QString& Name, float ScaleFactor)
+{
+    QIcon icon;
+    if (TdmQvImages* images = dmQvImages()) {
+        try {
+            icon.addPixmap(images->Image24(Name, ScaleFactor), QIcon::Normal);
+            icon.addPixmap(images->Image24(Name + DisabledImageSuffix, ScaleFactor),
+                           QIcon::Disabled);
+        } catch (const EResNotFound&) {
+            return QIcon();
+        }
+    }
+    return icon;
 }

@@ -7,6 +7,7 @@
 #include "ui/reports/QvReportFiles.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -52,6 +53,13 @@ QString ProposedFileName(const QString& Name);
 
 // "Show the location of the exported report?"; Yes shows the file in the file manager.
 void AskShowExportedFile(const QString& FileName);
+
+// A toolbar image of the shared collection ("zoom-in", "printer"), enabled and grey-scaled for
+// disabled; empty when the collection does not hold it.
+QIcon ReportToolIcon(const QString& Name, float ScaleFactor);
+
+// The hint of the page count: the paging keys.
+QString ReportShortcutHint();
 
 // The mail object registered in the container, or null when none is.
 std::shared_ptr<IMvEmail> ResolveEmail();

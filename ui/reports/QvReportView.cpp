@@ -1,5 +1,7 @@
 #include "ui/reports/QvReportView.h"
 
+#include "core/base/MvExcept.h"
+
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -141,7 +143,14 @@ void TReportView::Paint(QPrinter* Printer)
 {
     if (!FPages || FPages->PageCount() == 0)
         return;
-    const TReportPage page = FPages->Page(CurrentPage() - 1);
+    TReportPage page;
+    try {
+        page = FPages->Page(CurrentPage() - 1);
+    } catch (const EMvException& error) {
+        // A page that cannot be read back is shown as its error rather than ending the program
+        // from inside the widget's paint request.
+        page.Items.push_back(TPageItem::MakeText({10, 10, 190, 20}, error.Message(), {}));
+    }
     SetDevicePage(*Printer, page);
     QPainter painter(Printer);
     PaintReportPage(painter, page);

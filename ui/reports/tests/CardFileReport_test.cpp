@@ -2,11 +2,13 @@
 
 #include "core/base/AVersionInfoP.h"
 #include "core/log/tests/RecordingMessages.h"
+#include "core/options/QvOptionsRegModule.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/PTypesX.h"
 #include "platform/db/tests/DbTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/reports/MvEmailI.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -16,6 +18,17 @@
 #include <QVariantMap>
 
 namespace {
+
+// The preview keeps its window's place in the options: a container with them, and with the
+// mail object when one is given.
+void ComposeContainer(std::shared_ptr<IMvEmail> aEmail = nullptr)
+{
+    ResetGlobalContainer();
+    TQvOptionsRegModule().Load(GlobalContainer());
+    if (aEmail)
+        GlobalContainer().RegisterInstance<IMvEmail>(std::move(aEmail)).Implements<IMvEmail>();
+    GlobalContainer().Build();
+}
 
 struct TEntry
 {
@@ -37,6 +50,7 @@ protected:
              {"Client", "ClientAd", "ClientPh", "ClientPa", "Accsub", "Accounts"})
             CreateOrUpgradeNamedTable(*FDb, QString::fromLatin1(table), QString(), nullptr);
         SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(9, 5, 1, 20));
+        ComposeContainer();
         TMvReportSystem::SetPrinterProbe([this] { return FPrinterStatus; });
         TMvReportSystem::SetPrinterSetupDialog([this](QPrinter&) {
             ++FSetupShown;
@@ -48,6 +62,7 @@ protected:
         TMvReportSystem::SetPrinterProbe(nullptr);
         TMvReportSystem::SetPrinterSetupDialog(nullptr);
         SetProgramVersionInfo(nullptr);
+        ResetGlobalContainer();
     }
 
     void Insert(const QString& aTable, const QVariantMap& aValues)
@@ -328,6 +343,7 @@ TEST(CodeReportsFamilyControl, EmailTextAndStandardHeaders)
                   "configure email from the Quorvel Suite screen; the screen first shown when you "
                   "start Quorvel. \r\n\r\nTo configure email:\r\n 1. Click the 'Options' toolbar "
                   "button.\r\n 2. Click the 'Send Emails' tab."));
+    ComposeContainer();
     TReportShell shell;
     TQvReportControl control(&shell);
     control.ReportSystem().SetSystemOptions(0);
@@ -336,12 +352,13 @@ TEST(CodeReportsFamilyControl, EmailTextAndStandardHeaders)
     control.SetAllowSetup(false);
     control.StartPreview();
     const TMvReportSystem& system = control.ReportSystem();
-    EXPECT_TRUE(system.MvSystemOptions().testFlag(rpsoAllowExportXLS));
+    EXPECT_TRUE(system.HasMvSystemOption(TMvRPSystemOption::rpsoAllowExportXLS));
     EXPECT_TRUE(system.SystemOptions() & soAllowPrintFromPreview);
     EXPECT_FALSE(system.PreviewFormStateKeyName().isEmpty());
     ASSERT_TRUE(system.EmailMessage_NotConfigured());
     EXPECT_EQ(system.EmailMessage_NotConfigured()(), TQvReportControl::EmailNotConfiguredText());
     EXPECT_EQ(control.ExpandMacro(QStringLiteral("!subtitleleft"), 1), QString());
+    ResetGlobalContainer();
 }
 
 namespace {
@@ -369,19 +386,17 @@ public:
 TEST(CodeReportsFamilyControl, EmailOnlyWithAMailObjectInTheContainer)
 {
     auto email = std::make_shared<TIdleEmail>();
-    ResetGlobalContainer();
-    GlobalContainer().RegisterInstance<TIdleEmail>(email).Implements<IMvEmail>();
-    GlobalContainer().Build();
+    ComposeContainer(email);
     {
         TReportShell shell;
         TQvReportControl control(&shell);
-        EXPECT_EQ(control.ReportSystem().AllowEmail(), etSMTP_or_API);
+        EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etSMTP_or_API);
         EXPECT_EQ(control.Email(), email);
-        EXPECT_EQ(control.ReportSystem().PreviewReport().Email, email);
+        EXPECT_EQ(PreviewReportOf(control.ReportSystem()).Email, email);
     }
     ResetGlobalContainer();
     TReportShell shell;
     TQvReportControl control(&shell);
-    EXPECT_EQ(control.ReportSystem().AllowEmail(), etNoEmail);
-    EXPECT_EQ(control.ReportSystem().PreviewReport().AllowEmail, etNoEmail);
+    EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etNoEmail);
+    EXPECT_EQ(PreviewReportOf(control.ReportSystem()).AllowEmail, TEmailType::etNoEmail);
 }

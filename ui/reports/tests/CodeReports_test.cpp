@@ -258,23 +258,23 @@ TEST(CodeReports, PreviewStagesAndShellHandlersGoBack)
     TLinesReport report(2);
     bool ownHeader = false;
     report.Shell.OnReportHeader = [&](TReportPrinter&, TReportShell&) { ownHeader = true; };
-    std::vector<TRPOverrideStage> stages;
+    std::vector<TOverrideMode> stages;
     {
         TReportControl control(&report.Shell);
         control.ReportSystem().SetOnPreviewProcessor([&](TMvReportSystem& System,
-                                                         TRPOverrideStage Mode, const TNotifyEvent&,
-                                                         TMvPreviewForm&) {
+                                                         TOverrideMode Mode, const TNotifyEvent&,
+                                                         QPointer<QWidget>&) {
             stages.push_back(Mode);
-            if (Mode == TRPOverrideStage::Show) {
+            if (Mode == TOverrideMode::omShow) {
                 EXPECT_EQ(System.PageStore()->PageCount(), 1);
             }
         });
         RunPreview(control);
         EXPECT_TRUE(ownHeader);
-        EXPECT_EQ(stages, std::vector<TRPOverrideStage>(
-                              {TRPOverrideStage::Create, TRPOverrideStage::Show}));
+        EXPECT_EQ(stages,
+                  std::vector<TOverrideMode>({TOverrideMode::omCreate, TOverrideMode::omShow}));
     }
-    EXPECT_EQ(stages.back(), TRPOverrideStage::Free);
+    EXPECT_EQ(stages.back(), TOverrideMode::omFree);
     // The shell has its own handler again: run bare, it is called directly.
     ownHeader = false;
     TPageStore store;

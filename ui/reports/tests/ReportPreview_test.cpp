@@ -7,6 +7,7 @@
 
 #include "core/base/QvTempFiles.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvValid.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "ui/reports/tests/ReportTestSupport.h"
@@ -253,7 +254,7 @@ TEST(ReportPreview, SaveFiltersOfferTheWorkbookOnlyWhenAllowed)
 
         TRPPreviewReport report;
         if (workbook)
-            report.MvSystemOptions = rpsoAllowExportXLS;
+            report.MvSystemOptions = uint8_t(TMvRPSystemOption::rpsoAllowExportXLS);
         auto rp = ShownRP(1, report);
         rp->actSaveToFileExecute();
         EXPECT_EQ(cancel.Asked.Filter, workbook ? all : pdfRtf);
@@ -330,44 +331,69 @@ TEST(ReportPreview, WorkbookNumbersFollowTheReportsLocale)
     EXPECT_FALSE(sheet.contains(QStringLiteral("<v>12</v>")));
 }
 
-TEST(ReportPreview, AFailedSaveShowsTheBoxAndKeepsTheOlderFile)
+// Runs the work with writes stopped at a file size limit, as on a full disk.
+template <class TWork> auto WithFullDisk(TWork Work)
 {
-    auto rb = ShownRB(40);
-    TBoxAnswerer boxes;
-    const QString target = QvTest::TempPath(QStringLiteral("stock.pdf"));
-    QvTest::WriteFile(target, "older report");
-
-    // Writing stops at a file size limit, as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = 4096;
+    small.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &small);
-    QString produced;
-    bool saved = true;
-    {
-        TSaveAnswer answer(target, 1);
-        saved = rb->SaveReportAs(QStringLiteral("Save Report As"), produced);
-    }
+    auto result = Work();
     setrlimit(RLIMIT_FSIZE, &old);
+    return result;
+}
 
-    EXPECT_FALSE(saved);
-    ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_EQ(boxes.Last().Title, "We're sorry, Quorvel could not save the file");
-    EXPECT_EQ(boxes.Last().Text, "Is the disk full?\r\n\r\nFile location: " + target);
-    EXPECT_TRUE(boxes.Last().Details.startsWith("EWriteError: "))
-        << boxes.Last().Details.toStdString();
-    EXPECT_EQ(QvTest::ReadFile(target), "older report");
-    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("stock.pdf")});
+TEST(ReportPreview, AFailedSaveShowsTheBoxAndKeepsTheOlderFile)
+{
+    auto rb = ShownRB(40);
+    auto rp = ShownRP(40);
+    TBoxAnswerer boxes;
+    const QString folder = QvTest::TempPath(QStringLiteral("saved"));
+    QDir().mkpath(folder);
+    struct TCase
+    {
+        QString Name;
+        int RPType; // -1: saved from the band preview
+        QString Caption;
+    };
+    const TCase cases[] = {{QStringLiteral("stock.pdf"), -1, QStringLiteral("Quorvel")},
+                           {QStringLiteral("stock.rtf"), 2, QStringLiteral("Save Report")},
+                           {QStringLiteral("stock.xlsx"), 4, QStringLiteral("Save Report")}};
+    for (const TCase& c : cases) {
+        const QString target = folder + QLatin1Char('/') + c.Name;
+        QvTest::WriteFile(target, "older report");
+        const size_t before = boxes.Shown.size();
+        const QString produced = WithFullDisk([&] {
+            if (c.RPType >= 0)
+                return rp->RenderToFile(c.RPType, target);
+            TSaveAnswer answer(target, 1);
+            QString name;
+            rb->SaveReportAs(QStringLiteral("Save Report As"), name);
+            return name;
+        });
+        EXPECT_TRUE(produced.isEmpty()) << c.Name.toStdString();
+        ASSERT_EQ(boxes.Shown.size(), before + 1) << c.Name.toStdString();
+        EXPECT_TRUE(boxes.Last().Caption.startsWith(c.Caption))
+            << boxes.Last().Caption.toStdString();
+        EXPECT_EQ(boxes.Last().Title, "We're sorry, Quorvel could not save the file");
+        EXPECT_EQ(boxes.Last().Text, "Is the disk full?\r\n\r\nFile location: " + target);
+        EXPECT_TRUE(boxes.Last().Details.startsWith("EWriteError: "))
+            << boxes.Last().Details.toStdString();
+        EXPECT_EQ(QvTest::ReadFile(target), "older report");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"stock.pdf", "stock.rtf", "stock.xlsx"}));
 
     // A folder that does not exist: the file cannot be created.
     TSaveAnswer missing(QvTest::TempPath(QStringLiteral("none")) + QStringLiteral("/x/stock.pdf"),
                         1);
     QDir(QvTest::TempPath(QStringLiteral("none"))).removeRecursively();
+    QString produced;
+    const size_t before = boxes.Shown.size();
     EXPECT_FALSE(rb->SaveReportAs(QStringLiteral("Save Report As"), produced));
-    ASSERT_EQ(boxes.Shown.size(), 2u);
+    ASSERT_EQ(boxes.Shown.size(), before + 1);
     EXPECT_TRUE(boxes.Last().Text.contains("stock.pdf")) << boxes.Last().Text.toStdString();
 }
 
@@ -487,8 +513,8 @@ TEST(ReportPreview, LinePreviewEmailsWithTheDocumentTypeInTheSubject)
         {QStringLiteral("Stock on hand"), QStringLiteral("Report: Stock on hand")}};
     for (const TCase& c : cases) {
         TRPPreviewReport report;
-        report.AllowEmail = etSMTP_or_API;
-        report.MvSystemOptions = rpsoAllowExportXLS;
+        report.AllowEmail = TEmailType::etSMTP_or_API;
+        report.MvSystemOptions = uint8_t(TMvRPSystemOption::rpsoAllowExportXLS);
         report.Email = email;
         report.PrinterJobTitle = c.Title;
         auto rp = ShownRP(2, report);
@@ -565,11 +591,98 @@ TEST(ReportPreview, WithoutMailThePreviewsSayWhy)
     EXPECT_FALSE(rp->findChild<QAction*>("actEmail")->isVisible());
     rp->actEmailExecute();
     EXPECT_TRUE(shownText().contains("Set up e-mail in Options.")) << shownText().toStdString();
-    report.AllowEmail = etMAPI;
+    report.AllowEmail = TEmailType::etMAPI;
     auto noMail = ShownRP(1, report);
     WhenShown<TfrmSaveReport>([](TfrmSaveReport& dialog) {
         QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
     });
     noMail->actEmailExecute();
     EXPECT_TRUE(shownText().contains("Emailing is not enabled")) << shownText().toStdString();
+}
+
+TEST(ReportPreview, ReportSystemStagesCreateShowWaitForAndFreeTheForm)
+{
+    TRPPreviewReport report;
+    report.Pages = NumberedReport(2);
+    report.PreviewTitle = QStringLiteral("Stock on hand");
+    report.ModalPreview = false;
+    QPointer<QWidget> widget;
+    RPOverridePreview(report, TOverrideMode::omCreate, {}, widget);
+    auto* form = qobject_cast<TMvRPPreviewForm*>(widget.data());
+    ASSERT_NE(form, nullptr);
+    RPOverridePreview(report, TOverrideMode::omShow, {}, widget);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Stock on hand");
+    EXPECT_EQ(Child<QLabel>(*form, "lblNumberOfPages")->text(), "of 2");
+    QTimer::singleShot(300, form, [form] { form->CloseForm(); });
+    RPOverridePreview(report, TOverrideMode::omWait, {}, widget);
+    EXPECT_TRUE(form->FormClosed());
+    RPOverridePreview(report, TOverrideMode::omFree, {}, widget);
+    EXPECT_TRUE(widget.isNull());
+
+    // A modal preview returns from Show once closed.
+    report.ModalPreview = true;
+    RPOverridePreview(report, TOverrideMode::omCreate, {}, widget);
+    WhenShown<TMvRPPreviewForm>([](TMvRPPreviewForm& shown) { shown.CloseForm(); });
+    RPOverridePreview(report, TOverrideMode::omShow, {}, widget);
+    EXPECT_TRUE(qobject_cast<TMvRPPreviewForm*>(widget.data())->FormClosed());
+    RPOverridePreview(report, TOverrideMode::omFree, {}, widget);
+}
+
+TEST(ReportPreview, FindGoesToThePagesHoldingTheText)
+{
+    auto rb = ShownRB(4);
+    Key(*rb, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Child<QFrame>(*rb, "pnlTextSearch")->isVisible());
+    auto* find = Child<QLineEdit>(*rb, "edtSearchText");
+    QTest::keyClicks(find, "page 3");
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 3);
+    find->setText(QStringLiteral("fuel"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 3);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 4);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(rb->Viewer()->CurrentPage(), 1);
+}
+
+TEST(ReportPreview, TheReportSystemHandsItsSettingsToThePreview)
+{
+    TMvReportSystem::SetPrinterProbe([] { return TRpPrinterStatus::psOk; });
+    TMvReportSystem system;
+    system.SetTitlePreview(QStringLiteral("Stock preview"));
+    system.SetTitle(QStringLiteral("Stock on hand"));
+    system.SetAllowEmail(TEmailType::etMAPI);
+    system.SetMvSystemOptions(uint8_t(TMvRPSystemOption::rpsoAllowExportXLS));
+    system.SetSystemOptions(0);
+    system.SetPreviewFormStateKeyName(QStringLiteral("Stock"));
+    const TRPPreviewReport report = PreviewReportOf(system);
+    TMvReportSystem::SetPrinterProbe({});
+    EXPECT_EQ(report.PreviewTitle, "Stock preview");
+    EXPECT_EQ(report.PrinterJobTitle, "Stock on hand");
+    EXPECT_EQ(report.AllowEmail, TEmailType::etMAPI);
+    EXPECT_EQ(report.MvSystemOptions, uint8_t(TMvRPSystemOption::rpsoAllowExportXLS));
+    EXPECT_FALSE(report.ModalPreview);
+    EXPECT_EQ(report.PreviewFormStateKeyName, "Stock");
+    EXPECT_EQ(report.DocumentTypeAsString, "Report");
+}
+
+TEST(ReportPreview, HostedInAPanelThePreviewHasNoCloseButtonAndStaysOnEscape)
+{
+    QWidget host;
+    auto* panel = new TcsFormPanel(&host);
+    host.show();
+    TMvRBPreviewForm preview;
+    preview.SetReport(NumberedReport(2), QStringLiteral("Stock"));
+    int closed = 0;
+    preview.OnPreviewClose = [&](TMvRBPreviewForm*) { ++closed; };
+    panel->SetForm(&preview);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_FALSE(preview.CloseButtonVisible());
+    QTest::keyClick(Child<QLineEdit>(preview, "edtHiddenDummy"), Qt::Key_Escape);
+    EXPECT_TRUE(preview.isVisible());
+    preview.close();
+    EXPECT_EQ(closed, 1);
+    panel->SetForm(nullptr);
 }
