@@ -7,6 +7,7 @@
 #include "ui/forms/Qv.UI.Images.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/Qv.UI.Splash.h"
+#include "ui/reports/Qv.UI.TableLogViewer.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Ostrel"));
     TQvUIMessageService::RegisterAsMessageService();
+    TfrmTableLogView::RegisterAsTableLogViewer();
     THelpWindowManager help;
     CreateSplash();
     TOstAppInit init;

@@ -676,7 +676,7 @@ void TQuorvelSession::ViewLog()
     const QString name = fDBServerMode == TDbServerMode::smRemote
                              ? SelectedAlias()
                              : LastComponent(FDbAlias->GetPath_Long());
-    // The viewer names the file it would export to; the user says whether it goes ahead.
+    // After an export the viewer names the file; the user says whether its folder is shown.
     FSessionLog->ViewLog(
         TMvWinPath::GetMyDocumentsDir(), QStringLiteral("Activity log for ") + name,
         [](QString& aExportFileName) {

@@ -51,7 +51,8 @@ using TTableLogLogSettings = TTableLogSet<TTableLogLogOptions>;
 
 class TTableLog;
 using TTableLogEvent = std::function<void(TTableLog* sender, const QString& event)>;
-// Asked by the viewer before it exports the log; may change the file name, false cancels.
+// Asked by the viewer after it exported the log, with the question to put (the file's name and
+// whether to show its folder); true shows the folder.
 using TTableLogExportQueryEvent = std::function<bool(QString& exportFileName)>;
 
 // An event waiting in memory for the table.

@@ -127,8 +127,10 @@ QString TMvDataSource::FormatValue(const QString& name, const QVariant& value, b
         return MvFormatSettings::FormatDateTime(FFormatSettings.ShortDateFormat,
                                                 value.toDate().startOfDay(), FFormatSettings);
     if (type == TDbFieldType::ftDateTime)
-        return MvFormatSettings::FormatDateTime(FFormatSettings.ShortDateFormat + u' ' +
-                                                    FFormatSettings.LongTimeFormat,
+        return MvFormatSettings::FormatDateTime(pattern.isEmpty()
+                                                    ? FFormatSettings.ShortDateFormat + u' ' +
+                                                          FFormatSettings.LongTimeFormat
+                                                    : pattern,
                                                 value.toDateTime(), FFormatSettings);
     return value.toString();
 }

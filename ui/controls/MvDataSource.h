@@ -16,7 +16,8 @@
 // How a field is shown and edited on the forms.
 struct TMvFieldFormat
 {
-    // Float-format patterns ("#,##0.00"); an empty edit format edits by the display format.
+    // Float-format patterns ("#,##0.00"), or for a date-time field a date-time pattern; an empty
+    // edit format edits by the display format.
     QString DisplayFormat;
     QString EditFormat;
 };

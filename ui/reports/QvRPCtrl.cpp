@@ -5,12 +5,17 @@
 #include "core/options/QvProductNames.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Session.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
+#include "ui/reports/QvReportPreviewSupport.h"
 
 TQvReportControl::TQvReportControl(TReportShell* aReportShell)
     : TReportControl(aReportShell)
 {
     SetupEmail();
     ReportSystem().SetOrientationDefault();
+    ReportSystem().SetOnPreviewProcessor(
+        [](TMvReportSystem& System, TOverrideMode Mode, const TNotifyEvent& AfterPrint,
+           QPointer<QWidget>& Form) { RPOverridePreview(System, Mode, AfterPrint, Form); });
 }
 
 QString TQvReportControl::EmailNotConfiguredText()
@@ -26,7 +31,11 @@ void TQvReportControl::SetupEmail()
 {
     if (ReportSystem().Email())
         return;
-    ReportSystem().SetAllowEmail(TEmailType::etNoEmail);
+    // The mail object set up for this program composes the message itself; without one the
+    // preview offers no e-mail and says how to set it up.
+    ReportSystem().SetEmail(ResolveEmail());
+    ReportSystem().SetAllowEmail(ReportSystem().Email() ? TEmailType::etSMTP_or_API
+                                                        : TEmailType::etNoEmail);
 }
 
 void TQvReportControl::SetHeadersAndFooters()

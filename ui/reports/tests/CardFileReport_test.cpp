@@ -2,13 +2,33 @@
 
 #include "core/base/AVersionInfoP.h"
 #include "core/log/tests/RecordingMessages.h"
+#include "core/options/QvOptionsRegModule.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/PTypesX.h"
 #include "platform/db/tests/DbTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/reports/MvEmailI.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace {
+
+// The preview keeps its window's place in the options: a container with them, and with the
+// mail object when one is given.
+void ComposeContainer(std::shared_ptr<IMvEmail> aEmail = nullptr)
+{
+    ResetGlobalContainer();
+    TQvOptionsRegModule().Load(GlobalContainer());
+    if (aEmail)
+        GlobalContainer().RegisterInstance<IMvEmail>(std::move(aEmail)).Implements<IMvEmail>();
+    GlobalContainer().Build();
+}
 
 struct TEntry
 {
@@ -30,6 +50,7 @@ protected:
              {"Client", "ClientAd", "ClientPh", "ClientPa", "Accsub", "Accounts"})
             CreateOrUpgradeNamedTable(*FDb, QString::fromLatin1(table), QString(), nullptr);
         SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(9, 5, 1, 20));
+        ComposeContainer();
         TMvReportSystem::SetPrinterProbe([this] { return FPrinterStatus; });
         TMvReportSystem::SetPrinterSetupDialog([this](QPrinter&) {
             ++FSetupShown;
@@ -41,6 +62,7 @@ protected:
         TMvReportSystem::SetPrinterProbe(nullptr);
         TMvReportSystem::SetPrinterSetupDialog(nullptr);
         SetProgramVersionInfo(nullptr);
+        ResetGlobalContainer();
     }
 
     void Insert(const QString& aTable, const QVariantMap& aValues)
@@ -103,6 +125,11 @@ protected:
                                  TPrintOption aOption = TPrintOption::poPreview)
     {
         TClientReport report([this] { return std::make_unique<TClientReportTables>(*FDb, 2); });
+        report.OnControl = [this](TQvReportControl& Control) {
+            TMvReportSystem& system = Control.ReportSystem();
+            if (!FModalPreview)
+                system.SetSystemOptions(system.SystemOptions() & ~soPreviewModal);
+        };
         report.Execute(aOption, QStringLiteral("Card File"), QString(), aAcctId);
         FPages = report.Pages();
         std::vector<QStringList> pages;
@@ -119,6 +146,7 @@ protected:
     }
 
     TRpPrinterStatus FPrinterStatus = TRpPrinterStatus::psNoPrinters;
+    bool FModalPreview = false;
     int FSetupShown = 0;
     std::shared_ptr<TPageStore> FPages;
 };
@@ -214,7 +242,21 @@ TEST_P(CodeReportsCardFile, EntryCrossingAPageContinuesUnderItsName)
                  QStringLiteral("555 %1").arg(n, 4, 10, QLatin1Char('0')));
     AddPhone(2, 1, "Home", "555 9999");
 
+    // Shown in the preview window, which the user closes.
+    FModalPreview = true;
+    QString shownCount;
+    // The run lets events through while it reads entries: wait for the window itself.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shownCount] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            shownCount = Child<QLabel>(*preview, "lblNumberOfPages")->text();
+            preview->close();
+        }
+    });
+    closer.start(20);
     const auto pages = Run();
+    closer.stop();
+    EXPECT_EQ(shownCount, QStringLiteral("of 2"));
     ASSERT_EQ(pages.size(), 2u);
     const QStringList first = Body(pages[0]);
     const QStringList second = Body(pages[1]);
@@ -301,8 +343,10 @@ TEST(CodeReportsFamilyControl, EmailTextAndStandardHeaders)
                   "configure email from the Quorvel Suite screen; the screen first shown when you "
                   "start Quorvel. \r\n\r\nTo configure email:\r\n 1. Click the 'Options' toolbar "
                   "button.\r\n 2. Click the 'Send Emails' tab."));
+    ComposeContainer();
     TReportShell shell;
     TQvReportControl control(&shell);
+    control.ReportSystem().SetSystemOptions(0);
     EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etNoEmail);
     EXPECT_EQ(control.Email(), nullptr);
     control.SetAllowSetup(false);
@@ -314,4 +358,45 @@ TEST(CodeReportsFamilyControl, EmailTextAndStandardHeaders)
     ASSERT_TRUE(system.EmailMessage_NotConfigured());
     EXPECT_EQ(system.EmailMessage_NotConfigured()(), TQvReportControl::EmailNotConfiguredText());
     EXPECT_EQ(control.ExpandMacro(QStringLiteral("!subtitleleft"), 1), QString());
+    ResetGlobalContainer();
+}
+
+namespace {
+
+// A mail object that only answers what the report control asks of it.
+class TIdleEmail : public IMvEmail
+{
+public:
+    void SetEmailTo(const QString&) override {}
+    QString GetEmailTo() const override { return QString(); }
+    QString GetEmailCc() const override { return QString(); }
+    void SetEmailCc(const QString&) override {}
+    QString GetEmailBcc() const override { return QString(); }
+    void SetEmailBcc(const QString&) override {}
+    void SetSubject(const QString&) override {}
+    QString GetSubject() const override { return QString(); }
+    QStringList GetAttPathNames() const override { return {}; }
+    void AddBodyTextLine(const QString&, bool) override {}
+    bool AddFileAttachment(const QString&) override { return false; }
+    int ShowModal() override { return 2; }
+};
+
+} // namespace
+
+TEST(CodeReportsFamilyControl, EmailOnlyWithAMailObjectInTheContainer)
+{
+    auto email = std::make_shared<TIdleEmail>();
+    ComposeContainer(email);
+    {
+        TReportShell shell;
+        TQvReportControl control(&shell);
+        EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etSMTP_or_API);
+        EXPECT_EQ(control.Email(), email);
+        EXPECT_EQ(PreviewReportOf(control.ReportSystem()).Email, email);
+    }
+    ResetGlobalContainer();
+    TReportShell shell;
+    TQvReportControl control(&shell);
+    EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etNoEmail);
+    EXPECT_EQ(PreviewReportOf(control.ReportSystem()).AllowEmail, TEmailType::etNoEmail);
 }

@@ -297,3 +297,49 @@ TEST(CodeReports, NoShellRaises)
         EXPECT_EQ(e.Message(), QStringLiteral("ReportShell not assigned"));
     }
 }
+
+TEST(CodeReports, PrinterLinesTabsAndPages)
+{
+    TPageStore store;
+    TReportPrinter printer(store, {8.5, 11.0});
+    printer.SetTopMargin(1.0);
+    printer.SetBottomMargin(1.0);
+    printer.SetLeftMargin(0.5);
+    printer.SetRightMargin(0.5);
+    printer.SaveRptFont(4, TReportControl::StandardFont(4));
+    printer.SelectRptFont(4);
+    printer.BeginDoc();
+    const double lineHeight = printer.LineHeight();
+    const int linesLeft = printer.LinesLeft();
+    EXPECT_EQ(linesLeft, int(9.0 / lineHeight));
+    printer.NewLine();
+    EXPECT_EQ(printer.LinesLeft(), linesLeft - 1);
+    EXPECT_NEAR(printer.YPos(), 1.0 + lineHeight, 1e-9);
+
+    printer.ClearTabs();
+    printer.SetTab(0.5, TPrintJustify::pjLeft, 2.0);
+    printer.SetTab(2.5, TPrintJustify::pjRight, 2.0);
+    printer.SetTab(4.5, TPrintJustify::pjCenter, 2.0);
+    printer.SaveTabs(1);
+    printer.ClearTabs();
+    printer.RestoreTabs(1);
+    printer.PrintTab(QStringLiteral("left"));
+    printer.PrintTab(QStringLiteral("right"));
+    printer.PrintTab(QStringLiteral("centre"));
+    printer.PrintTab(QStringLiteral("after"));
+    printer.NewPage();
+    printer.PrintLeft(QStringLiteral("page two"), printer.SectionLeft());
+    printer.EndDoc();
+
+    ASSERT_EQ(store.PageCount(), 2);
+    const TReportPage first = store.Page(0);
+    EXPECT_EQ(first.TextLines(), QStringList({"left right centre after"}));
+    EXPECT_NEAR(first.PlacedLines().front().Texts[0].Left / 25.4, 0.5, 1e-6);
+    EXPECT_NEAR(first.Items[1].Box.right() / 25.4, 4.5, 0.01);
+    EXPECT_NEAR(first.Items[2].Box.center().x() / 25.4, 5.5, 0.01);
+    // Past the last tab a text follows where the line is.
+    EXPECT_NEAR(first.Items[3].Box.left() / 25.4, 6.5, 1e-6);
+    EXPECT_EQ(store.Page(1).TextLines(), QStringList({"page two"}));
+    EXPECT_NEAR(store.Page(1).Items[0].Box.top() / 25.4, 1.0, 1e-9);
+    EXPECT_NEAR(first.Size.width(), 8.5 * 25.4, 1e-9);
+}
