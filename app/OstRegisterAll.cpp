@@ -10,6 +10,7 @@
 #include "accounting/PEntsP.h"
 #include "accounting/PGroupsP.h"
 #include "accounting/Qv.MeasUnitData.h"
+#include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -298,6 +299,7 @@ void RegisterAll()
     RegisterStringCipher(container, keys);
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
+    RegisterApplyPaymentServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);

@@ -11,23 +11,9 @@
 #include "accounting/PInterpretTransEntryTypesP.h"
 #include "accounting/trading/PAppliedPaymentP.h"
 #include "accounting/trading/PApplyPaymentTransD.h"
+#include "core/base/PExceptX.h"
 
 enum TApplyPaymentMethod { apmUndefined, apmAutomatic, apmManual, apmLater };
-
-// The payment that an invoice edit would change; the explanation is the inner exception.
-class EEditRestrictedForTransWithDiscountOrRefundAmounts : public EQvException
-{
-public:
-    EEditRestrictedForTransWithDiscountOrRefundAmounts(const QString& aMessage,
-                                                       const QString& aExplanation)
-        : EQvException(aMessage)
-        , FInner(std::make_shared<EQvException>(aExplanation))
-    {}
-    const EQvException& InnerException() const { return *FInner; }
-
-private:
-    std::shared_ptr<EQvException> FInner;
-};
 
 // What applying payments needs done on the data.
 class ITransApplyPaymentUtil
