@@ -14,6 +14,7 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 #include "accounting/shared/PNotesDataTextD.h"
 #include "accounting/shared/PSharedUacI.h"
+#include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -324,6 +325,7 @@ void RegisterAll()
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
     RegisterTradingAgeingForms(container);
+    RegisterApplyPaymentServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
