@@ -10,6 +10,7 @@
 #include "accounting/PEntsP.h"
 #include "accounting/PGroupsP.h"
 #include "accounting/Qv.MeasUnitData.h"
+#include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -306,6 +307,7 @@ void RegisterAll()
     // Every dataset the program opens runs the same stored routines.
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
+    RegisterOpenItemRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);
