@@ -11,6 +11,7 @@
 #include "accounting/PGroupsP.h"
 #include "accounting/Qv.MeasUnitData.h"
 #include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
+#include "accounting/trading/forms/POIPeriodNotificationsH.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -299,6 +300,7 @@ void RegisterAll()
     RegisterStringCipher(container, keys);
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
+    RegisterOpenItemPeriodForms(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
