@@ -9,6 +9,8 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ioc/ServiceLocator.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -482,4 +484,71 @@ bool TAccountOpenItemTrading::SetPeriod_View(TOITradingPeriod aValue)
     FViewFirstPeriod = aValue == oipAllToCurrent ? FirstPeriodDate() : first;
     FPeriod_View = aValue;
     return true;
+}
+
+TDateTime TAccountOpenItemTrading::LastOpenPeriodDate_ForAcct(bool aGSTOnly, TAccountType& AcctType)
+{
+    TDbQuery q(FDbPeriod.DB_Table().Database());
+    q.SetSQL(QStringLiteral("SELECT \"Account Type\", \"GST Type\" FROM \"Accounts\" WHERE "
+                            "\"Account ID\" = :a"));
+    q.SetParam(QStringLiteral("a"), int(F_ID));
+    q.Open();
+    if (aGSTOnly) {
+        if (q.Eof())
+            throw EQvException(
+                QStringLiteral("LastOpenPeriodDate_ForAcct- Could not find Account ID = %1")
+                    .arg(F_ID));
+        const auto gst = TGSTType(q.Fields(1).AsInteger());
+        if (gst != gtTracked && gst != gtInvoiceOnly)
+            return TDateTime();
+    }
+    AcctType = q.Eof() ? AcctType : TAccountType(q.Fields(0).AsInteger());
+    return Periods().NumOpenSubAccts(F_ID) > 0 ? Periods().CurrentPeriod(F_ID) : TDateTime();
+}
+
+double TAccountOpenItemTrading::AcctOpeningBalance(TDateTime APeriod)
+{
+    return Periods().TradingOI_AcctOpeningBalance(F_ID, APeriod);
+}
+
+double TAccountOpenItemTrading::Trading_SubAcctUnClearedOpeningBalance(TDateTime APeriod)
+{
+    return Periods().TradingOI_UnClearedOpeningBalance(F_ID, FSubAccountID, APeriod);
+}
+
+double TAccountOpenItemTrading::Trading_SubAcctUnClearedOpeningBalance()
+{
+    return Trading_SubAcctUnClearedOpeningBalance(FPeriod_FirstSelectedDate);
+}
+
+double TAccountOpenItemTrading::Trading_SubAcctBalTransForPeriodBeforeDate(TDateTime APeriod,
+                                                                           TDateTime ARepDate)
+{
+    return Periods().TradingOI_BalTransForPeriodBeforeDate(F_ID, FSubAccountID, APeriod, ARepDate);
+}
+
+void TAccountOpenItemTrading::LoadStatementPeriods(bool aForAllSubaccts,
+                                                   const TOnGetStatementPeriod& aOnGetPeriod)
+{
+    if (FState < asOpen && (!aForAllSubaccts || !IsUsed()))
+        return;
+    TDateTime first;
+    TDateTime last;
+    if (aForAllSubaccts) {
+        first = FirstPeriodDate();
+        last = CurrentPeriodDate();
+    } else {
+        const TDateTime before = SubAcctStartDate(FSubAccountID).IncMonth(-1);
+        first = FDbPeriod.PeriodExistsForSubAccount(F_ID, FSubAccountID, before) ? before
+                                                                                 : FFirstPeriod;
+        last = FCurrentPeriod;
+    }
+    if (!aOnGetPeriod || first.Value() == 0)
+        return;
+    for (TDateTime month = first; month <= last; month = month.IncMonth(FSelectedInterval)) {
+        const QDate date = month.ToDate();
+        aOnGetPeriod(
+            {F_ID, FSubAccountID, month,
+             QStringLiteral("%1 %2").arg(QLocale::c().monthName(date.month())).arg(date.year())});
+    }
 }

@@ -12,6 +12,16 @@
 #include <QMap>
 #include <memory>
 
+// One month that a statement can be printed for.
+struct TStatementPeriodItem
+{
+    int16_t AccountID = 0;
+    int16_t SubAccountID = 0;
+    TDateTime Period;
+    QString DisplayText;
+};
+using TOnGetStatementPeriod = std::function<void(const TStatementPeriodItem& aItem)>;
+
 // The aged balances of every sub-account of an account, by sub-account ID.
 using TAllAgedBalances = QMap<int16_t, TAgeBalances>;
 
@@ -50,6 +60,17 @@ public:
     bool ReopenPreviousMonth(const TOnBeforeAgeSubAcct& AOnBeforeEachSubAcct);
 
     TDateTime FirstPeriodDate() { return FDbPeriod.PeriodStart(F_ID); }
+    // The account's month while any of its sub-accounts is open, else 0; with aGSTOnly, 0 for
+    // an account whose GST is not tracked.
+    TDateTime LastOpenPeriodDate_ForAcct(bool aGSTOnly, TAccountType& AcctType);
+    bool IsPastUncleared(TDateTime APeriod) const { return APeriod < SystemStart(); }
+    bool PeriodIsPastUncleared() const { return IsPastUncleared(FSelectedPeriod); }
+    double AcctOpeningBalance(TDateTime APeriod);
+    double Trading_SubAcctUnClearedOpeningBalance(TDateTime APeriod);
+    double Trading_SubAcctUnClearedOpeningBalance();
+    double Trading_SubAcctBalTransForPeriodBeforeDate(TDateTime APeriod, TDateTime ARepDate);
+    // The months of the sub-account (or of the whole account), a statement each.
+    void LoadStatementPeriods(bool aForAllSubaccts, const TOnGetStatementPeriod& aOnGetPeriod);
     TDateTime CurrentPeriodDate(bool& VOnlyOneStarted);
     TDateTime CurrentPeriodDate();
     TDateTime SubAcctStartDate(int16_t ASubAccountID);

@@ -208,6 +208,29 @@ TEST_P(OpenItemAccountTest, ClosesOnlyAtAZeroBalance)
     TQvLocaleD::SetReader(nullptr);
 }
 
+TEST_P(OpenItemAccountTest, StatementMonthsAndTheAccountsOpenMonth)
+{
+    fAccount->InitSubAccount(f.Customers, f.HillCountry);
+    for (const bool all : {false, true}) {
+        QStringList months;
+        fAccount->LoadStatementPeriods(
+            all, [&months](const TStatementPeriodItem& aItem) { months << aItem.DisplayText; });
+        // The month before the start holds what was open when the books began.
+        EXPECT_EQ(QStringList({"March 2010", "April 2010"}), months) << all;
+    }
+    TAccountType type = atUndefined;
+    EXPECT_EQ(April(), fAccount->LastOpenPeriodDate_ForAcct(true, type));
+    EXPECT_EQ(atOpenItemCreditSale, type);
+
+    fAccount->InitSubAccount(99, 0);
+    try {
+        fAccount->LastOpenPeriodDate_ForAcct(true, type);
+        ADD_FAILURE() << "no such account";
+    } catch (const EQvException& e) {
+        EXPECT_EQ("LastOpenPeriodDate_ForAcct- Could not find Account ID = 99", e.Message());
+    }
+}
+
 QV_ACCESS_ENGINES(OpenItemAccountTest);
 
 } // namespace
