@@ -639,12 +639,36 @@ void TOpenItemPeriod_D::OpenNewMonthForSubAcct(int16_t AAcctID, TAccountType AAc
     }
     FCallback_TransClearedPeriod = current;
     FCallback_ClosingPeriodDate = TDateTime(ANewMonth.Value() - 1);
+    // What the month holds and is dated within it is cleared at once, as the filter would clear
+    // it without a question; the rest is walked one by one.
+    QVariantMap month = Pair(AAcctID, aSub.ID);
+    month.insert(QStringLiteral("closing"), FCallback_ClosingPeriodDate.ToDateTime());
+    month.insert(QStringLiteral("finish"), current.ToDateTime());
+    const QString inMonth = QStringLiteral(
+        "WHERE \"Account ID\" = :a AND \"SubAccount ID\" = :s AND \"Period Cleared\" IS NULL AND "
+        "\"Period\" <= :finish AND \"Period\" <= :closing AND \"Date\" <= :closing");
+    TDbQuery datedInMonth(&Db());
+    BindQuery(datedInMonth,
+              QStringLiteral("SELECT COALESCE(SUM(%1(\"Type\", \"Amount\")), 0) FROM "
+                             "\"Transact\" ")
+                      .arg(TDbDialect::SignedAmountFunction()) +
+                  inMonth,
+              month);
+    datedInMonth.Open();
+    const double cleared = datedInMonth.Fields(0).AsFloat();
+    month.insert(QStringLiteral("cleared"), current.ToDateTime());
+    TDbQuery clear(&Db());
+    BindQuery(clear,
+              QStringLiteral("UPDATE \"Transact\" SET \"Period Cleared\" = :cleared ") + inMonth,
+              month);
+    clear.ExecSQL();
     double closing = 0;
     bool activity = false;
     TradingPeriod_ClosingBalances(
         AAcctID, aSub.ID, AAcctType, current,
         [this](TDbTable& aTrans, TAccountType aType) { return NewMonthFilter(aTrans, aType); },
         closing, activity, TDateTime(), true);
+    closing = std::round((closing + cleared) * 10000) / 10000;
     if (!FindRow(AAcctID, aSub.ID, current))
         throw EQvException(QStringLiteral("No previous period to close when opening new month"));
     TDbTable& periods = DB_Table();
