@@ -15,6 +15,8 @@
 #include "accounting/shared/PNotesDataTextD.h"
 #include "accounting/shared/PSharedUacI.h"
 #include "accounting/trading/PTransApplyPaymentUtilS.h"
+#include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
+#include "accounting/trading/forms/POIPeriodNotificationsH.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -326,6 +328,7 @@ void RegisterAll()
     RegisterAccountingServices(container);
     RegisterTradingAgeingForms(container);
     RegisterApplyPaymentServices(container);
+    RegisterOpenItemPeriodForms(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
@@ -334,6 +337,7 @@ void RegisterAll()
     // Every dataset the program opens runs the same stored routines.
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
+    RegisterOpenItemRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);
