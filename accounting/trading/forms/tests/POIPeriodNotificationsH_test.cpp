@@ -51,8 +51,8 @@ TEST(OILateTransactionForm, AnswersAsChosen)
         QTimer::singleShot(0, [&c] {
             auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(nullptr, form);
-            Child<QCheckBox>(form, "cboxDontShowAgain")->setChecked(c.Tick);
-            Child<QAbstractButton>(form, c.Button)->click();
+            Child<QCheckBox>(*form, "cboxDontShowAgain")->setChecked(c.Tick);
+            Child<QAbstractButton>(*form, c.Button)->click();
         });
         bool forceDate = !c.ForceDate;
         bool dontShowAgain = !c.DontShowAgain;
