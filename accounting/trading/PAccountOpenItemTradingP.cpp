@@ -47,11 +47,32 @@ TAccountOpenItemTrading::TAccountOpenItemTrading(TOpenItemPeriod_D& aPeriods, TT
 
 TAccountType TAccountOpenItemTrading::AccountType()
 {
+    return AccountTypeOf(F_ID);
+}
+
+TAccountType TAccountOpenItemTrading::AccountTypeOf(int16_t AAcctID)
+{
     return TAccountType(Scalar(*FDbPeriod.DB_Table().Database(),
                                QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE "
                                               "\"Account ID\" = :a"),
-                               {{QStringLiteral("a"), int(F_ID)}})
+                               {{QStringLiteral("a"), int(AAcctID)}})
                             .toInt());
+}
+
+bool TAccountOpenItemTrading::HasUnappliedPaymentsWithUnpaidInvoices(int16_t AAcctID,
+                                                                     TDateTime AAgingDate)
+{
+    return Periods().TradingPeriod_HasUnappliedPaymentsWithUnpaidInvoices(AAcctID, AAgingDate);
+}
+
+bool TAccountOpenItemTrading::HasUnappliedPayments(int16_t AAcctID, TDateTime AAgingDate)
+{
+    return Periods().TradingPeriod_HasUnappliedPayments(AAcctID, AAgingDate);
+}
+
+void TAccountOpenItemTrading::AutoApplyPayments(int16_t AAcctID, TDateTime APeriod)
+{
+    Periods().TradingPeriod_AutoApplyPayments(AAcctID, AccountTypeOf(AAcctID), APeriod);
 }
 
 QString TAccountOpenItemTrading::AccountName()

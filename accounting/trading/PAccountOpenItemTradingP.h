@@ -56,6 +56,10 @@ public:
                                TDateTime AStartDate, TDateTime AFinishDate,
                                const TAllAgedBalances* aAllAgedBalances);
     void CalcAgedBalancesForAccounts(TAllAgedBalances& aAllAgedBalances, TDateTime aAgingDate);
+    bool HasUnappliedPaymentsWithUnpaidInvoices(int16_t AAcctID, TDateTime AAgingDate);
+    bool HasUnappliedPayments(int16_t AAcctID, TDateTime AAgingDate);
+    // The roll's automatic application for the account, of its own type.
+    void AutoApplyPayments(int16_t AAcctID, TDateTime APeriod);
     bool OpenNewMonth(const TOnBeforeAgeSubAcct& AOnBeforeEachSubAcct);
     bool ReopenPreviousMonth(const TOnBeforeAgeSubAcct& AOnBeforeEachSubAcct);
 
@@ -106,6 +110,7 @@ protected:
 private:
     TOpenItemPeriod_D& Periods() { return static_cast<TOpenItemPeriod_D&>(FDbPeriod); }
     TAccountType AccountType();
+    TAccountType AccountTypeOf(int16_t AAcctID);
     QString AccountName();
     TTradingTermsType TradingTerms();
     // The sum of the sub-account's transactions that aWhere selects (with :a, :s and aParams).

@@ -2,6 +2,7 @@
 
 #include "accounting/PTransEntryTypesP.h"
 #include "accounting/trading/Fin.Trading.RoutineRows.h"
+#include "accounting/trading/PApplyPaymentP.h"
 #include "core/base/MvDate.h"
 #include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.MessageService.h"
@@ -161,7 +162,7 @@ double TOpenItemPeriod_DS::BalTransForPeriodBeforeDate(int16_t aAcctID, int16_t 
 
 TOpenItemPeriod_D::TOpenItemPeriod_D(const QString& aFilePath, const QString& aIndexName,
                                      TReadWrite AReadWrite, TDbDatabase* ADatabase)
-    : TPeriodBase_D(aFilePath, aIndexName, AReadWrite, ADatabase)
+    : TPeriod_D(aFilePath, aIndexName, AReadWrite, ADatabase)
     , FDBAcctOpt(std::make_unique<TAccountOption_D>(AReadWrite, ADatabase))
     , FsigSubAccount(std::make_unique<TNewSignalClient>())
 {
@@ -185,7 +186,7 @@ TOpenItemPeriod_D::~TOpenItemPeriod_D() = default;
 
 void TOpenItemPeriod_D::TableOpen()
 {
-    TPeriodBase_D::TableOpen();
+    TPeriod_D::TableOpen();
     FDBTrans->TableOpen();
     FDBDiss->TableOpen();
 }
@@ -195,7 +196,7 @@ void TOpenItemPeriod_D::TableClose()
     FDBAcctOpt->TableClose();
     FDBTrans->TableClose();
     FDBDiss->TableClose();
-    TPeriodBase_D::TableClose();
+    TPeriod_D::TableClose();
 }
 
 TDbDatabase& TOpenItemPeriod_D::Db() const
@@ -571,6 +572,62 @@ bool TOpenItemPeriod_D::TradingPeriod_HasUnappliedPayments(int16_t AAcctID, TDat
             break;
     }
     return FHasUnappliedPayments;
+}
+
+void TOpenItemPeriod_D::TradingPeriod_AutoApplyPayments(int16_t aAcctID, TAccountType AAcctType,
+                                                        TDateTime aPeriod)
+{
+    const QList<TSubAcct> subs = SubAccounts(aAcctID);
+    const auto progress = ServiceLocator().HasService<IOIAutoApplyProgress>()
+                              ? ServiceLocator().GetService<IOIAutoApplyProgress>()
+                              : nullptr;
+    struct TFinish
+    {
+        IOIAutoApplyProgress* Progress;
+        ~TFinish()
+        {
+            if (Progress)
+                Progress->Finish();
+        }
+    } finish{progress.get()};
+    if (progress)
+        progress->Start(QStringLiteral("Automatically applying payments / credit notes"),
+                        int(subs.size()));
+    int done = 0;
+    for (const TSubAcct& sub : subs) {
+        if (progress)
+            progress->Step(++done, int(subs.size()));
+        // The payments are read whole before any is applied: applying changes what the routine
+        // would go on to read.
+        struct TPayment
+        {
+            int16_t AcctID, SubAcctID;
+            TDateTime Period;
+            int16_t TransNum;
+            TTransEntryType Type;
+            double Amount;
+        };
+        QList<TPayment> payments;
+        DataSource().UnappliedTransPaymentsForSubAcct(
+            [&payments](TDbQuery& aRows) {
+                for (aRows.First(); !aRows.Eof(); aRows.Next()) {
+                    if (aRows.FieldByName(QStringLiteral("Applied")).AsBoolean())
+                        continue;
+                    payments << TPayment{
+                        int16_t(aRows.FieldByName(QStringLiteral("Account ID")).AsInteger()),
+                        int16_t(aRows.FieldByName(QStringLiteral("SubAccount ID")).AsInteger()),
+                        DateOf(aRows.FieldByName(QStringLiteral("Period")).Value()),
+                        int16_t(aRows.FieldByName(QStringLiteral("Trans Num")).AsInteger()),
+                        TTransEntryType(aRows.FieldByName(QStringLiteral("Type")).AsInteger()),
+                        aRows.FieldByName(QStringLiteral("Amount")).AsFloat()};
+                }
+            },
+            aAcctID, sub.ID, aPeriod);
+        TApplyPaymentSvc service;
+        for (const TPayment& p : payments)
+            service.Apply(AAcctType, p.AcctID, p.SubAcctID, p.Period, p.TransNum, p.Type, p.Amount,
+                          apmAutomatic, aPeriod);
+    }
 }
 
 bool TOpenItemPeriod_D::AcceptLateTransaction(TDbTable& aTrans, TAccountType AAcctType)

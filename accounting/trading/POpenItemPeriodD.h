@@ -10,8 +10,8 @@
 #include "accounting/AAccountsDS.h"
 #include "accounting/PAccOptD.h"
 #include "accounting/PDissectD.h"
-#include "accounting/PPeriodBaseD.h"
 #include "accounting/PTransD.h"
+#include "accounting/trading/PPeriodD.h"
 #include "core/base/PExceptX.h"
 
 #include <memory>
@@ -86,7 +86,18 @@ public:
                                                    bool& aDontShowAgain) = 0;
 };
 
-class TOpenItemPeriod_D : public TPeriodBase_D
+// The progress of applying payments automatically over an account's clients. The program
+// registers a progress window in the container; without one the work runs unseen.
+class IOIAutoApplyProgress
+{
+public:
+    virtual ~IOIAutoApplyProgress() = default;
+    virtual void Start(const QString& aText, int aCount) = 0;
+    virtual void Step(int aDone, int aCount) = 0;
+    virtual void Finish() = 0;
+};
+
+class TOpenItemPeriod_D : public TPeriod_D
 {
 public:
     // The periods table aFilePath ("…/Accper.nx1"); the accounts' options, transactions and
@@ -142,6 +153,11 @@ public:
     bool TradingPeriod_HasUnappliedPaymentsWithUnpaidInvoices(int16_t AAcctID,
                                                               TDateTime AAgingDate);
     bool TradingPeriod_HasUnappliedPayments(int16_t AAcctID, TDateTime AAgingDate);
+    // Applies every client's unapplied payments and credit notes up to aPeriod to its unpaid
+    // invoices, oldest first. Each payment's application is whole or not at all; an error stops
+    // the run and leaves the payments applied before it.
+    void TradingPeriod_AutoApplyPayments(int16_t aAcctID, TAccountType AAcctType,
+                                         TDateTime aPeriod);
     // Errors are shown and answer false; a Cancel of the late-transaction question rolls the
     // whole month back at the end and answers true.
     bool TradingPeriod_OpenNewMonthForAccount(int16_t AAcctID, TAccountType AAcctType,

@@ -2,14 +2,18 @@
 
 #include "platform/ioc/IocContainer.h"
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -100,7 +104,35 @@ bool TOIPeriodNotifications::UserWantsToIncludeLateTransaction(
     return include;
 }
 
+TOIAutoApplyProgress::TOIAutoApplyProgress() = default;
+TOIAutoApplyProgress::~TOIAutoApplyProgress() = default;
+
+void TOIAutoApplyProgress::Start(const QString& aText, int aCount)
+{
+    FDialog = std::make_unique<QProgressDialog>(aText, QString(), 0, std::max(aCount, 1),
+                                                QApplication::activeWindow());
+    FDialog->setObjectName(QStringLiteral("frmProgress"));
+    FDialog->setWindowTitle(QApplication::applicationDisplayName());
+    FDialog->setWindowModality(Qt::ApplicationModal);
+    FDialog->setMinimumDuration(0);
+    FDialog->setValue(0);
+}
+
+void TOIAutoApplyProgress::Step(int aDone, int aCount)
+{
+    if (!FDialog)
+        return;
+    FDialog->setMaximum(std::max(aCount, 1));
+    FDialog->setValue(std::min(aDone, FDialog->maximum()));
+}
+
+void TOIAutoApplyProgress::Finish()
+{
+    FDialog.reset();
+}
+
 void RegisterOpenItemPeriodForms(TContainer& aContainer)
 {
     aContainer.RegisterType<TOIPeriodNotifications>().Implements<IOIPeriodNotifications>();
+    aContainer.RegisterType<TOIAutoApplyProgress>().Implements<IOIAutoApplyProgress>();
 }

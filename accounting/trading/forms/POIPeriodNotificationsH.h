@@ -8,8 +8,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QCommandLinkButton;
+class QProgressDialog;
 
 class TfrmOILateTransaction : public QDialog
 {
@@ -39,6 +42,21 @@ public:
                                            bool& aForceDate, bool& aDontShowAgain) override;
 };
 
+// The progress window of applying payments automatically: the text and a bar over the clients.
+class TOIAutoApplyProgress : public IOIAutoApplyProgress
+{
+public:
+    TOIAutoApplyProgress();
+    ~TOIAutoApplyProgress() override;
+    void Start(const QString& aText, int aCount) override;
+    void Step(int aDone, int aCount) override;
+    void Finish() override;
+    QProgressDialog* Dialog() const { return FDialog.get(); }
+
+private:
+    std::unique_ptr<QProgressDialog> FDialog;
+};
+
 class TContainer;
-// The program's questions of the month roll.
+// The program's questions and progress of the month roll.
 void RegisterOpenItemPeriodForms(TContainer& aContainer);
