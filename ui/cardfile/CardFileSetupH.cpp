@@ -1278,6 +1278,7 @@ void TfrmCardFileSetup::PrintCardFile(TPrintOption aOption)
     TClientReport report([this] { return std::make_unique<TClientReportEntries>(FDb); });
     report.OnControl = OnReportControl;
     report.Execute(aOption, QStringLiteral("Card File"), QString(), account == 0 ? -1 : account);
+    FLastReportPages = report.Pages();
 }
 
 void TfrmCardFileSetup::EnterEditFromControl()

@@ -22,6 +22,7 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TMvGrid;
+class TPageStore;
 class TQvReportControl;
 
 class TfrmCardFileSetup : public TfrmMvStayOnTop
@@ -44,6 +45,8 @@ public:
 
     // Called with the card-file list's report control before it runs.
     std::function<void(TQvReportControl&)> OnReportControl;
+    // The pages of the last card-file list printed; null before one was.
+    std::shared_ptr<TPageStore> LastReportPages() const { return FLastReportPages; }
 
     TClient& CardFile() { return *_CardFile; }
 
@@ -116,6 +119,7 @@ private:
     bool FPrepared = false;
     QStandardItemModel* FListModel = nullptr;
     QStandardItemModel* FGridModel = nullptr;
+    std::shared_ptr<TPageStore> FLastReportPages;
 
 public:
     // The form's controls, named as the user and the tests find them.

@@ -1,0 +1,348 @@
+#include "ui/cardfile/CardFileSetupH.h"
+
+#include "accounting/cardfile/tests/CardFileTestSupport.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/controls/MvGrid.h"
+#include "ui/forms/tests/UiTestSupport.h"
+#include "ui/reports/MvRPSystem.h"
+#include "ui/reports/QvPageStore.h"
+#include "ui/reports/QvRPCtrl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+class CardFileForm : public TCardFileTest
+{
+protected:
+    void SetUp() override
+    {
+        TCardFileTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The form keeps its placement in the options.
+        ResetGlobalContainer();
+        TQvOptionsRegModule().Load(GlobalContainer());
+        GlobalContainer().Build();
+    }
+    void TearDown() override
+    {
+        ResetGlobalContainer();
+        TCardFileTest::TearDown();
+    }
+    std::unique_ptr<TfrmCardFileSetup> Open(uint16_t aCountry = 64)
+    {
+        auto form = std::make_unique<TfrmCardFileSetup>(*fDb, aCountry);
+        form->show();
+        return form;
+    }
+    uint32_t Entry(const QString& aName, const QString& aEftAccount = {})
+    {
+        TClient client(*fDb);
+        client.AppendBlankEntry();
+        client.SetName(aName);
+        client.SetEFTAccountNo(aEftAccount);
+        client.AppendBlankEMail();
+        client.EMail(0).SetNumber("one@farm.nz");
+        client.AppendBlankEMail();
+        client.EMail(1).SetNumber("two@farm.nz");
+        EXPECT_TRUE(client.PostEntry());
+        return client.Id();
+    }
+    static QString Cell(TfrmCardFileSetup& aForm, int aRow, int aColumn)
+    {
+        return aForm.grdPhoneOrEmail->model()->index(aRow, aColumn).data().toString();
+    }
+    static QStandardItem* Item(TfrmCardFileSetup& aForm, int aRow, int aColumn)
+    {
+        return static_cast<QStandardItemModel*>(aForm.grdPhoneOrEmail->model())
+            ->item(aRow, aColumn);
+    }
+};
+
+TEST_P(CardFileForm, ANewEntryOffersTheUsualLocations)
+{
+    auto form = Open();
+    QTest::mouseClick(Child<QToolButton>(*form, "btnNew"), Qt::LeftButton);
+    EXPECT_TRUE(Child<QPushButton>(*form, "btnSave")->isEnabled());
+    auto* tabs = Child<QTabBar>(*form, "tabPhoneOrEmail");
+    EXPECT_EQ(QStringList({Cell(*form, 0, 0), Cell(*form, 1, 0), Cell(*form, 2, 0)}),
+              QStringList({"Work", "Home", "Mobile"}));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Cell(*form, 0, 1), "Email");
+    EXPECT_EQ(Child<QLineEdit>(*form, "edtCustAccountNo")->text(), "0");
+    EXPECT_EQ(Child<QLineEdit>(*form, "edtSuppAccountNo")->text(), "0");
+}
+
+TEST_P(CardFileForm, AnEftAccountNumberShowsTheNotifyColumnAndMoreRows)
+{
+    Entry("Able", "12345");
+    Entry("Baker");
+    auto form = Open();
+    auto* grid = Child<TMvGrid>(*form, "grdPhoneOrEmail");
+    auto* list = Child<TMvGrid>(*form, "db_grdCardFile");
+    Child<QTabBar>(*form, "tabPhoneOrEmail")->setCurrentIndex(1);
+    for (const auto& [row, rows, notify] : {std::tuple(0, 30, true), std::tuple(1, 10, false)}) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        EXPECT_EQ(grid->model()->rowCount(), rows);
+        EXPECT_EQ(grid->isColumnHidden(3), !notify);
+        EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "EFT\r\nNotify");
+        EXPECT_EQ(!Child<QLabel>(*form, "lblRemittanceAdviceEmail")->isHidden(), notify);
+    }
+}
+
+TEST_P(CardFileForm, EmailAddressesAreNormalisedAndOnlyValidOnesMayBeAccountsAddresses)
+{
+    Entry("Carter");
+    auto form = Open();
+    TBoxAnswerer boxes;
+    Child<QTabBar>(*form, "tabPhoneOrEmail")->setCurrentIndex(1);
+    Item(*form, 2, 0)->setText("Jo@Farm.NZ ");
+    EXPECT_EQ(form->CardFile().EMail(2).Number(), "Jo@farm.nz");
+    EXPECT_TRUE(Child<QPushButton>(*form, "btnSave")->isEnabled());
+
+    Item(*form, 3, 0)->setText("no address");
+    ASSERT_FALSE(boxes.Shown.empty());
+    EXPECT_EQ(boxes.Last().Title, "The email address you entered may not be valid");
+    Item(*form, 3, 2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(boxes.Last().Title, "Accounts Email cannot be ticked");
+    EXPECT_EQ(Item(*form, 3, 2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(form->CardFile().EMail(3).AccountsEmail());
+    Item(*form, 2, 2)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(form->CardFile().EMail(2).AccountsEmail());
+}
+
+TEST_P(CardFileForm, EmailsAreReorderedWithinTheUsedRows)
+{
+    Entry("Dray");
+    auto form = Open();
+    auto* grid = Child<TMvGrid>(*form, "grdPhoneOrEmail");
+    auto* down = Child<QToolButton>(*form, "btnEmailDown");
+    auto* up = Child<QToolButton>(*form, "btnEmailUp");
+    Child<QTabBar>(*form, "tabPhoneOrEmail")->setCurrentIndex(1);
+    QTest::mouseClick(Child<QToolButton>(*form, "btnChangeEmailOrder"), Qt::LeftButton);
+    EXPECT_TRUE(Child<QLabel>(*form, "lblEmailOrderTip")->isVisibleTo(form.get()));
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_FALSE(down->isEnabled()) << "the last used address";
+    EXPECT_TRUE(up->isEnabled());
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_FALSE(up->isEnabled());
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_TRUE(form->CardFile().Modified());
+    EXPECT_EQ(form->CardFile().EMail(0).Number(), "two@farm.nz");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    QTest::mouseClick(Child<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    EXPECT_FALSE(Child<QLabel>(*form, "lblEmailOrderTip")->isVisibleTo(form.get()));
+    TClient stored(*fDb);
+    stored.First();
+    EXPECT_EQ(stored.EmailAddress(), "two@farm.nz");
+}
+
+TEST_P(CardFileForm, AddressTabsAndTheirCaptions)
+{
+    EXPECT_EQ(TfrmCardFileSetup::ShortenTabCaption("Holiday address"),
+              "Holiday add" + QString(QChar(0x2026)));
+    EXPECT_EQ(TfrmCardFileSetup::ShortenTabCaption("Twelve chars"), "Twelve chars");
+    Entry("Eyre");
+    auto form = Open();
+    auto* tabs = Child<QTabBar>(*form, "tabAddrLoc");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Postal");
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    auto* location = Child<QComboBox>(*form, "edtCardAddrLoc");
+    location->setCurrentText("Holiday address");
+    Child<QLineEdit>(*form, "edtCardAddrTown")->setText("Gore");
+    form->SaveEntry();
+    EXPECT_EQ(tabs->tabText(0), "Holiday add" + QString(QChar(0x2026)));
+    TClient stored(*fDb);
+    stored.First();
+    ASSERT_EQ(stored.AddressCount(), 1);
+    EXPECT_EQ(stored.Address(0).Town(), "Gore");
+
+    // The last tab removed leaves a blank postal address.
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*form, "btnDeleteAddress"), Qt::LeftButton);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Postal");
+    EXPECT_EQ(location->currentText(), "Postal");
+}
+
+TEST_P(CardFileForm, MasksAndLabelsFollowTheCountry)
+{
+    const struct
+    {
+        uint16_t Country;
+        QString TaxMask;
+        bool TaxShown;
+        QString BsbLabel;
+        bool HyphenShown;
+    } cases[] = {{64, "999-999-999;0; ", true, "Account number", true},
+                 {61, "99 999 999 999;0; ", true, "BSB", false},
+                 {44, "", false, "BSB", false}};
+    for (const auto& c : cases) {
+        auto form = Open(c.Country);
+        auto* tax = Child<QLineEdit>(*form, "edtTaxNumber");
+        EXPECT_EQ(tax->property("EditMask").toString(), c.TaxMask) << c.Country;
+        EXPECT_EQ(tax->isVisibleTo(form.get()), c.TaxShown) << c.Country;
+        EXPECT_EQ(Child<QLabel>(*form, "lblPaymentBSB")->text(), c.BsbLabel) << c.Country;
+        EXPECT_EQ(!Child<QLabel>(*form, "lblHyphen")->isHidden(), c.HyphenShown);
+        EXPECT_EQ(!Child<QLabel>(*form, "lblPaymentAccountNo")->isHidden(), !c.HyphenShown);
+    }
+    // A typed tax number reaches the entry without the mask's hyphens, and is checked.
+    Entry("Fenn");
+    auto form = Open(64);
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    auto* tax = Child<QLineEdit>(*form, "edtTaxNumber");
+    tax->setText("049091851");
+    form->SaveEntry();
+    EXPECT_EQ(Child<QLabel>(*form, "Validation")->text(), "GST number is not valid");
+    EXPECT_TRUE(Child<QPushButton>(*form, "btnSave")->isEnabled());
+    tax->setText("049091850");
+    ASSERT_TRUE(form->SaveEntry());
+    EXPECT_EQ(form->CardFile().TaxNumber(), "049091850");
+}
+
+TEST_P(CardFileForm, SearchFindsNamesWhateverTheirCase)
+{
+    for (const char* name : {"ALPHA", "BETA FARM", "GAMMA FARM"})
+        Entry(name);
+    auto form = Open();
+    auto* list = Child<TMvGrid>(*form, "db_grdCardFile");
+    auto* validation = Child<QLabel>(*form, "Validation");
+    list->setFocus();
+    QTest::keyClicks(list, "farm");
+    EXPECT_EQ(Child<QLineEdit>(*form, "edtSearch")->text(), "farm");
+    EXPECT_EQ(form->CardFile().Name(), "BETA FARM");
+    EXPECT_EQ(validation->text(), "Search Text found in \"BETA FARM\"");
+    QTest::keyClick(list, Qt::Key_F3);
+    EXPECT_EQ(form->CardFile().Name(), "GAMMA FARM");
+    QTest::keyClick(list, Qt::Key_F3);
+    EXPECT_EQ(form->CardFile().Name(), "GAMMA FARM");
+    EXPECT_EQ(validation->text(), "No more occurrences of search text ");
+}
+
+TEST_P(CardFileForm, AReadOnlyFormOffersNoChanges)
+{
+    Entry("Gale");
+    auto form = Open();
+    form->SetIsReadOnly(true);
+    for (const char* name : {"btnNew", "btnEdit", "btnDelete"})
+        EXPECT_FALSE(Child<QToolButton>(*form, name)->isEnabled()) << name;
+    EXPECT_FALSE(Child<QLineEdit>(*form, "edtName")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(*form, "edtPaymentBSB")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(*form, "edtCustAccountNo")->isEnabled());
+    EXPECT_TRUE(Child<QTabBar>(*form, "tabPhoneOrEmail")->isEnabled());
+    EXPECT_TRUE(Child<QTabBar>(*form, "tabAddrLoc")->isEnabled());
+    EXPECT_FALSE(Child<QToolButton>(*form, "btnChangeEmailOrder")->isEnabled());
+}
+
+TEST_P(CardFileForm, WithoutAgedAccountsTheirPanelIsNotOffered)
+{
+    fDb->Execute(CardFileSql(*fDb, "DELETE FROM <Accounts> WHERE <Account Type> IN (?, ?)"),
+                 {int(atCreditSale), int(atCreditPurchase)});
+    auto form = Open();
+    EXPECT_FALSE(Child<QWidget>(*form, "cpnlBBF")->isVisibleTo(form.get()));
+    EXPECT_FALSE(Child<QCheckBox>(*form, "cboxHideAgedAccounts")->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->BBFVisible());
+    EXPECT_FALSE(Child<QTabWidget>(*form, "nbkCustomerOptions")->tabBar()->isVisibleTo(form.get()));
+}
+
+TEST_P(CardFileForm, TickingCustomerLinksTheFirstCustomerAccount)
+{
+    auto form = Open();
+    auto* pages = Child<QTabWidget>(*form, "nbkCardFile");
+    QTest::mouseClick(Child<QToolButton>(*form, "btnNew"), Qt::LeftButton);
+    EXPECT_FALSE(pages->isTabVisible(2));
+    Child<QLineEdit>(*form, "edtName")->setText("Hay");
+    auto* box = Child<QCheckBox>(*form, "chkCustomerOI");
+    ASSERT_TRUE(box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(form->CardFile().AccountID(clOICustomer), fCustomers);
+    EXPECT_EQ(Child<QComboBox>(*form, "cboxCustomerOI")->currentText(), "Debtors");
+    EXPECT_TRUE(pages->isTabVisible(2));
+    ASSERT_TRUE(form->SaveEntry());
+    EXPECT_EQ(Rows("SELECT <Account ID> FROM <Accsub>", {}),
+              QStringList({QString::number(fCustomers)}));
+}
+
+TEST_P(CardFileForm, ALinkWithTransactionsCannotBeClearedOrMoved)
+{
+    TClient client(*fDb);
+    client.AppendBlankEntry();
+    client.SetName("Irwin");
+    client.SetAccountID(clBBFCustomer, fAgedCustomers);
+    ASSERT_TRUE(client.PostEntry());
+    AddTransaction(fAgedCustomers, client.SubAcctID(clBBFCustomer));
+    auto form = Open();
+    EXPECT_TRUE(Child<QCheckBox>(*form, "chkCustomerBBF")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(*form, "chkCustomerBBF")->isEnabled());
+    EXPECT_FALSE(Child<QComboBox>(*form, "cboxCustomerBBF")->isEnabled());
+    EXPECT_TRUE(Child<QCheckBox>(*form, "chkSupplierBBF")->isEnabled());
+    EXPECT_FALSE(Child<QToolButton>(*form, "btnDelete")->isEnabled());
+}
+
+TEST_P(CardFileForm, AnEntryEditedElsewhereStaysInBrowseMode)
+{
+    fDb->SetExclusive(false);
+    const uint32_t id = Entry("Jones");
+    auto second = Connect();
+    TClient other(*second);
+    ASSERT_TRUE(other.FindKey({id}));
+    ASSERT_TRUE(other.LockForEdit());
+    auto form = Open();
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    EXPECT_FALSE(Child<QPushButton>(*form, "btnSave")->isEnabled());
+    EXPECT_TRUE(Child<TMvGrid>(*form, "db_grdCardFile")->isEnabled());
+    other.Cancel();
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    EXPECT_TRUE(Child<QPushButton>(*form, "btnSave")->isEnabled());
+}
+
+TEST_P(CardFileForm, ClosingSavesTheEntryOrStaysOpenWhenItIsInvalid)
+{
+    Entry("Kemp");
+    auto form = Open();
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    Child<QLineEdit>(*form, "edtContact")->setText("Sam");
+    Child<QLineEdit>(*form, "edtName")->clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(Child<QLabel>(*form, "Validation")->text(), "Entry cannot be blank");
+    Child<QLineEdit>(*form, "edtName")->setText("Kemp");
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Rows("SELECT <Client Contact> FROM <Client>", {}), QStringList({"Sam"}));
+}
+
+TEST_P(CardFileForm, PrintPreviewListsTheCardFile)
+{
+    Entry("Lowe");
+    Entry("Moss");
+    auto form = Open();
+    form->OnReportControl = [](TQvReportControl& aControl) {
+        TMvReportSystem& system = aControl.ReportSystem();
+        system.SetSystemOptions(system.SystemOptions() & ~soPreviewModal);
+    };
+    Child<QToolButton>(*form, "btnPrint")
+        ->menu()
+        ->findChild<QAction*>("mtmPrintPreview")
+        ->trigger();
+    ASSERT_TRUE(form->LastReportPages());
+    ASSERT_GE(form->LastReportPages()->PageCount(), 1);
+    const QString text = form->LastReportPages()->Page(0).TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Lowe")) << qPrintable(text);
+    EXPECT_LT(text.indexOf("Lowe"), text.indexOf("Moss"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Embedded, CardFileForm, ::testing::Values(TDbServerMode::smEmbedded),
+                         EngineName);
+
+} // namespace
