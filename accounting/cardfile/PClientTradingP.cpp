@@ -64,6 +64,16 @@ bool TClientLedgerAccount::OKToChangeToTerm(int16_t aAccountID, int16_t aSubAcct
     return !FTermCheck || FTermCheck(aAccountID, aSubAcctID, aNewTerm);
 }
 
+TAccountState TClientLedgerAccount::State()
+{
+    FPeriods->TableOpen();
+    TDateTime start;
+    TAccountState state = asNotInUse;
+    double balance = 0;
+    FPeriods->ReadSubAccountStart(FAccountID, FSubAcctID, start, state, balance);
+    return state;
+}
+
 TClientTrading::TClientTrading(TDbDatabase& aDatabase, TNewSignalClient* aSignal,
                                TAccountGroupsDef aAcctGroup,
                                std::unique_ptr<IClientTradingAccount> aAccount)

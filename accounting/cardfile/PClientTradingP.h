@@ -51,6 +51,8 @@ public:
     virtual bool DeleteSubAccount() = 0;
     // Whether the sub-account may move to another trading term.
     virtual bool OKToChangeToTerm(int16_t aAccountID, int16_t aSubAcctID, int aNewTerm) = 0;
+    // The state of the sub-account set by InitSubAccount.
+    virtual TAccountState State() = 0;
 };
 
 // The answers straight from the dataset's transactions and periods.
@@ -66,6 +68,7 @@ public:
     bool TransactionsEntered() override;
     bool DeleteSubAccount() override;
     bool OKToChangeToTerm(int16_t aAccountID, int16_t aSubAcctID, int aNewTerm) override;
+    TAccountState State() override;
 
 private:
     std::unique_ptr<TTrans_D> FTrans;

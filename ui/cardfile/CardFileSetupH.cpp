@@ -1,9 +1,11 @@
 #include "ui/cardfile/CardFileSetupH.h"
 
+#include "access/UacManager.h"
 #include "accounting/PAccLstP.h"
 #include "accounting/cardfile/PClientTradingP.h"
 #include "core/base/Qv.EmailAddress.h"
 #include "core/options/QvOptionsCommandLine.h"
+#include "core/signals/mvSignalClient.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/QvCountrySettings.h"
 #include "platform/db/DbDatabase.h"
@@ -34,6 +36,8 @@
 
 namespace {
 
+// The card file's item of the access control.
+constexpr int32_t CardFileAccessItem = 21;
 const QString AllEntries = QStringLiteral("All Card File Entries");
 const QString SearchPrompt = QStringLiteral("Search");
 enum TGridColumn { gcFirst, gcSecond, gcAccountsEmail, gcNotify };
@@ -128,6 +132,11 @@ TfrmCardFileSetup::TfrmCardFileSetup(TDbDatabase& aDatabase, uint16_t aCountryCo
     setObjectName(QStringLiteral("frmCardFileSetup"));
     setWindowTitle(QStringLiteral("Card File Setup"));
     _CardFile->SetCountryCode(aCountryCode);
+    sigCardFile = std::make_unique<TNewSignalClient>();
+    sigCardFile->SetOnSignalChange([this](TNewSignalClient*, const QString&, const QString&,
+                                          int32_t, const TObjectPtr&) { RefreshFromDatabase(); });
+    for (const char* key : {"CFAFT", "rCFC", "rSAO"})
+        sigCardFile->RegisterKey(QString::fromLatin1(key));
     BuildControls();
     FillEntryTypes();
 }
@@ -254,7 +263,7 @@ void TfrmCardFileSetup::BuildControls()
         edtName->setFocus();
     });
     connect(btnDelete, &QToolButton::clicked, this, [this] { Delete(); });
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { FillList(); });
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshFromDatabase(); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { PrintCardFile(poPrint); });
     connect(preview, &QAction::triggered, this, [this] { PrintCardFile(poPreview); });
     connect(select, &QAction::triggered, this, [this] { PrintCardFile(poSetup); });
@@ -262,9 +271,12 @@ void TfrmCardFileSetup::BuildControls()
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveEntry(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] {
         SetEmailOrderMode(false);
-        SetEditMode(false);
+        // The entry's edit (and its lock) ends before a deferred refresh reads the list again.
         CancelEntry();
+        SetEditMode(false);
         db_grdCardFile->setFocus();
+        if (FExecuteOnceOnly)
+            reject();
     });
     connect(cboxShow, &QComboBox::currentIndexChanged, this, [this] {
         if (FPrepared)
@@ -388,7 +400,21 @@ QWidget* TfrmCardFileSetup::BuildTradingGroup()
         chkTrading[i]->setObjectName(QStringLiteral("chk") + QLatin1String(TradingNames[i]));
         cboxTrading[i] = new QComboBox(panel);
         cboxTrading[i]->setObjectName(QStringLiteral("cbox") + QLatin1String(TradingNames[i]));
-        static_cast<QFormLayout*>(panel->layout())->addRow(chkTrading[i], cboxTrading[i]);
+        showState[i] = NewEdit(panel, "");
+        showState[i]->setObjectName(
+            QStringLiteral("show") + QLatin1String(TradingNames[i]).left(8) +
+            QStringLiteral("State") + QLatin1String(TradingNames[i]).mid(8));
+        showState[i]->setReadOnly(true);
+        btnOpenClose[i] = NewButton(panel, "", QStringLiteral("..."));
+        btnOpenClose[i]->setObjectName(
+            QStringLiteral("btn") + QLatin1String(TradingNames[i]).left(8) +
+            QStringLiteral("OpenClose") + QLatin1String(TradingNames[i]).mid(8));
+        btnOpenClose[i]->setFocusPolicy(Qt::NoFocus);
+        auto* row = new QHBoxLayout;
+        row->addWidget(cboxTrading[i]);
+        row->addWidget(showState[i]);
+        row->addWidget(btnOpenClose[i]);
+        static_cast<QFormLayout*>(panel->layout())->addRow(chkTrading[i], row);
         QCheckBox* box = chkTrading[i];
         connect(box, &QCheckBox::clicked, this, [this, box] { TradingBoxClicked(box); });
         QComboBox* combo = cboxTrading[i];
@@ -558,10 +584,20 @@ void TfrmCardFileSetup::Prepare()
 void TfrmCardFileSetup::showEvent(QShowEvent* aEvent)
 {
     TfrmMvStayOnTop::showEvent(aEvent);
-    if (!FPrepared) {
-        LoadFormState(this, 900, 600);
-        Prepare();
+    if (FShown)
+        return;
+    FShown = true;
+    LoadFormState(this, 900, 600);
+    if (TUACManager* manager = TUACFactory::UACManager()) {
+        // The manager tells the user of a refusal.
+        if (!manager->FormAccessPermitted(CardFileAccessItem, true)) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        if (!manager->TaskPermitted(CardFileAccessItem, false))
+            SetIsReadOnly(true);
     }
+    Prepare();
 }
 
 void TfrmCardFileSetup::closeEvent(QCloseEvent* aEvent)
@@ -698,6 +734,8 @@ void TfrmCardFileSetup::SetEditMode(bool aEditing)
         w->setEnabled(!aEditing);
     if (aEditing)
         btnEdit->setEnabled(false);
+    if (FDBRefreshRequired && !btnSave->isEnabled())
+        RefreshFromDatabase();
 }
 
 void TfrmCardFileSetup::UpdateEditDeleteButtons()
@@ -803,6 +841,12 @@ void TfrmCardFileSetup::UpdateAccountControls()
         }
     }
     _LoadingEntries = wasLoading;
+    for (int i = 0; i < 4; ++i) {
+        const bool has = c.SubAcctID(TradingLinks[i]) != 0;
+        showState[i]->setEnabled(!fIsReadOnly && has);
+        btnOpenClose[i]->setEnabled(!fIsReadOnly && has);
+        ShowSubAccountState(i);
+    }
     const bool bbf = BBFVisible();
     const int customerPage = 2;
     const int supplierPage = 3;
@@ -822,6 +866,31 @@ void TfrmCardFileSetup::UpdateAccountControls()
     }
     if (!nbkCardFile->isTabVisible(nbkCardFile->currentIndex()))
         nbkCardFile->setCurrentIndex(0);
+}
+
+void TfrmCardFileSetup::ShowSubAccountState(int aIndex)
+{
+    TClient& c = *_CardFile;
+    const TClientLink link = TradingLinks[aIndex];
+    TAccountState state = asNotInUse;
+    QString text;
+    if (c.SubAcctID(link) != 0) {
+        IClientTradingAccount& account =
+            c.Trading(aIndex < 2 ? agOpenItemTrading : agTrading).Account();
+        account.InitSubAccount(c.AccountID(link), c.SubAcctID(link));
+        state = account.State();
+        static const char* const texts[] = {"Unknown", "Not In Use", "Open", "Closed"};
+        text = QString::fromLatin1(texts[state]);
+    }
+    showState[aIndex]->setText(text);
+    QPalette palette = showState[aIndex]->palette();
+    palette.setColor(QPalette::Text, state == asOpen     ? QColor(0x00, 0x80, 0x00)
+                                     : state == asClosed ? QColor(0xFF, 0x00, 0x00)
+                                                         : QColor(Qt::black));
+    showState[aIndex]->setPalette(palette);
+    btnOpenClose[aIndex]->setToolTip(state == asOpen     ? QStringLiteral("Close")
+                                     : state == asClosed ? QStringLiteral("Reopen")
+                                                         : QStringLiteral("Open"));
 }
 
 void TfrmCardFileSetup::TradingBoxClicked(QCheckBox* aBox)
@@ -1208,6 +1277,11 @@ bool TfrmCardFileSetup::SaveEntry()
         return false;
     }
     const uint32_t id = c.Id();
+    if (FExecuteOnceOnly) {
+        SetEditMode(false);
+        accept();
+        return true;
+    }
     SetEditMode(false);
     FillList();
     for (int r = 0; r < FListModel->rowCount(); ++r)
@@ -1327,4 +1401,88 @@ bool TfrmCardFileSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
         ValidateFields(aWatched == edtCardAddrLoc->lineEdit() ? edtCardAddrLoc : aWatched);
     }
     return TfrmMvStayOnTop::eventFilter(aWatched, aEvent);
+}
+
+int TfrmCardFileSetup::Execute(const QPoint& aShowAt)
+{
+    if (!aShowAt.isNull())
+        move(aShowAt);
+    return exec();
+}
+
+int TfrmCardFileSetup::ExecuteForID(uint32_t aClientID, const QPoint& aShowAt)
+{
+    fClientIDToShow = aClientID;
+    Prepare();
+    GoToClientToShow();
+    return Execute(aShowAt);
+}
+
+void TfrmCardFileSetup::GoToClientToShow()
+{
+    for (int r = 0; fClientIDToShow != 0 && r < FListModel->rowCount(); ++r)
+        if (FListModel->item(r, 2)->text().toUInt() == fClientIDToShow)
+            db_grdCardFile->setCurrentIndex(FListModel->index(r, 0));
+}
+
+int TfrmCardFileSetup::Execute_New(const QString& aDefaultName, QString& aName, uint32_t& aID,
+                                   const QPoint& aShowAt)
+{
+    FNewDefaultName = aDefaultName;
+    FExecuteOnceOnly = true;
+    Prepare();
+    StartNewEntry();
+    if (!aDefaultName.isEmpty())
+        _CardFile->SetName(aDefaultName);
+    DisplayEntry();
+    nbkCardFile->setCurrentIndex(0);
+    edtName->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        chkTrading[i]->setEnabled(false);
+        cboxTrading[i]->setEnabled(false);
+    }
+    aID = 0;
+    const int result = Execute(aShowAt);
+    if (result == QDialog::Accepted) {
+        aName = _CardFile->Name();
+        aID = _CardFile->Id();
+    }
+    return result;
+}
+
+void TfrmCardFileSetup::RefreshFromDatabase()
+{
+    if (btnSave->isEnabled()) {
+        FDBRefreshRequired = true;
+        return;
+    }
+    FDBRefreshRequired = false;
+    const uint32_t id = _CardFile->Id();
+    FillList();
+    fClientIDToShow = id;
+    GoToClientToShow();
+}
+
+QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase)
+{
+    QList<QStringList> items;
+    QSqlQuery q = aDatabase.Execute(
+        CardFileSql(aDatabase,
+                    QStringLiteral("SELECT c.<Client Id>, c.<Client Name>, c.<Client Given Name>, "
+                                   "p.<Client Phone Id>, p.<Client Phone Loc>, "
+                                   "p.<Client Phone Number> FROM <ClientPh> p JOIN <Client> c ON "
+                                   "c.<Client Id> = p.<Client Id> WHERE p.<Client Phone Id> >= ? "
+                                   "ORDER BY c.<Client Id>, p.<Client Phone Id>")),
+        {1000});
+    while (q.next()) {
+        const QString address = q.value(5).toString().trimmed();
+        if (!address.contains(u'@'))
+            continue;
+        QString caption = q.value(1).toString().trimmed();
+        if (!q.value(2).toString().trimmed().isEmpty())
+            caption += QStringLiteral(", ") + q.value(2).toString().trimmed();
+        items << QStringList{caption, q.value(4).toString().trimmed(), address,
+                             q.value(0).toString().trimmed(), q.value(3).toString().trimmed()};
+    }
+    return items;
 }

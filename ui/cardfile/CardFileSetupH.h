@@ -22,6 +22,7 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TMvGrid;
+class TNewSignalClient;
 class TPageStore;
 class TQvReportControl;
 
@@ -49,6 +50,19 @@ public:
     std::shared_ptr<TPageStore> LastReportPages() const { return FLastReportPages; }
 
     TClient& CardFile() { return *_CardFile; }
+
+    // Shows the form modally; a point not (0,0) places it there. Answers the modal result.
+    int Execute(const QPoint& aShowAt = QPoint());
+    // The same, showing the entry aClientID first.
+    int ExecuteForID(uint32_t aClientID, const QPoint& aShowAt = QPoint());
+    // For adding one entry (named aDefaultName to begin with): aID is 0 unless it was saved,
+    // when aName and aID are the new entry's.
+    int Execute_New(const QString& aDefaultName, QString& aName, uint32_t& aID,
+                    const QPoint& aShowAt = QPoint());
+    // The state text of a link's sub-account, with its button's hint.
+    void ShowSubAccountState(int aIndex);
+    // Reads the list again, or, while an entry is being edited, once the edit ends.
+    void RefreshFromDatabase();
 
     // The list and the entry as shown; for the form's own callers.
     void Prepare();
@@ -117,6 +131,7 @@ private:
     bool FCustomerEntriesBBF = false;
     bool FSupplierEntriesBBF = false;
     bool FPrepared = false;
+    bool FShown = false;
     QStandardItemModel* FListModel = nullptr;
     QStandardItemModel* FGridModel = nullptr;
     std::shared_ptr<TPageStore> FLastReportPages;
@@ -172,4 +187,18 @@ public:
     // Open-item customer, open-item supplier, aged customer, aged supplier.
     QCheckBox* chkTrading[4] = {};
     QComboBox* cboxTrading[4] = {};
+    QLineEdit* showState[4] = {};
+    QToolButton* btnOpenClose[4] = {};
+
+private:
+    void GoToClientToShow();
+    uint32_t fClientIDToShow = 0;
+    bool FExecuteOnceOnly = false;
+    QString FNewDefaultName;
+    bool FDBRefreshRequired = false;
+    std::unique_ptr<TNewSignalClient> sigCardFile;
 };
+
+// The e-mail addresses of the card file for the contacts picker: one row per address, the
+// name (", " and the given name when there is one), then location, address, entry id and row.
+QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase);

@@ -1,5 +1,6 @@
 #include "ui/cardfile/CardFileSetupH.h"
 
+#include "accounting/PPeriodBaseD.h"
 #include "accounting/cardfile/tests/CardFileTestSupport.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -18,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -340,6 +342,123 @@ TEST_P(CardFileForm, PrintPreviewListsTheCardFile)
     const QString text = form->LastReportPages()->Page(0).TextLines().join('\n');
     EXPECT_TRUE(text.contains("Lowe")) << qPrintable(text);
     EXPECT_LT(text.indexOf("Lowe"), text.indexOf("Moss"));
+}
+
+TEST_P(CardFileForm, AddingOneEntryAnswersItsNameAndId)
+{
+    {
+        TfrmCardFileSetup form(*fDb, 64);
+        QTimer::singleShot(0, &form, [&] {
+            EXPECT_EQ(form.edtName->text(), "Nash");
+            EXPECT_FALSE(form.chkTrading[0]->isEnabled());
+            form.btnCancel->click();
+        });
+        QString name = "unchanged";
+        uint32_t id = 99;
+        EXPECT_EQ(form.Execute_New("Nash", name, id), int(QDialog::Rejected));
+        EXPECT_EQ(id, 0u);
+        EXPECT_EQ(name, "unchanged");
+    }
+    TfrmCardFileSetup form(*fDb, 64);
+    QTimer::singleShot(0, &form, [&] {
+        form.edtName->setText("Nash Bros");
+        form.btnSave->click();
+    });
+    QString name;
+    uint32_t id = 0;
+    EXPECT_EQ(form.Execute_New("Nash", name, id), int(QDialog::Accepted));
+    EXPECT_EQ(name, "Nash Bros");
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(Rows("SELECT <Client Id>, <Client Name> FROM <Client>", {}),
+              QStringList({QString("%1|Nash Bros").arg(id)}));
+}
+
+TEST_P(CardFileForm, AFormForOneAgedAccountListsItsEntriesAndShowsTheAgedPanel)
+{
+    TClient client(*fDb);
+    for (const char* name : {"Owen", "Page"}) {
+        client.AppendBlankEntry();
+        client.SetName(name);
+        if (QLatin1String(name) == QLatin1String("Page"))
+            client.SetAccountID(clBBFCustomer, fAgedCustomers);
+        ASSERT_TRUE(client.PostEntry());
+    }
+    TfrmCardFileSetup form(*fDb, 64);
+    form.SetAccountID(fAgedCustomers);
+    form.show();
+    auto* list = Child<TMvGrid>(form, "db_grdCardFile");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Page");
+    EXPECT_FALSE(Child<QCheckBox>(form, "cboxHideAgedAccounts")->isChecked());
+    EXPECT_TRUE(Child<QWidget>(form, "cpnlBBF")->isVisibleTo(&form));
+    EXPECT_TRUE(form.BBFVisible());
+    EXPECT_EQ(form.CardFile().Name(), "Page");
+    EXPECT_TRUE(Child<QCheckBox>(form, "chkCustomerBBF")->isChecked());
+}
+
+TEST_P(CardFileForm, TheStateOfASubAccountIsShownWithItsButton)
+{
+    TClient client(*fDb);
+    client.AppendBlankEntry();
+    client.SetName("Quinn");
+    client.SetAccountID(clOICustomer, fCustomers);
+    client.SetAccountID(clOISupplier, fSuppliers);
+    ASSERT_TRUE(client.PostEntry());
+    auto periods = TPeriodBase_D::CreateNewIDAccess(QString(), TReadWrite::rwReadWrite, fDb.get());
+    periods->TableOpen();
+    periods->DB_Table().Insert();
+    periods->SetSystemStart(LedgerTest::Period(2024, 7));
+    periods->WriteStartPeriod();
+    periods->WriteSubAccountStart(fCustomers, client.SubAcctID(clOICustomer),
+                                  LedgerTest::Period(2024, 7), 0);
+    periods.reset();
+
+    auto form = Open();
+    auto* state = Child<QLineEdit>(*form, "showCustomerStateOI");
+    EXPECT_EQ(state->text(), "Open");
+    EXPECT_EQ(state->palette().color(QPalette::Text), QColor(0, 0x80, 0));
+    EXPECT_EQ(Child<QToolButton>(*form, "btnCustomerOpenCloseOI")->toolTip(), "Close");
+    EXPECT_TRUE(Child<QToolButton>(*form, "btnCustomerOpenCloseOI")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*form, "showSupplierStateOI")->text(), "Not In Use");
+    EXPECT_EQ(Child<QToolButton>(*form, "btnSupplierOpenCloseOI")->toolTip(), "Open");
+    EXPECT_EQ(Child<QLineEdit>(*form, "showCustomerStateBBF")->text(), "");
+    EXPECT_FALSE(Child<QToolButton>(*form, "btnCustomerOpenCloseBBF")->isEnabled());
+}
+
+TEST_P(CardFileForm, ChangesElsewhereRefreshTheListOnceEditingEnds)
+{
+    Entry("Rowe");
+    auto form = Open();
+    auto* list = Child<TMvGrid>(*form, "db_grdCardFile");
+    Entry("Sims");
+    TNewSignalClient::Announce("rCFC", "B", 0, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    Entry("Tate");
+    TNewSignalClient::Announce("CFAFT", "B", 0, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 2) << "not while an entry is edited";
+    QTest::mouseClick(Child<QPushButton>(*form, "btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+}
+
+TEST_P(CardFileForm, TheContactsPickerListsEveryAddress)
+{
+    TClient client(*fDb);
+    client.AppendBlankEntry();
+    client.SetName(" Udall ");
+    client.SetGivenName("Vi");
+    for (const QString address : {"vi@udall.nz", "not an address"}) {
+        client.AppendBlankEMail();
+        client.EMail(client.EMailCount() - 1).SetNumber(address);
+        client.EMail(client.EMailCount() - 1).SetLocation("Home");
+    }
+    client.AppendBlankPhone();
+    client.Phone(0).SetNumber("a@phone.nz");
+    ASSERT_TRUE(client.PostEntry());
+    EXPECT_EQ(FillClientEmailAddressList(*fDb),
+              QList<QStringList>(
+                  {{"Udall, Vi", "Home", "vi@udall.nz", QString::number(client.Id()), "1000"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, CardFileForm, ::testing::Values(TDbServerMode::smEmbedded),
