@@ -707,8 +707,15 @@ void TfrmCardFileSetup::SetIsReadOnly(bool aValue)
 void TfrmCardFileSetup::StartNewEntry()
 {
     const int type = SelectedEntryType();
-    if ((type == atCreditSale || type == atCreditPurchase) && !AgedAccountsExist())
+    if ((type == atCreditSale || type == atCreditPurchase) && !AgedAccountsPermitted()) {
+        ShowNoNewAgedAccountsMessage();
         return;
+    }
+    if ((type == atOpenItemCreditSale || type == atOpenItemCreditPurchase) &&
+        !OpenItemAccountsPermitted()) {
+        ShowAgedAccountsOpenMessage();
+        return;
+    }
     _CardFile->AppendBlankEntry();
     SetEditMode(true);
 }
@@ -868,6 +875,48 @@ void TfrmCardFileSetup::UpdateAccountControls()
         nbkCardFile->setCurrentIndex(0);
 }
 
+bool TfrmCardFileSetup::OpenItemTradingExists() const
+{
+    return cboxTrading[0]->count() + cboxTrading[1]->count() > 0;
+}
+
+bool TfrmCardFileSetup::AgedAccountsPermitted() const
+{
+    return (AgedAccountsExist() && !OpenItemTradingExists()) || HasOIAPIUSwitch();
+}
+
+bool TfrmCardFileSetup::OpenItemAccountsPermitted() const
+{
+    return !AgedAccountsExist() || OpenItemTradingExists() || HasOIAPIUSwitch();
+}
+
+void TfrmCardFileSetup::ShowNoNewAgedAccountsMessage()
+{
+    ProductInfoMsgEx(QStringLiteral("Cannot create new aged trading accounts. Open item accounts "
+                                    "have been started. "),
+                     QStringLiteral("New aged trading accounts may only be opened while there are "
+                                    "no open item accounts."),
+                     {}, false,
+                     QStringLiteral("Open item accounts replace the older aged trading accounts "
+                                    "and can provide better accuracy, are more flexible and "
+                                    "provide better reporting options."),
+                     QStringLiteral("More Information"), true);
+}
+
+void TfrmCardFileSetup::ShowAgedAccountsOpenMessage()
+{
+    ProductInfoMsgEx(QStringLiteral("Cannot create new customer or supplier accounts. Aged trading "
+                                    "accounts are open. "),
+                     QStringLiteral("All aged trading accounts must be migrated to open item "
+                                    "accounts before new customer and supplier accounts may be "
+                                    "created."),
+                     {}, false,
+                     QStringLiteral("To migrate the aged accounts: \r\n1. Click the Aged Trading "
+                                    "tab\r\n2. Click the \"Migrate to Open Item\" button on the "
+                                    "toolbar\r\n3. Follow the instructions."),
+                     QStringLiteral("More Information"), true);
+}
+
 void TfrmCardFileSetup::ShowSubAccountState(int aIndex)
 {
     TClient& c = *_CardFile;
@@ -897,6 +946,15 @@ void TfrmCardFileSetup::TradingBoxClicked(QCheckBox* aBox)
 {
     if (_LoadingEntries)
         return;
+    if (aBox->isChecked()) {
+        const bool aged = aBox == chkTrading[2] || aBox == chkTrading[3];
+        if (aged ? !AgedAccountsPermitted() : !OpenItemAccountsPermitted()) {
+            const QSignalBlocker quiet(aBox);
+            aBox->setChecked(false);
+            aged ? ShowNoNewAgedAccountsMessage() : ShowAgedAccountsOpenMessage();
+            return;
+        }
+    }
     if (!btnSave->isEnabled()) {
         SetEditMode(true);
         if (!btnSave->isEnabled()) {

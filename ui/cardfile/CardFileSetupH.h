@@ -43,6 +43,10 @@ public:
     bool BBFVisible() const;
     void SetBBFVisible(bool aValue);
     bool AgedAccountsExist() const;
+    // Which generation of trading accounts may take new sub-accounts: aged ones only while no
+    // open-item account exists, open-item ones once no aged account is left or one exists.
+    bool AgedAccountsPermitted() const;
+    bool OpenItemAccountsPermitted() const;
 
     // Called with the card-file list's report control before it runs.
     std::function<void(TQvReportControl&)> OnReportControl;
@@ -192,6 +196,9 @@ public:
 
 private:
     void GoToClientToShow();
+    bool OpenItemTradingExists() const;
+    static void ShowNoNewAgedAccountsMessage();
+    static void ShowAgedAccountsOpenMessage();
     uint32_t fClientIDToShow = 0;
     bool FExecuteOnceOnly = false;
     QString FNewDefaultName;

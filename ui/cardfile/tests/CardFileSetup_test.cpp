@@ -277,6 +277,22 @@ TEST_P(CardFileForm, TickingCustomerLinksTheFirstCustomerAccount)
               QStringList({QString::number(fCustomers)}));
 }
 
+TEST_P(CardFileForm, AgedLinksAreRefusedOnceOpenItemAccountsExist)
+{
+    auto form = Open();
+    TBoxAnswerer boxes;
+    QTest::mouseClick(Child<QToolButton>(*form, "btnNew"), Qt::LeftButton);
+    Child<QLineEdit>(*form, "edtName")->setText("Voss");
+    auto* box = Child<QCheckBox>(*form, "chkSupplierBBF");
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Last().Title,
+              "Cannot create new aged trading accounts. Open item accounts have been started. ");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(form->CardFile().AccountID(clBBFSupplier), 0);
+    EXPECT_TRUE(form->OpenItemAccountsPermitted());
+}
+
 TEST_P(CardFileForm, ALinkWithTransactionsCannotBeClearedOrMoved)
 {
     TClient client(*fDb);
