@@ -2,6 +2,7 @@
 
 #include "access/UacManager.h"
 #include "accounting/PAccLstP.h"
+#include "accounting/PAccOptP.h"
 #include "accounting/cardfile/PClientTradingP.h"
 #include "core/base/Qv.EmailAddress.h"
 #include "core/options/QvOptionsCommandLine.h"
@@ -222,8 +223,13 @@ void TfrmCardFileSetup::BuildControls()
                      "fpnlSupplierBBF")}) {
         auto* oi = new QWidget(book);
         oi->setObjectName(QString::fromLatin1(panelOI));
+        new QVBoxLayout(oi);
         auto* bbf = new QWidget(book);
         bbf->setObjectName(QString::fromLatin1(panelBBF));
+        new QVBoxLayout(bbf);
+        const int side = book == nbkCustomerOptions ? 0 : 1;
+        fpnlOptions[side] = oi;
+        fpnlOptions[side + 2] = bbf;
         book->addTab(oi, QString::fromLatin1(first));
         book->addTab(bbf, QString::fromLatin1(second));
     }
@@ -843,6 +849,19 @@ void TfrmCardFileSetup::UpdateAccountControls()
                 c.SetAccountID(TradingLinks[i], chosen);
             }
             cboxTrading[i]->setCurrentIndex(cboxTrading[i]->findData(c.AccountID(TradingLinks[i])));
+            if (!FOptionPanels[i] && OptionPanelFactory) {
+                FOptionPanels[i] = OptionPanelFactory(fpnlOptions[i]);
+                FOptionPanels[i]->OKToChangeTerm = [this, i](int16_t aAccountID, int16_t aSubAcctID,
+                                                             int aNewTerm) {
+                    return i < 2 ? _CardFile->OKToChangeTermOI(aAccountID, aSubAcctID, aNewTerm)
+                                 : _CardFile->OKToChangeTermBBF(aAccountID, aSubAcctID, aNewTerm);
+                };
+                c.SetOption(TradingLinks[i], FOptionPanels[i]->Option());
+                fpnlOptions[i]->layout()->addWidget(FOptionPanels[i]->Widget());
+            }
+            if (FOptionPanels[i])
+                FOptionPanels[i]->Init(c.AccountID(TradingLinks[i]), c.SubAcctID(TradingLinks[i]),
+                                       TradingTypes[i]);
         } else {
             cboxTrading[i]->setCurrentIndex(-1);
         }
@@ -1313,7 +1332,10 @@ bool TfrmCardFileSetup::SaveEntry()
     if (!ValidateFields(btnSave))
         return false;
     TClient& c = *_CardFile;
-    if (!c.Modified() && !c.AddingEntry()) {
+    const bool optionsModified =
+        std::any_of(std::begin(FOptionPanels), std::end(FOptionPanels),
+                    [](const auto& aPanel) { return aPanel && aPanel->Modified(); });
+    if (!c.Modified() && !c.AddingEntry() && !optionsModified) {
         SetEditMode(false);
         c.Cancel();
         return true;

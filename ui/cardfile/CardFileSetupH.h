@@ -26,6 +26,20 @@ class TNewSignalClient;
 class TPageStore;
 class TQvReportControl;
 
+// The trading options of one linked sub-account, shown on the Customer or Supplier page.
+class ICardFileOptionPanel
+{
+public:
+    virtual ~ICardFileOptionPanel() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void Init(int16_t aAccountID, int16_t aSubAcctID, TAccountType aAccountType) = 0;
+    // The options record the entry writes with its sub-account; may be null.
+    virtual TAccountOption* Option() = 0;
+    virtual bool Modified() const = 0;
+    // Asked before the trading term changes.
+    std::function<bool(int16_t aAccountID, int16_t aSubAcctID, int aNewTerm)> OKToChangeTerm;
+};
+
 class TfrmCardFileSetup : public TfrmMvStayOnTop
 {
     Q_OBJECT
@@ -47,6 +61,10 @@ public:
     // open-item account exists, open-item ones once no aged account is left or one exists.
     bool AgedAccountsPermitted() const;
     bool OpenItemAccountsPermitted() const;
+
+    // Makes the options panel of a linked sub-account; none without it.
+    std::function<std::unique_ptr<ICardFileOptionPanel>(QWidget* aParent)> OptionPanelFactory;
+    ICardFileOptionPanel* OptionPanel(int aIndex) const { return FOptionPanels[aIndex].get(); }
 
     // Called with the card-file list's report control before it runs.
     std::function<void(TQvReportControl&)> OnReportControl;
@@ -204,6 +222,9 @@ private:
     QString FNewDefaultName;
     bool FDBRefreshRequired = false;
     std::unique_ptr<TNewSignalClient> sigCardFile;
+    // Open-item customer, open-item supplier, aged customer, aged supplier.
+    std::unique_ptr<ICardFileOptionPanel> FOptionPanels[4];
+    QWidget* fpnlOptions[4] = {};
 };
 
 // The e-mail addresses of the card file for the contacts picker: one row per address, the

@@ -24,6 +24,26 @@
 
 namespace {
 
+// Records what the form asks of the options panel of a linked sub-account.
+class TRecordingOptionPanel : public ICardFileOptionPanel
+{
+public:
+    explicit TRecordingOptionPanel(QStringList& aInits)
+        : FInits(aInits)
+    {}
+    QWidget* Widget() override { return &FWidget; }
+    void Init(int16_t aAccountID, int16_t aSubAcctID, TAccountType aAccountType) override
+    {
+        FInits << QString("%1/%2/%3").arg(aAccountID).arg(aSubAcctID).arg(int(aAccountType));
+    }
+    TAccountOption* Option() override { return nullptr; }
+    bool Modified() const override { return false; }
+
+private:
+    QWidget FWidget;
+    QStringList& FInits;
+};
+
 class CardFileForm : public TCardFileTest
 {
 protected:
@@ -275,6 +295,27 @@ TEST_P(CardFileForm, TickingCustomerLinksTheFirstCustomerAccount)
     ASSERT_TRUE(form->SaveEntry());
     EXPECT_EQ(Rows("SELECT <Account ID> FROM <Accsub>", {}),
               QStringList({QString::number(fCustomers)}));
+}
+
+TEST_P(CardFileForm, ALinkedSubAccountShowsItsOptionsPanel)
+{
+    auto form = Open();
+    QStringList inits;
+    form->OptionPanelFactory = [&](QWidget*) {
+        return std::make_unique<TRecordingOptionPanel>(inits);
+    };
+    QTest::mouseClick(Child<QToolButton>(*form, "btnNew"), Qt::LeftButton);
+    Child<QLineEdit>(*form, "edtName")->setText("Wade");
+    QTest::mouseClick(Child<QCheckBox>(*form, "chkCustomerOI"), Qt::LeftButton);
+    ASSERT_NE(form->OptionPanel(0), nullptr);
+    EXPECT_EQ(form->OptionPanel(1), nullptr);
+    EXPECT_EQ(form->OptionPanel(0)->Widget()->parentWidget(),
+              Child<QWidget>(*form, "fpnlCustomerOI"));
+    EXPECT_EQ(inits.last(), QString("%1/0/%2").arg(fCustomers).arg(int(atOpenItemCreditSale)));
+    ASSERT_TRUE(form->SaveEntry());
+    EXPECT_EQ(inits.last(), QString("%1/1/%2").arg(fCustomers).arg(int(atOpenItemCreditSale)));
+    // The aged term rule is the entry's; an open-item sub-account may take any term.
+    EXPECT_TRUE(form->OptionPanel(0)->OKToChangeTerm(fCustomers, 1, 3));
 }
 
 TEST_P(CardFileForm, AgedLinksAreRefusedOnceOpenItemAccountsExist)
