@@ -1,0 +1,1568 @@
+#include "ui/cardfile/CardFileSetupH.h"
+
+#include "access/UacManager.h"
+#include "accounting/PAccLstP.h"
+#include "accounting/PAccOptP.h"
+#include "accounting/cardfile/PClientTradingP.h"
+#include "core/base/Qv.EmailAddress.h"
+#include "core/options/QvOptionsCommandLine.h"
+#include "core/signals/mvSignalClient.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/QvCountrySettings.h"
+#include "platform/db/DbDatabase.h"
+#include "ui/cardfile/ClientReportEntries.h"
+#include "ui/controls/MvGrid.h"
+#include "ui/controls/Qv.Service.FormState.h"
+#include "ui/reports/ClientReport.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// The card file's item of the access control.
+constexpr int32_t CardFileAccessItem = 21;
+const QString AllEntries = QStringLiteral("All Card File Entries");
+const QString SearchPrompt = QStringLiteral("Search");
+enum TGridColumn { gcFirst, gcSecond, gcAccountsEmail, gcNotify };
+// The account types of the trading controls, in the order of the form's arrays.
+const TAccountType TradingTypes[4] = {atOpenItemCreditSale, atOpenItemCreditPurchase, atCreditSale,
+                                      atCreditPurchase};
+const TClientLink TradingLinks[4] = {clOICustomer, clOISupplier, clBBFCustomer, clBBFSupplier};
+const char* const TradingNames[4] = {"CustomerOI", "SupplierOI", "CustomerBBF", "SupplierBBF"};
+
+QString TypeText(TAccountType aType)
+{
+    switch (aType) {
+    case atCreditSale:
+        return QStringLiteral("Aged Customer");
+    case atOpenItemCreditSale:
+        return QStringLiteral("Customer");
+    case atOpenItemCreditPurchase:
+        return QStringLiteral("Supplier");
+    case atCreditPurchase:
+        return QStringLiteral("Aged Supplier");
+    default:
+        return QString();
+    }
+}
+
+// The family's edit masks as a line edit takes them: "0" and "9" swap meaning (a digit
+// required or allowed), "c" is any character allowed. The mask's second part ("0") keeps the
+// literals out of the value.
+void ApplyMask(QLineEdit* aEdit, const QString& aMask)
+{
+    aEdit->setProperty("EditMask", aMask);
+    const QStringList parts = aMask.split(u';');
+    QString mask;
+    for (const QChar c : parts.value(0))
+        mask += c == u'9' ? u'0' : c == u'0' ? u'9' : c == u'c' ? u'x' : c == u'C' ? u'X' : c;
+    aEdit->setInputMask(mask + u';' + parts.value(2, QStringLiteral(" ")).left(1));
+    aEdit->setProperty("SaveLiterals", parts.value(1) != QStringLiteral("0"));
+}
+
+// The value of a masked edit as the entry keeps it.
+QString EditValue(const QLineEdit* aEdit)
+{
+    if (aEdit->inputMask().isEmpty() || aEdit->property("SaveLiterals").toBool())
+        return aEdit->text().trimmed();
+    static const QString maskChars = QStringLiteral("AaNnXx90Dd#HhBb");
+    const QString mask = aEdit->inputMask().section(u';', 0, 0);
+    const QString shown = aEdit->displayText();
+    QString value;
+    for (qsizetype i = 0, p = 0; i < mask.size() && p < shown.size(); ++i, ++p) {
+        if (maskChars.contains(mask[i]))
+            value += shown[p];
+        else if (QStringLiteral("<>!").contains(mask[i]))
+            --p;
+    }
+    return value.trimmed();
+}
+
+QLineEdit* NewEdit(QWidget* aParent, const char* aName, int aMaxLength = 0)
+{
+    auto* edit = new QLineEdit(aParent);
+    edit->setObjectName(QString::fromLatin1(aName));
+    if (aMaxLength > 0)
+        edit->setMaxLength(aMaxLength);
+    return edit;
+}
+
+QToolButton* NewButton(QWidget* aParent, const char* aName, const QString& aText)
+{
+    auto* button = new QToolButton(aParent);
+    button->setObjectName(QString::fromLatin1(aName));
+    button->setText(aText);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+QLabel* NewLabel(QWidget* aParent, const char* aName, const QString& aText)
+{
+    auto* label = new QLabel(aText, aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    return label;
+}
+
+} // namespace
+
+TfrmCardFileSetup::TfrmCardFileSetup(TDbDatabase& aDatabase, uint16_t aCountryCode,
+                                     QWidget* aParent)
+    : TfrmMvStayOnTop(aParent)
+    , FDb(aDatabase)
+    , FCountryCode(aCountryCode)
+    , _CardFile(std::make_unique<TClient>(aDatabase))
+{
+    setObjectName(QStringLiteral("frmCardFileSetup"));
+    setWindowTitle(QStringLiteral("Card File Setup"));
+    _CardFile->SetCountryCode(aCountryCode);
+    sigCardFile = std::make_unique<TNewSignalClient>();
+    sigCardFile->SetOnSignalChange([this](TNewSignalClient*, const QString&, const QString&,
+                                          int32_t, const TObjectPtr&) { RefreshFromDatabase(); });
+    for (const char* key : {"CFAFT", "rCFC", "rSAO"})
+        sigCardFile->RegisterKey(QString::fromLatin1(key));
+    BuildControls();
+    FillEntryTypes();
+}
+
+TfrmCardFileSetup::~TfrmCardFileSetup() = default;
+
+void TfrmCardFileSetup::BuildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* toolbar = new QHBoxLayout;
+    btnNew = NewButton(this, "btnNew", QStringLiteral("&New"));
+    btnNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    btnEdit = NewButton(this, "btnEdit", QStringLiteral("&Edit"));
+    btnEdit->setShortcut(QKeySequence(Qt::Key_F2));
+    btnDelete = NewButton(this, "btnDelete", QStringLiteral("Delete"));
+    btnDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    btnRefresh = NewButton(this, "btnRefresh", QStringLiteral("Refresh"));
+    btnPrint = NewButton(this, "btnPrint", QStringLiteral("Print"));
+    auto* printMenu = new QMenu(btnPrint);
+    QAction* preview = printMenu->addAction(QStringLiteral("Preview"));
+    preview->setObjectName(QStringLiteral("mtmPrintPreview"));
+    QAction* select = printMenu->addAction(QStringLiteral("Select..."));
+    select->setObjectName(QStringLiteral("mtmPrintSelect"));
+    btnPrint->setMenu(printMenu);
+    btnPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    btnClose = NewButton(this, "btnClose", QStringLiteral("&Close"));
+    for (QToolButton* b : {btnNew, btnEdit, btnDelete, btnRefresh, btnPrint, btnClose})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    outer->addLayout(toolbar);
+
+    auto* body = new QHBoxLayout;
+    auto* list = new QVBoxLayout;
+    cboxShow = new QComboBox(this);
+    cboxShow->setObjectName(QStringLiteral("cboxShow"));
+    edtSearch = NewEdit(this, "edtSearch");
+    edtSearch->setPlaceholderText(SearchPrompt);
+    db_grdCardFile = new TMvGrid(this);
+    db_grdCardFile->setObjectName(QStringLiteral("db_grdCardFile"));
+    FListModel = new QStandardItemModel(0, 3, this);
+    FListModel->setHorizontalHeaderLabels({QStringLiteral("Client Name"),
+                                           QStringLiteral("Client Given Name"),
+                                           QStringLiteral("Client Id")});
+    db_grdCardFile->setModel(FListModel);
+    db_grdCardFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    db_grdCardFile->setSelectionBehavior(QAbstractItemView::SelectRows);
+    db_grdCardFile->setSelectionMode(QAbstractItemView::SingleSelection);
+    db_grdCardFile->setColumnHidden(
+        2, !FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("S")));
+    db_grdCardFile->installEventFilter(this);
+    list->addWidget(NewLabel(this, "lblShow", QStringLiteral("Entry types")));
+    list->addWidget(cboxShow);
+    list->addWidget(edtSearch);
+    list->addWidget(db_grdCardFile);
+    body->addLayout(list, 2);
+
+    auto* entry = new QVBoxLayout;
+    nbkCardFile = new QTabWidget(this);
+    nbkCardFile->setObjectName(QStringLiteral("nbkCardFile"));
+    nbkCardFile->addTab(BuildNamePage(), QStringLiteral(" Na&me "));
+    nbkCardFile->addTab(BuildAddressPage(), QStringLiteral(" &Address "));
+    for (auto [page, options, edit, label] :
+         {std::tuple("pgCustomer", &nbkCustomerOptions, &edtCustAccountNo, " C&ustomer "),
+          std::tuple("pgSupplier", &nbkSupplierOptions, &edtSuppAccountNo, " Supplie&r ")}) {
+        auto* w = new QWidget(nbkCardFile);
+        w->setObjectName(QString::fromLatin1(page));
+        auto* form = new QFormLayout(w);
+        *edit = NewEdit(w, page == QLatin1String("pgCustomer") ? "edtCustAccountNo"
+                                                               : "edtSuppAccountNo");
+        (*edit)->setReadOnly(true);
+        (*edit)->setToolTip(QStringLiteral("!Account Number\rSystem generated identifier"));
+        form->addRow(QStringLiteral("Account No."), *edit);
+        *options = new QTabWidget(w);
+        form->addRow(*options);
+        nbkCardFile->addTab(w, QString::fromLatin1(label));
+    }
+    nbkCustomerOptions->setObjectName(QStringLiteral("nbkCustomerOptions"));
+    nbkSupplierOptions->setObjectName(QStringLiteral("nbkSupplierOptions"));
+    for (auto [book, first, second, panelOI, panelBBF] :
+         {std::tuple(nbkCustomerOptions, "Customers", "Past Customes", "fpnlCustomerOI",
+                     "fpnlCustomerBBF"),
+          std::tuple(nbkSupplierOptions, "Suppliers", "Past Suppliers", "fpnlSupplierOI",
+                     "fpnlSupplierBBF")}) {
+        auto* oi = new QWidget(book);
+        oi->setObjectName(QString::fromLatin1(panelOI));
+        new QVBoxLayout(oi);
+        auto* bbf = new QWidget(book);
+        bbf->setObjectName(QString::fromLatin1(panelBBF));
+        new QVBoxLayout(bbf);
+        const int side = book == nbkCustomerOptions ? 0 : 1;
+        fpnlOptions[side] = oi;
+        fpnlOptions[side + 2] = bbf;
+        book->addTab(oi, QString::fromLatin1(first));
+        book->addTab(bbf, QString::fromLatin1(second));
+    }
+    nbkCardFile->addTab(BuildEFTPage(), QStringLiteral(" EF&T Details  "));
+    memComments = new QPlainTextEdit(nbkCardFile);
+    memComments->setObjectName(QStringLiteral("memComments"));
+    nbkCardFile->addTab(memComments, QStringLiteral("C&omment "));
+    entry->addWidget(nbkCardFile);
+    Validation = NewLabel(this, "Validation", QString());
+    Validation->hide();
+    entry->addWidget(Validation);
+    auto* saveRow = new QHBoxLayout;
+    cboxHideAgedAccounts = new QCheckBox(QStringLiteral("Hide Aged Accounts"), this);
+    cboxHideAgedAccounts->setObjectName(QStringLiteral("cboxHideAgedAccounts"));
+    cboxHideAgedAccounts->setChecked(true);
+    btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    saveRow->addWidget(cboxHideAgedAccounts);
+    saveRow->addStretch();
+    saveRow->addWidget(btnSave);
+    saveRow->addWidget(btnCancel);
+    entry->addLayout(saveRow);
+    body->addLayout(entry, 3);
+    outer->addLayout(body);
+
+    connect(btnNew, &QToolButton::clicked, this, [this] {
+        nbkCardFile->setCurrentIndex(0);
+        StartNewEntry();
+        DisplayEntry();
+        edtName->setFocus();
+    });
+    connect(btnEdit, &QToolButton::clicked, this, [this] {
+        SetEditMode(true);
+        nbkCardFile->setCurrentIndex(0);
+        edtName->setFocus();
+    });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { Delete(); });
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshFromDatabase(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { PrintCardFile(poPrint); });
+    connect(preview, &QAction::triggered, this, [this] { PrintCardFile(poPreview); });
+    connect(select, &QAction::triggered, this, [this] { PrintCardFile(poSetup); });
+    connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnSave, &QPushButton::clicked, this, [this] { SaveEntry(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        SetEmailOrderMode(false);
+        // The entry's edit (and its lock) ends before a deferred refresh reads the list again.
+        CancelEntry();
+        SetEditMode(false);
+        db_grdCardFile->setFocus();
+        if (FExecuteOnceOnly)
+            reject();
+    });
+    connect(cboxShow, &QComboBox::currentIndexChanged, this, [this] {
+        if (FPrepared)
+            ApplyEntryTypes();
+    });
+    connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString& aText) {
+        if (!aText.isEmpty())
+            FindEntry(fdFirst);
+    });
+    connect(db_grdCardFile->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { ListRowChanged(); });
+    connect(cboxHideAgedAccounts, &QCheckBox::toggled, this, [this] {
+        cpnlBBF->setVisible(BBFVisible());
+        UpdateAccountControls();
+    });
+    const QList<QWidget*> editors{edtName,       edtGivenName,        edtContact, edtTaxNumber,
+                                  edtPaymentBSB, edtPaymentAccountNo, edtRef,     edtPaymentBPayNo,
+                                  memComments,   edtCardAddrLoc};
+    for (QWidget* w : editors)
+        w->installEventFilter(this);
+    for (QLineEdit* e : edtCardAddr)
+        if (e)
+            e->installEventFilter(this);
+}
+
+QWidget* TfrmCardFileSetup::BuildNamePage()
+{
+    auto* page = new QWidget(nbkCardFile);
+    page->setObjectName(QStringLiteral("pgName"));
+    auto* layout = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    edtName = NewEdit(page, "edtName", 70);
+    edtName->setToolTip(
+        QStringLiteral("Name|Either:\r- Company name, or,\r- Surname for  individuals"));
+    edtGivenName = NewEdit(page, "edtGivenName", 20);
+    edtContact = NewEdit(page, "edtContact", 20);
+    edtTaxNumber = NewEdit(page, "edtTaxNumber");
+    lblTaxNumber = NewLabel(page, "lblTaxNumber", QStringLiteral("Tax No"));
+    form->addRow(QStringLiteral("Name"), edtName);
+    form->addRow(QStringLiteral("Other"), edtGivenName);
+    form->addRow(QStringLiteral("Contact"), edtContact);
+    form->addRow(lblTaxNumber, edtTaxNumber);
+    layout->addLayout(form);
+    const bool gst = FCountryCode == 61 || FCountryCode == 64;
+    if (gst) {
+        const TTaxNumberEditMask mask = TaxNumberEditMask(FCountryCode);
+        ApplyMask(edtTaxNumber, mask.EditMask);
+        lblTaxNumber->setText(FCountryCode == 61 ? QStringLiteral("ABN")
+                                                 : QStringLiteral("GST No"));
+        edtTaxNumber->setToolTip(
+            FCountryCode == 61
+                ? QStringLiteral("ABN|Australian Business Number of the card file entry")
+                : QStringLiteral("GST Number|Tax number of the card file entry"));
+    }
+    lblTaxNumber->setVisible(gst);
+    edtTaxNumber->setVisible(gst);
+
+    tabPhoneOrEmail = new QTabBar(page);
+    tabPhoneOrEmail->setObjectName(QStringLiteral("tabPhoneOrEmail"));
+    tabPhoneOrEmail->addTab(QStringLiteral("Phone"));
+    tabPhoneOrEmail->addTab(QStringLiteral("Email"));
+    auto* tabs = new QHBoxLayout;
+    tabs->addWidget(tabPhoneOrEmail);
+    auto* buttons = new QWidget(page);
+    buttons->setObjectName(QStringLiteral("pnlEmailButtonsBar"));
+    auto* buttonRow = new QHBoxLayout(buttons);
+    btnChangeEmailOrder = NewButton(buttons, "btnChangeEmailOrder", QStringLiteral("Order"));
+    btnChangeEmailOrder->setToolTip(QStringLiteral("Change Order|Change email address order"));
+    btnEmailUp = NewButton(buttons, "btnEmailUp", QStringLiteral("Up"));
+    btnEmailDown = NewButton(buttons, "btnEmailDown", QStringLiteral("Down"));
+    for (QToolButton* b : {btnChangeEmailOrder, btnEmailUp, btnEmailDown})
+        buttonRow->addWidget(b);
+    tabs->addWidget(buttons);
+    layout->addLayout(tabs);
+    grdPhoneOrEmail = new TMvGrid(page);
+    grdPhoneOrEmail->setObjectName(QStringLiteral("grdPhoneOrEmail"));
+    FGridModel = new QStandardItemModel(this);
+    grdPhoneOrEmail->setModel(FGridModel);
+    layout->addWidget(grdPhoneOrEmail);
+    lblEmailOrderTip = NewLabel(
+        page, "lblEmailOrderTip",
+        QStringLiteral("- Change Email Recipient Order -") + QStringLiteral("\r\n") +
+            QStringLiteral("Invoices and statements are sent to the first 'Accounts Email' "
+                           "address in the list. Other 'Accounts Email' addresses receive a copy "
+                           "(Cc)."));
+    lblEmailOrderTip->hide();
+    layout->addWidget(lblEmailOrderTip);
+    layout->addWidget(BuildTradingGroup());
+
+    connect(tabPhoneOrEmail, &QTabBar::currentChanged, this, [this] {
+        SetEmailOrderMode(false);
+        LayoutPhoneOrEmailGrid();
+    });
+    connect(FGridModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* aItem) {
+        PhoneOrEmailCellChanged(aItem->row(), aItem->column());
+    });
+    connect(btnChangeEmailOrder, &QToolButton::clicked, this,
+            [this] { SetEmailOrderMode(!FChangingEmailOrder); });
+    connect(btnEmailUp, &QToolButton::clicked, this, [this] { MoveEmail(-1); });
+    connect(btnEmailDown, &QToolButton::clicked, this, [this] { MoveEmail(1); });
+    connect(grdPhoneOrEmail->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { UpdateEmailButtons(); });
+    return page;
+}
+
+QWidget* TfrmCardFileSetup::BuildTradingGroup()
+{
+    cgrpAccounts = new QGroupBox(this);
+    cgrpAccounts->setObjectName(QStringLiteral("cgrpAccounts"));
+    auto* layout = new QVBoxLayout(cgrpAccounts);
+    cpnlOI = new QGroupBox(QStringLiteral("Trading Accounts"), cgrpAccounts);
+    cpnlOI->setObjectName(QStringLiteral("cpnlOI"));
+    cpnlBBF = new QGroupBox(QStringLiteral("Aged Trading Accounts"), cgrpAccounts);
+    cpnlBBF->setObjectName(QStringLiteral("cpnlBBF"));
+    for (int i = 0; i < 4; ++i) {
+        QGroupBox* panel = i < 2 ? cpnlOI : cpnlBBF;
+        if (!panel->layout())
+            new QFormLayout(panel);
+        chkTrading[i] =
+            new QCheckBox(i % 2 ? QStringLiteral("Supplier") : QStringLiteral("Customer"), panel);
+        chkTrading[i]->setObjectName(QStringLiteral("chk") + QLatin1String(TradingNames[i]));
+        cboxTrading[i] = new QComboBox(panel);
+        cboxTrading[i]->setObjectName(QStringLiteral("cbox") + QLatin1String(TradingNames[i]));
+        showState[i] = NewEdit(panel, "");
+        showState[i]->setObjectName(
+            QStringLiteral("show") + QLatin1String(TradingNames[i]).left(8) +
+            QStringLiteral("State") + QLatin1String(TradingNames[i]).mid(8));
+        showState[i]->setReadOnly(true);
+        btnOpenClose[i] = NewButton(panel, "", QStringLiteral("..."));
+        btnOpenClose[i]->setObjectName(
+            QStringLiteral("btn") + QLatin1String(TradingNames[i]).left(8) +
+            QStringLiteral("OpenClose") + QLatin1String(TradingNames[i]).mid(8));
+        btnOpenClose[i]->setFocusPolicy(Qt::NoFocus);
+        auto* row = new QHBoxLayout;
+        row->addWidget(cboxTrading[i]);
+        row->addWidget(showState[i]);
+        row->addWidget(btnOpenClose[i]);
+        static_cast<QFormLayout*>(panel->layout())->addRow(chkTrading[i], row);
+        QCheckBox* box = chkTrading[i];
+        connect(box, &QCheckBox::clicked, this, [this, box] { TradingBoxClicked(box); });
+        QComboBox* combo = cboxTrading[i];
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            if (_LoadingEntries)
+                return;
+            if (!btnSave->isEnabled())
+                SetEditMode(true);
+            ValidateFields(combo);
+        });
+    }
+    layout->addWidget(cpnlOI);
+    layout->addWidget(cpnlBBF);
+    return cgrpAccounts;
+}
+
+QWidget* TfrmCardFileSetup::BuildAddressPage()
+{
+    auto* page = new QWidget(nbkCardFile);
+    page->setObjectName(QStringLiteral("pgAddress"));
+    auto* layout = new QVBoxLayout(page);
+    auto* tabs = new QHBoxLayout;
+    tabAddrLoc = new QTabBar(page);
+    tabAddrLoc->setObjectName(QStringLiteral("tabAddrLoc"));
+    btnAddAddress = NewButton(page, "btnAddAddress", QStringLiteral("Add"));
+    btnDeleteAddress = NewButton(page, "btnDeleteAddress", QStringLiteral("Delete"));
+    tabs->addWidget(tabAddrLoc);
+    tabs->addWidget(btnAddAddress);
+    tabs->addWidget(btnDeleteAddress);
+    layout->addLayout(tabs);
+    auto* form = new QFormLayout;
+    edtCardAddrLoc = new QComboBox(page);
+    edtCardAddrLoc->setObjectName(QStringLiteral("edtCardAddrLoc"));
+    edtCardAddrLoc->setEditable(true);
+    edtCardAddrLoc->addItems(
+        {QStringLiteral("Postal"), QStringLiteral("Street"), QStringLiteral("Home")});
+    edtCardAddrLoc->lineEdit()->setMaxLength(40);
+    form->addRow(QStringLiteral("Location"), edtCardAddrLoc);
+    const struct
+    {
+        TClientAddress::TPart Part;
+        const char* Name;
+        const char* Label;
+        int Length;
+    } fields[] = {{TClientAddress::apLine1, "edtCardAddrLine1", "Address", 30},
+                  {TClientAddress::apLine2, "edtCardAddrLine2", "", 30},
+                  {TClientAddress::apTown, "edtCardAddrTown", "Town", 20},
+                  {TClientAddress::apState, "edtCardAddrState", "State", 20},
+                  {TClientAddress::apPostcode, "edtCardAddrPostcode", "Postcode", 10},
+                  {TClientAddress::apCountry, "edtCardAddrCountry", "Country", 20}};
+    for (const auto& f : fields) {
+        edtCardAddr[f.Part] = NewEdit(page, f.Name, f.Length);
+        form->addRow(QString::fromLatin1(f.Label), edtCardAddr[f.Part]);
+    }
+    layout->addLayout(form);
+    layout->addStretch();
+    connect(tabAddrLoc, &QTabBar::currentChanged, this, [this] {
+        if (!_LoadingEntries)
+            DisplayAddress();
+    });
+    connect(btnAddAddress, &QToolButton::clicked, this, [this] { AddAddress(); });
+    connect(btnDeleteAddress, &QToolButton::clicked, this, [this] { DeleteAddress(); });
+    return page;
+}
+
+QWidget* TfrmCardFileSetup::BuildEFTPage()
+{
+    auto* page = new QWidget(nbkCardFile);
+    page->setObjectName(QStringLiteral("pgEFT"));
+    auto* layout = new QVBoxLayout(page);
+    auto* title =
+        NewLabel(page, "lblEFTDetailsTitle",
+                 QStringLiteral("Account details for electronic payments\r\nvia ABA file upload."));
+    layout->addWidget(title);
+    auto* row = new QHBoxLayout;
+    lblPaymentBSB = NewLabel(page, "lblPaymentBSB", QStringLiteral("BSB"));
+    edtPaymentBSB = NewEdit(page, "edtPaymentBSB");
+    ApplyMask(edtPaymentBSB, BankBranchEditMask(FCountryCode));
+    lblHyphen = NewLabel(page, "lblHyphen", QStringLiteral("-"));
+    lblPaymentAccountNo = NewLabel(page, "lblPaymentAccountNo", QStringLiteral("Account number"));
+    edtPaymentAccountNo = NewEdit(page, "edtPaymentAccountNo");
+    ApplyMask(edtPaymentAccountNo, BankAccountEditMask(FCountryCode));
+    if (FCountryCode == 64) {
+        lblPaymentAccountNo->hide();
+        lblPaymentBSB->setText(lblPaymentAccountNo->text());
+    } else {
+        lblHyphen->hide();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(lblPaymentBSB), static_cast<QWidget*>(edtPaymentBSB),
+                       static_cast<QWidget*>(lblHyphen), static_cast<QWidget*>(lblPaymentAccountNo),
+                       static_cast<QWidget*>(edtPaymentAccountNo)})
+        row->addWidget(w);
+    layout->addLayout(row);
+    edtRef = NewEdit(page, "edtRef");
+    ApplyMask(edtRef, QStringLiteral("cccccccccccccccccc;1; "));
+    auto* refRow = new QFormLayout;
+    refRow->addRow(QStringLiteral("Statement reference *"), edtRef);
+    edtPaymentBPayNo = NewEdit(page, "edtPaymentBPayNo", 4);
+    edtPaymentBPayNo->hide();
+    layout->addLayout(refRow);
+    layout->addWidget(
+        NewLabel(page, "lblReferenceTip", QStringLiteral("* For the recipient's bank statement.")));
+    lblRemittanceAdviceEmail = NewLabel(
+        page, "lblRemittanceAdviceEmail",
+        QStringLiteral("To send remittance advice by email...\r\nUnder the \"Email\" section on "
+                       "the \"Name\" tab for this recipient: \r\n1. Make sure the recipient's "
+                       "email address is entered.\r\n2. Tick the checkbox in the \"EFT Notify\" "
+                       "column for that email address."));
+    layout->addWidget(lblRemittanceAdviceEmail);
+    layout->addStretch();
+    return page;
+}
+
+void TfrmCardFileSetup::FillEntryTypes()
+{
+    cboxShow->clear();
+    cboxShow->addItem(AllEntries, QVariantList{0, 0});
+    const TAccounts& accounts = _CardFile->AcctList();
+    for (int i = 0; i < accounts.Count(); ++i) {
+        const TOneAccount& a = accounts.Item(i);
+        cboxShow->addItem(a.acctName + QStringLiteral(" (") + TypeText(a.acctType) + u')',
+                          QVariantList{a.acctID, int(a.acctType)});
+        for (int t = 0; t < 4; ++t)
+            if (a.acctType == TradingTypes[t])
+                cboxTrading[t]->addItem(a.acctName, a.acctID);
+    }
+}
+
+int TfrmCardFileSetup::SelectedEntryType() const
+{
+    return cboxShow->currentData().toList().value(1).toInt();
+}
+
+bool TfrmCardFileSetup::AgedAccountsExist() const
+{
+    return cboxTrading[2]->count() + cboxTrading[3]->count() > 0;
+}
+
+bool TfrmCardFileSetup::BBFVisible() const
+{
+    return AgedAccountsExist() && !cboxHideAgedAccounts->isChecked();
+}
+
+void TfrmCardFileSetup::SetBBFVisible(bool aValue)
+{
+    cboxHideAgedAccounts->setChecked(!(aValue && AgedAccountsExist()));
+}
+
+void TfrmCardFileSetup::Prepare()
+{
+    if (FPrepared)
+        return;
+    FPrepared = true;
+    cboxHideAgedAccounts->setVisible(AgedAccountsExist());
+    cpnlBBF->setVisible(BBFVisible());
+    LayoutPhoneOrEmailGrid();
+    SetEditMode(false);
+    if (FAccountID != 0)
+        for (int i = 0; i < cboxShow->count(); ++i)
+            if (cboxShow->itemData(i).toList().value(0).toInt() == FAccountID)
+                cboxShow->setCurrentIndex(i);
+    ApplyEntryTypes();
+    if (ShowEmailsFirst)
+        tabPhoneOrEmail->setCurrentIndex(1);
+}
+
+void TfrmCardFileSetup::showEvent(QShowEvent* aEvent)
+{
+    TfrmMvStayOnTop::showEvent(aEvent);
+    if (FShown)
+        return;
+    FShown = true;
+    LoadFormState(this, 900, 600);
+    if (TUACManager* manager = TUACFactory::UACManager()) {
+        // The manager tells the user of a refusal.
+        if (!manager->FormAccessPermitted(CardFileAccessItem, true)) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        if (!manager->TaskPermitted(CardFileAccessItem, false))
+            SetIsReadOnly(true);
+    }
+    Prepare();
+}
+
+void TfrmCardFileSetup::closeEvent(QCloseEvent* aEvent)
+{
+    if (btnSave->isEnabled() && (_CardFile->Modified() || _CardFile->AddingEntry())) {
+        SaveEntry();
+        if (btnSave->isEnabled()) {
+            aEvent->ignore();
+            return;
+        }
+    }
+    SaveFormState(this);
+    TfrmMvStayOnTop::closeEvent(aEvent);
+}
+
+void TfrmCardFileSetup::ApplyEntryTypes()
+{
+    FCustomerEntriesOI = FSupplierEntriesOI = FCustomerEntriesBBF = FSupplierEntriesBBF = false;
+    switch (SelectedEntryType()) {
+    case atCreditSale:
+        FCustomerEntriesBBF = true;
+        break;
+    case atCreditPurchase:
+        FSupplierEntriesBBF = true;
+        break;
+    case atOpenItemCreditSale:
+        FCustomerEntriesOI = true;
+        break;
+    case atOpenItemCreditPurchase:
+        FSupplierEntriesOI = true;
+        break;
+    default:
+        break;
+    }
+    if (FCustomerEntriesBBF || FSupplierEntriesBBF)
+        SetBBFVisible(true);
+    FillList();
+}
+
+void TfrmCardFileSetup::FillList()
+{
+    const int16_t account = int16_t(cboxShow->currentData().toList().value(0).toInt());
+    QSqlQuery q =
+        account == 0
+            ? FDb.Execute(CardFileSql(FDb, QStringLiteral(
+                                               "SELECT <Client Name>, <Client Given Name>, "
+                                               "<Client Id> FROM <Client> ORDER BY "
+                                               "UPPER(<Client Name>), UPPER(<Client Given Name>)")),
+                          {})
+            : FDb.Execute(
+                  CardFileSql(
+                      FDb, QStringLiteral("SELECT c.<Client Name>, c.<Client Given Name>, "
+                                          "c.<Client Id> FROM <Accsub> s JOIN <Client> c ON "
+                                          "c.<Client Id> = s.<Client ID> WHERE s.<Account ID> = ? "
+                                          "ORDER BY UPPER(s.<Name>)")),
+                  {account});
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    FListModel->removeRows(0, FListModel->rowCount());
+    while (q.next()) {
+        QList<QStandardItem*> row;
+        for (int i = 0; i < 3; ++i)
+            row << new QStandardItem(q.value(i).toString().trimmed());
+        FListModel->appendRow(row);
+    }
+    _LoadingEntries = wasLoading;
+    if (FListModel->rowCount() > 0)
+        db_grdCardFile->setCurrentIndex(FListModel->index(0, 0));
+    ListRowChanged();
+}
+
+void TfrmCardFileSetup::ListRowChanged()
+{
+    if (_LoadingEntries || btnSave->isEnabled())
+        return;
+    const int row = db_grdCardFile->currentIndex().row();
+    if (row < 0 || !_CardFile->FindKey({FListModel->item(row, 2)->text().toUInt()})) {
+        _CardFile->Last();
+        _CardFile->Next();
+    }
+    DisplayEntry();
+}
+
+void TfrmCardFileSetup::SetIsReadOnly(bool aValue)
+{
+    fIsReadOnly = aValue;
+    btnNew->setEnabled(!aValue);
+    btnEdit->setEnabled(!aValue);
+    btnDelete->setEnabled(!aValue);
+    for (QWidget* w : {edtName, edtGivenName, edtContact, edtTaxNumber})
+        w->setEnabled(!aValue);
+    cgrpAccounts->setEnabled(!aValue);
+    btnChangeEmailOrder->setEnabled(!aValue);
+    grdPhoneOrEmail->setEditTriggers(aValue ? QAbstractItemView::NoEditTriggers
+                                            : QAbstractItemView::AllEditTriggers);
+    for (int i = 2; i < nbkCardFile->count(); ++i)
+        nbkCardFile->widget(i)->setEnabled(!aValue);
+    edtCardAddrLoc->setEnabled(!aValue);
+    for (QLineEdit* e : edtCardAddr)
+        if (e)
+            e->setEnabled(!aValue);
+    btnAddAddress->setEnabled(!aValue);
+    btnDeleteAddress->setEnabled(!aValue);
+    SetEditMode(false);
+}
+
+void TfrmCardFileSetup::StartNewEntry()
+{
+    const int type = SelectedEntryType();
+    if ((type == atCreditSale || type == atCreditPurchase) && !AgedAccountsPermitted()) {
+        ShowNoNewAgedAccountsMessage();
+        return;
+    }
+    if ((type == atOpenItemCreditSale || type == atOpenItemCreditPurchase) &&
+        !OpenItemAccountsPermitted()) {
+        ShowAgedAccountsOpenMessage();
+        return;
+    }
+    _CardFile->AppendBlankEntry();
+    SetEditMode(true);
+}
+
+void TfrmCardFileSetup::SetEditMode(bool aEditing)
+{
+    if (_LoadingEntries)
+        return;
+    if (aEditing && !_CardFile->AddingEntry() && !btnSave->isEnabled()) {
+        if (!_CardFile->LockForEdit()) {
+            CancelEntry();
+            db_grdCardFile->setFocus();
+            aEditing = false;
+        }
+    }
+    btnSave->setEnabled(!fIsReadOnly && aEditing);
+    btnCancel->setEnabled(!fIsReadOnly && aEditing);
+    btnNew->setEnabled(!(fIsReadOnly || aEditing));
+    UpdateEditDeleteButtons();
+    for (QWidget* w : {static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnPrint),
+                       static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(db_grdCardFile),
+                       static_cast<QWidget*>(cboxShow)})
+        w->setEnabled(!aEditing);
+    if (aEditing)
+        btnEdit->setEnabled(false);
+    if (FDBRefreshRequired && !btnSave->isEnabled())
+        RefreshFromDatabase();
+}
+
+void TfrmCardFileSetup::UpdateEditDeleteButtons()
+{
+    btnEdit->setEnabled(!fIsReadOnly && !edtName->text().isEmpty());
+    if (btnSave->isEnabled())
+        return;
+    bool changeOK = true;
+    for (TClientLink link : TradingLinks)
+        changeOK = changeOK && _CardFile->ChangeOK(link);
+    btnDelete->setEnabled(btnEdit->isEnabled() && changeOK);
+}
+
+bool TfrmCardFileSetup::EFTAccountEntered() const
+{
+    return !_CardFile->EFTAccountNo().trimmed().isEmpty();
+}
+
+int TfrmCardFileSetup::PhoneOrEmailRowLimit() const
+{
+    return EFTAccountEntered() ? 30 : 10;
+}
+
+QString TfrmCardFileSetup::ShortenTabCaption(const QString& aText)
+{
+    return aText.size() > 12 ? aText.left(11) + QChar(0x2026) : aText;
+}
+
+void TfrmCardFileSetup::PadPhonesAndEmails()
+{
+    TClient& c = *_CardFile;
+    const bool fresh = c.AddingEntry() || c.Id() == 0;
+    const bool noPhones = fresh || c.PhoneCount() == 0;
+    const bool noEmails = fresh || c.EMailCount() == 0;
+    while (c.PhoneCount() < PhoneOrEmailRowLimit())
+        c.AppendBlankPhone();
+    while (c.EMailCount() < PhoneOrEmailRowLimit())
+        c.AppendBlankEMail();
+    if (noPhones) {
+        c.Phone(0).SetLocation(QStringLiteral("Work"));
+        c.Phone(1).SetLocation(QStringLiteral("Home"));
+        c.Phone(2).SetLocation(QStringLiteral("Mobile"));
+    }
+    if (noEmails)
+        c.EMail(0).SetLocation(QStringLiteral("Email"));
+}
+
+void TfrmCardFileSetup::DisplayEntry()
+{
+    SetEmailOrderMode(false);
+    _LoadingEntries = true;
+    TClient& c = *_CardFile;
+    edtName->setText(c.Name());
+    edtGivenName->setText(c.GivenName());
+    edtContact->setText(c.Contact());
+    memComments->setPlainText(c.Comments());
+    edtPaymentBSB->setText(c.EFTBSB());
+    edtPaymentAccountNo->setText(c.EFTAccountNo());
+    edtRef->setText(c.EFTLodgementReference());
+    edtPaymentBPayNo->setText(c.EFTBPayNo());
+    edtTaxNumber->setText(c.TaxNumber());
+    PadPhonesAndEmails();
+    const QString id = QString::number(c.AddingEntry() ? 0 : c.Id());
+    edtCustAccountNo->setText(id);
+    edtSuppAccountNo->setText(id);
+    for (int i = 0; i < 4; ++i) {
+        const int16_t account = c.AccountID(TradingLinks[i]);
+        chkTrading[i]->setChecked(account != 0);
+        cboxTrading[i]->setCurrentIndex(cboxTrading[i]->findData(account));
+    }
+    if (c.AddressCount() == 0)
+        c.AppendBlankAddress(QStringLiteral("Postal"));
+    ShowAddressTabs();
+    _LoadingEntries = false;
+    UpdateAccountControls();
+    LayoutPhoneOrEmailGrid();
+    UpdateRemittanceNote();
+}
+
+void TfrmCardFileSetup::UpdateAccountControls()
+{
+    UpdateEditDeleteButtons();
+    TClient& c = *_CardFile;
+    const bool entries[4] = {FCustomerEntriesOI, FSupplierEntriesOI, FCustomerEntriesBBF,
+                             FSupplierEntriesBBF};
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    for (int i = 0; i < 4; ++i) {
+        const bool changeOK = c.ChangeOK(TradingLinks[i]);
+        const bool allowed = !fIsReadOnly && changeOK && !(entries[i] && c.AddingEntry());
+        chkTrading[i]->setEnabled(allowed && cboxTrading[i]->count() > 0);
+        cboxTrading[i]->setEnabled(allowed && chkTrading[i]->isChecked());
+        if (chkTrading[i]->isChecked()) {
+            if (c.AccountID(TradingLinks[i]) == 0 && cboxTrading[i]->count() > 0) {
+                const int16_t chosen =
+                    entries[i] ? int16_t(cboxShow->currentData().toList().value(0).toInt())
+                               : int16_t(cboxTrading[i]->itemData(0).toInt());
+                c.SetAccountID(TradingLinks[i], chosen);
+            }
+            cboxTrading[i]->setCurrentIndex(cboxTrading[i]->findData(c.AccountID(TradingLinks[i])));
+            if (!FOptionPanels[i] && OptionPanelFactory) {
+                FOptionPanels[i] = OptionPanelFactory(fpnlOptions[i]);
+                FOptionPanels[i]->OKToChangeTerm = [this, i](int16_t aAccountID, int16_t aSubAcctID,
+                                                             int aNewTerm) {
+                    return i < 2 ? _CardFile->OKToChangeTermOI(aAccountID, aSubAcctID, aNewTerm)
+                                 : _CardFile->OKToChangeTermBBF(aAccountID, aSubAcctID, aNewTerm);
+                };
+                c.SetOption(TradingLinks[i], FOptionPanels[i]->Option());
+                fpnlOptions[i]->layout()->addWidget(FOptionPanels[i]->Widget());
+            }
+            if (FOptionPanels[i])
+                FOptionPanels[i]->Init(c.AccountID(TradingLinks[i]), c.SubAcctID(TradingLinks[i]),
+                                       TradingTypes[i]);
+        } else {
+            cboxTrading[i]->setCurrentIndex(-1);
+        }
+    }
+    _LoadingEntries = wasLoading;
+    for (int i = 0; i < 4; ++i) {
+        const bool has = c.SubAcctID(TradingLinks[i]) != 0;
+        showState[i]->setEnabled(!fIsReadOnly && has);
+        btnOpenClose[i]->setEnabled(!fIsReadOnly && has);
+        ShowSubAccountState(i);
+    }
+    const bool bbf = BBFVisible();
+    const int customerPage = 2;
+    const int supplierPage = 3;
+    nbkCardFile->setTabVisible(customerPage,
+                               chkTrading[0]->isChecked() || (chkTrading[2]->isChecked() && bbf));
+    nbkCardFile->setTabVisible(supplierPage,
+                               chkTrading[1]->isChecked() || (chkTrading[3]->isChecked() && bbf));
+    for (auto [book, oi, aged] :
+         {std::tuple(nbkCustomerOptions, 0, 2), std::tuple(nbkSupplierOptions, 1, 3)}) {
+        book->setTabVisible(0, bbf ? chkTrading[oi]->isChecked() : true);
+        book->setTabVisible(1, bbf && chkTrading[aged]->isChecked());
+        for (int t : {oi, aged})
+            if (!cboxTrading[t]->currentText().trimmed().isEmpty())
+                book->setTabText(t == oi ? 0 : 1, cboxTrading[t]->currentText());
+        book->tabBar()->setVisible(bbf);
+        book->setCurrentIndex(chkTrading[oi]->isChecked() || !bbf ? 0 : 1);
+    }
+    if (!nbkCardFile->isTabVisible(nbkCardFile->currentIndex()))
+        nbkCardFile->setCurrentIndex(0);
+}
+
+bool TfrmCardFileSetup::OpenItemTradingExists() const
+{
+    return cboxTrading[0]->count() + cboxTrading[1]->count() > 0;
+}
+
+bool TfrmCardFileSetup::AgedAccountsPermitted() const
+{
+    return (AgedAccountsExist() && !OpenItemTradingExists()) || HasOIAPIUSwitch();
+}
+
+bool TfrmCardFileSetup::OpenItemAccountsPermitted() const
+{
+    return !AgedAccountsExist() || OpenItemTradingExists() || HasOIAPIUSwitch();
+}
+
+void TfrmCardFileSetup::ShowNoNewAgedAccountsMessage()
+{
+    ProductInfoMsgEx(QStringLiteral("Cannot create new aged trading accounts. Open item accounts "
+                                    "have been started. "),
+                     QStringLiteral("New aged trading accounts may only be opened while there are "
+                                    "no open item accounts."),
+                     {}, false,
+                     QStringLiteral("Open item accounts replace the older aged trading accounts "
+                                    "and can provide better accuracy, are more flexible and "
+                                    "provide better reporting options."),
+                     QStringLiteral("More Information"), true);
+}
+
+void TfrmCardFileSetup::ShowAgedAccountsOpenMessage()
+{
+    ProductInfoMsgEx(QStringLiteral("Cannot create new customer or supplier accounts. Aged trading "
+                                    "accounts are open. "),
+                     QStringLiteral("All aged trading accounts must be migrated to open item "
+                                    "accounts before new customer and supplier accounts may be "
+                                    "created."),
+                     {}, false,
+                     QStringLiteral("To migrate the aged accounts: \r\n1. Click the Aged Trading "
+                                    "tab\r\n2. Click the \"Migrate to Open Item\" button on the "
+                                    "toolbar\r\n3. Follow the instructions."),
+                     QStringLiteral("More Information"), true);
+}
+
+void TfrmCardFileSetup::ShowSubAccountState(int aIndex)
+{
+    TClient& c = *_CardFile;
+    const TClientLink link = TradingLinks[aIndex];
+    TAccountState state = asNotInUse;
+    QString text;
+    if (c.SubAcctID(link) != 0) {
+        IClientTradingAccount& account =
+            c.Trading(aIndex < 2 ? agOpenItemTrading : agTrading).Account();
+        account.InitSubAccount(c.AccountID(link), c.SubAcctID(link));
+        state = account.State();
+        static const char* const texts[] = {"Unknown", "Not In Use", "Open", "Closed"};
+        text = QString::fromLatin1(texts[state]);
+    }
+    showState[aIndex]->setText(text);
+    QPalette palette = showState[aIndex]->palette();
+    palette.setColor(QPalette::Text, state == asOpen     ? QColor(0x00, 0x80, 0x00)
+                                     : state == asClosed ? QColor(0xFF, 0x00, 0x00)
+                                                         : QColor(Qt::black));
+    showState[aIndex]->setPalette(palette);
+    btnOpenClose[aIndex]->setToolTip(state == asOpen     ? QStringLiteral("Close")
+                                     : state == asClosed ? QStringLiteral("Reopen")
+                                                         : QStringLiteral("Open"));
+}
+
+void TfrmCardFileSetup::TradingBoxClicked(QCheckBox* aBox)
+{
+    if (_LoadingEntries)
+        return;
+    if (aBox->isChecked()) {
+        const bool aged = aBox == chkTrading[2] || aBox == chkTrading[3];
+        if (aged ? !AgedAccountsPermitted() : !OpenItemAccountsPermitted()) {
+            const QSignalBlocker quiet(aBox);
+            aBox->setChecked(false);
+            aged ? ShowNoNewAgedAccountsMessage() : ShowAgedAccountsOpenMessage();
+            return;
+        }
+    }
+    if (!btnSave->isEnabled()) {
+        SetEditMode(true);
+        if (!btnSave->isEnabled()) {
+            DisplayEntry();
+            return;
+        }
+    }
+    if (ValidateFields(aBox))
+        UpdateAccountControls();
+    else
+        DisplayEntry();
+}
+
+bool TfrmCardFileSetup::ValidateFields(QObject* aSender)
+{
+    if (focusWidget() == btnCancel)
+        return true;
+    FErrorRaised = false;
+    TClient& c = *_CardFile;
+    try {
+        if (aSender == edtName)
+            c.SetName(edtName->text());
+        else if (aSender == edtGivenName)
+            c.SetGivenName(edtGivenName->text());
+        else if (aSender == edtContact)
+            c.SetContact(edtContact->text());
+        else if (aSender == memComments)
+            c.SetComments(memComments->toPlainText());
+        else if (aSender == edtPaymentBSB)
+            c.SetEFTBSB(EditValue(edtPaymentBSB));
+        else if (aSender == edtPaymentAccountNo)
+            c.SetEFTAccountNo(EditValue(edtPaymentAccountNo));
+        else if (aSender == edtRef)
+            c.SetEFTLodgementReference(EditValue(edtRef));
+        else if (aSender == edtPaymentBPayNo)
+            c.SetEFTBPayNo(edtPaymentBPayNo->text());
+        else if (aSender == edtTaxNumber)
+            c.SetTaxNumber(EditValue(edtTaxNumber));
+        else if (aSender == btnSave) {
+            for (QObject* o :
+                 {static_cast<QObject*>(edtName), static_cast<QObject*>(edtGivenName),
+                  static_cast<QObject*>(edtContact), static_cast<QObject*>(memComments),
+                  static_cast<QObject*>(edtPaymentBSB), static_cast<QObject*>(edtPaymentAccountNo),
+                  static_cast<QObject*>(edtRef), static_cast<QObject*>(edtTaxNumber),
+                  static_cast<QObject*>(edtCardAddrLoc)})
+                if (!ValidateFields(o))
+                    return false;
+            for (QLineEdit* e : edtCardAddr)
+                if (e && !ValidateFields(e))
+                    return false;
+        } else if (aSender == edtCardAddrLoc ||
+                   std::count(std::begin(edtCardAddr), std::end(edtCardAddr), aSender)) {
+            const int index = tabAddrLoc->currentIndex();
+            if (index < 0 || index >= c.AddressCount())
+                return true;
+            TClientAddress& address = c.Address(index);
+            if (aSender == edtCardAddrLoc) {
+                address.SetLocation(edtCardAddrLoc->currentText());
+                if (!address.Location().isEmpty())
+                    tabAddrLoc->setTabText(index, ShortenTabCaption(address.Location()));
+            } else {
+                for (int p = 1; p < TClientAddress::PartCount; ++p)
+                    if (aSender == edtCardAddr[p])
+                        address.SetPart(TClientAddress::TPart(p), edtCardAddr[p]->text());
+            }
+        } else {
+            for (int i = 0; i < 4; ++i)
+                if (aSender == chkTrading[i] || aSender == cboxTrading[i])
+                    c.SetAccountID(TradingLinks[i],
+                                   chkTrading[i]->isChecked()
+                                       ? int16_t(cboxTrading[i]->currentData().toInt())
+                                       : int16_t(0));
+        }
+    } catch (const EClientError& e) {
+        FErrorRaised = true;
+        ShowClientError(e);
+        return false;
+    }
+    return true;
+}
+
+void TfrmCardFileSetup::ShowValidation(const QString& aText, QWidget* aBeside)
+{
+    QApplication::beep();
+    Validation->setText(aText);
+    Validation->setProperty("Beside", aBeside ? aBeside->objectName() : QString());
+    Validation->show();
+}
+
+void TfrmCardFileSetup::ShowClientError(const EClientError& aError)
+{
+    const QString& f = aError.Field;
+    QWidget* target = cgrpAccounts;
+    if (f == QLatin1String("Client Name"))
+        target = edtName;
+    else if (f == QLatin1String("Client Given Name"))
+        target = edtGivenName;
+    else if (f == QLatin1String("Client Contact"))
+        target = edtContact;
+    else if (f == QLatin1String("Client Comment"))
+        target = memComments;
+    else if (f == QLatin1String("EFT BSB"))
+        target = edtPaymentBSB;
+    else if (f == QLatin1String("EFT Account No"))
+        target = edtPaymentAccountNo;
+    else if (f == QLatin1String("EFT Reference"))
+        target = edtRef;
+    else if (f == QLatin1String("EFT BPay No"))
+        target = edtPaymentBPayNo;
+    else if (f == QLatin1String("Tax Number"))
+        target = edtTaxNumber;
+    for (int i = 0; i < nbkCardFile->count(); ++i)
+        if (nbkCardFile->widget(i)->isAncestorOf(target))
+            nbkCardFile->setCurrentIndex(i);
+    target->setFocus();
+    ShowValidation(aError.Message(), target);
+}
+
+bool TfrmCardFileSetup::EmailTab() const
+{
+    return tabPhoneOrEmail->currentIndex() == 1;
+}
+
+void TfrmCardFileSetup::LayoutPhoneOrEmailGrid()
+{
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    FGridModel->clear();
+    if (EmailTab()) {
+        FGridModel->setHorizontalHeaderLabels(
+            {QStringLiteral("Email Address"), QStringLiteral("Location"),
+             QStringLiteral("Accounts\r\nEmail"), QStringLiteral("EFT\r\nNotify")});
+        grdPhoneOrEmail->setToolTip(
+            QStringLiteral("Email Addresses|Lists email addresses with an optional location."));
+    } else {
+        FGridModel->setHorizontalHeaderLabels(
+            {QStringLiteral("Location"), QStringLiteral("Number")});
+        grdPhoneOrEmail->setToolTip(
+            QStringLiteral("Phone Numbers|Lists phone numbers with a location."));
+    }
+    FGridModel->setRowCount(PhoneOrEmailRowLimit());
+    FillPhoneOrEmailGrid();
+    if (EmailTab())
+        grdPhoneOrEmail->setColumnHidden(gcNotify, !EFTAccountEntered());
+    btnChangeEmailOrder->parentWidget()->setVisible(EmailTab());
+    UpdateEmailButtons();
+    _LoadingEntries = wasLoading;
+}
+
+void TfrmCardFileSetup::FillPhoneOrEmailGrid()
+{
+    TClient& c = *_CardFile;
+    const bool email = EmailTab();
+    for (int r = 0; r < FGridModel->rowCount(); ++r) {
+        const int count = email ? c.EMailCount() : c.PhoneCount();
+        const TClientPhone* item = r < count ? (email ? &c.EMail(r) : &c.Phone(r)) : nullptr;
+        auto set = [&](int aColumn, const QString& aText) {
+            auto* cell = new QStandardItem(aText);
+            cell->setEditable(item != nullptr && !FChangingEmailOrder);
+            FGridModel->setItem(r, aColumn, cell);
+        };
+        if (email) {
+            set(gcFirst, item ? item->Number() : QString());
+            set(gcSecond, item ? item->Location() : QString());
+            for (auto [column, ticked] :
+                 {std::pair(int(gcAccountsEmail), item && item->AccountsEmail()),
+                  std::pair(int(gcNotify), item && item->Notify() == eftEMAIL)}) {
+                auto* box = new QStandardItem;
+                box->setCheckable(item != nullptr);
+                box->setEditable(false);
+                box->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+                FGridModel->setItem(r, column, box);
+            }
+        } else {
+            set(gcFirst, item ? item->Location() : QString());
+            set(gcSecond, item ? item->Number() : QString());
+        }
+    }
+}
+
+void TfrmCardFileSetup::PhoneOrEmailCellChanged(int aRow, int aColumn)
+{
+    if (_LoadingEntries)
+        return;
+    TClient& c = *_CardFile;
+    const bool email = EmailTab();
+    if (aRow >= (email ? c.EMailCount() : c.PhoneCount()))
+        return;
+    QStandardItem* cell = FGridModel->item(aRow, aColumn);
+    _LoadingEntries = true;
+    if (email) {
+        TClientPhone& item = c.EMail(aRow);
+        if (aColumn == gcFirst) {
+            const QString address = NormaliseEmailAddress(cell->text());
+            if (!address.trimmed().isEmpty() && !IsValidEmailAddress(address))
+                ProductWarningLinkMsg(
+                    QStringLiteral("The email address you entered may not be valid"),
+                    QStringLiteral("Please check that you have typed it correctly."));
+            item.SetNumber(address);
+            cell->setText(address);
+            if (address.trimmed().isEmpty() || !IsValidEmailAddress(address)) {
+                item.SetAccountsEmail(false);
+                FGridModel->item(aRow, gcAccountsEmail)->setCheckState(Qt::Unchecked);
+            }
+        } else if (aColumn == gcSecond) {
+            item.SetLocation(cell->text());
+        } else if (aColumn == gcAccountsEmail) {
+            bool ticked = cell->checkState() == Qt::Checked;
+            if (ticked &&
+                (item.Number().trimmed().isEmpty() || !IsValidEmailAddress(item.Number()))) {
+                ProductWarningLinkMsg(QStringLiteral("Accounts Email cannot be ticked"),
+                                      QStringLiteral("Enter a valid email address on this row "
+                                                     "before marking it as an Accounts Email."));
+                cell->setCheckState(Qt::Unchecked);
+                ticked = false;
+            }
+            item.SetAccountsEmail(ticked);
+        } else if (aColumn == gcNotify) {
+            item.SetNotify(cell->checkState() == Qt::Checked ? eftEMAIL : eftNone);
+        }
+    } else {
+        TClientPhone& item = c.Phone(aRow);
+        aColumn == gcFirst ? item.SetLocation(cell->text()) : item.SetNumber(cell->text());
+    }
+    _LoadingEntries = false;
+    if (!btnSave->isEnabled())
+        SetEditMode(true);
+}
+
+int TfrmCardFileSetup::LastUsedEmailIndex() const
+{
+    for (int i = _CardFile->EMailCount() - 1; i >= 0; --i)
+        if (!_CardFile->EMail(i).Location().isEmpty() || !_CardFile->EMail(i).Number().isEmpty())
+            return i;
+    return -1;
+}
+
+void TfrmCardFileSetup::UpdateEmailButtons()
+{
+    const int row = grdPhoneOrEmail->currentIndex().row();
+    const int last = LastUsedEmailIndex();
+    const bool on = FChangingEmailOrder && !fIsReadOnly && EmailTab();
+    btnEmailUp->setEnabled(on && row >= 1 && row <= last);
+    btnEmailDown->setEnabled(on && row >= 0 && row < last);
+}
+
+void TfrmCardFileSetup::SetEmailOrderMode(bool aOn)
+{
+    if (aOn && (fIsReadOnly || !EmailTab()))
+        return;
+    if (FChangingEmailOrder == aOn)
+        return;
+    FChangingEmailOrder = aOn;
+    lblEmailOrderTip->setVisible(aOn);
+    grdPhoneOrEmail->setSelectionBehavior(aOn ? QAbstractItemView::SelectRows
+                                              : QAbstractItemView::SelectItems);
+    btnChangeEmailOrder->setToolTip(
+        aOn ? QStringLiteral("Done|Finish reordering email addresses")
+            : QStringLiteral("Change Order|Change email address order"));
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    FillPhoneOrEmailGrid();
+    _LoadingEntries = wasLoading;
+    if (aOn)
+        grdPhoneOrEmail->setFocus();
+    UpdateEmailButtons();
+}
+
+void TfrmCardFileSetup::MoveEmail(int aBy)
+{
+    const int row = grdPhoneOrEmail->currentIndex().row();
+    const int to = row + aBy;
+    if (row < 0 || to < 0 || to > LastUsedEmailIndex())
+        return;
+    if (!btnSave->isEnabled())
+        SetEditMode(true);
+    _CardFile->MoveEMail(row, to);
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    FillPhoneOrEmailGrid();
+    _LoadingEntries = wasLoading;
+    grdPhoneOrEmail->setCurrentIndex(FGridModel->index(to, 0));
+    UpdateEmailButtons();
+}
+
+void TfrmCardFileSetup::ShowAddressTabs()
+{
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    while (tabAddrLoc->count() > 0)
+        tabAddrLoc->removeTab(0);
+    for (int i = 0; i < _CardFile->AddressCount(); ++i)
+        tabAddrLoc->addTab(ShortenTabCaption(_CardFile->Address(i).Location()));
+    tabAddrLoc->setCurrentIndex(0);
+    _LoadingEntries = wasLoading;
+    DisplayAddress();
+}
+
+void TfrmCardFileSetup::DisplayAddress()
+{
+    const int index = tabAddrLoc->currentIndex();
+    const bool has = index >= 0 && index < _CardFile->AddressCount();
+    const bool wasLoading = _LoadingEntries;
+    _LoadingEntries = true;
+    edtCardAddrLoc->setCurrentText(has ? _CardFile->Address(index).Location() : QString());
+    for (int p = 1; p < TClientAddress::PartCount; ++p)
+        edtCardAddr[p]->setText(has ? _CardFile->Address(index).Part(TClientAddress::TPart(p))
+                                    : QString());
+    _LoadingEntries = wasLoading;
+    btnDeleteAddress->setEnabled(!fIsReadOnly && !edtCardAddrLoc->currentText().isEmpty());
+}
+
+void TfrmCardFileSetup::AddAddress()
+{
+    if (fIsReadOnly || !ValidateFields(btnSave))
+        return;
+    if (!btnSave->isEnabled())
+        SetEditMode(true);
+    _CardFile->AppendBlankAddress(QString());
+    _LoadingEntries = true;
+    tabAddrLoc->addTab(QStringLiteral("New"));
+    tabAddrLoc->setCurrentIndex(tabAddrLoc->count() - 1);
+    _LoadingEntries = false;
+    DisplayAddress();
+    edtCardAddrLoc->setFocus();
+}
+
+void TfrmCardFileSetup::DeleteAddress()
+{
+    const int index = tabAddrLoc->currentIndex();
+    if (fIsReadOnly || index < 0)
+        return;
+    if (!btnSave->isEnabled())
+        SetEditMode(true);
+    _CardFile->DeleteAddress(index);
+    _LoadingEntries = true;
+    tabAddrLoc->removeTab(index);
+    if (tabAddrLoc->count() == 0) {
+        _CardFile->AppendBlankAddress(QStringLiteral("Postal"));
+        tabAddrLoc->addTab(QStringLiteral("Postal"));
+    }
+    tabAddrLoc->setCurrentIndex(std::min(index, tabAddrLoc->count() - 1));
+    _LoadingEntries = false;
+    DisplayAddress();
+    edtCardAddrLoc->setFocus();
+}
+
+void TfrmCardFileSetup::UpdateRemittanceNote()
+{
+    lblRemittanceAdviceEmail->setVisible(EFTAccountEntered());
+}
+
+bool TfrmCardFileSetup::SaveEntry()
+{
+    SetEmailOrderMode(false);
+    if (!ValidateFields(btnSave))
+        return false;
+    TClient& c = *_CardFile;
+    const bool optionsModified =
+        std::any_of(std::begin(FOptionPanels), std::end(FOptionPanels),
+                    [](const auto& aPanel) { return aPanel && aPanel->Modified(); });
+    if (!c.Modified() && !c.AddingEntry() && !optionsModified) {
+        SetEditMode(false);
+        c.Cancel();
+        return true;
+    }
+    for (int i = c.AddressCount() - 1; i >= 0; --i)
+        if (c.Address(i).Location().isEmpty())
+            c.DeleteAddress(i);
+    for (int i = std::min(c.PhoneCount(), PhoneOrEmailRowLimit()) - 1; i >= 0; --i)
+        if (c.Phone(i).Location().isEmpty() && c.Phone(i).Number().isEmpty())
+            c.DeletePhone(i);
+    try {
+        if (!c.PostEntry())
+            return false;
+    } catch (const EClientError& e) {
+        if (c.AddressCount() == 0 || !c.Address(c.AddressCount() - 1).Location().isEmpty())
+            c.AppendBlankAddress(QString());
+        PadPhonesAndEmails();
+        ShowClientError(e);
+        return false;
+    }
+    const uint32_t id = c.Id();
+    if (FExecuteOnceOnly) {
+        SetEditMode(false);
+        accept();
+        return true;
+    }
+    SetEditMode(false);
+    FillList();
+    for (int r = 0; r < FListModel->rowCount(); ++r)
+        if (FListModel->item(r, 2)->text().toUInt() == id)
+            db_grdCardFile->setCurrentIndex(FListModel->index(r, 0));
+    db_grdCardFile->setFocus();
+    UpdateRemittanceNote();
+    return true;
+}
+
+void TfrmCardFileSetup::CancelEntry()
+{
+    _CardFile->Cancel();
+    DisplayEntry();
+}
+
+void TfrmCardFileSetup::Delete()
+{
+    if (fIsReadOnly || _CardFile->Id() == 0)
+        return;
+    if (ProductDeleteMsg(QStringLiteral("Delete \"%1\"?").arg(_CardFile->Name()), mrNo) != mrYes)
+        return;
+    try {
+        _CardFile->DeleteEntry();
+    } catch (const EClientError& e) {
+        FErrorRaised = true;
+        ShowClientError(e);
+    }
+    FillList();
+}
+
+void TfrmCardFileSetup::FindEntry(TFindDirection aDirection)
+{
+    const QString text = edtSearch->text().toUpper();
+    const int rows = FListModel->rowCount();
+    const int start = db_grdCardFile->currentIndex().row();
+    if (text.isEmpty()) {
+        if (rows > 0)
+            db_grdCardFile->setCurrentIndex(FListModel->index(0, 0));
+        return;
+    }
+    const int step = aDirection == fdPrevious ? -1 : 1;
+    int row = aDirection == fdFirst ? 0 : start + step;
+    for (; row >= 0 && row < rows; row += step)
+        if (FListModel->item(row, 0)->text().toUpper().contains(text))
+            break;
+    if (row >= 0 && row < rows) {
+        db_grdCardFile->setCurrentIndex(FListModel->index(row, 0));
+        Validation->setText(
+            QStringLiteral("Search Text found in \"%1\"").arg(FListModel->item(row, 0)->text()));
+        Validation->show();
+        return;
+    }
+    QApplication::beep();
+    if (aDirection == fdFirst) {
+        if (rows > 0)
+            db_grdCardFile->setCurrentIndex(FListModel->index(0, 0));
+        Validation->setText(QStringLiteral("No occurrences of search text"));
+    } else {
+        Validation->setText(QStringLiteral("No more occurrences of search text "));
+    }
+    Validation->show();
+}
+
+void TfrmCardFileSetup::PrintCardFile(TPrintOption aOption)
+{
+    const int16_t account = int16_t(cboxShow->currentData().toList().value(0).toInt());
+    TClientReport report([this] { return std::make_unique<TClientReportEntries>(FDb); });
+    report.OnControl = OnReportControl;
+    report.Execute(aOption, QStringLiteral("Card File"), QString(), account == 0 ? -1 : account);
+    FLastReportPages = report.Pages();
+}
+
+void TfrmCardFileSetup::EnterEditFromControl()
+{
+    if (_LoadingEntries || btnSave->isEnabled() || fIsReadOnly)
+        return;
+    if (FListModel->rowCount() > 0) {
+        SetEditMode(true);
+    } else {
+        StartNewEntry();
+        DisplayEntry();
+    }
+}
+
+bool TfrmCardFileSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aWatched == db_grdCardFile && aEvent->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(aEvent);
+        if (key->key() == Qt::Key_F3) {
+            FindEntry(fdNext);
+            return true;
+        }
+        const QString text = key->text();
+        if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+            edtSearch->setText(edtSearch->text() + text);
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            edtSearch->setText(
+                edtSearch->text().chopped(std::min<qsizetype>(1, edtSearch->text().size())));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            edtSearch->clear();
+            return true;
+        }
+        return false;
+    }
+    if (aEvent->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(aEvent);
+        const QString text = key->text();
+        if ((text.size() == 1 && text[0].unicode() >= 33 && text[0].unicode() <= 126) ||
+            key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+            EnterEditFromControl();
+    } else if (aEvent->type() == QEvent::FocusOut && btnSave->isEnabled()) {
+        ValidateFields(aWatched == edtCardAddrLoc->lineEdit() ? edtCardAddrLoc : aWatched);
+    }
+    return TfrmMvStayOnTop::eventFilter(aWatched, aEvent);
+}
+
+int TfrmCardFileSetup::Execute(const QPoint& aShowAt)
+{
+    if (!aShowAt.isNull())
+        move(aShowAt);
+    return exec();
+}
+
+int TfrmCardFileSetup::ExecuteForID(uint32_t aClientID, const QPoint& aShowAt)
+{
+    fClientIDToShow = aClientID;
+    Prepare();
+    GoToClientToShow();
+    return Execute(aShowAt);
+}
+
+void TfrmCardFileSetup::GoToClientToShow()
+{
+    for (int r = 0; fClientIDToShow != 0 && r < FListModel->rowCount(); ++r)
+        if (FListModel->item(r, 2)->text().toUInt() == fClientIDToShow)
+            db_grdCardFile->setCurrentIndex(FListModel->index(r, 0));
+}
+
+int TfrmCardFileSetup::Execute_New(const QString& aDefaultName, QString& aName, uint32_t& aID,
+                                   const QPoint& aShowAt)
+{
+    FNewDefaultName = aDefaultName;
+    FExecuteOnceOnly = true;
+    Prepare();
+    StartNewEntry();
+    if (!aDefaultName.isEmpty())
+        _CardFile->SetName(aDefaultName);
+    DisplayEntry();
+    nbkCardFile->setCurrentIndex(0);
+    edtName->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        chkTrading[i]->setEnabled(false);
+        cboxTrading[i]->setEnabled(false);
+    }
+    aID = 0;
+    const int result = Execute(aShowAt);
+    if (result == QDialog::Accepted) {
+        aName = _CardFile->Name();
+        aID = _CardFile->Id();
+    }
+    return result;
+}
+
+void TfrmCardFileSetup::RefreshFromDatabase()
+{
+    if (btnSave->isEnabled()) {
+        FDBRefreshRequired = true;
+        return;
+    }
+    FDBRefreshRequired = false;
+    const uint32_t id = _CardFile->Id();
+    FillList();
+    fClientIDToShow = id;
+    GoToClientToShow();
+}
+
+QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase)
+{
+    QList<QStringList> items;
+    QSqlQuery q = aDatabase.Execute(
+        CardFileSql(aDatabase,
+                    QStringLiteral("SELECT c.<Client Id>, c.<Client Name>, c.<Client Given Name>, "
+                                   "p.<Client Phone Id>, p.<Client Phone Loc>, "
+                                   "p.<Client Phone Number> FROM <ClientPh> p JOIN <Client> c ON "
+                                   "c.<Client Id> = p.<Client Id> WHERE p.<Client Phone Id> >= ? "
+                                   "ORDER BY c.<Client Id>, p.<Client Phone Id>")),
+        {1000});
+    while (q.next()) {
+        const QString address = q.value(5).toString().trimmed();
+        if (!address.contains(u'@'))
+            continue;
+        QString caption = q.value(1).toString().trimmed();
+        if (!q.value(2).toString().trimmed().isEmpty())
+            caption += QStringLiteral(", ") + q.value(2).toString().trimmed();
+        items << QStringList{caption, q.value(4).toString().trimmed(), address,
+                             q.value(0).toString().trimmed(), q.value(3).toString().trimmed()};
+    }
+    return items;
+}

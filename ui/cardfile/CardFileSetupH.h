@@ -1,0 +1,232 @@
+#pragma once
+
+// The card file: the entries listed on the left (all, or those of one trading account), the
+// current entry on pages on the right, browsed and edited one at a time.
+
+#include "accounting/cardfile/PClientP.h"
+#include "ui/forms/MvStayOnTopFormH.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class TMvGrid;
+class TNewSignalClient;
+class TPageStore;
+class TQvReportControl;
+
+// The trading options of one linked sub-account, shown on the Customer or Supplier page.
+class ICardFileOptionPanel
+{
+public:
+    virtual ~ICardFileOptionPanel() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void Init(int16_t aAccountID, int16_t aSubAcctID, TAccountType aAccountType) = 0;
+    // The options record the entry writes with its sub-account; may be null.
+    virtual TAccountOption* Option() = 0;
+    virtual bool Modified() const = 0;
+    // Asked before the trading term changes.
+    std::function<bool(int16_t aAccountID, int16_t aSubAcctID, int aNewTerm)> OKToChangeTerm;
+};
+
+class TfrmCardFileSetup : public TfrmMvStayOnTop
+{
+    Q_OBJECT
+public:
+    // aCountryCode: the dataset's country, which decides the masks and the tax number.
+    TfrmCardFileSetup(TDbDatabase& aDatabase, uint16_t aCountryCode, QWidget* aParent = nullptr);
+    ~TfrmCardFileSetup() override;
+
+    int16_t AccountID() const { return FAccountID; }
+    void SetAccountID(int16_t aValue) { FAccountID = aValue; }
+    bool IsReadOnly() const { return fIsReadOnly; }
+    void SetIsReadOnly(bool aValue);
+    bool ShowEmailsFirst = false;
+    // The aged trading panel is shown: aged accounts exist and "Hide Aged Accounts" is clear.
+    bool BBFVisible() const;
+    void SetBBFVisible(bool aValue);
+    bool AgedAccountsExist() const;
+    // Which generation of trading accounts may take new sub-accounts: aged ones only while no
+    // open-item account exists, open-item ones once no aged account is left or one exists.
+    bool AgedAccountsPermitted() const;
+    bool OpenItemAccountsPermitted() const;
+
+    // Makes the options panel of a linked sub-account; none without it.
+    std::function<std::unique_ptr<ICardFileOptionPanel>(QWidget* aParent)> OptionPanelFactory;
+    ICardFileOptionPanel* OptionPanel(int aIndex) const { return FOptionPanels[aIndex].get(); }
+
+    // Called with the card-file list's report control before it runs.
+    std::function<void(TQvReportControl&)> OnReportControl;
+    // The pages of the last card-file list printed; null before one was.
+    std::shared_ptr<TPageStore> LastReportPages() const { return FLastReportPages; }
+
+    TClient& CardFile() { return *_CardFile; }
+
+    // Shows the form modally; a point not (0,0) places it there. Answers the modal result.
+    int Execute(const QPoint& aShowAt = QPoint());
+    // The same, showing the entry aClientID first.
+    int ExecuteForID(uint32_t aClientID, const QPoint& aShowAt = QPoint());
+    // For adding one entry (named aDefaultName to begin with): aID is 0 unless it was saved,
+    // when aName and aID are the new entry's.
+    int Execute_New(const QString& aDefaultName, QString& aName, uint32_t& aID,
+                    const QPoint& aShowAt = QPoint());
+    // The state text of a link's sub-account, with its button's hint.
+    void ShowSubAccountState(int aIndex);
+    // Reads the list again, or, while an entry is being edited, once the edit ends.
+    void RefreshFromDatabase();
+
+    // The list and the entry as shown; for the form's own callers.
+    void Prepare();
+    void StartNewEntry();
+    void DisplayEntry();
+    bool SaveEntry();
+    void CancelEntry();
+    void SetEditMode(bool aEditing);
+    enum TFindDirection { fdFirst, fdNext, fdPrevious };
+    void FindEntry(TFindDirection aDirection);
+    void PrintCardFile(TPrintOption aOption);
+    // The grid's row limit (without the heading row).
+    int PhoneOrEmailRowLimit() const;
+    static QString ShortenTabCaption(const QString& aText);
+
+protected:
+    void closeEvent(QCloseEvent* aEvent) override;
+    void showEvent(QShowEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildNamePage();
+    QWidget* BuildAddressPage();
+    QWidget* BuildEFTPage();
+    QWidget* BuildTradingGroup();
+    void FillEntryTypes();
+    int SelectedEntryType() const;
+    void ApplyEntryTypes();
+    void FillList();
+    void ListRowChanged();
+    bool ValidateFields(QObject* aSender);
+    void ShowClientError(const EClientError& aError);
+    void ShowValidation(const QString& aText, QWidget* aBeside);
+    void UpdateEditDeleteButtons();
+    void UpdateAccountControls();
+    void TradingBoxClicked(QCheckBox* aBox);
+    void PadPhonesAndEmails();
+    void LayoutPhoneOrEmailGrid();
+    void FillPhoneOrEmailGrid();
+    void PhoneOrEmailCellChanged(int aRow, int aColumn);
+    bool EmailTab() const;
+    void SetEmailOrderMode(bool aOn);
+    void MoveEmail(int aBy);
+    int LastUsedEmailIndex() const;
+    void UpdateEmailButtons();
+    void ShowAddressTabs();
+    void DisplayAddress();
+    void AddAddress();
+    void DeleteAddress();
+    void UpdateRemittanceNote();
+    void EnterEditFromControl();
+    bool EFTAccountEntered() const;
+    void Delete();
+
+    TDbDatabase& FDb;
+    uint16_t FCountryCode;
+    std::unique_ptr<TClient> _CardFile;
+    int16_t FAccountID = 0;
+    bool fIsReadOnly = false;
+    bool _LoadingEntries = false;
+    bool FErrorRaised = false;
+    bool FChangingEmailOrder = false;
+    bool FCustomerEntriesOI = false;
+    bool FSupplierEntriesOI = false;
+    bool FCustomerEntriesBBF = false;
+    bool FSupplierEntriesBBF = false;
+    bool FPrepared = false;
+    bool FShown = false;
+    QStandardItemModel* FListModel = nullptr;
+    QStandardItemModel* FGridModel = nullptr;
+    std::shared_ptr<TPageStore> FLastReportPages;
+
+public:
+    // The form's controls, named as the user and the tests find them.
+    QToolButton* btnNew = nullptr;
+    QToolButton* btnEdit = nullptr;
+    QToolButton* btnDelete = nullptr;
+    QToolButton* btnRefresh = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnClose = nullptr;
+    QComboBox* cboxShow = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    TMvGrid* db_grdCardFile = nullptr;
+    QTabWidget* nbkCardFile = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QCheckBox* cboxHideAgedAccounts = nullptr;
+    QLabel* Validation = nullptr;
+    QLineEdit* edtName = nullptr;
+    QLineEdit* edtGivenName = nullptr;
+    QLineEdit* edtContact = nullptr;
+    QLineEdit* edtTaxNumber = nullptr;
+    QLabel* lblTaxNumber = nullptr;
+    QTabBar* tabPhoneOrEmail = nullptr;
+    TMvGrid* grdPhoneOrEmail = nullptr;
+    QToolButton* btnChangeEmailOrder = nullptr;
+    QToolButton* btnEmailUp = nullptr;
+    QToolButton* btnEmailDown = nullptr;
+    QLabel* lblEmailOrderTip = nullptr;
+    QTabBar* tabAddrLoc = nullptr;
+    QToolButton* btnAddAddress = nullptr;
+    QToolButton* btnDeleteAddress = nullptr;
+    QComboBox* edtCardAddrLoc = nullptr;
+    QLineEdit* edtCardAddr[TClientAddress::PartCount] = {};
+    QLineEdit* edtPaymentBSB = nullptr;
+    QLineEdit* edtPaymentAccountNo = nullptr;
+    QLineEdit* edtRef = nullptr;
+    QLineEdit* edtPaymentBPayNo = nullptr;
+    QLabel* lblPaymentBSB = nullptr;
+    QLabel* lblPaymentAccountNo = nullptr;
+    QLabel* lblHyphen = nullptr;
+    QLabel* lblRemittanceAdviceEmail = nullptr;
+    QPlainTextEdit* memComments = nullptr;
+    QLineEdit* edtCustAccountNo = nullptr;
+    QLineEdit* edtSuppAccountNo = nullptr;
+    QTabWidget* nbkCustomerOptions = nullptr;
+    QTabWidget* nbkSupplierOptions = nullptr;
+    QGroupBox* cgrpAccounts = nullptr;
+    QGroupBox* cpnlOI = nullptr;
+    QGroupBox* cpnlBBF = nullptr;
+    // Open-item customer, open-item supplier, aged customer, aged supplier.
+    QCheckBox* chkTrading[4] = {};
+    QComboBox* cboxTrading[4] = {};
+    QLineEdit* showState[4] = {};
+    QToolButton* btnOpenClose[4] = {};
+
+private:
+    void GoToClientToShow();
+    bool OpenItemTradingExists() const;
+    static void ShowNoNewAgedAccountsMessage();
+    static void ShowAgedAccountsOpenMessage();
+    uint32_t fClientIDToShow = 0;
+    bool FExecuteOnceOnly = false;
+    QString FNewDefaultName;
+    bool FDBRefreshRequired = false;
+    std::unique_ptr<TNewSignalClient> sigCardFile;
+    // Open-item customer, open-item supplier, aged customer, aged supplier.
+    std::unique_ptr<ICardFileOptionPanel> FOptionPanels[4];
+    QWidget* fpnlOptions[4] = {};
+};
+
+// The e-mail addresses of the card file for the contacts picker: one row per address, the
+// name (", " and the given name when there is one), then location, address, entry id and row.
+QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase);
