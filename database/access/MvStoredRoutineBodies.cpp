@@ -540,24 +540,6 @@ void FinTransWriteTransferWithDissections(TMvRoutineCall& aCall)
 // Open-item trading accounts: a customer's invoice has the entry type of a supplier's payment.
 constexpr int CreditPurchaseAccount = 19;
 
-struct TOpenItemTypes
-{
-    int Invoice;
-    int Refund;
-    int Payment;
-    int CreditNote;
-};
-
-TOpenItemTypes OpenItemTypes(TDbDatabase& aDb, int aAccount)
-{
-    QSqlQuery q = aDb.Execute(
-        QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = ?"),
-        {aAccount});
-    if (q.next() && q.value(0).toInt() == CreditPurchaseAccount)
-        return {1, 2, 11, 12};
-    return {11, 12, 1, 2};
-}
-
 // A payment to an open-item sub-account and the transaction on the account it was paid through
 // (a bank account, say), each with its dissection and linked to the other.
 void FinTransWriteLinkedAccountPayment(TMvRoutineCall& aCall)
@@ -684,6 +666,16 @@ void FinTransOpenOrPaidForSubAcct(TMvRoutineCall& aCall)
 }
 
 } // namespace
+
+TOpenItemTypes OpenItemTypes(TDbDatabase& aDb, int aAccount)
+{
+    QSqlQuery q = aDb.Execute(
+        QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = ?"),
+        {aAccount});
+    if (q.next() && q.value(0).toInt() == CreditPurchaseAccount)
+        return {1, 2, 11, 12};
+    return {11, 12, 1, 2};
+}
 
 void RegisterStoredRoutineBodies()
 {
