@@ -13,6 +13,7 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 #include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
 #include "accounting/trading/forms/POIPeriodNotificationsH.h"
+#include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -303,6 +304,7 @@ void RegisterAll()
     RegisterAccountingServices(container);
     RegisterTradingAgeingForms(container);
     RegisterOpenItemPeriodForms(container);
+    RegisterApplyPaymentServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
