@@ -16,7 +16,6 @@
 class TAccountOpenItemTrading;
 class TCategoryListSvc;
 class TDbDatabase;
-class TNewSignalClient;
 class IQvOptions;
 
 // What the user enters in the opening-balance dialog.
@@ -78,6 +77,7 @@ public:
 private:
     bool EnterOpeningBalances(TAccountOpenItemTrading& aAccount);
     bool AskAccountStart();
+    void WriteOpening(TAccountOpenItemTrading& aAccount);
     bool ConfirmOpeningBalances();
     bool CheckFundTransfersGroup();
     void ApplyTradingTerms(TTradingTermsType aTerms);
@@ -88,7 +88,6 @@ private:
     // The category of the code with its sub-category 1; raises when no category has the code.
     void CategoryFor(TCategoryCode aCode, int16_t& VCategoryID, int16_t& VSubCategoryID);
     TCategoryListSvc& CategoryList();
-    TNewSignalClient& SignalClient();
     TDbDatabase& Database() const;
 
     TDbDatabase* FDatabase;
@@ -99,7 +98,6 @@ private:
     TDateTime FPeriod;
     TOpeningBalanceEntry FEntry;
     std::unique_ptr<TCategoryListSvc> FCategoryListSvc;
-    std::unique_ptr<TNewSignalClient> FSignalClient;
     TGSTTrackingBasis FAccountingMethod = gtbNone;
     int16_t FSavedCatExpenseID = 0;
     int16_t FSavedCatIncomeID = 0;
