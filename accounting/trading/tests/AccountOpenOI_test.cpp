@@ -2,6 +2,7 @@
 #include "accounting/trading/PAccountOpenOIP.h"
 #include "accounting/trading/tests/OpenItemTestSupport.h"
 
+#include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
 #include "testing/ledger/QvLedgerRows.h"
 
@@ -227,6 +228,16 @@ TEST_P(AccountOpenOITest, RefusingTheFundTransfersGroupAsksForTheCategoriesAgain
 
 TEST_P(AccountOpenOITest, NewTermsOfACustomerAreWrittenEvenWithNothingToOpen)
 {
+    QStringList signalled;
+    TNewSignalClient listener;
+    listener.RegisterKey(QStringLiteral("v4SAC"));
+    listener.SetOnSignalChange([&](TNewSignalClient*, const QString& aKey, const QString& aText,
+                                   int32_t aId, const TObjectPtr&) {
+        signalled << QString("%1|%2|%3|%4")
+                         .arg(aKey, aText)
+                         .arg(aId)
+                         .arg(fDb->InTransaction() ? "in transaction" : "committed");
+    });
     for (const int account : {f.Customers, f.Suppliers}) {
         const int sub = account == f.Customers ? NewClient : NewSupplier;
         SCOPED_TRACE(sub);
@@ -241,6 +252,7 @@ TEST_P(AccountOpenOITest, NewTermsOfACustomerAreWrittenEvenWithNothingToOpen)
     }
     EXPECT_EQ(ttt14days, Terms(NewClient));
     EXPECT_EQ(ttt30days, Terms(NewSupplier)) << "a supplier keeps its terms";
+    EXPECT_EQ(QStringList{QString("v4SAC|B|%1|committed").arg(NewClient)}, signalled);
 }
 
 TEST_P(AccountOpenOITest, AnUnknownCategoryCodeIsNamedAndNothingIsWritten)
