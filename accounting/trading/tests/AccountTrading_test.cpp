@@ -4,6 +4,7 @@
 
 #include "core/base/MvDate.h"
 #include "datasets/Qv.Globals.h"
+#include "testing/ledger/QvLedgerRows.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ TEST(AccountPermitted, OneGenerationOfTradingAccountsAtATimeUnlessSwitched)
         EXPECT_TRUE(HasOIAPIUSwitch({"qv", "Sample", arg})) << arg;
     EXPECT_FALSE(HasOIAPIUSwitch({"qv", "Sample", "OIAPIU"})) << "the switch sign is dropped";
     EXPECT_FALSE(HasOIAPIUSwitch({"qv", "Sample"}));
+    EXPECT_TRUE(SwitchSGiven({"qv", "Sample", "/s"}));
+    EXPECT_FALSE(SwitchSGiven({"qv", "Sample", "/OIAPIU"}));
 }
 
 class AccountTradingTest : public TradingTest
@@ -207,6 +210,28 @@ TEST_P(AccountTradingTest, OnlyCreditSaleAccountsChangeTerms)
         SetDebtorsType(c.Type);
         EXPECT_EQ(c.OK, fAccount->OKToChangeToTerm(Debtors(), int16_t(c.SubAcct), c.Terms));
     }
+}
+
+TEST_P(AccountTradingTest, AnAgedAccountIsNotReopenedOnceOpenItemAccountsExist)
+{
+    TRecordingMessagesScope messages;
+    fAccount->InitSubAccount(Debtors(), int16_t(f.GlenDowns));
+    ASSERT_TRUE(fAccount->CloseAccount(true)) << "nothing is owed";
+    EXPECT_TRUE(fAccount->CloseAccount(false)) << "aged accounts alone may reopen";
+    ASSERT_TRUE(fAccount->CloseAccount(true));
+    AppendLedgerRow(*fDb, "Accounts",
+                    {{"Account Code", 9},
+                     {"Account Type", int(atOpenItemCreditSale)},
+                     {"Account Name", "Trade Debtors"},
+                     {"Account Interval", 1},
+                     {"GST Type", 1}});
+    EXPECT_FALSE(fAccount->CloseAccount(false));
+    ASSERT_EQ(1, messages.Messages->Shown.size());
+    EXPECT_TRUE(messages.Messages->Shown[0].startsWith(
+        "technical-information|Cannot re-open past aged trading accounts. Open item accounts "
+        "have been started. |Aged trading accounts may only be active while there are no open "
+        "item accounts.|Open item accounts replace"))
+        << messages.Messages->Shown[0].toStdString();
 }
 
 QV_ACCESS_ENGINES(AccountTradingTest);
