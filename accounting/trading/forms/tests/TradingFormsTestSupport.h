@@ -11,6 +11,8 @@
 #include "core/options/QvLocaleSignals.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "core/options/db/QvDataOptionsDS.h"
+#include "database/access/MvStoredRoutineBodies.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -39,6 +41,8 @@ protected:
         DbAccessTest::SetUp();
         if (IsSkipped())
             return;
+        RegisterAllStoredRoutines();
+        RegisterStoredRoutineBodies();
         TMvLocale::SetUserDefaultLocaleName(QStringLiteral("en-AU"));
         TQvLocaleFactory::Instance().Reset();
         QvLocaleSignals::Send(QvLocaleSignals::DatasetOpened, QStringLiteral("en-NZ"), 1);
