@@ -1,5 +1,7 @@
 #include "accounting/trading/forms/PAccountStartH.h"
 
+#include "accounting/trading/forms/PStartPeriodH.h"
+
 #include "accounting/PDataAccessD.h"
 #include "core/base/MvExcept.h"
 #include "core/log/Qv.ExceptionHandlers.h"
@@ -45,14 +47,6 @@ TDateTime FirstOfMonth(TDateTime aDate)
     const QDate date = aDate.ToDate();
     return TDateTime::EncodeDate(date.year(), date.month(), 1);
 }
-
-struct TBusy
-{
-    TBusy() { BeginBusy(); }
-    ~TBusy() { EndBusy(); }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-};
 
 } // namespace
 
@@ -245,7 +239,7 @@ void TfrmAccountStart::Accept()
         return;
     }
     if (FirstPeriod.Value() != FExistingPeriod.Value()) {
-        TBusy busy;
+        TBusyScope busy;
         if (IsAgedTrading(FAccountType)) {
             if (FTradingTerms == tttNone)
                 throw EQvException(QStringLiteral("TfrmAccountStart - Trading terms not set"));

@@ -22,15 +22,6 @@ const QString KeyStartPeriodChanged = QStringLiteral("v4SSC");
 constexpr int ErrBlank = 258;
 constexpr int ErrRange = 256;
 
-// Keeps the busy cursor for as long as it lives.
-struct TBusy
-{
-    TBusy() { BeginBusy(); }
-    ~TBusy() { EndBusy(); }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-};
-
 } // namespace
 
 TYearEdit::TYearEdit(int aLow, int aHigh, QWidget* parent)
@@ -167,7 +158,7 @@ void TfrmStartPeriod::showEvent(QShowEvent* event)
 
 void TfrmStartPeriod::Activate()
 {
-    TBusy busy;
+    TBusyScope busy;
     const int count = Period->RecordCount();
     if (!Period->ReadStartPeriod())
         return;
