@@ -18,6 +18,8 @@ TdmQvData::TdmQvData(const QString& aAlias, const QString& aDataDir, TDbDatabase
         fDataDir += QLatin1Char('/');
     const auto rw = TReadWrite::rwReadWrite;
     FAcct = std::make_unique<TAccount_D>(rw, aDatabase);
+    FAcctPeriod = std::make_unique<TOpenItemPeriod_D>(FilePath(QStringLiteral("Accper.nx1")),
+                                                      QStringLiteral("KEY1"), rw, aDatabase);
     FAcctOption = std::make_unique<TAccountOption_D>(rw, aDatabase);
     FSubAcct = std::make_unique<TSubAccount_D>(rw, aDatabase);
     FCategory = std::make_unique<TCategoryD>(aDatabase);
@@ -46,6 +48,7 @@ std::unique_ptr<TdmQvData> TdmQvData::CreateForAlias(const QString& aAlias, cons
 // movement types they share.
 TdmQvData::~TdmQvData()
 {
+    FAcctPeriod.reset();
     FTransPhysic.reset();
     FTrans.reset();
     FDissect.reset();

@@ -12,6 +12,7 @@
 #include "accounting/PNotesD.h"
 #include "accounting/PPhysicalD.h"
 #include "accounting/PTransD.h"
+#include "accounting/trading/POpenItemPeriodD.h"
 
 #include <memory>
 
@@ -32,7 +33,8 @@ public:
     const QString& DataDir() const { return fDataDir; }
 
     TAccount_D& Acct() const { return *FAcct; }
-    // The open-item account periods are not built yet: no object stands behind them.
+    // The periods of every account, with the month roll of the open-item accounts.
+    TOpenItemPeriod_D& AcctPeriod() const { return *FAcctPeriod; }
     TAccountOption_D& AcctOption() const { return *FAcctOption; }
     TSubAccount_D& SubAccount() const { return *FSubAcct; }
     // The categories and their sub-categories, read only.
@@ -50,6 +52,7 @@ private:
     QString fDBAlias;
     QString fDataDir;
     std::unique_ptr<TAccount_D> FAcct;
+    std::unique_ptr<TOpenItemPeriod_D> FAcctPeriod;
     std::unique_ptr<TAccountOption_D> FAcctOption;
     std::unique_ptr<TSubAccount_D> FSubAcct;
     std::unique_ptr<TCategoryD> FCategory;

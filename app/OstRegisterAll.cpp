@@ -10,7 +10,10 @@
 #include "accounting/PEntsP.h"
 #include "accounting/PGroupsP.h"
 #include "accounting/Qv.MeasUnitData.h"
+#include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
+#include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "accounting/trading/forms/PAgeTradingH.h"
+#include "accounting/trading/forms/POIPeriodNotificationsH.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -300,6 +303,8 @@ void RegisterAll()
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
     RegisterTradingAgeingForms(container);
+    RegisterOpenItemPeriodForms(container);
+    RegisterApplyPaymentServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
@@ -308,6 +313,7 @@ void RegisterAll()
     // Every dataset the program opens runs the same stored routines.
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
+    RegisterOpenItemRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);

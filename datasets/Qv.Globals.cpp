@@ -306,12 +306,32 @@ bool HasOIAPIUSwitch()
     return HasOIAPIUSwitch(QCoreApplication::arguments());
 }
 
-bool HasOIAPIUSwitch(const QStringList& aArguments)
+namespace {
+
+// A parameter from the second on that, less its switch sign, is aName in any letter case.
+bool SwitchGiven(const QStringList& aArguments, QLatin1String aName)
 {
     for (qsizetype i = 2; i < aArguments.size(); ++i)
-        if (aArguments.at(i).mid(1).compare(QLatin1String("OIAPIU"), Qt::CaseInsensitive) == 0)
+        if (aArguments.at(i).mid(1).compare(aName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+} // namespace
+
+bool HasOIAPIUSwitch(const QStringList& aArguments)
+{
+    return SwitchGiven(aArguments, QLatin1String("OIAPIU"));
+}
+
+bool SwitchSGiven()
+{
+    return SwitchSGiven(QCoreApplication::arguments());
+}
+
+bool SwitchSGiven(const QStringList& aArguments)
+{
+    return SwitchGiven(aArguments, QLatin1String("S"));
 }
 
 void LocaleFormatSettings(TFormatSettings& aSettings)

@@ -67,6 +67,9 @@ bool IsBudgetExecutable();
 // A parameter from the second on that, less its first character, is "OIAPIU".
 bool HasOIAPIUSwitch();
 bool HasOIAPIUSwitch(const QStringList& aArguments);
+// The start-up switch "S" (any switch sign, any letter case), placed as "OIAPIU" is.
+bool SwitchSGiven();
+bool SwitchSGiven(const QStringList& aArguments);
 
 // The open dataset's locale format, or the user's default locale's before one is open.
 void LocaleFormatSettings(TFormatSettings& aSettings);

@@ -11,6 +11,23 @@
 
 #include <QDate>
 
+// Every row of the table as text, sorted: what a failed change must leave alone.
+inline QStringList TableRows(TDbDatabase& aDb, const QString& aTable)
+{
+    TDbQuery q(&aDb);
+    q.SetSQL(QStringLiteral("SELECT * FROM \"%1\"").arg(aTable));
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) {
+        QStringList fields;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            fields << q.Fields(i).AsString();
+        rows << fields.join(u'|');
+    }
+    rows.sort();
+    return rows;
+}
+
 class LedgerTest : public DbAccessTest
 {
 protected:
@@ -59,21 +76,7 @@ protected:
     }
 
     // Every row of the table as text, in row order: what a failed change must leave alone.
-    QStringList Rows(const QString& aTable)
-    {
-        TDbQuery q(fDb.get());
-        q.SetSQL(QStringLiteral("SELECT * FROM \"%1\"").arg(aTable));
-        q.Open();
-        QStringList rows;
-        for (; !q.Eof(); q.Next()) {
-            QStringList fields;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                fields << q.Fields(i).AsString();
-            rows << fields.join(u'|');
-        }
-        rows.sort();
-        return rows;
-    }
+    QStringList Rows(const QString& aTable) { return TableRows(*fDb, aTable); }
 
     int FieldOf(const QString& aTable, const QString& aKey, int aID, const QString& aField)
     {

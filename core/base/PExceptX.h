@@ -18,7 +18,20 @@ QV_DECLARE_EXCEPTION(EInvalidStatementBal, EQvException);
 QV_DECLARE_EXCEPTION(ETransactionNotFound, EQvException);
 QV_DECLARE_EXCEPTION(EInvalidTransaction, EQvException);
 QV_DECLARE_EXCEPTION(EDissectionNotFound, EQvException);
-QV_DECLARE_EXCEPTION(EEditRestrictedForTransWithDiscountOrRefundAmounts, EQvException);
+// An edit that would change payments already applied; the explanation is the inner exception.
+class EEditRestrictedForTransWithDiscountOrRefundAmounts : public EQvException
+{
+public:
+    EEditRestrictedForTransWithDiscountOrRefundAmounts(const QString& aMessage,
+                                                       const QString& aExplanation)
+        : EQvException(aMessage)
+        , FInner(std::make_shared<EQvException>(aExplanation))
+    {}
+    const EQvException& InnerException() const { return *FInner; }
+
+private:
+    std::shared_ptr<EQvException> FInner;
+};
 QV_DECLARE_EXCEPTION(EMovementCodeNotFound, EQvException);
 QV_DECLARE_EXCEPTION(ESemaphoreInvalidValue, EQvException);
 QV_DECLARE_EXCEPTION(ESemaphoreNotSet, EQvException);

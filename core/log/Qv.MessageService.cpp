@@ -101,6 +101,20 @@ bool TQvMessageService::AskYesNo(const QString& title, const QString& message,
     return answer;
 }
 
+bool TQvMessageService::AskInput(const QString& caption, const QString& prompt, QString& aValue)
+{
+    if (!OnMainThread())
+        return false;
+    bool answer = false;
+    Run([&](IQvMessageService& service) { answer = service.InputQuery(caption, prompt, aValue); });
+    return answer;
+}
+
+bool IQvMessageService::InputQuery(const QString&, const QString&, QString&)
+{
+    return false;
+}
+
 bool IQvMessageService::YesNoQuestion(const QString& title, const QString& message, const QString&,
                                       TQvMsgType type, bool defaultYes)
 {

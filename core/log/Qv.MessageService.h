@@ -38,6 +38,9 @@ public:
     // is logged with that answer.
     virtual bool YesNoQuestion(const QString& title, const QString& message, const QString& caption,
                                TQvMsgType type, bool defaultYes);
+    // A line of text asked for under the caption, offering aValue; true on OK with the text in
+    // aValue. Nobody to ask leaves aValue and answers false.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& aValue);
 };
 
 class TQvMessageService
@@ -53,4 +56,6 @@ public:
     // user there: it takes its default answer, which is logged.
     static bool AskYesNo(const QString& title, const QString& message, const QString& caption,
                          TQvMsgType type, bool defaultYes);
+    // Asks for a line of text on the main thread; from another thread nobody is asked.
+    static bool AskInput(const QString& caption, const QString& prompt, QString& aValue);
 };

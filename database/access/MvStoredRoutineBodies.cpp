@@ -1,6 +1,7 @@
 #include "database/access/MvStoredRoutineBodies.h"
 
 #include "core/base/MvNumber.h"
+#include "database/access/MvPaymentRoutineBodies.h"
 #include "database/access/MvStoredRoutineRegistry.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
@@ -540,24 +541,6 @@ void FinTransWriteTransferWithDissections(TMvRoutineCall& aCall)
 // Open-item trading accounts: a customer's invoice has the entry type of a supplier's payment.
 constexpr int CreditPurchaseAccount = 19;
 
-struct TOpenItemTypes
-{
-    int Invoice;
-    int Refund;
-    int Payment;
-    int CreditNote;
-};
-
-TOpenItemTypes OpenItemTypes(TDbDatabase& aDb, int aAccount)
-{
-    QSqlQuery q = aDb.Execute(
-        QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = ?"),
-        {aAccount});
-    if (q.next() && q.value(0).toInt() == CreditPurchaseAccount)
-        return {1, 2, 11, 12};
-    return {11, 12, 1, 2};
-}
-
 // A payment to an open-item sub-account and the transaction on the account it was paid through
 // (a bank account, say), each with its dissection and linked to the other.
 void FinTransWriteLinkedAccountPayment(TMvRoutineCall& aCall)
@@ -583,10 +566,18 @@ const QString AppliedFromPayment = QStringLiteral(
     "COALESCE((SELECT SUM(a.\"Payment\") FROM \"TransPayments\" a WHERE a.\"Applied\" = :yes "
     "AND a.\"Account ID\" = t.\"Account ID\" AND a.\"SubAccount ID\" = t.\"SubAccount ID\" AND "
     "a.\"Period\" = t.\"Period\" AND a.\"Trans Num\" = t.\"Trans Num\"), 0)");
+// An application to a discount or refund dissection (a category of the other type) counts
+// against the invoice negatively.
 const QString PaidToInvoice = QStringLiteral(
-    "COALESCE((SELECT SUM(a.\"Payment\") FROM \"TransPayments\" a WHERE a.\"Applied\" = :yes "
-    "AND a.\"Account ID\" = t.\"Account ID\" AND a.\"SubAccount ID\" = t.\"SubAccount ID\" AND "
-    "a.\"ToPeriod\" = t.\"Period\" AND a.\"ToTransNum\" = t.\"Trans Num\"), 0)");
+    "COALESCE((SELECT SUM(CASE WHEN c.\"Category Type\" IS NULL OR ((t.\"Type\" BETWEEN 11 AND "
+    "20) = (c.\"Category Type\" = 0)) THEN a.\"Payment\" ELSE -a.\"Payment\" END) FROM "
+    "\"TransPayments\" a LEFT JOIN \"Dissect\" d ON d.\"Account ID\" = a.\"Account ID\" AND "
+    "d.\"SubAccount ID\" = a.\"SubAccount ID\" AND d.\"Period\" = a.\"ToPeriod\" AND "
+    "d.\"Trans Num\" = a.\"ToTransNum\" AND d.\"Dissect Count\" = a.\"ToDissectCount\" "
+    "LEFT JOIN \"Category\" c ON c.\"Category ID\" = d.\"Category ID\" WHERE "
+    "a.\"Applied\" = :yes AND a.\"Account ID\" = t.\"Account ID\" AND a.\"SubAccount ID\" = "
+    "t.\"SubAccount ID\" AND a.\"ToPeriod\" = t.\"Period\" AND a.\"ToTransNum\" = "
+    "t.\"Trans Num\"), 0)");
 
 // The applications from a payment or credit note to the invoice dissections it pays, in the
 // order of the dissections.
@@ -647,7 +638,7 @@ void FinTransUnappliedAndCurrentTransPaymentsForSubAcct(TMvRoutineCall& aCall)
 
 // The invoices and refunds of an open-item sub-account up to a period that are not wholly paid,
 // and with aPaid also those with any payment applied; "Paid" is what has been applied to each.
-// Oldest first, the order in which payments are applied to them.
+// Oldest first (by period, then date), the order in which payments are applied to them.
 void OpenItemInvoices(TMvRoutineCall& aCall, bool aPaid)
 {
     TDbDatabase& db = aCall.Database();
@@ -661,7 +652,7 @@ void OpenItemInvoices(TMvRoutineCall& aCall, bool aPaid)
                        "t.\"Description\", t.\"Amount\", %1 AS \"Paid\" FROM \"Transact\" t "
                        "WHERE t.\"Account ID\" = :account AND t.\"SubAccount ID\" = :sub AND "
                        "t.\"Type\" IN (:invoice, :refund) AND t.\"Period\" <= :period AND (%2) "
-                       "ORDER BY t.\"Date\", t.\"Period\", t.\"Trans Num\"")
+                       "ORDER BY t.\"Period\", t.\"Date\", t.\"Trans Num\"")
             .arg(PaidToInvoice,
                  aPaid ? open + QStringLiteral(" OR ABS(%1) >= 0.000001").arg(PaidToInvoice)
                        : open),
@@ -684,6 +675,16 @@ void FinTransOpenOrPaidForSubAcct(TMvRoutineCall& aCall)
 }
 
 } // namespace
+
+TOpenItemTypes OpenItemTypes(TDbDatabase& aDb, int aAccount)
+{
+    QSqlQuery q = aDb.Execute(
+        QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = ?"),
+        {aAccount});
+    if (q.next() && q.value(0).toInt() == CreditPurchaseAccount)
+        return {1, 2, 11, 12};
+    return {11, 12, 1, 2};
+}
 
 void RegisterStoredRoutineBodies()
 {
@@ -721,4 +722,5 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Fin_Trans_OpenForSubAcct"), FinTransOpenForSubAcct);
     registry.Register(QStringLiteral("Fin_Trans_OpenOrPaidForSubAcct"),
                       FinTransOpenOrPaidForSubAcct);
+    RegisterPaymentRoutineBodies();
 }

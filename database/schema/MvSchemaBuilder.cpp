@@ -170,6 +170,14 @@ QStringList EmbeddedDrops(TDbDatabase& db, const QString& type)
     return statements;
 }
 
+// The server's functions that the ledger's queries call, as the embedded engine has them from
+// the connection.
+void CreateLedgerFunctions(TDbDatabase& db)
+{
+    if (!db.Dialect().Embedded())
+        db.Execute(TDbDialect::SignedAmountFunctionPg());
+}
+
 } // namespace
 
 QString SchemaTemplateDir()
@@ -374,6 +382,7 @@ void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, cons
         CreateDictionaryTableIfMissing(db, info.TableName, password, uac, cancel, info.Callback);
     }
     InstallEveryTableTriggers(db);
+    CreateLedgerFunctions(db);
     transaction.Commit();
 }
 
@@ -410,6 +419,7 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         CreateRoutinesAndViews(db, *sql);
         CreateTriggers(db, *sql);
     }
+    CreateLedgerFunctions(db);
     transaction.Commit();
 }
 
@@ -421,6 +431,7 @@ void RebuildSchemaObjects(TDbDatabase& db, IProvideSql& sql)
     TDbTransaction transaction(db);
     DropStoredRoutinesAndViews(db);
     DropTriggers(db);
+    CreateLedgerFunctions(db);
     CreateRoutinesAndViews(db, sql);
     CreateTriggers(db, sql);
     transaction.Commit();

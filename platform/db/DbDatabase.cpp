@@ -116,6 +116,20 @@ void RowVersion(sqlite3_context* context, int count, sqlite3_value** values)
     sqlite3_result_int64(context, sqlite3_int64(hash));
 }
 
+// A ledger amount signed by its entry type: entry types 1 to 10 take from the account's
+// balance, so their non-zero amounts count negative. The server has the same function (created
+// with the schema objects) for the ledger's queries that run on either engine.
+void SignedAmount(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const int type = sqlite3_value_int(values[0]);
+    const double amount = sqlite3_value_double(values[1]);
+    sqlite3_result_double(context, type >= 1 && type <= 10 && amount != 0 ? -amount : amount);
+}
+
 const char* const CatalogueSqlite[] = {
     "CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, definition TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS __qv_autoinc (tbl TEXT NOT NULL, fld TEXT NOT NULL, "
@@ -393,6 +407,9 @@ void TDbDatabase::ConfigureConnection()
         sqlite3_create_function_v2(
             SqliteHandle(db), TDbDialect::RowVersionFunction().toLatin1().constData(), -1,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RowVersion, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(
+            SqliteHandle(db), TDbDialect::SignedAmountFunction().toLatin1().constData(), 2,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SignedAmount, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with

@@ -759,3 +759,12 @@ QStringList TDbDialect::SplitStatements(const QString& sql) const
     take(sql.size());
     return statements;
 }
+
+QString TDbDialect::SignedAmountFunctionPg()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1(entrytype integer, amount double "
+                          "precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $f$ "
+                          "SELECT CASE WHEN entrytype BETWEEN 1 AND 10 AND amount <> 0 THEN "
+                          "-amount ELSE amount END $f$")
+        .arg(SignedAmountFunction());
+}

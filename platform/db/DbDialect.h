@@ -42,6 +42,10 @@ public:
     QString RowVersionExpression(const QStringList& columns) const;
     // SQLite: the function that fingerprints the values it is given, exactly as stored.
     static QString RowVersionFunction() { return QStringLiteral("qv_rowversion"); }
+    // The ledger's amount signed by its entry type (types 1 to 10 negative), on both engines.
+    static QString SignedAmountFunction() { return QStringLiteral("Fin_TransUtil_SignedAmount"); }
+    // The server's definition of that function.
+    static QString SignedAmountFunctionPg();
     // A key field as it is ordered and compared (with the collation that ignores case).
     QString KeyExpression(const QString& quotedField, bool ignoreCase) const;
     // ORDER BY term for a key field: nulls sort first ascending on both engines.

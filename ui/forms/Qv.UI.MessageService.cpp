@@ -3,6 +3,9 @@
 #include "core/base/MvString.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+
 namespace {
 
 TMsgDlgType DialogType(TQvMsgType type)
@@ -76,4 +79,15 @@ bool TQvUIMessageService::YesNoQuestion(const QString& title, const QString& mes
 void TQvUIMessageService::RegisterAsMessageService()
 {
     TQvMessageService::Register(std::make_shared<TQvUIMessageService>());
+}
+
+bool TQvUIMessageService::InputQuery(const QString& caption, const QString& prompt, QString& aValue)
+{
+    EndAllBusy();
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, aValue, &ok);
+    if (ok)
+        aValue = text;
+    return ok;
 }

@@ -16,6 +16,7 @@ public:
     void ProductWarningLinkMsg(const QString& title, const QString& message) override;
     void ProductInfoMsgEx(const QString& title, const QString& message) override;
     void ShowMessage(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& aValue) override;
     bool YesNoQuestion(const QString& title, const QString& message, const QString& caption,
                        TQvMsgType type, bool defaultYes) override;
 
