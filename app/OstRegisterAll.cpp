@@ -14,6 +14,7 @@
 #include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "accounting/trading/forms/PAgeTradingH.h"
 #include "accounting/trading/forms/POIPeriodNotificationsH.h"
+#include "accounting/trading/forms/POpenOIFormsH.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -303,6 +304,7 @@ void RegisterAll()
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
     RegisterTradingAgeingForms(container);
+    RegisterAccountOpenOIForms(container);
     RegisterOpenItemPeriodForms(container);
     RegisterApplyPaymentServices(container);
     RegisterVersioning(container);

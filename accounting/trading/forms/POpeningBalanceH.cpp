@@ -288,23 +288,20 @@ void TfrmAccountOpeningBalance::SaveOptions()
                                   FSavedCatIncomeID);
 }
 
-void TfrmAccountOpeningBalance::Load(const std::shared_ptr<IAccount>& aAccount,
-                                     const std::shared_ptr<ISubAccount>& aSubAccount,
+void TfrmAccountOpeningBalance::Load(const IAccount& aAccount, const ISubAccount& aSubAccount,
                                      TDateTime aPeriod)
 {
-    FAccount = aAccount;
-    FSubAccount = aSubAccount;
     FPeriod = aPeriod;
     LoadOptions();
 
-    lblAccountType->setText(AccountTypeName(aAccount->GetAccountType()));
-    const bool customer = aAccount->GetAccountType() == atOpenItemCreditSale;
+    lblAccountType->setText(AccountTypeName(aAccount.GetAccountType()));
+    const bool customer = aAccount.GetAccountType() == atOpenItemCreditSale;
     lblAgedBalances->setVisible(customer);
     cbAgedBalances->setVisible(customer);
 
-    QString name = aSubAccount->GetName();
+    QString name = aSubAccount.GetName();
     lblAccountName->setText(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
-    SetTradingTerms(aSubAccount->GetTradingTerms());
+    SetTradingTerms(aSubAccount.GetTradingTerms());
     cbAgedBalances->setCurrentIndex(cbAgedBalances->findData(int(FTradingTerms)));
 
     const TFormatSettings fs = lfcOpeningBalance->FormatSettings();

@@ -52,8 +52,7 @@ public:
     ~TfrmAccountOpeningBalance() override;
 
     // Fills the dialog; called once, before it is shown.
-    void Load(const std::shared_ptr<IAccount>& aAccount,
-              const std::shared_ptr<ISubAccount>& aSubAccount, TDateTime aPeriod);
+    void Load(const IAccount& aAccount, const ISubAccount& aSubAccount, TDateTime aPeriod);
 
     int16_t SavedCategoryExpenseID() const { return FSavedCatExpenseID; }
     void SetSavedCategoryExpenseID(int16_t aValue) { FSavedCatExpenseID = aValue; }
@@ -95,8 +94,6 @@ private:
     void OpenClick();
     static TCategoryCode CodeOf(const QComboBox* aList);
 
-    std::shared_ptr<IAccount> FAccount;
-    std::shared_ptr<ISubAccount> FSubAccount;
     std::unique_ptr<TCategoryListSvc> FCategories;
     TDateTime FPeriod;
     int16_t FSavedCatExpenseID = 0;

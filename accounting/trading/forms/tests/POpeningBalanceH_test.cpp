@@ -65,7 +65,7 @@ protected:
 TEST_P(OpeningBalanceDialogTest, NewCategoriesTakeTheTwoHighestFreeCodesAndNeverTheSame)
 {
     TfrmAccountOpeningBalance form;
-    form.Load(fAccount, fSub, Month(2024, 3));
+    form.Load(*fAccount, *fSub, Month(2024, 3));
     EXPECT_EQ("Customer", Child<QLabel>(form, "lblAccountType")->text());
     EXPECT_EQ("Hill && Dale", Child<QLabel>(form, "lblAccountName")->text());
     EXPECT_EQ("Mar 24", Child<QLabel>(form, "lblPeriod")->text());
@@ -106,7 +106,7 @@ TEST_P(OpeningBalanceDialogTest, NewCategoriesTakeTheTwoHighestFreeCodesAndNever
 TEST_P(OpeningBalanceDialogTest, TheOpeningBalanceIsTheOverdueLessOrPlusTheCurrentAmount)
 {
     TfrmAccountOpeningBalance form;
-    form.Load(fAccount, fSub, Month(2024, 3));
+    form.Load(*fAccount, *fSub, Month(2024, 3));
     form.show();
     QApplication::setActiveWindow(&form);
     const auto type = [&](const char* aName, const QString& aText) {
@@ -133,7 +133,7 @@ TEST_P(OpeningBalanceDialogTest, ChooseExistingNeedsACategoryForBoth)
 {
     TBoxAnswerer boxes;
     TfrmAccountOpeningBalance form;
-    form.Load(fAccount, fSub, Month(2024, 3));
+    form.Load(*fAccount, *fSub, Month(2024, 3));
     form.show();
     auto* existing = Child<QRadioButton>(form, "rbCatExisting");
     QTest::mouseClick(existing, Qt::LeftButton);
@@ -155,7 +155,7 @@ TEST_P(OpeningBalanceDialogTest, ChosenCategoriesAreRememberedUntilOneIsGone)
     const int16_t costs = AddExpenseCategory(150, QStringLiteral("Opening costs"));
     {
         TfrmAccountOpeningBalance form;
-        form.Load(fAccount, fSub, Month(2024, 3));
+        form.Load(*fAccount, *fSub, Month(2024, 3));
         form.show();
         QTest::mouseClick(Child<QRadioButton>(form, "rbCatExisting"), Qt::LeftButton);
         auto* income = Child<QComboBox>(form, "cbCreditSelect");
@@ -169,7 +169,7 @@ TEST_P(OpeningBalanceDialogTest, ChosenCategoriesAreRememberedUntilOneIsGone)
     EXPECT_EQ(CategoryID(102), SavedOption(QStringLiteral("IncomeCatID")));
     {
         TfrmAccountOpeningBalance form;
-        form.Load(fAccount, fSub, Month(2024, 3));
+        form.Load(*fAccount, *fSub, Month(2024, 3));
         EXPECT_FALSE(form.CategoryCreate());
         EXPECT_EQ("150 - Opening costs", Child<QComboBox>(form, "cbDebitSelect")->currentText());
         EXPECT_EQ("102 - Interest", Child<QComboBox>(form, "cbCreditSelect")->currentText());
@@ -177,7 +177,7 @@ TEST_P(OpeningBalanceDialogTest, ChosenCategoriesAreRememberedUntilOneIsGone)
     GlobalContainer().Resolve<IQvOptions>()->SaveSingleInteger(
         QStringLiteral("OIOpenBal"), TOptionType::otData, QStringLiteral("ExpenseCatID"), 9999);
     TfrmAccountOpeningBalance form;
-    form.Load(fAccount, fSub, Month(2024, 3));
+    form.Load(*fAccount, *fSub, Month(2024, 3));
     EXPECT_TRUE(form.CategoryCreate());
 }
 
@@ -186,7 +186,7 @@ TEST_P(OpeningBalanceDialogTest, ASupplierKeepsItsTerms)
     fAccount->SetAccountType(atOpenItemCreditPurchase);
     fSub->SetTradingTerms(ttt14days);
     TfrmAccountOpeningBalance form;
-    form.Load(fAccount, fSub, Month(2024, 3));
+    form.Load(*fAccount, *fSub, Month(2024, 3));
     EXPECT_EQ("Supplier", Child<QLabel>(form, "lblAccountType")->text());
     EXPECT_TRUE(Child<QWidget>(form, "cbAgedBalances")->isHidden());
     EXPECT_TRUE(Child<QWidget>(form, "lblAgedBalances")->isHidden());
