@@ -6,6 +6,7 @@
 #include "core/options/QvProductNames.h"
 #include "core/signals/mvSignalClient.h"
 #include "datasets/PVisualH.h"
+#include "datasets/Qv.Globals.h"
 #include "ui/controls/MvComboBoxPlus.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/forms/MvValid.h"
@@ -451,9 +452,8 @@ void TfrmAcctOption::ApplyDueDayRule()
 
 void TfrmAcctOption::ApplyAgedTermsRule()
 {
-    const bool visible = FAcctType != atCreditSale ||
-                         FindCmdLineSwitch(FCommandLine(), QStringLiteral("S")) ||
-                         OtherThan30DayTermsInUse();
+    const bool visible =
+        FAcctType != atCreditSale || SwitchSGiven(FCommandLine()) || OtherThan30DayTermsInUse();
     lblTradingTerms->setVisible(visible);
     cboxTradingTerms->setVisible(visible);
 }

@@ -124,7 +124,9 @@ TEST_P(AccountOptionsPanelTest, AgedTermsAreOfferedOnlyOnceSomeAgedCustomerLeftT
         bool Visible;
     };
     const QStringList plain{QStringLiteral("quorvel")};
-    const QStringList support{QStringLiteral("quorvel"), QStringLiteral("-S")};
+    // The first argument is the data location; switches follow it.
+    const QStringList support{QStringLiteral("quorvel"), QStringLiteral("/data/farm"),
+                              QStringLiteral("-S")};
     for (const TCase& c :
          {TCase{atCreditSale, ttt30days, plain, false},
           TCase{atCreditSale, ttt30days, support, true}, TCase{atCreditSale, ttt7days, plain, true},
