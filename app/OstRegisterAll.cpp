@@ -17,6 +17,7 @@
 #include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "accounting/trading/forms/PAgeTradingH.h"
 #include "accounting/trading/forms/POIPeriodNotificationsH.h"
+#include "accounting/trading/forms/POpenOIFormsH.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -327,6 +328,7 @@ void RegisterAll()
     RegisterLedgerServices(container);
     RegisterAccountingServices(container);
     RegisterTradingAgeingForms(container);
+    RegisterAccountOpenOIForms(container);
     RegisterApplyPaymentServices(container);
     RegisterOpenItemPeriodForms(container);
     RegisterVersioning(container);
