@@ -11,6 +11,8 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbQuery.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 const QString CompareFailed = QStringLiteral("Compare Last Balance Failed");
@@ -43,6 +45,18 @@ struct TReconciledBalanceCheck::TRow
     QString Description;
     int Type = 0;
     double Amount = 0;
+
+    explicit TRow(const QSqlQuery& q)
+        : Acct(int16_t(q.value(0).toInt()))
+        , SubAcct(int16_t(q.value(1).toInt()))
+        , Cleared(DateOf(q.value(2)))
+        , Period(DateOf(q.value(3)))
+        , TransNum(q.value(4).toInt())
+        , Date(DateOf(q.value(5)))
+        , Description(q.value(6).toString())
+        , Type(q.value(7).toInt())
+        , Amount(q.value(8).toDouble())
+    {}
 
     explicit TRow(TDbQuery& q)
         : Acct(int16_t(q.Fields(0).AsInteger()))
@@ -185,15 +199,21 @@ bool TReconciledBalanceCheck::PassOne()
         FRecMax = count.Fields(0).AsInteger();
     }
     // Uncleared rows first, then by cleared period, pair, period and number: each pair's
-    // cleared groups come once each, in ascending order.
-    TDbQuery q(&Database());
-    q.SetSQL(QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY "
-                            "(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
-                            "\"SubAccount ID\", \"Period\", \"Trans Num\"")
-                 .arg(TransColumns, PairFilter(true)));
-    BindFilter(q, true);
-    q.Open();
-    for (; !q.Eof(); q.Next())
+    // cleared groups come once each, in ascending order. On the embedded engine the rows are
+    // streamed, so memory does not grow with the ledger; the server's driver would drop a
+    // streamed result when the steps' own reads run between its rows, so there it is read whole.
+    QVariantList values;
+    if (fFiltered)
+        values = {fFilterACID, fFilterSACID};
+    QSqlQuery q = Database().Execute(
+        QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY "
+                       "(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
+                       "\"SubAccount ID\", \"Period\", \"Trans Num\"")
+            .arg(TransColumns, fFiltered ? QStringLiteral(" AND \"Account ID\" = ? AND "
+                                                          "\"SubAccount ID\" = ?")
+                                         : QString()),
+        values, Database().Dialect().Embedded());
+    while (q.next())
         if (!PassOneStep(TRow(q)))
             return false;
     return CompareLastGroup();
