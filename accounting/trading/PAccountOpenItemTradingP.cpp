@@ -1,5 +1,6 @@
 #include "accounting/trading/PAccountOpenItemTradingP.h"
 
+#include "accounting/trading/Fin.Trading.RoutineRows.h"
 #include "core/base/MvDate.h"
 #include "core/base/MvNumber.h"
 #include "core/base/Qv.Service.AccountingPeriods.h"
@@ -18,22 +19,6 @@ namespace {
 TDateTime LastDayOf(TDateTime aMonth)
 {
     return TDateTime(aMonth.IncMonth(1).Value() - 1);
-}
-
-QVariant Scalar(TDbDatabase& aDb, const QString& aSql, const QVariantMap& aParams)
-{
-    TDbQuery q(&aDb);
-    q.SetSQL(aSql);
-    for (auto it = aParams.cbegin(); it != aParams.cend(); ++it)
-        q.SetParam(it.key(), it.value());
-    q.Open();
-    return q.Eof() ? QVariant() : q.Fields(0).Value();
-}
-
-void Log(const QString& aText)
-{
-    if (TQuorvelSession* session = QvSession())
-        session->Log(aText);
 }
 
 } // namespace
@@ -362,16 +347,17 @@ bool TAccountOpenItemTrading::RollMonth(bool aOpen, const TOnBeforeAgeSubAcct& A
                                                    "account ID ")) +
                            QString::number(F_ID));
     const QString verb = aOpen ? QStringLiteral("Open") : QStringLiteral("Reopen");
-    Log(QStringLiteral("%1 New Month Start: Account ID %2 - %3").arg(verb).arg(F_ID).arg(name));
+    LogToSession(
+        QStringLiteral("%1 New Month Start: Account ID %2 - %3").arg(verb).arg(F_ID).arg(name));
     const TAccountType type = AccountType();
     const bool result =
         aOpen ? Periods().TradingPeriod_OpenNewMonthForAccount(F_ID, type, AOnBeforeEachSubAcct)
               : Periods().TradingPeriod_ReopenMonth(F_ID, type, AOnBeforeEachSubAcct);
-    Log(QStringLiteral("%1 New Month Completed: Account ID %2 - %3 - %4")
-            .arg(verb)
-            .arg(F_ID)
-            .arg(name,
-                 Periods().CurrentPeriod(F_ID).ToDate().toString(QStringLiteral("d/MM/yyyy"))));
+    LogToSession(QStringLiteral("%1 New Month Completed: Account ID %2 - %3 - %4")
+                     .arg(verb)
+                     .arg(F_ID)
+                     .arg(name, Periods().CurrentPeriod(F_ID).ToDate().toString(
+                                    QStringLiteral("d/MM/yyyy"))));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "accounting/trading/PAccountTradingP.h"
 
+#include "accounting/trading/Fin.Trading.RoutineRows.h"
 #include "accounting/trading/PAccountPermittedP.h"
 #include "core/base/MvDate.h"
 #include "core/base/MvExcept.h"
@@ -13,22 +14,6 @@
 #include <cmath>
 
 namespace {
-
-QVariant Scalar(TDbDatabase& aDb, const QString& aSql, const QVariantMap& aParams)
-{
-    TDbQuery q(&aDb);
-    q.SetSQL(aSql);
-    for (auto it = aParams.cbegin(); it != aParams.cend(); ++it)
-        q.SetParam(it.key(), it.value());
-    q.Open();
-    return q.Eof() ? QVariant() : q.Fields(0).Value();
-}
-
-void Log(const QString& aText)
-{
-    if (TQuorvelSession* session = QvSession())
-        session->Log(aText);
-}
 
 QString ShortDate(TDateTime aDate)
 {
@@ -211,13 +196,14 @@ void TAccountTrading::AgeAccount(TDateTime AStmtClosingDate, TTradingTermsType A
     if (!AccountExists())
         throw EQvException(QStringLiteral("Account ageing- Could not find account ID ") +
                            QString::number(F_ID));
-    Log(QStringLiteral("Aging Start: Account ID %1 - %2 - %3 - %4")
-            .arg(F_ID)
-            .arg(AccountName(), TradingTermsText(TTradingTermsSet{ATradingTerms}, QString()),
-                 ShortDate(AStmtClosingDate)));
+    LogToSession(QStringLiteral("Aging Start: Account ID %1 - %2 - %3 - %4")
+                     .arg(F_ID)
+                     .arg(AccountName(),
+                          TradingTermsText(TTradingTermsSet{ATradingTerms}, QString()),
+                          ShortDate(AStmtClosingDate)));
     Periods().TradingStmt_AgeAccount(F_ID, AccountType(), AStmtClosingDate, ATradingTerms,
                                      AOnBeforeEachSubAcct, AIncludeAllTrans);
-    Log(QStringLiteral("Aging End: Account ID %1").arg(F_ID));
+    LogToSession(QStringLiteral("Aging End: Account ID %1").arg(F_ID));
 }
 
 void TAccountTrading::UndoAgeAccount(TTradingTermsType ATradingTerms,
@@ -226,7 +212,8 @@ void TAccountTrading::UndoAgeAccount(TTradingTermsType ATradingTerms,
     if (!AccountExists())
         throw EQvException(QStringLiteral("Account undo ageing- Could not find account ID ") +
                            QString::number(F_ID));
-    Log(QStringLiteral("Undo Ageing Start: Account ID %1 - %2 - %3")
+    LogToSession(
+        QStringLiteral("Undo Ageing Start: Account ID %1 - %2 - %3")
             .arg(F_ID)
             .arg(AccountName(), TradingTermsText(TTradingTermsSet{ATradingTerms}, QString())));
     bool onlyOne = false;
@@ -234,7 +221,7 @@ void TAccountTrading::UndoAgeAccount(TTradingTermsType ATradingTerms,
     const TDateTime last = LastAgedStmt_ForAcctTerm(ATradingTerms);
     Periods().TradingStmt_UndoAgeAccount(F_ID, AccountType(), ATradingTerms, last, current,
                                          AOnBeforeEachSubAcct);
-    Log(QStringLiteral("Undo Ageing End: Account ID %1").arg(F_ID));
+    LogToSession(QStringLiteral("Undo Ageing End: Account ID %1").arg(F_ID));
 }
 
 TDateTime TAccountTrading::FirstStmtDate_ForAcctTerm(TTradingTermsType ATradingTerms)

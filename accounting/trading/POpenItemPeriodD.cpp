@@ -70,12 +70,6 @@ const QString PairRows =
             .arg(aSub));
 }
 
-void Log(const QString& aText)
-{
-    if (TQuorvelSession* session = QvSession())
-        session->Log(aText);
-}
-
 } // namespace
 
 TOpenItemPeriod_DS::TOpenItemPeriod_DS(TDbDatabase* aDatabase)
@@ -689,7 +683,8 @@ void TOpenItemPeriod_D::OpenNewMonthForSubAcct(int16_t AAcctID, TAccountType AAc
     double opening = 0;
     TradingPeriod_ReadCurrent(AAcctID, aSub.ID, current, opening);
     if (ANewMonth <= current) {
-        Log(QStringLiteral("Opening new period skipped for sub a/c# %1 (new period date is before "
+        LogToSession(
+            QStringLiteral("Opening new period skipped for sub a/c# %1 (new period date is before "
                            "the current period)")
                 .arg(aSub.ClientID));
         return;
