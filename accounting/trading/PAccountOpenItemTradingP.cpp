@@ -1,6 +1,7 @@
 #include "accounting/trading/PAccountOpenItemTradingP.h"
 
 #include "accounting/trading/Fin.Trading.RoutineRows.h"
+#include "accounting/trading/PStmtPeriodD.h"
 #include "core/base/MvDate.h"
 #include "core/base/MvNumber.h"
 #include "core/base/Qv.Service.AccountingPeriods.h"
@@ -399,6 +400,14 @@ bool TAccountOpenItemTrading::HasBeenFinalised()
 TDateTime TAccountOpenItemTrading::GetClosingDateForPeriod(TDateTime aPeriod) const
 {
     return TOpenItemPeriod_D::TradingPeriod_ClosingDate(F_ID, FSubAccountID, aPeriod);
+}
+
+QString TAccountOpenItemTrading::SelectedPeriodAsString() const
+{
+    return ShortDateText(FPeriod_FirstSelectedDate) +
+           (SelectedPeriodIsCurrent()
+                ? QStringLiteral(" to date")
+                : QStringLiteral(" to ") + ShortDateText(SelectedPeriodClosingDate()));
 }
 
 TDateTime TAccountOpenItemTrading::SelectedPeriodClosingDate() const

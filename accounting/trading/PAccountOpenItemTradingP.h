@@ -25,6 +25,18 @@ using TOnGetStatementPeriod = std::function<void(const TStatementPeriodItem& aIt
 // The aged balances of every sub-account of an account, by sub-account ID.
 using TAllAgedBalances = QMap<int16_t, TAgeBalances>;
 
+// The order of statement lines, kept for the caller.
+enum TStatementSortOrder {
+    reNone,
+    reTransType,
+    reTransNum,
+    reTransDate,
+    reReference,
+    reComment,
+    reOwing,
+    rePaid
+};
+
 class TAccountOpenItemTrading : public TAccountFinancial
 {
 public:
@@ -81,6 +93,10 @@ public:
     bool HasBeenFinalised();
     TDateTime GetClosingDateForPeriod(TDateTime aPeriod) const;
     TDateTime SelectedPeriodClosingDate() const;
+    // "1/04/2010 to date" for a current selection, else "1/04/2010 to 31/05/2010".
+    QString SelectedPeriodAsString() const;
+    TStatementSortOrder TransSort() const { return FTransSort; }
+    void SetTransSort(TStatementSortOrder aValue) { FTransSort = aValue; }
     bool SelectedPeriodIsCurrent() const { return FPeriod_SelectedDate == FPeriod_CurrentDate; }
     // Today while today lies in the current month, else that month's last day.
     TDateTime AgingDate() const { return AgingDateFor(FCurrentPeriod, TDateTime::Today()); }
@@ -125,6 +141,7 @@ private:
     double FPeriod_SelectedBalance = 0;
     TTradingTermsType FPeriod_SelectedTerms = tttNone;
     TDateTime FPeriod_FirstSelectedDate;
+    TStatementSortOrder FTransSort = reNone;
     std::unique_ptr<TCalcAgedBalancesSvc> FCalcAgedBalances;
     TOITradingPeriod FPeriod_View = oipMonth;
     TOITradingShow FPeriod_Show = oisAllTrans;

@@ -1,4 +1,5 @@
 #include "accounting/trading/PAccountOpenItemTradingP.h"
+#include "accounting/trading/PStmtPeriodD.h"
 #include "accounting/trading/tests/OpenItemTestSupport.h"
 
 #include "core/options/ALocaleFactoryP.h"
@@ -110,6 +111,11 @@ TEST_P(OpenItemAccountTest, ViewRanges)
     fAccount->InitSubAccount(f.Customers, f.HillCountry);
     ASSERT_TRUE(fAccount->SetPeriod_View(oipLastMonth));
     EXPECT_EQ(April(), fAccount->SelectedPeriodDate());
+    // A past month runs to its last day; the current one "to date".
+    EXPECT_EQ(ShortDateText(April()) + " to " + ShortDateText(Day(2010, 4, 30)),
+              fAccount->SelectedPeriodAsString());
+    ASSERT_TRUE(fAccount->SetPeriod_View(oipMonth));
+    EXPECT_EQ(ShortDateText(May()) + " to date", fAccount->SelectedPeriodAsString());
     ASSERT_TRUE(fAccount->ReopenPreviousMonth(nullptr));
     ASSERT_TRUE(fAccount->ReadCurrentPeriod());
     EXPECT_FALSE(fAccount->SetPeriod_View(oipLastMonth));
