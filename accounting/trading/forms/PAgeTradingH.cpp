@@ -1,10 +1,12 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 
 #include "platform/ioc/IocContainer.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -85,6 +87,16 @@ void TfrmLeaveOrIncludeTrans::ChoiceChanged()
     cboxForceDate->setEnabled(rbtnInclude->isChecked());
     if (!rbtnInclude->isChecked())
         cboxForceDate->setChecked(false);
+}
+
+void TfrmLeaveOrIncludeTrans::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        QvApp::HelpContext(LateTransactionHelp);
+        event->accept();
+        return;
+    }
+    TfrmMvStayOnTop::keyPressEvent(event);
 }
 
 void TfrmLeaveOrIncludeTrans::showEvent(QShowEvent* event)

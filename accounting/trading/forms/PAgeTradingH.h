@@ -19,6 +19,9 @@ constexpr int mrAgeOK = 1;
 constexpr int mrAgeAbort = 3;
 constexpr int mrAgeAll = 14;
 
+// The late-transaction form's help topic.
+constexpr int LateTransactionHelp = 2626;
+
 class TfrmLeaveOrIncludeTrans : public TfrmMvStayOnTop
 {
     Q_OBJECT
@@ -31,6 +34,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // F1 opens the form's help topic.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ChoiceChanged();

@@ -1,5 +1,6 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 
+#include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QCheckBox>
@@ -15,6 +16,17 @@ TEST(LateTransactionForm, AnAnswerForFurtherLateTransactionsStandsWithoutAskingA
     WhenShown<TfrmLeaveOrIncludeTrans>([&](TfrmLeaveOrIncludeTrans& form) {
         ++shown;
         EXPECT_EQ("Late Transaction Date ...", form.windowTitle());
+        if (shown == 1) {
+            int topic = 0;
+            QvApp::SetHelpHandler([&topic](int command, int data) {
+                if (command == QvApp::HELP_CONTEXT)
+                    topic = data;
+                return true;
+            });
+            QTest::keyClick(&form, Qt::Key_F1);
+            QvApp::SetHelpHandler({});
+            EXPECT_EQ(LateTransactionHelp, topic);
+        }
         EXPECT_EQ("INV33 is late", Child<QLabel>(form, "lblShowMessage")->text());
         EXPECT_TRUE(Child<QRadioButton>(form, "rbtnLeave")->isChecked());
         auto* forceDate = Child<QCheckBox>(form, "cboxForceDate");
