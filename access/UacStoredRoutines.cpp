@@ -166,20 +166,6 @@ void UserRoleGetForRole(TMvRoutineCall& aCall)
                     {{QStringLiteral("id"), Param(aCall, "aRoleID").toInt()}});
 }
 
-// Adds a row through the table, which assigns the auto-increment field, and answers that field.
-QVariant AppendRow(TDbDatabase& aDB, const QString& aTable, const QString& aIdField,
-                   const QVariantMap& aValues)
-{
-    TDbTable table(&aDB);
-    table.SetTableName(aTable);
-    table.Open();
-    table.Append();
-    for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
-        table.SetFieldValue(it.key(), it.value());
-    table.Post();
-    return table.FieldValue(aIdField);
-}
-
 void Run(TDbDatabase& aDB, const char* aSql, const QVariantList& aValues)
 {
     aDB.Execute(QString::fromLatin1(aSql), aValues);
@@ -188,12 +174,13 @@ void Run(TDbDatabase& aDB, const char* aSql, const QVariantList& aValues)
 void AccessItemAdd(TMvRoutineCall& aCall)
 {
     TDbTransaction transaction(aCall.Database());
-    const QVariant id = AppendRow(
-        aCall.Database(), QStringLiteral("AccessItem"), QStringLiteral("AccessItemID"),
+    const QVariant id = AppendRoutineRow(
+        aCall.Database(), QStringLiteral("AccessItem"),
         {{QStringLiteral("AccessItemName"), Param(aCall, "aAccessItemName")},
          {QStringLiteral("AccessItemType"), Param(aCall, "aAccessItemType").toInt()},
          {QStringLiteral("RelevantAccessTypes"), Param(aCall, "aRelevantAccessTypes").toLongLong()},
-         {QStringLiteral("Rank"), Param(aCall, "aRank").toInt()}});
+         {QStringLiteral("Rank"), Param(aCall, "aRank").toInt()}},
+        QStringLiteral("AccessItemID"));
     Run(aCall.Database(),
         "INSERT INTO \"AccessItemSetLink\" (\"SetID\", \"AccessItemID\") VALUES (?, ?)",
         {Param(aCall, "aAccessItemSetID").toInt(), id});
@@ -258,12 +245,13 @@ void AccessItemGetForSetID(TMvRoutineCall& aCall)
 
 void SetAdd(TMvRoutineCall& aCall)
 {
-    aCall.SetParam(QStringLiteral("aSetID"),
-                   AppendRow(aCall.Database(), QStringLiteral("AccessItemSet"),
-                             QStringLiteral("SetID"),
-                             {{QStringLiteral("SetName"), Param(aCall, "aSetName")},
-                              {QStringLiteral("ModuleID"), Param(aCall, "aModuleID").toInt()},
-                              {QStringLiteral("Rank"), Param(aCall, "aRank").toInt()}}));
+    aCall.SetParam(
+        QStringLiteral("aSetID"),
+        AppendRoutineRow(aCall.Database(), QStringLiteral("AccessItemSet"),
+                         {{QStringLiteral("SetName"), Param(aCall, "aSetName")},
+                          {QStringLiteral("ModuleID"), Param(aCall, "aModuleID").toInt()},
+                          {QStringLiteral("Rank"), Param(aCall, "aRank").toInt()}},
+                         QStringLiteral("SetID")));
 }
 
 void SetUpdate(TMvRoutineCall& aCall)
@@ -300,13 +288,14 @@ void RoleClone(TMvRoutineCall& aCall)
     TDbDatabase& db = aCall.Database();
     TDbTransaction transaction(db);
     const QVariant id =
-        AppendRow(db, QStringLiteral("Role"), QStringLiteral("RoleID"),
-                  {{QStringLiteral("RoleName"), Param(aCall, "aRoleName")},
-                   {QStringLiteral("RoleDescription"), Param(aCall, "aRoleDescription")},
-                   {QStringLiteral("IsEnabled"), true},
-                   {QStringLiteral("IsTemplate"), Param(aCall, "aIsTemplateRole").toBool()},
-                   {QStringLiteral("Rank"), Param(aCall, "aRoleRank").toInt()},
-                   {QStringLiteral("Flags"), 0}});
+        AppendRoutineRow(db, QStringLiteral("Role"),
+                         {{QStringLiteral("RoleName"), Param(aCall, "aRoleName")},
+                          {QStringLiteral("RoleDescription"), Param(aCall, "aRoleDescription")},
+                          {QStringLiteral("IsEnabled"), true},
+                          {QStringLiteral("IsTemplate"), Param(aCall, "aIsTemplateRole").toBool()},
+                          {QStringLiteral("Rank"), Param(aCall, "aRoleRank").toInt()},
+                          {QStringLiteral("Flags"), 0}},
+                         QStringLiteral("RoleID"));
     const QVariantList roles{id, Param(aCall, "aTemplateRoleID").toInt()};
     Run(db,
         "INSERT INTO \"Permission\" (\"RoleID\", \"AccessItemID\", \"AccessTypes\") "
@@ -340,8 +329,9 @@ void CoPermittedGetAll(TMvRoutineCall& aCall)
 
 void CoPermittedInsert(TMvRoutineCall& aCall)
 {
-    AppendRow(aCall.Database(), QStringLiteral("CoPermitted"), QStringLiteral("ID"),
-              {{QStringLiteral("Code"), Param(aCall, "a_code").toString()}});
+    AppendRoutineRow(aCall.Database(), QStringLiteral("CoPermitted"),
+                     {{QStringLiteral("Code"), Param(aCall, "a_code").toString()}},
+                     QStringLiteral("ID"));
 }
 
 void CoPermittedUpdate(TMvRoutineCall& aCall)

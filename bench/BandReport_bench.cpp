@@ -37,16 +37,10 @@ public:
         FDb.Create();
         TDbTableDef def;
         def.TableName = QStringLiteral("Stock");
-        auto field = [](const char* name, TDbFieldType type, int units = 0) {
-            TDbFieldDef f;
-            f.Name = QString::fromLatin1(name);
-            f.Type = type;
-            f.Units = units;
-            return f;
-        };
-        def.Fields = {
-            field("ID", TDbFieldType::ftInt32), field("Name", TDbFieldType::ftShortString, 40),
-            field("Counted", TDbFieldType::ftDate), field("Value", TDbFieldType::ftCurrency)};
+        def.Fields = {BenchField("ID", TDbFieldType::ftInt32),
+                      BenchField("Name", TDbFieldType::ftShortString, 40),
+                      BenchField("Counted", TDbFieldType::ftDate),
+                      BenchField("Value", TDbFieldType::ftCurrency)};
         FDb.CreateTable(def);
         TDbTransaction t(FDb);
         QSqlQuery insert(FDb.Connection());

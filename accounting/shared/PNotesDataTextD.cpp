@@ -31,19 +31,6 @@ QVariant Param(const TMvRoutineCall& aCall, const char* aName)
     return aCall.Param(QLatin1String(aName));
 }
 
-QVariant AppendRow(TDbDatabase& aDb, const QString& aTable, const QString& aIdField,
-                   const QVariantMap& aValues)
-{
-    TDbTable table(&aDb);
-    table.SetTableName(aTable);
-    table.Open();
-    table.Append();
-    for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
-        table.SetFieldValue(it.key(), it.value());
-    table.Post();
-    return aIdField.isEmpty() ? QVariant() : table.FieldValue(aIdField);
-}
-
 const QString NoteSelect = QStringLiteral(
     "SELECT n.\"NoteID\", n.\"Title\", d.\"Data\", n.\"UserIDCreate\", n.\"UserIDModify\", "
     "n.\"Created\", n.\"LastUpdated\" FROM \"PNotes\" n "
@@ -87,17 +74,19 @@ void NotesTextInsert(TMvRoutineCall& aCall)
     TDbDatabase& db = aCall.Database();
     const QDateTime created = QDateTime::currentDateTime();
     TDbTransaction transaction(db);
-    const int noteID = AppendRow(db, QStringLiteral("PNotes"), QStringLiteral("NoteID"),
-                                 {{QStringLiteral("Title"), Param(aCall, "a_title").toString()},
-                                  {QStringLiteral("UserIDCreate"), Param(aCall, "a_uid_create")},
-                                  {QStringLiteral("Created"), created}})
-                           .toInt();
-    AppendRow(db, QStringLiteral("PNoteDataText"), QString(),
-              {{QStringLiteral("NoteID"), noteID},
-               {QStringLiteral("Data"), Param(aCall, "a_data").toString()}});
-    AppendRow(db, QStringLiteral("PNotesTagsLink"), QString(),
-              {{QStringLiteral("NoteID"), noteID},
-               {QStringLiteral("NoteTagID"), Param(aCall, "a_tagid").toInt()}});
+    const int noteID =
+        AppendRoutineRow(db, QStringLiteral("PNotes"),
+                         {{QStringLiteral("Title"), Param(aCall, "a_title").toString()},
+                          {QStringLiteral("UserIDCreate"), Param(aCall, "a_uid_create")},
+                          {QStringLiteral("Created"), created}},
+                         QStringLiteral("NoteID"))
+            .toInt();
+    AppendRoutineRow(db, QStringLiteral("PNoteDataText"),
+                     {{QStringLiteral("NoteID"), noteID},
+                      {QStringLiteral("Data"), Param(aCall, "a_data").toString()}});
+    AppendRoutineRow(db, QStringLiteral("PNotesTagsLink"),
+                     {{QStringLiteral("NoteID"), noteID},
+                      {QStringLiteral("NoteTagID"), Param(aCall, "a_tagid").toInt()}});
     transaction.Commit();
     aCall.SetParam(QStringLiteral("a_noteid"), noteID);
     aCall.SetParam(QStringLiteral("created"), created);
@@ -117,9 +106,9 @@ void NotesTextUpdate(TMvRoutineCall& aCall)
         db.Execute(QStringLiteral("UPDATE \"PNoteDataText\" SET \"Data\" = ? WHERE \"NoteID\" = ?"),
                    {Param(aCall, "a_data").toString(), noteID});
     if (text.numRowsAffected() == 0)
-        AppendRow(db, QStringLiteral("PNoteDataText"), QString(),
-                  {{QStringLiteral("NoteID"), noteID},
-                   {QStringLiteral("Data"), Param(aCall, "a_data").toString()}});
+        AppendRoutineRow(db, QStringLiteral("PNoteDataText"),
+                         {{QStringLiteral("NoteID"), noteID},
+                          {QStringLiteral("Data"), Param(aCall, "a_data").toString()}});
     transaction.Commit();
     aCall.SetParam(QStringLiteral("last_updated"), updated);
 }
@@ -134,9 +123,10 @@ void NotesTextDelete(TMvRoutineCall& aCall)
 void NoteTagInsert(TMvRoutineCall& aCall)
 {
     const QVariant id =
-        AppendRow(aCall.Database(), QStringLiteral("PNoteTags"), QStringLiteral("NoteTagID"),
-                  {{QStringLiteral("Name"), Param(aCall, "a_name").toString()},
-                   {QStringLiteral("Module"), Param(aCall, "a_module").toInt()}});
+        AppendRoutineRow(aCall.Database(), QStringLiteral("PNoteTags"),
+                         {{QStringLiteral("Name"), Param(aCall, "a_name").toString()},
+                          {QStringLiteral("Module"), Param(aCall, "a_module").toInt()}},
+                         QStringLiteral("NoteTagID"));
     aCall.SetParam(QStringLiteral("tag_id"), id.toInt());
 }
 

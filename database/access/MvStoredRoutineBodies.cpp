@@ -301,18 +301,6 @@ void FinTransGetInvoice(TMvRoutineCall& aCall)
          {QStringLiteral("aTransNum"), aCall.Param(QStringLiteral("aTransNum")).toInt()}});
 }
 
-// Appends a row with the values; the table's own defaults fill the rest.
-void AppendRow(TDbDatabase& aDb, const QString& aTable, const QVariantMap& aValues)
-{
-    TDbTable table(&aDb);
-    table.SetTableName(aTable);
-    table.Open();
-    table.Append();
-    for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
-        table.FieldByName(it.key()).SetValue(it.value());
-    table.Post();
-}
-
 struct TTransactionKey
 {
     int Account = 0;
@@ -375,7 +363,7 @@ TTransactionKey WriteTransactionWithDissection(TMvRoutineCall& aCall, int aAccou
                             {QStringLiteral("Amount"), param("aAmount").toDouble()}};
     if (!aSource.isNull())
         transaction.insert(QStringLiteral("Source"), aSource.toInt());
-    AppendRow(db, QStringLiteral("Transact"), transaction);
+    AppendRoutineRow(db, QStringLiteral("Transact"), transaction);
     QVariantMap dissection{{QStringLiteral("Account ID"), aAccount},
                            {QStringLiteral("SubAccount ID"), aSub},
                            {QStringLiteral("Period"), key.Period},
@@ -391,7 +379,7 @@ TTransactionKey WriteTransactionWithDissection(TMvRoutineCall& aCall, int aAccou
         dissection.insert(QStringLiteral("Link SubAccount ID"), aLink.Sub);
         dissection.insert(QStringLiteral("Link Trans Num"), aLink.Number);
     }
-    AppendRow(db, QStringLiteral("Dissect"), dissection);
+    AppendRoutineRow(db, QStringLiteral("Dissect"), dissection);
     return key;
 }
 
@@ -447,29 +435,29 @@ void WriteDissectionGst(TMvRoutineCall& aCall, const TTransactionKey& aKey, int 
                                : RoundDecimal(param("aAmount").toDouble() / (100 / rate + 1), 2);
         const double claimed = RoundDecimal(gst * claimable / 100, 2);
         const int number = NextTransNum(db, control, 0, aKey.Period);
-        AppendRow(db, QStringLiteral("Transact"),
-                  {{QStringLiteral("Account ID"), control},
-                   {QStringLiteral("SubAccount ID"), 0},
-                   {QStringLiteral("Period"), aKey.Period},
-                   {QStringLiteral("Trans Num"), number},
-                   {QStringLiteral("Date"), param("aDate")},
-                   {QStringLiteral("Type"), aType},
-                   {QStringLiteral("Reference"), Reference(aCall)},
-                   {QStringLiteral("Description"),
-                    QStringLiteral("GST on %1").arg(aDescription).left(35)},
-                   {QStringLiteral("Amount"), -claimed}});
-        AppendRow(db, QStringLiteral("Dissect"),
-                  {{QStringLiteral("Account ID"), control},
-                   {QStringLiteral("SubAccount ID"), 0},
-                   {QStringLiteral("Period"), aKey.Period},
-                   {QStringLiteral("Trans Num"), number},
-                   {QStringLiteral("Dissect Count"), 1},
-                   {QStringLiteral("Amount"), -claimed}});
+        AppendRoutineRow(db, QStringLiteral("Transact"),
+                         {{QStringLiteral("Account ID"), control},
+                          {QStringLiteral("SubAccount ID"), 0},
+                          {QStringLiteral("Period"), aKey.Period},
+                          {QStringLiteral("Trans Num"), number},
+                          {QStringLiteral("Date"), param("aDate")},
+                          {QStringLiteral("Type"), aType},
+                          {QStringLiteral("Reference"), Reference(aCall)},
+                          {QStringLiteral("Description"),
+                           QStringLiteral("GST on %1").arg(aDescription).left(35)},
+                          {QStringLiteral("Amount"), -claimed}});
+        AppendRoutineRow(db, QStringLiteral("Dissect"),
+                         {{QStringLiteral("Account ID"), control},
+                          {QStringLiteral("SubAccount ID"), 0},
+                          {QStringLiteral("Period"), aKey.Period},
+                          {QStringLiteral("Trans Num"), number},
+                          {QStringLiteral("Dissect Count"), 1},
+                          {QStringLiteral("Amount"), -claimed}});
         link.insert(QStringLiteral("GST Account ID"), control);
         link.insert(QStringLiteral("GST Period"), aKey.Period);
         link.insert(QStringLiteral("GST Trans Num"), number);
     }
-    AppendRow(db, QStringLiteral("DissGST"), link);
+    AppendRoutineRow(db, QStringLiteral("DissGST"), link);
     db.Execute(QStringLiteral("UPDATE \"Transact\" SET \"GST Status\" = ? WHERE \"Account ID\" = ? "
                               "AND \"SubAccount ID\" = ? AND \"Period\" = ? AND \"Trans Num\" = ?"),
                {control != 0 ? GstLinked : InvoiceOnlyStatus, aKey.Account, aKey.Sub, aKey.Period,

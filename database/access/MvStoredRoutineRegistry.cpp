@@ -1,5 +1,7 @@
 #include "database/access/MvStoredRoutineRegistry.h"
 
+#include "platform/db/DbTable.h"
+
 #include "platform/db/DbTypes.h"
 
 void RaiseParameterNotFound(const QString& aName)
@@ -63,4 +65,17 @@ TMvRoutineBody TMvStoredRoutineRegistry::Find(const QString& aName) const
         throw EDbError(QStringLiteral("Stored routine %1 does not exist").arg(aName),
                        QStringLiteral("15521"));
     return it.value();
+}
+
+QVariant AppendRoutineRow(TDbDatabase& aDb, const QString& aTable, const QVariantMap& aValues,
+                          const QString& aIdField)
+{
+    TDbTable table(&aDb);
+    table.SetTableName(aTable);
+    table.Open();
+    table.Append();
+    for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
+        table.SetFieldValue(it.key(), it.value());
+    table.Post();
+    return aIdField.isEmpty() ? QVariant() : table.FieldValue(aIdField);
 }

@@ -56,6 +56,11 @@ private:
 
 using TMvRoutineBody = std::function<void(TMvRoutineCall&)>;
 
+// What routine bodies write with: appends a row through the table, which fills its defaults and
+// assigns its auto-increment field, and answers aIdField's value (null without one).
+QVariant AppendRoutineRow(TDbDatabase& aDb, const QString& aTable, const QVariantMap& aValues,
+                          const QString& aIdField = QString());
+
 // Raises the platform's parameter-not-found error.
 [[noreturn]] void RaiseParameterNotFound(const QString& aName);
 
