@@ -8,8 +8,12 @@
 //   qv_cardfile_form_bench [entries] [rounds]      (20,000 and 5 by default)
 
 #include "bench/BenchSupport.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "database/access/MvDB.h"
 #include "platform/db/QvDb.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/cardfile/CardFileSetupH.h"
+#include "ui/controls/MvGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,6 +83,11 @@ int main(int argc, char** argv)
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
     TBenchRun run;
+    // The entry's tables are opened the way the program opens them.
+    SetDataAccessTemplateDir(run.TemplateFolder());
+    // The form keeps its placement in the options.
+    TQvOptionsRegModule().Load(GlobalContainer());
+    GlobalContainer().Build();
     QTemporaryDir folder;
     TDbDatabase db;
     db.SetAliasPath(folder.path());
@@ -92,7 +101,9 @@ int main(int argc, char** argv)
     TfrmCardFileSetup form(db, 61);
     form.show();
     Step(QStringLiteral("form shown"), timer);
-    const int accountRow = form.cboxShow->findText(QStringLiteral("Debtors"), Qt::MatchStartsWith);
+    int accountRow = 0;
+    while (form.cboxShow->itemData(accountRow).toList().value(0).toInt() != account)
+        ++accountRow;
     // Near the end of the list in name order.
     const QString lateName = QStringLiteral("%1").arg(entries - 3, 6, 10, QLatin1Char('0'));
     for (int round = 1; round <= rounds; ++round) {
