@@ -1638,6 +1638,12 @@ void TfrmCardFileSetup::keyPressEvent(QKeyEvent* aEvent)
         aEvent->accept();
         return;
     }
+    if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
+        // As Close does: an entry being edited is saved first, or the form stays open.
+        close();
+        aEvent->accept();
+        return;
+    }
     TfrmMvStayOnTop::keyPressEvent(aEvent);
 }
 

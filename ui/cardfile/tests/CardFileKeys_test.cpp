@@ -163,6 +163,23 @@ TEST_P(CardFileKeys, CtrlDAsksBeforeDeleting)
     EXPECT_EQ(Rows("SELECT <Client Name> FROM <Client>", {}), QStringList({"Able"}));
 }
 
+TEST_P(CardFileKeys, EscapeClosesTheFormAsCloseDoes)
+{
+    Entry("Able");
+    auto form = Open();
+    QTest::mouseClick(form->btnEdit, Qt::LeftButton);
+    form->edtContact->setText("Sam");
+    form->edtName->clear();
+    QTest::keyClick(form->edtContact, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible()) << "an entry that fails its checks keeps the form open";
+    EXPECT_EQ(Message(*form).first, "Entry cannot be blank");
+    form->edtName->setText("Able");
+    QTest::keyClick(form->edtContact, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), int(QDialog::Rejected));
+    EXPECT_EQ(Rows("SELECT <Client Contact> FROM <Client>", {}), QStringList({"Sam"}));
+}
+
 TEST_P(CardFileKeys, OnAnEmptyListTypingOrADoubleClickStartsANewEntry)
 {
     auto form = Open();
