@@ -5,14 +5,19 @@
 #include "accounting/PAccOptP.h"
 #include "accounting/cardfile/PClientTradingP.h"
 #include "core/base/Qv.EmailAddress.h"
-#include "core/options/QvOptionsCommandLine.h"
+#include "core/options/QvOptionsIntf.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/access/ADatabaseProvider.h"
 #include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.h"
 #include "datasets/QvCountrySettings.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/cardfile/ClientReportEntries.h"
 #include "ui/controls/MvGrid.h"
 #include "ui/controls/Qv.Service.FormState.h"
+#include "ui/forms/MvValid.h"
+#include "ui/forms/Qv.UI.Application.h"
 #include "ui/reports/ClientReport.h"
 
 #include <QApplication>
@@ -27,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -41,6 +47,34 @@ namespace {
 constexpr int32_t CardFileAccessItem = 21;
 const QString AllEntries = QStringLiteral("All Card File Entries");
 const QString SearchPrompt = QStringLiteral("Search");
+// The validation panel's colours: errors, a search text found, an entry that failed its checks.
+const QColor ErrorYellow(0xFF, 0xFF, 0x00);
+const QColor FoundYellow(0xFF, 0xFF, 0xCC);
+const QColor InvalidYellow(0xFF, 0xFF, 0x80);
+// Help topics of the card file by the module that opened it.
+constexpr int FinancialHelpTopic = 3600;
+constexpr int CroppingHelpTopic = 14020;
+constexpr int LivestockMobsHelpTopic = 15230;
+constexpr int LivestockIndividualsHelpTopic = 12240;
+
+// How the livestock module lists animals, as its users chose: individuals, mobs or both.
+enum class TAnimalViewType { avtIndividuals, avtMobs, avtBoth };
+
+TAnimalViewType LivestockAnimalView()
+{
+    if (!ServiceLocator().HasService<IQvOptions>())
+        return TAnimalViewType::avtIndividuals;
+    QString view;
+    ServiceLocator().GetService<IQvOptions>()->LoadSingleString(
+        QStringLiteral("Livestock"), TOptionType::otUserRoamingDataSpecific,
+        QStringLiteral("AnimalView"), view, QStringLiteral("avtIndividuals"));
+    if (view == QLatin1String("avtMobs"))
+        return TAnimalViewType::avtMobs;
+    if (view == QLatin1String("avtBoth"))
+        return TAnimalViewType::avtBoth;
+    return TAnimalViewType::avtIndividuals;
+}
+
 enum TGridColumn { gcFirst, gcSecond, gcAccountsEmail, gcNotify };
 // The account types of the trading controls, in the order of the form's arrays.
 const TAccountType TradingTypes[4] = {atOpenItemCreditSale, atOpenItemCreditPurchase, atCreditSale,
@@ -114,6 +148,27 @@ QToolButton* NewButton(QWidget* aParent, const char* aName, const QString& aText
     return button;
 }
 
+// Hands every key pressed anywhere in the program to its form first.
+class TKeyPreview : public QObject
+{
+public:
+    using TKeyHandler = std::function<bool(QObject* aWatched, QKeyEvent* aKey)>;
+    TKeyPreview(QObject* aParent, TKeyHandler aHandler)
+        : QObject(aParent)
+        , FHandler(std::move(aHandler))
+    {}
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        return aEvent->type() == QEvent::KeyPress &&
+               FHandler(aWatched, static_cast<QKeyEvent*>(aEvent));
+    }
+
+private:
+    TKeyHandler FHandler;
+};
+
 QLabel* NewLabel(QWidget* aParent, const char* aName, const QString& aText)
 {
     auto* label = new QLabel(aText, aParent);
@@ -149,11 +204,8 @@ void TfrmCardFileSetup::BuildControls()
     auto* outer = new QVBoxLayout(this);
     auto* toolbar = new QHBoxLayout;
     btnNew = NewButton(this, "btnNew", QStringLiteral("&New"));
-    btnNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     btnEdit = NewButton(this, "btnEdit", QStringLiteral("&Edit"));
-    btnEdit->setShortcut(QKeySequence(Qt::Key_F2));
     btnDelete = NewButton(this, "btnDelete", QStringLiteral("Delete"));
-    btnDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     btnRefresh = NewButton(this, "btnRefresh", QStringLiteral("Refresh"));
     btnPrint = NewButton(this, "btnPrint", QStringLiteral("Print"));
     auto* printMenu = new QMenu(btnPrint);
@@ -167,6 +219,8 @@ void TfrmCardFileSetup::BuildControls()
     for (QToolButton* b : {btnNew, btnEdit, btnDelete, btnRefresh, btnPrint, btnClose})
         toolbar->addWidget(b);
     toolbar->addStretch();
+    lnkHelp = NewLabel(this, "lnkHelp", QStringLiteral("<a href=\"#\">Learn more...</a>"));
+    toolbar->addWidget(lnkHelp);
     outer->addLayout(toolbar);
 
     auto* body = new QHBoxLayout;
@@ -175,6 +229,20 @@ void TfrmCardFileSetup::BuildControls()
     cboxShow->setObjectName(QStringLiteral("cboxShow"));
     edtSearch = NewEdit(this, "edtSearch");
     edtSearch->setPlaceholderText(SearchPrompt);
+    sbtNextPrev = new QWidget(this);
+    sbtNextPrev->setObjectName(QStringLiteral("sbtNextPrev"));
+    auto* spinner = new QVBoxLayout(sbtNextPrev);
+    spinner->setContentsMargins(0, 0, 0, 0);
+    spinner->setSpacing(0);
+    btnSearchPrevious = NewButton(sbtNextPrev, "btnSearchPrevious", QString());
+    btnSearchPrevious->setArrowType(Qt::UpArrow);
+    btnSearchNext = NewButton(sbtNextPrev, "btnSearchNext", QString());
+    btnSearchNext->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {btnSearchPrevious, btnSearchNext}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedHeight(11);
+        spinner->addWidget(b);
+    }
     db_grdCardFile = new TMvGrid(this);
     db_grdCardFile->setObjectName(QStringLiteral("db_grdCardFile"));
     FListModel = new QStandardItemModel(0, 3, this);
@@ -185,12 +253,15 @@ void TfrmCardFileSetup::BuildControls()
     db_grdCardFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
     db_grdCardFile->setSelectionBehavior(QAbstractItemView::SelectRows);
     db_grdCardFile->setSelectionMode(QAbstractItemView::SingleSelection);
-    db_grdCardFile->setColumnHidden(
-        2, !FindCmdLineSwitch(QCoreApplication::arguments(), QStringLiteral("S")));
+    db_grdCardFile->setColumnHidden(2, !SwitchSGiven());
     db_grdCardFile->installEventFilter(this);
+    db_grdCardFile->viewport()->installEventFilter(this);
     list->addWidget(NewLabel(this, "lblShow", QStringLiteral("Entry types")));
     list->addWidget(cboxShow);
-    list->addWidget(edtSearch);
+    auto* search = new QHBoxLayout;
+    search->addWidget(edtSearch);
+    search->addWidget(sbtNextPrev);
+    list->addLayout(search);
     list->addWidget(db_grdCardFile);
     body->addLayout(list, 2);
 
@@ -238,9 +309,9 @@ void TfrmCardFileSetup::BuildControls()
     memComments->setObjectName(QStringLiteral("memComments"));
     nbkCardFile->addTab(memComments, QStringLiteral("C&omment "));
     entry->addWidget(nbkCardFile);
-    Validation = NewLabel(this, "Validation", QString());
-    Validation->hide();
-    entry->addWidget(Validation);
+    Validation = new TMvValidation(this);
+    Validation->setObjectName(QStringLiteral("Validation"));
+    Validation->SetErrorColor(ErrorYellow);
     auto* saveRow = new QHBoxLayout;
     cboxHideAgedAccounts = new QCheckBox(QStringLiteral("Hide Aged Accounts"), this);
     cboxHideAgedAccounts->setObjectName(QStringLiteral("cboxHideAgedAccounts"));
@@ -292,6 +363,9 @@ void TfrmCardFileSetup::BuildControls()
         if (!aText.isEmpty())
             FindEntry(fdFirst);
     });
+    connect(btnSearchPrevious, &QToolButton::clicked, this, [this] { FindEntry(fdPrevious); });
+    connect(btnSearchNext, &QToolButton::clicked, this, [this] { FindEntry(fdNext); });
+    connect(lnkHelp, &QLabel::linkActivated, this, [this] { QvApp::HelpContext(HelpTopic()); });
     connect(db_grdCardFile->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ListRowChanged(); });
     connect(cboxHideAgedAccounts, &QCheckBox::toggled, this, [this] {
@@ -306,6 +380,11 @@ void TfrmCardFileSetup::BuildControls()
     for (QLineEdit* e : edtCardAddr)
         if (e)
             e->installEventFilter(this);
+    // The form sees its keys before the control that has the focus, editors opened later
+    // included.
+    FKeyPreview = new TKeyPreview(
+        this, [this](QObject* aWatched, QKeyEvent* aKey) { return FormKey(aWatched, aKey); });
+    qApp->installEventFilter(FKeyPreview);
 }
 
 QWidget* TfrmCardFileSetup::BuildNamePage()
@@ -594,6 +673,9 @@ void TfrmCardFileSetup::showEvent(QShowEvent* aEvent)
         return;
     FShown = true;
     LoadFormState(this, 900, 600);
+    // A place the caller asked for wins over the one kept from last time.
+    if (!FShowAt.isNull())
+        move(FShowAt);
     if (TUACManager* manager = TUACFactory::UACManager()) {
         // The manager tells the user of a refusal.
         if (!manager->FormAccessPermitted(CardFileAccessItem, true)) {
@@ -1057,10 +1139,7 @@ bool TfrmCardFileSetup::ValidateFields(QObject* aSender)
 
 void TfrmCardFileSetup::ShowValidation(const QString& aText, QWidget* aBeside)
 {
-    QApplication::beep();
-    Validation->setText(aText);
-    Validation->setProperty("Beside", aBeside ? aBeside->objectName() : QString());
-    Validation->show();
+    Validation->Display(aText, aBeside, false, InvalidYellow);
 }
 
 void TfrmCardFileSetup::ShowClientError(const EClientError& aError)
@@ -1395,6 +1474,8 @@ void TfrmCardFileSetup::Delete()
 
 void TfrmCardFileSetup::FindEntry(TFindDirection aDirection)
 {
+    if (!edtSearch->isVisible())
+        return;
     const QString text = edtSearch->text().toUpper();
     const int rows = FListModel->rowCount();
     const int start = db_grdCardFile->currentIndex().row();
@@ -1410,20 +1491,22 @@ void TfrmCardFileSetup::FindEntry(TFindDirection aDirection)
             break;
     if (row >= 0 && row < rows) {
         db_grdCardFile->setCurrentIndex(FListModel->index(row, 0));
-        Validation->setText(
-            QStringLiteral("Search Text found in \"%1\"").arg(FListModel->item(row, 0)->text()));
-        Validation->show();
+        Validation->SetBeep(false);
+        Validation->Display(
+            QStringLiteral("Search Text found in \"%1\"").arg(FListModel->item(row, 0)->text()),
+            edtSearch, false, FoundYellow);
+        Validation->SetBeep(true);
         return;
     }
-    QApplication::beep();
     if (aDirection == fdFirst) {
         if (rows > 0)
             db_grdCardFile->setCurrentIndex(FListModel->index(0, 0));
-        Validation->setText(QStringLiteral("No occurrences of search text"));
+        Validation->Display(QStringLiteral("No occurrences of search text"), edtSearch, false);
     } else {
-        Validation->setText(QStringLiteral("No more occurrences of search text "));
+        // Where the search started stays current.
+        Validation->Display(QStringLiteral("No more occurrences of search text "), edtSearch,
+                            false);
     }
-    Validation->show();
 }
 
 void TfrmCardFileSetup::PrintCardFile(TPrintOption aOption)
@@ -1447,29 +1530,157 @@ void TfrmCardFileSetup::EnterEditFromControl()
     }
 }
 
+bool TfrmCardFileSetup::ListKey(QKeyEvent* aKey)
+{
+    const QString text = aKey->text();
+    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127 &&
+        !(aKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        edtSearch->setText(edtSearch->text() + text);
+        return true;
+    }
+    switch (aKey->key()) {
+    case Qt::Key_Backspace:
+        edtSearch->setText(
+            edtSearch->text().chopped(std::min<qsizetype>(1, edtSearch->text().size())));
+        return true;
+    case Qt::Key_Escape:
+        edtSearch->clear();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        // Moving by hand ends the search; the list still moves.
+        edtSearch->clear();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TfrmCardFileSetup::FormKey(QObject* aWatched, QKeyEvent* aKey)
+{
+    auto* widget = qobject_cast<QWidget*>(aWatched);
+    if (!widget || widget->window() != this || !isVisible())
+        return false;
+    const Qt::KeyboardModifiers modifiers =
+        aKey->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QWidget* focus = focusWidget();
+    const bool inPhoneGrid =
+        focus && (focus == grdPhoneOrEmail || grdPhoneOrEmail->isAncestorOf(focus));
+    switch (aKey->key()) {
+    case Qt::Key_F2:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        if (inPhoneGrid) {
+            // The grid opens its cell editor with the same key.
+            if (!btnSave->isEnabled() && !fIsReadOnly)
+                SetEditMode(true);
+            return false;
+        }
+        if (btnEdit->isEnabled())
+            btnEdit->click();
+        return true;
+    case Qt::Key_F3:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        FindEntry(fdNext);
+        return true;
+    case Qt::Key_D:
+    case Qt::Key_N:
+        if (modifiers != Qt::ControlModifier)
+            return false;
+        if (QToolButton* button = aKey->key() == Qt::Key_D ? btnDelete : btnNew;
+            button->isEnabled())
+            button->click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (inPhoneGrid) {
+            EnterInPhoneOrEmailGrid();
+            return true;
+        }
+        if (!focus || qobject_cast<QAbstractItemView*>(focus) || focus == memComments ||
+            qobject_cast<QAbstractButton*>(focus))
+            return false;
+        focusNextChild();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmCardFileSetup::EnterInPhoneOrEmailGrid()
+{
+    const QModelIndex current = grdPhoneOrEmail->currentIndex();
+    int column = current.isValid() ? current.column() + 1 : 0;
+    while (column < FGridModel->columnCount() && grdPhoneOrEmail->isColumnHidden(column))
+        ++column;
+    if (current.isValid() && column < FGridModel->columnCount()) {
+        // Moving on finishes the cell being edited.
+        grdPhoneOrEmail->setCurrentIndex(FGridModel->index(current.row(), column));
+        return;
+    }
+    if (grdPhoneOrEmail->InEditingState())
+        grdPhoneOrEmail->setCurrentIndex(current);
+    grdPhoneOrEmail->setFocus();
+    focusNextChild();
+}
+
+void TfrmCardFileSetup::keyPressEvent(QKeyEvent* aEvent)
+{
+    if (aEvent->key() == Qt::Key_F1 && aEvent->modifiers() == Qt::NoModifier) {
+        QvApp::HelpContext(HelpTopic());
+        aEvent->accept();
+        return;
+    }
+    if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
+        // As Close does: an entry being edited is saved first, or the form stays open.
+        close();
+        aEvent->accept();
+        return;
+    }
+    TfrmMvStayOnTop::keyPressEvent(aEvent);
+}
+
+void TfrmCardFileSetup::ListDoubleClicked()
+{
+    if (btnEdit->isEnabled())
+        btnEdit->click();
+    else if (btnNew->isEnabled())
+        btnNew->click();
+}
+
+void TfrmCardFileSetup::MoveCaretToTypedEnd(QLineEdit* aEdit)
+{
+    // The mask's blanks and hyphens after the last typed character are not text.
+    const QString shown = aEdit->displayText();
+    const QString blank = aEdit->inputMask().section(u';', 1, 1).left(1);
+    qsizetype end = shown.size();
+    while (end > 0 && (shown[end - 1] == u' ' || shown[end - 1] == u'-' ||
+                       (!blank.isEmpty() && shown[end - 1] == blank[0])))
+        --end;
+    if (aEdit->cursorPosition() > end)
+        aEdit->setCursorPosition(int(end));
+}
+
 bool TfrmCardFileSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
-    if (aWatched == db_grdCardFile && aEvent->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(aEvent);
-        if (key->key() == Qt::Key_F3) {
-            FindEntry(fdNext);
-            return true;
-        }
-        const QString text = key->text();
-        if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
-            edtSearch->setText(edtSearch->text() + text);
-            return true;
-        }
-        if (key->key() == Qt::Key_Backspace) {
-            edtSearch->setText(
-                edtSearch->text().chopped(std::min<qsizetype>(1, edtSearch->text().size())));
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            edtSearch->clear();
-            return true;
-        }
-        return false;
+    if (aWatched == db_grdCardFile->viewport() && aEvent->type() == QEvent::MouseButtonDblClick) {
+        ListDoubleClicked();
+        return true;
+    }
+    if (aWatched == db_grdCardFile && aEvent->type() == QEvent::KeyPress)
+        return ListKey(static_cast<QKeyEvent*>(aEvent));
+    if (aEvent->type() == QEvent::MouseButtonRelease) {
+        for (QLineEdit* edit :
+             {edtTaxNumber, edtPaymentBSB, edtPaymentAccountNo, edtPaymentBPayNo, edtRef})
+            if (aWatched == edit)
+                MoveCaretToTypedEnd(edit);
     }
     if (aEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(aEvent);
@@ -1485,6 +1696,7 @@ bool TfrmCardFileSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
 
 int TfrmCardFileSetup::Execute(const QPoint& aShowAt)
 {
+    FShowAt = aShowAt;
     if (!aShowAt.isNull())
         move(aShowAt);
     return exec();
@@ -1496,6 +1708,34 @@ int TfrmCardFileSetup::ExecuteForID(uint32_t aClientID, const QPoint& aShowAt)
     Prepare();
     GoToClientToShow();
     return Execute(aShowAt);
+}
+
+void TfrmCardFileSetup::GoToEntry(uint32_t aClientID, const QPoint& aShowAt)
+{
+    fClientIDToShow = aClientID;
+    GoToClientToShow();
+    if (!aShowAt.isNull())
+        move(aShowAt);
+}
+
+int TfrmCardFileSetup::HelpTopic() const
+{
+    switch (fSourceModule) {
+    case TQuorvelModules::qmCropping:
+        return CroppingHelpTopic;
+    case TQuorvelModules::qmLivestock:
+        switch (LivestockAnimalView()) {
+        case TAnimalViewType::avtMobs:
+            return LivestockMobsHelpTopic;
+        case TAnimalViewType::avtIndividuals:
+            return LivestockIndividualsHelpTopic;
+        case TAnimalViewType::avtBoth:
+            break;
+        }
+        return FinancialHelpTopic;
+    default:
+        return FinancialHelpTopic;
+    }
 }
 
 void TfrmCardFileSetup::GoToClientToShow()
@@ -1541,6 +1781,19 @@ void TfrmCardFileSetup::RefreshFromDatabase()
     FillList();
     fClientIDToShow = id;
     GoToClientToShow();
+}
+
+int ShowCardFileEmailsForClient(uint32_t aClientID, int X, int Y)
+{
+    TDbDatabase* database = DatabaseProviderState().MainDatabase;
+    if (!database)
+        return QDialog::Rejected;
+    const uint16_t country = ServiceLocator().HasService<IQvDatasetCountry>()
+                                 ? ServiceLocator().GetService<IQvDatasetCountry>()->GetCode()
+                                 : 0;
+    TfrmCardFileSetup form(*database, country);
+    form.ShowEmailsFirst = true;
+    return form.ExecuteForID(aClientID, QPoint(X, Y));
 }
 
 QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase)

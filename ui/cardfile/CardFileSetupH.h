@@ -4,6 +4,7 @@
 // current entry on pages on the right, browsed and edited one at a time.
 
 #include "accounting/cardfile/PClientP.h"
+#include "core/base/QvModules.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 
 #include <QPointer>
@@ -25,6 +26,7 @@ class TMvGrid;
 class TNewSignalClient;
 class TPageStore;
 class TQvReportControl;
+class TMvValidation;
 
 // The trading options of one linked sub-account, shown on the Customer or Supplier page.
 class ICardFileOptionPanel
@@ -173,7 +175,7 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
     QCheckBox* cboxHideAgedAccounts = nullptr;
-    QLabel* Validation = nullptr;
+    TMvValidation* Validation = nullptr;
     QLineEdit* edtName = nullptr;
     QLineEdit* edtGivenName = nullptr;
     QLineEdit* edtContact = nullptr;
@@ -212,6 +214,33 @@ public:
     QLineEdit* showState[4] = {};
     QToolButton* btnOpenClose[4] = {};
 
+    // Browsing keys, search and opening by other modules.
+public:
+    // The module that opened the form; it decides the help topic.
+    TQuorvelModules SourceModule() const { return fSourceModule; }
+    void SetSourceModule(TQuorvelModules aValue) { fSourceModule = aValue; }
+    int HelpTopic() const;
+    // For a form already shown: the entry aClientID becomes the current one; a point not (0,0)
+    // places the form there.
+    void GoToEntry(uint32_t aClientID, const QPoint& aShowAt = QPoint());
+    QWidget* sbtNextPrev = nullptr;
+    QToolButton* btnSearchPrevious = nullptr;
+    QToolButton* btnSearchNext = nullptr;
+    QLabel* lnkHelp = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* aEvent) override;
+
+private:
+    bool FormKey(QObject* aWatched, QKeyEvent* aKey);
+    bool ListKey(QKeyEvent* aKey);
+    void EnterInPhoneOrEmailGrid();
+    void ListDoubleClicked();
+    void MoveCaretToTypedEnd(QLineEdit* aEdit);
+    TQuorvelModules fSourceModule = TQuorvelModules::qmNoModule;
+    QObject* FKeyPreview = nullptr;
+    QPoint FShowAt;
+
 private:
     void GoToClientToShow();
     bool OpenItemTradingExists() const;
@@ -230,3 +259,8 @@ private:
 // The e-mail addresses of the card file for the contacts picker: one row per address, the
 // name (", " and the given name when there is one), then location, address, entry id and row.
 QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase);
+
+// Opens the card file of the open dataset at the screen point (X, Y) on the entry aClientID
+// with its e-mail addresses showing, for adding an address to it. Answers the modal result;
+// rejected when no dataset is open.
+int ShowCardFileEmailsForClient(uint32_t aClientID, int X, int Y);

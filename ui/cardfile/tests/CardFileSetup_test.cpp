@@ -1,11 +1,8 @@
-#include "ui/cardfile/CardFileSetupH.h"
+#include "ui/cardfile/tests/CardFileFormTestSupport.h"
 
 #include "accounting/PPeriodBaseD.h"
-#include "accounting/cardfile/tests/CardFileTestSupport.h"
-#include "core/options/QvOptionsRegModule.h"
-#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvGrid.h"
-#include "ui/forms/tests/UiTestSupport.h"
+#include "ui/forms/MvValid.h"
 #include "ui/reports/MvRPSystem.h"
 #include "ui/reports/QvPageStore.h"
 #include "ui/reports/QvRPCtrl.h"
@@ -44,30 +41,9 @@ private:
     QStringList& FInits;
 };
 
-class CardFileForm : public TCardFileTest
+class CardFileForm : public TCardFileFormTest
 {
 protected:
-    void SetUp() override
-    {
-        TCardFileTest::SetUp();
-        if (IsSkipped())
-            return;
-        // The form keeps its placement in the options.
-        ResetGlobalContainer();
-        TQvOptionsRegModule().Load(GlobalContainer());
-        GlobalContainer().Build();
-    }
-    void TearDown() override
-    {
-        ResetGlobalContainer();
-        TCardFileTest::TearDown();
-    }
-    std::unique_ptr<TfrmCardFileSetup> Open(uint16_t aCountry = 64)
-    {
-        auto form = std::make_unique<TfrmCardFileSetup>(*fDb, aCountry);
-        form->show();
-        return form;
-    }
     uint32_t Entry(const QString& aName, const QString& aEftAccount = {})
     {
         TClient client(*fDb);
@@ -227,7 +203,8 @@ TEST_P(CardFileForm, MasksAndLabelsFollowTheCountry)
     auto* tax = Child<QLineEdit>(*form, "edtTaxNumber");
     tax->setText("049091851");
     form->SaveEntry();
-    EXPECT_EQ(Child<QLabel>(*form, "Validation")->text(), "GST number is not valid");
+    EXPECT_EQ(Child<TMvValidation>(*form, "Validation")->Label()->text(),
+              "GST number is not valid");
     EXPECT_TRUE(Child<QPushButton>(*form, "btnSave")->isEnabled());
     tax->setText("049091850");
     ASSERT_TRUE(form->SaveEntry());
@@ -240,17 +217,17 @@ TEST_P(CardFileForm, SearchFindsNamesWhateverTheirCase)
         Entry(name);
     auto form = Open();
     auto* list = Child<TMvGrid>(*form, "db_grdCardFile");
-    auto* validation = Child<QLabel>(*form, "Validation");
+    auto* validation = Child<TMvValidation>(*form, "Validation");
     list->setFocus();
     QTest::keyClicks(list, "farm");
     EXPECT_EQ(Child<QLineEdit>(*form, "edtSearch")->text(), "farm");
     EXPECT_EQ(form->CardFile().Name(), "BETA FARM");
-    EXPECT_EQ(validation->text(), "Search Text found in \"BETA FARM\"");
+    EXPECT_EQ(validation->Label()->text(), "Search Text found in \"BETA FARM\"");
     QTest::keyClick(list, Qt::Key_F3);
     EXPECT_EQ(form->CardFile().Name(), "GAMMA FARM");
     QTest::keyClick(list, Qt::Key_F3);
     EXPECT_EQ(form->CardFile().Name(), "GAMMA FARM");
-    EXPECT_EQ(validation->text(), "No more occurrences of search text ");
+    EXPECT_EQ(validation->Label()->text(), "No more occurrences of search text ");
 }
 
 TEST_P(CardFileForm, AReadOnlyFormOffersNoChanges)
@@ -375,7 +352,7 @@ TEST_P(CardFileForm, ClosingSavesTheEntryOrStaysOpenWhenItIsInvalid)
     Child<QLineEdit>(*form, "edtContact")->setText("Sam");
     Child<QLineEdit>(*form, "edtName")->clear();
     EXPECT_FALSE(form->close());
-    EXPECT_EQ(Child<QLabel>(*form, "Validation")->text(), "Entry cannot be blank");
+    EXPECT_EQ(Child<TMvValidation>(*form, "Validation")->Label()->text(), "Entry cannot be blank");
     Child<QLineEdit>(*form, "edtName")->setText("Kemp");
     EXPECT_TRUE(form->close());
     EXPECT_EQ(Rows("SELECT <Client Contact> FROM <Client>", {}), QStringList({"Sam"}));

@@ -1,0 +1,142 @@
+// The card file form over a large generated card file: the entries are written once, then in
+// rounds the form's list is filled (all entries, and those of one trading account) and searched:
+// a name near the end and one that is not there from the first entry, a name held by the second
+// and the last but one entry from the first and then next over the whole list, and a run of
+// matches in turn, each shown as the current entry. Each step prints its time and the process's
+// peak resident memory, which should stay flat from round to round.
+//
+//   qv_cardfile_form_bench [entries] [rounds]      (20,000 and 5 by default)
+
+#include "bench/BenchSupport.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "database/access/MvDB.h"
+#include "platform/db/QvDb.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/cardfile/CardFileSetupH.h"
+#include "ui/controls/MvGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+void Step(const QString& aName, QElapsedTimer& aTimer, const QString& aDetail = QString())
+{
+    QTextStream(stdout) << QStringLiteral("%1: %2 ms, peak RSS %3 MB %4\n")
+                               .arg(aName)
+                               .arg(aTimer.restart())
+                               .arg(PeakRssMb(), 0, 'f', 1)
+                               .arg(aDetail);
+}
+
+// The entries, every tenth one a customer of the one trading account, the second and the last
+// but one in name order twins; answers that account.
+int Fill(TDbDatabase& aDb, int aEntries)
+{
+    for (const char* table : {"Accounts", "Transact", "Dissect", "DissectMem", "TransPayments",
+                              "TransAttributes", "EFTNotif", "Category", "CategSub", "Accper",
+                              "Client", "ClientAd", "ClientCo", "ClientPa", "ClientPh", "Accsub"})
+        CreateOrUpgradeNamedTable(aDb, QString::fromLatin1(table), QString(), nullptr);
+    TDbTable accounts(&aDb);
+    accounts.SetTableName(QStringLiteral("Accounts"));
+    accounts.Open();
+    accounts.Append();
+    accounts.SetFieldValue(QStringLiteral("Account Code"), 710);
+    accounts.SetFieldValue(QStringLiteral("Account Type"), int(atOpenItemCreditSale));
+    accounts.SetFieldValue(QStringLiteral("Account Name"), QStringLiteral("Debtors"));
+    accounts.Post();
+    const int account = accounts.FieldValue(QStringLiteral("Account ID")).toInt();
+
+    aDb.StartTransaction();
+    for (int id = 1; id <= aEntries; ++id) {
+        const int order = (id * 7919) % aEntries;
+        QString name = QStringLiteral("Client %1").arg(order, 6, 10, QLatin1Char('0'));
+        if (order == 1 || order == aEntries - 2)
+            name += QStringLiteral(" Twin");
+        aDb.Execute(QStringLiteral("INSERT INTO \"Client\" (\"Client Id\", \"Client Name\", "
+                                   "\"Client Given Name\") VALUES (?, ?, ?)"),
+                    {id, name, QStringLiteral("G")});
+        aDb.Execute(QStringLiteral("INSERT INTO \"ClientPh\" (\"Client Id\", \"Client Phone Id\", "
+                                   "\"Client Phone Loc\", \"Client Phone Number\") VALUES (?, "
+                                   "1000, 'Accounts', ?)"),
+                    {id, QStringLiteral("client%1@example.com").arg(id)});
+        if (id % 10 == 0)
+            aDb.Execute(QStringLiteral("INSERT INTO \"Accsub\" (\"Account ID\", \"SubAccount ID\", "
+                                       "\"SubAccount Code\", \"Client ID\", \"Name\") VALUES (?, "
+                                       "?, ?, ?, ?)"),
+                        {account, id / 10, id / 10, id, name});
+    }
+    aDb.Commit();
+    return account;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
+    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
+    TBenchRun run;
+    // The entry's tables are opened the way the program opens them.
+    SetDataAccessTemplateDir(run.TemplateFolder());
+    // The form keeps its placement in the options.
+    TQvOptionsRegModule().Load(GlobalContainer());
+    GlobalContainer().Build();
+    QTemporaryDir folder;
+    TDbDatabase db;
+    db.SetAliasPath(folder.path());
+    db.Create();
+
+    QElapsedTimer timer;
+    timer.start();
+    const int account = Fill(db, entries);
+    Step(QStringLiteral("entries written"), timer, QStringLiteral("(%1 entries)").arg(entries));
+
+    TfrmCardFileSetup form(db, 61);
+    form.show();
+    Step(QStringLiteral("form shown"), timer);
+    int accountRow = 0;
+    while (form.cboxShow->itemData(accountRow).toList().value(0).toInt() != account)
+        ++accountRow;
+    // Near the end of the list in name order.
+    const QString lateName = QStringLiteral("%1").arg(entries - 3, 6, 10, QLatin1Char('0'));
+    for (int round = 1; round <= rounds; ++round) {
+        const QString r = QStringLiteral("round %1: ").arg(round);
+        form.cboxShow->setCurrentIndex(accountRow);
+        Step(r + QStringLiteral("list of one account"), timer,
+             QStringLiteral("(%1 rows)").arg(form.db_grdCardFile->model()->rowCount()));
+        form.cboxShow->setCurrentIndex(0);
+        Step(r + QStringLiteral("list of all entries"), timer,
+             QStringLiteral("(%1 rows)").arg(form.db_grdCardFile->model()->rowCount()));
+
+        form.edtSearch->setText(lateName);
+        Step(r + QStringLiteral("found near the end"), timer,
+             QStringLiteral("(%1)").arg(form.CardFile().Name()));
+        form.edtSearch->setText(QStringLiteral("nobody"));
+        Step(r + QStringLiteral("not found"), timer);
+        form.edtSearch->setText(QStringLiteral("twin"));
+        const int first = form.db_grdCardFile->currentIndex().row();
+        form.FindEntry(TfrmCardFileSetup::fdNext);
+        const int second = form.db_grdCardFile->currentIndex().row();
+        form.FindEntry(TfrmCardFileSetup::fdNext);
+        Step(r + QStringLiteral("twins from first, next, next"), timer,
+             QStringLiteral("(rows %1 and %2)").arg(first).arg(second));
+        // "Client" is in every name.
+        constexpr int Matches = 500;
+        form.edtSearch->setText(QStringLiteral("client"));
+        for (int i = 1; i < Matches; ++i)
+            form.FindEntry(TfrmCardFileSetup::fdNext);
+        Step(r + QStringLiteral("matches in turn"), timer,
+             QStringLiteral("(%1 entries shown, now row %2)")
+                 .arg(Matches)
+                 .arg(form.db_grdCardFile->currentIndex().row()));
+        form.edtSearch->clear();
+    }
+    return 0;
+}
