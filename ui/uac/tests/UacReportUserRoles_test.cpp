@@ -26,9 +26,9 @@ protected:
         Sql(QStringLiteral("DELETE FROM \"Role\" WHERE \"RoleID\" = 9"));
     }
 
-    // Previews the report and saves it as PDF through the preview; answers the file's lines,
-    // runs of spaces made single.
-    QStringList PreviewedLines(TdmReportUserRoles& aReport)
+    // Previews the report and saves it as PDF through the preview; answers the file's lines page
+    // by page, runs of spaces made single.
+    QList<QStringList> PreviewedPages(TdmReportUserRoles& aReport)
     {
         const QString file = fFolder.filePath(QStringLiteral("UserRoles.pdf"));
         QString written;
@@ -39,11 +39,22 @@ protected:
         aReport.Preview();
         TppReport::SetModalRunner({});
         EXPECT_EQ(written, file);
-        QStringList lines;
         const QString text = ToolOutput(QStringLiteral("pdftotext"),
                                         {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        for (const QString& line : text.split(u'\n'))
-            lines << line.simplified();
+        QList<QStringList> pages;
+        for (const QString& page : text.split(u'\f', Qt::SkipEmptyParts)) {
+            pages << QStringList();
+            for (const QString& line : page.split(u'\n'))
+                pages.last() << line.simplified();
+        }
+        return pages;
+    }
+
+    QStringList PreviewedLines(TdmReportUserRoles& aReport)
+    {
+        QStringList lines;
+        for (const QStringList& page : PreviewedPages(aReport))
+            lines << page;
         return lines;
     }
 
@@ -147,6 +158,24 @@ TEST_P(ReportUserRolesTest, ThePreviewMayExportAWorkbookAndNoLoginRunsItByNobody
         TdmRBReportBase::CreateModule<TdmReportUserRoles>(nullptr, nullptr, Services().Users);
     withoutManager->GetReport();
     EXPECT_TRUE(withoutManager->lblRunBy->Caption.isEmpty());
+}
+
+TEST_P(ReportUserRolesTest, ALongListRepeatsTheHeadingsAndEndsWithTheSummary)
+{
+    for (int id = 10; id < 80; ++id)
+        AddUser({id, QStringLiteral("user%1").arg(id), QStringLiteral("secret"), 2});
+    auto report = Report();
+    const QList<QStringList> pages = PreviewedPages(*report);
+    ASSERT_EQ(pages.size(), 2);
+    const QString headings =
+        QStringLiteral("User Name Given Name Surname Enabled System Role Enabled");
+    EXPECT_GE(LineStarting(pages[0], headings), 0);
+    const QStringList& last = pages[1];
+    // The last page has its headings and a user above the summary.
+    EXPECT_GE(LineStarting(last, headings), 0) << last.join(u'\n').toStdString();
+    const int lastUser = LineStarting(last, QStringLiteral("abby@farm.com.au "));
+    EXPECT_GE(lastUser, 0) << last.join(u'\n').toStdString();
+    EXPECT_GT(last.indexOf(QStringLiteral("Total 76")), lastUser) << last.join(u'\n').toStdString();
 }
 
 QV_ACCESS_ENGINES(ReportUserRolesTest);
