@@ -6,11 +6,13 @@
 #include "datasets/Qv.Session.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/MvMsgBox.h"
 #include "ui/uac/UacAccessItemEditorH.h"
 #include "ui/uac/UacDataSecurityH.h"
 #include "ui/uac/UacManageGuestsH.h"
 #include "ui/uac/UacManagePermissionsH.h"
 #include "ui/uac/UacManageUsersH.h"
+#include "ui/uac/UacReportUserRolesD.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -171,8 +173,7 @@ void TfrmUacMgr::BuildLayout()
     auto* menu = new QMenu(this);
     auto* userRoles = menu->addAction(QStringLiteral("User Roles"));
     userRoles->setObjectName(QStringLiteral("actUserRolesReport"));
-    // The report module is not part of this build yet.
-    userRoles->setEnabled(false);
+    connect(userRoles, &QAction::triggered, this, [this] { PreviewUserRoles(); });
     auto* rolePermissions = menu->addAction(QStringLiteral("Role Permissions"));
     rolePermissions->setObjectName(QStringLiteral("actRolePermissionsReport"));
     rolePermissions->setVisible(false);
@@ -335,6 +336,18 @@ bool TfrmUacMgr::ShowPage(TUacPage aPage)
         if (auto* security = qobject_cast<TfrmDBSecurity*>(UacForm()))
             security->SetInitialisationMode(true);
     return shown;
+}
+
+void TfrmUacMgr::PreviewUserRoles()
+{
+    try {
+        auto report =
+            TdmRBReportBase::CreateModule<TdmReportUserRoles>(this, fUac, fServices.Users);
+        report->SetReportName(QStringLiteral("Users and Assigned Roles"));
+        report->Preview();
+    } catch (const std::exception& error) {
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
 }
 
 bool TfrmUacMgr::CloseCurrentPage()

@@ -45,6 +45,7 @@ protected:
 private:
     void BuildLayout();
     bool CloseCurrentPage();
+    void PreviewUserRoles();
     bool ShowUacForm(TUacPage aPage, bool aRefreshUac);
     TfrmUacPageBase* CreatePage(TUacPage aPage);
     void PageDestroyed();

@@ -3,6 +3,8 @@
 #include "core/crypto/MvPasswordHash.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "ui/reports/MvRBEngine.h"
+#include "ui/reports/QvReportView.h"
 #include "ui/uac/UacManageUsersH.h"
 #include "ui/uac/UacMgrH.h"
 
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -217,6 +220,33 @@ TEST_P(UacMgrTest, TheSessionsHookOpensTheHubOnTheUsersPage)
     EXPECT_EQ(page, QStringLiteral("TfrmManageUsers"));
     ASSERT_EQ(fBoxes.Shown.size(), 2u);
     EXPECT_EQ(fBoxes.Shown[1].Title, QStringLiteral("Do you want to save changes?"));
+}
+
+TEST_P(UacMgrTest, TheUserRolesEntryPreviewsTheReport)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    QStringList lines;
+    TppReport::SetModalRunner([&](TMvRBPreviewForm& aForm) {
+        lines = aForm.Viewer()->Pages()->Page(0).TextLines();
+        aForm.close();
+    });
+    TfrmUacMgr hub(nullptr, Services());
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        auto* entry = Child<QAction>(aHub, "actUserRolesReport");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->isEnabled());
+        entry->trigger();
+        aHub.close();
+    });
+    hub.Execute(false);
+    TppReport::SetModalRunner({});
+    EXPECT_TRUE(lines.contains(QStringLiteral("Users and Assigned Roles")))
+        << lines.join('\n').toStdString();
+    // The administrator's line: user name, given name, the ticks and the role.
+    EXPECT_FALSE(
+        lines.filter(QRegularExpression(QStringLiteral("^Admin Administrator .*Administrator")))
+            .isEmpty())
+        << lines.join('\n').toStdString();
 }
 
 QV_SESSION_ENGINES(UacMgrTest);
