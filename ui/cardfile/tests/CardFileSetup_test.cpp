@@ -65,6 +65,8 @@ protected:
     std::unique_ptr<TfrmCardFileSetup> Open(uint16_t aCountry = 64)
     {
         auto form = std::make_unique<TfrmCardFileSetup>(*fDb, aCountry);
+        // These books have no data module for the options sub-form.
+        form->OptionPanelFactory = nullptr;
         form->show();
         return form;
     }
@@ -441,6 +443,7 @@ TEST_P(CardFileForm, AFormForOneAgedAccountListsItsEntriesAndShowsTheAgedPanel)
         ASSERT_TRUE(client.PostEntry());
     }
     TfrmCardFileSetup form(*fDb, 64);
+    form.OptionPanelFactory = nullptr;
     form.SetAccountID(fAgedCustomers);
     form.show();
     auto* list = Child<TMvGrid>(form, "db_grdCardFile");
