@@ -386,9 +386,11 @@ void TfrmCardFileSetup::OpenCloseClick(int aIndex)
     const TTradingTermsType terms = aIndex % 2 == 0 ? OptionTerms(aIndex) : ttt30days;
     TAccountFinancial& account = aged ? static_cast<TAccountFinancial&>(*_AccTradBBF) : *_AccTradOI;
     account.InitSubAccount(_CardFile->AccountID(link), _CardFile->SubAcctID(link));
-    if (account.State() == asOpen && account.CurrentInterval() > 1)
+    // Before the books start no sub-account can be in use, and the object reads no state.
+    const TAccountState state = account.SystemHasBeenStarted() ? account.State() : asNotInUse;
+    if (state == asOpen && account.CurrentInterval() > 1)
         account.SetMonthCountInPeriod(account.CurrentInterval());
-    switch (account.State()) {
+    switch (state) {
     case asNotInUse:
         if (aged)
             OpenAgedSubAccount(aIndex, TradingTypes[aIndex], terms);

@@ -1,7 +1,12 @@
 #include "ui/cardfile/CardFileSetupH.h"
 
+#include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
+#include "accounting/trading/forms/PAccountStartH.h"
 #include "accounting/trading/forms/PAcctOptH.h"
+#include "accounting/trading/forms/POpenOIFormsH.h"
+#include "accounting/trading/forms/PStartPeriodH.h"
 #include "accounting/trading/forms/tests/TradingFormsTestSupport.h"
+#include "core/log/Qv.MessageService.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
 #include "testing/ledger/QvAgedAccountFixture.h"
@@ -14,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -31,12 +37,17 @@ protected:
             return;
         // Sub-accounts are removed and options written through the dataset's main database.
         DatabaseProviderState().MainDatabase = fDb.get();
+        RegisterOpenItemRoutineBodies();
     }
     void TearDown() override
     {
         fSignal.SetAllowDatabaseReorganise(false);
         DatabaseProviderState().MainDatabase = nullptr;
         TradingFormsTest::TearDown();
+    }
+    void RegisterServices(TContainer& aContainer) override
+    {
+        RegisterAccountOpenOIForms(aContainer);
     }
     QString TemplateFolder() const override
     {
@@ -127,6 +138,32 @@ protected:
         fAged = BuildAgedAccountFixture(*fDb, aTemplateFolder);
     }
     TAgedAccountFixture fAged;
+};
+
+// The plain ledger, whose books have not been started yet.
+class LedgerCardFile : public CardFileTrading
+{};
+
+// Answers every question No and keeps what was asked.
+class TRefusingMessages : public IQvMessageService
+{
+public:
+    void EndAllBusy() override {}
+    void ProductTechnicalMsg(const QString&, const QString&, const QString&, const QString&,
+                             TQvMsgType) override
+    {}
+    void ProductWarningMsg(const QString&, const QString&, const QString&, const QString&) override
+    {}
+    void ProductWarningLinkMsg(const QString&, const QString&) override {}
+    void ProductInfoMsgEx(const QString&, const QString&) override {}
+    void ShowMessage(const QString&) override {}
+    bool YesNoQuestion(const QString& aTitle, const QString&, const QString&, TQvMsgType,
+                       bool) override
+    {
+        Questions << aTitle;
+        return false;
+    }
+    QStringList Questions;
 };
 
 TEST_P(OpenItemCardFile, WithoutAgedAccountsOnlyTheFoldedOpenItemPanelIsOffered)
@@ -323,7 +360,48 @@ TEST_P(AgedCardFile, ARefreshRereadsTheAgedOptions)
     EXPECT_EQ(limit->Value(), 900);
 }
 
+TEST_P(OpenItemCardFile, OpeningAnOpenItemSubAccountAsksFirst)
+{
+    Entry("Kea Downs", clOICustomer, int16_t(fOpenItem.Customers));
+    auto form = Open();
+    Select(*form, "Kea Downs");
+    ExpectState(*form, "CustomerOI", "Not In Use", QColor(Qt::black), "Open");
+    auto messages = std::make_shared<TRefusingMessages>();
+    TQvMessageService::Register(messages);
+    QTest::mouseClick(Child<QToolButton>(*form, "btnCustomerOpenCloseOI"), Qt::LeftButton);
+    TQvMessageService::Register(nullptr);
+    ASSERT_EQ(messages->Questions.size(), 1);
+    EXPECT_TRUE(messages->Questions[0].endsWith("OK to open Kea Downs?"))
+        << qPrintable(messages->Questions[0]);
+    ExpectState(*form, "CustomerOI", "Not In Use", QColor(Qt::black), "Open");
+}
+
+TEST_P(LedgerCardFile, BooksNotYetStartedAskForTheirStartThenForTheSubAccountsFirstMonth)
+{
+    const int16_t creditors = AddAccount(11, atCreditPurchase, "Wool Creditors");
+    Entry("Weka Feeds", clBBFSupplier, creditors);
+    auto form = Open();
+    Select(*form, "Weka Feeds");
+    QStringList shown;
+    WhenShown<TfrmStartPeriod>([&](TfrmStartPeriod& f) {
+        shown << f.windowTitle();
+        QTest::mouseClick(Child<QPushButton>(f, "btnOK"), Qt::LeftButton);
+    });
+    WhenShown<TfrmAccountStart>([&](TfrmAccountStart& f) {
+        shown << f.windowTitle();
+        EXPECT_EQ(Child<QLabel>(f, "showAccount")->text(), "Wool Creditors - Weka Feeds");
+        auto* list = Child<QListView>(f, "lboxPeriods");
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::mouseClick(Child<QPushButton>(f, "btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Child<QToolButton>(*form, "btnSupplierOpenCloseBBF"), Qt::LeftButton);
+    EXPECT_EQ(shown,
+              QStringList({"Set First Period for Data", "Set First Period for the Account"}));
+    ExpectState(*form, "SupplierBBF", "Open", fGreen, "Close");
+}
+
 QV_ACCESS_ENGINES(OpenItemCardFile);
+QV_ACCESS_ENGINES(LedgerCardFile);
 QV_ACCESS_ENGINES(AgedCardFile);
 
 } // namespace
