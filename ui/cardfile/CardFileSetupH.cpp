@@ -671,6 +671,7 @@ void TfrmCardFileSetup::SetEditMode(bool aEditing)
     btnCancel->setEnabled(!fIsReadOnly && aEditing);
     btnNew->setEnabled(!(fIsReadOnly || aEditing));
     UpdateEditDeleteButtons();
+    EnableOpenCloseButtons();
     for (QWidget* w : {static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnPrint),
                        static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(db_grdCardFile),
                        static_cast<QWidget*>(cboxShow)})

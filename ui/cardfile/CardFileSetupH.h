@@ -252,6 +252,8 @@ public:
 
 private:
     void ConnectTradingControls();
+    // Aged sub-accounts are not opened or closed while the entry is edited.
+    void EnableOpenCloseButtons();
     void OpenAgedSubAccount(int aIndex, TAccountType aType, TTradingTermsType aTerms);
     void OpenOpenItemSubAccount();
     void ShowAccountStart(int aIndex, TAccountType aType, TTradingTermsType aTerms);

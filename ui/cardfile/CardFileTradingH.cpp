@@ -203,11 +203,10 @@ void TfrmCardFileSetup::UpdateAccountControls()
     }
     _LoadingEntries = wasLoading;
     for (int i = 0; i < 4; ++i) {
-        const bool has = c.SubAcctID(TradingLinks[i]) != 0;
-        showState[i]->setEnabled(!fIsReadOnly && has);
-        btnOpenClose[i]->setEnabled(!fIsReadOnly && has);
+        showState[i]->setEnabled(!fIsReadOnly && c.SubAcctID(TradingLinks[i]) != 0);
         ShowSubAccountState(i);
     }
+    EnableOpenCloseButtons();
     for (TcsFormPanel* panel : fpnlOptions)
         panel->setEnabled(!fIsReadOnly);
     const bool bbf = BBFVisible();
@@ -325,6 +324,14 @@ void TfrmCardFileSetup::TradingBoxClicked(QCheckBox* aBox)
         UpdateAccountControls();
     else
         DisplayEntry();
+}
+
+void TfrmCardFileSetup::EnableOpenCloseButtons()
+{
+    const bool editing = btnSave->isEnabled();
+    for (int i = 0; i < 4; ++i)
+        btnOpenClose[i]->setEnabled(!fIsReadOnly && _CardFile->SubAcctID(TradingLinks[i]) != 0 &&
+                                    !(i >= 2 && editing));
 }
 
 void TfrmCardFileSetup::CreateOptionPanel(int aIndex)

@@ -316,6 +316,13 @@ TEST_P(AgedCardFile, HidingAgedAccountsAndTheEntryTypesFoldThePanels)
     // Its statements have begun: the link can no longer be cleared or moved.
     EXPECT_FALSE(Child<QCheckBox>(*form, "chkCustomerBBF")->isEnabled());
     EXPECT_FALSE(Child<QComboBox>(*form, "cboxCustomerBBF")->isEnabled());
+    // Nor is it opened or closed while the entry is edited.
+    auto* openClose = Child<QToolButton>(*form, "btnCustomerOpenCloseBBF");
+    EXPECT_TRUE(openClose->isEnabled());
+    QTest::mouseClick(Child<QToolButton>(*form, "btnEdit"), Qt::LeftButton);
+    EXPECT_FALSE(openClose->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(*form, "btnCancel"), Qt::LeftButton);
+    EXPECT_TRUE(openClose->isEnabled());
 
     auto* show = Child<QComboBox>(*form, "cboxShow");
     show->setCurrentIndex(show->findText("Trade Debtors (Customer)"));
