@@ -250,7 +250,12 @@ public:
     void ResetAccountPanels();
     void RefreshAccountPanels();
 
+protected:
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
+
 private:
+    // Both panels folded, at their sizes for the form's scale.
+    void FoldAccountPanels();
     void ConnectTradingControls();
     // Aged sub-accounts are not opened or closed while the entry is edited.
     void EnableOpenCloseButtons();

@@ -485,15 +485,27 @@ void TfrmCardFileSetup::ResetAccountPanels()
     const bool bbf = BBFVisible();
     cboxHideAgedAccounts->setVisible(AgedAccountsExist());
     cpnlBBF->setVisible(bbf);
+    FoldAccountPanels();
+    for (QTabWidget* book : {nbkCustomerOptions, nbkSupplierOptions}) {
+        book->tabBar()->setVisible(bbf);
+        book->setCurrentIndex(0);
+    }
+}
+
+void TfrmCardFileSetup::FoldAccountPanels()
+{
     for (TCollapsePanel* panel : {cpnlOI, cpnlBBF}) {
         panel->SetHeights(ScaleValue(PanelCollapsedHeight), ScaleValue(PanelExpandedHeight));
         panel->SetCollapsed(true);
     }
     SetAccountGroupPanelHeight();
-    for (QTabWidget* book : {nbkCustomerOptions, nbkSupplierOptions}) {
-        book->tabBar()->setVisible(bbf);
-        book->setCurrentIndex(0);
-    }
+}
+
+void TfrmCardFileSetup::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    // The panels fold for the new monitor and take their sizes at its scale.
+    FoldAccountPanels();
 }
 
 void TfrmCardFileSetup::RefreshAccountPanels()

@@ -407,6 +407,36 @@ TEST_P(LedgerCardFile, BooksNotYetStartedAskForTheirStartThenForTheSubAccountsFi
     ExpectState(*form, "SupplierBBF", "Open", fGreen, "Close");
 }
 
+// The form on a monitor of another scale.
+class TScaledCardFile : public TfrmCardFileSetup
+{
+public:
+    using TfrmCardFileSetup::TfrmCardFileSetup;
+    float ScaleFactor() const override { return FScale; }
+    void MoveToMonitor(int aDpi)
+    {
+        FScale = float(aDpi) / 96;
+        FormBaseAfterMonitorDpiChanged(96, aDpi);
+    }
+
+private:
+    float FScale = 1;
+};
+
+TEST_P(OpenItemCardFile, OnAMonitorOfAnotherScaleThePanelsFoldAndTakeItsSizes)
+{
+    TScaledCardFile form(*fDb, 64);
+    form.show();
+    form.SetOIVisible(true);
+    ASSERT_EQ(Child<QWidget>(form, "cpnlOI")->height(), 88);
+    form.MoveToMonitor(144);
+    EXPECT_FALSE(form.OIVisible());
+    EXPECT_EQ(Child<QWidget>(form, "cpnlOI")->height(), 45);
+    EXPECT_EQ(Child<QWidget>(form, "cgrpAccounts")->height(), 6 + 45);
+    form.SetOIVisible(true);
+    EXPECT_EQ(Child<QWidget>(form, "cpnlOI")->height(), 132);
+}
+
 QV_ACCESS_ENGINES(OpenItemCardFile);
 QV_ACCESS_ENGINES(LedgerCardFile);
 QV_ACCESS_ENGINES(AgedCardFile);
