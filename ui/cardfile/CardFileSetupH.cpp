@@ -3,7 +3,11 @@
 #include "access/UacManager.h"
 #include "accounting/PAccLstP.h"
 #include "accounting/PAccOptP.h"
+#include "accounting/PTransD.h"
 #include "accounting/cardfile/PClientTradingP.h"
+#include "accounting/trading/PAccountOpenItemTradingP.h"
+#include "accounting/trading/PAccountTradingP.h"
+#include "accounting/trading/POpenItemPeriodD.h"
 #include "core/base/Qv.EmailAddress.h"
 #include "core/options/QvOptionsIntf.h"
 #include "core/signals/mvSignalClient.h"
@@ -13,9 +17,11 @@
 #include "datasets/QvCountrySettings.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/cardfile/CardFileTradingLinks.h"
 #include "ui/cardfile/ClientReportEntries.h"
 #include "ui/controls/MvGrid.h"
 #include "ui/controls/Qv.Service.FormState.h"
+#include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvValid.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/reports/ClientReport.h"
@@ -76,11 +82,6 @@ TAnimalViewType LivestockAnimalView()
 }
 
 enum TGridColumn { gcFirst, gcSecond, gcAccountsEmail, gcNotify };
-// The account types of the trading controls, in the order of the form's arrays.
-const TAccountType TradingTypes[4] = {atOpenItemCreditSale, atOpenItemCreditPurchase, atCreditSale,
-                                      atCreditPurchase};
-const TClientLink TradingLinks[4] = {clOICustomer, clOISupplier, clBBFCustomer, clBBFSupplier};
-const char* const TradingNames[4] = {"CustomerOI", "SupplierOI", "CustomerBBF", "SupplierBBF"};
 
 QString TypeText(TAccountType aType)
 {
@@ -292,12 +293,10 @@ void TfrmCardFileSetup::BuildControls()
                      "fpnlCustomerBBF"),
           std::tuple(nbkSupplierOptions, "Suppliers", "Past Suppliers", "fpnlSupplierOI",
                      "fpnlSupplierBBF")}) {
-        auto* oi = new QWidget(book);
+        auto* oi = new TcsFormPanel(book);
         oi->setObjectName(QString::fromLatin1(panelOI));
-        new QVBoxLayout(oi);
-        auto* bbf = new QWidget(book);
+        auto* bbf = new TcsFormPanel(book);
         bbf->setObjectName(QString::fromLatin1(panelBBF));
-        new QVBoxLayout(bbf);
         const int side = book == nbkCustomerOptions ? 0 : 1;
         fpnlOptions[side] = oi;
         fpnlOptions[side + 2] = bbf;
@@ -368,10 +367,7 @@ void TfrmCardFileSetup::BuildControls()
     connect(lnkHelp, &QLabel::linkActivated, this, [this] { QvApp::HelpContext(HelpTopic()); });
     connect(db_grdCardFile->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ListRowChanged(); });
-    connect(cboxHideAgedAccounts, &QCheckBox::toggled, this, [this] {
-        cpnlBBF->setVisible(BBFVisible());
-        UpdateAccountControls();
-    });
+    connect(cboxHideAgedAccounts, &QCheckBox::toggled, this, [this] { HideAgedAccountsClicked(); });
     const QList<QWidget*> editors{edtName,       edtGivenName,        edtContact, edtTaxNumber,
                                   edtPaymentBSB, edtPaymentAccountNo, edtRef,     edtPaymentBPayNo,
                                   memComments,   edtCardAddrLoc};
@@ -465,55 +461,6 @@ QWidget* TfrmCardFileSetup::BuildNamePage()
     connect(grdPhoneOrEmail->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateEmailButtons(); });
     return page;
-}
-
-QWidget* TfrmCardFileSetup::BuildTradingGroup()
-{
-    cgrpAccounts = new QGroupBox(this);
-    cgrpAccounts->setObjectName(QStringLiteral("cgrpAccounts"));
-    auto* layout = new QVBoxLayout(cgrpAccounts);
-    cpnlOI = new QGroupBox(QStringLiteral("Trading Accounts"), cgrpAccounts);
-    cpnlOI->setObjectName(QStringLiteral("cpnlOI"));
-    cpnlBBF = new QGroupBox(QStringLiteral("Aged Trading Accounts"), cgrpAccounts);
-    cpnlBBF->setObjectName(QStringLiteral("cpnlBBF"));
-    for (int i = 0; i < 4; ++i) {
-        QGroupBox* panel = i < 2 ? cpnlOI : cpnlBBF;
-        if (!panel->layout())
-            new QFormLayout(panel);
-        chkTrading[i] =
-            new QCheckBox(i % 2 ? QStringLiteral("Supplier") : QStringLiteral("Customer"), panel);
-        chkTrading[i]->setObjectName(QStringLiteral("chk") + QLatin1String(TradingNames[i]));
-        cboxTrading[i] = new QComboBox(panel);
-        cboxTrading[i]->setObjectName(QStringLiteral("cbox") + QLatin1String(TradingNames[i]));
-        showState[i] = NewEdit(panel, "");
-        showState[i]->setObjectName(
-            QStringLiteral("show") + QLatin1String(TradingNames[i]).left(8) +
-            QStringLiteral("State") + QLatin1String(TradingNames[i]).mid(8));
-        showState[i]->setReadOnly(true);
-        btnOpenClose[i] = NewButton(panel, "", QStringLiteral("..."));
-        btnOpenClose[i]->setObjectName(
-            QStringLiteral("btn") + QLatin1String(TradingNames[i]).left(8) +
-            QStringLiteral("OpenClose") + QLatin1String(TradingNames[i]).mid(8));
-        btnOpenClose[i]->setFocusPolicy(Qt::NoFocus);
-        auto* row = new QHBoxLayout;
-        row->addWidget(cboxTrading[i]);
-        row->addWidget(showState[i]);
-        row->addWidget(btnOpenClose[i]);
-        static_cast<QFormLayout*>(panel->layout())->addRow(chkTrading[i], row);
-        QCheckBox* box = chkTrading[i];
-        connect(box, &QCheckBox::clicked, this, [this, box] { TradingBoxClicked(box); });
-        QComboBox* combo = cboxTrading[i];
-        connect(combo, &QComboBox::activated, this, [this, combo] {
-            if (_LoadingEntries)
-                return;
-            if (!btnSave->isEnabled())
-                SetEditMode(true);
-            ValidateFields(combo);
-        });
-    }
-    layout->addWidget(cpnlOI);
-    layout->addWidget(cpnlBBF);
-    return cgrpAccounts;
 }
 
 QWidget* TfrmCardFileSetup::BuildAddressPage()
@@ -633,28 +580,12 @@ int TfrmCardFileSetup::SelectedEntryType() const
     return cboxShow->currentData().toList().value(1).toInt();
 }
 
-bool TfrmCardFileSetup::AgedAccountsExist() const
-{
-    return cboxTrading[2]->count() + cboxTrading[3]->count() > 0;
-}
-
-bool TfrmCardFileSetup::BBFVisible() const
-{
-    return AgedAccountsExist() && !cboxHideAgedAccounts->isChecked();
-}
-
-void TfrmCardFileSetup::SetBBFVisible(bool aValue)
-{
-    cboxHideAgedAccounts->setChecked(!(aValue && AgedAccountsExist()));
-}
-
 void TfrmCardFileSetup::Prepare()
 {
     if (FPrepared)
         return;
     FPrepared = true;
-    cboxHideAgedAccounts->setVisible(AgedAccountsExist());
-    cpnlBBF->setVisible(BBFVisible());
+    ResetAccountPanels();
     LayoutPhoneOrEmailGrid();
     SetEditMode(false);
     if (FAccountID != 0)
@@ -720,8 +651,7 @@ void TfrmCardFileSetup::ApplyEntryTypes()
     default:
         break;
     }
-    if (FCustomerEntriesBBF || FSupplierEntriesBBF)
-        SetBBFVisible(true);
+    ApplyEntryTypePanels();
     FillList();
 }
 
@@ -823,6 +753,7 @@ void TfrmCardFileSetup::SetEditMode(bool aEditing)
     btnCancel->setEnabled(!fIsReadOnly && aEditing);
     btnNew->setEnabled(!(fIsReadOnly || aEditing));
     UpdateEditDeleteButtons();
+    EnableOpenCloseButtons();
     for (QWidget* w : {static_cast<QWidget*>(btnRefresh), static_cast<QWidget*>(btnPrint),
                        static_cast<QWidget*>(edtSearch), static_cast<QWidget*>(db_grdCardFile),
                        static_cast<QWidget*>(cboxShow)})
@@ -908,165 +839,6 @@ void TfrmCardFileSetup::DisplayEntry()
     UpdateAccountControls();
     LayoutPhoneOrEmailGrid();
     UpdateRemittanceNote();
-}
-
-void TfrmCardFileSetup::UpdateAccountControls()
-{
-    UpdateEditDeleteButtons();
-    TClient& c = *_CardFile;
-    const bool entries[4] = {FCustomerEntriesOI, FSupplierEntriesOI, FCustomerEntriesBBF,
-                             FSupplierEntriesBBF};
-    const bool wasLoading = _LoadingEntries;
-    _LoadingEntries = true;
-    for (int i = 0; i < 4; ++i) {
-        const bool changeOK = c.ChangeOK(TradingLinks[i]);
-        const bool allowed = !fIsReadOnly && changeOK && !(entries[i] && c.AddingEntry());
-        chkTrading[i]->setEnabled(allowed && cboxTrading[i]->count() > 0);
-        cboxTrading[i]->setEnabled(allowed && chkTrading[i]->isChecked());
-        if (chkTrading[i]->isChecked()) {
-            if (c.AccountID(TradingLinks[i]) == 0 && cboxTrading[i]->count() > 0) {
-                const int16_t chosen =
-                    entries[i] ? int16_t(cboxShow->currentData().toList().value(0).toInt())
-                               : int16_t(cboxTrading[i]->itemData(0).toInt());
-                c.SetAccountID(TradingLinks[i], chosen);
-            }
-            cboxTrading[i]->setCurrentIndex(cboxTrading[i]->findData(c.AccountID(TradingLinks[i])));
-            if (!FOptionPanels[i] && OptionPanelFactory) {
-                FOptionPanels[i] = OptionPanelFactory(fpnlOptions[i]);
-                FOptionPanels[i]->OKToChangeTerm = [this, i](int16_t aAccountID, int16_t aSubAcctID,
-                                                             int aNewTerm) {
-                    return i < 2 ? _CardFile->OKToChangeTermOI(aAccountID, aSubAcctID, aNewTerm)
-                                 : _CardFile->OKToChangeTermBBF(aAccountID, aSubAcctID, aNewTerm);
-                };
-                c.SetOption(TradingLinks[i], FOptionPanels[i]->Option());
-                fpnlOptions[i]->layout()->addWidget(FOptionPanels[i]->Widget());
-            }
-            if (FOptionPanels[i])
-                FOptionPanels[i]->Init(c.AccountID(TradingLinks[i]), c.SubAcctID(TradingLinks[i]),
-                                       TradingTypes[i]);
-        } else {
-            cboxTrading[i]->setCurrentIndex(-1);
-        }
-    }
-    _LoadingEntries = wasLoading;
-    for (int i = 0; i < 4; ++i) {
-        const bool has = c.SubAcctID(TradingLinks[i]) != 0;
-        showState[i]->setEnabled(!fIsReadOnly && has);
-        btnOpenClose[i]->setEnabled(!fIsReadOnly && has);
-        ShowSubAccountState(i);
-    }
-    const bool bbf = BBFVisible();
-    const int customerPage = 2;
-    const int supplierPage = 3;
-    nbkCardFile->setTabVisible(customerPage,
-                               chkTrading[0]->isChecked() || (chkTrading[2]->isChecked() && bbf));
-    nbkCardFile->setTabVisible(supplierPage,
-                               chkTrading[1]->isChecked() || (chkTrading[3]->isChecked() && bbf));
-    for (auto [book, oi, aged] :
-         {std::tuple(nbkCustomerOptions, 0, 2), std::tuple(nbkSupplierOptions, 1, 3)}) {
-        book->setTabVisible(0, bbf ? chkTrading[oi]->isChecked() : true);
-        book->setTabVisible(1, bbf && chkTrading[aged]->isChecked());
-        for (int t : {oi, aged})
-            if (!cboxTrading[t]->currentText().trimmed().isEmpty())
-                book->setTabText(t == oi ? 0 : 1, cboxTrading[t]->currentText());
-        book->tabBar()->setVisible(bbf);
-        book->setCurrentIndex(chkTrading[oi]->isChecked() || !bbf ? 0 : 1);
-    }
-    if (!nbkCardFile->isTabVisible(nbkCardFile->currentIndex()))
-        nbkCardFile->setCurrentIndex(0);
-}
-
-bool TfrmCardFileSetup::OpenItemTradingExists() const
-{
-    return cboxTrading[0]->count() + cboxTrading[1]->count() > 0;
-}
-
-bool TfrmCardFileSetup::AgedAccountsPermitted() const
-{
-    return (AgedAccountsExist() && !OpenItemTradingExists()) || HasOIAPIUSwitch();
-}
-
-bool TfrmCardFileSetup::OpenItemAccountsPermitted() const
-{
-    return !AgedAccountsExist() || OpenItemTradingExists() || HasOIAPIUSwitch();
-}
-
-void TfrmCardFileSetup::ShowNoNewAgedAccountsMessage()
-{
-    ProductInfoMsgEx(QStringLiteral("Cannot create new aged trading accounts. Open item accounts "
-                                    "have been started. "),
-                     QStringLiteral("New aged trading accounts may only be opened while there are "
-                                    "no open item accounts."),
-                     {}, false,
-                     QStringLiteral("Open item accounts replace the older aged trading accounts "
-                                    "and can provide better accuracy, are more flexible and "
-                                    "provide better reporting options."),
-                     QStringLiteral("More Information"), true);
-}
-
-void TfrmCardFileSetup::ShowAgedAccountsOpenMessage()
-{
-    ProductInfoMsgEx(QStringLiteral("Cannot create new customer or supplier accounts. Aged trading "
-                                    "accounts are open. "),
-                     QStringLiteral("All aged trading accounts must be migrated to open item "
-                                    "accounts before new customer and supplier accounts may be "
-                                    "created."),
-                     {}, false,
-                     QStringLiteral("To migrate the aged accounts: \r\n1. Click the Aged Trading "
-                                    "tab\r\n2. Click the \"Migrate to Open Item\" button on the "
-                                    "toolbar\r\n3. Follow the instructions."),
-                     QStringLiteral("More Information"), true);
-}
-
-void TfrmCardFileSetup::ShowSubAccountState(int aIndex)
-{
-    TClient& c = *_CardFile;
-    const TClientLink link = TradingLinks[aIndex];
-    TAccountState state = asNotInUse;
-    QString text;
-    if (c.SubAcctID(link) != 0) {
-        IClientTradingAccount& account =
-            c.Trading(aIndex < 2 ? agOpenItemTrading : agTrading).Account();
-        account.InitSubAccount(c.AccountID(link), c.SubAcctID(link));
-        state = account.State();
-        static const char* const texts[] = {"Unknown", "Not In Use", "Open", "Closed"};
-        text = QString::fromLatin1(texts[state]);
-    }
-    showState[aIndex]->setText(text);
-    QPalette palette = showState[aIndex]->palette();
-    palette.setColor(QPalette::Text, state == asOpen     ? QColor(0x00, 0x80, 0x00)
-                                     : state == asClosed ? QColor(0xFF, 0x00, 0x00)
-                                                         : QColor(Qt::black));
-    showState[aIndex]->setPalette(palette);
-    btnOpenClose[aIndex]->setToolTip(state == asOpen     ? QStringLiteral("Close")
-                                     : state == asClosed ? QStringLiteral("Reopen")
-                                                         : QStringLiteral("Open"));
-}
-
-void TfrmCardFileSetup::TradingBoxClicked(QCheckBox* aBox)
-{
-    if (_LoadingEntries)
-        return;
-    if (aBox->isChecked()) {
-        const bool aged = aBox == chkTrading[2] || aBox == chkTrading[3];
-        if (aged ? !AgedAccountsPermitted() : !OpenItemAccountsPermitted()) {
-            const QSignalBlocker quiet(aBox);
-            aBox->setChecked(false);
-            aged ? ShowNoNewAgedAccountsMessage() : ShowAgedAccountsOpenMessage();
-            return;
-        }
-    }
-    if (!btnSave->isEnabled()) {
-        SetEditMode(true);
-        if (!btnSave->isEnabled()) {
-            DisplayEntry();
-            return;
-        }
-    }
-    if (ValidateFields(aBox))
-        UpdateAccountControls();
-    else
-        DisplayEntry();
 }
 
 bool TfrmCardFileSetup::ValidateFields(QObject* aSender)
@@ -1164,6 +936,8 @@ void TfrmCardFileSetup::ShowClientError(const EClientError& aError)
         target = edtPaymentBPayNo;
     else if (f == QLatin1String("Tax Number"))
         target = edtTaxNumber;
+    if (target == cgrpAccounts)
+        ExpandAccountsForError();
     for (int i = 0; i < nbkCardFile->count(); ++i)
         if (nbkCardFile->widget(i)->isAncestorOf(target))
             nbkCardFile->setCurrentIndex(i);
@@ -1778,6 +1552,7 @@ void TfrmCardFileSetup::RefreshFromDatabase()
     }
     FDBRefreshRequired = false;
     const uint32_t id = _CardFile->Id();
+    RefreshOptionPanels();
     FillList();
     fClientIDToShow = id;
     GoToClientToShow();

@@ -22,8 +22,15 @@ class QStandardItemModel;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
+class TAccountOpenItemTrading;
+class TAccountTrading;
+class TCollapsePanel;
 class TMvGrid;
 class TNewSignalClient;
+class TOpenItemPeriod_D;
+class TPeriod_D;
+class TTrans_D;
+class TcsFormPanel;
 class TPageStore;
 class TQvReportControl;
 class TMvValidation;
@@ -38,6 +45,8 @@ public:
     // The options record the entry writes with its sub-account; may be null.
     virtual TAccountOption* Option() = 0;
     virtual bool Modified() const = 0;
+    // Reads what other users may have changed meanwhile.
+    virtual void RefreshFromDatabase() {}
     // Asked before the trading term changes.
     std::function<bool(int16_t aAccountID, int16_t aSubAcctID, int aNewTerm)> OKToChangeTerm;
 };
@@ -64,8 +73,10 @@ public:
     bool AgedAccountsPermitted() const;
     bool OpenItemAccountsPermitted() const;
 
-    // Makes the options panel of a linked sub-account; none without it.
-    std::function<std::unique_ptr<ICardFileOptionPanel>(QWidget* aParent)> OptionPanelFactory;
+    // Makes the options panel of a linked sub-account (by default the account options sub-form);
+    // none without it.
+    std::function<std::unique_ptr<ICardFileOptionPanel>(QWidget* aParent)> OptionPanelFactory =
+        DefaultOptionPanel;
     ICardFileOptionPanel* OptionPanel(int aIndex) const { return FOptionPanels[aIndex].get(); }
 
     // Called with the card-file list's report control before it runs.
@@ -206,8 +217,8 @@ public:
     QTabWidget* nbkCustomerOptions = nullptr;
     QTabWidget* nbkSupplierOptions = nullptr;
     QGroupBox* cgrpAccounts = nullptr;
-    QGroupBox* cpnlOI = nullptr;
-    QGroupBox* cpnlBBF = nullptr;
+    TCollapsePanel* cpnlOI = nullptr;
+    TCollapsePanel* cpnlBBF = nullptr;
     // Open-item customer, open-item supplier, aged customer, aged supplier.
     QCheckBox* chkTrading[4] = {};
     QComboBox* cboxTrading[4] = {};
@@ -253,7 +264,47 @@ private:
     std::unique_ptr<TNewSignalClient> sigCardFile;
     // Open-item customer, open-item supplier, aged customer, aged supplier.
     std::unique_ptr<ICardFileOptionPanel> FOptionPanels[4];
-    QWidget* fpnlOptions[4] = {};
+    TcsFormPanel* fpnlOptions[4] = {};
+
+    // The trading accounts of the entry: opening, closing and reopening its sub-accounts, the
+    // two folding panels and the options sub-forms.
+public:
+    static std::unique_ptr<ICardFileOptionPanel> DefaultOptionPanel(QWidget* aParent);
+    // The open-item panel is open.
+    bool OIVisible() const;
+    void SetOIVisible(bool aValue);
+    // Opens, closes or reopens the sub-account of a link, by its state.
+    void OpenCloseClick(int aIndex);
+    // Both panels folded, the aged one offered only while it is to be seen.
+    void ResetAccountPanels();
+    void RefreshAccountPanels();
+
+protected:
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
+
+private:
+    // Both panels folded, at their sizes for the form's scale.
+    void FoldAccountPanels();
+    void ConnectTradingControls();
+    // Aged sub-accounts are not opened or closed while the entry is edited.
+    void EnableOpenCloseButtons();
+    void OpenAgedSubAccount(int aIndex, TAccountType aType, TTradingTermsType aTerms);
+    void OpenOpenItemSubAccount();
+    void ShowAccountStart(int aIndex, TAccountType aType, TTradingTermsType aTerms);
+    TTradingTermsType OptionTerms(int aIndex) const;
+    void CreateTradingAccounts();
+    void CreateOptionPanel(int aIndex);
+    void AccountOptionChanged();
+    void RefreshOptionPanels();
+    void ApplyEntryTypePanels();
+    void HideAgedAccountsClicked();
+    void ExpandAccountsForError();
+    void SetAccountGroupPanelHeight();
+    std::unique_ptr<TPeriod_D> FPeriodsBBF;
+    std::unique_ptr<TOpenItemPeriod_D> FPeriodsOI;
+    std::unique_ptr<TTrans_D> FTradingTrans;
+    std::unique_ptr<TAccountTrading> _AccTradBBF;
+    std::unique_ptr<TAccountOpenItemTrading> _AccTradOI;
 };
 
 // The e-mail addresses of the card file for the contacts picker: one row per address, the

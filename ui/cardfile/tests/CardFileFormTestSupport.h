@@ -31,6 +31,8 @@ protected:
     std::unique_ptr<TfrmCardFileSetup> Open(uint16_t aCountry = 64)
     {
         auto form = std::make_unique<TfrmCardFileSetup>(*fDb, aCountry);
+        // These books have no data module for the options sub-form.
+        form->OptionPanelFactory = nullptr;
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -418,6 +418,7 @@ TEST_P(CardFileForm, AFormForOneAgedAccountListsItsEntriesAndShowsTheAgedPanel)
         ASSERT_TRUE(client.PostEntry());
     }
     TfrmCardFileSetup form(*fDb, 64);
+    form.OptionPanelFactory = nullptr;
     form.SetAccountID(fAgedCustomers);
     form.show();
     auto* list = Child<TMvGrid>(form, "db_grdCardFile");

@@ -46,8 +46,7 @@ protected:
         TMvLocale::SetUserDefaultLocaleName(QStringLiteral("en-AU"));
         TQvLocaleFactory::Instance().Reset();
         QvLocaleSignals::Send(QvLocaleSignals::DatasetOpened, QStringLiteral("en-NZ"), 1);
-        fLedger = BuildLedgerFixture(*fDb, QCoreApplication::applicationDirPath() +
-                                               QStringLiteral("/../../../app/Template"));
+        BuildBooks(TemplateFolder());
         gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), fDb.get());
         WriteDefaultNotes(gQvDataAccess->Notes());
         ResetGlobalContainer();
@@ -69,6 +68,16 @@ protected:
 
     // What a test adds to the program's container.
     virtual void RegisterServices(TContainer&) {}
+    // The program's template folder, as seen from the test program.
+    virtual QString TemplateFolder() const
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/../../../app/Template");
+    }
+    // The books the tests run on.
+    virtual void BuildBooks(const QString& aTemplateFolder)
+    {
+        fLedger = BuildLedgerFixture(*fDb, aTemplateFolder);
+    }
 
     int16_t AddAccount(int aCode, TAccountType aType, const QString& aName)
     {
