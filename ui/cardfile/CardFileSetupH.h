@@ -47,6 +47,8 @@ public:
     virtual bool Modified() const = 0;
     // Reads what other users may have changed meanwhile.
     virtual void RefreshFromDatabase() {}
+    // The form moved to a monitor of another DPI.
+    virtual void MonitorDpiChanged(int /*aOldDpi*/, int /*aNewDpi*/) {}
     // Asked before the trading term changes.
     std::function<bool(int16_t aAccountID, int16_t aSubAcctID, int aNewTerm)> OKToChangeTerm;
 };

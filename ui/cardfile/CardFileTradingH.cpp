@@ -60,6 +60,10 @@ public:
     TAccountOption* Option() override { return &FForm->Option(); }
     bool Modified() const override { return FForm->Option().Modified(); }
     void RefreshFromDatabase() override { FForm->RefreshFromDatabase(); }
+    void MonitorDpiChanged(int aOldDpi, int aNewDpi) override
+    {
+        FForm->HostMonitorDpiChanged(aOldDpi, aNewDpi);
+    }
 
 private:
     QPointer<TfrmAcctOption> FForm;
@@ -506,6 +510,9 @@ void TfrmCardFileSetup::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
     TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
     // The panels fold for the new monitor and take their sizes at its scale.
     FoldAccountPanels();
+    for (const std::unique_ptr<ICardFileOptionPanel>& panel : FOptionPanels)
+        if (panel)
+            panel->MonitorDpiChanged(OldDPI, NewDPI);
 }
 
 void TfrmCardFileSetup::RefreshAccountPanels()

@@ -27,6 +27,12 @@ public:
     int NormalisedWidth() const;
     virtual float ScaleFactor() const;
     bool Created() const { return FCreated; }
+    // For a form hosted in another: its host tells it of a move to a monitor of another DPI,
+    // since a hosted form has no window of its own to watch.
+    void HostMonitorDpiChanged(int OldDPI, int NewDPI)
+    {
+        FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    }
 
 protected:
     virtual void FormBaseShow();

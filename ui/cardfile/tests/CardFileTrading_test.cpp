@@ -426,11 +426,21 @@ private:
 
 TEST_P(OpenItemCardFile, OnAMonitorOfAnotherScaleThePanelsFoldAndTakeItsSizes)
 {
+    Entry("Kea Downs", clOICustomer, int16_t(fOpenItem.Customers));
     TScaledCardFile form(*fDb, 64);
     form.show();
+    Select(form, "Kea Downs");
     form.SetOIVisible(true);
     ASSERT_EQ(Child<QWidget>(form, "cpnlOI")->height(), 88);
+    TfrmAcctOption* options = Options(form, "fpnlCustomerOI");
+    ASSERT_NE(options, nullptr);
+    QList<int> told;
+    options->OnAfterMonitorDpiChanged = [&told](TMvFormBase*, int, int aNewDpi) {
+        told << aNewDpi;
+    };
     form.MoveToMonitor(144);
+    // The hosted options sub-form is told too.
+    EXPECT_EQ(told, QList<int>{144});
     EXPECT_FALSE(form.OIVisible());
     EXPECT_EQ(Child<QWidget>(form, "cpnlOI")->height(), 45);
     EXPECT_EQ(Child<QWidget>(form, "cgrpAccounts")->height(), 6 + 45);
