@@ -585,6 +585,8 @@ void TfrmCardFileSetup::Prepare()
     if (FPrepared)
         return;
     FPrepared = true;
+    // Only a server's data can change under the form without a signal reaching it.
+    btnRefresh->setVisible(FDb.ServerMode() == TDbServerMode::smRemote);
     ResetAccountPanels();
     LayoutPhoneOrEmailGrid();
     SetEditMode(false);

@@ -245,6 +245,16 @@ TEST_P(CardFileForm, AReadOnlyFormOffersNoChanges)
     EXPECT_FALSE(Child<QToolButton>(*form, "btnChangeEmailOrder")->isEnabled());
 }
 
+// What differs between the embedded engine and a server.
+class CardFileFormOnEachEngine : public CardFileForm
+{};
+
+TEST_P(CardFileFormOnEachEngine, RefreshIsOfferedOnlyOnAServer)
+{
+    auto form = Open();
+    EXPECT_EQ(Child<QToolButton>(*form, "btnRefresh")->isVisible(), Remote());
+}
+
 TEST_P(CardFileForm, WithoutAgedAccountsTheirPanelIsNotOffered)
 {
     fDb->Execute(CardFileSql(*fDb, "DELETE FROM <Accounts> WHERE <Account Type> IN (?, ?)"),
@@ -497,6 +507,9 @@ TEST_P(CardFileForm, TheContactsPickerListsEveryAddress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, CardFileForm, ::testing::Values(TDbServerMode::smEmbedded),
+                         EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, CardFileFormOnEachEngine,
+                         ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),
                          EngineName);
 
 } // namespace
