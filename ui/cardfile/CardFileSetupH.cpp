@@ -198,7 +198,11 @@ TfrmCardFileSetup::TfrmCardFileSetup(TDbDatabase& aDatabase, uint16_t aCountryCo
     FillEntryTypes();
 }
 
-TfrmCardFileSetup::~TfrmCardFileSetup() = default;
+TfrmCardFileSetup::~TfrmCardFileSetup()
+{
+    if (NotifyOnFree)
+        NotifyOnFree();
+}
 
 void TfrmCardFileSetup::BuildControls()
 {

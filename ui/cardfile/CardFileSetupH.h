@@ -236,6 +236,8 @@ public:
     // For a form already shown: the entry aClientID becomes the current one; a point not (0,0)
     // places the form there.
     void GoToEntry(uint32_t aClientID, const QPoint& aShowAt = QPoint());
+    // Called when the form is destroyed, for an opener that keeps it.
+    std::function<void()> NotifyOnFree;
     QWidget* sbtNextPrev = nullptr;
     QToolButton* btnSearchPrevious = nullptr;
     QToolButton* btnSearchNext = nullptr;

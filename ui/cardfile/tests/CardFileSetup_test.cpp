@@ -487,6 +487,17 @@ TEST_P(CardFileForm, ChangesElsewhereRefreshTheListOnceEditingEnds)
     EXPECT_EQ(list->model()->rowCount(), 3);
 }
 
+TEST_P(CardFileForm, AnOpenerKeepingTheFormHearsOfItsEnd)
+{
+    auto form = Open();
+    int told = 0;
+    form->NotifyOnFree = [&told] { ++told; };
+    form->close();
+    EXPECT_EQ(told, 0);
+    form.reset();
+    EXPECT_EQ(told, 1);
+}
+
 TEST_P(CardFileForm, TheContactsPickerListsEveryAddress)
 {
     TClient client(*fDb);
