@@ -46,6 +46,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <limits>
 
 namespace {
 
@@ -440,6 +443,7 @@ QWidget* TfrmCardFileSetup::BuildNamePage()
     grdPhoneOrEmail->setObjectName(QStringLiteral("grdPhoneOrEmail"));
     FGridModel = new QStandardItemModel(this);
     grdPhoneOrEmail->setModel(FGridModel);
+    grdPhoneOrEmail->horizontalHeader()->viewport()->installEventFilter(this);
     layout->addWidget(grdPhoneOrEmail);
     lblEmailOrderTip = NewLabel(
         page, "lblEmailOrderTip",
@@ -1450,6 +1454,11 @@ void TfrmCardFileSetup::MoveCaretToTypedEnd(QLineEdit* aEdit)
 
 bool TfrmCardFileSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    if (aEvent->type() == QEvent::ToolTip &&
+        aWatched == grdPhoneOrEmail->horizontalHeader()->viewport()) {
+        ShowEmailHeadingHint(static_cast<QHelpEvent*>(aEvent));
+        return true;
+    }
     if (aWatched == db_grdCardFile->viewport() && aEvent->type() == QEvent::MouseButtonDblClick) {
         ListDoubleClicked();
         return true;
@@ -1472,6 +1481,26 @@ bool TfrmCardFileSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
         ValidateFields(aWatched == edtCardAddrLoc->lineEdit() ? edtCardAddrLoc : aWatched);
     }
     return TfrmMvStayOnTop::eventFilter(aWatched, aEvent);
+}
+
+void TfrmCardFileSetup::ShowEmailHeadingHint(QHelpEvent* aEvent)
+{
+    QHeaderView* header = grdPhoneOrEmail->horizontalHeader();
+    const int column = header->logicalIndexAt(aEvent->pos());
+    if (!EmailTab() || column != gcAccountsEmail) {
+        QToolTip::hideText();
+        return;
+    }
+    // The explanation is long, so it stays until the mouse leaves the heading.
+    const QRect heading(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                        header->height());
+    QToolTip::showText(
+        aEvent->globalPos(),
+        QStringLiteral("Tick to include the email address when emailing invoices, statements or "
+                       "remittance advices.\r\n> The first ticked address is the To recipient; "
+                       "additional ticked addresses are added as Cc.\r\n> If no addresses are "
+                       "ticked, the first email address is used."),
+        header->viewport(), heading, std::numeric_limits<int>::max());
 }
 
 int TfrmCardFileSetup::Execute(const QPoint& aShowAt)

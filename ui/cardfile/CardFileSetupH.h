@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -236,6 +237,8 @@ public:
     // For a form already shown: the entry aClientID becomes the current one; a point not (0,0)
     // places the form there.
     void GoToEntry(uint32_t aClientID, const QPoint& aShowAt = QPoint());
+    // The "Accounts Email" heading's explanation, shown while the mouse is over it.
+    void ShowEmailHeadingHint(QHelpEvent* aEvent);
     // Called when the form is destroyed, for an opener that keeps it.
     std::function<void()> NotifyOnFree;
     QWidget* sbtNextPrev = nullptr;

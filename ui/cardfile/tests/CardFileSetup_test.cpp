@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -118,6 +121,28 @@ TEST_P(CardFileForm, EmailAddressesAreNormalisedAndOnlyValidOnesMayBeAccountsAdd
     EXPECT_FALSE(form->CardFile().EMail(3).AccountsEmail());
     Item(*form, 2, 2)->setCheckState(Qt::Checked);
     EXPECT_TRUE(form->CardFile().EMail(2).AccountsEmail());
+}
+
+TEST_P(CardFileForm, TheAccountsEmailHeadingExplainsItselfOnlyOnTheEmailTab)
+{
+    auto form = Open();
+    auto* grid = Child<TMvGrid>(*form, "grdPhoneOrEmail");
+    QHeaderView* header = grid->horizontalHeader();
+    const auto hover = [header](int aColumn) {
+        QToolTip::hideText();
+        // A tip hides after a short delay.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at(header->sectionViewportPosition(aColumn) + 2, header->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    Child<QTabBar>(*form, "tabPhoneOrEmail")->setCurrentIndex(1);
+    EXPECT_TRUE(hover(2).startsWith("Tick to include the email address when emailing invoices"));
+    EXPECT_TRUE(hover(2).endsWith("If no addresses are ticked, the first email address is used."));
+    EXPECT_EQ(hover(0), QString());
+    Child<QTabBar>(*form, "tabPhoneOrEmail")->setCurrentIndex(0);
+    EXPECT_EQ(hover(1), QString());
 }
 
 TEST_P(CardFileForm, EmailsAreReorderedWithinTheUsedRows)
