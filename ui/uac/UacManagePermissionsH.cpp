@@ -3,6 +3,7 @@
 #include "access/UacManager.h"
 #include "core/log/Qv.MessageService.h"
 #include "ui/forms/Mv.UI.Fonts.h"
+#include "ui/forms/Mv.UI.HighDPI.h"
 #include "ui/forms/MvMsgBox.h"
 
 #include <QAction>
@@ -113,6 +114,14 @@ QString AccessItemText(const TAccessItem& aItem)
     return text;
 }
 
+// Every title takes the same width, wrapping a long name, so that the boxes of all the panels of
+// a tab stand in the same columns.
+void SetTitleWidth(QLabel* aTitle)
+{
+    aTitle->setWordWrap(true);
+    aTitle->setFixedWidth(TDisplayScale::Scale(250, TFontScaling::ScaleFactorOf(aTitle)));
+}
+
 // The access types that exclude each other.
 TAccessTypes ExcludedBy(TAccessTypes aBit)
 {
@@ -175,8 +184,8 @@ TPermissionPanel::TPermissionPanel(QWidget* aOwner, TPermission& aPermission)
     palette.setColor(QPalette::Window, QColor(0xF8, 0xF8, 0xF8));
     fMainPanel->setPalette(palette);
     auto* grid = new QGridLayout(fMainPanel);
-    grid->setColumnMinimumWidth(0, 250);
     fTitle = new QLabel(item.AccessItemName(), fMainPanel);
+    SetTitleWidth(fTitle);
     grid->addWidget(fTitle, 0, 0);
     const bool data = item.IsDataAccessItem();
     if (data) {
@@ -301,6 +310,7 @@ TPermissionDataPanel::TPermissionDataPanel(TPermissionPanel& aParent, QWidget* a
     const int row = grid->rowCount();
     fTitle = new QLabel(DataValue()->DataValue(), aContainer);
     fTitle->setIndent(13);
+    SetTitleWidth(fTitle);
     grid->addWidget(fTitle, row, 0);
     for (int i = 0; i < aParent.GetCheckboxCount(); ++i) {
         const auto bit = TAccessTypes(aParent.GetCheckbox(i)->property("AccessType").toUInt());

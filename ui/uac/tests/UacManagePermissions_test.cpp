@@ -210,6 +210,25 @@ TEST_P(ManagePermissionsTest, AProxiedItemGetsNoPanelAndTheLaterPanelsKeepTheirI
     EXPECT_EQ(page->PanelOf(104)->Permission().RoleID(), 2);
 }
 
+TEST_P(ManagePermissionsTest, ALongItemNameWrapsAndKeepsTheBoxesInTheColumnsOfTheOtherPanels)
+{
+    // As long as a name may be.
+    AddAccessItem(
+        103, QStringLiteral("Ledger entries of every account with their notes and attachments"), 0);
+    auto page = Page();
+    SelectRole(*page, "Manager");
+    // The unfiled items' folder follows the module's.
+    Child<QToolBox>(*page, "obarAccessItemSets")->setCurrentIndex(1);
+    QApplication::processEvents();
+    QCheckBox* shortName = page->PanelOf(101)->GetCheckboxByValue(atAllowed);
+    QCheckBox* longName = page->PanelOf(103)->GetCheckboxByValue(atAllowed);
+    ASSERT_TRUE(shortName->isVisible());
+    ASSERT_TRUE(longName->isVisible());
+    EXPECT_EQ(shortName->mapTo(page.get(), QPoint()).x(),
+              longName->mapTo(page.get(), QPoint()).x());
+    EXPECT_GT(page->PanelOf(103)->MainPanel()->height(), page->PanelOf(101)->MainPanel()->height());
+}
+
 // Whether any visible pixel of the icon has colour.
 bool Coloured(const QIcon& aIcon)
 {
