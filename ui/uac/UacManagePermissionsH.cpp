@@ -1,8 +1,13 @@
 #include "ui/uac/UacManagePermissionsH.h"
 
 #include "access/UacManager.h"
+#include "core/log/Qv.MessageService.h"
+#include "ui/forms/Mv.UI.Fonts.h"
+#include "ui/forms/Mv.UI.HighDPI.h"
+#include "ui/forms/MvMsgBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -11,13 +16,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -37,6 +45,81 @@ QString AccessTypeCaption(TAccessTypes aBit)
         if (AccessTypeBits[i] == aBit)
             return TAccessTypeContainer::AccessTypeNames().value(i);
     return QString();
+}
+
+// The side bar's item picture: a shield with a tick.
+QImage ShieldPicture(int aSize)
+{
+    QImage image(aSize, aSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = aSize;
+    QPainterPath shield;
+    shield.moveTo(s / 2, s * 0.06);
+    shield.lineTo(s * 0.88, s * 0.2);
+    shield.cubicTo(s * 0.88, s * 0.6, s * 0.7, s * 0.82, s / 2, s * 0.96);
+    shield.cubicTo(s * 0.3, s * 0.82, s * 0.12, s * 0.6, s * 0.12, s * 0.2);
+    shield.closeSubpath();
+    painter.fillPath(shield, QColor(0x2E, 0x9D, 0x3A));
+    painter.setPen(
+        QPen(Qt::white, std::max(1.5, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF{{s * 0.32, s * 0.5}, {s * 0.46, s * 0.64}, {s * 0.7, s * 0.36}});
+    return image;
+}
+
+QImage Greyed(QImage aImage)
+{
+    for (int y = 0; y < aImage.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(aImage.scanLine(y));
+        for (int x = 0; x < aImage.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    return aImage;
+}
+
+QString AccessTypesText(const TAccessTypeContainer& aContainer)
+{
+    QStringList bits;
+    aContainer.IterateAccessTypes([&bits](TAccessTypes aBit, const QString& aName) {
+        bits << QStringLiteral("$%1: %2").arg(QString::number(aBit, 16).toUpper(), aName);
+        return true;
+    });
+    return QStringLiteral("AccessTypes: $%1 --> ")
+               .arg(QString::number(aContainer.AccessTypes(), 16).toUpper()) +
+           bits.join(QStringLiteral("  "));
+}
+
+QString AccessItemText(const TAccessItem& aItem)
+{
+    QString text =
+        QStringLiteral("AccessItemName: %1\r\nAccessItemID: %2\r\nAccessItemType: "
+                       "%3\r\n%4\r\nModule: %5\r\nSet: %6")
+            .arg(aItem.AccessItemName(), QString::number(aItem.AccessItemID()),
+                 QString::number(int(aItem.AccessItemType())),
+                 AccessTypesText(aItem.RelevantAccessTypes()), aItem.ModuleName(), aItem.SetName());
+    if (!aItem.IsDataAccessItem())
+        return text;
+    text +=
+        QStringLiteral("\r\n-------- Data Values: %1 --------").arg(aItem.DataValueList().Count());
+    for (const auto& value : aItem.DataValueList()) {
+        text += QStringLiteral("\r\nDataValueID: %1  DataValue: <%2>  ")
+                    .arg(QString::number(value->DataValueID()), value->DataValue());
+        const TAccessTypeContainer* container = value->AccessTypeContainer();
+        text += container ? AccessTypesText(*container)
+                          : QStringLiteral("(No access-type container assigned)");
+    }
+    return text;
+}
+
+// Every title takes the same width, wrapping a long name, so that the boxes of all the panels of
+// a tab stand in the same columns.
+void SetTitleWidth(QLabel* aTitle)
+{
+    aTitle->setWordWrap(true);
+    aTitle->setFixedWidth(TDisplayScale::Scale(250, TFontScaling::ScaleFactorOf(aTitle)));
 }
 
 // The access types that exclude each other.
@@ -101,8 +184,8 @@ TPermissionPanel::TPermissionPanel(QWidget* aOwner, TPermission& aPermission)
     palette.setColor(QPalette::Window, QColor(0xF8, 0xF8, 0xF8));
     fMainPanel->setPalette(palette);
     auto* grid = new QGridLayout(fMainPanel);
-    grid->setColumnMinimumWidth(0, 250);
     fTitle = new QLabel(item.AccessItemName(), fMainPanel);
+    SetTitleWidth(fTitle);
     grid->addWidget(fTitle, 0, 0);
     const bool data = item.IsDataAccessItem();
     if (data) {
@@ -227,6 +310,7 @@ TPermissionDataPanel::TPermissionDataPanel(TPermissionPanel& aParent, QWidget* a
     const int row = grid->rowCount();
     fTitle = new QLabel(DataValue()->DataValue(), aContainer);
     fTitle->setIndent(13);
+    SetTitleWidth(fTitle);
     grid->addWidget(fTitle, row, 0);
     for (int i = 0; i < aParent.GetCheckboxCount(); ++i) {
         const auto bit = TAccessTypes(aParent.GetCheckbox(i)->property("AccessType").toUInt());
@@ -269,6 +353,28 @@ void TPermissionDataPanel::SynchCheckboxesWithDataPermission()
                                                                                  : Qt::Unchecked);
     }
     fSynching = false;
+}
+
+// --- tabs
+
+void TPermissionScrollBox::wheelEvent(QWheelEvent* aEvent)
+{
+    const int delta = aEvent->angleDelta().y();
+    if (delta == 0) {
+        QScrollArea::wheelEvent(aEvent);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() - WheelScrollAmount(delta, QApplication::wheelScrollLines(),
+                                                   bar->singleStep(), viewport()->height()));
+    aEvent->accept();
+}
+
+int TPermissionScrollBox::WheelScrollAmount(int aDelta, int aLines, int aSingleStep,
+                                            int aPageHeight)
+{
+    const double notch = aLines < 0 ? aPageHeight : double(aLines) * aSingleStep;
+    return qRound(aDelta * notch / 120);
 }
 
 // --- role dialog
@@ -387,7 +493,8 @@ TfrmManagePermissions::TfrmManagePermissions(QWidget* aOwner, TUACManager& aUac,
         if (!fLoading)
             RoleChanged();
     });
-    topLayout->addRow(QStringLiteral("Role"), cmbRole);
+    lblRole = new QLabel(QStringLiteral("Role"), top);
+    topLayout->addRow(lblRole, cmbRole);
     chkRoleEnabled = new QCheckBox(QStringLiteral("Enabled"), top);
     chkRoleEnabled->setObjectName(QStringLiteral("chkRoleEnabled"));
     chkRoleTemplate = new QCheckBox(QStringLiteral("Template"), top);
@@ -396,7 +503,22 @@ TfrmManagePermissions::TfrmManagePermissions(QWidget* aOwner, TUACManager& aUac,
     topLayout->addRow(chkRoleEnabled);
     mmoRoleDescription = new QPlainTextEdit(top);
     mmoRoleDescription->setObjectName(QStringLiteral("mmoRoleDescription"));
-    topLayout->addRow(QStringLiteral("Description"), mmoRoleDescription);
+    lblDescription = new QLabel(QStringLiteral("Description"), top);
+    topLayout->addRow(lblDescription, mmoRoleDescription);
+    top->setAutoFillBackground(true);
+    QPalette topPalette = top->palette();
+    topPalette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
+    top->setPalette(topPalette);
+
+    // Developer diagnostics, never shown to a user.
+    auto* showAccessItems = new QPushButton(QStringLiteral("Show Access Items"), top);
+    showAccessItems->setObjectName(QStringLiteral("btnShowAccessItems"));
+    showAccessItems->hide();
+    connect(showAccessItems, &QPushButton::clicked, this, [this] { ShowAccessItems(); });
+    auto* showRolePermissions = new QPushButton(QStringLiteral("Show Role Permissions"), top);
+    showRolePermissions->setObjectName(QStringLiteral("btnShowRolePermissions"));
+    showRolePermissions->hide();
+    connect(showRolePermissions, &QPushButton::clicked, this, [this] { ShowRolePermissions(); });
     const auto roleEdited = [this] {
         if (!fLoading && fActiveRole) {
             fRoleChanged = true;
@@ -448,6 +570,72 @@ void TfrmManagePermissions::FormBaseShow()
     TfrmUacPageBase::FormBaseShow();
     if (!fActiveRole && cmbRole->count() > 0)
         SelectRole(0);
+    ScaleSideBar();
+}
+
+void TfrmManagePermissions::FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    TfrmUacPageBase::FormBaseAfterMonitorDpiChanged(aOldDpi, aNewDpi);
+    ScaleSideBar();
+}
+
+void TfrmManagePermissions::ScaleSideBar()
+{
+    const int size = ScaleValue(24);
+    const QImage picture = ShieldPicture(size);
+    fActiveItemIcon = QIcon(QPixmap::fromImage(picture));
+    fNormalItemIcon = QIcon(QPixmap::fromImage(Greyed(picture)));
+    // A list's spacing surrounds each item, so half the gap goes on either side.
+    const int spacing = std::max(0, ScaleValue(8 + 6) - 6) / 2;
+    for (int i = 0; i < obarAccessItemSets->count(); ++i)
+        if (auto* folder = qobject_cast<QListWidget*>(obarAccessItemSets->widget(i))) {
+            folder->setIconSize(QSize(size, size));
+            folder->setSpacing(spacing);
+            folder->setFont(font());
+        }
+    QFont labelFont = font();
+    labelFont.setPointSize(TFontScaling::ScaledSize(1, ScaleFactor()));
+    lblRole->setFont(labelFont);
+    lblDescription->setFont(labelFont);
+    MarkSideBarItem(fShownFolder, fShownItem);
+}
+
+void TfrmManagePermissions::MarkSideBarItem(int aFolder, int aItem)
+{
+    fShownFolder = aFolder;
+    fShownItem = aItem;
+    for (int f = 0; f < obarAccessItemSets->count(); ++f)
+        if (auto* folder = qobject_cast<QListWidget*>(obarAccessItemSets->widget(f)))
+            for (int i = 0; i < folder->count(); ++i)
+                folder->item(i)->setIcon(f == aFolder && i == aItem ? fActiveItemIcon
+                                                                    : fNormalItemIcon);
+}
+
+void TfrmManagePermissions::ShowAccessItems()
+{
+    const std::unique_ptr<TAccessItemList> items = fUac.GetAllAccessItems();
+    for (int i = 0; i < items->Count(); ++i)
+        ShowMsg(AccessItemText(*items->GetAccessItem(i)));
+}
+
+void TfrmManagePermissions::ShowRolePermissions()
+{
+    QString answer = QStringLiteral("-1");
+    if (!TQvMessageService::AskInput(windowTitle(), QStringLiteral("Enter RoleID"), answer))
+        return;
+    bool number = false;
+    const int32_t roleID = answer.trimmed().toInt(&number);
+    if (!number || roleID == -1)
+        return;
+    const std::unique_ptr<TAccessItemList> items = fUac.GetAllAccessItems();
+    const std::unique_ptr<TPermissionList> permissions = fUac.GetPermissionsForRole(roleID, *items);
+    for (int i = 0; i < permissions->Count(); ++i) {
+        const TPermission& permission = *permissions->GetPermission(i);
+        ShowMsg(QStringLiteral("RoleID: %1\r\n").arg(permission.RoleID()) +
+                AccessTypesText(permission.AccessTypeContainer()) +
+                QStringLiteral("\r\n========== AccessItem ==========\r\n") +
+                AccessItemText(*permission.AccessItem()));
+    }
 }
 
 void TfrmManagePermissions::SelectRole(int aIndex)
@@ -567,9 +755,13 @@ void TfrmManagePermissions::BuildPage()
                 tab.SetName.compare(set, Qt::CaseInsensitive) == 0)
                 page = tab.Page;
         if (!page) {
-            auto* scroll = new QScrollArea(pgctrlPermissions);
+            auto* scroll = new TPermissionScrollBox(pgctrlPermissions);
             scroll->setWidgetResizable(true);
             page = new QWidget(scroll);
+            page->setAutoFillBackground(true);
+            QPalette palette = page->palette();
+            palette.setColor(QPalette::Window, QColor(0xF8, 0xF8, 0xF8));
+            page->setPalette(palette);
             auto* pageLayout = new QVBoxLayout(page);
             pageLayout->addStretch();
             scroll->setWidget(page);
@@ -584,6 +776,7 @@ void TfrmManagePermissions::BuildPage()
     }
     fLoading = false;
     fBuilt = true;
+    ScaleSideBar();
     obarAccessItemSets->setCurrentIndex(0);
     ShowTabs(0, 0);
 }
@@ -610,9 +803,10 @@ void TfrmManagePermissions::ShowTabs(int aFolder, int aItem)
         return;
     const QString module = obarAccessItemSets->itemText(aFolder);
     const QString set = folder->item(aItem)->text();
+    setUpdatesEnabled(false);
     for (int i = 0; i < folder->count(); ++i)
         folder->item(i)->setSelected(i == aItem);
-    setUpdatesEnabled(false);
+    MarkSideBarItem(aFolder, aItem);
     int first = -1;
     for (size_t i = 0; i < fPermTabs.size(); ++i) {
         const bool visible = fPermTabs[i].ModuleName.compare(module, Qt::CaseInsensitive) == 0 &&

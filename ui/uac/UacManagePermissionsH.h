@@ -10,6 +10,8 @@
 #include "ui/uac/UacPageBase.h"
 
 #include <QCheckBox>
+#include <QIcon>
+#include <QScrollArea>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,7 +23,6 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QScrollArea;
 class QTabWidget;
 class QToolBox;
 class QWidget;
@@ -109,6 +110,22 @@ private:
     std::vector<std::unique_ptr<TPermissionDataPanel>> fDataPanels;
 };
 
+// The scroll box of a permission tab: a wheel notch scrolls by the system's wheel lines of the
+// scroll bar's step, or by a page when the system is set to scroll by pages.
+class TPermissionScrollBox : public QScrollArea
+{
+    Q_OBJECT
+public:
+    using QScrollArea::QScrollArea;
+
+    // The pixels a wheel turn of aDelta (120 a notch) moves the contents up or down; a negative
+    // line count is the system's setting to scroll a page a notch.
+    static int WheelScrollAmount(int aDelta, int aLines, int aSingleStep, int aPageHeight);
+
+protected:
+    void wheelEvent(QWheelEvent* aEvent) override;
+};
+
 // The dialog that asks a new role's name and base role, or a role's new name.
 class TfrmRoleEdit : public TfrmMvStayOnTop
 {
@@ -152,8 +169,14 @@ public:
     // Runs the role dialog; the tests answer it.
     static void SetRoleEditRunner(std::function<int(TfrmRoleEdit&)> aRunner);
 
+    // Developer diagnostics: every access item in a box of its own, and every permission of a
+    // role asked for.
+    void ShowAccessItems();
+    void ShowRolePermissions();
+
 protected:
     void FormBaseShow() override;
+    void FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi) override;
 
 private:
     void LoadRoles();
@@ -164,6 +187,9 @@ private:
     bool PanelReadOnly() const;
     void ShowRole();
     void ShowTabs(int aFolder, int aItem);
+    // Side-bar icons, spacing and label fonts at the form's current scale.
+    void ScaleSideBar();
+    void MarkSideBarItem(int aFolder, int aItem);
     void UpdateActions();
     int RunRoleEdit(TfrmRoleEdit& aDialog);
 
@@ -184,8 +210,14 @@ private:
     bool fRoleChanged = false;
     bool fBuilt = false;
     bool fLoading = false;
+    QIcon fActiveItemIcon;
+    QIcon fNormalItemIcon;
+    int fShownFolder = -1;
+    int fShownItem = -1;
 
     QComboBox* cmbRole = nullptr;
+    QLabel* lblRole = nullptr;
+    QLabel* lblDescription = nullptr;
     QCheckBox* chkRoleEnabled = nullptr;
     QCheckBox* chkRoleTemplate = nullptr;
     QPlainTextEdit* mmoRoleDescription = nullptr;

@@ -7,7 +7,9 @@
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvMsgBox.h"
+#include "ui/forms/Qv.UI.Application.h"
 #include "ui/uac/UacAccessItemEditorH.h"
+#include "ui/uac/UacCheckPermsTestH.h"
 #include "ui/uac/UacDataSecurityH.h"
 #include "ui/uac/UacManageGuestsH.h"
 #include "ui/uac/UacManagePermissionsH.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -195,16 +198,22 @@ void TfrmUacMgr::BuildLayout()
     white.setColor(QPalette::Window, Qt::white);
     pnlUacFormCaption->setPalette(white);
     auto* captionLayout = new QVBoxLayout(pnlUacFormCaption);
+    // The link keeps 10 pixels from the hub's right edge, whatever the strip's margins.
+    QMargins margins = captionLayout->contentsMargins();
+    margins.setRight(0);
+    captionLayout->setContentsMargins(margins);
     auto* captionRow = new QHBoxLayout;
+    captionRow->setContentsMargins(0, 0, ScaleValue(10), 0);
     lblUacFormCaption = new QLabel(pnlUacFormCaption);
     lblUacFormCaption->setObjectName(QStringLiteral("lblUacFormCaption"));
     QFont captionFont(QStringLiteral("Tahoma"));
     captionFont.setPixelSize(16);
     lblUacFormCaption->setFont(captionFont);
     captionRow->addWidget(lblUacFormCaption, 1);
-    auto* learnMore = new QLabel(QStringLiteral("Learn more..."), pnlUacFormCaption);
-    learnMore->setObjectName(QStringLiteral("lblLearnMore"));
-    captionRow->addWidget(learnMore);
+    lblLearnMore = new QLabel(QStringLiteral("<a href=\"#\">Learn more...</a>"), pnlUacFormCaption);
+    lblLearnMore->setObjectName(QStringLiteral("lblLearnMore"));
+    connect(lblLearnMore, &QLabel::linkActivated, this, [this] { ShowHelp(); });
+    captionRow->addWidget(lblLearnMore, 0, Qt::AlignRight | Qt::AlignVCenter);
     captionLayout->addLayout(captionRow);
 
     pnlHelpText = new QWidget(pnlUacFormCaption);
@@ -231,6 +240,35 @@ void TfrmUacMgr::BuildLayout()
     frmpnlUac = new TcsFormPanel(this);
     frmpnlUac->setObjectName(QStringLiteral("frmpnlUac"));
     layout->addWidget(frmpnlUac, 1);
+
+    // Developer tools, never shown to a user.
+    auto* accessItemEditor = new QPushButton(QStringLiteral("Access Item Editor"), this);
+    accessItemEditor->setObjectName(QStringLiteral("btnAccessItemEditor"));
+    accessItemEditor->hide();
+    auto* checkPermissionTest = new QPushButton(QStringLiteral("Check Permission Test"), this);
+    checkPermissionTest->setObjectName(QStringLiteral("btnCheckPermissionTest"));
+    checkPermissionTest->hide();
+    connect(checkPermissionTest, &QPushButton::clicked, this, [this] {
+        if (!fUac)
+            return;
+        TfrmCheckPermsTest dialog(this, Uac());
+        RunCheckPermsTest(dialog);
+    });
+}
+
+void TfrmUacMgr::ShowHelp()
+{
+    QvApp::HelpContext(fHelpContext);
+}
+
+void TfrmUacMgr::keyPressEvent(QKeyEvent* aEvent)
+{
+    if (aEvent->key() == Qt::Key_F1 && aEvent->modifiers() == Qt::NoModifier) {
+        ShowHelp();
+        aEvent->accept();
+        return;
+    }
+    TfrmMvStayOnTop::keyPressEvent(aEvent);
 }
 
 int TfrmUacMgr::Execute(bool aInitialisationMode)
@@ -266,6 +304,10 @@ QAction* TfrmUacMgr::PageAction(TUacPage aPage) const
 void TfrmUacMgr::FormBaseShow()
 {
     TfrmMvStayOnTop::FormBaseShow();
+    // The caption keeps its size but follows the family's font.
+    QFont captionFont = lblUacFormCaption->font();
+    captionFont.setFamily(font().family());
+    lblUacFormCaption->setFont(captionFont);
     if (UacForm())
         return;
     PageAction(TUacPage::Guests)

@@ -38,12 +38,16 @@ public:
     bool ShowPage(TUacPage aPage);
 
     void done(int aResult) override;
+    // The help topic of the page shown, or of the hub when none is.
+    int HelpContext() const { return fHelpContext; }
 
 protected:
     void FormBaseShow() override;
+    void keyPressEvent(QKeyEvent* aEvent) override;
 
 private:
     void BuildLayout();
+    void ShowHelp();
     bool CloseCurrentPage();
     void PreviewUserRoles();
     bool ShowUacForm(TUacPage aPage, bool aRefreshUac);
@@ -70,6 +74,7 @@ private:
     QAction* fPageActions[5] = {};
     QWidget* pnlUacFormCaption = nullptr;
     QLabel* lblUacFormCaption = nullptr;
+    QLabel* lblLearnMore = nullptr;
     QWidget* pnlHelpText = nullptr;
     QPlainTextEdit* mmoHelpText = nullptr;
     TcsFormPanel* frmpnlUac = nullptr;

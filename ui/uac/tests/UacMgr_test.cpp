@@ -2,9 +2,11 @@
 #include "access/tests/UacSessionFixture.h"
 #include "core/crypto/MvPasswordHash.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "ui/reports/MvRBEngine.h"
 #include "ui/reports/QvReportView.h"
+#include "ui/uac/UacCheckPermsTestH.h"
 #include "ui/uac/UacManageUsersH.h"
 #include "ui/uac/UacMgrH.h"
 
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -247,6 +250,77 @@ TEST_P(UacMgrTest, TheUserRolesEntryPreviewsTheReport)
         lines.filter(QRegularExpression(QStringLiteral("^Admin Administrator .*Administrator")))
             .isEmpty())
         << lines.join('\n').toStdString();
+}
+
+TEST_P(UacMgrTest, LearnMoreAndF1OpenTheHelpTopicOfThePageShown)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    std::vector<std::pair<int, int>> asked;
+    QvApp::SetHelpHandler([&asked](int aCommand, int aData) {
+        asked.emplace_back(aCommand, aData);
+        return true;
+    });
+    int linkRight = 0;
+    int wantedRight = 0;
+    TfrmUacMgr hub(nullptr, Services());
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        auto* link = Child<QLabel>(aHub, "lblLearnMore");
+        QApplication::processEvents();
+        linkRight = link->mapTo(&aHub, QPoint(link->width(), 0)).x();
+        wantedRight = aHub.width() - aHub.ScaleValue(10);
+        const QFont caption = Child<QLabel>(aHub, "lblUacFormCaption")->font();
+        EXPECT_EQ(caption.family(), aHub.font().family());
+        EXPECT_EQ(caption.pixelSize(), 16);
+        emit link->linkActivated(QStringLiteral("#"));
+        aHub.PageAction(TUacPage::Roles)->trigger();
+        // F1 pressed on the page reaches the hub.
+        QTest::keyClick(aHub.UacForm(), Qt::Key_F1);
+        aHub.close();
+    });
+    hub.Execute(false);
+    QvApp::SetHelpHandler({});
+    EXPECT_EQ(linkRight, wantedRight);
+    // The users page's topic, then the roles page's.
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{QvApp::HELP_CONTEXT, 17020},
+                                                       {QvApp::HELP_CONTEXT, 17030}}));
+    // With no page shown the hub's own topic is asked for.
+    EXPECT_EQ(hub.HelpContext(), 17010);
+}
+
+TEST_P(UacMgrTest, TheHiddenPermissionTestAsksTheManagerForTheLoggedInUser)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    struct TCase
+    {
+        const char* Item;
+        const char* AccessTypes;
+        QString Answer;
+    };
+    const TCase cases[] = {
+        {"1", "1", QStringLiteral("Ok")},
+        {"999999", "1", QStringLiteral("Access item not found")},
+        {"not a number", "1", QStringLiteral("Access item not found")},
+    };
+    TfrmUacMgr hub(nullptr, Services());
+    auto* button = Child<QPushButton>(hub, "btnCheckPermissionTest");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(Child<QPushButton>(hub, "btnAccessItemEditor")->isHidden());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Item);
+        SetCheckPermsTestRunner([&c](TfrmCheckPermsTest& aDialog) {
+            Child<QLineEdit>(aDialog, "edtAccessItemID")->setText(QLatin1String(c.Item));
+            Child<QLineEdit>(aDialog, "edtAccessTypes")->setText(QLatin1String(c.AccessTypes));
+            Child<QPushButton>(aDialog, "btnCheck1")->click();
+            return int(QDialog::Rejected);
+        });
+        const size_t shown = fBoxes.Shown.size();
+        button->click();
+        ASSERT_EQ(fBoxes.Shown.size(), shown + 1);
+        EXPECT_EQ(fBoxes.Last().Title + fBoxes.Last().Text,
+                  QStringLiteral("UserHasPermission (role not used): res = ") + c.Answer);
+    }
+    SetCheckPermsTestRunner({});
 }
 
 QV_SESSION_ENGINES(UacMgrTest);
