@@ -5,6 +5,7 @@
 #include "ui/forms/Mv.UI.Fonts.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
 #include "ui/forms/MvMsgBox.h"
+#include "ui/uac/UacImages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,39 +44,6 @@ QString AccessTypeCaption(TAccessTypes aBit)
         if (AccessTypeBits[i] == aBit)
             return TAccessTypeContainer::AccessTypeNames().value(i);
     return QString();
-}
-
-// The side bar's item picture: a shield with a tick.
-QImage ShieldPicture(int aSize)
-{
-    QImage image(aSize, aSize, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = aSize;
-    QPainterPath shield;
-    shield.moveTo(s / 2, s * 0.06);
-    shield.lineTo(s * 0.88, s * 0.2);
-    shield.cubicTo(s * 0.88, s * 0.6, s * 0.7, s * 0.82, s / 2, s * 0.96);
-    shield.cubicTo(s * 0.3, s * 0.82, s * 0.12, s * 0.6, s * 0.12, s * 0.2);
-    shield.closeSubpath();
-    painter.fillPath(shield, QColor(0x2E, 0x9D, 0x3A));
-    painter.setPen(
-        QPen(Qt::white, std::max(1.5, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF{{s * 0.32, s * 0.5}, {s * 0.46, s * 0.64}, {s * 0.7, s * 0.36}});
-    return image;
-}
-
-QImage Greyed(QImage aImage)
-{
-    for (int y = 0; y < aImage.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(aImage.scanLine(y));
-        for (int x = 0; x < aImage.width(); ++x) {
-            const int grey = qGray(line[x]);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
-        }
-    }
-    return aImage;
 }
 
 QString AccessTypesText(const TAccessTypeContainer& aContainer)
@@ -582,9 +548,9 @@ void TfrmManagePermissions::FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNew
 void TfrmManagePermissions::ScaleSideBar()
 {
     const int size = ScaleValue(24);
-    const QImage picture = ShieldPicture(size);
+    const QImage picture = UacPicture(QStringLiteral("protection-ok"), size);
     fActiveItemIcon = QIcon(QPixmap::fromImage(picture));
-    fNormalItemIcon = QIcon(QPixmap::fromImage(Greyed(picture)));
+    fNormalItemIcon = QIcon(QPixmap::fromImage(UacGreyed(picture)));
     // A list's spacing surrounds each item, so half the gap goes on either side.
     const int spacing = std::max(0, ScaleValue(8 + 6) - 6) / 2;
     for (int i = 0; i < obarAccessItemSets->count(); ++i)

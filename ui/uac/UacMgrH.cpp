@@ -11,6 +11,7 @@
 #include "ui/uac/UacAccessItemEditorH.h"
 #include "ui/uac/UacCheckPermsTestH.h"
 #include "ui/uac/UacDataSecurityH.h"
+#include "ui/uac/UacImages.h"
 #include "ui/uac/UacManageGuestsH.h"
 #include "ui/uac/UacManagePermissionsH.h"
 #include "ui/uac/UacManageUsersH.h"
@@ -43,6 +44,15 @@ const char* const PageActionNames[] = {"actManageUsers", "actManageRoles",
 const char* const PageClasses[] = {"TfrmManageUsers", "TfrmManagePermissions", "TfrmManageGuests",
                                    "TfrmDBSecurity", "TfrmAccessItemEditor"};
 const char* const PageCaptions[] = {"Users", "Roles", "Guests", "Data Security", "Edit Access"};
+const char* const PagePictures[] = {"users-man-woman", "protection-user-group", "user-unknown",
+                                    "database-padlock", "protection-ok"};
+// Drawn larger than shown, so the toolbar's pictures stay sharp on a monitor of a larger scale.
+constexpr int PictureSize = 64;
+
+QIcon UacIcon(const char* aPicture)
+{
+    return QIcon(QPixmap::fromImage(UacPicture(QLatin1String(aPicture), PictureSize)));
+}
 
 QString UsersTip()
 {
@@ -157,7 +167,8 @@ void TfrmUacMgr::BuildLayout()
     fPageGroup = new QActionGroup(this);
     fPageGroup->setExclusive(true);
     for (int i = 0; i < 5; ++i) {
-        auto* action = new QAction(QString::fromLatin1(PageCaptions[i]), this);
+        auto* action =
+            new QAction(UacIcon(PagePictures[i]), QString::fromLatin1(PageCaptions[i]), this);
         action->setObjectName(QLatin1String(PageActionNames[i]));
         action->setCheckable(true);
         fPageGroup->addAction(action);
@@ -171,7 +182,7 @@ void TfrmUacMgr::BuildLayout()
     }
     fPageActions[int(TUacPage::EditAccess)]->setVisible(false);
     tbarUac->addSeparator();
-    auto* report = new QAction(QStringLiteral("Report"), this);
+    auto* report = new QAction(UacIcon("report-open-user-group"), QStringLiteral("Report"), this);
     report->setObjectName(QStringLiteral("actReports"));
     auto* menu = new QMenu(this);
     auto* userRoles = menu->addAction(QStringLiteral("User Roles"));
@@ -451,6 +462,23 @@ void TfrmUacMgr::FitHeight()
         height = std::min(height, s->availableGeometry().height() -
                                       (frameGeometry().height() - this->height()));
     resize(width(), height);
+    MakeFullyVisible();
+}
+
+void TfrmUacMgr::MakeFullyVisible()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    // Moved back onto the monitor's work area, its top-left corner kept on it when the form is
+    // larger than the area.
+    const int left =
+        std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top())
+        move(pos() + QPoint(left - frame.left(), top - frame.top()));
 }
 
 void TfrmUacMgr::PageDestroyed()
@@ -476,6 +504,17 @@ void TfrmUacMgr::SynchToolbar()
     for (int i = 0; i < 5; ++i)
         if (page->inherits(PageClasses[i]) && !fPageActions[i]->isChecked())
             fPageActions[i]->setChecked(true);
+}
+
+void TfrmUacMgr::FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    setUpdatesEnabled(false);
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(aOldDpi, aNewDpi);
+    if (aOldDpi > 0 && aOldDpi != aNewDpi)
+        fFormUacHeight = qRound(double(fFormUacHeight) * aNewDpi / aOldDpi);
+    if (TfrmUacPageBase* page = UacForm())
+        page->HostMonitorDpiChanged(aOldDpi, aNewDpi);
+    setUpdatesEnabled(true);
 }
 
 void TfrmUacMgr::HideTips()

@@ -43,6 +43,8 @@ public:
 
 protected:
     void FormBaseShow() override;
+    // The page's share of the height follows the new scale and the page is told of the move.
+    void FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi) override;
     void keyPressEvent(QKeyEvent* aEvent) override;
 
 private:
@@ -56,6 +58,8 @@ private:
     void SynchToolbar();
     void HideTips();
     void FitHeight();
+    // Moves the form back onto its monitor's work area where it stands partly off it.
+    void MakeFullyVisible();
     bool FormCloseQuery();
     TUACManager& Uac() const { return *fUac; }
 

@@ -11,6 +11,7 @@
 #include "ui/uac/UacMgrH.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -285,6 +287,83 @@ TEST_P(UacMgrTest, LearnMoreAndF1OpenTheHelpTopicOfThePageShown)
                                                        {QvApp::HELP_CONTEXT, 17030}}));
     // With no page shown the hub's own topic is asked for.
     EXPECT_EQ(hub.HelpContext(), 17010);
+}
+
+TEST_P(UacMgrTest, TheHubStandsWhollyOnItsMonitorWithAPictureForEachEntry)
+{
+    ASSERT_TRUE(Open()) << fMessages->Titles.join('|').toStdString();
+    QRect frame;
+    QRect area;
+    QStringList withoutPicture;
+    TfrmUacMgr hub(nullptr, Services());
+    const QRect screenArea = QGuiApplication::primaryScreen()->availableGeometry();
+    hub.move(screenArea.right() - 40, screenArea.bottom() - 40);
+    WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aHub) {
+        aHub.PageAction(TUacPage::Roles)->trigger();
+        QApplication::processEvents();
+        frame = aHub.frameGeometry();
+        area = aHub.screen()->availableGeometry();
+        for (const char* name : {"actManageUsers", "actManageRoles", "actManageGuestCompanies",
+                                 "actDBSecurity", "actEditAccessItems", "actReports"})
+            if (Child<QAction>(aHub, name)->icon().isNull())
+                withoutPicture << QLatin1String(name);
+        aHub.close();
+    });
+    hub.Execute(false);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+    if (frame.width() <= area.width() && frame.height() <= area.height()) {
+        EXPECT_TRUE(area.contains(frame));
+    }
+    EXPECT_EQ(withoutPicture, QStringList());
+}
+
+// A hub whose monitor scale the test chooses.
+class TScaledHub : public TfrmUacMgr
+{
+public:
+    using TfrmUacMgr::TfrmUacMgr;
+    float ScaleFactor() const override { return FScale; }
+    void MoveToMonitor(int aDpi)
+    {
+        const int old = qRound(FScale * 96);
+        FScale = float(aDpi) / 96;
+        FormBaseAfterMonitorDpiChanged(old, aDpi);
+    }
+
+private:
+    float FScale = 1;
+};
+
+TEST_P(UacMgrTest, OnAMonitorOfAnotherScaleThePageIsToldAndItsShareOfTheHeightFollows)
+{
+    ASSERT_TRUE(Open(true)) << fMessages->Titles.join('|').toStdString();
+    // The height once the tips are hidden, after the hub moved to a monitor of the given scale.
+    const auto heightAt = [this](int aDpi, QList<int>& aTold) {
+        int height = 0;
+        TScaledHub hub(nullptr, Services());
+        WhenShown<TfrmUacMgr>([&](TfrmUacMgr& aShown) {
+            auto& scaled = static_cast<TScaledHub&>(aShown);
+            scaled.UacForm()->OnAfterMonitorDpiChanged = [&aTold](TMvFormBase*, int, int aNewDpi) {
+                aTold << aNewDpi;
+            };
+            if (aDpi != 96)
+                scaled.MoveToMonitor(aDpi);
+            Child<QPushButton>(scaled, "btnHideTips")->click();
+            height = scaled.height();
+            fBoxes.Answers = {"btnYes", "btnNo"};
+            Child<QAction>(scaled, "actExit")->trigger();
+        });
+        hub.Execute(true);
+        return height;
+    };
+    QList<int> told;
+    const int atDesignScale = heightAt(96, told);
+    EXPECT_EQ(told, QList<int>());
+    const int atDoubleScale = heightAt(192, told);
+    EXPECT_EQ(told, QList<int>{192});
+    EXPECT_GT(atDesignScale, 0);
+    EXPECT_GT(atDoubleScale, atDesignScale);
 }
 
 TEST_P(UacMgrTest, TheHiddenPermissionTestAsksTheManagerForTheLoggedInUser)
