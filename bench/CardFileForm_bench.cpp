@@ -7,11 +7,15 @@
 //
 //   qv_cardfile_form_bench [entries] [rounds]      (20,000 and 5 by default)
 
+#include "accounting/PDataAccessD.h"
 #include "bench/BenchSupport.h"
+#include "core/options/ALocaleFactoryP.h"
+#include "core/options/QvLocaleSignals.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "database/access/MvDB.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/ledger/QvLedgerFixture.h"
 #include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvGrid.h"
 
@@ -37,9 +41,12 @@ void Step(const QString& aName, QElapsedTimer& aTimer, const QString& aDetail = 
 // but one in name order twins; answers that account.
 int Fill(TDbDatabase& aDb, int aEntries)
 {
-    for (const char* table : {"Accounts", "Transact", "Dissect", "DissectMem", "TransPayments",
-                              "TransAttributes", "EFTNotif", "Category", "CategSub", "Accper",
-                              "Client", "ClientAd", "ClientCo", "ClientPa", "ClientPh", "Accsub"})
+    // Beyond the ledger's own sub-accounts, whose ids are unique across accounts.
+    constexpr int FirstSubAccount = 1000;
+    for (const char* table :
+         {"Accounts", "Transact", "Dissect", "DissectMem", "TransPayments", "TransAttributes",
+          "EFTNotif", "Category", "CategSub", "Accper", "Client", "ClientAd", "ClientCo",
+          "ClientPa", "ClientPh", "Accsub", "Accopt"})
         CreateOrUpgradeNamedTable(aDb, QString::fromLatin1(table), QString(), nullptr);
     TDbTable accounts(&aDb);
     accounts.SetTableName(QStringLiteral("Accounts"));
@@ -68,7 +75,7 @@ int Fill(TDbDatabase& aDb, int aEntries)
             aDb.Execute(QStringLiteral("INSERT INTO \"Accsub\" (\"Account ID\", \"SubAccount ID\", "
                                        "\"SubAccount Code\", \"Client ID\", \"Name\") VALUES (?, "
                                        "?, ?, ?, ?)"),
-                        {account, id / 10, id / 10, id, name});
+                        {account, FirstSubAccount + id / 10, id / 10, id, name});
     }
     aDb.Commit();
     return account;
@@ -85,6 +92,9 @@ int main(int argc, char** argv)
     TBenchRun run;
     // The entry's tables are opened the way the program opens them.
     SetDataAccessTemplateDir(run.TemplateFolder());
+    // The books' locale, as opening a dataset sets it; the trading options show amounts in it.
+    TQvLocaleFactory::Instance();
+    QvLocaleSignals::Send(QvLocaleSignals::DatasetOpened, QStringLiteral("en-NZ"), 1);
     // The form keeps its placement in the options.
     TQvOptionsRegModule().Load(GlobalContainer());
     GlobalContainer().Build();
@@ -95,48 +105,55 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
+    // The farm's ledger, then the card file beside it.
+    BuildLedgerFixture(db, run.TemplateFolder());
     const int account = Fill(db, entries);
     Step(QStringLiteral("entries written"), timer, QStringLiteral("(%1 entries)").arg(entries));
+    // The ledger the trading options of a customer read, as the program holds it.
+    gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), &db);
 
-    TfrmCardFileSetup form(db, 61);
-    form.show();
-    Step(QStringLiteral("form shown"), timer);
-    int accountRow = 0;
-    while (form.cboxShow->itemData(accountRow).toList().value(0).toInt() != account)
-        ++accountRow;
-    // Near the end of the list in name order.
-    const QString lateName = QStringLiteral("%1").arg(entries - 3, 6, 10, QLatin1Char('0'));
-    for (int round = 1; round <= rounds; ++round) {
-        const QString r = QStringLiteral("round %1: ").arg(round);
-        form.cboxShow->setCurrentIndex(accountRow);
-        Step(r + QStringLiteral("list of one account"), timer,
-             QStringLiteral("(%1 rows)").arg(form.db_grdCardFile->model()->rowCount()));
-        form.cboxShow->setCurrentIndex(0);
-        Step(r + QStringLiteral("list of all entries"), timer,
-             QStringLiteral("(%1 rows)").arg(form.db_grdCardFile->model()->rowCount()));
+    {
+        TfrmCardFileSetup form(db, 61);
+        form.show();
+        Step(QStringLiteral("form shown"), timer);
+        int accountRow = 0;
+        while (form.cboxShow->itemData(accountRow).toList().value(0).toInt() != account)
+            ++accountRow;
+        // Near the end of the list in name order.
+        const QString lateName = QStringLiteral("%1").arg(entries - 3, 6, 10, QLatin1Char('0'));
+        for (int round = 1; round <= rounds; ++round) {
+            const QString r = QStringLiteral("round %1: ").arg(round);
+            form.cboxShow->setCurrentIndex(accountRow);
+            Step(r + QStringLiteral("list of one account"), timer,
+                 QStringLiteral("(%1 rows)").arg(form.db_grdCardFile->model()->rowCount()));
+            form.cboxShow->setCurrentIndex(0);
+            Step(r + QStringLiteral("list of all entries"), timer,
+                 QStringLiteral("(%1 rows)").arg(form.db_grdCardFile->model()->rowCount()));
 
-        form.edtSearch->setText(lateName);
-        Step(r + QStringLiteral("found near the end"), timer,
-             QStringLiteral("(%1)").arg(form.CardFile().Name()));
-        form.edtSearch->setText(QStringLiteral("nobody"));
-        Step(r + QStringLiteral("not found"), timer);
-        form.edtSearch->setText(QStringLiteral("twin"));
-        const int first = form.db_grdCardFile->currentIndex().row();
-        form.FindEntry(TfrmCardFileSetup::fdNext);
-        const int second = form.db_grdCardFile->currentIndex().row();
-        form.FindEntry(TfrmCardFileSetup::fdNext);
-        Step(r + QStringLiteral("twins from first, next, next"), timer,
-             QStringLiteral("(rows %1 and %2)").arg(first).arg(second));
-        // "Client" is in every name.
-        constexpr int Matches = 500;
-        form.edtSearch->setText(QStringLiteral("client"));
-        for (int i = 1; i < Matches; ++i)
+            form.edtSearch->setText(lateName);
+            Step(r + QStringLiteral("found near the end"), timer,
+                 QStringLiteral("(%1)").arg(form.CardFile().Name()));
+            form.edtSearch->setText(QStringLiteral("nobody"));
+            Step(r + QStringLiteral("not found"), timer);
+            form.edtSearch->setText(QStringLiteral("twin"));
+            const int first = form.db_grdCardFile->currentIndex().row();
             form.FindEntry(TfrmCardFileSetup::fdNext);
-        Step(r + QStringLiteral("matches in turn"), timer,
-             QStringLiteral("(%1 entries shown, now row %2)")
-                 .arg(Matches)
-                 .arg(form.db_grdCardFile->currentIndex().row()));
-        form.edtSearch->clear();
+            const int second = form.db_grdCardFile->currentIndex().row();
+            form.FindEntry(TfrmCardFileSetup::fdNext);
+            Step(r + QStringLiteral("twins from first, next, next"), timer,
+                 QStringLiteral("(rows %1 and %2)").arg(first).arg(second));
+            // "Client" is in every name.
+            constexpr int Matches = 500;
+            form.edtSearch->setText(QStringLiteral("client"));
+            for (int i = 1; i < Matches; ++i)
+                form.FindEntry(TfrmCardFileSetup::fdNext);
+            Step(r + QStringLiteral("matches in turn"), timer,
+                 QStringLiteral("(%1 entries shown, now row %2)")
+                     .arg(Matches)
+                     .arg(form.db_grdCardFile->currentIndex().row()));
+            form.edtSearch->clear();
+        }
     }
+    gQvDataAccess.reset();
     return 0;
 }
