@@ -28,8 +28,10 @@
 
 namespace {
 
+// The step's time includes handling what it posted, as the program's event loop would.
 void Step(const QString& aName, QElapsedTimer& aTimer, const QString& aDetail = QString())
 {
+    QApplication::processEvents();
     QTextStream(stdout) << QStringLiteral("%1: %2 ms, peak RSS %3 MB %4\n")
                                .arg(aName)
                                .arg(aTimer.restart())
