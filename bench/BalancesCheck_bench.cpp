@@ -21,15 +21,6 @@
 
 namespace {
 
-void Step(const char* aName, QElapsedTimer& aTimer, const QString& aDetail = QString())
-{
-    QTextStream(stdout) << QStringLiteral("%1: %2 ms, peak RSS %3 MB %4\n")
-                               .arg(QLatin1String(aName))
-                               .arg(aTimer.restart())
-                               .arg(PeakRssMb(), 0, 'f', 1)
-                               .arg(aDetail);
-}
-
 QString Option(const QStringList& aArgs, const QString& aName)
 {
     for (const QString& arg : aArgs)
@@ -60,11 +51,11 @@ int main(int argc, char** argv)
         db.Create();
         const TGeneratedDatasetCounts counts =
             BuildGeneratedDataset(db, run.TemplateFolder(), transactions, 3 * transactions, 2000);
-        Step("books generated", timer,
-             QStringLiteral("(%1 transactions)").arg(counts.Transactions));
+        PrintStep("books generated", timer,
+                  QStringLiteral("(%1 transactions)").arg(counts.Transactions));
     } else {
         db.Open();
-        Step("books opened", timer);
+        PrintStep("books opened", timer);
     }
 
     TReconciledBalanceCheck check(QString(), TReadWrite::rwReadOnly, &db);
@@ -76,18 +67,18 @@ int main(int argc, char** argv)
                                        .arg(aSub);
         });
     const bool balances = check.BalancesCheck();
-    Step("balances check", timer,
-         QStringLiteral("(%1, %2 rows in the last pass)")
-             .arg(balances ? QStringLiteral("passed") : QStringLiteral("failed"))
-             .arg(check.ProgressMax()));
+    PrintStep("balances check", timer,
+              QStringLiteral("(%1, %2 rows in the last pass)")
+                  .arg(balances ? QStringLiteral("passed") : QStringLiteral("failed"))
+                  .arg(check.ProgressMax()));
     const bool second = check.BalancesCheck();
-    Step("the same check again", timer,
-         QStringLiteral("(%1)").arg(second == balances ? QStringLiteral("same answer")
-                                                       : QStringLiteral("another answer")));
+    PrintStep("the same check again", timer,
+              QStringLiteral("(%1)").arg(second == balances ? QStringLiteral("same answer")
+                                                            : QStringLiteral("another answer")));
     const bool openItems = check.OIOpeningBalancesCheck();
-    Step("open-item opening balances", timer,
-         QStringLiteral("(%1)").arg(openItems ? QStringLiteral("passed")
-                                              : QStringLiteral("failed")));
+    PrintStep("open-item opening balances", timer,
+              QStringLiteral("(%1)").arg(openItems ? QStringLiteral("passed")
+                                                   : QStringLiteral("failed")));
     // A second run on the same object must give the first run's answer.
     return second == balances ? 0 : 1;
 }

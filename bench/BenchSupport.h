@@ -8,7 +8,9 @@
 #include "platform/db/DbSession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QUrl>
 #include <optional>
 #include <sys/resource.h>
@@ -19,6 +21,17 @@ inline double PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// Prints a step's time since the timer last restarted and the peak memory so far.
+inline void PrintStep(const QString& aName, QElapsedTimer& aTimer,
+                      const QString& aDetail = QString())
+{
+    QTextStream(stdout) << QStringLiteral("%1: %2 ms, peak RSS %3 MB %4\n")
+                               .arg(aName)
+                               .arg(aTimer.restart())
+                               .arg(PeakRssMb(), 0, 'f', 1)
+                               .arg(aDetail);
 }
 
 // A field of a table the benchmark makes.

@@ -24,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
 
@@ -32,11 +31,7 @@ namespace {
 void Step(const QString& aName, QElapsedTimer& aTimer, const QString& aDetail = QString())
 {
     QApplication::processEvents();
-    QTextStream(stdout) << QStringLiteral("%1: %2 ms, peak RSS %3 MB %4\n")
-                               .arg(aName)
-                               .arg(aTimer.restart())
-                               .arg(PeakRssMb(), 0, 'f', 1)
-                               .arg(aDetail);
+    PrintStep(aName, aTimer, aDetail);
 }
 
 // The entries, every tenth one a customer of the one trading account, the second and the last

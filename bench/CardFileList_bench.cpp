@@ -16,18 +16,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
-
-void Step(const char* aName, QElapsedTimer& aTimer, const QString& aDetail = QString())
-{
-    QTextStream(stdout) << QStringLiteral("%1: %2 ms, peak RSS %3 MB %4\n")
-                               .arg(QLatin1String(aName))
-                               .arg(aTimer.restart())
-                               .arg(PeakRssMb(), 0, 'f', 1)
-                               .arg(aDetail);
-}
 
 void Fill(TDbDatabase& aDb, int aEntries)
 {
@@ -74,7 +64,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     Fill(db, entries);
-    Step("entries written", timer, QStringLiteral("(%1 entries)").arg(entries));
+    PrintStep("entries written", timer, QStringLiteral("(%1 entries)").arg(entries));
 
     TClientReport report([&db] { return std::make_unique<TClientReportTables>(db); });
     // Generated only: the pages stay in the store instead of going to a preview window.
@@ -83,12 +73,12 @@ int main(int argc, char** argv)
     };
     report.Execute(poPreview, QStringLiteral("Card File"), QString(), -1);
     const std::shared_ptr<TPageStore> pages = report.Pages();
-    Step("list generated", timer, QStringLiteral("(%1 pages)").arg(pages->PageCount()));
+    PrintStep("list generated", timer, QStringLiteral("(%1 pages)").arg(pages->PageCount()));
 
     const QString pdf = QDir(folder.path()).filePath(QStringLiteral("CardFile.pdf"));
     SaveReportPdf(*pages, pdf);
-    Step("PDF saved", timer,
-         QStringLiteral("(%1 MB)").arg(QFileInfo(pdf).size() / 1048576.0, 0, 'f', 1));
+    PrintStep("PDF saved", timer,
+              QStringLiteral("(%1 MB)").arg(QFileInfo(pdf).size() / 1048576.0, 0, 'f', 1));
 
     for (int index : {0, pages->PageCount() - 1}) {
         const TReportPage page = pages->Page(index);
@@ -99,8 +89,8 @@ int main(int argc, char** argv)
         QPainter painter(&image);
         PaintReportPage(painter, page);
         painter.end();
-        Step(index == 0 ? "first page shown" : "last page shown", timer,
-             QStringLiteral("(%1 lines)").arg(page.TextLines().size()));
+        PrintStep(index == 0 ? "first page shown" : "last page shown", timer,
+                  QStringLiteral("(%1 lines)").arg(page.TextLines().size()));
     }
     return 0;
 }
