@@ -27,10 +27,11 @@ const QString OpenItemReplacesAged = QStringLiteral(
     "Open item accounts replace the older aged trading accounts and can provide better "
     "accuracy, are more flexible and provide better reporting options.");
 
-void ShowRefusal(const QString& aTitle, const QString& aMessage, const QString& aMore)
+void ShowRefusal(const TAccountRefusal& aRefusal)
 {
-    TQvMessageService::Show([=](IQvMessageService& s) {
-        s.ProductTechnicalMsg(aTitle, aMessage, aMore, QString(), TQvMsgType::mtInformation);
+    TQvMessageService::Show([aRefusal](IQvMessageService& s) {
+        s.ProductTechnicalMsg(aRefusal.Title, aRefusal.Message, aRefusal.More, QString(),
+                              TQvMsgType::mtInformation);
     });
 }
 
@@ -69,33 +70,43 @@ bool TAccountPermitted::AgedAccountsPermitted(TDbDatabase* aDatabase)
                                  OpenItemTradingAccountsExist(aDatabase), HasOIAPIUSwitch());
 }
 
+TAccountRefusal TAccountPermitted::AgedAccountsOpenRefusal()
+{
+    return {QStringLiteral("Cannot create new customer or supplier accounts. Aged trading "
+                           "accounts are open. "),
+            QStringLiteral("All aged trading accounts must be migrated to open item accounts "
+                           "before new customer and supplier accounts may be created."),
+            QStringLiteral("To migrate the aged accounts: \r\n1. Click the Aged Trading "
+                           "tab\r\n2. Click the \"Migrate to Open Item\" button on the "
+                           "toolbar\r\n3. Follow the instructions.")};
+}
+
+TAccountRefusal TAccountPermitted::NoNewAgedAccountsRefusal()
+{
+    return {QStringLiteral("Cannot create new aged trading accounts. Open item accounts have "
+                           "been started. "),
+            QStringLiteral("New aged trading accounts may only be opened while there are no "
+                           "open item accounts."),
+            OpenItemReplacesAged};
+}
+
 void TAccountPermitted::ShowAgedAccountsOpenMessage()
 {
-    ShowRefusal(QStringLiteral("Cannot create new customer or supplier accounts. Aged trading "
-                               "accounts are open. "),
-                QStringLiteral("All aged trading accounts must be migrated to open item accounts "
-                               "before new customer and supplier accounts may be created."),
-                QStringLiteral("To migrate the aged accounts: \r\n1. Click the Aged Trading "
-                               "tab\r\n2. Click the \"Migrate to Open Item\" button on the "
-                               "toolbar\r\n3. Follow the instructions."));
+    ShowRefusal(AgedAccountsOpenRefusal());
 }
 
 void TAccountPermitted::ShowNoNewAgedAccountsMessage()
 {
-    ShowRefusal(QStringLiteral("Cannot create new aged trading accounts. Open item accounts have "
-                               "been started. "),
-                QStringLiteral("New aged trading accounts may only be opened while there are no "
-                               "open item accounts."),
-                OpenItemReplacesAged);
+    ShowRefusal(NoNewAgedAccountsRefusal());
 }
 
 void TAccountPermitted::ShowNoReopenAgedAccountsMessage()
 {
-    ShowRefusal(QStringLiteral("Cannot re-open past aged trading accounts. Open item accounts "
-                               "have been started. "),
-                QStringLiteral("Aged trading accounts may only be active while there are no open "
-                               "item accounts."),
-                OpenItemReplacesAged);
+    ShowRefusal({QStringLiteral("Cannot re-open past aged trading accounts. Open item accounts "
+                                "have been started. "),
+                 QStringLiteral("Aged trading accounts may only be active while there are no open "
+                                "item accounts."),
+                 OpenItemReplacesAged});
 }
 
 TDateTime TAccountOpenUtil::GetAgingDate(TDateTime aPeriod, TDateTime aCurrentDate)

@@ -8,6 +8,14 @@
 
 class TDbDatabase;
 
+// What a refusal's box says: its title, its message and the explanation folded under it.
+struct TAccountRefusal
+{
+    QString Title;
+    QString Message;
+    QString More;
+};
+
 class TAccountPermitted
 {
 public:
@@ -20,6 +28,8 @@ public:
     static bool OpenItemAccountsPermitted(bool aAgedExist, bool aOpenItemExist, bool aSwitch);
     static bool AgedAccountsPermitted(bool aAgedExist, bool aOpenItemExist, bool aSwitch);
 
+    static TAccountRefusal AgedAccountsOpenRefusal();
+    static TAccountRefusal NoNewAgedAccountsRefusal();
     static void ShowAgedAccountsOpenMessage();
     static void ShowNoNewAgedAccountsMessage();
     static void ShowNoReopenAgedAccountsMessage();

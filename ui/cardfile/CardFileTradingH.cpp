@@ -3,6 +3,7 @@
 #include "accounting/PTransD.h"
 #include "accounting/trading/PAccountOpenItemTradingP.h"
 #include "accounting/trading/PAccountOpenOIP.h"
+#include "accounting/trading/PAccountPermittedP.h"
 #include "accounting/trading/PAccountTradingP.h"
 #include "accounting/trading/POpenItemPeriodD.h"
 #include "accounting/trading/forms/PAccountStartH.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -69,20 +71,12 @@ private:
     QPointer<TfrmAcctOption> FForm;
 };
 
-// Runs its action when it goes out of scope, however the scope is left.
-template <class TAction> class TFinally
+// The card file's box: the explanation folds under "More Information".
+void ShowRefusal(const TAccountRefusal& aRefusal)
 {
-public:
-    explicit TFinally(TAction aAction)
-        : FAction(std::move(aAction))
-    {}
-    ~TFinally() { FAction(); }
-    TFinally(const TFinally&) = delete;
-    TFinally& operator=(const TFinally&) = delete;
-
-private:
-    TAction FAction;
-};
+    ProductInfoMsgEx(aRefusal.Title, aRefusal.Message, {}, false, aRefusal.More,
+                     QStringLiteral("More Information"), true);
+}
 
 } // namespace
 
@@ -244,39 +238,24 @@ bool TfrmCardFileSetup::OpenItemTradingExists() const
 
 bool TfrmCardFileSetup::AgedAccountsPermitted() const
 {
-    return (AgedAccountsExist() && !OpenItemTradingExists()) || HasOIAPIUSwitch();
+    return TAccountPermitted::AgedAccountsPermitted(AgedAccountsExist(), OpenItemTradingExists(),
+                                                    HasOIAPIUSwitch());
 }
 
 bool TfrmCardFileSetup::OpenItemAccountsPermitted() const
 {
-    return !AgedAccountsExist() || OpenItemTradingExists() || HasOIAPIUSwitch();
+    return TAccountPermitted::OpenItemAccountsPermitted(AgedAccountsExist(),
+                                                        OpenItemTradingExists(), HasOIAPIUSwitch());
 }
 
 void TfrmCardFileSetup::ShowNoNewAgedAccountsMessage()
 {
-    ProductInfoMsgEx(QStringLiteral("Cannot create new aged trading accounts. Open item accounts "
-                                    "have been started. "),
-                     QStringLiteral("New aged trading accounts may only be opened while there are "
-                                    "no open item accounts."),
-                     {}, false,
-                     QStringLiteral("Open item accounts replace the older aged trading accounts "
-                                    "and can provide better accuracy, are more flexible and "
-                                    "provide better reporting options."),
-                     QStringLiteral("More Information"), true);
+    ShowRefusal(TAccountPermitted::NoNewAgedAccountsRefusal());
 }
 
 void TfrmCardFileSetup::ShowAgedAccountsOpenMessage()
 {
-    ProductInfoMsgEx(QStringLiteral("Cannot create new customer or supplier accounts. Aged trading "
-                                    "accounts are open. "),
-                     QStringLiteral("All aged trading accounts must be migrated to open item "
-                                    "accounts before new customer and supplier accounts may be "
-                                    "created."),
-                     {}, false,
-                     QStringLiteral("To migrate the aged accounts: \r\n1. Click the Aged Trading "
-                                    "tab\r\n2. Click the \"Migrate to Open Item\" button on the "
-                                    "toolbar\r\n3. Follow the instructions."),
-                     QStringLiteral("More Information"), true);
+    ShowRefusal(TAccountPermitted::AgedAccountsOpenRefusal());
 }
 
 void TfrmCardFileSetup::ShowSubAccountState(int aIndex)
@@ -290,8 +269,7 @@ void TfrmCardFileSetup::ShowSubAccountState(int aIndex)
             c.Trading(aIndex < 2 ? agOpenItemTrading : agTrading).Account();
         account.InitSubAccount(c.AccountID(link), c.SubAcctID(link));
         state = account.State();
-        static const char* const texts[] = {"Unknown", "Not In Use", "Open", "Closed"};
-        text = QString::fromLatin1(texts[state]);
+        text = AccountStateNames[state];
     }
     showState[aIndex]->setText(text);
     QPalette palette = showState[aIndex]->palette();
@@ -389,7 +367,7 @@ void TfrmCardFileSetup::CreateTradingAccounts()
 
 void TfrmCardFileSetup::OpenCloseClick(int aIndex)
 {
-    const TFinally refreshState([this, aIndex] { ShowSubAccountState(aIndex); });
+    const auto refreshState = qScopeGuard([this, aIndex] { ShowSubAccountState(aIndex); });
     CreateTradingAccounts();
     const TClientLink link = TradingLinks[aIndex];
     const bool aged = aIndex >= 2;
