@@ -288,6 +288,19 @@ public:
     TppComponent* FindComponent(const QString& name) const;
 };
 
+// Adds an item to a band or a region, placed at the given millimetres.
+template <class T, class TOwner>
+T* PlaceComponent(TOwner& owner, const QString& name, double left, double top, double width,
+                  double height)
+{
+    T* item = owner.template Add<T>(name);
+    item->Left = left;
+    item->Top = top;
+    item->Width = width;
+    item->Height = height;
+    return item;
+}
+
 // The report ----------------------------------------------------------------------------------
 
 // Without data: the title, headers and footers on one page, or no pages at all.

@@ -14,28 +14,6 @@ namespace {
 const QColor Maroon(128, 0, 0);
 const QColor Navy(0, 0, 128);
 
-TReportFont Calibri(double size, bool bold = false, bool italic = false)
-{
-    TReportFont font;
-    font.Family = QStringLiteral("Calibri");
-    font.PointSize = size;
-    font.Bold = bold;
-    font.Italic = italic;
-    return font;
-}
-
-template <class T>
-T* Place(TppRegion& region, const QString& name, double left, double top, double width,
-         double height)
-{
-    T* item = region.Add<T>(name);
-    item->Left = left;
-    item->Top = top;
-    item->Width = width;
-    item->Height = height;
-    return item;
-}
-
 bool IsZeroText(const QString& Text)
 {
     return Text == QLatin1String("0.0") || Text == QLatin1String("0.00") ||
@@ -83,7 +61,7 @@ void TdmRBReportBase::BuildStandardReport()
 
     auto dbText = [this](TppRegion& region, const QString& name, const char* field, double left,
                          double top, double width, TReportFont font, TTextAlign align) {
-        auto* text = Place<TppDBText>(region, name, left, top, width, 6);
+        auto* text = PlaceComponent<TppDBText>(region, name, left, top, width, 6);
         text->DataPipeline = &jplParams;
         text->DataField = QLatin1String(field);
         text->Font = font;
@@ -92,10 +70,10 @@ void TdmRBReportBase::BuildStandardReport()
         return text;
     };
     auto dbMemo = [this](TppRegion& region, const QString& name, const char* field, double top) {
-        auto* memo = Place<TppDBMemo>(region, name, 5, top, 185, 5);
+        auto* memo = PlaceComponent<TppDBMemo>(region, name, 5, top, 185, 5);
         memo->DataPipeline = &jplParams;
         memo->DataField = QLatin1String(field);
-        memo->Font = Calibri(10);
+        memo->Font = BodyFont(10);
         memo->Alignment = TTextAlign::Centre;
         memo->Stretch = true;
         memo->BottomOffset = 5;
@@ -108,23 +86,24 @@ void TdmRBReportBase::BuildStandardReport()
         region->Height = band.Height;
         region->Stretch = true;
         auto* title = dbText(*region, QStringLiteral("txtReportTitle") + suffix, "paramReportTitle",
-                             0, 1.5, 0, Calibri(13, true), TTextAlign::Left);
+                             0, 1.5, 0, BodyFont(13, true), TTextAlign::Left);
         if (withModifier) {
             txtReportTitle_Standard1 = title;
             txtReportTitleModifier_Standard1 = dbText(
                 *region, QStringLiteral("txtReportTitleModifier") + suffix, "paramReportModifier",
-                0, 1.852, 0, Calibri(12, false, true), TTextAlign::Left);
+                0, 1.852, 0, BodyFont(12, false, true), TTextAlign::Left);
             // The modifier follows the title: two millimetres for each character of it.
             title->OnGetText = [this](TppCustomText&, QString& Text) {
                 txtReportTitleModifier_Standard1->Left = 2.0 * Text.size();
             };
         }
-        auto* line = Place<TppLine>(*region, QStringLiteral("Line1") + suffix, 0, 7.8, 195, 1);
+        auto* line =
+            PlaceComponent<TppLine>(*region, QStringLiteral("Line1") + suffix, 0, 7.8, 195, 1);
         auto* rego = dbText(*region, QStringLiteral("txtRegoName") + suffix, "paramRegoName", 0,
-                            8.731, 0, Calibri(12), TTextAlign::Left);
+                            8.731, 0, BodyFont(12), TTextAlign::Left);
         auto* company =
             dbText(*region, QStringLiteral("txtCompanyName") + suffix, "paramCompanyName", 153.429,
-                   8.8, 41.571, Calibri(12), TTextAlign::Right);
+                   8.8, 41.571, BodyFont(12), TTextAlign::Right);
         auto* criteria =
             dbMemo(*region, QStringLiteral("memoCriteria") + suffix, "paramCriteria", 15);
         auto* ordering =
@@ -159,25 +138,25 @@ void TdmRBReportBase::BuildStandardReport()
     auto* footer = footerBand_Standard->Add<TppRegion>(QStringLiteral("rgnFooter_Standard"));
     footer->Width = 195;
     footer->Height = 12;
-    sysVarDateTime_Standard = Place<TppSystemVariable>(
+    sysVarDateTime_Standard = PlaceComponent<TppSystemVariable>(
         *footer, QStringLiteral("sysVarDateTime_Standard"), 0, 7, 30.226, 4.5);
     sysVarDateTime_Standard->VarType = TppVarType::vtDateTime;
     sysVarDateTime_Standard->DisplayFormat = QStringLiteral("dd/mm/yy 'at' h:mm am/pm");
-    sysVarDateTime_Standard->Font = Calibri(9);
+    sysVarDateTime_Standard->Font = BodyFont(9);
     sysVarDateTime_Standard->Alignment = TTextAlign::Centre;
     lblMORVANE_Standard =
-        Place<TppLabel>(*footer, QStringLiteral("lblMORVANE_Standard"), 72, 7, 51, 4.5);
+        PlaceComponent<TppLabel>(*footer, QStringLiteral("lblMORVANE_Standard"), 72, 7, 51, 4.5);
     lblMORVANE_Standard->Caption = QStringLiteral("Produced by Quorvel Cropping");
-    lblMORVANE_Standard->Font = Calibri(9, false, true);
+    lblMORVANE_Standard->Font = BodyFont(9, false, true);
     lblMORVANE_Standard->Font.Colour = QColor(192, 192, 192);
     lblMORVANE_Standard->Alignment = TTextAlign::Centre;
     lblMORVANE_Standard->OnGetText = [this](TppCustomText&, QString& Text) {
         Text = GetProducedByText(Text);
     };
-    sysVar_PageNum_Standard = Place<TppSystemVariable>(
+    sysVar_PageNum_Standard = PlaceComponent<TppSystemVariable>(
         *footer, QStringLiteral("sysVar_PageNum_Standard"), 193, 7, 2, 4.5);
     sysVar_PageNum_Standard->VarType = TppVarType::vtPageNo;
-    sysVar_PageNum_Standard->Font = Calibri(9);
+    sysVar_PageNum_Standard->Font = BodyFont(9);
     sysVar_PageNum_Standard->Alignment = TTextAlign::Right;
 }
 

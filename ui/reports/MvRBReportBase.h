@@ -65,6 +65,15 @@ public:
     void SetSystemOptions(TMvRBSystemOptions aValue) { fSystemOptions = aValue; }
 
     static QString BodyFontName() { return QStringLiteral("Calibri"); }
+    static TReportFont BodyFont(double aSize, bool aBold = false, bool aItalic = false)
+    {
+        TReportFont font;
+        font.Family = BodyFontName();
+        font.PointSize = aSize;
+        font.Bold = aBold;
+        font.Italic = aItalic;
+        return font;
+    }
     static QString HeadingFontName() { return QStringLiteral("Calibri"); }
     static int BodyFontSize() { return 10; }
     static int HeadingFontSize() { return 10; }

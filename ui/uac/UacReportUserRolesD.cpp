@@ -24,27 +24,6 @@ const TColumn Columns[] = {
     {"RoleEnabled", "Enabled", 178, 17, TTextAlign::Centre},
 };
 
-TReportFont BodyFont(double aSize, bool aBold = false)
-{
-    TReportFont font;
-    font.Family = TdmRBReportBase::BodyFontName();
-    font.PointSize = aSize;
-    font.Bold = aBold;
-    return font;
-}
-
-template <class T, class TOwner>
-T* Place(TOwner& aOwner, const QString& aName, double aLeft, double aTop, double aWidth,
-         double aHeight)
-{
-    T* item = aOwner.template Add<T>(aName);
-    item->Left = aLeft;
-    item->Top = aTop;
-    item->Width = aWidth;
-    item->Height = aHeight;
-    return item;
-}
-
 } // namespace
 
 TdmReportUserRoles::TdmReportUserRoles(QObject* AOwner, TUACManager* aUac,
@@ -69,27 +48,30 @@ void TdmReportUserRoles::BuildLayout()
     };
 
     auto header = rptUserRoles.AddBand(TppBandKind::Header, QStringLiteral("hdrUserRoles"), 13);
-    txtCompanyName = Place<TppDBText>(*header, QStringLiteral("txtCompanyName"), 0, 0, 65, 4.5);
-    txtReportTitle = Place<TppDBText>(*header, QStringLiteral("txtReportTitle"), 65, 0, 65, 4.5);
+    txtCompanyName =
+        PlaceComponent<TppDBText>(*header, QStringLiteral("txtCompanyName"), 0, 0, 65, 4.5);
+    txtReportTitle =
+        PlaceComponent<TppDBText>(*header, QStringLiteral("txtReportTitle"), 65, 0, 65, 4.5);
     txtReportTitle->Alignment = TTextAlign::Centre;
-    lblRunBy = Place<TppLabel>(*header, QStringLiteral("lblRunBy"), 130, 0, 65, 4.5);
+    lblRunBy = PlaceComponent<TppLabel>(*header, QStringLiteral("lblRunBy"), 130, 0, 65, 4.5);
     lblRunBy->Font = BodyFont(8);
     lblRunBy->Alignment = TTextAlign::Right;
-    Place<TppLine>(*header, QStringLiteral("lineHeaderTop"), 0, 5.5, 195, 1);
+    PlaceComponent<TppLine>(*header, QStringLiteral("lineHeaderTop"), 0, 5.5, 195, 1);
     for (const TColumn& column : Columns) {
         auto* heading =
-            Place<TppLabel>(*header, QStringLiteral("lbl") + QLatin1String(column.Field),
-                            column.Left, 6.5, column.Width, 5);
+            PlaceComponent<TppLabel>(*header, QStringLiteral("lbl") + QLatin1String(column.Field),
+                                     column.Left, 6.5, column.Width, 5);
         heading->Caption = QLatin1String(column.Heading);
         heading->Font = BodyFont(BodyFontSize(), true);
         heading->Alignment = column.Alignment;
     }
-    Place<TppLine>(*header, QStringLiteral("lineHeaderBottom"), 0, 12, 195, 1);
+    PlaceComponent<TppLine>(*header, QStringLiteral("lineHeaderBottom"), 0, 12, 195, 1);
 
     auto detail = rptUserRoles.AddBand(TppBandKind::Detail, QStringLiteral("detUserRoles"), 5);
     detail->DynamicHeight = true;
     for (const TColumn& column : Columns) {
-        auto* text = Place<TppDBText>(*detail, QStringLiteral("txt") + QLatin1String(column.Field),
+        auto* text =
+            PlaceComponent<TppDBText>(*detail, QStringLiteral("txt") + QLatin1String(column.Field),
                                       column.Left, 0, column.Width, 5);
         text->DataPipeline = &plUserRoles;
         text->DataField = QLatin1String(column.Field);
@@ -97,12 +79,13 @@ void TdmReportUserRoles::BuildLayout()
         text->Alignment = column.Alignment;
     }
     // The summary follows the last user's line, so a page never holds the summary alone.
-    rgnSummary = Place<TppRegion>(*detail, QStringLiteral("rgnSummary"), 0, 10, 195, 5);
+    rgnSummary = PlaceComponent<TppRegion>(*detail, QStringLiteral("rgnSummary"), 0, 10, 195, 5);
     rgnSummary->Stretch = true;
     rgnSummary->Visible = false;
-    memoSummaryRole = Place<TppMemo>(*rgnSummary, QStringLiteral("memoSummaryRole"), 0, 0, 90, 5);
+    memoSummaryRole =
+        PlaceComponent<TppMemo>(*rgnSummary, QStringLiteral("memoSummaryRole"), 0, 0, 90, 5);
     memoSummaryCount =
-        Place<TppMemo>(*rgnSummary, QStringLiteral("memoSummaryCount"), 90, 0, 20, 5);
+        PlaceComponent<TppMemo>(*rgnSummary, QStringLiteral("memoSummaryCount"), 90, 0, 20, 5);
     memoSummaryCount->Alignment = TTextAlign::Right;
     for (TppMemo* memo : {memoSummaryRole, memoSummaryCount}) {
         memo->Font = BodyFont(BodyFontSize());
