@@ -1417,11 +1417,6 @@ void TfrmCardFileSetup::EnterInPhoneOrEmailGrid()
 
 void TfrmCardFileSetup::keyPressEvent(QKeyEvent* aEvent)
 {
-    if (aEvent->key() == Qt::Key_F1 && aEvent->modifiers() == Qt::NoModifier) {
-        QvApp::HelpContext(HelpTopic());
-        aEvent->accept();
-        return;
-    }
     if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
         // As Close does: an entry being edited is saved first, or the form stays open.
         close();

@@ -233,7 +233,7 @@ public:
     // The module that opened the form; it decides the help topic.
     TQuorvelModules SourceModule() const { return fSourceModule; }
     void SetSourceModule(TQuorvelModules aValue) { fSourceModule = aValue; }
-    int HelpTopic() const;
+    int HelpTopic() const override;
     // For a form already shown: the entry aClientID becomes the current one; a point not (0,0)
     // places the form there.
     void GoToEntry(uint32_t aClientID, const QPoint& aShowAt = QPoint());

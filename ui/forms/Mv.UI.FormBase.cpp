@@ -2,7 +2,9 @@
 
 #include "ui/forms/Mv.UI.Fonts.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
+#include "ui/forms/Qv.UI.Application.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -36,6 +38,16 @@ int TMvFormBase::NormalisedWidth() const
 float TMvFormBase::ScaleFactor() const
 {
     return TFontScaling::ScaleFactorOf(this);
+}
+
+void TMvFormBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && HelpTopic() != 0) {
+        QvApp::HelpContext(HelpTopic());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TMvFormBase::FormBaseShow()

@@ -26,6 +26,8 @@ public:
     int NormaliseValue(int aValue) const;
     int NormalisedWidth() const;
     virtual float ScaleFactor() const;
+    // The help topic F1 opens; 0 leaves F1 to the dialog.
+    virtual int HelpTopic() const { return 0; }
     bool Created() const { return FCreated; }
     // For a form hosted in another: its host tells it of a move to a monitor of another DPI,
     // since a hosted form has no window of its own to watch.
@@ -40,6 +42,7 @@ protected:
     virtual void InitialiseFont();
     virtual void RescaleFont();
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void WatchScreen();

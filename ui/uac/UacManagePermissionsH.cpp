@@ -80,6 +80,17 @@ QString AccessItemText(const TAccessItem& aItem)
     return text;
 }
 
+// The permission panels and the tabs that hold them.
+const QColor PanelGrey(0xF8, 0xF8, 0xF8);
+
+void FillBackground(QWidget* aWidget, const QColor& aColour)
+{
+    aWidget->setAutoFillBackground(true);
+    QPalette palette = aWidget->palette();
+    palette.setColor(QPalette::Window, aColour);
+    aWidget->setPalette(palette);
+}
+
 // Every title takes the same width, wrapping a long name, so that the boxes of all the panels of
 // a tab stand in the same columns.
 void SetTitleWidth(QLabel* aTitle)
@@ -145,10 +156,7 @@ TPermissionPanel::TPermissionPanel(QWidget* aOwner, TPermission& aPermission)
     const TAccessItem& item = *aPermission.AccessItem();
     fMainPanel = new QWidget(aOwner);
     fMainPanel->setObjectName(QStringLiteral("pnlPermission%1").arg(item.AccessItemID()));
-    fMainPanel->setAutoFillBackground(true);
-    QPalette palette = fMainPanel->palette();
-    palette.setColor(QPalette::Window, QColor(0xF8, 0xF8, 0xF8));
-    fMainPanel->setPalette(palette);
+    FillBackground(fMainPanel, PanelGrey);
     auto* grid = new QGridLayout(fMainPanel);
     fTitle = new QLabel(item.AccessItemName(), fMainPanel);
     SetTitleWidth(fTitle);
@@ -471,10 +479,7 @@ TfrmManagePermissions::TfrmManagePermissions(QWidget* aOwner, TUACManager& aUac,
     mmoRoleDescription->setObjectName(QStringLiteral("mmoRoleDescription"));
     lblDescription = new QLabel(QStringLiteral("Description"), top);
     topLayout->addRow(lblDescription, mmoRoleDescription);
-    top->setAutoFillBackground(true);
-    QPalette topPalette = top->palette();
-    topPalette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
-    top->setPalette(topPalette);
+    FillBackground(top, QColor(0xFA, 0xFA, 0xFA));
 
     // Developer diagnostics, never shown to a user.
     auto* showAccessItems = new QPushButton(QStringLiteral("Show Access Items"), top);
@@ -724,10 +729,7 @@ void TfrmManagePermissions::BuildPage()
             auto* scroll = new TPermissionScrollBox(pgctrlPermissions);
             scroll->setWidgetResizable(true);
             page = new QWidget(scroll);
-            page->setAutoFillBackground(true);
-            QPalette palette = page->palette();
-            palette.setColor(QPalette::Window, QColor(0xF8, 0xF8, 0xF8));
-            page->setPalette(palette);
+            FillBackground(page, PanelGrey);
             auto* pageLayout = new QVBoxLayout(page);
             pageLayout->addStretch();
             scroll->setWidget(page);

@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -223,7 +222,8 @@ void TfrmUacMgr::BuildLayout()
     captionRow->addWidget(lblUacFormCaption, 1);
     lblLearnMore = new QLabel(QStringLiteral("<a href=\"#\">Learn more...</a>"), pnlUacFormCaption);
     lblLearnMore->setObjectName(QStringLiteral("lblLearnMore"));
-    connect(lblLearnMore, &QLabel::linkActivated, this, [this] { ShowHelp(); });
+    connect(lblLearnMore, &QLabel::linkActivated, this,
+            [this] { QvApp::HelpContext(HelpTopic()); });
     captionRow->addWidget(lblLearnMore, 0, Qt::AlignRight | Qt::AlignVCenter);
     captionLayout->addLayout(captionRow);
 
@@ -265,21 +265,6 @@ void TfrmUacMgr::BuildLayout()
         TfrmCheckPermsTest dialog(this, Uac());
         RunCheckPermsTest(dialog);
     });
-}
-
-void TfrmUacMgr::ShowHelp()
-{
-    QvApp::HelpContext(fHelpContext);
-}
-
-void TfrmUacMgr::keyPressEvent(QKeyEvent* aEvent)
-{
-    if (aEvent->key() == Qt::Key_F1 && aEvent->modifiers() == Qt::NoModifier) {
-        ShowHelp();
-        aEvent->accept();
-        return;
-    }
-    TfrmMvStayOnTop::keyPressEvent(aEvent);
 }
 
 int TfrmUacMgr::Execute(bool aInitialisationMode)

@@ -40,16 +40,15 @@ public:
     void done(int aResult) override;
     // The help topic of the page shown, or of the hub when none is.
     int HelpContext() const { return fHelpContext; }
+    int HelpTopic() const override { return fHelpContext; }
 
 protected:
     void FormBaseShow() override;
     // The page's share of the height follows the new scale and the page is told of the move.
     void FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi) override;
-    void keyPressEvent(QKeyEvent* aEvent) override;
 
 private:
     void BuildLayout();
-    void ShowHelp();
     bool CloseCurrentPage();
     void PreviewUserRoles();
     bool ShowUacForm(TUacPage aPage, bool aRefreshUac);

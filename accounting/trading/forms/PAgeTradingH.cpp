@@ -1,12 +1,10 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 
 #include "platform/ioc/IocContainer.h"
-#include "ui/forms/Qv.UI.Application.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -89,14 +87,9 @@ void TfrmLeaveOrIncludeTrans::ChoiceChanged()
         cboxForceDate->setChecked(false);
 }
 
-void TfrmLeaveOrIncludeTrans::keyPressEvent(QKeyEvent* event)
+int TfrmLeaveOrIncludeTrans::HelpTopic() const
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        QvApp::HelpContext(LateTransactionHelp);
-        event->accept();
-        return;
-    }
-    TfrmMvStayOnTop::keyPressEvent(event);
+    return LateTransactionHelp;
 }
 
 void TfrmLeaveOrIncludeTrans::showEvent(QShowEvent* event)

@@ -34,8 +34,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // F1 opens the form's help topic.
-    void keyPressEvent(QKeyEvent* event) override;
+    int HelpTopic() const override;
 
 private:
     void ChoiceChanged();
