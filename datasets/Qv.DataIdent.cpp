@@ -12,6 +12,7 @@
 #include "datasets/Qv.LegacyDataId.h"
 #include "datasets/QvCountrySettings.h"
 #include "platform/db/QvDb.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -200,7 +201,7 @@ bool TDataIdentificationDB_D::ConnectFolder(const QString& aFolder, bool aCreate
     fAliasPath = aFolder;
     // A folder without a dataset file holds no identity; opening it would create the file.
     if (aCreate)
-        QDir().mkpath(aFolder);
+        QvOs::MakePrivatePath(aFolder);
     else if (!QFileInfo(QDir(aFolder).filePath(DatasetFileName)).isFile())
         return false;
     fSession = std::make_shared<TDbSession>();

@@ -5,6 +5,7 @@
 #include "core/options/MvXMLFileStore.h"
 #include "core/options/QvOptionsSvcFactory.h"
 #include "database/access/MvStoredRoutineManager.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QDir>
 #include <cmath>
@@ -120,7 +121,7 @@ QString TQvLiveGuestAccessPersistence::SectionName(const QString& aServerName)
 QString TQvLiveGuestAccessPersistence::FilePath() const
 {
     const QString folder = fOptionsDir->OptionDir(TOptionType::otUserRoaming);
-    QDir().mkpath(folder);
+    QvOs::MakePrivatePath(folder);
     return QDir(folder).filePath(QStringLiteral("QvStart.xml"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/log/Qv.Log.h"
 #include "core/options/QvProductNames.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ QString CreateQvDatabase(const TQvDatabaseRequest& request)
     if (request.SessionLog)
         request.SessionLog->SetLogDatabase(&layer.Database());
     if (layer.DBServerMode() == TDbServerMode::smEmbedded)
-        QDir().mkpath(QDir(request.DataDir).filePath(QStringLiteral("Images")));
+        QvOs::MakePrivatePath(QDir(request.DataDir).filePath(QStringLiteral("Images")));
     return alias;
 }
 

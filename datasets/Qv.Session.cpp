@@ -25,6 +25,7 @@
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/KnownFolders.h"
 #include "platform/os/SystemInfo.h"
 
 #include <QCoreApplication>
@@ -233,7 +234,7 @@ TQuorvelSession::TQuorvelSession(TServices aServices)
     for (const QString& folder :
          {TMvWinPath::GetRoamingVersionDir(), TMvWinPath::GetLocalVersionDir(),
           TMvWinPath::GetProgramDataVersionDir(), TMvWinPath::GetProgramDataMajorVersionDir()})
-        QDir().mkpath(folder);
+        QvOs::MakePrivatePath(folder);
     // The identity of a server's dataset is read with the ordinary login.
     TDataIdentificationDB_D::SetServerLogin(
         [] { return TQvSysUsers::Read().Login(TQuorvelSysUser::qsuReadWrite); });
@@ -596,7 +597,7 @@ void TQuorvelSession::CommitSessionChange(const IQvDatasetConnectionParams& aPar
     SaveLocationHistory(aParams.GetLocation(), mode);
     SetWorkAndDataDirs(aParams);
     if (aParams.GetNewData() && mode == TDbServerMode::smEmbedded)
-        QDir().mkpath(FDbAlias->GetPath());
+        QvOs::MakePrivatePath(FDbAlias->GetPath());
     SetSelectedServerMode(mode);
     SetExclusiveAccess(aParams.GetExclusiveAccess());
     if (mode == TDbServerMode::smRemote) {
@@ -1186,7 +1187,7 @@ void TQuorvelSession::PreparePredefAndTempAliases()
         return;
     layer.AddAlias(OwnAlias("Predefs"), PredefDir());
     const QString temp = TempDir();
-    QDir().mkpath(temp);
+    QvOs::MakePrivatePath(temp);
     layer.AddAlias(BudgetTempAlias(), temp);
     if (QFileInfo::exists(QDir(temp).filePath(DatasetFileName)))
         layer.DeleteAllTables(BudgetTempAlias());

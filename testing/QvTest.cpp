@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace QvTest {
 
 namespace {
@@ -81,6 +83,23 @@ QByteArray ReadFile(const QString& path)
         return {};
     }
     return f.readAll();
+}
+
+unsigned FileMode(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return unsigned(-1);
+    return info.st_mode & 07777;
+}
+
+TUmask::TUmask(unsigned mask)
+    : FSaved(::umask(mode_t(mask)))
+{}
+
+TUmask::~TUmask()
+{
+    ::umask(mode_t(FSaved));
 }
 
 TPgServer PgServer()

@@ -36,6 +36,22 @@ QString TempPath(const QString& relative);
 void WriteFile(const QString& path, const QByteArray& data);
 QByteArray ReadFile(const QString& path);
 
+// The permission bits of a file or folder; all bits set when it is not there.
+unsigned FileMode(const QString& path);
+
+// Sets the process's umask for the guard's lifetime.
+class TUmask
+{
+public:
+    explicit TUmask(unsigned mask);
+    ~TUmask();
+    TUmask(const TUmask&) = delete;
+    TUmask& operator=(const TUmask&) = delete;
+
+private:
+    unsigned FSaved;
+};
+
 // Connection details of the throwaway PostgreSQL server that scripts/test.sh starts, taken
 // from QV_TEST_PG ("postgresql://user@host:port"). Empty host when the variable is unset.
 struct TPgServer

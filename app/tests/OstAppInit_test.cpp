@@ -30,12 +30,16 @@
 #include "datasets/Qv.Database.Connection.h"
 #include "datasets/Qv.Dataset.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/KnownFolders.h"
 #include "testing/QvTest.h"
+#include "testing/ledger/QvSampleDataset.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/Qv.UI.Splash.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <thread>
@@ -185,6 +189,61 @@ TEST_F(OstAppInitTest, TheProgramReadsItsDataFilesEncipheredUnderItsVersionKey)
     QvTest::WriteFile(path, damaged);
     EXPECT_THROW(reader->Open(TQvProgramDataType::pdtSqlRoutines), EMvCryptoBadBlockException);
     init.Finalise();
+}
+
+// Every folder below the user's own data, settings and temporary folders, with its permissions.
+QMap<QString, unsigned> UsersFolders()
+{
+    QMap<QString, unsigned> modes;
+    // Below QV_HOME the common folder is the user's own too.
+    for (const QString& root : {QvOs::RoamingAppDataDir(), QvOs::LocalAppDataDir(),
+                                QvOs::CommonAppDataDir(), QvOs::ConfigDir(), QvOs::TempDir()}) {
+        if (!QFileInfo(root).isDir())
+            continue;
+        QStringList folders{root};
+        QDirIterator below(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (below.hasNext())
+            folders << below.next();
+        for (const QString& folder : folders)
+            modes[folder] = QvTest::FileMode(folder);
+    }
+    return modes;
+}
+
+TEST_F(OstAppInitTest, TheDataOptionsAndLogFoldersTheProgramMakesAreTheUsersAlone)
+{
+    const QByteArray home = qgetenv("QV_HOME");
+    for (const unsigned mask : {022u, 0u}) {
+        SCOPED_TRACE(mask);
+        qputenv("QV_HOME", QvTest::TempPath("umask" + QString::number(mask)).toLocal8Bit());
+        QStringList made{TMvWinPath::GetLogsDir()};
+        {
+            const QvTest::TUmask umask(mask);
+            TOstAppInit init;
+            ASSERT_TRUE(init.Init());
+            TQvSystemLog::WriteLog(QStringLiteral("a line of the day's log"), plError);
+            const auto options = ServiceLocator().GetService<IQvOptions>();
+            for (const TOptionType type : {TOptionType::otUser, TOptionType::otUserRoaming})
+                options->SaveSingleString(QStringLiteral("Folders"), type, QStringLiteral("Last"),
+                                          QStringLiteral("x"));
+            init.Finalise();
+            ResetProgramStartUp();
+            // The sample is slow to build; once shows how the data folders are made.
+            if (mask != 0) {
+                ASSERT_TRUE(
+                    BuildSampleDataset(SampleDatasetLocation(), TMvWinPath::GetTemplateDir()));
+                made << SampleDatasetLocation() + "/" + SampleDatasetAlias;
+            }
+        }
+
+        const QMap<QString, unsigned> folders = UsersFolders();
+        for (const QString& folder : made)
+            EXPECT_TRUE(folders.contains(QDir::cleanPath(folder))) << folder.toStdString();
+        for (auto folder = folders.begin(); folder != folders.end(); ++folder)
+            EXPECT_EQ(folder.value(), 0700u) << folder.key().toStdString();
+    }
+    qputenv("QV_HOME", home);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TMvNamedMutex::TMvNamedMutex(const QString& name)
     : FLock(std::make_unique<QLockFile>(NamedMutexFileName(name)))
 {
     FLock->setStaleLockTime(0);
-    QDir().mkpath(QvOs::TempDir());
+    QvOs::MakePrivatePath(QvOs::TempDir());
     FHeld = !name.isEmpty() && FLock->tryLock(0);
 }
 

@@ -21,7 +21,7 @@ const int MaxAttempts = 1000;
 QString GetTempDirectory()
 {
     const QString folder = QvOs::TempDir();
-    QDir().mkpath(folder);
+    QvOs::MakePrivatePath(folder);
     return (folder + QLatin1Char('/')).left(MaxTempDirLength);
 }
 

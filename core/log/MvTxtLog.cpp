@@ -5,6 +5,7 @@
 #include "core/log/Qv.MessageService.h"
 #include "core/log/Qv.RuntimeErrors.h"
 #include "platform/os/DesktopLauncher.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,7 +101,7 @@ void TTextLog::LogEvent(const QString& event)
     if (!FEnabled)
         return;
     if (!QFileInfo::exists(FLogFileName)) {
-        QDir().mkpath(QFileInfo(FLogFileName).absolutePath());
+        QvOs::MakePrivatePath(QFileInfo(FLogFileName).absolutePath());
         QFile file(FLogFileName);
         if (!file.open(QIODevice::WriteOnly))
             throw EMvException(QStringLiteral("Could not create log file \r") + FLogFileName);

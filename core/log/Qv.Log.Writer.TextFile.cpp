@@ -2,6 +2,7 @@
 
 #include "core/base/MvExcept.h"
 #include "core/base/MvFormat.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ TQvLogWriterTextFile::TQvLogWriterTextFile(std::shared_ptr<IQvLogOptions> logOpt
     , FTextLogOptions(std::move(textLogOptions))
 {
     const QString folder = FTextLogOptions->LogFolder();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+    if (!QvOs::MakePrivatePath(folder))
         throw EQvException(QStringLiteral("Unable to create directory %1").arg(folder));
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/base/MvString.h"
 #include "core/base/RtlExcept.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,7 +245,7 @@ void TMvXMLFileStore::Write()
     // The root is FORMS itself, written without indent.
     lines += FLinesAfter;
     const QFileInfo info(FFileName);
-    QDir().mkpath(info.absolutePath());
+    QvOs::MakePrivatePath(info.absolutePath());
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EMvXMLFileStoreError(QStringLiteral("Cannot write settings file \"%1\": %2")

@@ -2,6 +2,7 @@
 
 #include "core/log/Qv.Log.h"
 #include "core/options/MvIniFile.h"
+#include "platform/os/KnownFolders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -329,7 +330,7 @@ void TQvOptionsXmlService::Save()
     fSaving = true;
     try {
         const QString fileName = FileName();
-        if (!QDir().mkpath(fPath))
+        if (!QvOs::MakePrivatePath(fPath))
             throw EQvException(QStringLiteral("Cannot create the folder \"%1\"").arg(fPath));
         // Update notes written by other programs on disk win over the ones held here.
         QDomDocument disk;

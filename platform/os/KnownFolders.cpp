@@ -23,6 +23,17 @@ QString BelowHomeOr(const char* sub, QStandardPaths::StandardLocation location)
     return QDir::cleanPath(QStandardPaths::writableLocation(location));
 }
 
+bool IsWithin(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Below QV_HOME, and where no shared folder could be written, the common folder is the user's.
+bool CommonAppDataDirIsShared()
+{
+    return HomeRoot().isEmpty() && !IsWithin(CommonAppDataDir(), LocalAppDataDir());
+}
+
 } // namespace
 
 QString RoamingAppDataDir()
@@ -96,13 +107,17 @@ bool MakePrivatePath(const QString& path)
     const QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
     if (info.isDir())
         return true;
+    const QString folder = info.absoluteFilePath();
     const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !MakePrivatePath(parent))
+    if (parent != folder && !MakePrivatePath(parent))
         return false;
+    const bool shared = IsWithin(folder, CommonAppDataDir()) && CommonAppDataDirIsShared();
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (shared ? QDir().mkdir(folder) : QDir().mkdir(folder, own))
+        // The umask may have taken bits the owner needs.
+        return shared || QFile::setPermissions(folder, own);
     // Another process may create it at the same moment; that is as good.
-    return QDir().mkdir(info.absoluteFilePath(),
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-           QFileInfo(info.absoluteFilePath()).isDir();
+    return QFileInfo(folder).isDir();
 }
 
 } // namespace QvOs

@@ -25,9 +25,12 @@ QString ProgramDir();
 // The full path of the running program.
 QString ProgramFilePath();
 
-// Creates the folder and any missing parents; each folder created here is the user's alone
-// (0700), as per-user settings and temporary files need. False when the folder is not there
-// afterwards.
+// Creates the folder and any missing parents, the way the program makes every folder of its
+// own: each folder created here is the user's alone (0700, whatever the umask), since the
+// user's settings, logs and books lie in them. Folders already there are left as they are. A
+// common application data folder that other users of the machine share is the exception: what
+// is made there keeps the usual permissions, as the other users use it too. False when the
+// folder is not there afterwards.
 bool MakePrivatePath(const QString& path);
 
 } // namespace QvOs

@@ -5,6 +5,7 @@
 #include "core/base/MvWin32.h"
 #include "datasets/Qv.DataIdent.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/os/KnownFolders.h"
 #include "testing/ledger/QvLedgerFixture.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder
     // A hidden folder is never listed as a set of books.
     const QString building = location.filePath(QLatin1Char('.') + SampleDatasetAlias);
     QDir(building).removeRecursively();
-    if (!QDir().mkpath(building))
+    if (!QvOs::MakePrivatePath(building))
         throw EMvException(QStringLiteral("The folder %1 cannot be made").arg(building));
     {
         TDbDatabase db;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -52,6 +54,53 @@ TEST(KnownFolders, ProgramFolderIsTheExecutablesFolder)
 {
     EXPECT_EQ(QvOs::ProgramDir(), QCoreApplication::applicationDirPath());
     EXPECT_TRUE(QvOs::ProgramFilePath().startsWith(QvOs::ProgramDir() + "/"));
+}
+
+TEST(KnownFolders, EveryFolderTheProgramMakesIsTheUsersAloneWhateverTheUmask)
+{
+    const QByteArray saved = qgetenv("QV_HOME");
+    for (const unsigned mask : {022u, 0u, 0277u}) {
+        SCOPED_TRACE(mask);
+        const QString home = QvTest::TempPath("umask" + QString::number(mask));
+        qputenv("QV_HOME", home.toLocal8Bit());
+        const QvTest::TUmask umask(mask);
+        for (const QString& root : {QvOs::RoamingAppDataDir(), QvOs::LocalAppDataDir(),
+                                    QvOs::ConfigDir(), QvOs::TempDir()}) {
+            const QString made = root + "/Mor-Vane/Ostrel/11";
+            ASSERT_TRUE(QvOs::MakePrivatePath(made)) << made.toStdString();
+            for (QString folder = made; folder != home; folder = QFileInfo(folder).absolutePath())
+                EXPECT_EQ(QvTest::FileMode(folder), 0700u) << folder.toStdString();
+        }
+        // A folder the user made is theirs to keep as they like.
+        const QString own = QvOs::LocalAppDataDir() + "/Own";
+        ASSERT_TRUE(QDir().mkdir(own));
+        ASSERT_TRUE(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadGroup |
+                                                   QFile::ExeGroup));
+        ASSERT_TRUE(QvOs::MakePrivatePath(own + "/Books"));
+        EXPECT_EQ(QvTest::FileMode(own), 0750u);
+        EXPECT_EQ(QvTest::FileMode(own + "/Books"), 0700u);
+    }
+    qputenv("QV_HOME", saved);
+}
+
+TEST(KnownFolders, ASharedCommonFolderKeepsTheUsualPermissions)
+{
+    const QByteArray home = qgetenv("QV_HOME");
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    const QString shared = QvTest::TempPath("share");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    qunsetenv("QV_HOME");
+    qputenv("XDG_DATA_DIRS", shared.toLocal8Bit());
+    const QvTest::TUmask umask(022);
+    const QString common = QvOs::CommonAppDataDir();
+    const bool made = QvOs::MakePrivatePath(common + "/Mor-Vane/Ostrel");
+    qputenv("QV_HOME", home);
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    EXPECT_EQ(common, QDir::cleanPath(shared));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(QvTest::FileMode(common + "/Mor-Vane"), 0755u);
+    EXPECT_EQ(QvTest::FileMode(common + "/Mor-Vane/Ostrel"), 0755u);
 }
 
 } // namespace

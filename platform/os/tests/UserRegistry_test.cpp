@@ -6,23 +6,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <sys/stat.h>
-
 using QvOs::TRegDataType;
 using QvOs::TUserRegistry;
 
 namespace {
 
 const QString Key = QStringLiteral("Software\\Mor-Vane\\Ostrel\\11");
-
-// The permission bits of a file or folder.
-mode_t Mode(const QString& path)
-{
-    struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return mode_t(-1);
-    return info.st_mode & 07777;
-}
 
 TEST(UserRegistry, StoreLivesInTheConfigurationFolderBelowQvHome)
 {
@@ -123,8 +112,8 @@ TEST(UserRegistry, ConfigurationFolderAndStoreAreTheUsersAlone)
 {
     TUserRegistry registry;
     ASSERT_TRUE(registry.WriteString(Key, "Name", "x"));
-    EXPECT_EQ(Mode(QFileInfo(registry.FilePath()).absolutePath()), mode_t(0700));
-    EXPECT_EQ(Mode(registry.FilePath()), mode_t(0600));
+    EXPECT_EQ(QvTest::FileMode(QFileInfo(registry.FilePath()).absolutePath()), 0700u);
+    EXPECT_EQ(QvTest::FileMode(registry.FilePath()), 0600u);
 
     // A store that an earlier version left readable to others is narrowed when next written.
     const QString older = QvTest::TempPath("older/reg.ini");
@@ -132,7 +121,7 @@ TEST(UserRegistry, ConfigurationFolderAndStoreAreTheUsersAlone)
     ASSERT_TRUE(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner |
                                                  QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(TUserRegistry(older).WriteString(Key, "Name", "x"));
-    EXPECT_EQ(Mode(older), mode_t(0600));
+    EXPECT_EQ(QvTest::FileMode(older), 0600u);
 }
 
 TEST(UserRegistry, TwoInstancesWritingAtOnceLoseNothing)
