@@ -4,6 +4,7 @@
 #include "core/base/MvWin32.h"
 #include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.h"
+#include "platform/os/WorkFolder.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/Qv.UI.Splash.h"
 #include "ui/uac/UacMgrH.h"
@@ -15,6 +16,8 @@ QString TOstAppInit::GetHelpFile() const
 
 bool TOstAppInit::Init()
 {
+    // Builds that were killed part-way left their work folders; nothing else ever removes them.
+    QvOs::RemoveAbandonedWorkFolders();
     // The family's font, session and switches replace the start-up's plain defaults.
     InstallQvAppFont();
     InstallQvSession();

@@ -31,6 +31,7 @@
 #include "datasets/Qv.Dataset.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "platform/os/KnownFolders.h"
+#include "platform/os/WorkFolder.h"
 #include "testing/QvTest.h"
 #include "testing/ledger/QvSampleDataset.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
@@ -244,6 +245,24 @@ TEST_F(OstAppInitTest, TheDataOptionsAndLogFoldersTheProgramMakesAreTheUsersAlon
             EXPECT_EQ(folder.value(), 0700u) << folder.key().toStdString();
     }
     qputenv("QV_HOME", home);
+}
+
+TEST_F(OstAppInitTest, StartUpRemovesTheWorkFoldersOfProgramsThatNoLongerRun)
+{
+    // An id above the system's largest, which no process can hold.
+    const qint64 gone =
+        QvTest::ReadFile(QStringLiteral("/proc/sys/kernel/pid_max")).trimmed().toLongLong() + 1;
+    const QString abandoned =
+        QvOs::TempDir() + QStringLiteral("/qv-work-template-%1-aB3dE6").arg(gone);
+    ASSERT_TRUE(QDir().mkpath(abandoned));
+    QvOs::TWorkFolder live(QStringLiteral("template"));
+    ASSERT_TRUE(live.isValid());
+
+    TOstAppInit init;
+    ASSERT_TRUE(init.Init());
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo(live.path()).isDir());
+    init.Finalise();
 }
 
 } // namespace

@@ -5,13 +5,12 @@
 #include "database/schema/QvReferentialIntegrity.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTransaction.h"
-#include "platform/os/KnownFolders.h"
+#include "platform/os/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
 
@@ -135,10 +134,9 @@ void TMvTemplateDataset::Build(const QString& seedFolder, const QString& keysFil
     const QHash<QString, QString> values{
         {QStringLiteral("DefaultAdminPasswordHash"),
          TMvPasswordHash::Hash(keys.Value(QStringLiteral("DefaultAdminPassword")))}};
-    // The shared system folder is no place for a file that others could swap or read.
-    if (!QvOs::MakePrivatePath(QvOs::TempDir()))
-        throw EMvException(QStringLiteral("Cannot make a working folder for the template dataset"));
-    QTemporaryDir work(QvOs::TempDir() + QStringLiteral("/qv-template-XXXXXX"));
+    // The shared system folder is no place for a file that others could swap or read; a build
+    // killed part-way leaves its folder to the next start's clean-up.
+    QvOs::TWorkFolder work(QStringLiteral("template"));
     if (!work.isValid())
         throw EMvException(QStringLiteral("Cannot make a working folder for the template dataset"));
     const QString built = QDir(work.path()).filePath(QStringLiteral("Template.sqlite"));

@@ -2,6 +2,7 @@
 //     qv_make_template SEED_FOLDER KEYS_FILE TEMPLATE_FILE
 
 #include "database/schema/MvTemplateDataset.h"
+#include "platform/os/WorkFolder.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: qv_make_template SEED_FOLDER KEYS_FILE TEMPLATE_FILE\n");
         return 2;
     }
+    // A build killed part-way left its work folder behind.
+    QvOs::RemoveAbandonedWorkFolders();
     try {
         TMvTemplateDataset::Build(args[1], args[2], args[3]);
     } catch (const std::exception& e) {
