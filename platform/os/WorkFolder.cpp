@@ -83,7 +83,8 @@ int RemoveAbandonedWorkFolders()
     static const QRegularExpression name(QStringLiteral("^qv-work-.+-(\\d+)-.{6}$"));
     const QDir temp(TempDir());
     int removed = 0;
-    for (const QString& entry : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QString& entry :
+         temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = name.match(entry);
         if (!match.hasMatch())
             continue;
