@@ -103,14 +103,14 @@ protected:
     // The texts of transaction aNumber of the edge month, with aText at their middle.
     void SetTransactionTexts(int aNumber, const QString& aText)
     {
-        // Longer than the 60 characters of a fixed-width narration with its comment.
+        // With its comment longer than the 60 characters of a fixed-width narration.
         Update(QStringLiteral("UPDATE \"Transact\" SET \"Description\" = :a, \"Reference\" = :b "
                               "WHERE \"Trans Num\" = :c"),
-               {QStringLiteral("Fuel") + aText +
-                    QString::fromUtf8("bill for the ute and the tractor from the Tūī garage"),
+               {QStringLiteral("Fuel") + aText + QString::fromUtf8("bill from the Tūī garage"),
                 QStringLiteral("R") + aText + QStringLiteral("7"), aNumber});
         Update(QStringLiteral("UPDATE \"Dissect\" SET \"Comment\" = :a WHERE \"Trans Num\" = :b"),
-               {QStringLiteral("Diesel") + aText + QStringLiteral("ute"), aNumber});
+               {QStringLiteral("Diesel") + aText + QStringLiteral("ute and the tractor in June"),
+                aNumber});
     }
 
     // The names of the bank, the enterprise and the sub-categories, with aText in them.
@@ -194,6 +194,44 @@ TEST_P(TransferTextsTest, EveryTypeKeepsItsRecordsAndTheirFieldsWhateverTheTexts
         EXPECT_TRUE(bytes.contains("Fuelabill")) << layout.FileName;
         EXPECT_TRUE(bytes.contains("Fuel?bill")) << layout.FileName;
     }
+}
+
+TEST_P(TransferTextsTest, ALineWhoseCodeOrReferenceTheLayoutCannotCarryGoesToTheErrorFile)
+{
+    TLedgerRows rows(*FDb, F.GstControl);
+    const int diesel = rows.SubCategory(301, 1, QStringLiteral("Diesel"), QStringLiteral("5500"));
+    const int fees = rows.SubCategory(302, 1, QStringLiteral("Fees"), QStringLiteral("5510"));
+    rows.Transaction(F.Cheque, 10, 1, QStringLiteral("1234567"), QStringLiteral("Long cheque"),
+                     {{diesel, 115, QStringLiteral("Ute"), 0, TEdgeGst{3, 15, 100, -15.0}}});
+    rows.Transaction(F.Cheque, 11, 1, QStringLiteral("123"), QStringLiteral("Fees"),
+                     {{fees, 40, QStringLiteral("Bank"), 0, TEdgeGst{3, 15, 100, -5.2}}});
+
+    // MYOB Accountants Office writes its codes unquoted: the fees line, its GST line and its
+    // contra line stay, each with its 18 fields.
+    const TLayout& myob = Layouts[etMYOBOffice];
+    for (const QString& code :
+         {QStringLiteral("55,00"), QStringLiteral("55\"00"), QStringLiteral("55\r\n00")}) {
+        SCOPED_TRACE(code.toStdString());
+        TExportInputs in = YearInputs(etMYOBOffice, QStringLiteral("MYOB.TFR"));
+        in.SelectedPeriodList = {EdgeMonth()};
+        Map->UpDateItem(code, Map->FindIndexbyId(diesel));
+        Run(etMYOBOffice, in);
+        EXPECT_EQ(Shape(in.OutputFileName, myob), QList<int>({18, 18, 18}));
+        EXPECT_EQ(QvTest::ReadFile(ErrorFileName(in.OutputFileName))
+                      .count("holds a character the transfer file cannot carry; line not "
+                             "transferred\r\n"),
+                  1);
+    }
+
+    // MAS 3 cannot cut a reference to its six columns: the fees line and the two contra lines of
+    // the bank stay, 127 characters each.
+    TExportInputs in = YearInputs(etSol6, QStringLiteral("SOL_6.TFR"));
+    in.SelectedPeriodList = {EdgeMonth()};
+    Run(etSol6, in);
+    EXPECT_EQ(Shape(in.OutputFileName, Layouts[etSol6]).mid(1), QList<int>({127, 127, 127}));
+    EXPECT_TRUE(QvTest::ReadFile(ErrorFileName(in.OutputFileName))
+                    .startsWith("\"1234567\" does not fit its column in \"Long cheque - Ute\"; "
+                                "line not transferred\r\n"));
 }
 
 QV_DB_ENGINES(TransferTextsTest);
