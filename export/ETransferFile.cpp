@@ -12,6 +12,16 @@
 
 #include <cerrno>
 
+QString OneLine(QString aText)
+{
+    if (!aText.contains(u'\r') && !aText.contains(u'\n'))
+        return aText;
+    aText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    aText.replace(u'\r', u' ');
+    aText.replace(u'\n', u' ');
+    return aText;
+}
+
 TTransferTextFile::TTransferTextFile() = default;
 
 // An uncommitted QSaveFile removes its temporary file as it goes.
@@ -31,41 +41,62 @@ void TTransferTextFile::Open(const QString& path, TMode mode)
     } else {
         file = std::make_unique<QFile>(path);
     }
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The file keeps its own buffer: Qt's takes a write that stops part-way (the disk full, the
+    // file-size limit reached) for an error without a reason, where writing the rest again
+    // gives the system's reason.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         Fail(QStringLiteral("Cannot create file \"%1\": %2").arg(path, file->errorString()));
     FFile = std::move(file);
+    FBuffer.clear();
 }
 
 void TTransferTextFile::Write(const QString& text)
+{
+    WriteText(OneLine(text));
+}
+
+void TTransferTextFile::WriteLn(const QString& line)
+{
+    WriteText(OneLine(line) + QStringLiteral("\r\n"));
+}
+
+void TTransferTextFile::WriteText(const QString& text)
 {
     if (!IsOpen())
         Fail(QStringLiteral("File \"%1\" is not open").arg(FPath));
     // Plain ASCII is the same in every ANSI code page; only other text needs the converter.
     const bool ascii =
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray bytes = ascii ? text.toLatin1() : QvOs::EncodeAnsi(text);
-    if (FFile->write(bytes) != bytes.size())
-        Fail(QStringLiteral("Cannot write to file \"%1\": %2").arg(FPath, FFile->errorString()));
+    FBuffer += ascii ? text.toLatin1() : QvOs::EncodeAnsi(text);
+    if (FBuffer.size() >= BufferSize)
+        WriteBuffer(*FFile);
 }
 
-void TTransferTextFile::WriteLn(const QString& line)
+void TTransferTextFile::WriteBuffer(QFileDevice& file)
 {
-    Write(line + QStringLiteral("\r\n"));
+    for (qsizetype done = 0; done < FBuffer.size();) {
+        const qint64 written = file.write(FBuffer.constData() + done, FBuffer.size() - done);
+        if (written <= 0)
+            Fail(QStringLiteral("Cannot write to file \"%1\": %2").arg(FPath, file.errorString()));
+        done += written;
+    }
+    FBuffer.clear();
 }
 
 void TTransferTextFile::Close()
 {
     if (!IsOpen())
         return;
+    // A staged file that fails here is dropped with its temporary file.
     const std::unique_ptr<QFileDevice> file = std::move(FFile);
+    WriteBuffer(*file);
     if (FMode == TMode::Staged) {
         if (!static_cast<QSaveFile*>(file.get())->commit())
             Fail(QStringLiteral("Cannot write file \"%1\": %2").arg(FPath, file->errorString()));
         return;
     }
-    const bool flushed = file->flush();
     file->close();
-    if (!flushed || file->error() != QFileDevice::NoError)
+    if (file->error() != QFileDevice::NoError)
         Fail(QStringLiteral("Cannot write file \"%1\": %2").arg(FPath, file->errorString()));
 }
 
@@ -78,6 +109,7 @@ void TTransferTextFile::Discard()
         return;
     }
     FFile.reset();
+    FBuffer.clear();
     QFile::remove(FPath);
 }
 

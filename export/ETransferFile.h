@@ -2,15 +2,20 @@
 
 // The two text files of an export: the transfer file, which another program reads, and its
 // error file. Every line is written in the code page of the setting AnsiCodePage and ended by
-// CR LF. The transfer file is written under a temporary name in its own folder and put under
-// its name only when the run ends, so that a run that fails never leaves part of a transfer
-// file behind; the error file is written in place and kept whatever happens, to say why.
+// CR LF; a line break inside a text written becomes a blank, so that one line stays one record. The
+// transfer file is written under a temporary name in its own folder and put under its name only
+// when the run ends, so that a run that fails never leaves part of a transfer file behind; the
+// error file is written in place and kept whatever happens, to say why.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
 class QFileDevice;
+
+// The text on one line: each line break (CR LF, CR or LF) becomes one blank.
+QString OneLine(QString aText);
 
 class TTransferTextFile
 {
@@ -28,7 +33,7 @@ public:
     bool IsOpen() const { return FFile != nullptr; }
     const QString& Path() const { return FPath; }
 
-    // Raise EInOutError when the text cannot be written.
+    // Raise EInOutError, with the system's reason, when the text cannot be written.
     void Write(const QString& text);
     void WriteLn(const QString& line = QString());
 
@@ -41,9 +46,13 @@ public:
     void Discard();
 
 private:
+    void WriteText(const QString& text);
+    void WriteBuffer(QFileDevice& file);
     [[noreturn]] void Fail(const QString& what) const;
 
+    static constexpr qsizetype BufferSize = 64 * 1024;
     std::unique_ptr<QFileDevice> FFile;
+    QByteArray FBuffer;
     QString FPath;
     TMode FMode = TMode::Direct;
 };

@@ -75,8 +75,8 @@ void TAPSGenExportRec::WriteRec(TTransferTextFile& aFile)
     Flag = QStringLiteral("B");
     aFile.Write(QStringList{Flag.trimmed(), Date.trimmed(), FurthDev.trimmed(), Reference.trimmed(),
                             Account.trimmed(), Amount.trimmed(),
-                            QString(Description).replace(u',', u' ').trimmed(), TaxLevel.trimmed(),
-                            GSTAmount.trimmed(), Quantity.trimmed()}
+                            ExportText::InField(Description, u',', QStringLiteral(" ")).trimmed(),
+                            TaxLevel.trimmed(), GSTAmount.trimmed(), Quantity.trimmed()}
                     .join(u','));
     ++Increm;
 }

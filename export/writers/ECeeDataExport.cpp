@@ -3,6 +3,7 @@
 #include "core/options/MvFormatSettings.h"
 #include "export/EMapP.h"
 #include "export/writers/EExportWriters.h"
+#include "export/writers/EWriterText.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ QString TwoDigits(int aValue, int aWidth = 2)
 
 } // namespace
 
-QString EscapeTilde(QString aText)
+QString EscapeTilde(const QString& aText)
 {
-    return aText.replace(u'~', u'_');
+    return ExportText::InField(aText, u'~', QStringLiteral("_"));
 }
 
 QString JoinFields(const QStringList& aFields, QChar aSeparator, bool aQuoted)

@@ -13,8 +13,9 @@
 #include <memory>
 #include <vector>
 
-// Every "~" of a free text replaced by "_", so that the text cannot split its record.
-QString EscapeTilde(QString aText);
+// A free text on one line with every "~" replaced by "_", so that the text cannot split its
+// record.
+QString EscapeTilde(const QString& aText);
 
 class TCeeDataExportHeaderRec
 {

@@ -3,6 +3,7 @@
 #include "accounting/PTransD.h"
 #include "core/base/MvString.h"
 #include "export/EDissMapD.h"
+#include "export/writers/EWriterText.h"
 #include "platform/db/DbTable.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ QString HandiTaxCode(int32_t aRateId, bool aExpense, int aPass)
 
 QString HandiSoftField(const QString& aText, bool aEnclose)
 {
-    QString text = aText.trimmed();
+    QString text = OneLine(aText).trimmed();
     text.replace(u'"', u'\'').replace(u',', u' ');
     return aEnclose ? u'"' + text + u'"' : text;
 }
@@ -174,7 +175,7 @@ void THandiSoft2ExportModule::WriteDissection()
     fExportRec.TransNo = fTransNum;
     SetAccount(GetAccountCode());
     fExportRec.Date = DateText(QStringLiteral("dd/mm/yy"), TransDate());
-    fExportRec.Description = GetDescription().left(40);
+    fExportRec.Description = ExportText::Cut(GetDescription(), 40);
     fExportRec.SignedAmount = signedAmount(a);
     fExportRec.TransType = PayRecLetter(entryType);
     if (IsTrackedForGST()) {

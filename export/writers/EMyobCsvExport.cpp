@@ -18,13 +18,6 @@ namespace {
 
 const QString kAccountId = QStringLiteral("Account ID");
 
-// The transaction's reference as the two packages take it: a reference longer than twelve
-// characters becomes its first eleven and "*".
-QString CutReference(const QString& aReference)
-{
-    return aReference.size() > 12 ? aReference.left(11) + u'*' : aReference;
-}
-
 // The contra amount: the stored amount with the opposite sign of the line's amount.
 QString ContraAmount(const QString& aLineAmount, double aTotalAmount, const TFormatSettings& aFs)
 {

@@ -2,6 +2,7 @@
 
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Session.h"
+#include "export/writers/EWriterText.h"
 #include "platform/db/DbTable.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -9,17 +10,17 @@
 
 namespace {
 
+using ExportText::CutReference;
+
 // The package's own escape of free text: it has none for a comma or a double quote, so both go.
-QString MyobText(QString aText)
+QString MyobText(const QString& aText)
 {
-    return aText.remove(u',').remove(u'"');
+    return ExportText::InField(aText, u',').remove(u'"');
 }
 
-// A reference of 13 characters or more: its first 11 and "*".
-QString CutReference(const QString& aReference)
-{
-    return aReference.length() > 12 ? aReference.left(11) + u'*' : aReference;
-}
+// The codes stand unquoted: one holding a comma or a double quote would move every field after
+// it.
+const QString CodeBreakers = QStringLiteral(",\"");
 
 // A text field in double quotes and its comma; an empty or blank value is the comma alone.
 // Free text comes here without commas, so no value ends in one.
@@ -167,6 +168,13 @@ void TMYOBExportModule::ProcessDissection()
         reasons << QStringLiteral("No account code for \"%1\"; line not transferred")
                        .arg(GetAccountNameLong());
     }
+    for (const QString* code : {&fTxnRecord.fAccNo, &fTxnRecord.fGstAcc, &fTxnRecord.fBank})
+        if (!ExportText::FitsField(*code, CodeBreakers)) {
+            failed = true;
+            reasons << QStringLiteral("Code \"%1\" holds a character the transfer file cannot "
+                                      "carry; line not transferred")
+                           .arg(*code);
+        }
 
     if (failed) {
         for (const QString& reason : reasons)

@@ -3,6 +3,7 @@
 #include "core/base/MvDate.h"
 #include "core/base/MvNumber.h"
 #include "export/writers/EExportWriters.h"
+#include "export/writers/EWriterText.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ QString Left(const QString& aValue, int aWidth)
 }
 
 // A narration's "," would start a new field.
-QString NarrationField(QString aText)
+QString NarrationField(const QString& aText)
 {
-    return aText.replace(u',', u' ').trimmed();
+    return ExportText::InField(aText, u',', QStringLiteral(" ")).trimmed();
 }
 
 QString AccountIdText(TExportObject& aWriter)
@@ -53,7 +54,18 @@ QString TSolution6ExportRec::Text() const
     return Right(Date, 8) + u' ' + Right(RecType1, 1) + u' ' + Right(RecType2, 3) + u' ' +
            Right(Reference, 6) + QStringLiteral("  ") + Left(Account, 10) + u' ' +
            Right(Quantity, 15) + u' ' + Right(Amount, 14) + QStringLiteral("  ") +
-           Left(Narration, 60) + u' ';
+           Left(ExportText::Cut(OneLine(Narration).trimmed(), 60), 60) + u' ';
+}
+
+QString TSolution6ExportRec::Overlong() const
+{
+    const std::pair<const QString*, int> columns[] = {
+        {&Date, 8},     {&RecType1, 1},  {&RecType2, 3}, {&Reference, 6},
+        {&Account, 10}, {&Quantity, 15}, {&Amount, 14}};
+    for (const auto& [value, width] : columns)
+        if (ExportText::AsWritten(value->trimmed()).size() > width)
+            return value->trimmed();
+    return QString();
 }
 
 void TSolution6Accumulator::PrintList(TTransferTextFile& aFile, TDateTime aLastDate,
@@ -87,7 +99,7 @@ void TSolution6ExportModule::Execute(const QString& aOutputFileName, const QStri
     Setup(aOutputFileName, aAccountCodesList, aMapList, aSelectedEnterpriseList,
           aSelectedPeriodList, aProgessBar);
     Run([&] {
-        TransferFile().WriteLn(FormattedString(aHeader).left(76));
+        TransferFile().WriteLn(ExportText::Cut(FormattedString(aHeader), 76));
         Walk([this] { WriteDissection(); });
         if (FLastDate)
             FAccumlator.PrintList(TransferFile(), *FLastDate, FormatSettings());
@@ -108,6 +120,14 @@ void TSolution6ExportModule::WriteDissection()
     FExportRec.Quantity = GetQuantity();
     FExportRec.Amount = FormatSignedAmount(catType, type, false, amount, FormatSettings());
     FExportRec.Narration = FormattedString(GetDescription());
+    const QString overlong = FExportRec.Overlong();
+    if (!overlong.isEmpty()) {
+        ErrorFile().WriteLn(
+            QStringLiteral("\"%1\" does not fit its column in \"%2\"; line not transferred")
+                .arg(overlong, GetDescription()));
+        ErrorFile().WriteLn(FExportRec.Text());
+        return;
+    }
     if (!FLastDate || *FLastDate < date)
         FLastDate = date;
     TransferFile().WriteLn(FExportRec.Text());

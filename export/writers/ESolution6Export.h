@@ -2,8 +2,9 @@
 
 // The Solution 6 family of writers.
 //
-// MAS 3 (type 2) writes fixed-width lines, one per dissection, and ends with a journal of two
-// contra lines per bank account.
+// MAS 3 (type 2) writes fixed-width lines of 127 characters, one per dissection, and ends with a
+// journal of two contra lines per bank account. A dissection whose reference, code or amount is
+// longer than its column goes to the error file.
 //
 // MAS 4 (type 1) writes comma-separated journal lines of nine fields; MAS 4 release 5.1 (type 0)
 // and Comparto (type 11) add four GST fields, may split a dissection into two lines and ask
@@ -29,9 +30,12 @@ struct TSolution6ExportRec
     QString Narration;
 
     void Clear() { *this = TSolution6ExportRec(); }
-    // The line without its end: each value trimmed and padded to its column; a longer value is
-    // written whole and shifts the rest of the line.
+    // The line without its end: each value trimmed and padded to its column; the narration is
+    // cut to its 60 characters.
     QString Text() const;
+    // The first value but the narration that is longer than its column, which no cut could
+    // keep (a reference, a code, an amount); empty when every value fits.
+    QString Overlong() const;
 };
 
 // The bank totals of a MAS 3 run and their contra journal.

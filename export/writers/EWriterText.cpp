@@ -3,6 +3,10 @@
 #include "accounting/PTransEntryTypesP.h"
 #include "core/base/RtlExcept.h"
 #include "export/EExportTypes.h"
+#include "export/ETransferFile.h"
+#include "platform/os/AnsiCodePage.h"
+
+#include <algorithm>
 
 namespace ExportText {
 
@@ -33,27 +37,59 @@ QString WithSignOf(QString aText, const QString& aSignOf)
     return aText;
 }
 
+QString InField(QString aText, QChar aDelimiter, const QString& aReplacement)
+{
+    return OneLine(aText.replace(aDelimiter, aReplacement));
+}
+
 QString Unquoted(QString aText)
 {
-    aText.remove(u',');
-    aText.replace(u'\r', u' ');
-    aText.replace(u'\n', u' ');
-    return aText;
+    return InField(std::move(aText), u',');
 }
 
 QString Quoted(const QString& aText)
 {
-    QString inner = aText;
+    QString inner = OneLine(aText);
     inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + inner + u'"';
 }
 
 QString CsvField(const QString& aText)
 {
-    for (const QChar c : aText)
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
-            return Quoted(aText);
-    return aText;
+    const QString text = OneLine(aText);
+    if (text.contains(u',') || text.contains(u'"'))
+        return Quoted(text);
+    return text;
+}
+
+bool FitsField(const QString& aCode, const QString& aForbidden)
+{
+    return std::none_of(aCode.cbegin(), aCode.cend(), [&](QChar c) {
+        return c == u'\r' || c == u'\n' || aForbidden.contains(c);
+    });
+}
+
+QString AsWritten(const QString& aText)
+{
+    const QString text = OneLine(aText);
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    return QvOs::DecodeAnsi(QvOs::EncodeAnsi(text));
+}
+
+QString Cut(const QString& aText, int aWidth)
+{
+    const QString text = AsWritten(aText);
+    qsizetype end = 0;
+    for (int count = 0; count < aWidth && end < text.size(); ++count)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    return text.left(end);
+}
+
+QString CutReference(const QString& aReference)
+{
+    const QString reference = AsWritten(aReference);
+    return reference.size() > 12 ? Cut(reference, 11) + u'*' : reference;
 }
 
 } // namespace ExportText

@@ -17,13 +17,26 @@ double ValueOf(const QString& aText, const TFormatSettings& aFs);
 // The text with the sign of aSignOf: a leading "-" added or removed.
 QString WithSignOf(QString aText, const QString& aSignOf);
 
-// A field of a file that quotes nothing: commas removed and line breaks made blanks, so that
-// the text cannot start another field or record.
+// A free text of a file that quotes nothing: on one line (OneLine), and every aDelimiter replaced
+// by aReplacement (removed when it is empty), so that the text cannot start another field.
+QString InField(QString aText, QChar aDelimiter, const QString& aReplacement = QString());
+// A field of a comma-separated file that quotes nothing: InField with the comma removed.
 QString Unquoted(QString aText);
-// A field between double quotes, an inner quote doubled.
+// A field between double quotes, on one line, an inner quote doubled.
 QString Quoted(const QString& aText);
-// The field as it is, or quoted when it holds a comma, a double quote or a line break.
+// The field on one line, quoted when it holds a comma or a double quote.
 QString CsvField(const QString& aText);
+// Whether a code can stand in a field as it is: none of aForbidden and no line break in it.
+bool FitsField(const QString& aCode, const QString& aForbidden);
+
+// The text on one line as the transfer file's code page writes it: each character the code page
+// lacks already its nearest letter or "?". A fixed-width field counts these characters.
+QString AsWritten(const QString& aText);
+// AsWritten cut to at most aWidth characters.
+QString Cut(const QString& aText, int aWidth);
+// A transaction's reference as the MYOB packages take it: one longer than twelve characters
+// becomes its first eleven and "*".
+QString CutReference(const QString& aReference);
 
 } // namespace ExportText
 

@@ -5,6 +5,7 @@
 #include "datasets/Qv.DataIdent.Types.h"
 #include "datasets/Qv.DataIdent.h"
 #include "export/writers/EExportWriters.h"
+#include "export/writers/EWriterText.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbQuery.h"
 
@@ -17,9 +18,9 @@ bool IsCapitalRate(int32_t aRateId)
 
 } // namespace
 
-QString EscapeComma(QString aText)
+QString EscapeComma(const QString& aText)
 {
-    return aText.replace(u',', u'_');
+    return ExportText::InField(aText, u',', QStringLiteral("_"));
 }
 
 QString DatasetName1(TDbDatabase& aDatabase)

@@ -9,8 +9,8 @@
 #include "export/EDissMapD.h"
 #include "export/writers/ECeeDataExport.h"
 
-// Every "," replaced by "_".
-QString EscapeComma(QString aText);
+// On one line, every "," replaced by "_".
+QString EscapeComma(const QString& aText);
 
 // The first name line of the dataset's identity ("Unnamed" when it is blank).
 QString DatasetName1(TDbDatabase& aDatabase);

@@ -5,7 +5,9 @@
 #include <QMutexLocker>
 
 #include <cerrno>
+#include <clocale>
 #include <iconv.h>
+#include <locale.h>
 
 namespace QvOs {
 namespace {
@@ -22,11 +24,38 @@ QString& CurrentCodePage()
     return codePage;
 }
 
+// iconv takes its transliterations from the calling thread's character locale, and the "C"
+// locale has almost none (it writes "?" for "ā"). The conversion runs under C.UTF-8's, which
+// holds them, so that a transfer file does not depend on the locale the program was started in.
+class TTransliterationLocale
+{
+public:
+    TTransliterationLocale()
+    {
+        static const locale_t translit = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+        if (translit != locale_t(nullptr))
+            FPrevious = uselocale(translit);
+    }
+    ~TTransliterationLocale()
+    {
+        if (FPrevious != locale_t(nullptr))
+            uselocale(FPrevious);
+    }
+    TTransliterationLocale(const TTransliterationLocale&) = delete;
+    TTransliterationLocale& operator=(const TTransliterationLocale&) = delete;
+
+private:
+    locale_t FPrevious = locale_t(nullptr);
+};
+
 class TIconv
 {
 public:
-    TIconv(const QString& to, const QString& from)
-        : FHandle(iconv_open(to.toLatin1().constData(), from.toLatin1().constData()))
+    // With aNearest, a character the target lacks becomes its nearest one where there is one.
+    TIconv(const QString& to, const QString& from, bool aNearest = false)
+        : FHandle(
+              iconv_open((aNearest ? to + QStringLiteral("//TRANSLIT") : to).toLatin1().constData(),
+                         from.toLatin1().constData()))
     {
         if (FHandle == reinterpret_cast<iconv_t>(-1))
             throw ECodePageError(
@@ -116,7 +145,8 @@ QByteArray EncodeAnsi(const QString& text)
 
 QByteArray EncodeAnsi(const QString& text, const QString& codePage)
 {
-    TIconv converter(codePage, QStringLiteral("UTF-32LE"));
+    const TTransliterationLocale locale;
+    TIconv converter(codePage, QStringLiteral("UTF-32LE"), true);
     return converter.Convert(ToUtf32(text), 4, QByteArrayLiteral("?"));
 }
 

@@ -21,7 +21,8 @@ public:
 QString AnsiCodePage();
 void SetAnsiCodePage(const QString& codePage);
 
-// Characters the code page cannot hold become "?".
+// A character the code page cannot hold becomes its nearest letter there ("ā" "a"), or "?" when
+// it has none.
 QByteArray EncodeAnsi(const QString& text);
 QByteArray EncodeAnsi(const QString& text, const QString& codePage);
 // Bytes the code page leaves undefined become U+FFFD.

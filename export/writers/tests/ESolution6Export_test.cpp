@@ -264,7 +264,7 @@ TEST_P(Solution6Test, Mas3EdgeCases)
                      Mas3Line("20/06/10", "P", "", "610 00", "", "10.00", "Diesel")} +
              Mas3Contra("30/06/10", "1100", "-30.00", "0.00", "Edge bank , 12-3456-7"),
          {}},
-        {"a narration longer than its column is written whole",
+        {"a narration longer than its column is cut to its 60 characters",
          QStringLiteral("Edge bank"),
          header,
          [&](int aBank) {
@@ -272,7 +272,7 @@ TEST_P(Solution6Test, Mas3EdgeCases)
                             0, {{fuel, 10, longComment}});
          },
          QStringList{Mas3Line("20/06/10", "P", "7", "610 00", "", "10.00",
-                              longDescription + QStringLiteral(" - ") + longComment)} +
+                              (longDescription + QStringLiteral(" - ") + longComment).left(60))} +
              Mas3Contra("30/06/10", "1100", "-10.00", "0.00", "Edge bank , 12-3456-7"),
          {}},
         {"revenue received: minus on its line, the bank's credit in the contra",

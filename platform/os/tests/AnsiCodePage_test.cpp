@@ -2,6 +2,9 @@
 
 #include "testing/QvTest.h"
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 TEST(AnsiCodePage, DefaultIsWindows1252)
@@ -17,6 +20,22 @@ TEST(AnsiCodePage, CharactersTheCodePageCannotHoldBecomeQuestionMarks)
     // A character outside the basic plane is one "?" too, not two.
     EXPECT_EQ(QvOs::EncodeAnsi(QString::fromUtf8("a漢b😀c")), QByteArray("a?b?c"));
     EXPECT_EQ(QvOs::EncodeAnsi(QString::fromUtf8("Ωx"), "ISO-8859-1"), QByteArray("?x"));
+}
+
+TEST(AnsiCodePage, ALetterTheCodePageLacksBecomesItsNearestLetter)
+{
+    EXPECT_EQ(QvOs::EncodeAnsi(QString::fromUtf8("Whānau Trust Tūī")),
+              QByteArray("Whanau Trust Tui"));
+    // A decomposed letter as well as a composed one.
+    EXPECT_EQ(QvOs::EncodeAnsi(QString::fromUtf8("Ta\u0304ne")), QByteArray("Tane"));
+    EXPECT_EQ(QvOs::EncodeAnsi(QString::fromUtf8("Łódź"), "ISO-8859-1"), QByteArray("L\xf3"
+                                                                                    "dz"));
+    // Whatever locale the program was started in.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const QByteArray inC = QvOs::EncodeAnsi(QString::fromUtf8("Tūī"));
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(inC, QByteArray("Tui"));
 }
 
 TEST(AnsiCodePage, TheSettingChoosesTheCodePage)
