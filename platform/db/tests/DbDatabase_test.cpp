@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QSysInfo>
@@ -626,10 +627,46 @@ TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
     EXPECT_THROW(missing.Open(), EDbError);
 }
 
-// Only Create makes a dataset: a folder without one, or with a file that a failed copy or a full
-// disk left empty or foreign, opens nothing and stays as it was.
+// A whole dataset file of the layer, with enough rows that its pages reach well past the first.
+QByteArray WholeDatasetFile()
+{
+    const QString folder = QvTest::TempPath("whole");
+    QDir().mkpath(folder);
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Create();
+        db.CreateTable(PeopleDef());
+        TDbTransaction t(db);
+        for (int i = 0; i < 3000; ++i)
+            db.Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES (?, ?, ?))",
+                       {QStringLiteral("Person %1").arg(i), i % 7, i});
+        t.Commit();
+    }
+    const QByteArray bytes = QvTest::ReadFile(QDir(folder).filePath(DatasetFileName));
+    EXPECT_GT(bytes.size(), 40 * 4096);
+    return bytes;
+}
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full
+// disk or a broken disk left empty, foreign or damaged, opens nothing and stays byte for byte as
+// it was.
 TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
 {
+    const QByteArray whole = WholeDatasetFile();
+    const qsizetype page = 4096;
+    QByteArray header = QByteArray("SQLite format 3", 16) + RandomBytes(3 * page - 16);
+    QByteArray garbagePages = whole.left(100) + RandomBytes(whole.size() - 100);
+    QByteArray middlePage = whole;
+    middlePage.replace(whole.size() / page / 2 * page, page, RandomBytes(page));
     struct TCase
     {
         const char* Name;
@@ -640,6 +677,12 @@ TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
         {"no file", std::nullopt, DbErrorCode::NotConnected},
         {"empty file", QByteArray(), DbErrorCode::Damaged},
         {"not a database", QByteArray("Account,Balance\r\n1,2\r\n"), DbErrorCode::Damaged},
+        {"random bytes", RandomBytes(3 * page), DbErrorCode::Damaged},
+        {"random bytes behind the header", header, DbErrorCode::Damaged},
+        {"cut short", whole.left(whole.size() / 2), DbErrorCode::Damaged},
+        {"cut inside the first page", whole.left(1000), DbErrorCode::Damaged},
+        {"header with garbage pages", garbagePages, DbErrorCode::Damaged},
+        {"a damaged page in the middle", middlePage, DbErrorCode::Damaged},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -648,18 +691,33 @@ TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
         const QString file = QDir(folder).filePath(DatasetFileName);
         if (c.Content)
             QvTest::WriteFile(file, *c.Content);
-        TDbDatabase db;
-        db.SetAliasPath(folder);
-        try {
-            db.Open();
-            FAIL() << "opened";
-        } catch (const EDbError& e) {
-            EXPECT_EQ(e.Code(), c.Code);
+        for (const bool readOnly : {false, true}) {
+            TDbDatabase db;
+            db.SetAliasPath(folder);
+            db.SetReadOnly(readOnly);
+            try {
+                db.Open();
+                ADD_FAILURE() << "opened";
+            } catch (const EDbError& e) {
+                EXPECT_EQ(e.Code(), c.Code);
+                if (c.Content) {
+                    EXPECT_EQ(e.Message(),
+                              QStringLiteral("The dataset file %1 is damaged").arg(file));
+                }
+            }
         }
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
-                  c.Content ? QStringList{DatasetFileName} : QStringList{});
+        // The engine leaves the empty log and index of a file that says it is in write-ahead
+        // mode; they are its own, and another program may have them open.
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.removeAll(DatasetFileName + "-shm");
+        if (files.removeAll(DatasetFileName + "-wal") > 0) {
+            EXPECT_EQ(QFileInfo(file + "-wal").size(), 0);
+        }
+        EXPECT_EQ(files, c.Content ? QStringList{DatasetFileName} : QStringList{});
         if (c.Content) {
             EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
+            TDbDatabase db;
+            db.SetAliasPath(folder);
             EXPECT_THROW(db.Create(), EDbError);
             EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
         }
