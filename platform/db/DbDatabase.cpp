@@ -229,11 +229,6 @@ QString TDbDatabase::DataFolder() const
     return FAliasPath.isEmpty() ? FSession->GetAliasPath(FAliasName) : FAliasPath;
 }
 
-QString TDbDatabase::DatabaseFilePath() const
-{
-    return FDatabaseFile.isEmpty() ? QDir(DataFolder()).filePath(DatasetFileName) : FDatabaseFile;
-}
-
 void TDbDatabase::SetTimeOut(int ms)
 {
     FTimeOut = ms;
@@ -273,9 +268,25 @@ void TDbDatabase::RequireActive() const
 
 namespace {
 
+// Embedded: the file the engine opens.
+QString DatabaseFilePath(const TDbDatabase& db)
+{
+    return db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                       : db.DatabaseFile();
+}
+
 QString DamagedFileText(const QString& path)
 {
     return QStringLiteral("The dataset file %1 is damaged").arg(path);
+}
+
+// The engine reads every page once, so that a damaged dataset is refused before anything is
+// written to it (the connection's own settings included).
+void CheckDatasetFile(TDbDatabase& db)
+{
+    QSqlQuery q = db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
+    if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
+        throw EDbError(DamagedFileText(DatabaseFilePath(db)), DbErrorCode::Damaged);
 }
 
 // Why a file cannot be opened as an existing dataset; empty when it can. Only the engine opens
@@ -325,7 +336,7 @@ void TDbDatabase::OpenDataset(bool create)
             embedded ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), FConnectionId);
         if (embedded) {
             const QString folder = DataFolder();
-            const QString path = DatabaseFilePath();
+            const QString path = DatabaseFilePath(*this);
             QStringList options;
             if (FDatabaseFile.isEmpty() && (folder.isEmpty() || !QFileInfo(folder).isDir())) {
                 failure = QStringLiteral("Data folder not found: %1").arg(folder);
@@ -424,7 +435,7 @@ void TDbDatabase::ConfigureConnection()
             SqliteHandle(db), TDbDialect::SignedAmountFunction().toLatin1().constData(), 2,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SignedAmount, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
-        CheckDatasetFile();
+        CheckDatasetFile(*this);
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -450,15 +461,6 @@ void TDbDatabase::ConfigureConnection()
         if (FReadOnly)
             Execute(QStringLiteral("SET default_transaction_read_only = on"));
     }
-}
-
-// The engine reads every page once, so that a damaged dataset is refused before anything is
-// written to it (the connection's own settings included).
-void TDbDatabase::CheckDatasetFile()
-{
-    QSqlQuery q = Execute(QStringLiteral("PRAGMA quick_check(1)"));
-    if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
-        throw EDbError(DamagedFileText(DatabaseFilePath()), DbErrorCode::Damaged);
 }
 
 void TDbDatabase::EnsureCatalogue()
@@ -670,7 +672,7 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
     // (SQLITE_NOTADB), whatever statement met it.
     const int primaryCode = code.toInt() & 0xff;
     if (ServerMode() == TDbServerMode::smEmbedded && (primaryCode == 11 || primaryCode == 26))
-        throw EDbError(DamagedFileText(DatabaseFilePath()), DbErrorCode::Damaged);
+        throw EDbError(DamagedFileText(DatabaseFilePath(*this)), DbErrorCode::Damaged);
     // The driver gives no code for a broken connection, and after the first failure no text
     // either; the reason is the connection's state, or the server's word that it ended the
     // session (connection failures, shutdown, termination, idle time-out).

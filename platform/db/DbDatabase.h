@@ -44,8 +44,6 @@ public:
     // template dataset, for one); it must exist.
     QString DatabaseFile() const { return FDatabaseFile; }
     void SetDatabaseFile(const QString& path);
-    // Embedded: the file the engine opens, the database file or the data folder's dataset file.
-    QString DatabaseFilePath() const;
     // A read-only database changes nothing, not even the lock table: its tables refuse
     // changes and it takes no locks (the file may sit in a folder the user cannot write).
     bool ReadOnly() const { return FReadOnly; }
@@ -67,9 +65,8 @@ public:
     void SetFailSafe(bool value) { FFailSafe = value; }
 
     bool Active() const { return FActive; }
-    // Opens the dataset. Embedded, its file must exist and be a whole database: a missing file
-    // raises the not-connected error; an empty, foreign or damaged one (the engine's quick check
-    // of every page) the damaged error, and nothing is written to it.
+    // Opens the dataset. Embedded, its file must exist and be a database: a missing file raises
+    // the not-connected error, an empty or foreign one the damaged error, and neither is touched.
     void Open();
     // Makes a new dataset and opens it. Embedded, the dataset file must not exist yet; on the
     // server, the alias's database (which the server's administrator makes) is opened.
@@ -127,7 +124,6 @@ private:
     friend class TDbTransaction;
     void OpenDataset(bool create);
     void ConfigureConnection();
-    void CheckDatasetFile();
     void EnsureCatalogue();
     void RequireActive() const;
     void LoadTableNames();

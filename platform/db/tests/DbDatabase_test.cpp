@@ -8,7 +8,6 @@
 #include <thread>
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QSysInfo>
@@ -648,42 +647,23 @@ QByteArray WholeDatasetFile()
     return bytes;
 }
 
-QByteArray RandomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& b : bytes)
-        b = char(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
 // Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full
 // disk or a broken disk left empty, foreign or damaged, opens nothing and stays byte for byte as
 // it was.
 TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
 {
-    const QByteArray whole = WholeDatasetFile();
-    const qsizetype page = 4096;
-    QByteArray header = QByteArray("SQLite format 3", 16) + RandomBytes(3 * page - 16);
-    QByteArray garbagePages = whole.left(100) + RandomBytes(whole.size() - 100);
-    QByteArray middlePage = whole;
-    middlePage.replace(whole.size() / page / 2 * page, page, RandomBytes(page));
     struct TCase
     {
         const char* Name;
         std::optional<QByteArray> Content; // none: no dataset file at all
         QString Code;
     };
-    const TCase cases[] = {
+    QList<TCase> cases = {
         {"no file", std::nullopt, DbErrorCode::NotConnected},
-        {"empty file", QByteArray(), DbErrorCode::Damaged},
         {"not a database", QByteArray("Account,Balance\r\n1,2\r\n"), DbErrorCode::Damaged},
-        {"random bytes", RandomBytes(3 * page), DbErrorCode::Damaged},
-        {"random bytes behind the header", header, DbErrorCode::Damaged},
-        {"cut short", whole.left(whole.size() / 2), DbErrorCode::Damaged},
-        {"cut inside the first page", whole.left(1000), DbErrorCode::Damaged},
-        {"header with garbage pages", garbagePages, DbErrorCode::Damaged},
-        {"a damaged page in the middle", middlePage, DbErrorCode::Damaged},
     };
+    for (const QvTest::TDamagedFile& damaged : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
+        cases.append({damaged.Name, damaged.Bytes, DbErrorCode::Damaged});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString folder = QvTest::TempPath(QString::fromLatin1(c.Name));
