@@ -138,7 +138,7 @@ private:
     QString CountsFile() const { return QDir(BooksFolder).filePath(QStringLiteral("counts.txt")); }
     bool ReadKeptCounts()
     {
-        QFile file(CountsFile());
+        QFile file(CountsFile()); // not a database file: the counts of the generated books
         if (!file.open(QIODevice::ReadOnly))
             return false;
         const QList<QByteArray> values = file.readAll().trimmed().split(' ');
@@ -156,7 +156,7 @@ private:
     }
     void KeepCounts() const
     {
-        QFile file(CountsFile());
+        QFile file(CountsFile()); // not a database file: the counts of the generated books
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot keep the books' counts");
         file.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
@@ -225,7 +225,7 @@ void BM_Sqlite3Csv(benchmark::State& state)
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         FloorSeconds = FloorSeconds == 0 ? seconds : std::min(FloorSeconds, seconds);
     }
-    QFile file(csv);
+    QFile file(csv); // not a database file: the yardstick's output
     file.open(QIODevice::ReadOnly);
     qint64 rows = 0;
     while (!file.atEnd()) {

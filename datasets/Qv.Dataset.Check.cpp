@@ -55,8 +55,11 @@ bool TQvDatasetCheckEmbedded::FolderHoldsDataset(const QString& aFolder)
             db.Close();
             if (found)
                 return true;
-        } catch (const EDbError&) {
-            // A file the engine cannot read holds no dataset; a legacy file may still say so.
+        } catch (const EDbError& e) {
+            // A damaged dataset is listed, so that opening it says it is damaged. A file the
+            // engine cannot read otherwise holds no dataset; a legacy file may still say so.
+            if (e.Code() == DbErrorCode::Damaged)
+                return true;
         }
     }
     return QFileInfo(folder.filePath(LegacyIdFileName)).isFile() ||

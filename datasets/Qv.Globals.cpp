@@ -87,8 +87,10 @@ bool FolderDatabaseHoldsTable(const QString& aFolder, const QString& aTableName)
         db.SetReadOnly(true);
         db.Open();
         return db.TableExists(aTableName);
-    } catch (const EDbError&) {
-        return false;
+    } catch (const EDbError& e) {
+        // A damaged dataset is still the folder's dataset: whoever opens it is told it is
+        // damaged, and it is never taken for a folder where new books could be made.
+        return e.Code() == DbErrorCode::Damaged;
     }
 }
 

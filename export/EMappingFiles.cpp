@@ -169,7 +169,7 @@ bool CopyFileAsking(const QString& sourcePath, const QString& targetPath)
                                          .arg(QDir::toNativeSeparators(targetPath)),
                                      QString(), QString(), TQvMsgType::mtWarning, false))
         return false;
-    QFile source(sourcePath);
+    QFile source(sourcePath); // not a database file: a mapping file
     QString reason;
     if (!QDir().mkpath(QFileInfo(targetPath).absolutePath())) {
         reason = QStringLiteral("The folder cannot be created.");

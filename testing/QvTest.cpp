@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -151,6 +152,35 @@ std::unique_ptr<TPgTestDatabase> CreatePgDatabase()
         return nullptr;
     const QString name = "qvt_" + QUuid::createUuid().toString(QUuid::Id128).left(20).toLower();
     return std::make_unique<TPgTestDatabase>(name);
+}
+
+namespace {
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole)
+{
+    const qsizetype page = 4096;
+    QByteArray middlePage = whole;
+    middlePage.replace(whole.size() / page / 2 * page, page, RandomBytes(page));
+    return {
+        {"empty file", QByteArray()},
+        {"random bytes", RandomBytes(3 * page)},
+        {"random bytes behind the header",
+         QByteArray("SQLite format 3", 16) + RandomBytes(3 * page - 16)},
+        {"cut short", whole.left(whole.size() / 2)},
+        {"cut inside the first page", whole.left(1000)},
+        {"header with garbage pages", whole.left(100) + RandomBytes(whole.size() - 100)},
+        {"a damaged page in the middle", middlePage},
+    };
 }
 
 } // namespace QvTest

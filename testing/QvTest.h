@@ -52,6 +52,15 @@ private:
     unsigned FSaved;
 };
 
+// Damaged copies of a whole SQLite database file (of at least a few pages), as a failed copy, a
+// full disk or a broken disk leave them, each named by what was done to it.
+struct TDamagedFile
+{
+    const char* Name;
+    QByteArray Bytes;
+};
+QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole);
+
 // Connection details of the throwaway PostgreSQL server that scripts/test.sh starts, taken
 // from QV_TEST_PG ("postgresql://user@host:port"). Empty host when the variable is unset.
 struct TPgServer

@@ -69,14 +69,12 @@ bool CopyTemplateDatasetTable(const QString& aTemplateFile, const QString& aTemp
 {
     if (!QFileInfo(aTemplateFile).isFile())
         return false;
-    // The template is read from a private copy so that the installed file is never opened for
-    // writing (journal files, a read-only program folder).
-    QTemporaryDir work;
-    if (!work.isValid() || !QFile::copy(aTemplateFile, QDir(work.path()).filePath(DatasetFileName)))
-        return false;
+    // Read-only, so that the installed file is never written (journal files, a read-only program
+    // folder); only the engine opens it, so that no lock of a connection on it is dropped.
     auto session = std::make_shared<TDbSession>();
     TDbDatabase source(session);
-    source.SetAliasPath(work.path());
+    source.SetDatabaseFile(aTemplateFile);
+    source.SetReadOnly(true);
     source.Open();
     if (!source.TableExists(aTemplateTable))
         return false;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 #include <cstdio>
 
 namespace {
@@ -48,7 +47,7 @@ QString StagedFile(const QString& templateFile)
 // Written whole or not at all, and on the disk before it is put in place.
 void StageCopy(const QString& source, const QString& target)
 {
-    QFile in(source);
+    QFile in(source); // not a database file: the build's own copy, which no connection holds
     QSaveFile out(target);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         throw EMvException(QStringLiteral("Cannot write %1").arg(target));
@@ -68,23 +67,21 @@ bool PutInPlace(const QString& staged, const QString& target)
                        QFile::encodeName(target).constData()) == 0;
 }
 
-// An SQLite database file as long as its header says it is: a copy cut short is not.
+// A whole SQLite database file, by the engine's own reading of every page: a copy cut short is
+// not. Only the engine opens it, so that no lock of a connection in this process is dropped.
 bool IsWholeDatabaseFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
         return false;
-    const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+    try {
+        TDbDatabase db;
+        db.SetDatabaseFile(path);
+        db.SetReadOnly(true);
+        db.Open();
+        return true;
+    } catch (const EDbError&) {
         return false;
-    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
-    const quint16 rawPageSize = qFromBigEndian<quint16>(bytes + 16);
-    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
-    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
-    // The page count in the header holds only while the two change counters agree.
-    const bool countValid =
-        qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
-    return countValid && pages > 0 && file.size() == pageSize * pages;
+    }
 }
 
 } // namespace
@@ -108,7 +105,7 @@ void TMvTemplateDataset::LoadSeeds(TDbDatabase& db, const QString& seedFolder,
     const QStringList files = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     TDbTransaction transaction(db);
     for (const auto& name : files) {
-        QFile file(folder.filePath(name));
+        QFile file(folder.filePath(name)); // not a database file: a seed script
         if (!file.open(QIODevice::ReadOnly))
             throw EMvException(
                 QStringLiteral("Cannot read the seed script %1").arg(file.fileName()));

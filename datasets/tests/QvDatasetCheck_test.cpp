@@ -32,6 +32,7 @@ TEST(DatasetCheck, WhatMakesAFolderADataset)
     data.mkpath("Broken");
     QvTest::WriteFile(data.filePath("Broken/" + DatasetFileName), "not a database file at all");
 
+    // A damaged dataset file still makes its folder a dataset: opening it says it is damaged.
     TQvDatasetCheckEmbedded check;
     const struct
     {
@@ -39,7 +40,7 @@ TEST(DatasetCheck, WhatMakesAFolderADataset)
         bool Dataset;
     } cases[] = {
         {"Farm", true},     {"Qvn", true},      {"Qvf", true},           {"Empty", false},
-        {"Broken", false},  {"Missing", false}, {"Other tables", false}, {"../data/Farm", false},
+        {"Broken", true},   {"Missing", false}, {"Other tables", false}, {"../data/Farm", false},
         {"Farm/..", false}, {"..", false}};
     for (const auto& c : cases)
         EXPECT_EQ(check.IsQuorvelDataset(data.path(), QString::fromLatin1(c.Alias)), c.Dataset)

@@ -8,6 +8,7 @@
 #include "core/log/Qv.MessageService.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
 
@@ -483,6 +484,37 @@ TEST_P(SessionTest, BadChoicesAreRefusedBeforeAnythingIsMade)
     EXPECT_EQ(QDir(DataLocation() + QStringLiteral("/Farm"))
                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("notes.txt")});
+}
+
+// A damaged dataset file is named damaged when the session opens its folder: never taken for a
+// folder for new books, and nothing is written to it.
+TEST_P(SessionTest, ADamagedDatasetIsNamedDamagedAndLeftAsItIs)
+{
+    if (Remote())
+        GTEST_SKIP() << "a damaged file is the embedded engine's";
+    CreateSetOfBooks();
+    const QString folder = DataLocation() + QStringLiteral("/Farm");
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    ASSERT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    const QByteArray whole = QvTest::ReadFile(file);
+    const int newDataAsked = FGUI->NewDataAsked;
+    for (const QvTest::TDamagedFile& damaged : QvTest::DamagedDatabaseFiles(whole)) {
+        SCOPED_TRACE(damaged.Name);
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        QvTest::WriteFile(file, damaged.Bytes);
+        EXPECT_TRUE(IsDatasetFolder(folder));
+        FMessages->Titles.clear();
+        FMessages->Shown.clear();
+        FSession->CommitSessionChange(*Params());
+        EXPECT_EQ(FSession->State(), qvsUndefined);
+        EXPECT_EQ(FGUI->NewDataAsked, newDataAsked);
+        EXPECT_EQ(FMessages->Titles.size(), 1) << FMessages->Titles.join('|').toStdString();
+        EXPECT_TRUE(FMessages->Shown.join('|').contains(
+            QStringLiteral("The dataset file %1 is damaged").arg(file)))
+            << FMessages->Shown.join('|').toStdString();
+        EXPECT_EQ(QvTest::ReadFile(file), damaged.Bytes);
+    }
 }
 
 TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)

@@ -6,7 +6,6 @@
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -269,22 +268,45 @@ void TDbDatabase::RequireActive() const
 
 namespace {
 
-// Why a file cannot be opened as an existing dataset; empty when it can.
+// Embedded: the file the engine opens.
+QString DatabaseFilePath(const TDbDatabase& db)
+{
+    return db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                       : db.DatabaseFile();
+}
+
+QString DamagedFileText(const QString& path)
+{
+    return QStringLiteral("The dataset file %1 is damaged").arg(path);
+}
+
+// The engine reads every page once, so that a damaged dataset is refused before anything is
+// written to it (the connection's own settings included).
+void CheckDatasetFile(TDbDatabase& db)
+{
+    QSqlQuery q = db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
+    if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
+        throw EDbError(DamagedFileText(DatabaseFilePath(db)), DbErrorCode::Damaged);
+}
+
+// Why a file cannot be opened as an existing dataset; empty when it can. Only the engine opens
+// the file: closing any other descriptor of it drops every lock this process holds on it, the
+// engine's own included, and another program would then take the write-ahead log for unused and
+// delete it under the open connections.
 QString DatasetFileFault(const QString& path, QString& code)
 {
-    QFile file(path);
+    const QFileInfo file(path);
     if (!file.exists()) {
         code = DbErrorCode::NotConnected;
         return QStringLiteral("Database file not found: %1").arg(path);
     }
-    // A truncated copy or a full disk leaves a file without the engine's header; opened, it
-    // would become an empty dataset.
-    static const QByteArray header("SQLite format 3", 16);
-    if (file.open(QIODevice::ReadOnly) && file.read(header.size()) == header)
-        return QString();
-    code = file.isOpen() ? DbErrorCode::Damaged : DbErrorCode::NotConnected;
-    return file.isOpen() ? QStringLiteral("The dataset file %1 is damaged").arg(path)
-                         : QStringLiteral("%1: %2").arg(path, file.errorString());
+    // A truncated copy or a full disk can leave an empty file, which the engine would open as an
+    // empty dataset; any other file that is no database the engine names when it reads it.
+    if (file.size() == 0) {
+        code = DbErrorCode::Damaged;
+        return DamagedFileText(path);
+    }
+    return QString();
 }
 
 } // namespace
@@ -314,8 +336,7 @@ void TDbDatabase::OpenDataset(bool create)
             embedded ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), FConnectionId);
         if (embedded) {
             const QString folder = DataFolder();
-            const QString path =
-                FDatabaseFile.isEmpty() ? QDir(folder).filePath(DatasetFileName) : FDatabaseFile;
+            const QString path = DatabaseFilePath(*this);
             QStringList options;
             if (FDatabaseFile.isEmpty() && (folder.isEmpty() || !QFileInfo(folder).isDir())) {
                 failure = QStringLiteral("Data folder not found: %1").arg(folder);
@@ -351,7 +372,10 @@ void TDbDatabase::OpenDataset(bool create)
     }
     if (!failure.isEmpty()) {
         QSqlDatabase::removeDatabase(FConnectionId);
-        throw EDbError(QStringLiteral("Cannot open database: %1").arg(failure), failureCode);
+        throw EDbError(failureCode == DbErrorCode::Damaged
+                           ? failure
+                           : QStringLiteral("Cannot open database: %1").arg(failure),
+                       failureCode);
     }
     FActive = true;
     {
@@ -411,6 +435,7 @@ void TDbDatabase::ConfigureConnection()
             SqliteHandle(db), TDbDialect::SignedAmountFunction().toLatin1().constData(), 2,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SignedAmount, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
+        CheckDatasetFile(*this);
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -643,6 +668,11 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
     auto withContext = [&](const QString& what) {
         return context.isEmpty() ? what : QStringLiteral("%1 [%2]").arg(what, context);
     };
+    // The engine's own word that the file is damaged (SQLITE_CORRUPT) or no database at all
+    // (SQLITE_NOTADB), whatever statement met it.
+    const int primaryCode = code.toInt() & 0xff;
+    if (ServerMode() == TDbServerMode::smEmbedded && (primaryCode == 11 || primaryCode == 26))
+        throw EDbError(DamagedFileText(DatabaseFilePath(*this)), DbErrorCode::Damaged);
     // The driver gives no code for a broken connection, and after the first failure no text
     // either; the reason is the connection's state, or the server's word that it ended the
     // session (connection failures, shutdown, termination, idle time-out).

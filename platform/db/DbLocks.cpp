@@ -197,8 +197,10 @@ public:
 private:
     int Fd()
     {
-        if (FFd < 0)
+        if (FFd < 0) {
+            // not a database file: the shared opens of tables, beside it
             FFd = ::open(QFile::encodeName(FPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        }
         if (FFd < 0)
             Fail();
         return FFd;

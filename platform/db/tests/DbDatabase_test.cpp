@@ -626,8 +626,30 @@ TEST(DbEmbeddedDatabase, ConnectionSettingsAndDatasetFile)
     EXPECT_THROW(missing.Open(), EDbError);
 }
 
-// Only Create makes a dataset: a folder without one, or with a file that a failed copy or a full
-// disk left empty or foreign, opens nothing and stays as it was.
+// A whole dataset file of the layer, with enough rows that its pages reach well past the first.
+QByteArray WholeDatasetFile()
+{
+    const QString folder = QvTest::TempPath("whole");
+    QDir().mkpath(folder);
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Create();
+        db.CreateTable(PeopleDef());
+        TDbTransaction t(db);
+        for (int i = 0; i < 3000; ++i)
+            db.Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES (?, ?, ?))",
+                       {QStringLiteral("Person %1").arg(i), i % 7, i});
+        t.Commit();
+    }
+    const QByteArray bytes = QvTest::ReadFile(QDir(folder).filePath(DatasetFileName));
+    EXPECT_GT(bytes.size(), 40 * 4096);
+    return bytes;
+}
+
+// Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full
+// disk or a broken disk left empty, foreign or damaged, opens nothing and stays byte for byte as
+// it was.
 TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
 {
     struct TCase
@@ -636,11 +658,12 @@ TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
         std::optional<QByteArray> Content; // none: no dataset file at all
         QString Code;
     };
-    const TCase cases[] = {
+    QList<TCase> cases = {
         {"no file", std::nullopt, DbErrorCode::NotConnected},
-        {"empty file", QByteArray(), DbErrorCode::Damaged},
         {"not a database", QByteArray("Account,Balance\r\n1,2\r\n"), DbErrorCode::Damaged},
     };
+    for (const QvTest::TDamagedFile& damaged : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
+        cases.append({damaged.Name, damaged.Bytes, DbErrorCode::Damaged});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString folder = QvTest::TempPath(QString::fromLatin1(c.Name));
@@ -648,18 +671,33 @@ TEST(DbEmbeddedDatabase, OpenNeedsADatasetAndCreateMakesOnlyANewOne)
         const QString file = QDir(folder).filePath(DatasetFileName);
         if (c.Content)
             QvTest::WriteFile(file, *c.Content);
-        TDbDatabase db;
-        db.SetAliasPath(folder);
-        try {
-            db.Open();
-            FAIL() << "opened";
-        } catch (const EDbError& e) {
-            EXPECT_EQ(e.Code(), c.Code);
+        for (const bool readOnly : {false, true}) {
+            TDbDatabase db;
+            db.SetAliasPath(folder);
+            db.SetReadOnly(readOnly);
+            try {
+                db.Open();
+                ADD_FAILURE() << "opened";
+            } catch (const EDbError& e) {
+                EXPECT_EQ(e.Code(), c.Code);
+                if (c.Content) {
+                    EXPECT_EQ(e.Message(),
+                              QStringLiteral("The dataset file %1 is damaged").arg(file));
+                }
+            }
         }
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
-                  c.Content ? QStringList{DatasetFileName} : QStringList{});
+        // The engine leaves the empty log and index of a file that says it is in write-ahead
+        // mode; they are its own, and another program may have them open.
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.removeAll(DatasetFileName + "-shm");
+        if (files.removeAll(DatasetFileName + "-wal") > 0) {
+            EXPECT_EQ(QFileInfo(file + "-wal").size(), 0);
+        }
+        EXPECT_EQ(files, c.Content ? QStringList{DatasetFileName} : QStringList{});
         if (c.Content) {
             EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
+            TDbDatabase db;
+            db.SetAliasPath(folder);
             EXPECT_THROW(db.Create(), EDbError);
             EXPECT_EQ(QvTest::ReadFile(file), *c.Content);
         }
