@@ -19,8 +19,9 @@ struct TIniSection
 inline constexpr qint64 MaxSettingsFileSize = 16 * 1024 * 1024;
 inline constexpr int MaxSettingsNesting = 64;
 
-// The text of a settings file: in the encoding its byte-order mark names, else UTF-16 when it
-// holds zero bytes, else UTF-8, else (for files of the older programs) the one-byte code page.
+// The text of a settings file: in the encoding its byte-order mark names, else UTF-16 when its
+// zero bytes fall in every other byte, else UTF-8, else (for files of the older programs) the
+// one-byte code page.
 QString DecodeSettingsText(const QByteArray& data);
 
 // Raises EMvException when the file cannot be read, or when it holds text but no section.
