@@ -3,8 +3,8 @@
 #include "core/base/MvExcept.h"
 
 #include "platform/os/AnsiCodePage.h"
+#include "platform/os/RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <optional>
 
@@ -66,10 +66,12 @@ QString DecodeSettingsText(const QByteArray& data)
 
 QList<TIniSection> ReadIniFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMvException(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    QString text = DecodeSettingsText(file.readAll());
+    QString error;
+    const std::optional<QByteArray> data =
+        QvOs::ReadRegularFile(path, QvOs::MaxSettingsFileSize, error);
+    if (!data)
+        throw EMvException(QStringLiteral("Cannot open \"%1\": %2").arg(path, error));
+    QString text = DecodeSettingsText(*data);
     // Line ends of every system: CR LF, LF and CR alone.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');

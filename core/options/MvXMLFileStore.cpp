@@ -5,9 +5,9 @@
 
 #include "core/base/MvString.h"
 #include "core/base/RtlExcept.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <optional>
@@ -239,15 +239,14 @@ void TMvXMLFileStore::Read()
 {
     QStringList lines;
     FChanged = false;
-    QFile file(FFileName);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EMvXMLFileStoreError(QStringLiteral("Cannot open settings file \"%1\": %2")
-                                           .arg(FFileName, file.errorString()));
-        if (file.size() > MaxSettingsFileSize)
+    if (QFileInfo::exists(FFileName)) {
+        QString error;
+        const std::optional<QByteArray> data =
+            QvOs::ReadRegularFile(FFileName, QvOs::MaxSettingsFileSize, error);
+        if (!data)
             throw EMvXMLFileStoreError(
-                QStringLiteral("Settings file \"%1\" is too large").arg(FFileName));
-        QString text = DecodeSettingsText(file.readAll());
+                QStringLiteral("Cannot open settings file \"%1\": %2").arg(FFileName, error));
+        QString text = DecodeSettingsText(*data);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
         if (text.endsWith(u'\n'))
