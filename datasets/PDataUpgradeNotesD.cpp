@@ -3,9 +3,9 @@
 #include "database/access/MvNexusStoredProc.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "platform/os/AnsiCodePage.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -13,6 +13,8 @@ namespace {
 
 const QString AdminUserName = QStringLiteral("Admin");
 constexpr int32_t FinancialModule = 1;
+// The notepad of the older programs kept short texts; a larger file is no note of theirs.
+constexpr qint64 MaxNoteFileSize = 16 * 1024 * 1024;
 
 // Old note files were written in the system's code page; newer ones may be UTF-8.
 QString NoteText(const QByteArray& aBytes)
@@ -61,12 +63,13 @@ bool TNoteUpgrade::UpgradeNotepad(const QString& aFolder, QString& aError)
             const QString archiveName = ArchiveName(fileName);
             if (folder.exists(archiveName))
                 RaiseArchiveTaken(fileName, archiveName);
-            QFile file(folder.filePath(fileName));
-            if (!file.open(QIODevice::ReadOnly))
-                throw EMvException(
-                    QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
-            const QString text = NoteText(file.readAll());
-            file.close();
+            const QString path = folder.filePath(fileName);
+            QString why;
+            const std::optional<QByteArray> data =
+                QvOs::ReadRegularFile(path, MaxNoteFileSize, why);
+            if (!data)
+                throw EMvException(QStringLiteral("Cannot read %1: %2").arg(path, why));
+            const QString text = NoteText(*data);
             const QString title = QFileInfo(fileName).completeBaseName();
             const int32_t tag = fStore->InsertTag(title, FinancialModule);
             fStore->InsertTextNote(title, text, {tag}, AdminUserName);

@@ -3,9 +3,9 @@
 #include "core/base/MvWin32.h"
 #include "core/options/QvProductNames.h"
 #include "datasets/Qv.Database.Types.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,11 +172,11 @@ void TQvLiveDefaultServers::AddDefault()
 bool TQvLiveDefaultServers::Parse(const QString& aPath)
 {
     fServers.clear();
-    QFile file(aPath);
+    QString why;
+    const std::optional<QByteArray> data =
+        QvOs::ReadRegularFile(aPath, QvOs::MaxSettingsFileSize, why);
     QJsonParseError error;
-    const QJsonDocument document = file.open(QIODevice::ReadOnly)
-                                       ? QJsonDocument::fromJson(file.readAll(), &error)
-                                       : QJsonDocument();
+    const QJsonDocument document = data ? QJsonDocument::fromJson(*data, &error) : QJsonDocument();
     if (!document.isArray()) {
         AddDefault();
         return false;

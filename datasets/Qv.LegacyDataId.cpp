@@ -5,9 +5,9 @@
 #include "core/log/Qv.Log.h"
 #include "datasets/Qv.DataIdent.h"
 #include "platform/os/AnsiCodePage.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -40,6 +40,17 @@ const TField FieldOwner{376, 8};
 const TField FieldBook{385, 8};
 const TField FieldArchive{413, 8};
 const TField FieldPasswordedModules{463, 2};
+
+// The whole file, which is one record at most; anything larger or other than a file is refused
+// before it is read.
+QByteArray ReadRecord(const QString& aPath)
+{
+    QString error;
+    const std::optional<QByteArray> data = QvOs::ReadRegularFile(aPath, RecordSize, error);
+    if (!data)
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(aPath, error));
+    return *data;
+}
 
 // The field's text up to its first NUL, decoded in the ANSI code page.
 QString FieldText(const QByteArray& aRecord, TField aField)
@@ -96,13 +107,8 @@ TDataIdentification_D::TDataIdentification_D(TDataIdentification* aID, const QSt
     : ID(aID)
     , FDir(QFileInfo(aPath).absolutePath())
     , FPath(aPath)
-{
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(aPath, file.errorString()));
-    FData = file.read(RecordSize);
-}
+    , FData(ReadRecord(aPath))
+{}
 
 std::unique_ptr<TDataIdentification_D>
 TDataIdentification_D::CreateForRead(TDataIdentification* aID, const QString& aPath)
@@ -166,11 +172,7 @@ bool TQvLegacyDataId::Load(const QString& aLocation, const QString& aAlias)
         path = folder.filePath(LegacyIdFileNameAlt);
     if (!QFileInfo::exists(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray record = file.readAll();
+    const QByteArray record = ReadRecord(path);
     fCompanyName = FieldText(record, FieldName1).trimmed();
     fArchiveDate = LegacyArchiveDate(FieldText(record, FieldArchive), path);
     fVersion = ParseDataVersion(FieldText(record, FieldVersion).trimmed());

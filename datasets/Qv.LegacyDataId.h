@@ -25,7 +25,8 @@ QDate LegacyArchiveDate(const QString& aText, const QString& aSource);
 class TDataIdentification_D
 {
 public:
-    // Opens the file read-only; a missing or unreadable file raises EFOpenError.
+    // Reads the file; one that is missing or unreadable, no regular file or larger than a record
+    // raises EFOpenError.
     TDataIdentification_D(TDataIdentification* aID, const QString& aPath);
     static std::unique_ptr<TDataIdentification_D> CreateForRead(TDataIdentification* aID,
                                                                 const QString& aPath);

@@ -6,6 +6,7 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,21 +170,21 @@ bool CopyFileAsking(const QString& sourcePath, const QString& targetPath)
                                          .arg(QDir::toNativeSeparators(targetPath)),
                                      QString(), QString(), TQvMsgType::mtWarning, false))
         return false;
-    QFile source(sourcePath); // not a database file: a mapping file
     QString reason;
-    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath())) {
+    std::unique_ptr<QFile> source;
+    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath()))
         reason = QStringLiteral("The folder cannot be created.");
-    } else if (!source.open(QIODevice::ReadOnly)) {
-        reason = source.errorString();
-    } else {
+    else
+        source = QvOs::OpenRegularFile(sourcePath, QvOs::MaxTransferFileSize, reason);
+    if (source) {
         QSaveFile target(targetPath);
         if (!target.open(QIODevice::WriteOnly)) {
             reason = target.errorString();
         } else {
-            while (!source.atEnd() && reason.isEmpty()) {
-                const QByteArray chunk = source.read(1 << 16);
+            while (!source->atEnd() && reason.isEmpty()) {
+                const QByteArray chunk = source->read(1 << 16);
                 if (chunk.isEmpty() || target.write(chunk) != chunk.size())
-                    reason = chunk.isEmpty() ? source.errorString() : target.errorString();
+                    reason = chunk.isEmpty() ? source->errorString() : target.errorString();
             }
             if (reason.isEmpty() && !target.commit())
                 reason = target.errorString();

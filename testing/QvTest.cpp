@@ -1,6 +1,7 @@
 #include "testing/QvTest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -11,7 +12,12 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace QvTest {
 
@@ -101,6 +107,59 @@ TUmask::TUmask(unsigned mask)
 TUmask::~TUmask()
 {
     ::umask(mode_t(FSaved));
+}
+
+void MakeNotAFile(TNotAFile kind, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (kind) {
+    case TNotAFile::NamedPipe:
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            ADD_FAILURE() << "cannot make the named pipe " << path.toStdString();
+        return;
+    case TNotAFile::LinkToDevZero:
+        if (!QFile::link(QStringLiteral("/dev/zero"), path))
+            ADD_FAILURE() << "cannot link " << path.toStdString();
+        return;
+    case TNotAFile::Folder:
+        QDir().mkpath(path);
+        return;
+    }
+}
+
+struct TPipeWatchdog::TState
+{
+    std::atomic<bool> Stop = false;
+    QString Folder = TempDir();
+    std::thread Thread;
+};
+
+TPipeWatchdog::TPipeWatchdog()
+    : FState(std::make_unique<TState>())
+{
+    FState->Thread = std::thread([state = FState.get()] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!state->Stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+                continue;
+            QDirIterator it(state->Folder, QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                // Opening for writing without blocking succeeds only while a reader waits.
+                const int handle = ::open(QFile::encodeName(it.next()).constData(),
+                                          O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (handle >= 0)
+                    ::close(handle);
+            }
+        }
+    });
+}
+
+TPipeWatchdog::~TPipeWatchdog()
+{
+    FState->Stop = true;
+    FState->Thread.join();
 }
 
 TPgServer PgServer()

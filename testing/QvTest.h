@@ -61,6 +61,27 @@ struct TDamagedFile
 };
 QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole);
 
+// What a reader of files from outside the program must refuse without waiting on it, made at a
+// path of the test's choosing (the parent folder is made).
+enum class TNotAFile { NamedPipe, LinkToDevZero, Folder };
+void MakeNotAFile(TNotAFile kind, const QString& path);
+
+// While it lives, a reader that has waited on a named pipe of the test's folder for two seconds
+// is given a writer that closes at once, so that a test of a reader that blocks fails instead of
+// hanging.
+class TPipeWatchdog
+{
+public:
+    TPipeWatchdog();
+    ~TPipeWatchdog();
+    TPipeWatchdog(const TPipeWatchdog&) = delete;
+    TPipeWatchdog& operator=(const TPipeWatchdog&) = delete;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
 // Connection details of the throwaway PostgreSQL server that scripts/test.sh starts, taken
 // from QV_TEST_PG ("postgresql://user@host:port"). Empty host when the variable is unset.
 struct TPgServer

@@ -3,27 +3,44 @@
 #include "core/base/MvExcept.h"
 
 #include "platform/os/AnsiCodePage.h"
+#include "platform/os/RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <optional>
 
 namespace {
 
-// A text file of a one-byte code page or UTF-8 holds no zero byte. UTF-16 without a byte-order
-// mark holds one in every character of the Latin range: in the odd bytes when little-endian, in
-// the even ones when big-endian.
+// UTF-16 without a byte-order mark is known by its pattern: text of the Latin range holds a zero
+// byte in every character, the high one (the odd bytes when little-endian, the even ones when
+// big-endian), and almost none in the other half. A stray zero byte in one-byte or UTF-8 text
+// (a value holding a NUL) is no such pattern; neither is UTF-32, whose characters hold zero
+// bytes in both halves.
 std::optional<QStringConverter::Encoding> Utf16WithoutMark(const QByteArray& data)
 {
-    qsizetype even = 0;
-    qsizetype odd = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (data.at(i) == '\0')
-            ++(i % 2 == 0 ? even : odd);
+    const qsizetype pairs = data.size() / 2;
+    qsizetype highZero = 0;
+    qsizetype lowZero = 0;
+    qsizetype bothZero = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const bool first = data.at(2 * i) == '\0';
+        const bool second = data.at(2 * i + 1) == '\0';
+        if (first && second)
+            ++bothZero;
+        else if (second)
+            ++highZero;
+        else if (first)
+            ++lowZero;
     }
-    if (even == odd)
-        return std::nullopt;
-    return odd > even ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    // Most characters of a settings file are Latin; a few may be U+0000 or end in a zero byte
+    // (U+0100 "Ā").
+    const auto pattern = [pairs, bothZero](qsizetype regular, qsizetype other) {
+        return regular * 2 >= pairs && (other + bothZero) * 8 < regular;
+    };
+    if (pattern(highZero, lowZero))
+        return QStringConverter::Utf16LE;
+    if (pattern(lowZero, highZero))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,10 +66,12 @@ QString DecodeSettingsText(const QByteArray& data)
 
 QList<TIniSection> ReadIniFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMvException(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    QString text = DecodeSettingsText(file.readAll());
+    QString error;
+    const std::optional<QByteArray> data =
+        QvOs::ReadRegularFile(path, QvOs::MaxSettingsFileSize, error);
+    if (!data)
+        throw EMvException(QStringLiteral("Cannot open \"%1\": %2").arg(path, error));
+    QString text = DecodeSettingsText(*data);
     // Line ends of every system: CR LF, LF and CR alone.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');

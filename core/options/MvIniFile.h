@@ -13,16 +13,17 @@ struct TIniSection
     QList<std::pair<QString, QString>> Values;
 };
 
-// Settings files are small and shallow. One larger than this, or with elements nested deeper,
-// is damage (or a trap: a document nested tens of thousands deep takes minutes and gigabytes as
-// a tree) and is refused before it is parsed.
-inline constexpr qint64 MaxSettingsFileSize = 16 * 1024 * 1024;
+// Settings files are small (QvOs::MaxSettingsFileSize) and shallow. One with elements nested
+// deeper than this is damage (or a trap: a document nested tens of thousands deep takes minutes
+// and gigabytes as a tree) and is refused before it is parsed.
 inline constexpr int MaxSettingsNesting = 64;
 
-// The text of a settings file: in the encoding its byte-order mark names, else UTF-16 when it
-// holds zero bytes, else UTF-8, else (for files of the older programs) the one-byte code page.
+// The text of a settings file: in the encoding its byte-order mark names, else UTF-16 when its
+// zero bytes fall in every other byte, else UTF-8, else (for files of the older programs) the
+// one-byte code page.
 QString DecodeSettingsText(const QByteArray& data);
 
-// Raises EMvException when the file cannot be read, or when it holds text but no section.
+// Raises EMvException when the file cannot be read (or is no regular file, or is larger than a
+// settings file), or when it holds text but no section.
 // Blank lines and ";" comments are skipped; lines may end in CR LF, LF or CR.
 QList<TIniSection> ReadIniFile(const QString& path);

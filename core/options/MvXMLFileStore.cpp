@@ -6,11 +6,12 @@
 #include "core/base/MvString.h"
 #include "core/base/RtlExcept.h"
 #include "platform/os/KnownFolders.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 struct TMvXMLFileStore::TElement
 {
@@ -93,12 +94,81 @@ QString ElementValue(const QString& line)
     return line.mid(first + 1, last - first - 1);
 }
 
+// XML holds no control character but the tab, nor half of a surrogate pair, and a line break
+// would end the value's line. These are written as character references ("&#x0;"), which read
+// back as the character. Every other character, "&" included, is written as it is, as older
+// files hold it; only an "&" that would read as such a reference is written as one itself.
+bool IsReferenced(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || QChar::isSurrogate(c) || c == u'&';
+}
+
+// The character of the reference that starts at the position, when it is one written for it.
+std::optional<char16_t> ReferenceAt(QStringView text, qsizetype at, qsizetype& length)
+{
+    if (!text.sliced(at).startsWith(u"&#x"))
+        return std::nullopt;
+    uint code = 0;
+    for (qsizetype i = at + 3; i < text.size() && i <= at + 7; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u';' && i > at + 3) {
+            if (!IsReferenced(char16_t(code)))
+                return std::nullopt;
+            length = i - at + 1;
+            return char16_t(code);
+        }
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                                   : -1;
+        if (digit < 0)
+            return std::nullopt;
+        code = code * 16 + uint(digit);
+    }
+    return std::nullopt;
+}
+
+QString EncodeValue(const QString& value)
+{
+    QString text;
+    text.reserve(value.size());
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            text += c;
+            text += value.at(++i);
+        } else if (c == u'&' ? bool(ReferenceAt(value, i, length)) : IsReferenced(c.unicode())) {
+            text += QStringLiteral("&#x") + QString::number(c.unicode(), 16).toUpper() + u';';
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QString DecodeValue(const QString& text)
+{
+    QString value;
+    value.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 0;
+        if (const std::optional<char16_t> c = ReferenceAt(text, i, length)) {
+            value += QChar(*c);
+            i += length - 1;
+        } else {
+            value += text.at(i);
+        }
+    }
+    return value;
+}
+
 void WriteElement(const TElement* element, int level, QStringList& lines)
 {
     const QString indent(level * 2, u' ');
     if (element->IsValue && element->Children.empty()) {
-        lines.append(indent + u'<' + element->Name + QStringLiteral(" value=\"") + element->Value +
-                     QStringLiteral("\"/>"));
+        lines.append(indent + u'<' + element->Name + QStringLiteral(" value=\"") +
+                     EncodeValue(element->Value) + QStringLiteral("\"/>"));
         return;
     }
     lines.append(indent + u'<' + element->Name + u'>');
@@ -170,15 +240,14 @@ void TMvXMLFileStore::Read()
 {
     QStringList lines;
     FChanged = false;
-    QFile file(FFileName);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EMvXMLFileStoreError(QStringLiteral("Cannot open settings file \"%1\": %2")
-                                           .arg(FFileName, file.errorString()));
-        if (file.size() > MaxSettingsFileSize)
+    if (QFileInfo::exists(FFileName)) {
+        QString error;
+        const std::optional<QByteArray> data =
+            QvOs::ReadRegularFile(FFileName, QvOs::MaxSettingsFileSize, error);
+        if (!data)
             throw EMvXMLFileStoreError(
-                QStringLiteral("Settings file \"%1\" is too large").arg(FFileName));
-        QString text = DecodeSettingsText(file.readAll());
+                QStringLiteral("Cannot open settings file \"%1\": %2").arg(FFileName, error));
+        QString text = DecodeSettingsText(*data);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
         if (text.endsWith(u'\n'))
@@ -213,7 +282,7 @@ void TMvXMLFileStore::Read()
             continue;
         if (line.contains(QStringLiteral("value=")) || line.contains(QStringLiteral("value ="))) {
             TElement* element = current->AddChild(ElementName(line));
-            element->Value = ElementValue(line);
+            element->Value = DecodeValue(ElementValue(line));
             element->IsValue = true;
         } else if (line.contains(QStringLiteral("</"))) {
             if (current == root.get())
@@ -288,10 +357,6 @@ QString TMvXMLFileStore::ReadString(const QString& section, const QString& name,
 void TMvXMLFileStore::WriteString(const QString& section, const QString& name, const QString& value)
 {
     RequireOpen();
-    QString text = value;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
     const TPath path = MapPath(section, name);
     TElement* element = IsBlank(path.Parent) ? FRoot.get() : Find(FRoot.get(), path.Parent);
     if (!element) {
@@ -310,11 +375,11 @@ void TMvXMLFileStore::WriteString(const QString& section, const QString& name, c
     }
     if (!element->Children.empty())
         return;
-    if (element->Value != text) {
-        element->Value = text;
+    if (element->Value != value) {
+        element->Value = value;
         FChanged = true;
     }
-    if (!text.isEmpty() && !element->IsValue) {
+    if (!value.isEmpty() && !element->IsValue) {
         element->IsValue = true;
         FChanged = true;
     }

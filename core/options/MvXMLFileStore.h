@@ -42,7 +42,7 @@ public:
     void Close();
 
     QString ReadString(const QString& section, const QString& name, const QString& defaultValue);
-    // Line breaks would end the value's line; they are stored as blanks.
+    // Any text reads back as written: what a line of XML cannot hold is stored as a reference.
     void WriteString(const QString& section, const QString& name, const QString& value);
     bool ReadBool(const QString& section, const QString& name, bool defaultValue);
     void WriteBool(const QString& section, const QString& name, bool value);

@@ -3,6 +3,7 @@
 #include "core/log/Qv.Log.h"
 #include "core/options/MvIniFile.h"
 #include "platform/os/KnownFolders.h"
+#include "platform/os/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -94,12 +95,11 @@ bool WithinBounds(const QByteArray& data)
 bool LoadDocument(const QString& fileName, QDomDocument& doc, bool& unreadable)
 {
     unreadable = false;
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFileInfo::exists(fileName))
         return false;
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxSettingsFileSize)
-        data = file.readAll();
+    QString error;
+    const QByteArray data =
+        QvOs::ReadRegularFile(fileName, QvOs::MaxSettingsFileSize, error).value_or(QByteArray());
     if (data.isEmpty() || !WithinBounds(data) || !doc.setContent(data)) {
         unreadable = true;
         doc = QDomDocument();

@@ -3,12 +3,13 @@
 #include "export/EExportTypes.h"
 #include "export/forms/EPageSupport.h"
 #include "platform/os/AnsiCodePage.h"
+#include "platform/os/RegularFile.h"
 #include "ui/controls/MvExplorerBtn.h"
 #include "ui/controls/MvMemPtP.h"
 #include "ui/forms/MvMsgBox.h"
 
 #include <QCloseEvent>
-#include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,17 +103,22 @@ void TfrmExportView::Execute(const QString& aFileName)
 int TfrmExportView::LoadMemo(QPlainTextEdit* aMemo, const QString& aPath, const QString& aKind)
 {
     aMemo->clear();
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        SetHint(this, aKind + QStringLiteral(" File Not Found |") + aPath);
+    QString error;
+    const std::optional<QByteArray> data =
+        QvOs::ReadRegularFile(aPath, QvOs::MaxTransferFileSize, error);
+    if (!data) {
+        // A file that is there but refused (a pipe, a device, too large) says why.
+        SetHint(this, QFileInfo::exists(aPath)
+                          ? aKind + QStringLiteral(" File Not Read |") + aPath + u' ' + error
+                          : aKind + QStringLiteral(" File Not Found |") + aPath);
         return 0;
     }
-    QString text = QvOs::DecodeAnsi(file.readAll());
+    QString text = QvOs::DecodeAnsi(*data);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     aMemo->setPlainText(text);
-    return text.isEmpty() && file.size() == 0 ? 0 : int(text.count(QLatin1Char('\n'))) + 1;
+    return data->isEmpty() ? 0 : int(text.count(QLatin1Char('\n'))) + 1;
 }
 
 void TfrmExportView::LoadFile(const QString& aFileName)

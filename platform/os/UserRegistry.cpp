@@ -1,6 +1,7 @@
 #include "platform/os/UserRegistry.h"
 
 #include "platform/os/KnownFolders.h"
+#include "platform/os/RegularFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -218,10 +219,12 @@ public:
 private:
     void Load()
     {
-        QFile file(FFilePath);
-        if (!file.open(QIODevice::ReadOnly))
+        QString error;
+        const std::optional<QByteArray> data =
+            ReadRegularFile(FFilePath, MaxSettingsFileSize, error);
+        if (!data)
             return;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const QStringList lines = QString::fromUtf8(*data).split(QLatin1Char('\n'));
         TKey* current = nullptr;
         for (const QString& line : lines) {
             if (line.isEmpty() || line.startsWith(QLatin1Char(';')))

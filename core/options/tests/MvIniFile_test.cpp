@@ -49,6 +49,22 @@ TEST(MvIniFile, EncodingsAndLineEndsOfEverySystemAreRecognised)
     }
 }
 
+// UTF-16 is known by its pattern, not by a zero byte somewhere: a file of one-byte text with a
+// stray NUL, at an odd or an even offset, is still read as that text.
+TEST(MvIniFile, AStrayZeroByteIsNoUtf16)
+{
+    for (const QByteArray& value : {QByteArray("x"), QByteArray("xy")}) {
+        const QByteArray data = "[First]\r\nA=" + value + QByteArray(1, '\0') + "z\r\nB=2\r\n";
+        QvTest::WriteFile(IniPath(), data);
+        const QList<TIniSection> sections = ReadIniFile(IniPath());
+        ASSERT_EQ(sections.size(), 1) << value.size();
+        EXPECT_EQ(sections.at(0).Name, "First");
+        EXPECT_EQ(sections.at(0).Values,
+                  (QList<std::pair<QString, QString>>{
+                      {"A", QString::fromLatin1(value) + QChar(0) + u'z'}, {"B", "2"}}));
+    }
+}
+
 TEST(MvIniFile, TextWithoutASectionIsAnError)
 {
     for (const QByteArray& data :

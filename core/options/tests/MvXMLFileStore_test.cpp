@@ -95,15 +95,12 @@ TEST(MvXMLFileStoreTest, ReadsTheValuesOfForeignFilesAndKeepsTheirOuterLines)
         EXPECT_THROW(store.ReadIntegerDef(QStringLiteral("Suite"), QStringLiteral("Count"), 1),
                      EConvertError);
         store.WriteString(QStringLiteral("Suite"), QStringLiteral("Emptied"), QString());
-        // A line break would split the value's line.
-        store.WriteString(QStringLiteral("Suite"), QStringLiteral("Note"), "one\r\ntwo");
         store.WriteDate(QStringLiteral("Suite"), QStringLiteral("When"),
                         QDateTime(QDate(2024, 7, 5), QTime(13, 0)));
     }
     const QByteArray text = QvTest::ReadFile(StorePath());
     EXPECT_TRUE(text.startsWith("<?xml version='1.0'?>\r\n<!-- other -->\r\n<FORMS>\r\n"));
     EXPECT_TRUE(text.contains("    <Emptied value=\"\"/>\r\n"));
-    EXPECT_TRUE(text.contains("    <Note value=\"one two\"/>\r\n"));
     EXPECT_TRUE(text.contains("    <When value=\"2024-07-05\"/>\r\n"));
     EXPECT_TRUE(text.endsWith("</FORMS>\r\ntrailer\r\n"));
     TMvXMLFileStore store(QString(), StorePath());
@@ -111,6 +108,79 @@ TEST(MvXMLFileStoreTest, ReadsTheValuesOfForeignFilesAndKeepsTheirOuterLines)
               QDateTime(QDate(2024, 7, 5), QTime(0, 0)));
     const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
     EXPECT_EQ(store.ReadDate(QStringLiteral("Suite"), QStringLiteral("Count"), fallback), fallback);
+}
+
+// What XML cannot hold literally, and what would end the value's line, reads back as written;
+// the file stays text of one element a line, and the other values of the file still read.
+TEST(MvXMLFileStoreTest, ControlCharactersAndLoneSurrogatesReadBackExactly)
+{
+    QString allControls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        allControls += QChar(c);
+    const QString values[] = {
+        QStringLiteral("C:/Export/Books.csv") + QChar(0) + QStringLiteral("after a NUL"),
+        allControls,
+        QStringLiteral("lone high ") + QChar(0xD800) + QStringLiteral(" and low ") + QChar(0xDFFF),
+        QString(QChar(0xDC00)) + QChar(0xD800),
+        QStringLiteral("one\r\ntwo\nthree\rfour"),
+        // Texts that look like the references written for the characters above.
+        QStringLiteral("&#x0; &#xD800; &#x26; &#x41; &amp; Smith & Sons"),
+        QString::fromUtf8("Wh\xc4\x81nau \xf0\x9f\x90\x91 \"quoted\""),
+    };
+    {
+        TMvXMLFileStore store(QStringLiteral("Main"), StorePath());
+        store.WriteString(QStringLiteral("Export"), QStringLiteral("Type"), "Generic CSV");
+        for (int i = 0; i < int(std::size(values)); ++i)
+            store.WriteString(QStringLiteral("Export"), QStringLiteral("V%1").arg(i), values[i]);
+        store.WriteBool(QStringLiteral("Export"), QStringLiteral("GSTInc"), false);
+    }
+    const QByteArray bytes = QvTest::ReadFile(StorePath());
+    QByteArray withoutLineEnds = bytes;
+    withoutLineEnds.replace("\r\n", "");
+    // XML allows the tab alone of the control characters.
+    withoutLineEnds.replace('\t', "");
+    for (const char c : withoutLineEnds)
+        EXPECT_GE(uchar(c), 0x20) << "control byte " << int(c) << " in the file";
+    EXPECT_TRUE(bytes.endsWith("  </Main>\r\n</FORMS>\r\n"));
+    EXPECT_TRUE(bytes.contains("<Type value=\"Generic CSV\"/>\r\n"));
+    // Rewritten with one change and read again: nothing is lost or added on the way.
+    for (int pass = 0; pass < 2; ++pass) {
+        TMvXMLFileStore store(QStringLiteral("Main"), StorePath());
+        EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("Type"), ""),
+                  "Generic CSV");
+        EXPECT_FALSE(store.ReadBool(QStringLiteral("Export"), QStringLiteral("GSTInc"), true));
+        for (int i = 0; i < int(std::size(values)); ++i)
+            EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("V%1").arg(i), ""),
+                      values[i])
+                << "value " << i << ", pass " << pass;
+        store.WriteInteger(QStringLiteral("Export"), QStringLiteral("Pass"), pass);
+    }
+    EXPECT_TRUE(QvTest::ReadFile(StorePath()).endsWith("  </Main>\r\n</FORMS>\r\n"));
+}
+
+// Written before control characters were referenced: a value with a raw NUL byte. The file is
+// still UTF-8, not UTF-16, and every value of it reads.
+TEST(MvXMLFileStoreTest, FileWithARawNulByteStillReads)
+{
+    const QByteArray data = "<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+                            "<!-- Orpheus TO32XMLStore Data File -->\r\n<FORMS>\r\n"
+                            "  <Export>\r\n    <FilePath value=\"C:/a" +
+                            QByteArray(1, '\0') +
+                            "b.csv\"/>\r\n    <Type value=\"Generic CSV\"/>\r\n"
+                            "  </Export>\r\n</FORMS>\r\n";
+    QvTest::WriteFile(StorePath(), data);
+    {
+        TMvXMLFileStore store(QString(), StorePath());
+        EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("Type"), ""),
+                  "Generic CSV");
+        EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("FilePath"), ""),
+                  QStringLiteral("C:/a") + QChar(0) + QStringLiteral("b.csv"));
+        store.WriteBool(QStringLiteral("Export"), QStringLiteral("GSTInc"), true);
+    }
+    const QByteArray rewritten = QvTest::ReadFile(StorePath());
+    EXPECT_FALSE(rewritten.contains('\0'));
+    EXPECT_TRUE(rewritten.contains("    <FilePath value=\"C:/a&#x0;b.csv\"/>\r\n"));
+    EXPECT_TRUE(rewritten.endsWith("    <GSTInc value=\"1\"/>\r\n  </Export>\r\n</FORMS>\r\n"));
 }
 
 TEST(MvXMLFileStoreTest, OneByteFilesOfOlderProgramsKeepTheirLetters)

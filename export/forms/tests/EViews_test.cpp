@@ -1,5 +1,8 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "core/options/MvIniFile.h"
+#include "core/options/MvXMLFileStore.h"
+#include "datasets/Qv.LegacyDataId.h"
 #include "export/EMappingFiles.h"
 #include "export/forms/ECatMapF.h"
 #include "export/forms/ECopyMappingF.h"
@@ -12,6 +15,7 @@
 #include "ui/forms/MvValid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +71,115 @@ TEST_F(ViewsTest, TheTransferFileViewShowsBothFilesAndTheirLineCounts)
               " Transfer Records (Inc Headers etc) :0");
     EXPECT_EQ(view.toolTip(), "Errors or Warnings File Not Found ");
     EXPECT_EQ(view.statusTip(), ErrorFileName(missing));
+}
+
+// Every reader of a file that comes from outside (a path the user names, a file found in a data
+// folder or a settings folder) reads a regular file, also through a link, and refuses at once,
+// saying why, a named pipe, a device, a folder and a file larger than its format's limit.
+TEST_F(ViewsTest, FilesFromOutsideAreReadOnlyAsRegularFilesOfTheirFormatsSize)
+{
+    const QvTest::TPipeWatchdog watchdog;
+    // The reason a reader gives, or empty when it read the file.
+    using TRead = std::function<QString(const QString& path)>;
+    const auto message = [](const TRead& read) {
+        return [read](const QString& path) {
+            try {
+                return read(path);
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+        };
+    };
+    const QString record = QString(512, u' ');
+    const struct
+    {
+        const char* Reader;
+        QString Name; // inside the data folder "Data/Books"
+        QByteArray Contents;
+        const char* Limit;
+        qint64 MaxSize;
+        TRead Read;
+    } readers[] = {
+        {"ini file", "Legacy.ini", "[Export]\r\nType=CSV\r\n", "16 MB", 16 << 20,
+         message([](const QString& path) {
+             return ReadIniFile(path).size() == 1 ? QString() : QStringLiteral("no section");
+         })},
+        {"XML settings store", "Ostrel.xml", "<FORMS>\r\n  <A value=\"1\"/>\r\n</FORMS>\r\n",
+         "16 MB", 16 << 20, message([](const QString& path) {
+             TMvXMLFileStore store(QStringLiteral("FORMS"), path);
+             return store.ReadString(QString(), QStringLiteral("A"), QString()) == u'1'
+                        ? QString()
+                        : QStringLiteral("value lost");
+         })},
+        {"identity file for the lists", "Id.qvn", record.toLatin1(), "512 bytes", 512,
+         message([](const QString& path) {
+             const QFileInfo folder(QFileInfo(path).absolutePath());
+             TQvLegacyDataId legacy;
+             return legacy.Load(folder.absolutePath(), folder.fileName()) ? QString()
+                                                                          : QStringLiteral("none");
+         })},
+        {"identity file read whole", "Id.qvf", record.toLatin1(), "512 bytes", 512,
+         message([](const QString& path) {
+             TDataIdentification_D::CreateForRead(nullptr, path);
+             return QString();
+         })},
+        {"transfer file view", "CDS.TFR", "H,Farm\r\n", "1 GB", qint64(1) << 30,
+         [](const QString& path) {
+             QvTest::WriteFile(ErrorFileName(path), QByteArray());
+             TfrmExportView view;
+             view.ExecuteInPanel(path);
+             return view.toolTip().isEmpty() ? QString() : view.statusTip();
+         }},
+        {"transfer file copy", "CDS.CSV", "H,Farm\r\n", "1 GB", qint64(1) << 30,
+         [this](const QString& path) {
+             const QString target = QvTest::TempPath(QStringLiteral("client/CDS.CSV"));
+             QFile::remove(target);
+             const bool copied = CopyFileAsking(path, target);
+             EXPECT_EQ(QFileInfo::exists(target), copied);
+             return copied ? QString() : Boxes->Last().Title;
+         }},
+    };
+    for (const auto& r : readers) {
+        const QString folder = QvTest::TempPath(QStringLiteral("Data/Books"));
+        const QString path = QDir(folder).filePath(r.Name);
+        const QString plain = QDir(folder).filePath(QStringLiteral("plain.bin"));
+        // The refusals, each with the words it must give; an empty one is read.
+        std::vector<std::pair<std::function<void()>, QString>> cases = {
+            {[&] { QvTest::WriteFile(path, r.Contents); }, QString()},
+            {[&] {
+                 QvTest::WriteFile(plain, r.Contents);
+                 QFile::link(plain, path);
+             },
+             QString()},
+            {[&] {
+                 QvTest::WriteFile(path, QByteArray());
+                 QFile file(path);
+                 ASSERT_TRUE(file.resize(r.MaxSize + 1));
+             },
+             QStringLiteral("It is larger than %1, more than a file of its kind holds.")
+                 .arg(QLatin1String(r.Limit))},
+        };
+        for (const auto& [kind, refusal] :
+             {std::pair(QvTest::TNotAFile::NamedPipe, "It is a named pipe, not a file."),
+              std::pair(QvTest::TNotAFile::LinkToDevZero, "It is a device, not a file."),
+              std::pair(QvTest::TNotAFile::Folder, "It is a folder, not a file.")})
+            cases.push_back({[&path, kind] { QvTest::MakeNotAFile(kind, path); },
+                             QString::fromLatin1(refusal)});
+        for (const auto& [make, refusal] : cases) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            make();
+            QElapsedTimer timer;
+            timer.start();
+            const QString error = r.Read(path);
+            EXPECT_LT(timer.elapsed(), 500) << r.Reader << ": " << refusal.toStdString();
+            if (refusal.isEmpty())
+                EXPECT_EQ(error, QString()) << r.Reader;
+            else
+                EXPECT_TRUE(error.contains(path) && error.endsWith(refusal))
+                    << r.Reader << ": " << error.toStdString();
+        }
+    }
 }
 
 // The lines a print laid out, without the two empty lines that head each page.
