@@ -231,11 +231,9 @@ void TAccountFinancial::SetMonthCountInPeriod(int16_t aValue)
 void TAccountFinancial::AccumulateTransaction(TDbTable& ATransTable)
 {
     const auto type = TAccountType(ATransTable.FieldByName(QStringLiteral("Type")).AsInteger());
-    FEventVar_ClosingBal =
-        RoundDecimal(FEventVar_ClosingBal +
-                         SignAmountForTypeCode(
-                             type, ATransTable.FieldByName(QStringLiteral("Amount")).AsFloat()),
-                     4);
+    FEventVar_ClosingBal = RoundToCurrency(
+        FEventVar_ClosingBal +
+        SignAmountForTypeCode(type, ATransTable.FieldByName(QStringLiteral("Amount")).AsFloat()));
 }
 
 namespace {

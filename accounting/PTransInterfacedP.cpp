@@ -1,11 +1,10 @@
 #include "accounting/PTransInterfacedP.h"
 
-#include <cmath>
+#include "core/base/MvNumber.h"
 
 int64_t CurrencyFromDouble(double aValue)
 {
-    // The default rounding mode rounds ties to the even neighbour.
-    return int64_t(std::nearbyint(aValue * 10000.0));
+    return CurrencyUnits(aValue);
 }
 
 double CurrencyToDouble(int64_t aValue)

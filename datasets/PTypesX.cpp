@@ -231,7 +231,7 @@ double RoundTo2dp(double AAmount)
 
 double RoundTo4dp(double AAmount)
 {
-    return RoundScaled(AAmount, 10000.0L);
+    return RoundToCurrency(AAmount);
 }
 
 QString IncrementNumberInText(const QString& AText)

@@ -8,6 +8,7 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 "$root/scripts/format.sh" --check
 "$root/scripts/check-sqlite-files.sh"
+"$root/scripts/check-class-names.sh"
 "$root/scripts/build.sh" asan
 
 pgdir=$(mktemp -d /tmp/qv-pg-XXXXXX)

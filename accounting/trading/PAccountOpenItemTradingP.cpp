@@ -13,8 +13,6 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 namespace {
 
 TDateTime LastDayOf(TDateTime aMonth)
@@ -196,7 +194,7 @@ double TAccountOpenItemTrading::SumTransactions(const QString& aWhere, const QVa
                    .arg(TDbDialect::SignedAmountFunction(), aWhere),
                params)
             .toDouble();
-    return std::round(sum * 10000) / 10000;
+    return RoundToCurrency(sum);
 }
 
 // Transactions of months before APeriod not yet cleared into a month before AStmtDate.
@@ -228,17 +226,15 @@ double TAccountOpenItemTrading::ClosingBalance()
     else
         balance = FPeriod_CurrentBal + Previous(FPeriod_CurrentDate, FPeriod_CurrentDate) +
                   ToMonthEnd(FSelectedPeriod);
-    return std::round((balance + ToMonthEnd(FPeriod_SelectedDate)) * 10000) / 10000;
+    return RoundToCurrency(balance + ToMonthEnd(FPeriod_SelectedDate));
 }
 
 double TAccountOpenItemTrading::CurrentClosingBalance()
 {
     if (FState == asNotInUse)
         return 0;
-    return std::round((FPeriod_CurrentBal + Previous(FPeriod_CurrentDate, FPeriod_CurrentDate) +
-                       ToMonthEnd(FPeriod_CurrentDate)) *
-                      10000) /
-           10000;
+    return RoundToCurrency(FPeriod_CurrentBal + Previous(FPeriod_CurrentDate, FPeriod_CurrentDate) +
+                           ToMonthEnd(FPeriod_CurrentDate));
 }
 
 void TAccountOpenItemTrading::GetClosingBalanceWithFuture(double& ABalance, TDateTime& ALastMonth)
@@ -249,13 +245,10 @@ void TAccountOpenItemTrading::GetClosingBalanceWithFuture(double& ABalance, TDat
     // Earlier months' transactions cleared from the current month on, then every transaction
     // still open: an open one of an earlier month is counted once.
     const QVariantMap current{{QStringLiteral("p"), FPeriod_CurrentDate.ToDateTime()}};
-    ABalance = std::round((FPeriod_CurrentBal +
-                           SumTransactions(QStringLiteral("\"Period\" < :p AND \"Period Cleared\" "
-                                                          ">= :p"),
-                                           current) +
-                           SumTransactions(QStringLiteral("\"Period Cleared\" IS NULL"), {})) *
-                          10000) /
-               10000;
+    ABalance = RoundToCurrency(
+        FPeriod_CurrentBal +
+        SumTransactions(QStringLiteral("\"Period\" < :p AND \"Period Cleared\" >= :p"), current) +
+        SumTransactions(QStringLiteral("\"Period Cleared\" IS NULL"), {}));
     const QVariant last =
         Scalar(*FDbPeriod.DB_Table().Database(),
                QStringLiteral("SELECT MAX(\"Period\") FROM \"Transact\" WHERE "

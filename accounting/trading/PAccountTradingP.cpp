@@ -22,11 +22,6 @@ QString ShortDate(TDateTime aDate)
     return MvFormatSettings::FormatDateTime(fs.ShortDateFormat, aDate.ToDateTime(), fs);
 }
 
-double Rounded(double aValue)
-{
-    return std::round(aValue * 10000) / 10000;
-}
-
 } // namespace
 
 TAccountTrading::TAccountTrading(TPeriod_D& aPeriods, TTrans_D& aTrans)
@@ -376,15 +371,15 @@ double TAccountTrading::ClosingBalance()
     for (TDateTime month = FirstDayOfMonth(FStmt_SelectedDate).IncMonth(1);
          month <= FSelectedPeriod; month = month.IncMonth(1))
         balance += ToPeriodEnd(FStmt_SelectedDate, month);
-    return Rounded(balance);
+    return RoundToCurrency(balance);
 }
 
 double TAccountTrading::CurrentClosingBalance()
 {
     if (FState == asNotInUse)
         return 0;
-    return Rounded(FStmt_CurrentBal + Previous(FStmt_CurrentDate) +
-                   ToPeriodEnd(FStmt_CurrentDate, FStmt_CurrentDate));
+    return RoundToCurrency(FStmt_CurrentBal + Previous(FStmt_CurrentDate) +
+                           ToPeriodEnd(FStmt_CurrentDate, FStmt_CurrentDate));
 }
 
 void TAccountTrading::BalanceToEnd(double& VBalance, TDateTime& VLastPeriod)
@@ -399,7 +394,7 @@ void TAccountTrading::BalanceToEnd(double& VBalance, TDateTime& VLastPeriod)
                         {{QStringLiteral("p"), FirstDayOfMonth(FStmt_CurrentDate).ToDateTime()},
                          {QStringLiteral("stmt"), FStmt_CurrentDate.ToDateTime()}});
     const double open = SumTransactions(QStringLiteral("\"Period Cleared\" IS NULL"), {});
-    VBalance = Rounded(FStmt_CurrentBal + clearedLater + open);
+    VBalance = RoundToCurrency(FStmt_CurrentBal + clearedLater + open);
     const QDateTime last = TDbDialect::ParseDateTime(
         Scalar(*FDbPeriod.DB_Table().Database(),
                QStringLiteral("SELECT MAX(\"Period\") FROM \"Transact\" WHERE \"Account ID\" = "

@@ -4,6 +4,7 @@
 #include "accounting/trading/Fin.Trading.RoutineRows.h"
 #include "accounting/trading/PApplyPaymentP.h"
 #include "core/base/MvDate.h"
+#include "core/base/MvNumber.h"
 #include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/signals/mvSignalClient.h"
@@ -356,7 +357,7 @@ double TOpenItemPeriod_D::TradingOI_SubAcctOpeningBalance(int16_t AAccountId, in
                  .arg(ASubAccountId));
     q.SetParam(QStringLiteral("FIRSTPERIOD"), AFirstPeriod.ToDateTime());
     q.Open();
-    return std::round(q.Fields(0).AsFloat() * 10000) / 10000;
+    return RoundToCurrency(q.Fields(0).AsFloat());
 }
 
 double TOpenItemPeriod_D::TradingOI_AcctOpeningBalance(int16_t AAccountId, TDateTime AFirstPeriod)
@@ -369,7 +370,7 @@ double TOpenItemPeriod_D::TradingOI_AcctOpeningBalance(int16_t AAccountId, TDate
                  .arg(AAccountId));
     q.SetParam(QStringLiteral("FIRSTPERIOD"), AFirstPeriod.ToDateTime());
     q.Open();
-    return std::round(q.Fields(0).AsFloat() * 10000) / 10000;
+    return RoundToCurrency(q.Fields(0).AsFloat());
 }
 
 double TOpenItemPeriod_D::TradingOI_UnClearedOpeningBalance(int16_t AAccountID,
@@ -503,12 +504,10 @@ void TOpenItemPeriod_D::TradingPeriod_ClosingBalances(int16_t AAcctID, int16_t A
         params);
     double sum = 0;
     WalkTransactions(keys, AAcctType, AOnGetTrans, [&](TDbTable& aTrans) {
-        sum = std::round(
-                  (sum + SignAmountForTypeCode(
-                             TAccountType(aTrans.FieldByName(QStringLiteral("Type")).AsInteger()),
-                             aTrans.FieldByName(QStringLiteral("Amount")).AsFloat())) *
-                  10000) /
-              10000;
+        sum = RoundToCurrency(
+            sum + SignAmountForTypeCode(
+                      TAccountType(aTrans.FieldByName(QStringLiteral("Type")).AsInteger()),
+                      aTrans.FieldByName(QStringLiteral("Amount")).AsFloat()));
         VActivity = true;
     });
     VBalTotal = sum + opening;
@@ -720,7 +719,7 @@ void TOpenItemPeriod_D::OpenNewMonthForSubAcct(int16_t AAcctID, TAccountType AAc
         AAcctID, aSub.ID, AAcctType, current,
         [this](TDbTable& aTrans, TAccountType aType) { return NewMonthFilter(aTrans, aType); },
         closing, activity, TDateTime(), true);
-    closing = std::round((closing + cleared) * 10000) / 10000;
+    closing = RoundToCurrency(closing + cleared);
     if (!FindRow(AAcctID, aSub.ID, current))
         throw EQvException(QStringLiteral("No previous period to close when opening new month"));
     TDbTable& periods = DB_Table();

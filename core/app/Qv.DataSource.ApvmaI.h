@@ -9,11 +9,16 @@
 
 #include <optional>
 
+// A constituent of one register product, as the register gives it.
 struct TApvmaProductConstituent
 {
+    QString ProductCode;
     QString ConstituentCode;
     QString Name;
     QString ChemicalGroup;
+    bool IsActive = false;
+    double Amount = 0;
+    QString Units;
 };
 
 // A constituent as the dataset stores it; two are the same constituent when their codes are
@@ -30,11 +35,14 @@ struct TApvmaConstituent
     }
 };
 
+// A register product; a copy holds copies of the constituents and shares nothing with its source.
 struct TApvmaProduct
 {
     QString ProductCode;
     QString Name;
     QString ProductType;
+    QString Manufacturer;
+    QString PoisonSchedule;
     QList<TApvmaProductConstituent> ProductConstituents;
 };
 

@@ -88,6 +88,19 @@ double RoundDecimal(double x, uint8_t decimals)
     return result;
 }
 
+int64_t CurrencyUnits(double x)
+{
+    // The default rounding mode sends ties to even.
+    const long double scaled = std::nearbyintl(static_cast<long double>(x) * 10000.0L);
+    return TruncToInt64(scaled);
+}
+
+double RoundToCurrency(double x)
+{
+    // Divided as a double, so that the result is the double nearest to the four decimals.
+    return static_cast<double>(CurrencyUnits(x)) / 10000.0;
+}
+
 int32_t Gcd(int32_t a, int32_t b)
 {
     // In 64 bits so that the remainder of the lowest integer by -1 cannot overflow.

@@ -19,6 +19,14 @@ int8_t CompareFloat(double a, double b);
 // decimals, a huge or non-finite x).
 double RoundDecimal(double x, uint8_t decimals);
 
+// Money as the currency type keeps it, in whole ten-thousandths: x times 10000 in extended
+// precision, to the nearest whole number with ties to even (0.03125 gives 312, 0.09375 gives
+// 938). Every amount rounded to four decimals as money, shown as money or stored in a currency
+// field takes this one rule. Raises EInvalidOp beyond the 64-bit range or for a non-finite x.
+int64_t CurrencyUnits(double x);
+// x rounded to the currency type's four decimals, by the rule of CurrencyUnits.
+double RoundToCurrency(double x);
+
 int32_t Gcd(int32_t a, int32_t b);
 
 // Orders doubles with the tolerance, for sorted containers and algorithms.

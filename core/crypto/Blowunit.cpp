@@ -9,12 +9,23 @@
 
 #include <openssl/bn.h>
 
+#include <cerrno>
+
 namespace {
 
 constexpr int PieceSize = 4096;
 constexpr int PWords = 18;
 constexpr int Rounds = 16;
 constexpr int GuardBits = 64;
+
+// The system's error number is taken first, before anything else can change it, so that the
+// exception handlers can tell a full disk from a missing file.
+[[noreturn]] void RaiseFileError(const QString& aText, const QString& aPath,
+                                 const QFileDevice& aFile)
+{
+    const int code = RtlIoErrorCode(errno);
+    throw EInOutError(aText.arg(aPath, aFile.errorString()), code);
+}
 
 struct TBigNumDeleter
 {
@@ -245,33 +256,29 @@ void TBlowFish::TransformFile(bool encipher, const QString& aInputPath, const QS
 {
     QFile input(aInputPath);
     if (!input.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("The file %1 cannot be opened: %2")
-                              .arg(aInputPath, input.errorString()));
+        RaiseFileError(QStringLiteral("The file %1 cannot be opened: %2"), aInputPath, input);
     // The result goes to a file beside the output and replaces it only when whole, so that a
     // file transformed in place is never left half done.
     QSaveFile output(aOutputPath);
     if (!output.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("The file %1 cannot be written: %2")
-                              .arg(aOutputPath, output.errorString()));
+        RaiseFileError(QStringLiteral("The file %1 cannot be written: %2"), aOutputPath, output);
     QByteArray piece(PieceSize, '\0');
     for (;;) {
         piece.resize(PieceSize);
         const qint64 count = input.read(piece.data(), PieceSize);
         if (count < 0)
-            throw EInOutError(QStringLiteral("The file %1 cannot be read: %2")
-                                  .arg(aInputPath, input.errorString()));
+            RaiseFileError(QStringLiteral("The file %1 cannot be read: %2"), aInputPath, input);
         piece.resize(count);
         Transform(encipher, piece, input.pos() > count);
         if (!piece.isEmpty() && output.write(piece) != piece.size())
-            throw EInOutError(QStringLiteral("The file %1 cannot be written: %2")
-                                  .arg(aOutputPath, output.errorString()));
+            RaiseFileError(QStringLiteral("The file %1 cannot be written: %2"), aOutputPath,
+                           output);
         if (count < PieceSize)
             break;
     }
     piece.fill('\0');
     if (!output.commit())
-        throw EInOutError(QStringLiteral("The file %1 cannot be written: %2")
-                              .arg(aOutputPath, output.errorString()));
+        RaiseFileError(QStringLiteral("The file %1 cannot be written: %2"), aOutputPath, output);
 }
 
 void BlowfishEncryptFile(const QString& aInputPath, const QString& aOutputPath, const QString& aKey)

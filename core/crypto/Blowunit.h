@@ -14,13 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-// A file that cannot be opened, read or written.
-class EInOutError : public ERtlException
-{
-public:
-    using ERtlException::ERtlException;
-};
-
 enum class TCipherMode { ECBMode, CBCMode, CFBMode };
 
 class TBlowFish

@@ -9,27 +9,6 @@
 #include <exception>
 #include <vector>
 
-// A file operation of the run time failed; the code is the operating system's error number in
-// the run time's numbering (2 file not found, 5 access denied, 32 sharing violation, 100 read
-// beyond end of file, 101 and 112 disk full, ...).
-class EInOutError : public ERtlException
-{
-public:
-    EInOutError(const QString& message, int errorCode)
-        : ERtlException(message)
-        , FErrorCode(errorCode)
-    {}
-    int ErrorCode() const { return FErrorCode; }
-
-private:
-    int FErrorCode;
-};
-
-// The run time's number for an error of this system (errno): 2 no such file, 3 no such folder,
-// 4 too many open files, 5 access denied, 32 in use by another program, 112 disk full; other
-// errors keep their own number.
-int RtlIoErrorCode(int systemError);
-
 // Streams: a file that could not be created or opened, and failures reading or writing stored
 // components.
 class EStreamError : public ERtlException

@@ -68,7 +68,8 @@ void TApvmaProductConstituentGridDatasource::SetData(const TApvmaProductConstitu
     beginResetModel();
     TApvmaProductConstituents copies;
     for (const auto& constituent : aConstituents)
-        copies << (constituent ? constituent->Copy() : nullptr);
+        copies << (constituent ? std::make_shared<TApvmaProductConstituent>(*constituent)
+                               : nullptr);
     fProductConstituents = std::move(copies);
     endResetModel();
 }

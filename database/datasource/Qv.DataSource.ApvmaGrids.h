@@ -3,38 +3,14 @@
 // The grids of the national chemical registry's search and of the crop product set-up: products
 // as the caller keeps them, and a product's constituents as copies taken when they are set.
 
+#include "core/app/Qv.DataSource.ApvmaI.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <memory>
 
-class TApvmaProductConstituent
-{
-public:
-    QString ProductCode;
-    QString ConstituentCode;
-    QString Name;
-    QString ChemicalGroup;
-    bool IsActive = false;
-    double Amount = 0;
-    QString Units;
-
-    std::shared_ptr<TApvmaProductConstituent> Copy() const
-    {
-        return std::make_shared<TApvmaProductConstituent>(*this);
-    }
-};
+// The grids' own lists, in which an entry may be missing.
 using TApvmaProductConstituents = QList<std::shared_ptr<TApvmaProductConstituent>>;
-
-class TApvmaProduct
-{
-public:
-    QString ProductCode;
-    QString Name;
-    QString ProductType;
-    QString Manufacturer;
-    QString PoisonSchedule;
-    TApvmaProductConstituents ProductConstituents;
-};
 using TApvmaProducts = QList<std::shared_ptr<TApvmaProduct>>;
 
 // A record at or beyond the count raises; a missing entry reads as empty.

@@ -1,5 +1,7 @@
 #include "platform/db/DbDialect.h"
 
+#include "core/base/MvNumber.h"
+
 #include <QCryptographicHash>
 #include <QTime>
 #include <QUuid>
@@ -333,14 +335,14 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
     }
     case TDbFieldType::ftCurrency:
     case TDbFieldType::ftBCD: {
-        // Money keeps four decimals exactly: rounded half away from zero on the way in.
+        // Money keeps four decimals exactly, rounded on the way in as the currency type rounds.
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             Invalid(field, value);
         // A stored double keeps the fourth decimal exactly only below this many ten-thousandths
-        // (far inside the 64 bits of the currency type, beyond which llround would give a wrong
-        // number with the wrong sign): a larger amount is refused rather than kept changed.
+        // (far inside the 64 bits of the currency type): a larger amount is refused rather than
+        // kept changed.
         const double scaled = d * 10000.0;
         constexpr double ExactMoneyLimit = 1e15;
         if (std::fabs(scaled) >= ExactMoneyLimit)
@@ -348,9 +350,7 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
                                .arg(field.Name)
                                .arg(d, 0, 'f', 4),
                            DbErrorCode::BadState);
-        // The bias carries binary halves such as 12.34565 (stored just below) up, as decimals
-        // would.
-        return double(std::llround(scaled + (scaled >= 0 ? 1e-6 : -1e-6))) / 10000.0;
+        return RoundToCurrency(d);
     }
     case TDbFieldType::ftDate: {
         const QDate date = DateTimeValue(field, value).date();

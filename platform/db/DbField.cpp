@@ -1,5 +1,6 @@
 #include "platform/db/DbField.h"
 
+#include "core/base/MvNumber.h"
 #include "platform/db/DbDialect.h"
 
 #include <QUuid>
@@ -76,7 +77,7 @@ double TDbField::AsFloat() const
 
 double TDbField::AsCurrency() const
 {
-    return qRound64(Value().toDouble() * 10000.0) / 10000.0;
+    return RoundToCurrency(Value().toDouble());
 }
 
 bool TDbField::AsBoolean() const

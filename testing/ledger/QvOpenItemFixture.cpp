@@ -1,6 +1,7 @@
 #include "testing/ledger/QvOpenItemFixture.h"
 #include "testing/ledger/QvLedgerRows.h"
 
+#include "core/base/MvNumber.h"
 #include "datasets/PTypesX.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransaction.h"
@@ -175,7 +176,7 @@ void SettlePayment(TDbDatabase& aDb, const TOpenItemDoc& aDoc)
                                    KeyCondition,
                                applied)
                             .toDouble();
-    const double left = std::round((amount - paid) * 10000) / 10000;
+    const double left = RoundToCurrency(amount - paid);
     if (std::abs(left) >= 0.000001)
         AppendLedgerRow(aDb, QStringLiteral("TransPayments"),
                         {{QStringLiteral("Applied"), false},

@@ -1,5 +1,6 @@
 #include "ui/controls/MvCurrencyLabel.h"
 
+#include "core/base/MvNumber.h"
 #include "core/options/MvFormatSettings.h"
 
 #include <cmath>
@@ -19,7 +20,7 @@ TCustomMvCurrencyLabel::~TCustomMvCurrencyLabel()
 
 void TCustomMvCurrencyLabel::SetValue(double value)
 {
-    FValue = std::round(value * 10000.0) / 10000.0;
+    FValue = RoundToCurrency(value);
     RefreshCaption();
 }
 

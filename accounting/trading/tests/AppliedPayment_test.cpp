@@ -141,9 +141,9 @@ TEST_P(AppliedPaymentLoadTest, InconsistentApplicationsAreRefused)
               "Payment entry types not implemented for PaymentsToInvoiceDistinct");
 
     // Each routine in turn hands every row over twice.
-    const auto doubled = [](const QString& aRoutine) {
+    const auto doubled = [this](const QString& aRoutine) {
         const TMvRoutineBody body = TMvStoredRoutineRegistry::Instance().Find(aRoutine);
-        TMvStoredRoutineRegistry::Instance().Register(aRoutine, [body](TMvRoutineCall& aCall) {
+        Replace(aRoutine, [body](TMvRoutineCall& aCall) {
             body(aCall);
             aCall.SetResult("SELECT * FROM (" + aCall.ResultSql() +
                                 ") a UNION ALL SELECT * FROM (" + aCall.ResultSql() + ") b",

@@ -5,11 +5,11 @@
 
 #include "accounting/trading/Fin.Trading.OpenItemRoutines.h"
 #include "accounting/trading/POpenItemPeriodD.h"
+#include "accounting/trading/tests/NewZealandBooks.h"
 #include "core/log/Qv.MessageService.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/access/tests/DbAccessTestSupport.h"
-#include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvOpenItemFixture.h"
 
@@ -75,14 +75,6 @@ public:
     QList<TLateAnswer> Answers;
     QStringList Asked;
     QList<TDateTime> PeriodEnds;
-};
-
-// The books are New Zealand's.
-class TNewZealand : public IQvDatasetCountry
-{
-public:
-    uint16_t GetCode() override { return 64; }
-    bool GetUsesEft() override { return false; }
 };
 
 class TOpenItemTest : public DbAccessTest

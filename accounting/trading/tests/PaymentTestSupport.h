@@ -36,9 +36,11 @@ protected:
 
     void TearDown() override
     {
+        for (auto it = fReplaced.rbegin(); it != fReplaced.rend(); ++it)
+            TMvStoredRoutineRegistry::Instance().Register(it->first, it->second);
+        fReplaced.clear();
         ResetGlobalContainer();
         DatabaseProviderState().MainDatabase = nullptr;
-        RegisterStoredRoutineBodies();
     }
 
     static TDateTime Day(int aMonth, int aDay) { return TDateTime::EncodeDate(2010, aMonth, aDay); }
@@ -118,16 +120,26 @@ protected:
     }
 
     // Replaces the routine's body by one that runs aBefore first; the tear-down restores it.
-    static void Intercept(const QString& aRoutine, std::function<void()> aBefore)
+    void Intercept(const QString& aRoutine, std::function<void()> aBefore)
     {
         const TMvRoutineBody body = TMvStoredRoutineRegistry::Instance().Find(aRoutine);
-        TMvStoredRoutineRegistry::Instance().Register(aRoutine,
-                                                      [body, aBefore](TMvRoutineCall& aCall) {
-                                                          aBefore();
-                                                          body(aCall);
-                                                      });
+        Replace(aRoutine, [body, aBefore](TMvRoutineCall& aCall) {
+            aBefore();
+            body(aCall);
+        });
+    }
+
+    // Gives the routine another body until the tear-down, which puts the one it had back: a
+    // replaced body holds on to this test's locals, and later tests must not meet it.
+    void Replace(const QString& aRoutine, TMvRoutineBody aBody)
+    {
+        fReplaced.emplace_back(aRoutine, TMvStoredRoutineRegistry::Instance().Find(aRoutine));
+        TMvStoredRoutineRegistry::Instance().Register(aRoutine, std::move(aBody));
     }
 
     TOpenItemFixture f;
     TDateTime fApril;
+
+private:
+    std::vector<std::pair<QString, TMvRoutineBody>> fReplaced;
 };

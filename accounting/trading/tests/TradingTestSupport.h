@@ -3,6 +3,7 @@
 // The statement tests run on the aged-account set of books, on both engines.
 
 #include "accounting/trading/PPeriodD.h"
+#include "accounting/trading/tests/NewZealandBooks.h"
 #include "core/log/tests/RecordingMessages.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "datasets/Qv.Session.h"
@@ -48,14 +49,6 @@ public:
     bool ForceDate = false;
     bool AbortLate = false;
     TOKorAbortResult LaterPeriodAnswer = TOKorAbortResult::okrOK;
-};
-
-// The fixture's farm is in New Zealand.
-class TNewZealand : public IQvDatasetCountry
-{
-public:
-    uint16_t GetCode() override { return 64; }
-    bool GetUsesEft() override { return false; }
 };
 
 class TradingTest : public DbAccessTest

@@ -58,6 +58,26 @@ TApvmaConstituent Constituent(const QString& code)
     return {code, "name of " + code, "group"};
 }
 
+TApvmaProductConstituent ProductConstituent(const QString& aCode, const QString& aName,
+                                            const QString& aGroup)
+{
+    TApvmaProductConstituent constituent;
+    constituent.ConstituentCode = aCode;
+    constituent.Name = aName;
+    constituent.ChemicalGroup = aGroup;
+    return constituent;
+}
+
+TApvmaProduct WeedAway(const QList<TApvmaProductConstituent>& aConstituents)
+{
+    TApvmaProduct product;
+    product.ProductCode = "61234";
+    product.Name = "Weed Away";
+    product.ProductType = "HERBICIDE";
+    product.ProductConstituents = aConstituents;
+    return product;
+}
+
 } // namespace
 
 TEST(ApvmaUnitsService, PackSizesGiveThePurchaseAndApplicationUnits)
@@ -109,12 +129,10 @@ TEST(ApvmaService, RegisterTypesMapToProductTypes)
 
 TEST(ApvmaService, SavingStoresOnlyTheConstituentsNotYetHeld)
 {
-    const TApvmaProduct product{"61234",
-                                "Weed Away",
-                                "HERBICIDE",
-                                {{"GLY", "Glyphosate", "G"},
-                                 {"gly", "glyphosate (again)", "other"},
-                                 {"DIQ", "Diquat", "L"}}};
+    const TApvmaProduct product =
+        WeedAway({ProductConstituent("GLY", "Glyphosate", "G"),
+                  ProductConstituent("gly", "glyphosate (again)", "other"),
+                  ProductConstituent("DIQ", "Diquat", "L")});
     const QList<TApvmaConstituent> distinct =
         TApvmaService::CreateConstituentsFromProduct(product.ProductConstituents);
     ASSERT_EQ(2, distinct.size());
@@ -150,7 +168,7 @@ TEST(ApvmaService, SavingStoresOnlyTheConstituentsNotYetHeld)
 TEST(ApvmaService, DeletingRemovesWhatTheProductLeftUnused)
 {
     auto data = std::make_shared<TMemoryApvmaData>();
-    data->Products.insert("61234", TApvmaProduct{"61234", "Weed Away", "HERBICIDE", {}});
+    data->Products.insert("61234", WeedAway({}));
     TApvmaService service(data);
     service.DeleteProduct("61234");
     EXPECT_EQ((QStringList{"DeleteProduct 61234", "RemoveUnused"}), data->Calls);

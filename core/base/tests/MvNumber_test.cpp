@@ -97,6 +97,27 @@ TEST(MvNumber, RoundDecimalOutsideInt64RangeRaises)
     EXPECT_THROW(RoundDecimal(std::numeric_limits<double>::infinity(), 0), EInvalidOp);
 }
 
+// Halves as the double holds them: 1.00005 lies just above its half, 0.00015 and 12.34565 just
+// below theirs; 1.03125 is an exact half and goes to the even neighbour.
+TEST(MvNumber, MoneyRoundsToFourDecimalsTiesToEven)
+{
+    const std::pair<double, double> cases[] = {
+        {0.00005, 0.0001},     {-0.00005, -0.0001},      {0.00015, 0.0001},
+        {-0.00015, -0.0001},   {1.00005, 1.0001},        {-1.00005, -1.0001},
+        {12.34565, 12.3456},   {-2.00005, -2.0},         {2.675, 2.675},
+        {2.67505, 2.6751},     {1.03125, 1.0312},        {1.09375, 1.0938},
+        {-0.03125, -0.0312},   {199.99995, 200.0},       {0.000049999, 0.0},
+        {1.000050001, 1.0001}, {-123.456789, -123.4568}, {99999999999.9999, 99999999999.9999},
+    };
+    for (const auto& [x, expected] : cases) {
+        EXPECT_EQ(RoundToCurrency(x), expected) << x;
+        EXPECT_EQ(CurrencyUnits(x), std::llround(expected * 10000)) << x;
+    }
+    EXPECT_FALSE(std::signbit(RoundToCurrency(-0.00004)));
+    EXPECT_THROW(CurrencyUnits(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+    EXPECT_THROW(RoundToCurrency(1e300), EInvalidOp);
+}
+
 TEST(MvNumber, GcdByRemainders)
 {
     EXPECT_EQ(Gcd(12, 18), 6);

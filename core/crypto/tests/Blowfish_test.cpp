@@ -180,11 +180,16 @@ TEST(BlowFish, AFailedTransformLeavesTheTargetAsItWas)
     EXPECT_EQ(QStringList{QStringLiteral("owner.tok")},
               QDir(folder).entryList(QDir::Files | QDir::Hidden));
 
-    // An input that cannot be read creates no output.
+    // An input that cannot be read creates no output, and its error carries the run time's
+    // "file not found", which the exception handlers show.
     const QString target = folder + QStringLiteral("/copy.tok");
-    EXPECT_THROW(BlowfishDecryptFile(folder + QStringLiteral("/missing.tok"), target,
-                                     QStringLiteral("warehouse-key")),
-                 EInOutError);
+    try {
+        BlowfishDecryptFile(folder + QStringLiteral("/missing.tok"), target,
+                            QStringLiteral("warehouse-key"));
+        ADD_FAILURE() << "a missing input was deciphered";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(2, e.ErrorCode());
+    }
     EXPECT_FALSE(QFile::exists(target));
 }
 

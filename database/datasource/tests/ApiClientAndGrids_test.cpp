@@ -151,7 +151,7 @@ TEST(ApvmaGridTest, TheConstituentGridShowsCopiesWithActiveAsACheck)
     active->IsActive = true;
     active->Amount = 360;
     active->Units = QStringLiteral("g/L");
-    auto inert = active->Copy();
+    auto inert = std::make_shared<TApvmaProductConstituent>(*active);
     inert->IsActive = false;
     TApvmaProductConstituentGridDatasource grid;
     grid.SetData({active, inert});

@@ -1,5 +1,7 @@
 #include "DbTestSupport.h"
 
+#include "core/base/MvNumber.h"
+
 #include <QUuid>
 
 namespace {
@@ -189,6 +191,28 @@ TEST_P(DbCursor, BookmarksSurviveInserts)
     EXPECT_THROW(FTable->GotoBookmark(mark), EDbError);
 }
 
+// A currency field keeps what the money rounding gives, whichever engine stores it.
+TEST_P(DbCursor, ACurrencyFieldStoresTheRoundingOfMoney)
+{
+    const double amounts[] = {0.00005,  -0.00005,  0.00015,     -0.00015,    1.00005,  -1.00005,
+                              2.675,    2.67505,   1.03125,     1.09375,     -0.03125, 12.34565,
+                              -2.00005, 199.99995, 0.000049999, 1.000050001, -0.00004};
+    FTable->SetIndexName("ByName");
+    for (const double x : amounts) {
+        ASSERT_TRUE(FTable->FindKey({"Adam"}));
+        FTable->Edit();
+        FTable->FieldByName("Balance").SetAsCurrency(x);
+        FTable->Post();
+        TDbTable reread(FDb.get());
+        reread.SetTableName(QStringLiteral("people"));
+        reread.SetIndexName("ByName");
+        reread.Open();
+        ASSERT_TRUE(reread.FindKey({"Adam"}));
+        EXPECT_EQ(reread.FieldByName("Balance").AsFloat(), RoundToCurrency(x)) << x;
+        EXPECT_EQ(reread.FieldByName("Balance").AsCurrency(), RoundToCurrency(x)) << x;
+    }
+}
+
 TEST_P(DbCursor, EditPostAndCancel)
 {
     FTable->SetIndexName("ByName");
@@ -196,12 +220,12 @@ TEST_P(DbCursor, EditPostAndCancel)
     FTable->Edit();
     EXPECT_EQ(FTable->State(), TDbDataSetState::dsEdit);
     FTable->FieldByName("Name").SetAsString("Abel");
-    FTable->FieldByName("Balance").SetAsCurrency(12.34565);
+    FTable->FieldByName("Balance").SetAsCurrency(12.34575);
     FTable->FieldByName("Born").SetAsDate(QDate(1970, 5, 17));
     FTable->Post();
     EXPECT_EQ(FTable->State(), TDbDataSetState::dsBrowse);
     EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Abel");
-    EXPECT_DOUBLE_EQ(FTable->FieldByName("Balance").AsCurrency(), 12.3457);
+    EXPECT_DOUBLE_EQ(FTable->FieldByName("Balance").AsCurrency(), 12.3458);
     EXPECT_EQ(FTable->FieldByName("Born").AsDate(), QDate(1970, 5, 17));
 
     FTable->Edit();

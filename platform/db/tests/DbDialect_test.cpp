@@ -122,7 +122,7 @@ TEST(DbDialect, StoredFormsOfValues)
     EXPECT_EQ(sqlite.ToStored(Field("D", TDbFieldType::ftDateTime), "12:00:00 AM"),
               "1899-12-30T00:00:00.000");
     EXPECT_EQ(sqlite.ToStored(Field("D", TDbFieldType::ftDate), QDate(2024, 1, 2)), "2024-01-02");
-    EXPECT_EQ(sqlite.ToStored(Field("C", TDbFieldType::ftCurrency), -2.00005).toDouble(), -2.0001);
+    EXPECT_EQ(sqlite.ToStored(Field("C", TDbFieldType::ftCurrency), -2.00015).toDouble(), -2.0002);
     EXPECT_EQ(sqlite.ToStored(Field("B", TDbFieldType::ftBoolean), "True"), 1);
     EXPECT_EQ(
         sqlite.ToStored(Field("G", TDbFieldType::ftGuid), "{6f9619ff-8b86-d011-b42d-00c04fc964ff}"),

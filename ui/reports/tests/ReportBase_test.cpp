@@ -7,8 +7,10 @@
 #include "ui/reports/QvReportView.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 
@@ -252,12 +254,17 @@ TEST(ReportBase, APanelPreviewNeedsAPanelAndEmptiesItOnClose)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form, module->GetReport()->PreviewForm());
     EXPECT_EQ(form->Viewer()->PageCount(), 1);
+    const QPointer<TMvRBPreviewForm> closed(form);
     form->close();
     EXPECT_EQ(panel.Form(), nullptr);
-    // Another preview replaces the closed one.
+    // Another preview frees the closed form and puts a form of its own in the panel.
     module->PreviewInPanel();
-    EXPECT_NE(panel.Form(), nullptr);
-    EXPECT_NE(panel.Form(), form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    auto* again = qobject_cast<TMvRBPreviewForm*>(panel.Form());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, module->GetReport()->PreviewForm());
+    EXPECT_EQ(again->Viewer()->PageCount(), 1);
 }
 
 TEST(ReportBase, ParametersTitleAndTemplate)

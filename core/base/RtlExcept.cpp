@@ -1,4 +1,4 @@
-#include "core/log/Qv.RuntimeErrors.h"
+#include "core/base/RtlExcept.h"
 
 #include <cerrno>
 
