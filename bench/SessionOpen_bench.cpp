@@ -1,6 +1,7 @@
 // Opening a dataset through the session, and making a new set of books in an empty folder or
 // database (schema build, identity, template rows), on the embedded engine and on the database
-// server. Each open ends with the session closed again.
+// server. Each open ends with the session closed again. Last, the open of a large generated set
+// of books on the embedded engine, whose check of the file's pages grows with the file.
 //
 //   qv_session_bench [benchmark options]
 //
@@ -15,9 +16,11 @@
 #include "datasets/Qv.Session.GUI.h"
 #include "datasets/Qv.Session.h"
 #include "platform/os/UserRegistry.h"
+#include "testing/ledger/QvGeneratedDataset.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
@@ -136,10 +139,59 @@ void BM_OpenDatasetServer(benchmark::State& state)
         OpenDataset(state, server);
 }
 
+// 100,000 transactions with three dissections each, generated once for the run: the file's
+// open alone (the engine's page check included) and the page check by itself.
+class TLargeBooks
+{
+public:
+    TLargeBooks()
+    {
+        TDbDatabase db;
+        db.SetAliasPath(FFolder.path());
+        db.Create();
+        BuildGeneratedDataset(db, FRun.TemplateFolder(), 100000, 300000, 2000);
+        const QFileInfo file(QDir(FFolder.path()).filePath(DatasetFileName));
+        QTextStream(stdout) << QStringLiteral("large books: %1 MB\n")
+                                   .arg(double(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
+    }
+    QString Folder() const { return FFolder.path(); }
+
+private:
+    TBenchRun FRun;
+    QTemporaryDir FFolder;
+};
+
+const TLargeBooks& LargeBooks()
+{
+    static const TLargeBooks books;
+    return books;
+}
+
+void BM_OpenLargeBooksEmbedded(benchmark::State& state)
+{
+    const QString folder = LargeBooks().Folder();
+    for (auto _ : state) {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Open();
+    }
+}
+
+void BM_PageCheckOfLargeBooks(benchmark::State& state)
+{
+    TDbDatabase db;
+    db.SetAliasPath(LargeBooks().Folder());
+    db.Open();
+    for (auto _ : state)
+        db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
+}
+
 BENCHMARK(BM_NewSetOfBooksEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_NewSetOfBooksServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenDatasetEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_OpenDatasetServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OpenLargeBooksEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PageCheckOfLargeBooks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/db/DbTransaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -15,9 +16,12 @@
 #include <QUrl>
 #include <QUuid>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -280,13 +284,56 @@ QString DamagedFileText(const QString& path)
     return QStringLiteral("The dataset file %1 is damaged").arg(path);
 }
 
+// The state of a database file as stat gives it (no descriptor of the file is opened).
+struct TFileState
+{
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified = {};
+    bool operator==(const TFileState& o) const
+    {
+        return Device == o.Device && Inode == o.Inode && Size == o.Size &&
+               Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec;
+    }
+};
+
+std::optional<TFileState> FileState(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return TFileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// Files this process found whole, as they were then. Opening a dataset takes several
+// connections one after another, and reading a large file's every page takes a noticeable
+// while: a file checked once is not read again until it changes on disk.
+std::mutex CheckedMutex;
+std::map<QString, TFileState> CheckedFiles;
+
 // The engine reads every page once, so that a damaged dataset is refused before anything is
 // written to it (the connection's own settings included).
 void CheckDatasetFile(TDbDatabase& db)
 {
+    const QString path = QFileInfo(DatabaseFilePath(db)).absoluteFilePath();
+    const std::optional<TFileState> before = FileState(path);
+    {
+        std::lock_guard lock(CheckedMutex);
+        const auto checked = CheckedFiles.find(path);
+        if (before && checked != CheckedFiles.end() && checked->second == *before)
+            return;
+    }
     QSqlQuery q = db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
-    if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
+    if (!q.next() || q.value(0).toString() != QStringLiteral("ok")) {
+        std::lock_guard lock(CheckedMutex);
+        CheckedFiles.erase(path);
         throw EDbError(DamagedFileText(DatabaseFilePath(db)), DbErrorCode::Damaged);
+    }
+    if (before && FileState(path) == before) {
+        std::lock_guard lock(CheckedMutex);
+        CheckedFiles[path] = *before;
+    }
 }
 
 // Why a file cannot be opened as an existing dataset; empty when it can. Only the engine opens

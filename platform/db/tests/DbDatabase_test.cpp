@@ -1,8 +1,10 @@
 #include "DbTestSupport.h"
 
 #include "platform/db/DbLocks.h"
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <future>
 #include <thread>
@@ -645,6 +647,45 @@ QByteArray WholeDatasetFile()
     const QByteArray bytes = QvTest::ReadFile(QDir(folder).filePath(DatasetFileName));
     EXPECT_GT(bytes.size(), 40 * 4096);
     return bytes;
+}
+
+// A file is read whole once while it stays as it was, and again as soon as it changes: a page
+// damaged after a good open is still found at the next one.
+TEST(DbEmbeddedDatabase, AFileDamagedAfterAGoodOpenIsRefusedAtTheNext)
+{
+    const QByteArray whole = WholeDatasetFile();
+    QByteArray damaged;
+    for (const QvTest::TDamagedFile& file : QvTest::DamagedDatabaseFiles(whole))
+        if (qstrcmp(file.Name, "a damaged page in the middle") == 0)
+            damaged = file.Bytes;
+    ASSERT_EQ(damaged.size(), whole.size());
+    const QString folder = QvTest::TempPath("damaged-later");
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(DatasetFileName);
+    QvTest::WriteFile(path, whole);
+    for (int i = 0; i < 2; ++i) {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.SetReadOnly(true);
+        EXPECT_NO_THROW(db.Open());
+    }
+    // Same size, same file; its time moved on, as any write a moment later moves it.
+    QvTest::WriteFile(path, damaged);
+    const QDateTime later = QFileInfo(path).lastModified().addSecs(2);
+    {
+        QFile touch(path);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+    TDbDatabase db;
+    db.SetAliasPath(folder);
+    db.SetReadOnly(true);
+    try {
+        db.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const EDbError& e) {
+        EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
+    }
 }
 
 // Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full
