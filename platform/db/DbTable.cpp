@@ -354,7 +354,7 @@ QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64>
         if (key[i].isNull())
             return QStringLiteral("%1 IS NULL").arg(column(i));
         vals << key[i];
-        return QStringLiteral("%1 = %2").arg(KeyExpr(i), dialect.KeyArgument(FKey[i].IgnoreCase));
+        return dialect.KeyEquals(column(i), FKey[i].IgnoreCase);
     };
 
     // Innermost first: the row id decides between equal keys.
