@@ -9,6 +9,7 @@
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/qvCommsDM.h"
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -120,7 +121,9 @@ QString TemplateAdminPasswordHash()
     templateDb.SetReadOnly(true);
     templateDb.Open();
     QSqlQuery admin = templateDb.Execute(
-        QStringLiteral("SELECT \"Password\" FROM \"User\" WHERE upper(\"UserName\") = 'ADMIN'"));
+        QStringLiteral("SELECT \"Password\" FROM \"User\" WHERE %1")
+            .arg(templateDb.Dialect().KeyEquals(QStringLiteral("\"UserName\""), true)),
+        {QStringLiteral("Admin")});
     if (!admin.next())
         throw EUACException(QStringLiteral("The template dataset has no administrator"));
     return admin.value(0).toString();
@@ -333,7 +336,7 @@ bool TUACManager::StoreDBKey(const QString& aKey)
 
 std::unique_ptr<TUser> TUACManager::GetAdminUser()
 {
-    auto users = ReadUacUsers(fDB, QStringLiteral("upper(u.\"UserName\") = upper(?)"),
+    auto users = ReadUacUsers(fDB, fDB.Dialect().KeyEquals(QStringLiteral("u.\"UserName\""), true),
                               {QStringLiteral("Admin")});
     if (users.empty())
         throw EUACException(

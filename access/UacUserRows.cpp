@@ -1,5 +1,7 @@
 #include "access/UacUserRows.h"
 
+#include "platform/db/DbDialect.h"
+
 #include <QSqlQuery>
 
 std::vector<std::unique_ptr<TUser>> ReadUacUsers(TDbDatabase& aDB, const QString& aCondition,
@@ -40,8 +42,10 @@ std::unique_ptr<TUser> ReadOneUacUser(TDbDatabase& aDB, const QString& aConditio
 std::unique_ptr<TUser> ReadUacUserByLoginName(TDbDatabase& aDB, const QString& aLoginName,
                                               bool& aAmbiguous)
 {
+    const TDbDialect& d = aDB.Dialect();
     return ReadOneUacUser(aDB,
-                          QStringLiteral("upper(u.\"UserName\") = upper(?) OR "
-                                         "upper(u.\"OnlineAccountEmail\") = upper(?)"),
+                          QStringLiteral("%1 OR %2")
+                              .arg(d.KeyEquals(QStringLiteral("u.\"UserName\""), true),
+                                   d.KeyEquals(QStringLiteral("u.\"OnlineAccountEmail\""), true)),
                           {aLoginName, aLoginName}, aAmbiguous);
 }

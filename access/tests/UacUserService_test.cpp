@@ -76,6 +76,35 @@ TEST_P(UacUserServiceTest, UsersAreFoundByNameEMailIdOrOnlineAccount)
     EXPECT_TRUE(ids.contains(10) && ids.contains(admin->UserID()));
 }
 
+// Letters beyond ASCII match their other case on both engines, and a name never stands for
+// another that differs in more than letter case.
+TEST_P(UacUserServiceTest, LoginNamesMatchInEitherCaseInEveryScript)
+{
+    AddUser({20, QStringLiteral("Jürgen"), QStringLiteral("pass 20"), 2});
+    AddUser({21, QStringLiteral("Ōtaki"), QStringLiteral("pass 21"), 2});
+    AddUser({22, QStringLiteral("İ"), QStringLiteral("pass 22"), 2});
+    AddUser({23, QStringLiteral("Jurgen"), QStringLiteral("pass 23"), 2});
+    AddUser({24, QStringLiteral("I"), QStringLiteral("pass 24"), 2});
+    const struct
+    {
+        const char* Typed;
+        int32_t UserID; // 0: nobody
+    } cases[] = {
+        {"Jürgen", 20}, {"JÜRGEN", 20}, {"jürgen", 20}, {"Jurgen", 23}, {"JURGEN", 23},
+        {"Ōtaki", 21},  {"ōtaki", 21},  {"ŌTAKI", 21},  {"Otaki", 0},   {"İ", 22},
+        {"I", 24},      {"i", 24},      {"ı", 0},       {"clerk", 10},  {"CLERK", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const auto user = fService->GetUser(QString::fromUtf8(c.Typed));
+        EXPECT_EQ(c.UserID, user ? user->UserID() : 0);
+    }
+    QString error;
+    EXPECT_EQ(urOk, Manager().DoLogin(QStringLiteral("JÜRGEN"), QStringLiteral("pass 20"),
+                                      QString(), error, true))
+        << error.toStdString();
+}
+
 TEST_P(UacUserServiceTest, ANewUserIsStoredWithItsFirstRoleAndAHashedPassword)
 {
     TUser user;

@@ -1,6 +1,7 @@
 #include "accounting/shared/PSharedUacI.h"
 
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
 
 #include <QSqlQuery>
 #include <mutex>
@@ -59,10 +60,10 @@ std::unique_ptr<TNoteUser> TDatasetNotesUserService::GetUser(int32_t aUserID)
 
 std::unique_ptr<TNoteUser> TDatasetNotesUserService::GetUser(const QString& aUserName)
 {
-    QSqlQuery q = fDb.Execute(QStringLiteral("SELECT \"UserID\", \"UserName\" FROM \"User\" "
-                                             "WHERE lower(\"UserName\") = lower(?) "
-                                             "ORDER BY \"UserID\""),
-                              {aUserName});
+    QSqlQuery q = fDb.Execute(
+        QStringLiteral("SELECT \"UserID\", \"UserName\" FROM \"User\" WHERE %1 ORDER BY \"UserID\"")
+            .arg(fDb.Dialect().KeyEquals(QStringLiteral("\"UserName\""), true)),
+        {aUserName});
     return UserOf(q);
 }
 

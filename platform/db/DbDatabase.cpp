@@ -15,6 +15,8 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -459,10 +461,57 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 void TDbDatabase::ApplyWait(int ms)
 {
     FWait = ms;
+    FEngineWait = -1;
+    SetEngineWait(ms);
+}
+
+void TDbDatabase::SetEngineWait(int ms)
+{
+    ms = qMax(0, ms);
+    if (ms == FEngineWait)
+        return;
+    FEngineWait = -1;
     if (ServerMode() == TDbServerMode::smEmbedded)
-        sqlite3_busy_timeout(SqliteHandle(Connection()), qMax(0, ms));
-    else
-        Execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, ms)));
+        sqlite3_busy_timeout(SqliteHandle(Connection()), ms);
+    else // the server takes 0 for no limit at all
+        Execute(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, ms)));
+    FEngineWait = ms;
+}
+
+int TDbDatabase::WaitLeft(int fallback) const
+{
+    if (!FDeadline)
+        return fallback;
+    return int(std::clamp<qint64>(FDeadline->remainingTime(), 0, INT_MAX));
+}
+
+void TDbDatabase::ApplyBound()
+{
+    if (FDeadline && ServerMode() == TDbServerMode::smEmbedded)
+        SetEngineWait(WaitLeft(FWait));
+}
+
+TDbWaitBound::TDbWaitBound(TDbDatabase& db, int ms)
+    : FDb(db)
+    , FOuter(db.FDeadline)
+{
+    const QDeadlineTimer mine(qMax(0, ms));
+    if (!FOuter || mine < *FOuter)
+        FDb.FDeadline = mine;
+    if (!FOuter && FDb.FActive && FDb.ServerMode() == TDbServerMode::smRemote)
+        FDb.SetEngineWait(ms);
+}
+
+TDbWaitBound::~TDbWaitBound()
+{
+    FDb.FDeadline = FOuter;
+    if (FOuter || !FDb.FActive)
+        return;
+    try {
+        FDb.SetEngineWait(FDb.FWait);
+    } catch (const std::exception&) {
+        FDb.FEngineWait = -1; // the connection is failing; its next wait is sent afresh
+    }
 }
 
 void TDbDatabase::ConfigureConnection()
@@ -634,6 +683,7 @@ void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAtt
 QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, bool forwardOnly)
 {
     RequireActive();
+    ApplyBound();
     const QString statement = Dialect().EngineSql(sql);
     QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
     q.setForwardOnly(forwardOnly);
@@ -670,6 +720,7 @@ void TDbDatabase::ExecutePrepared(QSqlQuery& prepared, const QVariantList& value
     RequireActive();
     for (int i = 0; i < values.size(); ++i)
         prepared.bindValue(i, values[i]);
+    ApplyBound();
     const TDbServerWatch watch(*this);
     if (!prepared.exec())
         RaiseError(prepared.lastError(), prepared.lastQuery());
@@ -686,6 +737,7 @@ void TDbDatabase::ExecuteBatch(const QString& sql)
             Execute(statement);
     } else {
         char* error = nullptr;
+        ApplyBound();
         sqlite3* handle = SqliteHandle(Connection());
         const int rc =
             sqlite3_exec(handle, statements.toUtf8().constData(), nullptr, nullptr, &error);
@@ -732,9 +784,14 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
     const QString message = withContext(text);
     if (code == QStringLiteral("42P01") || text.contains(QStringLiteral("no such table")))
         throw EDbMissingTable(message, code);
-    if (code == QStringLiteral("55P03") || code == QStringLiteral("5") ||
-        code == QStringLiteral("6") || code == QStringLiteral("517") ||
-        text.contains(QStringLiteral("database is locked")))
+    // Another connection's write outlasted the wait: on the server a lock wait ran out of time
+    // (or a lock that is not waited for was taken), embedded any busy answer.
+    const bool busy = code == QStringLiteral("55P03") ||
+                      (ServerMode() == TDbServerMode::smEmbedded && (code.toInt() & 0xFF) == 5) ||
+                      text.contains(QStringLiteral("database is locked"));
+    if (busy)
+        throw DbBusyError(context.isEmpty() ? QString() : QStringLiteral("[%1]").arg(context));
+    if (code == QStringLiteral("6"))
         throw EDbLockError(message, code);
     throw EDbError(message, code);
 }

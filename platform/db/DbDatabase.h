@@ -7,12 +7,14 @@
 #include "platform/db/DbSession.h"
 #include "platform/db/DbTypes.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDbDialect;
 class TDbLockManager;
@@ -58,6 +60,8 @@ public:
     void ApplyWait(int ms);
     // The wait last applied.
     int Wait() const { return FWait; }
+    // What a statement may still wait under the bound in force (TDbWaitBound), else fallback.
+    int WaitLeft(int fallback) const;
     // Tables opened on an exclusive database are opened exclusively.
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool value) { FExclusive = value; }
@@ -122,6 +126,7 @@ public:
 
 private:
     friend class TDbTransaction;
+    friend class TDbWaitBound;
     void OpenDataset(bool create);
     void ConfigureConnection();
     void EnsureCatalogue();
@@ -131,6 +136,10 @@ private:
     static bool ChangesCatalogue(const QString& sql);
     // Drops what is known of the catalogue, after this connection changed it.
     void ForgetCatalogue();
+    // The engine's own wait for other connections, sent only when it changes.
+    void SetEngineWait(int ms);
+    // Embedded, each statement under a bound waits only what is left of it.
+    void ApplyBound();
 
     std::shared_ptr<TDbSession> FSession;
     QString FAliasName;
@@ -139,6 +148,8 @@ private:
     bool FReadOnly = false;
     int FTimeOut = -1; // negative: the session's
     int FWait = 0;
+    int FEngineWait = -1; // as the engine was last told; -1: unknown
+    std::optional<QDeadlineTimer> FDeadline;
     bool FExclusive = false;
     bool FFailSafe = false;
     bool FActive = false;
@@ -150,4 +161,21 @@ private:
     QHash<QString, QString> FTableNames;      // lower-case name -> name as the engine spells it
     bool FTableNamesLoaded = false;
     qint64 FSchemaVersion = -1; // embedded: the schema the names were read from
+};
+
+// One time-out for everything a connection waits for other connections while this lives: each
+// statement, lock and retry waits only what is left of it (of an outer bound that ends sooner,
+// when there is one), so that a change made of several steps waits that time-out in all. The
+// server is told the outermost bound once: of the layer's steps there, only one statement waits.
+class TDbWaitBound
+{
+public:
+    TDbWaitBound(TDbDatabase& db, int ms);
+    ~TDbWaitBound();
+    TDbWaitBound(const TDbWaitBound&) = delete;
+    TDbWaitBound& operator=(const TDbWaitBound&) = delete;
+
+private:
+    TDbDatabase& FDb;
+    std::optional<QDeadlineTimer> FOuter;
 };

@@ -293,6 +293,12 @@ QString TDbDialect::KeyArgument(bool ignoreCase) const
         .arg(PgFoldCollation, PgTextCollation);
 }
 
+QString TDbDialect::KeyEquals(const QString& quotedField, bool ignoreCase) const
+{
+    return QStringLiteral("%1 = %2").arg(KeyExpression(quotedField, ignoreCase),
+                                         KeyArgument(ignoreCase));
+}
+
 QString TDbDialect::OrderTerm(const QString& expression, bool descending) const
 {
     if (Embedded())

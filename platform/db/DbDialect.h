@@ -52,6 +52,10 @@ public:
     QString OrderTerm(const QString& expression, bool descending) const;
     // Argument placeholder for a value compared with a key expression.
     QString KeyArgument(bool ignoreCase) const;
+    // A condition that a key field equals the one bound argument, compared as the key's index
+    // compares it: with ignoreCase, letters of every script match in either case on both
+    // engines.
+    QString KeyEquals(const QString& quotedField, bool ignoreCase) const;
 
     // A value as stored (dates as ISO texts embedded, currency rounded to four decimals,
     // Booleans as 0/1 embedded, GUIDs as "{...}" text) and back to the field's natural type.

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
@@ -275,14 +274,16 @@ public:
             FOpens.Set(table, OpenLockType(table, false, false));
         if (kind == TDbLockKind::lkOpenShared)
             return;
-        FDb.Execute(
-            QStringLiteral(
-                "DELETE FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? AND owner = ?"),
-            {table.toLower(), int(kind), rowId, FDb.ConnectionId()});
+        FReleased << TReleased{table.toLower(), kind, rowId};
+        TryDeleteReleased();
     }
 
     bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
+        if (!FReleased.isEmpty()) {
+            const TDbWaitBound noWait(FDb, 0);
+            TryDeleteReleased();
+        }
         if (kind == TDbLockKind::lkOpenExclusive && FOpens.HeldByOther(table, F_WRLCK))
             return true;
         return Conflicting(table, kind, rowId);
@@ -301,6 +302,7 @@ public:
     void ReleaseAll() override
     {
         FHeld.Clear();
+        FReleased.clear();
         FOpens.ReleaseAll();
         FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {FDb.ConnectionId()});
     }
@@ -337,22 +339,45 @@ private:
     // Records a lock as a row, within the one write that checks no other holds it.
     bool WriteLock(const QString& table, TDbLockKind kind, qint64 rowId, int waitMs)
     {
-        {
-            const int previous = FDb.Wait();
-            FDb.ApplyWait(waitMs);
-            const auto restore = qScopeGuard([&] { FDb.ApplyWait(previous); });
-            try {
-                TDbTransactionScope scope(FDb);
-                ClearStale();
-                if (Conflicting(table, kind, rowId))
-                    return false;
-                InsertRow(table.toLower(), kind, rowId);
-                scope.Commit();
-                return true;
-            } catch (const EDbLockError&) {
-                FRefusal.Busy = true;
+        const TDbWaitBound bound(FDb, waitMs);
+        try {
+            TDbTransactionScope scope(FDb);
+            ClearStale();
+            if (Conflicting(table, kind, rowId))
                 return false;
-            }
+            // Rows of locks given up while the dataset was busy go first: one of them may be
+            // this very lock, taken again.
+            DeleteReleased();
+            InsertRow(table.toLower(), kind, rowId);
+            scope.Commit();
+            return true;
+        } catch (const EDbLockError&) {
+            FRefusal.Busy = true;
+            return false;
+        }
+    }
+
+    // Another connection's write may outlast the wait for removing a lock's row: the lock is
+    // given up all the same, and its row goes with this connection's next look at or write of
+    // a lock, or its close.
+    void TryDeleteReleased()
+    {
+        try {
+            DeleteReleased();
+        } catch (const EDbLockError&) {
+        }
+    }
+
+    // Removes the rows of the locks given up; those it cannot remove now stay listed.
+    void DeleteReleased()
+    {
+        while (!FReleased.isEmpty()) {
+            const TReleased& lock = FReleased.constFirst();
+            FDb.Execute(
+                QStringLiteral(
+                    "DELETE FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? AND owner = ?"),
+                {lock.Table, int(lock.Kind), lock.RowId, FDb.ConnectionId()});
+            FReleased.removeFirst();
         }
     }
 
@@ -446,7 +471,16 @@ private:
             FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {owner});
     }
 
+    // Locks given up whose rows are still to be removed.
+    struct TReleased
+    {
+        QString Table;
+        TDbLockKind Kind;
+        qint64 RowId;
+    };
+
     TLockCounts FHeld;
+    QList<TReleased> FReleased;
     TOpenLocks FOpens;
 };
 
@@ -551,6 +585,7 @@ bool TDbLockManager::TryLock(const QString& table, TDbLockKind kind, qint64 rowI
 
 bool TDbLockManager::Lock(const QString& table, TDbLockKind kind, qint64 rowId, int timeOutMs)
 {
+    timeOutMs = std::min(timeOutMs, FDb.WaitLeft(timeOutMs));
     QElapsedTimer timer;
     timer.start();
     for (;;) {

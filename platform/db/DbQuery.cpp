@@ -144,12 +144,9 @@ void TDbQuery::Run(bool forResult)
         }
         values << v;
     }
+    std::optional<TDbWaitBound> bound;
     if (FTimeOut >= 0)
-        FDb->ApplyWait(FTimeOut);
-    auto restore = qScopeGuard([this] {
-        if (FTimeOut >= 0 && FDb->Active())
-            FDb->ApplyWait(FDb->EffectiveTimeOut());
-    });
+        bound.emplace(*FDb, FTimeOut);
     FQuery = std::make_unique<QSqlQuery>(FDb->Execute(sql, values, !forResult));
     FRowsAffected = FQuery->numRowsAffected();
     if (!forResult) {

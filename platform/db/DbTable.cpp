@@ -117,10 +117,7 @@ void TDbTable::RaiseLockRefused(const QString& held) const
 {
     const TDbLockRefusal& refusal = FDb->Locks().Refusal();
     if (refusal.Busy)
-        throw EDbLockError(
-            QStringLiteral("The dataset is busy with another user's change (table %1)")
-                .arg(FDef.TableName),
-            DbErrorCode::Locked);
+        throw DbBusyError(QStringLiteral("(table %1)").arg(FDef.TableName));
     throw EDbLockError(refusal.Host.isEmpty() ? held
                                               : QStringLiteral("%1 on %2").arg(held, refusal.Host),
                        DbErrorCode::Locked);
@@ -354,7 +351,7 @@ QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64>
         if (key[i].isNull())
             return QStringLiteral("%1 IS NULL").arg(column(i));
         vals << key[i];
-        return QStringLiteral("%1 = %2").arg(KeyExpr(i), dialect.KeyArgument(FKey[i].IgnoreCase));
+        return dialect.KeyEquals(column(i), FKey[i].IgnoreCase);
     };
 
     // Innermost first: the row id decides between equal keys.
@@ -894,6 +891,7 @@ void TDbTable::Edit()
     }
     if (FBeforeEdit)
         FBeforeEdit(*this);
+    const TDbWaitBound bound(*FDb, LockWait());
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
         RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     if (!FDb->Locks().Lock(FDef.TableName, TDbLockKind::lkRecord, *current, LockWait()))
@@ -978,6 +976,7 @@ void TDbTable::Post()
     const bool inserting = FState == TDbDataSetState::dsInsert;
     ApplyDefaults(inserting);
     CheckRecord();
+    const TDbWaitBound bound(*FDb, LockWait());
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
         RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     const TDbDialect& dialect = FDb->Dialect();
@@ -1042,6 +1041,7 @@ void TDbTable::Cancel()
 {
     if (FState == TDbDataSetState::dsEdit) {
         FState = TDbDataSetState::dsBrowse;
+        const TDbWaitBound bound(*FDb, LockWait());
         ReleaseRecordLock();
     } else if (FState == TDbDataSetState::dsInsert) {
         FState = TDbDataSetState::dsBrowse;
@@ -1054,6 +1054,9 @@ void TDbTable::Cancel()
 
 void TDbTable::PostChange(const std::function<void()>& aFill)
 {
+    RequireActive();
+    // A refused write and the release of the record that follows it wait one time-out in all.
+    const TDbWaitBound bound(*FDb, LockWait());
     try {
         aFill();
         Post();
@@ -1084,6 +1087,7 @@ void TDbTable::Delete()
     if (!current)
         throw EDbError(QStringLiteral("Cannot perform this operation on an empty dataset"),
                        DbErrorCode::BadState);
+    const TDbWaitBound bound(*FDb, LockWait());
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
         RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
     const bool ownLock = FLockedRowId == current;

@@ -237,3 +237,10 @@ TDbTableDef TDbTableDef::FromJson(const QString& json)
     }
     return def;
 }
+
+EDbLockError DbBusyError(const QString& detail)
+{
+    const QString message = QStringLiteral("The dataset is busy with another user's change");
+    return EDbLockError(detail.isEmpty() ? message : message + QLatin1Char(' ') + detail,
+                        DbErrorCode::Locked);
+}

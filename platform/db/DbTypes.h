@@ -183,3 +183,7 @@ inline const QString NotConnected = QStringLiteral("QV010");
 inline const QString RecordChanged = QStringLiteral("QV011");
 inline const QString Damaged = QStringLiteral("QV012");
 } // namespace DbErrorCode
+
+// The refusal of a change that another connection's write kept waiting for its whole time-out;
+// detail says where, when known ("(table People)").
+EDbLockError DbBusyError(const QString& detail = QString());

@@ -261,6 +261,29 @@ TEST_P(NotesStoreTest, AnEditedNoteIsLockedAgainstOtherConnections)
     EXPECT_NO_THROW(other.LockNote(*missing));
 }
 
+// A note's user is found by name in either letter case, in every script, on both engines.
+TEST_P(NotesStoreTest, UsersAreFoundByNameInEitherCase)
+{
+    int32_t id = 100;
+    for (const char* name : {"Jürgen", "Ōtaki", "İ", "I"})
+        fDb->Execute(
+            QStringLiteral("INSERT INTO \"User\" (\"UserID\", \"UserName\", \"GivenName\", "
+                           "\"Surname\", \"Password\") VALUES (?, ?, '', '', '')"),
+            {++id, QString::fromUtf8(name)});
+    const struct
+    {
+        const char* Typed;
+        const char* Found; // "": nobody
+    } cases[] = {{"JÜRGEN", "Jürgen"}, {"ōtaki", "Ōtaki"}, {"İ", "İ"},
+                 {"i", "I"},           {"ı", ""},          {"ADMIN", "Admin"}};
+    TDatasetNotesUserService users(*fDb);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const auto user = users.GetUser(QString::fromUtf8(c.Typed));
+        EXPECT_EQ(QString::fromUtf8(c.Found), user ? user->UserName : QString());
+    }
+}
+
 TEST_P(NotesStoreTest, DeletingANoteOrTagTakesItsRowsAndIsAnnounced)
 {
     TNotesDataText store(*fDb);

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -58,6 +59,14 @@ protected:
         }
         client.setProcessEnvironment(env);
         client.start(QV_DB_TEST_CLIENT, QStringList{mode, QString::number(count)} + where);
+    }
+
+    // The test client in a mode that holds something until it is ended, once it says so.
+    void StartHolding(QProcess& client, const QString& mode, const QByteArray& holding)
+    {
+        StartClient(client, mode, 0);
+        ASSERT_TRUE(client.waitForReadyRead(30000)) << client.readAllStandardError().toStdString();
+        ASSERT_EQ(client.readAllStandardOutput().trimmed(), holding);
     }
 
     std::unique_ptr<TDbTable> FTable;
@@ -184,9 +193,7 @@ TEST_P(DbWriters, OpensOfAnotherProcessHoldUntilItEnds)
 {
     CreateCounter();
     QProcess holder;
-    StartClient(holder, "hold", 0);
-    ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
-    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "open");
+    ASSERT_NO_FATAL_FAILURE(StartHolding(holder, "hold", "open"));
     TDbTable t(FDb.get());
     t.SetTableName("Counter");
     t.SetExclusive(true);
@@ -201,6 +208,83 @@ TEST_P(DbWriters, OpensOfAnotherProcessHoldUntilItEnds)
     ASSERT_TRUE(holder.waitForFinished(30000));
     t.SetTimeOut(5000); // the server notices the lost client after a moment
     EXPECT_NO_THROW(t.Open());
+}
+
+// Another program's open write keeps a change waiting for the one time-out in all, every step
+// of it included (the lock, the write, the release), and refuses it as the busy dataset: an
+// edit begun before that write, one begun behind it, and a plain statement.
+TEST_P(DbWriters, AnotherProgramsWriteHoldsAChangeForOneTimeOut)
+{
+    CreateCounter();
+    FDb->Execute(R"(INSERT INTO "Counter" ("N") VALUES (0))");
+    const int timeOuts[] = {500, 3000};
+    // Each time-out has an edit of a row of its own, begun before the other program writes.
+    std::unique_ptr<TDbTable> early[2];
+    for (int i = 0; i < 2; ++i) {
+        early[i] = std::make_unique<TDbTable>(FDb.get());
+        early[i]->SetTableName("Counter");
+        early[i]->Open();
+        early[i]->First();
+        if (i == 1)
+            early[i]->Next();
+        early[i]->Edit();
+    }
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartHolding(writer, "write", "writing"));
+
+    TDbTable counter(FDb.get());
+    counter.SetTableName("Counter");
+    counter.Open();
+    auto edit = [&] {
+        counter.First();
+        counter.Edit();
+        counter.PostChange([&] { counter.SetFieldValue("N", 5); });
+    };
+    auto statement = [&] { FDb->Execute(R"(UPDATE "Counter" SET "N" = 7)"); };
+    for (int i = 0; i < 2; ++i) {
+        const int timeOut = timeOuts[i];
+        FDb->SetTimeOut(timeOut);
+        const std::pair<std::string, std::function<void()>> changes[] = {
+            {"edit begun before the write",
+             [&] { early[i]->PostChange([&] { early[i]->SetFieldValue("N", 5); }); }},
+            {"edit", edit},
+            {"statement", statement},
+        };
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(what + " at " + std::to_string(timeOut) + " ms");
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                change();
+                ADD_FAILURE() << "went through while another program writes";
+            } catch (const EDbLockError& e) {
+                EXPECT_EQ(e.Code(), DbErrorCode::Locked);
+                EXPECT_TRUE(e.Message().startsWith(
+                    QStringLiteral("The dataset is busy with another user's change")))
+                    << e.Message().toStdString();
+            }
+            const qint64 waited = timer.elapsed();
+            EXPECT_GE(waited, timeOut - 20);
+            EXPECT_LT(waited, timeOut + 300);
+        }
+        EXPECT_EQ(early[i]->State(), TDbDataSetState::dsBrowse);
+        EXPECT_EQ(counter.State(), TDbDataSetState::dsBrowse);
+    }
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(30000));
+
+    // Once the other program is gone the changes go through, and no refused one left a lock
+    // behind for another user.
+    EXPECT_NO_THROW(edit());
+    EXPECT_NO_THROW(statement());
+    auto other = Connect(0);
+    TDbTable theirs(other.get());
+    theirs.SetTableName("Counter");
+    theirs.Open();
+    for (theirs.First(); !theirs.Eof(); theirs.Next()) {
+        EXPECT_NO_THROW(theirs.Edit());
+        theirs.Cancel();
+    }
 }
 
 QV_DB_ENGINES(DbWriters);

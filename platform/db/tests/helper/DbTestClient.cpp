@@ -2,10 +2,13 @@
 // dataset. With "cursor" or "sql" it adds 1 to the counter in the first row of the table
 // Counter, the given number of times, through a cursor (Edit/Post) or through plain SQL in a
 // transaction, and prints how many of its additions reported success. With "hold" it opens the
-// table Counter, prints "open" and waits until its input ends.
+// table Counter, prints "open" and waits until its input ends; with "write" it adds 1 to the
+// counter in a transaction, prints "writing" and keeps the transaction open until its input
+// ends.
 //
-//   qv_db_test_client cursor|sql|hold COUNT embedded FOLDER
-//   qv_db_test_client cursor|sql|hold COUNT remote HOST PORT USER DATABASE  (password: PGPASSWORD)
+//   qv_db_test_client cursor|sql|hold|write COUNT embedded FOLDER
+//   qv_db_test_client cursor|sql|hold|write COUNT remote HOST PORT USER DATABASE  (password:
+//   PGPASSWORD)
 
 #include "platform/db/QvDb.h"
 
@@ -45,11 +48,18 @@ int main(int argc, char** argv)
         TDbTable table(&db);
         table.SetTableName(QStringLiteral("Counter"));
         table.Open();
-        if (args[1] == QLatin1String("hold")) {
-            std::printf("open\n");
+        const bool writing = args[1] == QLatin1String("write");
+        if (args[1] == QLatin1String("hold") || writing) {
+            if (writing) {
+                db.StartTransaction();
+                db.Execute(QStringLiteral(R"(UPDATE "Counter" SET "N" = "N" + 1)"));
+            }
+            std::printf(writing ? "writing\n" : "open\n");
             std::fflush(stdout);
             while (std::getchar() != EOF) {
             }
+            if (writing)
+                db.Rollback();
             return 0;
         }
         int done = 0;
