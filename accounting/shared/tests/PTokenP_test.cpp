@@ -162,12 +162,13 @@ TEST(Token, ResetEmptiesEveryTextAndKeepsTheVersion)
     EXPECT_EQ(token.Data().diSpare[0], 0);
 }
 
+// A letter the code page lacks becomes its nearest one; a character without one becomes "?".
 TEST(Token, CharactersOutsideTheCodePageAreReplaced)
 {
     TToken token;
-    token.SetBookDesc(QStringLiteral("Caf\u00e9 \u0100 farm"));
-    EXPECT_EQ(QByteArray(token.Data().diBookDesc), QByteArray("Caf\xe9 ? farm"));
-    EXPECT_EQ(token.BookDesc(), QStringLiteral("Caf\u00e9 ? farm"));
+    token.SetBookDesc(QStringLiteral("Caf\u00e9 \u0100 \u6f22 farm"));
+    EXPECT_EQ(QByteArray(token.Data().diBookDesc), QByteArray("Caf\xe9 A ? farm"));
+    EXPECT_EQ(token.BookDesc(), QStringLiteral("Caf\u00e9 A ? farm"));
 }
 
 TEST(Token, AValueLongerThanItsFieldIsRefusedAndTheOldFileStays)

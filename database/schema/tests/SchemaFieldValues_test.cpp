@@ -55,7 +55,8 @@ TEST(SchemaFieldValues, MoneyDecimalAndPictureFieldsComeBackAsWritten)
             double Written;
             qint64 Kept;
         };
-        const QList<TMoney> amounts = {{12.34565, 123457},
+        // 12.34565 is held as a double just below the half, and rounds down as money does.
+        const QList<TMoney> amounts = {{12.34565, 123456},
                                        {-0.00005, -1},
                                        {1234567.8901, 12345678901},
                                        {0.1, 1000},
