@@ -106,6 +106,13 @@ void TMeasUnitSvc::SetDataSource(std::shared_ptr<IMeasUnitDS> aDataSource)
     Instance().FDataSource = std::move(aDataSource);
 }
 
+void TMeasUnitSvc::Reset()
+{
+    TMeasUnitSvc& service = Instance();
+    service.FInstance.reset();
+    service.FDataSource.reset();
+}
+
 void TMeasUnitSvc::Load()
 {
     if (!FInstance)

@@ -140,6 +140,9 @@ public:
     static double ConvertQty(int32_t aSourceUnitId, int32_t aTargetUnitId, double aSourceQty);
     // Where the shared list is read from; null for the open dataset's database.
     static void SetDataSource(std::shared_ptr<IMeasUnitDS> aDataSource);
+    // Forgets the list and where it is read from, so that the next reader reads the units of
+    // the dataset open then, not those of one that has gone.
+    static void Reset();
 
 private:
     TMeasUnitSvc();

@@ -97,6 +97,13 @@ protected:
         CreateTables({"MeasType", "MeasUnit"});
     }
 
+    // The shared list and its data source outlive the test; the next test reads its own.
+    void TearDown() override
+    {
+        TMeasUnitSvc::Reset();
+        TLedgerTest::TearDown();
+    }
+
     std::unique_ptr<TDbDatabase> NewConnection()
     {
         auto db = std::make_unique<TDbDatabase>(NewSession());
@@ -222,7 +229,6 @@ TEST_P(MeasUnitsTest, SharedListConvertsQuantitiesBetweenUnits)
     EXPECT_EQ(list->GetMeasUnit(2), nullptr) << "reloaded in place";
     ASSERT_NE(list->GetMeasUnit(5), nullptr);
     EXPECT_EQ(list->GetMeasUnit(5)->GetDescription(), "Kilogram");
-    TMeasUnitSvc::SetDataSource(nullptr);
 }
 
 QV_ACCESS_ENGINES(MeasUnitsTest);

@@ -6,6 +6,8 @@
 #include "core/options/MvLocaleP.h"
 #include "core/options/QvLocaleSignals.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 class OpenItemAccountTest : public TOpenItemTest
@@ -182,7 +184,12 @@ TEST_P(OpenItemAccountTest, ClosesOnlyAtAZeroBalance)
         double Owing;
         bool Closes;
     };
-    // The message gives the balance in the dataset's currency.
+    // The message gives the balance in the dataset's currency; the locale is put back however
+    // the test ends.
+    const auto restoreLocale = qScopeGuard([] {
+        TQvLocaleFactory::Instance().Reset();
+        TQvLocaleD::SetReader(nullptr);
+    });
     TQvLocaleD::SetReader([](int, TFormatSettings& aSettings) {
         aSettings.CurrencyString = QStringLiteral("$");
         return true;
@@ -210,8 +217,6 @@ TEST_P(OpenItemAccountTest, ClosesOnlyAtAZeroBalance)
                       fMessages->Shown.value(0));
         }
     }
-    TQvLocaleFactory::Instance().Reset();
-    TQvLocaleD::SetReader(nullptr);
 }
 
 TEST_P(OpenItemAccountTest, StatementMonthsAndTheAccountsOpenMonth)

@@ -4,6 +4,7 @@
 // container's database provider and the apply-payment services, and readers of what the
 // applications left in the tables.
 
+#include "accounting/Qv.MeasUnit.h"
 #include "accounting/tests/AccountingTestSupport.h"
 #include "accounting/trading/PTransApplyPaymentUtilS.h"
 #include "database/access/ADatabaseProvider.h"
@@ -40,6 +41,8 @@ protected:
             TMvStoredRoutineRegistry::Instance().Register(it->first, it->second);
         fReplaced.clear();
         ResetGlobalContainer();
+        // The dissections read the shared unit list from this test's database.
+        TMeasUnitSvc::Reset();
         DatabaseProviderState().MainDatabase = nullptr;
     }
 
