@@ -769,8 +769,9 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
     };
     // The engine's own word that the file is damaged (SQLITE_CORRUPT) or no database at all
     // (SQLITE_NOTADB), whatever statement met it.
+    const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
     const int primaryCode = code.toInt() & 0xff;
-    if (ServerMode() == TDbServerMode::smEmbedded && (primaryCode == 11 || primaryCode == 26))
+    if (embedded && (primaryCode == 11 || primaryCode == 26))
         throw EDbError(DamagedFileText(DatabaseFilePath(*this)), DbErrorCode::Damaged);
     // The driver gives no code for a broken connection, and after the first failure no text
     // either; the reason is the connection's state, or the server's word that it ended the
@@ -786,8 +787,7 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
         throw EDbMissingTable(message, code);
     // Another connection's write outlasted the wait: on the server a lock wait ran out of time
     // (or a lock that is not waited for was taken), embedded any busy answer.
-    const bool busy = code == QStringLiteral("55P03") ||
-                      (ServerMode() == TDbServerMode::smEmbedded && (code.toInt() & 0xFF) == 5) ||
+    const bool busy = code == QStringLiteral("55P03") || (embedded && primaryCode == 5) ||
                       text.contains(QStringLiteral("database is locked"));
     if (busy)
         throw DbBusyError(context.isEmpty() ? QString() : QStringLiteral("[%1]").arg(context));
