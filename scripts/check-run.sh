@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the program as a first-time user would (a fresh per-user folder, a virtual display):
-# the dataset selection window must offer the sample set of books, OK must open it in the main
+# the dataset selection window must offer the sample set of books, Enter must open it in the main
 # window "Quorvel Ostrel 11", and closing the main window must end the program cleanly.
 # QV_PRESET picks the build, as for run.sh.
 set -euo pipefail
@@ -46,7 +46,7 @@ sample="$QV_HOME/local/Morvane/Ostrel/Data/Sample Farm"
 [ -f "$sample/Dataset.sqlite" ] || fail "no sample set of books in $sample"
 sleep 2
 xdotool windowfocus --sync "$select"
-xdotool key alt+o
+xdotool key Return
 
 # Opened: the main window is there and the program holds the sample's open lock.
 main=$(wait_window '^Quorvel Ostrel 11$' 60)

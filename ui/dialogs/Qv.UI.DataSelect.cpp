@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -305,6 +306,8 @@ void TfrmDataSelect::CreateControls()
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lnkServerModeSwitch);
     bottom->addWidget(lblServerOrDataLocation, 1);
+    // Without the support-mode label the spare width goes here, not to the buttons.
+    bottom->addStretch();
     bottom->addWidget(btnOpen);
     bottom->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
@@ -374,6 +377,23 @@ void TfrmDataSelect::FormBaseShow()
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
     lblVersion->setPalette(grey);
     lblServerOrDataLocation->setVisible(fSupportMode && fSupportMode->IsSupportMode());
+    // The split button is at least the size of the push button beside it.
+    btnOpen->setMinimumSize(btnCancel->sizeHint());
+}
+
+void TfrmDataSelect::keyPressEvent(QKeyEvent* event)
+{
+    // Open is a split button, which cannot be the default button: Enter takes the path of a
+    // double-click, which also waits for details that are still loading.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (focusWidget() == btnCancel)
+            btnCancel->click();
+        else if (tvAlias->currentItem())
+            tvAliasDblClick();
+        return;
+    }
+    TfrmMvStayOnTop::keyPressEvent(event);
 }
 
 void TfrmDataSelect::ConfigureForServerMode(std::optional<TDbServerMode> aMode)

@@ -75,6 +75,7 @@ public:
 protected:
     virtual void ConfigureForServerMode(std::optional<TDbServerMode> aMode);
     void FormBaseShow() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

@@ -194,6 +194,60 @@ TEST_F(DataSelectDialogTest, RemembersTheFolderAndShowsWhatEachSetOfBooksIs)
     EXPECT_EQ(fChangeLog->Opened, 1);
 }
 
+TEST_F(DataSelectDialogTest, EnterOpensTheChosenSetOfBooksAsADoubleClickDoes)
+{
+    Remember(fLocation);
+    TfrmDataSelect& form = Open();
+    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 3; }));
+    Choose("Farm");
+    QTest::keyClick(&Tree(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), 1);
+    EXPECT_EQ(form.Controller()->GetAlias(), "Farm");
+
+    // Pressed while the details still load, Enter opens the books once they have come.
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 3; }));
+    Tree().setCurrentItem(Node("Old Farm"));
+    QTest::keyClick(&Tree(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(WaitFor([&] { return !fForm->isVisible(); }));
+    EXPECT_EQ(fForm->result(), 1);
+    EXPECT_EQ(fForm->Controller()->GetAlias(), "Old Farm");
+
+    // On Cancel, Enter cancels.
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 3; }));
+    Choose("Farm");
+    auto* cancel = Child<QPushButton>(*fForm, "btnCancel");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_FALSE(fForm->isVisible());
+    EXPECT_EQ(fForm->result(), 2);
+}
+
+TEST_F(DataSelectDialogTest, OpenAndCancelAreButtonsOfOneSize)
+{
+    Remember(fLocation);
+    TfrmDataSelect& form = Open();
+    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 3; }));
+    Choose("Farm");
+    auto* cancel = Child<QPushButton>(form, "btnCancel");
+    const QToolButton& open = OpenButton();
+    EXPECT_EQ(cancel->width(), cancel->sizeHint().width()) << "Cancel takes no spare width";
+    EXPECT_EQ(open.height(), cancel->height());
+    EXPECT_GE(open.width(), cancel->width());
+    EXPECT_LE(open.width(), cancel->width() * 5 / 4);
+    EXPECT_GT(cancel->x(), open.geometry().right());
+    EXPECT_LT(cancel->x() - open.geometry().right(), 20) << "the two stand side by side";
+
+    // A longer caption widens Open to its text.
+    Choose("Spare");
+    QTest::qWait(20);
+    EXPECT_EQ(OpenButton().text(), "Create or Restore");
+    EXPECT_GE(OpenButton().width(),
+              OpenButton().fontMetrics().horizontalAdvance(OpenButton().text()));
+}
+
 TEST_F(DataSelectDialogTest, AFolderWithoutBooksOrAMissingFolderSaysSo)
 {
     const QString gone = QvTest::TempPath("gone");
