@@ -75,7 +75,8 @@ TfrmOutput::TfrmOutput(QWidget* parent)
     edtTargetFile->setObjectName(QStringLiteral("edtTargetFile"));
     SetHint(edtTargetFile, QStringLiteral("Transfer File Name|The file Ostrel will create and "
                                           "fill with data"));
-    btnTarget = new QPushButton(QStringLiteral("&Browse"), this);
+    // Alt+B is the wizard's Back.
+    btnTarget = new QPushButton(QStringLiteral("B&rowse"), this);
     btnTarget->setObjectName(QStringLiteral("btnTarget"));
     SetHint(btnTarget, QStringLiteral("Select Transfer File|Selects the name and location of "
                                       "the transfer file"));
@@ -200,6 +201,17 @@ void TfrmOutput::LoadSettings()
     }
     if (!FFormats->checkedButton())
         FFormats->button(0)->setChecked(true);
+    // The list is filled after the fields beside it were made, yet comes first when tabbing.
+    QWidget* previous = nullptr;
+    const QList<QAbstractButton*> formats = FFormats->buttons();
+    for (QWidget* next : QList<QWidget*>(formats.begin(), formats.end()) +
+                             QList<QWidget*>{edtDescription, edtLedgerControlCode,
+                                             edtIntergrationPosting, edtTargetFile, btnTarget,
+                                             rbtnGSTExc, rbtnGSTInc, chkOverrideReference}) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void TfrmOutput::SaveSettings()
@@ -339,9 +351,16 @@ bool TfrmOutput::GetValid()
     }
     const QString path = edtTargetFile->text();
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (FindInvalidFileNameChar(fileName.section(QLatin1Char('.'), 0, 0)) != 0) {
-        FInvalid =
-            QStringLiteral("Invalid file Name\rPlease enter a valid file name before continuing");
+    const QString name = fileName.section(QLatin1Char('.'), 0, 0);
+    const int invalidAt = FindInvalidFileNameChar(name);
+    if (invalidAt != 0) {
+        // A blank name or a device's has no character to name.
+        FInvalid = invalidAt > 0
+                       ? QStringLiteral("Invalid file Name\rThe file name cannot hold the "
+                                        "character \"%1\".")
+                             .arg(name.at(invalidAt - 1))
+                       : QStringLiteral("Invalid file Name\rPlease enter a valid file name "
+                                        "before continuing");
         return false;
     }
     try {
@@ -377,4 +396,6 @@ void TfrmOutput::FormBaseShow()
 {
     TfrmPanelClient::FormBaseShow();
     FormatChosen();
+    if (QAbstractButton* chosen = FFormats->checkedButton())
+        chosen->setFocus();
 }

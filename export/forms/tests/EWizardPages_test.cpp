@@ -59,6 +59,29 @@ TEST_F(OutputPageTest, WithoutSettingsTheFirstFormatAndItsFileInTheDefaultFolder
     EXPECT_EQ(Text("edtTargetFile"), folder + "/SOL_651.TFR");
 }
 
+TEST_F(OutputPageTest, AFileNameIsRefusedNamingTheCharacterItCannotHold)
+{
+    const QString folder = QvTest::TempPath(QStringLiteral("docs"));
+    Page->Execute(folder);
+    Choose(etGenericCsv);
+    for (const char* c : {"\"", "<", ">", "?", "#", "*", "|", ":"}) {
+        SetText("edtTargetFile", folder + "/Fa" + c + "rm.CSV");
+        EXPECT_FALSE(Page->GetValid()) << c;
+        EXPECT_EQ(Page->Invalid(), QStringLiteral("Invalid file Name\rThe file name cannot hold "
+                                                  "the character \"%1\".")
+                                       .arg(QLatin1String(c)));
+    }
+    // A blank name or a device's has no character to name.
+    for (const char* name : {" .CSV", "CON.CSV"}) {
+        SetText("edtTargetFile", folder + "/" + name);
+        EXPECT_FALSE(Page->GetValid()) << name;
+        EXPECT_EQ(Page->Invalid(),
+                  "Invalid file Name\rPlease enter a valid file name before continuing");
+    }
+    SetText("edtTargetFile", folder + "/Farm.CSV");
+    EXPECT_TRUE(Page->GetValid()) << Page->Invalid().toStdString();
+}
+
 TEST_F(OutputPageTest, TheMas3HeaderIsTheLedgerCodeThePostingAndTheDescription)
 {
     Page->Execute(QvTest::TempPath(QStringLiteral("docs")));
