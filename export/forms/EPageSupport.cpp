@@ -88,7 +88,7 @@ QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList)
     panel->setObjectName(QStringLiteral("pnlSelect"));
     QPushButton* all = CreatePageButton(panel, "btnSelectAll", QStringLiteral("Select &ALL"),
                                         QStringLiteral("Select all|Select every item listed"));
-    QPushButton* none = CreatePageButton(panel, "btnSelectNone", QStringLiteral("Select &NONE"),
+    QPushButton* none = CreatePageButton(panel, "btnSelectNone", QStringLiteral("Select N&ONE"),
                                          QStringLiteral("Unselect all|Unselect every item listed"));
     QObject::connect(all, &QPushButton::clicked, aList, [aList] { aList->SelectAll(true); });
     QObject::connect(none, &QPushButton::clicked, aList, [aList] { aList->SelectAll(false); });

@@ -31,7 +31,8 @@ void WatchCellEditing(QTableWidget* aGrid, int aColumn,
 QPushButton* CreatePageButton(QWidget* aParent, const char* aName, const QString& aCaption,
                               const QString& aHint);
 
-// "Select &ALL" and "Select &NONE", which tick or untick every row of the list.
+// "Select &ALL" and "Select N&ONE", which tick or untick every row of the list. None's
+// accelerator is not its first letter: Alt+N is the wizard's Next.
 QWidget* CreateSelectButtons(QWidget* aParent, TMvCheckList* aList);
 
 // The hidden panel that explains the characters of a code mask. Double-clicking the mask label

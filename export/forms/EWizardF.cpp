@@ -240,10 +240,11 @@ void TfrmWizard::CreateControls()
     ProgessBar->setRange(0, 100);
     ProgessBar->hide();
 
+    // Enter presses the button that has the focus, else the one at Next's place.
     auto button = [this](const char* aName, const QString& aCaption, const QString& aHint) {
         auto* b = new QPushButton(aCaption, this);
         b->setObjectName(QLatin1String(aName));
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
         SetHint(b, aHint);
         return b;
     };
@@ -254,6 +255,7 @@ void TfrmWizard::CreateControls()
                        QStringLiteral("|Close down the export wizard"));
     btnBack->setEnabled(false);
     btnFinish->hide();
+    btnForward->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(pnlBigHint, 1);
@@ -517,6 +519,7 @@ void TfrmWizard::ShowFinish(bool aShow)
 {
     btnFinish->setVisible(aShow);
     btnForward->setVisible(!aShow);
+    (aShow ? btnFinish : btnForward)->setDefault(true);
 }
 
 void TfrmWizard::BackClick()
@@ -567,18 +570,24 @@ void TfrmWizard::DoProcessing()
     try {
         RunWriter();
     } catch (...) {
-        RestoreAfterProcessing();
+        RestoreAfterProcessing(false);
         throw;
     }
-    RestoreAfterProcessing();
+    RestoreAfterProcessing(!ExportAborted());
     QApplication::processEvents();
     if (frmCodeMap)
         frmCodeMap->CloseTables();
     FViewResult = frmSummary && frmSummary->getViewResult();
 }
 
-void TfrmWizard::RestoreAfterProcessing()
+void TfrmWizard::RestoreAfterProcessing(bool aCompleted)
 {
+    // A run that did not complete leaves the wizard open: its meter must not stand where the run
+    // stopped.
+    if (!aCompleted) {
+        ProgessBar->reset();
+        ProgessBar->hide();
+    }
     FProcessing = false;
     btnBack->setEnabled(true);
     btnForward->setEnabled(true);

@@ -115,7 +115,7 @@ private:
     void AssignGlyphs();
     void RunWriter();
     void SubTaskProgress(int aCount, int aRecordCount);
-    void RestoreAfterProcessing();
+    void RestoreAfterProcessing(bool aCompleted);
     // Frees the pages after the data folder's, which hold what they read of the dataset.
     void ReleaseDatasetPages();
     TDbDatabase& Database() const;

@@ -47,6 +47,13 @@ void TMvFormBase::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A form hosted in another's panel has no default button of its own: Enter belongs to the
+    // window it stands in.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !isWindow()) {
+        event->ignore();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

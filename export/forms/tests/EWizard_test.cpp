@@ -1,5 +1,7 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "export/forms/tests/PageTestSupport.h"
+
 #include "core/base/MvExcept.h"
 #include "database/access/ADatabaseProviderI.h"
 #include "datasets/Qv.Globals.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
@@ -51,6 +54,12 @@ protected:
         QTest::mouseClick(Child<QPushButton>(*W, aName), Qt::LeftButton);
     }
     void Next() { Click("btnForward"); }
+    // Keys go to the focus and accelerators act only in the active window.
+    void Activate()
+    {
+        W->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+    }
     QString Shown() const { return W->EMsg(); }
 
     // Format, file name and the account codes a user would give for the generic format.
@@ -164,7 +173,7 @@ TEST_F(WizardTest, EachPageKeepsTheWizardAndSaysWhyWhenItIsNotComplete)
         {"rbtnFormat6", QString(), out + "Data.CSV.TFR",
          "Invalid file Name\rTransfer files must have a \"CSV\" Extention"},
         {"rbtnFormat6", QString(), out + "Da|ta.CSV",
-         "Invalid file Name\rPlease enter a valid file name before continuing"},
+         "Invalid file Name\rThe file name cannot hold the character \"|\"."},
         {"rbtnFormat6", QString(), out + "ledger.Err",
          "The transfer file \"" + out +
              "ledger.Err\" cannot be written: its error file would have the same name and "
@@ -291,6 +300,7 @@ TEST_F(WizardTest, AnAbortedRunLeavesNoTransferFileAndTheWizardOpen)
     const QString target = QvTest::TempPath(QStringLiteral("out/Generic.CSV"));
     WalkToSummary(target);
     int dissections = 0;
+    bool barShown = false;
     W->SetWriterRun(
         [&](int, TDbDatabase& aDb, const TFormatSettings& aFs, const TExportInputs& in) {
             TExportObject writer(aDb, aFs);
@@ -300,8 +310,10 @@ TEST_F(WizardTest, AnAbortedRunLeavesNoTransferFileAndTheWizardOpen)
                 writer.ErrorFile().WriteLn(QStringLiteral("Export started"));
                 writer.Walk([&] {
                     writer.TransferFile().WriteLn(writer.GetDescription());
-                    // The user aborts while the first transaction is written.
-                    if (++dissections == 1) {
+                    // The user aborts once the bar shows how far the run has come.
+                    ++dissections;
+                    if (!barShown && Child<QProgressBar>(*W, "ProgessBar")->isVisible()) {
+                        barShown = true;
                         Boxes->Answers = {"btnYes"};
                         QTest::mouseClick(Child<QPushButton>(*W, "btnCancel"), Qt::LeftButton);
                     }
@@ -319,6 +331,27 @@ TEST_F(WizardTest, AnAbortedRunLeavesNoTransferFileAndTheWizardOpen)
     EXPECT_TRUE(W->isVisible());
     EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
     EXPECT_EQ(Child<QPushButton>(*W, "btnCancel")->text(), "&Cancel");
+    auto* bar = Child<QProgressBar>(*W, "ProgessBar");
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(bar->isVisible()) << "the bar stands at " << bar->value();
+    EXPECT_EQ(bar->value(), bar->minimum() - 1);
+}
+
+TEST_F(WizardTest, AFailedRunSaysWhyAndLeavesNoBarStanding)
+{
+    WalkToSummary(QvTest::TempPath(QStringLiteral("out/Generic.CSV")));
+    W->SetWriterRun([](int, TDbDatabase&, const TFormatSettings&, const TExportInputs& in) {
+        in.ProgessBar->Show();
+        in.ProgessBar->SetPercent(40);
+        throw EMvException(QStringLiteral("The disk is full."));
+    });
+    Boxes->Answers = {"btnNo", ""};
+    Click("btnFinish");
+    EXPECT_EQ(Boxes->Last().Text, "The disk is full.");
+    EXPECT_TRUE(W->isVisible());
+    auto* bar = Child<QProgressBar>(*W, "ProgessBar");
+    EXPECT_FALSE(bar->isVisible()) << "the bar stands at " << bar->value();
+    EXPECT_EQ(bar->value(), bar->minimum() - 1);
 }
 
 TEST_F(WizardTest, DataThatFailsTheIntegrityCheckIsNotExported)
@@ -399,6 +432,127 @@ TEST_F(WizardTest, CancelClosesTheWizardOnlyWhenTheUserSaysSo)
     Click("btnCancel");
     EXPECT_FALSE(W->isVisible());
     EXPECT_EQ(W->result(), QDialog::Rejected);
+}
+
+// The letter after the first single "&" of each caption of a visible button or of a label that
+// leads to a control, with the captions that take it.
+QMap<QChar, QStringList> Accelerators(const QWidget& aWindow)
+{
+    QStringList captions;
+    for (const QAbstractButton* button : aWindow.findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            captions << button->text();
+    for (const QLabel* label : aWindow.findChildren<QLabel*>())
+        if (label->isVisible() && label->buddy())
+            captions << label->text();
+    QMap<QChar, QStringList> letters;
+    for (const QString& caption : captions) {
+        const QString text = QString(caption).remove(QStringLiteral("&&"));
+        const qsizetype at = text.indexOf(u'&');
+        if (at >= 0 && at + 1 < text.size())
+            letters[text.at(at + 1).toUpper()] << caption;
+    }
+    return letters;
+}
+
+TEST_F(WizardTest, EveryPageHasOneAcceleratorPerLetterAndAltNGoesOn)
+{
+    Activate();
+    for (int page = TfrmWizard::pgDataFolder; page <= TfrmWizard::pgSummary; ++page) {
+        ASSERT_EQ(W->PageIndex(), page) << Shown().toStdString();
+        const QMap<QChar, QStringList> letters = Accelerators(*W);
+        EXPECT_TRUE(letters.contains(page < TfrmWizard::pgSummary ? u'N' : u'F')) << page;
+        for (auto it = letters.cbegin(); it != letters.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1)
+                << "page " << page << ": " << it.value().join(" / ").toStdString();
+        if (page == TfrmWizard::pgTransferFormat) {
+            QTest::mouseClick(Child<QRadioButton>(*W, "rbtnFormat6"), Qt::LeftButton);
+            Child<QLineEdit>(*W, "edtTargetFile")
+                ->setText(QvTest::TempPath(QStringLiteral("out/Generic.CSV")));
+        } else if (page == TfrmWizard::pgAccountsCodes) {
+            auto* codes = Child<QTableWidget>(*W, "grdAccountCodes");
+            for (int row = 0; row < codes->rowCount(); ++row)
+                codes->item(row, 2)->setText(QString::number(1000 + row));
+        } else if (page == TfrmWizard::pgDateRange) {
+            W->DatePage()->List()->SelectAll(true);
+        }
+        if (page < TfrmWizard::pgSummary) {
+            QTest::keyClick(W.get(), Qt::Key_N, Qt::AltModifier);
+            // An accelerator clicks its button a moment later, as a pressed button comes up.
+            WaitFor([&] { return W->PageIndex() != page; }, 2000);
+        }
+    }
+}
+
+TEST_F(WizardTest, EnterPressesNextOnEveryPageButInACellBeingEditedOnlyEndsTheEdit)
+{
+    Activate();
+    const auto enter = [](QWidget* aOn) {
+        aOn->setFocus();
+        QTest::keyClick(aOn, Qt::Key_Return);
+    };
+    enter(Child<QLineEdit>(*W, "edtSourceDirectory"));
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat) << Shown().toStdString();
+    QTest::mouseClick(Child<QRadioButton>(*W, "rbtnFormat6"), Qt::LeftButton);
+    auto* target = Child<QLineEdit>(*W, "edtTargetFile");
+    target->setText(QvTest::TempPath(QStringLiteral("out/Generic.CSV")));
+    enter(target);
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgMappingFile) << Shown().toStdString();
+    enter(Child<QRadioButton>(*W, "rbtnNewMap"));
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgMapCodes) << Shown().toStdString();
+    enter(Child<QTableWidget>(*W, "grdData"));
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccounts) << Shown().toStdString();
+    enter(W->AccountPage()->List());
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgAccountsCodes) << Shown().toStdString();
+
+    auto* codes = Child<QTableWidget>(*W, "grdAccountCodes");
+    for (int row = 0; row < codes->rowCount(); ++row) {
+        TypeIntoCell(codes, row, 2, QString::number(1000 + row));
+        EXPECT_EQ(W->PageIndex(), TfrmWizard::pgAccountsCodes) << row;
+        EXPECT_EQ(codes->item(row, 2)->text(), QString::number(1000 + row));
+    }
+    enter(codes);
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgEnterprises) << Shown().toStdString();
+    enter(W->EnterprisePage()->List());
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgDateRange) << Shown().toStdString();
+    W->DatePage()->List()->SelectAll(true);
+    enter(W->DatePage()->List());
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgSummary) << Shown().toStdString();
+
+    // On the last page Enter presses Finish.
+    bool ran = false;
+    W->SetWriterRun(
+        [&](int, TDbDatabase&, const TFormatSettings&, const TExportInputs&) { ran = true; });
+    Boxes->Answers = {"btnNo"};
+    enter(Child<QWidget>(*W, "lstSummary"));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(W->result(), QDialog::Accepted);
+}
+
+TEST_F(WizardTest, TheFormatListComesFirstWhenTabbingAndTheChosenFormatHasTheFocus)
+{
+    Next();
+    QTest::mouseClick(Child<QRadioButton>(*W, "rbtnFormat2"), Qt::LeftButton);
+    W.reset();
+    W = std::make_unique<TfrmWizard>();
+    W->show();
+    Activate();
+    Next();
+    ASSERT_EQ(W->PageIndex(), TfrmWizard::pgTransferFormat);
+    auto* chosen = Child<QRadioButton>(*W, "rbtnFormat2");
+    ASSERT_TRUE(chosen->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), chosen);
+
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"edtDescription", "edtLedgerControlCode",
+                                  "edtIntergrationPosting", "edtTargetFile", "btnTarget"}));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), chosen);
 }
 
 } // namespace
