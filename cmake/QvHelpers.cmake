@@ -69,14 +69,17 @@ function(qv_add_library NAME)
   target_link_libraries(${NAME} PUBLIC Qt6::Core ${ARG_DEPENDS})
 endfunction()
 
-# qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds])
+# qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]
+#             [ZONE_PASS gtest-filter])
 # One test executable from DIRS/tests/*_test.cpp (default: this folder's tests/), each case a
-# CTest test, labelled db, gui or unit. Every test runs under the offscreen platform.
+# CTest test, labelled db, gui or unit. Every test runs under the offscreen platform, in UTC.
+# ZONE_PASS runs the cases it selects a second time in Pacific/Auckland (daylight saving, the
+# far side of UTC), as "Auckland.<case>": the date routines must not lean on UTC.
 function(qv_add_test NAME)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT" "DIRS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT;ZONE_PASS" "DIRS;DEPENDS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qv_add_test(${NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -111,4 +114,17 @@ function(qv_add_test NAME)
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_ZONE_PASS)
+    # The test main takes the zone from QV_TEST_TZ and sets the offscreen platform itself.
+    gtest_discover_tests(${NAME}
+      TEST_PREFIX "Auckland."
+      TEST_FILTER "${ARG_ZONE_PASS}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES
+        LABELS "${labels}"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QV_TEST_TZ=Pacific/Auckland")
+  endif()
 endfunction()
