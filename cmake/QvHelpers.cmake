@@ -128,3 +128,12 @@ function(qv_add_test NAME)
         ENVIRONMENT "QV_TEST_TZ=Pacific/Auckland")
   endif()
 endfunction()
+
+# qv_use_template_seeds(TARGET)
+# Gives a test or benchmark the template dataset's seed scripts and keys, from which it builds
+# the template of its sets of books: QV_SCHEMA_SEEDS and QV_SCHEMA_KEYS.
+function(qv_use_template_seeds TARGET)
+  target_compile_definitions(${TARGET} PRIVATE
+    QV_SCHEMA_SEEDS="${QV_SOURCE_ROOT}/database/schema/templates"
+    QV_SCHEMA_KEYS="${QV_SOURCE_ROOT}/database/schema/templates/TemplateKeys.conf")
+endfunction()

@@ -1,7 +1,7 @@
 #include "accounting/PUnitsP.h"
 #include "accounting/Qv.MeasUnit.h"
 #include "accounting/Qv.MeasUnitData.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/PExceptX.h"
 #include "core/crypto/Mv.Crypto.SimpleAES.h"

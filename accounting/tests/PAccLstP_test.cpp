@@ -1,5 +1,5 @@
 #include "accounting/PAccLstP.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 #include "datasets/PFinancialSignalsP.h"

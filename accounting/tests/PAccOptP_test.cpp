@@ -1,6 +1,6 @@
 #include "accounting/PAccOptP.h"
 #include "accounting/PDataAccessD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 

@@ -1,5 +1,5 @@
 #include "accounting/PAcctsP.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/log/tests/RecordingMessages.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "datasets/Qv.Globals.h"

@@ -1,5 +1,5 @@
 #include "accounting/PDataAccessD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "accounting/PDissectD.h"
 #include "accounting/PTransD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "platform/db/DbTransaction.h"
 

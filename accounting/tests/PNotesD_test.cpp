@@ -1,5 +1,5 @@
 #include "accounting/PNotesD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 namespace {
 

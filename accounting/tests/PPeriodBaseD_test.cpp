@@ -1,5 +1,5 @@
 #include "accounting/PPeriodBaseD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "platform/db/DbTransaction.h"

@@ -1,5 +1,5 @@
 #include "accounting/PPhysicalD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/log/Qv.RuntimeErrors.h"
 

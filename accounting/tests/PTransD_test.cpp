@@ -1,5 +1,5 @@
 #include "accounting/PTransD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 
 using LedgerTest::Period;

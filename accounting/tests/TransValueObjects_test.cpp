@@ -1,6 +1,6 @@
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/PTransD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 using LedgerTest::Period;
 

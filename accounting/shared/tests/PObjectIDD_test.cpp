@@ -1,6 +1,6 @@
 #include "accounting/shared/PObjectIDD.h"
 #include "accounting/shared/tests/SharedTestSupport.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #include "accounting/shared/PPaddocksD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 #include <QSqlQuery>
 
