@@ -231,7 +231,7 @@ TEST_P(MeasUnitsTest, SharedListConvertsQuantitiesBetweenUnits)
     EXPECT_EQ(list->GetMeasUnit(5)->GetDescription(), "Kilogram");
 }
 
-QV_ACCESS_ENGINES(MeasUnitsTest);
+QV_ON_EACH_ENGINE(MeasUnitsTest);
 
 } // namespace
 
@@ -295,6 +295,6 @@ TEST_P(NewBooksTest, NewSetOfBooksGetsTheShippedUnitsWhateverTheLocale)
     EXPECT_EQ(units.AbbrevPlural(), "hd.");
 }
 
-QV_ACCESS_ENGINES(NewBooksTest);
+QV_ON_EACH_ENGINE(NewBooksTest);
 
 } // namespace

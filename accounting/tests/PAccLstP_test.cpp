@@ -231,6 +231,6 @@ TEST_P(AccountListsTest, StateOfAnAccountFromItsSubAccounts)
     EXPECT_EQ(list.SubAccounts().AccountId(), 0);
 }
 
-QV_ACCESS_ENGINES(AccountListsTest);
+QV_ON_EACH_ENGINE(AccountListsTest);
 
 } // namespace

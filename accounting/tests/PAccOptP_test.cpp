@@ -177,6 +177,6 @@ TEST_P(AccountOptionEditorTest, ReloadsWhenTheAccountChangesUnlessEdited)
     EXPECT_EQ(fEditor->CreditLimit(), 300);
 }
 
-QV_ACCESS_ENGINES(AccountOptionEditorTest);
+QV_ON_EACH_ENGINE(AccountOptionEditorTest);
 
 } // namespace

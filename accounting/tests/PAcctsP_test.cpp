@@ -335,5 +335,5 @@ TEST_P(ReconciledAccountTest, DeletingRemovesBankRecordsBeforeThePeriods)
 } // namespace
 
 namespace {
-QV_ACCESS_ENGINES(ReconciledAccountTest);
+QV_ON_EACH_ENGINE(ReconciledAccountTest);
 } // namespace

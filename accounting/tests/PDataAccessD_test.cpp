@@ -44,6 +44,6 @@ TEST_P(LedgerModuleTest, HoldsTheLedgerTablesOfTheDataset)
     ledger.reset();
 }
 
-QV_ACCESS_ENGINES(LedgerModuleTest);
+QV_ON_EACH_ENGINE(LedgerModuleTest);
 
 } // namespace

@@ -198,6 +198,6 @@ TEST_P(DissectionsTest, FailureWhileDeletingLeavesTheTransactionWhole)
     EXPECT_EQ(Count("DissectMem"), 2);
 }
 
-QV_ACCESS_ENGINES(DissectionsTest);
+QV_ON_EACH_ENGINE(DissectionsTest);
 
 } // namespace

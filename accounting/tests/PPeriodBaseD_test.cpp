@@ -329,6 +329,6 @@ TEST_P(PeriodsTest, PhysicalQuantitiesAreKeptInTheStandardUnit)
     EXPECT_EQ(listener.Heard, (QStringList{"v4SAO:12", "v4SAC:12", "v4SAC:12", "v4SACL:12"}));
 }
 
-QV_ACCESS_ENGINES(PeriodsTest);
+QV_ON_EACH_ENGINE(PeriodsTest);
 
 } // namespace

@@ -122,6 +122,6 @@ TEST_P(PhysicalTest, MovementsAreNumberedReadAndDeleted)
     EXPECT_THROW(fMoves->DeleteAll(5, 0), EDissectionNotFound);
 }
 
-QV_ACCESS_ENGINES(PhysicalTest);
+QV_ON_EACH_ENGINE(PhysicalTest);
 
 } // namespace

@@ -247,6 +247,6 @@ TEST_P(TransactionsTest, OpenItemRowsBeforeANewStartKeepThoseLinkedToLaterOnes)
     EXPECT_TRUE(fTrans->DB_Query().SQL().isEmpty());
 }
 
-QV_ACCESS_ENGINES(TransactionsTest);
+QV_ON_EACH_ENGINE(TransactionsTest);
 
 } // namespace

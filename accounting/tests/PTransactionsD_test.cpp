@@ -370,7 +370,7 @@ TEST_P(OpenItemReadsTest, InvoicesAndPaymentsByWhatIsApplied)
     }
 }
 
-QV_ACCESS_ENGINES(TransactionWritesTest);
-QV_ACCESS_ENGINES(OpenItemReadsTest);
+QV_ON_EACH_ENGINE(TransactionWritesTest);
+QV_ON_EACH_ENGINE(OpenItemReadsTest);
 
 } // namespace

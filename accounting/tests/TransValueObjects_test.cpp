@@ -99,6 +99,6 @@ TEST_P(TransactUtilsTest, LooksTransactionsUpByIdAndLegacyKey)
     EXPECT_FALSE(utils.TransactionHasValidPeriod(id));
 }
 
-QV_ACCESS_ENGINES(TransactUtilsTest);
+QV_ON_EACH_ENGINE(TransactUtilsTest);
 
 } // namespace

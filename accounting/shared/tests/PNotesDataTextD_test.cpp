@@ -359,6 +359,6 @@ TEST(NotesStoreRegistration, TheUpgradeFindsTheStoreInTheContainer)
     EXPECT_TRUE(container.HasService<IQvNotesUpgradeStore>());
 }
 
-QV_ACCESS_ENGINES(NotesStoreTest);
+QV_ON_EACH_ENGINE(NotesStoreTest);
 
 } // namespace

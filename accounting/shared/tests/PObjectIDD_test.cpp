@@ -70,6 +70,6 @@ TEST_P(ObjectIDTest, UnlistedNamesOfTheTypeAloneAreRemoved)
         << "the names' table of the connection does not outlive a removal";
 }
 
-QV_ACCESS_ENGINES(ObjectIDTest);
+QV_ON_EACH_ENGINE(ObjectIDTest);
 
 } // namespace
