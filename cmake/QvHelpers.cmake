@@ -17,6 +17,32 @@ function(_qv_collect OUT)
   set(${OUT} ${files} PARENT_SCOPE)
 endfunction()
 
+# Every library's folders and declared dependencies, one line each, for the include check of
+# scripts/check-includes.sh: "name|folder folder|dependency dependency".
+function(_qv_record_library NAME DIRS DEPENDS)
+  file(RELATIVE_PATH base ${QV_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(folders)
+  foreach(dir ${DIRS})
+    if(dir STREQUAL ".")
+      list(APPEND folders ${base})
+    elseif(base STREQUAL "")
+      list(APPEND folders ${dir})
+    else()
+      list(APPEND folders ${base}/${dir})
+    endif()
+  endforeach()
+  list(JOIN folders " " folders)
+  list(JOIN DEPENDS " " deps)
+  set_property(GLOBAL APPEND PROPERTY QV_LIBRARY_RECORDS "${NAME}|${folders}|${deps}")
+endfunction()
+
+# Writes the records once every folder is read.
+function(qv_write_library_records)
+  get_property(records GLOBAL PROPERTY QV_LIBRARY_RECORDS)
+  list(JOIN records "\n" text)
+  file(WRITE ${CMAKE_BINARY_DIR}/qv-libraries.txt "${text}\n")
+endfunction()
+
 # qv_add_library(NAME [DIRS dir...] [DEPENDS target...])
 # A static library from the units in DIRS (default: this folder), below the one include root.
 function(qv_add_library NAME)
@@ -27,6 +53,7 @@ function(qv_add_library NAME)
   if(NOT ARG_DIRS)
     set(ARG_DIRS .)
   endif()
+  _qv_record_library(${NAME} "${ARG_DIRS}" "${ARG_DEPENDS}")
   _qv_collect(sources ${ARG_DIRS})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
@@ -42,14 +69,17 @@ function(qv_add_library NAME)
   target_link_libraries(${NAME} PUBLIC Qt6::Core ${ARG_DEPENDS})
 endfunction()
 
-# qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds])
+# qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]
+#             [ZONE_PASS gtest-filter])
 # One test executable from DIRS/tests/*_test.cpp (default: this folder's tests/), each case a
-# CTest test, labelled db, gui or unit. Every test runs under the offscreen platform.
+# CTest test, labelled db, gui or unit. Every test runs under the offscreen platform, in UTC.
+# ZONE_PASS runs the cases it selects a second time in Pacific/Auckland (daylight saving, the
+# far side of UTC), as "Auckland.<case>": the date routines must not lean on UTC.
 function(qv_add_test NAME)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT" "DIRS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT;ZONE_PASS" "DIRS;DEPENDS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qv_add_test(${NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -84,4 +114,26 @@ function(qv_add_test NAME)
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_ZONE_PASS)
+    # The test main takes the zone from QV_TEST_TZ and sets the offscreen platform itself.
+    gtest_discover_tests(${NAME}
+      TEST_PREFIX "Auckland."
+      TEST_FILTER "${ARG_ZONE_PASS}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES
+        LABELS "${labels}"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QV_TEST_TZ=Pacific/Auckland")
+  endif()
+endfunction()
+
+# qv_use_template_seeds(TARGET)
+# Gives a test or benchmark the template dataset's seed scripts and keys, from which it builds
+# the template of its sets of books: QV_SCHEMA_SEEDS and QV_SCHEMA_KEYS.
+function(qv_use_template_seeds TARGET)
+  target_compile_definitions(${TARGET} PRIVATE
+    QV_SCHEMA_SEEDS="${QV_SOURCE_ROOT}/database/schema/templates"
+    QV_SCHEMA_KEYS="${QV_SOURCE_ROOT}/database/schema/templates/TemplateKeys.conf")
 endfunction()

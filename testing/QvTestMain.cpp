@@ -41,7 +41,10 @@ const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", "UTC");
+    // UTC unless a run asks for another zone: the date suites run a second time in one with
+    // daylight saving, on the far side of UTC, so that no date routine leans on UTC.
+    const QByteArray zone = qgetenv("QV_TEST_TZ");
+    qputenv("TZ", zone.isEmpty() ? QByteArray("UTC") : zone);
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("QT_HASH_SEED", "0");
     tzset();

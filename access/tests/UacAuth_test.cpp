@@ -328,6 +328,6 @@ TEST_P(UacAuthTest, TheContainerHandsOutTheAccessControlOfTheOpenDataset)
     ResetGlobalContainer();
 }
 
-QV_ACCESS_ENGINES(UacAuthTest);
+QV_ON_EACH_ENGINE(UacAuthTest);
 
 } // namespace

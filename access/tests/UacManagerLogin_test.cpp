@@ -344,6 +344,6 @@ TEST_P(UacLoginTest, TheLoggedInUserFollowsItsRecordAndChangesItsOwnPassword)
     EXPECT_FALSE(manager.GetUserProperty()->MustChangePassword());
 }
 
-QV_ACCESS_ENGINES(UacLoginTest);
+QV_ON_EACH_ENGINE(UacLoginTest);
 
 } // namespace

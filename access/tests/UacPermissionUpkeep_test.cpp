@@ -139,6 +139,6 @@ TEST_P(UacUpkeepTest, GuestCompaniesAreWrittenByTheirEditStates)
     EXPECT_EQ(QStringLiteral("Middle"), companies.GetCompany(1).Code());
 }
 
-QV_ACCESS_ENGINES(UacUpkeepTest);
+QV_ON_EACH_ENGINE(UacUpkeepTest);
 
 } // namespace

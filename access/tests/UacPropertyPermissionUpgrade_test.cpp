@@ -139,6 +139,6 @@ TEST_P(PropertyPermissionUpgradeTest, AFailureAfterTheFirstRoleChangesNothingAnd
     EXPECT_EQ(Rows("PermissionData", Item70), (QStringList{"1/70/3/0", "2/70/1/1"}));
 }
 
-QV_ACCESS_ENGINES(PropertyPermissionUpgradeTest);
+QV_ON_EACH_ENGINE(PropertyPermissionUpgradeTest);
 
 } // namespace

@@ -78,6 +78,6 @@ TEST_P(RestrictedAccessControllerTest, ASharedServerDatasetWithoutRestrictedAcce
     TRAC::AccessRelease_All();
 }
 
-QV_SESSION_ENGINES(RestrictedAccessControllerTest);
+QV_ON_EACH_ENGINE(RestrictedAccessControllerTest);
 
 } // namespace

@@ -196,6 +196,6 @@ TEST_P(UacSecurityLevelTest, TheFactoryKeepsOneManager)
     EXPECT_THROW(TUACFactory::RoleAuth(), EUACException);
 }
 
-QV_ACCESS_ENGINES(UacSecurityLevelTest);
+QV_ON_EACH_ENGINE(UacSecurityLevelTest);
 
 } // namespace

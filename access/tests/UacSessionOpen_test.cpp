@@ -119,6 +119,6 @@ TEST_P(UacSessionOpenTest, TheAdministratorIsLoggedInSilentlyWithoutSecurityAndN
     fSession->CloseSession(false);
 }
 
-QV_SESSION_ENGINES(UacSessionOpenTest);
+QV_ON_EACH_ENGINE(UacSessionOpenTest);
 
 } // namespace

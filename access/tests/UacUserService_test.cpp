@@ -210,6 +210,6 @@ TEST_P(UacUserServiceTest, AUserReferredToByDataIsNotDeleted)
     EXPECT_EQ(3, fService->GetUser(10)->GetRole(0));
 }
 
-QV_ACCESS_ENGINES(UacUserServiceTest);
+QV_ON_EACH_ENGINE(UacUserServiceTest);
 
 } // namespace

@@ -144,6 +144,6 @@ TEST_P(AccountService, RefusedCallsAndRowsReadNothing)
     EXPECT_EQ(service.Get(int16_t(customers))->GetName(), "Customers");
 }
 
-QV_ACCESS_ENGINES(AccountService);
+QV_ON_EACH_ENGINE(AccountService);
 
 } // namespace

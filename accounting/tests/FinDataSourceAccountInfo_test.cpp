@@ -124,6 +124,6 @@ TEST_P(AccountInfo, CountryRulesReachTheLedgerThroughTheContainer)
     DatabaseProviderState().MainDatabase = nullptr;
 }
 
-QV_ACCESS_ENGINES(AccountInfo);
+QV_ON_EACH_ENGINE(AccountInfo);
 
 } // namespace

@@ -56,6 +56,6 @@ TEST_P(AccountNames, CacheOfEveryNameRebuiltOnChange)
     EXPECT_EQ(names.GetSubAccountName(assets, 5), "Tractor");
 }
 
-QV_ACCESS_ENGINES(AccountNames);
+QV_ON_EACH_ENGINE(AccountNames);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "accounting/PUnitsP.h"
 #include "accounting/Qv.MeasUnit.h"
 #include "accounting/Qv.MeasUnitData.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/PExceptX.h"
 #include "core/crypto/Mv.Crypto.SimpleAES.h"
@@ -231,7 +231,7 @@ TEST_P(MeasUnitsTest, SharedListConvertsQuantitiesBetweenUnits)
     EXPECT_EQ(list->GetMeasUnit(5)->GetDescription(), "Kilogram");
 }
 
-QV_ACCESS_ENGINES(MeasUnitsTest);
+QV_ON_EACH_ENGINE(MeasUnitsTest);
 
 } // namespace
 
@@ -295,6 +295,6 @@ TEST_P(NewBooksTest, NewSetOfBooksGetsTheShippedUnitsWhateverTheLocale)
     EXPECT_EQ(units.AbbrevPlural(), "hd.");
 }
 
-QV_ACCESS_ENGINES(NewBooksTest);
+QV_ON_EACH_ENGINE(NewBooksTest);
 
 } // namespace

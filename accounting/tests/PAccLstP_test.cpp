@@ -1,5 +1,5 @@
 #include "accounting/PAccLstP.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 #include "datasets/PFinancialSignalsP.h"
@@ -231,6 +231,6 @@ TEST_P(AccountListsTest, StateOfAnAccountFromItsSubAccounts)
     EXPECT_EQ(list.SubAccounts().AccountId(), 0);
 }
 
-QV_ACCESS_ENGINES(AccountListsTest);
+QV_ON_EACH_ENGINE(AccountListsTest);
 
 } // namespace

@@ -57,6 +57,6 @@ TEST_P(AccountOptions, SubAccountsFallBackOnTheirAccountsRow)
     EXPECT_EQ(options.TradingTerms(6, 0), tttNone);
 }
 
-QV_ACCESS_ENGINES(AccountOptions);
+QV_ON_EACH_ENGINE(AccountOptions);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "accounting/PAccOptP.h"
 #include "accounting/PDataAccessD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/signals/mvSignalClient.h"
 
@@ -177,6 +177,6 @@ TEST_P(AccountOptionEditorTest, ReloadsWhenTheAccountChangesUnlessEdited)
     EXPECT_EQ(fEditor->CreditLimit(), 300);
 }
 
-QV_ACCESS_ENGINES(AccountOptionEditorTest);
+QV_ON_EACH_ENGINE(AccountOptionEditorTest);
 
 } // namespace

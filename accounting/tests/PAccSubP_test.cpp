@@ -258,6 +258,6 @@ TEST_P(SubAccounts, StatusReadByTheKindOfAccount)
     EXPECT_EQ(changes.mid(3), (QList<int>{coUpdate, 0, 1}));
 }
 
-QV_ACCESS_ENGINES(SubAccounts);
+QV_ON_EACH_ENGINE(SubAccounts);
 
 } // namespace

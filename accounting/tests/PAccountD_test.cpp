@@ -96,6 +96,6 @@ TEST_P(AccountTable, BadInputIsRefusedAndLeavesTheRowsAlone)
     EXPECT_EQ(FieldOf("Accounts", "Account ID", bank, "Account Interval"), 3);
 }
 
-QV_ACCESS_ENGINES(AccountTable);
+QV_ON_EACH_ENGINE(AccountTable);
 
 } // namespace

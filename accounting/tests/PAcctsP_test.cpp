@@ -1,5 +1,5 @@
 #include "accounting/PAcctsP.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/log/tests/RecordingMessages.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "datasets/Qv.Globals.h"
@@ -335,5 +335,5 @@ TEST_P(ReconciledAccountTest, DeletingRemovesBankRecordsBeforeThePeriods)
 } // namespace
 
 namespace {
-QV_ACCESS_ENGINES(ReconciledAccountTest);
+QV_ON_EACH_ENGINE(ReconciledAccountTest);
 } // namespace

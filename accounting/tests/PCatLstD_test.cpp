@@ -208,6 +208,6 @@ TEST_P(CategoryListTest, AChangedCategoryReachesTheOtherProgramsWithItsValues)
     SetRemoteCategoryConverters({});
 }
 
-QV_ACCESS_ENGINES(CategoryListTest);
+QV_ON_EACH_ENGINE(CategoryListTest);
 
 } // namespace

@@ -120,6 +120,6 @@ TEST_P(CategoryService, AFailedAddChangesNeitherTheListsNorTheDataset)
     EXPECT_EQ(Rows("CategSub"), subs);
 }
 
-QV_ACCESS_ENGINES(CategoryService);
+QV_ON_EACH_ENGINE(CategoryService);
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "accounting/PDataAccessD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 
 namespace {
@@ -44,6 +44,6 @@ TEST_P(LedgerModuleTest, HoldsTheLedgerTablesOfTheDataset)
     ledger.reset();
 }
 
-QV_ACCESS_ENGINES(LedgerModuleTest);
+QV_ON_EACH_ENGINE(LedgerModuleTest);
 
 } // namespace

@@ -67,6 +67,6 @@ TEST_P(GSTDissections, FindTestChangeAndDeleteByEitherSide)
     EXPECT_TRUE(fTable->GetDissect(4, 0, july, 1, 1));
 }
 
-QV_ACCESS_ENGINES(GSTDissections);
+QV_ON_EACH_ENGINE(GSTDissections);
 
 } // namespace

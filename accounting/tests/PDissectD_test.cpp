@@ -1,6 +1,6 @@
 #include "accounting/PDissectD.h"
 #include "accounting/PTransD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "platform/db/DbTransaction.h"
 
@@ -198,6 +198,6 @@ TEST_P(DissectionsTest, FailureWhileDeletingLeavesTheTransactionWhole)
     EXPECT_EQ(Count("DissectMem"), 2);
 }
 
-QV_ACCESS_ENGINES(DissectionsTest);
+QV_ON_EACH_ENGINE(DissectionsTest);
 
 } // namespace

@@ -83,6 +83,6 @@ TEST_P(EnterpriseList, ListedInCodeOrderWithIDsBeyondSixteenBits)
     EXPECT_FALSE(list.EnterpriseExists());
 }
 
-QV_ACCESS_ENGINES(EnterpriseList);
+QV_ON_EACH_ENGINE(EnterpriseList);
 
 } // namespace

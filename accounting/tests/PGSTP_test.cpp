@@ -445,6 +445,6 @@ TEST_P(GSTSettings, AmountsInclusiveIsTheUsersOptionAndTheRateTableIsShared)
     ResetGlobalContainer();
 }
 
-QV_ACCESS_ENGINES(GSTSettings);
+QV_ON_EACH_ENGINE(GSTSettings);
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_P(GSTRateTable, DefaultRateMovesAndARateWithNoRowIsRefused)
     EXPECT_DOUBLE_EQ(au->GSTRateForID(1, Day(2000, 7, 1)), 12);
 }
 
-QV_ACCESS_ENGINES(GSTRateTable);
+QV_ON_EACH_ENGINE(GSTRateTable);
 
 TEST(GSTArithmetic, DivisorsFractionsAndRounding)
 {

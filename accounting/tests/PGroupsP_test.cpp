@@ -91,6 +91,6 @@ TEST_P(CategoryGroupTable, RepairAddsTheMissingGroupsAndDropsStrayCodes)
     EXPECT_EQ(announced, 1);
 }
 
-QV_ACCESS_ENGINES(CategoryGroupTable);
+QV_ON_EACH_ENGINE(CategoryGroupTable);
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "accounting/PNotesD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 namespace {
 
@@ -99,6 +99,6 @@ TEST_P(NotesTest, StatementComments)
     EXPECT_EQ(Lines(ntStatementComments), (QStringList{"1/2:Many thanks", "1/5:See you"}));
 }
 
-QV_ACCESS_ENGINES(NotesTest);
+QV_ON_EACH_ENGINE(NotesTest);
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "accounting/PPeriodBaseD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "platform/db/DbTransaction.h"
@@ -329,6 +329,6 @@ TEST_P(PeriodsTest, PhysicalQuantitiesAreKeptInTheStandardUnit)
     EXPECT_EQ(listener.Heard, (QStringList{"v4SAO:12", "v4SAC:12", "v4SAC:12", "v4SACL:12"}));
 }
 
-QV_ACCESS_ENGINES(PeriodsTest);
+QV_ON_EACH_ENGINE(PeriodsTest);
 
 } // namespace

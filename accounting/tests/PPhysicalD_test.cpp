@@ -1,5 +1,5 @@
 #include "accounting/PPhysicalD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 #include "core/log/Qv.RuntimeErrors.h"
 
@@ -122,6 +122,6 @@ TEST_P(PhysicalTest, MovementsAreNumberedReadAndDeleted)
     EXPECT_THROW(fMoves->DeleteAll(5, 0), EDissectionNotFound);
 }
 
-QV_ACCESS_ENGINES(PhysicalTest);
+QV_ON_EACH_ENGINE(PhysicalTest);
 
 } // namespace

@@ -38,6 +38,6 @@ TEST_P(TaxMethod, TheMethodInForceIsOnTheLatestPeriodRecordByThen)
     EXPECT_EQ(service.AccountingMethod(), gtbAccrual);
 }
 
-QV_ACCESS_ENGINES(TaxMethod);
+QV_ON_EACH_ENGINE(TaxMethod);
 
 } // namespace

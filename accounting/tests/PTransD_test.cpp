@@ -1,5 +1,5 @@
 #include "accounting/PTransD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/PExceptX.h"
 
 using LedgerTest::Period;
@@ -247,6 +247,6 @@ TEST_P(TransactionsTest, OpenItemRowsBeforeANewStartKeepThoseLinkedToLaterOnes)
     EXPECT_TRUE(fTrans->DB_Query().SQL().isEmpty());
 }
 
-QV_ACCESS_ENGINES(TransactionsTest);
+QV_ON_EACH_ENGINE(TransactionsTest);
 
 } // namespace

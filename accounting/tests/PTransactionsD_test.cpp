@@ -1,5 +1,5 @@
 #include "accounting/PTransactionsD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 
@@ -370,7 +370,7 @@ TEST_P(OpenItemReadsTest, InvoicesAndPaymentsByWhatIsApplied)
     }
 }
 
-QV_ACCESS_ENGINES(TransactionWritesTest);
-QV_ACCESS_ENGINES(OpenItemReadsTest);
+QV_ON_EACH_ENGINE(TransactionWritesTest);
+QV_ON_EACH_ENGINE(OpenItemReadsTest);
 
 } // namespace

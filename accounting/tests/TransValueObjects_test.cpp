@@ -1,6 +1,6 @@
 #include "accounting/Fin.DataSource.Transact.Utils.h"
 #include "accounting/PTransD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 using LedgerTest::Period;
 
@@ -99,6 +99,6 @@ TEST_P(TransactUtilsTest, LooksTransactionsUpByIdAndLegacyKey)
     EXPECT_FALSE(utils.TransactionHasValidPeriod(id));
 }
 
-QV_ACCESS_ENGINES(TransactUtilsTest);
+QV_ON_EACH_ENGINE(TransactUtilsTest);
 
 } // namespace

@@ -126,6 +126,6 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
     EXPECT_FALSE(gQvGroups);
 }
 
-QV_SESSION_ENGINES(OstSessionOpenTest);
+QV_ON_EACH_ENGINE(OstSessionOpenTest);
 
 } // namespace

@@ -93,7 +93,7 @@ protected:
     bool fStarted = false;
     int fCompanyId = 0;
 };
-QV_ACCESS_ENGINES(ProgramRoutinesTest);
+QV_ON_EACH_ENGINE(ProgramRoutinesTest);
 
 TEST_P(ProgramRoutinesTest, OpeningADatasetBuildsTheLocaleFromTheStoredFormat)
 {

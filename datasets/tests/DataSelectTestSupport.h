@@ -9,7 +9,7 @@
 #include "datasets/Qv.Database.Types.h"
 #include "platform/db/DbLocks.h"
 #include "platform/db/DbTable.h"
-#include "testing/QvTest.h"
+#include "testing/QvEngineTest.h"
 
 #include <QDate>
 #include <QDir>
@@ -95,20 +95,11 @@ private:
     std::unique_ptr<TMvDataBase> fDatabase;
 };
 
-inline std::string EngineName(const ::testing::TestParamInfo<TDbServerMode>& info)
-{
-    return info.param == TDbServerMode::smEmbedded ? "SQLite" : "PostgreSQL";
-}
-
-#define QV_DATASET_ENGINES(Suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(                                                                      \
-        Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
-        EngineName)
-
 // A location with datasets of the test's own, on the engine of the test's parameter.
-class DatasetLocationTest : public ::testing::TestWithParam<TDbServerMode>
+class DatasetLocationTest : public QvTest::TEngineTest
 {
 protected:
+    // The server's location is the server itself: no database of the test's own is made.
     void SetUp() override
     {
         QvTest::TempDir();
@@ -120,8 +111,8 @@ protected:
     }
 
 public:
-    bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
-    TDbServerMode Mode() const { return GetParam(); }
+    using TEngineTest::Mode;
+    using TEngineTest::Remote;
     int Port() const { return Remote() ? QvTest::PgServer().Port : 0; }
     const QString& Location() const { return fLocation; }
 

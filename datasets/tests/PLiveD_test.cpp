@@ -122,4 +122,4 @@ TEST_P(DatasetLockTest, ExclusiveLockShutsOutOtherPrograms)
     EXPECT_THROW(TQvDatasetLock(*Connect(), true), EnxDatabaseError);
 }
 
-QV_DB_ENGINES(DatasetLockTest);
+QV_ON_EACH_ENGINE(DatasetLockTest);

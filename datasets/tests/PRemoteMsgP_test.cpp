@@ -288,6 +288,6 @@ TEST_P(RemoteMessagingTest, MessagesForAnotherDatasetOrMalformedAreLoggedAndRais
     EXPECT_TRUE(fRaised.isEmpty());
 }
 
-QV_DB_ENGINES(RemoteMessagingTest);
+QV_ON_EACH_ENGINE(RemoteMessagingTest);
 
 } // namespace

@@ -296,6 +296,6 @@ TEST_P(SemaphoreTest, AWorkerAndTheMainThreadAskingAtOnceBothFinish)
     EXPECT_FALSE(b.Access->ModuleAccessGranted(TQuorvelModules::qmWeather, user, start));
 }
 
-QV_DB_ENGINES(SemaphoreTest);
+QV_ON_EACH_ENGINE(SemaphoreTest);
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
         return provider->GetAliasDetails();
     }
 };
-QV_DATASET_ENGINES(AliasDetailsTest);
+QV_ON_EACH_ENGINE(AliasDetailsTest);
 
 TEST_P(AliasDetailsTest, EmptyPlaceIsValidWithoutVersion)
 {
@@ -129,7 +129,7 @@ TEST_P(AliasDetailsTest, TablesWithoutDatasetTableAreNoDataset)
 class EmbeddedAliasDetailsTest : public DatasetLocationTest
 {};
 INSTANTIATE_TEST_SUITE_P(Embedded, EmbeddedAliasDetailsTest,
-                         ::testing::Values(TDbServerMode::smEmbedded), EngineName);
+                         ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
 TEST_P(EmbeddedAliasDetailsTest, LegacyIdentityFileAlone)
 {

@@ -29,7 +29,7 @@ TEST(AliasListProvider, IndexesOutsideTheList)
 class EmbeddedAliasListTest : public DatasetLocationTest
 {};
 INSTANTIATE_TEST_SUITE_P(Embedded, EmbeddedAliasListTest,
-                         ::testing::Values(TDbServerMode::smEmbedded), EngineName);
+                         ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
 TEST_P(EmbeddedAliasListTest, DatasetsAndEmptyFoldersOnly)
 {
@@ -117,7 +117,7 @@ protected:
     QStringList fExtra;
 };
 INSTANTIATE_TEST_SUITE_P(Server, ServerAliasListTest, ::testing::Values(TDbServerMode::smRemote),
-                         EngineName);
+                         ::QvTest::EngineName);
 
 TEST_P(ServerAliasListTest, FamilyAliasesHiddenAndMarksStayWithTheirAlias)
 {

@@ -302,7 +302,7 @@ TEST_P(IdentityTest, OpenDatasetIsReadAndWrittenThroughItsOwnConnection)
     EXPECT_EQ(current.DataName1(), QStringLiteral("From elsewhere"));
 }
 
-QV_ACCESS_ENGINES(IdentityTest);
+QV_ON_EACH_ENGINE(IdentityTest);
 
 TEST(Identity, FolderWithoutDatasetIsNotTouched)
 {

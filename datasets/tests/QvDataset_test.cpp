@@ -29,7 +29,7 @@ protected:
         financials.Post();
     }
 };
-QV_DATASET_ENGINES(DatasetRecordTest);
+QV_ON_EACH_ENGINE(DatasetRecordTest);
 
 TEST_P(DatasetRecordTest, AnswersFromTheIdentityTables)
 {

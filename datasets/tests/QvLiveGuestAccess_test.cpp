@@ -57,7 +57,7 @@ protected:
         RegisterStoredRoutineBodies();
     }
 };
-QV_DATASET_ENGINES(GrantsRoutineTest);
+QV_ON_EACH_ENGINE(GrantsRoutineTest);
 
 TEST_P(GrantsRoutineTest, OneRowPerGrantOfTheCode)
 {
@@ -102,7 +102,7 @@ protected:
     QString fGranting, fOther, fNoTable, fHeld, fMissing;
 };
 INSTANTIATE_TEST_SUITE_P(Server, GuestAccessTest, ::testing::Values(TDbServerMode::smRemote),
-                         EngineName);
+                         ::QvTest::EngineName);
 
 TEST_P(GuestAccessTest, ScanKeepsGrantingAliasesAndPassesOverTheRest)
 {

@@ -71,7 +71,7 @@ TEST_P(SessionLogTest, EventsCarryDatasetAndUserByState)
     }
 }
 
-QV_SESSION_ENGINES(SessionLogTest);
+QV_ON_EACH_ENGINE(SessionLogTest);
 
 TEST(SessionLog, PathChangeKeepsTheEnabledState)
 {

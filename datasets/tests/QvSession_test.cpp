@@ -586,7 +586,7 @@ TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
 }
 
-QV_SESSION_ENGINES(SessionTest);
+QV_ON_EACH_ENGINE(SessionTest);
 
 TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAnArgument)
 {

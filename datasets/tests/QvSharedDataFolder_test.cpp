@@ -15,7 +15,7 @@ namespace {
 class SharedDataFolderTest : public DatasetLocationTest
 {};
 INSTANTIATE_TEST_SUITE_P(Embedded, SharedDataFolderTest,
-                         ::testing::Values(TDbServerMode::smEmbedded), EngineName);
+                         ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
 QString ReadLine(QProcess& process)
 {

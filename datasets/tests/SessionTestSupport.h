@@ -9,7 +9,7 @@
 #include "database/schema/MvTemplateDataset.h"
 #include "datasets/Qv.Session.Services.h"
 #include "platform/os/UserRegistry.h"
-#include "testing/QvTest.h"
+#include "testing/QvEngineTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,17 +49,9 @@ public:
     QStringList Lines;
 };
 
-class SessionEngineTest : public ::testing::TestWithParam<TDbServerMode>
+class SessionEngineTest : public QvTest::TEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        if (Remote()) {
-            QV_REQUIRE_PG(pg);
-            FPg = std::move(pg);
-        }
-    }
-
     // Every system user logs in as the test server's user.
     void PointSystemUsersAtTestServer() const
     {
@@ -70,21 +62,6 @@ protected:
         for (const char* kind : {"ReadOnly", "ReadWrite", "Admin"})
             machine.WriteString(key, QString::fromLatin1(kind) + QStringLiteral("User"),
                                 Server().User);
-    }
-
-    bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
-
-    // The test server's address and login (embedded: the defaults, unused).
-    TDbServerSettings Server() const
-    {
-        TDbServerSettings server;
-        if (FPg) {
-            server.Host = FPg->Server().Host;
-            server.Port = FPg->Server().Port;
-            server.User = FPg->Server().User;
-            server.Password = FPg->Server().Password;
-        }
-        return server;
     }
 
     // Where the test's dataset lives: its folder, or its database's name.
@@ -105,16 +82,4 @@ protected:
             db->Create();
         return db;
     }
-
-    std::unique_ptr<QvTest::TPgTestDatabase> FPg;
 };
-
-inline std::string SessionEngineName(const ::testing::TestParamInfo<TDbServerMode>& info)
-{
-    return info.param == TDbServerMode::smEmbedded ? "SQLite" : "PostgreSQL";
-}
-
-#define QV_SESSION_ENGINES(Suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(                                                                      \
-        Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
-        SessionEngineName)

@@ -282,4 +282,4 @@ TEST_P(CommsLayerTest, ChangedLoginLogsInAgain)
     EXPECT_TRUE(layer.DatabaseConnected());
 }
 
-QV_SESSION_ENGINES(CommsLayerTest);
+QV_ON_EACH_ENGINE(CommsLayerTest);

@@ -116,6 +116,6 @@ TEST_P(AccountMapTest, ADatasetWithoutTheTableHasNoCodesAndSavesNone)
     EXPECT_FALSE(FDb->TableExists(AccMapTableName));
 }
 
-QV_DB_ENGINES(AccountMapTest);
+QV_ON_EACH_ENGINE(AccountMapTest);
 
 } // namespace

@@ -130,6 +130,6 @@ TEST(RecordIdMap, FirstNumberOfAMonth)
     EXPECT_EQ(TDissMap_D::FirstRecordId(QDate(2030, 1, 31)), 100002);
 }
 
-QV_DB_ENGINES(RecordIdMapTest);
+QV_ON_EACH_ENGINE(RecordIdMapTest);
 
 } // namespace

@@ -369,7 +369,7 @@ TEST_P(ExportObjectTest, WithoutTheGSTLinkTableNoDissectionHasARate)
               writer.Lines[1]);
 }
 
-QV_DB_ENGINES(ExportObjectTest);
+QV_ON_EACH_ENGINE(ExportObjectTest);
 
 // Counts the dissections handed over and adds up their GST.
 class TGstTotalWriter : public TSol6ExportObject
@@ -446,7 +446,7 @@ TEST_P(ExportLedgerFixtureTest, TheYearExportsWithItsDateWarningAndStopsAtTheMis
     EXPECT_FALSE(QFile::exists(path));
 }
 
-QV_DB_ENGINES(ExportLedgerFixtureTest);
+QV_ON_EACH_ENGINE(ExportLedgerFixtureTest);
 
 TEST(ExportObjectReference, KeepsDigitsOnly)
 {

@@ -165,6 +165,6 @@ TEST_P(CategoryMapTest, ADatasetWithoutAMapTableIsLeftAsItIs)
     EXPECT_FALSE(FDb->TableExists(QStringLiteral("CategMap")));
 }
 
-QV_DB_ENGINES(CategoryMapTest);
+QV_ON_EACH_ENGINE(CategoryMapTest);
 
 } // namespace

@@ -156,6 +156,6 @@ TEST_P(MappingFilesTest, ASourceWithoutAMappingTableFailsBeforeWritingAnything)
     EXPECT_FALSE(QFileInfo::exists(TargetFolder));
 }
 
-QV_DB_ENGINES(MappingFilesTest);
+QV_ON_EACH_ENGINE(MappingFilesTest);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "testing/QvTest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -20,6 +21,20 @@ TEST(QvTestHarness, UserFoldersAreNotTheRealHome)
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     EXPECT_TRUE(config.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
     EXPECT_NE(QDir::homePath(), QString("/root"));
+}
+
+// A run is in UTC unless QV_TEST_TZ names its zone, as the second pass of the date suites does.
+TEST(QvTestHarness, RunsInTheZoneItIsGiven)
+{
+    const QDateTime summer(QDate(2011, 1, 15), QTime(12, 0), Qt::UTC);
+    const QDateTime winter(QDate(2011, 7, 15), QTime(12, 0), Qt::UTC);
+    if (qEnvironmentVariable("QV_TEST_TZ") == "Pacific/Auckland") {
+        EXPECT_EQ(summer.toLocalTime().offsetFromUtc(), 13 * 3600);
+        EXPECT_EQ(winter.toLocalTime().offsetFromUtc(), 12 * 3600);
+    } else {
+        EXPECT_EQ(summer.toLocalTime().offsetFromUtc(), 0);
+        EXPECT_EQ(winter.toLocalTime().offsetFromUtc(), 0);
+    }
 }
 
 TEST(QvTestHarness, PostgresDatabaseOfItsOwn)

@@ -4,7 +4,7 @@
 
 #include "accounting/PTransD.h"
 #include "accounting/cardfile/PClientP.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
 

@@ -400,6 +400,6 @@ TEST_P(TClientTest, SignalsOfAPostThatOnlyMadeNewSubAccountsStayOnThisComputer)
     EXPECT_EQ(heard.size(), 3);
 }
 
-QV_ACCESS_ENGINES(TClientTest);
+QV_ON_EACH_ENGINE(TClientTest);
 
 } // namespace

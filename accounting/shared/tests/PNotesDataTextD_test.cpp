@@ -1,5 +1,5 @@
 #include "accounting/shared/PNotesDataTextD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/base/RtlExcept.h"
 #include "core/signals/mvSignalClient.h"
 #include "platform/ioc/IocContainer.h"
@@ -359,6 +359,6 @@ TEST(NotesStoreRegistration, TheUpgradeFindsTheStoreInTheContainer)
     EXPECT_TRUE(container.HasService<IQvNotesUpgradeStore>());
 }
 
-QV_ACCESS_ENGINES(NotesStoreTest);
+QV_ON_EACH_ENGINE(NotesStoreTest);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "accounting/shared/PObjectIDD.h"
 #include "accounting/shared/tests/SharedTestSupport.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 #include <QSqlQuery>
 
@@ -70,6 +70,6 @@ TEST_P(ObjectIDTest, UnlistedNamesOfTheTypeAloneAreRemoved)
         << "the names' table of the connection does not outlive a removal";
 }
 
-QV_ACCESS_ENGINES(ObjectIDTest);
+QV_ON_EACH_ENGINE(ObjectIDTest);
 
 } // namespace

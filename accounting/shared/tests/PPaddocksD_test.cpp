@@ -1,5 +1,5 @@
 #include "accounting/shared/PPaddocksD.h"
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 #include <QSqlQuery>
 
@@ -102,6 +102,6 @@ TEST_P(PaddockSyncTest, AFailingStepUndoesTheWholeSynchronisation)
     EXPECT_EQ(Paddocks(), (QStringList{"10:2", "12:1", "13:1", "20:1"}));
 }
 
-QV_ACCESS_ENGINES(PaddockSyncTest);
+QV_ON_EACH_ENGINE(PaddockSyncTest);
 
 } // namespace

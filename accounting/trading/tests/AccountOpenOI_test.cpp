@@ -285,6 +285,6 @@ TEST_P(AccountOpenOITest, AnUnknownCategoryCodeIsNamedAndNothingIsWritten)
     }
 }
 
-QV_ACCESS_ENGINES(AccountOpenOITest);
+QV_ON_EACH_ENGINE(AccountOpenOITest);
 
 } // namespace

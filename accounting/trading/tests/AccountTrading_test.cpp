@@ -234,6 +234,6 @@ TEST_P(AccountTradingTest, AnAgedAccountIsNotReopenedOnceOpenItemAccountsExist)
         << messages.Messages->Shown[0].toStdString();
 }
 
-QV_ACCESS_ENGINES(AccountTradingTest);
+QV_ON_EACH_ENGINE(AccountTradingTest);
 
 } // namespace

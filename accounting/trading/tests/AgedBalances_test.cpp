@@ -112,6 +112,6 @@ TEST_P(AgedBalancesTest, UnknownBucketsAreSkippedAndTheTermsPassedAsDays)
     EXPECT_DOUBLE_EQ(0, aged->BalCur());
 }
 
-QV_ACCESS_ENGINES(AgedBalancesTest);
+QV_ON_EACH_ENGINE(AgedBalancesTest);
 
 } // namespace

@@ -162,6 +162,6 @@ TEST_P(AppliedPaymentLoadTest, InconsistentApplicationsAreRefused)
                       .arg(invoice.TransNum));
 }
 
-QV_ACCESS_ENGINES(AppliedPaymentLoadTest);
+QV_ON_EACH_ENGINE(AppliedPaymentLoadTest);
 
 } // namespace

@@ -309,6 +309,6 @@ TEST_P(ApplyPaymentTest, AFailureHalfWayThroughAnAutomaticApplicationChangesNoth
     EXPECT_EQ(State(payment), "100 closed") << "the same application goes through afterwards";
 }
 
-QV_ACCESS_ENGINES(ApplyPaymentTest);
+QV_ON_EACH_ENGINE(ApplyPaymentTest);
 
 } // namespace

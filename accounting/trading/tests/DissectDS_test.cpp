@@ -126,6 +126,6 @@ TEST_P(DissectDSTest, WalksThePaidDissectionsOfAnInvoice)
     walker.Release();
 }
 
-QV_ACCESS_ENGINES(DissectDSTest);
+QV_ON_EACH_ENGINE(DissectDSTest);
 
 } // namespace

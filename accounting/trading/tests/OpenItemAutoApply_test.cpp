@@ -108,6 +108,6 @@ TEST_P(OpenItemAutoApplyTest, AFailureStopsTheRunKeepingWhatWasApplied)
     EXPECT_EQ(QStringLiteral("done"), fProgress->Log.last());
 }
 
-QV_ACCESS_ENGINES(OpenItemAutoApplyTest);
+QV_ON_EACH_ENGINE(OpenItemAutoApplyTest);
 
 } // namespace

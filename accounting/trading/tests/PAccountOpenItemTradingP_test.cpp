@@ -242,6 +242,6 @@ TEST_P(OpenItemAccountTest, StatementMonthsAndTheAccountsOpenMonth)
     }
 }
 
-QV_ACCESS_ENGINES(OpenItemAccountTest);
+QV_ON_EACH_ENGINE(OpenItemAccountTest);
 
 } // namespace

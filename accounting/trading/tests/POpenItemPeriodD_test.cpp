@@ -264,6 +264,6 @@ TEST_P(OpenItemPeriodTest, AccountStartsWriteTheirMonthsAndSignal)
     }
 }
 
-QV_ACCESS_ENGINES(OpenItemPeriodTest);
+QV_ON_EACH_ENGINE(OpenItemPeriodTest);
 
 } // namespace

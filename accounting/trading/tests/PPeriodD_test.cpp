@@ -292,6 +292,6 @@ TEST_P(AgeingTest, StatementDatesAreListedWithTheirBalances)
     EXPECT_TRUE(fPeriods->HasAccountsOpened());
 }
 
-QV_ACCESS_ENGINES(AgeingTest);
+QV_ON_EACH_ENGINE(AgeingTest);
 
 } // namespace

@@ -145,6 +145,6 @@ TEST_P(TradingPeriodsTest, StartStateCloseAndDeleteOfAClient)
     EXPECT_FALSE(fPeriods->StatementsEntered());
 }
 
-QV_ACCESS_ENGINES(TradingPeriodsTest);
+QV_ON_EACH_ENGINE(TradingPeriodsTest);
 
 } // namespace

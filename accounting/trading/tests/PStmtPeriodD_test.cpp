@@ -215,6 +215,6 @@ TEST_P(StatementTablesTest, SubAccountsAreFoundByTheStatementThatStartsOrEndsOnA
     EXPECT_FALSE(fStmt->NoEntries());
 }
 
-QV_ACCESS_ENGINES(StatementTablesTest);
+QV_ON_EACH_ENGINE(StatementTablesTest);
 
 } // namespace

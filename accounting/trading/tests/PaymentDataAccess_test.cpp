@@ -131,6 +131,6 @@ TEST_P(PaymentDataAccessTest, WritesAndDeletesApplications)
     EXPECT_EQ(Applications(payment), QStringList());
 }
 
-QV_ACCESS_ENGINES(PaymentDataAccessTest);
+QV_ON_EACH_ENGINE(PaymentDataAccessTest);
 
 } // namespace

@@ -239,6 +239,6 @@ TEST_P(ReconciledBalanceCheckTest, OpenItemSubAccountsMustOpenAtExactlyZero)
     }
 }
 
-QV_ACCESS_ENGINES(ReconciledBalanceCheckTest);
+QV_ON_EACH_ENGINE(ReconciledBalanceCheckTest);
 
 } // namespace

@@ -377,7 +377,7 @@ TEST_P(TableLogTest, EditLogHandsTheTableToTheRegisteredViewer)
     EXPECT_EQ(seen->Rows, 3); // created, one, accessed
 }
 
-QV_ACCESS_ENGINES(TableLogTest);
+QV_ON_EACH_ENGINE(TableLogTest);
 
 TEST(TableLogEmbedded, ATableThatCannotBeCreatedIsReportedAndItsEventKept)
 {

@@ -55,7 +55,7 @@ protected:
         if (IsSkipped())
             return;
         // Remote, an alias is the name of a database on the server.
-        fAlias = Remote() ? fPg->Name() : QStringLiteral("Books");
+        fAlias = Remote() ? FPg->Name() : QStringLiteral("Books");
         fLayer = std::make_shared<TFakeConnectionLayer>(GetParam(), Server(), fAlias, DataFolder());
         fState.MainDatabase = fDb.get();
         fDb->CreateTable(ItemsDef());
@@ -67,7 +67,7 @@ protected:
     std::shared_ptr<TFakeConnectionLayer> fLayer;
     TDatabaseProviderState fState;
 };
-QV_ACCESS_ENGINES(DatabaseProviderTest);
+QV_ON_EACH_ENGINE(DatabaseProviderTest);
 
 TEST_P(DatabaseProviderTest, NothingIsBorrowedWithoutAConnection)
 {

@@ -1,11 +1,10 @@
 #pragma once
 
-// Runs a test on both engines: SQLite in the test's own folder, and PostgreSQL when QV_TEST_PG
-// names a server (skipped, saying so, otherwise).
+// The data-access tests: a dataset of the test's own on the engine of its parameter.
 
 #include "database/access/MvNexusDB.h"
 #include "platform/db/QvDb.h"
-#include "testing/QvTest.h"
+#include "testing/QvEngineTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,19 +79,16 @@ inline QStringList ItemNames(TDbDatabase& aDb, const QString& aTable,
     return names;
 }
 
-class DbAccessTest : public ::testing::TestWithParam<TDbServerMode>
+class DbAccessTest : public QvTest::TEngineTest
 {
 protected:
     void SetUp() override
     {
-        if (Remote()) {
-            QV_REQUIRE_PG(pg);
-            fPg = std::move(pg);
-        }
+        TEngineTest::SetUp();
+        if (IsSkipped())
+            return;
         fDb = Connect();
     }
-
-    bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
 
     std::shared_ptr<TDbSession> NewSession() const
     {
@@ -105,20 +101,8 @@ protected:
         return session;
     }
 
-    TDbServerSettings Server() const
-    {
-        TDbServerSettings server;
-        if (fPg) {
-            server.Host = fPg->Server().Host;
-            server.Port = fPg->Server().Port;
-            server.User = fPg->Server().User;
-            server.Password = fPg->Server().Password;
-        }
-        return server;
-    }
-
     // The dataset's location: its folder, or its database on the server.
-    QString DatasetPath() const { return Remote() ? fPg->Name() : DataFolder(); }
+    QString DatasetPath() const { return Remote() ? FPg->Name() : DataFolder(); }
     static QString DataFolder() { return EmbeddedDataset("data"); }
     // A folder of the test's with a dataset in it, made empty the first time.
     static QString EmbeddedDataset(const QString& name)
@@ -142,7 +126,7 @@ protected:
         session->AddAlias(OtherAlias(), OtherDatasetPath());
         return session;
     }
-    QString MainAlias() const { return Remote() ? fPg->Name() : QStringLiteral("Main"); }
+    QString MainAlias() const { return Remote() ? FPg->Name() : QStringLiteral("Main"); }
     QString OtherAlias() { return Remote() ? OtherDatasetPath() : QStringLiteral("Other"); }
     QString OtherDatasetPath()
     {
@@ -179,17 +163,6 @@ protected:
         return db;
     }
 
-    std::unique_ptr<QvTest::TPgTestDatabase> fPg;
     std::unique_ptr<QvTest::TPgTestDatabase> fOtherPg; // dropped after fDb's connection closed
     std::unique_ptr<TMvDataBase> fDb;
 };
-
-inline std::string EngineName(const ::testing::TestParamInfo<TDbServerMode>& info)
-{
-    return info.param == TDbServerMode::smEmbedded ? "SQLite" : "PostgreSQL";
-}
-
-#define QV_ACCESS_ENGINES(Suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(                                                                      \
-        Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
-        EngineName)

@@ -51,7 +51,7 @@ protected:
 
     QStringList fCreated;
 };
-QV_ACCESS_ENGINES(DataAccessTest);
+QV_ON_EACH_ENGINE(DataAccessTest);
 
 TEST_P(DataAccessTest, MissingTableIsCreatedFromTheTemplate)
 {

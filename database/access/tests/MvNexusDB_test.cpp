@@ -14,7 +14,7 @@ protected:
         AddItem(*fDb, "Items", 3, "Cherry", 1, 3.5);
     }
 };
-QV_ACCESS_ENGINES(MvDataAccessTest);
+QV_ON_EACH_ENGINE(MvDataAccessTest);
 
 TEST_P(MvDataAccessTest, OpenAndCloseAreCounted)
 {

@@ -42,7 +42,7 @@ protected:
         AddItem(*fDb, "Items", 3, "Cherry", 1, 0);
     }
 };
-QV_ACCESS_ENGINES(StoredRoutineTest);
+QV_ON_EACH_ENGINE(StoredRoutineTest);
 
 TEST(TMvNexusStoredFunction, CallTextFollowsTheSignature)
 {

@@ -144,7 +144,7 @@ protected:
 
     static inline int sLastTimeOut = 0;
 };
-QV_ACCESS_ENGINES(StoredRoutineManagerTest);
+QV_ON_EACH_ENGINE(StoredRoutineManagerTest);
 
 TEST_P(StoredRoutineManagerTest, DeclaredRoutineWithoutBodyNamesItself)
 {

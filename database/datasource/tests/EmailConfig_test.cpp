@@ -74,7 +74,7 @@ protected:
     }
     std::shared_ptr<TProvider> fProvider;
 };
-QV_ACCESS_ENGINES(EmailConfigTest);
+QV_ON_EACH_ENGINE(EmailConfigTest);
 
 TEST_P(EmailConfigTest, SavesLoadsAndUpdatesOneUsersAccountForOneMethod)
 {

@@ -51,7 +51,7 @@ protected:
         AddItem(*fDb, "Items", 3, "Banana", 1, 0);
     }
 };
-QV_ACCESS_ENGINES(TableBaseTest);
+QV_ON_EACH_ENGINE(TableBaseTest);
 
 TEST_P(TableBaseTest, ViewSettingsWaitForTheTable)
 {

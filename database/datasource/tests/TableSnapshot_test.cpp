@@ -16,7 +16,7 @@ protected:
         AddItem(*fDb, "Items", 2, "apple", 2, 0);
     }
 };
-QV_ACCESS_ENGINES(TableSnapshotTest);
+QV_ON_EACH_ENGINE(TableSnapshotTest);
 
 TEST_P(TableSnapshotTest, ATableGetsItsIndexFilterAndHandlersBack)
 {

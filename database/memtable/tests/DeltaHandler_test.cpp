@@ -99,7 +99,7 @@ protected:
     TMvMemTable fMem;
     TmvMemTableDeltaHandler fHandler;
 };
-QV_ACCESS_ENGINES(DeltaHandlerTest);
+QV_ON_EACH_ENGINE(DeltaHandlerTest);
 
 TEST_P(DeltaHandlerTest, ResolveWritesEachChangeOnce)
 {

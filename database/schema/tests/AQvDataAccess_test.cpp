@@ -32,7 +32,7 @@ protected:
 
     QStringList fCreated;
 };
-QV_ACCESS_ENGINES(WorkTableTest);
+QV_ON_EACH_ENGINE(WorkTableTest);
 
 } // namespace
 

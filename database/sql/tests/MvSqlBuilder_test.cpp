@@ -76,7 +76,7 @@ TEST(TSqlBuilder, OwnedInitialParametersAreKept)
 
 class SqlTemplateQueryTest : public DbAccessTest
 {};
-QV_ACCESS_ENGINES(SqlTemplateQueryTest);
+QV_ON_EACH_ENGINE(SqlTemplateQueryTest);
 
 TEST_P(SqlTemplateQueryTest, QueryCarriesTheTemplatesSqlAndParameters)
 {

@@ -43,7 +43,7 @@ protected:
         return ids;
     }
 };
-QV_ACCESS_ENGINES(SqlDateTextTest);
+QV_ON_EACH_ENGINE(SqlDateTextTest);
 
 TEST_P(SqlDateTextTest, ConditionsSelectTheRowsOfTheirDay)
 {

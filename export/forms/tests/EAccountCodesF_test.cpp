@@ -158,6 +158,6 @@ TEST_P(AccountCodesPageTest, PaidAndCollectedAccountsShowTheirSavedCodes)
     EXPECT_TRUE(page.GetGSTPaidAccount().isEmpty());
 }
 
-QV_DB_ENGINES(AccountCodesPageTest);
+QV_ON_EACH_ENGINE(AccountCodesPageTest);
 
 } // namespace

@@ -118,6 +118,6 @@ TEST_P(AccountSelectPageTest, MainAccountFollowsTheTicksOutsideTheWizard)
     EXPECT_EQ(label->text(), "");
 }
 
-QV_DB_ENGINES(AccountSelectPageTest);
+QV_ON_EACH_ENGINE(AccountSelectPageTest);
 
 } // namespace

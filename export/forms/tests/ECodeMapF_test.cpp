@@ -244,6 +244,6 @@ TEST_P(CodeMapPageTest, TheStandAloneEditorCheckAgainstTheChosenFormat)
     EXPECT_FALSE(page.isVisible());
 }
 
-QV_DB_ENGINES(CodeMapPageTest);
+QV_ON_EACH_ENGINE(CodeMapPageTest);
 
 } // namespace

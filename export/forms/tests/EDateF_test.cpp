@@ -109,6 +109,6 @@ TEST_P(PeriodPageTest, AccountsThatNeverStartedGiveTheWarningAndNoMonths)
                               "before continuing");
 }
 
-QV_DB_ENGINES(PeriodPageTest);
+QV_ON_EACH_ENGINE(PeriodPageTest);
 
 } // namespace

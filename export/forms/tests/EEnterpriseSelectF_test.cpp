@@ -42,7 +42,7 @@ TEST_P(EnterprisePageTest, UnallocatedFirstThenEveryEnterpriseAllTicked)
     EXPECT_EQ(list->SelectedCount(), 4);
 }
 
-QV_DB_ENGINES(EnterprisePageTest);
+QV_ON_EACH_ENGINE(EnterprisePageTest);
 
 TEST(ExportPagesTest, WithoutADatabaseThePagesNeedAnOpenDataset)
 {

@@ -117,7 +117,7 @@ protected:
         {
             auto session = std::make_shared<TDbSession>();
             session->SetServerMode(TDbServerMode::smRemote);
-            session->SetServer(PgServerSettings(*FPg));
+            session->SetServer(QvTest::ServerSettings(FPg->Server()));
             TDbDatabase db(session);
             db.SetAliasPath(FPg->Name());
             db.Create();

@@ -144,6 +144,6 @@ TEST_P(ApsTest, EdgeCasesInBothTypes)
     }
 }
 
-QV_DB_ENGINES(ApsTest);
+QV_ON_EACH_ENGINE(ApsTest);
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_P(CeeDataCasesTest, CeeDataCases)
     RunCases(etCeeData, cases);
 }
 
-QV_DB_ENGINES(CeeDataCasesTest);
+QV_ON_EACH_ENGINE(CeeDataCasesTest);
 
 TEST_P(CeeDataCasesTest, XlonCases)
 {
@@ -328,6 +328,6 @@ TEST_P(CeeDataYearTest, TheYearIsWrittenAsExpectedInTheThreeFormats)
     EXPECT_EQ(reports[reports.size() - 2].first, reports[reports.size() - 2].second);
 }
 
-QV_DB_ENGINES(CeeDataYearTest);
+QV_ON_EACH_ENGINE(CeeDataYearTest);
 
 } // namespace

@@ -16,6 +16,6 @@ TEST_P(WriterFixtureTest, AValueOutsideTheTypesTableIsNoExportType)
     EXPECT_FALSE(QFile::exists(in.OutputFileName));
 }
 
-QV_DB_ENGINES(WriterFixtureTest);
+QV_ON_EACH_ENGINE(WriterFixtureTest);
 
 } // namespace

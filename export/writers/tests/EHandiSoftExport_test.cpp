@@ -214,6 +214,6 @@ TEST_P(HandiSoftExportTest, CurrentFormatRefusalsAndFailure)
     EXPECT_TRUE(QFile::exists(ErrorFileName(in.OutputFileName)));
 }
 
-QV_DB_ENGINES(HandiSoftExportTest);
+QV_ON_EACH_ENGINE(HandiSoftExportTest);
 
 } // namespace

@@ -221,6 +221,6 @@ TEST_P(MyobExportTest, Cases)
               Lines(ErrorFileName(in.OutputFileName)));
 }
 
-QV_DB_ENGINES(MyobExportTest);
+QV_ON_EACH_ENGINE(MyobExportTest);
 
 } // namespace

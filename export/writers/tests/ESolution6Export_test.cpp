@@ -598,6 +598,6 @@ TEST_P(Solution6Test, AnAbortedRunStillEndsWithItsContraLines)
     }
 }
 
-QV_DB_ENGINES(Solution6Test);
+QV_ON_EACH_ENGINE(Solution6Test);
 
 } // namespace

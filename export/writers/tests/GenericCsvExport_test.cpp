@@ -140,6 +140,6 @@ TEST(GenericCsvReference, MonthTransactionNumberAndDissectionCount)
         "200001");
 }
 
-QV_DB_ENGINES(GenericCsvTest);
+QV_ON_EACH_ENGINE(GenericCsvTest);
 
 } // namespace

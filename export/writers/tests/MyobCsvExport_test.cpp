@@ -198,6 +198,6 @@ TEST_P(MyobCsvTest, MyobAeAndVenaEdgeCasesOfAnAustralianDataset)
           {}}});
 }
 
-QV_DB_ENGINES(MyobCsvTest);
+QV_ON_EACH_ENGINE(MyobCsvTest);
 
 } // namespace

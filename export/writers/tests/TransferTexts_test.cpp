@@ -234,6 +234,6 @@ TEST_P(TransferTextsTest, ALineWhoseCodeOrReferenceTheLayoutCannotCarryGoesToThe
                                 "line not transferred\r\n"));
 }
 
-QV_DB_ENGINES(TransferTextsTest);
+QV_ON_EACH_ENGINE(TransferTextsTest);
 
 } // namespace

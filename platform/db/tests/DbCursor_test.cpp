@@ -328,7 +328,7 @@ TEST_P(DbCursor, DefaultsApplyToInsertedRowsOfCursorsAndStatements)
     EXPECT_EQ(t.FieldByName("Count").AsInteger(), 100); // also applied on modify
 }
 
-QV_DB_ENGINES(DbCursor);
+QV_ON_EACH_ENGINE(DbCursor);
 
 } // namespace
 
@@ -404,6 +404,6 @@ TEST_P(DbKeyOrder, PagingMatchesTheKeyOrderWithNullsAndMixedDirections)
     EXPECT_EQ(t.FieldByName("ID").AsInteger(), expected[at - 1]);
 }
 
-QV_DB_ENGINES(DbKeyOrder);
+QV_ON_EACH_ENGINE(DbKeyOrder);
 
 } // namespace

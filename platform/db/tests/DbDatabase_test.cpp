@@ -488,7 +488,7 @@ TEST_P(DbDatabase, ARangeOnOneLeadingValueIsAnIndexSeek)
     EXPECT_EQ((QList<int>{5, 7, 9}), ranks);
 }
 
-QV_DB_ENGINES(DbDatabase);
+QV_ON_EACH_ENGINE(DbDatabase);
 
 // A lock row left by a process that has ended counts for nothing, also when its process number
 // has since gone to another process.
@@ -797,7 +797,7 @@ TEST(DbSessionPool, SessionThatCannotLogInGivesItsSlotBack)
 TEST(DbServerDatabase, LoginWithoutSchemaRightsOpensAndWritesAMadeDataset)
 {
     QV_REQUIRE_PG(pg);
-    const TDbServerSettings server = PgServerSettings(*pg);
+    const TDbServerSettings server = QvTest::ServerSettings(pg->Server());
     auto ownerSession = std::make_shared<TDbSession>();
     ownerSession->SetServerMode(TDbServerMode::smRemote);
     ownerSession->SetServer(server);

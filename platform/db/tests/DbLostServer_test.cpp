@@ -54,7 +54,7 @@ qint64 CountRows(TDbDatabase& db)
 TEST(DbLostConnection, KeepalivesAreSetAndAnEndedServerProcessIsALostConnectionUntilReopened)
 {
     QV_REQUIRE_PG(pg);
-    TDbServerSettings server = PgServerSettings(*pg);
+    TDbServerSettings server = QvTest::ServerSettings(pg->Server());
     server.LostConnectionTimeOut = 12000;
     auto db = OpenRemote(server, pg->Name());
 

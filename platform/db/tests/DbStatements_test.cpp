@@ -158,7 +158,7 @@ TEST_P(DbStatements, BatchRunsAllOrNothing)
     EXPECT_TRUE(FDb->TableExists("B2"));
 }
 
-QV_DB_ENGINES(DbStatements);
+QV_ON_EACH_ENGINE(DbStatements);
 
 // A template dataset is read through a read-only connection to its own file: nothing in it
 // changes, not even the lock table, and its tables refuse changes.

@@ -81,6 +81,6 @@ TEST_P(DbTableOrderEventsTest, ChangesCallTheirHandlersAndABeforeHandlerCanStopO
     EXPECT_EQ(t.FieldValue(QStringLiteral("Rank")).toInt(), 9);
 }
 
-QV_DB_ENGINES(DbTableOrderEventsTest);
+QV_ON_EACH_ENGINE(DbTableOrderEventsTest);
 
 } // namespace

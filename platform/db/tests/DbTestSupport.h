@@ -1,38 +1,23 @@
 #pragma once
 
-// Runs each test of the layer on both engines: SQLite in the test's folder, and PostgreSQL
-// when QV_TEST_PG names a server (skipped, with a message, otherwise).
+// The engine layer's tests: a dataset of the test's own on the engine of its parameter.
 
 #include "platform/db/QvDb.h"
-#include "testing/QvTest.h"
+#include "testing/QvEngineTest.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-// The login of the test server's user.
-inline TDbServerSettings PgServerSettings(const QvTest::TPgTestDatabase& pg)
-{
-    TDbServerSettings server;
-    server.Host = pg.Server().Host;
-    server.Port = pg.Server().Port;
-    server.User = pg.Server().User;
-    server.Password = pg.Server().Password;
-    return server;
-}
-
-class DbEngineTest : public ::testing::TestWithParam<TDbServerMode>
+class DbEngineTest : public QvTest::TEngineTest
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == TDbServerMode::smRemote) {
-            QV_REQUIRE_PG(pg);
-            FPg = std::move(pg);
-        }
+        TEngineTest::SetUp();
+        if (IsSkipped())
+            return;
         FDb = Connect(300, true);
     }
-
-    bool Remote() const { return GetParam() == TDbServerMode::smRemote; }
 
     // Another connection to the same dataset, as a second user would have; with create, the
     // first one, which makes the dataset.
@@ -43,7 +28,7 @@ protected:
         auto db = std::make_unique<TDbDatabase>(session);
         if (Remote()) {
             session->SetServerMode(TDbServerMode::smRemote);
-            session->SetServer(PgServerSettings(*FPg));
+            session->SetServer(Server());
             db->SetAliasPath(FPg->Name());
         } else {
             db->SetAliasPath(QvTest::TempDir());
@@ -52,19 +37,8 @@ protected:
         return db;
     }
 
-    std::unique_ptr<QvTest::TPgTestDatabase> FPg;
     std::unique_ptr<TDbDatabase> FDb;
 };
-
-inline std::string EngineName(const ::testing::TestParamInfo<TDbServerMode>& info)
-{
-    return info.param == TDbServerMode::smEmbedded ? "SQLite" : "PostgreSQL";
-}
-
-#define QV_DB_ENGINES(Suite)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(                                                                      \
-        Engines, Suite, ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),     \
-        EngineName)
 
 inline TDbFieldDef Field(const QString& name, TDbFieldType type, int units = 0,
                          bool required = false)

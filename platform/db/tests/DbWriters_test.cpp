@@ -287,6 +287,6 @@ TEST_P(DbWriters, AnotherProgramsWriteHoldsAChangeForOneTimeOut)
     }
 }
 
-QV_DB_ENGINES(DbWriters);
+QV_ON_EACH_ENGINE(DbWriters);
 
 } // namespace

@@ -49,6 +49,6 @@ TEST_P(AgedAccountFixtureTest, EachClientOpensOnItsStatementWithItsJanuaryEntrie
     EXPECT_EQ(64, f.Ledger.Transactions);
 }
 
-QV_ACCESS_ENGINES(AgedAccountFixtureTest);
+QV_ON_EACH_ENGINE(AgedAccountFixtureTest);
 
 } // namespace

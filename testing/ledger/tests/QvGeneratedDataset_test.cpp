@@ -58,6 +58,6 @@ TEST_P(GeneratedDatasetTest, TheLedgerDetailLinksGstRowsControlsAndMovementsToTh
               0);
 }
 
-QV_ACCESS_ENGINES(GeneratedDatasetTest);
+QV_ON_EACH_ENGINE(GeneratedDatasetTest);
 
 } // namespace

@@ -68,6 +68,6 @@ TEST_P(LedgerFixtureTest, HoldsAYearOfBooksAcrossTheGSTChangeWithItsFaults)
         DissectionAmount(f.Merchant, LedgerFixtureFirstMonth().IncMonth(2), 1, 1).toDouble());
 }
 
-QV_ACCESS_ENGINES(LedgerFixtureTest);
+QV_ON_EACH_ENGINE(LedgerFixtureTest);
 
 } // namespace

@@ -90,6 +90,6 @@ TEST_P(OpenItemFixtureTest, HoldsCustomersAndSuppliersWithTheirApplications)
     EXPECT_EQ(OpenItemFixtureMonth().IncMonth(1), f.HillMayInvoice.Period);
 }
 
-QV_ACCESS_ENGINES(OpenItemFixtureTest);
+QV_ON_EACH_ENGINE(OpenItemFixtureTest);
 
 } // namespace

@@ -350,6 +350,6 @@ TEST_P(CardFileKeys, TheContactsPickerOpensTheEntryOnItsEmailAddresses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, CardFileKeys, ::testing::Values(TDbServerMode::smEmbedded),
-                         EngineName);
+                         ::QvTest::EngineName);
 
 } // namespace

@@ -543,9 +543,7 @@ TEST_P(CardFileForm, TheContactsPickerListsEveryAddress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, CardFileForm, ::testing::Values(TDbServerMode::smEmbedded),
-                         EngineName);
-INSTANTIATE_TEST_SUITE_P(Engines, CardFileFormOnEachEngine,
-                         ::testing::Values(TDbServerMode::smEmbedded, TDbServerMode::smRemote),
-                         EngineName);
+                         ::QvTest::EngineName);
+QV_ON_EACH_ENGINE(CardFileFormOnEachEngine);
 
 } // namespace

@@ -448,8 +448,8 @@ TEST_P(OpenItemCardFile, OnAMonitorOfAnotherScaleThePanelsFoldAndTakeItsSizes)
     EXPECT_EQ(Child<QWidget>(form, "cpnlOI")->height(), 132);
 }
 
-QV_ACCESS_ENGINES(OpenItemCardFile);
-QV_ACCESS_ENGINES(LedgerCardFile);
-QV_ACCESS_ENGINES(AgedCardFile);
+QV_ON_EACH_ENGINE(OpenItemCardFile);
+QV_ON_EACH_ENGINE(LedgerCardFile);
+QV_ON_EACH_ENGINE(AgedCardFile);
 
 } // namespace

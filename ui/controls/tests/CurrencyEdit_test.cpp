@@ -302,4 +302,4 @@ TEST_P(CurrencyEditBound, CurrencyTextOfAField)
     EXPECT_EQ("", text.text());
 }
 
-QV_DB_ENGINES(CurrencyEditBound);
+QV_ON_EACH_ENGINE(CurrencyEditBound);

@@ -79,4 +79,4 @@ TEST_P(DataSource, FieldsShowByTheirFormats)
     EXPECT_EQ(-999, StoredAmount("Seed"));
 }
 
-QV_DB_ENGINES(DataSource);
+QV_ON_EACH_ENGINE(DataSource);

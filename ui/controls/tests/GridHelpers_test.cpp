@@ -183,4 +183,4 @@ TEST_P(GridHelpers, RowsAreReadInBlocksAndFollowTheRecord)
     EXPECT_EQ(7.5, StoredAmount("Fencing"));
 }
 
-QV_DB_ENGINES(GridHelpers);
+QV_ON_EACH_ENGINE(GridHelpers);

@@ -218,4 +218,4 @@ TEST_P(SearchAndComboBound, LookupComboShowsAndWritesTheKey)
     EXPECT_EQ("Hectare", combo->currentText());
 }
 
-QV_DB_ENGINES(SearchAndComboBound);
+QV_ON_EACH_ENGINE(SearchAndComboBound);

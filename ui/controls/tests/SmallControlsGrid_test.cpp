@@ -45,4 +45,4 @@ TEST_P(SmallControlsGrid, GridEditableSwitchesEditingInsertAndDelete)
     EXPECT_EQ(Table->RecordCount(), 2);
 }
 
-QV_DB_ENGINES(SmallControlsGrid);
+QV_ON_EACH_ENGINE(SmallControlsGrid);

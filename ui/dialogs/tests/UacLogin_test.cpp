@@ -743,6 +743,6 @@ TEST_P(UacOpenLoginTest, OnlineAccountsAreToldWhyTheyCannotLogIn)
     }
 }
 
-QV_SESSION_ENGINES(UacOpenLoginTest);
+QV_ON_EACH_ENGINE(UacOpenLoginTest);
 
 } // namespace

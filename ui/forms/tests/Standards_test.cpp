@@ -209,4 +209,4 @@ TEST_P(OpenItemAccounts, CountsTheTwoOpenItemTypes)
     }
     EXPECT_EQ(3, CountOpenItemAccounts(*FDb));
 }
-QV_DB_ENGINES(OpenItemAccounts);
+QV_ON_EACH_ENGINE(OpenItemAccounts);

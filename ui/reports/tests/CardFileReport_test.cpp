@@ -315,7 +315,7 @@ TEST_P(CodeReportsCardFile, EmptyCardFileGivesTheHeadingsAlone)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Name Details")));
 }
 
-QV_DB_ENGINES(CodeReportsCardFile);
+QV_ON_EACH_ENGINE(CodeReportsCardFile);
 
 TEST(CodeReportsCardFileAddress, Pieces)
 {

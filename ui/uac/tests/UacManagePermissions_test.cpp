@@ -375,6 +375,6 @@ TEST_P(ManagePermissionsTest, TheHiddenRoleDiagnosticShowsEachPermissionOfTheRol
                              "AccessTypes: $1 --> $1: Allowed"));
 }
 
-QV_ACCESS_ENGINES(ManagePermissionsTest);
+QV_ON_EACH_ENGINE(ManagePermissionsTest);
 
 } // namespace

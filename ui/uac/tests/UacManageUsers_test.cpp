@@ -264,6 +264,6 @@ TEST_P(ManageUsersTest, ANewPasswordIsStoredHashedAndLeavesNothingPending)
     EXPECT_EQ(page->ActiveUser()->Password(), stored);
 }
 
-QV_ACCESS_ENGINES(ManageUsersTest);
+QV_ON_EACH_ENGINE(ManageUsersTest);
 
 } // namespace

@@ -402,6 +402,6 @@ TEST_P(UacMgrTest, TheHiddenPermissionTestAsksTheManagerForTheLoggedInUser)
     SetCheckPermsTestRunner({});
 }
 
-QV_SESSION_ENGINES(UacMgrTest);
+QV_ON_EACH_ENGINE(UacMgrTest);
 
 } // namespace

@@ -178,6 +178,6 @@ TEST_P(ReportUserRolesTest, ALongListRepeatsTheHeadingsAndEndsWithTheSummary)
     EXPECT_GT(last.indexOf(QStringLiteral("Total 76")), lastUser) << last.join(u'\n').toStdString();
 }
 
-QV_ACCESS_ENGINES(ReportUserRolesTest);
+QV_ON_EACH_ENGINE(ReportUserRolesTest);
 
 } // namespace

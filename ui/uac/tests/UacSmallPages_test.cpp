@@ -162,6 +162,6 @@ TEST_P(SmallPagesTest, TheAccessItemEditorRefusesATypeChangeOfAStoredItemAndWrit
     EXPECT_GT(items.GetValue(stored, E::colAccessItemID).toInt(), 0);
 }
 
-QV_ACCESS_ENGINES(SmallPagesTest);
+QV_ON_EACH_ENGINE(SmallPagesTest);
 
 } // namespace

@@ -209,6 +209,6 @@ TEST_P(AccountOptionsPanelTest, RefusedTermsAreToldBesideTheLookupAndSnapBackOnL
 
 // The panel edits the option object only: the embedded engine serves.
 INSTANTIATE_TEST_SUITE_P(Embedded, AccountOptionsPanelTest,
-                         ::testing::Values(TDbServerMode::smEmbedded), EngineName);
+                         ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
 } // namespace

@@ -82,6 +82,6 @@ TEST_P(OpeningQuestionsTest, ConfirmationsAnswerTheirFirstButton)
 
 // The questions write nothing themselves.
 INSTANTIATE_TEST_SUITE_P(Embedded, OpeningQuestionsTest,
-                         ::testing::Values(TDbServerMode::smEmbedded), EngineName);
+                         ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
 } // namespace

@@ -193,6 +193,6 @@ TEST_P(OpeningBalanceDialogTest, ASupplierKeepsItsTerms)
     EXPECT_EQ("15 to 28 days", Child<QLabel>(form, "lblBucket2")->text());
 }
 
-QV_ACCESS_ENGINES(OpeningBalanceDialogTest);
+QV_ON_EACH_ENGINE(OpeningBalanceDialogTest);
 
 } // namespace

@@ -195,6 +195,6 @@ TEST_P(FirstPeriodDialogsTest, AnAccountStartsInTheMonthChosenOnceAndNotAgain)
     EXPECT_EQ(0, balance);
 }
 
-QV_ACCESS_ENGINES(FirstPeriodDialogsTest);
+QV_ON_EACH_ENGINE(FirstPeriodDialogsTest);
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_P(OptionsDbTest, ModuleOptionsInTheDatasetTable)
     EXPECT_FALSE(ini->ValueExists("Advanced", "Count"));
 }
 
-QV_ACCESS_ENGINES(OptionsDbTest);
+QV_ON_EACH_ENGINE(OptionsDbTest);
 
 } // namespace
 
@@ -189,6 +189,6 @@ TEST_P(OptionsWiringTest, DatasetOptionTypesReachQvStart)
     TQvLocaleD::SetReader(nullptr);
 }
 
-QV_ACCESS_ENGINES(OptionsWiringTest);
+QV_ON_EACH_ENGINE(OptionsWiringTest);
 
 } // namespace

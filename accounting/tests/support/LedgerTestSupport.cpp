@@ -1,4 +1,4 @@
-#include "accounting/tests/LedgerTestSupport.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
