@@ -8,6 +8,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMenu>
@@ -53,9 +54,9 @@ TfrmCatMap::TfrmCatMap(QWidget* parent, TDbDatabase* aDatabase)
 {
     setObjectName(QStringLiteral("frmCatMap"));
     const bool session = !aDatabase && QvSession() && QvSession()->State() == qvsActive;
-    setWindowTitle(QStringLiteral("Category Mapping Codes - ") +
-                   (session ? QvSession()->DataDir() : FDb.AliasPath()) +
-                   QStringLiteral("/CategMap.nx1"));
+    setWindowTitle(
+        QStringLiteral("Category Mapping Codes - ") +
+        QDir(session ? QvSession()->DataDir() : FDb.AliasPath()).filePath(DatasetFileName));
     // The view chooser is a drop-down button captioned with the view shown.
     cboView = new TExplorerButton(this);
     cboView->setObjectName(QStringLiteral("cboView"));

@@ -10,6 +10,7 @@
 #include "export/forms/EDatasetRestore.h"
 #include "export/forms/EMainForm.h"
 #include "export/forms/EPageSupport.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvStayOnTopFormH.h"
@@ -124,8 +125,8 @@ void TfrmSource::SetFolderLabel()
 
 bool TfrmSource::GetValid()
 {
-    FInvalid = QStringLiteral(
-        "Cannot Find Quorvel data\rEnsure Directory selected contains \"Accounts.nx1\"");
+    FInvalid = QStringLiteral("Cannot Find Quorvel data\rEnsure Directory selected contains \"%1\"")
+                   .arg(DatasetFileName);
     if (!lblFileWarning->isHidden())
         return false;
     // The writers read the session's dataset: a different folder typed here becomes it.
