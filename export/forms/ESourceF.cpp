@@ -130,7 +130,12 @@ bool TfrmSource::GetValid()
     if (!lblFileWarning->isHidden())
         return false;
     // The writers read the session's dataset: a different folder typed here becomes it.
-    return !IsOtherDataset() || OpenExportSessionOn(edtSourceDirectory->text().trimmed());
+    if (!IsOtherDataset())
+        return true;
+    if (!OpenExportSessionOn(edtSourceDirectory->text().trimmed()))
+        return false;
+    emit DatasetOpened();
+    return true;
 }
 
 bool TfrmSource::IsOtherDataset() const
@@ -185,6 +190,7 @@ void TfrmSource::SelectClick()
     }
     edtSourceDirectory->setText(ExportThroughServer() ? QvSession()->DatasetLabel()
                                                       : QvSession()->DataDir_Long());
+    emit DatasetOpened();
 }
 
 void TfrmSource::RestoreClick()
@@ -218,6 +224,7 @@ void TfrmSource::RestoreClick()
         DataNotAvailable();
         return;
     }
+    emit DatasetOpened();
     CheckDataFolder();
 }
 
