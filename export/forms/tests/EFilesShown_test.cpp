@@ -222,16 +222,21 @@ TEST_F(FilesShownTest, TheCategoryMapPrintsThroughThePreviewInColumns)
     TfrmCatMap map;
     map.ExecuteInPanel(true, 1);
     std::shared_ptr<TPageStore> pages;
+    QStringList otherWindows;
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&pages] {
-        if (auto* preview = qobject_cast<TMvRPPreviewForm*>(QApplication::activeModalWidget())) {
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (auto* preview = qobject_cast<TMvRPPreviewForm*>(shown))
             pages = preview->Report().Pages;
-            preview->close();
-        }
+        else if (shown)
+            otherWindows << shown->metaObject()->className();
+        if (shown)
+            shown->close();
     });
     closer.start(20);
     QTest::mouseClick(map.findChild<QPushButton*>("btnPrint"), Qt::LeftButton);
     closer.stop();
+    EXPECT_TRUE(otherWindows.isEmpty()) << otherWindows.join(' ').toStdString();
     ASSERT_TRUE(pages) << "no preview was shown";
     EXPECT_TRUE(Boxes->Shown.empty()) << "a printer run warns of the missing printer";
     ASSERT_GE(pages->PageCount(), 1);
