@@ -14,10 +14,12 @@
 
 namespace {
 
-// The user's words for a table of a folder are still those of its old file.
-QString TableFileText(const QString& folder, const QString& table)
+// A server's dataset has no file: its table is named with the dataset's alias.
+QString SourceTableText(TDbDatabase& source, const QString& table)
 {
-    return QDir(folder).filePath(table + QStringLiteral(".nx1"));
+    if (source.ServerMode() != TDbServerMode::smEmbedded)
+        return QStringLiteral("%1 in %2").arg(table, source.AliasName());
+    return DatasetTableText(source.DataFolder(), table);
 }
 
 void ErrorMsg(const QString& text)
@@ -103,8 +105,6 @@ QString MappingCopyRefusal(TDbDatabase& source, const QString& targetFolder)
 
 bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
 {
-    const bool embedded = source.ServerMode() == TDbServerMode::smEmbedded;
-    const QString sourceFolder = embedded ? source.DataFolder() : source.AliasName();
     QStringList tables = MappingTableNames;
     if (source.TableExists(RecordIdMapTableName))
         tables << RecordIdMapTableName;
@@ -116,14 +116,14 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
     }
     for (const QString& table : tables)
         if (!source.TableExists(table)) {
-            CopyingFailed(TableFileText(sourceFolder, table), TableFileText(targetFolder, table),
+            CopyingFailed(SourceTableText(source, table), DatasetTableText(targetFolder, table),
                           QString());
             return false;
         }
 
     if (!QDir().mkpath(targetFolder)) {
-        CopyingFailed(TableFileText(sourceFolder, tables.first()),
-                      TableFileText(targetFolder, tables.first()),
+        CopyingFailed(SourceTableText(source, tables.first()),
+                      DatasetTableText(targetFolder, tables.first()),
                       QStringLiteral("The folder cannot be created."));
         return false;
     }
@@ -140,7 +140,7 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
             if (!target.TableExists(table))
                 continue;
             const QString text = QStringLiteral("%1 already exists. Overwite?")
-                                     .arg(TableFileText(targetFolder, table));
+                                     .arg(DatasetTableText(targetFolder, table));
             if (!TQvMessageService::AskYesNo(text, QString(), QString(), TQvMsgType::mtWarning,
                                              false))
                 return false;
@@ -156,10 +156,15 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
         }
         transaction.Commit();
     } catch (const EMvException& e) {
-        CopyingFailed(TableFileText(sourceFolder, current), TableFileText(targetFolder, current),
+        CopyingFailed(SourceTableText(source, current), DatasetTableText(targetFolder, current),
                       e.Message());
         return false;
     }
+    const QString where = QDir::toNativeSeparators(QDir(targetFolder).filePath(DatasetFileName));
+    TQvMessageService::Show([where](IQvMessageService& service) {
+        service.ProductInfoMsgEx(QStringLiteral("The mapping files were copied to %1.").arg(where),
+                                 QString());
+    });
     return true;
 }
 

@@ -20,9 +20,9 @@ inline const QString RecordIdMapTableName = QStringLiteral("DissMap");
 // own folder, whose tables would be replaced by themselves); empty when they may.
 QString MappingCopyRefusal(TDbDatabase& source, const QString& targetFolder);
 
-// Copies the mapping tables of the open dataset into the target folder's dataset. Refuses a
-// target that is the open dataset's own folder. Returns false, having told the user why, when
-// it copied nothing.
+// Copies the mapping tables of the open dataset into the target folder's dataset and tells the
+// user which file holds them now. Refuses a target that is the open dataset's own folder.
+// Returns false, having told the user why, when it copied nothing.
 bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder);
 
 // Copies one file. An existing target is replaced only when the user says so; the target's

@@ -12,63 +12,62 @@ TQvLaunchWebURL::TQvLaunchWebURL(std::shared_ptr<IQvVersionInfo> versionInfo, TL
     , FAddresses(std::move(addresses))
 {}
 
-void TQvLaunchWebURL::MorvaneHomePage()
+bool TQvLaunchWebURL::MorvaneHomePage()
 {
-    LaunchURL(FAddresses.MakerSite);
+    return LaunchURL(FAddresses.MakerSite);
 }
 
-void TQvLaunchWebURL::ContactMorvane()
+bool TQvLaunchWebURL::ContactMorvane()
 {
-    LaunchURL(FAddresses.MakerSite + QStringLiteral("/contact-us"));
+    return LaunchURL(FAddresses.MakerSite + QStringLiteral("/contact-us"));
 }
 
-void TQvLaunchWebURL::ChangeLog()
+bool TQvLaunchWebURL::ChangeLog()
 {
-    LaunchURL(
+    return LaunchURL(
         FAddresses.FamilySite +
         QStringLiteral("/whatsnew/%1").arg(FVersionInfo ? FVersionInfo->ToString(4) : QString()));
 }
 
-void TQvLaunchWebURL::QvLiveUserGuide()
+bool TQvLaunchWebURL::QvLiveUserGuide()
 {
-    LaunchURL(FAddresses.FamilySite + QStringLiteral("/live/userguide"));
+    return LaunchURL(FAddresses.FamilySite + QStringLiteral("/live/userguide"));
 }
 
-void TQvLaunchWebURL::BankFeedsTermsAndConditions()
+bool TQvLaunchWebURL::BankFeedsTermsAndConditions()
 {
-    LaunchURL(FAddresses.MakerSite + QStringLiteral("/terms-and-conditions"));
+    return LaunchURL(FAddresses.MakerSite + QStringLiteral("/terms-and-conditions"));
 }
 
-void TQvLaunchWebURL::MORVANEPrivacyPolicy()
+bool TQvLaunchWebURL::MORVANEPrivacyPolicy()
 {
-    LaunchURL(FAddresses.MakerSite + QStringLiteral("/privacy-policy"));
+    return LaunchURL(FAddresses.MakerSite + QStringLiteral("/privacy-policy"));
 }
 
-void TQvLaunchWebURL::MORVANEDataCollectionNotice()
+bool TQvLaunchWebURL::MORVANEDataCollectionNotice()
 {
-    LaunchURL(FAddresses.MakerSite +
-              QStringLiteral("/notification-of-collection-of-personal-information"));
+    return LaunchURL(FAddresses.MakerSite +
+                     QStringLiteral("/notification-of-collection-of-personal-information"));
 }
 
-void TQvLaunchWebURL::BudgetProductHomePage()
+bool TQvLaunchWebURL::BudgetProductHomePage()
 {
-    LaunchURL(FAddresses.BudgetProductPage);
+    return LaunchURL(FAddresses.BudgetProductPage);
 }
 
-void TQvLaunchWebURL::MappingProductHomePage()
+bool TQvLaunchWebURL::MappingProductHomePage()
 {
-    LaunchURL(FAddresses.MappingProductPage);
+    return LaunchURL(FAddresses.MappingProductPage);
 }
 
-void TQvLaunchWebURL::OnlineAccountResetPassword()
+bool TQvLaunchWebURL::OnlineAccountResetPassword()
 {
-    if (IsLiveMode())
-        LaunchURL(FAddresses.FamilySite + QStringLiteral("/passwordreset"));
+    return IsLiveMode() && LaunchURL(FAddresses.FamilySite + QStringLiteral("/passwordreset"));
 }
 
-void TQvLaunchWebURL::TeamViewerQSDownload()
+bool TQvLaunchWebURL::TeamViewerQSDownload()
 {
-    LaunchURL(FAddresses.RemoteSupportDownload);
+    return LaunchURL(FAddresses.RemoteSupportDownload);
 }
 
 QString TQvLaunchWebURL::AddressToOpen(const QString& aURL) const
@@ -92,12 +91,12 @@ QString TQvLaunchWebURL::AddressToOpen(const QString& aURL) const
     return url.toString(QUrl::FullyEncoded);
 }
 
-void TQvLaunchWebURL::LaunchURL(const QString& aURL)
+bool TQvLaunchWebURL::LaunchURL(const QString& aURL)
 {
-    QvOs::OpenWebAddress(AddressToOpen(aURL));
+    return QvOs::OpenWebAddress(AddressToOpen(aURL));
 }
 
-void TQvLaunchWebURL::LaunchFile(const QString& aFilePath)
+bool TQvLaunchWebURL::LaunchFile(const QString& aFilePath)
 {
-    QvOs::OpenDocument(aFilePath);
+    return QvOs::OpenDocument(aFilePath);
 }

@@ -20,26 +20,28 @@ struct TQvWebAddresses
     QString MappingProductPage = QStringLiteral("https://www.morvane.com.au/mapping");
 };
 
+// Each call answers whether the desktop took the page or file: false where it has no browser or
+// no program for the file, so that the caller can tell the user.
 class IQvLaunchWebURL
 {
 public:
     virtual ~IQvLaunchWebURL() = default;
-    virtual void MorvaneHomePage() = 0;
-    virtual void ContactMorvane() = 0;
-    virtual void ChangeLog() = 0;
-    virtual void QvLiveUserGuide() = 0;
-    virtual void BankFeedsTermsAndConditions() = 0;
-    virtual void MORVANEPrivacyPolicy() = 0;
-    virtual void MORVANEDataCollectionNotice() = 0;
-    virtual void BudgetProductHomePage() = 0;
-    virtual void MappingProductHomePage() = 0;
+    virtual bool MorvaneHomePage() = 0;
+    virtual bool ContactMorvane() = 0;
+    virtual bool ChangeLog() = 0;
+    virtual bool QvLiveUserGuide() = 0;
+    virtual bool BankFeedsTermsAndConditions() = 0;
+    virtual bool MORVANEPrivacyPolicy() = 0;
+    virtual bool MORVANEDataCollectionNotice() = 0;
+    virtual bool BudgetProductHomePage() = 0;
+    virtual bool MappingProductHomePage() = 0;
     // Opened only when the program runs in hosted mode.
-    virtual void OnlineAccountResetPassword() = 0;
-    virtual void TeamViewerQSDownload() = 0;
+    virtual bool OnlineAccountResetPassword() = 0;
+    virtual bool TeamViewerQSDownload() = 0;
     // Opens a web address (http or https only) in the user's browser.
-    virtual void LaunchURL(const QString& aURL) = 0;
+    virtual bool LaunchURL(const QString& aURL) = 0;
     // Opens a file with the program the desktop associates with it.
-    virtual void LaunchFile(const QString& aFilePath) = 0;
+    virtual bool LaunchFile(const QString& aFilePath) = 0;
 };
 
 class TQvLaunchWebURL : public IQvLaunchWebURL
@@ -51,19 +53,19 @@ public:
     TQvLaunchWebURL(std::shared_ptr<IQvVersionInfo> versionInfo, TLiveMode isLiveMode,
                     TQvWebAddresses addresses = TQvWebAddresses());
 
-    void MorvaneHomePage() override;
-    void ContactMorvane() override;
-    void ChangeLog() override;
-    void QvLiveUserGuide() override;
-    void BankFeedsTermsAndConditions() override;
-    void MORVANEPrivacyPolicy() override;
-    void MORVANEDataCollectionNotice() override;
-    void BudgetProductHomePage() override;
-    void MappingProductHomePage() override;
-    void OnlineAccountResetPassword() override;
-    void TeamViewerQSDownload() override;
-    void LaunchURL(const QString& aURL) override;
-    void LaunchFile(const QString& aFilePath) override;
+    bool MorvaneHomePage() override;
+    bool ContactMorvane() override;
+    bool ChangeLog() override;
+    bool QvLiveUserGuide() override;
+    bool BankFeedsTermsAndConditions() override;
+    bool MORVANEPrivacyPolicy() override;
+    bool MORVANEDataCollectionNotice() override;
+    bool BudgetProductHomePage() override;
+    bool MappingProductHomePage() override;
+    bool OnlineAccountResetPassword() override;
+    bool TeamViewerQSDownload() override;
+    bool LaunchURL(const QString& aURL) override;
+    bool LaunchFile(const QString& aFilePath) override;
 
     // The address LaunchURL opens for the given one.
     QString AddressToOpen(const QString& aURL) const;

@@ -172,10 +172,10 @@ void TTextLog::EditLog()
     if (FLogOptions.Contains(loViewFile))
         LogEvent(QStringLiteral("Log file accessed - ") + FEditor);
     const QString editor = QStandardPaths::findExecutable(FEditor);
-    if (editor.isEmpty())
-        QvOs::OpenDocument(FLogFileName);
-    else
-        QvOs::StartProgram(editor, {FLogFileName});
+    TellWhenNotOpened(
+        editor.isEmpty() ? QvOs::OpenDocument(FLogFileName)
+                         : QvOs::StartProgram(editor, {FLogFileName}),
+        QStringLiteral("the log file %1").arg(QDir::toNativeSeparators(FLogFileName)));
 }
 
 void TTextLog::ClearLog()

@@ -1,8 +1,11 @@
 #include "core/log/Qv.MessageService.h"
 
+#include "core/base/MvFiles.h"
 #include "core/log/Qv.Log.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
@@ -108,6 +111,27 @@ bool TQvMessageService::AskInput(const QString& caption, const QString& prompt, 
     bool answer = false;
     Run([&](IQvMessageService& service) { answer = service.InputQuery(caption, prompt, aValue); });
     return answer;
+}
+
+bool TellWhenNotOpened(bool aOpened, const QString& aWhat)
+{
+    if (aOpened)
+        return true;
+    const QString title = QStringLiteral("Could not open %1.").arg(aWhat);
+    const QString message = QStringLiteral(
+        "This desktop has no program that opens it, such as a file manager or a web browser.");
+    TQvSystemLog::WriteLog(title + QLatin1Char(' ') + message, plWarn);
+    TQvMessageService::Show([title, message](IQvMessageService& service) {
+        service.ProductWarningMsg(title, message, QString(), QString());
+    });
+    return false;
+}
+
+bool ShowFolderOfFile(const QString& aFile)
+{
+    return TellWhenNotOpened(ShowFileInExplorer(aFile),
+                             QStringLiteral("the folder %1")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(aFile).absolutePath())));
 }
 
 bool IQvMessageService::InputQuery(const QString&, const QString&, QString&)

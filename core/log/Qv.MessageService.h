@@ -59,3 +59,10 @@ public:
     // Asks for a line of text on the main thread; from another thread nobody is asked.
     static bool AskInput(const QString& caption, const QString& prompt, QString& aValue);
 };
+
+// Passes on the answer of a hand-over to the desktop (a folder, a document or a web page). When
+// the desktop opened nothing, as where it has no file manager or web browser, the user is told
+// what could not be opened (aWhat: "the folder /home/anne/Documents") and the log keeps it.
+bool TellWhenNotOpened(bool aOpened, const QString& aWhat);
+// "Show in folder": the folder that holds the file in the file manager, told as above.
+bool ShowFolderOfFile(const QString& aFile);

@@ -196,7 +196,8 @@ void TDataAccess::TableCreate(bool Overwrite)
             copied = CopyTemplate(substitute);
     }
     if (!copied)
-        throw MvDB::EMissingDataFile(QStringLiteral("Error 1 copying new file\r") + FFilePath);
+        throw MvDB::EMissingDataFile(QStringLiteral("Error 1 copying new file\r") +
+                                     TableFileText(FFilePath));
     CallCommonCreateCallback();
     if (wasActive)
         TableOpen();
@@ -224,7 +225,8 @@ void TDataAccess::TableClone(const QString& ASourceFile, bool Overwrite)
 
 void TDataAccess::RaiseMissingTable() const
 {
-    throw MvDB::EMissingDataFile(QStringLiteral("Data file not open- \r\n") + FFilePath);
+    throw MvDB::EMissingDataFile(QStringLiteral("Data file not open- \r\n") +
+                                 TableFileText(FFilePath));
 }
 
 void TDataAccess::SetRange(const QVariantList& aStartValues, const QVariantList& aEndValues)

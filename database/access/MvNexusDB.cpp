@@ -58,6 +58,13 @@ QString WithoutExtension(const QString& aName)
 
 } // namespace
 
+QString TableFileText(const QString& aTableFile)
+{
+    const QFileInfo file(aTableFile);
+    return DatasetTableText(aTableFile.contains(QLatin1Char('/')) ? file.path() : QString(),
+                            WithoutExtension(file.fileName()));
+}
+
 TMvDataAccess::TMvDataAccess(TDbDatabase* aDatabase, const QString& aTableName,
                              const QString& aFileIndexName, TReadWrite aReadWrite)
     : FTableName(QFileInfo(aTableName).fileName())
@@ -122,7 +129,8 @@ void TMvDataAccess::TableOpen()
 
 void TMvDataAccess::RaiseMissingTable() const
 {
-    throw MvNexusDB::EMissingDataFile(QStringLiteral("Missing data table- \r\n") + FTableName);
+    throw MvNexusDB::EMissingDataFile(QStringLiteral("Missing data table- \r\n") +
+                                      TableFileText(FTableName));
 }
 
 void TMvDataAccess::TableClose()

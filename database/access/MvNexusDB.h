@@ -61,6 +61,10 @@ TReadWrite ReadWriteOf(const TDbTable& aTable);
 // Sets a table's read-only and exclusive flags for an access mode.
 void ApplyReadWrite(TDbTable& aTable, TReadWrite aReadWrite);
 
+// A table file ("<folder>/Accounts.nx1", or without a folder) as a message names it to the user:
+// the table and the dataset file that holds it.
+QString TableFileText(const QString& aTableFile);
+
 class TMvDataAccess
 {
 public:

@@ -613,6 +613,41 @@ TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAn
     EXPECT_TRUE(unnamed->BudgetUserName().isEmpty());
 }
 
+TEST(QuorvelSession, ACommandLineFolderThatDoesNotExistIsToldToTheUserAndLogged)
+{
+    const QString farm = QvTest::TempPath(QStringLiteral("Farm"));
+    QDir().mkpath(farm);
+    const QString gone = QvTest::TempPath(QStringLiteral("Gone"));
+    const auto messages = std::make_shared<TRecordingMessages>();
+    TQvMessageService::Register(messages);
+    const auto unregister = qScopeGuard([] { TQvMessageService::Register(nullptr); });
+    const struct
+    {
+        QStringList Args;
+        QString Told;
+    } cases[] = {
+        {{}, QString()},
+        {{farm}, QString()},
+        {{gone}, "The data folder " + gone + " given on the command line does not exist."},
+        {{gone + "/"}, "The data folder " + gone + " given on the command line does not exist."},
+    };
+    for (const auto& c : cases) {
+        messages->Titles.clear();
+        TLogCapture log;
+        auto session = TQuorvelSession::CreateFromParams(
+            TDbServerMode::smEmbedded, QStringList{QStringLiteral("Ostrel")} + c.Args, {});
+        const QString args = c.Args.join(' ');
+        if (c.Told.isEmpty()) {
+            EXPECT_TRUE(messages->Titles.isEmpty()) << args.toStdString();
+            EXPECT_TRUE(log.Lines(plWarn).isEmpty()) << args.toStdString();
+            continue;
+        }
+        EXPECT_EQ(messages->Titles, QStringList{c.Told}) << args.toStdString();
+        ASSERT_EQ(log.Lines(plWarn).size(), 1) << args.toStdString();
+        EXPECT_TRUE(log.Lines(plWarn).first().startsWith(c.Told)) << args.toStdString();
+    }
+}
+
 TEST(QuorvelSession, SwitchesSetTheFlagsAndServerMode)
 {
     struct TCase

@@ -5,17 +5,16 @@
 #include "export/forms/EPageSupport.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/controls/MvExplorerBtn.h"
+#include "ui/reports/QvRPCtrl.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,15 +46,36 @@ QString CategoryMapCode(int aCategoryCode, int aSubCategoryCode)
     return (QStringLiteral("     ") + code).right(5);
 }
 
+namespace {
+
+// The printed columns' shares of the page width (code, category, sub-category, package code) and
+// the blank kept between neighbours, in inches.
+constexpr double kMapReportColumnShares[] = {0.16, 0.32, 0.32, 0.20};
+constexpr double kMapReportColumnGap = 0.1;
+
+// A text cut to its column's width, so that it never runs into the next column.
+QString FittedText(TReportPrinter& aPrinter, const QString& aText, double aWidth)
+{
+    if (aPrinter.TextWidth(aText) <= aWidth)
+        return aText;
+    const QString ellipsis(QChar(0x2026));
+    QString text = aText;
+    while (!text.isEmpty() && aPrinter.TextWidth(text + ellipsis) > aWidth)
+        text.chop(1);
+    return text + ellipsis;
+}
+
+} // namespace
+
 TfrmCatMap::TfrmCatMap(QWidget* parent, TDbDatabase* aDatabase)
     : TfrmPanelClient(parent)
     , FDb(ExportFormsDatabase(aDatabase))
 {
     setObjectName(QStringLiteral("frmCatMap"));
     const bool session = !aDatabase && QvSession() && QvSession()->State() == qvsActive;
-    setWindowTitle(QStringLiteral("Category Mapping Codes - ") +
-                   (session ? QvSession()->DataDir() : FDb.AliasPath()) +
-                   QStringLiteral("/CategMap.nx1"));
+    setWindowTitle(
+        QStringLiteral("Category Mapping Codes - ") +
+        QDir(session ? QvSession()->DataDir() : FDb.AliasPath()).filePath(DatasetFileName));
     // The view chooser is a drop-down button captioned with the view shown.
     cboView = new TExplorerButton(this);
     cboView->setObjectName(QStringLiteral("cboView"));
@@ -162,16 +182,14 @@ void TfrmCatMap::ReadMap()
     FExpanded = true;
 }
 
-void TfrmCatMap::ExecuteInPanel(bool, float aScaleFactor)
+void TfrmCatMap::ExecuteInPanel(bool, float)
 {
-    FScaleFactor = aScaleFactor;
     ReadMap();
     show();
 }
 
-void TfrmCatMap::Execute(float aScaleFactor)
+void TfrmCatMap::Execute(float)
 {
-    FScaleFactor = aScaleFactor;
     ReadMap();
     exec();
 }
@@ -194,24 +212,65 @@ void TfrmCatMap::ExpandClick()
 
 void TfrmCatMap::PrintClick()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Mapping Report"));
-    dialog.move(int(10 * FScaleFactor), int(10 * FScaleFactor));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QString html = QStringLiteral("<table>");
+    QStringList headings;
+    for (int c = 0; c < FMainView->columnCount(); ++c)
+        headings << FMainView->headerItem()->text(c);
+    QList<QStringList> rows;
     for (int i = 0; i < FMainView->topLevelItemCount(); ++i) {
-        html += QStringLiteral("<tr>");
+        QStringList cells;
         for (int c = 0; c < FMainView->columnCount(); ++c)
-            html += QStringLiteral("<td><pre>") +
-                    FMainView->topLevelItem(i)->text(c).toHtmlEscaped() +
-                    QStringLiteral("</pre></td>");
-        html += QStringLiteral("</tr>");
+            cells << FMainView->topLevelItem(i)->text(c);
+        rows << cells;
     }
-    QTextDocument document;
-    document.setHtml(html + QStringLiteral("</table>"));
-    document.print(&printer);
+
+    int row = 0;
+    TDetailShell detail;
+    TReportShell shell;
+    shell.OnReportBefore = [](TReportPrinter& P, TReportShell&) {
+        P.SetLeftMargin(0.5);
+        P.SetRightMargin(0.5);
+        P.ResetSection();
+        P.ClearTabs();
+        const double width = P.PageWidth() - P.LeftMargin() - P.RightMargin();
+        double left = P.LeftMargin();
+        for (double share : kMapReportColumnShares) {
+            P.SetTab(left, TPrintJustify::pjLeft, width * share - kMapReportColumnGap);
+            left += width * share;
+        }
+        P.SaveTabs(1);
+    };
+    shell.OnPageHeader = [&headings](TReportPrinter& P, TReportShell&) {
+        P.RestoreTabs(1);
+        P.NewLine();
+        P.SetBold(true);
+        for (size_t c = 0; c < size_t(headings.size()); ++c)
+            P.PrintTab(FittedText(P, headings[qsizetype(c)], P.Tabs().at(c).Width));
+        P.SetBold(false);
+        P.NewLine();
+        P.NewLine();
+    };
+    detail.OnRowBefore = [&](TReportPrinter&, TDetailShell&, bool& Valid) {
+        Valid = row < rows.size();
+    };
+    detail.OnRowPrint = [&](TReportPrinter& P, TDetailShell&) {
+        const QStringList& cells = rows[row];
+        for (size_t c = 0; c < size_t(cells.size()) && c < P.Tabs().size(); ++c)
+            P.PrintTab(FittedText(P, cells[qsizetype(c)], P.Tabs().at(c).Width));
+        P.NewLine();
+        if (P.LineBottom() >= P.PageHeight() - P.BottomMargin())
+            P.NewPage();
+    };
+    detail.OnRowAfter = [&](TReportPrinter&, TDetailShell&, bool& More) {
+        More = ++row < rows.size();
+    };
+    shell.DetailReport = &detail;
+
+    // Printed through the preview, as every report of the family is.
+    TQvReportControl control(&shell);
+    control.SetDefaultDest(TReportDest::rdPreview);
+    control.SetTitle(QStringLiteral("Category Mapping Codes"), QString(), QString(), false);
+    control.SetAllowSetup(false);
+    control.Execute();
 }
 
 void TfrmCatMap::closeEvent(QCloseEvent* event)

@@ -2,7 +2,7 @@
 
 // The category map of the open dataset as a report: every sub-category with its category, the
 // family's code and the package's code, flat or grouped by category and package code; printed
-// as shown.
+// flat, through the report preview, with the title, the column headings, the farm and the date.
 
 #include "ui/forms/MvPnlFrm.h"
 
@@ -22,7 +22,8 @@ public:
     // Reads the dataset on aDatabase; the open session's when null.
     explicit TfrmCatMap(QWidget* parent = nullptr, TDbDatabase* aDatabase = nullptr);
 
-    // Reads the map and shows the form where it is hosted. The flag is not used.
+    // Reads the map and shows the form where it is hosted. The flag and the scale are not used:
+    // the map prints through the report preview, which places itself.
     void ExecuteInPanel(bool aUseSession, float aScaleFactor);
     // The same, modally.
     void Execute(float aScaleFactor);
@@ -48,7 +49,6 @@ private:
     void PrintClick();
 
     TDbDatabase& FDb;
-    float FScaleFactor = 1;
     bool FExpanded = true;
     TExplorerButton* cboView;
     QPushButton* btnExpand;

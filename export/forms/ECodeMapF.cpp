@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -423,8 +424,8 @@ void TfrmCodeMap::ExecuteWithUserSelectedDirectory()
     rgrpFormat->show();
     btnClose->show();
     const bool session = QvSession() && QvSession()->State() == qvsActive;
-    setWindowTitle(session ? QvSession()->DataPath(QStringLiteral("Category.nx1"))
-                           : FDb.AliasPath() + QStringLiteral("/Category.nx1"));
+    setWindowTitle(
+        QDir(session ? QvSession()->DataDir() : FDb.AliasPath()).filePath(DatasetFileName));
     FormatChosen(FFormatButtons->checkedId());
     show();
 }

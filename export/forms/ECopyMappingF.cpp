@@ -9,6 +9,7 @@
 #include "export/forms/EMainForm.h"
 #include "export/forms/EOutputF.h"
 #include "export/forms/EPageSupport.h"
+#include "platform/db/DbDatabase.h"
 #include "ui/forms/MvValid.h"
 
 #include <QFileDialog>
@@ -16,12 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-const QString kMapFile = QStringLiteral("CategMap.nx1");
-
-} // namespace
 
 TFrmCopyMappingFile::TFrmCopyMappingFile(QWidget* parent)
     : TfrmMvStayOnTop(parent)
@@ -75,7 +70,8 @@ TFrmCopyMappingFile::TFrmCopyMappingFile(QWidget* parent)
     layout->setColumnStretch(1, 1);
 
     FillSource();
-    EdtDest->setText(GetOstrelDocsFolder() + QLatin1Char('/') + kMapFile);
+    // The tables go into the target folder's dataset file: that file is what the user will find.
+    EdtDest->setText(CombinePath(GetOstrelDocsFolder(), DatasetFileName));
 
     connect(btnBrowseSource, &QPushButton::clicked, this, [this] { BrowseSourceClick(); });
     connect(btnBrowseDest, &QPushButton::clicked, this, [this] { BrowseDestClick(); });
@@ -95,8 +91,8 @@ void TFrmCopyMappingFile::FillSource()
     }
     const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
     const bool hosted = layer && layer->IsLiveMode();
-    EdtSource->setText((hosted ? session->DatasetLabel() : session->DataDir()) + QLatin1Char('/') +
-                       kMapFile);
+    EdtSource->setText(hosted ? session->DatasetLabel()
+                              : CombinePath(session->DataDir(), DatasetFileName));
 }
 
 int TFrmCopyMappingFile::Execute(const QString& aFileName)
@@ -115,7 +111,7 @@ void TFrmCopyMappingFile::BrowseSourceClick()
 void TFrmCopyMappingFile::BrowseDestClick()
 {
     const QString chosen = QFileDialog::getSaveFileName(
-        this, QString(), CombinePath(FolderOfPath(EdtDest->text()), kMapFile));
+        this, QString(), CombinePath(FolderOfPath(EdtDest->text()), DatasetFileName));
     if (!chosen.isEmpty())
         EdtDest->setText(chosen);
 }

@@ -1,9 +1,9 @@
 #include "export/forms/EMainForm.h"
 
-#include "core/base/MvFiles.h"
 #include "core/base/MvWin32.h"
 #include "core/base/QvModules.h"
 #include "core/log/Qv.Log.h"
+#include "core/log/Qv.MessageService.h"
 #include "core/options/QvProductNames.h"
 #include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.DBUtil.h"
@@ -13,6 +13,7 @@
 #include "export/forms/ECopyMappingF.h"
 #include "export/forms/ECopyTransferFiles.h"
 #include "export/forms/EExportViewF.h"
+#include "export/forms/EOutputF.h"
 #include "export/forms/EWizardF.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
@@ -288,8 +289,9 @@ void TfrmExportMain::mnuExportClick()
         if (!SessionActive())
             return;
     }
-    showName->setText(QvSession()->DatasetLabel());
+    ShowDatasetName();
     TfrmWizard wizard(this);
+    connect(&wizard, &TfrmWizard::DatasetOpened, this, &TfrmExportMain::ShowDatasetName);
     wizard.SetIncludeAssetLiability(fIncludeAssetLiability);
     const QPoint corner =
         tbarMain->mapToGlobal(QPoint(0, tbarMain->height() + pnlDataName->height()));
@@ -298,6 +300,11 @@ void TfrmExportMain::mnuExportClick()
     OfferTransferFileFolder(wizard.GetTargetFile());
     if (wizard.ViewResult())
         ShowTransferFile(fTargetFile);
+}
+
+void TfrmExportMain::ShowDatasetName()
+{
+    showName->setText(QvSession()->DatasetLabel());
 }
 
 void TfrmExportMain::ShowTransferFile(const QString& aFileName)
@@ -323,9 +330,10 @@ void TfrmExportMain::ShowCategoryMap(bool aUseSession)
 
 void TfrmExportMain::mtmOutputFilesClick()
 {
-    const QString folder = Hosted() ? TMvWinPath::GetMyDocumentsDir() : QvSession()->DataDir_Long();
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), folder, QStringLiteral("Transfer Files (*.TFR *.CSV *.tfr *.csv)"));
+    // The transfer files are where the wizard wrote them, not among the books.
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), LastTransferFolder(fTargetFile),
+                                     QStringLiteral("Transfer Files (*.TFR *.CSV *.tfr *.csv)"));
     if (!chosen.isEmpty())
         ShowTransferFile(chosen);
 }
@@ -404,7 +412,7 @@ void TfrmExportMain::OfferTransferFileFolder(const QString& aTargetFile)
     {
         ~TEndBusy() { EndBusy(); }
     } endBusy;
-    ShowFileInExplorer(fTargetFile);
+    ShowFolderOfFile(fTargetFile);
 }
 
 void TfrmExportMain::mnuTransferFilesClick()

@@ -67,6 +67,7 @@ private:
     void IncludeAssetLiabilityClick();
     void LoadOptions();
     void mtmOutputFilesClick();
+    void ShowDatasetName();
     void mnuTransferFilesClick();
     void pnlFormAfterFormChanged();
 

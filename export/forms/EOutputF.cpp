@@ -8,6 +8,7 @@
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.h"
+#include "export/EExportSession.h"
 #include "export/EExportTypes.h"
 #include "export/forms/EPageSupport.h"
 
@@ -48,6 +49,25 @@ QString SettingsSection()
 QString ExportSettingsFileName()
 {
     return CombinePath(TMvWinPath::GetRoamingVersionDir(), QStringLiteral("Ostrel.xml"));
+}
+
+QString LastTransferFolder(const QString& aLastFile)
+{
+    QString lastFile = aLastFile;
+    if (lastFile.isEmpty()) {
+        try {
+            lastFile = TMvXMLFileStore(SettingsSection(), ExportSettingsFileName())
+                           .ReadString(kSection, QStringLiteral("FilePath"), QString());
+        } catch (const std::exception& e) {
+            TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
+                                       .arg(QString::fromUtf8(e.what())),
+                                   plWarn);
+        }
+    }
+    for (const QString& folder : {FolderOfPath(lastFile), GetOstrelDocsFolder()})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return TMvWinPath::GetMyDocumentsDir();
 }
 
 TfrmOutput::TfrmOutput(QWidget* parent)

@@ -22,6 +22,10 @@ class TDataIdentification;
 
 // The export settings file.
 QString ExportSettingsFileName();
+// Where the transfer files are looked for: the folder of aLastFile (the file the last export
+// wrote) or else of the target the page keeps for the open dataset; before any export the
+// export's documents folder (or the documents folder while that does not exist yet).
+QString LastTransferFolder(const QString& aLastFile);
 
 class TfrmOutput : public TfrmPanelClient
 {

@@ -10,6 +10,7 @@
 #include "export/forms/EDatasetRestore.h"
 #include "export/forms/EMainForm.h"
 #include "export/forms/EPageSupport.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvStayOnTopFormH.h"
@@ -124,12 +125,17 @@ void TfrmSource::SetFolderLabel()
 
 bool TfrmSource::GetValid()
 {
-    FInvalid = QStringLiteral(
-        "Cannot Find Quorvel data\rEnsure Directory selected contains \"Accounts.nx1\"");
+    FInvalid = QStringLiteral("Cannot Find Quorvel data\rEnsure Directory selected contains \"%1\"")
+                   .arg(DatasetFileName);
     if (!lblFileWarning->isHidden())
         return false;
     // The writers read the session's dataset: a different folder typed here becomes it.
-    return !IsOtherDataset() || OpenExportSessionOn(edtSourceDirectory->text().trimmed());
+    if (!IsOtherDataset())
+        return true;
+    if (!OpenExportSessionOn(edtSourceDirectory->text().trimmed()))
+        return false;
+    emit DatasetOpened();
+    return true;
 }
 
 bool TfrmSource::IsOtherDataset() const
@@ -184,6 +190,7 @@ void TfrmSource::SelectClick()
     }
     edtSourceDirectory->setText(ExportThroughServer() ? QvSession()->DatasetLabel()
                                                       : QvSession()->DataDir_Long());
+    emit DatasetOpened();
 }
 
 void TfrmSource::RestoreClick()
@@ -217,6 +224,7 @@ void TfrmSource::RestoreClick()
         DataNotAvailable();
         return;
     }
+    emit DatasetOpened();
     CheckDataFolder();
 }
 

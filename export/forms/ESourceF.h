@@ -41,6 +41,8 @@ signals:
     // The session is about to let go of its dataset, for another one or for a restore over it:
     // what later pages hold of it is to be kept and let go of now.
     void DatasetClosing();
+    // The session holds another dataset now.
+    void DatasetOpened();
 
 protected:
     void FormBaseShow() override;

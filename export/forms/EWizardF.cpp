@@ -14,6 +14,7 @@
 #include "export/forms/EPageSupport.h"
 #include "export/forms/ESourceF.h"
 #include "export/forms/ESummaryF.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/forms/CSFrmPnl.h"
@@ -356,6 +357,8 @@ bool TfrmWizard::EnterPage(int aPage)
         HostPage(FPanels[aPage], frmSource, this)->Execute(FDataDir);
         connect(frmSource, &TfrmSource::DatasetClosing, this, &TfrmWizard::ReleaseDatasetPages,
                 Qt::UniqueConnection);
+        connect(frmSource, &TfrmSource::DatasetOpened, this, &TfrmWizard::DatasetOpened,
+                Qt::UniqueConnection);
         break;
     case pgTransferFormat:
         HostPage(FPanels[aPage], frmOutput, this)->Execute(GetOstrelDocsFolder());
@@ -367,7 +370,7 @@ bool TfrmWizard::EnterPage(int aPage)
                             QStringLiteral("Overwrite"), QStringLiteral("Cancel"), mrYes) != mrYes)
             return false;
         HostPage(FPanels[aPage], frmMappingFile, this)
-            ->Execute(FDataDir + QStringLiteral("/CategMap.nx1"),
+            ->Execute(DatasetTableText(FDataDir, QStringLiteral("CategMap")),
                       Database().TableExists(QStringLiteral("CategMap")));
         break;
     case pgMapCodes:

@@ -90,6 +90,10 @@ public:
     TfrmSummary* SummaryPage() const { return frmSummary; }
     TMvValidation* LocalMessage() const { return FLocalMessage; }
 
+signals:
+    // The data folder page opened another dataset as the session's.
+    void DatasetOpened();
+
 public slots:
     void reject() override;
     void done(int aResult) override;

@@ -65,9 +65,10 @@ protected:
         CreateDictionaryTable(*target, nxcgCompany);
     }
 
+    // How the messages name a table of the target: by the file the user can find.
     QString Shown(const QString& table) const
     {
-        return QDir(TargetFolder).filePath(table + QStringLiteral(".nx1"));
+        return table + QStringLiteral(" in ") + TargetFolder + QStringLiteral("/Dataset.sqlite");
     }
 
     // A folder that does not exist yet, two levels down.
@@ -79,7 +80,10 @@ TEST_P(MappingFilesTest, CopiesTheTablesIntoANewTargetDataset)
 {
     ASSERT_TRUE(CopyMappingFiles(*FDb, TargetFolder));
     EXPECT_TRUE(Scope.Messages->Asked.isEmpty());
-    EXPECT_TRUE(Scope.Messages->Shown.isEmpty()) << Scope.Messages->Shown.join(u'\n').toStdString();
+    // The one message says where the copy went.
+    EXPECT_EQ(Scope.Messages->Shown,
+              QStringList{QStringLiteral("The mapping files were copied to %1/Dataset.sqlite.")
+                              .arg(TargetFolder)});
     ASSERT_TRUE(QFileInfo::exists(QDir(TargetFolder).filePath(DatasetFileName)));
 
     auto target = OpenTarget();
@@ -153,6 +157,7 @@ TEST_P(MappingFilesTest, ASourceWithoutAMappingTableFailsBeforeWritingAnything)
     ASSERT_EQ(Scope.Messages->Shown.size(), 1);
     EXPECT_TRUE(Scope.Messages->Shown.first().startsWith(QStringLiteral("Error copying \r\n")));
     EXPECT_TRUE(Scope.Messages->Shown.first().endsWith(Shown(QStringLiteral("Company"))));
+    EXPECT_FALSE(Scope.Messages->Shown.first().contains(QStringLiteral(".nx1")));
     EXPECT_FALSE(QFileInfo::exists(TargetFolder));
 }
 

@@ -228,6 +228,13 @@ void TDbDatabase::SetReadOnly(bool value)
     FReadOnly = value;
 }
 
+QString DatasetTableText(const QString& folder, const QString& table)
+{
+    const QString file =
+        folder.isEmpty() ? DatasetFileName : QDir(folder).filePath(DatasetFileName);
+    return QStringLiteral("%1 in %2").arg(table, QDir::toNativeSeparators(file));
+}
+
 QString TDbDatabase::DataFolder() const
 {
     if (!FDatabaseFile.isEmpty())

@@ -22,6 +22,11 @@ class TDbLockManager;
 // The file of a dataset in its data folder.
 inline const QString DatasetFileName = QStringLiteral("Dataset.sqlite");
 
+// A table of a data folder as a message names it to the user: the table and the file the user can
+// find it in ("CategMap in /data/Farm/Dataset.sqlite"); a folder holds no file of its own per
+// table.
+QString DatasetTableText(const QString& folder, const QString& table);
+
 class TDbDatabase
 {
 public:

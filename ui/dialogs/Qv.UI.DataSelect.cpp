@@ -1,6 +1,7 @@
 #include "ui/dialogs/Qv.UI.DataSelect.h"
 
 #include "core/log/Qv.Log.h"
+#include "core/log/Qv.MessageService.h"
 #include "ui/dialogs/MvDirDlgEx.h"
 #include "ui/dialogs/Qv.UI.DataNew.h"
 
@@ -323,7 +324,7 @@ void TfrmDataSelect::CreateControls()
             [this] { lnkServerModeSwitchClick(); });
     connect(lnkWhatsNew, &QLabel::linkActivated, this, [this] {
         if (fChangelog)
-            fChangelog->ChangeLog();
+            TellWhenNotOpened(fChangelog->ChangeLog(), QStringLiteral("the What's New page"));
     });
     connect(cbArchivedStatus, &QComboBox::activated, this,
             [this](int i) { SetArchiveOption(static_cast<TDataSelectArchiveOption>(i)); });

@@ -1,7 +1,7 @@
 #include "ui/reports/Qv.UI.TableLogViewer.h"
 
 #include "core/base/MvExcept.h"
-#include "core/base/MvFiles.h"
+#include "core/log/Qv.MessageService.h"
 #include "core/log/Qv.RuntimeErrors.h"
 #include "datasets/Qv.Globals.h"
 #include "ui/controls/MvDBGrid.h"
@@ -289,5 +289,5 @@ void TfrmTableLogView::AfterExport(const QString& FileName)
         if (answer != 6)
             return;
     }
-    ShowFileInExplorer(FileName);
+    ShowFolderOfFile(FileName);
 }

@@ -1,6 +1,7 @@
 #include "ui/reports/QvReportPreviewSupport.h"
 
 #include "core/base/MvFiles.h"
+#include "core/log/Qv.MessageService.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.HighDPI.h"
@@ -109,7 +110,7 @@ void AskShowExportedFile(const QString& FileName)
                         QStringLiteral("Exported file name: ") + QDir::toNativeSeparators(FileName),
                         QStringLiteral("Show in folder"), QStringLiteral("Don't show"),
                         mrYes) == mrYes)
-        ShowFileInExplorer(FileName);
+        ShowFolderOfFile(FileName);
 }
 
 std::shared_ptr<IMvEmail> ResolveEmail()

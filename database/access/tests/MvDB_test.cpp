@@ -61,7 +61,7 @@ TEST_P(DataAccessTest, MissingTableIsCreatedFromTheTemplate)
         access.TableOpen();
         FAIL() << "no exception";
     } catch (const MvDB::EMissingDataFile& e) {
-        EXPECT_EQ(e.Message(), "Data file not open- \r\n" + PathOf("Accounts.nx1"));
+        EXPECT_EQ(e.Message(), "Data file not open- \r\nAccounts in " + PathOf("Dataset.sqlite"));
     }
     EXPECT_EQ(access.OpenCount(), 0);
 
@@ -114,7 +114,7 @@ TEST_P(DataAccessTest, NoTemplateIsAnError)
         access.TableCreate(false);
         FAIL() << "no exception";
     } catch (const MvDB::EMissingDataFile& e) {
-        EXPECT_EQ(e.Message(), "Error 1 copying new file\r" + PathOf("Nothing.nx1"));
+        EXPECT_EQ(e.Message(), "Error 1 copying new file\rNothing in " + PathOf("Dataset.sqlite"));
     }
     EXPECT_FALSE(fDb->TableExists("Nothing"));
     EXPECT_TRUE(fCreated.isEmpty());

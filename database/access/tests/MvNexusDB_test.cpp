@@ -45,7 +45,7 @@ TEST_P(MvDataAccessTest, MissingTableRaisesAndLeavesTheCount)
         access->TableOpen();
         FAIL() << "no exception";
     } catch (const MvNexusDB::EMissingDataFile& e) {
-        EXPECT_EQ(e.Message(), "Missing data table- \r\nSemaphore.nx1");
+        EXPECT_EQ(e.Message(), "Missing data table- \r\nSemaphore in Dataset.sqlite");
     }
     EXPECT_EQ(access->OpenCount(), 0);
 

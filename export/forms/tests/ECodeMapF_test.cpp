@@ -220,7 +220,7 @@ TEST_P(CodeMapPageTest, TheStandAloneEditorCheckAgainstTheChosenFormat)
     EXPECT_TRUE(page.isVisible());
     EXPECT_TRUE(page.findChild<QGroupBox*>("rgrpFormat")->isVisible());
     EXPECT_TRUE(page.findChild<QWidget*>("btnClose")->isVisible());
-    EXPECT_TRUE(page.windowTitle().endsWith("/Category.nx1"));
+    EXPECT_TRUE(page.windowTitle().endsWith("/Dataset.sqlite"));
     EXPECT_FALSE(page.findChild<QWidget*>("btnValidate")->isEnabled());
     // Until a format is chosen the codes are checked against the third type's mask.
     EXPECT_EQ(Rows(page)[0], "101-A Cattle sales 4100 N");

@@ -276,7 +276,7 @@ TEST_F(ViewsTest, TheCategoryMapViewListsEverySubCategoryWithItsPackageCode)
     TfrmCatMap view;
     view.ExecuteInPanel(true, 1);
     EXPECT_EQ(view.windowTitle(),
-              "Category Mapping Codes - " + QvSession()->DataDir() + "/CategMap.nx1");
+              "Category Mapping Codes - " + QvSession()->DataDir() + "/Dataset.sqlite");
     QStringList rows;
     for (int i = 0; i < view.MainView()->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = view.MainView()->topLevelItem(i);
@@ -295,11 +295,11 @@ TEST_F(ViewsTest, TheMappingFilesAreCopiedElsewhereButNeverOntoTheOpenDataset)
 {
     TFrmCopyMappingFile copy;
     EXPECT_EQ(copy.findChild<QLineEdit*>("EdtSource")->text(),
-              QvSession()->DataDir() + "/CategMap.nx1");
-    EXPECT_TRUE(copy.findChild<QLineEdit*>("EdtDest")->text().endsWith("/Ostrel/CategMap.nx1"));
+              QvSession()->DataDir() + "/Dataset.sqlite");
+    EXPECT_TRUE(copy.findChild<QLineEdit*>("EdtDest")->text().endsWith("/Ostrel/Dataset.sqlite"));
 
     const QByteArray before = QvTest::ReadFile(QvSession()->DataDir() + "/" + DatasetFileName);
-    copy.findChild<QLineEdit*>("EdtDest")->setText(QvSession()->DataDir() + "/CategMap.nx1");
+    copy.findChild<QLineEdit*>("EdtDest")->setText(QvSession()->DataDir() + "/Dataset.sqlite");
     EXPECT_FALSE(copy.CopyClick());
     EXPECT_FALSE(copy.LocalMessage()->isHidden());
     EXPECT_TRUE(
@@ -307,7 +307,7 @@ TEST_F(ViewsTest, TheMappingFilesAreCopiedElsewhereButNeverOntoTheOpenDataset)
     EXPECT_TRUE(Boxes->Shown.empty());
 
     const QString client = QvTest::TempPath(QStringLiteral("Client"));
-    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/CategMap.nx1");
+    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/Dataset.sqlite");
     EXPECT_TRUE(copy.CopyClick());
     auto session = std::make_shared<TDbSession>();
     TMvDataBase target(session);

@@ -149,7 +149,7 @@ TEST_F(WizardTest, EachPageKeepsTheWizardAndSaysWhyWhenItIsNotComplete)
     Next();
     EXPECT_EQ(W->PageIndex(), TfrmWizard::pgDataFolder);
     EXPECT_EQ(W->EMsg(),
-              "Cannot Find Quorvel data\rEnsure Directory selected contains \"Accounts.nx1\"");
+              "Cannot Find Quorvel data\rEnsure Directory selected contains \"Dataset.sqlite\"");
     EXPECT_TRUE(W->LocalMessage()->isVisible());
     folder->setText(farm);
     Next();

@@ -15,6 +15,7 @@
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/tests/DataSelectTestSupport.h"
+#include "platform/os/DesktopLauncher.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -48,23 +50,34 @@ void ClickLink(const QWidget& form, const char* name)
     emit link->linkActivated(QStringLiteral("#"));
 }
 
-class TChangeLog : public IQvLaunchWebURL
+// Counts the What's New pages asked for; they go to the desktop through its launcher.
+class TChangeLog : public TQvLaunchWebURL
 {
 public:
-    void MorvaneHomePage() override {}
-    void ContactMorvane() override {}
-    void ChangeLog() override { ++Opened; }
-    void QvLiveUserGuide() override {}
-    void BankFeedsTermsAndConditions() override {}
-    void MORVANEPrivacyPolicy() override {}
-    void MORVANEDataCollectionNotice() override {}
-    void BudgetProductHomePage() override {}
-    void MappingProductHomePage() override {}
-    void OnlineAccountResetPassword() override {}
-    void TeamViewerQSDownload() override {}
-    void LaunchURL(const QString&) override {}
-    void LaunchFile(const QString&) override {}
+    TChangeLog()
+        : TQvLaunchWebURL(std::make_shared<TQvVersionInfo>(11, 8, 2, 0), [] { return false; })
+    {}
+    bool ChangeLog() override
+    {
+        ++Opened;
+        return TQvLaunchWebURL::ChangeLog();
+    }
     int Opened = 0;
+};
+
+// Records what would have gone to the desktop and answers as the test says.
+struct TLauncherScope
+{
+    TLauncherScope()
+    {
+        QvOs::SetLauncher([this](const QvOs::TLaunchRequest& r) {
+            Launched << r.Url.toString();
+            return Answer;
+        });
+    }
+    ~TLauncherScope() { QvOs::SetLauncher({}); }
+    QStringList Launched;
+    bool Answer = true;
 };
 
 // The dataset selection as the program composes it, over folders of sets of books.
@@ -147,6 +160,7 @@ protected:
 
     TContainer fContainer;
     std::shared_ptr<TQvVersionInfo> fVersion;
+    TLauncherScope fLauncher;
     std::shared_ptr<TChangeLog> fChangeLog = std::make_shared<TChangeLog>();
     QString fLocation;
     std::shared_ptr<TfrmDataSelect> fForm;
@@ -192,6 +206,24 @@ TEST_F(DataSelectDialogTest, RemembersTheFolderAndShowsWhatEachSetOfBooksIs)
 
     ClickLink(form, "lnkWhatsNew");
     EXPECT_EQ(fChangeLog->Opened, 1);
+    EXPECT_EQ(fLauncher.Launched, QStringList{"https://www.quorvel.com.au/whatsnew/11.8.2.0"});
+}
+
+TEST_F(DataSelectDialogTest, WhatsNewTellsTheUserWhenTheDesktopHasNoBrowser)
+{
+    TQvUIMessageService::RegisterAsMessageService();
+    const auto unregister = qScopeGuard([] { TQvMessageService::Register(nullptr); });
+    TBoxAnswerer answerer;
+    TfrmDataSelect& form = Open();
+    ClickLink(form, "lnkWhatsNew");
+    EXPECT_TRUE(answerer.Shown.empty());
+
+    fLauncher.Answer = false;
+    ClickLink(form, "lnkWhatsNew");
+    EXPECT_EQ(fLauncher.Launched.size(), 2);
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Title, "Could not open the What's New page.");
+    EXPECT_TRUE(answerer.Last().Text.contains("web browser"));
 }
 
 TEST_F(DataSelectDialogTest, EnterOpensTheChosenSetOfBooksAsADoubleClickDoes)
