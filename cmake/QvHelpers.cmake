@@ -3,6 +3,56 @@
 
 set(QV_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
 
+# Reading the standard and Qt headers is most of what compiling a unit costs, so they are
+# precompiled: once for the libraries (qv_precompiled) and once for the test programs
+# (qv_precompiled_tests), every library and test program reusing one of the two. The compiler
+# takes a precompiled header only where each definition it was made with is made alike, so each
+# owner carries only the Qt definitions that all its users have (the libraries all link Core
+# and Gui), and the headers of the test library, which differ by test program, stay out.
+option(QV_PRECOMPILE_HEADERS "Precompile the standard and Qt headers" ON)
+set(QV_PRECOMPILED_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <mutex> <optional> <vector>
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+  <QLocale> <QObject> <QPointer> <QRegularExpression> <QString> <QStringList> <QUuid> <QVariant>
+  <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord>
+  <QApplication> <QCheckBox> <QComboBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
+  <QPushButton> <QToolButton> <QVBoxLayout> <QWidget>)
+
+if(QV_PRECOMPILE_HEADERS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_precompiled.cpp CONTENT "")
+  set(qv_precompiled_includes
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:Qt6::Sql,INTERFACE_INCLUDE_DIRECTORIES>)
+  add_library(qv_precompiled STATIC ${CMAKE_BINARY_DIR}/qv_precompiled.cpp)
+  set_target_properties(qv_precompiled PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(qv_precompiled PRIVATE Qt6::Core Qt6::Gui)
+  target_include_directories(qv_precompiled SYSTEM PRIVATE ${qv_precompiled_includes})
+  target_precompile_headers(qv_precompiled PRIVATE ${QV_PRECOMPILED_HEADERS})
+  if(QV_BUILD_TESTS)
+    # Every test program links qv_testing: Core, Gui, Widgets, Sql, Test and the test framework.
+    add_library(qv_precompiled_tests STATIC ${CMAKE_BINARY_DIR}/qv_precompiled.cpp)
+    set_target_properties(qv_precompiled_tests PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(qv_precompiled_tests PRIVATE Qt6::Core Qt6::Gui GTest::gtest GTest::gmock)
+    target_include_directories(qv_precompiled_tests SYSTEM PRIVATE ${qv_precompiled_includes})
+    target_compile_definitions(qv_precompiled_tests PRIVATE QT_SQL_LIB QT_TESTLIB_LIB QT_WIDGETS_LIB)
+    target_precompile_headers(qv_precompiled_tests PRIVATE
+      ${QV_PRECOMPILED_HEADERS} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endif()
+
+# qv_use_precompiled_headers(NAME [TESTS])
+# The library (or, with TESTS, test program) NAME compiles against the shared precompiled headers.
+function(qv_use_precompiled_headers NAME)
+  if(NOT QV_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if("TESTS" IN_LIST ARGN)
+    target_precompile_headers(${NAME} REUSE_FROM qv_precompiled_tests)
+  else()
+    target_precompile_headers(${NAME} REUSE_FROM qv_precompiled)
+  endif()
+endfunction()
+
 function(_qv_collect OUT)
   set(files)
   foreach(dir ${ARGN})
@@ -67,6 +117,7 @@ function(qv_add_library NAME)
   add_library(${NAME} STATIC ${all})
   target_include_directories(${NAME} PUBLIC ${QV_SOURCE_ROOT})
   target_link_libraries(${NAME} PUBLIC Qt6::Core ${ARG_DEPENDS})
+  qv_use_precompiled_headers(${NAME})
 endfunction()
 
 # qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]
@@ -99,6 +150,7 @@ function(qv_add_test NAME)
   endif()
   add_executable(${NAME} ${sources})
   target_link_libraries(${NAME} PRIVATE qv_testing ${ARG_DEPENDS})
+  qv_use_precompiled_headers(${NAME} TESTS)
   # One label per test: lists do not survive the hand-over to discovered tests.
   set(labels unit)
   if(ARG_DB)

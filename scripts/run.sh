@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program, makes the sample set of books in the user's data folder when there is none,
-# and starts the program with that folder chosen in the dataset selection window.
+# Builds the program and the sample builder (and what they link, not the tests), makes the sample
+# set of books in the user's data folder when there is none, and starts the program with that
+# folder chosen in the dataset selection window.
 # QV_PRESET picks the build (default: dev); arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${QV_PRESET:-dev}
-"$root/scripts/build.sh" "$preset"
+"$root/scripts/build.sh" "$preset" Ostrel qv_sample_dataset
 bin="$root/build/$preset/app"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display: run it as  xvfb-run -a ./scripts/run.sh  or set QT_QPA_PLATFORM=offscreen." >&2
