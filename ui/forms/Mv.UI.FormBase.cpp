@@ -3,8 +3,10 @@
 #include "ui/forms/Mv.UI.Fonts.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Utils.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QWindow>
 
@@ -16,8 +18,14 @@ TMvFormBase::TMvFormBase(QWidget* parent)
 
 int TMvFormBase::ShowModalAt(int ALeft, int ATop, int ALeftOffset)
 {
-    move(ALeft + ScaleValue(ALeftOffset), ATop);
-    return exec();
+    move(ALeft, ATop);
+    const bool centred = FCentredOnOwner;
+    FCentredOnOwner = true;
+    FLeftOffset = ScaleValue(ALeftOffset);
+    const int result = exec();
+    FCentredOnOwner = centred;
+    FLeftOffset = 0;
+    return result;
 }
 
 int TMvFormBase::ScaleValue(int aValue) const
@@ -76,9 +84,25 @@ void TMvFormBase::RescaleFont()
 
 void TMvFormBase::showEvent(QShowEvent* event)
 {
+    // The dialog forgets on showing whether the code placed it.
+    const bool movedByCode = testAttribute(Qt::WA_Moved);
     QDialog::showEvent(event);
     WatchScreen();
     FormBaseShow();
+    if (!event->spontaneous() && isWindow())
+        Place(movedByCode);
+}
+
+void TMvFormBase::Place(bool AMovedByCode)
+{
+    // The font taken on showing can change the form's size: place it at its final size.
+    if (layout())
+        layout()->activate();
+    if (FCentredOnOwner || !AMovedByCode)
+        CentreFormOnOwner(this, FLeftOffset);
+    else
+        KeepFormOnScreen(this);
+    setAttribute(Qt::WA_Moved, AMovedByCode);
 }
 
 void TMvFormBase::WatchScreen()
