@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -22,9 +23,13 @@ int TMvFormBase::ShowModalAt(int ALeft, int ATop, int ALeftOffset)
     const bool centred = FCentredOnOwner;
     FCentredOnOwner = true;
     FLeftOffset = ScaleValue(ALeftOffset);
+    // A form that frees itself on closing is gone when exec returns.
+    const QPointer<TMvFormBase> self(this);
     const int result = exec();
-    FCentredOnOwner = centred;
-    FLeftOffset = 0;
+    if (self) {
+        FCentredOnOwner = centred;
+        FLeftOffset = 0;
+    }
     return result;
 }
 
