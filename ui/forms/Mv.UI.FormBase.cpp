@@ -63,6 +63,25 @@ void TMvFormBase::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool TMvFormBase::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        KeepLayoutsMinimum();
+    return handled;
+}
+
+void TMvFormBase::KeepLayoutsMinimum()
+{
+    // A minimum of the design holds the controls in the original's fonts; this desktop's fonts
+    // can need more, and a window held below its layout's minimum cuts its texts.
+    if (!isWindow() || !layout())
+        return;
+    const QSize needed = minimumSize().expandedTo(layout()->totalMinimumSize());
+    if (needed != minimumSize())
+        setMinimumSize(needed);
+}
+
 void TMvFormBase::FormBaseShow()
 {
     InitialiseFont();
@@ -103,6 +122,7 @@ void TMvFormBase::Place(bool AMovedByCode)
     // The font taken on showing can change the form's size: place it at its final size.
     if (layout())
         layout()->activate();
+    KeepLayoutsMinimum();
     if (FCentredOnOwner || !AMovedByCode)
         CentreFormOnOwner(this, FLeftOffset);
     else

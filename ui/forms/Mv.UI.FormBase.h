@@ -3,7 +3,8 @@
 // The base of every form of the family: each time the form is shown it takes the application
 // font's name and a size scaled to its monitor, and after a move to a monitor of another DPI it
 // takes the size again. A form opens centred on its owner, wholly on the screen; a form the code
-// has moved keeps that place as far as it lies on the screen.
+// has moved keeps that place as far as it lies on the screen. A window is never smaller than its
+// controls need, whatever minimum its design gives.
 
 #include <QDialog>
 
@@ -47,10 +48,12 @@ protected:
     virtual void RescaleFont();
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void WatchScreen();
     void Place(bool AMovedByCode);
+    void KeepLayoutsMinimum();
 
     bool FCreated = false;
     bool FCentredOnOwner = false;
