@@ -207,7 +207,8 @@ void RegisterVersioning(TContainer& container)
                                                      program->GetRevision(), program->GetBuild());
         info->SetVersionSuffix(program->GetVersionSuffix());
         info->SetProductName(program->GetProductName());
-        info->SetLegalCopyright(program->GetLegalCopyrightString());
+        if (const auto file = std::dynamic_pointer_cast<TQvVersionInfo>(program))
+            info->SetLegalCopyright(file->LegalCopyright());
         return info;
     });
     container.RegisterType<IQvVersion, TQvVersionInfo>().AsTransient().DelegateTo(

@@ -4,6 +4,7 @@
 #include "export/forms/EMainForm.h"
 #include "ui/dialogs/Suite.HelpWindowManager.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
 #include "ui/forms/Qv.UI.Images.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/Qv.UI.Splash.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Ostrel"));
+    app.setWindowIcon(ProgramIcon());
     TQvUIMessageService::RegisterAsMessageService();
     TfrmTableLogView::RegisterAsTableLogViewer();
     THelpWindowManager help;

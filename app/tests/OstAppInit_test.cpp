@@ -308,6 +308,9 @@ TEST_F(OstAppInitTest, TheProgramsServicesResolveWithTheirLifetimes)
     EXPECT_NE(c.Resolve<IQvVersionInfo>(), c.Resolve<IQvVersionInfo>());
     for (const auto& version : {first, second})
         EXPECT_TRUE(version->Equals(*GetProgramVersionInfo())) << version->ToString().toStdString();
+    const QString notice = c.Resolve<IQvVersionInfo>()->GetLegalCopyrightString();
+    EXPECT_EQ(GetProgramVersionInfo()->GetLegalCopyrightString(), notice);
+    EXPECT_EQ(1, notice.count("Copyright ©")) << notice.toStdString();
 
     EXPECT_EQ(c.Resolve<IQuorvelLive>(), c.Resolve<IQuorvelLive>());
     const auto liveMode = c.Resolve<IQuorvelLiveMode>();

@@ -24,6 +24,9 @@ public:
     void LoadVersionFromFile(const QString& aFilename) override;
 
     void SetProductName(const QString& aValue) { fProductName = aValue; }
+    // The notice as the file holds it, without the "Copyright ©" that GetLegalCopyrightString
+    // puts before it.
+    QString LegalCopyright() const { return fLegalCopyright; }
     void SetLegalCopyright(const QString& aValue) { fLegalCopyright = aValue; }
 
 private:

@@ -130,8 +130,9 @@ void TfrmCodeMap::CreateControls()
     grdValid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdValid->setFocusPolicy(Qt::NoFocus);
     grdValid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdValid->setFixedWidth(ScaleValue(48));
-    grdValid->horizontalHeader()->setStretchLastSection(true);
+    // The one column fills the grid, neither wider nor narrower, so that its heading is seen.
+    grdValid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdValid->horizontalHeader()->installEventFilter(this);
     const QString header =
         QStringLiteral("QHeaderView::section { background: %1; }").arg(SkyBlue.name());
     for (QTableWidget* grid : {grdData, grdValid}) {
@@ -150,6 +151,7 @@ void TfrmCodeMap::CreateControls()
     connect(grdData, &QTableWidget::cellChanged, this,
             [this](int row, int column) { CellChanged(row, column); });
     grdData->installEventFilter(this);
+    FitValidGrid();
     WatchCellEditing(grdData, AccountCodeColumn,
                      [this](int row, const QString& text) { ShowValidity(row, text); });
 
@@ -450,8 +452,20 @@ void TfrmCodeMap::closeEvent(QCloseEvent* event)
     TfrmPanelClient::closeEvent(event);
 }
 
+void TfrmCodeMap::FitValidGrid()
+{
+    // The design width held the heading in the original's font; here the heading's own need,
+    // in whatever font the form takes, decides.
+    const QHeaderView* heading = grdValid->horizontalHeader();
+    grdValid->setFixedWidth(
+        qMax(ScaleValue(48), heading->sectionSizeHint(0) + 2 * grdValid->frameWidth()));
+}
+
 bool TfrmCodeMap::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grdValid->horizontalHeader() &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        FitValidGrid();
     if (watched == grdData && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const int row = grdData->currentRow();

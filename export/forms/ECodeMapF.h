@@ -62,6 +62,7 @@ private:
     void FillGrid();
     void CellChanged(int aRow, int aColumn);
     void ShowValidity(int aRow, const QString& aCode);
+    void FitValidGrid();
     void SetMaskLabel(const QString& aPrefix);
     void SetLabelValid(bool aValid);
     void ValidateClick();

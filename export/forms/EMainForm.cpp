@@ -21,6 +21,8 @@
 #include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
+#include "ui/forms/Qv.UI.ImageNames.h"
 #include "ui/forms/Qv.UI.Utils.h"
 
 #include <QApplication>
@@ -159,11 +161,15 @@ void TfrmExportMain::CreateMenus()
 
     tbarMain = new QToolBar(this);
     tbarMain->setObjectName(QStringLiteral("tbarMain"));
-    tbarMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto addButton = [this](const char* name, const QString& caption, QMenu* menu) {
+    tbarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto addButton = [this](const char* name, const QString& caption, QMenu* menu,
+                            const char* image) {
         auto* button = new QToolButton(tbarMain);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
+        button->setIcon(TDisplayScaling::ResourceImage(
+            TResImageNames::ImageNameForDisplayScale(24, QLatin1String(image), ScaleFactor())));
+        button->setToolButtonStyle(tbarMain->toolButtonStyle());
         if (menu) {
             button->setMenu(menu);
             // The button itself drops its menu down.
@@ -172,12 +178,13 @@ void TfrmExportMain::CreateMenus()
         tbarMain->addWidget(button);
         return button;
     };
-    QToolButton* exportButton = addButton("btnExport", QStringLiteral("Export"), nullptr);
-    addButton("btnCopy", QStringLiteral("Copy"), copyMenu);
-    btnWarehouse = addButton("btnWarehouse", QStringLiteral("Warehouse"), warehouseMenu);
+    QToolButton* exportButton = addButton("btnExport", QStringLiteral("Export"), nullptr, "export");
+    addButton("btnCopy", QStringLiteral("Copy"), copyMenu, "clipboard-copy_2");
+    btnWarehouse =
+        addButton("btnWarehouse", QStringLiteral("Warehouse"), warehouseMenu, "warehouse");
     mnuWarehouse = warehouse;
-    QToolButton* helpButton = addButton("btnHelp", QStringLiteral("Help"), nullptr);
-    QToolButton* exitButton = addButton("btnExit", QStringLiteral("Exit"), nullptr);
+    QToolButton* helpButton = addButton("btnHelp", QStringLiteral("Help"), nullptr, "help");
+    QToolButton* exitButton = addButton("btnExit", QStringLiteral("Exit"), nullptr, "exit");
 
     pnlDataName = new QWidget(this);
     pnlDataName->setObjectName(QStringLiteral("pnlDataName"));

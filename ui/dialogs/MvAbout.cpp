@@ -160,12 +160,16 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     bottom->addWidget(cmdOK, 2, 3, Qt::AlignRight | Qt::AlignBottom);
     outer->addWidget(pnlBottom);
 
+    // The position the caller computes decides the screen; on it the box stands over its owner.
+    SetCentredOnOwner(true);
     // The creation step.
     SetSecondaryVersion(QString());
     pnlDatasetId->hide();
     showCopyright->setFixedWidth(ScaleValue(410));
     lblComponents->hide();
     memComponents->hide();
+    lblSystemRes->hide();
+    showResources->hide();
     lblFontDetail->hide();
     showFontDetail->hide();
     ClearComponents();
@@ -275,14 +279,17 @@ void TfrmAbout::HideDatasetEmailAndWarehouse()
 
 void TfrmAbout::FillMemory()
 {
+    // This system keeps no "system resources" apart from memory: the memory line says what
+    // is available of the whole, as the kernel counts it.
     const QvOs::TMemoryStatus memory = QvOs::MemoryStatus();
     if (memory.TotalPhysical <= 0)
         return;
-    showResources->setText(
-        QString::number(std::lround(100.0 * memory.AvailablePhysical / memory.TotalPhysical)) +
-        QStringLiteral("% Free"));
-    showPhysical->setText(QString::number(double(memory.TotalPhysical) / (1ll << 30), 'f', 1) +
-                          QStringLiteral(" GB"));
+    const auto gigabytes = [](qint64 bytes) {
+        return QString::number(double(bytes) / (1ll << 30), 'f', 1) + QStringLiteral(" GB");
+    };
+    showPhysical->setText(
+        QStringLiteral("%1 of %2")
+            .arg(gigabytes(memory.AvailablePhysical), gigabytes(memory.TotalPhysical)));
 }
 
 void TfrmAbout::PlaceIcon()

@@ -3,8 +3,11 @@
 #include "ui/forms/Mv.UI.Fonts.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Utils.h"
 
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -16,8 +19,18 @@ TMvFormBase::TMvFormBase(QWidget* parent)
 
 int TMvFormBase::ShowModalAt(int ALeft, int ATop, int ALeftOffset)
 {
-    move(ALeft + ScaleValue(ALeftOffset), ATop);
-    return exec();
+    move(ALeft, ATop);
+    const bool centred = FCentredOnOwner;
+    FCentredOnOwner = true;
+    FLeftOffset = ScaleValue(ALeftOffset);
+    // A form that frees itself on closing is gone when exec returns.
+    const QPointer<TMvFormBase> self(this);
+    const int result = exec();
+    if (self) {
+        FCentredOnOwner = centred;
+        FLeftOffset = 0;
+    }
+    return result;
 }
 
 int TMvFormBase::ScaleValue(int aValue) const
@@ -57,6 +70,25 @@ void TMvFormBase::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool TMvFormBase::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        KeepLayoutsMinimum();
+    return handled;
+}
+
+void TMvFormBase::KeepLayoutsMinimum()
+{
+    // A minimum of the design holds the controls in the original's fonts; this desktop's fonts
+    // can need more, and a window held below its layout's minimum cuts its texts.
+    if (!isWindow() || !layout())
+        return;
+    const QSize needed = minimumSize().expandedTo(layout()->totalMinimumSize());
+    if (needed != minimumSize())
+        setMinimumSize(needed);
+}
+
 void TMvFormBase::FormBaseShow()
 {
     InitialiseFont();
@@ -83,9 +115,26 @@ void TMvFormBase::RescaleFont()
 
 void TMvFormBase::showEvent(QShowEvent* event)
 {
+    // The dialog forgets on showing whether the code placed it.
+    const bool movedByCode = testAttribute(Qt::WA_Moved);
     QDialog::showEvent(event);
     WatchScreen();
     FormBaseShow();
+    if (!event->spontaneous() && isWindow())
+        Place(movedByCode);
+}
+
+void TMvFormBase::Place(bool AMovedByCode)
+{
+    // The font taken on showing can change the form's size: place it at its final size.
+    if (layout())
+        layout()->activate();
+    KeepLayoutsMinimum();
+    if (FCentredOnOwner || !AMovedByCode)
+        CentreFormOnOwner(this, FLeftOffset);
+    else
+        KeepFormOnScreen(this);
+    setAttribute(Qt::WA_Moved, AMovedByCode);
 }
 
 void TMvFormBase::WatchScreen()

@@ -2,7 +2,9 @@
 
 // The base of every form of the family: each time the form is shown it takes the application
 // font's name and a size scaled to its monitor, and after a move to a monitor of another DPI it
-// takes the size again.
+// takes the size again. A form opens centred on its owner, wholly on the screen; a form the code
+// has moved keeps that place as far as it lies on the screen. A window is never smaller than its
+// controls need, whatever minimum its design gives.
 
 #include <QDialog>
 
@@ -18,9 +20,12 @@ public:
     std::function<void(TMvFormBase* sender)> OnShow;
     std::function<void(TMvFormBase* sender, int oldDpi, int newDpi)> OnAfterMonitorDpiChanged;
 
-    // Shows the form modally with its top-left corner at the given point, the left moved on by
-    // the scaled offset; answers the modal result.
+    // Shows the form modally, centred on its owner and moved right by the scaled offset; without
+    // an owner it opens on the screen that holds the given point. Answers the modal result.
     int ShowModalAt(int ALeft, int ATop, int ALeftOffset = 0);
+    // Whether the form opens centred on its owner even where the code has moved it.
+    bool CentredOnOwner() const { return FCentredOnOwner; }
+    void SetCentredOnOwner(bool AValue) { FCentredOnOwner = AValue; }
     // A design-size pixel value at the form's scale, and back.
     int ScaleValue(int aValue) const;
     int NormaliseValue(int aValue) const;
@@ -43,11 +48,16 @@ protected:
     virtual void RescaleFont();
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void WatchScreen();
+    void Place(bool AMovedByCode);
+    void KeepLayoutsMinimum();
 
     bool FCreated = false;
+    bool FCentredOnOwner = false;
+    int FLeftOffset = 0;
     bool FWatchingScreen = false;
     int FDpi = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/MvString.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Utils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,9 +11,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -23,6 +28,25 @@ TTaskDialogRunner& Runner()
 {
     static TTaskDialogRunner runner;
     return runner;
+}
+
+// The widest a box's text grows before it wraps, as a share of the screen's width.
+constexpr double TextWidthShare = 0.4;
+
+// The width of the text on one line, or of its longest line.
+int NaturalTextWidth(const QLabel* ALabel)
+{
+    if (ALabel->textFormat() == Qt::RichText) {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(ALabel->font());
+        document.setHtml(ALabel->text());
+        return qCeil(document.idealWidth());
+    }
+    return ALabel->fontMetrics()
+        .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::TextExpandTabs,
+                      ALabel->text())
+        .width();
 }
 
 const char* const ButtonNames[12] = {"btnYes",     "btnNo",       "btnOK",     "btnCancel",
@@ -63,6 +87,15 @@ public:
         auto* text = AddLabel(texts, "lblText", p.Text, p.LinksEnabled);
         if (p.LinksEnabled && p.OnHyperlinkClicked)
             connect(text, &QLabel::linkActivated, this, p.OnHyperlinkClicked);
+        // A wrapped label asks for little width: without a width of its own the box would be
+        // narrow and its heading broken over several lines.
+        const QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        const int widest =
+            screen ? int(screen->availableGeometry().width() * TextWidthShare) : QWIDGETSIZE_MAX;
+        for (QLabel* label : {title, text})
+            label->setMinimumWidth(qMin(NaturalTextWidth(label), widest));
         if (!p.Details.isEmpty()) {
             auto* toggle = new QToolButton(this);
             toggle->setObjectName(QStringLiteral("btnDetails"));
@@ -92,6 +125,7 @@ public:
         if (!p.CommandLinks)
             buttons->addStretch();
         outer->addLayout(buttons);
+        QList<int> answers;
         for (int kind = mbYes; kind <= mbClose; ++kind) {
             if (!(p.Buttons & MsgBtn(TMsgDlgBtn(kind))))
                 continue;
@@ -112,6 +146,8 @@ public:
                 fDefault = button;
             connect(button, &QPushButton::clicked, this, [this, result] { Clicked(result); });
             buttons->addWidget(button);
+            if (kind != mbHelp)
+                answers << result;
         }
         // The task dialog's own buttons come after the given ones.
         const struct
@@ -128,7 +164,16 @@ public:
             const int result = ButtonModalResult(c.Kind);
             connect(button, &QPushButton::clicked, this, [this, result] { Clicked(result); });
             buttons->addWidget(button);
+            answers << result;
         }
+        // Escape and the close box answer as the desktop's boxes do: Cancel, else No, else the
+        // only button; a box with none of these stays open.
+        if (answers.contains(mrCancel))
+            fEscapeResult = mrCancel;
+        else if (answers.contains(mrNo))
+            fEscapeResult = mrNo;
+        else if (answers.size() == 1)
+            fEscapeResult = answers.first();
     }
 
     bool Verified() const { return fVerification && fVerification->isChecked(); }
@@ -136,9 +181,18 @@ public:
 
     void reject() override
     {
-        // Escape and the close box only close a dialog that offers Cancel.
         if (fAllowCancel)
             done(mrCancel);
+        else if (fEscapeResult != mrNone)
+            done(fEscapeResult);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        if (!event->spontaneous())
+            CentreFormOnOwner(this);
     }
 
 private:
@@ -169,6 +223,7 @@ private:
     }
 
     bool fAllowCancel;
+    int fEscapeResult = mrNone;
     int fHelpContext;
     QCheckBox* fVerification = nullptr;
     QPushButton* fDefault = nullptr;

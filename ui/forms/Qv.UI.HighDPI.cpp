@@ -35,6 +35,9 @@ const QHash<QString, TNamedImage>& NamedImages()
         {QStringLiteral("quorvel-mark"), {"office-address-book", QStyle::SP_DirHomeIcon}},
         {QStringLiteral("usb-key-filled-export"),
          {"drive-removable-media", QStyle::SP_DriveFDIcon}},
+        {QStringLiteral("export"), {"document-send", QStyle::SP_ArrowForward}},
+        {QStringLiteral("warehouse"), {"network-server", QStyle::SP_DriveNetIcon}},
+        {QStringLiteral("exit"), {"application-exit", QStyle::SP_DialogCloseButton}},
         {QStringLiteral("SEARCH_EMPTY"), {"edit-find", QStyle::SP_FileDialogContentsView}},
         {QStringLiteral("SEARCH_CLEAR"), {"edit-clear", QStyle::SP_LineEditClearButton}},
         {QStringLiteral("SEARCH_CLEAR_HOT"), {"edit-clear", QStyle::SP_LineEditClearButton}},
@@ -75,6 +78,31 @@ QPixmap EllipsisGraphic(int size)
     return QPixmap::fromImage(image);
 }
 
+// The program's mark: a ledger page on the family's colour with an arrow carrying its figures
+// out, drawn for each size so that small sizes stay sharp.
+QPixmap ProgramMark(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 16.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(1, 50, 73));
+    painter.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(3 * u, 2.5 * u, 7 * u, 11 * u));
+    painter.setBrush(QColor(1, 50, 73));
+    for (int line = 0; line < 4; ++line)
+        painter.drawRect(QRectF(4.5 * u, (4.5 + 2.2 * line) * u, 4 * u, qMax(1.0, 0.9 * u)));
+    painter.setBrush(QColor(240, 160, 40));
+    const QPointF arrow[] = {{8 * u, 7 * u},    {11 * u, 7 * u},    {11 * u, 4.5 * u},
+                             {15 * u, 8.5 * u}, {11 * u, 12.5 * u}, {11 * u, 10 * u},
+                             {8 * u, 10 * u}};
+    painter.drawPolygon(arrow, int(std::size(arrow)));
+    return pixmap;
+}
+
 } // namespace
 
 QIcon ProgramIcon()
@@ -82,8 +110,13 @@ QIcon ProgramIcon()
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull() && !icon.availableSizes().isEmpty())
         return icon;
-    return QIcon::fromTheme(QStringLiteral("accessories-calculator"),
-                            QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    static const QIcon mark = [] {
+        QIcon drawn;
+        for (int size : {16, 20, 24, 32, 48, 64, 72, 96, 128, 256})
+            drawn.addPixmap(ProgramMark(size));
+        return drawn;
+    }();
+    return mark;
 }
 
 const QPixmap& TDisplayScaling::ImageFor24px(float f, const QPixmap& i24, const QPixmap& i32,

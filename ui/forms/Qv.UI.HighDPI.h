@@ -85,5 +85,6 @@ public:
                                                      float aScaleFactor);
 };
 
-// The program's own icon: the application's window icon, else the desktop theme's.
+// The program's own icon: the application's window icon, else the program's drawn mark in
+// every size the family knows.
 QIcon ProgramIcon();

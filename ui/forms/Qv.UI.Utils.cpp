@@ -4,9 +4,66 @@
 #include "platform/db/DbQuery.h"
 #include "ui/forms/Qv.UI.Application.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
+
+namespace {
+
+QMargins FrameMarginsOf(const QWidget* AWindow)
+{
+    const QRect frame = AWindow->frameGeometry();
+    const QRect client = AWindow->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+// The window's frame. Until the window manager has framed a window its frame is unknown; the
+// owner's frame is the best guess, so that a title bar is not pushed off the top of the screen.
+QRect FrameOf(const QWidget* AForm, const QWidget* AOwner)
+{
+    QMargins margins = FrameMarginsOf(AForm);
+    if (margins.isNull() && AOwner)
+        margins = FrameMarginsOf(AOwner);
+    return AForm->geometry().marginsAdded(margins);
+}
+
+const QWidget* OwnerWindowOf(const QWidget* AForm)
+{
+    for (const QWidget* owner : {AForm->parentWidget() ? AForm->parentWidget()->window() : nullptr,
+                                 QvApp::MainForm() ? QvApp::MainForm()->window() : nullptr}) {
+        if (owner && owner != AForm && owner->isVisible())
+            return owner;
+    }
+    return nullptr;
+}
+
+QRect WorkAreaAt(const QPoint& APoint, const QWidget* AForm)
+{
+    const QScreen* screen = QGuiApplication::screenAt(APoint);
+    if (!screen)
+        screen = AForm->screen() ? AForm->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect InsideArea(QRect ARect, const QRect& AArea)
+{
+    if (AArea.isEmpty())
+        return ARect;
+    ARect.moveLeft(qMax(AArea.left(), qMin(ARect.left(), AArea.right() + 1 - ARect.width())));
+    ARect.moveTop(qMax(AArea.top(), qMin(ARect.top(), AArea.bottom() + 1 - ARect.height())));
+    return ARect;
+}
+
+// A shown window moves by its client area, whether or not it is framed yet.
+void MoveFrameTo(QWidget* AForm, const QRect& AFrame, const QRect& AWas)
+{
+    if (AFrame.topLeft() != AWas.topLeft())
+        AForm->move(AForm->pos() + AFrame.topLeft() - AWas.topLeft());
+}
+
+} // namespace
 
 void TQvUIUtil::CentreAlignToControl(QWidget* AControl, const QWidget* ATargetControl)
 {
@@ -49,15 +106,25 @@ void FitFormToWorkArea(QWidget* AForm)
         frame.setHeight(area.height() * 9 / 10);
     if (area.width() < frame.width())
         frame.setWidth(area.width() * 9 / 10);
-    if (frame.right() > area.right())
-        frame.moveRight(area.right());
-    if (frame.bottom() > area.bottom())
-        frame.moveBottom(area.bottom());
-    if (frame.left() < area.left())
-        frame.moveLeft(area.left());
-    if (frame.top() < area.top())
-        frame.moveTop(area.top());
-    AForm->setGeometry(frame);
+    AForm->setGeometry(InsideArea(frame, area));
+}
+
+void CentreFormOnOwner(QWidget* AForm, int ALeftOffset)
+{
+    const QWidget* owner = OwnerWindowOf(AForm);
+    const QRect was = FrameOf(AForm, owner);
+    const QPoint centre =
+        owner ? owner->frameGeometry().center() : WorkAreaAt(was.center(), AForm).center();
+    QRect frame = was;
+    frame.moveCenter(centre);
+    frame.translate(ALeftOffset, 0);
+    MoveFrameTo(AForm, InsideArea(frame, WorkAreaAt(centre, AForm)), was);
+}
+
+void KeepFormOnScreen(QWidget* AForm)
+{
+    const QRect was = FrameOf(AForm, OwnerWindowOf(AForm));
+    MoveFrameTo(AForm, InsideArea(was, WorkAreaAt(was.center(), AForm)), was);
 }
 
 int CountOpenItemAccounts(TDbDatabase& database)

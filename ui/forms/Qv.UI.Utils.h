@@ -22,5 +22,12 @@ void CopyFormFontToLabel(QLabel* ALabel, const QWidget* AForm);
 // Shrinks a form in the normal state to 9/10 of its monitor's work area where it does not fit,
 // and moves it to be fully visible there.
 void FitFormToWorkArea(QWidget* AForm);
+// Places a window, frame included, centred on its owner's window (with none shown, on the main
+// form; with neither, on its screen's work area), moved right by ALeftOffset, and then wholly
+// inside the work area of its screen.
+void CentreFormOnOwner(QWidget* AForm, int ALeftOffset = 0);
+// Moves a window, frame included, wholly inside its screen's work area; a window larger than the
+// area keeps its top-left corner on it.
+void KeepFormOnScreen(QWidget* AForm);
 // The number of accounts of the two open-item account types (7 and 19).
 int CountOpenItemAccounts(TDbDatabase& database);

@@ -2,6 +2,7 @@
 #include "export/forms/tests/PageTestSupport.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -73,6 +74,13 @@ TEST_P(CodeMapPageTest, TheExistingMapIsShownOneCategoryAtATime)
     Show(page);
     page.Execute(etHandiSoft, true);
     EXPECT_TRUE(page.initialized());
+    // The heading of the validity column is seen whole in this desktop's font: its section lies
+    // within the grid and is as wide as the heading needs.
+    const auto* validGrid = page.findChild<QTableWidget*>("grdValid");
+    const QHeaderView* valid = validGrid->horizontalHeader();
+    EXPECT_LE(valid->sectionSize(0), validGrid->viewport()->width());
+    EXPECT_GE(valid->sectionSize(0), valid->sectionSizeHint(0));
+    EXPECT_LE(valid->fontMetrics().horizontalAdvance("Valid"), valid->sectionSize(0));
     EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Required Format = 999999");
     EXPECT_EQ(Category(page), "101 Livestock sales");
     EXPECT_EQ(Rows(page), (QStringList{"101-A Cattle sales 4100 Y", "101-B Wool sales 4110 Y"}));

@@ -83,6 +83,11 @@ TEST_F(ExportMainTest, TitleMenusAndEntriesThatNeedAnOpenDataset)
     include->trigger();
     EXPECT_FALSE(form.IncludeAssetLiability());
 
+    for (const char* name : {"btnExport", "btnCopy", "btnWarehouse", "btnHelp", "btnExit"}) {
+        auto* button = form.findChild<QToolButton*>(name);
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << name;
+    }
     auto* copy = form.findChild<QToolButton*>("btnCopy");
     ASSERT_NE(copy->menu(), nullptr);
     EXPECT_EQ(copy->menu()->actions().at(1)->text(), "Copy &Transfer Files");

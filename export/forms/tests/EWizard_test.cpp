@@ -382,6 +382,11 @@ TEST_F(WizardTest, AnExistingTransferFileIsOverwrittenOnlyWhenTheUserSaysSo)
     QvTest::WriteFile(target, "older run");
     Child<QLineEdit>(*W, "edtTargetFile")->setText(target);
     EXPECT_TRUE(Child<QLabel>(*W, "lablTargetWarning")->isVisible());
+    QTest::qWait(0);
+    const auto* warning = Child<QLabel>(*W, "lablTargetWarning");
+    EXPECT_LE(warning->fontMetrics().horizontalAdvance(warning->text()),
+              warning->contentsRect().width())
+        << "the warning is shown whole";
     Boxes->Answers = {"btnNo"};
     Next();
     EXPECT_EQ(Boxes->Last().Title, "There is an existing transfer file.");

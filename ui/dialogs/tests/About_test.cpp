@@ -4,12 +4,17 @@
 
 #include "core/base/AVersionInfoP.h"
 #include "testing/QvTest.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
+#include "ui/forms/tests/UiTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +32,7 @@ std::shared_ptr<TQvVersionInfo> Version()
 {
     auto version = std::make_shared<TQvVersionInfo>(11, 0, 3, 42, "/opt/q/Ostrel");
     version->SetVersionSuffix("beta");
+    version->SetLegalCopyright("2011 Morvane");
     return version;
 }
 
@@ -37,6 +43,7 @@ TEST(AboutBox, ShowsProductVersionFontAndDataset)
     const QUuid id("{0f8fad5b-d9cb-469f-a165-70867728950e}");
     TQvAbout about(Version(), [&] { return id; });
     QWidget owner;
+    owner.setGeometry(200, 100, 400, 300);
     owner.show();
     int result = 0;
     about.SetRunner([&](TfrmAbout& form) {
@@ -51,8 +58,18 @@ TEST(AboutBox, ShowsProductVersionFontAndDataset)
         const QFont font = QApplication::font();
         EXPECT_EQ(QString("%1pt %2").arg(qRound(font.pointSizeF())).arg(font.family()).left(18),
                   Text(form, "showFontDetail"));
-        EXPECT_TRUE(Text(form, "showResources").endsWith("% Free"));
-        EXPECT_TRUE(Text(form, "showPhysical").endsWith(" GB"));
+        // Memory as this system counts it; it keeps no "system resources".
+        EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d GB of \\d+\\.\\d GB$")
+                        .match(Text(form, "showPhysical"))
+                        .hasMatch())
+            << Text(form, "showPhysical").toStdString();
+        EXPECT_FALSE(Shown(form, "lblSystemRes"));
+        EXPECT_FALSE(Shown(form, "showResources"));
+        EXPECT_EQ("Copyright © 2011 Morvane", Text(form, "showCopyright"));
+        const QRect area = form.screen()->availableGeometry();
+        EXPECT_EQ(ExpectedPlace(form.frameGeometry().size(), owner.frameGeometry(), area),
+                  form.frameGeometry().topLeft())
+            << "centred on the owner";
 
         QTest::mouseClick(form.findChild<QPushButton*>("btnCopyDatasetId"), Qt::LeftButton);
         EXPECT_EQ("0F8FAD5B-D9CB-469F-A165-70867728950E", QApplication::clipboard()->text());
@@ -114,4 +131,17 @@ TEST(AppIcon, KnownSizes)
     QLabel image;
     EXPECT_EQ(48, TAppIcon::LoadIcon(&image, 40, true));
     EXPECT_FALSE(image.pixmap().isNull());
+}
+
+TEST(AppIcon, TheProgramsMarkComesInEveryKnownSizeAndWindowsCarryIt)
+{
+    const QIcon icon = ProgramIcon();
+    for (int size : {16, 20, 24, 32, 48, 64, 72, 96, 128, 256})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    // As the program's entry does.
+    QApplication::setWindowIcon(icon);
+    TfrmAbout form;
+    form.show();
+    EXPECT_FALSE(form.windowHandle()->icon().isNull());
+    QApplication::setWindowIcon(QIcon());
 }

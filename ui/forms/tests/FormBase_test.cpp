@@ -5,12 +5,15 @@
 #include "ui/forms/Qv.UI.HighDPI.h"
 #include "ui/forms/Qv.UI.ImageNames.h"
 #include "ui/forms/tests/TestForms.h"
+#include "ui/forms/tests/UiTestSupport.h"
 
 #include "core/base/MvExcept.h"
 #include "testing/QvTest.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -83,12 +86,63 @@ TEST(FormBase, ShowAppliesTheApplicationFontBeforeTheFormsOwnHandler)
     EXPECT_EQ(12, form.font().pointSize());
 }
 
-TEST(FormBase, ShowModalAtPlacesTheForm)
+TEST(FormBase, FormsAndBoxesOpenCentredOnTheirOwnerAndWhollyOnTheScreen)
 {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TBoxAnswerer answerer;
+    QWidget owner;
+    owner.resize(300, 200);
+    const QPoint places[] = {area.center() - QPoint(150, 100), area.topLeft(),
+                             area.bottomRight() - QPoint(299, 199)};
+    for (const QPoint& place : places) {
+        owner.move(place);
+        owner.show();
+        TfrmSample form(&owner);
+        form.resize(500, 350);
+        form.show();
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << place.x() << "," << place.y();
+        EXPECT_EQ(ExpectedPlace(form.frameGeometry().size(), owner.frameGeometry(), area),
+                  form.frameGeometry().topLeft())
+            << place.x() << "," << place.y();
+
+        form.hide();
+        QApplication::setActiveWindow(&owner);
+        ConfirmMsg(QString("Replace the file in the folder? ").repeated(4), mbYesNo,
+                   "There is an existing transfer file.");
+        const QRect box = answerer.Last().Frame;
+        EXPECT_TRUE(area.contains(box)) << place.x() << "," << place.y();
+        EXPECT_EQ(ExpectedPlace(box.size(), owner.frameGeometry(), area), box.topLeft())
+            << place.x() << "," << place.y();
+    }
+
+    // The dataset dialogs are handed the owner's client origin: they still open centred on it,
+    // moved right by the offset.
+    owner.move(area.center() - QPoint(150, 100));
+    TfrmSample dialog(&owner);
+    dialog.resize(200, 100);
+    QPoint shownAt;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownAt = dialog.frameGeometry().center();
+        dialog.done(7);
+    });
+    EXPECT_EQ(7, dialog.ShowModalAt(owner.x(), owner.y(), 10));
+    EXPECT_EQ(owner.frameGeometry().center() + QPoint(10, 0), shownAt);
+}
+
+TEST(FormBase, AFormPlacedByTheCodeKeepsItsPlaceOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TfrmSample form;
-    QTimer::singleShot(0, &form, [&] { form.done(7); });
-    EXPECT_EQ(7, form.ShowModalAt(100, 50, 10));
-    EXPECT_EQ(QPoint(110, 50), form.pos());
+    form.resize(200, 100);
+    form.move(area.left() + 40, area.top() + 30);
+    form.show();
+    EXPECT_EQ(QPoint(area.left() + 40, area.top() + 30), form.pos());
+    form.hide();
+
+    form.move(area.right() - 50, area.bottom() - 20);
+    form.show();
+    EXPECT_EQ(area.bottomRight(), form.frameGeometry().bottomRight())
+        << "pulled back onto the screen, frame and all";
 }
 
 TEST(PanelClient, HeightLimitFitsTheWorkArea)

@@ -4,6 +4,8 @@
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -118,14 +120,71 @@ TEST(MessageBoxes, HelpKeepsTheBoxOpenAndOpensTheTopic)
     QvApp::SetHelpHandler({});
 }
 
-TEST(MessageBoxes, EscapeClosesOnlyABoxThatOffersCancel)
+TEST(MessageBoxes, EscapeAnswersAsCancelNoOrTheOnlyButton)
 {
     TBoxAnswerer answerer;
-    answerer.Answers = {"Escape"};
-    EXPECT_EQ(-100, ConfirmMsg("Sure?", mbYesNo));
-    answerer.Answers = {"Escape"};
-    EXPECT_EQ(mrCancel,
-              TaskMsgDlgCaptions("x", mtWarning, mbYesNo, tcbCancel, false, "", "", "", "", {}));
+    const auto notAvailable = [] {
+        return ProductInfoTitleMsg("This function is not available in this build.");
+    };
+    const auto cancelExport = [] {
+        return ProductYesNoMsg(mtConfirmation, "Cancel the Export?",
+                               "This will close the export wizard.", "Cancel", "Don't Cancel",
+                               mrYes);
+    };
+    const auto okOnly = [] {
+        TTaskMsgDlgParams p;
+        p.Text = "plain";
+        p.Buttons = MsgBtn(mbOK);
+        p.DefaultResult = mrOk;
+        return DoTaskMsgDlg(p);
+    };
+    const struct
+    {
+        const char* Kind;
+        std::function<int()> Show;
+        int Answer;
+    } cases[] = {
+        {"Close only", notAvailable, mrClose},
+        {"OK only", okOnly, mrOk},
+        {"Help and Close", [] { return ShowMsg("with help", 42); }, mrClose},
+        {"Yes and No", [] { return ConfirmMsg("Sure?", mbYesNo); }, mrNo},
+        {"Yes as Cancel, No as Don't Cancel", cancelExport, mrNo},
+        {"Save, Don't Save, Cancel", [] { return SaveChangesMsg("t", "x", "", mrYes); }, mrCancel},
+        {"OK and Cancel", [] { return ConfirmMsg("Sure?", mbOKCancel); }, mrCancel},
+        {"the dialog's own Cancel",
+         [] {
+             return TaskMsgDlgCaptions("x", mtWarning, mbYesNo, tcbCancel, false, "", "", "", "",
+                                       {});
+         },
+         mrCancel},
+        {"Abort, Retry, Ignore: no safe answer",
+         [] {
+             return TaskMsgDlg("x", mtError, MsgBtn(mbAbort) | MsgBtn(mbRetry) | MsgBtn(mbIgnore),
+                               "", "", "", "", "", mrNone);
+         },
+         -100},
+    };
+    for (const auto& c : cases) {
+        answerer.Answers = {"Escape"};
+        EXPECT_EQ(c.Answer, c.Show()) << c.Kind;
+    }
+}
+
+TEST(MessageBoxes, ABoxIsAsWideAsItsTextUpToAShareOfTheScreen)
+{
+    TBoxAnswerer answerer;
+    ProductYesNoMsg(mtConfirmation, "There is an existing transfer file.",
+                    "Do you wish to overwrite this file?", "Overwrite", "Cancel", mrYes);
+    EXPECT_GT(answerer.Last().Frame.width(), 200);
+    EXPECT_GE(answerer.Last().TitleWidth, answerer.Last().TitleAdvance)
+        << "the heading fits on one line";
+
+    const QString longText =
+        QString("The transfer file could not be written to the folder. ").repeated(12);
+    WarningMsg("A heading|" + longText);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_GT(answerer.Last().Frame.width(), 200);
+    EXPECT_LT(answerer.Last().Frame.width(), screenWidth * 3 / 5) << "a long text wraps";
 }
 
 TEST(MessageBoxes, CustomCaptionsDetailsAndVerification)

@@ -28,6 +28,10 @@ struct TShownBox
     bool HasIcon = false;
     QString Details;
     QString DetailsCaption;
+    // Where the box stood and how its heading was laid out.
+    QRect Frame;
+    int TitleWidth = 0;
+    int TitleAdvance = 0;
 };
 
 class TBoxAnswerer
@@ -56,6 +60,11 @@ private:
             return l && !l->isHidden() ? l->text() : QString();
         };
         box.Title = label("lblTitle");
+        box.Frame = dialog.frameGeometry();
+        if (auto* title = dialog.findChild<QLabel*>("lblTitle")) {
+            box.TitleWidth = title->contentsRect().width();
+            box.TitleAdvance = title->fontMetrics().horizontalAdvance(title->text());
+        }
         box.Text = label("lblText");
         box.HasIcon = dialog.findChild<QLabel*>("imgIcon") != nullptr;
         for (auto* b : dialog.findChildren<QAbstractButton*>()) {
@@ -76,7 +85,7 @@ private:
         if (!Answers.empty())
             Answers.pop_front();
         if (answer == "Escape")
-            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
         else if (answer.isEmpty())
             QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
         else if (auto* button = dialog.findChild<QAbstractButton*>(answer))
@@ -119,4 +128,14 @@ inline bool WaitFor(const std::function<bool()>& aDone, int aMs = 8000)
     while (!aDone() && timer.elapsed() < aMs)
         QTest::qWait(10);
     return aDone();
+}
+
+// Where a window of the given size belongs: centred on its owner, then moved only as far as
+// needed to lie wholly inside the work area.
+inline QPoint ExpectedPlace(const QSize& aSize, const QRect& aOwner, const QRect& aArea)
+{
+    QRect r(QPoint(), aSize);
+    r.moveCenter(aOwner.center());
+    return {qBound(aArea.left(), r.left(), aArea.right() + 1 - r.width()),
+            qBound(aArea.top(), r.top(), aArea.bottom() + 1 - r.height())};
 }
