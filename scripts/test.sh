@@ -44,6 +44,11 @@ begin build
 "$root/scripts/build.sh" asan
 end
 
+# The libraries and what they declare come from the configured build.
+begin "include check"
+"$root/scripts/check-includes.sh" build/asan
+end
+
 begin "PostgreSQL start"
 pgdir=$(mktemp -d /tmp/qv-pg-XXXXXX)
 chmod 755 "$pgdir"

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -352,7 +353,6 @@ void TfrmExportMain::mnuMappingandIdfilesClick()
     if (view)
         view->close();
     TFrmCopyMappingFile copy(this);
-    copy.move(MainFormClientLeft(), MainFormClientTop() + tbarMain->height());
     copy.Execute();
     if (view)
         ShowCategoryMap(false);
@@ -388,6 +388,16 @@ void TfrmExportMain::IncludeAssetLiabilityClick()
     // Kept at once: hosting a form in the panel takes the options again.
     if (fOptions)
         fOptions->SaveAll(*this, QString());
+}
+
+void TfrmExportMain::keyPressEvent(QKeyEvent* event)
+{
+    // The main window is no dialog: Escape, here or in a view it hosts, does not end the program.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TMvFormBase::keyPressEvent(event);
 }
 
 bool TfrmExportMain::event(QEvent* event)

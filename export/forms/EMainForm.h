@@ -56,6 +56,7 @@ protected:
     void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateMenus();

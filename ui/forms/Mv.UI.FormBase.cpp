@@ -60,10 +60,11 @@ void TMvFormBase::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    // A form hosted in another's panel has no default button of its own: Enter belongs to the
-    // window it stands in.
+    // A form hosted in another's panel has no default or cancel button of its own: Enter and
+    // Escape belong to the window it stands in (a wizard asks whether to cancel), and do not
+    // hide the form from its panel.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !isWindow()) {
+    if ((enter || event->key() == Qt::Key_Escape) && !isWindow()) {
         event->ignore();
         return;
     }

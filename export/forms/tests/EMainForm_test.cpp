@@ -93,6 +93,17 @@ TEST_F(ExportMainTest, TitleMenusAndEntriesThatNeedAnOpenDataset)
     EXPECT_EQ(copy->menu()->actions().at(1)->text(), "Copy &Transfer Files");
 }
 
+// The main window is no dialog: Escape leaves it, and the program, running.
+TEST_F(ExportMainTest, EscapeDoesNotCloseTheMainWindow)
+{
+    TfrmExportMain form;
+    form.show();
+    QTest::qWait(30);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::qWait(30);
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(ExportMainTest, FunctionsOfLaterBuildsSaySo)
 {
     TfrmExportMain form;

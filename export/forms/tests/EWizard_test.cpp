@@ -15,6 +15,7 @@
 #include "export/forms/EEnterpriseSelectF.h"
 #include "export/forms/EOutputF.h"
 #include "export/forms/EPageSupport.h"
+#include "export/forms/ESourceF.h"
 #include "export/forms/ESummaryF.h"
 #include "export/forms/EWizardF.h"
 #include "testing/ledger/QvSampleDataset.h"
@@ -437,6 +438,23 @@ TEST_F(WizardTest, CancelClosesTheWizardOnlyWhenTheUserSaysSo)
     Click("btnCancel");
     EXPECT_FALSE(W->isVisible());
     EXPECT_EQ(W->result(), QDialog::Rejected);
+}
+
+TEST_F(WizardTest, EscapeOnAPageAsksToCancelAndLeavesThePageShown)
+{
+    Activate();
+    auto* field = Child<QLineEdit>(*W, "edtSourceDirectory");
+    field->setFocus();
+    Boxes->Answers = {"btnNo"};
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_EQ(Boxes->Last().Title, "Cancel the Export?");
+    EXPECT_TRUE(W->isVisible());
+    const QWidget* page = W->SourcePage();
+    EXPECT_TRUE(page->isVisible());
+    Boxes->Answers = {"btnYes"};
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(W->isVisible());
 }
 
 // The letter after the first single "&" of each caption of a visible button or of a label that
