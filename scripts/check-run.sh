@@ -59,15 +59,22 @@ grep -q ":$inode " /proc/locks || fail "the sample set of books was not opened"
 xdotool search --name '^Select Set of Books$' >/dev/null 2>&1 && fail "the selection window is still open"
 echo "check-run: the main window is open on the sample set of books"
 
-# Whatever the export shows above the main window is dismissed, then File, Exit.
+# Whatever the export shows above the main window is dismissed, then File, Exit. Escape cancels a
+# dialog or answers a message box; a question that the Escape raises ("Cancel the Export?") takes
+# its default answer with Return.
+visible() { xdotool search --onlyvisible --name '.' 2>/dev/null || true; }
 for _ in $(seq 1 10); do
   kill -0 "$pid" 2>/dev/null || break
-  for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+  before=$(visible)
+  for window in $before; do
     [ "$window" = "$main" ] && continue
-    # Escape cancels a dialog; a message box without a cancel closes on Return.
-    for key in Escape Return; do
-      xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$window" || break
-      xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key "$key"
+    visible | grep -qx "$window" || continue
+    xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key Escape
+    sleep 0.5
+    for question in $(visible); do
+      [ "$question" = "$main" ] && continue
+      grep -qx "$question" <<<"$before" && continue
+      xdotool windowfocus --sync "$question" 2>/dev/null && xdotool key Return
       sleep 0.5
     done
   done
