@@ -120,6 +120,19 @@ function(qv_add_library NAME)
   qv_use_precompiled_headers(${NAME})
 endfunction()
 
+# Each case of a test program as a CTest test with one label, a time-out and one environment
+# setting; further arguments go to gtest_discover_tests.
+function(_qv_discover_tests NAME LABELS TIMEOUT ENVIRONMENT)
+  gtest_discover_tests(${NAME} ${ARGN}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES
+      LABELS "${LABELS}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      TIMEOUT ${TIMEOUT}
+      ENVIRONMENT "${ENVIRONMENT}")
+endfunction()
+
 # qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]
 #             [ZONE_PASS gtest-filter])
 # One test executable from DIRS/tests/*_test.cpp (default: this folder's tests/), each case a
@@ -158,26 +171,11 @@ function(qv_add_test NAME)
   elseif(ARG_GUI)
     set(labels gui)
   endif()
-  gtest_discover_tests(${NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES
-      LABELS "${labels}"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-      TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen")
   if(ARG_ZONE_PASS)
     # The test main takes the zone from QV_TEST_TZ and sets the offscreen platform itself.
-    gtest_discover_tests(${NAME}
-      TEST_PREFIX "Auckland."
-      TEST_FILTER "${ARG_ZONE_PASS}"
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 120
-      PROPERTIES
-        LABELS "${labels}"
-        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QV_TEST_TZ=Pacific/Auckland")
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QV_TEST_TZ=Pacific/Auckland"
+      TEST_PREFIX "Auckland." TEST_FILTER "${ARG_ZONE_PASS}")
   endif()
 endfunction()
 

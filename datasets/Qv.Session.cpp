@@ -276,14 +276,10 @@ void TQuorvelSession::ReadParams(const QStringList& aArguments, std::shared_ptr<
     fCommandLineLocation = location;
     if (!location.isEmpty() && !QFileInfo(location).isDir()) {
         // The selection then opens on the usual folder: the user must know why it is not theirs.
-        const QString title =
+        TQvMessageService::WarnAndLog(
             QStringLiteral("The data folder %1 given on the command line does not exist.")
-                .arg(QDir::toNativeSeparators(QDir::cleanPath(location)));
-        const QString message = QStringLiteral("The default data folder is used instead.");
-        TQvSystemLog::WriteLog(title + QLatin1Char(' ') + message, plWarn);
-        TQvMessageService::Show([title, message](IQvMessageService& service) {
-            service.ProductWarningMsg(title, message, QString(), QString());
-        });
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(location))),
+            QStringLiteral("The default data folder is used instead."));
     }
     if (!location.isEmpty() && !IsInvalidDataFolder(location, fDBServerMode, true))
         FWorkDir = location;

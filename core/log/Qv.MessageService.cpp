@@ -113,17 +113,22 @@ bool TQvMessageService::AskInput(const QString& caption, const QString& prompt, 
     return answer;
 }
 
+void TQvMessageService::WarnAndLog(const QString& title, const QString& message)
+{
+    TQvSystemLog::WriteLog(title + QLatin1Char(' ') + message, plWarn);
+    Show([title, message](IQvMessageService& service) {
+        service.ProductWarningMsg(title, message, QString(), QString());
+    });
+}
+
 bool TellWhenNotOpened(bool aOpened, const QString& aWhat)
 {
     if (aOpened)
         return true;
     const QString title = QStringLiteral("Could not open %1.").arg(aWhat);
-    const QString message = QStringLiteral(
-        "This desktop has no program that opens it, such as a file manager or a web browser.");
-    TQvSystemLog::WriteLog(title + QLatin1Char(' ') + message, plWarn);
-    TQvMessageService::Show([title, message](IQvMessageService& service) {
-        service.ProductWarningMsg(title, message, QString(), QString());
-    });
+    TQvMessageService::WarnAndLog(
+        title, QStringLiteral("This desktop has no program that opens it, such as a file manager "
+                              "or a web browser."));
     return false;
 }
 

@@ -58,6 +58,8 @@ public:
                          TQvMsgType type, bool defaultYes);
     // Asks for a line of text on the main thread; from another thread nobody is asked.
     static bool AskInput(const QString& caption, const QString& prompt, QString& aValue);
+    // A warning the user sees and the system log keeps.
+    static void WarnAndLog(const QString& title, const QString& message);
 };
 
 // Passes on the answer of a hand-over to the desktop (a folder, a document or a web page). When

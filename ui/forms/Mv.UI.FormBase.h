@@ -23,8 +23,7 @@ public:
     // Shows the form modally, centred on its owner and moved right by the scaled offset; without
     // an owner it opens on the screen that holds the given point. Answers the modal result.
     int ShowModalAt(int ALeft, int ATop, int ALeftOffset = 0);
-    // Whether the form opens centred on its owner even where the code has moved it.
-    bool CentredOnOwner() const { return FCentredOnOwner; }
+    // The form opens centred on its owner even where the code has moved it.
     void SetCentredOnOwner(bool AValue) { FCentredOnOwner = AValue; }
     // A design-size pixel value at the form's scale, and back.
     int ScaleValue(int aValue) const;
