@@ -67,7 +67,7 @@ public:
     virtual int Execute(TUACManager& aManager) = 0;
 };
 
-class TUACManager : public IUacPermission, public IUacTableSecurity, public IUACTableSecurity
+class TUACManager final : public IUacPermission, public IUacTableSecurity, public IUACTableSecurity
 {
 public:
     TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogProc aLogProc);

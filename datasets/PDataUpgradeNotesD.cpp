@@ -14,7 +14,7 @@ namespace {
 const QString AdminUserName = QStringLiteral("Admin");
 constexpr int32_t FinancialModule = 1;
 // The notepad of the older programs kept short texts; a larger file is no note of theirs.
-constexpr qint64 MaxNoteFileSize = 16 * 1024 * 1024;
+constexpr qint64 MaxNoteFileSize = qint64(16) * 1024 * 1024;
 
 // Old note files were written in the system's code page; newer ones may be UTF-8.
 QString NoteText(const QByteArray& aBytes)

@@ -42,7 +42,7 @@ TQvLiveSettings TQvLiveSettings::Read()
     return settings;
 }
 
-TQuorvelLiveMode::TQuorvelLiveMode(TQvLiveSettings settings, TCommandLine commandLine,
+TQuorvelLiveMode::TQuorvelLiveMode(TQvLiveSettings settings, const TCommandLine& commandLine,
                                    TUserNameSource userName)
     : fNetworkLogonDomainName(std::move(settings.LogonDomain))
     , fCompanyCode(settings.CompanyCode.toLower())

@@ -35,7 +35,7 @@ public:
 
     // The decision is made here, once.
     TQuorvelLiveMode(TQvLiveSettings settings = TQvLiveSettings::Read(),
-                     TCommandLine commandLine = ProgramCommandLine,
+                     const TCommandLine& commandLine = ProgramCommandLine,
                      TUserNameSource userName = nullptr);
 
     bool GetIsLiveMode() override { return fLiveMode; }

@@ -59,7 +59,7 @@ public:
     virtual void RemoveLocation(const QString& aLocation) = 0;
 };
 
-class TQvDataSelection : public IQvDataSelect, public IQvOptionsObject
+class TQvDataSelection final : public IQvDataSelect, public IQvOptionsObject
 {
 public:
     struct TCollaborators

@@ -156,17 +156,18 @@ void TQvAliasDetailsProviderRemote::Load(const QString& aLocation, const QString
     fAliasDetails->SetGuestDBDeleted(false);
     fAliasDetails->SetFolderDoesntExist(false);
     fAliasDetails->SetEmpty(EmptinessTest());
-    if (fAliasDetails->GetGuestDBDeleted() || fAliasDetails->GetFolderDoesntExist()) {
-        fAliasDetails->SetValid(false);
-    } else if (fAliasDetails->GetLocked() || fAliasDetails->GetEmpty()) {
-        fAliasDetails->SetValid(true);
-    } else if (DatasetTableTest()) {
-        ReadDatasetRow();
-        fAliasDetails->SetValid(true);
-    } else {
-        // A server alias has no folder of its own that could hold a legacy identity file.
-        fAliasDetails->SetValid(false);
+    // Short of a dataset row, a server alias is invalid: it has no folder of its own that could
+    // hold a legacy identity file.
+    bool valid = false;
+    if (!fAliasDetails->GetGuestDBDeleted() && !fAliasDetails->GetFolderDoesntExist()) {
+        if (fAliasDetails->GetLocked() || fAliasDetails->GetEmpty()) {
+            valid = true;
+        } else if (DatasetTableTest()) {
+            ReadDatasetRow();
+            valid = true;
+        }
     }
+    fAliasDetails->SetValid(valid);
     fConn->Close();
 }
 
@@ -218,7 +219,7 @@ QString TQvDatasetAliasUtils::GetAliasPath(const IQvDatasetConnectionParams& aPa
     connection->Connect(aParams.GetSelectedLocation(), mode, aParams.GetSelectedPort(),
                         TQuorvelSysUser::qsuReadWrite);
     try {
-        const QString path = connection->Session()->GetAliasPath(aParams.GetAlias());
+        QString path = connection->Session()->GetAliasPath(aParams.GetAlias());
         connection->Close();
         return path;
     } catch (...) {

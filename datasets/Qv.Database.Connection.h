@@ -59,7 +59,7 @@ public:
     virtual void Close() = 0;
 };
 
-class TQvServerEngineConnection : public IQvServerEngineConnection
+class TQvServerEngineConnection final : public IQvServerEngineConnection
 {
 public:
     ~TQvServerEngineConnection() override;

@@ -181,7 +181,7 @@ bool TQvLiveDefaultServers::Parse(const QString& aPath)
         AddDefault();
         return false;
     }
-    for (const QJsonValue& element : document.array()) {
+    for (const QJsonValueConstRef element : document.array()) {
         const QJsonObject server = element.toObject();
         const QJsonValue name = server.value(QLatin1String("name"));
         const QJsonValue port = server.value(QLatin1String("port"));

@@ -37,7 +37,7 @@ QVariant TQvDataset::Value(const QString& aSql, const QString& aColumn)
     query.Open();
     if (query.Eof())
         throw EQvException(QStringLiteral("Cannot find primary company id"));
-    const QVariant value = query.FieldByName(aColumn).Value();
+    QVariant value = query.FieldByName(aColumn).Value();
     query.Close();
     return value;
 }

@@ -68,7 +68,7 @@ QString TQvSessionLog::UserName() const
 
 QString TQvSessionLog::DataIdentifier() const
 {
-    const QString notConnected = QStringLiteral("(Not connected)");
+    QString notConnected = QStringLiteral("(Not connected)");
     if (!FSessionState || FSessionState->GetState() != TQuorvelSessionState::qvsActive)
         return notConnected;
     TMvDataBase* db = FDatabaseSource();

@@ -358,7 +358,7 @@ QString TQuorvelSession::IDFilename() const
     if (fDBServerMode == TDbServerMode::smRemote)
         return QString();
     for (const char* name : {"Id.qvn", "Id.qvf"}) {
-        const QString path = DataPath(QString::fromLatin1(name));
+        QString path = DataPath(QString::fromLatin1(name));
         if (QFileInfo::exists(path))
             return path;
     }

@@ -49,6 +49,11 @@ begin "include check"
 "$root/scripts/check-includes.sh" build/asan
 end
 
+# clang-tidy over the units the landing changed (the whole tree where its base is unknown).
+begin "tidy check"
+"$root/scripts/check-tidy.sh" build/asan
+end
+
 begin "PostgreSQL start"
 pgdir=$(mktemp -d /tmp/qv-pg-XXXXXX)
 chmod 755 "$pgdir"

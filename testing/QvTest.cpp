@@ -69,7 +69,7 @@ QString TempDir()
 
 QString TempPath(const QString& relative)
 {
-    const QString path = TempDir() + "/" + relative;
+    QString path = TempDir() + "/" + relative;
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }

@@ -116,8 +116,11 @@ std::unique_ptr<TPgTestDatabase> CreatePgDatabase();
 
 } // namespace QvTest
 
-// Gives `var` a database of the test's own or skips the test, saying why.
+// Gives `var` a database of the test's own or skips the test, saying why. `var` is the name
+// declared, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QV_REQUIRE_PG(var)                                                                         \
     auto var = ::QvTest::CreatePgDatabase();                                                       \
     if (!var)                                                                                      \
     GTEST_SKIP() << "QV_TEST_PG is not set: the PostgreSQL half of this test is skipped"
+// NOLINTEND(bugprone-macro-parentheses)

@@ -89,15 +89,16 @@ TEST_P(PropertyPermissionUpgradeTest, EveryRoleGetsTheMergedRightsAndTheOldRowsG
     QStringList lines;
     for (int i = 0; i < messages->GetMessageCount(heading); ++i)
         lines << messages->GetMessages(heading, i);
-    EXPECT_EQ(lines, (QStringList{
-                         "", " Role: Administrator",
-                         "  Default Permission: \"Allowed Livestock Properties\" was 1,  \"Allowed "
-                         "Cropping Properties\" was 0, \"Allowed Properties\" (final) is 1",
-                         "  North: \"Allowed Livestock Properties\" was 1,  \"Allowed Cropping "
-                         "Properties\" was 0, \"Allowed Properties\" (final) is 1",
-                         "", " Role: Stockman",
-                         "  North: \"Allowed Livestock Properties\" was ,  \"Allowed Cropping "
-                         "Properties\" was 1, \"Allowed Properties\" (final) is 1"}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{"", " Role: Administrator",
+                     ("  Default Permission: \"Allowed Livestock Properties\" was 1,  \"Allowed "
+                      "Cropping Properties\" was 0, \"Allowed Properties\" (final) is 1"),
+                     ("  North: \"Allowed Livestock Properties\" was 1,  \"Allowed Cropping "
+                      "Properties\" was 0, \"Allowed Properties\" (final) is 1"),
+                     "", " Role: Stockman",
+                     ("  North: \"Allowed Livestock Properties\" was ,  \"Allowed Cropping "
+                      "Properties\" was 1, \"Allowed Properties\" (final) is 1")}));
     ASSERT_EQ(upgrade.PropertyPerms().size(), 12u);
 }
 

@@ -142,7 +142,7 @@ TEST_P(UacUserServiceTest, ANewUserWhoseNameIsAnotherUsersEMailIsNotStored)
     user.AddRole(2, false);
     try {
         fService->InsertUser(user);
-        FAIL() << "stored";
+        ADD_FAILURE() << "stored";
     } catch (const EUACException& e) {
         EXPECT_STREQ("Could not retrieve UserID for newly inserted username: CAROL@farm.example",
                      e.what());

@@ -189,7 +189,8 @@ public:
             const auto user = fService.GetUser(aUserID);
             it = fUsers.insert(aUserID, user ? std::optional<TNoteUser>(*user) : std::nullopt);
         }
-        return *it ? std::make_unique<TNoteUser>(**it) : nullptr;
+        const std::optional<TNoteUser>& cached = *it;
+        return cached ? std::make_unique<TNoteUser>(*cached) : nullptr;
     }
 
 private:

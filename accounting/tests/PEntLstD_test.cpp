@@ -22,7 +22,7 @@ TEST(EnterpriseCodes, DisplayCodesBothWays)
 class EnterpriseList : public LedgerTest
 {
 protected:
-    int AddEnterprise(int aCode, const QString& aName, QVariant aID = QVariant())
+    int AddEnterprise(int aCode, const QString& aName, const QVariant& aID = QVariant())
     {
         TDbTable t(fDb.get());
         t.SetTableName("Enterpri");

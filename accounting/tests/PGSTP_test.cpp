@@ -205,7 +205,7 @@ TEST_P(GSTSettings, DefaultRateReachesTheSubCategories)
         t.Post();
         return t.FieldByName("Category ID").AsInteger();
     };
-    const auto sub = [this](int aParent, int aCode, QVariant aRate, double aClaimable) {
+    const auto sub = [this](int aParent, int aCode, const QVariant& aRate, double aClaimable) {
         TDbTable t(fDb.get());
         t.SetTableName("CategSub");
         t.Open();

@@ -71,15 +71,14 @@ void TApplyPayment::Apply(TAccountType AAcctType, int16_t AAcctID, int16_t ASubA
         FNewestPeriod = ANewPeriod;
         auto payments = LoadPayments(false);
         const double difference = APayment - payments->TotalAmount();
-        if (IsAboveTolerance(difference)) {
-            ApplyToUnpaidInvoices(*payments, AMethod, APayment);
-        } else if (IsBelowTolerance(difference)) {
+        // Above and below the tolerance exclude each other.
+        if (IsBelowTolerance(difference)) {
             Respread(*payments, APayment);
             if (AMethod == apmAutomatic) {
                 payments = LoadPayments(false);
                 ApplyToUnpaidInvoices(*payments, AMethod, APayment);
             }
-        } else if (APayment > payments->TotalPaymentsApplied()) {
+        } else if (IsAboveTolerance(difference) || APayment > payments->TotalPaymentsApplied()) {
             ApplyToUnpaidInvoices(*payments, AMethod, APayment);
         }
         UpdatePaymentClosedState(FAcctID, FSubAcctID, FPeriod, FTransNum);

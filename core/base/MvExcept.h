@@ -33,13 +33,16 @@ private:
     QByteArray FUtf8;
 };
 
-// Declares an exception class with no fields of its own under the given parent.
+// Declares an exception class with no fields of its own under the given parent. Both arguments
+// are class names, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QV_DECLARE_EXCEPTION(Name, Parent)                                                         \
     class Name : public Parent                                                                     \
     {                                                                                              \
     public:                                                                                        \
         using Parent::Parent;                                                                      \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The family's general exception.
 QV_DECLARE_EXCEPTION(EQvException, EMvException);

@@ -326,7 +326,7 @@ QString ShortenPath(const QString& P, uint8_t Max)
     const QString dots = sep + QStringLiteral("...");
     const QString dotsAndName = drive + dots + sep + name;
     if (dotsAndName.size() > Max) {
-        const QString squeezed = drive + dots + name;
+        QString squeezed = drive + dots + name;
         if (squeezed.size() > Max)
             return drive + dots + name.right(std::max<qsizetype>(0, Max - drive.size() - 4));
         return squeezed;

@@ -95,7 +95,7 @@ QString TMvWinPath::GetReportTemplatesDir()
 
 QString TMvWinPath::GetTemplateDir()
 {
-    const QString beside = CombinePath(GetProgramDir(), QStringLiteral("Template"));
+    QString beside = CombinePath(GetProgramDir(), QStringLiteral("Template"));
     if (QFileInfo(beside).isDir())
         return beside;
     return GetProgramDataVersionDir() + QStringLiteral("/Template");

@@ -34,9 +34,9 @@ QString MakeTimedTempFileName(const QString& Prefix, const QTime& Time)
 {
     const QString folder = GetTempDirectory();
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const QString name = folder + Prefix +
-                             QString::asprintf("%2d%2d%2d%2d.tmp", Time.hour(), Time.minute(),
-                                               Time.second(), Time.msec() + attempt);
+        QString name = folder + Prefix +
+                       QString::asprintf("%2d%2d%2d%2d.tmp", Time.hour(), Time.minute(),
+                                         Time.second(), Time.msec() + attempt);
         const int fd = ::open(QFile::encodeName(name).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

@@ -5,7 +5,7 @@
 
 #include "core/crypto/Mv.Crypto.Intf.h"
 
-class TMvStreamCrypto : public IMvStreamCrypto
+class TMvStreamCrypto final : public IMvStreamCrypto
 {
 public:
     explicit TMvStreamCrypto(std::shared_ptr<IMvCrypto> Crypto);

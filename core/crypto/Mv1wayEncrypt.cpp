@@ -19,7 +19,7 @@ constexpr int AlphabetSize = 1 << IndexBits;
 
 QString TextKey(const TMvCipherKeys& keys, const QString& name)
 {
-    const QString text = QString::fromUtf8(keys.Value(name));
+    QString text = QString::fromUtf8(keys.Value(name));
     if (text.isEmpty())
         throw EMvKeysError(QStringLiteral("The key %1 is empty").arg(name));
     return text;
@@ -46,7 +46,7 @@ Tmv1WayEncrypt::Tmv1WayEncrypt(const TMvCipherKeys& aKeys)
             "The one-way code needs 8 mixing words, a one-byte mask and a 64-character alphabet"));
     for (size_t i = 0; i < fMixing.size(); ++i) {
         for (int b = 0; b < 8; ++b)
-            fMixing[i] = fMixing[i] << 8 | uchar(mixing.at(qsizetype(i * 8 + b)));
+            fMixing[i] = fMixing[i] << 8 | uchar(mixing.at(qsizetype(i) * 8 + b));
     }
     fMask = uchar(mask.at(0));
 }
@@ -87,7 +87,7 @@ bool Tmv1WayEncrypt::Encrypt1way(QString& sOutput, const QString& sInput, int iO
 
 QString DecodeKeyedText(const QString& aCode, const QString& aKeyAlphabet)
 {
-    const QString failure(QChar(1));
+    QString failure(QChar(1));
     if (aKeyAlphabet.size() < 16)
         return failure;
     QSet<QChar> seen;

@@ -22,7 +22,7 @@ TQvCryptoStream::TQvCryptoStream(std::shared_ptr<IMvStreamCrypto> aCryptoStream,
 QByteArray TQvCryptoStream::DecryptStream(QIODevice& aStream)
 {
     fCrypto->SetStream(&aStream);
-    const QByteArray content = fCrypto->DecryptStream();
+    QByteArray content = fCrypto->DecryptStream();
     fCrypto->SetStream(nullptr);
     return content;
 }

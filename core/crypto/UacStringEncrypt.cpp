@@ -81,8 +81,8 @@ QString TUacStringEncrypt::DecodeString(const QString& aValue) const
         QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         Fail(InvalidParameter);
-    const QByteArray bytes = *decoded;
-    if (bytes.size() < 2 * BlockLength || bytes.size() % BlockLength != 0)
+    const QByteArray& bytes = *decoded;
+    if (bytes.size() < qsizetype(2) * BlockLength || bytes.size() % BlockLength != 0)
         Fail(QStringLiteral("Invalid buffer size - not a multiple of the block/IV length?"));
     QByteArray plain = Run(false, fAesKey, bytes.left(BlockLength), bytes.mid(BlockLength));
     while (plain.endsWith('\0'))

@@ -45,7 +45,7 @@ public:
     static void PopulateCompanyCurrencyFormat(int companyId, TFormatSettings& fs);
 };
 
-class TQvLocale : public IQvLocale
+class TQvLocale final : public IQvLocale
 {
 public:
     TQvLocale(const QString& localeName, int companyId);

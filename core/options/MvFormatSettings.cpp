@@ -71,9 +71,8 @@ bool HasAmPm(const QString& pattern)
         }
         if (c == u'"' || c == u'\'')
             quote = c;
-        else if (c == u't' || c == u'T')
-            return true;
-        else if (pattern.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0 ||
+        else if (c == u't' || c == u'T' ||
+                 pattern.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0 ||
                  pattern.mid(i, 3).compare(u"a/p", Qt::CaseInsensitive) == 0 ||
                  pattern.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0)
             return true;
@@ -164,7 +163,8 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value, const TFo
             else
                 out += FormatDateTime(fs.LongDateFormat, value, fs);
             afterHour = false;
-        } else if (lower == u'm' && afterHour && n <= 2) {
+        } else if (lower == u'n' || (lower == u'm' && afterHour && n <= 2)) {
+            // "m" straight after an hour is the minute.
             out += n == 1 ? QString::number(time.minute()) : Pad(time.minute(), 2);
             afterHour = false;
         } else if (lower == u'm') {
@@ -188,9 +188,6 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value, const TFo
             }
             out += n == 1 ? QString::number(hour) : Pad(hour, 2);
             afterHour = true;
-        } else if (lower == u'n') {
-            out += n == 1 ? QString::number(time.minute()) : Pad(time.minute(), 2);
-            afterHour = false;
         } else if (lower == u's') {
             out += n == 1 ? QString::number(time.second()) : Pad(time.second(), 2);
             afterHour = false;

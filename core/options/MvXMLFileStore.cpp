@@ -165,7 +165,7 @@ QString DecodeValue(const QString& text)
 
 void WriteElement(const TElement* element, int level, QStringList& lines)
 {
-    const QString indent(level * 2, u' ');
+    const QString indent(qsizetype(level) * 2, u' ');
     if (element->IsValue && element->Children.empty()) {
         lines.append(indent + u'<' + element->Name + QStringLiteral(" value=\"") +
                      EncodeValue(element->Value) + QStringLiteral("\"/>"));
@@ -418,7 +418,7 @@ QDateTime TMvXMLFileStore::ReadDate(const QString& section, const QString& name,
     if (text.isEmpty())
         return defaultValue;
     for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm"}) {
-        const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
+        QDateTime value = QDateTime::fromString(text, QLatin1String(format));
         if (value.isValid())
             return value;
     }

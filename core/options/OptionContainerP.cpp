@@ -109,7 +109,8 @@ TModuleOptions::TModuleOptions(TDbDatabase* aDatabase)
 TModuleOptions::~TModuleOptions()
 {
     try {
-        SaveOptions();
+        // A derived object is gone by now: what it adds it saves in its own destructor.
+        TModuleOptions::SaveOptions();
     } catch (const std::exception& e) {
         TQvSystemLog::WriteLog(QStringLiteral("Module options could not be saved: %1")
                                    .arg(QString::fromUtf8(e.what())),

@@ -27,7 +27,7 @@ QString TOptionStorageRegistry::Key(const TOptionAttributes& aAttributes)
     const QString root = Resolve(aAttributes.value(0));
     if (root.compare(QLatin1String("HKEY_CURRENT_USER"), Qt::CaseInsensitive) != 0)
         throw EMvException(QStringLiteral("Unknown key \"%1\"").arg(root));
-    const QString key = Resolve(aAttributes.value(1));
+    QString key = Resolve(aAttributes.value(1));
     QvOs::TUserRegistry registry;
     if (!registry.KeyExists(key))
         registry.CreateKey(key);

@@ -31,7 +31,7 @@ QString OptionAttribute::DefaultValue() const
         ++start;
     while (end > start && FDefaultValue.at(end - 1).unicode() <= 32)
         --end;
-    const QString trimmed = FDefaultValue.mid(start, end - start);
+    QString trimmed = FDefaultValue.mid(start, end - start);
     if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("0");
     if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

@@ -2,7 +2,7 @@
 
 #include "core/base/RtlExcept.h"
 
-TQvOptionsNexus::TQvOptionsNexus(IQvOptionsPtr aQvOptions, TCommandLine commandLine)
+TQvOptionsNexus::TQvOptionsNexus(IQvOptionsPtr aQvOptions, const TCommandLine& commandLine)
     : fQvOptions(std::move(aQvOptions))
 {
     const QStringList args = commandLine();

@@ -27,7 +27,7 @@ class TQvOptionsNexus : public IQvOptionsNexus, public IQvOptionsObject
 {
 public:
     // Raises EConvertError when "BRS=" holds no integer.
-    TQvOptionsNexus(IQvOptionsPtr aQvOptions, TCommandLine commandLine = ProgramCommandLine);
+    TQvOptionsNexus(IQvOptionsPtr aQvOptions, const TCommandLine& commandLine = ProgramCommandLine);
 
     bool GetTransportWinsock() override;
     bool GetTransportNamedPipe() override { return fTransportNamedPipe; }

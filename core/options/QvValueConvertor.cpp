@@ -24,7 +24,7 @@ QDateTime ZeroDate()
 QDateTime ParseDate(const QString& text)
 {
     for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime value = QDateTime::fromString(text.trimmed(), QLatin1String(format));
+        QDateTime value = QDateTime::fromString(text.trimmed(), QLatin1String(format));
         if (value.isValid())
             return value;
     }

@@ -86,7 +86,7 @@ private:
     std::unique_ptr<TMvQuery> fInternalProc;
 };
 
-class TMvNexusStoredFunction : public TMvNexusStoredRoutineBase
+class TMvNexusStoredFunction final : public TMvNexusStoredRoutineBase
 {
 public:
     TMvNexusStoredFunction(TDbDatabase* aDatabase, const QString& aRoutineName,

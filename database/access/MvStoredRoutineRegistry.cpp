@@ -42,7 +42,7 @@ TMvStoredRoutineRegistry& TMvStoredRoutineRegistry::Instance()
 void TMvStoredRoutineRegistry::Register(const QString& aName, TMvRoutineBody aBody)
 {
     std::lock_guard lock(fMutex);
-    fBodies.insert(aName.toLower(), std::move(aBody));
+    fBodies.emplace(aName.toLower(), std::move(aBody)); // replaces a body it holds
 }
 
 void TMvStoredRoutineRegistry::Unregister(const QString& aName)

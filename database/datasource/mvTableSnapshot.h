@@ -45,7 +45,7 @@ private:
 };
 
 // The layer's table: index (or index field names), filter and the change handlers.
-class TmvTableSnapshot : public ImtSnapshot
+class TmvTableSnapshot final : public ImtSnapshot
 {
 public:
     explicit TmvTableSnapshot(TDbTable& aTarget);

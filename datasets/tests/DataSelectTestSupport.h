@@ -148,7 +148,7 @@ public:
     QString AddDataset(const QString& aName, const QString& aVersion, const QString& aCompany,
                        const QDate& aArchiveDate = QDate())
     {
-        const QString alias = AddEmpty(aName);
+        QString alias = AddEmpty(aName);
         auto db = Open(alias);
         CreateOrUpgradeNamedTable(*db, QStringLiteral("Company"), QString(), nullptr);
         CreateOrUpgradeNamedTable(*db, QStringLiteral("Dataset"), QString(), nullptr);

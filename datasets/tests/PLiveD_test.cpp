@@ -11,20 +11,19 @@
 
 namespace {
 
-TCommandLine Args(QStringList args)
+TCommandLine Args(const QStringList& args)
 {
     return [args] { return args; };
 }
 
 std::shared_ptr<TQuorvelLiveMode> Live(std::optional<QString> domain, const QString& user,
-                                       QStringList args = {QStringLiteral("/opt/Ostrel")},
+                                       const QStringList& args = {QStringLiteral("/opt/Ostrel")},
                                        const QString& companyCode = QString())
 {
     TQvLiveSettings settings;
     settings.LogonDomain = std::move(domain);
     settings.CompanyCode = companyCode;
-    return std::make_shared<TQuorvelLiveMode>(settings, Args(std::move(args)),
-                                              [user] { return user; });
+    return std::make_shared<TQuorvelLiveMode>(settings, Args(args), [user] { return user; });
 }
 
 } // namespace

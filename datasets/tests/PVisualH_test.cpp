@@ -9,8 +9,8 @@
 
 namespace {
 
-TQvFontFacts Facts(QStringList args, const QString& systemName, int systemSize,
-                   QStringList installed, bool clearType = true)
+TQvFontFacts Facts(const QStringList& args, const QString& systemName, int systemSize,
+                   const QStringList& installed, bool clearType = true)
 {
     TQvFontFacts facts;
     facts.CommandLine = QStringList{QStringLiteral("Ostrel")} + args;

@@ -42,7 +42,7 @@ protected:
             fCurrencyCalls << values;
         });
         if (Remote()) {
-            const TDbServerSettings login = Server();
+            TDbServerSettings login = Server();
             TDataIdentificationDB_D::SetServerLogin([login] { return login; });
         }
     }

@@ -27,7 +27,7 @@ protected:
 
     static QString Folder(const QString& name)
     {
-        const QString folder = QvTest::TempPath(name);
+        QString folder = QvTest::TempPath(name);
         QDir().mkpath(folder);
         return folder;
     }

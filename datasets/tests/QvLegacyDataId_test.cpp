@@ -38,7 +38,7 @@ TLegacyRecord FullRecord(int aSize = 512)
 
 QString WriteIdFile(const QByteArray& aBytes, const QString& aName = LegacyIdFileName)
 {
-    const QString path = QvTest::TempPath(QStringLiteral("data/") + aName);
+    QString path = QvTest::TempPath(QStringLiteral("data/") + aName);
     QvTest::WriteFile(path, aBytes);
     return path;
 }

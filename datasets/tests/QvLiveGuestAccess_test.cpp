@@ -33,7 +33,7 @@ public:
 QString AddGrantingDataset(DatasetLocationTest& aTest, const QString& aName,
                            const QStringList& aCodes)
 {
-    const QString alias = aTest.AddEmpty(aName);
+    QString alias = aTest.AddEmpty(aName);
     auto db = aTest.Open(alias);
     CreateOrUpgradeNamedTable(*db, QStringLiteral("CoPermitted"), QString(), nullptr);
     TDbTable grants(db.get());

@@ -62,7 +62,7 @@ protected:
     IQvOptionsPtr Options() { return fContainer.Resolve<IQvOptions>(); }
     QString Folder(const QString& aName)
     {
-        const QString path = QvTest::TempPath(aName);
+        QString path = QvTest::TempPath(aName);
         QDir().mkpath(path);
         return path;
     }

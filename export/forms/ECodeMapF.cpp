@@ -99,7 +99,8 @@ void TfrmCodeMap::CreateControls()
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
         button->setToolTip(hint);
-        connect(button, &QToolButton::clicked, this, [this, target] { ShowCategory(target()); });
+        connect(button, &QToolButton::clicked, this,
+                [this, target = std::move(target)] { ShowCategory(target()); });
         return button;
     };
     btnFirst = navButton("btnFirst", QStringLiteral("|<"), QStringLiteral("First Category"),

@@ -96,7 +96,7 @@ TErasedPtr TPerThreadStore::Put(TErasedPtr instance)
     return instance;
 }
 
-TComponentModel::TComponentModel(std::type_index type, QString typeName)
+TComponentModel::TComponentModel(std::type_index type, const QString& typeName)
     : ComponentType(type)
     , ComponentTypeName(typeName)
     , Self{type, typeName, QString(), {}}

@@ -43,7 +43,7 @@ class TPerThreadStore;
 // What the container knows of one registered component.
 struct TComponentModel
 {
-    TComponentModel(std::type_index type, QString typeName);
+    TComponentModel(std::type_index type, const QString& typeName);
     ~TComponentModel();
 
     struct TService
@@ -71,11 +71,11 @@ struct TComponentModel
 
 template <class TComponent> TErasedFactory DefaultFactory()
 {
-    if constexpr (std::is_abstract_v<TComponent>) {
-        return {};
-    } else if constexpr (std::is_constructible_v<TComponent, TContainer&>) {
+    if constexpr (!std::is_abstract_v<TComponent> &&
+                  std::is_constructible_v<TComponent, TContainer&>) {
         return [](TContainer& c) -> TErasedPtr { return std::make_shared<TComponent>(c); };
-    } else if constexpr (std::is_default_constructible_v<TComponent>) {
+    } else if constexpr (!std::is_abstract_v<TComponent> &&
+                         std::is_default_constructible_v<TComponent>) {
         return [](TContainer&) -> TErasedPtr { return std::make_shared<TComponent>(); };
     } else {
         return {};

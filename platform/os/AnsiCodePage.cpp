@@ -57,7 +57,8 @@ public:
               iconv_open((aNearest ? to + QStringLiteral("//TRANSLIT") : to).toLatin1().constData(),
                          from.toLatin1().constData()))
     {
-        if (FHandle == reinterpret_cast<iconv_t>(-1))
+        // iconv's own failure value.
+        if (FHandle == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
             throw ECodePageError(
                 "Unknown code page: " +
                 (to.startsWith(QLatin1String("UTF-32")) ? from : to).toStdString());

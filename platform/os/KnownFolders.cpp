@@ -57,7 +57,7 @@ QString CommonAppDataDir()
     const QString own =
         QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     for (const QString& candidate : candidates) {
-        const QString path = QDir::cleanPath(candidate);
+        QString path = QDir::cleanPath(candidate);
         if (path == own)
             continue;
         const QFileInfo info(path);

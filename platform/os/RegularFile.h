@@ -18,7 +18,7 @@ namespace QvOs {
 
 // Settings, ini and option files: far larger than any the program or its older generations
 // write, small enough to read whole. A larger one is damage, or a trap.
-inline constexpr qint64 MaxSettingsFileSize = 16 * 1024 * 1024;
+inline constexpr qint64 MaxSettingsFileSize = qint64(16) * 1024 * 1024;
 
 // Transfer files and their error files: a line per transaction and dissection, so millions of
 // books' lines fit, while the file can still be read at once to be shown or copied.

@@ -70,8 +70,8 @@ TScreenFacts ScreenFacts()
 {
     {
         QMutexLocker lock(&FactsLock());
-        if (PinnedFacts())
-            return *PinnedFacts();
+        if (const std::optional<TScreenFacts>& pinned = PinnedFacts())
+            return *pinned;
     }
     TScreenFacts facts;
     const QFont font = qobject_cast<QGuiApplication*>(QCoreApplication::instance())

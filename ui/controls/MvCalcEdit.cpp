@@ -49,9 +49,10 @@ TCustomMvCalcEdit::TCustomMvCalcEdit(QWidget* AOwner)
 {
     FCalcTapePopup = new TMvCalcTapePopup(this, FCalcTape);
     connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
-    InitDefaults();
-    FCalcFormatHelper = std::make_shared<TMvCalcFormatHelper>(FormatSettings());
-    RefreshDouble(false);
+    SetDefaultFields();
+    const TFormatSettings fs = OwnFormatSettings();
+    FCalcFormatHelper = std::make_shared<TMvCalcFormatHelper>(fs);
+    setText(FormattedValue(FValue, fs));
 }
 
 TCustomMvCalcEdit::~TCustomMvCalcEdit()
@@ -62,6 +63,12 @@ TCustomMvCalcEdit::~TCustomMvCalcEdit()
 }
 
 void TCustomMvCalcEdit::InitDefaults()
+{
+    SetDefaultFields();
+    RefreshDouble(false);
+}
+
+void TCustomMvCalcEdit::SetDefaultFields()
 {
     FUseThousandSeparator = true;
     FUseLocaleDecimals = true;
@@ -75,7 +82,6 @@ void TCustomMvCalcEdit::InitDefaults()
     FAllowNegative = true;
     FAllowCalcTape = true;
     FLeftAlignOnEdit = true;
-    RefreshDouble(false);
 }
 
 double TCustomMvCalcEdit::MaxValue() const
@@ -103,6 +109,11 @@ void TCustomMvCalcEdit::FormatControllerChanged()
 }
 
 TFormatSettings TCustomMvCalcEdit::FormatSettings() const
+{
+    return OwnFormatSettings();
+}
+
+TFormatSettings TCustomMvCalcEdit::OwnFormatSettings() const
 {
     TFormatSettings fs = FFormatController ? FFormatController->FormatSettings()
                                            : TQvLocaleFormatController::SystemUserFormatSettings();
@@ -153,10 +164,15 @@ void TCustomMvCalcEdit::ValidateValue()
 
 QString TCustomMvCalcEdit::FormatValue(double value) const
 {
+    return FormattedValue(value, FormatSettings());
+}
+
+QString TCustomMvCalcEdit::FormattedValue(double value, const TFormatSettings& fs) const
+{
     QString pattern = QStringLiteral("#,##0");
     if (FDecimalPlaces > 0)
         pattern += u'.' + QString(FDecimalPlaces, u'#');
-    return MvFormatSettings::FormatFloat(pattern, value, FormatSettings());
+    return MvFormatSettings::FormatFloat(pattern, value, fs);
 }
 
 void TCustomMvCalcEdit::RefreshDouble(bool AForce)

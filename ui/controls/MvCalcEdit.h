@@ -85,6 +85,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // This class's own defaults, settings and text, which the constructor uses: a derived
+    // edit's constructor applies its own after.
+    void SetDefaultFields();
+    TFormatSettings OwnFormatSettings() const;
+    QString FormattedValue(double value, const TFormatSettings& fs) const;
     // False when the tape refused the entry (a division by zero); the user was told.
     bool DoCalcOperator(TCalcOperator op);
     bool CompleteCalculation();

@@ -50,7 +50,7 @@ public:
 };
 using IMvCalcFormatHelperPtr = std::shared_ptr<IMvCalcFormatHelper>;
 
-class TMvCalcFormatHelper : public IMvCalcFormatHelper
+class TMvCalcFormatHelper final : public IMvCalcFormatHelper
 {
 public:
     explicit TMvCalcFormatHelper(const TFormatSettings& aFormatSettings);

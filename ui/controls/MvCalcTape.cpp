@@ -17,7 +17,7 @@ bool EnterOnTape(const std::function<void()>& aEntry)
         aEntry();
         return true;
     } catch (const EMvCalcDivideByZero& e) {
-        const QString message = e.Message();
+        const QString& message = e.Message();
         TQvMessageService::Show([message](IQvMessageService& service) {
             service.ProductWarningMsg(QString(), message, QString(), QString());
         });

@@ -57,7 +57,7 @@ private:
 
 // The tape's lines in a window without border that takes no focus; it grows upwards up to
 // MaxHeight, then scrolls.
-class TMvCalcTapeDisplay : public QWidget
+class TMvCalcTapeDisplay final : public QWidget
 {
     Q_OBJECT
 public:

@@ -7,9 +7,9 @@
 TCustomMvCurrencyEdit::TCustomMvCurrencyEdit(QWidget* AOwner)
     : TCustomMvCalcEdit(AOwner)
 {
-    InitDefaults();
-    CalcFormatHelper()->SetFormatSettings(FormatSettings());
-    RefreshDouble(false);
+    TCustomMvCurrencyEdit::InitDefaults();
+    CalcFormatHelper()->SetFormatSettings(TCustomMvCurrencyEdit::FormatSettings());
+    TCustomMvCurrencyEdit::RefreshDouble(false);
 }
 
 void TCustomMvCurrencyEdit::InitDefaults()

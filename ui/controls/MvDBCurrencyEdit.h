@@ -13,7 +13,7 @@
 
 #include <QLineEdit>
 
-class TMvDBCurrencyEdit : public QLineEdit
+class TMvDBCurrencyEdit final : public QLineEdit
 {
     Q_OBJECT
 public:

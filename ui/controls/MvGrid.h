@@ -24,7 +24,7 @@ struct TMvSelectionRec
     int EndCol = -1;
 };
 
-class TMvGrid : public QTableView
+class TMvGrid final : public QTableView
 {
     Q_OBJECT
 public:

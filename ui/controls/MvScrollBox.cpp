@@ -9,5 +9,6 @@ bool TMvScrollBox::focusNextPrevChild(bool next)
     // The scroll area brings the newly focused control into view here.
     if (FMvAutoScrollInView)
         return QScrollArea::focusNextPrevChild(next);
-    return QWidget::focusNextPrevChild(next);
+    // Past the scroll area, whose own handler scrolls.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }

@@ -43,7 +43,7 @@ private:
     QString fEmptyListMessage;
 };
 
-class TfrmDataSelect : public TfrmMvStayOnTop, public IQvOptionsObject
+class TfrmDataSelect final : public TfrmMvStayOnTop, public IQvOptionsObject
 {
     Q_OBJECT
 public:

@@ -328,7 +328,7 @@ bool TfrmUACLogin::CheckOnlineAccount(const QString& aTyped, std::unique_ptr<TUs
                     fOnlineAccountId = accountId;
             }
         } catch (const EUacOnlineAccountLookupError& e) {
-            const QString text = e.Message();
+            const QString& text = e.Message();
             TQvMessageService::Show([text](IQvMessageService& s) {
                 s.ProductTechnicalMsg(text, QString(), QString(), QString(), TQvMsgType::mtError);
             });

@@ -107,7 +107,7 @@ QPixmap ProgramMark(int size)
 
 QIcon ProgramIcon()
 {
-    const QIcon icon = QApplication::windowIcon();
+    QIcon icon = QApplication::windowIcon();
     if (!icon.isNull() && !icon.availableSizes().isEmpty())
         return icon;
     static const QIcon mark = [] {
@@ -164,7 +164,7 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
     const QIcon icon = QIcon::fromTheme(QLatin1String(found->ThemeName),
                                         QApplication::style()->standardIcon(found->Standard));
     // A theme without the image at that size gives a smaller one; the name promises the size.
-    const QPixmap pixmap = icon.pixmap(size);
+    QPixmap pixmap = icon.pixmap(size);
     if (pixmap.width() >= size)
         return pixmap;
     return pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -44,7 +44,7 @@ QString ClassNameOf(const std::exception& error)
     const char* mangled = typeid(error).name();
     int status = 0;
     char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
     std::free(plain);
     return name;
 }

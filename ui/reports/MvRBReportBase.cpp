@@ -60,7 +60,7 @@ void TdmRBReportBase::BuildStandardReport()
     rptStdHdrFtr.PageDisplay = TppPageDisplay::pdContinuous;
 
     auto dbText = [this](TppRegion& region, const QString& name, const char* field, double left,
-                         double top, double width, TReportFont font, TTextAlign align) {
+                         double top, double width, const TReportFont& font, TTextAlign align) {
         auto* text = PlaceComponent<TppDBText>(region, name, left, top, width, 6);
         text->DataPipeline = &jplParams;
         text->DataField = QLatin1String(field);

@@ -389,7 +389,7 @@ QString TMvRBPreviewForm::RenderToFile(int RenderType, const QString& FileName)
     if (RenderType < 1 || RenderType > 3)
         throw EMvRBPrevException(QStringLiteral("Unknown render type"));
     const auto type = static_cast<TReportFileType>(RenderType - 1);
-    const QString output = ReportOutputFileName(FileName, type);
+    QString output = ReportOutputFileName(FileName, type);
     const auto& pages = ppViewer->Pages();
     if (output.isEmpty() || !pages)
         return QString();

@@ -206,7 +206,7 @@ TMvRBPrintDialog::~TMvRBPrintDialog() = default;
 
 void TMvRBPrintDialog::BuildForm()
 {
-    auto named = [this](auto* widget, const char* name) {
+    auto named = [](auto* widget, const char* name) {
         widget->setObjectName(QLatin1String(name));
         return widget;
     };

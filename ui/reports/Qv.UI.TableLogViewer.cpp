@@ -229,7 +229,7 @@ std::vector<QStringList> TfrmTableLogView::Rows() const
 
 QString TfrmTableLogView::ExportToText()
 {
-    const QString fileName = FExportDir + FExportFileName + QStringLiteral(".txt");
+    QString fileName = FExportDir + FExportFileName + QStringLiteral(".txt");
     {
         BeginBusy();
         const auto busy = qScopeGuard([] { EndBusy(); });
@@ -249,7 +249,7 @@ QString TfrmTableLogView::ExportToText()
 
 QString TfrmTableLogView::ExportToXLS()
 {
-    const QString fileName = FExportDir + FExportFileName + QStringLiteral(".xlsx");
+    QString fileName = FExportDir + FExportFileName + QStringLiteral(".xlsx");
     {
         BeginBusy();
         const auto busy = qScopeGuard([] { EndBusy(); });

@@ -513,7 +513,7 @@ void TfrmAcctOption::TradingTermsChanged()
         FAccountOption->SetTradingTerms(terms);
         return;
     }
-    const QString name = TradingTermsNames[terms];
+    const QString& name = TradingTermsNames[terms];
     FLocalMessage->Display(QStringLiteral("- Cannot change terms to ") + name +
                                QStringLiteral(" -") + QStringLiteral("\r") + QStringLiteral("No ") +
                                name + QStringLiteral(" sub-accounts") + QStringLiteral("\r") +

@@ -68,7 +68,8 @@ void TYearEdit::focusOutEvent(QFocusEvent* event)
 {
     // A blank entry stays blank, so that the check can tell it.
     if (cleanText().trimmed().isEmpty()) {
-        QWidget::focusOutEvent(event);
+        // Past the spin box, whose own handler would fix the blank up.
+        QWidget::focusOutEvent(event); // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     QSpinBox::focusOutEvent(event);

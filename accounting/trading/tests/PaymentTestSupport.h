@@ -126,7 +126,7 @@ protected:
     void Intercept(const QString& aRoutine, std::function<void()> aBefore)
     {
         const TMvRoutineBody body = TMvStoredRoutineRegistry::Instance().Find(aRoutine);
-        Replace(aRoutine, [body, aBefore](TMvRoutineCall& aCall) {
+        Replace(aRoutine, [body, aBefore = std::move(aBefore)](TMvRoutineCall& aCall) {
             aBefore();
             body(aCall);
         });

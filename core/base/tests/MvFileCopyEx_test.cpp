@@ -47,7 +47,7 @@ TEST(FileCopyEx, CancelledCopyLeavesTheTargetAsItWas)
 {
     const QString src = QvTest::TempPath("src.bin");
     const QString dst = QvTest::TempPath("dst.bin");
-    QvTest::WriteFile(src, QByteArray(2 * 1024 * 1024, 'n'));
+    QvTest::WriteFile(src, QByteArray(qsizetype(2) * 1024 * 1024, 'n'));
     QvTest::WriteFile(dst, "old");
     const QString message = MessageOf([&] {
         CopyFileWithProgress(src, dst,

@@ -89,7 +89,7 @@ TEST(NameHelpers, TrueCasePath)
 TEST(FileSizes, BytesAndMegabytes)
 {
     const QString f = QvTest::TempPath("three.bin");
-    QvTest::WriteFile(f, QByteArray(3 * 1048576, 'x'));
+    QvTest::WriteFile(f, QByteArray(qsizetype(3) * 1048576, 'x'));
     EXPECT_EQ(GetFileSizeBytes(f), 3 * 1048576);
     EXPECT_FLOAT_EQ(GetFileSizeMB(f), 3.0f);
     EXPECT_EQ(GetFileSizeBytes(QvTest::TempPath("none")), -1);

@@ -92,7 +92,7 @@ TEST(BlowFish, InitialTablesAreTheDigitsOfPi)
         keyed.P[i] ^= word;
     }
     BF_LONG block[2] = {0, 0};
-    for (BF_LONG* entry = keyed.P; entry < keyed.P + 18 + 4 * 256; entry += 2) {
+    for (BF_LONG* entry = keyed.P; entry < keyed.P + 18 + std::ptrdiff_t(4) * 256; entry += 2) {
         BF_encrypt(block, &keyed);
         entry[0] = block[0];
         entry[1] = block[1];
@@ -170,7 +170,7 @@ TEST(BlowFish, AFailedTransformLeavesTheTargetAsItWas)
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = previous;
-    limited.rlim_cur = 16 * 1024;
+    limited.rlim_cur = rlim_t(16) * 1024;
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
     EXPECT_THROW(BlowfishEncryptFile(path, path, QStringLiteral("warehouse-key")), EInOutError);
     setrlimit(RLIMIT_FSIZE, &previous);

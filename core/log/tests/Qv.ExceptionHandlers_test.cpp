@@ -173,12 +173,12 @@ TEST_F(ExceptionHandlers, FileAndStreamErrors)
     EXPECT_TRUE(Handle(EFileStreamError("Stream read error")));
     EXPECT_TRUE(Handle(EReadError("Property Caption does not exist")));
     EXPECT_TRUE(Handle(EWriteError("Stream write error")));
-    EXPECT_EQ(QStringList({"warning-link|Quorvel cannot create a file|Cannot create file "
-                           "\"/x/y.txt\"",
+    EXPECT_EQ(QStringList({("warning-link|Quorvel cannot create a file|Cannot create file "
+                            "\"/x/y.txt\""),
                            "warning-link|Quorvel cannot open a file|Cannot open file \"/x/y.txt\"",
                            "warning-link|File stream error|Stream read error",
-                           "warning|Could not read||EReadError: Property Caption does not "
-                           "exist|Technical",
+                           ("warning|Could not read||EReadError: Property Caption does not "
+                            "exist|Technical"),
                            "warning|Could not write||EWriteError: Stream write error|Technical"}),
               Shown());
 }

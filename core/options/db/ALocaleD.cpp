@@ -40,7 +40,7 @@ bool ReadCompanyCurrencyFormat(TDbDatabase* db, int companyId, TFormatSettings& 
 
 void InstallCompanyCurrencyFormatReader(std::function<TDbDatabase*()> aDatabase)
 {
-    TQvLocaleD::SetReader([aDatabase](int companyId, TFormatSettings& fs) {
+    TQvLocaleD::SetReader([aDatabase = std::move(aDatabase)](int companyId, TFormatSettings& fs) {
         return ReadCompanyCurrencyFormat(aDatabase ? aDatabase() : nullptr, companyId, fs);
     });
 }

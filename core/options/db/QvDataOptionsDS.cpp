@@ -47,8 +47,7 @@ QString TQvDataOptionsDS::Read(const QString& aSection, const QString& aName,
     table.SetReadOnly(true);
     table.Open();
     const bool found = FindRow(table, aSection, aName, aUserID);
-    const QString value =
-        found ? table.FieldValue(QStringLiteral("Value")).toString() : aDefaultValue;
+    QString value = found ? table.FieldValue(QStringLiteral("Value")).toString() : aDefaultValue;
     table.Close();
     return value;
 }

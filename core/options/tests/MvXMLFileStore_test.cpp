@@ -219,8 +219,9 @@ TEST(MvXMLFileStoreTest, DamagedFilesRaiseAndStayUntouched)
     // Nested or sized far past any settings file: refused, not taken in.
     const QByteArray deep = "<FORMS>\r\n" + QByteArray("<A>\r\n").repeated(50000) +
                             QByteArray("</A>\r\n").repeated(50000) + "</FORMS>\r\n";
-    const QByteArray large =
-        "<FORMS>\r\n" + QByteArray("  <A value=\"1\"/>\r\n").repeated(1024 * 1024) + "</FORMS>\r\n";
+    const QByteArray large = "<FORMS>\r\n" +
+                             QByteArray("  <A value=\"1\"/>\r\n").repeated(qsizetype(1024) * 1024) +
+                             "</FORMS>\r\n";
     for (const QByteArray& data : {unclosed, badQuote, deep, large}) {
         QvTest::WriteFile(StorePath(), data);
         EXPECT_THROW(TMvXMLFileStore(QString(), StorePath()), EMvXMLFileStoreError);

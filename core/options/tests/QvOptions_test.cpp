@@ -490,8 +490,8 @@ TEST_F(OptionsXmlTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
     // Well-formed, but nested or sized far past any options file: refused before it is parsed.
     const QByteArray deep = "<QuorvelOptions>" + option + QByteArray("<a>").repeated(50000) +
                             QByteArray("</a>").repeated(50000) + "</Dataset></QuorvelOptions>";
-    const QByteArray large = "<QuorvelOptions><!--" + QByteArray(17 * 1024 * 1024, 'x') + "-->" +
-                             option + "</Dataset></QuorvelOptions>";
+    const QByteArray large = "<QuorvelOptions><!--" + QByteArray(qsizetype(17) * 1024 * 1024, 'x') +
+                             "-->" + option + "</Dataset></QuorvelOptions>";
     const struct
     {
         const char* Why;

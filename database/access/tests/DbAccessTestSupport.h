@@ -107,7 +107,7 @@ protected:
     // A folder of the test's with a dataset in it, made empty the first time.
     static QString EmbeddedDataset(const QString& name)
     {
-        const QString folder = QvTest::TempPath(name);
+        QString folder = QvTest::TempPath(name);
         QDir().mkpath(folder);
         if (!QFileInfo::exists(QDir(folder).filePath(DatasetFileName))) {
             TDbDatabase db;

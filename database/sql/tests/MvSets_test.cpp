@@ -63,6 +63,7 @@ TEST(TmvIntegerSet, AssignFromListsAndArrays)
     EXPECT_THROW(set.Assign(QStringList{"1", "x"}), EConvertError);
 
     std::vector<int32_t> values;
+    values.reserve(40);
     for (int i = 0; i < 40; ++i)
         values.push_back(40 - i);
     set.Assign(values);

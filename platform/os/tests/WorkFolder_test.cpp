@@ -42,7 +42,7 @@ private:
 
 QString MakeFolder(const QString& name)
 {
-    const QString path = QDir(QvOs::TempDir()).filePath(name);
+    QString path = QDir(QvOs::TempDir()).filePath(name);
     EXPECT_TRUE(QDir().mkpath(path));
     return path;
 }
