@@ -1,22 +1,25 @@
 // The export's speed: a generated set of books with GST rows and physical movements is written
-// in each of the fifteen transfer formats. Each writer's time is set against the floor, the
-// sqlite3 program writing the same dissection rows (transaction, dissection, GST row and
-// category joined) to a CSV file, and the ratio is printed as "writer/sqlite3". Memory is the
-// process's peak, as the cursor benchmark measures it. A format whose writer this build lacks
-// is reported as such. With QV_TEST_PG set, the same books are exported from a database on that
-// server as well (reported against the same floor).
+// in each of the fifteen transfer formats. Each writer's time is set against its own walk: the
+// sqlite3 program writing the rows of the statement that writer walks the ledger with to a CSV
+// file, in the same run, printed as "writer/walk". The benchmark's floor, sqlite3 writing the
+// dissection rows alone (transaction, dissection, GST row and category joined), is printed as
+// "writer/sqlite3". The record-id map is emptied before each run of a writer that numbers the
+// dissections, so that each such run numbers them all afresh. Memory is the process's peak, as
+// the cursor benchmark measures it. A format whose writer this build lacks is reported as such.
+// With QV_TEST_PG set, the same books are exported from a database on that server as well
+// (reported against the same yardsticks).
 //
 //   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [benchmark options]
-//                                               (default 100,000 and 300,000)
+//                                               (default 30,000 and 90,000)
 //
 // With --books the embedded books are kept in FOLDER, and a later run with the same sizes
 // exports them again without building them anew (the build of the full size takes far longer
-// than the exports). The record-id map is dropped first, so that each run numbers the
-// dissections afresh.
+// than the exports).
 
 #include "bench/BenchSupport.h"
 #include "database/access/MvDB.h"
 #include "datasets/Qv.Session.h"
+#include "export/EExportObject.h"
 #include "export/EMapP.h"
 #include "export/EMappingFiles.h"
 #include "export/writers/EExportWriters.h"
@@ -38,8 +41,8 @@
 
 namespace {
 
-int Transactions = 100000;
-int Dissections = 300000;
+int Transactions = 30000;
+int Dissections = 90000;
 QString BooksFolder;
 const int Year = 2024;
 
@@ -101,8 +104,6 @@ public:
             FDb->Open();
             // What the build sets for the data access: the record-id map is made from it.
             SetDataAccessTemplateDir(aTemplateFolder);
-            if (FDb->TableExists(RecordIdMapTableName))
-                FDb->DeleteTable(RecordIdMapTableName);
         } else {
             FDb->Create();
             QElapsedTimer timer;
@@ -205,24 +206,33 @@ QString JoinedDissectionsSql(TDbDatabase& aDb, int aBankAccount)
         .arg(aBankAccount);
 }
 
+// The seconds the sqlite3 program takes to write the rows of aSql, its values bound in order,
+// from the embedded books to aCsv.
+double Sqlite3CsvSeconds(TBooks& aBooks, const QString& aSql, const QVariantList& aValues,
+                         const QString& aCsv)
+{
+    QStringList arguments{QStringLiteral("-batch"), QStringLiteral("-csv")};
+    for (qsizetype i = 0; i < aValues.size(); ++i)
+        arguments << QStringLiteral("-cmd")
+                  << QStringLiteral(".parameter set ?%1 %2").arg(i + 1).arg(aValues[i].toString());
+    arguments << QDir(aBooks.Db().DataFolder()).filePath(DatasetFileName) << aSql;
+    QProcess sqlite;
+    sqlite.setStandardOutputFile(aCsv);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite.start(QStringLiteral("sqlite3"), arguments);
+    if (!sqlite.waitForFinished(-1) || sqlite.exitCode() != 0)
+        throw std::runtime_error("sqlite3 failed: " + sqlite.readAllStandardError().toStdString());
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 void BM_Sqlite3Csv(benchmark::State& state)
 {
     TBooks& books = *Embedded;
-    const QString database = QDir(books.Db().DataFolder()).filePath(DatasetFileName);
     const QString csv = QDir(books.OutputFolder()).filePath(QStringLiteral("floor.csv"));
     const QString sql = JoinedDissectionsSql(books.Db(), books.Counts.BankAccount);
     for (auto _ : state) {
-        QProcess sqlite;
-        sqlite.setStandardOutputFile(csv);
-        QElapsedTimer timer;
-        timer.start();
-        sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-batch"), QStringLiteral("-csv"), database, sql});
-        if (!sqlite.waitForFinished(-1) || sqlite.exitCode() != 0) {
-            state.SkipWithError(("sqlite3 failed: " + sqlite.readAllStandardError()).constData());
-            return;
-        }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double seconds = Sqlite3CsvSeconds(books, sql, {}, csv);
         FloorSeconds = FloorSeconds == 0 ? seconds : std::min(FloorSeconds, seconds);
     }
     QFile file(csv); // not a database file: the yardstick's output
@@ -240,6 +250,29 @@ void BM_Sqlite3Csv(benchmark::State& state)
         state.SkipWithError("the CSV file does not hold every dissection");
 }
 
+bool NumbersDissections(TExportType aType)
+{
+    return aType == etXlon || aType == etXlon2 || aType == etHandiSoft2;
+}
+
+// The best of three runs of the statement the writer of aType walks the embedded books with.
+double WalkSeconds(TExportType aType, const TExportInputs& aInputs)
+{
+    TExportObject walk(Embedded->Db(), TFormatSettings());
+    if (NumbersDissections(aType))
+        walk.ReadRecordIds();
+    QVariantList values;
+    const QString sql = walk.WalkStatement(aInputs.AccountCodesList, values);
+    const QString csv = QDir(Embedded->OutputFolder()).filePath(QStringLiteral("walk.csv"));
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        const double seconds = Sqlite3CsvSeconds(*Embedded, sql, values, csv);
+        best = best == 0 ? seconds : std::min(best, seconds);
+    }
+    QFile::remove(csv);
+    return best;
+}
+
 void ExportType(benchmark::State& state, TBooks* books, TExportType type)
 {
     TMapList map;
@@ -251,6 +284,10 @@ void ExportType(benchmark::State& state, TBooks* books, TExportType type)
     const double before = PeakRssMb();
     double best = 0;
     for (auto _ : state) {
+        if (NumbersDissections(type) && books->Db().TableExists(RecordIdMapTableName))
+            books->Db().Execute(QStringLiteral("DELETE FROM %1")
+                                    .arg(books->Db().QuoteName(
+                                        books->Db().ResolveTableName(RecordIdMapTableName))));
         QElapsedTimer timer;
         timer.start();
         try {
@@ -270,6 +307,9 @@ void ExportType(benchmark::State& state, TBooks* books, TExportType type)
     state.counters["file_mb"] = double(QFileInfo(in.OutputFileName).size()) / 1e6;
     if (FloorSeconds > 0)
         state.counters["writer/sqlite3"] = best / FloorSeconds;
+    const double walk = WalkSeconds(type, in);
+    state.counters["walk_seconds"] = walk;
+    state.counters["writer/walk"] = best / walk;
     QFile::remove(in.OutputFileName);
     QFile::remove(ErrorFileName(in.OutputFileName));
 }

@@ -18,8 +18,9 @@ public:
     explicit TDissMap_D(TDbDatabase* db);
 
     bool Exists() const { return TableExists(); }
-    // Gives a number to every dissection that has none, in one transaction; creates the table
-    // when it is missing. Reports (dissections visited, dissections) after each one.
+    // Gives a number to every dissection that has none, in one transaction and one statement;
+    // creates the table when it is missing. Reports (0, dissections) before and (dissections,
+    // dissections) once the numbers are written.
     void UpdateMap(const TProgressCallback& progress = {});
     // The number of that dissection; 0 when it has none.
     int32_t RecordID(int32_t accountId, int32_t subAccountId, int32_t count, int32_t transNum,

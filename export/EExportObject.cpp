@@ -141,9 +141,8 @@ TDbField TExportRecord::FieldByName(const QString& aName)
     throw EDbError(QStringLiteral("Field '%1' not found").arg(aName), DbErrorCode::BadName);
 }
 
-TDateTime TExportRecord::DateValue(const QString& aName)
+TDateTime TExportRecord::DateValue(const TDbField& field)
 {
-    const TDbField field = FieldByName(aName);
     if (FEof || FStored[field.Index()].isNull())
         return TDateTime();
     // A ledger holds few distinct dates: each stored text is converted once.
@@ -195,6 +194,29 @@ TExportObject::TExportObject(TDbDatabase& aDatabase, const TFormatSettings& aFor
     const TDbDialect& dialect = aDatabase.Dialect();
     FTrans.Define(dialect, aDatabase.TableDefinition(TransactTable), TransactionFields);
     FDiss.Define(dialect, aDatabase.TableDefinition(DissectTable), DissectionFields);
+    const auto t = [this](const QString& aName) { return FTrans.FieldByName(aName); };
+    FTransFields = {t(QStringLiteral("ID")),
+                    t(kAccountId),
+                    t(kSubAccountId),
+                    t(kPeriod),
+                    t(kTransNum),
+                    t(QStringLiteral("Date")),
+                    t(QStringLiteral("Type")),
+                    t(QStringLiteral("Reference")),
+                    t(QStringLiteral("Description")),
+                    t(QStringLiteral("Period Cleared")),
+                    t(QStringLiteral("GST Status"))};
+    const auto d = [this](const QString& aName) { return FDiss.FieldByName(aName); };
+    FDissFields = {d(kAccountId),
+                   d(kSubAccountId),
+                   d(kPeriod),
+                   d(kTransNum),
+                   d(kDissectCount),
+                   d(QStringLiteral("Category ID")),
+                   d(QStringLiteral("SubCategory ID")),
+                   d(QStringLiteral("Ent ID")),
+                   d(QStringLiteral("Amount")),
+                   d(QStringLiteral("Comment"))};
     FHasGSTLink = aDatabase.TableExists(QStringLiteral("DissGST"));
     OpenLookup(FAccountsTable, QStringLiteral("Accounts"), QStringLiteral("Key1"));
     OpenLookup(FSubAcctTable, QStringLiteral("Accsub"), QStringLiteral("Key6"));
@@ -231,6 +253,17 @@ void TExportObject::Setup(const QString& aOutputFileName, const QStringList& aAc
     FSelectedMonths.clear();
     for (const TDateTime month : aSelectedPeriodList)
         FSelectedMonths << MonthNumber(month);
+    FSelectedAccountKeys.clear();
+    FBankCodes.clear();
+    for (const QString& line : aAccountCodesList) {
+        FSelectedAccountKeys << line.section(u';', 0, 0);
+        const int semicolon = line.indexOf(u';');
+        if (semicolon < 0 || FBankCodes.contains(line.left(semicolon)))
+            continue;
+        const int colon = line.indexOf(u':', semicolon + 1);
+        FBankCodes.insert(line.left(semicolon),
+                          colon < 0 ? QString() : line.mid(semicolon + 1, colon - semicolon - 1));
+    }
     OpenTransferFiles(aOutputFileName, FF, FErrorFile);
 }
 
@@ -329,10 +362,10 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
         .arg(columns.join(QStringLiteral(", ")), transactions, joins, rowId, q(kDissectCount));
 }
 
-QVariantList TExportObject::SelectedAccounts() const
+QVariantList TExportObject::SelectedAccounts(const QStringList& aAccountCodesList)
 {
     QVariantList accounts;
-    for (const QString& line : *FAccountCodesList) {
+    for (const QString& line : aAccountCodesList) {
         bool ok = false;
         const int id = line.section(u';', 0, 0).toInt(&ok);
         if (ok)
@@ -389,12 +422,28 @@ int TExportObject::SetServerWalkPageSize(int aTransactions)
     return WalkPageSize.exchange(std::max(1, aTransactions));
 }
 
+QVariantList TExportObject::WalkValues(qint64 aAfter, bool aPaged, const QVariantList& aAccounts)
+{
+    QVariantList values{aAfter};
+    if (aPaged)
+        values << WalkPageSize.load();
+    return values << aAccounts;
+}
+
+QString TExportObject::WalkStatement(const QStringList& aAccountCodesList, QVariantList& aValues)
+{
+    const bool paged = !FDatabase.Dialect().Embedded();
+    const QVariantList accounts = SelectedAccounts(aAccountCodesList);
+    aValues = WalkValues(std::numeric_limits<qint64>::min(), paged, accounts);
+    return WalkSql(accounts, paged);
+}
+
 bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
                          const std::function<void()>& aBeginTransaction,
                          const std::function<void()>& aEndTransaction)
 {
     const int recordCount = int(TransactionCount());
-    const QVariantList accounts = SelectedAccounts();
+    const QVariantList accounts = SelectedAccounts(*FAccountCodesList);
     // Embedded, the ledger is one statement, streamed: only the current row is held. The
     // server's driver drops a streamed result when the connection runs another statement, as
     // a writer's look-ups do: there the walk reads pages of transactions, each page whole.
@@ -403,12 +452,7 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
     int counter = 1;
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
-        // In the order of the statement's text: the page's start and size, then the accounts.
-        QVariantList values{after};
-        if (paged)
-            values << WalkPageSize.load();
-        values << accounts;
-        QSqlQuery rows = FDatabase.Execute(sql, values, !paged);
+        QSqlQuery rows = FDatabase.Execute(sql, WalkValues(after, paged, accounts), !paged);
         bool more = rows.next();
         if (!more)
             return true;
@@ -455,16 +499,12 @@ bool TExportObject::IsRecordSelected()
 
 bool TExportObject::IsAccountSelected()
 {
-    const QString account = FTrans.FieldByName(kAccountId).AsString();
-    for (const QString& line : *FAccountCodesList)
-        if (line.section(u';', 0, 0) == account)
-            return true;
-    return false;
+    return FSelectedAccountKeys.contains(FTransFields.AccountID.AsString());
 }
 
 bool TExportObject::IsEnterpriseSelected()
 {
-    const TDbField ent = FDiss.FieldByName(QStringLiteral("Ent ID"));
+    const TDbField& ent = FDissFields.EntID;
     const QString text = ent.AsString();
     for (const QString& line : *FSelectedEnterpriseList)
         if (line == text || (line == QStringLiteral("0") && ent.AsInteger() == 0))
@@ -474,38 +514,38 @@ bool TExportObject::IsEnterpriseSelected()
 
 bool TExportObject::IsPeriodSelected()
 {
-    return FSelectedMonths.contains(MonthNumber(FDiss.DateValue(kPeriod)));
+    return FSelectedMonths.contains(MonthNumber(FDiss.DateValue(FDissFields.Period)));
 }
 
 TDateTime TExportObject::TransPeriod()
 {
-    return FTrans.DateValue(kPeriod);
+    return FTrans.DateValue(FTransFields.Period);
 }
 
 TDateTime TExportObject::TransDate()
 {
-    return FTrans.DateValue(QStringLiteral("Date"));
+    return FTrans.DateValue(FTransFields.Date);
 }
 
 uint8_t TExportObject::TransType()
 {
-    return uint8_t(FTrans.FieldByName(QStringLiteral("Type")).AsInteger());
+    return uint8_t(FTransFields.Type.AsInteger());
 }
 
 bool TExportObject::IsTrackedForGST()
 {
-    return FTrans.FieldByName(QStringLiteral("GST Status")).AsInteger() == 1;
+    return FTransFields.GSTStatus.AsInteger() == 1;
 }
 
 bool TExportObject::IsInvoiceOnlyGSTTracking()
 {
-    return FTrans.FieldByName(QStringLiteral("GST Status")).AsInteger() == 2;
+    return FTransFields.GSTStatus.AsInteger() == 2;
 }
 
 QString TExportObject::GetDescription()
 {
-    const QString description = FTrans.FieldByName(QStringLiteral("Description")).AsString();
-    const QString comment = FDiss.FieldByName(QStringLiteral("Comment")).AsString().trimmed();
+    const QString description = FTransFields.Description.AsString();
+    const QString comment = FDissFields.Comment.AsString().trimmed();
     if (IsBlank(description))
         return comment;
     return description.trimmed() + QStringLiteral(" - ") + comment;
@@ -513,14 +553,7 @@ QString TExportObject::GetDescription()
 
 QString TExportObject::GetBankCode(const QString& aAccountId) const
 {
-    for (const QString& line : *FAccountCodesList) {
-        const int semicolon = line.indexOf(u';');
-        if (semicolon < 0 || line.left(semicolon) != aAccountId)
-            continue;
-        const int colon = line.indexOf(u':', semicolon + 1);
-        return colon < 0 ? QString() : line.mid(semicolon + 1, colon - semicolon - 1);
-    }
-    return QString();
+    return FBankCodes.value(aAccountId);
 }
 
 const TExportObject::TAccountRow& TExportObject::AccountRow(int aAccountId)
@@ -571,7 +604,7 @@ int TExportObject::GetBankAccountType(int16_t aAccountId)
 
 int32_t TExportObject::SubCategoryId()
 {
-    return FDiss.FieldByName(QStringLiteral("SubCategory ID")).AsInteger();
+    return FDissFields.SubCategoryID.AsInteger();
 }
 
 QString TExportObject::GetAccountCode()

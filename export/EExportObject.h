@@ -66,7 +66,8 @@ public:
     TDbField FieldByName(const QString& aName);
     QVariant FieldValue(const QString& aName) { return FieldByName(aName).Value(); }
     // A date-time field's value; 0 when empty.
-    TDateTime DateValue(const QString& aName);
+    TDateTime DateValue(const QString& aName) { return DateValue(FieldByName(aName)); }
+    TDateTime DateValue(const TDbField& aField);
     bool Eof() const { return FEof; }
 
     const TDbFieldDef& FieldDefAt(int aIndex) const override;
@@ -89,6 +90,19 @@ private:
     // Dates by their stored text.
     QHash<QString, TDateTime> FDates;
     bool FEof = true;
+};
+
+// The fields of the walk's transaction and dissection, resolved once when a writer is made: a
+// writer reads them for every dissection.
+struct TTransactionFields
+{
+    TDbField ID, AccountID, SubAccountID, Period, TransNum, Date, Type, Reference, Description,
+        PeriodCleared, GSTStatus;
+};
+struct TDissectionFields
+{
+    TDbField AccountID, SubAccountID, Period, TransNum, DissectCount, CategoryID, SubCategoryID,
+        EntID, Amount, Comment;
 };
 
 class TExportObject
@@ -126,6 +140,11 @@ public:
               const std::function<void()>& aBeginTransaction = {},
               const std::function<void()>& aEndTransaction = {});
 
+    // The statement Walk reads the ledger with for the accounts of aAccountCodesList (lines as
+    // Setup takes them), and the values bound to it: the whole walk embedded, its first page on
+    // the server.
+    QString WalkStatement(const QStringList& aAccountCodesList, QVariantList& aValues);
+
     void CloseFiles();
 
     // Selection of the current dissection.
@@ -137,6 +156,8 @@ public:
     // The current transaction and dissection.
     TExportRecord& Transaction() { return FTrans; }
     TExportRecord& Dissection() { return FDiss; }
+    const TTransactionFields& TransField() const { return FTransFields; }
+    const TDissectionFields& DissField() const { return FDissFields; }
     TTransferTextFile& TransferFile() { return FF; }
     TTransferTextFile& ErrorFile() { return FErrorFile; }
     const TFormatSettings& FormatSettings() const { return FFormatSettings; }
@@ -232,9 +253,11 @@ private:
 
     void OpenLookup(TDbTable& aTable, const QString& aName, const QString& aIndex);
     // The ids of the selected accounts, and the condition that holds a transaction to them.
-    QVariantList SelectedAccounts() const;
+    static QVariantList SelectedAccounts(const QStringList& aAccountCodesList);
     QString AccountCondition(const QVariantList& aAccounts) const;
     QString WalkSql(const QVariantList& aAccounts, bool aPaged);
+    // In the order of the statement's text: the page's start and size, then the accounts.
+    static QVariantList WalkValues(qint64 aAfter, bool aPaged, const QVariantList& aAccounts);
     qint64 TransactionCount();
     void ReadDissection(const QSqlQuery& aQuery);
     int32_t SubCategoryId();
@@ -249,6 +272,8 @@ private:
     TTransferTextFile FErrorFile;
     TExportRecord FTrans;
     TExportRecord FDiss;
+    TTransactionFields FTransFields;
+    TDissectionFields FDissFields;
     TDissectionLinks FLinks;
     // The column of the walk's statement where the dissection's own fields start, and where
     // what it reads of other tables starts.
@@ -265,6 +290,10 @@ private:
     mutable QHash<std::pair<QString, double>, QString> FDateTexts;
     // The selected months as year * 12 + month, for the walk's period check.
     QList<int> FSelectedMonths;
+    // Of the account-code lines, read once: the account ids, and the package code of each
+    // account by its first line.
+    QStringList FSelectedAccountKeys;
+    QHash<QString, QString> FBankCodes;
     const QStringList* FAccountCodesList = nullptr;
     const TMapList* FMapList = nullptr;
     const QStringList* FSelectedEnterpriseList = nullptr;

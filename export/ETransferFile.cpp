@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <algorithm>
 
 #include <cerrno>
 
@@ -57,17 +56,27 @@ void TTransferTextFile::Write(const QString& text)
 
 void TTransferTextFile::WriteLn(const QString& line)
 {
-    WriteText(OneLine(line) + QStringLiteral("\r\n"));
+    WriteText(OneLine(line));
+    WriteText(u"\r\n");
 }
 
-void TTransferTextFile::WriteText(const QString& text)
+void TTransferTextFile::WriteText(QStringView text)
 {
     if (!IsOpen())
         Fail(QStringLiteral("File \"%1\" is not open").arg(FPath));
-    // Plain ASCII is the same in every ANSI code page; only other text needs the converter.
-    const bool ascii =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    FBuffer += ascii ? text.toLatin1() : QvOs::EncodeAnsi(text);
+    // Plain ASCII is the same in every ANSI code page and goes into the buffer as it is; only
+    // other text needs the converter.
+    const qsizetype start = FBuffer.size();
+    FBuffer.resize(start + text.size());
+    char* out = FBuffer.data() + start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            FBuffer.truncate(start);
+            FBuffer += QvOs::EncodeAnsi(text.toString());
+            break;
+        }
+        *out++ = char(c.unicode());
+    }
     if (FBuffer.size() >= BufferSize)
         WriteBuffer(*FFile);
 }
@@ -80,7 +89,8 @@ void TTransferTextFile::WriteBuffer(QFileDevice& file)
             Fail(QStringLiteral("Cannot write to file \"%1\": %2").arg(FPath, file.errorString()));
         done += written;
     }
-    FBuffer.clear();
+    // Emptied, not freed: the next lines fill the same memory.
+    FBuffer.truncate(0);
 }
 
 void TTransferTextFile::Close()

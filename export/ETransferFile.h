@@ -46,7 +46,7 @@ public:
     void Discard();
 
 private:
-    void WriteText(const QString& text);
+    void WriteText(QStringView text);
     void WriteBuffer(QFileDevice& file);
     [[noreturn]] void Fail(const QString& what) const;
 

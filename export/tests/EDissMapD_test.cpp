@@ -55,14 +55,19 @@ protected:
 TEST_P(RecordIdMapTest, NewDissectionsGetNumbersAndExistingOnesKeepTheirs)
 {
     const TDissKey given{3, Month(2023, 7), 1, 1};
+    // Numbers follow the key: the account before the transaction number.
+    const TDissKey july2023a{2, Month(2023, 7), 9, 1};
     const TDissKey july2023b{3, Month(2023, 7), 1, 2};
     const TDissKey july2023c{3, Month(2023, 7), 2, 1};
     const TDissKey march2025{3, Month(2025, 3), 5, 1};
     const TDissKey december2024a{4, Month(2024, 12), 1, 1};
     const TDissKey december2024b{4, Month(2024, 12), 1, 2};
     const TDissKey july2013{5, Month(2013, 7), 1, 1};
-    for (const auto& key :
-         {december2024b, given, march2025, july2013, july2023c, december2024a, july2023b})
+    // Numbered before, without a number: the period's next one is 5.
+    const TDissKey unnumbered{3, Month(2022, 5), 1, 1};
+    const TDissKey may2022{3, Month(2022, 5), 2, 1};
+    for (const auto& key : {december2024b, given, march2025, july2013, july2023c, december2024a,
+                            july2023b, july2023a, unnumbered, may2022})
         AddDissection(key);
     {
         // One dissection was numbered by an earlier export, with a number of its own.
@@ -70,17 +75,23 @@ TEST_P(RecordIdMapTest, NewDissectionsGetNumbersAndExistingOnesKeepTheirs)
         QVariantMap row = Values(given);
         row.insert(QStringLiteral("Record ID"), 730040);
         InsertRow(*FDb, QStringLiteral("DissMap"), row);
+        InsertRow(*FDb, QStringLiteral("DissMap"), Values(unnumbered));
     }
 
     TDissMap_D map(FDb.get());
     QList<std::pair<int, int>> reports;
     map.UpdateMap([&](int count, int total) { reports.append({count, total}); });
-    EXPECT_EQ(reports.size(), 7);
-    EXPECT_EQ(reports.last(), std::make_pair(7, 7));
+    // It begins and it is done.
+    EXPECT_EQ(reports, (QList<std::pair<int, int>>{{0, 10}, {10, 10}}));
+    EXPECT_EQ(map.Progress(), 10);
+    EXPECT_EQ(map.DissectCount(), 10);
 
     EXPECT_EQ(IdOf(map, given), 730040);
-    EXPECT_EQ(IdOf(map, july2023b), 730045);
-    EXPECT_EQ(IdOf(map, july2023c), 730050);
+    EXPECT_EQ(IdOf(map, july2023a), 730045);
+    EXPECT_EQ(IdOf(map, july2023b), 730050);
+    EXPECT_EQ(IdOf(map, july2023c), 730055);
+    EXPECT_EQ(IdOf(map, unnumbered), 0);
+    EXPECT_EQ(IdOf(map, may2022), 5);
     EXPECT_EQ(IdOf(map, march2025), 350002);
     EXPECT_EQ(IdOf(map, december2024a), 1240002);
     EXPECT_EQ(IdOf(map, december2024b), 1240007);
@@ -92,8 +103,8 @@ TEST_P(RecordIdMapTest, NewDissectionsGetNumbersAndExistingOnesKeepTheirs)
     AddDissection({4, Month(2024, 12), 2, 1});
     TDissMap_D rerun(FDb.get());
     rerun.UpdateMap();
-    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), 8);
-    EXPECT_EQ(IdOf(rerun, july2023b), 730045);
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), 11);
+    EXPECT_EQ(IdOf(rerun, july2023b), 730050);
     EXPECT_EQ(IdOf(rerun, {4, Month(2024, 12), 2, 1}), 1240012);
 }
 

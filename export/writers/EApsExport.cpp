@@ -111,7 +111,7 @@ void TAPSExportModule::ProcessTransaction()
         return;
     auto& rec = static_cast<TAPSExportRec&>(ExportRec());
     const TFormatSettings& fs = FormatSettings();
-    const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const double a = DissField().Amount.AsFloat();
     const int32_t r = GetGSTRateID();
     const double c = GetGSTClaimable();
     const uint8_t catType = GetCategoryType();
@@ -163,13 +163,12 @@ void TAPSGenExportModule::ProcessTransaction()
 {
     auto& rec = static_cast<TAPSGenExportRec&>(ExportRec());
     const TFormatSettings& fs = FormatSettings();
-    const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const double a = DissField().Amount.AsFloat();
     rec.Date = FormattedDate(TransDate());
     rec.RecType = PayRecWord(TransType());
     rec.FurthDev = QStringLiteral("0");
     rec.Reference =
-        GetNumericReference(Transaction().FieldByName(QStringLiteral("Reference")).AsString(),
-                            QStringLiteral("900000"));
+        GetNumericReference(TransField().Reference.AsString(), QStringLiteral("900000"));
     rec.Account = GetAccountCode();
     rec.Amount = SignedAmount(a);
     rec.Description = GetDescription();

@@ -204,22 +204,20 @@ QString TCeeDataExportModule::FormattedDate(TDateTime aDate) const
 QString TCeeDataExportModule::GetTransactionNumber()
 {
     const QDate date = TransDate().ToDate();
-    TExportRecord& trans = Transaction();
     return TwoDigits(date.year() % 100) + TwoDigits(date.month()) +
-           TwoDigits(trans.FieldByName(QStringLiteral("Trans Num")).AsInteger()) +
-           TwoDigits(Dissection().FieldByName(QStringLiteral("Dissect Count")).AsInteger()) +
-           TwoDigits(trans.FieldByName(QStringLiteral("Account ID")).AsInteger());
+           TwoDigits(TransField().TransNum.AsInteger()) +
+           TwoDigits(DissField().DissectCount.AsInteger()) +
+           TwoDigits(TransField().AccountID.AsInteger());
 }
 
 void TCeeDataExportModule::FillTransaction(const QString& aTransId)
 {
-    TExportRecord& trans = Transaction();
     const TDateTime date = TransDate();
     const uint8_t catType = GetCategoryType();
     const uint8_t entryType = TransType();
-    const double amount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const double amount = DissField().Amount.AsFloat();
     const QString accountCode = GetAccountCode();
-    const QString accountId = trans.FieldByName(QStringLiteral("Account ID")).AsString();
+    const QString accountId = TransField().AccountID.AsString();
     const auto bankId = int16_t(accountId.toInt());
 
     TCeeDataExportTransactionRec& rec = *_TransactionExportRec;
@@ -228,7 +226,7 @@ void TCeeDataExportModule::FillTransaction(const QString& aTransId)
     rec.TransDate = FormattedDate(date);
     rec.AccountCode = accountCode;
     // The reference is free text as much as the narration is.
-    rec.RefNumber = EscapeTilde(trans.FieldByName(QStringLiteral("Reference")).AsString());
+    rec.RefNumber = EscapeTilde(TransField().Reference.AsString());
     rec.Value = FormatSignedAmount(catType, entryType, false, amount, FormatSettings());
     rec.Quantity = GetQuantity();
     rec.Narration = EscapeTilde(GetDescription());
@@ -240,8 +238,8 @@ void TCeeDataExportModule::FillTransaction(const QString& aTransId)
         _HasLastDate = true;
     }
     _Accumlator->EnterData(GetBankCode(accountId), GetBankName(bankId), entryType, catType, amount,
-                           int16_t(trans.FieldByName(QStringLiteral("SubAccount ID")).AsInteger()),
-                           bankId, GetBankAccountNumber(accountId));
+                           int16_t(TransField().SubAccountID.AsInteger()), bankId,
+                           GetBankAccountNumber(accountId));
     _UsedAccountsList.Add(accountCode);
 }
 

@@ -64,26 +64,20 @@ void TGenericCSVExportModule::FillDissection(bool aOverrideReference, bool aGSTE
     TGenericCSVTnxRecord& r = fTransRecord;
     const TFormatSettings& fs = FormatSettings();
     r.fTransDate = TransDate();
-    const int16_t account =
-        int16_t(Transaction().FieldByName(QStringLiteral("Account ID")).AsInteger());
+    const int16_t account = int16_t(TransField().AccountID.AsInteger());
     r.fTransType = fTypeCaptions.Caption(GetBankAccountType(account), TransType());
-    r.fTransReference =
-        aOverrideReference
-            ? GeneratedReference(
-                  Transaction().FieldByName(QStringLiteral("Trans Num")).AsInteger(),
-                  Dissection().FieldByName(QStringLiteral("Dissect Count")).AsInteger(),
-                  r.fTransDate)
-            : Transaction().FieldByName(QStringLiteral("Reference")).AsString();
+    r.fTransReference = aOverrideReference
+                            ? GeneratedReference(TransField().TransNum.AsInteger(),
+                                                 DissField().DissectCount.AsInteger(), r.fTransDate)
+                            : TransField().Reference.AsString();
     r.fAccountNo = GetAccountCode();
     r.fQty = GetQuantity();
     r.fDescription = Quoted(GetDescription());
     r.fContra = GetBankCode(QString::number(account));
-    r.fReconciled = Transaction().FieldByName(QStringLiteral("Period Cleared")).IsNull()
-                        ? QStringLiteral("N")
-                        : QStringLiteral("Y");
+    r.fReconciled = TransField().PeriodCleared.IsNull() ? QStringLiteral("N") : QStringLiteral("Y");
 
     const uint8_t catType = GetCategoryType();
-    const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const double a = DissField().Amount.AsFloat();
     const auto t = [&](double x) { return FormatSignedAmount(catType, TransType(), true, x, fs); };
     if (IsTrackedForGST() || IsInvoiceOnlyGSTTracking()) {
         r.fGSTRate = General(GetGSTRate(), fs);

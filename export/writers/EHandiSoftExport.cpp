@@ -63,16 +63,14 @@ void THandiSoftExportModule::Execute(const TExportInputs& aInputs)
 
 void THandiSoftExportModule::WriteDissection()
 {
-    TExportRecord& trans = Transaction();
-    TExportRecord& diss = Dissection();
     const QString code = GetAccountCode();
-    const QString reference = GetNumericReference(
-        trans.FieldByName(QStringLiteral("Reference")).AsString(), QStringLiteral("Return"));
+    const QString reference =
+        GetNumericReference(TransField().Reference.AsString(), QStringLiteral("Return"));
     const bool presented = IsAllDigitsNotEmpty(reference) &&
-                           double(trans.DateValue(QStringLiteral("Period Cleared"))) == 0;
-    const int count = diss.FieldByName(QStringLiteral("Dissect Count")).AsInteger();
+                           double(Transaction().DateValue(TransField().PeriodCleared)) == 0;
+    const int count = DissField().DissectCount.AsInteger();
     const QStringList fields = {
-        HandiSoftField(trans.FieldByName(QStringLiteral("Trans Num")).AsString() +
+        HandiSoftField(TransField().TransNum.AsString() +
                            QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0')),
                        true),
         HandiSoftField(code.left(4), true),
@@ -82,10 +80,8 @@ void THandiSoftExportModule::WriteDissection()
         HandiSoftField(presented ? QStringLiteral("U") : QString(), true),
         HandiSoftField(reference, false),
         HandiSoftField(GetDescription(), true),
-        HandiSoftField(
-            FormatTwoDecimals(std::fabs(diss.FieldByName(QStringLiteral("Amount")).AsFloat()),
-                              FormatSettings()),
-            true),
+        HandiSoftField(FormatTwoDecimals(std::fabs(DissField().Amount.AsFloat()), FormatSettings()),
+                       true),
         HandiSoftField(TransType() < 11 ? QStringLiteral("D") : QStringLiteral("C"), true),
         HandiSoftField(QString(), true),
         HandiSoftField(QString(), true),
@@ -132,7 +128,7 @@ QString THandiSoft2ExportModule::GenerateTransactionNumber()
 bool THandiSoft2ExportModule::IsRecordOk()
 {
     if (IsInvoiceOnlyGSTTracking()) {
-        const auto account = int16_t(Transaction().FieldByName(kAccountId).AsInteger());
+        const auto account = int16_t(TransField().AccountID.AsInteger());
         if (!fInvoiceOnlyList.IncludeInvoiceOnly(account, GetBankName(account), ErrorFile()))
             return false;
     }
@@ -164,7 +160,7 @@ void THandiSoft2ExportModule::WriteRec()
 
 void THandiSoft2ExportModule::WriteDissection()
 {
-    const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const double a = DissField().Amount.AsFloat();
     const uint8_t catType = GetCategoryType();
     const uint8_t entryType = TransType();
     const auto signedAmount = [&](double x) {
@@ -216,9 +212,8 @@ void THandiSoft2ExportModule::EndTransaction()
 {
     if (!fWritten)
         return;
-    TExportRecord& trans = Transaction();
-    SetAccount(GetBankCode(trans.FieldByName(kAccountId).AsString()));
-    fExportRec.Description = trans.FieldByName(QStringLiteral("Description")).AsString();
+    SetAccount(GetBankCode(TransField().AccountID.AsString()));
+    fExportRec.Description = TransField().Description.AsString();
     fExportRec.SignedAmount =
         FormatTwoDecimals(fBankTotals.Debit + fBankTotals.Credit, FormatSettings());
     fExportRec.TaxAmount.clear();

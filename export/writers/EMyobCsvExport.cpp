@@ -170,10 +170,10 @@ void TMYOBCsvExportModule::ProcessDissection()
     default:
         break;
     }
-    r.fTransRef = CutReference(Transaction().FieldByName(QStringLiteral("Reference")).AsString());
+    r.fTransRef = CutReference(TransField().Reference.AsString());
     r.fTransDate = DateText(QStringLiteral("dd/mm/yyyy"), TransDate());
     r.fTransDesc = GetDescription().remove(u',');
-    r.fTotalAmount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    r.fTotalAmount = DissField().Amount.AsFloat();
 
     if (!WriteLine(*this, r,
                    Completed({[&] { return FillAmounts(); }, [&] { return FillContra(); }})))
@@ -271,7 +271,7 @@ bool TMYOBCsvExportModule::FillGstAmounts()
 bool TMYOBCsvExportModule::FillContra()
 {
     TMYOBCsvTxnRecord& r = fTxnRecord;
-    const int16_t account = int16_t(Dissection().FieldByName(kAccountId).AsInteger());
+    const int16_t account = int16_t(DissField().AccountID.AsInteger());
     r.fContraAcctCode = GetBankCode(QString::number(account));
     r.fContraAcctName = GetBankName(account);
     switch (GetBankAccountType(account)) {
@@ -373,18 +373,17 @@ void TVenaExportModule::ProcessDissection()
 {
     TVenaTxnRecord& r = fTransRecord;
     r.Clear();
-    r.fTransId = Transaction().FieldByName(QStringLiteral("ID")).AsInteger();
+    r.fTransId = TransField().ID.AsInteger();
     r.fTransType = fTypeCaptions.Caption(
-        GetBankAccountType(int16_t(Transaction().FieldByName(kAccountId).AsInteger())),
-        TransType());
+        GetBankAccountType(int16_t(TransField().AccountID.AsInteger())), TransType());
     r.fAcctCode = GetAccountCode();
     r.fAcctName = GetAccountNameLong();
-    r.fTransRef = CutReference(Transaction().FieldByName(QStringLiteral("Reference")).AsString());
+    r.fTransRef = CutReference(TransField().Reference.AsString());
     r.fTransDate = DateText(QStringLiteral("yyyy-mm-dd"), TransDate());
-    r.fTransDesc = Transaction().FieldByName(QStringLiteral("Description")).AsString();
-    r.fDissectComment = Dissection().FieldByName(QStringLiteral("Comment")).AsString().remove(u',');
-    r.fTransEnt = GetEnterpriseName(Dissection().FieldByName(QStringLiteral("Ent ID")).AsInteger());
-    r.fTotalAmount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    r.fTransDesc = TransField().Description.AsString();
+    r.fDissectComment = DissField().Comment.AsString().remove(u',');
+    r.fTransEnt = GetEnterpriseName(DissField().EntID.AsInteger());
+    r.fTotalAmount = DissField().Amount.AsFloat();
 
     if (!WriteLine(*this, r,
                    Completed({[&] { return FillAmounts(); }, [&] { return FillContra(); }})))
@@ -412,11 +411,10 @@ bool TVenaExportModule::FillAmounts()
 bool TVenaExportModule::FillContra()
 {
     TVenaTxnRecord& r = fTransRecord;
-    const int16_t account = int16_t(Dissection().FieldByName(kAccountId).AsInteger());
+    const int16_t account = int16_t(DissField().AccountID.AsInteger());
     r.fContraAcctCode = GetBankCode(QString::number(account));
     r.fContraAcctName = GetBankName(account);
-    const QString subAccount = GetSubAcctName(
-        int16_t(Dissection().FieldByName(QStringLiteral("SubAccount ID")).AsInteger()));
+    const QString subAccount = GetSubAcctName(int16_t(DissField().SubAccountID.AsInteger()));
     if (!subAccount.trimmed().isEmpty())
         r.fContraAcctName += QStringLiteral(" - ") + subAccount;
     return !r.fContraAcctCode.isEmpty();

@@ -24,11 +24,15 @@ const QString CodeBreakers = QStringLiteral(",\"");
 
 // A text field in double quotes and its comma; an empty or blank value is the comma alone.
 // Free text comes here without commas, so no value ends in one.
-QString Quoted(const QString& aValue)
+void AppendQuoted(QString& aLine, QStringView aValue)
 {
-    if (aValue.isEmpty() || aValue == QStringLiteral(" "))
-        return QStringLiteral(",");
-    return u'"' + aValue + QStringLiteral("\",");
+    if (aValue.isEmpty() || aValue == u" ") {
+        aLine += u',';
+        return;
+    }
+    aLine += u'"';
+    aLine += aValue;
+    aLine += u"\",";
 }
 
 // The value of an amount text in the locale's notation; 0 when it is not a number.
@@ -66,32 +70,64 @@ const QList<QPair<QList<int>, QString>> NzTransactionTypes = {
 QString TMYOBTxnRecord::Line() const
 {
     QString line;
-    line.reserve(192);
-    line += fAccNo + u',';
-    line += fDate + u',';
-    line += Quoted(CutReference(MyobText(fRef)));
-    line += Quoted(MyobText(fDesc).trimmed());
-    line += fAmt + u',';
-    line += (fQty.isEmpty() ? QStringLiteral("0") : fQty) + u',';
-    line += fGstAmt + u',';
-    line += fGstAcc + u',';
-    line += u'.' + fUpdt + QStringLiteral(".,");
-    if (double(fPerd) != 0) {
-        const QDate period = fPerd.ToDate();
-        line +=
-            QStringLiteral("%1%2").arg(period.year()).arg(period.month(), 2, 10, QLatin1Char('0'));
-    }
-    line += u',';
-    line += Quoted(fOpenBalance);
-    line += QStringLiteral(",,");
-    line += fBank.trimmed() + u',';
-    line += Quoted(fStat) + Quoted(fTrType) + Quoted(fGstInd);
-    line += u'.' + fNCash + u'.';
+    AppendLine(line);
     return line;
 }
 
+void TMYOBTxnRecord::WriteTo(TTransferTextFile& aFile, QString& aLine) const
+{
+    aLine.truncate(0);
+    AppendLine(aLine);
+    aFile.WriteLn(aLine);
+}
+
+void TMYOBTxnRecord::AppendLine(QString& aLine) const
+{
+    if (fRef != FRefSource) {
+        FRefSource = fRef;
+        FRefWritten = CutReference(MyobText(fRef));
+    }
+    if (fDesc != FDescSource) {
+        FDescSource = fDesc;
+        FDescWritten = MyobText(fDesc).trimmed();
+    }
+    const auto field = [&](QStringView aValue) {
+        aLine += aValue;
+        aLine += u',';
+    };
+    const auto logical = [&](QStringView aValue) {
+        aLine += u'.';
+        aLine += aValue;
+        aLine += u'.';
+    };
+    field(fAccNo);
+    field(fDate);
+    AppendQuoted(aLine, FRefWritten);
+    AppendQuoted(aLine, FDescWritten);
+    field(fAmt);
+    field(fQty.isEmpty() ? QStringView(u"0") : QStringView(fQty));
+    field(fGstAmt);
+    field(fGstAcc);
+    logical(fUpdt);
+    aLine += u',';
+    if (double(fPerd) != 0) {
+        const QDate period = fPerd.ToDate();
+        aLine += QString::number(period.year());
+        aLine += QChar(u'0' + period.month() / 10);
+        aLine += QChar(u'0' + period.month() % 10);
+    }
+    aLine += u',';
+    AppendQuoted(aLine, fOpenBalance);
+    aLine += u",,";
+    field(QStringView(fBank).trimmed());
+    AppendQuoted(aLine, fStat);
+    AppendQuoted(aLine, fTrType);
+    AppendQuoted(aLine, fGstInd);
+    logical(fNCash);
+}
+
 void TGstAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aFile,
-                            const TFormatSettings& aFs)
+                            const TFormatSettings& aFs, QString& aLine)
 {
     const double gst = AmountValue(aRecord.fGstAmt, aFs);
     if (gst == 0)
@@ -103,12 +139,12 @@ void TGstAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aF
     fStat = QStringLiteral("X");
     fGstInd = QStringLiteral("Z");
     fTrType = DebitOrCredit(fAmt);
-    aFile.WriteLn(Line());
+    WriteTo(aFile, aLine);
     Clear();
 }
 
 void TAccAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aFile,
-                            const TFormatSettings& aFs)
+                            const TFormatSettings& aFs, QString& aLine)
 {
     if (AmountValue(aRecord.fAmt, aFs) == 0)
         return;
@@ -120,7 +156,7 @@ void TAccAdjustRec::Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aF
     fDesc = QStringLiteral("Bank Contra");
     fStat = QStringLiteral("X");
     fTrType = DebitOrCredit(fAmt);
-    aFile.WriteLn(Line());
+    WriteTo(aFile, aLine);
 }
 
 void TMYOBExportModule::Execute(const TExportInputs& aInputs)
@@ -132,11 +168,10 @@ void TMYOBExportModule::Execute(const TExportInputs& aInputs)
 
 void TMYOBExportModule::ProcessDissection()
 {
-    TExportRecord& trans = Transaction();
-    const double amount = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    const double amount = DissField().Amount.AsFloat();
     fTxnRecord.Clear();
     fTxnRecord.fDate = DateText(QStringLiteral("dd/mm/yyyy"), TransDate());
-    fTxnRecord.fRef = CutReference(trans.FieldByName(QStringLiteral("Reference")).AsString());
+    fTxnRecord.fRef = CutReference(TransField().Reference.AsString());
     fTxnRecord.fAccNo = GetAccountCode();
     fTxnRecord.fQty = GetQuantity();
     fTxnRecord.fDesc = GetDescription();
@@ -182,9 +217,9 @@ void TMYOBExportModule::ProcessDissection()
         ErrorFile().WriteLn(fTxnRecord.Line());
         return;
     }
-    TransferFile().WriteLn(fTxnRecord.Line());
-    fGstAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings());
-    fAccAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings());
+    fTxnRecord.WriteTo(TransferFile(), FLine);
+    fGstAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings(), FLine);
+    fAccAdjustRecord.Include(fTxnRecord, TransferFile(), FormatSettings(), FLine);
 }
 
 bool TMYOBExportModule::FillGST()
@@ -266,14 +301,10 @@ bool TMYOBExportModule::FillGST()
 
 void TMYOBExportModule::FillAccountFields()
 {
-    TExportRecord& trans = Transaction();
-    fTxnRecord.fStat = trans.FieldByName(QStringLiteral("Period Cleared")).IsNull()
-                           ? QStringLiteral("U")
-                           : QStringLiteral("R");
-    fTxnRecord.fBank =
-        GetBankCode(Dissection().FieldByName(QStringLiteral("Account ID")).AsString());
-    const int accountType =
-        GetBankAccountType(int16_t(trans.FieldByName(QStringLiteral("Account ID")).AsInteger()));
+    fTxnRecord.fStat =
+        TransField().PeriodCleared.IsNull() ? QStringLiteral("U") : QStringLiteral("R");
+    fTxnRecord.fBank = GetBankCode(DissField().AccountID.AsString());
+    const int accountType = GetBankAccountType(int16_t(TransField().AccountID.AsInteger()));
     const int entryType = TransType();
     if (IsNewZealand())
         fTxnRecord.fTrType = NzTransactionType(accountType, entryType);

@@ -18,6 +18,8 @@ public:
     // The line as the package reads it. The reference and the description lose their commas and
     // double quotes: the package splits a line at every comma and takes no escape.
     QString Line() const;
+    // Writes Line to the file through aLine, which a writer keeps for all its lines.
+    void WriteTo(TTransferTextFile& aFile, QString& aLine) const;
 
     QString fOpenBalance = QStringLiteral(" ");
     QString fTrType = QStringLiteral("J");
@@ -38,6 +40,16 @@ public:
     QString fDate;
     // The dissection's stored amount.
     double fTotalAmount = 0;
+
+private:
+    void AppendLine(QString& aLine) const;
+
+    // The reference and the description as a line writes them, and the texts they were made
+    // of: the three lines of a dissection share them.
+    mutable QString FRefSource;
+    mutable QString FRefWritten;
+    mutable QString FDescSource;
+    mutable QString FDescWritten;
 };
 
 // The GST line of a transaction line: the GST amount on the line's account.
@@ -45,7 +57,7 @@ class TGstAdjustRec : public TMYOBTxnRecord
 {
 public:
     void Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aFile,
-                 const TFormatSettings& aFs);
+                 const TFormatSettings& aFs, QString& aLine);
 };
 
 // The bank contra line of a transaction line: the dissection's amount with the opposite sign.
@@ -53,7 +65,7 @@ class TAccAdjustRec : public TMYOBTxnRecord
 {
 public:
     void Include(const TMYOBTxnRecord& aRecord, TTransferTextFile& aFile,
-                 const TFormatSettings& aFs);
+                 const TFormatSettings& aFs, QString& aLine);
 };
 
 // "MYOB Accountants Office".
@@ -78,4 +90,5 @@ private:
     TMYOBTxnRecord fTxnRecord;
     TAccAdjustRec fAccAdjustRecord;
     TGstAdjustRec fGstAdjustRecord;
+    QString FLine;
 };

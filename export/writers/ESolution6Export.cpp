@@ -27,24 +27,23 @@ QString NarrationField(const QString& aText)
 
 QString AccountIdText(TExportObject& aWriter)
 {
-    return aWriter.Transaction().FieldByName(QStringLiteral("Account ID")).AsString();
+    return aWriter.TransField().AccountID.AsString();
 }
 
 int16_t AccountId(TExportObject& aWriter)
 {
-    return int16_t(aWriter.Transaction().FieldByName(QStringLiteral("Account ID")).AsInteger());
+    return int16_t(aWriter.TransField().AccountID.AsInteger());
 }
 
 QString Reference(TExportObject& aWriter)
 {
-    return TExportObject::GetNumericReference(
-        aWriter.Transaction().FieldByName(QStringLiteral("Reference")).AsString(),
-        NoNumericReference);
+    return TExportObject::GetNumericReference(aWriter.TransField().Reference.AsString(),
+                                              NoNumericReference);
 }
 
 double DissectionAmount(TExportObject& aWriter)
 {
-    return aWriter.Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+    return aWriter.DissField().Amount.AsFloat();
 }
 
 } // namespace
@@ -132,10 +131,9 @@ void TSolution6ExportModule::WriteDissection()
         FLastDate = date;
     TransferFile().WriteLn(FExportRec.Text());
     const QString accountId = AccountIdText(*this);
-    FAccumlator.EnterData(
-        GetBankCode(accountId), GetBankName(AccountId(*this)), type, catType, amount,
-        int16_t(Transaction().FieldByName(QStringLiteral("SubAccount ID")).AsInteger()),
-        AccountId(*this), GetBankAccountNumber(accountId));
+    FAccumlator.EnterData(GetBankCode(accountId), GetBankName(AccountId(*this)), type, catType,
+                          amount, int16_t(TransField().SubAccountID.AsInteger()), AccountId(*this),
+                          GetBankAccountNumber(accountId));
 }
 
 void TSolution64aExportRec::Clear()

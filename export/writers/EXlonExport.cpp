@@ -164,8 +164,7 @@ QString TXlonExportModule::GetTransactionNumber()
 
 bool TXlonExportModule::IncludeInvoiceOnly()
 {
-    const auto account =
-        int16_t(Transaction().FieldByName(QStringLiteral("Account ID")).AsInteger());
+    const auto account = int16_t(TransField().AccountID.AsInteger());
     return FInvoiceOnlyList.IncludeInvoiceOnly(account, GetBankName(account), ErrorFile());
 }
 
@@ -225,7 +224,7 @@ void TXlonExportModule::BuildTransaction()
     if (HasGSTFields()) {
         const uint8_t catType = GetCategoryType();
         const uint8_t entryType = TransType();
-        const double a = Dissection().FieldByName(QStringLiteral("Amount")).AsFloat();
+        const double a = DissField().Amount.AsFloat();
         const double c = GetGSTClaimable();
         const int32_t r = GetGSTRateID();
         const auto signedAmount = [&](double x) {
@@ -261,8 +260,7 @@ TXlon2ExportModule::TXlon2ExportModule(TDbDatabase& aDatabase,
 
 bool TXlon2ExportModule::IncludeInvoiceOnly()
 {
-    const auto account =
-        int16_t(Transaction().FieldByName(QStringLiteral("Account ID")).AsInteger());
+    const auto account = int16_t(TransField().AccountID.AsInteger());
     return FInvoiceOnlyList.IncludeInvoiceOnlyGST(account, GetBankName(account),
                                                   fIncludeCashGSTInfo, ErrorFile());
 }
@@ -271,8 +269,7 @@ void TXlon2ExportModule::FillBankFields()
 {
     auto& rec = static_cast<TXlon2ExportTransactionRec&>(XlonRec());
     rec.ItemID = QStringLiteral("0");
-    rec.BalAccountCode =
-        GetBankCode(Transaction().FieldByName(QStringLiteral("Account ID")).AsString());
+    rec.BalAccountCode = GetBankCode(TransField().AccountID.AsString());
 }
 
 bool TXlon2ExportModule::HasGSTFields()
