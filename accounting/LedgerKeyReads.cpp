@@ -104,8 +104,7 @@ public:
         FHasWhere = true;
         FValues << aValue;
     }
-    QSqlQuery Run(const QString& aSelect) { return FDb.Execute(aSelect + FFrom, FValues); }
-    QSqlQuery Run(const QString& aSelect, const QString& aTail)
+    QSqlQuery Run(const QString& aSelect, const QString& aTail = QString())
     {
         return FDb.Execute(aSelect + FFrom + aTail, FValues);
     }
