@@ -1,5 +1,6 @@
 #include "accounting/PAccountD.h"
 
+#include "accounting/LedgerKeyReads.h"
 #include "accounting/PAcctGroupP.h"
 #include "core/base/PExceptX.h"
 
@@ -29,13 +30,10 @@ QString TAccount_D::AccountName() const
 
 TAccountCode_WithNull TAccount_D::LastCode()
 {
-    CancelRange();
-    if (daDataTable->IsEmpty())
-        return 0;
+    LeaveKeyRange(*this);
     ChangeKeyUsed(KeyByCode);
-    daDataTable->Last();
     return TAccountCode_WithNull(
-        daDataTable->FieldByName(QStringLiteral("Account Code")).AsInteger());
+        KeyMaximum(*daDataTable, {}, QStringLiteral("Account Code")).toInt());
 }
 
 TAccountInterval TAccount_D::AccountInterval() const

@@ -1,5 +1,6 @@
 #include "accounting/PNotesD.h"
 
+#include "accounting/LedgerKeyReads.h"
 #include "accounting/PAccOptD.h"
 
 #include "core/base/MvString.h"
@@ -147,13 +148,12 @@ bool TNotes_D::RemitNoteIDExists(int32_t ANoteID)
 
 int32_t TNotes_D::NewNoteID()
 {
-    CancelRange();
+    LeaveKeyRange(*this);
     ChangeKeyUsed(KEY2);
     TMvTable& table = DB_Table();
     if (!table.Active())
         table.Open();
-    table.Last();
-    int32_t id = HasRow(table) ? Int(table, fId) + 1 : 1;
+    int32_t id = KeyMaximum(table, {}, fId).toInt() + 1;
     while (RemitNoteIDExists(id))
         ++id;
     return id;
@@ -219,16 +219,14 @@ bool TNotes_D::Add_StmtComment(const QString& ANote)
     if (StatementCommentExists(ANote))
         return false;
     ChangeKeyUsed(KEY1);
-    SetRange({int(ntStatementComments)}, {int(ntStatementComments)});
-    TMvTable& table = DB_Table();
-    table.Last();
+    LeaveKeyRange(*this);
+    const QVariantList last = LastRowUnderKey(DB_Table(), {int(ntStatementComments)}, {fId, fNum});
     int32_t noteId = 0;
     int32_t line = 1;
-    if (HasRow(table)) {
-        noteId = Int(table, fId);
-        line = Int(table, fNum) + 1;
+    if (!last.isEmpty()) {
+        noteId = last[0].toInt();
+        line = last[1].toInt() + 1;
     }
-    CancelRange();
     ChangeKeyUsed(KEY3);
     if (noteId == 0)
         noteId = NewNoteID();

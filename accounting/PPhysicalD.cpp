@@ -1,11 +1,15 @@
 #include "accounting/PPhysicalD.h"
 
+#include "accounting/LedgerKeyReads.h"
+
 #include "core/base/MvDate.h"
 #include "core/base/MvNumber.h"
 #include "core/base/PExceptX.h"
 #include "core/log/Qv.RuntimeErrors.h"
 #include "datasets/Qv.Globals.h"
 #include "platform/db/DbTransaction.h"
+
+#include <limits>
 
 namespace {
 
@@ -248,16 +252,10 @@ void TPhysical_D::ClearRecord()
 void TPhysical_D::Insert()
 {
     ChangeKeyUsed(KEY1);
-    SetRange({AcctID, SubAcctID}, {AcctID, SubAcctID, 32767});
+    LeaveKeyRange(*this);
     TMvTable& table = DB_Table();
-    try {
-        table.Last();
-        TransNum = Empty(table) ? 1 : int16_t(table.FieldByName(fTransNum).AsInteger() + 1);
-    } catch (...) {
-        CancelRange();
-        throw;
-    }
-    CancelRange();
+    TransNum = NextSmallNumber(
+        KeyMaximum(table, {AcctID, SubAcctID}, fTransNum, std::numeric_limits<int16_t>::max()));
     table.Insert();
     table.PostChange([&] { WriteRecord(); });
 }

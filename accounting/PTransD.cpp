@@ -1,5 +1,7 @@
 #include "accounting/PTransD.h"
 
+#include "accounting/LedgerKeyReads.h"
+
 #include "core/base/MvDate.h"
 #include "core/base/PExceptX.h"
 
@@ -367,14 +369,9 @@ QString TTrans_D::NextEFTBatch(int16_t AAccountID)
 int16_t TTrans_D::NewTransNum(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod)
 {
     ChangeKeyUsed(KEY3);
-    const QVariantList key{AAccountID, ASubAccountID, DateKey(APeriod)};
-    SetRange(key, key);
-    TRangeGuard range(*this);
-    TMvTable& table = DB_Table();
-    table.Last();
-    if (table.Eof() && table.Bof())
-        return 1;
-    return int16_t(Int(table, fTransNum) + 1);
+    LeaveKeyRange(*this);
+    return NextSmallNumber(
+        KeyMaximum(DB_Table(), {AAccountID, ASubAccountID, DateKey(APeriod)}, fTransNum));
 }
 
 void TTrans_D::LastDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,
@@ -383,15 +380,13 @@ void TTrans_D::LastDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,
     VDocNum = QStringLiteral("0");
     VDocGroupCount = 0;
     ChangeKeyUsed(KEY4);
-    const QVariantList key{ADocGroup, ATransType};
-    SetRange(key, key);
-    TRangeGuard range(*this);
-    TMvTable& table = DB_Table();
-    table.Last();
-    if (table.Eof() && table.Bof())
+    LeaveKeyRange(*this);
+    const QVariantList last =
+        LastRowUnderKey(DB_Table(), {ADocGroup, ATransType}, {fDocGroupCount, fReference});
+    if (last.isEmpty())
         return;
-    VDocGroupCount = int16_t(Int(table, fDocGroupCount));
-    VDocNum = table.FieldByName(fReference).AsString();
+    VDocGroupCount = int16_t(last[0].toInt());
+    VDocNum = last[1].toString();
 }
 
 void TTrans_D::NewDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,

@@ -88,6 +88,19 @@ TEST_P(PhysicalTest, AmountsTakeTheSignOfTheMovementType)
     }
 }
 
+TEST_P(PhysicalTest, MovementNumbersStopAtTheSixteenBitLimit)
+{
+    // Numbers above the limit, written by other means, are passed over as the key range did.
+    fDb->Execute("INSERT INTO \"PhyTrans\" (\"Account ID\", \"SubAccount ID\", \"Trans Num\") "
+                 "VALUES (5, 0, 32766), (5, 0, 40000), (5, 1, 32767)");
+    Add(0, 1, 10, TDateTime::EncodeDate(2024, 3, 1));
+    EXPECT_EQ(fMoves->TransNum, 32767);
+    // The key has duplicates: a wrapped number would be written again and again.
+    EXPECT_THROW(Add(0, 1, 10, TDateTime::EncodeDate(2024, 3, 2)), EInvalidTransaction);
+    EXPECT_THROW(Add(1, 1, 10, TDateTime::EncodeDate(2024, 3, 2)), EInvalidTransaction);
+    EXPECT_EQ(Count("PhyTrans"), 4);
+}
+
 TEST_P(PhysicalTest, MovementsAreNumberedReadAndDeleted)
 {
     Add(0, 10, 100, TDateTime::EncodeDate(2024, 3, 17));

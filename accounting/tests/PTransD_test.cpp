@@ -85,6 +85,26 @@ TEST_P(TransactionsTest, NumbersTransactionsWithinAccountSubAccountAndPeriod)
     EXPECT_FALSE(fTrans->DB_Table().RangeSet()) << "the range is left";
 }
 
+TEST_P(TransactionsTest, NumberingStopsAtTheSixteenBitLimitAndLeavesACallersRange)
+{
+    const TDateTime march = Period(2024, 3);
+    Add({0, march, -4});
+    EXPECT_EQ(fTrans->NewTransNum(int16_t(fAccount), 0, march), -3);
+    Add({0, march, 32766});
+    EXPECT_EQ(fTrans->NewTransNum(int16_t(fAccount), 0, march), 32767);
+    Add({0, march, 32767});
+    // Past the limit the sum would wrap to -32768, and every later call would hand that out.
+    EXPECT_THROW(fTrans->NewTransNum(int16_t(fAccount), 0, march), EInvalidTransaction);
+    EXPECT_EQ(fTrans->NewTransNum(int16_t(fAccount), 0, Period(2024, 4)), 1);
+
+    fTrans->ChangeKeyUsed("KEY1");
+    fTrans->SetRange({fAccount, 0}, {fAccount, 0});
+    EXPECT_EQ(fTrans->NewTransNum(int16_t(fAccount), 1, march), 1);
+    EXPECT_FALSE(fTrans->RangeSet());
+    EXPECT_FALSE(fTrans->DB_Table().RangeSet());
+    EXPECT_EQ(fTrans->DB_Table().IndexName(), "KEY3");
+}
+
 TEST_P(TransactionsTest, DocumentNumbersCountUpAndRollOver)
 {
     int16_t count = -1;

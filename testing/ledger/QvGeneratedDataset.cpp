@@ -181,7 +181,9 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
     int written = 0;
     while (written < aTransactions) {
         TDbTransaction transaction(aDb);
-        for (int end = std::min(aTransactions, written + batch); written < end; ++written) {
+        // Rows written in this batch; a transaction is never split from its rows.
+        int rows = 0;
+        for (; written < aTransactions && rows < batch; ++written) {
             const int month = written % 12 + 1;
             const TDateTime period = TDateTime::EncodeDate(Year, month, 1);
             const TDateTime date = TDateTime::EncodeDate(Year, month, written / 12 % 28 + 1);
@@ -205,6 +207,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             });
             const int16_t number = trans.NewTransNum(int16_t(account), 0, period);
             trans.Insert(int16_t(account), 0, period, number);
+            ++rows;
             int16_t gstNumber = 0;
             if (gstLinked) {
                 trans.SetOnPostTrans([&](TDbTable& t) {
@@ -214,6 +217,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
                 });
                 gstNumber = trans.NewTransNum(int16_t(detail.GstAccount), 0, period);
                 trans.Insert(int16_t(detail.GstAccount), 0, period, gstNumber);
+                ++rows;
             }
             for (int part = 1; part <= parts; ++part) {
                 const double share = amount / parts;
@@ -226,10 +230,12 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
                 });
                 dissect.Insert(int16_t(account), 0, period, number, int16_t(part));
                 ++counts.Dissections;
+                ++rows;
                 if (gstLinked) {
                     AddGstLink(gstLinks, dissect, detail.GstAccount, account, period, number,
                                gstNumber, int16_t(part), type, share);
                     ++counts.GstLinks;
+                    rows += 2;
                 }
                 if (aLedgerDetail && counts.Dissections % 10 == 0) {
                     movements.Append();
@@ -243,6 +249,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
                     movements.SetFieldValue(QStringLiteral("Link Dissect Count"), part);
                     movements.Post();
                     ++counts.Movements;
+                    ++rows;
                 }
             }
             ++counts.Transactions;

@@ -3,7 +3,8 @@
 // A generated set of books for the benchmarks: the program's schema build makes every table,
 // then a bank account, a few categories, and the given numbers of transactions and dissections
 // spread over the twelve months of a year are written through the ledger's own table access,
-// one database transaction per batch.
+// in batches of about aBatchSize rows, one database transaction each (a transaction is never
+// parted from its dissections and GST rows).
 
 #include <QString>
 
