@@ -171,6 +171,14 @@ private:
         QVariant Version;         // the row version, where read (DbDialect::RowVersionExpression)
     };
     enum class TDirection { Forward, Backward };
+    // Triggers of the table that may change a row after the cursor's write, as the engine
+    // lists them; read at the first write of each open.
+    struct TWriteTriggers
+    {
+        bool OnInsert = false;
+        bool OnUpdate = false;
+        bool AutoIncAfterInsert = false; // embedded: numbers given after the insert
+    };
 
     void RequireActive() const;
     void RequireBrowse() const;
@@ -208,6 +216,7 @@ private:
     QString OrderBy(TDirection direction) const;
     QString KeyExpr(int keyPos) const;
     void ApplyDefaults(bool inserting);
+    const TWriteTriggers& WriteTriggers();
     void CheckRecord() const;
     void ReleaseRecordLock();
     // The lock error for a lock that was refused, with what the refusal tells of the holder.
@@ -243,7 +252,7 @@ private:
     bool FOpenRegistered = false;
     TDbLockKind FOpenKind = TDbLockKind::lkOpenShared;
     bool FTableLocks[2] = {false, false};
-    QHash<QString, std::shared_ptr<QSqlQuery>> FStatements;
+    std::optional<TWriteTriggers> FWriteTriggers;
     QString FLastSql;
     QVariantList FLastValues;
     TDbTableEvent FBeforeInsert;
