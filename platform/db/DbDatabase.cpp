@@ -693,6 +693,14 @@ namespace {
 // Statements a connection keeps prepared at most; the least recently used go first.
 constexpr int MaxCachedStatements = 256;
 
+// The server's driver reads a forward-only result a row at a time, and drops what is left of it
+// when the connection runs another statement: a kept statement takes its rows whole, so that a
+// nested statement leaves them to their reader. Embedded, rows are read from the file as walked.
+bool KeptForwardOnly(const TDbDatabase& db)
+{
+    return db.ServerMode() == TDbServerMode::smEmbedded;
+}
+
 } // namespace
 
 QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, bool forwardOnly)
@@ -747,7 +755,7 @@ TDbDatabase::TCachedStatement* TDbDatabase::LendStatement(const QString& sql)
             return nullptr;
         FStatements.splice(FStatements.begin(), FStatements, *found);
     } else {
-        const std::shared_ptr<QSqlQuery> query = PrepareStatement(sql, true);
+        const std::shared_ptr<QSqlQuery> query = PrepareStatement(sql, KeptForwardOnly(*this));
         for (auto it = FStatements.end();
              FStatements.size() >= MaxCachedStatements && it != FStatements.begin();) {
             --it;
@@ -795,7 +803,7 @@ TDbCachedQuery::TDbCachedQuery(TDbDatabase& db, const QString& sql)
         FQuery = cached->Query;
         FLent = true;
     } else {
-        FQuery = FDb.PrepareStatement(sql, true);
+        FQuery = FDb.PrepareStatement(sql, KeptForwardOnly(FDb));
     }
 }
 
@@ -830,7 +838,7 @@ QSqlQuery& TDbCachedQuery::Run(const QVariantList& values)
         if (FLent)
             FDb.DropStatement(FSql);
         FLent = false;
-        FQuery = FDb.PrepareStatement(FSql, true);
+        FQuery = FDb.PrepareStatement(FSql, KeptForwardOnly(FDb));
         if (!FDb.InTransaction()) {
             for (int i = 0; i < values.size(); ++i)
                 FQuery->bindValue(i, values[i]);
