@@ -166,20 +166,15 @@ TEST_P(DbStatementCache, LockOfAnotherConnectionIsSeenExactlyWhereItConflicts)
     const TDbLockKind kinds[] = {TDbLockKind::lkRecord, TDbLockKind::lkTableRead,
                                  TDbLockKind::lkTableWrite, TDbLockKind::lkOpenShared,
                                  TDbLockKind::lkOpenExclusive};
-    auto conflicts = [](TDbLockKind wanted, TDbLockKind held) {
-        switch (wanted) {
-        case TDbLockKind::lkRecord:
-            return held == TDbLockKind::lkRecord;
-        case TDbLockKind::lkTableRead:
-            return held == TDbLockKind::lkTableWrite;
-        case TDbLockKind::lkTableWrite:
-            return held == TDbLockKind::lkTableRead || held == TDbLockKind::lkTableWrite;
-        case TDbLockKind::lkOpenShared:
-            return held == TDbLockKind::lkOpenExclusive;
-        case TDbLockKind::lkOpenExclusive:
-            return held == TDbLockKind::lkOpenShared || held == TDbLockKind::lkOpenExclusive;
-        }
-        return false;
+    // Whether a lock of the row's kind conflicts with one held of the column's, kinds in the
+    // order above.
+    const bool conflicting[5][5] = {{true, false, false, false, false},
+                                    {false, false, true, false, false},
+                                    {false, true, true, false, false},
+                                    {false, false, false, false, true},
+                                    {false, false, false, true, true}};
+    auto conflicts = [&](TDbLockKind asked, TDbLockKind held) {
+        return conflicting[int(asked)][int(held)];
     };
     // Table locks and opens are of the table, row 0.
     auto row = [](TDbLockKind kind) { return kind == TDbLockKind::lkRecord ? 7 : 0; };
