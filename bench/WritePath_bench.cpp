@@ -155,6 +155,7 @@ template <class TWriteRound>
 void Rounds(benchmark::State& state, TDbDatabase& aDb, TWriteRound aWrite)
 {
     qint64 rows = 0;
+    const qint64 preparedBefore = aDb.Preparations();
     for (auto _ : state) {
         TDbTransaction transaction(aDb);
         aWrite();
@@ -164,6 +165,7 @@ void Rounds(benchmark::State& state, TDbDatabase& aDb, TWriteRound aWrite)
         state.ResumeTiming();
     }
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+    state.counters["prepared/row"] = double(aDb.Preparations() - preparedBefore) / double(rows);
 }
 
 void BM_Cursor(benchmark::State& state, TBooks* aBooks)

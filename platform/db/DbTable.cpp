@@ -135,6 +135,7 @@ void TDbTable::Open()
     const QString actual = FDb->ResolveTableName(FTableName);
     FDef = FDb->TableDefinition(actual);
     FSqlName = FDb->QuoteName(actual);
+    BuildSelectLists();
     ResolveIndex();
     FFilter.reset();
     if (FFiltered && !FFilterText.trimmed().isEmpty())
@@ -275,12 +276,17 @@ QStringList TDbTable::IndexFieldNames() const
 
 QString TDbTable::SelectList(bool withVersion) const
 {
+    return FSelectLists[withVersion ? 1 : 0];
+}
+
+void TDbTable::BuildSelectLists()
+{
     QStringList columns{FDb->Dialect().RowIdColumn()};
     for (const auto& field : FDef.Fields)
         columns << FDb->QuoteName(field.Name);
-    if (withVersion)
-        columns << FDb->Dialect().RowVersionExpression(columns.mid(1));
-    return columns.join(QStringLiteral(", "));
+    FSelectLists[0] = columns.join(QStringLiteral(", "));
+    FSelectLists[1] = FSelectLists[0] + QStringLiteral(", ") +
+                      FDb->Dialect().RowVersionExpression(columns.mid(1));
 }
 
 QString TDbTable::KeyExpr(int keyPos) const
@@ -990,12 +996,14 @@ void TDbTable::Post()
         if (written.isEmpty())
             throw EDbError(QStringLiteral("The engine returned no row for the insert into %1")
                                .arg(FDef.TableName));
-        bool autoIncLeft = false;
-        for (int i = 0; i < FDef.Fields.size(); ++i)
-            autoIncLeft = autoIncLeft || (FDef.Fields[i].Type == TDbFieldType::ftAutoInc &&
-                                          FBuffer.Values[i].isNull());
+        QVector<int> numbered; // auto-increment fields the engine numbers after the insert
         const TWriteTriggers& triggers = WriteTriggers();
-        readBack = triggers.OnInsert || (triggers.AutoIncAfterInsert && autoIncLeft);
+        for (int i = 0; triggers.AutoIncAfterInsert && i < FDef.Fields.size(); ++i)
+            if (FDef.Fields[i].Type == TDbFieldType::ftAutoInc && FBuffer.Values[i].isNull())
+                numbered << i;
+        readBack = triggers.OnInsert;
+        if (!readBack && !numbered.isEmpty())
+            ReadNumbers(written.front(), numbered);
     } else {
         QStringList sets;
         QVariantList values;
@@ -1030,6 +1038,21 @@ void TDbTable::Post()
     }
     if (FAfterPost)
         FAfterPost(*this);
+}
+
+void TDbTable::ReadNumbers(TRow& row, const QVector<int>& fields)
+{
+    QStringList columns;
+    for (int field : fields)
+        columns << FDb->QuoteName(FDef.Fields[field].Name);
+    TDbCachedQuery statement(
+        *FDb, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                  .arg(columns.join(QStringLiteral(", ")), FSqlName, FDb->Dialect().RowIdColumn()));
+    QSqlQuery& q = statement.Run({row.RowId});
+    if (!q.next())
+        return;
+    for (int i = 0; i < fields.size(); ++i)
+        row.Values[fields[i]] = q.value(i);
 }
 
 namespace {
