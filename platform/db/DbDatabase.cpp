@@ -607,6 +607,7 @@ void TDbDatabase::Close()
     }
     FLocks.reset();
     ForgetCatalogue();
+    ForgetStatements();
     {
         std::lock_guard lock(LiveMutex);
         LiveConnections.erase(FConnectionId);
@@ -687,6 +688,21 @@ void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAtt
     }
 }
 
+namespace {
+
+// Statements a connection keeps prepared at most; the least recently used go first.
+constexpr int MaxCachedStatements = 256;
+
+// The server's driver reads a forward-only result a row at a time, and drops what is left of it
+// when the connection runs another statement: a kept statement takes its rows whole, so that a
+// nested statement leaves them to their reader. Embedded, rows are read from the file as walked.
+bool KeptForwardOnly(const TDbDatabase& db)
+{
+    return db.ServerMode() == TDbServerMode::smEmbedded;
+}
+
+} // namespace
+
 QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, bool forwardOnly)
 {
     RequireActive();
@@ -695,6 +711,7 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
     QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
     q.setForwardOnly(forwardOnly);
     const TDbServerWatch watch(*this);
+    ++FPreparations;
     // Statements without values run as they are: the server prepares no utility statements.
     if (values.isEmpty()) {
         if (!q.exec(statement))
@@ -707,19 +724,130 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
         if (!q.exec())
             RaiseError(q.lastError(), sql);
     }
-    if (ChangesCatalogue(statement))
+    if (ChangesCatalogue(statement)) {
         ForgetCatalogue();
+        ForgetStatements();
+    }
     return q;
 }
 
 QSqlQuery TDbDatabase::Prepare(const QString& sql)
 {
     RequireActive();
-    QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(Dialect().EngineSql(sql)))
-        RaiseError(q.lastError(), sql);
+    return std::move(*PrepareStatement(sql, true));
+}
+
+std::shared_ptr<QSqlQuery> TDbDatabase::PrepareStatement(const QString& sql, bool forwardOnly)
+{
+    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(FConnectionId, false));
+    q->setForwardOnly(forwardOnly);
+    ++FPreparations;
+    if (!q->prepare(Dialect().EngineSql(sql)))
+        RaiseError(q->lastError(), sql);
     return q;
+}
+
+TDbDatabase::TCachedStatement* TDbDatabase::LendStatement(const QString& sql)
+{
+    const auto found = FStatementIndex.constFind(sql);
+    if (found != FStatementIndex.constEnd()) {
+        if ((*found)->Lent)
+            return nullptr;
+        FStatements.splice(FStatements.begin(), FStatements, *found);
+    } else {
+        const std::shared_ptr<QSqlQuery> query = PrepareStatement(sql, KeptForwardOnly(*this));
+        for (auto it = FStatements.end();
+             FStatements.size() >= MaxCachedStatements && it != FStatements.begin();) {
+            --it;
+            if (it->Lent)
+                continue;
+            FStatementIndex.remove(it->Sql);
+            it = FStatements.erase(it);
+        }
+        FStatements.push_front(TCachedStatement{sql, query});
+        FStatementIndex.insert(sql, FStatements.begin());
+    }
+    FStatements.front().Lent = true;
+    return &FStatements.front();
+}
+
+void TDbDatabase::ReturnStatement(const QString& sql, const std::shared_ptr<QSqlQuery>& query)
+{
+    const auto found = FStatementIndex.constFind(sql);
+    // A statement dropped meanwhile (the schema changed) goes with its last user.
+    if (found != FStatementIndex.constEnd() && (*found)->Query == query)
+        (*found)->Lent = false;
+}
+
+void TDbDatabase::DropStatement(const QString& sql)
+{
+    const auto found = FStatementIndex.constFind(sql);
+    if (found == FStatementIndex.constEnd())
+        return;
+    FStatements.erase(*found);
+    FStatementIndex.remove(sql);
+}
+
+void TDbDatabase::ForgetStatements()
+{
+    FStatementIndex.clear();
+    FStatements.clear();
+}
+
+TDbCachedQuery::TDbCachedQuery(TDbDatabase& db, const QString& sql)
+    : FDb(db)
+    , FSql(sql)
+{
+    FDb.RequireActive();
+    if (TDbDatabase::TCachedStatement* cached = FDb.LendStatement(sql)) {
+        FQuery = cached->Query;
+        FLent = true;
+    } else {
+        FQuery = FDb.PrepareStatement(sql, KeptForwardOnly(FDb));
+    }
+}
+
+TDbCachedQuery::~TDbCachedQuery()
+{
+    // A change's counts stay readable; a read's rows are let go.
+    if (FQuery->isSelect())
+        FQuery->finish();
+    if (FLent && FDb.Active())
+        FDb.ReturnStatement(FSql, FQuery);
+}
+
+QSqlQuery& TDbCachedQuery::Run(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        FQuery->bindValue(i, values[i]);
+    FDb.ApplyBound();
+    bool done = false;
+    {
+        const TDbServerWatch watch(FDb);
+        done = FQuery->exec();
+    }
+    if (done)
+        return *FQuery;
+    const QSqlError error = FQuery->lastError();
+    // Another connection changed a table under a statement the server keeps ("cached plan must
+    // not change result type"): the statement is prepared afresh, and run again where no
+    // transaction was spoilt by the failure.
+    const bool stalePlan = FDb.ServerMode() == TDbServerMode::smRemote &&
+                           error.nativeErrorCode() == QStringLiteral("0A000");
+    if (stalePlan) {
+        if (FLent)
+            FDb.DropStatement(FSql);
+        FLent = false;
+        FQuery = FDb.PrepareStatement(FSql, KeptForwardOnly(FDb));
+        if (!FDb.InTransaction()) {
+            for (int i = 0; i < values.size(); ++i)
+                FQuery->bindValue(i, values[i]);
+            const TDbServerWatch watch(FDb);
+            if (FQuery->exec())
+                return *FQuery;
+        }
+    }
+    FDb.RaiseError(FQuery->lastError().isValid() ? FQuery->lastError() : error, FSql);
 }
 
 void TDbDatabase::ExecutePrepared(QSqlQuery& prepared, const QVariantList& values)
@@ -757,6 +885,7 @@ void TDbDatabase::ExecuteBatch(const QString& sql)
     }
     t.Commit();
     ForgetCatalogue();
+    ForgetStatements();
 }
 
 bool TDbDatabase::ChangesCatalogue(const QString& sql)

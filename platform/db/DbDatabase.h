@@ -13,11 +13,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
 class TDbDialect;
 class TDbLockManager;
+class TDbCachedQuery;
 
 // The file of a dataset in its data folder.
 inline const QString DatasetFileName = QStringLiteral("Dataset.sqlite");
@@ -107,11 +109,15 @@ public:
     QString ResolveTableName(const QString& name);
 
     // Statements. Every value is bound; names reach SQL text only through QuoteName after they
-    // were resolved against the catalogue.
+    // were resolved against the catalogue. The statement is the caller's, prepared for this
+    // call; a statement run again and again takes TDbCachedQuery, which keeps it prepared.
     QSqlQuery Execute(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
     // A statement prepared once, to run many times with other values (rows of a batch insert):
     // the engine reads its text only once.
     QSqlQuery Prepare(const QString& sql);
+    // Statements the engine was given to prepare on this connection, for checks that a path
+    // prepares its statements once.
+    qint64 Preparations() const { return FPreparations; }
     // Runs a statement that Prepare gave with these values, in order of its placeholders.
     void ExecutePrepared(QSqlQuery& prepared, const QVariantList& values);
     // Several statements separated by ";", without values (DDL scripts), run in order as one
@@ -132,6 +138,22 @@ public:
 private:
     friend class TDbTransaction;
     friend class TDbWaitBound;
+    friend class TDbCachedQuery;
+    // A statement kept prepared; lent while one user runs it and reads its rows.
+    struct TCachedStatement
+    {
+        QString Sql;
+        std::shared_ptr<QSqlQuery> Query;
+        bool Lent = false;
+    };
+    std::shared_ptr<QSqlQuery> PrepareStatement(const QString& sql, bool forwardOnly);
+    // The cached statement of the text, lent to the caller; null when it is lent already.
+    TCachedStatement* LendStatement(const QString& sql);
+    void ReturnStatement(const QString& sql, const std::shared_ptr<QSqlQuery>& query);
+    void DropStatement(const QString& sql);
+    // Drops every kept statement, after this connection changed the schema: a statement of the
+    // server keeps the result type it was planned with.
+    void ForgetStatements();
     void OpenDataset(bool create);
     void ConfigureConnection();
     void EnsureCatalogue();
@@ -165,7 +187,33 @@ private:
     QHash<QString, TDbTableDef> FDefinitions; // lower-case name -> definition
     QHash<QString, QString> FTableNames;      // lower-case name -> name as the engine spells it
     bool FTableNamesLoaded = false;
-    qint64 FSchemaVersion = -1; // embedded: the schema the names were read from
+    qint64 FSchemaVersion = -1;              // embedded: the schema the names were read from
+    std::list<TCachedStatement> FStatements; // most recently used first
+    QHash<QString, std::list<TCachedStatement>::iterator> FStatementIndex;
+    qint64 FPreparations = 0;
+};
+
+// A statement of the connection's cache for one run and the reading of its rows. While it is
+// lent, the same text asked for again (a nested use, a second reader) gets a statement of its
+// own, so a reader is never run over. The rows are let go when this ends: an embedded read that
+// stays open would hold its snapshot of the file.
+class TDbCachedQuery
+{
+public:
+    TDbCachedQuery(TDbDatabase& db, const QString& sql);
+    ~TDbCachedQuery();
+    TDbCachedQuery(const TDbCachedQuery&) = delete;
+    TDbCachedQuery& operator=(const TDbCachedQuery&) = delete;
+
+    // Runs with these values, in order of the placeholders; raises the layer's error.
+    QSqlQuery& Run(const QVariantList& values);
+    QSqlQuery& Query() { return *FQuery; }
+
+private:
+    TDbDatabase& FDb;
+    QString FSql;
+    std::shared_ptr<QSqlQuery> FQuery;
+    bool FLent = false;
 };
 
 // One time-out for everything a connection waits for other connections while this lives: each

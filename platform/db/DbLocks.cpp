@@ -373,10 +373,9 @@ private:
     {
         while (!FReleased.isEmpty()) {
             const TReleased& lock = FReleased.constFirst();
-            FDb.Execute(
-                QStringLiteral(
-                    "DELETE FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? AND owner = ?"),
-                {lock.Table, int(lock.Kind), lock.RowId, FDb.ConnectionId()});
+            TDbCachedQuery(FDb, QStringLiteral("DELETE FROM __qv_locks WHERE tbl = ? AND kind = ? "
+                                               "AND rid = ? AND owner = ?"))
+                .Run({lock.Table, int(lock.Kind), lock.RowId, FDb.ConnectionId()});
             FReleased.removeFirst();
         }
     }
@@ -414,12 +413,14 @@ private:
     {
         FRefusal = TDbLockRefusal();
         for (TDbLockKind held : ConflictingKinds(kind)) {
-            QSqlQuery q = FDb.Execute(
+            TDbCachedQuery lookup(
+                FDb,
                 QStringLiteral(
                     "SELECT owner, pid, host, stamp FROM __qv_locks WHERE tbl = ? AND kind = ? "
-                    "AND rid = ? AND owner <> ?"),
-                {table.toLower(), int(held), held == TDbLockKind::lkRecord ? rowId : 0,
-                 FDb.ConnectionId()});
+                    "AND rid = ? AND owner <> ?"));
+            QSqlQuery& q =
+                lookup.Run({table.toLower(), int(held), held == TDbLockKind::lkRecord ? rowId : 0,
+                            FDb.ConnectionId()});
             while (q.next()) {
                 const QString host = q.value(2).toString();
                 if (OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), host,
@@ -435,12 +436,10 @@ private:
 
     void InsertRow(const QString& table, TDbLockKind kind, qint64 rowId)
     {
-        FDb.Execute(
-            QStringLiteral(
-                "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, ?, "
-                "?, ?, ?, ?)"),
-            {table, int(kind), rowId, FDb.ConnectionId(), qint64(getpid()), HostName(),
-             OwnStamp()});
+        TDbCachedQuery(FDb, QStringLiteral("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, "
+                                           "host, stamp) VALUES (?, ?, ?, ?, ?, ?, ?)"))
+            .Run({table, int(kind), rowId, FDb.ConnectionId(), qint64(getpid()), HostName(),
+                  OwnStamp()});
     }
 
     static bool OwnerAlive(const QString& owner, qint64 pid, const QString& host,
@@ -459,14 +458,16 @@ private:
 
     void ClearStale()
     {
-        QSqlQuery q =
-            FDb.Execute(QStringLiteral("SELECT DISTINCT owner, pid, host, stamp FROM __qv_locks"));
         QStringList gone;
-        while (q.next())
-            if (!OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(),
-                            q.value(3).toString()))
-                gone << q.value(0).toString();
-        q.finish();
+        {
+            TDbCachedQuery owners(
+                FDb, QStringLiteral("SELECT DISTINCT owner, pid, host, stamp FROM __qv_locks"));
+            QSqlQuery& q = owners.Run({});
+            while (q.next())
+                if (!OwnerAlive(q.value(0).toString(), q.value(1).toLongLong(),
+                                q.value(2).toString(), q.value(3).toString()))
+                    gone << q.value(0).toString();
+        }
         for (const auto& owner : gone)
             FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {owner});
     }
@@ -494,11 +495,10 @@ public:
     bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int) override
     {
         return CountedLock(FHeld, table, kind, rowId, [&] {
-            QSqlQuery q =
-                FDb.Execute(QStringLiteral("SELECT %1(?)")
-                                .arg(Shared(kind) ? QStringLiteral("pg_try_advisory_lock_shared")
-                                                  : QStringLiteral("pg_try_advisory_lock")),
-                            {Key(table, kind, rowId)});
+            TDbCachedQuery attempt(
+                FDb, Shared(kind) ? QStringLiteral("SELECT pg_try_advisory_lock_shared(?)")
+                                  : QStringLiteral("SELECT pg_try_advisory_lock(?)"));
+            QSqlQuery& q = attempt.Run({Key(table, kind, rowId)});
             return q.next() && q.value(0).toBool();
         });
     }
@@ -507,30 +507,25 @@ public:
     {
         if (!FHeld.ReleaseOne(table, kind, rowId))
             return;
-        FDb.Execute(QStringLiteral("SELECT %1(?)")
-                        .arg(Shared(kind) ? QStringLiteral("pg_advisory_unlock_shared")
-                                          : QStringLiteral("pg_advisory_unlock")),
-                    {Key(table, kind, rowId)});
+        TDbCachedQuery(FDb, Shared(kind) ? QStringLiteral("SELECT pg_advisory_unlock_shared(?)")
+                                         : QStringLiteral("SELECT pg_advisory_unlock(?)"))
+            .Run({Key(table, kind, rowId)});
     }
 
+    // The lock of this kind is tried and let go at once: the server grants it unless another
+    // session holds one that conflicts (the modes conflict as the kinds do, and a session's own
+    // locks never conflict with it), which asks no more than the one lock's entry.
     bool HeldByOther(const QString& table, TDbLockKind kind, qint64 rowId) override
     {
-        for (TDbLockKind held : ConflictingKinds(kind)) {
-            const qint64 key = Key(table, held, held == TDbLockKind::lkRecord ? rowId : 0);
-            QSqlQuery q = FDb.Execute(
-                QStringLiteral(
-                    "SELECT count(*) FROM pg_locks WHERE locktype = "
-                    "'advisory' AND granted AND pid <> "
-                    "pg_backend_pid() AND objsubid = 1 AND database = (SELECT oid FROM pg_database "
-                    "WHERE datname = current_database()) AND "
-                    "((classid::bigint << 32) | objid::bigint) = ? "
-                    "AND mode = ?"),
-                {key,
-                 Shared(held) ? QStringLiteral("ShareLock") : QStringLiteral("ExclusiveLock")});
-            if (q.next() && q.value(0).toLongLong() > 0)
-                return true;
-        }
-        return false;
+        TDbCachedQuery probe(
+            FDb, Shared(kind)
+                     ? QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(?) THEN NOT "
+                                      "pg_advisory_unlock_shared(?) ELSE true END")
+                     : QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(?) THEN NOT "
+                                      "pg_advisory_unlock(?) ELSE true END"));
+        const qint64 key = Key(table, kind, kind == TDbLockKind::lkRecord ? rowId : 0);
+        QSqlQuery& q = probe.Run({key, key});
+        return q.next() && q.value(0).toBool();
     }
 
     void ReleaseAll() override

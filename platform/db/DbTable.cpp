@@ -7,6 +7,7 @@
 #include "platform/db/DbServerWatch.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,6 +135,7 @@ void TDbTable::Open()
     const QString actual = FDb->ResolveTableName(FTableName);
     FDef = FDb->TableDefinition(actual);
     FSqlName = FDb->QuoteName(actual);
+    BuildSelectLists();
     ResolveIndex();
     FFilter.reset();
     if (FFiltered && !FFilterText.trimmed().isEmpty())
@@ -176,7 +178,7 @@ void TDbTable::Close()
         }
     }
     FOpenRegistered = false;
-    FStatements.clear();
+    FWriteTriggers.reset();
     FTableLocks[0] = FTableLocks[1] = false;
     FState = TDbDataSetState::dsInactive;
     ClearPosition();
@@ -274,12 +276,17 @@ QStringList TDbTable::IndexFieldNames() const
 
 QString TDbTable::SelectList(bool withVersion) const
 {
+    return FSelectLists[withVersion ? 1 : 0];
+}
+
+void TDbTable::BuildSelectLists()
+{
     QStringList columns{FDb->Dialect().RowIdColumn()};
     for (const auto& field : FDef.Fields)
         columns << FDb->QuoteName(field.Name);
-    if (withVersion)
-        columns << FDb->Dialect().RowVersionExpression(columns.mid(1));
-    return columns.join(QStringLiteral(", "));
+    FSelectLists[0] = columns.join(QStringLiteral(", "));
+    FSelectLists[1] = FSelectLists[0] + QStringLiteral(", ") +
+                      FDb->Dialect().RowVersionExpression(columns.mid(1));
 }
 
 QString TDbTable::KeyExpr(int keyPos) const
@@ -484,25 +491,8 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, T
                  OrderBy(direction))
             .arg(limit);
     FLastValues = all;
-    // The walk repeats a few statement shapes; each is prepared once per open.
-    auto cached = FStatements.find(FLastSql);
-    if (cached == FStatements.end()) {
-        if (FStatements.size() >= 32)
-            FStatements.clear();
-        auto prepared = std::make_shared<QSqlQuery>(FDb->Connection());
-        prepared->setForwardOnly(true);
-        if (!prepared->prepare(FLastSql))
-            FDb->RaiseError(prepared->lastError(), FLastSql);
-        cached = FStatements.insert(FLastSql, prepared);
-    }
-    QSqlQuery& q = **cached;
-    const TDbServerWatch watch(*FDb);
-    for (int i = 0; i < all.size(); ++i)
-        q.bindValue(i, all[i]);
-    if (!q.exec())
-        FDb->RaiseError(q.lastError(), FLastSql);
-    auto finish = qScopeGuard([&] { q.finish(); });
-    return ReadRows(q, FLastSql);
+    TDbCachedQuery statement(*FDb, FLastSql);
+    return ReadRows(statement.Run(all), FLastSql);
 }
 
 namespace {
@@ -632,9 +622,10 @@ QList<TDbTable::TRow> TDbTable::Fetch(const TRow* from, TDirection direction, in
 
 std::optional<TDbTable::TRow> TDbTable::FetchRow(qint64 rowId)
 {
-    QSqlQuery q = FDb->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                   .arg(SelectList(true), FSqlName, FDb->Dialect().RowIdColumn()),
-                               {rowId});
+    TDbCachedQuery statement(*FDb,
+                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(SelectList(true), FSqlName, FDb->Dialect().RowIdColumn()));
+    QSqlQuery& q = statement.Run({rowId});
     if (!q.next())
         return std::nullopt;
     return RowFrom(q, true);
@@ -752,10 +743,10 @@ qint64 TDbTable::RecordCount()
     QString where;
     QVariantList values;
     BuildRangeAndFilter(where, values);
-    QSqlQuery q = FDb->Execute(
-        QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(FSqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-        values);
+    TDbCachedQuery statement(
+        *FDb, QStringLiteral("SELECT count(*) FROM %1%2")
+                  .arg(FSqlName, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    QSqlQuery& q = statement.Run(values);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -979,8 +970,8 @@ void TDbTable::Post()
     const TDbWaitBound bound(*FDb, LockWait());
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
         RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));
-    const TDbDialect& dialect = FDb->Dialect();
-    qint64 rowId = 0;
+    QList<TRow> written;
+    bool readBack = false;
     if (inserting) {
         QStringList columns;
         QStringList marks;
@@ -996,19 +987,24 @@ void TDbTable::Post()
                                                : QStringLiteral("(%1) VALUES (%2)")
                                                      .arg(columns.join(QStringLiteral(", ")),
                                                           marks.join(QStringLiteral(", ")));
-        if (dialect.Embedded()) {
-            QSqlQuery q =
-                FDb->Execute(QStringLiteral("INSERT INTO %1 %2").arg(FSqlName, body), values);
-            rowId = q.lastInsertId().toLongLong();
-        } else {
-            QSqlQuery q = FDb->Execute(QStringLiteral("INSERT INTO %1 %2 RETURNING %3")
-                                           .arg(FSqlName, body, dialect.RowIdColumn()),
-                                       values);
-            if (q.next())
-                rowId = q.value(0).toLongLong();
-        }
+        // The row comes back as the engine stored it (its row id, the engine's defaults, what a
+        // trigger before the write set): read again only where a trigger may change it after.
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 %2 RETURNING %3").arg(FSqlName, body, SelectList(false));
+        TDbCachedQuery statement(*FDb, sql);
+        written = ReadRows(statement.Run(values), sql);
+        if (written.isEmpty())
+            throw EDbError(QStringLiteral("The engine returned no row for the insert into %1")
+                               .arg(FDef.TableName));
+        QVector<int> numbered; // auto-increment fields the engine numbers after the insert
+        const TWriteTriggers& triggers = WriteTriggers();
+        for (int i = 0; triggers.AutoIncAfterInsert && i < FDef.Fields.size(); ++i)
+            if (FDef.Fields[i].Type == TDbFieldType::ftAutoInc && FBuffer.Values[i].isNull())
+                numbered << i;
+        readBack = triggers.OnInsert;
+        if (!readBack && !numbered.isEmpty())
+            ReadNumbers(written.front(), numbered);
     } else {
-        rowId = FBuffer.RowId;
         QStringList sets;
         QVariantList values;
         const TRow& original = FWindow[FPos];
@@ -1021,20 +1017,118 @@ void TDbTable::Post()
         }
         if (!sets.isEmpty()) {
             const QString unchanged = Unchanged(original, values);
-            QSqlQuery q =
-                FDb->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(FSqlName, sets.join(QStringLiteral(", ")), unchanged),
-                             values);
-            if (q.numRowsAffected() == 0)
-                RaiseChangedOrGone(rowId);
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                    .arg(FSqlName, sets.join(QStringLiteral(", ")), unchanged, SelectList(false));
+            TDbCachedQuery statement(*FDb, sql);
+            written = ReadRows(statement.Run(values), sql);
+            if (written.isEmpty())
+                RaiseChangedOrGone(original.RowId);
+            readBack = WriteTriggers().OnUpdate;
         }
     }
     FState = TDbDataSetState::dsBrowse;
     ReleaseRecordLock();
     FSavedRowId.reset();
-    PositionOn(rowId);
+    if (written.isEmpty() || readBack) {
+        PositionOn(written.isEmpty() ? FBuffer.RowId : written.front().RowId);
+    } else {
+        SetWindow({written.front()}, 0);
+        FBof = FEof = false;
+    }
     if (FAfterPost)
         FAfterPost(*this);
+}
+
+void TDbTable::ReadNumbers(TRow& row, const QVector<int>& fields)
+{
+    QStringList columns;
+    for (int field : fields)
+        columns << FDb->QuoteName(FDef.Fields[field].Name);
+    TDbCachedQuery statement(
+        *FDb, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                  .arg(columns.join(QStringLiteral(", ")), FSqlName, FDb->Dialect().RowIdColumn()));
+    QSqlQuery& q = statement.Run({row.RowId});
+    if (!q.next())
+        return;
+    for (int i = 0; i < fields.size(); ++i)
+        row.Values[fields[i]] = q.value(i);
+}
+
+namespace {
+
+// The statement's text with its texts and quoted names emptied, so that no word in a name or a
+// message reads as a keyword.
+QString WithoutQuotes(const QString& sql)
+{
+    static const QRegularExpression quoted(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*")"));
+    QString text = sql;
+    return text.replace(quoted, QStringLiteral("''"));
+}
+
+bool Writes(const QString& body)
+{
+    static const QRegularExpression write(
+        QStringLiteral(R"(\b(INSERT|UPDATE|DELETE|REPLACE|MERGE|EXECUTE)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return write.match(WithoutQuotes(body)).hasMatch();
+}
+
+} // namespace
+
+const TDbTable::TWriteTriggers& TDbTable::WriteTriggers()
+{
+    if (FWriteTriggers)
+        return *FWriteTriggers;
+    TWriteTriggers found;
+    if (FDb->Dialect().Embedded()) {
+        static const QRegularExpression head(
+            QStringLiteral(
+                R"(^\s*CREATE\s+(?:TEMP\w*\s+)?TRIGGER\s+(?:IF\s+NOT\s+EXISTS\s+)?)"
+                R"(\S+\s+(?:BEFORE\s+|AFTER\s+|INSTEAD\s+OF\s+)?(INSERT|DELETE|UPDATE)\b)"
+                R"(.*?\bBEGIN\b(.*)$)"),
+            QRegularExpression::CaseInsensitiveOption |
+                QRegularExpression::DotMatchesEverythingOption);
+        QStringList autoIncTriggers;
+        for (const auto& field : FDef.Fields)
+            if (field.Type == TDbFieldType::ftAutoInc)
+                autoIncTriggers << TDbDialect::ShortName(FDef.TableName + QStringLiteral("$ai$") +
+                                                         field.Name);
+        TDbCachedQuery statement(*FDb, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
+                                                      "type = 'trigger' AND tbl_name = ? "
+                                                      "COLLATE NOCASE"));
+        QSqlQuery& q = statement.Run({FDef.TableName});
+        while (q.next()) {
+            if (autoIncTriggers.contains(q.value(0).toString(), Qt::CaseInsensitive)) {
+                found.AutoIncAfterInsert = true;
+                continue;
+            }
+            const QRegularExpressionMatch m = head.match(WithoutQuotes(q.value(1).toString()));
+            // A trigger this cannot read counts as one that writes.
+            const QString event = m.hasMatch() ? m.captured(1).toUpper() : QString();
+            const bool writes = !m.hasMatch() || Writes(m.captured(2));
+            found.OnInsert = found.OnInsert || (writes && event != QStringLiteral("DELETE") &&
+                                                event != QStringLiteral("UPDATE"));
+            found.OnUpdate = found.OnUpdate || (writes && event != QStringLiteral("DELETE") &&
+                                                event != QStringLiteral("INSERT"));
+        }
+    } else {
+        // A trigger before the write that sets the row's fields is seen in the row returned.
+        TDbCachedQuery statement(
+            *FDb, QStringLiteral("SELECT t.tgtype, p.prosrc FROM pg_trigger t JOIN pg_proc p ON "
+                                 "p.oid = t.tgfoid WHERE t.tgrelid = to_regclass(?) AND NOT "
+                                 "t.tgisinternal"));
+        QSqlQuery& q = statement.Run({FSqlName});
+        while (q.next()) {
+            const int type = q.value(0).toInt();
+            if (!Writes(q.value(1).toString()))
+                continue;
+            found.OnInsert = found.OnInsert || (type & 4) != 0;
+            found.OnUpdate = found.OnUpdate || (type & 16) != 0;
+        }
+    }
+    FWriteTriggers = found;
+    return *FWriteTriggers;
 }
 
 void TDbTable::Cancel()
@@ -1104,9 +1198,9 @@ void TDbTable::Delete()
         if (fresh) {
             QVariantList values;
             const QString unchanged = Unchanged(*fresh, values);
-            QSqlQuery q = FDb->Execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2").arg(FSqlName, unchanged), values);
-            if (q.numRowsAffected() == 0 && FetchRow(*current))
+            TDbCachedQuery statement(
+                *FDb, QStringLiteral("DELETE FROM %1 WHERE %2").arg(FSqlName, unchanged));
+            if (statement.Run(values).numRowsAffected() == 0 && FetchRow(*current))
                 RaiseChangedOrGone(*current);
         }
     } catch (...) {

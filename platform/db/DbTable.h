@@ -171,6 +171,14 @@ private:
         QVariant Version;         // the row version, where read (DbDialect::RowVersionExpression)
     };
     enum class TDirection { Forward, Backward };
+    // Triggers of the table that may change a row after the cursor's write, as the engine
+    // lists them; read at the first write of each open.
+    struct TWriteTriggers
+    {
+        bool OnInsert = false;
+        bool OnUpdate = false;
+        bool AutoIncAfterInsert = false; // embedded: numbers given after the insert
+    };
 
     void RequireActive() const;
     void RequireBrowse() const;
@@ -205,9 +213,15 @@ private:
     // The row id and the fields; with withVersion, also the row version (read where a change
     // will follow: walks do without it).
     QString SelectList(bool withVersion) const;
+    // The select lists of the table's definition, made once per open: [0] without, [1] with the
+    // row version.
+    void BuildSelectLists();
     QString OrderBy(TDirection direction) const;
     QString KeyExpr(int keyPos) const;
     void ApplyDefaults(bool inserting);
+    const TWriteTriggers& WriteTriggers();
+    // Embedded: the numbers that the auto-increment fields of a row just inserted were given.
+    void ReadNumbers(TRow& row, const QVector<int>& fields);
     void CheckRecord() const;
     void ReleaseRecordLock();
     // The lock error for a lock that was refused, with what the refusal tells of the holder.
@@ -216,6 +230,7 @@ private:
     TDbDatabase* FDb = nullptr;
     QString FTableName;
     QString FSqlName; // quoted, resolved name
+    QString FSelectLists[2];
     QString FIndexName;
     QString FIndexFieldNames;
     bool FReadOnly = false;
@@ -243,7 +258,7 @@ private:
     bool FOpenRegistered = false;
     TDbLockKind FOpenKind = TDbLockKind::lkOpenShared;
     bool FTableLocks[2] = {false, false};
-    QHash<QString, std::shared_ptr<QSqlQuery>> FStatements;
+    std::optional<TWriteTriggers> FWriteTriggers;
     QString FLastSql;
     QVariantList FLastValues;
     TDbTableEvent FBeforeInsert;

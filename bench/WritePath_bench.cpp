@@ -1,0 +1,275 @@
+// The write path: transactions with their dissections and GST rows written through the cursor
+// (Append, fields, Post), against the same rows written by one prepared plain INSERT per table,
+// into one dataset made by the program's schema build (so the same indices, triggers and
+// settings), each round in one database transaction that is rolled back afterwards, so that
+// every round starts from the same books. Reported: rows written a second.
+//
+//   qv_writepath_bench [--transactions=N] [--dissections=M] [benchmark options]
+//                      (default 1,000 transactions of 2 dissections, each with its GST row)
+//
+// The server half runs when QV_TEST_PG ("postgresql://user@host:port") names a server; the
+// books get a database of their own there, dropped afterwards.
+
+#include "bench/BenchSupport.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbTable.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+namespace {
+
+int Transactions = 1000;
+int Dissections = 2;
+
+const int BankAccount = 1;
+const int GstAccount = 2;
+const int CategoryId = 1;
+
+// A row by field name, in the order the table's fields are listed here.
+using TRowValues = QList<QPair<QString, QVariant>>;
+
+QDate PeriodOf(int n)
+{
+    return QDate(2024, n % 12 + 1, 1);
+}
+
+// The rows of transaction n: the transaction, then each dissection followed by its GST row.
+struct TWrite
+{
+    QString Table;
+    TRowValues Values;
+};
+
+QList<TWrite> RowsOf(int n)
+{
+    const QDate period = PeriodOf(n);
+    const int number = n / 12 + 1;
+    const double amount = 10.0 + n % 997;
+    QList<TWrite> rows;
+    rows << TWrite{QStringLiteral("Transact"),
+                   {{QStringLiteral("Account ID"), BankAccount},
+                    {QStringLiteral("SubAccount ID"), 0},
+                    {QStringLiteral("Period"), period},
+                    {QStringLiteral("Trans Num"), number},
+                    {QStringLiteral("Date"), period.addDays(n / 12 % 28)},
+                    {QStringLiteral("Type"), 1},
+                    {QStringLiteral("Reference"), QString::number(100000 + n)},
+                    {QStringLiteral("Description"), QStringLiteral("Transaction %1").arg(n)},
+                    {QStringLiteral("Amount"), amount},
+                    {QStringLiteral("GST Status"), 1}}};
+    for (int part = 1; part <= Dissections; ++part) {
+        rows << TWrite{QStringLiteral("Dissect"),
+                       {{QStringLiteral("Account ID"), BankAccount},
+                        {QStringLiteral("SubAccount ID"), 0},
+                        {QStringLiteral("Period"), period},
+                        {QStringLiteral("Trans Num"), number},
+                        {QStringLiteral("Dissect Count"), part},
+                        {QStringLiteral("Category ID"), CategoryId},
+                        {QStringLiteral("SubCategory ID"), 0},
+                        {QStringLiteral("Ent ID"), 0},
+                        {QStringLiteral("Amount"), amount / Dissections},
+                        {QStringLiteral("Quantity"), double(part)}}};
+        rows << TWrite{QStringLiteral("DissGST"),
+                       {{QStringLiteral("Account ID"), BankAccount},
+                        {QStringLiteral("Period"), period},
+                        {QStringLiteral("Trans Num"), number},
+                        {QStringLiteral("Dissect Count"), part},
+                        {QStringLiteral("Rate"), 10.0},
+                        {QStringLiteral("GST Claimable"), 100.0},
+                        {QStringLiteral("GST Account ID"), GstAccount},
+                        {QStringLiteral("GST Period"), period},
+                        {QStringLiteral("GST Trans Num"), number},
+                        {QStringLiteral("GST Rate ID"), 1}}};
+    }
+    return rows;
+}
+
+const QStringList Tables = {QStringLiteral("Transact"), QStringLiteral("Dissect"),
+                            QStringLiteral("DissGST")};
+
+// The books: every table of the schema build, an account for the bank and one for GST, and a
+// category, committed.
+class TBooks
+{
+public:
+    explicit TBooks(const std::optional<TDbServerSettings>& aServer)
+    {
+        auto session = std::make_shared<TDbSession>();
+        if (aServer) {
+            session->SetServerMode(TDbServerMode::smRemote);
+            session->SetServer(*aServer);
+            FAlias =
+                QStringLiteral("qvbench_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+            session->AddAlias(FAlias, FAlias);
+            FDb = std::make_unique<TDbDatabase>(session);
+            FDb->SetAliasName(FAlias);
+        } else {
+            FDb = std::make_unique<TDbDatabase>(session);
+            FDb->SetAliasPath(FFolder.path());
+        }
+        FDb->Create();
+        CreateMissingDictionaryTables(*FDb, nullptr, QString());
+        TDbTransaction transaction(*FDb);
+        FDb->Execute(QStringLiteral("INSERT INTO \"Accounts\" (\"Account ID\", \"Account Code\", "
+                                    "\"Account Type\", \"Account Name\") VALUES (?, 1, 1, 'Bank'), "
+                                    "(?, 2, 2, 'GST control')"),
+                     {BankAccount, GstAccount});
+        FDb->Execute(QStringLiteral("INSERT INTO \"Category\" (\"Category ID\", \"Category Code\", "
+                                    "\"Category Type\") VALUES (?, 201, 1)"),
+                     {CategoryId});
+        transaction.Commit();
+    }
+    ~TBooks()
+    {
+        if (FAlias.isEmpty())
+            return;
+        const std::shared_ptr<TDbSession> session = FDb->Session();
+        FDb.reset();
+        session->DeleteAlias(FAlias);
+    }
+    TBooks(const TBooks&) = delete;
+    TBooks& operator=(const TBooks&) = delete;
+
+    TDbDatabase& Db() { return *FDb; }
+
+private:
+    QTemporaryDir FFolder;
+    QString FAlias;
+    std::unique_ptr<TDbDatabase> FDb;
+};
+
+int RowsPerRound()
+{
+    return Transactions * (1 + 2 * Dissections);
+}
+
+// Writes one round in a transaction, timed, and undoes it untimed.
+template <class TWriteRound>
+void Rounds(benchmark::State& state, TDbDatabase& aDb, TWriteRound aWrite)
+{
+    qint64 rows = 0;
+    const qint64 preparedBefore = aDb.Preparations();
+    for (auto _ : state) {
+        TDbTransaction transaction(aDb);
+        aWrite();
+        rows += RowsPerRound();
+        state.PauseTiming();
+        aDb.Rollback();
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+    state.counters["prepared/row"] = double(aDb.Preparations() - preparedBefore) / double(rows);
+}
+
+void BM_Cursor(benchmark::State& state, TBooks* aBooks)
+{
+    TDbDatabase& db = aBooks->Db();
+    std::map<QString, std::unique_ptr<TDbTable>> tables;
+    for (const QString& name : Tables) {
+        auto table = std::make_unique<TDbTable>(&db);
+        table->SetTableName(name);
+        table->Open();
+        tables[name] = std::move(table);
+    }
+    Rounds(state, db, [&] {
+        for (int n = 0; n < Transactions; ++n)
+            for (const TWrite& row : RowsOf(n)) {
+                TDbTable& t = *tables[row.Table];
+                t.Append();
+                for (const auto& [field, value] : row.Values)
+                    t.SetFieldValue(field, value);
+                t.Post();
+            }
+    });
+}
+
+void BM_PlainSql(benchmark::State& state, TBooks* aBooks)
+{
+    TDbDatabase& db = aBooks->Db();
+    const TDbDialect& dialect = db.Dialect();
+    // One statement per table; each value bound in the table's stored form, as the cursor
+    // stores it.
+    struct TInsert
+    {
+        QSqlQuery Query;
+        QList<TDbFieldDef> Fields;
+    };
+    std::map<QString, TInsert> inserts;
+    for (const TWrite& row : RowsOf(0)) {
+        if (inserts.count(row.Table))
+            continue;
+        const TDbTableDef def = db.TableDefinition(row.Table);
+        QStringList columns;
+        QStringList marks;
+        TInsert insert;
+        for (const auto& [field, value] : row.Values) {
+            columns << db.QuoteName(field);
+            marks << QStringLiteral("?");
+            insert.Fields << *def.FindField(field);
+        }
+        insert.Query =
+            db.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(db.QuoteName(row.Table), columns.join(QStringLiteral(", ")),
+                                marks.join(QStringLiteral(", "))));
+        inserts[row.Table] = std::move(insert);
+    }
+    Rounds(state, db, [&] {
+        for (int n = 0; n < Transactions; ++n)
+            for (const TWrite& row : RowsOf(n)) {
+                TInsert& insert = inserts[row.Table];
+                QVariantList values;
+                for (int i = 0; i < row.Values.size(); ++i)
+                    values << dialect.ToStored(insert.Fields[i], row.Values[i].second);
+                db.ExecutePrepared(insert.Query, values);
+            }
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--transactions=", 15) == 0)
+            Transactions = std::max(1, std::atoi(argv[i] + 15));
+        else if (std::strncmp(argv[i], "--dissections=", 14) == 0)
+            Dissections = std::max(1, std::atoi(argv[i] + 14));
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    {
+        const TBenchRun run;
+        std::vector<std::unique_ptr<TBooks>> books;
+        books.push_back(std::make_unique<TBooks>(std::nullopt));
+        benchmark::RegisterBenchmark("WritePath/Embedded/Cursor", BM_Cursor, books.back().get())
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("WritePath/Embedded/PlainSql", BM_PlainSql, books.back().get())
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        if (const auto server = BenchServer()) {
+            books.push_back(std::make_unique<TBooks>(server));
+            benchmark::RegisterBenchmark("WritePath/Server/Cursor", BM_Cursor, books.back().get())
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark("WritePath/Server/PlainSql", BM_PlainSql,
+                                         books.back().get())
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}
