@@ -1,6 +1,8 @@
 // Opening a dataset through the session, and making a new set of books in an empty folder or
 // database (schema build, identity, template rows), on the embedded engine and on the database
-// server. Each open ends with the session closed again. Last, the open of a large generated set
+// server. Each open ends with the session closed again. The open's yardstick, in the same run:
+// a connection to the same books that reads the catalogue and every stored table definition
+// once ("open/read" is the ratio). Last, the open of a large generated set
 // of books on the embedded engine, whose check of the file's pages grows with the file.
 //
 //   qv_session_bench [benchmark options]
@@ -69,6 +71,19 @@ public:
 
     const IQvDatasetConnectionParams& Params() const { return *FParams; }
 
+    // A connection of the engine layer to the books, not yet open.
+    std::unique_ptr<TDbDatabase> Connection() const
+    {
+        if (!FSession) {
+            auto db = std::make_unique<TDbDatabase>();
+            db->SetAliasPath(QDir(FParams->GetLocation()).filePath(FParams->GetAlias()));
+            return db;
+        }
+        auto db = std::make_unique<TDbDatabase>(FSession);
+        db->SetAliasPath(FParams->GetAlias());
+        return db;
+    }
+
 private:
     std::optional<TDbServerSettings> FServer;
     QTemporaryDir FFolder;
@@ -100,13 +115,52 @@ void NewSetOfBooks(benchmark::State& state, const std::optional<TDbServerSetting
     }
 }
 
+// The least an open must do: connect, and read the names of the tables and their stored
+// definitions once.
+void ReadCatalogue(TDbDatabase& db)
+{
+    db.Open();
+    const bool embedded = db.ServerMode() == TDbServerMode::smEmbedded;
+    QSqlQuery names = db.Execute(
+        embedded ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                 : QStringLiteral(
+                       "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
+    QStringList tables;
+    while (names.next())
+        tables << names.value(0).toString();
+    QSqlQuery definitions =
+        db.Execute(QStringLiteral("SELECT name, definition FROM __qv_tabledefs"));
+    QList<TDbTableDef> defs;
+    while (definitions.next())
+        defs << TDbTableDef::FromJson(definitions.value(1).toString());
+    benchmark::DoNotOptimize(defs);
+    db.Close();
+}
+
 void OpenDataset(benchmark::State& state, const std::optional<TDbServerSettings>& server)
 {
     TQuorvelSession session;
     TEmptyDataset dataset(server);
     Open(session, dataset.Params(), state);
-    for (auto _ : state)
+    QElapsedTimer timer;
+    qint64 openNs = 0;
+    qint64 readNs = 0;
+    for (auto _ : state) {
+        timer.start();
         Open(session, dataset.Params(), state);
+        openNs += timer.nsecsElapsed();
+        state.PauseTiming();
+        // Interleaved with the opens, so that both see the machine as it is at the time.
+        const auto db = dataset.Connection();
+        timer.start();
+        ReadCatalogue(*db);
+        readNs += timer.nsecsElapsed();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = double(openNs) / n / 1e6;
+    state.counters["read_ms"] = double(readNs) / n / 1e6;
+    state.counters["open/read"] = readNs > 0 ? double(openNs) / double(readNs) : 0.0;
 }
 
 std::optional<TDbServerSettings> ServerOrSkip(benchmark::State& state)

@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -36,7 +37,9 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The template dataset, read-only, on a connection of its own.
+// The template dataset, read-only, on a connection of its own. Each new connection parses the
+// template's whole schema again before its first statement, so a whole-dataset build reads every
+// table it copies over one connection (TWholeDatasetBuild).
 class TTemplateDataset
 {
 public:
@@ -51,10 +54,15 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        FOpen = db.open();
+        if (!db.open())
+            return;
+        FDefinition.emplace(db);
+        FOpen = FDefinition->prepare(
+            QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"));
     }
     ~TTemplateDataset()
     {
+        FDefinition.reset();
         {
             QSqlDatabase db = QSqlDatabase::database(FConnection, false);
             if (db.isValid())
@@ -62,18 +70,21 @@ public:
         }
         QSqlDatabase::removeDatabase(FConnection);
     }
+    TTemplateDataset(const TTemplateDataset&) = delete;
+    TTemplateDataset& operator=(const TTemplateDataset&) = delete;
 
     // The table's stored definition, when the template holds the table.
     std::optional<TDbTableDef> Definition(const QString& tableName)
     {
         if (!FOpen)
             return std::nullopt;
-        QSqlQuery q(QSqlDatabase::database(FConnection));
-        q.prepare(QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"));
-        q.addBindValue(tableName.toLower());
-        if (!q.exec() || !q.next())
+        FDefinition->addBindValue(tableName.toLower());
+        const bool found = FDefinition->exec() && FDefinition->next();
+        const QString text = found ? FDefinition->value(0).toString() : QString();
+        FDefinition->finish();
+        if (!found)
             return std::nullopt;
-        return TDbTableDef::FromJson(q.value(0).toString());
+        return TDbTableDef::FromJson(text);
     }
 
     // Every row, in insertion order, as natural values by field name.
@@ -101,21 +112,47 @@ public:
 
 private:
     QString FConnection;
+    std::optional<QSqlQuery> FDefinition;
     bool FOpen = false;
 };
 
 // Inside a whole-dataset build the integrity triggers are installed once, for every table, at
-// the end; a single table's create or copy installs its own and its neighbours' at once.
+// the end, and the template is read over one connection, opened when the first table is copied;
+// a single table's create or copy installs its own and its neighbours' triggers at once and reads
+// the template on a connection of its own.
 thread_local int DeferredTriggerInstall = 0;
+thread_local std::optional<TTemplateDataset>* SharedTemplate = nullptr;
 
-class TDeferTriggerInstall
+class TWholeDatasetBuild
 {
 public:
-    TDeferTriggerInstall() { ++DeferredTriggerInstall; }
-    ~TDeferTriggerInstall() { --DeferredTriggerInstall; }
-    TDeferTriggerInstall(const TDeferTriggerInstall&) = delete;
-    TDeferTriggerInstall& operator=(const TDeferTriggerInstall&) = delete;
+    TWholeDatasetBuild()
+    {
+        ++DeferredTriggerInstall;
+        if (!SharedTemplate)
+            SharedTemplate = &FTemplate;
+    }
+    ~TWholeDatasetBuild()
+    {
+        --DeferredTriggerInstall;
+        if (SharedTemplate == &FTemplate)
+            SharedTemplate = nullptr;
+    }
+    TWholeDatasetBuild(const TWholeDatasetBuild&) = delete;
+    TWholeDatasetBuild& operator=(const TWholeDatasetBuild&) = delete;
+
+private:
+    std::optional<TTemplateDataset> FTemplate;
 };
+
+// The template as the current build reads it; own, where no whole-dataset build shares one.
+TTemplateDataset& TemplateFor(std::optional<TTemplateDataset>& own)
+{
+    std::optional<TTemplateDataset>& source = SharedTemplate ? *SharedTemplate : own;
+    if (!source)
+        source.emplace();
+    return *source;
+}
 
 void InstallTriggersOf(TDbDatabase& db, const QString& tableName)
 {
@@ -221,7 +258,8 @@ void AfterDictionaryTableCreated(const QString& tableName)
 void CopyTemplateTable(const QString& tableName, TDbDatabase& db, IUACTableSecurity* uac,
                        const TnxDataDictionary* dictionary)
 {
-    TTemplateDataset source;
+    std::optional<TTemplateDataset> own;
+    TTemplateDataset& source = TemplateFor(own);
     const std::optional<TDbTableDef> templateDef = source.Definition(tableName);
     const bool exists = db.TableExists(tableName);
     if (!templateDef) {
@@ -372,7 +410,7 @@ void CreateDictionaryTableIfMissing(TDbDatabase& db, const QString& tableName,
 void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, const QString& password)
 {
     TDbTransaction transaction(db);
-    const TDeferTriggerInstall deferred;
+    const TWholeDatasetBuild whole;
     if (db.TableExists(QStringLiteral("AnimalLocation")))
         db.DeleteTable(QStringLiteral("AnimalLocation"));
     bool cancel = false;
@@ -398,7 +436,7 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         sql->GetTriggers();
     }
     TDbTransaction transaction(db);
-    const TDeferTriggerInstall deferred;
+    const TWholeDatasetBuild whole;
     if (sql) {
         DropStoredRoutinesAndViews(db);
         DropTriggers(db);

@@ -608,6 +608,7 @@ void TDbDatabase::Close()
     FLocks.reset();
     ForgetCatalogue();
     ForgetStatements();
+    ReleaseCatalogueStatements();
     {
         std::lock_guard lock(LiveMutex);
         LiveConnections.erase(FConnectionId);
@@ -938,18 +939,20 @@ QString TDbDatabase::ResolveTableName(const QString& name)
     // A schema build resolves names thousands of times: the names come from memory, and the
     // catalogue is read again only when a name is not there (another connection may have made
     // the table since).
-    bool fresh = false;
     // Embedded, the schema's version number tells for next to nothing whether any connection
-    // changed the catalogue.
-    if (FTableNamesLoaded && ServerMode() == TDbServerMode::smEmbedded &&
-        SchemaVersion() != FSchemaVersion)
-        FTableNamesLoaded = false;
+    // changed the catalogue since the names were read; the server has no such number, so there a
+    // name that is not known sends for the names again.
+    bool current = false;
+    if (FTableNamesLoaded && ServerMode() == TDbServerMode::smEmbedded) {
+        current = SchemaVersion() == FSchemaVersion;
+        FTableNamesLoaded = current;
+    }
     if (!FTableNamesLoaded) {
         LoadTableNames();
-        fresh = true;
+        current = true;
     }
     auto found = FTableNames.constFind(name.toLower());
-    if (found == FTableNames.constEnd() && !fresh) {
+    if (found == FTableNames.constEnd() && !current) {
         LoadTableNames();
         found = FTableNames.constFind(name.toLower());
     }
@@ -961,26 +964,62 @@ QString TDbDatabase::ResolveTableName(const QString& name)
 
 void TDbDatabase::LoadTableNames()
 {
+    // The version first: a change committed while the names are read is then seen at the next
+    // look.
+    const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
+    const qint64 version = embedded ? SchemaVersion() : -1;
     QSqlQuery q =
-        ServerMode() == TDbServerMode::smEmbedded
-            ? Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))
-            : Execute(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
-                                     "current_schema()"));
+        embedded ? Execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))
+                 : Execute(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                          "current_schema()"));
     FTableNames.clear();
     while (q.next()) {
         const QString actual = q.value(0).toString();
         FTableNames.insert(actual.toLower(), actual);
     }
     q.finish();
-    if (ServerMode() == TDbServerMode::smEmbedded)
-        FSchemaVersion = SchemaVersion();
+    // The catalogue was read again because it changed, or may have: definitions read before may
+    // describe tables that are gone or were made again since.
+    FDefinitions.clear();
+    FStoredDefinitions.clear();
+    FStoredDefinitionsLoaded = false;
+    FSchemaVersion = version;
     FTableNamesLoaded = true;
+}
+
+void TDbDatabase::LoadStoredDefinitions()
+{
+    QSqlQuery q = Execute(QStringLiteral("SELECT name, definition FROM __qv_tabledefs"));
+    FStoredDefinitions.clear();
+    while (q.next())
+        FStoredDefinitions.insert(q.value(0).toString(), q.value(1).toString());
+    FStoredDefinitionsLoaded = true;
 }
 
 qint64 TDbDatabase::SchemaVersion()
 {
-    QSqlQuery q = Execute(QStringLiteral("PRAGMA schema_version"));
-    return q.next() ? q.value(0).toLongLong() : -1;
+    // Asked before nearly every use of the catalogue: prepared once for the connection's life
+    // (the engine prepares it again itself after a schema change).
+    ApplyBound();
+    sqlite3* handle = SqliteHandle(Connection());
+    if (!FSchemaVersionStatement &&
+        sqlite3_prepare_v3(handle, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                           &FSchemaVersionStatement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(FSchemaVersionStatement);
+        FSchemaVersionStatement = nullptr;
+    }
+    const int rc = FSchemaVersionStatement ? sqlite3_step(FSchemaVersionStatement) : SQLITE_ERROR;
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(FSchemaVersionStatement, 0) : -1;
+    // Reset at once: a statement left open would hold the connection's read snapshot.
+    if (FSchemaVersionStatement)
+        sqlite3_reset(FSchemaVersionStatement);
+    if (rc != SQLITE_ROW) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+        RaiseError(QSqlError(text, text, QSqlError::StatementError,
+                             QString::number(sqlite3_extended_errcode(handle))),
+                   QStringLiteral("PRAGMA schema_version"));
+    }
+    return version;
 }
 
 void TDbDatabase::ForgetCatalogue()
@@ -988,6 +1027,14 @@ void TDbDatabase::ForgetCatalogue()
     FTableNames.clear();
     FTableNamesLoaded = false;
     FDefinitions.clear();
+    FStoredDefinitions.clear();
+    FStoredDefinitionsLoaded = false;
+}
+
+void TDbDatabase::ReleaseCatalogueStatements()
+{
+    sqlite3_finalize(FSchemaVersionStatement);
+    FSchemaVersionStatement = nullptr;
 }
 
 bool TDbDatabase::TableExists(const QString& name)
@@ -1060,12 +1107,16 @@ TDbTableDef TDbDatabase::TableDefinition(const QString& name)
     const auto cached = FDefinitions.constFind(actual.toLower());
     if (cached != FDefinitions.constEnd())
         return *cached;
+    // An open asks for many tables' definitions: they are read in one statement, and each is
+    // taken from the text when it is first asked for, so that a damaged one fails only its own
+    // table.
+    if (!FStoredDefinitionsLoaded)
+        LoadStoredDefinitions();
     TDbTableDef def;
-    QSqlQuery q = Execute(QStringLiteral("SELECT definition FROM __qv_tabledefs WHERE name = ?"),
-                          {actual.toLower()});
-    if (q.next()) {
+    const auto stored = FStoredDefinitions.constFind(actual.toLower());
+    if (stored != FStoredDefinitions.constEnd()) {
         try {
-            def = TDbTableDef::FromJson(q.value(0).toString());
+            def = TDbTableDef::FromJson(*stored);
         } catch (const EDbError&) {
             throw EDbError(QStringLiteral("The definition of table %1 is damaged").arg(actual),
                            DbErrorCode::Damaged);

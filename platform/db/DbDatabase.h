@@ -20,6 +20,7 @@
 class TDbDialect;
 class TDbLockManager;
 class TDbCachedQuery;
+struct sqlite3_stmt;
 
 // The file of a dataset in its data folder.
 inline const QString DatasetFileName = QStringLiteral("Dataset.sqlite");
@@ -159,10 +160,13 @@ private:
     void EnsureCatalogue();
     void RequireActive() const;
     void LoadTableNames();
+    void LoadStoredDefinitions();
     qint64 SchemaVersion();
     static bool ChangesCatalogue(const QString& sql);
     // Drops what is known of the catalogue, after this connection changed it.
     void ForgetCatalogue();
+    // Before the connection closes: the catalogue's statements kept prepared on it.
+    void ReleaseCatalogueStatements();
     // The engine's own wait for other connections, sent only when it changes.
     void SetEngineWait(int ms);
     // Embedded, each statement under a bound waits only what is left of it.
@@ -184,11 +188,14 @@ private:
     QString FConnectionId;
     std::unique_ptr<TDbDialect> FDialect;
     std::unique_ptr<TDbLockManager> FLocks;
-    QHash<QString, TDbTableDef> FDefinitions; // lower-case name -> definition
-    QHash<QString, QString> FTableNames;      // lower-case name -> name as the engine spells it
+    QHash<QString, TDbTableDef> FDefinitions;   // lower-case name -> definition
+    QHash<QString, QString> FStoredDefinitions; // lower-case name -> definition as stored
+    bool FStoredDefinitionsLoaded = false;
+    QHash<QString, QString> FTableNames; // lower-case name -> name as the engine spells it
     bool FTableNamesLoaded = false;
-    qint64 FSchemaVersion = -1;              // embedded: the schema the names were read from
-    std::list<TCachedStatement> FStatements; // most recently used first
+    qint64 FSchemaVersion = -1; // embedded: the schema the names were read from
+    sqlite3_stmt* FSchemaVersionStatement = nullptr; // embedded, prepared once
+    std::list<TCachedStatement> FStatements;         // most recently used first
     QHash<QString, std::list<TCachedStatement>::iterator> FStatementIndex;
     qint64 FPreparations = 0;
 };

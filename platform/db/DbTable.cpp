@@ -132,9 +132,9 @@ void TDbTable::Open()
         return;
     if (!FDb || !FDb->Active())
         throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
-    const QString actual = FDb->ResolveTableName(FTableName);
-    FDef = FDb->TableDefinition(actual);
-    FSqlName = FDb->QuoteName(actual);
+    // The definition carries the name as the database spells it.
+    FDef = FDb->TableDefinition(FTableName);
+    FSqlName = FDb->QuoteName(FDef.TableName);
     BuildSelectLists();
     ResolveIndex();
     FFilter.reset();

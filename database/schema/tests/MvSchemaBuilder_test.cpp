@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QSqlRecord>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace SchemaTest;
 
@@ -31,6 +33,8 @@ public:
         SetSchemaTemplateDir(FFolder);
     }
     ~TTemplateFixture() { SetSchemaTemplateDir(QString()); }
+
+    QString File() const { return QDir(FFolder).filePath(TemplateDatasetFileName); }
 
 private:
     QString FFolder;
@@ -55,6 +59,49 @@ QStringList Snapshot(TDbDatabase& db)
     }
     return lines;
 }
+
+// How often the file was opened and closed again while this watched it.
+class TFileOpens
+{
+public:
+    explicit TFileOpens(const QString& file)
+        : FFd(inotify_init1(IN_NONBLOCK))
+    {
+        if (FFd < 0 ||
+            inotify_add_watch(FFd, QFile::encodeName(file).constData(), IN_OPEN | IN_CLOSE) < 0)
+            ADD_FAILURE() << "cannot watch " << file.toStdString();
+    }
+    ~TFileOpens()
+    {
+        if (FFd >= 0)
+            close(FFd);
+    }
+    TFileOpens(const TFileOpens&) = delete;
+    TFileOpens& operator=(const TFileOpens&) = delete;
+
+    // Opens and closes since the last call.
+    std::pair<int, int> Take()
+    {
+        int opens = 0;
+        int closes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t size = read(FFd, buffer, sizeof buffer);
+            if (size <= 0)
+                break;
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens += (event->mask & IN_OPEN) ? 1 : 0;
+                closes += (event->mask & IN_CLOSE) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return {opens, closes};
+    }
+
+private:
+    int FFd;
+};
 
 class TFakeSql : public IProvideSql
 {
@@ -97,6 +144,49 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         const QStringList before = Snapshot(db);
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Snapshot(db), before);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+// A whole build opens the template once, however many tables it copies, and lets it go at the
+// end; a single table's copy outside a build opens it for itself.
+TEST(MvSchemaBuilder, AWholeBuildReadsTheTemplateOverOneConnection)
+{
+    TTemplateFixture fixture;
+    auto check = [&fixture](TDbDatabase& db) {
+        TFileOpens opens(fixture.File());
+        const struct
+        {
+            const char* Step;
+            std::function<void()> Run;
+            int Opens;
+        } steps[] = {
+            {"new dataset", [&] { BuildDatabaseSchema(db, nullptr, QString(), nullptr, true); }, 1},
+            {"complete dataset",
+             [&] { BuildDatabaseSchema(db, nullptr, QString(), nullptr, false); }, 1},
+            {"missing tables",
+             [&] {
+                 db.DeleteTable("MoveType");
+                 db.DeleteTable("StoEvent");
+                 CreateMissingDictionaryTables(db, nullptr, QString());
+             },
+             1},
+            {"one table at a time",
+             [&] {
+                 CreateOrUpgradeNamedTable(db, "ActType", QString(), nullptr);
+                 CreateOrUpgradeNamedTable(db, "AdjTy", QString(), nullptr);
+             },
+             2},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.Step);
+            step.Run();
+            const auto [opened, closed] = opens.Take();
+            EXPECT_EQ(opened, step.Opens);
+            EXPECT_EQ(closed, opened);
+        }
+        EXPECT_EQ(Count(db, "MoveType"), 32);
+        EXPECT_EQ(Count(db, "StoEvent"), 7);
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }

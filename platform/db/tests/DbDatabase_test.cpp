@@ -18,17 +18,9 @@
 
 namespace {
 
-class DbDatabase : public DbEngineTest
+class DbDatabase : public DbPeopleTest
 {
 protected:
-    void SetUp() override
-    {
-        DbEngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        FDb->CreateTable(PeopleDef());
-    }
-
     std::unique_ptr<TDbTable> OpenPeople(TDbDatabase& db, const QString& index = QString(),
                                          bool exclusive = false)
     {

@@ -82,6 +82,19 @@ inline TDbTableDef PeopleDef()
     return def;
 }
 
+// A dataset of the test's own that holds the People table.
+class DbPeopleTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        FDb->CreateTable(PeopleDef());
+    }
+};
+
 inline void AddPerson(TDbTable& t, const QString& name, int grp, int rank)
 {
     t.Insert();

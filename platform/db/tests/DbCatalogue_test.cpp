@@ -1,0 +1,191 @@
+#include "DbTestSupport.h"
+
+#include <QSqlDriver>
+#include <cstring>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+class DbCatalogue : public DbPeopleTest
+{
+protected:
+    // People with a field more, as a restructure leaves the table.
+    static TDbTableDef PeopleWithNote()
+    {
+        TDbTableDef def = PeopleDef();
+        def.Fields << Field("Note", TDbFieldType::ftShortString, 40);
+        return def;
+    }
+
+    // The field names a cursor opened on the table works with.
+    static QStringList OpenedFields(TDbDatabase& db)
+    {
+        TDbTable t(&db);
+        t.SetTableName("people");
+        t.Open();
+        QStringList names;
+        for (const auto& field : t.Definition().Fields)
+            names << field.Name;
+        return names;
+    }
+
+    static QStringList Names(const TDbTableDef& def)
+    {
+        QStringList names;
+        for (const auto& field : def.Fields)
+            names << field.Name;
+        return names;
+    }
+};
+
+// Counts the statements an embedded connection runs whose text holds a word.
+class TStatementCounter
+{
+public:
+    TStatementCounter(TDbDatabase& db, const char* word)
+        : FHandle(*static_cast<sqlite3* const*>(db.Connection().driver()->handle().data()))
+        , FWord(word)
+    {
+        sqlite3_trace_v2(FHandle, SQLITE_TRACE_STMT, &TStatementCounter::Seen, this);
+    }
+    ~TStatementCounter() { sqlite3_trace_v2(FHandle, 0, nullptr, nullptr); }
+    TStatementCounter(const TStatementCounter&) = delete;
+    TStatementCounter& operator=(const TStatementCounter&) = delete;
+
+    int Count() const { return FCount; }
+
+private:
+    static int Seen(unsigned, void* self, void* statement, void*)
+    {
+        auto* counter = static_cast<TStatementCounter*>(self);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::strstr(sql, counter->FWord))
+            ++counter->FCount;
+        return 0;
+    }
+
+    sqlite3* FHandle;
+    const char* FWord;
+    int FCount = 0;
+};
+
+// However a schema change is made through the layer, the next look at the table (its definition
+// or a cursor opened on it) sees the table as it now is, never the definition read before.
+TEST_P(DbCatalogue, NoDefinitionOutlivesASchemaChange)
+{
+    const QStringList before = Names(PeopleDef());
+    const QStringList after = Names(PeopleWithNote());
+    TDbTableDef renamed = PeopleDef();
+    renamed.Fields[1].Name = "FullName";
+    renamed.Indices[1].Fields[0].FieldName = "FullName";
+    const struct
+    {
+        const char* Change;
+        std::function<void()> Run;
+        QStringList Expected;
+    } changes[] = {
+        {"made again over the old one", [&] { FDb->CreateTable(PeopleWithNote(), true); }, after},
+        {"dropped and made anew",
+         [&] {
+             FDb->DeleteTable("People");
+             FDb->CreateTable(renamed);
+         },
+         Names(renamed)},
+        {"changed in a transaction that is rolled back",
+         [&] {
+             TDbTransaction t(*FDb);
+             FDb->CreateTable(PeopleWithNote(), true);
+             EXPECT_EQ(Names(FDb->TableDefinition("People")), after);
+         },
+         before},
+        {"changed in a transaction that is committed",
+         [&] {
+             TDbTransaction t(*FDb);
+             FDb->CreateTable(PeopleWithNote(), true);
+             t.Commit();
+         },
+         after},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Change);
+        FDb->CreateTable(PeopleDef(), true);
+        ASSERT_EQ(Names(FDb->TableDefinition("People")), before);
+        ASSERT_EQ(OpenedFields(*FDb), before);
+        change.Run();
+        EXPECT_EQ(Names(FDb->TableDefinition("PEOPLE")), change.Expected);
+        EXPECT_EQ(OpenedFields(*FDb), change.Expected);
+    }
+}
+
+// Embedded, a change another connection made is seen at once as well.
+TEST_P(DbCatalogue, DefinitionsFollowAnotherConnectionsChangeOnTheEmbeddedEngine)
+{
+    if (Remote())
+        GTEST_SKIP() << "the server gives no schema version to tell another connection's change";
+    auto other = Connect();
+    ASSERT_EQ(Names(FDb->TableDefinition("People")), Names(PeopleDef()));
+    ASSERT_EQ(OpenedFields(*FDb), Names(PeopleDef()));
+    other->CreateTable(PeopleWithNote(), true);
+    EXPECT_EQ(Names(FDb->TableDefinition("People")), Names(PeopleWithNote()));
+    EXPECT_EQ(OpenedFields(*FDb), Names(PeopleWithNote()));
+    other->DeleteTable("People");
+    EXPECT_THROW(FDb->TableDefinition("People"), EDbMissingTable);
+}
+
+// The stored definitions are read in one statement however many tables are looked at, and read
+// again once after the schema changed.
+TEST_P(DbCatalogue, OneReadOfTheStoredDefinitionsServesEveryTable)
+{
+    if (Remote())
+        GTEST_SKIP() << "statements are counted at the embedded engine";
+    QStringList tables{"People"};
+    for (const char* name : {"Herds", "Paddocks", "Rainfall"}) {
+        TDbTableDef def;
+        def.TableName = QString::fromLatin1(name);
+        def.Fields = {Field("ID", TDbFieldType::ftAutoInc),
+                      Field("Name", TDbFieldType::ftShortString, 20)};
+        FDb->CreateTable(def);
+        tables << def.TableName;
+    }
+    auto db = Connect();
+    TStatementCounter reads(*db, "__qv_tabledefs");
+    for (int round = 0; round < 2; ++round)
+        for (const QString& table : tables) {
+            EXPECT_EQ(db->TableDefinition(table.toUpper()).TableName, table);
+            TDbTable t(db.get());
+            t.SetTableName(table);
+            t.Open();
+        }
+    EXPECT_EQ(reads.Count(), 1);
+    FDb->DeleteTable("Rainfall");
+    EXPECT_FALSE(db->TableExists("Rainfall"));
+    for (const QString& table : tables.mid(0, 3))
+        db->TableDefinition(table);
+    EXPECT_EQ(reads.Count(), 2);
+}
+
+// Read together, the definitions are still taken one by one: a damaged one fails its own table
+// only.
+TEST_P(DbCatalogue, ADamagedDefinitionFailsOnlyItsOwnTable)
+{
+    TDbTableDef herds;
+    herds.TableName = "Herds";
+    herds.Fields = {Field("Name", TDbFieldType::ftShortString, 20)};
+    FDb->CreateTable(herds);
+    FDb->Execute("UPDATE __qv_tabledefs SET definition = ? WHERE name = 'herds'",
+                 {QStringLiteral("not a definition")});
+    auto db = Connect();
+    EXPECT_EQ(db->TableDefinition("People"), PeopleDef());
+    try {
+        db->TableDefinition("Herds");
+        FAIL() << "a damaged definition was read";
+    } catch (const EDbError& e) {
+        EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
+    }
+    EXPECT_EQ(OpenedFields(*db), Names(PeopleDef()));
+}
+
+QV_ON_EACH_ENGINE(DbCatalogue);
+
+} // namespace
