@@ -612,7 +612,7 @@ TAccountDeleteResult TAccountReconciled::DeleteAccountAndBankRecords()
 
 QString TAccountReconciled::NextEFTBatch()
 {
-    const QString last = FDbTrans.NextEFTBatch(F_ID);
+    QString last = FDbTrans.NextEFTBatch(F_ID);
     if (last.trimmed().isEmpty())
         return QStringLiteral("AA");
     if (last.size() < 2)

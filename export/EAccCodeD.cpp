@@ -31,7 +31,7 @@ TEAccCodeD::TEAccCodeD(TDbDatabase& db)
     : FDb(db)
 {}
 
-void TEAccCodeD::PopulateCodes()
+const std::vector<TCode>& TEAccCodeD::PopulateCodes()
 {
     std::vector<TCode> codes;
     if (FDb.TableExists(AccMapTableName)) {
@@ -43,16 +43,15 @@ void TEAccCodeD::PopulateCodes()
         while (q.next())
             codes.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
     }
-    FCodes = std::move(codes);
+    return FCodes.emplace(std::move(codes));
 }
 
 QString TEAccCodeD::AltCodeForId(int32_t accountId, int32_t subAccountId)
 {
-    if (!FCodes)
-        PopulateCodes();
+    const std::vector<TCode>& codes = FCodes ? *FCodes : PopulateCodes();
     const TCode key{accountId, subAccountId, QString()};
-    const auto it = std::lower_bound(FCodes->begin(), FCodes->end(), key, TCodeComparer());
-    if (it == FCodes->end() || TCodeComparer()(key, *it))
+    const auto it = std::lower_bound(codes.begin(), codes.end(), key, TCodeComparer());
+    if (it == codes.end() || TCodeComparer()(key, *it))
         return QString();
     return it->AltCode;
 }

@@ -45,7 +45,7 @@ public:
     explicit TEAccCodeD(TDbDatabase& db);
 
     // Reads the saved codes again; a dataset without the table has none.
-    void PopulateCodes();
+    const std::vector<EAccCodeD::TAccountCode>& PopulateCodes();
     // The saved code of the pair; empty when there is none.
     QString AltCodeForId(int32_t accountId, int32_t subAccountId);
     // The saved code of a GST account kind; empty when the dataset has no GST control account.

@@ -545,7 +545,7 @@ bool TExportObject::IsInvoiceOnlyGSTTracking()
 QString TExportObject::GetDescription()
 {
     const QString description = FTransFields.Description.AsString();
-    const QString comment = FDissFields.Comment.AsString().trimmed();
+    QString comment = FDissFields.Comment.AsString().trimmed();
     if (IsBlank(description))
         return comment;
     return description.trimmed() + QStringLiteral(" - ") + comment;
@@ -645,7 +645,7 @@ QString TExportObject::GetEnterpriseName(int32_t aEnterpriseId)
 
 QString TExportObject::GetNumericReference(const QString& aText, const QString& aErrorResult)
 {
-    const QString text = aText.trimmed();
+    QString text = aText.trimmed();
     for (const QChar c : text)
         if (!IsAsciiDigit(c))
             return aErrorResult == QStringLiteral("Return") ? text : aErrorResult;

@@ -143,7 +143,7 @@ QString PayRecLetter(uint8_t entryType)
 QString ErrorFileName(const QString& transferPath)
 {
     const QString name = transferPath.mid(transferPath.lastIndexOf(FolderSeparator) + 1);
-    const QString errorName = name.left(name.indexOf(u'.')) + QStringLiteral(".Err");
+    QString errorName = name.left(name.indexOf(u'.')) + QStringLiteral(".Err");
     const QString folder = FolderOfPath(transferPath);
     // A bare file name keeps its error file beside it, not in the root folder.
     if (folder.isEmpty() && !transferPath.startsWith(FolderSeparator))

@@ -50,7 +50,7 @@ private:
     void WriteBuffer(QFileDevice& file);
     [[noreturn]] void Fail(const QString& what) const;
 
-    static constexpr qsizetype BufferSize = 64 * 1024;
+    static constexpr qsizetype BufferSize = qsizetype(64) * 1024;
     std::unique_ptr<QFileDevice> FFile;
     QByteArray FBuffer;
     QString FPath;

@@ -76,12 +76,13 @@ public:
     // The table's stored definition, when the template holds the table.
     std::optional<TDbTableDef> Definition(const QString& tableName)
     {
-        if (!FOpen)
+        if (!FOpen || !FDefinition)
             return std::nullopt;
-        FDefinition->addBindValue(tableName.toLower());
-        const bool found = FDefinition->exec() && FDefinition->next();
-        const QString text = found ? FDefinition->value(0).toString() : QString();
-        FDefinition->finish();
+        QSqlQuery& read = *FDefinition;
+        read.addBindValue(tableName.toLower());
+        const bool found = read.exec() && read.next();
+        const QString text = found ? read.value(0).toString() : QString();
+        read.finish();
         if (!found)
             return std::nullopt;
         return TDbTableDef::FromJson(text);

@@ -432,8 +432,9 @@ QStringList TQvReferentialIntegrity::InstallTriggers(TDbDatabase& db, const QStr
             CreateTriggerSql(db.Dialect(), source, i, db.TableDefinition(targetName));
         const QStringList names = TriggerNames(source, i);
         for (int k = 0; k < names.size(); ++k)
-            wanted.insert(names[k], db.Dialect().Embedded() ? statements[k]
-                                                            : FunctionBody(statements[2 * k]));
+            wanted.insert(names[k], db.Dialect().Embedded()
+                                        ? statements[k]
+                                        : FunctionBody(statements[qsizetype(2) * k]));
         sql << statements;
     }
     // Triggers that are already exactly as wanted stay: a schema build leaves an unchanged

@@ -105,7 +105,8 @@ TAPSExportModule::TAPSExportModule(TDbDatabase& aDatabase, const TFormatSettings
 
 void TAPSExportModule::ProcessTransaction()
 {
-    TSolution64aExportModule::ProcessTransaction();
+    // The base fields only: this writer's GST part replaces the type 0 one.
+    TSolution64aExportModule::ProcessTransaction(); // NOLINT(bugprone-parent-virtual-call)
     const bool linked = IsTrackedForGST();
     if (!linked && !(IsInvoiceOnlyGSTTracking() && fIncludeCashGSTInfo))
         return;

@@ -322,7 +322,7 @@ QString TMYOBExportModule::NzTransactionType(int aAccountType, int aEntryType)
             type = letters[entry];
     if (type != u'?')
         return type;
-    const QString chosen = aEntryType > 10 ? QStringLiteral("C") : QStringLiteral("D");
+    QString chosen = aEntryType > 10 ? QStringLiteral("C") : QStringLiteral("D");
     ErrorFile().WriteLn(QStringLiteral("Unknown Txn Type %1 for account type %2; set to %3")
                             .arg(aEntryType)
                             .arg(aAccountType)

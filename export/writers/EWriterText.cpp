@@ -56,7 +56,7 @@ QString Quoted(const QString& aText)
 
 QString CsvField(const QString& aText)
 {
-    const QString text = OneLine(aText);
+    QString text = OneLine(aText);
     if (text.contains(u',') || text.contains(u'"'))
         return Quoted(text);
     return text;
@@ -71,7 +71,7 @@ bool FitsField(const QString& aCode, const QString& aForbidden)
 
 QString AsWritten(const QString& aText)
 {
-    const QString text = OneLine(aText);
+    QString text = OneLine(aText);
     if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return text;
     return QvOs::DecodeAnsi(QvOs::EncodeAnsi(text));

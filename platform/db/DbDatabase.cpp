@@ -59,7 +59,8 @@ int CanonicalDate(int length, const char* text, char* out)
         std::memcpy(out, text, size_t(qMin(length, 23)));
         return -1;
     }
-    std::memcpy(out, "0000-00-00T00:00:00.000", 23);
+    // `out` is a field of 23 characters, not a C string.
+    std::memcpy(out, "0000-00-00T00:00:00.000", 23); // NOLINT(bugprone-not-null-terminated-result)
     std::memcpy(out, text, size_t(length));
     out[10] = 'T';
     return 23;
@@ -684,7 +685,7 @@ void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAtt
                 e.Code() == QStringLiteral("40001") || e.Code() == QStringLiteral("40P01");
             if (!retry || !transient || attempt >= maxAttempts)
                 throw;
-            QThread::msleep(10 * attempt);
+            QThread::msleep(10UL * attempt);
         }
     }
 }

@@ -72,7 +72,7 @@ qint64 IntegerValue(const TDbFieldDef& field, const QVariant& value)
 
 QDateTime DateTimeValue(const TDbFieldDef& field, const QVariant& value)
 {
-    const QDateTime result = TDbDialect::ParseDateTime(value);
+    QDateTime result = TDbDialect::ParseDateTime(value);
     if (!result.isValid())
         Invalid(field, value);
     return result;
@@ -369,7 +369,8 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
     case TDbFieldType::ftDateTime: {
         const QDateTime dt = DateTimeValue(field, value);
         const QString text = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-        return e ? QVariant(text) : QVariant(text);
+        // Both engines take the stored text form.
+        return QVariant(text);
     }
     case TDbFieldType::ftBlob:
     case TDbFieldType::ftBlobGraphic:
@@ -677,7 +678,7 @@ QString StoredDateLiteral(const QString& text)
     const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
     if (!date.isValid())
         return {};
-    const QString day = date.toString(Qt::ISODate);
+    QString day = date.toString(Qt::ISODate);
     const QString rest = trimmed.mid(10);
     if (rest.isEmpty() || rest == QLatin1String(" 00:00:00") || rest == QLatin1String("T00:00:00"))
         return day;

@@ -34,7 +34,7 @@ public:
 
     QString Parse()
     {
-        const QString sql = Or();
+        QString sql = Or();
         if (FToken.Kind != TToken::tkEnd)
             Fail(QStringLiteral("unexpected '%1'").arg(FToken.Text));
         return sql;
@@ -155,7 +155,7 @@ private:
         }
         if (FToken.Kind == TToken::tkOpen) {
             Advance();
-            const QString sql = Or();
+            QString sql = Or();
             if (FToken.Kind != TToken::tkClose)
                 Fail(QStringLiteral("missing ')'"));
             Advance();

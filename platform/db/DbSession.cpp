@@ -68,7 +68,7 @@ void TDbSession::SetServer(const TDbServerSettings& server)
 
 QString TDbSession::ServerDatabaseConnection(const QString& database) const
 {
-    const QString name = QStringLiteral("qvdb-session-") + NewId();
+    QString name = QStringLiteral("qvdb-session-") + NewId();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(FServer.Host);
     db.setPort(FServer.Port);

@@ -24,7 +24,7 @@ namespace {
 // memory.
 constexpr int WindowSize = 128;
 constexpr int MaxWindowSize = 1024;
-constexpr qsizetype WindowBytes = 4 * 1024 * 1024;
+constexpr qsizetype WindowBytes = qsizetype(4) * 1024 * 1024;
 
 qsizetype StoredBytes(const QVariant& value)
 {
@@ -470,8 +470,8 @@ void TDbTable::BuildRangeAndFilter(QString& where, QVariantList& values) const
     where = terms.join(QStringLiteral(" AND "));
 }
 
-QList<TDbTable::TRow> TDbTable::FetchWhere(QString where, QVariantList values, TDirection direction,
-                                           int limit)
+QList<TDbTable::TRow> TDbTable::FetchWhere(const QString& where, const QVariantList& values,
+                                           TDirection direction, int limit)
 {
     QString rangeWhere;
     QVariantList rangeValues;
@@ -853,7 +853,7 @@ TDbBookmark TDbTable::GetBookmark() const
 void TDbTable::GotoBookmark(const TDbBookmark& bookmark)
 {
     RequireBrowse();
-    if (!bookmark.IsValid())
+    if (!bookmark.RowId)
         throw EDbError(QStringLiteral("Record not found"), DbErrorCode::NotFound);
     auto row = FetchRow(*bookmark.RowId);
     if (!row)
@@ -865,7 +865,7 @@ void TDbTable::GotoBookmark(const TDbBookmark& bookmark)
 bool TDbTable::BookmarkValid(const TDbBookmark& bookmark)
 {
     RequireActive();
-    return bookmark.IsValid() && FetchRow(*bookmark.RowId).has_value();
+    return bookmark.RowId && FetchRow(*bookmark.RowId).has_value();
 }
 
 // --- changing --------------------------------------------------------------------------------

@@ -188,7 +188,8 @@ private:
     void ChangeOrder(const std::function<void()>& aChange);
     int LockWait() const;
     QList<TRow> Fetch(const TRow* from, TDirection direction, int limit);
-    QList<TRow> FetchWhere(QString where, QVariantList values, TDirection direction, int limit);
+    QList<TRow> FetchWhere(const QString& where, const QVariantList& values, TDirection direction,
+                           int limit);
     std::optional<TRow> FetchRow(qint64 rowId);
     // A row of a statement over SelectList; the version only where the statement read it.
     TRow RowFrom(const QSqlQuery& q, bool withVersion) const;

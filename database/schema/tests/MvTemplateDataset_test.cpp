@@ -14,7 +14,7 @@ namespace {
 
 QString TemplateFolder()
 {
-    const QString folder = QvTest::TempPath(QStringLiteral("Template"));
+    QString folder = QvTest::TempPath(QStringLiteral("Template"));
     QDir().mkpath(folder);
     return folder;
 }

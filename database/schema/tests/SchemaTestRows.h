@@ -33,7 +33,7 @@ inline void Insert(TDbDatabase& db, const QString& table,
 }
 
 // Runs a statement whose table and field names are written as "{Name}" and quoted here.
-inline QSqlQuery RunSql(TDbDatabase& db, QString sql, const QVariantList& values = {})
+inline QSqlQuery RunSql(TDbDatabase& db, const QString& sql, const QVariantList& values = {})
 {
     static const QRegularExpression name(QStringLiteral("\\{([^}]+)\\}"));
     QString out;

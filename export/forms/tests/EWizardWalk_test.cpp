@@ -319,6 +319,7 @@ TEST_P(WizardWalkTest, TheSampleExportedAsTheUserChoseIsTheExpectedFile)
 std::vector<TWalkCase> WalkCases()
 {
     std::vector<TWalkCase> cases;
+    cases.reserve(ExportTypeCount);
     for (int type = 0; type < ExportTypeCount; ++type)
         cases.push_back(
             {TExportType(type),

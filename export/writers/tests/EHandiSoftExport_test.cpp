@@ -22,7 +22,7 @@ TEST_P(HandiSoftExportTest, TheFixturesYearInBothFormats)
     TMessagesScope scope;
     scope.Messages->Answers = {true};
     for (const TExportType type : {etHandiSoft, etHandiSoft2}) {
-        const QString key = ExportTypeKeys[type];
+        const QString& key = ExportTypeKeys[type];
         const TExportInputs in = YearInputs(type, key + QStringLiteral(".TFR"));
         Run(type, in);
         ExpectSameAsExpected(in.OutputFileName, key + QStringLiteral(".TFR"));
@@ -141,10 +141,10 @@ TEST_P(HandiSoftExportTest, CurrentFormatCases)
         "610002,\"5200\",\"\",\"14/06/11\",\"Mixed - Refund\",20.00,,\"\",\"R\"",
         "610002,\"1000\",\"\",\"14/06/11\",\"Mixed\",30.00,,\"\",\"R\"",
         // The description is cut to 40 characters.
-        "610017,\"5200\",\"\",\"14/06/11\",\"Northern Districts Fuel Supplies - Diese\",10.00,,"
-        "\"\",\"P\"",
-        "610017,\"1000\",\"\",\"14/06/11\",\"Northern Districts Fuel Supplies\",-10.00,,\"\","
-        "\"P\"",
+        ("610017,\"5200\",\"\",\"14/06/11\",\"Northern Districts Fuel Supplies - Diese\",10.00,,"
+         "\"\",\"P\""),
+        ("610017,\"1000\",\"\",\"14/06/11\",\"Northern Districts Fuel Supplies\",-10.00,,\"\","
+         "\"P\""),
         // Fully claimable: one line of the amount with the GST it holds.
         "610022,\"5200\",\"\",\"14/06/11\",\"Garage - Oil\",110.00,10.00,\"INP\",\"P\"",
         // A quarter claimable at a capital rate: the unclaimable three quarters without GST, then

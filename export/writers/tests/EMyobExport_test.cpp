@@ -47,6 +47,8 @@ TEST_P(MyobExportTest, TheFixturesYear)
     ExpectSameAsExpected(ErrorFileName(in.OutputFileName), QStringLiteral("MYOB_AO.Err"));
 }
 
+// The expected lines are long and split across lines.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 TEST_P(MyobExportTest, Cases)
 {
     TExportInputs in = YearInputs(etMYOBOffice, QStringLiteral("MYOB.TFR"));
@@ -220,6 +222,7 @@ TEST_P(MyobExportTest, Cases)
                            ""}),
               Lines(ErrorFileName(in.OutputFileName)));
 }
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 QV_ON_EACH_ENGINE(MyobExportTest);
 

@@ -155,7 +155,7 @@ TEST_P(DbCursor, WalksPastWindowsCutShortByLargeRows)
     t.Open();
     for (int i = 0; i < 9; ++i) {
         t.Insert();
-        t.FieldByName("Image").SetValue(QByteArray(1500 * 1024, char('a' + i)));
+        t.FieldByName("Image").SetValue(QByteArray(qsizetype(1500) * 1024, char('a' + i)));
         t.Post();
     }
     QList<int> forward;
@@ -360,7 +360,8 @@ TEST_P(DbKeyOrder, PagingMatchesTheKeyOrderWithNullsAndMixedDirections)
     const QStringList texts{"a", "B", "é", "É", "z", "Zz"};
     for (int i = 0; i < 400; ++i) {
         const QVariant a = i % 11 == 0 ? QVariant() : QVariant((i * 7) % 5);
-        const QVariant b = i % 13 == 0 ? QVariant() : QVariant(texts[(i * 5) % texts.size()]);
+        const QVariant b =
+            i % 13 == 0 ? QVariant() : QVariant(texts[(qsizetype(i) * 5) % texts.size()]);
         t.Insert();
         t.FieldByName("A").SetValue(a);
         t.FieldByName("B").SetValue(b);

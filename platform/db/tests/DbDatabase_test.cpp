@@ -636,7 +636,7 @@ QByteArray WholeDatasetFile()
                        {QStringLiteral("Person %1").arg(i), i % 7, i});
         t.Commit();
     }
-    const QByteArray bytes = QvTest::ReadFile(QDir(folder).filePath(DatasetFileName));
+    QByteArray bytes = QvTest::ReadFile(QDir(folder).filePath(DatasetFileName));
     EXPECT_GT(bytes.size(), 40 * 4096);
     return bytes;
 }

@@ -14,7 +14,9 @@ TDbTableDef SampleDef()
     return def;
 }
 
-// The DDL each engine gets for a definition, pinned without a server.
+// The DDL each engine gets for a definition, pinned without a server. Its long statements are
+// split across lines.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 TEST(DbDialect, TableDdlPerEngine)
 {
     EXPECT_EQ(TDbDialect(TDbServerMode::smEmbedded).CreateTableSql(SampleDef()),
@@ -53,6 +55,7 @@ TEST(DbDialect, TableDdlPerEngine)
                      "FIRST)"}));
 }
 
+// NOLINTEND(bugprone-suspicious-missing-comma)
 TEST(DbDialect, DefaultsTheEngineCanApply)
 {
     TDbFieldDef flag = Field("Flag", TDbFieldType::ftBoolean);

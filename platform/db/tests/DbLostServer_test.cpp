@@ -122,7 +122,7 @@ public:
             FSkip = "the temporary folder's path does not fit in a command line: " + FDir;
             return;
         }
-        if (FRoot && chown(pattern.constData(), postgres->pw_uid, postgres->pw_gid) != 0) {
+        if (postgres && chown(pattern.constData(), postgres->pw_uid, postgres->pw_gid) != 0) {
             FSkip = "cannot give the server's folder to the postgres user";
             return;
         }
