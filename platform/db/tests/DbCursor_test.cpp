@@ -6,15 +6,14 @@
 
 namespace {
 
-class DbCursor : public DbEngineTest
+class DbCursor : public DbPeopleTest
 {
 protected:
     void SetUp() override
     {
-        DbEngineTest::SetUp();
+        DbPeopleTest::SetUp();
         if (IsSkipped())
             return;
-        FDb->CreateTable(PeopleDef());
         FTable = std::make_unique<TDbTable>(FDb.get());
         FTable->SetTableName(QStringLiteral("people"));
         FTable->Open();

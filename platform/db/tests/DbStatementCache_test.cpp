@@ -4,17 +4,9 @@ namespace {
 
 // The statements a connection keeps prepared: prepared once, never run over by a second reader
 // of the same text, and never left planned for a table that changed.
-class DbStatementCache : public DbEngineTest
+class DbStatementCache : public DbPeopleTest
 {
 protected:
-    void SetUp() override
-    {
-        DbEngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        FDb->CreateTable(PeopleDef());
-    }
-
     std::unique_ptr<TDbTable> OpenTable(TDbDatabase& db, const QString& name)
     {
         auto t = std::make_unique<TDbTable>(&db);

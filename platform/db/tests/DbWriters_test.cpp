@@ -8,15 +8,14 @@ namespace {
 
 // Writers that never heard of the record locks: plain SQL on another connection or on the
 // cursor's own, between the cursor's read of a row and its write.
-class DbWriters : public DbEngineTest
+class DbWriters : public DbPeopleTest
 {
 protected:
     void SetUp() override
     {
-        DbEngineTest::SetUp();
+        DbPeopleTest::SetUp();
         if (IsSkipped())
             return;
-        FDb->CreateTable(PeopleDef());
         FTable = std::make_unique<TDbTable>(FDb.get());
         FTable->SetTableName(QStringLiteral("People"));
         FTable->Open();
