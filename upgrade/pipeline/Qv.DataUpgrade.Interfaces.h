@@ -17,24 +17,24 @@ class TMvDataBase;
 // The signals an upgrade sends. A signal sent without a value carries the integer -1 and an
 // empty text.
 namespace QvUpgradeSignals {
-inline constexpr char Started[] = "v10_DUS";            // exclusive use proven
-inline constexpr char SnapshotStarted[] = "v10_DUBS";   //
-inline constexpr char SnapshotComplete[] = "v10_DUBC";  //
-inline constexpr char LegacyStarted[] = "v10_LDUS";     //
-inline constexpr char LegacyComplete[] = "v10_LDUC";    //
-inline constexpr char StageStarted[] = "v10_DUSS";      // int: the stage
-inline constexpr char StageComplete[] = "v10_DUSC";     // int: the stage
-inline constexpr char MigrationStarted[] = "v10_DUMS";  //
-inline constexpr char MigrationComplete[] = "v10_DUMC"; //
-inline constexpr char KeyReencrypted[] = "v10_DUNC";    //
-inline constexpr char Complete[] = "v10_DUC";           // text: "-1"
-inline constexpr char Error[] = "v10_DUE";              // text: the error
-inline constexpr char RestoreStarted[] = "v10_DURS";    //
-inline constexpr char RestoreComplete[] = "v10_DURC";   // restored, or nothing to restore
-inline constexpr char CancelRequested[] = "v10_DUCS";   //
-inline constexpr char Cancelled[] = "v10_DUCC";         // data restored or untouched
-inline constexpr char EndedWithError[] = "v10_DUEC";    // text: the error
-inline constexpr char DatasetClosed[] = "v9dsc";        // sent by nothing in this program
+inline constexpr char Started[] = "v10_DUS"; // exclusive use proven
+inline constexpr char SnapshotStarted[] = "v10_DUBS";
+inline constexpr char SnapshotComplete[] = "v10_DUBC";
+inline constexpr char LegacyStarted[] = "v10_LDUS";
+inline constexpr char LegacyComplete[] = "v10_LDUC";
+inline constexpr char StageStarted[] = "v10_DUSS";  // int: the stage
+inline constexpr char StageComplete[] = "v10_DUSC"; // int: the stage
+inline constexpr char MigrationStarted[] = "v10_DUMS";
+inline constexpr char MigrationComplete[] = "v10_DUMC";
+inline constexpr char KeyReencrypted[] = "v10_DUNC";
+inline constexpr char Complete[] = "v10_DUC"; // text: "-1"
+inline constexpr char Error[] = "v10_DUE";    // text: the error
+inline constexpr char RestoreStarted[] = "v10_DURS";
+inline constexpr char RestoreComplete[] = "v10_DURC"; // restored, or nothing to restore
+inline constexpr char CancelRequested[] = "v10_DUCS";
+inline constexpr char Cancelled[] = "v10_DUCC";      // data restored or untouched
+inline constexpr char EndedWithError[] = "v10_DUEC"; // text: the error
+inline constexpr char DatasetClosed[] = "v9dsc";     // sent by nothing in this program
 } // namespace QvUpgradeSignals
 
 // What is being upgraded. Versions and folders come from the open session; the flags follow
