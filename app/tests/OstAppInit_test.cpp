@@ -71,10 +71,10 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList({"TLogModRegistration", "TQvChecksRegModule", "TQvOptionsRegModule",
-                           "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
-                           "TDbModRegistration", "TUacRegModule"}));
+    EXPECT_EQ(names, QStringList({"TLogModRegistration", "TFinChecksRegModule",
+                                  "TQvChecksRegModule", "TQvOptionsRegModule",
+                                  "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
+                                  "TDbModRegistration", "TUacRegModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
