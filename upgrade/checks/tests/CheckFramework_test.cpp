@@ -3,6 +3,7 @@
 #include "upgrade/checks/Qv.Check.IntegrityErrorRegister.h"
 #include "upgrade/checks/tests/CheckTestSupport.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 TEST(IntegrityError, EveryLineBeginsWithALineBreak)

@@ -41,7 +41,7 @@ enum TStandInId { Dissections = 1, GstLinks = 3, Balances };
 // The tree as text: a group as its module and name, a check as its name, children indented.
 QString Shape(IIntegrityCheckTree& aNode, int aDepth = 0)
 {
-    QString line = QString(aDepth * 2, u' ');
+    QString line = QString(qsizetype(aDepth) * 2, u' ');
     line += aNode.GetIsCheck()
                 ? aNode.GetName()
                 : QStringLiteral("[%1 %2]").arg(int(aNode.GetModule())).arg(aNode.GetName());
