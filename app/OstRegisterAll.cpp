@@ -37,7 +37,6 @@
 #include "core/options/db/QvOptionsDbRegModule.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "core/startup/AAppInitBase.h"
-#include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
@@ -51,6 +50,9 @@
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
+#include "upgrade/checks/Fin.Check.Registration.h"
+#include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
+#include "upgrade/checks/Qv.Check.Register.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -180,6 +182,13 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
                 MeasUnitDataFolders(),
                 [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); }));
         });
+    container.RegisterType<TDissectTable>()
+        .Implements<IDissectTable>()
+        .Implements<IMvTable>()
+        .AsTransient()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TDissectTable>(c.Resolve<IDatabaseProvider>());
+        });
     container.RegisterType<IAccountNameLookupService, TAccountNameLookupService>()
         .AsSingleton()
         .DelegateTo([](TContainer& c) {
@@ -277,6 +286,7 @@ const std::vector<TProgramModule>& ProgramModules()
              return std::make_unique<TLogModRegistration>(ReadComputerOption,
                                                           TMvWinPath::GetLogsDir());
          }},
+        Module<TFinChecksRegModule>("TFinChecksRegModule"),
         Module<TQvChecksRegModule>("TQvChecksRegModule"),
         Module<TQvOptionsRegModule>("TQvOptionsRegModule"),
         // The options kept in the dataset, split from the options module by its library.

@@ -34,8 +34,10 @@
 #include "platform/os/WorkFolder.h"
 #include "testing/QvTest.h"
 #include "testing/ledger/QvSampleDataset.h"
+#include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/Qv.UI.Splash.h"
+#include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -71,10 +73,10 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList({"TLogModRegistration", "TQvChecksRegModule", "TQvOptionsRegModule",
-                           "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
-                           "TDbModRegistration", "TUacRegModule"}));
+    EXPECT_EQ(names, QStringList({"TLogModRegistration", "TFinChecksRegModule",
+                                  "TQvChecksRegModule", "TQvOptionsRegModule",
+                                  "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
+                                  "TDbModRegistration", "TUacRegModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
@@ -88,6 +90,11 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_FALSE(permission->TaskPermitted(29, false));
     EXPECT_EQ(permission->UserHasPermission(29, atAllowed, NoDataValue), urFail);
     EXPECT_TRUE(ServiceLocator().GetService<IUacUserService>());
+    // The dissections' view, and the checks' provider of the tree.
+    EXPECT_NE(ServiceLocator().GetService<IDissectTable>(),
+              ServiceLocator().GetService<IDissectTable>());
+    EXPECT_EQ(ServiceLocator().GetService<IMvTable>()->GetIndexName(), "Key1");
+    EXPECT_TRUE(ResolveIntegrityCheckProvider(GlobalContainer()));
     EXPECT_TRUE(ServiceLocator().GetService<IDataOptionsDS>());
     EXPECT_TRUE(ServiceLocator().GetService<IDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());

@@ -39,7 +39,7 @@ public:
     virtual void Post() = 0;
 };
 
-class TMvTableInterfaced : public IMvTable
+class TMvTableInterfaced : public virtual IMvTable
 {
 public:
     explicit TMvTableInterfaced(std::shared_ptr<IDatabaseProvider> aProvider);

@@ -3,7 +3,6 @@
 #include "core/base/MvWin32.h"
 #include "core/options/QvProductNames.h"
 #include "core/startup/ACrashReportSettings.h"
-#include "core/startup/QvChecksRegModule.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvDB.h"
@@ -258,7 +257,6 @@ TEST(DatabaseRegistration, ProvidersWithTheirLifetimes)
 {
     TContainer container;
     TQvDatabaseRegistrationModule().Load(container);
-    TQvChecksRegModule().Load(container);
     container.Build();
 
     auto provider = container.Resolve<IDatabaseProvider>();
@@ -276,9 +274,6 @@ TEST(DatabaseRegistration, ProvidersWithTheirLifetimes)
     std::shared_ptr<IPerThreadDatabaseProvider> other;
     std::thread([&] { other = container.Resolve<IPerThreadDatabaseProvider>(); }).join();
     EXPECT_NE(perThread, other);
-    EXPECT_NE(dynamic_cast<TIntegrityCheckDatabaseProvider*>(
-                  container.Resolve<IIntegrityCheckDatabaseProvider>().get()),
-              nullptr);
 
     // Without an open dataset there is no pooled database; during an upgrade its own.
     const auto mainDatabase = container.Resolve<TMainDatabaseFactory>();
