@@ -2,7 +2,10 @@
 // database (schema build, identity, template rows), on the embedded engine and on the database
 // server. Each open ends with the session closed again. The open's yardstick, in the same run:
 // a connection to the same books that reads the catalogue and every stored table definition
-// once ("open/read" is the ratio). Last, the open of a large generated set
+// once ("open/read" is the ratio). The open and the close are timed apart ("open_ms",
+// "close_ms"): the yardstick's close is a connection's, while the session's close also drops the
+// server's companion databases of the dataset; "(open+close)/read" counts both. Last, the open
+// of a large generated set
 // of books on the embedded engine, whose check of the file's pages grows with the file.
 //
 //   qv_session_bench [benchmark options]
@@ -91,12 +94,18 @@ private:
     std::shared_ptr<TQvDatasetConnectionParams> FParams;
 };
 
-void Open(TQuorvelSession& session, const IQvDatasetConnectionParams& params,
-          benchmark::State& state)
+void OpenOnly(TQuorvelSession& session, const IQvDatasetConnectionParams& params,
+              benchmark::State& state)
 {
     session.CommitSessionChange(params);
     if (session.State() != qvsActive)
         state.SkipWithError("the dataset did not open");
+}
+
+void Open(TQuorvelSession& session, const IQvDatasetConnectionParams& params,
+          benchmark::State& state)
+{
+    OpenOnly(session, params, state);
     session.CloseSession(false);
 }
 
@@ -144,11 +153,15 @@ void OpenDataset(benchmark::State& state, const std::optional<TDbServerSettings>
     Open(session, dataset.Params(), state);
     QElapsedTimer timer;
     qint64 openNs = 0;
+    qint64 closeNs = 0;
     qint64 readNs = 0;
     for (auto _ : state) {
         timer.start();
-        Open(session, dataset.Params(), state);
+        OpenOnly(session, dataset.Params(), state);
         openNs += timer.nsecsElapsed();
+        timer.start();
+        session.CloseSession(false);
+        closeNs += timer.nsecsElapsed();
         state.PauseTiming();
         // Interleaved with the opens, so that both see the machine as it is at the time.
         const auto db = dataset.Connection();
@@ -159,8 +172,11 @@ void OpenDataset(benchmark::State& state, const std::optional<TDbServerSettings>
     }
     const double n = double(state.iterations());
     state.counters["open_ms"] = double(openNs) / n / 1e6;
+    state.counters["close_ms"] = double(closeNs) / n / 1e6;
     state.counters["read_ms"] = double(readNs) / n / 1e6;
     state.counters["open/read"] = readNs > 0 ? double(openNs) / double(readNs) : 0.0;
+    state.counters["(open+close)/read"] =
+        readNs > 0 ? double(openNs + closeNs) / double(readNs) : 0.0;
 }
 
 std::optional<TDbServerSettings> ServerOrSkip(benchmark::State& state)

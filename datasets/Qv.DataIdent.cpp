@@ -186,11 +186,14 @@ bool TDataIdentificationDB_D::IsCurrentRemote(const QString& aServerName,
     const TDbDatabase* db = DatabaseProviderState().MainDatabase;
     if (!db || !db->Active() || db->ServerMode() != TDbServerMode::smRemote)
         return false;
+    if (aServerName.compare(db->Session()->Server().Host, Qt::CaseInsensitive) != 0)
+        return false;
+    if (aAlias.compare(db->AliasName(), Qt::CaseInsensitive) == 0)
+        return true;
+    // Only another name asks the server what the database is called.
     const QString database =
         db->AliasPath().isEmpty() ? db->Session()->GetAliasPath(db->AliasName()) : db->AliasPath();
-    const bool sameAlias = aAlias.compare(db->AliasName(), Qt::CaseInsensitive) == 0 ||
-                           aAlias.compare(database, Qt::CaseInsensitive) == 0;
-    return sameAlias && aServerName.compare(db->Session()->Server().Host, Qt::CaseInsensitive) == 0;
+    return aAlias.compare(database, Qt::CaseInsensitive) == 0;
 }
 
 bool TDataIdentificationDB_D::ConnectFolder(const QString& aFolder, bool aCreate)

@@ -56,8 +56,17 @@ QString CreateQvDatabase(const TQvDatabaseRequest& request)
                                .arg(request.SelectedAlias, request.DataDir),
                            plDebug);
     TqvCommsLayer& layer = EnsureCommsLayer(request);
-    layer.SetDatabaseConnected(false);
     QString alias = request.SelectedAlias;
+    if (layer.DBServerMode() == TDbServerMode::smRemote &&
+        layer.ConnectedUnlocked(alias, request.ServerName, request.ServerPort)) {
+        // The connection the open's checks read the dataset over is kept: it only lacks the lock.
+        layer.SetExclusive(request.ExclusiveAccess);
+        layer.SetDatabaseConnected(true);
+        if (request.SessionLog)
+            request.SessionLog->SetLogDatabase(&layer.Database());
+        return alias;
+    }
+    layer.SetDatabaseConnected(false);
     if (layer.DBServerMode() == TDbServerMode::smEmbedded) {
         alias = OwnAlias("Quorvel");
         layer.SetRemoteServer(!request.NSwitchAbsent);

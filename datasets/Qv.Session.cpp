@@ -734,6 +734,7 @@ bool TQuorvelSession::InitChosenDataset()
             if (fPort > 0)
                 layer.SetServerPort(fPort);
             layer.SetServerName(fServer);
+            layer.ConnectUnlocked(SelectedAlias());
             holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());
         } else {
             holdsDataset = IsDatasetFolder(FDbAlias->GetPath());
@@ -1184,8 +1185,7 @@ void TQuorvelSession::PreparePredefAndTempAliases()
     TqvCommsLayer& layer = *Comms();
     if (fDBServerMode == TDbServerMode::smRemote) {
         // A server's aliases have no folder of their own on this computer.
-        layer.AddAlias(PredefAlias(), PredefDir());
-        layer.AddAlias(BudgetTempAlias(), QString());
+        layer.AddAliases({PredefAlias(), BudgetTempAlias()});
         if (FExclusiveAccess && layer.IsAlias(BudgetTempAlias()))
             layer.DeleteAllTables(BudgetTempAlias());
         return;
@@ -1206,14 +1206,8 @@ void TQuorvelSession::RemovePredefAndTempAliases()
     if (!layer || !layer->RemoteServer() || IsBudgetExecutable() || !layer->SessionConnected())
         return;
     // Another user of the dataset may still work in them; the close goes on regardless.
-    for (const QString& alias : {PredefAlias(), BudgetTempAlias()}) {
-        try {
-            layer->DeleteAlias(alias);
-        } catch (const EDbError& e) {
-            TQvSystemLog::WriteLog(QStringLiteral("The alias %1 stays: %2").arg(alias, e.Message()),
-                                   plWarn);
-        }
-    }
+    for (const QString& failure : layer->DeleteAliases({PredefAlias(), BudgetTempAlias()}))
+        TQvSystemLog::WriteLog(failure, plWarn);
 }
 
 bool TQuorvelSession::RenameDatasetAliases(const QString& aBaseAlias)

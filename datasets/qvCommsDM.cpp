@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QUuid>
+#include <future>
 
 namespace {
 
@@ -113,6 +114,29 @@ QString TqvCommsLayer::AliasName() const
 void TqvCommsLayer::SetAliasName(const QString& value)
 {
     fDatabase->SetAliasName(value);
+    // A server database named for the previous alias must not outlive it.
+    fDatabase->SetAliasPath(QString());
+}
+
+void TqvCommsLayer::ConnectUnlocked(const QString& aAlias)
+{
+    SetSessionConnected(true);
+    // The name the server gives the database, found once, so that opening it asks no more.
+    const QString database = fSession->GetAliasPath(aAlias);
+    if (database.isEmpty())
+        throw EQvException(
+            QStringLiteral("\"%1\" dataset alias is configured but cannot be found.").arg(aAlias));
+    SetAliasName(aAlias);
+    fDatabase->SetAliasPath(database);
+    fDatabase->Open();
+}
+
+bool TqvCommsLayer::ConnectedUnlocked(const QString& aAlias, const QString& aServerName,
+                                      int aServerPort) const
+{
+    return fDatabase->Active() && !fDatasetLock && RemoteServer() &&
+           AliasName().compare(aAlias, Qt::CaseInsensitive) == 0 && fServerName == aServerName &&
+           (aServerPort <= 0 || ServerPort() == aServerPort);
 }
 
 bool TqvCommsLayer::SessionConnected() const
@@ -153,10 +177,10 @@ void TqvCommsLayer::SetDatabaseConnected(bool value)
         fDatabase->Close();
         return;
     }
-    if (fDatabase->Active())
-        return;
-    SetSessionConnected(true);
-    fDatabase->Open();
+    if (!fDatabase->Active()) {
+        SetSessionConnected(true);
+        fDatabase->Open();
+    }
     if (fDatasetLock)
         return;
     // Working locally the program holds its dataset alone, as its own engine would; through a
@@ -400,12 +424,14 @@ QString TqvCommsLayer::GetTheAliasPath(const QString& aAlias)
 
 void TqvCommsLayer::AddAlias(const QString& aAlias, const QString& aFolder)
 {
+    bool added = false;
     try {
         fSession->AddAlias(aAlias, aFolder);
+        added = true;
     } catch (const EDbError&) {
-        // Reported below: the alias is not there.
+        // Another program may have made it meanwhile; otherwise reported below.
     }
-    if (!fSession->IsAlias(aAlias)) {
+    if (!added && !fSession->IsAlias(aAlias)) {
         Log(QStringLiteral("ERROR: Failed to add alias ") + aAlias);
         return;
     }
@@ -413,10 +439,68 @@ void TqvCommsLayer::AddAlias(const QString& aAlias, const QString& aFolder)
         fSessionPool->AddAlias(aAlias, aFolder);
 }
 
+std::shared_ptr<TDbSession> TqvCommsLayer::ServerSessionApart() const
+{
+    auto session = std::make_shared<TDbSession>();
+    session->SetServerMode(TDbServerMode::smRemote);
+    session->SetServer(fSession->Server());
+    session->SetTimeOut(fSession->TimeOut());
+    return session;
+}
+
+void TqvCommsLayer::AddAliases(const QStringList& aAliases)
+{
+    if (fSession->ServerMode() != TDbServerMode::smRemote) {
+        for (const QString& alias : aAliases)
+            AddAlias(alias, QString());
+        return;
+    }
+    // A server's alias is a database of its own, which the server takes a while to make: they
+    // are made side by side, each over a session of its own.
+    std::vector<std::future<bool>> made;
+    for (const QString& alias : aAliases)
+        made.push_back(std::async(std::launch::async, [session = ServerSessionApart(), alias] {
+            try {
+                session->AddAlias(alias, QString());
+                return true;
+            } catch (const EDbError&) {
+                return false;
+            }
+        }));
+    for (qsizetype i = 0; i < aAliases.size(); ++i)
+        if (!made[size_t(i)].get() && !fSession->IsAlias(aAliases[i]))
+            Log(QStringLiteral("ERROR: Failed to add alias ") + aAliases[i]);
+}
+
 void TqvCommsLayer::DeleteAlias(const QString& aAlias)
 {
-    if (fSession->IsAlias(aAlias))
+    // The server looks the alias up itself: a missing one is no error.
+    if (fSession->ServerMode() == TDbServerMode::smRemote || fSession->IsAlias(aAlias))
         fSession->DeleteAlias(aAlias);
+}
+
+QStringList TqvCommsLayer::DeleteAliases(const QStringList& aAliases)
+{
+    QStringList failures;
+    if (fSession->ServerMode() != TDbServerMode::smRemote) {
+        for (const QString& alias : aAliases)
+            DeleteAlias(alias);
+        return failures;
+    }
+    std::vector<std::future<QString>> dropped;
+    for (const QString& alias : aAliases)
+        dropped.push_back(std::async(std::launch::async, [session = ServerSessionApart(), alias] {
+            try {
+                session->DeleteAlias(alias);
+                return QString();
+            } catch (const EDbError& e) {
+                return QStringLiteral("The alias %1 stays: %2").arg(alias, e.Message());
+            }
+        }));
+    for (auto& result : dropped)
+        if (QString failure = result.get(); !failure.isEmpty())
+            failures << failure;
+    return failures;
 }
 
 void TqvCommsLayer::UpdateAlias(const QString& aAlias, const QString& aFolder)
@@ -493,6 +577,8 @@ TDbDatabase& TqvCommsLayer::AliasDatabase(const QString& aAlias, std::unique_ptr
 
 QStringList TqvCommsLayer::ListTableNames(const QString& aAlias)
 {
+    if (fDatabase->Active() && AliasName().compare(aAlias, Qt::CaseInsensitive) == 0)
+        return fDatabase->GetTableNames();
     SetSessionConnected(true);
     const bool remote = fSession->ServerMode() == TDbServerMode::smRemote;
     if (!fSession->IsAlias(aAlias) ||

@@ -90,7 +90,11 @@ public:
     void GetAliasNames(QStringList& aList);
     QString GetTheAliasPath(const QString& aAlias);
     void AddAlias(const QString& aAlias, const QString& aFolder);
+    // Several aliases at once; a failure is logged as AddAlias logs it.
+    void AddAliases(const QStringList& aAliases);
     void DeleteAlias(const QString& aAlias);
+    // Several aliases at once; gives what could not be deleted and why, one line each.
+    QStringList DeleteAliases(const QStringList& aAliases);
     void UpdateAlias(const QString& aAlias, const QString& aFolder);
     bool ChangeAliasName(const QString& aAlias, const QString& aNewAlias);
     bool TableExists(const QString& aAlias, const QString& aTableName);
@@ -98,6 +102,13 @@ public:
     void DeleteAllTables(const QString& aAlias);
     void DeleteTable(const QString& aAlias, const QString& aTableName);
     bool IsEmptyDatabase(const QString& aAlias);
+    // Connects the main database to a server's alias without the dataset lock, so that what an
+    // open reads before it takes the lock (the tables, the identity) comes over the connection
+    // it then keeps; SetDatabaseConnected(true) takes the lock.
+    void ConnectUnlocked(const QString& aAlias);
+    // Whether the main database is so connected to the alias on that server.
+    bool ConnectedUnlocked(const QString& aAlias, const QString& aServerName,
+                           int aServerPort) const;
     void LogTransport();
 
     // Joins the relay between the programs on the open server dataset for the logged-in user;
@@ -115,6 +126,8 @@ public:
 
 private:
     TDbServerSettings CurrentLogin() const;
+    // A session on the layer's server and login for work on another thread.
+    std::shared_ptr<TDbSession> ServerSessionApart() const;
     // Puts the closed session on an engine.
     void ConfigureSession(TDbServerMode mode);
     void NotifyListeners(bool started);

@@ -586,6 +586,40 @@ TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
 }
 
+TEST_P(SessionTest, AnOpenLogsInToTheServersDatasetOnlyForItsWorkAndItsRelay)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the embedded engine has no logins to count";
+    CreateSetOfBooks();
+    // Counted from the maintenance database, whose own logins the count leaves out; a session is
+    // counted for good once it has ended, so the count is read after the close.
+    const auto logins = [this] {
+        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "count-logins");
+        server.setHostName(Server().Host);
+        server.setPort(Server().Port);
+        server.setUserName(Server().User);
+        server.setPassword(Server().Password);
+        server.setDatabaseName(QStringLiteral("postgres"));
+        qint64 count = -1;
+        if (server.open()) {
+            QSqlQuery q(server);
+            q.prepare(QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = ?"));
+            q.addBindValue(FPg->Name());
+            if (q.exec() && q.next())
+                count = q.value(0).toLongLong();
+        }
+        server = QSqlDatabase();
+        QSqlDatabase::removeDatabase("count-logins");
+        return count;
+    };
+    const qint64 before = logins();
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    FSession->CloseSession(false);
+    // The connection the open works over and the relay's listener.
+    EXPECT_EQ(logins() - before, 2);
+}
+
 QV_ON_EACH_ENGINE(SessionTest);
 
 TEST(QuorvelSession, CommandLineGivesLocationAndHandedOverUserOnlyAtTheStartOfAnArgument)

@@ -101,6 +101,28 @@ template <typename F> auto WithServer(const TDbSession& session, const QString& 
     return work(db);
 }
 
+// The server's databases that an alias may name, read on a connection to the server.
+QStringList ServerDatabaseNames(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    QStringList names;
+    if (!q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND "
+                               "datname <> 'postgres' ORDER BY datname")))
+        throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+// The database an alias names, as the server spells it; empty when there is none.
+QString ServerDatabaseOf(QSqlDatabase& db, const QString& alias)
+{
+    for (const QString& name : ServerDatabaseNames(db))
+        if (name.compare(alias, Qt::CaseInsensitive) == 0)
+            return name;
+    return QString();
+}
+
 } // namespace
 
 void TDbSession::Open()
@@ -122,10 +144,11 @@ void TDbSession::AddAlias(const QString& name, const QString& path)
 {
     if (FServerMode == TDbServerMode::smRemote) {
         CheckServerDatabaseName(name);
-        if (IsAlias(name))
-            return;
+        // Looked for and made over one connection: each connection is a login to the server.
         WithServer(
             *this, ServerDatabaseConnection(QStringLiteral("postgres")), [&](QSqlDatabase& db) {
+                if (!ServerDatabaseOf(db, name).isEmpty())
+                    return 0;
                 QSqlQuery q(db);
                 if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                                 .arg(TDbDialect(FServerMode).QuoteName(name))))
@@ -144,30 +167,17 @@ bool TDbSession::IsAlias(const QString& name) const
 
 QString TDbSession::GetAliasPath(const QString& name) const
 {
-    if (FServerMode == TDbServerMode::smRemote) {
-        for (const auto& alias : GetAliasNames())
-            if (alias.compare(name, Qt::CaseInsensitive) == 0)
-                return alias;
-        return QString();
-    }
+    if (FServerMode == TDbServerMode::smRemote)
+        return WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
+                          [&name](QSqlDatabase& db) { return ServerDatabaseOf(db, name); });
     return FAliases.value(name.toLower()).second;
 }
 
 QStringList TDbSession::GetAliasNames() const
 {
     if (FServerMode == TDbServerMode::smRemote) {
-        return WithServer(
-            *this, ServerDatabaseConnection(QStringLiteral("postgres")), [](QSqlDatabase& db) {
-                QSqlQuery q(db);
-                QStringList names;
-                if (!q.exec(QStringLiteral(
-                        "SELECT datname FROM pg_database WHERE NOT datistemplate AND "
-                        "datname <> 'postgres' ORDER BY datname")))
-                    throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
-                while (q.next())
-                    names << q.value(0).toString();
-                return names;
-            });
+        return WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
+                          [](QSqlDatabase& db) { return ServerDatabaseNames(db); });
     }
     QStringList names;
     for (const auto& alias : FAliases)
@@ -178,11 +188,11 @@ QStringList TDbSession::GetAliasNames() const
 void TDbSession::DeleteAlias(const QString& name)
 {
     if (FServerMode == TDbServerMode::smRemote) {
-        const QString actual = GetAliasPath(name);
-        if (actual.isEmpty())
-            return;
         WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
                    [&](QSqlDatabase& db) {
+                       const QString actual = ServerDatabaseOf(db, name);
+                       if (actual.isEmpty())
+                           return 0;
                        QSqlQuery q(db);
                        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1")
                                        .arg(TDbDialect(FServerMode).QuoteName(actual))))
