@@ -6,10 +6,10 @@
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Session.h"
+#include "platform/os/DesktopLauncher.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -378,7 +377,7 @@ void TfrmDataUpgrade::lnkCancelClick()
 
 void TfrmDataUpgrade::lnkUpgradeLogClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fLogFileName));
+    QvOs::OpenDocument(fLogFileName);
 }
 
 void TfrmDataUpgrade::done(int aResult)

@@ -3,6 +3,7 @@
 
 #include "core/base/AVersionInfoP.h"
 #include "core/signals/Qv.Service.SignalClient.h"
+#include "platform/os/DesktopLauncher.h"
 #include "testing/QvTest.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QtConcurrent>
 
@@ -314,6 +316,20 @@ TEST_F(DataUpgradeDialog, TheLogGrowsOnTheProgressPageAndStopsAtTheEnd)
     log->Info(QStringLiteral("after the end"));
     QTest::qWait(300);
     EXPECT_FALSE(memLog->toPlainText().contains("after the end"));
+}
+
+TEST_F(DataUpgradeDialog, TheLogLinkOpensThisUpgradesLog)
+{
+    QList<QUrl> opened;
+    QvOs::SetLauncher([&opened](const QvOs::TLaunchRequest& aRequest) {
+        opened << aRequest.Url;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { QvOs::SetLauncher({}); });
+    StartUpgrade();
+    Send(S::EndedWithError, QStringLiteral("The disk is full."));
+    ClickLink(*Form, "lnkUpgradeLog");
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(Logging->File)});
 }
 
 TEST_F(DataUpgradeDialog, AStepsQuestionIsAnsweredThroughTheOpenWindow)
