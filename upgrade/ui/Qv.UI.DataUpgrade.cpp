@@ -278,23 +278,19 @@ void TfrmDataUpgrade::RegisterSignalHandlers()
 {
     namespace S = QvUpgradeSignals;
     OnSignal(S::SnapshotStarted, [this](const QString&, int) {
-        ShowPage(tabProgress);
-        SetProgress(QStringLiteral("Creating a snapshot of this set of books before upgrading."),
-                    true);
+        ShowPhase(QStringLiteral("Creating a snapshot of this set of books before upgrading."));
     });
     OnSignal(S::StageStarted, [this](const QString&, int aStage) {
-        ShowPage(tabProgress);
         const QString stage = aStage == 1   ? QStringLiteral("pre migration")
                               : aStage == 2 ? QStringLiteral("post migration")
                                             : QStringLiteral("migration");
-        SetProgress(QStringLiteral("Performing ") + stage + QLatin1Char('.'), true);
+        ShowPhase(QStringLiteral("Performing ") + stage + QLatin1Char('.'));
     });
     OnSignal(S::MigrationStarted, [this](const QString&, int) {
         lblProgress->setText(QStringLiteral("Migrating the database structure."));
     });
     OnSignal(S::RestoreStarted, [this](const QString&, int) {
-        ShowPage(tabProgress);
-        SetProgress(QStringLiteral("Restoring the snapshot for this set of books."), true);
+        ShowPhase(QStringLiteral("Restoring the snapshot for this set of books."));
     });
     OnSignal(S::CancelRequested, [this](const QString&, int) {
         lblProgress->setText(QStringLiteral("Cancelling the upgrade. This can take several "
@@ -314,11 +310,12 @@ void TfrmDataUpgrade::RegisterSignalHandlers()
     });
 }
 
-void TfrmDataUpgrade::SetProgress(const QString& aText, bool aMarquee)
+void TfrmDataUpgrade::ShowPhase(const QString& aText)
 {
+    ShowPage(tabProgress);
     lblProgress->setText(aText);
-    if (aMarquee)
-        pbarMain->setRange(0, 0);
+    // A phase gives no measure of how far it has come.
+    pbarMain->setRange(0, 0);
 }
 
 void TfrmDataUpgrade::ShowPage(QWidget* aPage)

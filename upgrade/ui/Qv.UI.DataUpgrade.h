@@ -59,7 +59,8 @@ private:
     void ShowPage(QWidget* aPage);
     void ApplyPageRules();
     void FollowLog(bool aFollow);
-    void SetProgress(const QString& aText, bool aMarquee);
+    // The progress page with the phase that runs.
+    void ShowPhase(const QString& aText);
 
     void btnStartClick();
     void lnkCancelClick();
