@@ -50,9 +50,11 @@
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
+#include "ui/forms/Qv.UI.Application.h"
 #include "upgrade/checks/Fin.Check.Registration.h"
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/checks/Qv.Check.Register.h"
+#include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -294,6 +296,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
         Module<TDbModRegistration>("TDbModRegistration"),
         Module<TUacRegModule>("TUacRegModule"),
+        Module<TDataUpgradeUIRegistrationModule>("TDataUpgradeUIRegistrationModule"),
     };
     return modules;
 }
@@ -323,6 +326,8 @@ void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
             throw EMvException(QStringLiteral("The ledger data module is not open"));
         WriteDefaultNotes(gQvDataAccess->Notes());
     };
+    // Older data opens once the upgrade window has brought it up to date.
+    hooks.OfferDataUpgrade = [] { return OfferDataUpgrade(GlobalContainer(), QvApp::MainForm()); };
     SetQvSessionOpenHooks(std::move(hooks));
 }
 

@@ -815,13 +815,19 @@ bool TQuorvelSession::CheckDataVersion(bool& aUpgraded, bool& aCheckIntegrity)
     }
     if (!(data && data->LessThan(*program)) && !force)
         return true;
-    if (!Hooks().OfferDataUpgrade) {
-        ReportOpenError(EQvException(QStringLiteral("The data upgrade is not available in this "
-                                                    "build.")),
-                        false);
+    // Without the upgrade in this build older data stays closed.
+    int result = 0;
+    try {
+        if (Hooks().OfferDataUpgrade)
+            result = Hooks().OfferDataUpgrade();
+        else
+            TQvSystemLog::WriteLog(QStringLiteral("The data upgrade is not part of this build; "
+                                                  "the older data is not opened."),
+                                   plDebug);
+    } catch (const std::exception& e) {
+        ReportOpenError(e, false);
         return false;
     }
-    const int result = Hooks().OfferDataUpgrade();
     if (result != 1 && result != 2)
         return false;
     DataID()->SetCreateVersion(program);

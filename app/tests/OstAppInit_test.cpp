@@ -38,6 +38,7 @@
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/Qv.UI.Splash.h"
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
+#include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -73,10 +74,11 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names, QStringList({"TLogModRegistration", "TFinChecksRegModule",
-                                  "TQvChecksRegModule", "TQvOptionsRegModule",
-                                  "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
-                                  "TDbModRegistration", "TUacRegModule"}));
+    EXPECT_EQ(names,
+              QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                           "TQvOptionsRegModule", "TQvOptionsDbRegModule",
+                           "TQvDatabaseRegistrationModule", "TDbModRegistration", "TUacRegModule",
+                           "TDataUpgradeUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
@@ -99,6 +101,7 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_TRUE(ServiceLocator().GetService<IDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IQvSystemLogWriter>());
+    EXPECT_TRUE(GlobalContainer().HasService<TDataUpgradeDialogFactory>());
 
     // The system log now writes to the day's file in the logs folder.
     TQvSystemLog::WriteLog(QStringLiteral("start-up test line"), plError);

@@ -2,6 +2,7 @@
 
 #include "DatasetsTestSupport.h"
 #include "SessionTestSupport.h"
+#include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "core/base/PExceptX.h"
 #include "core/crypto/MvEncryptP.h"
@@ -43,8 +44,10 @@ public:
         aParams = Selection;
         return Selection != nullptr;
     }
+    void ShowIntegrityCheck(bool) override { ++IntegrityChecks; }
     int NewDataAsked = 0;
     int NewDataChoice = 1;
+    int IntegrityChecks = 0;
     IQvDatasetConnectionParamsPtr Selection;
 };
 
@@ -74,6 +77,7 @@ protected:
         FSession.reset();
         FreeCommsLayer();
         SetSessionGUI(nullptr);
+        SetQvSessionOpenHooks({});
         TQvMessageService::Register(nullptr);
         SetSchemaTemplateDir(QString());
         QvStartupFlags() = TQvStartupFlags();
@@ -363,6 +367,52 @@ TEST_P(SessionTest, DataOfANewerProgramIsRefusedWithForceAndAskedAboutWithout)
         EXPECT_EQ(FSession->State() == qvsActive, c.Opens) << c.Name;
         EXPECT_EQ(FMessages->Titles, c.Shown) << c.Name;
         EXPECT_EQ(FMessages->Questions, c.Questions) << c.Name;
+        FSession->CloseSession(false);
+    }
+}
+
+TEST_P(SessionTest, OlderDataOpensOnlyOnceTheOfferedUpgradeRan)
+{
+    CreateSetOfBooks();
+    {
+        auto db = OpenApart();
+        db->Execute(QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = '10.0'"));
+    }
+    const QString program = GetProgramVersionInfo()->GetDataVersion()->ToDataVersionString();
+    const QString refused =
+        QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(FSession->DatasetLabel());
+    struct TCase
+    {
+        const char* Name;
+        std::function<int()> Offer;
+        bool Opens;
+        int IntegrityChecks;
+        QStringList Shown;
+    };
+    const TCase cases[] = {
+        {"no upgrade in the build", nullptr, false, 0, {}},
+        {"not upgraded", [] { return 0; }, false, 0, {}},
+        {"upgraded, checked", [] { return 1; }, true, 1, {}},
+        {"upgraded, not checked", [] { return 2; }, true, 0, {}},
+        {"no window",
+         []() -> int { throw EMvException(QStringLiteral("No upgrade")); },
+         false,
+         0,
+         {refused}},
+    };
+    for (const TCase& c : cases) {
+        TQvSessionOpenHooks hooks;
+        hooks.OfferDataUpgrade = c.Offer;
+        SetQvSessionOpenHooks(hooks);
+        FGUI->IntegrityChecks = 0;
+        FMessages->Titles.clear();
+        FSession->CommitSessionChange(*Params());
+        EXPECT_EQ(FSession->State() == qvsActive, c.Opens) << c.Name;
+        EXPECT_EQ(FGUI->IntegrityChecks, c.IntegrityChecks) << c.Name;
+        EXPECT_EQ(FMessages->Titles, c.Shown) << c.Name;
+        if (c.Opens) {
+            EXPECT_EQ(QvDataID()->CreateVersion()->ToDataVersionString(), program) << c.Name;
+        }
         FSession->CloseSession(false);
     }
 }
