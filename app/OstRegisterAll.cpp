@@ -221,9 +221,8 @@ void RegisterVersioning(TContainer& container)
 // inside its transaction; otherwise on a connection of their own.
 std::shared_ptr<TDbDatabase> MeasUnitDatabase()
 {
-    const TDatabaseProviderState& state = DatabaseProviderState();
-    if (state.UpgradeOverride && state.UpgradeDatabase)
-        return std::shared_ptr<TDbDatabase>(std::shared_ptr<TDbDatabase>(), state.UpgradeDatabase);
+    if (TMvDataBase* upgrade = DatabaseProviderState().UpgradeConnection())
+        return std::shared_ptr<TDbDatabase>(std::shared_ptr<TDbDatabase>(), upgrade);
     return NewDatasetDatabase();
 }
 
