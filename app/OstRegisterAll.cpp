@@ -51,6 +51,8 @@
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registration.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -283,6 +285,8 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
         Module<TDbModRegistration>("TDbModRegistration"),
         Module<TUacRegModule>("TUacRegModule"),
+        Module<TQvDataUpgradeItemRegistration>("TQvDataUpgradeItemRegistration"),
+        Module<TQvUpgradeDataRegistrationModule>("TQvUpgradeDataRegistrationModule"),
     };
     return modules;
 }
