@@ -94,7 +94,7 @@ void TQvDataUpgrade::RegisterSignals()
     using namespace QvUpgradeSignals;
     // Each handler acts only in the phase that sends its signal, so that a signal of another
     // upgrade object never moves this one on.
-    auto on = [this](const char* aSignal, TPhase aPhase, std::function<void(int)> aHandler) {
+    auto on = [this](const char* aSignal, TPhase aPhase, const std::function<void(int)>& aHandler) {
         if (auto handler = FSignalClient->RegisterFor(QString::fromLatin1(aSignal)))
             handler->OnSignal(
                 [this, aPhase, aHandler](const QString&, int32_t aValue, const TObjectPtr&) {

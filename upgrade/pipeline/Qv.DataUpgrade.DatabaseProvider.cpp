@@ -32,7 +32,7 @@ TQvDataUpgradeDbProvider::TQvDataUpgradeDbProvider(TQvDataUpgradeDatasetLocation
 TQvDataUpgradeDbProvider::~TQvDataUpgradeDbProvider()
 {
     try {
-        Stop();
+        StopEngine();
     } catch (...) {
         // Going away: what could not be closed goes with the process.
     }
@@ -122,6 +122,11 @@ void TQvDataUpgradeDbProvider::ReleaseThreadConnection()
 }
 
 void TQvDataUpgradeDbProvider::Stop()
+{
+    StopEngine();
+}
+
+void TQvDataUpgradeDbProvider::StopEngine()
 {
     std::vector<std::unique_ptr<TMvDataBase>> lent;
     std::unique_ptr<TDbSessionPool> pool;

@@ -61,6 +61,7 @@ public:
 
 private:
     TDbSessionPool& Pool();
+    void StopEngine();
 
     TQvDataUpgradeDatasetLocation FLocation;
     std::recursive_mutex FLock;

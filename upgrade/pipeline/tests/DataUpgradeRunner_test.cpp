@@ -37,7 +37,7 @@ protected:
 
     // A runner over the registered steps, made through the container as the program makes it.
     std::shared_ptr<IQvDataUpgradeResult> RunStage(TQvDataUpgradeStage aStage,
-                                                   std::shared_ptr<IQvVersion> aDataVersion)
+                                                   const std::shared_ptr<IQvVersion>& aDataVersion)
     {
         TContainer container;
         TQvDataUpgradeItemRegistration().Load(container);

@@ -20,7 +20,7 @@ using namespace UpgradeTest;
 namespace {
 
 std::shared_ptr<TQvDataUpgradeEnvironment> Environment(const QString& aName,
-                                                       std::shared_ptr<IQvVersion> aData)
+                                                       const std::shared_ptr<IQvVersion>& aData)
 {
     TQvDataUpgradeSessionFacts facts;
     facts.DataName = [aName] { return aName; };
@@ -131,7 +131,7 @@ protected:
     std::shared_ptr<IQvDataUpgradeResult> Run(std::shared_ptr<IQvVersion> aData)
     {
         TMvDataBase* db = FDb.get();
-        TUACReencryptDBKeyUpgrader step(Environment("Farm", std::move(aData)),
+        TUACReencryptDBKeyUpgrader step(Environment("Farm", aData),
                                         TMainDatabaseFactory([db] { return db; }), Key);
         step.SetLogger(FLogger);
         return step.DoUpgrade();

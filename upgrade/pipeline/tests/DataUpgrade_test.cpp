@@ -229,7 +229,7 @@ protected:
         return db;
     }
 
-    void Build(std::shared_ptr<IQvVersion> aDataVersion = Version(11, 0))
+    void Build(const std::shared_ptr<IQvVersion>& aDataVersion = Version(11, 0))
     {
         FProvider = std::make_shared<TQvDataUpgradeDbProvider>(FLocation);
         TQvDataUpgradeSessionFacts facts;
