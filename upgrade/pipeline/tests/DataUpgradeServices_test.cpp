@@ -128,7 +128,7 @@ protected:
         return q.next() ? q.value(0).toString() : QString();
     }
 
-    std::shared_ptr<IQvDataUpgradeResult> Run(std::shared_ptr<IQvVersion> aData)
+    std::shared_ptr<IQvDataUpgradeResult> Run(const std::shared_ptr<IQvVersion>& aData)
     {
         TMvDataBase* db = FDb.get();
         TUACReencryptDBKeyUpgrader step(Environment("Farm", aData),
