@@ -54,6 +54,8 @@
 #include "upgrade/checks/Fin.Check.Registration.h"
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/checks/Qv.Check.Register.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registration.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 
 #include <QDir>
@@ -232,9 +234,8 @@ void RegisterVersioning(TContainer& container)
 // inside its transaction; otherwise on a connection of their own.
 std::shared_ptr<TDbDatabase> MeasUnitDatabase()
 {
-    const TDatabaseProviderState& state = DatabaseProviderState();
-    if (state.UpgradeOverride && state.UpgradeDatabase)
-        return std::shared_ptr<TDbDatabase>(std::shared_ptr<TDbDatabase>(), state.UpgradeDatabase);
+    if (TMvDataBase* upgrade = DatabaseProviderState().UpgradeConnection())
+        return std::shared_ptr<TDbDatabase>(std::shared_ptr<TDbDatabase>(), upgrade);
     return NewDatasetDatabase();
 }
 
@@ -296,6 +297,8 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
         Module<TDbModRegistration>("TDbModRegistration"),
         Module<TUacRegModule>("TUacRegModule"),
+        Module<TQvDataUpgradeItemRegistration>("TQvDataUpgradeItemRegistration"),
+        Module<TQvUpgradeDataRegistrationModule>("TQvUpgradeDataRegistrationModule"),
         Module<TDataUpgradeUIRegistrationModule>("TDataUpgradeUIRegistrationModule"),
     };
     return modules;

@@ -948,7 +948,7 @@ void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
     {
         explicit TBuildDatabase(TMvDataBase* aDatabase)
         {
-            DatabaseProviderState().UpgradeDatabase = aDatabase;
+            DatabaseProviderState().UpgradeDatabase = [aDatabase] { return aDatabase; };
             DatabaseProviderState().UpgradeOverride = true;
         }
         ~TBuildDatabase()

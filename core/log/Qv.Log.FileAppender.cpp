@@ -2,8 +2,9 @@
 
 #include "core/base/MvExcept.h"
 
-TQvFileLogAppender::TQvFileLogAppender(const QString& fileName)
+TQvFileLogAppender::TQvFileLogAppender(const QString& fileName, TLineFormat format)
     : FFileName(fileName)
+    , FFormat(std::move(format))
     , FStream(fileName)
 {}
 
@@ -15,10 +16,11 @@ void TQvFileLogAppender::Send(TLogLevel level, const QString& text, const QDateT
                                    .arg(FFileName, FStream.errorString()));
         FFileOpened = true;
     }
-    const QByteArray line =
-        (moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QStringLiteral(" [") +
-         LogLevelWord(level) + QStringLiteral("] ") + text + QStringLiteral("\r\n"))
-            .toUtf8();
+    const QString body = FFormat ? FFormat(level, text, moment)
+                                 : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
+                                       QStringLiteral(" [") + LogLevelWord(level) +
+                                       QStringLiteral("] ") + text;
+    const QByteArray line = (body + QStringLiteral("\r\n")).toUtf8();
     if (FStream.write(line) != line.size() || !FStream.flush())
         throw EQvException(
             QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, FStream.errorString()));

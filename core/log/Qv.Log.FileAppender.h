@@ -8,13 +8,19 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <functional>
 
 class TQvFileLogAppender
 {
 public:
-    explicit TQvFileLogAppender(const QString& fileName);
+    // The text of one line, without its line break.
+    using TLineFormat =
+        std::function<QString(TLogLevel level, const QString& text, const QDateTime& moment)>;
 
-    // One event as a line "yyyy-mm-dd hh:nn:ss.zzz [LEVEL] text". Raises EQvException when the
+    // Without a format a line reads "yyyy-mm-dd hh:nn:ss.zzz [LEVEL] text".
+    explicit TQvFileLogAppender(const QString& fileName, TLineFormat format = {});
+
+    // One event as a line of the format, UTF-8, ending in CR LF. Raises EQvException when the
     // file cannot be opened or written.
     void Send(TLogLevel level, const QString& text,
               const QDateTime& moment = QDateTime::currentDateTime());
@@ -24,6 +30,7 @@ public:
 
 private:
     QString FFileName;
+    TLineFormat FFormat;
     QFile FStream;
     bool FFileOpened = false;
 };

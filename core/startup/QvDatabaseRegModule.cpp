@@ -10,7 +10,7 @@ TMvDataBase* TMainDatabaseFactory::operator()() const
 {
     const TDatabaseProviderState& state = DatabaseProviderState();
     if (state.UpgradeOverride)
-        return state.UpgradeDatabase;
+        return state.UpgradeConnection();
     return fPoolDatabase();
 }
 

@@ -43,8 +43,8 @@ bool TDatabaseProvider::CanAcquireSession()
 
 TMvDataBase* TDatabaseProvider::Database()
 {
-    if (fState.UpgradeOverride && fState.UpgradeDatabase)
-        return fState.UpgradeDatabase;
+    if (TMvDataBase* upgrade = fState.UpgradeConnection())
+        return upgrade;
     return fState.MainDatabase;
 }
 

@@ -8,6 +8,7 @@
 #include "database/access/MvNexusDB.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,9 +34,16 @@ struct TDatabaseProviderState
 {
     std::shared_ptr<IDbConnectionLayer> ConnectionLayer; // null while nothing is connected
     TMvDataBase* MainDatabase = nullptr;
-    // Set by the legacy data upgrade while it works on a database of its own.
+    // Set while a schema build or a data upgrade works on connections of its own: the source
+    // gives the calling thread's connection of that work (a connection belongs to the thread
+    // that opened it).
     bool UpgradeOverride = false;
-    TMvDataBase* UpgradeDatabase = nullptr;
+    std::function<TMvDataBase*()> UpgradeDatabase;
+    // The calling thread's connection of that work; null while none is set.
+    TMvDataBase* UpgradeConnection() const
+    {
+        return UpgradeOverride && UpgradeDatabase ? UpgradeDatabase() : nullptr;
+    }
     // Empty unless the integrity checks run against another alias.
     QString IntegrityCheckAliasName;
 };

@@ -108,6 +108,41 @@ TComponentModel::~TComponentModel() = default;
 
 using namespace IocDetail;
 
+TReleasableSingletonLifetime::~TReleasableSingletonLifetime() = default;
+
+void TReleasableSingletonLifetime::Release()
+{
+    TErasedPtr released;
+    {
+        std::lock_guard lock(FLock);
+        released = std::move(FInstance);
+        FInstance.reset();
+    }
+    // The instance's destructor, when this was its last holder, runs outside the lock.
+}
+
+bool TReleasableSingletonLifetime::HasInstance() const
+{
+    std::lock_guard lock(FLock);
+    return FInstance != nullptr;
+}
+
+void TReleasableSingletonLifetime::DoAfterConstruction(const TErasedPtr&) {}
+
+TErasedPtr TReleasableSingletonLifetime::Instance(const std::function<TErasedPtr()>& create)
+{
+    TErasedPtr made;
+    {
+        std::lock_guard lock(FLock);
+        if (FInstance)
+            return FInstance;
+        made = create();
+        FInstance = made;
+    }
+    DoAfterConstruction(made);
+    return made;
+}
+
 TContainer::TContainer() = default;
 
 TContainer::~TContainer() = default;
@@ -239,6 +274,8 @@ TErasedPtr TContainer::Instance(TComponentModel& model)
         if (auto existing = model.PerThread->Get())
             return existing;
         return model.PerThread->Put(Create(model));
+    case TLifetimeType::Releasable:
+        return model.Releasable->Instance([this, &model] { return Create(model); });
     }
     return nullptr;
 }

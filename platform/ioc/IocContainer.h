@@ -22,12 +22,35 @@ QV_DECLARE_EXCEPTION(ERegistrationException, EContainerException);
 QV_DECLARE_EXCEPTION(EResolveException, EContainerException);
 
 enum class TLifetimeType {
-    Transient,         // a new instance per resolution
-    Singleton,         // one instance for the container
-    SingletonPerThread // one instance per thread, released when the thread ends
+    Transient,          // a new instance per resolution
+    Singleton,          // one instance for the container
+    SingletonPerThread, // one instance per thread, released when the thread ends
+    Releasable          // one instance until its lifetime manager releases it
 };
 
 class TContainer;
+
+// The lifetime manager of a releasable singleton: the first resolution makes the instance,
+// later ones give the same, until Release; the next resolution after it makes a new one.
+class TReleasableSingletonLifetime
+{
+public:
+    virtual ~TReleasableSingletonLifetime();
+    // Lets go of the instance; those who still hold it keep it alive.
+    void Release();
+    bool HasInstance() const;
+
+protected:
+    // Runs once for each new instance, outside the manager's lock.
+    virtual void DoAfterConstruction(const std::shared_ptr<void>& instance);
+
+private:
+    friend class TContainer;
+    std::shared_ptr<void> Instance(const std::function<std::shared_ptr<void>()>& create);
+
+    mutable std::mutex FLock;
+    std::shared_ptr<void> FInstance;
+};
 
 namespace IocDetail {
 
@@ -67,6 +90,7 @@ struct TComponentModel
     std::mutex SingletonLock;
     TErasedPtr SingletonInstance;
     std::shared_ptr<TPerThreadStore> PerThread;
+    std::shared_ptr<TReleasableSingletonLifetime> Releasable;
 };
 
 template <class TComponent> TErasedFactory DefaultFactory()
@@ -109,6 +133,8 @@ public:
     TRegistration& AsSingleton() { return SetLifetime(TLifetimeType::Singleton); }
     TRegistration& AsSingletonPerThread() { return SetLifetime(TLifetimeType::SingletonPerThread); }
     TRegistration& AsTransient() { return SetLifetime(TLifetimeType::Transient); }
+    // One instance at a time, kept until the manager releases it.
+    TRegistration& AsReleasableSingleton(std::shared_ptr<TReleasableSingletonLifetime> lifetime);
 
     // Makes the instances with the given function; it receives the container so that it can
     // resolve the component's collaborators.
@@ -238,6 +264,18 @@ TRegistration<TComponent>& TRegistration<TComponent>::SetLifetime(TLifetimeType 
 {
     FContainer.CheckNotBuilt(FModel.ComponentTypeName);
     FModel.Lifetime = lifetime;
+    return *this;
+}
+
+template <class TComponent>
+TRegistration<TComponent>& TRegistration<TComponent>::AsReleasableSingleton(
+    std::shared_ptr<TReleasableSingletonLifetime> lifetime)
+{
+    if (!lifetime)
+        throw ERegistrationException(
+            QStringLiteral("%1 needs a lifetime manager").arg(FModel.ComponentTypeName));
+    SetLifetime(TLifetimeType::Releasable);
+    FModel.Releasable = std::move(lifetime);
     return *this;
 }
 

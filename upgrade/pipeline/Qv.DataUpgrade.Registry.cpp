@@ -1,6 +1,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 
 #include "core/base/Qv.Version.h"
+#include "platform/ioc/IocContainer.h"
 
 #include <map>
 
@@ -54,4 +55,24 @@ void TQvDataUpgradeRegistry::Clear()
 void TQvDataUpgradeRegistry::Add(TQvDataUpgradeStage aStage, TQvDataUpgradeRegisteredItem aItem)
 {
     Stages()[aStage].push_back(std::move(aItem));
+}
+
+QString DataUpgradeStepServiceName(std::type_index aType)
+{
+    return QString::fromLatin1(aType.name());
+}
+
+void TQvDataUpgradeItemRegistration::Load(TContainer& container)
+{
+    for (const TQvDataUpgradeStage stage :
+         {TQvDataUpgradeStage::dusNone, TQvDataUpgradeStage::dusPreDbMigration,
+          TQvDataUpgradeStage::dusPostDbMigration})
+        for (const TQvDataUpgradeRegisteredItem& entry :
+             TQvDataUpgradeRegistry::ItemsForStage(stage))
+            container.RegisterType<TQvDataUpgradeItem>()
+                .Implements<TQvDataUpgradeItem>(DataUpgradeStepServiceName(entry.Type))
+                .AsTransient()
+                .DelegateTo([make = entry.Make](TContainer& c) {
+                    return std::shared_ptr<TQvDataUpgradeItem>(make(c));
+                });
 }

@@ -4,6 +4,7 @@
 // with the data versions they apply to. The steps register once, from one explicit list, before
 // the container modules load.
 
+#include "core/app/Qv.Ioc.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QString>
@@ -61,3 +62,14 @@ public:
 private:
     static void Add(TQvDataUpgradeStage aStage, TQvDataUpgradeRegisteredItem aItem);
 };
+
+// Puts every registered step into the container, a new instance for each resolve, under the
+// name DataUpgradeStepServiceName gives its class.
+class TQvDataUpgradeItemRegistration : public TRegistrationModule
+{
+public:
+    void Load(TContainer& container) override;
+};
+
+// The name under which the container holds the step of the given class.
+QString DataUpgradeStepServiceName(std::type_index aType);

@@ -10,7 +10,7 @@ TEST(QvVersionInfo, RunningProgramCarriesTheBuildsVersion)
 {
     TQvVersionInfo info(0, 0, 0, 0);
     info.LoadVersionFromFile(QCoreApplication::applicationFilePath());
-    EXPECT_EQ(info.ToString(3), "11.0.0");
+    EXPECT_EQ(info.ToString(3), "11.9.0");
     EXPECT_EQ(info.GetProductName(), "Ostrel");
     EXPECT_TRUE(info.GetLegalCopyrightString().startsWith("Copyright © "));
     EXPECT_GT(info.GetLegalCopyrightString().size(), QString("Copyright © ").size());
@@ -58,7 +58,7 @@ TEST(QvVersionInfo, ProgramVersionInfoIsOneObjectUntilReplaced)
     SetProgramVersionInfo(pinned);
     EXPECT_EQ(GetProgramVersionInfo()->ToDataVersionString(), "11.8");
     SetProgramVersionInfo(nullptr);
-    EXPECT_EQ(GetProgramVersionInfo()->ToString(4), "11.0.0.0");
+    EXPECT_EQ(GetProgramVersionInfo()->ToString(4), "11.9.0.0");
 }
 
 } // namespace

@@ -278,10 +278,18 @@ TEST(DatabaseRegistration, ProvidersWithTheirLifetimes)
     // Without an open dataset there is no pooled database; during an upgrade its own.
     const auto mainDatabase = container.Resolve<TMainDatabaseFactory>();
     EXPECT_EQ((*mainDatabase)(), nullptr);
+    // Each thread is given the connection the upgrade made for that thread.
     TMvDataBase upgrade;
-    DatabaseProviderState().UpgradeDatabase = &upgrade;
+    TMvDataBase upgradeOnOtherThread;
+    const std::thread::id main = std::this_thread::get_id();
+    DatabaseProviderState().UpgradeDatabase = [&, main] {
+        return std::this_thread::get_id() == main ? &upgrade : &upgradeOnOtherThread;
+    };
     DatabaseProviderState().UpgradeOverride = true;
     EXPECT_EQ((*mainDatabase)(), &upgrade);
+    TMvDataBase* onOtherThread = nullptr;
+    std::thread([&] { onOtherThread = (*mainDatabase)(); }).join();
+    EXPECT_EQ(onOtherThread, &upgradeOnOtherThread);
     DatabaseProviderState().UpgradeOverride = false;
     DatabaseProviderState().UpgradeDatabase = nullptr;
 }

@@ -139,7 +139,8 @@ TEST_P(DatabaseProviderTest, PlainProviderAnswersTheOverrideWhileItIsSet)
     TDatabaseProvider provider(fState);
     EXPECT_EQ(provider.Database(), fDb.get());
     auto upgrade = Connect();
-    fState.UpgradeDatabase = upgrade.get();
+    TMvDataBase* given = upgrade.get();
+    fState.UpgradeDatabase = [given] { return given; };
     EXPECT_EQ(provider.Database(), fDb.get());
     fState.UpgradeOverride = true;
     EXPECT_EQ(provider.Database(), upgrade.get());

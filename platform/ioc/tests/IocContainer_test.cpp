@@ -315,6 +315,50 @@ TEST(IocContainerTest, PerThreadStoreMayDieBeforeItsThreads)
     worker.join();
 }
 
+// Counts the instances it saw made, as a manager that watches for its release signal would.
+class TCountingLifetime : public TReleasableSingletonLifetime
+{
+public:
+    int Constructed = 0;
+
+protected:
+    void DoAfterConstruction(const std::shared_ptr<void>& instance) override
+    {
+        EXPECT_NE(instance, nullptr);
+        ++Constructed;
+    }
+};
+
+TEST(IocContainerTest, ReleasedSingletonIsMadeAnewOnTheNextResolve)
+{
+    auto lifetime = std::make_shared<TCountingLifetime>();
+    TContainer container;
+    container.RegisterType<TGreeterCounter>().Implements<ICounter>().AsReleasableSingleton(
+        lifetime);
+    container.Build();
+
+    EXPECT_FALSE(lifetime->HasInstance());
+    auto first = container.Resolve<ICounter>();
+    std::shared_ptr<ICounter> fromOtherThread;
+    std::thread([&] { fromOtherThread = container.Resolve<ICounter>(); }).join();
+    EXPECT_EQ(first, fromOtherThread);
+    EXPECT_EQ(first->Next(), 1);
+    EXPECT_EQ(lifetime->Constructed, 1);
+
+    lifetime->Release();
+    EXPECT_FALSE(lifetime->HasInstance());
+    // The holder keeps the released instance; the container makes a fresh one.
+    EXPECT_EQ(first->Next(), 2);
+    auto second = container.Resolve<ICounter>();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->Next(), 1);
+    EXPECT_EQ(container.Resolve<ICounter>(), second);
+    EXPECT_EQ(lifetime->Constructed, 2);
+
+    EXPECT_THROW(TContainer().RegisterType<TGreeterCounter>().AsReleasableSingleton(nullptr),
+                 ERegistrationException);
+}
+
 TEST(IocContainerTest, ResolveAllGivesEveryRegistrationInOrder)
 {
     TContainer container;

@@ -1,0 +1,143 @@
+#include "upgrade/pipeline/Qv.DataUpgrade.DatabaseProvider.h"
+
+#include "database/access/MvNexusDB.h"
+#include "datasets/Qv.Database.Connection.h"
+#include "datasets/Qv.Session.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbQuery.h"
+
+#include <algorithm>
+
+TQvDataUpgradeDatasetLocation OpenDatasetLocation()
+{
+    TQvDataUpgradeDatasetLocation location;
+    const TQuorvelSession* session = QvSession();
+    if (!session)
+        return location;
+    location.Mode = session->SelectedServerMode();
+    if (location.Mode == TDbServerMode::smRemote) {
+        location.Path = session->SelectedAlias();
+        location.Server = TQvSysUsers::Read().Login(
+            TQuorvelSysUser::qsuAdmin, session->SelectedServer(), session->SelectedPort());
+    } else {
+        location.Path = session->DataDir_Long();
+    }
+    return location;
+}
+
+TQvDataUpgradeDbProvider::TQvDataUpgradeDbProvider(TQvDataUpgradeDatasetLocation aLocation)
+    : FLocation(std::move(aLocation))
+{}
+
+TQvDataUpgradeDbProvider::~TQvDataUpgradeDbProvider()
+{
+    try {
+        StopEngine();
+    } catch (...) {
+        // Going away: what could not be closed goes with the process.
+    }
+}
+
+TDbSessionPool& TQvDataUpgradeDbProvider::Pool()
+{
+    if (!FPool)
+        FPool = std::make_unique<TDbSessionPool>(FLocation.Mode, FLocation.Server);
+    return *FPool;
+}
+
+bool TQvDataUpgradeDbProvider::CanAcquireSession()
+{
+    return !FLocation.Path.isEmpty();
+}
+
+TMvDataBase* TQvDataUpgradeDbProvider::NewPooledDatabaseConnection()
+{
+    const std::lock_guard guard(FLock);
+    if (!CanAcquireSession())
+        return nullptr;
+    std::shared_ptr<TDbSession> session = Pool().AcquireSession();
+    session->SetSessionName(QStringLiteral("DataUpgradeSession"));
+    // Named by its place, not by an alias: on the server an alias is a database of its own,
+    // which adding or deleting would make or drop.
+    auto database = std::make_unique<TMvDataBase>(session);
+    database->SetAliasPath(FLocation.Path);
+    try {
+        database->Open();
+    } catch (const EDbLockError& e) {
+        throw EQvDataUpgradeLockException(
+            QStringLiteral("Database files are locked - couldn't read UAC information from the "
+                           "dataset. ") +
+            e.Message());
+    }
+    FLent.push_back(std::move(database));
+    return FLent.back().get();
+}
+
+void TQvDataUpgradeDbProvider::ReleasePooledConnection(TMvQuery* aQuery)
+{
+    if (aQuery)
+        ReleasePooledConnection(static_cast<TMvDataBase*>(aQuery->Database()));
+}
+
+void TQvDataUpgradeDbProvider::ReleasePooledConnection(TMvDataBase* aDatabase)
+{
+    std::unique_ptr<TMvDataBase> released;
+    {
+        const std::lock_guard guard(FLock);
+        const auto it = std::find_if(FLent.begin(), FLent.end(),
+                                     [&](const auto& lent) { return lent.get() == aDatabase; });
+        if (it == FLent.end())
+            return;
+        released = std::move(*it);
+        FLent.erase(it);
+        std::erase_if(FThreadConnections,
+                      [&](const auto& entry) { return entry.second == aDatabase; });
+    }
+    // Closing gives the session back to the pool.
+}
+
+TMvDataBase* TQvDataUpgradeDbProvider::ThreadConnection()
+{
+    const std::lock_guard guard(FLock);
+    const auto found = FThreadConnections.find(std::this_thread::get_id());
+    if (found != FThreadConnections.end())
+        return found->second;
+    TMvDataBase* database = NewPooledDatabaseConnection();
+    if (database)
+        FThreadConnections.emplace(std::this_thread::get_id(), database);
+    return database;
+}
+
+void TQvDataUpgradeDbProvider::ReleaseThreadConnection()
+{
+    TMvDataBase* database = nullptr;
+    {
+        const std::lock_guard guard(FLock);
+        const auto found = FThreadConnections.find(std::this_thread::get_id());
+        if (found == FThreadConnections.end())
+            return;
+        database = found->second;
+    }
+    ReleasePooledConnection(database);
+}
+
+void TQvDataUpgradeDbProvider::Stop()
+{
+    StopEngine();
+}
+
+void TQvDataUpgradeDbProvider::StopEngine()
+{
+    std::vector<std::unique_ptr<TMvDataBase>> lent;
+    std::unique_ptr<TDbSessionPool> pool;
+    {
+        const std::lock_guard guard(FLock);
+        lent = std::move(FLent);
+        FLent.clear();
+        FThreadConnections.clear();
+        pool = std::move(FPool);
+    }
+    // The databases give their sessions back before the pool goes.
+    lent.clear();
+    pool.reset();
+}

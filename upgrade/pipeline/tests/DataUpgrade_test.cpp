@@ -1,0 +1,478 @@
+#include "upgrade/pipeline/Qv.DataUpgrade.DataUpgrade.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DataUpgradeEnvironment.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DatabaseProvider.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DatabaseUpgrader.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.RunnerLegacy.h"
+#include "upgrade/pipeline/tests/DataUpgradeTestSupport.h"
+
+#include "core/base/AVersionInfoP.h"
+#include "core/signals/Qv.Service.SignalClient.h"
+#include "database/access/ADatabaseProvider.h"
+#include "datasets/Qv.Dataset.Lock.h"
+#include "platform/db/DbDatabase.h"
+#include "testing/QvEngineTest.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+using namespace UpgradeTest;
+
+namespace {
+
+enum class TAct { Ok, Fail, Raise, Cancel };
+
+// What a phase does when the pipeline runs it: succeed, fail, raise, or have the user cancel
+// while it runs (the phase itself then succeeds).
+struct TPhaseScript
+{
+    TAct Act = TAct::Ok;
+    std::atomic<int> Runs = 0;
+    // Whether the calling thread was given a working connection of its own.
+    std::atomic<bool> OwnConnection = false;
+};
+
+// Runs on the phase's thread.
+class TPhaseActor
+{
+public:
+    std::function<void()> CancelOnMain;
+
+    bool Perform(TPhaseScript& aScript, const char* aWhat)
+    {
+        ++aScript.Runs;
+        TMvDataBase* db = DatabaseProviderState().UpgradeConnection();
+        // A connection of another thread would fail the statement.
+        if (db && db->Active()) {
+            db->Execute(QStringLiteral("SELECT 1"));
+            aScript.OwnConnection = true;
+        }
+        switch (aScript.Act) {
+        case TAct::Ok:
+            return true;
+        case TAct::Fail:
+            return false;
+        case TAct::Raise:
+            throw EMvException(QStringLiteral("%1 raised").arg(QString::fromLatin1(aWhat)));
+        case TAct::Cancel:
+            QMetaObject::invokeMethod(QCoreApplication::instance(), CancelOnMain,
+                                      Qt::BlockingQueuedConnection);
+            return true;
+        }
+        return true;
+    }
+};
+
+class TScriptedSnapshot : public IQvDataUpgradeSnapshot
+{
+public:
+    TScriptedSnapshot(TPhaseActor& aActor, TPhaseScript& aTake, TPhaseScript& aRestore)
+        : FActor(aActor)
+        , FTake(aTake)
+        , FRestore(aRestore)
+    {}
+    bool Snapshot() override { return FActor.Perform(FTake, "snapshot"); }
+    bool RestoreSnapshot() override { return FActor.Perform(FRestore, "restore"); }
+
+private:
+    TPhaseActor& FActor;
+    TPhaseScript& FTake;
+    TPhaseScript& FRestore;
+};
+
+class TScriptedRunner : public IQvDataUpgradeRunner
+{
+public:
+    TScriptedRunner(TPhaseActor& aActor, TPhaseScript& aPre, TPhaseScript& aPost)
+        : FActor(aActor)
+        , FPre(aPre)
+        , FPost(aPost)
+    {}
+    std::shared_ptr<IQvUpgradeLogger> GetLogger() override { return nullptr; }
+    std::shared_ptr<IQvDataUpgradeResult> RunStage(TQvDataUpgradeStage aStage) override
+    {
+        TPhaseScript& script = aStage == TQvDataUpgradeStage::dusPreDbMigration ? FPre : FPost;
+        if (FActor.Perform(script, "stage"))
+            return ResultOf(TQvDataUpgradeStatus::durOk);
+        return ResultOf(TQvDataUpgradeStatus::durError, {"first", "second", "third"});
+    }
+
+private:
+    TPhaseActor& FActor;
+    TPhaseScript& FPre;
+    TPhaseScript& FPost;
+};
+
+class TScriptedLegacyRunner : public IQvDataUpgradeRunnerLegacy
+{
+public:
+    explicit TScriptedLegacyRunner(TPhaseScript& aScript)
+        : FScript(aScript)
+    {}
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override
+    {
+        ++FScript.Runs;
+        if (FScript.Act == TAct::Raise)
+            throw EMvException(QStringLiteral("legacy raised"));
+        return ResultOf(FScript.Act == TAct::Ok ? TQvDataUpgradeStatus::durOk
+                                                : TQvDataUpgradeStatus::durError);
+    }
+
+private:
+    TPhaseScript& FScript;
+};
+
+// The migration as scripted; the version goes into the dataset through the real upgrader.
+class TScriptedDatabaseUpgrader : public IQvDatabaseUpgrader
+{
+public:
+    TScriptedDatabaseUpgrader(TPhaseActor& aActor, TPhaseScript& aMigration,
+                              TPhaseScript& aVersionWrite,
+                              std::shared_ptr<IQvDatabaseUpgrader> aReal)
+        : FActor(aActor)
+        , FMigration(aMigration)
+        , FVersionWrite(aVersionWrite)
+        , FReal(std::move(aReal))
+    {}
+    void UpgradeDatabase() override { FActor.Perform(FMigration, "migration"); }
+    void WriteDataVersion(const QString& aVersion) override
+    {
+        Written.append(aVersion);
+        FActor.Perform(FVersionWrite, "version write");
+        FReal->WriteDataVersion(aVersion);
+    }
+    QStringList Written;
+
+private:
+    TPhaseActor& FActor;
+    TPhaseScript& FMigration;
+    TPhaseScript& FVersionWrite;
+    std::shared_ptr<IQvDatabaseUpgrader> FReal;
+};
+
+class TScriptedKeyStep : public TQvDataUpgradeItem
+{
+public:
+    TScriptedKeyStep(TPhaseActor& aActor, TPhaseScript& aScript)
+        : FActor(aActor)
+        , FScript(aScript)
+    {}
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override
+    {
+        FActor.Perform(FScript, "key re-encryption");
+        return ResultOf(TQvDataUpgradeStatus::durOk);
+    }
+
+private:
+    TPhaseActor& FActor;
+    TPhaseScript& FScript;
+};
+
+class PipelineTest : public QvTest::TEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        TEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        FLocation.Mode = Mode();
+        FLocation.Path = Remote() ? FPg->Name() : QvTest::TempPath("Farm");
+        FLocation.Server = Server();
+        QDir().mkpath(FLocation.Path);
+        FDataset = OpenDataset();
+        FDataset->Execute(QStringLiteral("CREATE TABLE Dataset (CreateVersion VARCHAR(20))"));
+        FDataset->Execute(QStringLiteral("INSERT INTO Dataset (CreateVersion) VALUES ('11.0')"));
+        FDataset->Execute(QStringLiteral("INSERT INTO Dataset (CreateVersion) VALUES ('11.0')"));
+
+        FRecorder->SetOnAnySignal(
+            [this](const QString& aKey, const QString& aText, int32_t aValue, const TObjectPtr&) {
+                if (aKey == "v10_DUSS" || aKey == "v10_DUSC")
+                    FSignals.append(aKey + u':' + QString::number(aValue));
+                else if (aKey.startsWith("v10_") && !aKey.isEmpty())
+                    FSignals.append(aKey);
+                if (aKey == "v10_DUEC")
+                    FEndError = aText;
+                if (aKey == "v10_DUC" || aKey == "v10_DUCC" || aKey == "v10_DUEC")
+                    ++FEndings;
+            });
+        for (const char* key :
+             {"v10_DUS", "v10_DUBS", "v10_DUBC", "v10_LDUS", "v10_LDUC", "v10_DUSS", "v10_DUSC",
+              "v10_DUMS", "v10_DUMC", "v10_DUNC", "v10_DUC", "v10_DUE", "v10_DURS", "v10_DURC",
+              "v10_DUCS", "v10_DUCC", "v10_DUEC"})
+            FRecorder->RegisterFor(QString::fromLatin1(key));
+    }
+
+    void TearDown() override
+    {
+        FPipeline.reset();
+        FEnvironment.reset();
+        FProvider.reset();
+        FDataset.reset();
+        DatabaseProviderState() = TDatabaseProviderState();
+    }
+
+    std::unique_ptr<TMvDataBase> OpenDataset(bool aCreate = true) const
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(Mode());
+        if (Remote())
+            session->SetServer(Server());
+        auto db = std::make_unique<TMvDataBase>(session);
+        db->SetAliasPath(FLocation.Path);
+        if (Remote() || !aCreate)
+            db->Open();
+        else
+            db->Create();
+        return db;
+    }
+
+    void Build(const std::shared_ptr<IQvVersion>& aDataVersion = Version(11, 0))
+    {
+        FProvider = std::make_shared<TQvDataUpgradeDbProvider>(FLocation);
+        TQvDataUpgradeSessionFacts facts;
+        facts.DataVersion = [aDataVersion] { return aDataVersion; };
+        facts.DataDirectory = [this] { return FLocation.Path; };
+        facts.DataName = [] { return QStringLiteral("Farm"); };
+        auto target = std::make_shared<TQvVersionInfo>(11, 9, 0, 0);
+        const auto provider = FProvider;
+        FEnvironment = std::make_shared<TQvDataUpgradeEnvironment>(
+            target, std::make_shared<TQvSignalClient>(), facts,
+            [provider] { return provider->ThreadConnection(); });
+        TMainDatabaseFactory factory([]() -> TMvDataBase* { return nullptr; });
+        auto real = std::make_shared<TQvDatabaseUpgrader>(factory, FLogging, TUacManagerSettings());
+        FUpgrader =
+            std::make_shared<TScriptedDatabaseUpgrader>(FActor, Migration, VersionWrite, real);
+        FActor.CancelOnMain = [this] { FPipeline->Cancel(); };
+        FPipeline = std::make_unique<TQvDataUpgrade>(
+            FEnvironment, FLogging, std::make_shared<TScriptedSnapshot>(FActor, Take, Restore),
+            std::make_shared<TScriptedRunner>(FActor, Pre, Post),
+            std::make_shared<TScriptedLegacyRunner>(Legacy), std::make_shared<TQvSignalClient>(),
+            FProvider, FUpgrader, std::make_unique<TScriptedKeyStep>(FActor, Key), &FPool);
+    }
+
+    // Runs the upgrade to its end and a little beyond, so that a second ending would show.
+    void Run()
+    {
+        FPipeline->UpgradeData();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FEndings > 0; }, 20000)) << Signals();
+        QTest::qWait(50);
+        EXPECT_EQ(FEndings, 1) << Signals();
+        EXPECT_FALSE(DatabaseProviderState().UpgradeOverride);
+    }
+
+    std::string Signals() const { return FSignals.join(u' ').toStdString(); }
+
+    std::string StoredVersions()
+    {
+        QSqlQuery q = FDataset->Execute(QStringLiteral("SELECT CreateVersion FROM Dataset"));
+        QStringList versions;
+        while (q.next())
+            versions.append(q.value(0).toString());
+        return versions.join(u',').toStdString();
+    }
+
+    QStringList ErrorLines() const
+    {
+        QStringList errors;
+        for (const QString& line : FLogging->Logger->Lines())
+            if (line.startsWith("E: "))
+                errors.append(line);
+        return errors;
+    }
+
+public:
+    TPhaseScript Take, Restore, Pre, Migration, Post, Key, VersionWrite, Legacy;
+
+protected:
+    TQvDataUpgradeDatasetLocation FLocation;
+    std::unique_ptr<TMvDataBase> FDataset;
+    std::shared_ptr<TMemoryLogging> FLogging = std::make_shared<TMemoryLogging>();
+    std::shared_ptr<TQvDataUpgradeDbProvider> FProvider;
+    std::shared_ptr<TQvDataUpgradeEnvironment> FEnvironment;
+    std::shared_ptr<TScriptedDatabaseUpgrader> FUpgrader;
+    TPhaseActor FActor;
+    QThreadPool FPool;
+    std::unique_ptr<TQvDataUpgrade> FPipeline;
+    std::shared_ptr<TQvSignalClient> FRecorder = std::make_shared<TQvSignalClient>();
+    QStringList FSignals;
+    QString FEndError;
+    int FEndings = 0;
+};
+
+TEST_P(PipelineTest, SuccessSendsEveryPhaseInOrderAndWritesTheVersionOnce)
+{
+    Build();
+    Run();
+    EXPECT_EQ(Signals(), "v10_DUS v10_DUBS v10_DUBC v10_DUSS:1 v10_DUSC:1 v10_DUMS "
+                         "v10_DUMC v10_DUSS:2 v10_DUSC:2 v10_DUNC v10_DUC");
+    EXPECT_EQ(FUpgrader->Written, QStringList{"11.9"});
+    EXPECT_EQ(StoredVersions(), "11.9,11.9");
+    EXPECT_EQ(Restore.Runs, 0);
+    EXPECT_EQ(Legacy.Runs, 0);
+    EXPECT_EQ(FEnvironment->GetEncryptionVersion(), 11);
+    // Every phase on the pool worked on a connection of its own thread.
+    for (const TPhaseScript* phase : {&Pre, &Migration, &Post, &Key})
+        EXPECT_TRUE(phase->OwnConnection);
+    const QStringList lines = FLogging->Logger->Lines();
+    EXPECT_TRUE(lines.contains("I: Data upgrade started. 11.0 to 11.9"));
+    EXPECT_TRUE(lines.contains("I: Database migration complete."));
+}
+
+TEST_P(PipelineTest, FailedStageRestoresAndEndsWithItsErrorsOneALine)
+{
+    Post.Act = TAct::Fail;
+    Build();
+    Run();
+    EXPECT_EQ(Signals(), "v10_DUS v10_DUBS v10_DUBC v10_DUSS:1 v10_DUSC:1 v10_DUMS "
+                         "v10_DUMC v10_DUSS:2 v10_DUE v10_DURS v10_DURC v10_DUEC");
+    EXPECT_EQ(FEndError.toStdString(), "first\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(FEndError.split("\r\n", Qt::SkipEmptyParts).size(), 3);
+    EXPECT_EQ(ErrorLines().join(u'|').toStdString(), ("E: " + FEndError).toStdString());
+    EXPECT_EQ(Restore.Runs, 1);
+    EXPECT_EQ(Key.Runs, 0);
+    EXPECT_TRUE(FUpgrader->Written.isEmpty());
+    EXPECT_EQ(StoredVersions(), "11.0,11.0");
+}
+
+// An exception or a cancel in each phase: after the snapshot the data is restored; the ending
+// says which; the version is never written.
+TEST_P(PipelineTest, ExceptionAndCancelInEachPhase)
+{
+    struct Case
+    {
+        const char* Phase;
+        TPhaseScript PipelineTest::*Script;
+        TAct Act;
+        bool Restored;
+        const char* Ending;
+        const char* Error;
+    } cases[] = {
+        {"snapshot", &PipelineTest::Take, TAct::Raise, false, "v10_DUEC", "snapshot raised"},
+        {"snapshot", &PipelineTest::Take, TAct::Cancel, false, "v10_DUCC", ""},
+        {"snapshot", &PipelineTest::Take, TAct::Fail, false, "v10_DUEC",
+         "Failed backup data. The snapshot folder could not be freed for a new snapshot."},
+        {"pre stage", &PipelineTest::Pre, TAct::Raise, true, "v10_DUEC", "stage raised"},
+        {"pre stage", &PipelineTest::Pre, TAct::Cancel, true, "v10_DUCC", ""},
+        {"migration", &PipelineTest::Migration, TAct::Raise, true, "v10_DUEC", "migration raised"},
+        {"migration", &PipelineTest::Migration, TAct::Cancel, true, "v10_DUCC", ""},
+        {"post stage", &PipelineTest::Post, TAct::Raise, true, "v10_DUEC", "stage raised"},
+        {"post stage", &PipelineTest::Post, TAct::Cancel, true, "v10_DUCC", ""},
+        {"key", &PipelineTest::Key, TAct::Raise, true, "v10_DUEC", "key re-encryption raised"},
+        {"key", &PipelineTest::Key, TAct::Cancel, true, "v10_DUCC", ""},
+        {"version write", &PipelineTest::VersionWrite, TAct::Raise, true, "v10_DUEC",
+         "version write raised"},
+        {"restore", &PipelineTest::Restore, TAct::Raise, true, "v10_DUEC", "restore raised"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Phase) + " " + std::to_string(static_cast<int>(c.Act)));
+        for (TPhaseScript* s : {&Take, &Restore, &Pre, &Migration, &Post, &Key, &VersionWrite}) {
+            s->Act = TAct::Ok;
+            s->Runs = 0;
+        }
+        FSignals.clear();
+        FEndings = 0;
+        FEndError.clear();
+        FLogging = std::make_shared<TMemoryLogging>();
+        (this->*c.Script).Act = c.Act;
+        if (c.Script == &PipelineTest::Restore)
+            Pre.Act = TAct::Fail;
+        Build();
+        Run();
+        EXPECT_EQ(FSignals.last().toStdString(), c.Ending) << Signals();
+        EXPECT_EQ(FEndError.toStdString(), c.Error);
+        EXPECT_EQ(Restore.Runs, c.Restored ? 1 : 0);
+        EXPECT_EQ(FSignals.contains("v10_DURS"), c.Restored);
+        EXPECT_FALSE(FSignals.contains("v10_DUC"));
+        if (c.Act == TAct::Cancel)
+            EXPECT_EQ(FSignals.count("v10_DUCS"), 1);
+        EXPECT_EQ(StoredVersions(), "11.0,11.0");
+    }
+}
+
+TEST_P(PipelineTest, LegacyUpgradeRunsBelow9_5Only)
+{
+    struct Case
+    {
+        std::shared_ptr<IQvVersion> Data;
+        TAct Legacy;
+        int LegacyRuns;
+        const char* Ending;
+        const char* Error;
+    } cases[] = {
+        {Version(9, 5), TAct::Fail, 0, "v10_DUC", ""},
+        {Version(9, 4, 9, 9), TAct::Fail, 1, "v10_DUCC", ""},
+        {Version(9, 4), TAct::Raise, 1, "v10_DUEC", "legacy raised"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Data->ToString().toStdString());
+        FSignals.clear();
+        FEndings = 0;
+        FEndError.clear();
+        for (TPhaseScript* s : {&Take, &Restore, &Pre, &Legacy})
+            s->Runs = 0;
+        Legacy.Act = c.Legacy;
+        Build(c.Data);
+        Run();
+        EXPECT_EQ(Legacy.Runs, c.LegacyRuns);
+        EXPECT_EQ(FSignals.last().toStdString(), c.Ending) << Signals();
+        EXPECT_EQ(FEndError.toStdString(), c.Error);
+        EXPECT_EQ(Restore.Runs, c.LegacyRuns);
+        EXPECT_EQ(Pre.Runs > 0, c.LegacyRuns == 0);
+    }
+}
+
+TEST_P(PipelineTest, UnavailableLegacyUpgradeEndsCancelledAndSkipsNothingElse)
+{
+    // The runner of this build, with the environment's own flags following its signals.
+    Build(Version(9, 4));
+    auto legacy = std::make_shared<TQvDataUpgradeRunnerLegacy>(
+        FEnvironment, std::make_shared<TQvSignalClient>(), FLogging);
+    FActor.CancelOnMain = [this] { FPipeline->Cancel(); };
+    FPipeline = std::make_unique<TQvDataUpgrade>(
+        FEnvironment, FLogging, std::make_shared<TScriptedSnapshot>(FActor, Take, Restore),
+        std::make_shared<TScriptedRunner>(FActor, Pre, Post), legacy,
+        std::make_shared<TQvSignalClient>(), FProvider, FUpgrader,
+        std::make_unique<TScriptedKeyStep>(FActor, Key), &FPool);
+    Run();
+    // The legacy runner's signals reach the listeners while the pipeline handles "v10_DUBC".
+    EXPECT_EQ(Signals(), "v10_DUS v10_DUBS v10_LDUS v10_LDUC v10_DUBC v10_DURS v10_DURC v10_DUCC");
+    EXPECT_TRUE(FEnvironment->GetLegacyUpgradePerformed());
+    EXPECT_EQ(ErrorLines().join(u'|').toStdString(),
+              "E: The upgrade of data older than version 9.5 is not available in this build.|"
+              "E: Legacy data upgrade failed.|"
+              "E: Legacy upgrade of pre 9.5 data failed. Data upgrade aborted.");
+    EXPECT_EQ(Pre.Runs, 0);
+}
+
+TEST_P(PipelineTest, DatasetHeldByAnotherConnectionIsNotTouched)
+{
+    auto other = OpenDataset(false);
+    TQvDatasetLock held(*other, false);
+    Build();
+    Run();
+    EXPECT_EQ(Signals(), "v10_DUE v10_DURC v10_DUEC");
+    EXPECT_TRUE(FEndError.startsWith(
+        "Could not gain exclusive access to this set of books. Please ensure nobody else is "
+        "currently using this set of books and then try upgrading again. "))
+        << FEndError.toStdString();
+    EXPECT_EQ(Take.Runs, 0);
+    EXPECT_EQ(Restore.Runs, 0);
+}
+
+TEST_P(PipelineTest, CancelAfterTheEndChangesNothing)
+{
+    Build();
+    Run();
+    FPipeline->Cancel();
+    QTest::qWait(50);
+    EXPECT_EQ(FSignals.last().toStdString(), "v10_DUC");
+    EXPECT_EQ(FEndings, 1);
+    EXPECT_EQ(Restore.Runs, 0);
+}
+
+QV_ON_EACH_ENGINE(PipelineTest);
+
+} // namespace
