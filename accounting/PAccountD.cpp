@@ -33,7 +33,7 @@ TAccountCode_WithNull TAccount_D::LastCode()
     LeaveKeyRange(*this);
     ChangeKeyUsed(KeyByCode);
     return TAccountCode_WithNull(
-        KeyMaximum(*daDataTable, {}, QStringLiteral("Account Code")).toInt());
+        daDataTable->KeyMaximum({}, QStringLiteral("Account Code")).toInt());
 }
 
 TAccountInterval TAccount_D::AccountInterval() const

@@ -153,7 +153,7 @@ int32_t TNotes_D::NewNoteID()
     TMvTable& table = DB_Table();
     if (!table.Active())
         table.Open();
-    int32_t id = KeyMaximum(table, {}, fId).toInt() + 1;
+    int32_t id = table.KeyMaximum({}, fId).toInt() + 1;
     while (RemitNoteIDExists(id))
         ++id;
     return id;
@@ -220,7 +220,7 @@ bool TNotes_D::Add_StmtComment(const QString& ANote)
         return false;
     ChangeKeyUsed(KEY1);
     LeaveKeyRange(*this);
-    const QVariantList last = LastRowUnderKey(DB_Table(), {int(ntStatementComments)}, {fId, fNum});
+    const QVariantList last = DB_Table().LastUnderKey({int(ntStatementComments)}, {fId, fNum});
     int32_t noteId = 0;
     int32_t line = 1;
     if (!last.isEmpty()) {

@@ -255,7 +255,7 @@ void TPhysical_D::Insert()
     LeaveKeyRange(*this);
     TMvTable& table = DB_Table();
     TransNum = NextSmallNumber(
-        KeyMaximum(table, {AcctID, SubAcctID}, fTransNum, std::numeric_limits<int16_t>::max()));
+        table.KeyMaximum({AcctID, SubAcctID}, fTransNum, std::numeric_limits<int16_t>::max()));
     table.Insert();
     table.PostChange([&] { WriteRecord(); });
 }

@@ -371,7 +371,7 @@ int16_t TTrans_D::NewTransNum(int16_t AAccountID, int16_t ASubAccountID, TDateTi
     ChangeKeyUsed(KEY3);
     LeaveKeyRange(*this);
     return NextSmallNumber(
-        KeyMaximum(DB_Table(), {AAccountID, ASubAccountID, DateKey(APeriod)}, fTransNum));
+        DB_Table().KeyMaximum({AAccountID, ASubAccountID, DateKey(APeriod)}, fTransNum));
 }
 
 void TTrans_D::LastDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,
@@ -382,7 +382,7 @@ void TTrans_D::LastDocNum(TDocumentGroup ADocGroup, TTransEntryType ATransType,
     ChangeKeyUsed(KEY4);
     LeaveKeyRange(*this);
     const QVariantList last =
-        LastRowUnderKey(DB_Table(), {ADocGroup, ATransType}, {fDocGroupCount, fReference});
+        DB_Table().LastUnderKey({ADocGroup, ATransType}, {fDocGroupCount, fReference});
     if (last.isEmpty())
         return;
     VDocGroupCount = int16_t(last[0].toInt());

@@ -281,18 +281,18 @@ QString TDbTable::SelectList(bool withVersion) const
 
 void TDbTable::BuildSelectLists()
 {
-    QStringList columns{FDb->Dialect().RowIdColumn()};
+    FColumns.clear();
     for (const auto& field : FDef.Fields)
-        columns << FDb->QuoteName(field.Name);
-    FSelectLists[0] = columns.join(QStringLiteral(", "));
-    FSelectLists[1] = FSelectLists[0] + QStringLiteral(", ") +
-                      FDb->Dialect().RowVersionExpression(columns.mid(1));
+        FColumns << FDb->QuoteName(field.Name);
+    FSelectLists[0] =
+        (QStringList{FDb->Dialect().RowIdColumn()} + FColumns).join(QStringLiteral(", "));
+    FSelectLists[1] =
+        FSelectLists[0] + QStringLiteral(", ") + FDb->Dialect().RowVersionExpression(FColumns);
 }
 
 QString TDbTable::KeyExpr(int keyPos) const
 {
-    return FDb->Dialect().KeyExpression(FDb->QuoteName(FDef.Fields[FKeyField[keyPos]].Name),
-                                        FKey[keyPos].IgnoreCase);
+    return FDb->Dialect().KeyExpression(FColumns[FKeyField[keyPos]], FKey[keyPos].IgnoreCase);
 }
 
 QString TDbTable::OrderBy(TDirection direction) const
@@ -342,7 +342,7 @@ QString TDbTable::KeyCompare(const QVector<QVariant>& key, std::optional<qint64>
     const TDbDialect& dialect = FDb->Dialect();
     const bool rowIdOnly = FKey.isEmpty();
     const int count = rowIdOnly ? 0 : int(key.size());
-    auto column = [&](int i) { return FDb->QuoteName(FDef.Fields[FKeyField[i]].Name); };
+    auto column = [&](int i) { return FColumns[FKeyField[i]]; };
     auto beyond = [&](int i, QVariantList& vals) -> QString {
         const bool greater = after != FKey[i].Descending;
         if (key[i].isNull())
@@ -422,8 +422,7 @@ QString TDbTable::KeyEquals(const QVector<QVariant>& key, QVariantList& values) 
     QStringList terms;
     for (int i = 0; i < key.size(); ++i) {
         if (key[i].isNull()) {
-            terms
-                << QStringLiteral("%1 IS NULL").arg(FDb->QuoteName(FDef.Fields[FKeyField[i]].Name));
+            terms << QStringLiteral("%1 IS NULL").arg(FColumns[FKeyField[i]]);
         } else {
             terms << QStringLiteral("%1 = %2").arg(KeyExpr(i),
                                                    FDb->Dialect().KeyArgument(FKey[i].IgnoreCase));
@@ -463,11 +462,65 @@ void TDbTable::BuildRangeAndFilter(QString& where, QVariantList& values) const
         if (!whole && !FRangeEnd.isEmpty())
             terms << KeyCompare(FRangeEnd, std::nullopt, false, true, values);
     }
+    AddFilter(terms, values);
+    where = terms.join(QStringLiteral(" AND "));
+}
+
+void TDbTable::AddFilter(QStringList& terms, QVariantList& values) const
+{
     if (FFilter && !FFilter->Sql().isEmpty()) {
         terms << FFilter->Sql();
         values << FFilter->Values();
     }
-    where = terms.join(QStringLiteral(" AND "));
+}
+
+QString TDbTable::FromUnderKey(const QVariantList& key, QVariantList& values) const
+{
+    RequireActive();
+    QStringList terms{KeyEquals(ToKeyValues(key), values)};
+    AddFilter(terms, values);
+    return QStringLiteral(" FROM %1 WHERE %2").arg(FSqlName, terms.join(QStringLiteral(" AND ")));
+}
+
+QVariant TDbTable::KeyMaximum(const QVariantList& aKey, const QString& aField,
+                              std::optional<qint64> aAtMost)
+{
+    QVariantList values;
+    QString from = FromUnderKey(aKey, values);
+    const int number = FieldNumber(aField);
+    const TDbFieldDef& field = FDef.Fields[number];
+    const QString& column = FColumns[number];
+    if (aAtMost) {
+        from += QStringLiteral(" AND %1 <= ?").arg(column);
+        values << *aAtMost;
+    }
+    FLastSql = QStringLiteral("SELECT MAX(%1)").arg(column) + from;
+    FLastValues = values;
+    TDbCachedQuery statement(*FDb, FLastSql);
+    QSqlQuery& q = statement.Run(values);
+    if (!q.next() || q.value(0).isNull())
+        return {};
+    return FDb->Dialect().FromStored(field, q.value(0));
+}
+
+QVariantList TDbTable::LastUnderKey(const QVariantList& aKey, const QStringList& aFields)
+{
+    QVariantList values;
+    const QString from = FromUnderKey(aKey, values);
+    QVector<int> fields;
+    for (const QString& name : aFields)
+        fields << FieldNumber(name);
+    FLastSql = QStringLiteral("SELECT %1%2 ORDER BY %3 LIMIT 1")
+                   .arg(SelectList(false), from, OrderBy(TDirection::Backward));
+    FLastValues = values;
+    TDbCachedQuery statement(*FDb, FLastSql);
+    const QList<TRow> rows = ReadRows(statement.Run(values), FLastSql);
+    QVariantList last;
+    if (rows.isEmpty())
+        return last;
+    for (int field : fields)
+        last << FDb->Dialect().FromStored(FDef.Fields[field], rows.front().Values[field]);
+    return last;
 }
 
 QList<TDbTable::TRow> TDbTable::FetchWhere(const QString& where, const QVariantList& values,
@@ -592,12 +645,9 @@ TDbTable::TRow TDbTable::RowFrom(const QSqlQuery& q, bool withVersion) const
 QString TDbTable::Unchanged(const TRow& row, QVariantList& values) const
 {
     const TDbDialect& dialect = FDb->Dialect();
-    QStringList columns;
-    for (const auto& field : FDef.Fields)
-        columns << FDb->QuoteName(field.Name);
     values << row.RowId << row.Version;
     return QStringLiteral("%1 = ? AND %2 = ?")
-        .arg(dialect.RowIdColumn(), dialect.RowVersionExpression(columns));
+        .arg(dialect.RowIdColumn(), dialect.RowVersionExpression(FColumns));
 }
 
 void TDbTable::RaiseChangedOrGone(qint64 rowId)
@@ -979,7 +1029,7 @@ void TDbTable::Post()
         for (int i = 0; i < FDef.Fields.size(); ++i) {
             if (FBuffer.Values[i].isNull())
                 continue;
-            columns << FDb->QuoteName(FDef.Fields[i].Name);
+            columns << FColumns[i];
             marks << QStringLiteral("?");
             values << FBuffer.Values[i];
         }
@@ -1012,7 +1062,7 @@ void TDbTable::Post()
             if (FBuffer.Values[i] == original.Values[i] &&
                 FBuffer.Values[i].isNull() == original.Values[i].isNull())
                 continue;
-            sets << QStringLiteral("%1 = ?").arg(FDb->QuoteName(FDef.Fields[i].Name));
+            sets << FColumns[i] + QStringLiteral(" = ?");
             values << FBuffer.Values[i];
         }
         if (!sets.isEmpty()) {
@@ -1044,7 +1094,7 @@ void TDbTable::ReadNumbers(TRow& row, const QVector<int>& fields)
 {
     QStringList columns;
     for (int field : fields)
-        columns << FDb->QuoteName(FDef.Fields[field].Name);
+        columns << FColumns[field];
     TDbCachedQuery statement(
         *FDb, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                   .arg(columns.join(QStringLiteral(", ")), FSqlName, FDb->Dialect().RowIdColumn()));
@@ -1240,12 +1290,17 @@ TDbField TDbTable::FindField(const QString& name)
     return index < 0 ? TDbField() : TDbField(this, index);
 }
 
-TDbField TDbTable::FieldByName(const QString& name)
+int TDbTable::FieldNumber(const QString& name) const
 {
     const int index = FDef.FieldIndex(name);
     if (index < 0)
         throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
-    return TDbField(this, index);
+    return index;
+}
+
+TDbField TDbTable::FieldByName(const QString& name)
+{
+    return TDbField(this, FieldNumber(name));
 }
 
 const TDbFieldDef& TDbTable::FieldDefAt(int index) const

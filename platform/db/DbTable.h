@@ -95,6 +95,17 @@ public:
     void CancelRange();
     bool RangeSet() const { return FRangeSet; }
 
+    // What a range on a key of the current index and a move to its last row would read, each in
+    // one statement, without moving the cursor: the filter, when on, applies, a range set does
+    // not. A null key value matches a null field; leading fields only when fewer are given.
+    // The greatest value of aField under aKey, passing over values above aAtMost when given;
+    // invalid when no row there has a value.
+    QVariant KeyMaximum(const QVariantList& aKey, const QString& aField,
+                        std::optional<qint64> aAtMost = std::nullopt);
+    // The values of aFields in the last row under aKey in the index's order; empty when no row
+    // is there.
+    QVariantList LastUnderKey(const QVariantList& aKey, const QStringList& aFields);
+
     // Filter text: comparisons of fields ([Field Name] or Name) with constants (numbers,
     // 'texts', TRUE, FALSE, NULL) by = <> < > <= >=, joined by AND, OR, NOT and parentheses.
     QString Filter() const { return FFilterText; }
@@ -203,6 +214,10 @@ private:
     void PositionOn(qint64 rowId);
     void ClearPosition();
     void BuildRangeAndFilter(QString& where, QVariantList& values) const;
+    void AddFilter(QStringList& terms, QVariantList& values) const;
+    // " FROM table WHERE ..." of the rows under the key within the filter.
+    QString FromUnderKey(const QVariantList& key, QVariantList& values) const;
+    int FieldNumber(const QString& name) const; // raises EDbError for an unknown field
     // With from, the fields before it are left out of the comparison (they are equal).
     QString KeyCompare(const QVector<QVariant>& key, std::optional<qint64> rowId, bool after,
                        bool inclusive, QVariantList& values, int from = 0) const;
@@ -214,8 +229,8 @@ private:
     // The row id and the fields; with withVersion, also the row version (read where a change
     // will follow: walks do without it).
     QString SelectList(bool withVersion) const;
-    // The select lists of the table's definition, made once per open: [0] without, [1] with the
-    // row version.
+    // The select lists and quoted names of the table's definition, made once per open: [0]
+    // without, [1] with the row version.
     void BuildSelectLists();
     QString OrderBy(TDirection direction) const;
     QString KeyExpr(int keyPos) const;
@@ -232,6 +247,7 @@ private:
     QString FTableName;
     QString FSqlName; // quoted, resolved name
     QString FSelectLists[2];
+    QStringList FColumns; // the fields' quoted names, made once per open
     QString FIndexName;
     QString FIndexFieldNames;
     bool FReadOnly = false;

@@ -5,8 +5,10 @@
 #include "accounting/PGSTRatD.h"
 #include "accounting/PTransD.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QSqlQuery>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
@@ -125,15 +127,16 @@ void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAc
                 TDateTime aPeriod, int16_t aNumber, int16_t aGstNumber, int16_t aCount,
                 TTransEntryType aType, double aAmount)
 {
+    const QDateTime period = aPeriod.ToDateTime();
     aLinks.Append();
     aLinks.SetFieldValue(QStringLiteral("Account ID"), aAccount);
-    aLinks.SetFieldValue(QStringLiteral("Period"), aPeriod.ToDateTime());
+    aLinks.SetFieldValue(QStringLiteral("Period"), period);
     aLinks.SetFieldValue(QStringLiteral("Trans Num"), aNumber);
     aLinks.SetFieldValue(QStringLiteral("Dissect Count"), aCount);
     aLinks.SetFieldValue(QStringLiteral("Rate"), 10.0);
     aLinks.SetFieldValue(QStringLiteral("GST Claimable"), 100.0);
     aLinks.SetFieldValue(QStringLiteral("GST Account ID"), aGstAccount);
-    aLinks.SetFieldValue(QStringLiteral("GST Period"), aPeriod.ToDateTime());
+    aLinks.SetFieldValue(QStringLiteral("GST Period"), period);
     aLinks.SetFieldValue(QStringLiteral("GST Trans Num"), aGstNumber);
     aLinks.SetFieldValue(QStringLiteral("GST Rate ID"), 1);
     aLinks.Post();
@@ -144,6 +147,48 @@ void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAc
     aDissect.Insert(int16_t(aGstAccount), 0, aPeriod, aGstNumber, aCount);
 }
 
+// For the build on the embedded engine: each row's statement journal (the pages its triggers
+// change, kept so that a failing statement can be undone) stays in memory, where every row would
+// write it to a temporary file, and more of the books' indices stay in the page cache. The
+// connection's own settings come back afterwards, so a later export sorts on disk as before.
+class TBulkWriteSettings
+{
+public:
+    explicit TBulkWriteSettings(TDbDatabase& aDb)
+        : FDb(aDb)
+    {
+        if (!aDb.Dialect().Embedded())
+            return;
+        FTempStore = Setting(QStringLiteral("temp_store"));
+        FCacheSize = Setting(QStringLiteral("cache_size"));
+        aDb.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        aDb.Execute(QStringLiteral("PRAGMA cache_size = -16384"));
+    }
+    ~TBulkWriteSettings()
+    {
+        if (!FDb.Dialect().Embedded() || !FDb.Active())
+            return;
+        try {
+            FDb.Execute(QStringLiteral("PRAGMA temp_store = %1").arg(FTempStore));
+            FDb.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(FCacheSize));
+        } catch (...) {
+        }
+    }
+    TBulkWriteSettings(const TBulkWriteSettings&) = delete;
+    TBulkWriteSettings& operator=(const TBulkWriteSettings&) = delete;
+
+private:
+    qint64 Setting(const QString& aName)
+    {
+        QSqlQuery q = FDb.Execute(QStringLiteral("PRAGMA ") + aName);
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+
+    TDbDatabase& FDb;
+    qint64 FTempStore = 0;
+    qint64 FCacheSize = 0;
+};
+
 } // namespace
 
 TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& aTemplateFolder,
@@ -152,6 +197,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
 {
     SetSchemaTemplateDir(aTemplateFolder);
     SetDataAccessTemplateDir(aTemplateFolder);
+    const TBulkWriteSettings settings(aDb);
     CreateMissingDictionaryTables(aDb, nullptr, QString());
 
     TGeneratedDatasetCounts counts;
@@ -187,6 +233,8 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             const int month = written % 12 + 1;
             const TDateTime period = TDateTime::EncodeDate(Year, month, 1);
             const TDateTime date = TDateTime::EncodeDate(Year, month, written / 12 % 28 + 1);
+            const QDateTime dateValue = date.ToDateTime();
+            const QDateTime periodValue = period.ToDateTime();
             // The dissections are spread evenly; the first transactions take the remainder.
             const int parts = aDissections / std::max(1, aTransactions) +
                               (written < aDissections % std::max(1, aTransactions) ? 1 : 0);
@@ -197,7 +245,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             const double amount = 10.0 + written % 997;
             const bool gstLinked = aLedgerDetail && written % 2 == 0;
             trans.SetOnPostTrans([&](TDbTable& t) {
-                t.SetFieldValue(QStringLiteral("Date"), date.ToDateTime());
+                t.SetFieldValue(QStringLiteral("Date"), dateValue);
                 t.SetFieldValue(QStringLiteral("Type"), int(type));
                 t.SetFieldValue(QStringLiteral("Reference"), QString::number(100000 + written));
                 t.SetFieldValue(QStringLiteral("Description"),
@@ -211,7 +259,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             int16_t gstNumber = 0;
             if (gstLinked) {
                 trans.SetOnPostTrans([&](TDbTable& t) {
-                    t.SetFieldValue(QStringLiteral("Date"), date.ToDateTime());
+                    t.SetFieldValue(QStringLiteral("Date"), dateValue);
                     t.SetFieldValue(QStringLiteral("Type"), int(type));
                     t.SetFieldValue(QStringLiteral("Description"), QStringLiteral("GST"));
                 });
@@ -241,10 +289,10 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
                     movements.Append();
                     movements.SetFieldValue(QStringLiteral("Account ID"), detail.Livestock);
                     movements.SetFieldValue(QStringLiteral("SubAccount ID"), detail.Steers);
-                    movements.SetFieldValue(QStringLiteral("Date"), date.ToDateTime());
+                    movements.SetFieldValue(QStringLiteral("Date"), dateValue);
                     movements.SetFieldValue(QStringLiteral("Quantity"), 500.0 + part * 250);
                     movements.SetFieldValue(QStringLiteral("Link Account ID"), account);
-                    movements.SetFieldValue(QStringLiteral("Link Period"), period.ToDateTime());
+                    movements.SetFieldValue(QStringLiteral("Link Period"), periodValue);
                     movements.SetFieldValue(QStringLiteral("Link Trans Num"), number);
                     movements.SetFieldValue(QStringLiteral("Link Dissect Count"), part);
                     movements.Post();

@@ -1,6 +1,7 @@
 #include "testing/ledger/QvGeneratedDataset.h"
 
 #include "database/access/tests/DbAccessTestSupport.h"
+#include "platform/db/DbDialect.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -16,10 +17,22 @@ int Count(TDbDatabase& aDb, const QString& aSql)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// The embedded connection's settings that a bulk write may change for its own time.
+QString BulkSettings(TDbDatabase& aDb)
+{
+    if (!aDb.Dialect().Embedded())
+        return {};
+    return QStringLiteral("%1 %2")
+        .arg(Count(aDb, "PRAGMA temp_store"))
+        .arg(Count(aDb, "PRAGMA cache_size"));
+}
+
 TEST_P(GeneratedDatasetTest, WritesTheGivenNumbersOfTransactionsAndDissections)
 {
     const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
+    const QString settings = BulkSettings(*fDb);
     const TGeneratedDatasetCounts counts = BuildGeneratedDataset(*fDb, templates, 30, 75, 7);
+    EXPECT_EQ(BulkSettings(*fDb), settings) << "the connection's own settings come back";
     EXPECT_EQ(counts.Transactions, 30);
     EXPECT_EQ(counts.Dissections, 75);
     EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"Transact\""), 30);
