@@ -37,16 +37,21 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     QStringList columns;
     QStringList dissectionColumns;
     QStringList sameKey;
+    QStringList withinPeriod;
     for (const QString& field : KeyFields) {
         columns << db.QuoteName(field);
         dissectionColumns << QStringLiteral("d.") + db.QuoteName(field);
         sameKey << QStringLiteral("m.%1 = d.%1").arg(db.QuoteName(field));
+        if (field != QStringLiteral("Period"))
+            withinPeriod << QStringLiteral("d.") + db.QuoteName(field);
     }
-    // FirstRecordId of the dissection's period.
+    // FirstRecordId of the dissection's period. Embedded, the period is the stored text
+    // "yyyy-MM-ddTHH:mm:ss.zzz": its month and the year's last digit are read where they stand,
+    // which costs a fraction of parsing the date for every dissection.
     const QString firstOfPeriod =
         db.Dialect().Embedded()
-            ? QStringLiteral("CAST(strftime('%m', d.%1) AS INTEGER) * 100000 + "
-                             "CAST(strftime('%Y', d.%1) AS INTEGER) % 10 * 10000 + 2")
+            ? QStringLiteral("CAST(substr(d.%1, 6, 2) AS INTEGER) * 100000 + "
+                             "CAST(substr(d.%1, 4, 1) AS INTEGER) * 10000 + 2")
                   .arg(period)
             : QStringLiteral("CAST(EXTRACT(MONTH FROM d.%1) AS INTEGER) * 100000 + "
                              "MOD(CAST(EXTRACT(YEAR FROM d.%1) AS INTEGER), 10) * 10000 + 2")
@@ -64,16 +69,19 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     // The dissections without a number, in key order within their period, each numbered 5 on
     // from the one before it: the first after the highest number of its period so far (0
     // where the period's rows have none), or, for a period without rows, its first number.
+    // Within a period the key's own period is the same for every row, so the order leaves it
+    // out: the rest is then the order of the dissections' period-first key, which the engine
+    // reads without sorting them.
     db.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) "
                               "SELECT %4, COALESCE(h.highest, %5 - 5) + 5 * ROW_NUMBER() OVER "
-                              "(PARTITION BY d.%6 ORDER BY %4, d.%7) "
+                              "(PARTITION BY d.%6 ORDER BY %10, d.%7) "
                               "FROM %8 d LEFT JOIN (SELECT %6 AS numbered, COALESCE(MAX(%3), 0) AS "
                               "highest FROM %1 GROUP BY %6) h ON h.numbered = d.%6 "
                               "WHERE NOT EXISTS (SELECT 1 FROM %1 m WHERE %9)")
                    .arg(map, columns.join(QStringLiteral(", ")), recordId,
                         dissectionColumns.join(QStringLiteral(", ")), firstOfPeriod, period,
-                        db.Dialect().RowIdColumn(), dissect,
-                        sameKey.join(QStringLiteral(" AND "))));
+                        db.Dialect().RowIdColumn(), dissect, sameKey.join(QStringLiteral(" AND ")),
+                        withinPeriod.join(QStringLiteral(", "))));
     transaction.Commit();
     FProgress = FDissectCount;
     if (progress)
