@@ -117,11 +117,9 @@ TEST(ExportAmounts, AmountTextsAreReadInTheLocalesNotation)
     };
     for (const TCase& c : cases) {
         const std::optional<double> value = AmountTextNumber(c.Text, Locale(c.Separator));
-        ASSERT_EQ(value.has_value(), c.Value.has_value()) << c.Text.toStdString();
-        if (!value)
-            continue;
-        EXPECT_EQ(*value, *c.Value) << c.Text.toStdString();
-        EXPECT_EQ(std::signbit(*value), std::signbit(*c.Value)) << c.Text.toStdString();
+        EXPECT_EQ(value, c.Value) << c.Text.toStdString();
+        EXPECT_EQ(std::signbit(value.value_or(0)), std::signbit(c.Value.value_or(0)))
+            << c.Text.toStdString();
     }
     EXPECT_THROW(AmountTextValue(QStringLiteral("1.2.3"), Locale()), EConvertError);
 }
