@@ -37,16 +37,21 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     QStringList columns;
     QStringList dissectionColumns;
     QStringList sameKey;
+    QStringList withinPeriod;
     for (const QString& field : KeyFields) {
         columns << db.QuoteName(field);
         dissectionColumns << QStringLiteral("d.") + db.QuoteName(field);
         sameKey << QStringLiteral("m.%1 = d.%1").arg(db.QuoteName(field));
+        if (field != QStringLiteral("Period"))
+            withinPeriod << QStringLiteral("d.") + db.QuoteName(field);
     }
-    // FirstRecordId of the dissection's period.
+    // FirstRecordId of the dissection's period. Embedded, the period is the stored text
+    // "yyyy-MM-ddTHH:mm:ss.zzz": its month and the year's last digit are read where they stand,
+    // which costs a fraction of parsing the date for every dissection.
     const QString firstOfPeriod =
         db.Dialect().Embedded()
-            ? QStringLiteral("CAST(strftime('%m', d.%1) AS INTEGER) * 100000 + "
-                             "CAST(strftime('%Y', d.%1) AS INTEGER) % 10 * 10000 + 2")
+            ? QStringLiteral("CAST(substr(d.%1, 6, 2) AS INTEGER) * 100000 + "
+                             "CAST(substr(d.%1, 4, 1) AS INTEGER) * 10000 + 2")
                   .arg(period)
             : QStringLiteral("CAST(EXTRACT(MONTH FROM d.%1) AS INTEGER) * 100000 + "
                              "MOD(CAST(EXTRACT(YEAR FROM d.%1) AS INTEGER), 10) * 10000 + 2")
@@ -61,19 +66,36 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     FProgress = 0;
     if (progress)
         progress(FProgress, FDissectCount);
+    // An empty map (the first export, or one after the map was emptied) numbers every
+    // dissection from its period's first number; the look-ups of numbers already given are
+    // then left out, as they would find none.
+    bool empty = false;
+    {
+        QSqlQuery any = db.Execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(map));
+        empty = any.next() && !any.value(0).toBool();
+    }
     // The dissections without a number, in key order within their period, each numbered 5 on
     // from the one before it: the first after the highest number of its period so far (0
     // where the period's rows have none), or, for a period without rows, its first number.
+    // Within a period the key's own period is the same for every row, so the order leaves it
+    // out: the rest is then the order of the dissections' period-first key, which the engine
+    // reads without sorting them.
+    const QString numbered = empty
+                                 ? QStringLiteral("%1 - 5").arg(firstOfPeriod)
+                                 : QStringLiteral("COALESCE(h.highest, %1 - 5)").arg(firstOfPeriod);
+    const QString given =
+        empty ? QString()
+              : QStringLiteral(" LEFT JOIN (SELECT %1 AS numbered, COALESCE(MAX(%2), 0) AS "
+                               "highest FROM %3 GROUP BY %1) h ON h.numbered = d.%1 "
+                               "WHERE NOT EXISTS (SELECT 1 FROM %3 m WHERE %4)")
+                    .arg(period, recordId, map, sameKey.join(QStringLiteral(" AND ")));
     db.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) "
-                              "SELECT %4, COALESCE(h.highest, %5 - 5) + 5 * ROW_NUMBER() OVER "
-                              "(PARTITION BY d.%6 ORDER BY %4, d.%7) "
-                              "FROM %8 d LEFT JOIN (SELECT %6 AS numbered, COALESCE(MAX(%3), 0) AS "
-                              "highest FROM %1 GROUP BY %6) h ON h.numbered = d.%6 "
-                              "WHERE NOT EXISTS (SELECT 1 FROM %1 m WHERE %9)")
+                              "SELECT %4, %5 + 5 * ROW_NUMBER() OVER "
+                              "(PARTITION BY d.%6 ORDER BY %7, d.%8) FROM %9 d%10")
                    .arg(map, columns.join(QStringLiteral(", ")), recordId,
-                        dissectionColumns.join(QStringLiteral(", ")), firstOfPeriod, period,
-                        db.Dialect().RowIdColumn(), dissect,
-                        sameKey.join(QStringLiteral(" AND "))));
+                        dissectionColumns.join(QStringLiteral(", ")), numbered, period,
+                        withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(),
+                        dissect, given));
     transaction.Commit();
     FProgress = FDissectCount;
     if (progress)

@@ -292,13 +292,18 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
     const auto q = [this](const QString& aName) { return FDatabase.QuoteName(aName); };
     const QString rowId = FDatabase.Dialect().RowIdColumn();
     // The first of the rows whose key fields are those of the dissection d, as a seek on the
-    // table's key gives it.
+    // table's key gives it. The server would answer a bare minimum of the row id by walking
+    // the whole table in row-id order until a row has that key, for every dissection; as an
+    // expression it is read from the rows of the key's index, as the embedded engine reads it.
+    const QString firstRowId = FDatabase.Dialect().Embedded()
+                                   ? QStringLiteral("x.") + rowId
+                                   : QStringLiteral("x.%1 + 0").arg(rowId);
     const auto firstOf = [&](const QString& aTable, const QStringList& aKeyFields) {
         QStringList equal;
         for (int i = 0; i < aKeyFields.size(); ++i)
             equal << QStringLiteral("x.%1 = d.%2").arg(q(aKeyFields[i]), q(DissectionKeyFields[i]));
-        return QStringLiteral("(SELECT MIN(x.%1) FROM %2 x WHERE %3)")
-            .arg(rowId, table(aTable), equal.join(QStringLiteral(" AND ")));
+        return QStringLiteral("(SELECT MIN(%1) FROM %2 x WHERE %3)")
+            .arg(firstRowId, table(aTable), equal.join(QStringLiteral(" AND ")));
     };
     QStringList columns{QStringLiteral("t.") + rowId};
     for (const QString& field : TransactionFields)

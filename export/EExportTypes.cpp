@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <charconv>
 #include <cmath>
 
 const std::array<QString, ExportTypeCount> ExportTypeNames = {
@@ -113,15 +114,47 @@ QString FormatTwoDecimals(double value, const TFormatSettings& fs)
     return text;
 }
 
-double AmountTextValue(const QString& text, const TFormatSettings& fs)
+std::optional<double> AmountTextNumber(const QString& text, const TFormatSettings& fs)
 {
+    // The writers read back amounts they wrote ("-1234.56" in the locale's notation) on every
+    // line: such a text is read without the general parser, which costs more than the rest of
+    // the line. Both give the nearest double; anything else goes to the general parser.
+    const QStringView plain = QStringView(text).trimmed();
+    std::array<char, 32> digits{};
+    if (!plain.isEmpty() && plain.size() <= qsizetype(digits.size())) {
+        qsizetype length = 0;
+        for (const QChar c : plain) {
+            if (c == fs.DecimalSeparator)
+                digits[length] = '.';
+            else if ((c >= u'0' && c <= u'9') || (c == u'-' && length == 0))
+                digits[length] = char(c.unicode());
+            else
+                break;
+            ++length;
+        }
+        double value = 0;
+        const char* end = digits.data() + length;
+        if (length == plain.size()) {
+            const auto [stop, error] = std::from_chars(digits.data(), end, value);
+            if (error == std::errc() && stop == end)
+                return value;
+        }
+    }
     QString number = text.trimmed();
     number.replace(fs.DecimalSeparator, u'.');
     bool ok = false;
     const double value = number.toDouble(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return std::nullopt;
     return value;
+}
+
+double AmountTextValue(const QString& text, const TFormatSettings& fs)
+{
+    const std::optional<double> value = AmountTextNumber(text, fs);
+    if (!value)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return *value;
 }
 
 QString GSTFromInclusive(const QString& amountText, bool taxable, const TFormatSettings& fs)

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 enum TExportType : uint8_t {
@@ -79,6 +80,9 @@ QString FormatTwoDecimals(double value, const TFormatSettings& fs);
 // An amount text in the locale's notation read back as a number. Raises EConvertError when the
 // text is not a number.
 double AmountTextValue(const QString& text, const TFormatSettings& fs);
+// The same, none when the text is not a number: for a writer that reads an empty field as 0 on
+// every line, where raising and catching would cost more than the line.
+std::optional<double> AmountTextNumber(const QString& text, const TFormatSettings& fs);
 QString PayRecWord(uint8_t entryType);
 QString PayRecLetter(uint8_t entryType);
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 namespace {
 
 TFormatSettings Locale(QChar decimalSeparator = u'.')
@@ -84,6 +88,40 @@ TEST(ExportAmounts, GstFromInclusiveAmount)
     EXPECT_EQ(GSTFromInclusive(QStringLiteral("110.00"), false, fs), QStringLiteral("0.00"));
     EXPECT_EQ(GSTFromInclusive(QString(), true, fs), QStringLiteral("0.00"));
     EXPECT_THROW(GSTFromInclusive(QStringLiteral("12a"), true, fs), EConvertError);
+}
+
+TEST(ExportAmounts, AmountTextsAreReadInTheLocalesNotation)
+{
+    struct TCase
+    {
+        QString Text;
+        QChar Separator;
+        std::optional<double> Value;
+    };
+    const std::vector<TCase> cases = {
+        {QStringLiteral("1234.56"), u'.', 1234.56},
+        {QStringLiteral(" -0.10 "), u'.', -0.1},
+        {QStringLiteral("-0.00"), u'.', -0.0},
+        {QStringLiteral(".5"), u'.', 0.5},
+        {QStringLiteral("110,55"), u',', 110.55},
+        // What the writers never write still reads as a number would.
+        {QStringLiteral("+7"), u'.', 7.0},
+        {QStringLiteral("1e3"), u'.', 1000.0},
+        {QStringLiteral("000000000000000000000000000000000012.5"), u'.', 12.5},
+        {QStringLiteral("110.55"), u',', 110.55},
+        {QStringLiteral("1.2.3"), u'.', std::nullopt},
+        {QStringLiteral("12-"), u'.', std::nullopt},
+        {QStringLiteral("-"), u'.', std::nullopt},
+        {QStringLiteral("12a"), u'.', std::nullopt},
+        {QString(), u'.', std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<double> value = AmountTextNumber(c.Text, Locale(c.Separator));
+        EXPECT_EQ(value, c.Value) << c.Text.toStdString();
+        EXPECT_EQ(std::signbit(value.value_or(0)), std::signbit(c.Value.value_or(0)))
+            << c.Text.toStdString();
+    }
+    EXPECT_THROW(AmountTextValue(QStringLiteral("1.2.3"), Locale()), EConvertError);
 }
 
 TEST(ExportTexts, EntryTypeWordsAndExtensions)

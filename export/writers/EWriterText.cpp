@@ -1,7 +1,6 @@
 #include "export/writers/EWriterText.h"
 
 #include "accounting/PTransEntryTypesP.h"
-#include "core/base/RtlExcept.h"
 #include "export/EExportTypes.h"
 #include "export/ETransferFile.h"
 #include "platform/os/AnsiCodePage.h"
@@ -20,11 +19,7 @@ QString General(double aValue, const TFormatSettings& aFs)
 
 double ValueOf(const QString& aText, const TFormatSettings& aFs)
 {
-    try {
-        return AmountTextValue(aText, aFs);
-    } catch (const EConvertError&) {
-        return 0;
-    }
+    return AmountTextNumber(aText, aFs).value_or(0);
 }
 
 QString WithSignOf(QString aText, const QString& aSignOf)
