@@ -2,9 +2,24 @@
 
 #include "platform/db/DbDatabase.h"
 
+#include <QCryptographicHash>
 #include <QSqlRecord>
 
 namespace {
+
+// A blob by its size and digest, so that large ones compare cheaply.
+QString Value(const QVariant& aValue)
+{
+    if (aValue.isNull())
+        return QStringLiteral("<null>");
+    if (aValue.typeId() != QMetaType::QByteArray)
+        return aValue.toString();
+    const QByteArray bytes = aValue.toByteArray();
+    return QStringLiteral("blob %1 %2")
+        .arg(bytes.size())
+        .arg(
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+}
 
 void AddRows(TDbDatabase& aDb, const QString& aSql, const QString& aTag, QStringList& aLines)
 {
@@ -12,7 +27,7 @@ void AddRows(TDbDatabase& aDb, const QString& aSql, const QString& aTag, QString
     while (q.next()) {
         QStringList values;
         for (int i = 0; i < q.record().count(); ++i)
-            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            values << Value(q.value(i));
         aLines << aTag + QLatin1Char(':') + values.join(QLatin1Char('|'));
     }
 }
@@ -66,12 +81,19 @@ QStringList DatasetContents(TDbDatabase& aDb)
     }
     for (const QString& table : tables) {
         const QString quoted = aDb.QuoteName(table);
-        const bool rowId = aDb.Execute(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted))
-                               .record()
-                               .indexOf(QStringLiteral("__rowid")) >= 0;
-        AddRows(aDb,
-                QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-                    .arg(quoted, rowId ? QStringLiteral("__rowid") : QStringLiteral("1, 2")),
+        // Tables of the layer's own have no row id column: embedded, the engine's row id
+        // orders them; on the server, all their columns.
+        const QSqlRecord columns =
+            aDb.Execute(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted)).record();
+        QString order = QStringLiteral("__rowid");
+        if (columns.indexOf(order) < 0) {
+            QStringList all;
+            for (int i = 1; i <= columns.count(); ++i)
+                all << QString::number(i);
+            order = aDb.ServerMode() == TDbServerMode::smEmbedded ? QStringLiteral("rowid")
+                                                                  : all.join(QLatin1String(", "));
+        }
+        AddRows(aDb, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted, order),
                 QStringLiteral("row ") + table, lines);
     }
     return lines;
