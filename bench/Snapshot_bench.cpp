@@ -99,9 +99,8 @@ void Run(const QString& aEngine, const TBenchRun& aRun, int aTransactions,
             notes.write("notes of the books\n");
     }
 
-    TQvDataUpgradeSnapshot snapshot(
-        std::make_shared<TBenchEnvironment>(folder.path()), nullptr,
-        std::make_shared<TMainDatabaseFactory>([&db] { return &db; }));
+    TQvDataUpgradeSnapshot snapshot(std::make_shared<TBenchEnvironment>(folder.path()), nullptr,
+                                    std::make_shared<TMainDatabaseFactory>([&db] { return &db; }));
     timer.restart();
     snapshot.Snapshot();
     PrintStep(QStringLiteral("  snapshot"), timer,

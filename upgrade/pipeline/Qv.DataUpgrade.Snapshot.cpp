@@ -44,18 +44,25 @@ QString DatabaseCopyName(const TDbDatabase& aDb)
                                                          : QStringLiteral("Dataset.dump");
 }
 
+// The database as an error names it: the data folder's file, or the server's database.
+QString DatabaseName(const QString& aDataDirectory, TDbDatabase& aDb)
+{
+    if (aDb.ServerMode() == TDbServerMode::smEmbedded)
+        return QDir(aDataDirectory).filePath(DatasetFileName);
+    const TDbServerSettings& server = aDb.Session()->Server();
+    return QStringLiteral("%1:%2/%3")
+        .arg(server.Host)
+        .arg(server.Port)
+        .arg(aDb.Connection().databaseName());
+}
+
 // What a manifest names as the dataset: its folder and, on the server, its database.
 QString DatasetIdentity(const QString& aDataDirectory, TDbDatabase& aDb)
 {
-    QString identity = QDir::cleanPath(QFileInfo(aDataDirectory).absoluteFilePath());
-    if (aDb.ServerMode() == TDbServerMode::smRemote) {
-        const TDbServerSettings& server = aDb.Session()->Server();
-        identity += QStringLiteral(" on %1:%2/%3")
-                        .arg(server.Host)
-                        .arg(server.Port)
-                        .arg(aDb.Connection().databaseName());
-    }
-    return identity;
+    const QString folder = QDir::cleanPath(QFileInfo(aDataDirectory).absoluteFilePath());
+    return aDb.ServerMode() == TDbServerMode::smEmbedded
+               ? folder
+               : folder + QStringLiteral(" on ") + DatabaseName(aDataDirectory, aDb);
 }
 
 // Everything below a folder, by path relative to it. A folder a snapshot leaves out is listed
@@ -241,7 +248,7 @@ void TQvDataUpgradeSnapshot::Copy(const QString& aFolder)
         db.BackupTo(databaseCopy);
     } catch (const std::exception& e) {
         Log(plError, QString::fromUtf8(e.what()));
-        fail(QDir(dataDirectory).filePath(DatasetFileName));
+        fail(DatabaseName(dataDirectory, db));
     }
     for (const QString& relative : listing.Folders)
         MakeOwnersFolder(QDir(aFolder).filePath(relative));
@@ -296,7 +303,7 @@ bool TQvDataUpgradeSnapshot::RestoreSnapshot()
     } catch (const std::exception& e) {
         Log(plError, QString::fromUtf8(e.what()));
         throw EQvDataUpgradeSnapshotRestoreException(
-            RestoreError({data.filePath(DatasetFileName)}));
+            RestoreError({DatabaseName(dataDirectory, db)}));
     }
 
     QSet<QString> kept;

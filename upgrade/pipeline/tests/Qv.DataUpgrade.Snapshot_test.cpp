@@ -352,7 +352,15 @@ TEST_P(SnapshotServerTest, MissingToolsStopBeforeAnyChange)
     const QMap<QString, QByteArray> files = FolderFiles(FData->Folder);
     {
         const TNoServerTools noTools;
-        EXPECT_THROW(FData->Snapshot->RestoreSnapshot(), EQvDataUpgradeSnapshotRestoreException);
+        try {
+            FData->Snapshot->RestoreSnapshot();
+            ADD_FAILURE() << "restored";
+        } catch (const EQvDataUpgradeSnapshotRestoreException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Error restoring file(s): %1:%2/%3")
+                                       .arg(Server().Host)
+                                       .arg(Server().Port)
+                                       .arg(FPg->Name()));
+        }
     }
     EXPECT_EQ(DatasetContents(*FData->Db), contents);
     EXPECT_EQ(FolderFiles(FData->Folder), files);
