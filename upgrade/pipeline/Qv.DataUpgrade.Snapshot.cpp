@@ -23,6 +23,8 @@ namespace {
 const QString SnapshotName = QStringLiteral("FFSAVE");
 const QString ManifestName = QStringLiteral("QvSnapshot.manifest");
 const QString DetachedFilesName = QStringLiteral("DetachedFiles");
+// Two upgrades of one installation share the snapshot folders: one rotates or reads them at a
+// time, under a lock beside them.
 constexpr int OlderSnapshots = 5;
 constexpr int LockWaitMs = 30000;
 constexpr QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner;
@@ -126,6 +128,15 @@ QString RestoreError(const QStringList& aFailures)
                                 : TStringValueConvertor::CommaText(aFailures));
 }
 
+// The lock of the snapshot folders, held while it lives; null when another upgrade holds it.
+std::unique_ptr<QLockFile> LockSnapshots(const QString& aFolder)
+{
+    auto lock = std::make_unique<QLockFile>(aFolder + QStringLiteral(".lock"));
+    if (!lock->tryLock(LockWaitMs))
+        return nullptr;
+    return lock;
+}
+
 void MakeOwnersFolder(const QString& aPath)
 {
     if (!QFileInfo(aPath).isDir() && !QDir().mkpath(aPath))
@@ -217,9 +228,8 @@ bool TQvDataUpgradeSnapshot::Snapshot()
     const QString dataDirectory = fEnvironment->GetDataDirectory();
     const QString folder = GetSnapshotFolder();
     MakeOwnersFolder(QFileInfo(folder).absolutePath());
-    // Two upgrades of one installation share the folders; one rotates at a time.
-    QLockFile lock(folder + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMs))
+    const std::unique_ptr<QLockFile> lock = LockSnapshots(folder);
+    if (!lock)
         throw EQvDataUpgradeSnapshotException(
             QStringLiteral("The snapshot folder %1 is in use by another upgrade").arg(folder));
     if (!Rotate(folder)) {
@@ -283,6 +293,10 @@ bool TQvDataUpgradeSnapshot::RestoreSnapshot()
     const QString folder = GetSnapshotFolder();
     const QDir data(dataDirectory);
     const QDir snapshot(folder);
+    // Another upgrade's rotation would move this snapshot away while it is read.
+    const std::unique_ptr<QLockFile> lock = LockSnapshots(folder);
+    if (!lock)
+        throw EQvDataUpgradeSnapshotRestoreException(RestoreError({folder}));
 
     QFile manifestFile(snapshot.filePath(ManifestName));
     const QJsonObject manifest = manifestFile.open(QIODevice::ReadOnly)
