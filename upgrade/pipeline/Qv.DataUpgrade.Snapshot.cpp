@@ -5,6 +5,7 @@
 #include "core/options/QvValueConvertor.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/MvNexusDB.h"
+#include "platform/db/DbBackup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,6 +121,15 @@ QStringList FromJson(const QJsonValue& aValue)
     return list;
 }
 
+EQvDataUpgradeSnapshotException SnapshotError(const QString& aDataDirectory, const QString& aFolder,
+                                              const QString& aFile)
+{
+    return EQvDataUpgradeSnapshotException(QStringLiteral("Failed backup data. Tried to backup: ") +
+                                           aDataDirectory + QStringLiteral(" to: ") + aFolder +
+                                           QStringLiteral(" FileError: ") +
+                                           (aFile.isEmpty() ? QStringLiteral("unknown") : aFile));
+}
+
 // The error list of a failed restore as one text.
 QString RestoreError(const QStringList& aFailures)
 {
@@ -227,6 +237,16 @@ bool TQvDataUpgradeSnapshot::Snapshot()
 {
     const QString dataDirectory = fEnvironment->GetDataDirectory();
     const QString folder = GetSnapshotFolder();
+    TMvDataBase& db = Database();
+    // Without the server's tools no snapshot can be made: the older ones stay where they are.
+    if (db.ServerMode() == TDbServerMode::smRemote) {
+        try {
+            CheckServerTools(db);
+        } catch (const EDbError& e) {
+            Log(plError, e.Message());
+            throw SnapshotError(dataDirectory, folder, DatabaseName(dataDirectory, db));
+        }
+    }
     MakeOwnersFolder(QFileInfo(folder).absolutePath());
     const std::unique_ptr<QLockFile> lock = LockSnapshots(folder);
     if (!lock)
@@ -237,28 +257,22 @@ bool TQvDataUpgradeSnapshot::Snapshot()
         return false;
     }
     Log(plInfo, QStringLiteral("Taking a snapshot of %1 in %2").arg(dataDirectory, folder));
-    Copy(folder);
+    Copy(db, folder);
     return true;
 }
 
-void TQvDataUpgradeSnapshot::Copy(const QString& aFolder)
+void TQvDataUpgradeSnapshot::Copy(TMvDataBase& aDb, const QString& aFolder)
 {
-    TMvDataBase& db = Database();
     const QString dataDirectory = fEnvironment->GetDataDirectory();
-    auto fail = [&](const QString& aFile) {
-        throw EQvDataUpgradeSnapshotException(
-            QStringLiteral("Failed backup data. Tried to backup: ") + dataDirectory +
-            QStringLiteral(" to: ") + aFolder + QStringLiteral(" FileError: ") +
-            (aFile.isEmpty() ? QStringLiteral("unknown") : aFile));
-    };
+    auto fail = [&](const QString& aFile) { throw SnapshotError(dataDirectory, aFolder, aFile); };
     MakeOwnersFolder(aFolder);
     const TFolderListing listing = ListFolder(dataDirectory);
-    const QString databaseCopy = QDir(aFolder).filePath(DatabaseCopyName(db));
+    const QString databaseCopy = QDir(aFolder).filePath(DatabaseCopyName(aDb));
     try {
-        db.BackupTo(databaseCopy);
+        aDb.BackupTo(databaseCopy);
     } catch (const std::exception& e) {
         Log(plError, QString::fromUtf8(e.what()));
-        fail(DatabaseName(dataDirectory, db));
+        fail(DatabaseName(dataDirectory, aDb));
     }
     for (const QString& relative : listing.Folders)
         MakeOwnersFolder(QDir(aFolder).filePath(relative));
@@ -273,9 +287,9 @@ void TQvDataUpgradeSnapshot::Copy(const QString& aFolder)
                                  {QStringLiteral("mode"), int(QFile::permissions(source))}});
     }
     // Written last: a snapshot without its manifest was never finished and is never restored.
-    const QJsonObject manifest{{QStringLiteral("dataset"), DatasetIdentity(dataDirectory, db)},
+    const QJsonObject manifest{{QStringLiteral("dataset"), DatasetIdentity(dataDirectory, aDb)},
                                {QStringLiteral("upgrade"), fUpgradeId},
-                               {QStringLiteral("database"), DatabaseCopyName(db)},
+                               {QStringLiteral("database"), DatabaseCopyName(aDb)},
                                {QStringLiteral("folders"), ToJson(listing.Folders)},
                                {QStringLiteral("files"), files},
                                {QStringLiteral("leftOut"), ToJson(listing.LeftOut)}};

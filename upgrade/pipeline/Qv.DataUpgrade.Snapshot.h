@@ -45,7 +45,7 @@ private:
     TMvDataBase& Database() const;
     // Frees the snapshot folder's name: false when it is still taken afterwards.
     bool Rotate(const QString& aFolder) const;
-    void Copy(const QString& aFolder);
+    void Copy(TMvDataBase& aDb, const QString& aFolder);
     void Log(TLogLevel aLevel, const QString& aText) const;
 
     std::shared_ptr<IQvDataUpgradeEnvironment> fEnvironment;

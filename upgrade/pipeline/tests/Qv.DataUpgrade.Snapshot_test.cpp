@@ -188,19 +188,27 @@ QString SnapshotFolder()
     return TMvWinPath::GetProgramDataVersionDir() + "/FFSAVE";
 }
 
-// Runs with the server's tools out of reach.
-class TNoServerTools
+// Runs with the server's tools out of reach or, given a version, with tools of that version.
+class TServerToolsOf
 {
 public:
-    TNoServerTools()
+    explicit TServerToolsOf(const QByteArray& aVersion)
         : fPath(qgetenv("PATH"))
     {
-        qputenv("PATH", QvTest::TempPath("no-tools").toLocal8Bit());
-        QDir().mkpath(QvTest::TempPath("no-tools"));
+        const QString folder = QvTest::TempPath("tools-" + QString::fromLatin1(aVersion));
+        QDir().mkpath(folder);
+        if (!aVersion.isEmpty())
+            for (const char* tool : {"pg_dump", "pg_restore", "psql"}) {
+                const QString path = folder + "/" + tool;
+                QvTest::WriteFile(path, "#!/bin/sh\necho '" + QByteArray(tool) + " (PostgreSQL) " +
+                                            aVersion + "'\n");
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+            }
+        qputenv("PATH", folder.toLocal8Bit());
     }
-    ~TNoServerTools() { qputenv("PATH", fPath); }
-    TNoServerTools(const TNoServerTools&) = delete;
-    TNoServerTools& operator=(const TNoServerTools&) = delete;
+    ~TServerToolsOf() { qputenv("PATH", fPath); }
+    TServerToolsOf(const TServerToolsOf&) = delete;
+    TServerToolsOf& operator=(const TServerToolsOf&) = delete;
 
 private:
     QByteArray fPath;
@@ -340,18 +348,24 @@ QV_ON_EACH_ENGINE(SnapshotTest);
 class SnapshotServerTest : public SnapshotTest
 {};
 
-TEST_P(SnapshotServerTest, MissingToolsStopBeforeAnyChange)
+TEST_P(SnapshotServerTest, MissingOrOlderToolsStopBeforeAnyChange)
 {
-    {
-        const TNoServerTools noTools;
-        EXPECT_THROW(FData->Snapshot->Snapshot(), EQvDataUpgradeSnapshotException);
-    }
     ASSERT_TRUE(FData->Snapshot->Snapshot());
     FData->ChangeLikeAnUpgrade();
     const QStringList contents = DatasetContents(*FData->Db);
     const QMap<QString, QByteArray> files = FolderFiles(FData->Folder);
-    {
-        const TNoServerTools noTools;
+    for (const QByteArray& version : {QByteArray(), QByteArray("9.6")}) {
+        SCOPED_TRACE(version.isEmpty() ? "missing" : version.constData());
+        const TServerToolsOf tools(version);
+        try {
+            FData->NewSnapshot()->Snapshot();
+            ADD_FAILURE() << "snapshot taken";
+        } catch (const EQvDataUpgradeSnapshotException& e) {
+            EXPECT_TRUE(e.Message().endsWith(" FileError: " + Server().Host + ":" +
+                                             QString::number(Server().Port) + "/" + FPg->Name()))
+                << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(SnapshotFolder() + "1"));
         try {
             FData->Snapshot->RestoreSnapshot();
             ADD_FAILURE() << "restored";
@@ -361,9 +375,9 @@ TEST_P(SnapshotServerTest, MissingToolsStopBeforeAnyChange)
                                        .arg(Server().Port)
                                        .arg(FPg->Name()));
         }
+        EXPECT_EQ(DatasetContents(*FData->Db), contents);
+        EXPECT_EQ(FolderFiles(FData->Folder), files);
     }
-    EXPECT_EQ(DatasetContents(*FData->Db), contents);
-    EXPECT_EQ(FolderFiles(FData->Folder), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SnapshotServerTest, ::testing::Values(TDbServerMode::smRemote),
