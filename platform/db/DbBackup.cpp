@@ -77,7 +77,7 @@ int ServerMajorVersion(TDbDatabase& db)
 // The tool's path when it runs and is at least the server's major version; else empty, and why.
 QString FindTool(const QString& name, int serverMajor, QString& fault)
 {
-    const QString path = QStandardPaths::findExecutable(name);
+    QString path = QStandardPaths::findExecutable(name);
     if (path.isEmpty()) {
         fault = QStringLiteral("%1 was not found").arg(name);
         return QString();
@@ -109,7 +109,7 @@ TServerTools FindTools(TDbDatabase& db)
     QStringList faults;
     auto find = [&](const char* name) {
         QString fault;
-        const QString path = FindTool(QString::fromLatin1(name), serverMajor, fault);
+        QString path = FindTool(QString::fromLatin1(name), serverMajor, fault);
         if (path.isEmpty())
             faults << fault;
         return path;

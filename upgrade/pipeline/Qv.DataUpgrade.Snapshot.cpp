@@ -116,7 +116,8 @@ QJsonArray ToJson(const QStringList& aList)
 QStringList FromJson(const QJsonValue& aValue)
 {
     QStringList list;
-    for (const QJsonValue& item : aValue.toArray())
+    const QJsonArray items = aValue.toArray();
+    for (const auto& item : items)
         list << item.toString();
     return list;
 }
@@ -340,9 +341,12 @@ bool TQvDataUpgradeSnapshot::RestoreSnapshot()
     QStringList failures;
     const TFolderListing now = ListFolder(dataDirectory);
     QHash<QString, QFile::Permissions> files;
-    for (const QJsonValue& file : manifest.value(QStringLiteral("files")).toArray())
-        files.insert(file[QStringLiteral("name")].toString(),
-                     QFile::Permissions(file[QStringLiteral("mode")].toInt()));
+    const QJsonArray copied = manifest.value(QStringLiteral("files")).toArray();
+    for (const auto& file : copied) {
+        const QJsonObject entry = file.toObject();
+        files.insert(entry.value(QStringLiteral("name")).toString(),
+                     QFile::Permissions(entry.value(QStringLiteral("mode")).toInt()));
+    }
     const QString detached = DetachedFilesName + QLatin1Char('/');
     for (const QString& relative : now.Files) {
         if (files.contains(relative) || kept.contains(relative) || relative.startsWith(detached))

@@ -108,7 +108,7 @@ TEST_P(DbBackupKillTest, ARestoreKilledPartWayLeavesTheDatasetWhole)
     // Killed once part of the pages have gone into the write-ahead log, uncommitted.
     QElapsedTimer waited;
     waited.start();
-    while (QFileInfo(wal).size() < 8 * 1024 * 1024 && waited.elapsed() < 20000)
+    while (QFileInfo(wal).size() < qint64(8) * 1024 * 1024 && waited.elapsed() < 20000)
         QThread::usleep(200);
     kill(child, SIGKILL);
     int status = 0;
