@@ -248,7 +248,9 @@ bool TQvDataUpgradeSnapshot::Snapshot()
             throw SnapshotError(dataDirectory, folder, DatabaseName(dataDirectory, db));
         }
     }
-    MakeOwnersFolder(QFileInfo(folder).absolutePath());
+    // The folder the snapshots lie in is the program's, shared: made when missing, kept as it is.
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        throw SnapshotError(dataDirectory, folder, QFileInfo(folder).absolutePath());
     const std::unique_ptr<QLockFile> lock = LockSnapshots(folder);
     if (!lock)
         throw EQvDataUpgradeSnapshotException(

@@ -238,8 +238,14 @@ TEST_P(SnapshotTest, RestorePutsBackRowsCatalogueAndFilesAndKeepsLeftOutKinds)
 {
     const QStringList contents = DatasetContents(*FData->Db);
     const QMap<QString, QByteArray> files = FolderFiles(FData->Folder);
+    const QString versionFolder = TMvWinPath::GetProgramDataVersionDir();
+    QDir().mkpath(versionFolder);
+    QFile::setPermissions(versionFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::ExeOther);
     ASSERT_TRUE(FData->Snapshot->Snapshot());
 
+    EXPECT_EQ(QvTest::FileMode(versionFolder), 0755u); // the program's folder, shared
     const QMap<QString, QByteArray> copied = FolderFiles(SnapshotFolder());
     EXPECT_EQ(copied.value("Notes.txt"), "notes");
     EXPECT_EQ(copied.value("Layouts/Grid.ini"), "[Grid]");
