@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libpq-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql-15 sqlite3
+  postgresql-15 postgresql-client-15 sqlite3
   xvfb xauth xdotool imagemagick
   poppler-utils unrtf unzip libxlsxwriter-dev
 )

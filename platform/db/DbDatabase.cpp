@@ -1,5 +1,6 @@
 #include "platform/db/DbDatabase.h"
 
+#include "platform/db/DbBackup.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbLocks.h"
 #include "platform/db/DbServerWatch.h"
@@ -464,7 +465,103 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+// A database file outside the data folders (a copy of a dataset), opened by the engine alone.
+class TSqliteFile
+{
+public:
+    TSqliteFile(const QString& path, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &FHandle, flags, nullptr) !=
+            SQLITE_OK)
+            throw EDbError(QStringLiteral("Cannot open the copy %1: %2")
+                               .arg(path, QString::fromUtf8(sqlite3_errmsg(FHandle))),
+                           DbErrorCode::NotConnected);
+    }
+    ~TSqliteFile() { sqlite3_close_v2(FHandle); }
+    TSqliteFile(const TSqliteFile&) = delete;
+    TSqliteFile& operator=(const TSqliteFile&) = delete;
+    sqlite3* Handle() const { return FHandle; }
+
+private:
+    sqlite3* FHandle = nullptr;
+};
+
+// Every page of the source into the destination in one step: one read of the source, one write
+// transaction of the destination, which the engine commits only once every page is in.
+void CopyPages(sqlite3* destination, sqlite3* source, const QString& what)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup)
+        throw EDbError(
+            QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(destination))));
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finish != SQLITE_OK)
+        throw EDbError(QStringLiteral("%1: %2").arg(
+            what, QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish))));
+}
+
 } // namespace
+
+void TDbDatabase::BackupTo(const QString& file)
+{
+    RequireActive();
+    if (InTransaction())
+        throw EDbError(QStringLiteral("A copy of the dataset cannot be taken inside a transaction"),
+                       DbErrorCode::BadState);
+    if (ServerMode() == TDbServerMode::smRemote) {
+        DumpServerDatabase(*this, file);
+        return;
+    }
+    {
+        // Made empty with the owner's permissions before the engine writes into it.
+        QFile empty(file);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                        QFile::ReadOwner | QFile::WriteOwner))
+            throw EDbError(
+                QStringLiteral("Cannot make the copy %1: %2").arg(file, empty.errorString()));
+    }
+    try {
+        const TSqliteFile copy(file, SQLITE_OPEN_READWRITE);
+        CopyPages(copy.Handle(), SqliteHandle(Connection()),
+                  QStringLiteral("Cannot copy the dataset to %1").arg(file));
+        // The copy stands alone, without a write-ahead log beside it.
+        char* error = nullptr;
+        if (sqlite3_exec(copy.Handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, &error) !=
+            SQLITE_OK) {
+            const QString text = QString::fromUtf8(error);
+            sqlite3_free(error);
+            throw EDbError(QStringLiteral("Cannot finish the copy %1: %2").arg(file, text));
+        }
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
+void TDbDatabase::RestoreFrom(const QString& file)
+{
+    RequireActive();
+    if (InTransaction())
+        throw EDbError(
+            QStringLiteral("A copy of the dataset cannot be put back inside a transaction"),
+            DbErrorCode::BadState);
+    // Nothing kept from before may outlive the change of every table.
+    ForgetStatements();
+    ForgetCatalogue();
+    if (ServerMode() == TDbServerMode::smRemote) {
+        LoadServerDatabase(*this, file);
+        ForgetCatalogue();
+        return;
+    }
+    if (!QFileInfo(file).isFile())
+        throw EDbError(QStringLiteral("The copy %1 was not found").arg(file),
+                       DbErrorCode::NotFound);
+    const TSqliteFile copy(file, SQLITE_OPEN_READONLY);
+    CopyPages(SqliteHandle(Connection()), copy.Handle(),
+              QStringLiteral("Cannot put the copy %1 back").arg(file));
+    ForgetCatalogue();
+}
 
 void TDbDatabase::ApplyWait(int ms)
 {

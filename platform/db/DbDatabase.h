@@ -95,6 +95,14 @@ public:
     // failure or deadlock, at most maxAttempts times in all.
     void RunInTransaction(const std::function<void()>& work, int maxAttempts = 5);
 
+    // A copy of the whole dataset in file, taken outside a transaction: embedded, every page of
+    // the database as one read sees it (its write-ahead log included) in a file of the owner's
+    // only; on the server, the database's dump (DbBackup.h).
+    void BackupTo(const QString& file);
+    // Puts a copy that BackupTo made back in place of the whole dataset, as one transaction:
+    // a failure or a kill on the way leaves the dataset as it was.
+    void RestoreFrom(const QString& file);
+
     // The catalogue. Table names compare without case, as the engine compares them.
     bool TableExists(const QString& name);
     QStringList GetTableNames();

@@ -182,6 +182,8 @@ inline const QString BadFilter = QStringLiteral("QV009");
 inline const QString NotConnected = QStringLiteral("QV010");
 inline const QString RecordChanged = QStringLiteral("QV011");
 inline const QString Damaged = QStringLiteral("QV012");
+// The server's dump and load tools are missing or older than the server.
+inline const QString NoTools = QStringLiteral("QV013");
 } // namespace DbErrorCode
 
 // The refusal of a change that another connection's write kept waiting for its whole time-out;

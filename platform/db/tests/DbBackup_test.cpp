@@ -1,0 +1,128 @@
+#include "DbTestSupport.h"
+#include "platform/db/DbBackup.h"
+#include "testing/QvDatasetContents.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class DbBackupTest : public DbPeopleTest
+{
+protected:
+    void SetUp() override
+    {
+        DbPeopleTest::SetUp();
+        if (IsSkipped())
+            return;
+        TDbTable people(FDb.get());
+        people.SetTableName(QStringLiteral("People"));
+        people.Open();
+        for (int i = 0; i < 5; ++i)
+            AddPerson(people, QStringLiteral("P%1").arg(i), i % 2, i);
+        FCopy = QvTest::TempPath(Remote() ? "copy/Dataset.dump" : "copy/Dataset.sqlite");
+    }
+
+    // Rows changed, a table and its counter added: what the copy is to undo.
+    void Change()
+    {
+        const QString people = FDb->QuoteName(QStringLiteral("People"));
+        FDb->Execute(QStringLiteral("DELETE FROM %1 WHERE %2 > 2")
+                         .arg(people, FDb->QuoteName(QStringLiteral("Rank"))));
+        TDbTableDef added = PeopleDef();
+        added.TableName = QStringLiteral("Added");
+        FDb->CreateTable(added);
+        TDbTable table(FDb.get());
+        table.SetTableName(QStringLiteral("Added"));
+        table.Open();
+        AddPerson(table, QStringLiteral("New"), 1, 1);
+    }
+
+    QString FCopy;
+};
+
+TEST_P(DbBackupTest, ACopyThatFailsPartWayLeavesTheDatasetWholeAndTheGoodCopyThenGoesBack)
+{
+    const QStringList before = DatasetContents(*FDb);
+    FDb->BackupTo(FCopy);
+    Change();
+    const QStringList changed = DatasetContents(*FDb);
+
+    // Cut short as a full disk or a killed copy leaves it.
+    const QByteArray whole = QvTest::ReadFile(FCopy);
+    const QString cut = QvTest::TempPath(Remote() ? "cut/Dataset.dump" : "cut/Dataset.sqlite");
+    QvTest::WriteFile(cut, whole.left(whole.size() * 2 / 3));
+    EXPECT_THROW(FDb->RestoreFrom(cut), EDbError);
+    EXPECT_EQ(DatasetContents(*FDb), changed);
+    EXPECT_EQ(DatasetIntegrity(*FDb), "ok");
+
+    FDb->RestoreFrom(FCopy);
+    EXPECT_EQ(DatasetContents(*FDb), before);
+    EXPECT_EQ(DatasetIntegrity(*FDb), "ok");
+    // Another connection sees the dataset put back.
+    EXPECT_EQ(DatasetContents(*Connect()), before);
+}
+
+TEST_P(DbBackupTest, NeitherACopyNorARestoreRunsInsideATransaction)
+{
+    FDb->BackupTo(FCopy);
+    TDbTransaction transaction(*FDb);
+    EXPECT_THROW(FDb->BackupTo(FCopy + "2"), EDbError);
+    EXPECT_THROW(FDb->RestoreFrom(FCopy), EDbError);
+}
+
+QV_ON_EACH_ENGINE(DbBackupTest);
+
+class DbBackupKillTest : public DbBackupTest
+{};
+
+// A restore in a process of its own, killed while its pages are still going in.
+TEST_P(DbBackupKillTest, ARestoreKilledPartWayLeavesTheDatasetWhole)
+{
+    FDb->Execute(QStringLiteral("CREATE TABLE Bulk (b BLOB)"));
+    FDb->Execute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                       "WHERE i < 60000) INSERT INTO Bulk SELECT randomblob(1000) FROM c"));
+    const QStringList before = DatasetContents(*FDb);
+    FDb->BackupTo(FCopy);
+    FDb->Execute(QStringLiteral("DROP TABLE Bulk"));
+    Change();
+    FDb->Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QStringList changed = DatasetContents(*FDb);
+    const QString wal = QDir(QvTest::TempDir()).filePath(DatasetFileName + "-wal");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            Connect(5000)->RestoreFrom(FCopy);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    // Killed once part of the pages have gone into the write-ahead log, uncommitted.
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(wal).size() < qint64(8) * 1024 * 1024 && waited.elapsed() < 20000)
+        QThread::usleep(200);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended before it was killed";
+
+    EXPECT_EQ(DatasetIntegrity(*FDb), "ok");
+    EXPECT_EQ(DatasetContents(*FDb), changed);
+    FDb->RestoreFrom(FCopy);
+    EXPECT_EQ(DatasetContents(*FDb), before);
+    EXPECT_EQ(DatasetIntegrity(*FDb), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Embedded, DbBackupKillTest, ::testing::Values(TDbServerMode::smEmbedded),
+                         ::QvTest::EngineName);
+
+} // namespace
