@@ -13,23 +13,17 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Runner.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.RunnerLegacy.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.UAC.ReencryptDBKey.h"
 
-#if __has_include("upgrade/pipeline/Qv.DataUpgrade.Snapshot.h")
-#include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
-#define QV_DATA_UPGRADE_SNAPSHOT 1
-#endif
-
-void RegisterDataUpgradeSnapshot([[maybe_unused]] TContainer& container)
+void RegisterDataUpgradeSnapshot(TContainer& container)
 {
-#ifdef QV_DATA_UPGRADE_SNAPSHOT
     container.RegisterType<IQvDataUpgradeSnapshot, TQvDataUpgradeSnapshot>().DelegateTo(
         [](TContainer& c) {
             return std::make_shared<TQvDataUpgradeSnapshot>(c.Resolve<IQvDataUpgradeEnvironment>(),
                                                             c.Resolve<IQvDataUpgradeLogging>(),
-                                                            *c.Resolve<TMainDatabaseFactory>());
+                                                            c.Resolve<TMainDatabaseFactory>());
         });
-#endif
 }
 
 namespace {
