@@ -43,7 +43,7 @@ QString ExceptionClassName(const std::exception& aError)
     const char* mangled = typeid(aError).name();
     int status = 0;
     char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+    QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
     std::free(plain); // NOLINT(cppcoreguidelines-no-malloc): the demangler's own allocation
     return name;
 }
