@@ -1194,6 +1194,47 @@ void TDbDatabase::DeleteTable(const QString& name)
     ForgetCatalogue();
 }
 
+QString TDbDatabase::AutoIncFieldName(const QString& table, const QString& field)
+{
+    for (const auto& def : TableDefinition(table).Fields)
+        if (def.Type == TDbFieldType::ftAutoInc &&
+            def.Name.compare(field, Qt::CaseInsensitive) == 0)
+            return def.Name;
+    throw EDbError(QStringLiteral("%1 is no auto-increment field of %2").arg(field, table),
+                   DbErrorCode::BadName);
+}
+
+qint64 TDbDatabase::AutoIncValue(const QString& table, const QString& aField)
+{
+    const QString actual = ResolveTableName(table);
+    const QString field = AutoIncFieldName(actual, aField);
+    QSqlQuery q =
+        Dialect().Embedded()
+            ? Execute(QStringLiteral("SELECT seq FROM __qv_autoinc WHERE tbl = ? AND fld = ?"),
+                      {actual.toLower(), field.toLower()})
+            : Execute(QStringLiteral("SELECT COALESCE(pg_sequence_last_value(?::regclass), 0)"),
+                      {QuoteName(TDbDialect::AutoIncSequence(actual, field))});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void TDbDatabase::SetAutoIncValue(const QString& table, const QString& aField, qint64 value)
+{
+    const QString actual = ResolveTableName(table);
+    const QString field = AutoIncFieldName(actual, aField);
+    if (Dialect().Embedded()) {
+        Execute(
+            QStringLiteral("INSERT OR REPLACE INTO __qv_autoinc (tbl, fld, seq) VALUES (?, ?, ?)"),
+            {actual.toLower(), field.toLower(), value});
+        return;
+    }
+    // A server sequence starts at 1: below that it is set as never used.
+    const QString sequence = QuoteName(TDbDialect::AutoIncSequence(actual, field));
+    if (value > 0)
+        Execute(QStringLiteral("SELECT setval(?::regclass, ?)"), {sequence, value});
+    else
+        Execute(QStringLiteral("SELECT setval(?::regclass, 1, false)"), {sequence});
+}
+
 void TDbDatabase::EmptyTable(const QString& name)
 {
     Execute(QStringLiteral("DELETE FROM %1").arg(QuoteName(ResolveTableName(name))));

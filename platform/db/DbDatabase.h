@@ -116,6 +116,10 @@ public:
     TDbTableDef TableDefinition(const QString& name);
     // The table's name as the database spells it; raises EDbMissingTable.
     QString ResolveTableName(const QString& name);
+    // The last number an auto-increment field of the table gave (0 before the first); the next
+    // row it numbers gets a number above both this value and the field's greatest.
+    qint64 AutoIncValue(const QString& table, const QString& field);
+    void SetAutoIncValue(const QString& table, const QString& field, qint64 value);
 
     // Statements. Every value is bound; names reach SQL text only through QuoteName after they
     // were resolved against the catalogue. The statement is the caller's, prepared for this
@@ -163,6 +167,8 @@ private:
     // Drops every kept statement, after this connection changed the schema: a statement of the
     // server keeps the result type it was planned with.
     void ForgetStatements();
+    // The field's name as the table defines it; raises EDbError when it is no auto-increment.
+    QString AutoIncFieldName(const QString& table, const QString& field);
     void OpenDataset(bool create);
     void ConfigureConnection();
     void EnsureCatalogue();

@@ -232,6 +232,11 @@ QString TDbDialect::QuoteName(const QString& name) const
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString TDbDialect::AutoIncSequence(const QString& table, const QString& field)
+{
+    return ShortName(table + QStringLiteral("$seq$") + field);
+}
+
 QString TDbDialect::Literal(const QString& text)
 {
     QString escaped = text;
@@ -537,8 +542,7 @@ QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
                             TDbDialect::Literal(def.TableName.toLower()),
                             TDbDialect::Literal(field.Name.toLower()), key, RowIdColumn());
         } else {
-            const QString sequence = QuoteName(
-                TDbDialect::ShortName(def.TableName + QStringLiteral("$seq$") + field.Name));
+            const QString sequence = QuoteName(AutoIncSequence(def.TableName, field.Name));
             sql << QStringLiteral("CREATE SEQUENCE %1 OWNED BY %2.%3")
                        .arg(sequence, table, QuoteName(field.Name));
             sql << QStringLiteral(

@@ -35,6 +35,8 @@ public:
     static QString Literal(const QString& text);
     // A derived identifier within the server's 63 bytes; long names keep a hash to stay unique.
     static QString ShortName(const QString& name);
+    // The server's sequence behind a table's auto-increment field.
+    static QString AutoIncSequence(const QString& table, const QString& field);
     // The hidden row id as a column of a table.
     QString RowIdColumn() const;
     // An expression whose value changes with every change to a row, whoever makes it, over the

@@ -38,6 +38,25 @@ INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "R
 VALUES (78, 'Payroll', 0, 1, 8);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (91, 'Manage RoVoveruvevuve', 0, 1, 9);
+-- The cloud file library: viewing it, then what may be done with its files and tags.
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (82, 'File Library', 0, 1, 10);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (83, 'File Library - Upload Files', 0, 1, 11);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (84, 'File Library - Edit Files', 0, 1, 12);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (85, 'File Library - Delete Files', 0, 1, 13);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (86, 'File Library - Manage Tags', 0, 1, 14);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (87, 'File Library - Link Transactions', 0, 1, 15);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (88, 'File Library - Share Files', 0, 1, 16);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (89, 'File Library - Process Files', 0, 1, 17);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (90, 'File Library - Settings', 0, 1, 18);
 
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 1);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 21);
@@ -48,6 +67,15 @@ INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 70);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 73);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 78);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 91);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 82);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 83);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 84);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 85);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 86);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 87);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 88);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 89);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 90);
 
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 1, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 21, 1);
@@ -58,3 +86,12 @@ INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 70
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 73, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 78, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 91, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 82, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 83, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 84, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 85, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 86, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 87, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 88, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 89, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 90, 1);

@@ -1,0 +1,12 @@
+#pragma once
+
+// "Drop unused livestock icon tables": the icon and marker tables of animals and classes.
+
+#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+
+class TAnimalIconTablesDelete : public TQvDatabaseUpgradeItem
+{
+public:
+    using TQvDatabaseUpgradeItem::TQvDatabaseUpgradeItem;
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override;
+};

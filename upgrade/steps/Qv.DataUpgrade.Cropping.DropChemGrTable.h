@@ -1,0 +1,12 @@
+#pragma once
+
+// "Drop legacy ChemGr table".
+
+#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+
+class TChemGrTableDelete : public TQvDatabaseUpgradeItem
+{
+public:
+    using TQvDatabaseUpgradeItem::TQvDatabaseUpgradeItem;
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override;
+};

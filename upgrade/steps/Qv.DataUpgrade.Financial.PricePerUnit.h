@@ -1,0 +1,13 @@
+#pragma once
+
+// "Price Per Unit": recomputes the price per unit of dissections whose stored price matches
+// neither their amount nor their quantity.
+
+#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+
+class TFinancialPricePerUnitUpgrader : public TQvDatabaseUpgradeItem
+{
+public:
+    using TQvDatabaseUpgradeItem::TQvDatabaseUpgradeItem;
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override;
+};

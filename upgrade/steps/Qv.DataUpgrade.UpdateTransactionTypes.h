@@ -1,0 +1,12 @@
+#pragma once
+
+// "Update transaction types.": the types 4, 5 and 6 became 11, 12 and 13.
+
+#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+
+class TTransactUpdateTransType : public TQvDatabaseUpgradeItem
+{
+public:
+    using TQvDatabaseUpgradeItem::TQvDatabaseUpgradeItem;
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override;
+};
