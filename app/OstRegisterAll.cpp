@@ -56,6 +56,7 @@
 #include "upgrade/checks/Qv.Check.Register.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registration.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
+#include "upgrade/steps/Qv.DataUpgrade.Steps.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 
 #include <QDir>
@@ -308,6 +309,8 @@ void RegisterProgramModules()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
+        // The steps are in the registry before the module that puts them in the container loads.
+        RegisterDataUpgradeSteps();
         for (const TProgramModule& module : ProgramModules())
             TQvIoc::RegisterModule(module.Make);
     });

@@ -14,6 +14,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Runner.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.RunnerLegacy.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.TemplateTables.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.UAC.ReencryptDBKey.h"
 
 void RegisterDataUpgradeSnapshot(TContainer& container)
@@ -86,6 +87,11 @@ void TQvUpgradeDataRegistrationModule::Load(TContainer& container)
     container.RegisterType<TUACReencryptDBKeyUpgrader>().DelegateTo([](TContainer& c) {
         return std::shared_ptr<TUACReencryptDBKeyUpgrader>(NewKeyReencryption(c));
     });
+    container.RegisterType<IQvDataUpgradeTemplateTables, TQvDataUpgradeTemplateTables>().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TQvDataUpgradeTemplateTables>(
+                c.Resolve<TMainDatabaseFactory>(), c.Resolve<IQvDataUpgradeLogging>());
+        });
     TContainer* owner = &container;
     container.RegisterInstance(
         std::make_shared<TQvDataUpgradeStepFactory>([owner](std::type_index aType) {

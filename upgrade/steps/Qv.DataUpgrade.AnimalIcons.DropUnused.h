@@ -2,7 +2,7 @@
 
 // "Drop unused livestock icon tables": the icon and marker tables of animals and classes.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TAnimalIconTablesDelete : public TQvDatabaseUpgradeItem
 {

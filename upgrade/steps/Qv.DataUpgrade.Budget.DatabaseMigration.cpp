@@ -4,7 +4,7 @@
 #include "database/access/MvDB.h"
 #include "database/access/MvNexusDB.h"
 #include "database/schema/MvSchemaBuilder.h"
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // "Budgets": brings every budget table of the dataset to the structure of its kind and keeps
 // the register of budget cell-data tables in "ObjectID" in step with the tables there are.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TBudgetDatabaseMigration : public TQvDatabaseUpgradeItem
 {

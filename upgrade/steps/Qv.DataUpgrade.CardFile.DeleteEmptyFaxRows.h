@@ -2,7 +2,7 @@
 
 // "Remove empty fax numbers from the Card File.": fax rows without a number.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TClientPhRemoveFaxRows : public TQvDatabaseUpgradeItem
 {

@@ -2,7 +2,7 @@
 
 // "EFT Notify only email": card-file contacts are notified by e-mail or not at all.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TClientPhNotifyFieldUpgrade : public TQvDatabaseUpgradeItem
 {

@@ -2,7 +2,7 @@
 
 // "Drop legacy ChemGr table".
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TChemGrTableDelete : public TQvDatabaseUpgradeItem
 {

@@ -3,7 +3,7 @@
 // "Product table autoinc fix": the counter of "ProductID" is brought up to the greatest one there
 // is, so a new product never takes a number in use.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TProductAutoIncFixUpgrader : public TQvDatabaseUpgradeItem
 {

@@ -5,8 +5,8 @@
 #include "core/base/MvDateTime.h"
 #include "core/log/MvTxtLog.h"
 #include "database/access/MvNexusDB.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.AddOneUacPermission.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
-#include "upgrade/steps/Qv.DataUpgrade.AddOneUacPermission.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // transaction each belonged to; then "Images" goes and the file-library rights are granted.
 
 #include "core/base/MvExcept.h"
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 #include <QByteArray>
 #include <QString>

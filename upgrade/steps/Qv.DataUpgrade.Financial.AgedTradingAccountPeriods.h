@@ -4,7 +4,7 @@
 // sub-accounts. All of it or none: a statement that fails undoes the others, and the step ends
 // skipped with a warning.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TFinancialAgedTradingAccountPeriodsUpgrader : public TQvDatabaseUpgradeItem
 {

@@ -3,7 +3,7 @@
 // "Price Per Unit": recomputes the price per unit of dissections whose stored price matches
 // neither their amount nor their quantity.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TFinancialPricePerUnitUpgrader : public TQvDatabaseUpgradeItem
 {

@@ -3,7 +3,7 @@
 // "Adding Secondary Units": gives the accounts of type 12 and their sub-accounts their secondary
 // measurement.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TFinancialSecondaryUnitsUpgrader : public TQvDatabaseUpgradeItem
 {

@@ -1,8 +1,8 @@
 #include "upgrade/steps/Qv.DataUpgrade.RoVoveruvevuve.h"
 
 #include "core/base/Mv.Version.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.AddOneUacPermission.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
-#include "upgrade/steps/Qv.DataUpgrade.AddOneUacPermission.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // "Add Manage RoVoveruvevuve permission": the dataset takes the program's current access items
 // and the administrator roles get access item 91. The 11.8.2 release leaves it out.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class IQvDataUpgradeTemplateTables;
 class IVersion;

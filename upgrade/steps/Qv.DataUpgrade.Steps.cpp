@@ -17,7 +17,6 @@
 #include "upgrade/steps/Qv.DataUpgrade.Financial.PricePerUnit.h"
 #include "upgrade/steps/Qv.DataUpgrade.Financial.SecondaryUnits.h"
 #include "upgrade/steps/Qv.DataUpgrade.RoVoveruvevuve.h"
-#include "upgrade/steps/Qv.DataUpgrade.TemplateTables.h"
 #include "upgrade/steps/Qv.DataUpgrade.UpdateTransactionTypes.h"
 
 namespace {
@@ -32,14 +31,6 @@ void RegisterDatabaseStep(const QString& aName, const QString& aFrom, const QStr
     TQvDataUpgradeRegistry::RegisterUpgradeItem<TStep>(
         aName, aFrom, aTarget, aStage,
         [](TContainer& c) { return std::make_unique<TStep>(c.Resolve<TMainDatabaseFactory>()); });
-}
-
-std::shared_ptr<IQvDataUpgradeTemplateTables> TemplateTables(TContainer& c)
-{
-    if (c.HasService<IQvDataUpgradeTemplateTables>())
-        return c.Resolve<IQvDataUpgradeTemplateTables>();
-    return std::make_shared<TQvDataUpgradeTemplateTables>(c.Resolve<TMainDatabaseFactory>(),
-                                                          c.Resolve<IQvDataUpgradeLogging>());
 }
 
 } // namespace
@@ -84,7 +75,7 @@ void RegisterDataUpgradeSteps()
         QStringLiteral("Add Manage RoVoveruvevuve permission"), QString(), QStringLiteral("11.9"),
         Stage::dusPostDbMigration, [](TContainer& c) {
             return std::make_unique<TAddAiTransactionPermission>(
-                c.Resolve<TMainDatabaseFactory>(), TemplateTables(c),
+                c.Resolve<TMainDatabaseFactory>(), c.Resolve<IQvDataUpgradeTemplateTables>(),
                 c.Resolve<IQvDataUpgradeEnvironment>()->GetTargetDataVersion());
         });
 }

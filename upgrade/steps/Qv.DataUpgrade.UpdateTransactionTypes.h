@@ -2,7 +2,7 @@
 
 // "Update transaction types.": the types 4, 5 and 6 became 11, 12 and 13.
 
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 class TTransactUpdateTransType : public TQvDatabaseUpgradeItem
 {

@@ -1,10 +1,10 @@
+#include "upgrade/pipeline/Qv.DataUpgrade.TemplateTables.h"
 #include "upgrade/steps/Qv.DataUpgrade.AnimalIcons.DropUnused.h"
 #include "upgrade/steps/Qv.DataUpgrade.CardFile.DeleteEmptyFaxRows.h"
 #include "upgrade/steps/Qv.DataUpgrade.CardFile.EFTNotifyField.h"
 #include "upgrade/steps/Qv.DataUpgrade.Cropping.DropChemGrTable.h"
 #include "upgrade/steps/Qv.DataUpgrade.Cropping.ProductTableAutoIncFix.h"
 #include "upgrade/steps/Qv.DataUpgrade.RoVoveruvevuve.h"
-#include "upgrade/steps/Qv.DataUpgrade.TemplateTables.h"
 #include "upgrade/steps/Qv.DataUpgrade.UpdateTransactionTypes.h"
 #include "upgrade/steps/tests/StepTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "upgrade/steps/Qv.DataUpgrade.AddOneUacPermission.h"
-#include "upgrade/steps/Qv.DataUpgrade.TemplateTables.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.AddOneUacPermission.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.TemplateTables.h"
 #include "upgrade/steps/tests/StepTestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 #include "core/base/MvExcept.h"
 #include "core/log/Qv.DatabaseErrorCodes.h"

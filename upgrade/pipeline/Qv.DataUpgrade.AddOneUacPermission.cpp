@@ -1,9 +1,9 @@
-#include "upgrade/steps/Qv.DataUpgrade.AddOneUacPermission.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.AddOneUacPermission.h"
 
 #include "core/log/Qv.DatabaseErrorCodes.h"
 #include "database/access/MvNexusDB.h"
 #include "platform/db/DbTransaction.h"
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 TAddOneUacPermission::TAddOneUacPermission(TMvDataBase& aDb,
                                            std::shared_ptr<IQvUpgradeLogger> aLogger)

@@ -1,11 +1,11 @@
-#include "upgrade/steps/Qv.DataUpgrade.TemplateTables.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.TemplateTables.h"
 
 #include "access/UacManager.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/MvNexusDB.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
-#include "upgrade/steps/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
