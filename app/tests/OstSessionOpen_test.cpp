@@ -11,10 +11,17 @@
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "datasets/tests/SessionTestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -57,22 +64,59 @@ protected:
 
     void OpenNewSetOfBooks()
     {
-        auto params = std::make_shared<TQvDatasetConnectionParams>();
-        params->SetServerMode(GetParam());
+        fParams.SetServerMode(GetParam());
         if (Remote()) {
-            params->SetLocation(Server().Host + u':' + QString::number(Server().Port));
-            params->SetAlias(FPg->Name());
+            fParams.SetLocation(Server().Host + u':' + QString::number(Server().Port));
+            fParams.SetAlias(FPg->Name());
         } else {
-            const QString folder = QvTest::TempPath(QStringLiteral("Data"));
-            QDir().mkpath(folder + QStringLiteral("/Farm"));
-            params->SetLocation(folder);
-            params->SetAlias(QStringLiteral("Farm"));
+            fFolder = QvTest::TempPath(QStringLiteral("Data"));
+            QDir().mkpath(fFolder + QStringLiteral("/Farm"));
+            fParams.SetLocation(fFolder);
+            fParams.SetAlias(QStringLiteral("Farm"));
         }
-        QvSession()->SetSelectedServerMode(GetParam());
-        QvSession()->CommitSessionChange(*params);
+        OpenTheBooks();
         ASSERT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
         ASSERT_TRUE(QvSession()->NewDataSet());
     }
+
+    // Opens the books the last OpenNewSetOfBooks made.
+    void OpenTheBooks()
+    {
+        QvSession()->SetSelectedServerMode(GetParam());
+        QvSession()->CommitSessionChange(fParams);
+    }
+
+    // The data version the open books record, as a program of that version writes it.
+    static void RecordDataVersion(const QString& aVersion)
+    {
+        DatabaseProviderState().MainDatabase->Execute(
+            QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = ?"), {aVersion});
+    }
+    static QString RecordedDataVersion(TDbDatabase& aDb)
+    {
+        QSqlQuery version =
+            aDb.Execute(QStringLiteral("SELECT \"CreateVersion\" FROM \"Dataset\""));
+        return version.next() ? version.value(0).toString() : QStringLiteral("(no row)");
+    }
+    static QString RecordedDataVersion()
+    {
+        return RecordedDataVersion(*DatabaseProviderState().MainDatabase);
+    }
+
+    // The books' own database, on a connection apart from the session's.
+    std::unique_ptr<TMvDataBase> BooksDatabase() const
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(GetParam());
+        session->SetServer(Server());
+        auto db = std::make_unique<TMvDataBase>(session);
+        db->SetAliasPath(Remote() ? FPg->Name() : fFolder + QStringLiteral("/Farm"));
+        db->Open();
+        return db;
+    }
+
+    TQvDatasetConnectionParams fParams;
+    QString fFolder;
 
     TOstAppInit fInit;
     std::shared_ptr<TRecordingMessages> fMessages = std::make_shared<TRecordingMessages>();
@@ -124,6 +168,66 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
     QvSession()->CloseSession(false);
     EXPECT_FALSE(gQvDataAccess);
     EXPECT_FALSE(gQvGroups);
+}
+
+// Answers the upgrade window the next open shows as a user would: starts the upgrade, then
+// leaves by the ending page's own way out (the success page without the integrity check). Each
+// ending page seen, with the error page's text, goes into aSeen.
+void AnswerTheUpgradeWindow(QStringList& aSeen)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &aSeen] {
+        auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!form || form->objectName() != QStringLiteral("frmDataUpgrade"))
+            return;
+        const QString page =
+            form->findChild<QStackedWidget*>("pgMain")->currentWidget()->objectName();
+        if (page == QStringLiteral("tabStart")) {
+            form->findChild<QPushButton*>("btnStart")->click();
+            return;
+        }
+        if (page == QStringLiteral("tabProgress"))
+            return;
+        aSeen << page;
+        timer->deleteLater();
+        if (page == QStringLiteral("tabSuccess"))
+            emit form->findChild<QLabel*>("lnkSkipIntegrityCheck")->linkActivated(QString());
+        else if (page == QStringLiteral("tabError")) {
+            aSeen << form->findChild<QPlainTextEdit*>("memError")->toPlainText();
+            form->findChild<QPushButton*>("btnErrorDone")->click();
+        } else
+            form->findChild<QPushButton*>("btnCanceledDone")->click();
+    });
+    timer->start(50);
+}
+
+TEST_P(OstSessionOpenTest, OlderBooksOpenOnceUpgradedAndThenRecordTheProgramsDataVersion)
+{
+    OpenNewSetOfBooks();
+    for (const QString& recorded : {QStringLiteral("10.0"), QStringLiteral("11.0")}) {
+        SCOPED_TRACE(recorded.toStdString());
+        RecordDataVersion(recorded);
+        QvSession()->CloseSession(false);
+        QStringList seen;
+        AnswerTheUpgradeWindow(seen);
+        OpenTheBooks();
+        ASSERT_EQ(QvSession()->State(), qvsActive)
+            << (fMessages->Shown + seen).join('|').toStdString();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("tabSuccess")});
+        EXPECT_EQ(RecordedDataVersion(), QStringLiteral("11.9"));
+        EXPECT_EQ(QvDataID()->CreateVersion()->ToDataVersionString(), "11.9");
+    }
+
+    // Data older than the legacy upgrade reaches stays as it was and is not opened.
+    RecordDataVersion(QStringLiteral("9.4"));
+    QvSession()->CloseSession(false);
+    QStringList seen;
+    AnswerTheUpgradeWindow(seen);
+    OpenTheBooks();
+    EXPECT_NE(QvSession()->State(), qvsActive);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("tabCanceled")});
+    QvSession()->CloseSession(false);
+    EXPECT_EQ(RecordedDataVersion(*BooksDatabase()), QStringLiteral("9.4"));
 }
 
 QV_ON_EACH_ENGINE(OstSessionOpenTest);

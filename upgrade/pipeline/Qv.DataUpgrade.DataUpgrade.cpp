@@ -200,7 +200,10 @@ void TQvDataUpgrade::UpgradeData()
         DoUpgradeError(ExclusiveAccessText + u' ' + error, false);
         return;
     }
-    Send(QvUpgradeSignals::Started);
+    // At once, not queued: the environment puts the database factory on the upgrade's own
+    // connections on this signal, and the snapshot's task, started next, already asks for one.
+    // Nothing is sent before it, so the order of the signals stays.
+    FSignalClient->SendSignal(QString::fromLatin1(QvUpgradeSignals::Started));
     FLogger->Info(QStringLiteral("Data upgrade started. ") +
                   FEnvironment->GetDataVersion()->ToDataVersionString() + QStringLiteral(" to ") +
                   FEnvironment->GetTargetDataVersion()->ToDataVersionString());

@@ -85,12 +85,18 @@ void TQvDataUpgradeEnvironment::RegisterSignals()
 {
     using namespace QvUpgradeSignals;
     if (auto started = FSignalClient->RegisterFor(QString::fromLatin1(Started)))
-        started->OnSignal([this] { SetUpgradeInProgress(true); });
+        started->OnSignal([this] {
+            if (!FEnded)
+                SetUpgradeInProgress(true);
+        });
     // However the upgrade ends, the factory goes back to the session's connections.
     if (auto ended = FSignalClient->RegisterFor({QString::fromLatin1(Complete),
                                                  QString::fromLatin1(Cancelled),
                                                  QString::fromLatin1(EndedWithError)}))
-        ended->OnSignal([this] { SetUpgradeInProgress(false); });
+        ended->OnSignal([this] {
+            SetUpgradeInProgress(false);
+            FEnded = true;
+        });
     if (auto legacyStarted = FSignalClient->RegisterFor(QString::fromLatin1(LegacyStarted)))
         legacyStarted->OnSignal([this] { FLegacyUpgradeInProgress = true; });
     if (auto legacyComplete = FSignalClient->RegisterFor(QString::fromLatin1(LegacyComplete)))

@@ -75,4 +75,7 @@ private:
     std::atomic<bool> FLegacyUpgradePerformed = false;
     std::atomic<int> FEncryptionVersion = 0;
     bool FOverrideSet = false;
+    // Set by the upgrade's ending: a released environment that is still alive must not take
+    // the next upgrade's start for its own.
+    bool FEnded = false;
 };

@@ -34,5 +34,5 @@ void TQvDatabaseUpgrader::WriteDataVersion(const QString& aVersion)
     TMvDataBase& database = Database();
     if (database.ServerMode() == TDbServerMode::smRemote)
         GrantDatasetAccess(database, FUsers);
-    database.Execute(QStringLiteral("UPDATE Dataset SET CreateVersion = ?"), {aVersion});
+    database.Execute(QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = ?"), {aVersion});
 }

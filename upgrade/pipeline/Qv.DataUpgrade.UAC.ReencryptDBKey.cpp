@@ -27,7 +27,7 @@ std::shared_ptr<IQvDataUpgradeResult> TUACReencryptDBKeyUpgrader::DoUpgrade()
         throw EMvException(QStringLiteral("No connection to the set of books could be made."));
     if (database->TableExists(QStringLiteral("UACConfig"))) {
         QSqlQuery read = database->Execute(
-            QStringLiteral("SELECT PropValue FROM UACConfig WHERE PropName = 'DBKey'"));
+            QStringLiteral("SELECT \"PropValue\" FROM \"UACConfig\" WHERE \"PropName\" = 'DBKey'"));
         const QString stored = read.next() ? read.value(0).toString() : QString();
         read.finish();
         if (!stored.isEmpty()) {
@@ -40,7 +40,8 @@ std::shared_ptr<IQvDataUpgradeResult> TUACReencryptDBKeyUpgrader::DoUpgrade()
             const QString key = older.DecodeFromString(stored);
             const QString recoded = TUacStringEncrypt(FCipherKey).EncodeString(key);
             database->Execute(
-                QStringLiteral("UPDATE UACConfig SET PropValue = ? WHERE PropName = 'DBKey'"),
+                QStringLiteral(
+                    "UPDATE \"UACConfig\" SET \"PropValue\" = ? WHERE \"PropName\" = 'DBKey'"),
                 {recoded});
             Logger().Info(QStringLiteral("Finished updating UACConfig."));
         }

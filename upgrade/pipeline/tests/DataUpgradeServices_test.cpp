@@ -69,7 +69,7 @@ TEST(DataUpgradeEnvironment, FlagsFollowTheSignalsAndAnEndedUpgradeGetsANewOne)
         });
     container.Build();
     TQvSignalClient sender;
-    const auto first = container.Resolve<IQvDataUpgradeEnvironment>();
+    auto first = container.Resolve<IQvDataUpgradeEnvironment>();
     EXPECT_EQ(first, container.Resolve<IQvDataUpgradeEnvironment>());
     EXPECT_EQ(first->GetEncryptionVersion(), 9);
     EXPECT_EQ(first->GetDataIdentity().toStdString(), "Farm");
@@ -91,6 +91,13 @@ TEST(DataUpgradeEnvironment, FlagsFollowTheSignalsAndAnEndedUpgradeGetsANewOne)
     EXPECT_NE(second, first);
     EXPECT_FALSE(second->GetUpgradeInProgress());
     EXPECT_FALSE(second->GetLegacyUpgradePerformed());
+    // The ended one, still held by its window until that goes, leaves the next upgrade's start
+    // and its connections to the new one, also when it goes meanwhile.
+    sender.SendSignal(QString::fromLatin1(QvUpgradeSignals::Started));
+    EXPECT_FALSE(first->GetUpgradeInProgress());
+    EXPECT_TRUE(second->GetUpgradeInProgress());
+    first.reset();
+    EXPECT_TRUE(DatabaseProviderState().UpgradeOverride);
     for (const char* ending : {QvUpgradeSignals::Complete, QvUpgradeSignals::Cancelled,
                                QvUpgradeSignals::DatasetClosed}) {
         const auto before = container.Resolve<IQvDataUpgradeEnvironment>();
@@ -124,7 +131,8 @@ protected:
 
     QString Stored()
     {
-        QSqlQuery q = FDb->Execute("SELECT PropValue FROM UACConfig WHERE PropName = 'DBKey'");
+        QSqlQuery q =
+            FDb->Execute("SELECT \"PropValue\" FROM \"UACConfig\" WHERE \"PropName\" = 'DBKey'");
         return q.next() ? q.value(0).toString() : QString();
     }
 
@@ -145,15 +153,17 @@ protected:
 TEST_P(ReencryptTest, OlderKeyMovesToTheAesCipherBeforeVersion10Only)
 {
     EXPECT_EQ(Run(Version(9, 9))->GetStatus(), TQvDataUpgradeStatus::durOk) << "no UACConfig table";
-    FDb->Execute("CREATE TABLE UACConfig (PropName VARCHAR(40), PropValue VARCHAR(400))");
-    FDb->Execute("INSERT INTO UACConfig (PropName, PropValue) VALUES ('DBKey', '')");
+    FDb->Execute(
+        "CREATE TABLE \"UACConfig\" (\"PropName\" VARCHAR(40), \"PropValue\" VARCHAR(400))");
+    FDb->Execute("INSERT INTO \"UACConfig\" (\"PropName\", \"PropValue\") VALUES ('DBKey', '')");
     EXPECT_EQ(Run(Version(9, 9))->GetStatus(), TQvDataUpgradeStatus::durOk);
     EXPECT_TRUE(Stored().isEmpty()) << "an empty key is not rewritten";
 
     TMvEncrypt older(Key);
     older.EncryptionForVersion6();
     const QString legacy = older.EncodeToString("table secret");
-    FDb->Execute("UPDATE UACConfig SET PropValue = ? WHERE PropName = 'DBKey'", {legacy});
+    FDb->Execute("UPDATE \"UACConfig\" SET \"PropValue\" = ? WHERE \"PropName\" = 'DBKey'",
+                 {legacy});
     EXPECT_EQ(Run(Version(10, 0))->GetStatus(), TQvDataUpgradeStatus::durNotApplicable);
     EXPECT_EQ(Stored(), legacy);
 

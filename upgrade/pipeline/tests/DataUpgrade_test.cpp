@@ -183,9 +183,12 @@ protected:
         FLocation.Server = Server();
         QDir().mkpath(FLocation.Path);
         FDataset = OpenDataset();
-        FDataset->Execute(QStringLiteral("CREATE TABLE Dataset (CreateVersion VARCHAR(20))"));
-        FDataset->Execute(QStringLiteral("INSERT INTO Dataset (CreateVersion) VALUES ('11.0')"));
-        FDataset->Execute(QStringLiteral("INSERT INTO Dataset (CreateVersion) VALUES ('11.0')"));
+        FDataset->Execute(
+            QStringLiteral("CREATE TABLE \"Dataset\" (\"CreateVersion\" VARCHAR(20))"));
+        FDataset->Execute(
+            QStringLiteral("INSERT INTO \"Dataset\" (\"CreateVersion\") VALUES ('11.0')"));
+        FDataset->Execute(
+            QStringLiteral("INSERT INTO \"Dataset\" (\"CreateVersion\") VALUES ('11.0')"));
 
         FRecorder->SetOnAnySignal(
             [this](const QString& aKey, const QString& aText, int32_t aValue, const TObjectPtr&) {
@@ -267,7 +270,8 @@ protected:
 
     std::string StoredVersions()
     {
-        QSqlQuery q = FDataset->Execute(QStringLiteral("SELECT CreateVersion FROM Dataset"));
+        QSqlQuery q =
+            FDataset->Execute(QStringLiteral("SELECT \"CreateVersion\" FROM \"Dataset\""));
         QStringList versions;
         while (q.next())
             versions.append(q.value(0).toString());
@@ -386,8 +390,9 @@ TEST_P(PipelineTest, ExceptionAndCancelInEachPhase)
         EXPECT_EQ(Restore.Runs, c.Restored ? 1 : 0);
         EXPECT_EQ(FSignals.contains("v10_DURS"), c.Restored);
         EXPECT_FALSE(FSignals.contains("v10_DUC"));
-        if (c.Act == TAct::Cancel)
+        if (c.Act == TAct::Cancel) {
             EXPECT_EQ(FSignals.count("v10_DUCS"), 1);
+        }
         EXPECT_EQ(StoredVersions(), "11.0,11.0");
     }
 }
