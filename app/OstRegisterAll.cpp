@@ -54,6 +54,7 @@
 #include "upgrade/checks/Fin.Check.Registration.h"
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/checks/Qv.Check.Register.h"
+#include "upgrade/ui/Qv.Check.UIRegistration.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 
 #include <QDir>
@@ -297,6 +298,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TDbModRegistration>("TDbModRegistration"),
         Module<TUacRegModule>("TUacRegModule"),
         Module<TDataUpgradeUIRegistrationModule>("TDataUpgradeUIRegistrationModule"),
+        Module<TIntegrityCheckUIRegistrationModule>("TIntegrityCheckUIRegistrationModule"),
     };
     return modules;
 }
