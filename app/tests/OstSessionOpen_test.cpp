@@ -10,6 +10,9 @@
 #include "datasets/Qv.Session.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "datasets/tests/SessionTestSupport.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/forms/tests/UiTestSupport.h"
+#include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include <QDir>
 #include <QLocale>
@@ -55,7 +58,7 @@ protected:
         ResetProgramStartUp();
     }
 
-    void OpenNewSetOfBooks()
+    std::shared_ptr<TQvDatasetConnectionParams> Params()
     {
         auto params = std::make_shared<TQvDatasetConnectionParams>();
         params->SetServerMode(GetParam());
@@ -68,8 +71,13 @@ protected:
             params->SetLocation(folder);
             params->SetAlias(QStringLiteral("Farm"));
         }
+        return params;
+    }
+
+    void OpenNewSetOfBooks()
+    {
         QvSession()->SetSelectedServerMode(GetParam());
-        QvSession()->CommitSessionChange(*params);
+        QvSession()->CommitSessionChange(*Params());
         ASSERT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
         ASSERT_TRUE(QvSession()->NewDataSet());
     }
@@ -124,6 +132,29 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
     QvSession()->CloseSession(false);
     EXPECT_FALSE(gQvDataAccess);
     EXPECT_FALSE(gQvGroups);
+}
+
+// Older data upgraded with "Start Integrity Check" (the window's 6, which the offer answers
+// as 1) open with the program's integrity-check window, not forced.
+TEST_P(OstSessionOpenTest, AnUpgradeAnsweredSixOpensTheIntegrityCheckWindow)
+{
+    OpenNewSetOfBooks();
+    DatabaseProviderState().MainDatabase->Execute(
+        QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = '10.0'"));
+    QvSession()->CloseSession(false);
+    SetSessionGUI(std::make_shared<TQvSessionGUI>());
+    TQvSessionOpenHooks hooks;
+    hooks.OfferDataUpgrade = [] { return 1; };
+    SetQvSessionOpenHooks(hooks);
+
+    QStringList shown;
+    WhenShown<TfrmIntegrityCheck>([&](TfrmIntegrityCheck& aCheck) {
+        shown << aCheck.windowTitle() << QString::number(aCheck.ForceExecute());
+        aCheck.close();
+    });
+    QvSession()->CommitSessionChange(*Params());
+    EXPECT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
+    EXPECT_EQ(shown, QStringList({"Quorvel Data Integrity Check", "0"}));
 }
 
 QV_ON_EACH_ENGINE(OstSessionOpenTest);
