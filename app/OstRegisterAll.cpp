@@ -57,6 +57,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Registration.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/steps/Qv.DataUpgrade.Steps.h"
+#include "upgrade/ui/Qv.Check.UIRegistration.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 
 #include <QDir>
@@ -301,6 +302,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvDataUpgradeItemRegistration>("TQvDataUpgradeItemRegistration"),
         Module<TQvUpgradeDataRegistrationModule>("TQvUpgradeDataRegistrationModule"),
         Module<TDataUpgradeUIRegistrationModule>("TDataUpgradeUIRegistrationModule"),
+        Module<TIntegrityCheckUIRegistrationModule>("TIntegrityCheckUIRegistrationModule"),
     };
     return modules;
 }

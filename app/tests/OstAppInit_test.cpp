@@ -74,11 +74,12 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
-                           "TQvOptionsRegModule", "TQvOptionsDbRegModule",
-                           "TQvDatabaseRegistrationModule", "TDbModRegistration", "TUacRegModule",
-                           "TDataUpgradeUIRegistrationModule"}));
+    EXPECT_EQ(
+        names,
+        QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                     "TQvOptionsRegModule", "TQvOptionsDbRegModule",
+                     "TQvDatabaseRegistrationModule", "TDbModRegistration", "TUacRegModule",
+                     "TDataUpgradeUIRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());

@@ -10,6 +10,9 @@
 #include "datasets/Qv.Session.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "datasets/tests/SessionTestSupport.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/forms/tests/UiTestSupport.h"
+#include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -62,7 +65,7 @@ protected:
         ResetProgramStartUp();
     }
 
-    void OpenNewSetOfBooks()
+    std::shared_ptr<TQvDatasetConnectionParams> Params()
     {
         fParams.SetServerMode(GetParam());
         if (Remote()) {
@@ -172,11 +175,12 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
 
 // Answers the upgrade window the next open shows as a user would: starts the upgrade, then
 // leaves by the ending page's own way out (the success page without the integrity check). Each
-// ending page seen, with the error page's text, goes into aSeen.
-void AnswerTheUpgradeWindow(QStringList& aSeen)
+// ending page seen, with the error page's text, goes into aSeen. With aCheckIntegrity the
+// success page is left by "Start Integrity Check".
+void AnswerTheUpgradeWindow(QStringList& aSeen, bool aCheckIntegrity = false)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &aSeen] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &aSeen, aCheckIntegrity] {
         auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!form || form->objectName() != QStringLiteral("frmDataUpgrade"))
             return;
@@ -190,7 +194,9 @@ void AnswerTheUpgradeWindow(QStringList& aSeen)
             return;
         aSeen << page;
         timer->deleteLater();
-        if (page == QStringLiteral("tabSuccess"))
+        if (page == QStringLiteral("tabSuccess") && aCheckIntegrity)
+            form->findChild<QPushButton*>("btnDone")->click();
+        else if (page == QStringLiteral("tabSuccess"))
             emit form->findChild<QLabel*>("lnkSkipIntegrityCheck")->linkActivated(QString());
         else if (page == QStringLiteral("tabError")) {
             aSeen << form->findChild<QPlainTextEdit*>("memError")->toPlainText();
@@ -228,6 +234,28 @@ TEST_P(OstSessionOpenTest, OlderBooksOpenOnceUpgradedAndThenRecordTheProgramsDat
     EXPECT_EQ(seen, QStringList{QStringLiteral("tabCanceled")});
     QvSession()->CloseSession(false);
     EXPECT_EQ(RecordedDataVersion(*BooksDatabase()), QStringLiteral("9.4"));
+}
+
+// Older data upgraded with "Start Integrity Check" open with the program's integrity-check
+// window, not forced.
+TEST_P(OstSessionOpenTest, AnUpgradeAnsweredSixOpensTheIntegrityCheckWindow)
+{
+    OpenNewSetOfBooks();
+    RecordDataVersion(QStringLiteral("10.0"));
+    QvSession()->CloseSession(false);
+    SetSessionGUI(std::make_shared<TQvSessionGUI>());
+
+    QStringList seen;
+    AnswerTheUpgradeWindow(seen, true);
+    QStringList shown;
+    WhenShown<TfrmIntegrityCheck>([&](TfrmIntegrityCheck& aCheck) {
+        shown << aCheck.windowTitle() << QString::number(aCheck.ForceExecute());
+        aCheck.close();
+    });
+    OpenTheBooks();
+    EXPECT_EQ(QvSession()->State(), qvsActive) << (fMessages->Shown + seen).join('|').toStdString();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("tabSuccess")});
+    EXPECT_EQ(shown, QStringList({"Quorvel Data Integrity Check", "0"}));
 }
 
 QV_ON_EACH_ENGINE(OstSessionOpenTest);

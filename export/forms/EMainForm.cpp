@@ -16,6 +16,7 @@
 #include "export/forms/EOutputF.h"
 #include "export/forms/EWizardF.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvPnlFrm.h"
@@ -228,13 +229,14 @@ void TfrmExportMain::CreateMenus()
             [this] { BackupClick(); });
     connect(fActions.value("mtmOutputFiles"), &QAction::triggered, this,
             [this] { mtmOutputFilesClick(); });
+    connect(fActions.value("mnuCheckDataIntegrity"), &QAction::triggered, this,
+            [this] { ServiceLocator().GetService<IIntegrityCheckRunner>()->Execute(this, false); });
     connect(fActions.value("mnuMappingFile"), &QAction::triggered, this,
             [this] { ShowCategoryMap(true); });
     connect(fActions.value("mnuMappingandIdfiles"), &QAction::triggered, this,
             [this] { mnuMappingandIdfilesClick(); });
-    for (const char* name :
-         {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes", "mnuCheckDataIntegrity",
-          "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
+    for (const char* name : {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes",
+                             "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
         connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
                 [this] { NotAvailable(); });
     UpdateMenus();

@@ -544,11 +544,10 @@ void TfrmWizard::FinishWizard()
                                        "transfer file?"),
                         QStringLiteral("(Optional)"), QStringLiteral("Check"),
                         QStringLiteral("Don't check"), mrYes) == mrYes) {
-        if (FIntegrityCheck)
-            passed = FIntegrityCheck() < 1;
-        else if (!ResolveIntegrityCheckProvider(GlobalContainer()))
-            ProductInfoMsg(
-                QStringLiteral("Checking data integrity is not available in this build."));
+        passed =
+            (FIntegrityCheck
+                 ? FIntegrityCheck()
+                 : GlobalContainer().Resolve<IIntegrityCheckRunner>()->Execute(this, false)) < 1;
     }
     if (passed)
         DoProcessing();

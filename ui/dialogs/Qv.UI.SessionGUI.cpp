@@ -11,6 +11,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.DataNewOptions.h"
 #include "ui/dialogs/Qv.UI.DataSelect.h"
+#include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.Utils.h"
@@ -177,9 +178,9 @@ bool TQvSessionGUI::ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams)
     return true;
 }
 
-void TQvSessionGUI::ShowIntegrityCheck(bool)
+void TQvSessionGUI::ShowIntegrityCheck(bool aForceExecute)
 {
-    ProductInfoTitleMsg(QStringLiteral("Checking data integrity is not available in this build."));
+    ServiceLocator().GetService<IIntegrityCheckRunner>()->Execute(QvApp::MainForm(), aForceExecute);
 }
 
 int TQvSessionGUI::ShowNewDataOptions()

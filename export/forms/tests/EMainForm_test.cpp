@@ -4,9 +4,11 @@
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "export/forms/ECopyTransferFiles.h"
+#include "export/forms/tests/IntegrityCheckTestSupport.h"
 #include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.MessageService.h"
+#include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,6 +113,24 @@ TEST_F(ExportMainTest, FunctionsOfLaterBuildsSaySo)
     Action(form, "mnuImportPermissions")->trigger();
     ASSERT_EQ(answerer.Shown.size(), 1u);
     EXPECT_EQ(answerer.Last().Text, "This function is not available in this build.");
+}
+
+TEST_F(ExportMainTest, CheckDataIntegrityOpensTheIntegrityCheckWindow)
+{
+    RegisterIntegrityCheckWindow({TRecordCheck::Ok});
+    TfrmExportMain form;
+    form.show();
+    QStringList shown;
+    WhenShown<TfrmIntegrityCheck>([&](TfrmIntegrityCheck& aCheck) {
+        shown << aCheck.windowTitle() << QString::number(aCheck.parentWidget() == &form)
+              << QString::number(aCheck.ForceExecute());
+        aCheck.close();
+    });
+    // Its entry needs an open dataset, as the menu test shows.
+    Action(form, "mnuCheckDataIntegrity")->setEnabled(true);
+    Action(form, "mnuCheckDataIntegrity")->trigger();
+    EXPECT_EQ(shown, QStringList({"Quorvel Data Integrity Check", "1", "0"}));
+    ResetGlobalContainer();
 }
 
 TEST_F(ExportMainTest, WindowTakesNineTenthsOfTheScreenUpToItsLimit)

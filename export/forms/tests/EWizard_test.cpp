@@ -1,5 +1,6 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "export/forms/tests/IntegrityCheckTestSupport.h"
 #include "export/forms/tests/PageTestSupport.h"
 
 #include "core/base/MvExcept.h"
@@ -21,6 +22,7 @@
 #include "testing/ledger/QvSampleDataset.h"
 #include "ui/controls/MvChecklist.h"
 #include "ui/forms/MvValid.h"
+#include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -357,23 +359,41 @@ TEST_F(WizardTest, AFailedRunSaysWhyAndLeavesNoBarStanding)
 
 TEST_F(WizardTest, DataThatFailsTheIntegrityCheckIsNotExported)
 {
-    WalkToSummary(QvTest::TempPath(QStringLiteral("out/Generic.CSV")));
-    bool ran = false;
-    W->SetWriterRun(
-        [&](int, TDbDatabase&, const TFormatSettings&, const TExportInputs&) { ran = true; });
+    const QString target = QvTest::TempPath(QStringLiteral("out/Generic.CSV"));
+    WalkToSummary(target);
     W->SetIntegrityCheck([] { return 1; });
     Boxes->Answers = {"btnYes"};
     Click("btnFinish");
-    EXPECT_FALSE(ran);
     EXPECT_TRUE(W->isVisible());
     EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
+    EXPECT_FALSE(QFileInfo::exists(target));
 
-    // Without the checks in this build the user is told, and the export goes on.
+    // The program's own window over a check that finds one error: the user runs it and closes
+    // it, and nothing is written.
+    RegisterIntegrityCheckWindow({TRecordCheck::Ok, TRecordCheck::Error});
     W->SetIntegrityCheck({});
-    Boxes->Answers = {"btnYes", ""};
+    QString status;
+    WhenShown<TfrmIntegrityCheck>([&](TfrmIntegrityCheck& aForm) {
+        QTest::mouseClick(Child<QPushButton>(aForm, "btnStart"), Qt::LeftButton);
+        status = Child<QLabel>(aForm, "pnlStatus")->text();
+        aForm.close();
+    });
+    Boxes->Answers = {"btnYes"};
     Click("btnFinish");
-    EXPECT_EQ(Boxes->Last().Text, "Checking data integrity is not available in this build.");
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(status, "1 Error(s)");
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // Data that pass are exported.
+    StandInRecords() = {TRecordCheck::Ok};
+    WhenShown<TfrmIntegrityCheck>([](TfrmIntegrityCheck& aForm) {
+        QTest::mouseClick(Child<QPushButton>(aForm, "btnStart"), Qt::LeftButton);
+        aForm.close();
+    });
+    Boxes->Answers = {"btnYes"};
+    Click("btnFinish");
+    EXPECT_TRUE(QFileInfo::exists(target));
 }
 
 TEST_F(WizardTest, AnExistingTransferFileIsOverwrittenOnlyWhenTheUserSaysSo)
