@@ -65,7 +65,7 @@ protected:
         ResetProgramStartUp();
     }
 
-    std::shared_ptr<TQvDatasetConnectionParams> Params()
+    void OpenNewSetOfBooks()
     {
         fParams.SetServerMode(GetParam());
         if (Remote()) {
