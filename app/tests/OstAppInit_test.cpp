@@ -79,6 +79,7 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
         QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
                      "TQvOptionsRegModule", "TQvOptionsDbRegModule",
                      "TQvDatabaseRegistrationModule", "TDbModRegistration", "TUacRegModule",
+                     "TQvDataUpgradeItemRegistration", "TQvUpgradeDataRegistrationModule",
                      "TDataUpgradeUIRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 

@@ -125,8 +125,8 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         EXPECT_EQ(Count(db, "MoveType"), 32);
         EXPECT_EQ(Count(db, "QvModule"), 1);
         EXPECT_EQ(Count(db, "CategGrp"), 30);
-        EXPECT_EQ(Count(db, "AccessItem", "\"AccessItemID\" IN (1, 91)"), 2);
-        EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 9);
+        EXPECT_EQ(Count(db, "AccessItem", "\"AccessItemID\" IN (1, 82, 90, 91)"), 4);
+        EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 18);
         EXPECT_EQ(Count(db, "AStat", "\"ActivityStatusID\" IN (1, 2, 3)"), 3);
         EXPECT_EQ(Count(db, "EnterpriType", "\"ID\" = '20.10.10'"), 1);
         EXPECT_EQ(
