@@ -11,9 +11,8 @@
 
 namespace {
 
-// An invoice of a customer account, and the customer's payment.
+// An invoice of a customer account.
 constexpr int Invoice = 11;
-constexpr int Receipt = 1;
 
 class CheckDissectionsTest : public TFinCheckTest
 {
@@ -107,8 +106,11 @@ TEST_P(CheckDissectionsTest, QuantityPriceAndAmountAgreeGrossOrNetOfGST)
                             c.Detail;
     }
     const auto check = Check();
+    int told = 0;
+    check->SetProgressCallback([&told](IIntegrityCheck&, int, int) { ++told; });
     EXPECT_TRUE(check->Execute(false)) << "errors found do not fail the run";
     EXPECT_EQ(Errors(*check), expected);
+    EXPECT_EQ(told, 0) << "the last of 7 positions is no multiple of 20";
 }
 
 TEST_P(CheckDissectionsTest, PaymentsAppliedToADissectionStayWithinIt)
