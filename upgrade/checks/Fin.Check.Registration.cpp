@@ -1,5 +1,12 @@
 #include "upgrade/checks/Fin.Check.Registration.h"
 
+#include "accounting/Fin.Service.AccountNameLookup.h"
+#include "datasets/Qv.Session.h"
+#include "upgrade/checks/Fin.Check.DissectCheckService.h"
+#include "upgrade/checks/Fin.Check.Dissections.h"
+#include "upgrade/checks/Fin.Check.GST.h"
+#include "upgrade/checks/Fin.Check.OIPaymentValidator.h"
+#include "upgrade/checks/Fin.Check.Transact.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accper.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accsub.h"
@@ -9,6 +16,7 @@
 #include "upgrade/checks/Fin.DataSource.Table.GSTRate.h"
 #include "upgrade/checks/Fin.DataSource.Table.TransPayments.h"
 #include "upgrade/checks/Fin.DataSource.Table.Transact.h"
+#include "upgrade/checks/Qv.Check.CheckProvider.h"
 
 namespace {
 
@@ -24,6 +32,8 @@ template <class TMarker, class TTable> void RegisterIntegrityTable(TContainer& a
 
 void TFinChecksRegModule::Load(TContainer& container)
 {
+    // The open-item payment services of the transaction balances come first.
+
     RegisterIntegrityTable<IAccountsTableForIntegrity, TAccountsTableForIntegrity>(container);
     RegisterIntegrityTable<IAccsubTableForIntegrity, TAccsubTableForIntegrity>(container);
     RegisterIntegrityTable<ICategoryTableForIntegrity, TCategoryTableForIntegrity>(container);
@@ -34,4 +44,58 @@ void TFinChecksRegModule::Load(TContainer& container)
         container);
     RegisterIntegrityTable<ITransactTableForIntegrity, TTransactTableForIntegrity>(container);
     RegisterIntegrityTable<IAccperTableForIntegrity, TAccperTableForIntegrity>(container);
+
+    const QString transactions = QStringLiteral("Transactions");
+    const QString gst = QStringLiteral("Check GST");
+    const auto fin = TQuorvelModules::qmFinancial;
+    RegisterIntegrityCheck<TCheckDissections>(container, fin, transactions,
+                                              QStringLiteral("Dissections"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckDissections>(
+                c.Resolve<IOpenItemPaymentValidator>(), c.Resolve<IAccountsTableForIntegrity>(),
+                c.Resolve<ITransactTableForIntegrity>(), c.Resolve<IAccsubTableForIntegrity>(),
+                c.Resolve<IDissectTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
+                c.Resolve<ICategoryTableForIntegrity>(),
+                c.Resolve<ITransPaymentsTableForIntegrity>(),
+                c.Resolve<IAccountNameLookupService>());
+        });
+    RegisterIntegrityCheck<TCheckGSTLinks>(container, fin, gst, QStringLiteral("GST Links"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckGSTLinks>(c.Resolve<IDissectTableForIntegrity>(),
+                                                    c.Resolve<IDissGSTTableForIntegrity>(),
+                                                    c.Resolve<IAccountNameLookupService>());
+        });
+    RegisterIntegrityCheck<TCheckGSTTransactions>(container, fin, gst,
+                                                  QStringLiteral("GST Entries"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckGSTTransactions>(
+                c.Resolve<IDissectTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
+                c.Resolve<ITransactTableForIntegrity>(), c.Resolve<IAccountsTableForIntegrity>(),
+                c.Resolve<IGSTRateTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
+                c.Resolve<IAccountNameLookupService>(), c.Resolve<IQvDatasetCountry>());
+        });
+    RegisterIntegrityCheck<TCheckGSTDissections>(container, fin, gst, QStringLiteral("GST Amounts"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckGSTDissections>(
+                c.Resolve<IDissectTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
+                c.Resolve<ITransactTableForIntegrity>(), c.Resolve<IAccountNameLookupService>(),
+                c.Resolve<IAccperTableForIntegrity>());
+        });
+    RegisterIntegrityCheck<TCheckTransact>(container, fin, transactions,
+                                           QStringLiteral("Transaction Balances"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckTransact>(
+                c.Resolve<IIntegrityErrorRegister>(), c.Resolve<ITransactTableForIntegrity>(),
+                c.Resolve<IAccountsTableForIntegrity>(), c.Resolve<ICheckTransactTransPayments>(),
+                c.Resolve<IDissectCheckService>(), c.Resolve<IAccountNameLookupService>());
+        });
+    // The reconciliation and bank transaction checks follow here.
+
+    container.RegisterType<TDissectCheckService>().Implements<IDissectCheckService>().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TDissectCheckService>(c.Resolve<ICategoryTableForIntegrity>(),
+                                                          c.Resolve<IDissectTableForIntegrity>(),
+                                                          c.Resolve<ITransactTableForIntegrity>());
+        });
+    container.RegisterType<IOpenItemPaymentValidator, TOIPaymentValidator>();
 }

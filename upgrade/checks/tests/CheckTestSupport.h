@@ -6,6 +6,7 @@
 #include "core/base/MvExcept.h"
 #include "core/base/RtlExcept.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
+#include "upgrade/checks/Qv.Check.Interfaces.h"
 
 #include <functional>
 #include <utility>
@@ -65,3 +66,16 @@ private:
     int fExamined = 0;
     int fRuns = 0;
 };
+
+// The tree as text: a group as its module and name, a check as its name, children indented.
+inline QString Shape(IIntegrityCheckTree& aNode, int aDepth = 0)
+{
+    QString line = QString(qsizetype(aDepth) * 2, u' ');
+    line += aNode.GetIsCheck()
+                ? aNode.GetName()
+                : QStringLiteral("[%1 %2]").arg(int(aNode.GetModule())).arg(aNode.GetName());
+    QString text = aDepth ? line + u'\n' : QString();
+    for (int i = 0; i < aNode.GetChildCount(); ++i)
+        text += Shape(*aNode.GetChildren(i), aDepth + 1);
+    return text;
+}

@@ -38,19 +38,6 @@ public:
 
 enum TStandInId { Dissections = 1, GstLinks = 3, Balances };
 
-// The tree as text: a group as its module and name, a check as its name, children indented.
-QString Shape(IIntegrityCheckTree& aNode, int aDepth = 0)
-{
-    QString line = QString(qsizetype(aDepth) * 2, u' ');
-    line += aNode.GetIsCheck()
-                ? aNode.GetName()
-                : QStringLiteral("[%1 %2]").arg(int(aNode.GetModule())).arg(aNode.GetName());
-    QString text = aDepth ? line + u'\n' : QString();
-    for (int i = 0; i < aNode.GetChildCount(); ++i)
-        text += Shape(*aNode.GetChildren(i), aDepth + 1);
-    return text;
-}
-
 class TStartupFlagsGuard
 {
 public:

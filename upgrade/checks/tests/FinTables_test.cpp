@@ -13,40 +13,15 @@
 #include "upgrade/checks/Fin.DataSource.Table.TransPayments.h"
 #include "upgrade/checks/Fin.DataSource.Table.Transact.h"
 #include "upgrade/checks/Qv.Check.Register.h"
+#include "upgrade/checks/tests/FinCheckTestSupport.h"
 
 #include <QVariantMap>
 
 namespace {
 
-const TDateTime April = LedgerTest::Period(2010, 4);
-const TDateTime May = LedgerTest::Period(2010, 5);
-
-class FinTablesTest : public TLedgerTest
+class FinTablesTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
-    {
-        TLedgerTest::SetUp();
-        if (IsSkipped())
-            return;
-        CreateTables({"Accounts", "Accsub", "Accper", "Category", "GSTRate", "Transact", "Dissect",
-                      "DissGST", "TransPayments"});
-    }
-
-    // Answers the value of aResult as stored (an auto-increment id).
-    QVariant Append(const QString& aTable, const QVariantMap& aValues,
-                    const QString& aResult = QString())
-    {
-        TDbTable table(fDb.get());
-        table.SetTableName(aTable);
-        table.Open();
-        table.Append();
-        for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
-            table.SetFieldValue(it.key(), it.value());
-        table.Post();
-        return aResult.isEmpty() ? QVariant() : table.FieldValue(aResult);
-    }
-
     void AddPeriod(int aAccount, int aSub, const QDate& aPeriod)
     {
         Append("Accper", {{"Account ID", aAccount},
@@ -56,23 +31,12 @@ protected:
 
     void AddTransaction(int aAccount, int aSub, TDateTime aPeriod, int aNum, double aAmount = 0)
     {
-        Append("Transact", {{"Account ID", aAccount},
-                            {"SubAccount ID", aSub},
-                            {"Period", DateKey(aPeriod)},
-                            {"Trans Num", aNum},
-                            {"Date", DateKey(aPeriod)},
-                            {"Type", 1},
-                            {"Amount", aAmount}});
+        TFinCheckTest::AddTransaction(aAccount, aSub, aPeriod, aNum, 1, aAmount);
     }
 
     void AddDissection(int aAccount, int aSub, TDateTime aPeriod, int aNum, int aCount)
     {
-        Append("Dissect", {{"Account ID", aAccount},
-                           {"SubAccount ID", aSub},
-                           {"Period", DateKey(aPeriod)},
-                           {"Trans Num", aNum},
-                           {"Dissect Count", aCount},
-                           {"Amount", 10.0 * aCount}});
+        TFinCheckTest::AddDissection(aAccount, aSub, aPeriod, aNum, aCount, 10.0 * aCount, 0);
     }
 
     // "account/sub/month/number" of every record the range leaves, in index order.

@@ -1,0 +1,42 @@
+#pragma once
+
+// Every transaction: its dissections add up to its amount, and its open-item payment records
+// fit its kind (invoice or refund, payment or credit note, or neither).
+
+#include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
+#include "upgrade/checks/Qv.Check.IntegrityCheck.h"
+
+#include <unordered_map>
+
+class IAccountNameLookupService;
+
+class TCheckTransact : public TIntegrityCheck
+{
+public:
+    TCheckTransact(std::shared_ptr<IIntegrityErrorRegister> aErrorRegister,
+                   std::shared_ptr<ITransactTable> aTransactTable,
+                   std::shared_ptr<IAccountsTable> aAccountsTable,
+                   std::shared_ptr<ICheckTransactTransPayments> aTransPaymentsCheck,
+                   std::shared_ptr<IDissectCheckService> aDissectService,
+                   std::shared_ptr<IAccountNameLookupService> aAccountNameService);
+
+protected:
+    bool ExecuteInternal() override;
+    // Every fiftieth position and the end.
+    void DoProgress(int aCurrent, int aTotal) override;
+
+private:
+    void CheckBalance();
+    void CheckPayments();
+    // Raises EMvException for an account that does not exist.
+    TAccountType AccountType(int32_t aAccountID);
+    QString TransactionText();
+
+    std::shared_ptr<ITransactTable> fTransact;
+    std::shared_ptr<IAccountsTable> fAccounts;
+    std::shared_ptr<IDissectCheckService> fDissect;
+    // Kept for the check's life: a later run reads the same accounts.
+    std::unordered_map<int32_t, TAccountType> fAccountTypes;
+    std::shared_ptr<ICheckTransactTransPayments> fTransPaymentsCheck;
+    std::shared_ptr<IAccountNameLookupService> fAccountNameService;
+};
