@@ -1,0 +1,169 @@
+#pragma once
+
+// A set of books on either engine with the tables the financial checks read, writers of the
+// records they read, the real account-name service over them, and every finding of a check as
+// "code: description" for comparing whole texts.
+
+#include "accounting/Fin.Service.AccountNameLookup.h"
+#include "accounting/PTransD.h"
+#include "accounting/tests/support/LedgerTestSupport.h"
+#include "core/signals/Qv.Service.SignalClient.h"
+#include "database/access/ADatabaseProvider.h"
+#include "database/schema/QvReferentialIntegrity.h"
+#include "upgrade/checks/Qv.Check.Interfaces.h"
+
+#include <QVariantMap>
+
+class TFinCheckTest : public TLedgerTest
+{
+protected:
+    static inline const TDateTime April = LedgerTest::Period(2010, 4);
+    static inline const TDateTime May = LedgerTest::Period(2010, 5);
+
+    void SetUp() override
+    {
+        TLedgerTest::SetUp();
+        if (IsSkipped())
+            return;
+        const QStringList tables = {"Accounts", "Accsub",  "Accper",  "Category",     "GSTRate",
+                                    "Transact", "Dissect", "DissGST", "TransPayments"};
+        CreateTables(tables);
+        // The checks are there for books whose links are broken: let the fixtures break them.
+        for (const QString& table : tables)
+            TQvReferentialIntegrity::DropTriggers(*fDb, table);
+    }
+
+    // Answers the value of aResult as stored (an auto-increment id).
+    QVariant Append(const QString& aTable, const QVariantMap& aValues,
+                    const QString& aResult = QString())
+    {
+        TDbTable table(fDb.get());
+        table.SetTableName(aTable);
+        table.Open();
+        table.Append();
+        for (auto it = aValues.cbegin(); it != aValues.cend(); ++it)
+            table.SetFieldValue(it.key(), it.value());
+        table.Post();
+        return aResult.isEmpty() ? QVariant() : table.FieldValue(aResult);
+    }
+
+    void AddSub(int aAccount, int aSub, const QString& aName)
+    {
+        Append("Accsub", {{"Account ID", aAccount},
+                          {"SubAccount ID", aSub},
+                          {"SubAccount Code", aSub},
+                          {"Name", aName}});
+    }
+
+    int AddCategory(int aCode, TCategoryType aType)
+    {
+        return Append("Category", {{"Category Code", aCode}, {"Category Type", int(aType)}},
+                      "Category ID")
+            .toInt();
+    }
+
+    // aMore sets further fields or overrides these.
+    void AddTransaction(int aAccount, int aSub, TDateTime aPeriod, int aNum, int aType,
+                        double aAmount, const QVariantMap& aMore = {})
+    {
+        QVariantMap values = {{"Account ID", aAccount},     {"SubAccount ID", aSub},
+                              {"Period", DateKey(aPeriod)}, {"Trans Num", aNum},
+                              {"Date", DateKey(aPeriod)},   {"Type", aType},
+                              {"Amount", aAmount}};
+        values.insert(aMore);
+        Append("Transact", values);
+    }
+
+    void AddDissection(int aAccount, int aSub, TDateTime aPeriod, int aNum, int aCount,
+                       double aAmount, int aCategory, const QVariantMap& aMore = {})
+    {
+        QVariantMap values = {{"Account ID", aAccount},     {"SubAccount ID", aSub},
+                              {"Period", DateKey(aPeriod)}, {"Trans Num", aNum},
+                              {"Dissect Count", aCount},    {"Amount", aAmount},
+                              {"Category ID", aCategory}};
+        values.insert(aMore);
+        Append("Dissect", values);
+    }
+
+    // A payment of the transaction aNum applied to dissection aToCount of transaction aToNum.
+    void AddPayment(int aAccount, TDateTime aPeriod, int aNum, int aToNum, int aToCount,
+                    double aPayment, int aSub = 0)
+    {
+        Append("TransPayments", {{"Account ID", aAccount},
+                                 {"SubAccount ID", aSub},
+                                 {"Period", DateKey(aPeriod)},
+                                 {"Trans Num", aNum},
+                                 {"ToPeriod", DateKey(aPeriod)},
+                                 {"ToTransNum", aToNum},
+                                 {"ToDissectCount", aToCount},
+                                 {"Payment", aPayment},
+                                 {"Applied", true}});
+    }
+
+    // The GST of dissection aCount of aNum, held by dissection aCount of aGSTNum in aGSTAccount.
+    void AddDissGST(int aAccount, TDateTime aPeriod, int aNum, int aCount, int aRateID,
+                    double aRate, double aClaimable, int aGSTAccount, int aGSTNum)
+    {
+        Append("DissGST", {{"Account ID", aAccount},
+                           {"SubAccount ID", 0},
+                           {"Period", DateKey(aPeriod)},
+                           {"Trans Num", aNum},
+                           {"Dissect Count", aCount},
+                           {"GST Rate ID", aRateID},
+                           {"Rate", aRate},
+                           {"GST Period", DateKey(aPeriod)},
+                           {"GST Trans Num", aGSTNum},
+                           {"GST Claimable", aClaimable},
+                           {"GST Account ID", aGSTAccount}});
+    }
+
+    // Built when asked, so that it holds the names written before.
+    std::shared_ptr<IAccountNameLookupService> Names()
+    {
+        return std::make_shared<TAccountNameLookupService>(
+            std::make_shared<TAccountNamesDS>(fDb.get()), std::make_shared<TQvSignalClient>());
+    }
+
+    static QStringList Errors(IIntegrityCheck& aCheck)
+    {
+        QStringList errors;
+        for (int i = 0; i < aCheck.GetErrorCount(); ++i) {
+            const auto error = aCheck.GetError(i);
+            errors
+                << QStringLiteral("%1:%2").arg(error->GetErrorCode()).arg(error->GetDescription());
+        }
+        return errors;
+    }
+
+    static QStringList Codes(IIntegrityCheck& aCheck)
+    {
+        QStringList codes;
+        for (int i = 0; i < aCheck.GetErrorCount(); ++i)
+            codes << QString::number(aCheck.GetError(i)->GetErrorCode());
+        return codes;
+    }
+
+    // The catalogue and every row of every table, sorted.
+    QStringList Snapshot()
+    {
+        QStringList rows;
+        QStringList tables = fDb->GetTableNames();
+        tables.sort(Qt::CaseInsensitive);
+        for (const QString& table : tables) {
+            rows << QStringLiteral("table %1").arg(table);
+            TDbQuery q(fDb.get());
+            q.SetSQL(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+            q.Open();
+            QStringList records;
+            for (; !q.Eof(); q.Next()) {
+                QStringList fields;
+                for (int i = 0; i < q.FieldCount(); ++i)
+                    fields << q.Fields(i).AsString();
+                records << fields.join(u'|');
+            }
+            records.sort();
+            rows << records;
+        }
+        return rows;
+    }
+};
