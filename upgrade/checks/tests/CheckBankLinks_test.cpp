@@ -1,6 +1,7 @@
 #include "database/schema/MvSchemaBuilder.h"
 #include "platform/db/DbTransaction.h"
 #include "upgrade/checks/Fin.Check.FinancialFeedRecordsLinked.h"
+#include "upgrade/checks/Fin.Check.Registration.h"
 #include "upgrade/checks/tests/DatasetLocaleScope.h"
 #include "upgrade/checks/tests/FinCheckTestSupport.h"
 
@@ -180,11 +181,12 @@ TEST_P(CheckBankLinksTest, LinkedBankTransactionsAreReadInPagesOfAThousand)
         QStringList Progress;
         QStringList Errors;
     };
-    // The last bank transaction does not match: found on whichever page holds it.
+    // The first and the last bank transaction do not match: each found on the page that holds
+    // it.
     const std::vector<TCase> cases = {
         {0, {"0/0", "1000/0", "100/100"}, {}},
-        {1000, {"0/1000", "1000/1000", "2000/1000", "100/100"}, {Mismatch85(1000)}},
-        {1001, {"0/1001", "1000/1001", "2000/1001", "100/100"}, {Mismatch85(1001)}},
+        {1000, {"0/1000", "1000/1000", "2000/1000", "100/100"}, {Mismatch85(1), Mismatch85(1000)}},
+        {1001, {"0/1001", "1000/1001", "2000/1001", "100/100"}, {Mismatch85(1), Mismatch85(1001)}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Linked);
@@ -195,7 +197,7 @@ TEST_P(CheckBankLinksTest, LinkedBankTransactionsAreReadInPagesOfAThousand)
             QList<TLink> links;
             for (int i = 1; i <= c.Linked; ++i) {
                 transactions << qMakePair(11, 10.0);
-                bank << qMakePair(i == c.Linked ? 11.0 : 10.0, false);
+                bank << qMakePair(i == 1 || i == c.Linked ? 11.0 : 10.0, false);
                 links << TLink{i, i, 0};
             }
             AddTransactions(transactions);
@@ -214,4 +216,23 @@ TEST_P(CheckBankLinksTest, BooksWithoutTheBankFeedTablesEndTheCheckWithError999)
     TFinFeedRecordsLinked check(std::make_shared<TIntegrityCheckDatabaseProvider>(fState));
     EXPECT_FALSE(check.Execute(false));
     EXPECT_EQ(Codes(check), QStringList{"999"});
+}
+
+TEST_P(CheckBankLinksTest, TheReconciliationAndBankTransactionChecksAreTheLastFinancialChecks)
+{
+    TContainer container;
+    TFinChecksRegModule().Load(container);
+    container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
+        .DelegateTo([this] { return std::make_shared<TIntegrityCheckDatabaseProvider>(fState); });
+    container.RegisterInstance<IAccountNameLookupService>(Names());
+    container.Build();
+    const auto checks = container.ResolveAll<IIntegrityCheck>();
+    ASSERT_GE(checks.size(), 2u);
+    QStringList last;
+    for (size_t i = checks.size() - 2; i < checks.size(); ++i) {
+        EXPECT_EQ(checks[i]->GetModule(), TQuorvelModules::qmFinancial);
+        last << checks[i]->GetCategory() + "/" + checks[i]->GetName();
+    }
+    EXPECT_EQ(last, (QStringList{"Transactions/Reconciliation", "Transactions/Bank Transactions"}));
+    EXPECT_TRUE(checks.back()->Execute(false)) << "books without bank transactions";
 }
