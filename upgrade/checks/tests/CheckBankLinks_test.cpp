@@ -1,4 +1,6 @@
 #include "database/schema/MvSchemaBuilder.h"
+#include "datasets/PTypesX.h"
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 #include "upgrade/checks/Fin.Check.FinancialFeedRecordsLinked.h"
 #include "upgrade/checks/Fin.Check.Registration.h"
@@ -235,4 +237,30 @@ TEST_P(CheckBankLinksTest, TheReconciliationAndBankTransactionChecksAreTheLastFi
     }
     EXPECT_EQ(last, (QStringList{"Transactions/Reconciliation", "Transactions/Bank Transactions"}));
     EXPECT_TRUE(checks.back()->Execute(false)) << "books without bank transactions";
+}
+
+TEST_P(CheckBankLinksTest, TheTransactionNumberTextInSqlIsTheLedgersOwn)
+{
+    struct TCase
+    {
+        int Number;
+        QDate Period;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {7, {2010, 3, 1}, "30007"},
+        {12, {2010, 12, 1}, "120012"},
+        {0, {2011, 1, 1}, "10000"},
+        {12345, {2011, 1, 1}, "112345"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TDbQuery q(fDb.get());
+        q.SetSQL("SELECT " + TDbDialect::TransNumTextFunction() + "(:n, :p)");
+        q.SetParam("n", c.Number);
+        q.SetParam("p", QDateTime(c.Period, QTime()));
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), c.Text);
+        EXPECT_EQ(DatePartAndNumberText(uint16_t(c.Number), TDateTime::FromDate(c.Period)), c.Text);
+    }
 }
