@@ -14,7 +14,7 @@ class CheckReconcileTest : public TFinCheckTest
 protected:
     void SetUp() override
     {
-        TLedgerTest::SetUp();
+        TFinCheckTest::SetUp();
         if (IsSkipped())
             return;
         f = BuildOpenItemFixture(*fDb, LedgerTest::TemplateFolder());

@@ -222,7 +222,9 @@ TEST_P(CheckTransPaymentsTest, AnInvoiceAgainstItsPaymentRecords)
             AddPayment(fDebtors, May, 20, 12, 1, c.ToFirst, 3);
         if (c.ToSecond != 0)
             AddPayment(fDebtors, May, 20, 12, 2, c.ToSecond, 3);
+        const QStringList before = Snapshot();
         EXPECT_EQ(RunInvoice(), c.Errors);
+        EXPECT_EQ(Snapshot(), before);
     }
 }
 
