@@ -6,6 +6,20 @@
 
 namespace {
 
+// The account type's name as the program's source spells it ("atBank").
+QString AccountTypeIdentifier(TAccountType aType)
+{
+    static const std::array<const char*, 23> names = {
+        "atUndefined",      "at1",         "atBank",       "atGSTControl",
+        "atStockFirm",      "atCashSale",  "atCreditSale", "atOpenItemCreditSale",
+        "atInventory",      "at9",         "atCommodity",  "at11",
+        "atLivestock",      "at13",        "atCropPool",   "at15",
+        "atAsset",          "at17",        "atCreditCard", "atOpenItemCreditPurchase",
+        "atCreditPurchase", "atLiability", "atLoan"};
+    return size_t(aType) < names.size() ? QString::fromLatin1(names[size_t(aType)])
+                                        : QString::number(int(aType));
+}
+
 QString Message(int aCode)
 {
     switch (aCode) {
@@ -47,19 +61,6 @@ QString OtherMessage(int aCode, TTransEntryType_WithNull aEntryType, TAccountTyp
 }
 
 } // namespace
-
-QString AccountTypeIdentifier(TAccountType aType)
-{
-    static const std::array<const char*, 23> names = {
-        "atUndefined",      "at1",         "atBank",       "atGSTControl",
-        "atStockFirm",      "atCashSale",  "atCreditSale", "atOpenItemCreditSale",
-        "atInventory",      "at9",         "atCommodity",  "at11",
-        "atLivestock",      "at13",        "atCropPool",   "at15",
-        "atAsset",          "at17",        "atCreditCard", "atOpenItemCreditPurchase",
-        "atCreditPurchase", "atLiability", "atLoan"};
-    return size_t(aType) < names.size() ? QString::fromLatin1(names[size_t(aType)])
-                                        : QString::number(int(aType));
-}
 
 TCheckTransPayments::TCheckTransPayments(
     std::shared_ptr<ICheckInvoiceOrRefundTransPayments> aInvoiceRefundChecks,

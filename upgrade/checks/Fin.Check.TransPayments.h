@@ -33,6 +33,3 @@ private:
     std::shared_ptr<ICheckInvalidTransactionTransPayments> fOtherTransactionChecks;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };
-
-// The account type's name as the program's source spells it ("atBank").
-QString AccountTypeIdentifier(TAccountType aType);
