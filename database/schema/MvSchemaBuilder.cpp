@@ -208,15 +208,15 @@ QStringList EmbeddedDrops(TDbDatabase& db, const QString& type)
     return statements;
 }
 
-// The server's functions that the ledger's queries call, as the embedded engine has them from
-// the connection.
+} // namespace
+
 void CreateLedgerFunctions(TDbDatabase& db)
 {
-    if (!db.Dialect().Embedded())
-        db.Execute(TDbDialect::SignedAmountFunctionPg());
+    if (db.Dialect().Embedded())
+        return;
+    db.Execute(TDbDialect::SignedAmountFunctionPg());
+    db.Execute(TDbDialect::TransNumTextFunctionPg());
 }
-
-} // namespace
 
 QString SchemaTemplateDir()
 {

@@ -32,6 +32,9 @@ void CreateOrUpgradeDictionaryTable(TDbDatabase& db, const QString& tableName,
                                     const QString& password, IUACTableSecurity* uac, bool& cancel,
                                     const TSchemaTaskProgress& progress,
                                     const TSchemaDictBuilder& builder);
+// The server's functions that the ledger's queries call, as the embedded engine has them from
+// the connection; nothing to do embedded.
+void CreateLedgerFunctions(TDbDatabase& db);
 void CreateOrUpgradeNamedTable(TDbDatabase& db, const QString& tableName, const QString& password,
                                IUACTableSecurity* uac);
 void CreateDictionaryTableIfMissing(TDbDatabase& db, const QString& tableName,

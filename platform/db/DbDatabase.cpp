@@ -137,6 +137,30 @@ void SignedAmount(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_double(context, type >= 1 && type <= 10 && amount != 0 ? -amount : amount);
 }
 
+// A transaction's number as the ledger shows it (DatePartAndNumberText of the datasets): the
+// month of its period, then the number padded to four digits. Numbers outside 0 to 9999 are
+// written as they are, as the server's function writes them.
+void TransNumText(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL ||
+        sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* period = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    const QDateTime date = TDbDialect::ParseDateTime(QString::fromUtf8(period));
+    if (!date.isValid()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const sqlite3_int64 number = sqlite3_value_int64(values[0]);
+    const QString digits = number >= 0 && number <= 9999
+                               ? QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'))
+                               : QString::number(number);
+    const QByteArray text = (QString::number(date.date().month()) + digits).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 const char* const CatalogueSqlite[] = {
     "CREATE TABLE IF NOT EXISTS __qv_tabledefs (name TEXT PRIMARY KEY, definition TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS __qv_autoinc (tbl TEXT NOT NULL, fld TEXT NOT NULL, "
@@ -635,6 +659,9 @@ void TDbDatabase::ConfigureConnection()
         sqlite3_create_function_v2(
             SqliteHandle(db), TDbDialect::SignedAmountFunction().toLatin1().constData(), 2,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SignedAmount, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(
+            SqliteHandle(db), TDbDialect::TransNumTextFunction().toLatin1().constData(), 2,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TransNumText, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
         CheckDatasetFile(*this);
         if (FReadOnly)

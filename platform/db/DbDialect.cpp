@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QTime>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -778,4 +779,19 @@ QString TDbDialect::SignedAmountFunctionPg()
                           "SELECT CASE WHEN entrytype BETWEEN 1 AND 10 AND amount <> 0 THEN "
                           "-amount ELSE amount END $f$")
         .arg(SignedAmountFunction());
+}
+
+QString TDbDialect::TransNumTextFunctionPg()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1(transnum integer, period timestamp) "
+                          "RETURNS text LANGUAGE sql IMMUTABLE AS $f$ SELECT "
+                          "extract(month FROM period)::integer::text || CASE WHEN transnum "
+                          "BETWEEN 0 AND 9999 THEN lpad(transnum::text, 4, '0') ELSE "
+                          "transnum::text END $f$")
+        .arg(TransNumTextFunction());
+}
+
+QString TDbDialect::RowsClause(int aCount, int aFirstRow)
+{
+    return QStringLiteral(" LIMIT %1 OFFSET %2").arg(aCount).arg(std::max(aFirstRow - 1, 0));
 }

@@ -48,6 +48,14 @@ public:
     static QString SignedAmountFunction() { return QStringLiteral("Fin_TransUtil_SignedAmount"); }
     // The server's definition of that function.
     static QString SignedAmountFunctionPg();
+    // A transaction's number as the ledger shows it: the month of its period, then the number
+    // padded with zeros to four digits (March and 7 give "30007"), on both engines.
+    static QString TransNumTextFunction() { return QStringLiteral("Fin_Trans_NumStr"); }
+    // The server's definition of that function.
+    static QString TransNumTextFunctionPg();
+    // The clause that ends a query to give aCount rows from row aFirstRow (counted from 1) of
+    // its order.
+    static QString RowsClause(int aCount, int aFirstRow);
     // A key field as it is ordered and compared (with the collation that ignores case).
     QString KeyExpression(const QString& quotedField, bool ignoreCase) const;
     // ORDER BY term for a key field: nulls sort first ascending on both engines.

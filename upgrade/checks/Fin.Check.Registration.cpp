@@ -4,8 +4,15 @@
 #include "datasets/Qv.Session.h"
 #include "upgrade/checks/Fin.Check.DissectCheckService.h"
 #include "upgrade/checks/Fin.Check.Dissections.h"
+#include "upgrade/checks/Fin.Check.FinancialFeedRecordsLinked.h"
 #include "upgrade/checks/Fin.Check.GST.h"
+#include "upgrade/checks/Fin.Check.InvalidTransPayments.h"
+#include "upgrade/checks/Fin.Check.InvoiceOrRefundTransPayments.h"
 #include "upgrade/checks/Fin.Check.OIPaymentValidator.h"
+#include "upgrade/checks/Fin.Check.PaymentOrCreditNoteTransPayments.h"
+#include "upgrade/checks/Fin.Check.Reconcile.h"
+#include "upgrade/checks/Fin.Check.SumTransPayments.h"
+#include "upgrade/checks/Fin.Check.TransPayments.h"
 #include "upgrade/checks/Fin.Check.Transact.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accper.h"
@@ -33,6 +40,40 @@ template <class TMarker, class TTable> void RegisterIntegrityTable(TContainer& a
 void TFinChecksRegModule::Load(TContainer& container)
 {
     // The open-item payment services of the transaction balances come first.
+    container.RegisterType<TCheckTransPayments>()
+        .Implements<ICheckTransactTransPayments>()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckTransPayments>(
+                c.Resolve<ICheckInvoiceOrRefundTransPayments>(),
+                c.Resolve<ICheckPaymentOrCreditNoteTransPayments>(),
+                c.Resolve<ICheckInvalidTransactionTransPayments>(),
+                c.Resolve<IAccountNameLookupService>());
+        });
+    container.RegisterType<TCheckInvoiceOrRefundTransPayments>()
+        .Implements<ICheckInvoiceOrRefundTransPayments>()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckInvoiceOrRefundTransPayments>(
+                c.Resolve<ICheckSumTransPayments>(), c.Resolve<IAccountNameLookupService>());
+        });
+    container.RegisterType<TCheckSumTransPayments>()
+        .Implements<ICheckSumTransPayments>()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckSumTransPayments>(
+                c.Resolve<IDissectTableForIntegrity>(),
+                c.Resolve<ITransPaymentsTableForIntegrity>(), c.Resolve<IDissectCheckService>());
+        });
+    container.RegisterType<TCheckPaymentOrCreditNoteTransPayments>()
+        .Implements<ICheckPaymentOrCreditNoteTransPayments>()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckPaymentOrCreditNoteTransPayments>(
+                c.Resolve<ITransPaymentsTableForIntegrity>());
+        });
+    container.RegisterType<TCheckInvalidTransactionTransPayments>()
+        .Implements<ICheckInvalidTransactionTransPayments>()
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckInvalidTransactionTransPayments>(
+                c.Resolve<ITransPaymentsTableForIntegrity>());
+        });
 
     RegisterIntegrityTable<IAccountsTableForIntegrity, TAccountsTableForIntegrity>(container);
     RegisterIntegrityTable<IAccsubTableForIntegrity, TAccsubTableForIntegrity>(container);
@@ -89,7 +130,18 @@ void TFinChecksRegModule::Load(TContainer& container)
                 c.Resolve<IAccountsTableForIntegrity>(), c.Resolve<ICheckTransactTransPayments>(),
                 c.Resolve<IDissectCheckService>(), c.Resolve<IAccountNameLookupService>());
         });
-    // The reconciliation and bank transaction checks follow here.
+    RegisterIntegrityCheck<TCheckReconcile>(container, fin, transactions,
+                                            QStringLiteral("Reconciliation"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TCheckReconcile>(c.Resolve<IIntegrityCheckDatabaseProvider>(),
+                                                     c.Resolve<IAccountNameLookupService>());
+        });
+    RegisterIntegrityCheck<TFinFeedRecordsLinked>(container, fin, transactions,
+                                                  QStringLiteral("Bank Transactions"))
+        .DelegateTo([](TContainer& c) {
+            return std::make_shared<TFinFeedRecordsLinked>(
+                c.Resolve<IIntegrityCheckDatabaseProvider>());
+        });
 
     container.RegisterType<TDissectCheckService>().Implements<IDissectCheckService>().DelegateTo(
         [](TContainer& c) {

@@ -70,6 +70,8 @@ TEST_P(FinChecksTest, TheRegisteredChecksReadDamagedBooksAndLeaveThemAsTheyWere)
                             "    [0 Transactions]\n"
                             "      Dissections\n"
                             "      Transaction Balances\n"
+                            "      Reconciliation\n"
+                            "      Bank Transactions\n"
                             "    [0 Check GST]\n"
                             "      GST Links\n"
                             "      GST Entries\n"
@@ -86,7 +88,10 @@ TEST_P(FinChecksTest, TheRegisteredChecksReadDamagedBooksAndLeaveThemAsTheyWere)
             codes << check->GetName() + " " + Codes(*check).join(' ');
         }
     }
-    EXPECT_EQ(codes, QStringList({"Dissections 25", "Transaction Balances 1", "GST Links 41",
-                                  "GST Entries 44", "GST Amounts 46 41"}));
+    // These books hold only the tables of the first five checks: the reconciliation and the
+    // bank transactions, which read more, end with error 999 and change nothing either.
+    EXPECT_EQ(codes, QStringList({"Dissections 25", "Transaction Balances 1", "Reconciliation 999",
+                                  "Bank Transactions 999", "GST Links 41", "GST Entries 44",
+                                  "GST Amounts 46 41"}));
     EXPECT_EQ(Snapshot(), before);
 }
