@@ -538,7 +538,8 @@ void TDbDatabase::BackupTo(const QString& file)
         return;
     }
     {
-        // Made empty with the owner's permissions before the engine writes into it.
+        // Made empty with the owner's permissions, and closed, before the engine writes into
+        // it: not a database file the engine holds.
         QFile empty(file);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                         QFile::ReadOwner | QFile::WriteOwner))

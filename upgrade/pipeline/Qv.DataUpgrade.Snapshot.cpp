@@ -315,7 +315,7 @@ bool TQvDataUpgradeSnapshot::RestoreSnapshot()
     if (!lock)
         throw EQvDataUpgradeSnapshotRestoreException(RestoreError({folder}));
 
-    QFile manifestFile(snapshot.filePath(ManifestName));
+    QFile manifestFile(snapshot.filePath(ManifestName)); // not a database file
     const QJsonObject manifest = manifestFile.open(QIODevice::ReadOnly)
                                      ? QJsonDocument::fromJson(manifestFile.readAll()).object()
                                      : QJsonObject();
