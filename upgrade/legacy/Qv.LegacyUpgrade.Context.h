@@ -1,0 +1,135 @@
+#pragma once
+
+// What the repair and migration steps of the upgrade of data older than 9.5 share: the
+// database they change, the recorded version and the force switches, the run flags, running a
+// named statement, the technical log and the notes the user reads, and the progress display.
+// Each step is a free function over one context; the legacy upgrade form owns the context and
+// runs the steps in their fixed order.
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class ICategorisedMessageLogger;
+class IQvUpgradeLogger;
+class IQvVersion;
+class TMvDataBase;
+
+// The conditions decided once per run. The first three come from the environment's data
+// version when the form is made, the hay flag from the template step, the rest just before the
+// table structure is rebuilt (DecideTableConditions).
+struct TQvLegacyRunFlags
+{
+    bool AccountNumberNZFix = false;
+    bool MigrateLivestockTests = false;
+    bool InventoryUsageCostUpdate = false;
+    bool UpdateUnallocHayEntType = false;
+    bool MigrateMobLocations = false;
+    bool RemoveAnimalLocations = false;
+    bool MigrateQtyToLifeEventsQty = false;
+    bool UMSPasswordsReencryption = false;
+    bool MigrateStorageBatches = false;
+    bool UpdateMapObjectImages = false;
+    bool SetRoleFlags = false;
+    bool MigrateLegacyBirthByClass = false;
+    bool MigrateLegacyStockTransWeights = false;
+    bool InsertOpenItemInvoiceLayouts = false;
+};
+
+// The form's display of a step's progress; without one the context only logs.
+class IQvLegacyUpgradeProgress
+{
+public:
+    virtual ~IQvLegacyUpgradeProgress() = default;
+    virtual void ShowProgress(int aPosition, const QString& aPanelText,
+                              const QString& aProgressText, const QString& aDescription,
+                              const QString& aStatus) = 0;
+    // A table rebuild's progress; aAbort is set when the run was cancelled.
+    virtual void RebuildProgress(const QString& aTableName, int aPercentDone, bool& aAbort) = 0;
+};
+
+struct TQvLegacyUpgradeSetup
+{
+    TMvDataBase* Database = nullptr;                  // the upgrade's database, borrowed
+    std::shared_ptr<IQvVersion> Recorded;             // the dataset's CreateVersion
+    std::shared_ptr<IQvVersion> Environment;          // the environment's data version
+    bool Force = false;                               // switch "F"
+    bool ForcePlus = false;                           // switch "F+"
+    QString DataDir;                                  // the dataset folder
+    std::shared_ptr<IQvUpgradeLogger> Log;            // the upgrade log
+    std::shared_ptr<ICategorisedMessageLogger> Notes; // the notes shown at the end
+    IQvLegacyUpgradeProgress* Progress = nullptr;     // borrowed; may be null
+};
+
+class TQvLegacyUpgradeContext
+{
+public:
+    explicit TQvLegacyUpgradeContext(TQvLegacyUpgradeSetup aSetup);
+
+    TMvDataBase& Database() const { return *FSetup.Database; }
+    const QString& DataDir() const { return FSetup.DataDir; }
+    IQvUpgradeLogger& Log() const { return *FSetup.Log; }
+    ICategorisedMessageLogger& Notes() const { return *FSetup.Notes; }
+
+    // The recorded version's terms: "recorded < v", its major and minor numbers, "recorded =
+    // v" (all four parts equal), and its data-version text for messages.
+    bool RecordedBelow(const QString& aVersion) const;
+    int RecordedMajor() const;
+    int RecordedMinor() const;
+    bool RecordedEquals(const QString& aVersion) const;
+    QString RecordedText() const;
+    bool EnvironmentBelow(const QString& aVersion) const;
+    bool Force() const { return FSetup.Force; }
+    bool ForcePlus() const { return FSetup.ForcePlus; }
+    // "recorded < v, or switch F"
+    bool RecordedBelowOrForced(const QString& aVersion) const
+    {
+        return Force() || RecordedBelow(aVersion);
+    }
+
+    TQvLegacyRunFlags& Flags() { return FFlags; }
+    const TQvLegacyRunFlags& Flags() const { return FFlags; }
+    // Sets the flags decided from the environment's data version.
+    void DecideVersionConditions();
+    // Sets the flags decided from the tables and fields, before the structure is rebuilt.
+    void DecideTableConditions();
+
+    // "X.nx1 present": the dataset holds the table. "Template file exists": the template
+    // dataset holds it.
+    bool DatasetHasTable(const QString& aTable) const;
+    bool TemplateHasTable(const QString& aTable) const;
+    // The table does not exist, or has no field of that name.
+    bool FieldMissing(const QString& aTable, const QString& aField) const;
+    // The table's name quoted as the dataset spells it, for statement texts.
+    QString Table(const QString& aTable) const;
+
+    // Replaces the dataset's table by the template's; a failure raises EQvException with
+    // "Problem copying template table ..." (the step fails).
+    void CopyTemplateTableToDataset(const QString& aTable);
+    // Applies the dataset's current security to the table; never fails the run.
+    void ApplySecurityToTable(const QString& aTable);
+
+    // Runs a statement with bound values: executed (aExecute) or opened as a result set. Any
+    // failure raises EQvException "Error running query <name>:\r\n  <message>".
+    QSqlQuery RunQuery(const QString& aSql, const QVariantList& aValues, bool aExecute,
+                       const QString& aName);
+
+    void LogInfo(const QString& aText);
+    // Categories used: NoteFinancials and NoteSecurity.
+    void AddNote(const QString& aCategory, const QString& aText);
+
+    void ShowProgress(int aPosition, const QString& aPanelText, const QString& aProgressText,
+                      const QString& aDescription, const QString& aStatus);
+    void ShowStatus(const QString& aStatus) { ShowProgress(0, {}, {}, {}, aStatus); }
+    void ClearStatus() { ShowProgress(0, {}, {}, {}, {}); }
+    // The callback handed to table rebuilds; false asks the rebuild to stop.
+    bool RebuildProgress(const QString& aTableName, int aPercentDone);
+
+private:
+    TQvLegacyUpgradeSetup FSetup;
+    TQvLegacyRunFlags FFlags;
+};
+
+inline const QString NoteFinancials = QStringLiteral("Financials");
+inline const QString NoteSecurity = QStringLiteral("User Management & Security");
