@@ -1,38 +1,12 @@
-#include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
-
-#include "core/log/MvCategorisedMessageLogger.h"
 #include "testing/QvEngineTest.h"
-#include "upgrade/steps/tests/StepTestSupport.h"
+#include "upgrade/legacy/tests/LegacyTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LegacyContextTest : public StepTest
-{
-protected:
-    TQvLegacyUpgradeContext Context(const QString& aRecorded, const QString& aEnvironment)
-    {
-        TQvLegacyUpgradeSetup setup;
-        setup.Database = fDb.get();
-        setup.Recorded = Version(aRecorded);
-        setup.Environment = Version(aEnvironment);
-        setup.DataDir = fDb->DataFolder();
-        setup.Log = fLogging->Logger;
-        setup.Notes = fNotes;
-        return TQvLegacyUpgradeContext(std::move(setup));
-    }
-
-    static std::shared_ptr<IQvVersion> Version(const QString& aText)
-    {
-        const QStringList parts = aText.split(u'.');
-        const auto part = [&](int i) { return i < parts.size() ? parts[i].toInt() : 0; };
-        return std::make_shared<TQvVersion>(part(0), part(1), part(2), part(3));
-    }
-
-    std::shared_ptr<TCategorisedMessageLogger> fNotes =
-        std::make_shared<TCategorisedMessageLogger>();
-};
+class LegacyContextTest : public LegacyStepTest
+{};
 
 TEST_P(LegacyContextTest, TheVersionTermsCompareThePartsAsNumbers)
 {
