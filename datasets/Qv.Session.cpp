@@ -705,8 +705,17 @@ bool TQuorvelSession::OpenDataset(bool aNewDataSet)
     if (QvStartupFlags().ExtendedLogging)
         LogExtendedSystemInfo();
     DataID() = std::make_unique<TDataIdentification>();
-    if (!InitChosenDataset())
+    bool opened = false;
+    try {
+        opened = InitChosenDataset();
+    } catch (...) {
+        AbandonCompanionAliases();
+        throw;
+    }
+    if (!opened) {
+        AbandonCompanionAliases();
         return false;
+    }
     PreparePredefAndTempAliases();
     TNewSignalClient::Announce(QStringLiteral("v6DIN"), DataID()->CountryLocale(),
                                DataID()->PrimaryCompanyID(), nullptr);
@@ -735,6 +744,9 @@ bool TQuorvelSession::InitChosenDataset()
                 layer.SetServerPort(fPort);
             layer.SetServerName(fServer);
             layer.ConnectUnlocked(SelectedAlias());
+            // The server takes a while to make the companion databases: they are made while
+            // the open goes on, and waited for once it has succeeded.
+            FCompanionAliases = layer.BeginAliases({PredefAlias(), BudgetTempAlias()});
             holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());
         } else {
             holdsDataset = IsDatasetFolder(FDbAlias->GetPath());
@@ -1191,7 +1203,10 @@ void TQuorvelSession::PreparePredefAndTempAliases()
     TqvCommsLayer& layer = *Comms();
     if (fDBServerMode == TDbServerMode::smRemote) {
         // A server's aliases have no folder of their own on this computer.
-        layer.AddAliases({PredefAlias(), BudgetTempAlias()});
+        if (FCompanionAliases.Results.empty())
+            layer.AddAliases({PredefAlias(), BudgetTempAlias()});
+        else
+            layer.FinishAliases(FCompanionAliases);
         if (FExclusiveAccess && layer.IsAlias(BudgetTempAlias()))
             layer.DeleteAllTables(BudgetTempAlias());
         return;
@@ -1204,6 +1219,13 @@ void TQuorvelSession::PreparePredefAndTempAliases()
     layer.AddAlias(BudgetTempAlias(), temp);
     if (QFileInfo::exists(QDir(temp).filePath(DatasetFileName)))
         layer.DeleteAllTables(BudgetTempAlias());
+}
+
+void TQuorvelSession::AbandonCompanionAliases()
+{
+    // Only this open's databases go: another user of the dataset may have made them before.
+    for (const QString& failure : TqvCommsLayer::AbandonAliases(FCompanionAliases))
+        TQvSystemLog::WriteLog(failure, plWarn);
 }
 
 void TQuorvelSession::RemovePredefAndTempAliases()

@@ -450,26 +450,64 @@ std::shared_ptr<TDbSession> TqvCommsLayer::ServerSessionApart() const
 
 void TqvCommsLayer::AddAliases(const QStringList& aAliases)
 {
+    TAliasesInMaking making = BeginAliases(aAliases);
+    FinishAliases(making);
+}
+
+TAliasesInMaking TqvCommsLayer::BeginAliases(const QStringList& aAliases)
+{
+    TAliasesInMaking making;
     if (fSession->ServerMode() != TDbServerMode::smRemote) {
         for (const QString& alias : aAliases)
             AddAlias(alias, QString());
-        return;
+        return making;
     }
     // A server's alias is a database of its own, which the server takes a while to make: they
     // are made side by side, each over a session of its own.
-    std::vector<std::future<bool>> made;
+    making.Aliases = aAliases;
+    making.Server = ServerSessionApart();
     for (const QString& alias : aAliases)
-        made.push_back(std::async(std::launch::async, [session = ServerSessionApart(), alias] {
-            try {
-                session->AddAlias(alias, QString());
-                return true;
-            } catch (const EDbError&) {
-                return false;
-            }
-        }));
-    for (qsizetype i = 0; i < aAliases.size(); ++i)
-        if (!made[size_t(i)].get() && !fSession->IsAlias(aAliases[i]))
-            Log(QStringLiteral("ERROR: Failed to add alias ") + aAliases[i]);
+        making.Results.push_back(
+            std::async(std::launch::async, [session = ServerSessionApart(), alias] {
+                try {
+                    return session->AddAlias(alias, QString()) ? 1 : 0;
+                } catch (const EDbError&) {
+                    return -1;
+                }
+            }));
+    return making;
+}
+
+QStringList TqvCommsLayer::FinishAliases(TAliasesInMaking& aMaking)
+{
+    QStringList made;
+    for (size_t i = 0; i < aMaking.Results.size(); ++i) {
+        const QString& alias = aMaking.Aliases[qsizetype(i)];
+        const int result = aMaking.Results[i].get();
+        if (result > 0)
+            made << alias;
+        else if (result < 0 && !fSession->IsAlias(alias))
+            Log(QStringLiteral("ERROR: Failed to add alias ") + alias);
+    }
+    aMaking = {};
+    return made;
+}
+
+QStringList TqvCommsLayer::AbandonAliases(TAliasesInMaking& aMaking)
+{
+    QStringList failures;
+    for (size_t i = 0; i < aMaking.Results.size(); ++i) {
+        const QString& alias = aMaking.Aliases[qsizetype(i)];
+        if (aMaking.Results[i].get() <= 0)
+            continue;
+        try {
+            aMaking.Server->DeleteAlias(alias);
+        } catch (const EDbError& e) {
+            failures << QStringLiteral("The alias %1 stays: %2").arg(alias, e.Message());
+        }
+    }
+    aMaking = {};
+    return failures;
 }
 
 void TqvCommsLayer::DeleteAlias(const QString& aAlias)

@@ -15,11 +15,21 @@
 
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class IQvOptionsNexus;
+
+// Server aliases being made by TqvCommsLayer::BeginAliases. A destroyed one waits for its work.
+struct TAliasesInMaking
+{
+    QStringList Aliases;
+    std::vector<std::future<int>> Results; // 1 made, 0 there before, -1 failed
+    std::shared_ptr<TDbSession> Server;    // a session apart, for dropping them again
+};
+
 class TqvCommsLayer;
 
 using TOnFail = std::function<void(TqvCommsLayer* sender, const QString& message)>;
@@ -92,6 +102,14 @@ public:
     void AddAlias(const QString& aAlias, const QString& aFolder);
     // Several aliases at once; a failure is logged as AddAlias logs it.
     void AddAliases(const QStringList& aAliases);
+    // A server's aliases made in the background while the caller goes on; FinishAliases waits
+    // for them, logs a failure as AddAliases does and gives the aliases that these calls made
+    // (not those that were there before). Embedded aliases are added at once.
+    TAliasesInMaking BeginAliases(const QStringList& aAliases);
+    QStringList FinishAliases(TAliasesInMaking& aMaking);
+    // For an open that failed: waits for them and drops again those these calls made; gives
+    // what could not be dropped and why. Needs no layer: the open may have freed it.
+    static QStringList AbandonAliases(TAliasesInMaking& aMaking);
     void DeleteAlias(const QString& aAlias);
     // Several aliases at once; gives what could not be deleted and why, one line each.
     QStringList DeleteAliases(const QStringList& aAliases);

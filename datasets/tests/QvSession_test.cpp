@@ -636,6 +636,33 @@ TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
 }
 
+TEST_P(SessionTest, AServerOpenThatFailsDropsOnlyTheCompanionDatabasesItMade)
+{
+    if (!Remote())
+        GTEST_SKIP() << "a folder's predefined and temporary aliases are no server databases";
+    CreateSetOfBooks();
+    TDbSession server;
+    server.SetServerMode(TDbServerMode::smRemote);
+    server.SetServer(Server());
+    const QString major = GetProgramMajorVersionText();
+    const QString predefs = FPg->Name() + QStringLiteral("_Predefs") + major;
+    const QString temp = FPg->Name() + QStringLiteral("_QVTEMP") + major;
+    // Another user's open made the predefined alias already.
+    server.AddAlias(predefs, QString());
+    {
+        auto db = OpenApart();
+        db->Execute(QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = '99.0'"));
+    }
+    QvStartupFlags().ForceUpgrade = true;
+    FSession->CommitSessionChange(*Params());
+    QvStartupFlags().ForceUpgrade = false;
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    const QStringList names = server.GetAliasNames();
+    EXPECT_TRUE(names.contains(predefs));
+    EXPECT_FALSE(names.contains(temp));
+    server.DeleteAlias(predefs);
+}
+
 TEST_P(SessionTest, AnOpenLogsInToTheServersDatasetOnlyForItsWorkAndItsRelay)
 {
     if (!Remote())

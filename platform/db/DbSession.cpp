@@ -140,24 +140,24 @@ void TDbSession::Close()
     FActive = false;
 }
 
-void TDbSession::AddAlias(const QString& name, const QString& path)
+bool TDbSession::AddAlias(const QString& name, const QString& path)
 {
     if (FServerMode == TDbServerMode::smRemote) {
         CheckServerDatabaseName(name);
         // Looked for and made over one connection: each connection is a login to the server.
-        WithServer(
+        return WithServer(
             *this, ServerDatabaseConnection(QStringLiteral("postgres")), [&](QSqlDatabase& db) {
                 if (!ServerDatabaseOf(db, name).isEmpty())
-                    return 0;
+                    return false;
                 QSqlQuery q(db);
                 if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                                 .arg(TDbDialect(FServerMode).QuoteName(name))))
                     throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
-                return 0;
+                return true;
             });
-        return;
     }
     FAliases.insert(name.toLower(), {name, QDir::cleanPath(path)});
+    return true;
 }
 
 bool TDbSession::IsAlias(const QString& name) const

@@ -56,8 +56,9 @@ public:
     void SetActive(bool value) { value ? Open() : Close(); }
 
     // Aliases name datasets: embedded, a name for a data folder; remote, a database on the
-    // server (its path is its name). Names compare without case.
-    void AddAlias(const QString& name, const QString& path);
+    // server (its path is its name). Names compare without case. True when the server's
+    // database was made by this call (always true embedded).
+    bool AddAlias(const QString& name, const QString& path);
     bool IsAlias(const QString& name) const;
     QString GetAliasPath(const QString& name) const;
     QStringList GetAliasNames() const;
