@@ -99,6 +99,7 @@ public:
     IQvUpgradeLogger& Log() const { return *FSetup.Log; }
     const QString& LogFileName() const { return FSetup.LogFileName; }
     ICategorisedMessageLogger& Notes() const { return *FSetup.Notes; }
+    const std::shared_ptr<ICategorisedMessageLogger>& SharedNotes() const { return FSetup.Notes; }
     // The access-control manager of the upgrade's database; null where the caller gave none.
     TUACManager* Uac() const { return FSetup.Uac; }
     // Raises when the caller gave none.
