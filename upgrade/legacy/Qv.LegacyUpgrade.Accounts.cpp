@@ -68,3 +68,8 @@ void RecalculateDissectPrices(TQvLegacyUpgradeContext&)
 {
     NotBuilt("RecalculateDissectPrices");
 }
+
+void FixDuplicateCategoryCodes(TQvLegacyUpgradeContext&)
+{
+    NotBuilt("FixDuplicateCategoryCodes");
+}

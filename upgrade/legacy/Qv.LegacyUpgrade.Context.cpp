@@ -1,5 +1,6 @@
 #include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
 
+#include "access/UacManager.h"
 #include "core/base/MvExcept.h"
 #include "core/base/Qv.Version.Interfaces.h"
 #include "core/log/MvCategorisedMessageLoggerI.h"
@@ -7,6 +8,7 @@
 #include "database/access/MvNexusDB.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.TemplateTables.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QDir>
@@ -161,13 +163,53 @@ bool TQvLegacyUpgradeContext::RebuildProgress(const QString& aTableName, int aPe
     return !abort;
 }
 
-// Filled in with the form: the template copy and the table security.
+TSchemaTaskProgress TQvLegacyUpgradeContext::RebuildCallback()
+{
+    return [this](const QString& aTableName, const TSchemaTaskStatus& aStatus, bool& aCancel) {
+        if (!RebuildProgress(aTableName, aStatus.PercentDone))
+            aCancel = true;
+    };
+}
+
+IAddOneUacPermission& TQvLegacyUpgradeContext::Permissions() const
+{
+    if (!FSetup.Permissions)
+        throw EQvException(QStringLiteral("The legacy upgrade has no permission grant"));
+    return *FSetup.Permissions;
+}
+
+QString TQvLegacyUpgradeContext::TemplateDir() const
+{
+    return SchemaTemplateDir();
+}
+
+bool TQvLegacyUpgradeContext::IsTemplateDataset() const
+{
+    return !DataDir().isEmpty() &&
+           QDir(DataDir()).canonicalPath() == QDir(TemplateDir()).canonicalPath();
+}
+
 void TQvLegacyUpgradeContext::CopyTemplateTableToDataset(const QString& aTable)
 {
-    CopyTemplateTable(aTable, Database(), nullptr);
+    CopyTemplateTableInto(Database(), aTable, FSetup.Uac, Log(),
+                          QStringLiteral("TfrmMvUpdate.CopyTemplateTableToDataset"));
 }
 
 void TQvLegacyUpgradeContext::ApplySecurityToTable(const QString& aTable)
 {
-    Q_UNUSED(aTable);
+    const auto failed = [&](const QString& aReason) {
+        LogInfo(QStringLiteral("Data upgrade failed to apply security to %1 db table - Data "
+                               "version %2 - Force Update=%3 - %4")
+                    .arg(aTable, RecordedText(),
+                         Force() ? QStringLiteral("True") : QStringLiteral("False"), aReason));
+    };
+    if (!FSetup.Uac)
+        return;
+    try {
+        const QString key = FSetup.Uac->DBKey();
+        if (FSetup.Uac->ApplyCurrentSecurityToTable(aTable, key, key) != 0)
+            failed(QString());
+    } catch (const std::exception& e) {
+        failed(ExceptionClassName(e) + QStringLiteral(" > ") + QString::fromUtf8(e.what()));
+    }
 }

@@ -6,15 +6,21 @@
 // Each step is a free function over one context; the legacy upgrade form owns the context and
 // runs the steps in their fixed order.
 
+#include "core/base/MvDateTime.h"
+#include "database/schema/MvSchemaTypes.h"
+
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <memory>
 
+class IAddOneUacPermission;
 class ICategorisedMessageLogger;
 class IQvUpgradeLogger;
 class IQvVersion;
 class TMvDataBase;
+class TUACManager;
 
 // The conditions decided once per run. The first three come from the environment's data
 // version when the form is made, the hay flag from the template step, the rest just before the
@@ -49,17 +55,38 @@ public:
     virtual void RebuildProgress(const QString& aTableName, int aPercentDone, bool& aAbort) = 0;
 };
 
+// The fuel tax credit regimes a step found in need of checking; the form shows them to the user
+// once the run has succeeded.
+struct TQvLegacyFuelTaxWarning
+{
+    struct TRow
+    {
+        QString Category;
+        TDateTime RegimeStartDate;
+        QString FuelUseDesc;
+        QString EligibleFuelDesc;
+        double Rate = 0;
+        QString FuelUse;
+    };
+    bool Requested = false;
+    bool ShowGstWarning = false;
+    QList<TRow> Rows;
+};
+
 struct TQvLegacyUpgradeSetup
 {
-    TMvDataBase* Database = nullptr;                  // the upgrade's database, borrowed
-    std::shared_ptr<IQvVersion> Recorded;             // the dataset's CreateVersion
-    std::shared_ptr<IQvVersion> Environment;          // the environment's data version
-    bool Force = false;                               // switch "F"
-    bool ForcePlus = false;                           // switch "F+"
-    QString DataDir;                                  // the dataset folder
-    std::shared_ptr<IQvUpgradeLogger> Log;            // the upgrade log
-    std::shared_ptr<ICategorisedMessageLogger> Notes; // the notes shown at the end
-    IQvLegacyUpgradeProgress* Progress = nullptr;     // borrowed; may be null
+    TMvDataBase* Database = nullptr;                   // the upgrade's database, borrowed
+    std::shared_ptr<IQvVersion> Recorded;              // the dataset's CreateVersion
+    std::shared_ptr<IQvVersion> Environment;           // the environment's data version
+    bool Force = false;                                // switch "F"
+    bool ForcePlus = false;                            // switch "F+"
+    QString DataDir;                                   // the dataset folder
+    std::shared_ptr<IQvUpgradeLogger> Log;             // the upgrade log
+    QString LogFileName;                               // its file, which the run leaves alone
+    std::shared_ptr<ICategorisedMessageLogger> Notes;  // the notes shown at the end
+    IQvLegacyUpgradeProgress* Progress = nullptr;      // borrowed; may be null
+    TUACManager* Uac = nullptr;                        // the form's manager, borrowed; may be null
+    std::shared_ptr<IAddOneUacPermission> Permissions; // the single permission grant
 };
 
 class TQvLegacyUpgradeContext
@@ -70,7 +97,16 @@ public:
     TMvDataBase& Database() const { return *FSetup.Database; }
     const QString& DataDir() const { return FSetup.DataDir; }
     IQvUpgradeLogger& Log() const { return *FSetup.Log; }
+    const QString& LogFileName() const { return FSetup.LogFileName; }
     ICategorisedMessageLogger& Notes() const { return *FSetup.Notes; }
+    const std::shared_ptr<ICategorisedMessageLogger>& SharedNotes() const { return FSetup.Notes; }
+    // The access-control manager of the upgrade's database; null where the caller gave none.
+    TUACManager* Uac() const { return FSetup.Uac; }
+    // Raises when the caller gave none.
+    IAddOneUacPermission& Permissions() const;
+    // The folder of the template dataset, and whether the upgraded dataset is that one.
+    QString TemplateDir() const;
+    bool IsTemplateDataset() const;
 
     // The recorded version's terms: "recorded < v", its major and minor numbers, "recorded =
     // v" (all four parts equal), and its data-version text for messages.
@@ -125,10 +161,21 @@ public:
     void ClearStatus() { ShowProgress(0, {}, {}, {}, {}); }
     // The callback handed to table rebuilds; false asks the rebuild to stop.
     bool RebuildProgress(const QString& aTableName, int aPercentDone);
+    // The same in the form the schema build takes.
+    TSchemaTaskProgress RebuildCallback();
+
+    // Filled by the step that checks the fuel tax rates; read by the form at the end.
+    TQvLegacyFuelTaxWarning& FuelTaxWarning() { return FFuelTaxWarning; }
+    const TQvLegacyFuelTaxWarning& FuelTaxWarning() const { return FFuelTaxWarning; }
+    // Set once the legacy identity file was renamed in this run, so a failed run renames it back.
+    bool DataIDFileRenamed() const { return FDataIDFileRenamed; }
+    void SetDataIDFileRenamed(bool aValue) { FDataIDFileRenamed = aValue; }
 
 private:
     TQvLegacyUpgradeSetup FSetup;
     TQvLegacyRunFlags FFlags;
+    TQvLegacyFuelTaxWarning FFuelTaxWarning;
+    bool FDataIDFileRenamed = false;
 };
 
 inline const QString NoteFinancials = QStringLiteral("Financials");

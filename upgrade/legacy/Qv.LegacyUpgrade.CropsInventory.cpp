@@ -88,3 +88,8 @@ void ValidateHarvestYieldData(TQvLegacyUpgradeContext&)
 {
     NotBuilt("ValidateHarvestYieldData");
 }
+
+void MigrateContractors(TQvLegacyUpgradeContext&)
+{
+    NotBuilt("MigrateContractors");
+}

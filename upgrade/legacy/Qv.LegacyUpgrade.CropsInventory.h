@@ -21,3 +21,5 @@ void UpdateActivitySubtypes(TQvLegacyUpgradeContext& aContext);
 void DeleteEmptyLabourCosts(TQvLegacyUpgradeContext& aContext);
 void FixDuplicateMonitoringActivityIDs(TQvLegacyUpgradeContext& aContext);
 void ValidateHarvestYieldData(TQvLegacyUpgradeContext& aContext);
+// Run by the template step at its end.
+void MigrateContractors(TQvLegacyUpgradeContext& aContext);

@@ -6,6 +6,8 @@
 
 class TQvLegacyUpgradeContext;
 
+// Runs before the steps: folds an older layout's "Farm1" folder into the dataset folder.
+void MoveLegacyFarmFolder(TQvLegacyUpgradeContext& aContext);
 void CopyTemplateTables(TQvLegacyUpgradeContext& aContext);
 void UpgradeTableFileFormat(TQvLegacyUpgradeContext& aContext);
 void DropGroPerTable(TQvLegacyUpgradeContext& aContext);

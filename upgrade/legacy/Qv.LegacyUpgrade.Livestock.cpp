@@ -98,3 +98,13 @@ void FixApplyProductsForSplitAnimals(TQvLegacyUpgradeContext&)
 {
     NotBuilt("FixApplyProductsForSplitAnimals");
 }
+
+void RenameMuelsingEventType(TQvLegacyUpgradeContext&)
+{
+    NotBuilt("RenameMuelsingEventType");
+}
+
+void RemoveDuplicateFleeceQualities(TQvLegacyUpgradeContext&)
+{
+    NotBuilt("RemoveDuplicateFleeceQualities");
+}

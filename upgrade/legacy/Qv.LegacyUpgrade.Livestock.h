@@ -23,3 +23,6 @@ void FixAnimalWeightRecords(TQvLegacyUpgradeContext& aContext);
 void RenameDuplicateMobNames(TQvLegacyUpgradeContext& aContext);
 void RepairOnFeedData(TQvLegacyUpgradeContext& aContext);
 void FixApplyProductsForSplitAnimals(TQvLegacyUpgradeContext& aContext);
+// Run by the template step at its end.
+void RenameMuelsingEventType(TQvLegacyUpgradeContext& aContext);
+void RemoveDuplicateFleeceQualities(TQvLegacyUpgradeContext& aContext);

@@ -104,6 +104,15 @@ public:
     virtual std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() = 0;
 };
 
+// The legacy upgrade's window, shown modally on the given database; the library that builds it
+// registers it. Answers the window's modal result: 1 (OK) once the data is current.
+class IQvLegacyUpgradeForm
+{
+public:
+    virtual ~IQvLegacyUpgradeForm() = default;
+    virtual int ShowModal(TMvDataBase& aDatabase) = 0;
+};
+
 class IQvDatabaseUpgrader
 {
 public:

@@ -72,7 +72,8 @@ void TQvUpgradeDataRegistrationModule::Load(TContainer& container)
         [](TContainer& c) {
             return std::make_shared<TQvDataUpgradeRunnerLegacy>(
                 c.Resolve<IQvDataUpgradeEnvironment>(), c.Resolve<IQvSignalClient>(),
-                c.Resolve<IQvDataUpgradeLogging>());
+                c.Resolve<TMainDatabaseFactory>(), c.Resolve<IQvDataUpgradeLogging>(),
+                c.HasService<IQvLegacyUpgradeForm>() ? c.Resolve<IQvLegacyUpgradeForm>() : nullptr);
         });
     container.RegisterType<IQvDatabaseUpgrader, TQvDatabaseUpgrader>().DelegateTo(
         [](TContainer& c) {

@@ -32,7 +32,38 @@ void RequireTemplateTable(const QString& aTableName)
             QStringLiteral("The template of table %1 is missing from %2").arg(aTableName, file));
 }
 
+QString DestinationText(const TMvDataBase& aDb, const QString& aTableName)
+{
+    return aDb.ServerMode() == TDbServerMode::smEmbedded
+               ? DatasetTableText(aDb.DataFolder(), aTableName)
+               : QStringLiteral("%1 in %2").arg(aTableName, aDb.AliasName());
+}
+
+[[noreturn]] void FailCopy(IQvUpgradeLogger& aLog, const QString& aCaller,
+                           const QString& aTableName, const QString& aDestinationText,
+                           const std::exception& aError)
+{
+    const QString message = QString::fromUtf8(aError.what());
+    aLog.Error(
+        QStringLiteral("%1: problem applying password to table %2").arg(aCaller, aTableName) +
+        QStringLiteral("\r\nTemplate table copy failed. ") + message);
+    throw EQvException(
+        QStringLiteral("Problem copying template table \"%1\" to \"%2\". Error: %3")
+            .arg(DatasetTableText(SchemaTemplateDir(), aTableName), aDestinationText, message));
+}
+
 } // namespace
+
+void CopyTemplateTableInto(TMvDataBase& aDb, const QString& aTableName, IUACTableSecurity* aUac,
+                           IQvUpgradeLogger& aLog, const QString& aCaller)
+{
+    try {
+        RequireTemplateTable(aTableName);
+        CopyTemplateTable(aTableName, aDb, aUac);
+    } catch (const std::exception& e) {
+        FailCopy(aLog, aCaller, aTableName, DestinationText(aDb, aTableName), e);
+    }
+}
 
 TQvDataUpgradeTemplateTables::TQvDataUpgradeTemplateTables(
     std::shared_ptr<TMainDatabaseFactory> aDatabases,
@@ -46,28 +77,19 @@ void TQvDataUpgradeTemplateTables::CopyTemplateTableToDataset(const QString& aTa
 {
     const QString destination =
         aDestinationName.trimmed().isEmpty() ? aTableName : aDestinationName;
-    const QString sourceText = DatasetTableText(SchemaTemplateDir(), aTableName);
-    QString destinationText = destination;
+    const auto logger = FLogging->GetLogger();
+    const QString caller = QStringLiteral("CopyTemplateTableToDataset");
+    TMvDataBase* db = nullptr;
     try {
-        TMvDataBase& db = StepDatabase(*FDatabases);
-        destinationText = db.ServerMode() == TDbServerMode::smEmbedded
-                              ? DatasetTableText(db.DataFolder(), destination)
-                              : QStringLiteral("%1 in %2").arg(destination, db.AliasName());
+        db = &StepDatabase(*FDatabases);
         if (destination.compare(aTableName, Qt::CaseInsensitive) != 0)
             throw EQvException(
                 QStringLiteral("A template table is copied under its own name only"));
-        RequireTemplateTable(aTableName);
-        // The open dataset's access control knows its key; a dataset opened without one has
-        // tables without security of their own.
-        CopyTemplateTable(aTableName, db, TUACFactory::UACManager());
     } catch (const std::exception& e) {
-        const QString message = QString::fromUtf8(e.what());
-        FLogging->GetLogger()->Error(
-            QStringLiteral("CopyTemplateTableToDataset: problem applying password to table %1")
-                .arg(aTableName) +
-            QStringLiteral("\r\nTemplate table copy failed. ") + message);
-        throw EQvException(
-            QStringLiteral("Problem copying template table \"%1\" to \"%2\". Error: %3")
-                .arg(sourceText, destinationText, message));
+        FailCopy(*logger, caller, aTableName, db ? DestinationText(*db, destination) : destination,
+                 e);
     }
+    // The open dataset's access control knows its key; a dataset opened without one has
+    // tables without security of their own.
+    CopyTemplateTableInto(*db, aTableName, TUACFactory::UACManager(), *logger, caller);
 }

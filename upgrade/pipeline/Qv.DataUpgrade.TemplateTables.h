@@ -7,7 +7,15 @@
 
 #include <memory>
 
+class IUACTableSecurity;
 class TMainDatabaseFactory;
+class TMvDataBase;
+
+// Replaces the table's rows by the template's under the given security. A failure is logged as
+// "<aCaller>: problem applying password to table ..." and raised as "Problem copying template
+// table ...", naming the template and the dataset table.
+void CopyTemplateTableInto(TMvDataBase& aDb, const QString& aTableName, IUACTableSecurity* aUac,
+                           IQvUpgradeLogger& aLog, const QString& aCaller);
 
 class TQvDataUpgradeTemplateTables : public IQvDataUpgradeTemplateTables
 {

@@ -56,8 +56,10 @@ void RegisterCellDataTable(TDbDatabase& aDb, const QString& aTable)
         throw EQvException(QStringLiteral("The budget %1 could not be registered").arg(aTable));
 }
 
+} // namespace
+
 // The names are bound, one placeholder each, so a name's quotes stay data.
-void ForgetMissingCellDataTables(TDbDatabase& aDb, const QStringList& aCellDataTables)
+void ForgetMissingCellDataTables(TMvDataBase& aDb, const QStringList& aCellDataTables)
 {
     QStringList marks;
     QVariantList values;
@@ -66,19 +68,19 @@ void ForgetMissingCellDataTables(TDbDatabase& aDb, const QStringList& aCellDataT
         values << table;
     }
     values << CellDataObjectType;
-    aDb.Execute(QStringLiteral("DELETE FROM %1 WHERE \"ObjectName\" NOT IN (%2) AND "
-                               "\"ObjectType\" = ?")
-                    .arg(QuotedTable(aDb, QStringLiteral("ObjectID")), marks.join(u',')),
+    const QString unlisted =
+        marks.isEmpty() ? QString()
+                        : QStringLiteral("\"ObjectName\" NOT IN (%1) AND ").arg(marks.join(u','));
+    aDb.Execute(QStringLiteral("DELETE FROM %1 WHERE %2\"ObjectType\" = ?")
+                    .arg(QuotedTable(aDb, QStringLiteral("ObjectID")), unlisted),
                 values);
 }
 
-} // namespace
-
-std::shared_ptr<IQvDataUpgradeResult> TBudgetDatabaseMigration::DoUpgrade()
+QStringList MigrateBudgetTables(TMvDataBase& aDb, IQvUpgradeLogger& aLog,
+                                const TSchemaTaskProgress& aProgress, bool& aCancel)
 {
-    TMvDataBase& db = Database();
     QStringList cellDataTables;
-    for (const QString& table : db.GetTableNames()) {
+    for (const QString& table : aDb.GetTableNames()) {
         const TBudgetTableType type = TBudgetFileName::BudgetTableType(table);
         if (type == bttUnknown)
             continue;
@@ -86,13 +88,22 @@ std::shared_ptr<IQvDataUpgradeResult> TBudgetDatabaseMigration::DoUpgrade()
         if (!dictionary)
             continue;
         if (type == bttCellData) {
-            RegisterCellDataTable(db, table);
+            RegisterCellDataTable(aDb, table);
             cellDataTables << table;
-            Logger().Info(QStringLiteral("Upgrading budget: ") + table);
+            aLog.Info(QStringLiteral("Upgrading budget: ") + table);
         }
-        bool cancel = false;
-        RestructureTableIfChanged(db, table, QString(), *dictionary, nullptr, cancel);
+        RestructureTableIfChanged(aDb, table, QString(), *dictionary, aProgress, aCancel);
+        if (aCancel)
+            break;
     }
+    return cellDataTables;
+}
+
+std::shared_ptr<IQvDataUpgradeResult> TBudgetDatabaseMigration::DoUpgrade()
+{
+    TMvDataBase& db = Database();
+    bool cancel = false;
+    const QStringList cellDataTables = MigrateBudgetTables(db, Logger(), nullptr, cancel);
     if (!cellDataTables.isEmpty())
         ForgetMissingCellDataTables(db, cellDataTables);
     return StepResult(TQvDataUpgradeStatus::durOk);

@@ -12,7 +12,7 @@ class LegacyStepTest : public StepTest
 {
 protected:
     TQvLegacyUpgradeContext Context(const QString& aRecorded,
-                                    const QString& aEnvironment = QString())
+                                    const QString& aEnvironment = QString(), bool aForce = false)
     {
         TQvLegacyUpgradeSetup setup;
         setup.Database = fDb.get();
@@ -21,6 +21,7 @@ protected:
         setup.DataDir = fDb->DataFolder();
         setup.Log = fLogging->Logger;
         setup.Notes = fNotes;
+        setup.Force = aForce;
         return TQvLegacyUpgradeContext(std::move(setup));
     }
 

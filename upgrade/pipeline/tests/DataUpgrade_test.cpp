@@ -429,27 +429,69 @@ TEST_P(PipelineTest, LegacyUpgradeRunsBelow9_5Only)
     }
 }
 
-TEST_P(PipelineTest, UnavailableLegacyUpgradeEndsCancelledAndSkipsNothingElse)
+// The legacy window as the runner sees it: a modal result, and the database it was shown on.
+class TScriptedLegacyForm : public IQvLegacyUpgradeForm
 {
-    // The runner of this build, with the environment's own flags following its signals.
-    Build(Version(9, 4));
-    auto legacy = std::make_shared<TQvDataUpgradeRunnerLegacy>(
-        FEnvironment, std::make_shared<TQvSignalClient>(), FLogging);
-    FActor.CancelOnMain = [this] { FPipeline->Cancel(); };
-    FPipeline = std::make_unique<TQvDataUpgrade>(
-        FEnvironment, FLogging, std::make_shared<TScriptedSnapshot>(FActor, Take, Restore),
-        std::make_shared<TScriptedRunner>(FActor, Pre, Post), legacy,
-        std::make_shared<TQvSignalClient>(), FProvider, FUpgrader,
-        std::make_unique<TScriptedKeyStep>(FActor, Key), &FPool);
-    Run();
-    // The legacy runner's signals reach the listeners while the pipeline handles "v10_DUBC".
-    EXPECT_EQ(Signals(), "v10_DUS v10_DUBS v10_LDUS v10_LDUC v10_DUBC v10_DURS v10_DURC v10_DUCC");
-    EXPECT_TRUE(FEnvironment->GetLegacyUpgradePerformed());
-    EXPECT_EQ(ErrorLines().join(u'|').toStdString(),
-              "E: The upgrade of data older than version 9.5 is not available in this build.|"
-              "E: Legacy data upgrade failed.|"
-              "E: Legacy upgrade of pre 9.5 data failed. Data upgrade aborted.");
-    EXPECT_EQ(Pre.Runs, 0);
+public:
+    explicit TScriptedLegacyForm(int aResult)
+        : FResult(aResult)
+    {}
+    int ShowModal(TMvDataBase& aDatabase) override
+    {
+        Database = &aDatabase;
+        return FResult;
+    }
+    TMvDataBase* Database = nullptr;
+
+private:
+    int FResult;
+};
+
+TEST_P(PipelineTest, TheLegacyWindowsResultDecidesWhetherTheUpgradeGoesOn)
+{
+    struct Case
+    {
+        int WindowResult;
+        const char* Signals;
+        const char* Errors;
+        int PreRuns;
+    };
+    const Case cases[] = {
+        {2, "v10_DUS v10_DUBS v10_LDUS v10_LDUC v10_DUBC v10_DURS v10_DURC v10_DUCC",
+         "E: Legacy data upgrade failed.|"
+         "E: Legacy upgrade of pre 9.5 data failed. Data upgrade aborted.",
+         0},
+        {1, nullptr, "", 1},
+    };
+    for (const Case& c : cases) {
+        FSignals.clear();
+        FEndings = 0;
+        FLogging = std::make_shared<TMemoryLogging>();
+        Pre.Runs = 0;
+        Build(Version(9, 4));
+        const auto window = std::make_shared<TScriptedLegacyForm>(c.WindowResult);
+        // The runner of this build, with the environment's own flags following its signals.
+        const auto provider = FProvider;
+        auto legacy = std::make_shared<TQvDataUpgradeRunnerLegacy>(
+            FEnvironment, std::make_shared<TQvSignalClient>(),
+            std::make_shared<TMainDatabaseFactory>(
+                [provider] { return provider->ThreadConnection(); }),
+            FLogging, window);
+        FActor.CancelOnMain = [this] { FPipeline->Cancel(); };
+        FPipeline = std::make_unique<TQvDataUpgrade>(
+            FEnvironment, FLogging, std::make_shared<TScriptedSnapshot>(FActor, Take, Restore),
+            std::make_shared<TScriptedRunner>(FActor, Pre, Post), legacy,
+            std::make_shared<TQvSignalClient>(), FProvider, FUpgrader,
+            std::make_unique<TScriptedKeyStep>(FActor, Key), &FPool);
+        Run();
+        EXPECT_NE(window->Database, nullptr) << c.WindowResult;
+        if (c.Signals) {
+            EXPECT_EQ(Signals(), c.Signals);
+        }
+        EXPECT_TRUE(FEnvironment->GetLegacyUpgradePerformed());
+        EXPECT_EQ(ErrorLines().join(u'|').toStdString(), c.Errors);
+        EXPECT_EQ(Pre.Runs, c.PreRuns) << c.WindowResult;
+    }
 }
 
 TEST_P(PipelineTest, DatasetHeldByAnotherConnectionIsNotTouched)
