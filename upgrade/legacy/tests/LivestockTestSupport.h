@@ -5,6 +5,7 @@
 
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.LivestockServices.h"
 #include "upgrade/legacy/tests/LegacyTestSupport.h"
@@ -50,6 +51,7 @@ protected:
         LegacyStepTest::SetUp();
         if (IsSkipped())
             return;
+        RegisterAllStoredRoutines();
         RegisterStoredRoutineBodies();
         ResetGlobalContainer();
     }
