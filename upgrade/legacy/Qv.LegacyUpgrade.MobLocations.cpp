@@ -274,11 +274,12 @@ void CreateOpeningMobLocations(TQvLegacyUpgradeContext& aContext)
     while (history.next()) {
         const TLocationKey key{history.value(0).toInt(), history.value(1).toInt()};
         const int amount = history.value(2).toInt();
-        const auto found = locations.find(key);
-        if (found == locations.end())
-            locations.emplace(key, amount);
-        else if ((found->second += amount) == 0)
-            locations.erase(found);
+        const auto [entry, added] = locations.try_emplace(key, amount);
+        if (added)
+            continue;
+        entry->second += amount;
+        if (entry->second == 0)
+            locations.erase(entry);
     }
 
     int animal = 0;
