@@ -662,6 +662,25 @@ void FinTransOpenOrPaidForSubAcct(TMvRoutineCall& aCall)
     OpenItemInvoices(aCall, true);
 }
 
+// A mob's head count per paddock at a date, from its location history: the events on or before
+// the date, without the event given (-1: none), so that an event can ask where the mob stood
+// before it. Every row also carries the mob's total over its paddocks.
+void LstkMobsLocationsFromDate(TMvRoutineCall& aCall)
+{
+    aCall.SetResult(
+        QStringLiteral(
+            "SELECT l.\"PaddockID\", l.\"HeadCount\", SUM(l.\"HeadCount\") OVER () AS "
+            "\"TotalHeadCount\" FROM (SELECT c.\"PaddockID\", SUM(CASE WHEN c.\"ChangeType\" IN "
+            "(3, 4, 7, 8) THEN c.\"HeadCount\" WHEN c.\"ChangeType\" IN (1, 2, 5, 6) THEN "
+            "-c.\"HeadCount\" ELSE 0 END) AS \"HeadCount\" FROM \"AnimalLocationChange\" c JOIN "
+            "\"Events\" e ON e.\"EventID\" = c.\"EventID\" WHERE c.\"AnimalID\" = :animal_id AND "
+            "e.\"Date\" <= :at_date AND c.\"EventID\" <> :event_id GROUP BY c.\"PaddockID\") l "
+            "WHERE l.\"HeadCount\" <> 0"),
+        {{QStringLiteral("animal_id"), aCall.Param(QStringLiteral("animal_id")).toInt()},
+         {QStringLiteral("event_id"), aCall.Param(QStringLiteral("event_id")).toInt()},
+         {QStringLiteral("at_date"), aCall.Param(QStringLiteral("at_date"))}});
+}
+
 } // namespace
 
 TOpenItemTypes OpenItemTypes(TDbDatabase& aDb, int aAccount)
@@ -710,5 +729,6 @@ void RegisterStoredRoutineBodies()
     registry.Register(QStringLiteral("Fin_Trans_OpenForSubAcct"), FinTransOpenForSubAcct);
     registry.Register(QStringLiteral("Fin_Trans_OpenOrPaidForSubAcct"),
                       FinTransOpenOrPaidForSubAcct);
+    registry.Register(QStringLiteral("Lstk_Mobs_LocationsFromDate"), LstkMobsLocationsFromDate);
     RegisterPaymentRoutineBodies();
 }
