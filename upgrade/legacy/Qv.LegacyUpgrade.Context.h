@@ -6,6 +6,8 @@
 // Each step is a free function over one context; the legacy upgrade form owns the context and
 // runs the steps in their fixed order.
 
+#include <QDateTime>
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -15,6 +17,7 @@ class ICategorisedMessageLogger;
 class IQvUpgradeLogger;
 class IQvVersion;
 class TMvDataBase;
+class TDataIdentification;
 
 // The conditions decided once per run. The first three come from the environment's data
 // version when the form is made, the hay flag from the template step, the rest just before the
@@ -49,6 +52,26 @@ public:
     virtual void RebuildProgress(const QString& aTableName, int aPercentDone, bool& aAbort) = 0;
 };
 
+// One regime of the fuel-tax warning the form shows at the end of the run.
+struct TQvFuelTaxWarningRow
+{
+    QString Category;
+    QDateTime StartDate;
+    QString FuelUseAbbrev;
+    QString EligibleFuel;
+    double Rate = 0;
+    QString FuelUse;
+};
+
+// What the fuel-tax check leaves for the form: whether to show the warning, its rows, and
+// whether GST returns may already carry the old rates.
+struct TQvFuelTaxWarning
+{
+    bool Wanted = false;
+    bool ShowGstWarning = false;
+    QList<TQvFuelTaxWarningRow> Rows;
+};
+
 struct TQvLegacyUpgradeSetup
 {
     TMvDataBase* Database = nullptr;                  // the upgrade's database, borrowed
@@ -60,6 +83,7 @@ struct TQvLegacyUpgradeSetup
     std::shared_ptr<IQvUpgradeLogger> Log;            // the upgrade log
     std::shared_ptr<ICategorisedMessageLogger> Notes; // the notes shown at the end
     IQvLegacyUpgradeProgress* Progress = nullptr;     // borrowed; may be null
+    TDataIdentification* DataID = nullptr;            // the open dataset's identity; may be null
 };
 
 class TQvLegacyUpgradeContext
@@ -87,6 +111,12 @@ public:
     {
         return Force() || RecordedBelow(aVersion);
     }
+
+    // The identity that follows the dataset's country locale; null when the run has none.
+    TDataIdentification* DataID() const { return FSetup.DataID; }
+    // Filled by the fuel-tax check; the form shows the warning when it is wanted.
+    TQvFuelTaxWarning& FuelTaxWarning() { return FFuelTaxWarning; }
+    bool FuelTaxWarningWanted() const { return FFuelTaxWarning.Wanted; }
 
     TQvLegacyRunFlags& Flags() { return FFlags; }
     const TQvLegacyRunFlags& Flags() const { return FFlags; }
@@ -129,6 +159,7 @@ public:
 private:
     TQvLegacyUpgradeSetup FSetup;
     TQvLegacyRunFlags FFlags;
+    TQvFuelTaxWarning FFuelTaxWarning;
 };
 
 inline const QString NoteFinancials = QStringLiteral("Financials");

@@ -56,6 +56,20 @@ protected:
         fDb->CreateTable(def, true);
     }
 
+    // A run with the switch "F".
+    TQvLegacyUpgradeContext ForcedContext(const QString& aRecorded)
+    {
+        TQvLegacyUpgradeSetup setup;
+        setup.Database = fDb.get();
+        setup.Recorded = Version(aRecorded);
+        setup.Environment = Version(aRecorded);
+        setup.Force = true;
+        setup.DataDir = fDb->DataFolder();
+        setup.Log = fLogging->Logger;
+        setup.Notes = fNotes;
+        return TQvLegacyUpgradeContext(std::move(setup));
+    }
+
     static QDateTime At(int aYear, int aMonth, int aDay)
     {
         return QDateTime(QDate(aYear, aMonth, aDay), QTime(0, 0));
