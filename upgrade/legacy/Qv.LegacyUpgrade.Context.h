@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class ICategorisedMessageLogger;
@@ -74,16 +75,17 @@ struct TQvFuelTaxWarning
 
 struct TQvLegacyUpgradeSetup
 {
-    TMvDataBase* Database = nullptr;                  // the upgrade's database, borrowed
-    std::shared_ptr<IQvVersion> Recorded;             // the dataset's CreateVersion
-    std::shared_ptr<IQvVersion> Environment;          // the environment's data version
-    bool Force = false;                               // switch "F"
-    bool ForcePlus = false;                           // switch "F+"
-    QString DataDir;                                  // the dataset folder
-    std::shared_ptr<IQvUpgradeLogger> Log;            // the upgrade log
-    std::shared_ptr<ICategorisedMessageLogger> Notes; // the notes shown at the end
-    IQvLegacyUpgradeProgress* Progress = nullptr;     // borrowed; may be null
-    TDataIdentification* DataID = nullptr;            // the open dataset's identity; may be null
+    TMvDataBase* Database = nullptr;                    // the upgrade's database, borrowed
+    std::shared_ptr<IQvVersion> Recorded;               // the dataset's CreateVersion
+    std::shared_ptr<IQvVersion> Environment;            // the environment's data version
+    bool Force = false;                                 // switch "F"
+    bool ForcePlus = false;                             // switch "F+"
+    QString DataDir;                                    // the dataset folder
+    std::shared_ptr<IQvUpgradeLogger> Log;              // the upgrade log
+    std::shared_ptr<ICategorisedMessageLogger> Notes;   // the notes shown at the end
+    IQvLegacyUpgradeProgress* Progress = nullptr;       // borrowed; may be null
+    TDataIdentification* DataID = nullptr;              // the open dataset's identity; may be null
+    std::function<void(int aPosition)> OverallProgress; // the form's overall bar; may be empty
 };
 
 class TQvLegacyUpgradeContext
@@ -117,6 +119,18 @@ public:
     // Filled by the fuel-tax check; the form shows the warning when it is wanted.
     TQvFuelTaxWarning& FuelTaxWarning() { return FFuelTaxWarning; }
     bool FuelTaxWarningWanted() const { return FFuelTaxWarning.Wanted; }
+    // The overall bar's range that a long step moves through (the form sets it), and moving it
+    // to aDone of aTotal within that range.
+    void SetOverallProgressRange(int aStart, int aEnd)
+    {
+        FOverallStart = aStart;
+        FOverallEnd = aEnd;
+    }
+    void ShowOverallProgress(int aDone, int aTotal) const
+    {
+        if (FSetup.OverallProgress && aTotal > 0)
+            FSetup.OverallProgress(FOverallStart + (FOverallEnd - FOverallStart) * aDone / aTotal);
+    }
 
     TQvLegacyRunFlags& Flags() { return FFlags; }
     const TQvLegacyRunFlags& Flags() const { return FFlags; }
@@ -160,6 +174,8 @@ private:
     TQvLegacyUpgradeSetup FSetup;
     TQvLegacyRunFlags FFlags;
     TQvFuelTaxWarning FFuelTaxWarning;
+    int FOverallStart = 0;
+    int FOverallEnd = 0;
 };
 
 inline const QString NoteFinancials = QStringLiteral("Financials");
