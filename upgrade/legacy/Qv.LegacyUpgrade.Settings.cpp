@@ -236,9 +236,8 @@ void SetFuelTaxRegimeEndDates(TQvLegacyUpgradeContext& aContext)
             const QDateTime start = regimes.FieldByName(QStringLiteral("StartDate")).AsDateTime();
             regimes.Edit();
             regimes.SetFieldValue(QStringLiteral("EndDate"),
-                                  nextStart.isValid()
-                                      ? QVariant(nextStart.toDateTime().addSecs(-24 * 60 * 60))
-                                      : QVariant());
+                                  nextStart.isValid() ? QVariant(nextStart.toDateTime().addDays(-1))
+                                                      : QVariant());
             regimes.Post();
             nextStart = start;
         }
