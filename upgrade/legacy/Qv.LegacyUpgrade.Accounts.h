@@ -17,5 +17,5 @@ void CreateDefaultGstRates(TQvLegacyUpgradeContext& aContext);
 void SetGstAccountingMethods(TQvLegacyUpgradeContext& aContext);
 void FixCategoryGroups(TQvLegacyUpgradeContext& aContext);
 void RecalculateDissectPrices(TQvLegacyUpgradeContext& aContext);
-// Run by the template step at its end.
+// Run by the template step, before the structure is rebuilt.
 void FixDuplicateCategoryCodes(TQvLegacyUpgradeContext& aContext);

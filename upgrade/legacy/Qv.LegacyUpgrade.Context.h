@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class IAddOneUacPermission;
@@ -20,6 +21,7 @@ class ICategorisedMessageLogger;
 class IQvUpgradeLogger;
 class IQvVersion;
 class TMvDataBase;
+class TDataIdentification;
 class TUACManager;
 
 // The conditions decided once per run. The first three come from the environment's data
@@ -75,18 +77,20 @@ struct TQvLegacyFuelTaxWarning
 
 struct TQvLegacyUpgradeSetup
 {
-    TMvDataBase* Database = nullptr;                   // the upgrade's database, borrowed
-    std::shared_ptr<IQvVersion> Recorded;              // the dataset's CreateVersion
-    std::shared_ptr<IQvVersion> Environment;           // the environment's data version
-    bool Force = false;                                // switch "F"
-    bool ForcePlus = false;                            // switch "F+"
-    QString DataDir;                                   // the dataset folder
-    std::shared_ptr<IQvUpgradeLogger> Log;             // the upgrade log
-    QString LogFileName;                               // its file, which the run leaves alone
-    std::shared_ptr<ICategorisedMessageLogger> Notes;  // the notes shown at the end
-    IQvLegacyUpgradeProgress* Progress = nullptr;      // borrowed; may be null
-    TUACManager* Uac = nullptr;                        // the form's manager, borrowed; may be null
-    std::shared_ptr<IAddOneUacPermission> Permissions; // the single permission grant
+    TMvDataBase* Database = nullptr;                    // the upgrade's database, borrowed
+    std::shared_ptr<IQvVersion> Recorded;               // the dataset's CreateVersion
+    std::shared_ptr<IQvVersion> Environment;            // the environment's data version
+    bool Force = false;                                 // switch "F"
+    bool ForcePlus = false;                             // switch "F+"
+    QString DataDir;                                    // the dataset folder
+    std::shared_ptr<IQvUpgradeLogger> Log;              // the upgrade log
+    QString LogFileName;                                // its file, which the run leaves alone
+    std::shared_ptr<ICategorisedMessageLogger> Notes;   // the notes shown at the end
+    IQvLegacyUpgradeProgress* Progress = nullptr;       // borrowed; may be null
+    TUACManager* Uac = nullptr;                         // the form's manager, borrowed; may be null
+    std::shared_ptr<IAddOneUacPermission> Permissions;  // the single permission grant
+    TDataIdentification* DataID = nullptr;              // the open dataset's identity; may be null
+    std::function<void(int aPosition)> OverallProgress; // the form's overall bar; may be empty
 };
 
 class TQvLegacyUpgradeContext
@@ -165,6 +169,21 @@ public:
     TSchemaTaskProgress RebuildCallback();
 
     // Filled by the step that checks the fuel tax rates; read by the form at the end.
+    // The identity that follows the dataset's country locale; null when the run has none.
+    TDataIdentification* DataID() const { return FSetup.DataID; }
+    // The overall bar's range that a long step moves through (the form sets it), and moving it
+    // to aDone of aTotal within that range.
+    void SetOverallProgressRange(int aStart, int aEnd)
+    {
+        FOverallStart = aStart;
+        FOverallEnd = aEnd;
+    }
+    void ShowOverallProgress(int aDone, int aTotal) const
+    {
+        if (FSetup.OverallProgress && aTotal > 0)
+            FSetup.OverallProgress(FOverallStart + (FOverallEnd - FOverallStart) * aDone / aTotal);
+    }
+    bool FuelTaxWarningWanted() const { return FFuelTaxWarning.Requested; }
     TQvLegacyFuelTaxWarning& FuelTaxWarning() { return FFuelTaxWarning; }
     const TQvLegacyFuelTaxWarning& FuelTaxWarning() const { return FFuelTaxWarning; }
     // Set once the legacy identity file was renamed in this run, so a failed run renames it back.
@@ -176,6 +195,8 @@ private:
     TQvLegacyRunFlags FFlags;
     TQvLegacyFuelTaxWarning FFuelTaxWarning;
     bool FDataIDFileRenamed = false;
+    int FOverallStart = 0;
+    int FOverallEnd = 0;
 };
 
 inline const QString NoteFinancials = QStringLiteral("Financials");

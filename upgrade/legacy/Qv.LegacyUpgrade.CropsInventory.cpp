@@ -1,9 +1,15 @@
 #include "upgrade/legacy/Qv.LegacyUpgrade.CropsInventory.h"
 
+#include "accounting/shared/PPaddocksD.h"
 #include "core/base/MvExcept.h"
+#include "database/access/MvNexusDB.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
+#include "upgrade/legacy/Qv.LegacyUpgrade.CropServices.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVector>
 
 namespace {
 
@@ -12,21 +18,62 @@ namespace {
     throw EQvException(QStringLiteral("The step %1 is not built yet").arg(QLatin1String(aStep)));
 }
 
+QString Q(const TQvLegacyUpgradeContext& aContext, const QString& aTable)
+{
+    return aContext.Table(aTable);
+}
+
+// The registered service; without one, a step with work for it cannot go on.
+template <class TService> std::shared_ptr<TService> RequiredService(const char* aName)
+{
+    if (!ServiceLocator().HasService<TService>())
+        throw EQvException(
+            QStringLiteral("%1 is not available in this build").arg(QLatin1String(aName)));
+    return ServiceLocator().GetService<TService>();
+}
+
+bool AnyRow(TQvLegacyUpgradeContext& aContext, const QString& aSql, const QString& aName)
+{
+    return aContext.RunQuery(aSql, {}, false, aName).next();
+}
+
 } // namespace
 
-void UpdateProductRateUnits(TQvLegacyUpgradeContext&)
+void UpdateProductRateUnits(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("UpdateProductRateUnits");
+    const QString product = Q(aContext, QStringLiteral("Product"));
+    for (const char* table : {"ProdH", "RecPro"})
+        aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"RateUnitID\" = (SELECT \"DefRateUnitID\" "
+                                         "FROM %2 WHERE %2.\"ProductID\" = %1.\"ProductID\")")
+                              .arg(Q(aContext, QLatin1String(table)), product),
+                          {}, true, QStringLiteral("UpdateProductRateUnits"));
 }
 
-void UpdatePaddockPropertyIds(TQvLegacyUpgradeContext&)
+void UpdatePaddockPropertyIds(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("UpdatePaddockPropertyIds");
+    QSqlQuery q = aContext.RunQuery(
+        QStringLiteral("SELECT \"PaddockID\" FROM %1").arg(Q(aContext, QStringLiteral("Paddock"))),
+        {}, false, QStringLiteral("UpdatePaddockPropertyIds"));
+    QVector<int32_t> paddocks;
+    while (q.next())
+        paddocks << q.value(0).toInt();
+    TPaddocksService service(aContext.Database());
+    for (const int32_t id : paddocks)
+        service.UpdatePropertyId(id);
 }
 
-void UpdateCropAreas(TQvLegacyUpgradeContext&)
+void UpdateCropAreas(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("UpdateCropAreas");
+    if (!(aContext.Force() || aContext.RecordedMajor() < 6))
+        return;
+    if (!ServiceLocator().HasService<ICropAreaUpdater>() &&
+        !AnyRow(aContext,
+                QStringLiteral("SELECT 1 FROM %1 WHERE \"Season1ID\" > 0")
+                    .arg(Q(aContext, QStringLiteral("Paddock"))),
+                QStringLiteral("UpdateCropAreas")))
+        return;
+    RequiredService<ICropAreaUpdater>("ICropAreaUpdater")
+        ->UpdateAllPaddocksCropArea(aContext.Database());
 }
 
 void AddExpiredAdjustmentType(TQvLegacyUpgradeContext&)
@@ -59,14 +106,47 @@ void MigrateStorageBatches(TQvLegacyUpgradeContext&)
     NotBuilt("MigrateStorageBatches");
 }
 
-void DeleteOrphanBatchHistory(TQvLegacyUpgradeContext&)
+void DeleteOrphanBatchHistory(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("DeleteOrphanBatchHistory");
+    const QString history = Q(aContext, QStringLiteral("StrBaH"));
+    aContext.RunQuery(
+        QStringLiteral("DELETE FROM %1 WHERE NOT %1.\"ActivityHistoryID\" IS NULL AND "
+                       "NOT EXISTS (   SELECT *   FROM %2   WHERE "
+                       "%2.\"ActivityHistoryID\" = %1.\"ActivityHistoryID\" )")
+            .arg(history, Q(aContext, QStringLiteral("ProdH"))),
+        {}, true, QStringLiteral("DeleteOrphanBatchHistory"));
+    aContext.RunQuery(QStringLiteral("DELETE FROM %1 WHERE NOT %1.\"EventID\" IS NULL AND NOT "
+                                     "EXISTS (   SELECT *   FROM %2 AP   WHERE AP.\"EventID\" = "
+                                     "%1.\"EventID\" )")
+                          .arg(history, Q(aContext, QStringLiteral("ApplyProduct"))),
+                      {}, true, QStringLiteral("DeleteOrphanBatchHistory"));
 }
 
-void UpdateInventoryUsageCosts(TQvLegacyUpgradeContext&)
+void UpdateInventoryUsageCosts(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("UpdateInventoryUsageCosts");
+    if (!aContext.Flags().InventoryUsageCostUpdate)
+        return;
+    if (ServiceLocator().HasService<IInventoryUsageCostUpdater>() ||
+        AnyRow(aContext,
+               QStringLiteral("SELECT 1 FROM %1").arg(Q(aContext, QStringLiteral("StrgH"))),
+               QStringLiteral("UpdateInventoryUsageCosts")))
+        RequiredService<IInventoryUsageCostUpdater>("IInventoryUsageCostUpdater")
+            ->UpdateDatabaseUsageCosts(aContext.Database(), [&aContext](int aDone, int aTotal) {
+                aContext.ShowOverallProgress(aDone, aTotal);
+            });
+    aContext.RunQuery(
+        QStringLiteral("UPDATE %1 SET \"Cost\" = NULL WHERE EXISTS (   SELECT *   FROM %1 SHI   "
+                       "INNER JOIN %2 S ON (SHI.\"StorageID\" = S.\"StorageID\")   WHERE "
+                       "SHI.\"StorageHistoryID\" = %1.\"StorageHistoryID\"   AND "
+                       "\"StorageTypeID\" = 1 )")
+            .arg(Q(aContext, QStringLiteral("StrgH")), Q(aContext, QStringLiteral("Strg"))),
+        {}, true, QStringLiteral("UpdateInventoryUsageCosts"));
+    aContext.RunQuery(
+        QStringLiteral("UPDATE %1 SET \"CostPerUnit\" = NULL WHERE EXISTS (   SELECT *   FROM %2 P "
+                       "  WHERE P.\"ProductID\" = %1.\"ProductID\"   AND P.\"BatchNumber\" = "
+                       "%1.\"BatchNumber\" )")
+            .arg(Q(aContext, QStringLiteral("StrBaH")), Q(aContext, QStringLiteral("Purchases"))),
+        {}, true, QStringLiteral("UpdateInventoryUsageCosts"));
 }
 
 void UpdateActivitySubtypes(TQvLegacyUpgradeContext&)
@@ -74,9 +154,14 @@ void UpdateActivitySubtypes(TQvLegacyUpgradeContext&)
     NotBuilt("UpdateActivitySubtypes");
 }
 
-void DeleteEmptyLabourCosts(TQvLegacyUpgradeContext&)
+void DeleteEmptyLabourCosts(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("DeleteEmptyLabourCosts");
+    aContext.RunQuery(QStringLiteral("DELETE FROM %1 WHERE COALESCE(\"CostPerHectare\", 0) = 0 AND "
+                                     "COALESCE(\"CostPerHour\", 0) = 0 AND "
+                                     "COALESCE(\"HectarePerHour\", 0) = 0 AND "
+                                     "COALESCE(\"NumberOfHours\", 0) = 0")
+                          .arg(Q(aContext, QStringLiteral("LabCostH"))),
+                      {}, true, QStringLiteral("DeleteEmptyLabourCosts"));
 }
 
 void FixDuplicateMonitoringActivityIDs(TQvLegacyUpgradeContext&)

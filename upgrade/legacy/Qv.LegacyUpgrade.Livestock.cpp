@@ -18,6 +18,11 @@
 
 namespace {
 
+[[noreturn]] void NotBuilt(const char* aStep)
+{
+    throw EQvException(QStringLiteral("The step %1 is not built yet").arg(QLatin1String(aStep)));
+}
+
 constexpr int DescriptionLength = 40; // Animal.Description
 constexpr int WeightMeasurementType = 11;
 

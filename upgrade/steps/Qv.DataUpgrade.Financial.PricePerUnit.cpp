@@ -23,12 +23,11 @@ std::optional<double> ExpectedPrice(double aQuantity, double aAmount, double aPr
 
 } // namespace
 
-std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade()
+void RecalculateDissectPricesPerUnit(TMvDataBase& aDb)
 {
-    TMvDataBase& db = Database();
     // One transaction: a dataset's dissections are many, and a failure leaves none half done.
-    TDbTransaction transaction(db);
-    TMvTable dissect(&db);
+    TDbTransaction transaction(aDb);
+    TMvTable dissect(&aDb);
     dissect.SetTableName(QStringLiteral("Dissect"));
     dissect.SetFilter(
         QStringLiteral("NOT ([%1] = 0 OR [%1] IS NULL)").arg(QStringLiteral("Quantity")));
@@ -48,5 +47,10 @@ std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade(
     dissect.SetFiltered(false);
     dissect.Close();
     transaction.Commit();
+}
+
+std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade()
+{
+    RecalculateDissectPricesPerUnit(Database());
     return StepResult(TQvDataUpgradeStatus::durOk);
 }

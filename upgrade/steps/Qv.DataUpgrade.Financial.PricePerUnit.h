@@ -5,6 +5,9 @@
 
 #include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
+// The recomputation itself, in one transaction; the legacy upgrade runs it too.
+void RecalculateDissectPricesPerUnit(TMvDataBase& aDb);
+
 class TFinancialPricePerUnitUpgrader : public TQvDatabaseUpgradeItem
 {
 public:
