@@ -144,21 +144,22 @@ public:
         return *db;
     }
 
-    void Sql(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues = {}) const
-    {
-        aDb.Execute(aSql, aValues);
-    }
-
     TState State(TDbDatabase& aDb) const { return {DatasetContents(aDb), FolderFiles(FFolder)}; }
 
-    // The failure of the point, once what the books are then is kept.
+    // Keeps what the books are as the upgrade fails.
+    void Stop()
+    {
+        Failed = State(Db());
+        if (OnFailure)
+            OnFailure();
+    }
+
+    // Raises when aPoint is the point of the case.
     void Fail(TPoint aPoint, const QString& aWhat)
     {
         if (aPoint != Point)
             return;
-        Failed = State(Db());
-        if (OnFailure)
-            OnFailure();
+        Stop();
         throw EMvException(aWhat + QStringLiteral(" failed"));
     }
 
@@ -166,14 +167,14 @@ public:
     void ChangeAsStep(int aIndex)
     {
         TMvDataBase& db = Db();
-        Sql(db,
+        db.Execute(
             QStringLiteral("UPDATE \"Accounts\" SET \"Account Name\" = ? WHERE \"Account ID\" = 1"),
             {QStringLiteral("Changed by %1").arg(aIndex)});
-        Sql(db,
-            QStringLiteral("INSERT INTO \"Accounts\" (\"Account Code\", \"Account Type\", "
-                           "\"Account Name\") VALUES (?, 1, ?)"),
-            {2000 + aIndex, QStringLiteral("Added by %1").arg(aIndex)});
-        Sql(db, QStringLiteral("DELETE FROM \"Transact\" WHERE \"Trans Num\" = ?"), {aIndex + 1});
+        db.Execute(QStringLiteral("INSERT INTO \"Accounts\" (\"Account Code\", \"Account Type\", "
+                                  "\"Account Name\") VALUES (?, 1, ?)"),
+                   {2000 + aIndex, QStringLiteral("Added by %1").arg(aIndex)});
+        db.Execute(QStringLiteral("DELETE FROM \"Transact\" WHERE \"Trans Num\" = ?"),
+                   {aIndex + 1});
         QvTest::WriteFile(FFolder + "/Notes.txt", "changed by " + QByteArray::number(aIndex));
         QvTest::WriteFile(FFolder + QStringLiteral("/Step %1.txt").arg(aIndex), "added");
         QvTest::WriteFile(FFolder + QStringLiteral("/DetachedFiles/Invoice %1.pdf").arg(aIndex),
@@ -181,10 +182,9 @@ public:
         QFile::remove(FFolder + "/Layouts/Grid.ini");
         // A description the dictionary's field is too narrow for: the migration cannot keep it.
         if (aIndex == 1 && Point == TPoint::Migration)
-            Sql(db,
-                QStringLiteral(
-                    "UPDATE \"Transact\" SET \"Description\" = ? WHERE \"Trans Num\" = 5"),
-                {QString(60, u'd')});
+            db.Execute(QStringLiteral(
+                           "UPDATE \"Transact\" SET \"Description\" = ? WHERE \"Trans Num\" = 5"),
+                       {QString(60, u'd')});
     }
 
     std::shared_ptr<IQvDataUpgradeResult> RunStep(int aIndex)
@@ -194,9 +194,7 @@ public:
         if (point != Point || WritesFirst)
             ChangeAsStep(aIndex);
         if (point == Point && Fault == TFault::Report) {
-            Failed = State(Db());
-            if (OnFailure)
-                OnFailure();
+            Stop();
             return ResultOf(TQvDataUpgradeStatus::durError,
                             {QStringLiteral("Step %1 could not finish").arg(aIndex)});
         }
@@ -279,29 +277,30 @@ protected:
         transact.Fields[transact.FieldIndex("Description")].Units = 80;
         TMvTableRestructure(aDb, transact).Run(nullptr, cancel);
 
-        Sql(aDb, QStringLiteral("INSERT INTO \"Company\" (\"Name1\") VALUES ('Farm')"));
-        Sql(aDb, QStringLiteral("INSERT INTO \"Dataset\" (\"CreateVersion\", \"PrimaryCompanyID\", "
-                                "\"GUID\") SELECT '9.9', MAX(\"CompanyID\"), "
-                                "'{8d9a0c65-5e44-4b43-a7a8-6f2f2f0b7c11}' FROM \"Company\""));
+        aDb.Execute(QStringLiteral("INSERT INTO \"Company\" (\"Name1\") VALUES ('Farm')"));
+        aDb.Execute(
+            QStringLiteral("INSERT INTO \"Dataset\" (\"CreateVersion\", \"PrimaryCompanyID\", "
+                           "\"GUID\") SELECT '9.9', MAX(\"CompanyID\"), "
+                           "'{8d9a0c65-5e44-4b43-a7a8-6f2f2f0b7c11}' FROM \"Company\""));
         TMvEncrypt older(Keys().StringCipherKey());
         older.EncryptionForVersion6();
-        Sql(aDb, QStringLiteral("DELETE FROM \"UACConfig\" WHERE \"PropName\" = 'DBKey'"));
-        Sql(aDb,
+        aDb.Execute(QStringLiteral("DELETE FROM \"UACConfig\" WHERE \"PropName\" = 'DBKey'"));
+        aDb.Execute(
             QStringLiteral(
                 "INSERT INTO \"UACConfig\" (\"PropName\", \"PropValue\") VALUES ('DBKey', ?)"),
             {older.EncodeToString(QStringLiteral("table secret"))});
         for (int id = 1; id <= 3; ++id)
-            Sql(aDb,
+            aDb.Execute(
                 QStringLiteral("INSERT INTO \"Accounts\" (\"Account ID\", \"Account Code\", "
                                "\"Account Type\", \"Account Name\") VALUES (?, ?, 1, ?)"),
                 {id, 1000 + id, QStringLiteral("Account %1").arg(id)});
-        Sql(aDb, QStringLiteral("DELETE FROM \"Accounts\" WHERE \"Account ID\" = 2"));
+        aDb.Execute(QStringLiteral("DELETE FROM \"Accounts\" WHERE \"Account ID\" = 2"));
         const QDateTime at(QDate(2010, 4, 1), QTime(0, 0));
         const QVariant stored =
             Remote() ? QVariant(at)
                      : QVariant(at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
         for (int number = 1; number <= 5; ++number)
-            Sql(aDb,
+            aDb.Execute(
                 QStringLiteral("INSERT INTO \"Transact\" (\"Account ID\", \"SubAccount ID\", "
                                "\"Period\", \"Trans Num\", \"Date\", \"Type\", \"Amount\", "
                                "\"Closed\", \"Description\") VALUES (1, 0, ?, ?, ?, 1, ?, ?, ?)"),
@@ -408,7 +407,7 @@ void TFaultyUpgrader::UpgradeDatabase()
         FReal->UpgradeDatabase();
     } catch (...) {
         if (FTest.Point == TPoint::Migration)
-            FTest.Failed = FTest.State(FTest.Db());
+            FTest.Stop();
         throw;
     }
 }
@@ -443,7 +442,8 @@ TEST_P(FaultTest, AnUpgradeThatStopsAnywherePutsTheBooksBackExactly)
         {"first step before the migration, before it writes", TPoint::PreFirst, TFault::Report,
          false, "Step 0 could not finish\r\n", false},
         {"last step before the migration", TPoint::PreLast, TFault::Raise, true, "Step 1 failed"},
-        {"half way through the migration", TPoint::Migration, TFault::Raise, true, "would be lost"},
+        {"half way through the migration", TPoint::Migration, TFault::Raise, true,
+         "field Description would be lost"},
         {"first step after the migration", TPoint::PostFirst, TFault::Raise, false,
          "Step 2 failed"},
         {"last step after the migration", TPoint::PostLast, TFault::Report, false,
@@ -488,9 +488,9 @@ TEST_P(FaultTest, AnUpgradeThatStopsAnywherePutsTheBooksBackExactly)
     EXPECT_EQ(FDataset->TableDefinition("Accounts"), BuildTableDefinition("Accounts")->Table);
 }
 
-// The restore itself stops: its copy of the database is cut short, as a full disk or a killed
-// restore leaves it. Nothing of the failed upgrade's state is lost; once the copy is whole again
-// a second restore puts the books back.
+// The restore stops inside: the copy of the database it reads is cut short, as a full disk
+// leaves it, and the engine gives up while putting it back. Nothing of the failed upgrade's state
+// is lost; once the copy is whole again a second restore puts the books back.
 TEST_P(FaultTest, ARestoreThatStopsPartWayLeavesTheFailedStateWholeAndASecondOneSucceeds)
 {
     const TState before = Now();
