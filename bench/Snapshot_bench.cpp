@@ -12,6 +12,7 @@
 #include "database/access/MvNexusDB.h"
 #include "testing/ledger/QvGeneratedDataset.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
+#include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -19,34 +20,6 @@
 #include <iostream>
 
 namespace {
-
-// What the snapshot asks of an upgrade: the data folder, outside the hosted mode.
-class TBenchEnvironment : public IQvDataUpgradeEnvironment
-{
-public:
-    explicit TBenchEnvironment(QString aDataDirectory)
-        : fDataDirectory(std::move(aDataDirectory))
-    {}
-    int GetEncryptionVersion() const override { return 11; }
-    std::shared_ptr<IQvVersion> GetDataVersion() const override { return nullptr; }
-    std::shared_ptr<IQvVersionInfo> GetTargetDataVersion() const override { return nullptr; }
-    bool GetForceUpgrade() const override { return false; }
-    QString GetDataDirectory() const override { return fDataDirectory; }
-    QString GetDataIdentity() const override { return QFileInfo(fDataDirectory).fileName(); }
-    QString GetMappingDataDirectory() const override { return fDataDirectory + "/QvMapData"; }
-    QString GetQuorvelLiveWorkingDirectory() const override { return QString(); }
-    bool GetIsLiveMode() const override { return false; }
-    QString GetDataName() const override { return QStringLiteral("Generated books"); }
-    bool GetExclusiveAccess() const override { return true; }
-    bool GetUpgradeInProgress() const override { return true; }
-    bool GetLegacyUpgradeInProgress() const override { return false; }
-    bool GetLegacyUpgradePerformed() const override { return false; }
-    QString GetDetachedFilesDirectory() const override { return fDataDirectory + "/DetachedFiles"; }
-    void OverrideEncryptionVersion(int) override {}
-
-private:
-    QString fDataDirectory;
-};
 
 qint64 FolderBytes(const QString& aFolder)
 {
@@ -99,7 +72,8 @@ void Run(const QString& aEngine, const TBenchRun& aRun, int aTransactions,
             notes.write("notes of the books\n");
     }
 
-    TQvDataUpgradeSnapshot snapshot(std::make_shared<TBenchEnvironment>(folder.path()), nullptr,
+    TQvDataUpgradeSnapshot snapshot(std::make_shared<TFixedUpgradeEnvironment>(folder.path()),
+                                    nullptr,
                                     std::make_shared<TMainDatabaseFactory>([&db] { return &db; }));
     timer.restart();
     snapshot.Snapshot();

@@ -4,8 +4,13 @@
 // tested on their own: a log kept in memory, a fixed environment, and steps that do as told.
 
 #include "core/base/Qv.Version.h"
+#include "platform/db/DbDatabase.h"
+#include "testing/QvTest.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QStringList>
 #include <atomic>
 #include <functional>
@@ -84,6 +89,21 @@ inline std::shared_ptr<IQvDataUpgradeResult> ResultOf(TQvDataUpgradeStatus aStat
     for (const QString& message : aMessages)
         result->AddUserMessage(message);
     return result;
+}
+
+// Every file below a folder with its bytes, but the embedded database's own files, which only
+// the engine reads.
+inline QMap<QString, QByteArray> FolderFiles(const QString& aFolder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(aFolder).relativeFilePath(path);
+        if (!relative.startsWith(DatasetFileName))
+            files.insert(relative, QvTest::ReadFile(path));
+    }
+    return files;
 }
 
 } // namespace UpgradeTest

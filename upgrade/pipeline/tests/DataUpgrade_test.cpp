@@ -7,12 +7,14 @@
 
 #include "core/base/AVersionInfoP.h"
 #include "core/signals/Qv.Service.SignalClient.h"
+#include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/ADatabaseProvider.h"
 #include "datasets/Qv.Dataset.Lock.h"
 #include "platform/db/DbDatabase.h"
 #include "testing/QvEngineTest.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -232,7 +234,9 @@ protected:
         return db;
     }
 
-    void Build(const std::shared_ptr<IQvVersion>& aDataVersion = Version(11, 0))
+    // aSnapshot: null for the scripted one.
+    void Build(const std::shared_ptr<IQvVersion>& aDataVersion = Version(11, 0),
+               std::shared_ptr<IQvDataUpgradeSnapshot> aSnapshot = nullptr)
     {
         FProvider = std::make_shared<TQvDataUpgradeDbProvider>(FLocation);
         TQvDataUpgradeSessionFacts facts;
@@ -249,8 +253,10 @@ protected:
         FUpgrader =
             std::make_shared<TScriptedDatabaseUpgrader>(FActor, Migration, VersionWrite, real);
         FActor.CancelOnMain = [this] { FPipeline->Cancel(); };
+        if (!aSnapshot)
+            aSnapshot = std::make_shared<TScriptedSnapshot>(FActor, Take, Restore);
         FPipeline = std::make_unique<TQvDataUpgrade>(
-            FEnvironment, FLogging, std::make_shared<TScriptedSnapshot>(FActor, Take, Restore),
+            FEnvironment, FLogging, std::move(aSnapshot),
             std::make_shared<TScriptedRunner>(FActor, Pre, Post),
             std::make_shared<TScriptedLegacyRunner>(Legacy), std::make_shared<TQvSignalClient>(),
             FProvider, FUpgrader, std::make_unique<TScriptedKeyStep>(FActor, Key), &FPool);
@@ -507,6 +513,43 @@ TEST_P(PipelineTest, DatasetHeldByAnotherConnectionIsNotTouched)
         << FEndError.toStdString();
     EXPECT_EQ(Take.Runs, 0);
     EXPECT_EQ(Restore.Runs, 0);
+}
+
+// The snapshot asks the program's database factory for its connection as soon as its task runs.
+class TConnectionAskingSnapshot : public IQvDataUpgradeSnapshot
+{
+public:
+    explicit TConnectionAskingSnapshot(TMvDataBase* aSessionDatabase)
+        : FFactory([aSessionDatabase] { return aSessionDatabase; })
+    {}
+    bool Snapshot() override
+    {
+        Given = FFactory();
+        Asked.release();
+        return true;
+    }
+    bool RestoreSnapshot() override { return true; }
+
+    std::atomic<TMvDataBase*> Given = nullptr;
+    QSemaphore Asked;
+
+private:
+    TMainDatabaseFactory FFactory;
+};
+
+// The main thread handles no event until the snapshot has asked: a start that reached the
+// environment through the event queue would come too late every time.
+TEST_P(PipelineTest, TheSnapshotIsGivenTheUpgradesConnectionNotTheSessions)
+{
+    auto snapshot = std::make_shared<TConnectionAskingSnapshot>(FDataset.get());
+    Build(Version(11, 0), snapshot);
+    FPipeline->UpgradeData();
+    ASSERT_TRUE(snapshot->Asked.tryAcquire(1, 20000));
+    TMvDataBase* given = snapshot->Given;
+    EXPECT_NE(given, FDataset.get()) << "the session's connection, of another thread";
+    EXPECT_NE(given, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return FEndings > 0; }, 20000)) << Signals();
+    EXPECT_EQ(FSignals.last().toStdString(), "v10_DUC") << Signals();
 }
 
 TEST_P(PipelineTest, CancelAfterTheEndChangesNothing)

@@ -1,4 +1,6 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
+#include "upgrade/pipeline/tests/DataUpgradeTestSupport.h"
+#include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
 
 #include "core/base/MvWin32.h"
 #include "core/startup/QvDatabaseRegModule.h"
@@ -7,40 +9,11 @@
 #include "testing/QvEngineTest.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QMap>
 
+using UpgradeTest::FolderFiles;
+
 namespace {
-
-// The environment of an upgrade of one data folder, outside the hosted mode unless told.
-class TFakeEnvironment : public IQvDataUpgradeEnvironment
-{
-public:
-    explicit TFakeEnvironment(QString aDataDirectory)
-        : fDataDirectory(std::move(aDataDirectory))
-    {}
-    int GetEncryptionVersion() const override { return 11; }
-    std::shared_ptr<IQvVersion> GetDataVersion() const override { return nullptr; }
-    std::shared_ptr<IQvVersionInfo> GetTargetDataVersion() const override { return nullptr; }
-    bool GetForceUpgrade() const override { return false; }
-    QString GetDataDirectory() const override { return fDataDirectory; }
-    QString GetDataIdentity() const override { return QFileInfo(fDataDirectory).fileName(); }
-    QString GetMappingDataDirectory() const override { return fDataDirectory + "/QvMapData"; }
-    QString GetQuorvelLiveWorkingDirectory() const override { return LiveWorkingDirectory; }
-    bool GetIsLiveMode() const override { return !LiveWorkingDirectory.isEmpty(); }
-    QString GetDataName() const override { return QStringLiteral("Farm"); }
-    bool GetExclusiveAccess() const override { return true; }
-    bool GetUpgradeInProgress() const override { return true; }
-    bool GetLegacyUpgradeInProgress() const override { return false; }
-    bool GetLegacyUpgradePerformed() const override { return false; }
-    QString GetDetachedFilesDirectory() const override { return fDataDirectory + "/DetachedFiles"; }
-    void OverrideEncryptionVersion(int) override {}
-
-    QString LiveWorkingDirectory;
-
-private:
-    QString fDataDirectory;
-};
 
 class TFakeLogging : public IQvDataUpgradeLogging, public IQvUpgradeLogger
 {
@@ -53,20 +26,6 @@ public:
     void Log(TLogLevel, const QString& aText) override { Lines << aText; }
     QStringList Lines;
 };
-
-// Every file below a folder with its bytes.
-QMap<QString, QByteArray> FolderFiles(const QString& aFolder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(aFolder).relativeFilePath(path);
-        if (!relative.startsWith(DatasetFileName))
-            files.insert(relative, QvTest::ReadFile(path));
-    }
-    return files;
-}
 
 // One dataset in its data folder with the snapshot object of one upgrade of it.
 struct TDataset
@@ -82,7 +41,7 @@ struct TDataset
         Db = std::make_unique<TMvDataBase>(session);
         Db->SetAliasPath(aMode == TDbServerMode::smEmbedded ? Folder : aDatabase);
         Db->Create();
-        Environment = std::make_shared<TFakeEnvironment>(Folder);
+        Environment = std::make_shared<TFixedUpgradeEnvironment>(Folder);
         Factory = std::make_shared<TMainDatabaseFactory>([this] { return Db.get(); });
         Snapshot = NewSnapshot();
     }
@@ -177,7 +136,7 @@ struct TDataset
 
     QString Folder;
     std::unique_ptr<TMvDataBase> Db;
-    std::shared_ptr<TFakeEnvironment> Environment;
+    std::shared_ptr<TFixedUpgradeEnvironment> Environment;
     std::shared_ptr<TFakeLogging> Logging = std::make_shared<TFakeLogging>();
     std::shared_ptr<TMainDatabaseFactory> Factory;
     std::unique_ptr<TQvDataUpgradeSnapshot> Snapshot;

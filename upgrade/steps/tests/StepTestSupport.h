@@ -9,6 +9,7 @@
 #include "core/base/Qv.Version.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
+#include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
 
 // Keeps every line as "level: text".
 class TRecordingUpgradeLogger : public IQvUpgradeLogger
@@ -31,35 +32,7 @@ public:
 };
 
 // Only the folders are asked for by the steps.
-class TFakeUpgradeEnvironment : public IQvDataUpgradeEnvironment
-{
-public:
-    explicit TFakeUpgradeEnvironment(QString aDataDirectory)
-        : FDataDirectory(std::move(aDataDirectory))
-    {}
-    int GetEncryptionVersion() const override { return 11; }
-    std::shared_ptr<IQvVersion> GetDataVersion() const override
-    {
-        return std::make_shared<TQvVersion>(10, 0, 0, 0);
-    }
-    std::shared_ptr<IQvVersionInfo> GetTargetDataVersion() const override { return nullptr; }
-    bool GetForceUpgrade() const override { return false; }
-    QString GetDataDirectory() const override { return FDataDirectory; }
-    QString GetDataIdentity() const override { return QStringLiteral("data"); }
-    QString GetMappingDataDirectory() const override { return FDataDirectory + "/QvMapData"; }
-    QString GetQuorvelLiveWorkingDirectory() const override { return {}; }
-    bool GetIsLiveMode() const override { return false; }
-    QString GetDataName() const override { return QStringLiteral("Test Farm"); }
-    bool GetExclusiveAccess() const override { return true; }
-    bool GetUpgradeInProgress() const override { return true; }
-    bool GetLegacyUpgradeInProgress() const override { return false; }
-    bool GetLegacyUpgradePerformed() const override { return false; }
-    QString GetDetachedFilesDirectory() const override { return FDataDirectory + "/DetachedFiles"; }
-    void OverrideEncryptionVersion(int) override {}
-
-private:
-    QString FDataDirectory;
-};
+using TFakeUpgradeEnvironment = TFixedUpgradeEnvironment;
 
 class StepTest : public UacDatasetTest
 {
