@@ -2,9 +2,14 @@
 
 #include "core/base/MvNumber.h"
 #include "database/access/MvNexusDB.h"
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QSqlQuery>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,27 +31,30 @@ std::optional<double> ExpectedPrice(double aQuantity, double aAmount, double aPr
 std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade()
 {
     TMvDataBase& db = Database();
+    const QString table = db.QuoteName(db.ResolveTableName(QStringLiteral("Dissect")));
+    const QString rowId = db.Dialect().RowIdColumn();
+    const QString quantity = db.QuoteName(QStringLiteral("Quantity"));
+    const QString price = db.QuoteName(QStringLiteral("PricePerUnit"));
     // One transaction: a dataset's dissections are many, and a failure leaves none half done.
     TDbTransaction transaction(db);
-    TMvTable dissect(&db);
-    dissect.SetTableName(QStringLiteral("Dissect"));
-    dissect.SetFilter(
-        QStringLiteral("NOT ([%1] = 0 OR [%1] IS NULL)").arg(QStringLiteral("Quantity")));
-    dissect.SetFiltered(true);
-    dissect.Open();
-    for (dissect.First(); !dissect.Eof(); dissect.Next()) {
-        const double quantity = dissect.FieldByName(QStringLiteral("Quantity")).AsFloat();
-        const double amount = dissect.FieldByName(QStringLiteral("Amount")).AsFloat();
-        const double price = dissect.FieldByName(QStringLiteral("PricePerUnit")).AsFloat();
-        const std::optional<double> expected = ExpectedPrice(quantity, amount, price);
-        if (!expected)
-            continue;
-        dissect.Edit();
-        dissect.FieldByName(QStringLiteral("PricePerUnit")).SetAsFloat(*expected);
-        dissect.Post();
+    // The prices are rounded by the base library, which no engine's SQL rounds alike, so the
+    // rows are read once and only the new prices go back, by row id.
+    std::vector<std::pair<qint64, double>> changes;
+    {
+        QSqlQuery rows = db.Execute(
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE NOT (%2 = 0 OR %2 IS NULL)")
+                .arg(rowId, quantity, db.QuoteName(QStringLiteral("Amount")), price, table));
+        while (rows.next()) {
+            const std::optional<double> expected = ExpectedPrice(
+                rows.value(1).toDouble(), rows.value(2).toDouble(), rows.value(3).toDouble());
+            if (expected)
+                changes.emplace_back(rows.value(0).toLongLong(), *expected);
+        }
     }
-    dissect.SetFiltered(false);
-    dissect.Close();
+    QSqlQuery update =
+        db.Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, price, rowId));
+    for (const auto& [row, value] : changes)
+        db.ExecutePrepared(update, {value, row});
     transaction.Commit();
     return StepResult(TQvDataUpgradeStatus::durOk);
 }

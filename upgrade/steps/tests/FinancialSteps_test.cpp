@@ -26,9 +26,11 @@ protected:
 
 TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
 {
+    const QVariant none;
     struct TCase
     {
-        double Quantity, Amount, Price, Expected;
+        QVariant Quantity, Amount, Price;
+        double Expected;
     };
     const TCase cases[] = {
         {3, 10, 0, 3.3333},      // no price yet
@@ -37,7 +39,11 @@ TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
         {3, 1, 0.3334, 0.3334},  // the quantity at the price gives the amount
         {4, 10, 9, 2.5},         // matches neither
         {4, 10, -2.5, -2.5},     // the size of the price is what is checked
-        {0, 10, 7, 7},           // no quantity: not visited
+        {32, 1, 0, 0.0313},      // half a step rounds away from zero
+        {32, -1, 0.5, 0.0313},   {3, 10, none, 3.3333}, // no price stored
+        {3, none, 2, 0},                                // no amount stored
+        {0, 10, 7, 7},                                  // no quantity: not visited
+        {none, 10, 7, 7},
     };
     AddAccount(1, 5, "Bank");
     int number = 0;
@@ -55,8 +61,9 @@ TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
     QSqlQuery q = fDb->Execute("SELECT \"PricePerUnit\" FROM \"Dissect\" ORDER BY \"Trans Num\"");
     for (const TCase& c : cases) {
         ASSERT_TRUE(q.next());
-        EXPECT_NEAR(c.Expected, q.value(0).toDouble(), 1e-9)
-            << "quantity " << c.Quantity << " amount " << c.Amount << " price " << c.Price;
+        EXPECT_EQ(c.Expected, q.value(0).toDouble())
+            << "quantity " << c.Quantity.toString().toStdString() << " amount "
+            << c.Amount.toString().toStdString() << " price " << c.Price.toString().toStdString();
     }
 }
 
