@@ -6,10 +6,10 @@
 #include "platform/db/DbTransaction.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
 #include <cmath>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -26,6 +26,21 @@ std::optional<double> ExpectedPrice(double aQuantity, double aAmount, double aPr
     return fromAmount;
 }
 
+// New prices per statement: well inside both engines' limits on bound values, few enough
+// round trips to the server.
+constexpr qsizetype RowsPerWrite = 500;
+
+// Writes the prices of that many rows, given as row id and price, each value bound.
+QString WriteSql(const TMvDataBase& aDb, const QString& aTable, const QString& aPrice,
+                 qsizetype aRows)
+{
+    const QStringList rows(aRows,
+                           QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION))"));
+    return QStringLiteral("WITH v (r, p) AS (VALUES %1) UPDATE %2 SET %3 = v.p FROM v WHERE "
+                          "%2.%4 = v.r")
+        .arg(rows.join(QStringLiteral(", ")), aTable, aPrice, aDb.Dialect().RowIdColumn());
+}
+
 } // namespace
 
 std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade()
@@ -38,8 +53,8 @@ std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade(
     // One transaction: a dataset's dissections are many, and a failure leaves none half done.
     TDbTransaction transaction(db);
     // The prices are rounded by the base library, which no engine's SQL rounds alike, so the
-    // rows are read once and only the new prices go back, by row id.
-    std::vector<std::pair<qint64, double>> changes;
+    // rows are read once and only the new prices go back, by row id, as bound values.
+    QVariantList changes;
     {
         QSqlQuery rows = db.Execute(
             QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE NOT (%2 = 0 OR %2 IS NULL)")
@@ -48,13 +63,18 @@ std::shared_ptr<IQvDataUpgradeResult> TFinancialPricePerUnitUpgrader::DoUpgrade(
             const std::optional<double> expected = ExpectedPrice(
                 rows.value(1).toDouble(), rows.value(2).toDouble(), rows.value(3).toDouble());
             if (expected)
-                changes.emplace_back(rows.value(0).toLongLong(), *expected);
+                changes << rows.value(0).toLongLong() << *expected;
         }
     }
-    QSqlQuery update =
-        db.Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, price, rowId));
-    for (const auto& [row, value] : changes)
-        db.ExecutePrepared(update, {value, row});
+    const qsizetype rows = changes.size() / 2;
+    const qsizetype whole = rows / RowsPerWrite;
+    if (whole > 0) {
+        QSqlQuery write = db.Prepare(WriteSql(db, table, price, RowsPerWrite));
+        for (qsizetype i = 0; i < whole; ++i)
+            db.ExecutePrepared(write, changes.mid(i * RowsPerWrite * 2, RowsPerWrite * 2));
+    }
+    if (const qsizetype rest = rows - whole * RowsPerWrite; rest > 0)
+        db.Execute(WriteSql(db, table, price, rest), changes.mid(whole * RowsPerWrite * 2));
     transaction.Commit();
     return StepResult(TQvDataUpgradeStatus::durOk);
 }

@@ -3,6 +3,8 @@
 #include "upgrade/steps/Qv.DataUpgrade.Financial.SecondaryUnits.h"
 #include "upgrade/steps/tests/StepTestSupport.h"
 
+#include "platform/db/DbTransaction.h"
+
 namespace {
 
 class FinancialStepsTest : public StepTest
@@ -65,6 +67,37 @@ TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
             << "quantity " << c.Quantity.toString().toStdString() << " amount "
             << c.Amount.toString().toStdString() << " price " << c.Price.toString().toStdString();
     }
+}
+
+// More dissections than one statement writes, so that every batch and the rest are seen.
+TEST_P(FinancialStepsTest, PricesPerUnitOfManyDissectionsEachGetTheirOwn)
+{
+    constexpr int Count = 1203;
+    AddAccount(1, 5, "Bank");
+    AddTransaction(1, 0, QDate(2010, 4, 1), 1);
+    {
+        TDbTransaction transaction(*fDb);
+        QSqlQuery insert = fDb->Prepare(
+            "INSERT INTO \"Dissect\" (\"Account ID\", \"SubAccount ID\", \"Period\", \"Trans "
+            "Num\", \"Dissect Count\", \"Quantity\", \"Amount\", \"PricePerUnit\") VALUES (1, 0, "
+            "?, 1, ?, 2, ?, ?)");
+        // Every third price stands already; the others are none or wrong.
+        for (int i = 1; i <= Count; ++i)
+            fDb->ExecutePrepared(insert, {Stored(QDate(2010, 4, 1)), i, i,
+                                          i % 3 == 0 ? i / 2.0 : (i % 3 == 1 ? 0.0 : 1.0 * i)});
+        transaction.Commit();
+    }
+
+    EXPECT_EQ(TQvDataUpgradeStatus::durOk, RunStep<TFinancialPricePerUnitUpgrader>()->GetStatus());
+
+    QSqlQuery q = fDb->Execute(
+        "SELECT \"Dissect Count\", \"PricePerUnit\" FROM \"Dissect\" ORDER BY \"Dissect Count\"");
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        EXPECT_EQ(q.value(0).toInt() / 2.0, q.value(1).toDouble()) << q.value(0).toInt();
+    }
+    EXPECT_EQ(Count, rows);
 }
 
 TEST_P(FinancialStepsTest, SecondaryUnitsGoToEveryAccountOfTheDualQuantityType)
