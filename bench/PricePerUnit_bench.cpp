@@ -1,6 +1,7 @@
 // The data upgrade's "Price Per Unit" step over the dissections of a generated set of books,
 // every price cleared first so that each dissection is recomputed and written, on the embedded
-// engine and, with QV_TEST_PG set, on a database of that server.
+// engine and, with QV_TEST_PG set, on a database of that server. Rates are per second of wall
+// time: on the server most of the work is not this process's.
 //
 //   qv_price_per_unit_bench [--transactions=N] [--dissections=M] [benchmark options]
 //                                               (default 10,000 and 30,000)
@@ -53,7 +54,7 @@ void BM_PricePerUnitEmbedded(benchmark::State& aState)
     db.Create();
     RunPricePerUnit(aState, db, run.TemplateFolder());
 }
-BENCHMARK(BM_PricePerUnitEmbedded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PricePerUnitEmbedded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PricePerUnitServer(benchmark::State& aState)
 {
@@ -77,7 +78,7 @@ void BM_PricePerUnitServer(benchmark::State& aState)
     }
     session->DeleteAlias(alias);
 }
-BENCHMARK(BM_PricePerUnitServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PricePerUnitServer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
