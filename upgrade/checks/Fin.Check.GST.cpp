@@ -114,7 +114,6 @@ TCheckGSTTransactions::TCheckGSTTransactions(
     , fCountry(std::move(aCountry))
 {
     fTransact->SetIndexName(QStringLiteral("Key3"));
-    fAccounts->SetIndexName(QStringLiteral("Key1"));
     fGSTRate->SetIndexName(QStringLiteral("Key1"));
     fDissGST_GSTFields->SetIndexName(QStringLiteral("Key2"));
 }
@@ -122,6 +121,7 @@ TCheckGSTTransactions::TCheckGSTTransactions(
 bool TCheckGSTTransactions::ExecuteInternal()
 {
     fCountryCode = fCountry ? fCountry->GetCode() : 0;
+    fRates.clear();
     const int total = fTransact->GetRecordCount();
     int position = 0;
     for (fTransact->First(); !fTransact->GetEof(); fTransact->Next()) {
@@ -129,8 +129,7 @@ bool TCheckGSTTransactions::ExecuteInternal()
         const TGSTStatus status = fTransact->GetGSTStatus();
         if (status == gsGSTLinked || status == gsInvoiceOnly)
             CheckMarkedTransaction();
-        else if (fAccounts->FindKey({fTransact->GetAccountID()}) &&
-                 fAccounts->GetAccountType() == atGSTControl)
+        else if (fAccounts.Find(fTransact->GetAccountID()) == atGSTControl)
             CheckControlTransaction();
         else
             CheckUnmarkedTransaction();
@@ -160,7 +159,7 @@ void TCheckGSTTransactions::CheckMarkedTransaction()
                 continue;
             }
             const int32_t rateID = fDissGST->GetGSTRateID();
-            if (rateID != 0 && rateID != 99 && !fGSTRate->FindKey({rateID})) {
+            if (rateID != 0 && rateID != 99 && !RateExists(rateID)) {
                 const auto error = AddError(44);
                 error->AppendToDescription(QStringLiteral("Invalid GST Rate ID"));
                 error->AppendToDescription(TransactionText(*fTransact));
@@ -168,7 +167,7 @@ void TCheckGSTTransactions::CheckMarkedTransaction()
                     break;
                 continue;
             }
-            if (!ZeroRatePasses(dissectionKey) && ShouldStop())
+            if (!ZeroRatePasses() && ShouldStop())
                 break;
         }
     } catch (...) {
@@ -178,10 +177,18 @@ void TCheckGSTTransactions::CheckMarkedTransaction()
     fDissect->CancelRange();
 }
 
-bool TCheckGSTTransactions::ZeroRatePasses(const QVariantList& aKey)
+bool TCheckGSTTransactions::RateExists(int32_t aRateID)
 {
-    if (!fDissGST->FindKey(aKey))
-        return false;
+    const auto known = fRates.find(aRateID);
+    if (known != fRates.end())
+        return known->second;
+    const bool exists = fGSTRate->FindKey({aRateID});
+    fRates.emplace(aRateID, exists);
+    return exists;
+}
+
+bool TCheckGSTTransactions::ZeroRatePasses()
+{
     if (std::fabs(fDissGST->GetRate()) > ZeroRate)
         return true;
     const int32_t rateID = fDissGST->GetGSTRateID();
@@ -241,12 +248,7 @@ void TCheckGSTTransactions::CheckControlTransaction()
 
 void TCheckGSTTransactions::CheckUnmarkedTransaction()
 {
-    const QVariantList key = TransactionKey(*fTransact);
-    fDissGST->SetRange(key, key);
-    fDissGST->First();
-    const bool linked = !fDissGST->GetEof();
-    fDissGST->CancelRange();
-    if (!linked)
+    if (!fDissGST->FindKey(TransactionKey(*fTransact)))
         return;
     const auto error = AddError(999);
     error->AppendToDescription(
