@@ -7,6 +7,7 @@
 #include "upgrade/checks/Fin.Check.Text.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace FinCheckText;
 
@@ -206,44 +207,36 @@ bool TCheckGSTTransactions::ZeroRatePasses()
 
 void TCheckGSTTransactions::CheckControlTransaction()
 {
+    // The transaction's dissection counts first, so that the source dissections are looked up
+    // in the whole table without giving up and setting the range again for each.
     const QVariantList key = TransactionKey(*fTransact);
+    std::vector<int32_t> counts;
     fDissect->SetRange(key, key);
     try {
-        for (fDissect->First(); !fDissect->GetEof(); fDissect->Next()) {
-            const int32_t count = fDissect->GetDissectCount();
-            // The DissGST record that puts its GST on this control dissection.
-            if (!fDissGST_GSTFields->FindKey({fTransact->GetAccountID(),
-                                              DateKey(fTransact->GetPeriod()),
-                                              fTransact->GetTransNum(), count}))
-                break;
-            fDissect->SaveBookmark();
-            fDissect->CancelRange();
-            bool found = false;
-            try {
-                found = fDissect->FindKey(SourceKey(*fDissGST_GSTFields));
-            } catch (...) {
-                fDissect->SetRange(key, key);
-                fDissect->GoToBookmark();
-                throw;
-            }
-            fDissect->SetRange(key, key);
-            fDissect->GoToBookmark();
-            if (!found) {
-                const auto error = AddError(32);
-                error->AppendToDescription(
-                    QStringLiteral("GST Control account dissection with DissGST record missing "
-                                   "linked dissection"));
-                error->AppendToDescription(QString());
-                error->AppendToDescription(TransactionText(*fTransact));
-                error->AppendToDescription(Format(QStringLiteral("DissectCount: %d"), {count}));
-                break;
-            }
-        }
+        for (fDissect->First(); !fDissect->GetEof(); fDissect->Next())
+            counts.push_back(fDissect->GetDissectCount());
     } catch (...) {
         fDissect->CancelRange();
         throw;
     }
     fDissect->CancelRange();
+    for (const int32_t count : counts) {
+        // The DissGST record that puts its GST on this control dissection.
+        if (!fDissGST_GSTFields->FindKey({fTransact->GetAccountID(),
+                                          DateKey(fTransact->GetPeriod()), fTransact->GetTransNum(),
+                                          count}))
+            break;
+        if (!fDissect->FindKey(SourceKey(*fDissGST_GSTFields))) {
+            const auto error = AddError(32);
+            error->AppendToDescription(
+                QStringLiteral("GST Control account dissection with DissGST record missing "
+                               "linked dissection"));
+            error->AppendToDescription(QString());
+            error->AppendToDescription(TransactionText(*fTransact));
+            error->AppendToDescription(Format(QStringLiteral("DissectCount: %d"), {count}));
+            break;
+        }
+    }
 }
 
 void TCheckGSTTransactions::CheckUnmarkedTransaction()
