@@ -13,7 +13,6 @@
 #include "upgrade/steps/Qv.DataUpgrade.Financial.PricePerUnit.h"
 
 #include <QCoreApplication>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -64,19 +63,12 @@ void BM_PricePerUnitServer(benchmark::State& aState)
         return;
     }
     TBenchRun run;
-    const QString alias =
-        QStringLiteral("qvbench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-    auto session = std::make_shared<TDbSession>();
-    session->SetServerMode(TDbServerMode::smRemote);
-    session->SetServer(*server);
-    session->AddAlias(alias, alias);
-    {
-        TMvDataBase db(session);
-        db.SetAliasName(alias);
-        db.Open();
-        RunPricePerUnit(aState, db, run.TemplateFolder());
-    }
-    session->DeleteAlias(alias);
+    const TBenchServerDatabase database(*server);
+    TMvDataBase db(database.Session());
+    db.SetAliasName(database.Alias());
+    db.Open();
+    RunPricePerUnit(aState, db, run.TemplateFolder());
+    db.Close();
 }
 BENCHMARK(BM_PricePerUnitServer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

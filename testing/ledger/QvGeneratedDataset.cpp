@@ -82,8 +82,11 @@ TLedgerDetail AddLedgerDetail(TDbDatabase& aDb, const QVector<int>& aCategories)
                                        {QStringLiteral("Factor"), 1000.0}},
                                       QStringLiteral("Measurement Units ID"))
                           .toInt();
+    // Sub-account 0 stands for the account itself: the first sub-account is 1.
     detail.Steers = AppendLedgerRow(aDb, QStringLiteral("Accsub"),
                                     {{QStringLiteral("Account ID"), detail.Livestock},
+                                     {QStringLiteral("SubAccount ID"), 1},
+                                     {QStringLiteral("SubAccount Code"), 1},
                                      {QStringLiteral("Name"), QStringLiteral("Steers")},
                                      {QStringLiteral("Measurement Units ID"), tonne}},
                                     QStringLiteral("SubAccount ID"))

@@ -64,6 +64,8 @@ TEST_P(GeneratedDatasetTest, TheLedgerDetailLinksGstRowsControlsAndMovementsToTh
                           "p.\"Link Period\" AND d.\"Trans Num\" = p.\"Link Trans Num\" AND "
                           "d.\"Dissect Count\" = p.\"Link Dissect Count\""),
               counts.Movements);
+    // Sub-account 0 is the account itself, which the account names already hold.
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"Accsub\" WHERE \"SubAccount ID\" = 0"), 0);
     EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"CategMap\""), counts.Categories);
     EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"Dissect\" WHERE \"SubCategory ID\" = 0 AND "
                           "\"Account ID\" = " +
