@@ -379,7 +379,7 @@ protected:
             std::make_shared<TQvDataUpgradeSnapshot>(fUpgradeEnvironment, fLogging, databases),
             std::make_shared<TQvDataUpgradeRunner>(fLogging, steps, fUpgradeEnvironment),
             std::make_shared<TQvDataUpgradeRunnerLegacy>(fUpgradeEnvironment, signalClient,
-                                                         fLogging),
+                                                         databases, fLogging, nullptr),
             signalClient, fProvider, fMigration, std::make_unique<TStandInKeyStep>(), &fPool);
 
         QString ending;
