@@ -116,7 +116,7 @@ inline QStringList Walk(TDbTable& t)
     return names;
 }
 
-// Counts the statements an embedded connection runs whose text holds a word.
+// Counts the statements and triggers an embedded connection runs whose text holds a word.
 class TStatementCounter
 {
 public:
@@ -133,10 +133,11 @@ public:
     int Count() const { return FCount; }
 
 private:
-    static int Seen(unsigned, void* self, void* statement, void*)
+    // The text is the statement's, or "-- TRIGGER name" for each trigger the statement runs.
+    static int Seen(unsigned, void* self, void*, void* text)
     {
         auto* counter = static_cast<TStatementCounter*>(self);
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        const char* sql = static_cast<const char*>(text);
         if (sql && std::strstr(sql, counter->FWord))
             ++counter->FCount;
         return 0;
