@@ -241,7 +241,7 @@ void BM_PlainSql(benchmark::State& state, TBooks* aBooks)
 
 void BM_GeneratedBooks(benchmark::State& state, const TBenchRun* aRun)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const QTemporaryDir folder;
         TDbDatabase db(std::make_shared<TDbSession>());
         db.SetAliasPath(folder.path());
