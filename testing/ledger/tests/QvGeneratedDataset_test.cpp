@@ -22,9 +22,11 @@ QString BulkSettings(TDbDatabase& aDb)
 {
     if (!aDb.Dialect().Embedded())
         return {};
-    return QStringLiteral("%1 %2")
+    return QStringLiteral("%1 %2 %3 %4")
         .arg(Count(aDb, "PRAGMA temp_store"))
-        .arg(Count(aDb, "PRAGMA cache_size"));
+        .arg(Count(aDb, "PRAGMA cache_size"))
+        .arg(Count(aDb, "PRAGMA synchronous"))
+        .arg(Count(aDb, "PRAGMA wal_autocheckpoint"));
 }
 
 TEST_P(GeneratedDatasetTest, WritesTheGivenNumbersOfTransactionsAndDissections)
