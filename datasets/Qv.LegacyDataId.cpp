@@ -62,21 +62,6 @@ QString FieldText(const QByteArray& aRecord, TField aField)
     return QvOs::DecodeAnsi(bytes);
 }
 
-QString LocaleForCountryCode(int aCode, const QString& aCurrent)
-{
-    switch (aCode) {
-    case 0:
-    case 1:
-        return QStringLiteral("en-US");
-    case 61:
-        return QStringLiteral("en-AU");
-    case 64:
-        return QStringLiteral("en-NZ");
-    default:
-        return aCurrent;
-    }
-}
-
 } // namespace
 
 QDate LegacyArchiveDate(const QString& aText, const QString& aSource)
@@ -182,4 +167,19 @@ bool TQvLegacyDataId::Load(const QString& aLocation, const QString& aAlias)
 bool TQvLegacyDataId::Archived() const
 {
     return fArchiveDate.isValid() && fArchiveDate > QDate(1899, 12, 30);
+}
+
+QString LocaleForCountryCode(int aCode, const QString& aCurrent)
+{
+    switch (aCode) {
+    case 0:
+    case 1:
+        return QStringLiteral("en-US");
+    case 61:
+        return QStringLiteral("en-AU");
+    case 64:
+        return QStringLiteral("en-NZ");
+    default:
+        return aCurrent;
+    }
 }

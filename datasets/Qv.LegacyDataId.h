@@ -21,6 +21,9 @@ inline const QString LegacyIdFileNameAlt = QStringLiteral("Id.qvf");
 // warning in the system log naming `aSource`, so one damaged file cannot break a dataset list.
 QDate LegacyArchiveDate(const QString& aText, const QString& aSource);
 
+// The locale a company of that country code takes ("en-AU" for 61); aCurrent for any other.
+QString LocaleForCountryCode(int aCode, const QString& aCurrent);
+
 // Fills a whole identity from a legacy file.
 class TDataIdentification_D
 {

@@ -4,6 +4,7 @@
 #include "core/options/MvLocaleP.h"
 #include "database/access/MvNexusDB.h"
 #include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.LegacyDataId.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Company.h"
@@ -32,22 +33,6 @@ void RunNamed(const QString& aName, const std::function<void()>& aWork)
     } catch (const std::exception& e) {
         throw EQvException(QStringLiteral("Error running query %1:\r\n  %2")
                                .arg(aName, QString::fromUtf8(e.what())));
-    }
-}
-
-// The locale a company without one takes from its country code; empty when none fits.
-QString LocaleForCountry(int aCountryCode)
-{
-    switch (aCountryCode) {
-    case 0:
-    case 1:
-        return QStringLiteral("en-US");
-    case 61:
-        return QStringLiteral("en-AU");
-    case 64:
-        return QStringLiteral("en-NZ");
-    default:
-        return {};
     }
 }
 
@@ -84,7 +69,7 @@ void UpdateCountryLocale(TQvLegacyUpgradeContext& aContext)
     const TQvLegacyCompany company = LegacyPrimaryCompany(aContext);
     if (!company.CountryLocale.isEmpty())
         return;
-    const QString locale = LocaleForCountry(company.StoredCountryCode);
+    const QString locale = LocaleForCountryCode(company.StoredCountryCode, QString());
     if (locale.isEmpty())
         return;
     aContext.RunQuery(QStringLiteral("UPDATE %1 set \"CountryLocale\" = ? WHERE \"CompanyID\" = ?;")
