@@ -2,7 +2,9 @@
 
 #include "access/UacManager.h"
 #include "access/UacPropertyPermissionUpgrade.h"
+#include "access/UacUserService.h"
 #include "core/base/MvExcept.h"
+#include "core/crypto/MvEncryptP.h"
 #include "core/log/MvCategorisedMessageLoggerI.h"
 #include "database/access/MvDB.h"
 #include "platform/db/DbTransaction.h"
@@ -15,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void NotBuilt(const char* aStep)
-{
-    throw EQvException(QStringLiteral("The step %1 is not built yet").arg(QLatin1String(aStep)));
-}
 
 const QString TemplateSuffix = QStringLiteral(" (template)");
 
@@ -277,9 +274,35 @@ void RemoveOrphanedPermissions(TQvLegacyUpgradeContext& aContext)
 
 } // namespace
 
-void ReencryptUserPasswords(TQvLegacyUpgradeContext&)
+void ReencryptUserPasswords(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("ReencryptUserPasswords");
+    // The older cipher's text is no longer kept: a password is stored as its salted hash, the
+    // form every login checks against.
+    TMvEncrypt older(aContext.CipherKey());
+    older.EncryptionForVersion5();
+    const QString users = aContext.Table(QStringLiteral("User"));
+    QList<std::pair<int, QString>> rows;
+    {
+        QSqlQuery q = aContext.RunQuery(
+            QStringLiteral("SELECT \"UserID\", \"Password\" FROM %1 ORDER BY \"UserID\"")
+                .arg(users),
+            {}, false, QStringLiteral("ReencryptUserPasswords"));
+        while (q.next())
+            rows.append({q.value(0).toInt(), q.value(1).toString()});
+    }
+    for (const auto& [userID, stored] : rows) {
+        const QString password = TUacUserService::StoredPassword(older.DecodeFromString(stored));
+        aContext.RunQuery(
+            QStringLiteral("UPDATE %1 SET \"Password\" = ? WHERE \"UserID\" = ?").arg(users),
+            {password, userID}, true, QStringLiteral("ReencryptUserPasswords"));
+    }
+    TUACManager* uac = aContext.Uac();
+    if (!uac || uac->DatabaseSecurityLevel() == dslNone)
+        return;
+    TMvEncrypt current(aContext.CipherKey());
+    current.EncryptionForVersion6();
+    if (!uac->SetUacConfigProperty(QStringLiteral("DBKey"), current.EncodeToString(uac->DBKey())))
+        throw EMvException(QStringLiteral("Problem encountered updating system information."));
 }
 
 void UpgradeUserManagementAndSecurity(TQvLegacyUpgradeContext& aContext)
