@@ -5,6 +5,7 @@
 #include "core/base/MvFiles.h"
 #include "database/access/MvDB.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/dictionary/QvDataDictionary.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.LegacyDataId.h"
 #include "platform/db/DbTransaction.h"
@@ -157,8 +158,9 @@ void CopyTemplateTables(TQvLegacyUpgradeContext& aContext)
     CopyWhenTemplated(aContext, QStringLiteral("ActType"));
     if (!aContext.DatasetHasTable(QStringLiteral("MeasUnit"))) {
         bool cancel = false;
-        CreateDictionaryTableIfMissing(aContext.Database(), QStringLiteral("MeasUnit"), QString(),
-                                       aContext.Uac(), cancel, {});
+        CreateDictionaryTableIfMissing(
+            aContext.Database(), QStringLiteral("MeasUnit"), QString(), aContext.Uac(), cancel,
+            [] { return BuildTableDefinition(QStringLiteral("MeasUnit")); });
     }
     for (const char* table : {"InvoiceHeaders", "InvoiceBody", "InvoiceFooters"})
         CopyWhenTemplated(aContext, QString::fromLatin1(table));

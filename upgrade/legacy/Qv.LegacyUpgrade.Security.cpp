@@ -5,6 +5,7 @@
 #include "access/UacUserService.h"
 #include "core/base/MvExcept.h"
 #include "core/crypto/MvEncryptP.h"
+#include "core/crypto/MvPasswordHash.h"
 #include "core/log/MvCategorisedMessageLoggerI.h"
 #include "database/access/MvDB.h"
 #include "platform/db/DbTransaction.h"
@@ -55,9 +56,9 @@ void SetRoleFlags(TQvLegacyUpgradeContext& aContext)
         marks << QStringLiteral("?");
         values << name;
     }
-    values << 1 << 0;
+    // The flag values are the statement's own; bound, the server would take them as text.
     aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"Flags\" =\r\nCASE WHEN \"RoleName\" IN (%2) "
-                                     "THEN ? ELSE ? END")
+                                     "THEN 1 ELSE 0 END")
                           .arg(aContext.Table(QStringLiteral("Role")), marks.join(u',')),
                       values, true, QStringLiteral("SetRoleFlags"));
 }
@@ -291,6 +292,9 @@ void ReencryptUserPasswords(TQvLegacyUpgradeContext& aContext)
             rows.append({q.value(0).toInt(), q.value(1).toString()});
     }
     for (const auto& [userID, stored] : rows) {
+        // A password already kept as its hash needs nothing.
+        if (TMvPasswordHash::IsStoredForm(stored))
+            continue;
         const QString password = TUacUserService::StoredPassword(older.DecodeFromString(stored));
         aContext.RunQuery(
             QStringLiteral("UPDATE %1 SET \"Password\" = ? WHERE \"UserID\" = ?").arg(users),

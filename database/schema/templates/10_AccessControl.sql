@@ -58,8 +58,9 @@ VALUES (89, 'File Library - Process Files', 0, 1, 17);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (90, 'File Library - Settings', 0, 1, 18);
 
--- The items the role templates and the older versions' permission grants name; the product
--- and financial modules' items the restricted roles are denied among them.
+-- The items that the older versions' permission grants and the restricted role templates name.
+-- The program asks for none of them, so they are granted to no role here; an upgraded dataset
+-- gets its grants from the upgrade.
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (2, 'Access Item 2', 0, 1, 19);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
@@ -156,22 +157,3 @@ INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 87
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 88, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 89, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 90, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 2, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 7, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 15, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 17, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 18, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 50, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 64, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 66, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 67, 16);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 68, 16);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 69, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 71, 16);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 72, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 74, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 75, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 76, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 77, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 80, 1);
-INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 81, 1);

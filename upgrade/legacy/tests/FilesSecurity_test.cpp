@@ -25,10 +25,12 @@ protected:
         file.write(aBytes);
     }
 
-    // An older generation's identity record: the business's first name at byte 10.
+    // An older generation's identity record: its version at byte 0, the business's first name
+    // at byte 10.
     static QByteArray IdentityRecord(const QByteArray& aName)
     {
         QByteArray record(512, '\0');
+        record.replace(0, 4, "5.02");
         record.replace(10, aName.size(), aName);
         return record;
     }

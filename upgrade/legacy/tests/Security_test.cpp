@@ -33,8 +33,8 @@ protected:
     {
         Sql(QStringLiteral("INSERT INTO \"User\" (\"UserID\", \"UserName\", \"GivenName\", "
                            "\"Surname\", \"Password\", \"IsEnabled\", \"IsSysDefdUser\", "
-                           "\"MustChangePassword\") VALUES (?, ?, '', '', ?, 1, 0, 0)"),
-            {aUserID, QStringLiteral("user%1").arg(aUserID), aStored});
+                           "\"MustChangePassword\") VALUES (?, ?, '', '', ?, ?, ?, ?)"),
+            {aUserID, QStringLiteral("user%1").arg(aUserID), aStored, true, false, false});
     }
 
     QString Password(int aUserID)
@@ -46,8 +46,8 @@ protected:
     void AddNamedRole(int aRoleID, const QString& aName, bool aTemplate = false)
     {
         Sql(QStringLiteral("INSERT INTO \"Role\" (\"RoleID\", \"RoleName\", \"IsEnabled\", "
-                           "\"IsTemplate\", \"Rank\", \"Flags\") VALUES (?, ?, 1, ?, ?, 0)"),
-            {aRoleID, aName, aTemplate, aRoleID});
+                           "\"IsTemplate\", \"Rank\", \"Flags\") VALUES (?, ?, ?, ?, ?, 0)"),
+            {aRoleID, aName, true, aTemplate, aRoleID});
     }
 
     QString RoleID(const QString& aName)
@@ -174,13 +174,13 @@ TEST_P(LegacySecurityTest, FeedRightsGoInOnlyWhenTheAdministratorLacksItem73)
 {
     AddRole(2);
     Grant(2, 60, 1);
-    Sql(QStringLiteral("DELETE FROM \"Permission\" WHERE \"RoleID\" = 1 AND \"AccessItemID\" "
-                       "BETWEEN 74 AND 77"));
     TQvLegacyUpgradeContext context = SecurityContext("9.4");
     UpgradeUserManagementAndSecurity(context);
     // Role 1 has item 73: no feed rows, not even for role 2; at 9.4 grazing rights stay.
     EXPECT_EQ(Items(2), "60");
-    EXPECT_EQ(Items(1).contains("74"), false);
+    EXPECT_EQ(
+        Column("SELECT COUNT(*) FROM \"Permission\" WHERE \"AccessItemID\" BETWEEN 74 AND 77"),
+        "0");
     // At 9.4 none of the older versions' rights are granted.
     EXPECT_EQ(Column("SELECT COUNT(*) FROM \"Permission\" WHERE \"RoleID\" = 1 AND "
                      "\"AccessItemID\" = 73"),
@@ -227,8 +227,9 @@ TEST_P(LegacySecurityTest, TheProductionOnlyRoleCases)
         EXPECT_EQ(Column("SELECT \"Rank\" FROM \"Role\" WHERE \"RoleName\" = 'Production Only "
                          "(template)'"),
                   c.TemplateRank);
-        if (c.TemplateUsed)
+        if (c.TemplateUsed) {
             EXPECT_EQ(Rights("7"), "17:1");
+        }
         if (!c.Manager) {
             EXPECT_EQ(RoleID(QStringLiteral("Production Only")), "");
             EXPECT_EQ(fNotes->GetMessageCount(NoteSecurity), 2);
