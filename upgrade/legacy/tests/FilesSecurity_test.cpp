@@ -75,7 +75,7 @@ TEST_P(LegacyFilesSecurityTest, ExportsAndLogsOfTheDataFolderGoToTheTrashButTheR
     for (const char* name : {"Export.xml", "Backup.XML", "notes.log", "Upgrade.log", "Session.log",
                              "QvFarmsGrids.ini", "Ratio.lst", "Keep.txt", "FFSAVE2/Dataset.sqlite"})
         Write(folder.filePath(QString::fromLatin1(name)));
-    TQvLegacyUpgradeSetup setup = Setup("5.02");
+    TQvLegacyUpgradeSetup setup = ContextSetup("5.02");
     setup.LogFileName = folder.filePath("Upgrade.log");
     setup.SessionLogFileName = folder.filePath("Session.log");
     TQvLegacyUpgradeContext context(std::move(setup));
@@ -138,7 +138,7 @@ TEST_P(LegacyFilesSecurityTest, TheIdentityFileFillsTheOpenDatasetsIdentityOnce)
     const QDir folder(fDb->DataFolder());
     Write(folder.filePath(LegacyIdFileName), IdentityRecord("Glenrock Pastoral"));
     TDataIdentification identity;
-    TQvLegacyUpgradeSetup setup = Setup("5.02");
+    TQvLegacyUpgradeSetup setup = ContextSetup("5.02");
     setup.DataID = &identity;
     TQvLegacyUpgradeContext context(std::move(setup));
     InitialiseDataIDTables(context);
@@ -168,7 +168,7 @@ TEST_P(LegacyFilesSecurityTest, PredefinedIdentityFilesBecomeTablesOfThePredefin
     Write(predef.filePath("North.ID"), IdentityRecord("North Station"));
     Write(predef.filePath("Broken.ID"), QByteArray(300, ' '));
     Write(predef.filePath("Other.txt"));
-    TQvLegacyUpgradeSetup setup = Setup("5.02");
+    TQvLegacyUpgradeSetup setup = ContextSetup("5.02");
     setup.PredefDir = predef.path();
     TQvLegacyUpgradeContext context(std::move(setup));
     MigratePredefinedIdFiles(context);

@@ -14,12 +14,12 @@ protected:
     TQvLegacyUpgradeContext Context(const QString& aRecorded,
                                     const QString& aEnvironment = QString(), bool aForce = false)
     {
-        return TQvLegacyUpgradeContext(Setup(aRecorded, aEnvironment, aForce));
+        return TQvLegacyUpgradeContext(ContextSetup(aRecorded, aEnvironment, aForce));
     }
 
     // What Context gives, for a test that adds the manager, the grant or an identity.
-    TQvLegacyUpgradeSetup Setup(const QString& aRecorded, const QString& aEnvironment = QString(),
-                                bool aForce = false)
+    TQvLegacyUpgradeSetup ContextSetup(const QString& aRecorded,
+                                       const QString& aEnvironment = QString(), bool aForce = false)
     {
         TQvLegacyUpgradeSetup setup;
         setup.Database = fDb.get();

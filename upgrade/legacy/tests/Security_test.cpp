@@ -15,7 +15,7 @@ protected:
     // A context with the manager of a dataset written by version 5 and the single grant.
     TQvLegacyUpgradeContext SecurityContext(const QString& aRecorded, bool aForce = false)
     {
-        TQvLegacyUpgradeSetup setup = Setup(aRecorded, QString(), aForce);
+        TQvLegacyUpgradeSetup setup = ContextSetup(aRecorded, QString(), aForce);
         setup.Uac = &Manager(5);
         setup.Permissions = std::make_shared<TAddOneUacPermission>(*fDb, fLogging->Logger);
         setup.CipherKey = UacTestKeys().StringCipherKey();
