@@ -9,12 +9,14 @@
 #include "core/base/MvDateTime.h"
 #include "database/schema/MvSchemaTypes.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class IAddOneUacPermission;
 class ICategorisedMessageLogger;
@@ -77,20 +79,25 @@ struct TQvLegacyFuelTaxWarning
 
 struct TQvLegacyUpgradeSetup
 {
-    TMvDataBase* Database = nullptr;                    // the upgrade's database, borrowed
-    std::shared_ptr<IQvVersion> Recorded;               // the dataset's CreateVersion
-    std::shared_ptr<IQvVersion> Environment;            // the environment's data version
-    bool Force = false;                                 // switch "F"
-    bool ForcePlus = false;                             // switch "F+"
-    QString DataDir;                                    // the dataset folder
-    std::shared_ptr<IQvUpgradeLogger> Log;              // the upgrade log
-    QString LogFileName;                                // its file, which the run leaves alone
+    TMvDataBase* Database = nullptr;         // the upgrade's database, borrowed
+    std::shared_ptr<IQvVersion> Recorded;    // the dataset's CreateVersion
+    std::shared_ptr<IQvVersion> Environment; // the environment's data version
+    bool Force = false;                      // switch "F"
+    bool ForcePlus = false;                  // switch "F+"
+    QString DataDir;                         // the dataset folder
+    std::shared_ptr<IQvUpgradeLogger> Log;   // the upgrade log
+    QString LogFileName;                     // its file, which the run leaves alone
+    QString SessionLogFileName;              // the session's log, which the run leaves alone too
     std::shared_ptr<ICategorisedMessageLogger> Notes;   // the notes shown at the end
     IQvLegacyUpgradeProgress* Progress = nullptr;       // borrowed; may be null
     TUACManager* Uac = nullptr;                         // the form's manager, borrowed; may be null
     std::shared_ptr<IAddOneUacPermission> Permissions;  // the single permission grant
     TDataIdentification* DataID = nullptr;              // the open dataset's identity; may be null
     std::function<void(int aPosition)> OverallProgress; // the form's overall bar; may be empty
+    // The overall bar's position and maximum; may be empty.
+    std::function<std::pair<int, int>()> OverallBar;
+    QByteArray CipherKey; // the string cipher's key
+    QString PredefDir;    // the session's predefined-data folder; empty when there is none
 };
 
 class TQvLegacyUpgradeContext
@@ -102,6 +109,9 @@ public:
     const QString& DataDir() const { return FSetup.DataDir; }
     IQvUpgradeLogger& Log() const { return *FSetup.Log; }
     const QString& LogFileName() const { return FSetup.LogFileName; }
+    const QString& SessionLogFileName() const { return FSetup.SessionLogFileName; }
+    const QByteArray& CipherKey() const { return FSetup.CipherKey; }
+    const QString& PredefDir() const { return FSetup.PredefDir; }
     ICategorisedMessageLogger& Notes() const { return *FSetup.Notes; }
     const std::shared_ptr<ICategorisedMessageLogger>& SharedNotes() const { return FSetup.Notes; }
     // The access-control manager of the upgrade's database; null where the caller gave none.
@@ -177,6 +187,14 @@ public:
     {
         FOverallStart = aStart;
         FOverallEnd = aEnd;
+    }
+    // Takes the overall bar's position and maximum as that range.
+    void RememberOverallProgress()
+    {
+        if (FSetup.OverallBar) {
+            const auto [position, maximum] = FSetup.OverallBar();
+            SetOverallProgressRange(position, maximum);
+        }
     }
     void ShowOverallProgress(int aDone, int aTotal) const
     {

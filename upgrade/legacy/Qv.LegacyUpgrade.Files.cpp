@@ -5,7 +5,9 @@
 #include "core/base/MvFiles.h"
 #include "database/access/MvDB.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/dictionary/QvDataDictionary.h"
 #include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.LegacyDataId.h"
 #include "platform/db/DbTransaction.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Accounts.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
@@ -24,11 +26,6 @@
 namespace {
 
 const QString FarmFolderName = QStringLiteral("Farm1");
-
-[[noreturn]] void NotBuilt(const char* aStep)
-{
-    throw EQvException(QStringLiteral("The step %1 is not built yet").arg(QLatin1String(aStep)));
-}
 
 // Replaces each table of the folder's dataset file in the upgraded dataset, all or none.
 void TakeOverFarmTables(TQvLegacyUpgradeContext& aContext, const QString& aDatasetFile)
@@ -78,12 +75,15 @@ void MoveFilesToStandardLocations(TQvLegacyUpgradeContext& aContext)
 {
     aContext.ShowStatus(QStringLiteral("Moving files to standard locations..."));
     const QDir folder(aContext.DataDir());
-    const QString ownLog = QFileInfo(aContext.LogFileName()).canonicalFilePath();
+    QStringList kept;
+    for (const QString& log : {aContext.LogFileName(), aContext.SessionLogFileName()})
+        if (!log.isEmpty() && QFileInfo::exists(log))
+            kept << QFileInfo(log).canonicalFilePath();
     for (const char* mask : {"*.xml", "*.log", "FFSAVE*"}) {
         for (const QFileInfo& entry :
              folder.entryInfoList({QString::fromLatin1(mask)},
                                   QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (!ownLog.isEmpty() && entry.canonicalFilePath() == ownLog)
+            if (kept.contains(entry.canonicalFilePath()))
                 continue;
             if (ShellFileOperation(entry.filePath(), QString(), FO_DELETE, FOF_ALLOWUNDO) == 0)
                 aContext.LogInfo(QStringLiteral("Moved to the trash: ") + entry.fileName());
@@ -158,8 +158,9 @@ void CopyTemplateTables(TQvLegacyUpgradeContext& aContext)
     CopyWhenTemplated(aContext, QStringLiteral("ActType"));
     if (!aContext.DatasetHasTable(QStringLiteral("MeasUnit"))) {
         bool cancel = false;
-        CreateDictionaryTableIfMissing(aContext.Database(), QStringLiteral("MeasUnit"), QString(),
-                                       aContext.Uac(), cancel, {});
+        CreateDictionaryTableIfMissing(
+            aContext.Database(), QStringLiteral("MeasUnit"), QString(), aContext.Uac(), cancel,
+            [] { return BuildTableDefinition(QStringLiteral("MeasUnit")); });
     }
     for (const char* table : {"InvoiceHeaders", "InvoiceBody", "InvoiceFooters"})
         CopyWhenTemplated(aContext, QString::fromLatin1(table));
@@ -212,10 +213,13 @@ void InitialiseDataIDTables(TQvLegacyUpgradeContext& aContext)
     const QString file = folder.filePath(LegacyIdFileName);
     if (!QFileInfo(file).isFile())
         return;
-    TDataIdentification identity;
+    // The open dataset's own identity takes the file in, so the rest of the program sees it;
+    // without one open the tables are still filled.
+    TDataIdentification unopened;
+    TDataIdentification* identity = aContext.DataID() ? aContext.DataID() : &unopened;
     bool crcOk = false;
-    identity.LoadFromLegacyDataIdFile(file, crcOk);
-    if (identity.InitialiseDBTables(&aContext.Database()) != didrOk)
+    identity->LoadFromLegacyDataIdFile(file, crcOk);
+    if (identity->InitialiseDBTables(&aContext.Database()) != didrOk)
         return;
     const bool renamed = QFile::rename(file, folder.filePath(LegacyIdOldFileName));
     aContext.SetDataIDFileRenamed(renamed);
@@ -224,9 +228,26 @@ void InitialiseDataIDTables(TQvLegacyUpgradeContext& aContext)
             QStringLiteral("TfrmMvUpdate.InitialiseDataIDTables: unable to rename DataID file"));
 }
 
-void MigratePredefinedIdFiles(TQvLegacyUpgradeContext&)
+void MigratePredefinedIdFiles(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("MigratePredefinedIdFiles");
+    if (aContext.PredefDir().isEmpty())
+        return;
+    const QDir folder(aContext.PredefDir());
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.ID")}, QDir::Files)) {
+        const QString name = file.completeBaseName();
+        // Table names take no "-": the copies are named with "_" after the file's name.
+        try {
+            TDataIdentification identity;
+            bool crcOk = false;
+            identity.LoadFromLegacyDataIdFile(file.filePath(), crcOk);
+            if (identity.CreatePredefTables(folder.path(), name + QLatin1Char('_')) == didrOk)
+                QFile::rename(file.filePath(), folder.filePath(name + QStringLiteral("-id.old")));
+        } catch (const std::exception& e) {
+            // A file that cannot be taken in stays as it is for another run.
+            aContext.LogInfo(QStringLiteral("The identity file %1 was not converted: %2")
+                                 .arg(file.fileName(), QString::fromUtf8(e.what())));
+        }
+    }
 }
 
 void UpgradeBudgetTables(TQvLegacyUpgradeContext& aContext)

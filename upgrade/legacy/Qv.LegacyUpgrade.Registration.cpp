@@ -9,6 +9,14 @@
 
 namespace {
 
+QString SessionPredefDir()
+{
+    const TQuorvelSession* session = QvSession();
+    if (!session || session->State() == qvsUndefined)
+        return {};
+    return session->PredefDir();
+}
+
 // Makes the window with the running upgrade's services each time the runner shows it.
 class TQvLegacyUpgradeFormShower : public IQvLegacyUpgradeForm
 {
@@ -31,6 +39,10 @@ public:
             const TDataIdentification* identity = QvDataID();
             return identity ? identity->ArchiveDate() : QDate();
         };
+        setup.DataID = QvDataID();
+        setup.PredefDir = SessionPredefDir();
+        if (const TQuorvelSession* session = QvSession())
+            setup.SessionLogFileName = session->LogFileName();
         setup.Sequence = LegacyUpgradeSequence();
         TfrmMvUpdate form(nullptr, aDatabase, std::move(setup));
         return form.exec();

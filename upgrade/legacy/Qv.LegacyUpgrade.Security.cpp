@@ -2,7 +2,10 @@
 
 #include "access/UacManager.h"
 #include "access/UacPropertyPermissionUpgrade.h"
+#include "access/UacUserService.h"
 #include "core/base/MvExcept.h"
+#include "core/crypto/MvEncryptP.h"
+#include "core/crypto/MvPasswordHash.h"
 #include "core/log/MvCategorisedMessageLoggerI.h"
 #include "database/access/MvDB.h"
 #include "platform/db/DbTransaction.h"
@@ -15,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void NotBuilt(const char* aStep)
-{
-    throw EQvException(QStringLiteral("The step %1 is not built yet").arg(QLatin1String(aStep)));
-}
 
 const QString TemplateSuffix = QStringLiteral(" (template)");
 
@@ -58,9 +56,9 @@ void SetRoleFlags(TQvLegacyUpgradeContext& aContext)
         marks << QStringLiteral("?");
         values << name;
     }
-    values << 1 << 0;
+    // The flag values are the statement's own; bound, the server would take them as text.
     aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"Flags\" =\r\nCASE WHEN \"RoleName\" IN (%2) "
-                                     "THEN ? ELSE ? END")
+                                     "THEN 1 ELSE 0 END")
                           .arg(aContext.Table(QStringLiteral("Role")), marks.join(u',')),
                       values, true, QStringLiteral("SetRoleFlags"));
 }
@@ -277,9 +275,38 @@ void RemoveOrphanedPermissions(TQvLegacyUpgradeContext& aContext)
 
 } // namespace
 
-void ReencryptUserPasswords(TQvLegacyUpgradeContext&)
+void ReencryptUserPasswords(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("ReencryptUserPasswords");
+    // The older cipher's text is no longer kept: a password is stored as its salted hash, the
+    // form every login checks against.
+    TMvEncrypt older(aContext.CipherKey());
+    older.EncryptionForVersion5();
+    const QString users = aContext.Table(QStringLiteral("User"));
+    QList<std::pair<int, QString>> rows;
+    {
+        QSqlQuery q = aContext.RunQuery(
+            QStringLiteral("SELECT \"UserID\", \"Password\" FROM %1 ORDER BY \"UserID\"")
+                .arg(users),
+            {}, false, QStringLiteral("ReencryptUserPasswords"));
+        while (q.next())
+            rows.append({q.value(0).toInt(), q.value(1).toString()});
+    }
+    for (const auto& [userID, stored] : rows) {
+        // A password already kept as its hash needs nothing.
+        if (TMvPasswordHash::IsStoredForm(stored))
+            continue;
+        const QString password = TUacUserService::StoredPassword(older.DecodeFromString(stored));
+        aContext.RunQuery(
+            QStringLiteral("UPDATE %1 SET \"Password\" = ? WHERE \"UserID\" = ?").arg(users),
+            {password, userID}, true, QStringLiteral("ReencryptUserPasswords"));
+    }
+    TUACManager* uac = aContext.Uac();
+    if (!uac || uac->DatabaseSecurityLevel() == dslNone)
+        return;
+    TMvEncrypt current(aContext.CipherKey());
+    current.EncryptionForVersion6();
+    if (!uac->SetUacConfigProperty(QStringLiteral("DBKey"), current.EncodeToString(uac->DBKey())))
+        throw EMvException(QStringLiteral("Problem encountered updating system information."));
 }
 
 void UpgradeUserManagementAndSecurity(TQvLegacyUpgradeContext& aContext)

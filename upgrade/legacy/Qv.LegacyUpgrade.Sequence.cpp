@@ -5,6 +5,7 @@
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvDB.h"
 #include "datasets/PDataUpgradeNotesD.h"
+#include "datasets/Qv.LegacyDataId.h"
 #include "ui/forms/Qv.UI.Utils.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Accounts.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
@@ -216,7 +217,9 @@ TQvLegacyUpgradeSequence LegacyUpgradeSequence()
         QV_STEP(84, FlagSet<&F::UpdateMapObjectImages>, UpdateMapObjectImages),
         QV_STEP(-1, BelowOrForced("5.51"), UpdateAnimalCreateDates),
         QV_STEP(-1, Always, DeleteOrphanBatchHistory),
-        QV_STEP(86, FlagSet<&F::InventoryUsageCostUpdate>, UpdateInventoryUsageCosts),
+        {86, QStringLiteral("RememberOverallProgress"), Always,
+         [](TContext& aContext) { aContext.RememberOverallProgress(); }},
+        QV_STEP(-1, FlagSet<&F::InventoryUsageCostUpdate>, UpdateInventoryUsageCosts),
         QV_STEP(88, Always, UpdateActivitySubtypes),
         QV_STEP(-1, Always, RepairAccountStatementsAndGstLinks),
         QV_STEP(90, Always, DeleteEmptyLabourCosts),

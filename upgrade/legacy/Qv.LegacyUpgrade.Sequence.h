@@ -24,6 +24,5 @@ using TQvLegacyUpgradeSequence = std::vector<TQvLegacyUpgradeStep>;
 // Every step of the upgrade, in the order it runs.
 TQvLegacyUpgradeSequence LegacyUpgradeSequence();
 
-// The legacy identity file in the dataset folder, and its name once taken into the tables.
-inline const QString LegacyIdFileName = QStringLiteral("Id.qvn");
+// The legacy identity file's name once taken into the tables.
 inline const QString LegacyIdOldFileName = QStringLiteral("Id-old.qvn");

@@ -7,6 +7,7 @@
 #include "core/log/Qv.Log.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvDB.h"
+#include "datasets/Qv.LegacyDataId.h"
 #include "ui/forms/MvMultiMessageDialogH.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Files.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.AddOneUacPermission.h"
@@ -196,7 +197,11 @@ TfrmMvUpdate::TfrmMvUpdate(QWidget* aOwner, TMvDataBase& aDatabase,
         QStringLiteral("Database upgrading from %1 to %2")
             .arg(environment.GetDataVersion()->ToDataVersionString(), FNewVersionString));
 
-    fUac = std::make_unique<TUACManager>(fDatabase, FSetup.UacSettings, TLogProc());
+    // The stored key and credentials are read in the cipher form of the version that wrote them.
+    TUacManagerSettings uacSettings = FSetup.UacSettings;
+    if (uacSettings.CreationMajorVersion == 0)
+        uacSettings.CreationMajorVersion = environment.GetDataVersion()->GetMajor();
+    fUac = std::make_unique<TUACManager>(fDatabase, std::move(uacSettings), TLogProc());
     TQvLegacyUpgradeSetup context;
     context.Database = &fDatabase;
     context.Recorded = environment.GetDataVersion();
@@ -206,6 +211,7 @@ TfrmMvUpdate::TfrmMvUpdate(QWidget* aOwner, TMvDataBase& aDatabase,
     context.DataDir = environment.GetDataDirectory();
     context.Log = FSetup.Log;
     context.LogFileName = FSetup.LogFileName;
+    context.SessionLogFileName = FSetup.SessionLogFileName;
     context.Notes = FSetup.Notes;
     context.Progress = this;
     context.Uac = fUac.get();
@@ -213,6 +219,13 @@ TfrmMvUpdate::TfrmMvUpdate(QWidget* aOwner, TMvDataBase& aDatabase,
     context.Permissions = FSetup.Permissions
                               ? FSetup.Permissions
                               : std::make_shared<TAddOneUacPermission>(fDatabase, FSetup.Log);
+    context.DataID = FSetup.DataID;
+    context.OverallProgress = [this](int aPosition) { pbOverall->setValue(aPosition); };
+    context.OverallBar = [this] {
+        return std::make_pair(pbOverall->value(), pbOverall->maximum());
+    };
+    context.CipherKey = FSetup.UacSettings.CipherKey;
+    context.PredefDir = FSetup.PredefDir;
     FContext = std::make_unique<TQvLegacyUpgradeContext>(std::move(context));
     FContext->DecideVersionConditions();
     FormCreate();
@@ -223,9 +236,19 @@ TfrmMvUpdate::~TfrmMvUpdate() = default;
 void TfrmMvUpdate::FormCreate()
 {
     _ExitResult = 0;
+    // The manager keeps no session password of its own here; the dataset key is the one it
+    // holds.
+    if (!fUac->DBKey().isEmpty())
+        AddSessionPassword(fUac->DBKey());
     pbCurrent->setValue(0);
     pbOverall->setValue(0);
     lblProgress->setText(QStringLiteral("Click OK to start upgrade of %1").arg(FDataIdentity));
+}
+
+void TfrmMvUpdate::AddSessionPassword(const QString& aPassword)
+{
+    if (!fSessionPasswords.contains(aPassword))
+        fSessionPasswords << aPassword;
 }
 
 void TfrmMvUpdate::showEvent(QShowEvent* aEvent)

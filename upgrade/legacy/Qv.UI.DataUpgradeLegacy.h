@@ -11,6 +11,7 @@
 #include "upgrade/legacy/Qv.LegacyUpgrade.Sequence.h"
 
 #include <QDate>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ class ICategorisedMessageLogger;
 class IQvDataUpgradeEnvironment;
 class IQvUpgradeLogger;
 class QLabel;
+class TDataIdentification;
 class QProgressBar;
 class QPushButton;
 class TMvDataBase;
@@ -28,6 +30,7 @@ struct TQvLegacyUpgradeFormSetup
     std::shared_ptr<IQvDataUpgradeEnvironment> Environment;
     std::shared_ptr<IQvUpgradeLogger> Log;
     QString LogFileName;
+    QString SessionLogFileName; // the session's log, kept where it is
     std::shared_ptr<ICategorisedMessageLogger> Notes;
     std::shared_ptr<IAddOneUacPermission> Permissions;
     // The access-control manager of the form's database is made with these.
@@ -37,6 +40,10 @@ struct TQvLegacyUpgradeFormSetup
     // The dataset identity's archive date, asked for when the version is written; a null date
     // writes none.
     std::function<QDate()> ArchiveDate;
+    // The process-wide identity of the open dataset, which the steps keep current; may be null.
+    TDataIdentification* DataID = nullptr;
+    // The session's predefined-data folder; empty when there is none.
+    QString PredefDir;
     // The steps to run; the program gives LegacyUpgradeSequence().
     TQvLegacyUpgradeSequence Sequence;
     // The closing delay's clock: milliseconds since any fixed point, and a pause that lets the
@@ -55,12 +62,15 @@ public:
     // 0 while running, 1 once the run succeeded, 7 after a failure or cancel.
     int ExitResult() const { return _ExitResult; }
     TQvLegacyUpgradeContext& Context() { return *FContext; }
+    // The passwords of this session that the access-control manager announced, each once.
+    const QStringList& SessionPasswords() const { return fSessionPasswords; }
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
 
 private:
     void FormCreate();
+    void AddSessionPassword(const QString& aPassword);
     void btnOKClick();
     void btnCancelClick();
     void UpgradeData();
@@ -77,6 +87,7 @@ private:
     TMvDataBase& fDatabase;
     TQvLegacyUpgradeFormSetup FSetup;
     std::unique_ptr<TUACManager> fUac;
+    QStringList fSessionPasswords;
     std::unique_ptr<TQvLegacyUpgradeContext> FContext;
     QString FDataIdentity;
     QString FNewVersionString;

@@ -58,6 +58,48 @@ VALUES (89, 'File Library - Process Files', 0, 1, 17);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (90, 'File Library - Settings', 0, 1, 18);
 
+-- The items that the older versions' permission grants and the restricted role templates name.
+-- The program asks for none of them, so they are granted to no role here; an upgraded dataset
+-- gets its grants from the upgrade.
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (2, 'Access Item 2', 0, 1, 19);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (7, 'Access Item 7', 0, 1, 20);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (15, 'Access Item 15', 0, 1, 21);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (17, 'Access Item 17', 0, 1, 22);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (18, 'Access Item 18', 0, 1, 23);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (50, 'Access Item 50', 0, 1, 24);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (64, 'Access Item 64', 0, 1, 25);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (66, 'Access Item 66', 0, 1, 26);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (67, 'Access Item 67', 0, 120, 27);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (68, 'Access Item 68', 0, 120, 28);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (69, 'Access Item 69', 0, 1, 29);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (71, 'Access Item 71', 0, 120, 30);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (72, 'Access Item 72', 0, 1, 31);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (74, 'Access Item 74', 0, 1, 32);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (75, 'Access Item 75', 0, 1, 33);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (76, 'Access Item 76', 0, 1, 34);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (77, 'Access Item 77', 0, 1, 35);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (80, 'Access Item 80', 0, 1, 36);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (81, 'Access Item 81', 0, 1, 37);
+
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 1);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 21);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 23);
@@ -76,6 +118,26 @@ INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 87);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 88);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 89);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 90);
+
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 2);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 7);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 15);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 17);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 18);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 50);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 64);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 66);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 67);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 68);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 69);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 71);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 72);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 74);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 75);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 76);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 77);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 80);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 81);
 
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 1, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 21, 1);

@@ -14,6 +14,13 @@ protected:
     TQvLegacyUpgradeContext Context(const QString& aRecorded,
                                     const QString& aEnvironment = QString(), bool aForce = false)
     {
+        return TQvLegacyUpgradeContext(ContextSetup(aRecorded, aEnvironment, aForce));
+    }
+
+    // What Context gives, for a test that adds the manager, the grant or an identity.
+    TQvLegacyUpgradeSetup ContextSetup(const QString& aRecorded,
+                                       const QString& aEnvironment = QString(), bool aForce = false)
+    {
         TQvLegacyUpgradeSetup setup;
         setup.Database = fDb.get();
         setup.Recorded = Version(aRecorded);
@@ -22,7 +29,7 @@ protected:
         setup.Log = fLogging->Logger;
         setup.Notes = fNotes;
         setup.Force = aForce;
-        return TQvLegacyUpgradeContext(std::move(setup));
+        return setup;
     }
 
     // "5.80" -> 5.80.0.0

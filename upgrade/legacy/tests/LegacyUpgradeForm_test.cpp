@@ -7,7 +7,11 @@
 #include "upgrade/legacy/Qv.UI.DataUpgradeLegacy.h"
 #include "upgrade/legacy/tests/LegacyTestSupport.h"
 
+#include "core/crypto/MvEncryptP.h"
+#include "datasets/Qv.DataIdent.h"
+
 #include <QLabel>
+#include <QProgressBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -56,6 +60,7 @@ protected:
         setup.UacSettings = TUacManagerSettings::FromKeys(UacTestKeys());
         setup.ArchiveDate = [aArchiveDate] { return aArchiveDate; };
         setup.Sequence = std::move(aSequence);
+        setup.DataID = fDataID;
         // Each pause moves the closing delay's clock on by itself: no test waits for it.
         setup.Clock = [this] { return fNow; };
         setup.Pause = [this](int aMilliseconds) {
@@ -89,6 +94,7 @@ protected:
     }
 
     QStringList fRan;
+    TDataIdentification* fDataID = nullptr;
     qint64 fNow = 0;
     int fPauses = 0;
 };
@@ -178,6 +184,39 @@ TEST_P(LegacyFormTest, AFailingStepLeavesTheFormOpenWithItsReason)
         form->close();
         EXPECT_NE(form->result(), 1) << c.Name;
     }
+}
+
+TEST_P(LegacyFormTest, TheStepsGetTheOpenIdentityTheOverallBarAndTheSessionPasswords)
+{
+    SetConfig(QStringLiteral("SecurityLevel"), QStringLiteral("Standard"));
+    // Written by version 5, in its cipher's form.
+    TMvEncrypt cipher(UacTestKeys().StringCipherKey());
+    cipher.EncryptionForVersion5();
+    SetConfig(QStringLiteral("DBKey"), cipher.EncodeToString(QStringLiteral("farm key")));
+    TDataIdentification identity;
+    fDataID = &identity;
+    TQvLegacyUpgradeStep remember;
+    for (const TQvLegacyUpgradeStep& step : LegacyUpgradeSequence())
+        if (step.Name == "RememberOverallProgress")
+            remember = step;
+    ASSERT_EQ(remember.Bar, 86);
+    const TDataIdentification* seen = nullptr;
+    int halfWay = -1;
+    QProgressBar* overall = nullptr;
+    TQvLegacyUpgradeStep usage{-1, "usage", [](const TQvLegacyUpgradeContext&) { return true; },
+                               [&](TQvLegacyUpgradeContext& aContext) {
+                                   seen = aContext.DataID();
+                                   aContext.ShowOverallProgress(1, 2);
+                                   halfWay = overall->value();
+                               }};
+    const auto form = Form({remember, usage});
+    overall = form->findChild<QProgressBar*>("pbOverall");
+    ASSERT_NE(overall, nullptr);
+    EXPECT_EQ(form->SessionPasswords(), QStringList{"farm key"});
+    EXPECT_EQ(Exec(*form), 1);
+    EXPECT_EQ(seen, &identity);
+    // Half of the usage costs: half way from 86 to the bar's end.
+    EXPECT_EQ(halfWay, 93);
 }
 
 QV_ON_EACH_ENGINE(LegacyFormTest);
