@@ -94,6 +94,8 @@ struct TQvLegacyUpgradeSetup
     std::shared_ptr<IAddOneUacPermission> Permissions;  // the single permission grant
     TDataIdentification* DataID = nullptr;              // the open dataset's identity; may be null
     std::function<void(int aPosition)> OverallProgress; // the form's overall bar; may be empty
+    // Tells the upgrade which cipher form the dataset key is stored in now; may be empty.
+    std::function<void(int aMajor)> KeyStoredInForm;
     // The overall bar's position and maximum; may be empty.
     std::function<std::pair<int, int>()> OverallBar;
     QByteArray CipherKey; // the string cipher's key
@@ -202,6 +204,12 @@ public:
             FSetup.OverallProgress(FOverallStart + (FOverallEnd - FOverallStart) * aDone / aTotal);
     }
     bool FuelTaxWarningWanted() const { return FFuelTaxWarning.Requested; }
+    // The dataset key was stored again in the cipher form of that major version.
+    void KeyStoredInForm(int aMajor) const
+    {
+        if (FSetup.KeyStoredInForm)
+            FSetup.KeyStoredInForm(aMajor);
+    }
     TQvLegacyFuelTaxWarning& FuelTaxWarning() { return FFuelTaxWarning; }
     const TQvLegacyFuelTaxWarning& FuelTaxWarning() const { return FFuelTaxWarning; }
     // Set once the legacy identity file was renamed in this run, so a failed run renames it back.

@@ -307,6 +307,8 @@ void ReencryptUserPasswords(TQvLegacyUpgradeContext& aContext)
     current.EncryptionForVersion6();
     if (!uac->SetUacConfigProperty(QStringLiteral("DBKey"), current.EncodeToString(uac->DBKey())))
         throw EMvException(QStringLiteral("Problem encountered updating system information."));
+    // The key's later re-encryption reads it in this form, not in the recorded version's.
+    aContext.KeyStoredInForm(6);
 }
 
 void UpgradeUserManagementAndSecurity(TQvLegacyUpgradeContext& aContext)

@@ -226,6 +226,9 @@ TfrmMvUpdate::TfrmMvUpdate(QWidget* aOwner, TMvDataBase& aDatabase,
     };
     context.CipherKey = FSetup.UacSettings.CipherKey;
     context.PredefDir = FSetup.PredefDir;
+    context.KeyStoredInForm = [environment = FSetup.Environment](int aMajor) {
+        environment->OverrideEncryptionVersion(aMajor);
+    };
     FContext = std::make_unique<TQvLegacyUpgradeContext>(std::move(context));
     FContext->DecideVersionConditions();
     FormCreate();

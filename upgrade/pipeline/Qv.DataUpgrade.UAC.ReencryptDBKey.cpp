@@ -32,8 +32,10 @@ std::shared_ptr<IQvDataUpgradeResult> TUACReencryptDBKeyUpgrader::DoUpgrade()
         read.finish();
         if (!stored.isEmpty()) {
             TMvEncrypt older(FCipherKey);
-            // The older cipher's text form changed with version 6.
-            if (major <= 5)
+            // The older cipher's text form changed with version 6. The environment's encryption
+            // version says which form the key is in now: the upgrade of data older than 9.5
+            // stores a version-5 key in the version-6 form.
+            if (FEnvironment->GetEncryptionVersion() <= 5)
                 older.EncryptionForVersion5();
             else
                 older.EncryptionForVersion6();

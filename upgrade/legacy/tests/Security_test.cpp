@@ -19,8 +19,11 @@ protected:
         setup.Uac = &Manager(5);
         setup.Permissions = std::make_shared<TAddOneUacPermission>(*fDb, fLogging->Logger);
         setup.CipherKey = UacTestKeys().StringCipherKey();
+        setup.KeyStoredInForm = [this](int aMajor) { fKeyForms << aMajor; };
         return TQvLegacyUpgradeContext(std::move(setup));
     }
+
+    QList<int> fKeyForms;
 
     QString Version5(const QString& aText)
     {
@@ -95,6 +98,8 @@ TEST_P(LegacySecurityTest, TheDatasetKeyIsStoredInTheVersion6FormAboveLevelNone)
     TMvEncrypt version6(UacTestKeys().StringCipherKey());
     version6.EncryptionForVersion6();
     EXPECT_EQ(version6.DecodeFromString(Config(QStringLiteral("DBKey"))), "paddock key");
+    // The key's re-encryption later in the upgrade must read it in that form.
+    EXPECT_EQ(fKeyForms, QList<int>{6});
 }
 
 TEST_P(LegacySecurityTest, APasswordThatDoesNotDecodeFailsTheStep)

@@ -202,6 +202,33 @@ TEST_P(ReencryptTest, OlderKeyMovesToTheAesCipherBeforeVersion10Only)
     EXPECT_EQ(FLogger->Lines().join('|').toStdString(), "I: Finished updating UACConfig.");
 }
 
+TEST_P(ReencryptTest, AKeyReadsInTheFormTheEnvironmentsEncryptionVersionNames)
+{
+    FDb->Execute(
+        "CREATE TABLE \"UACConfig\" (\"PropName\" VARCHAR(40), \"PropValue\" VARCHAR(400))");
+    FDb->Execute("INSERT INTO \"UACConfig\" (\"PropName\", \"PropValue\") VALUES ('DBKey', '')");
+    for (const int form : {5, 6}) {
+        SCOPED_TRACE(form);
+        TMvEncrypt older(Key);
+        if (form == 5)
+            older.EncryptionForVersion5();
+        else
+            older.EncryptionForVersion6();
+        FDb->Execute("UPDATE \"UACConfig\" SET \"PropValue\" = ? WHERE \"PropName\" = 'DBKey'",
+                     {older.EncodeToString("table secret")});
+        // Data of version 5 whose key the legacy upgrade stored again in the version-6 form.
+        auto environment = Environment("Farm", Version(5, 2));
+        if (form == 6)
+            environment->OverrideEncryptionVersion(6);
+        TMvDataBase* db = FDb.get();
+        TUACReencryptDBKeyUpgrader step(environment, TMainDatabaseFactory([db] { return db; }),
+                                        Key);
+        step.SetLogger(FLogger);
+        EXPECT_EQ(step.DoUpgrade()->GetStatus(), TQvDataUpgradeStatus::durOk);
+        EXPECT_EQ(TUacStringEncrypt(Key).DecodeString(Stored()).toStdString(), "table secret");
+    }
+}
+
 QV_ON_EACH_ENGINE(ReencryptTest);
 
 } // namespace
