@@ -9,9 +9,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
+#include <QUuid>
+#include <memory>
 #include <optional>
 #include <sys/resource.h>
 
@@ -21,6 +24,27 @@ inline double PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// Starts the peak that PeakRssSinceResetMb reads again from the memory in use now.
+inline void ResetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The peak resident memory since ResetPeakRss (the kernel's high-water mark, which getrusage
+// may not follow once a thread has ended).
+inline double PeakRssSinceResetMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return PeakRssMb();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kilobytes
+    return PeakRssMb();
 }
 
 // Prints a step's time since the timer last restarted and the peak memory so far.
@@ -58,6 +82,31 @@ inline std::optional<TDbServerSettings> BenchServer()
     server.Password = url.password();
     return server;
 }
+
+// A database of its own on the server of QV_TEST_PG (an alias named at random), dropped when
+// this ends: the connections to it must have closed by then.
+class TBenchServerDatabase
+{
+public:
+    explicit TBenchServerDatabase(const TDbServerSettings& aServer)
+        : FAlias(QStringLiteral("qvbench_") +
+                 QUuid::createUuid().toString(QUuid::Id128).left(16).toLower())
+    {
+        FSession->SetServerMode(TDbServerMode::smRemote);
+        FSession->SetServer(aServer);
+        FSession->AddAlias(FAlias, FAlias);
+    }
+    ~TBenchServerDatabase() { FSession->DeleteAlias(FAlias); }
+    TBenchServerDatabase(const TBenchServerDatabase&) = delete;
+    TBenchServerDatabase& operator=(const TBenchServerDatabase&) = delete;
+
+    const std::shared_ptr<TDbSession>& Session() const { return FSession; }
+    const QString& Alias() const { return FAlias; }
+
+private:
+    std::shared_ptr<TDbSession> FSession = std::make_shared<TDbSession>();
+    QString FAlias;
+};
 
 // Settings and logs of the run go to a folder of its own, not the user's; the template dataset
 // that pre-populated tables are copied from is built once from the seeds.

@@ -1,6 +1,7 @@
 // The data upgrade's "Price Per Unit" step over the dissections of a generated set of books,
 // every price cleared first so that each dissection is recomputed and written, on the embedded
-// engine and, with QV_TEST_PG set, on a database of that server.
+// engine and, with QV_TEST_PG set, on a database of that server. Rates are per second of wall
+// time: on the server most of the work is not this process's.
 //
 //   qv_price_per_unit_bench [--transactions=N] [--dissections=M] [benchmark options]
 //                                               (default 10,000 and 30,000)
@@ -12,7 +13,6 @@
 #include "upgrade/steps/Qv.DataUpgrade.Financial.PricePerUnit.h"
 
 #include <QCoreApplication>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -53,7 +53,7 @@ void BM_PricePerUnitEmbedded(benchmark::State& aState)
     db.Create();
     RunPricePerUnit(aState, db, run.TemplateFolder());
 }
-BENCHMARK(BM_PricePerUnitEmbedded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PricePerUnitEmbedded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PricePerUnitServer(benchmark::State& aState)
 {
@@ -63,21 +63,14 @@ void BM_PricePerUnitServer(benchmark::State& aState)
         return;
     }
     TBenchRun run;
-    const QString alias =
-        QStringLiteral("qvbench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-    auto session = std::make_shared<TDbSession>();
-    session->SetServerMode(TDbServerMode::smRemote);
-    session->SetServer(*server);
-    session->AddAlias(alias, alias);
-    {
-        TMvDataBase db(session);
-        db.SetAliasName(alias);
-        db.Open();
-        RunPricePerUnit(aState, db, run.TemplateFolder());
-    }
-    session->DeleteAlias(alias);
+    const TBenchServerDatabase database(*server);
+    TMvDataBase db(database.Session());
+    db.SetAliasName(database.Alias());
+    db.Open();
+    RunPricePerUnit(aState, db, run.TemplateFolder());
+    db.Close();
 }
-BENCHMARK(BM_PricePerUnitServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PricePerUnitServer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -4,8 +4,12 @@
 // settings), each round in one database transaction that is rolled back afterwards, so that
 // every round starts from the same books. Reported: rows written a second.
 //
-//   qv_writepath_bench [--transactions=N] [--dissections=M] [benchmark options]
+//   qv_writepath_bench [--transactions=N] [--dissections=M] [--books=T] [benchmark options]
 //                      (default 1,000 transactions of 2 dissections, each with its GST row)
+//
+// Besides, the generated books of the export benchmark (T transactions, three dissections
+// each, with the ledger's detail, default 6,000) are built once on the embedded engine, in a
+// dataset of their own: wall-clock and CPU seconds.
 //
 // The server half runs when QV_TEST_PG ("postgresql://user@host:port") names a server; the
 // books get a database of their own there, dropped afterwards.
@@ -16,17 +20,20 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "testing/ledger/QvGeneratedDataset.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 int Transactions = 1000;
 int Dissections = 2;
+int BooksTransactions = 6000;
 
 const int BankAccount = 1;
 const int GstAccount = 2;
@@ -232,6 +239,20 @@ void BM_PlainSql(benchmark::State& state, TBooks* aBooks)
     });
 }
 
+void BM_GeneratedBooks(benchmark::State& state, const TBenchRun* aRun)
+{
+    while (state.KeepRunning()) {
+        const QTemporaryDir folder;
+        TDbDatabase db(std::make_shared<TDbSession>());
+        db.SetAliasPath(folder.path());
+        db.Create();
+        const std::clock_t cpu = std::clock();
+        BuildGeneratedDataset(db, aRun->TemplateFolder(), BooksTransactions, 3 * BooksTransactions,
+                              2000, true);
+        state.counters["cpu_s"] = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,6 +264,8 @@ int main(int argc, char** argv)
             Transactions = std::max(1, std::atoi(argv[i] + 15));
         else if (std::strncmp(argv[i], "--dissections=", 14) == 0)
             Dissections = std::max(1, std::atoi(argv[i] + 14));
+        else if (std::strncmp(argv[i], "--books=", 8) == 0)
+            BooksTransactions = std::max(1, std::atoi(argv[i] + 8));
         else
             args.push_back(argv[i]);
     }
@@ -258,6 +281,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("WritePath/Embedded/PlainSql", BM_PlainSql, books.back().get())
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark("WritePath/Embedded/GeneratedBooks", BM_GeneratedBooks, &run)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime()
+            ->Iterations(1);
         if (const auto server = BenchServer()) {
             books.push_back(std::make_unique<TBooks>(server));
             benchmark::RegisterBenchmark("WritePath/Server/Cursor", BM_Cursor, books.back().get())

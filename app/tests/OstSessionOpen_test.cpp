@@ -182,7 +182,24 @@ void AnswerTheUpgradeWindow(QStringList& aSeen, bool aCheckIntegrity = false)
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, &aSeen, aCheckIntegrity] {
         auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!form || form->objectName() != QStringLiteral("frmDataUpgrade"))
+        if (!form)
+            return;
+        // Older data goes through the legacy window first: its notes are read and closed, and
+        // a failed run, which keeps the window open for its reason, is closed as a user would.
+        if (form->objectName() == QStringLiteral("frmMultiMessageDialog")) {
+            aSeen << QStringLiteral("notes");
+            form->findChild<QPushButton*>("btnClose")->click();
+            return;
+        }
+        if (form->objectName() == QStringLiteral("frmMvUpdate")) {
+            const QString text = form->findChild<QLabel*>("lblProgress")->text();
+            if (text.startsWith(QStringLiteral("Upgrade failed"))) {
+                aSeen << text;
+                form->reject();
+            }
+            return;
+        }
+        if (form->objectName() != QStringLiteral("frmDataUpgrade"))
             return;
         const QString page =
             form->findChild<QStackedWidget*>("pgMain")->currentWidget()->objectName();
@@ -224,16 +241,16 @@ TEST_P(OstSessionOpenTest, OlderBooksOpenOnceUpgradedAndThenRecordTheProgramsDat
         EXPECT_EQ(QvDataID()->CreateVersion()->ToDataVersionString(), "11.9");
     }
 
-    // Data older than the legacy upgrade reaches stays as it was and is not opened.
+    // Data from before 9.5 is brought up to date by the legacy window first.
     RecordDataVersion(QStringLiteral("9.4"));
     QvSession()->CloseSession(false);
     QStringList seen;
     AnswerTheUpgradeWindow(seen);
     OpenTheBooks();
-    EXPECT_NE(QvSession()->State(), qvsActive);
-    EXPECT_EQ(seen, QStringList{QStringLiteral("tabCanceled")});
-    QvSession()->CloseSession(false);
-    EXPECT_EQ(RecordedDataVersion(*BooksDatabase()), QStringLiteral("9.4"));
+    ASSERT_EQ(QvSession()->State(), qvsActive) << (fMessages->Shown + seen).join('|').toStdString();
+    seen.removeAll(QStringLiteral("notes"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("tabSuccess")});
+    EXPECT_EQ(RecordedDataVersion(), QStringLiteral("11.9"));
 }
 
 // Older data upgraded with "Start Integrity Check" open with the program's integrity-check

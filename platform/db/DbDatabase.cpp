@@ -33,6 +33,20 @@ namespace {
 std::mutex LiveMutex;
 std::set<QString> LiveConnections;
 
+// A statement that may stop half-way (one with triggers or constraints inside a transaction)
+// keeps the pages it changes in a statement journal. The engine's own threshold of 64 KiB is
+// about what one row with its indices and triggers changes, so most single-row writes would
+// write their journal to a temporary file; a few MiB keep them in memory while a statement over
+// a whole table still spills. The engine takes this only before its first connection.
+const int StatementJournalSpill = 4 * 1024 * 1024;
+
+void ConfigureEngine()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalSpill); });
+}
+
 int CompareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
@@ -411,6 +425,8 @@ void TDbDatabase::OpenDataset(bool create)
     FDialect = std::make_unique<TDbDialect>(ServerMode());
     FConnectionId = QStringLiteral("qvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
+    if (embedded)
+        ConfigureEngine();
     QString failure;
     QString failureCode = DbErrorCode::NotConnected;
     {
@@ -648,6 +664,7 @@ void TDbDatabase::ConfigureConnection()
 {
     QSqlDatabase db = Connection();
     if (ServerMode() == TDbServerMode::smEmbedded) {
+        FSqlite = SqliteHandle(db);
         sqlite3_create_collation_v2(SqliteHandle(db),
                                     TDbDialect::CaseInsensitiveCollation().toLatin1().constData(),
                                     SQLITE_UTF16, nullptr, CompareIgnoringCase, nullptr);
@@ -740,6 +757,7 @@ void TDbDatabase::Close()
         LiveConnections.erase(FConnectionId);
     }
     FActive = false;
+    FSqlite = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(FConnectionId, false);
         db.close();
@@ -756,11 +774,12 @@ bool TDbDatabase::IsLiveConnection(const QString& id)
 void TDbDatabase::StartTransaction()
 {
     RequireActive();
-    if (FTransactionDepth == 0)
-        Execute(ServerMode() == TDbServerMode::smEmbedded && !FReadOnly
-                    ? QStringLiteral("BEGIN IMMEDIATE")
-                    : QStringLiteral("BEGIN"));
-    else
+    if (FTransactionDepth == 0) {
+        const bool write = ServerMode() == TDbServerMode::smEmbedded && !FReadOnly;
+        Execute(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (write)
+            ++FWriteTransactions;
+    } else
         Execute(QStringLiteral("SAVEPOINT qv_sp%1").arg(FTransactionDepth));
     ++FTransactionDepth;
 }
@@ -794,6 +813,14 @@ void TDbDatabase::Rollback()
     }
     // Tables made or dropped inside the transaction are undone with it.
     ForgetCatalogue();
+}
+
+qint64 TDbDatabase::WriteTransaction() const
+{
+    // An engine that rolled the transaction back by itself (a full disk) has let go of the lock.
+    if (FTransactionDepth == 0 || !FSqlite || FReadOnly || sqlite3_get_autocommit(FSqlite))
+        return 0;
+    return FWriteTransactions;
 }
 
 void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAttempts)

@@ -21,6 +21,7 @@ class TDbDialect;
 class TDbLockManager;
 class TDbCachedQuery;
 struct sqlite3_stmt;
+struct sqlite3;
 
 // The file of a dataset in its data folder.
 inline const QString DatasetFileName = QStringLiteral("Dataset.sqlite");
@@ -94,6 +95,10 @@ public:
     // Runs work in a transaction; on the server, retried as a whole after a serialization
     // failure or deadlock, at most maxAttempts times in all.
     void RunInTransaction(const std::function<void()>& work, int maxAttempts = 5);
+    // Embedded: a number for the write transaction in progress, new with each one; 0 outside
+    // one. While it lasts no other connection can write to the dataset, so what this connection
+    // read of others' rows in it stays true until it ends.
+    qint64 WriteTransaction() const;
 
     // A copy of the whole dataset in file, taken outside a transaction: embedded, every page of
     // the database as one read sees it (its write-ahead log included) in a file of the owner's
@@ -199,6 +204,8 @@ private:
     bool FFailSafe = false;
     bool FActive = false;
     int FTransactionDepth = 0;
+    qint64 FWriteTransactions = 0; // embedded write transactions begun on this connection
+    sqlite3* FSqlite = nullptr;    // embedded: the engine's connection, while open
     QString FConnectionId;
     std::unique_ptr<TDbDialect> FDialect;
     std::unique_ptr<TDbLockManager> FLocks;

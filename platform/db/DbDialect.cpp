@@ -502,6 +502,30 @@ QString TDbDialect::DefaultSql(const TDbFieldDef& field) const
     }
 }
 
+QString TDbDialect::AutoIncTriggerName(const QString& tableName, const QString& fieldName)
+{
+    return ShortName(tableName + QStringLiteral("$ai$") + fieldName);
+}
+
+QString TDbDialect::AutoIncTriggerSql(const TDbTableDef& def, const TDbFieldDef& field) const
+{
+    const QString table = QuoteName(def.TableName);
+    const QString key = QStringLiteral("tbl = %1 AND fld = %2")
+                            .arg(TDbDialect::Literal(def.TableName.toLower()),
+                                 TDbDialect::Literal(field.Name.toLower()));
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
+                          "BEGIN "
+                          "INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES (%4, %5, 0); "
+                          "UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max(%3) FROM %2), "
+                          "0)) + 1 "
+                          "WHERE %6; "
+                          "UPDATE %2 SET %3 = (SELECT seq FROM __qv_autoinc WHERE %6) WHERE %7 = "
+                          "NEW.%7; END")
+        .arg(QuoteName(AutoIncTriggerName(def.TableName, field.Name)), table, QuoteName(field.Name),
+             TDbDialect::Literal(def.TableName.toLower()),
+             TDbDialect::Literal(field.Name.toLower()), key, RowIdColumn());
+}
+
 QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
 {
     def.Validate();
@@ -525,23 +549,7 @@ QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
             continue;
         // Numbers count up per table and are never given twice, also after an explicit value.
         if (Embedded()) {
-            const QString key = QStringLiteral("tbl = %1 AND fld = %2")
-                                    .arg(TDbDialect::Literal(def.TableName.toLower()),
-                                         TDbDialect::Literal(field.Name.toLower()));
-            sql << QStringLiteral(
-                       "CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
-                       "BEGIN "
-                       "INSERT OR IGNORE INTO __qv_autoinc(tbl, fld, seq) VALUES (%4, %5, 0); "
-                       "UPDATE __qv_autoinc SET seq = max(seq, ifnull((SELECT max(%3) FROM %2), "
-                       "0)) + 1 "
-                       "WHERE %6; "
-                       "UPDATE %2 SET %3 = (SELECT seq FROM __qv_autoinc WHERE %6) WHERE %7 = "
-                       "NEW.%7; END")
-                       .arg(QuoteName(TDbDialect::ShortName(def.TableName + QStringLiteral("$ai$") +
-                                                            field.Name)),
-                            table, QuoteName(field.Name),
-                            TDbDialect::Literal(def.TableName.toLower()),
-                            TDbDialect::Literal(field.Name.toLower()), key, RowIdColumn());
+            sql << AutoIncTriggerSql(def, field);
         } else {
             const QString sequence = QuoteName(AutoIncSequence(def.TableName, field.Name));
             sql << QStringLiteral("CREATE SEQUENCE %1 OWNED BY %2.%3")
@@ -549,9 +557,8 @@ QStringList TDbDialect::CreateTableSql(const TDbTableDef& def) const
             sql << QStringLiteral(
                        "CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION "
                        "__qv_autoinc(%3, %4)")
-                       .arg(QuoteName(TDbDialect::ShortName(def.TableName + QStringLiteral("$ai$") +
-                                                            field.Name)),
-                            table, TDbDialect::Literal(field.Name), TDbDialect::Literal(sequence));
+                       .arg(QuoteName(AutoIncTriggerName(def.TableName, field.Name)), table,
+                            TDbDialect::Literal(field.Name), TDbDialect::Literal(sequence));
         }
     }
     for (const auto& index : def.Indices)

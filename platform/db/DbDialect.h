@@ -91,6 +91,11 @@ public:
 
     // DDL: the table, its indices, and the objects that give auto-increment numbers.
     QStringList CreateTableSql(const TDbTableDef& def) const;
+    // Embedded: the trigger that numbers the auto-increment field of a row inserted without a
+    // value, and its name: the greater of the field's last number (__qv_autoinc) and the
+    // table's greatest value, plus one.
+    QString AutoIncTriggerSql(const TDbTableDef& def, const TDbFieldDef& field) const;
+    static QString AutoIncTriggerName(const QString& tableName, const QString& fieldName);
     QStringList CreateIndexSql(const TDbTableDef& def, const TDbIndexDef& index) const;
     QStringList DropTableSql(const QString& tableName) const;
     // The SQL name of an index of a table; index names are unique per table only.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
@@ -286,6 +287,26 @@ public:
         }
         if (kind == TDbLockKind::lkOpenExclusive && FOpens.HeldByOther(table, F_WRLCK))
             return true;
+        // Every write asks this of its table. Inside a write transaction no other connection can
+        // write a lock row, so a table found free stays free until the transaction ends.
+        const qint64 transaction = FDb.WriteTransaction();
+        const bool tableLevel =
+            kind == TDbLockKind::lkTableRead || kind == TDbLockKind::lkTableWrite;
+        if (tableLevel && transaction != 0) {
+            if (transaction != FFreeTablesTransaction) {
+                FFreeTables.clear();
+                FFreeTablesTransaction = transaction;
+            }
+            const auto key = qMakePair(table.toLower(), int(kind));
+            if (FFreeTables.contains(key)) {
+                FRefusal = TDbLockRefusal();
+                return false;
+            }
+            if (Conflicting(table, kind, rowId))
+                return true;
+            FFreeTables.insert(key);
+            return false;
+        }
         return Conflicting(table, kind, rowId);
     }
 
@@ -483,6 +504,9 @@ private:
     TLockCounts FHeld;
     QList<TReleased> FReleased;
     TOpenLocks FOpens;
+    // Table locks (lower-case table, kind) found free of other holders in the write transaction.
+    QSet<QPair<QString, int>> FFreeTables;
+    qint64 FFreeTablesTransaction = 0;
 };
 
 // Server: advisory locks of the connection, one 64-bit key per lock; shared for reading and

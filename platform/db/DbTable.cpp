@@ -1023,10 +1023,23 @@ void TDbTable::Post()
     QList<TRow> written;
     bool readBack = false;
     if (inserting) {
+        // The engine's trigger would number the row after writing it and then write it again;
+        // inside a write transaction no other connection can take a number meanwhile, so the
+        // insert itself gives the row the number the trigger would give.
+        QVector<int> ownNumbers;
+        if (FDb->WriteTransaction() != 0)
+            for (int i : WriteTriggers().NumberedByCursor)
+                if (FBuffer.Values[i].isNull())
+                    ownNumbers << i;
         QStringList columns;
         QStringList marks;
         QVariantList values;
         for (int i = 0; i < FDef.Fields.size(); ++i) {
+            if (ownNumbers.contains(i)) {
+                columns << FColumns[i];
+                marks << NextNumber(i, values);
+                continue;
+            }
             if (FBuffer.Values[i].isNull())
                 continue;
             columns << FColumns[i];
@@ -1041,15 +1054,20 @@ void TDbTable::Post()
         // trigger before the write set): read again only where a trigger may change it after.
         const QString sql =
             QStringLiteral("INSERT INTO %1 %2 RETURNING %3").arg(FSqlName, body, SelectList(false));
-        TDbCachedQuery statement(*FDb, sql);
-        written = ReadRows(statement.Run(values), sql);
+        {
+            TDbCachedQuery statement(*FDb, sql);
+            written = ReadRows(statement.Run(values), sql);
+        }
         if (written.isEmpty())
             throw EDbError(QStringLiteral("The engine returned no row for the insert into %1")
                                .arg(FDef.TableName));
+        for (int i : ownNumbers)
+            RecordNumber(i, written.front().Values[i].toLongLong());
         QVector<int> numbered; // auto-increment fields the engine numbers after the insert
         const TWriteTriggers& triggers = WriteTriggers();
         for (int i = 0; triggers.AutoIncAfterInsert && i < FDef.Fields.size(); ++i)
-            if (FDef.Fields[i].Type == TDbFieldType::ftAutoInc && FBuffer.Values[i].isNull())
+            if (FDef.Fields[i].Type == TDbFieldType::ftAutoInc && FBuffer.Values[i].isNull() &&
+                !ownNumbers.contains(i))
                 numbered << i;
         readBack = triggers.OnInsert;
         if (!readBack && !numbered.isEmpty())
@@ -1088,6 +1106,23 @@ void TDbTable::Post()
     }
     if (FAfterPost)
         FAfterPost(*this);
+}
+
+QString TDbTable::NextNumber(int field, QVariantList& values) const
+{
+    values << FDef.TableName.toLower() << FDef.Fields[field].Name.toLower();
+    return QStringLiteral("(SELECT max(ifnull((SELECT seq FROM __qv_autoinc WHERE tbl = ? AND "
+                          "fld = ?), 0), ifnull((SELECT max(%1) FROM %2), 0)) + 1)")
+        .arg(FColumns[field], FDb->QuoteName(FDef.TableName));
+}
+
+void TDbTable::RecordNumber(int field, qint64 number)
+{
+    // A trigger of the row's own write may have numbered a row of this table after it.
+    TDbCachedQuery(*FDb, QStringLiteral("INSERT INTO __qv_autoinc (tbl, fld, seq) VALUES (?, ?, ?) "
+                                        "ON CONFLICT (tbl, fld) DO UPDATE SET seq = "
+                                        "max(seq, excluded.seq)"))
+        .Run({FDef.TableName.toLower(), FDef.Fields[field].Name.toLower(), number});
 }
 
 void TDbTable::ReadNumbers(TRow& row, const QVector<int>& fields)
@@ -1139,21 +1174,44 @@ const TDbTable::TWriteTriggers& TDbTable::WriteTriggers()
                 R"(.*?\bBEGIN\b(.*)$)"),
             QRegularExpression::CaseInsensitiveOption |
                 QRegularExpression::DotMatchesEverythingOption);
+        // An update trigger without a list of fields runs on every update.
+        static const QRegularExpression anyUpdate(
+            QStringLiteral(R"(^\s*CREATE\s+.*?\bTRIGGER\b.*?\bUPDATE\s+ON\b)"),
+            QRegularExpression::CaseInsensitiveOption |
+                QRegularExpression::DotMatchesEverythingOption);
         QStringList autoIncTriggers;
-        for (const auto& field : FDef.Fields)
-            if (field.Type == TDbFieldType::ftAutoInc)
-                autoIncTriggers << TDbDialect::ShortName(FDef.TableName + QStringLiteral("$ai$") +
-                                                         field.Name);
+        QVector<int> autoIncFields;
+        for (int i = 0; i < FDef.Fields.size(); ++i)
+            if (FDef.Fields[i].Type == TDbFieldType::ftAutoInc) {
+                autoIncTriggers << TDbDialect::AutoIncTriggerName(FDef.TableName,
+                                                                  FDef.Fields[i].Name);
+                autoIncFields << i;
+            }
+        QVector<int> ownTriggers;  // auto-increment fields numbered by the layer's trigger
+        QStringList otherTriggers; // the text of every other trigger
+        bool updateOfAnyField = false;
         TDbCachedQuery statement(*FDb, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
                                                       "type = 'trigger' AND tbl_name = ? "
                                                       "COLLATE NOCASE"));
         QSqlQuery& q = statement.Run({FDef.TableName});
         while (q.next()) {
-            if (autoIncTriggers.contains(q.value(0).toString(), Qt::CaseInsensitive)) {
+            const QString sql = q.value(1).toString();
+            const auto own = std::find_if(
+                autoIncTriggers.cbegin(), autoIncTriggers.cend(), [&](const QString& name) {
+                    return name.compare(q.value(0).toString(), Qt::CaseInsensitive) == 0;
+                });
+            if (own != autoIncTriggers.cend()) {
                 found.AutoIncAfterInsert = true;
+                const int field = autoIncFields[int(own - autoIncTriggers.cbegin())];
+                if (sql == FDb->Dialect().EngineSql(
+                               FDb->Dialect().AutoIncTriggerSql(FDef, FDef.Fields[field])))
+                    ownTriggers << field;
                 continue;
             }
-            const QRegularExpressionMatch m = head.match(WithoutQuotes(q.value(1).toString()));
+            otherTriggers << sql;
+            const QString code = WithoutQuotes(sql);
+            updateOfAnyField = updateOfAnyField || anyUpdate.match(code).hasMatch();
+            const QRegularExpressionMatch m = head.match(code);
             // A trigger this cannot read counts as one that writes.
             const QString event = m.hasMatch() ? m.captured(1).toUpper() : QString();
             const bool writes = !m.hasMatch() || Writes(m.captured(2));
@@ -1161,6 +1219,19 @@ const TDbTable::TWriteTriggers& TDbTable::WriteTriggers()
                                                 event != QStringLiteral("UPDATE"));
             found.OnUpdate = found.OnUpdate || (writes && event != QStringLiteral("DELETE") &&
                                                 event != QStringLiteral("INSERT"));
+        }
+        for (int field : ownTriggers) {
+            const QString& name = FDef.Fields[field].Name;
+            const QRegularExpression bare(
+                QStringLiteral(R"(\b%1\b)").arg(QRegularExpression::escape(name)),
+                QRegularExpression::CaseInsensitiveOption);
+            const bool read =
+                std::any_of(otherTriggers.cbegin(), otherTriggers.cend(), [&](const QString& sql) {
+                    return sql.contains(FDb->QuoteName(name), Qt::CaseInsensitive) ||
+                           bare.match(WithoutQuotes(sql)).hasMatch();
+                });
+            if (!read && !updateOfAnyField)
+                found.NumberedByCursor << field;
         }
     } else {
         // A trigger before the write that sets the row's fields is seen in the row returned.

@@ -189,6 +189,10 @@ private:
         bool OnInsert = false;
         bool OnUpdate = false;
         bool AutoIncAfterInsert = false; // embedded: numbers given after the insert
+        // Embedded: auto-increment fields that the cursor may number itself inside a write
+        // transaction, giving what the engine's trigger would: the layer's own trigger numbers
+        // them, and no other trigger reads the field or runs on the update that trigger makes.
+        QVector<int> NumberedByCursor;
     };
 
     void RequireActive() const;
@@ -238,6 +242,11 @@ private:
     const TWriteTriggers& WriteTriggers();
     // Embedded: the numbers that the auto-increment fields of a row just inserted were given.
     void ReadNumbers(TRow& row, const QVector<int>& fields);
+    // Embedded, inside a write transaction: the expression of the number the trigger would give
+    // the field of the row being inserted (its values added), and its record once the row holds
+    // it.
+    QString NextNumber(int field, QVariantList& values) const;
+    void RecordNumber(int field, qint64 number);
     void CheckRecord() const;
     void ReleaseRecordLock();
     // The lock error for a lock that was refused, with what the refusal tells of the holder.

@@ -82,8 +82,11 @@ TLedgerDetail AddLedgerDetail(TDbDatabase& aDb, const QVector<int>& aCategories)
                                        {QStringLiteral("Factor"), 1000.0}},
                                       QStringLiteral("Measurement Units ID"))
                           .toInt();
+    // Sub-account 0 stands for the account itself: the first sub-account is 1.
     detail.Steers = AppendLedgerRow(aDb, QStringLiteral("Accsub"),
                                     {{QStringLiteral("Account ID"), detail.Livestock},
+                                     {QStringLiteral("SubAccount ID"), 1},
+                                     {QStringLiteral("SubAccount Code"), 1},
                                      {QStringLiteral("Name"), QStringLiteral("Steers")},
                                      {QStringLiteral("Measurement Units ID"), tonne}},
                                     QStringLiteral("SubAccount ID"))
@@ -149,8 +152,11 @@ void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAc
 
 // For the build on the embedded engine: each row's statement journal (the pages its triggers
 // change, kept so that a failing statement can be undone) stays in memory, where every row would
-// write it to a temporary file, and more of the books' indices stay in the page cache. The
-// connection's own settings come back afterwards, so a later export sorts on disk as before.
+// write it to a temporary file, and more of the books' indices stay in the page cache. The books
+// are a fixture that is made again when lost, so their batches are not forced to disk, and the
+// write-ahead log is copied into the file every few batches rather than after each. The
+// connection's own settings come back afterwards, so a later export sorts on disk as before and
+// a later write is as durable as any.
 class TBulkWriteSettings
 {
 public:
@@ -159,18 +165,18 @@ public:
     {
         if (!aDb.Dialect().Embedded())
             return;
-        FTempStore = Setting(QStringLiteral("temp_store"));
-        FCacheSize = Setting(QStringLiteral("cache_size"));
-        aDb.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        aDb.Execute(QStringLiteral("PRAGMA cache_size = -16384"));
+        for (TSetting& setting : FSettings) {
+            setting.Kept = Setting(setting.Name);
+            aDb.Execute(QStringLiteral("PRAGMA %1 = %2").arg(setting.Name, setting.Bulk));
+        }
     }
     ~TBulkWriteSettings()
     {
         if (!FDb.Dialect().Embedded() || !FDb.Active())
             return;
         try {
-            FDb.Execute(QStringLiteral("PRAGMA temp_store = %1").arg(FTempStore));
-            FDb.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(FCacheSize));
+            for (const TSetting& setting : FSettings)
+                FDb.Execute(QStringLiteral("PRAGMA %1 = %2").arg(setting.Name).arg(setting.Kept));
         } catch (...) {
         }
     }
@@ -178,6 +184,13 @@ public:
     TBulkWriteSettings& operator=(const TBulkWriteSettings&) = delete;
 
 private:
+    struct TSetting
+    {
+        QString Name;
+        QString Bulk;
+        qint64 Kept = 0;
+    };
+
     qint64 Setting(const QString& aName)
     {
         QSqlQuery q = FDb.Execute(QStringLiteral("PRAGMA ") + aName);
@@ -185,8 +198,10 @@ private:
     }
 
     TDbDatabase& FDb;
-    qint64 FTempStore = 0;
-    qint64 FCacheSize = 0;
+    TSetting FSettings[4] = {{QStringLiteral("temp_store"), QStringLiteral("MEMORY")},
+                             {QStringLiteral("cache_size"), QStringLiteral("-65536")},
+                             {QStringLiteral("synchronous"), QStringLiteral("OFF")},
+                             {QStringLiteral("wal_autocheckpoint"), QStringLiteral("10000")}};
 };
 
 } // namespace

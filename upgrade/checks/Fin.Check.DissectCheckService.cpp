@@ -65,9 +65,17 @@ bool TDissectCheckService::SignedDissectAmount(int32_t aAccountID, int32_t aSubA
 
 bool TDissectCheckService::CategoryType(int32_t aCategoryID, TCategoryType& aCatType)
 {
-    if (!fCategory->FindKey({aCategoryID}))
+    auto known = fCategoryTypes.find(aCategoryID);
+    if (known == fCategoryTypes.end()) {
+        std::optional<TCategoryType> type;
+        if (fCategory->FindKey({aCategoryID}))
+            type = fCategory->GetCategoryType();
+        known = fCategoryTypes.emplace(aCategoryID, type).first;
+    }
+    const std::optional<TCategoryType> type = known->second;
+    if (!type)
         return false;
-    aCatType = fCategory->GetCategoryType();
+    aCatType = *type;
     return true;
 }
 

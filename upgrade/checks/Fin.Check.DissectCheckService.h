@@ -5,6 +5,9 @@
 
 #include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
 
+#include <optional>
+#include <unordered_map>
+
 class TDissectCheckService : public IDissectCheckService
 {
 public:
@@ -30,4 +33,6 @@ private:
     std::shared_ptr<ICategoryTable> fCategory;
     std::shared_ptr<IDissectTable> fDissect;
     std::shared_ptr<ITransactTable> fTransact;
+    // Each category's type as first read: the categories are few, and every dissection asks.
+    std::unordered_map<int32_t, std::optional<TCategoryType>> fCategoryTypes;
 };

@@ -51,6 +51,7 @@ bool TCheckDissections::ExecuteInternal()
         &TCheckDissections::CheckLinkAccount, &TCheckDissections::CheckLinkSubAccount,
         &TCheckDissections::CheckTransaction, &TCheckDissections::CheckPayments,
         &TCheckDissections::CheckPricePerUnit};
+    fTransactionKey.clear();
     fDissect->First();
     const int total = fDissect->GetRecordCount();
     int position = 0;
@@ -74,7 +75,7 @@ void TCheckDissections::DoProgress(int aCurrent, int aTotal)
 
 void TCheckDissections::CheckAccount()
 {
-    if (!fAccounts->FindKey({fDissect->GetAccountID()}))
+    if (!fAccounts.Find(fDissect->GetAccountID()))
         AddDissectionError(21, InvalidAccountTitle,
                            Format(QStringLiteral("Account ID in dissection is invalid: %d"),
                                   {fDissect->GetAccountID()}));
@@ -91,7 +92,7 @@ void TCheckDissections::CheckSubAccount()
 void TCheckDissections::CheckLinkAccount()
 {
     const int32_t link = fDissect->GetLinkAccountID();
-    if (link != 0 && !fAccounts->FindKey({link}))
+    if (link != 0 && !fAccounts.Find(link))
         AddDissectionError(21, QStringLiteral("Invalid Link Account ID"), LinkText(LinkDetail));
 }
 
@@ -112,27 +113,40 @@ void TCheckDissections::CheckLinkSubAccount()
 
 void TCheckDissections::CheckTransaction()
 {
-    if (!fTransact->FindKey({fDissect->GetAccountID(), fDissect->GetSubAccountID(),
-                             DateKey(fDissect->GetPeriod()), fDissect->GetTransNum()}))
+    if (!FindTransaction())
         AddDissectionError(31, MissingTransactionTitle, MissingTransactionText());
+}
+
+bool TCheckDissections::FindTransaction()
+{
+    const QVariantList key = {fDissect->GetAccountID(), fDissect->GetSubAccountID(),
+                              DateKey(fDissect->GetPeriod()), fDissect->GetTransNum()};
+    if (key == fTransactionKey)
+        return fTransactionFound;
+    fTransactionKey = key;
+    fTransactionFound = fTransact->FindKey(key);
+    if (fTransactionFound) {
+        fTransactionType = fTransact->GetTransType();
+        fTransactionClosed = fTransact->GetClosed();
+    }
+    return fTransactionFound;
 }
 
 void TCheckDissections::CheckPayments()
 {
     const int32_t account = fDissect->GetAccountID();
-    if (!fAccounts->FindKey({account})) {
+    const std::optional<TAccountType> accountType = fAccounts.Find(account);
+    if (!accountType) {
         CheckAccount();
         return;
     }
-    const TAccountType accountType = fAccounts->GetAccountType();
     const QVariant period = DateKey(fDissect->GetPeriod());
-    if (!fTransact->FindKey(
-            {account, fDissect->GetSubAccountID(), period, fDissect->GetTransNum()})) {
+    if (!FindTransaction()) {
         CheckTransaction();
         return;
     }
-    const TTransEntryType_WithNull entryType = fTransact->GetTransType();
-    const bool closed = fTransact->GetClosed();
+    const TTransEntryType_WithNull entryType = fTransactionType;
+    const bool closed = fTransactionClosed;
     const double amount = fDissect->GetAmount();
     const QVariantList key = {account, fDissect->GetSubAccountID(), period, fDissect->GetTransNum(),
                               fDissect->GetDissectCount()};
@@ -140,7 +154,7 @@ void TCheckDissections::CheckPayments()
     fTransPayments->SetRange(key, key);
     fTransPayments->First();
     if (fTransPayments->GetEof()) {
-        fEntryTypes.InterpretFor(accountType, entryType);
+        fEntryTypes.InterpretFor(*accountType, entryType);
         if (fEntryTypes.IsInvoiceOrRefund() && closed && !IsNearZero(amount)) {
             AddDissectionError(
                 99, QStringLiteral("Incorrect dissection amount"),
@@ -186,10 +200,7 @@ void TCheckDissections::CheckPricePerUnit()
     const QVariantList key = {fDissect->GetAccountID(), fDissect->GetSubAccountID(),
                               DateKey(fDissect->GetPeriod()), fDissect->GetTransNum(),
                               fDissect->GetDissectCount()};
-    fDissGST->SetRange(key, key);
-    fDissGST->First();
-    const double rate = fDissGST->GetEof() ? 0.0 : fDissGST->GetRate();
-    fDissGST->CancelRange();
+    const double rate = fDissGST->FindKey(key) ? fDissGST->GetRate() : 0.0;
     const double netPrice = RoundDecimal(GSTExclusiveAmount(rate, price), 4);
     const double netAmount = RoundDecimal(GSTExclusiveAmount(rate, amount), 2);
     const double netUnit = std::fabs(RoundDecimal(netAmount / quantity, 4));

@@ -7,6 +7,7 @@
 #include "accounting/PInterpretTransEntryTypesP.h"
 #include "upgrade/checks/Fin.Check.OIPaymentValidator.h"
 #include "upgrade/checks/Fin.DataSource.Interfaces.h"
+#include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
 
 class IAccountNameLookupService;
@@ -41,8 +42,11 @@ private:
     void AddDissectionError(int aCode, const QString& aTitle, const QString& aDetail);
     QString LinkText(const QString& aFormat);
     QString MissingTransactionText();
+    // The transaction of the current dissection, as FindKey answers; the steps and the
+    // dissections after it of the same transaction ask again without a statement.
+    bool FindTransaction();
 
-    std::shared_ptr<IAccountsTable> fAccounts;
+    TAccountTypeLookup fAccounts;
     std::shared_ptr<IAccsubTable> fSubAccounts;
     std::shared_ptr<ITransactTable> fTransact;
     std::shared_ptr<ITransPaymentsTable> fTransPayments;
@@ -50,6 +54,12 @@ private:
     std::shared_ptr<IDissGSTTableForIntegrity> fDissGST;
     std::shared_ptr<ICategoryTable> fCategory;
     TInterpretTransEntryTypes fEntryTypes;
+    // The key of the transaction last looked for, whether it was found, and then its entry
+    // type and whether it is closed.
+    QVariantList fTransactionKey;
+    bool fTransactionFound = false;
+    TTransEntryType_WithNull fTransactionType = 0;
+    bool fTransactionClosed = false;
     std::shared_ptr<IOpenItemPaymentValidator> fPaymentValidator;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };

@@ -7,6 +7,7 @@
 #include "upgrade/checks/Fin.Check.Text.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace FinCheckText;
 
@@ -114,7 +115,6 @@ TCheckGSTTransactions::TCheckGSTTransactions(
     , fCountry(std::move(aCountry))
 {
     fTransact->SetIndexName(QStringLiteral("Key3"));
-    fAccounts->SetIndexName(QStringLiteral("Key1"));
     fGSTRate->SetIndexName(QStringLiteral("Key1"));
     fDissGST_GSTFields->SetIndexName(QStringLiteral("Key2"));
 }
@@ -122,6 +122,7 @@ TCheckGSTTransactions::TCheckGSTTransactions(
 bool TCheckGSTTransactions::ExecuteInternal()
 {
     fCountryCode = fCountry ? fCountry->GetCode() : 0;
+    fRates.clear();
     const int total = fTransact->GetRecordCount();
     int position = 0;
     for (fTransact->First(); !fTransact->GetEof(); fTransact->Next()) {
@@ -129,8 +130,7 @@ bool TCheckGSTTransactions::ExecuteInternal()
         const TGSTStatus status = fTransact->GetGSTStatus();
         if (status == gsGSTLinked || status == gsInvoiceOnly)
             CheckMarkedTransaction();
-        else if (fAccounts->FindKey({fTransact->GetAccountID()}) &&
-                 fAccounts->GetAccountType() == atGSTControl)
+        else if (fAccounts.Find(fTransact->GetAccountID()) == atGSTControl)
             CheckControlTransaction();
         else
             CheckUnmarkedTransaction();
@@ -160,7 +160,7 @@ void TCheckGSTTransactions::CheckMarkedTransaction()
                 continue;
             }
             const int32_t rateID = fDissGST->GetGSTRateID();
-            if (rateID != 0 && rateID != 99 && !fGSTRate->FindKey({rateID})) {
+            if (rateID != 0 && rateID != 99 && !RateExists(rateID)) {
                 const auto error = AddError(44);
                 error->AppendToDescription(QStringLiteral("Invalid GST Rate ID"));
                 error->AppendToDescription(TransactionText(*fTransact));
@@ -168,7 +168,7 @@ void TCheckGSTTransactions::CheckMarkedTransaction()
                     break;
                 continue;
             }
-            if (!ZeroRatePasses(dissectionKey) && ShouldStop())
+            if (!ZeroRatePasses() && ShouldStop())
                 break;
         }
     } catch (...) {
@@ -178,10 +178,18 @@ void TCheckGSTTransactions::CheckMarkedTransaction()
     fDissect->CancelRange();
 }
 
-bool TCheckGSTTransactions::ZeroRatePasses(const QVariantList& aKey)
+bool TCheckGSTTransactions::RateExists(int32_t aRateID)
 {
-    if (!fDissGST->FindKey(aKey))
-        return false;
+    const auto known = fRates.find(aRateID);
+    if (known != fRates.end())
+        return known->second;
+    const bool exists = fGSTRate->FindKey({aRateID});
+    fRates.emplace(aRateID, exists);
+    return exists;
+}
+
+bool TCheckGSTTransactions::ZeroRatePasses()
+{
     if (std::fabs(fDissGST->GetRate()) > ZeroRate)
         return true;
     const int32_t rateID = fDissGST->GetGSTRateID();
@@ -199,54 +207,41 @@ bool TCheckGSTTransactions::ZeroRatePasses(const QVariantList& aKey)
 
 void TCheckGSTTransactions::CheckControlTransaction()
 {
+    // The transaction's dissection counts first, so that the source dissections are looked up
+    // in the whole table without giving up and setting the range again for each.
     const QVariantList key = TransactionKey(*fTransact);
+    std::vector<int32_t> counts;
     fDissect->SetRange(key, key);
     try {
-        for (fDissect->First(); !fDissect->GetEof(); fDissect->Next()) {
-            const int32_t count = fDissect->GetDissectCount();
-            // The DissGST record that puts its GST on this control dissection.
-            if (!fDissGST_GSTFields->FindKey({fTransact->GetAccountID(),
-                                              DateKey(fTransact->GetPeriod()),
-                                              fTransact->GetTransNum(), count}))
-                break;
-            fDissect->SaveBookmark();
-            fDissect->CancelRange();
-            bool found = false;
-            try {
-                found = fDissect->FindKey(SourceKey(*fDissGST_GSTFields));
-            } catch (...) {
-                fDissect->SetRange(key, key);
-                fDissect->GoToBookmark();
-                throw;
-            }
-            fDissect->SetRange(key, key);
-            fDissect->GoToBookmark();
-            if (!found) {
-                const auto error = AddError(32);
-                error->AppendToDescription(
-                    QStringLiteral("GST Control account dissection with DissGST record missing "
-                                   "linked dissection"));
-                error->AppendToDescription(QString());
-                error->AppendToDescription(TransactionText(*fTransact));
-                error->AppendToDescription(Format(QStringLiteral("DissectCount: %d"), {count}));
-                break;
-            }
-        }
+        for (fDissect->First(); !fDissect->GetEof(); fDissect->Next())
+            counts.push_back(fDissect->GetDissectCount());
     } catch (...) {
         fDissect->CancelRange();
         throw;
     }
     fDissect->CancelRange();
+    for (const int32_t count : counts) {
+        // The DissGST record that puts its GST on this control dissection.
+        if (!fDissGST_GSTFields->FindKey({fTransact->GetAccountID(),
+                                          DateKey(fTransact->GetPeriod()), fTransact->GetTransNum(),
+                                          count}))
+            break;
+        if (!fDissect->FindKey(SourceKey(*fDissGST_GSTFields))) {
+            const auto error = AddError(32);
+            error->AppendToDescription(
+                QStringLiteral("GST Control account dissection with DissGST record missing "
+                               "linked dissection"));
+            error->AppendToDescription(QString());
+            error->AppendToDescription(TransactionText(*fTransact));
+            error->AppendToDescription(Format(QStringLiteral("DissectCount: %d"), {count}));
+            break;
+        }
+    }
 }
 
 void TCheckGSTTransactions::CheckUnmarkedTransaction()
 {
-    const QVariantList key = TransactionKey(*fTransact);
-    fDissGST->SetRange(key, key);
-    fDissGST->First();
-    const bool linked = !fDissGST->GetEof();
-    fDissGST->CancelRange();
-    if (!linked)
+    if (!fDissGST->FindKey(TransactionKey(*fTransact)))
         return;
     const auto error = AddError(999);
     error->AppendToDescription(

@@ -5,7 +5,10 @@
 // dissection holds the claimable GST of its source.
 
 #include "upgrade/checks/Fin.DataSource.Interfaces.h"
+#include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
+
+#include <unordered_map>
 
 class IAccountNameLookupService;
 class IQvDatasetCountry;
@@ -62,11 +65,15 @@ private:
     void CheckMarkedTransaction();
     void CheckControlTransaction();
     void CheckUnmarkedTransaction();
-    bool ZeroRatePasses(const QVariantList& aKey);
+    // With the DissGST view on the dissection's record.
+    bool ZeroRatePasses();
+    bool RateExists(int32_t aRateID);
 
     std::shared_ptr<ITransactTable> fTransact;
-    std::shared_ptr<IAccountsTable> fAccounts;
+    TAccountTypeLookup fAccounts;
     std::shared_ptr<IGSTRateTable> fGSTRate;
+    // The rate ids looked up in this run, and whether each exists: a handful serve every row.
+    std::unordered_map<int32_t, bool> fRates;
     std::shared_ptr<IDissGSTTable> fDissGST_GSTFields;
     std::shared_ptr<IQvDatasetCountry> fCountry;
     uint16_t fCountryCode = 0;

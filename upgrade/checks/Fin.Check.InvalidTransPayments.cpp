@@ -7,13 +7,12 @@ TCheckInvalidTransactionTransPayments::TCheckInvalidTransactionTransPayments(
     : fTransPayments(std::move(aTransPayments))
 {}
 
+// A look-up of the key's first record answers it without a range to set and give up again.
 bool TCheckInvalidTransactionTransPayments::HasRecords(const QString& aIndex,
                                                        const QVariantList& aKey)
 {
-    return FinCheckRange::Within(*fTransPayments, aIndex, aKey, [this] {
-        fTransPayments->First();
-        return !fTransPayments->GetEof();
-    });
+    fTransPayments->SetIndexName(aIndex);
+    return fTransPayments->FindKey(aKey);
 }
 
 bool TCheckInvalidTransactionTransPayments::CheckTransactionHasNoTransPayments(

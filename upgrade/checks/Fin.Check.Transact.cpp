@@ -16,13 +16,12 @@ TCheckTransact::TCheckTransact(std::shared_ptr<IIntegrityErrorRegister> aErrorRe
                                std::shared_ptr<IAccountNameLookupService> aAccountNameService)
     : TIntegrityCheck(std::move(aErrorRegister))
     , fTransact(std::move(aTransactTable))
-    , fAccounts(std::move(aAccountsTable))
+    , fAccountTypes(std::move(aAccountsTable))
     , fDissect(std::move(aDissectService))
     , fTransPaymentsCheck(std::move(aTransPaymentsCheck))
     , fAccountNameService(std::move(aAccountNameService))
 {
     fTransact->SetIndexName(QStringLiteral("Key3"));
-    fAccounts->SetIndexName(QStringLiteral("Key1"));
 }
 
 bool TCheckTransact::ExecuteInternal()
@@ -97,15 +96,11 @@ void TCheckTransact::CheckPayments()
 
 TAccountType TCheckTransact::AccountType(int32_t aAccountID)
 {
-    const auto found = fAccountTypes.find(aAccountID);
-    if (found != fAccountTypes.end())
-        return found->second;
-    if (!fAccounts->FindKey({aAccountID}))
+    const std::optional<TAccountType> type = fAccountTypes.Find(aAccountID);
+    if (!type)
         throw EMvException(QStringLiteral("Could not find account %1 when checking transactions.")
                                .arg(aAccountID));
-    const TAccountType type = fAccounts->GetAccountType();
-    fAccountTypes.emplace(aAccountID, type);
-    return type;
+    return *type;
 }
 
 QString TCheckTransact::TransactionText()

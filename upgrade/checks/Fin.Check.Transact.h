@@ -4,9 +4,8 @@
 // fit its kind (invoice or refund, payment or credit note, or neither).
 
 #include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
+#include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
-
-#include <unordered_map>
 
 class IAccountNameLookupService;
 
@@ -33,10 +32,9 @@ private:
     QString TransactionText();
 
     std::shared_ptr<ITransactTable> fTransact;
-    std::shared_ptr<IAccountsTable> fAccounts;
-    std::shared_ptr<IDissectCheckService> fDissect;
     // Kept for the check's life: a later run reads the same accounts.
-    std::unordered_map<int32_t, TAccountType> fAccountTypes;
+    TAccountTypeLookup fAccountTypes;
+    std::shared_ptr<IDissectCheckService> fDissect;
     std::shared_ptr<ICheckTransactTransPayments> fTransPaymentsCheck;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };

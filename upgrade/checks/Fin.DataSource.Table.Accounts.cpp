@@ -24,3 +24,21 @@ TAccountType TAccountsTable::GetAccountType()
 {
     return TAccountType(IntegerField(QStringLiteral("Account Type")));
 }
+
+TAccountTypeLookup::TAccountTypeLookup(std::shared_ptr<IAccountsTable> aAccounts)
+    : fAccounts(std::move(aAccounts))
+{
+    fAccounts->SetIndexName(QStringLiteral("Key1"));
+}
+
+std::optional<TAccountType> TAccountTypeLookup::Find(int32_t aAccountID)
+{
+    const auto known = fTypes.find(aAccountID);
+    if (known != fTypes.end())
+        return known->second;
+    std::optional<TAccountType> type;
+    if (fAccounts->FindKey({aAccountID}))
+        type = fAccounts->GetAccountType();
+    fTypes.emplace(aAccountID, type);
+    return type;
+}

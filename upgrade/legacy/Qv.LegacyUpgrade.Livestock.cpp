@@ -6,6 +6,7 @@
 #include "database/access/MvStoredRoutineRegistry.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbTransaction.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.LivestockServices.h"
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void NotBuilt(const char* aStep)
-{
-    throw EQvException(QStringLiteral("The step %1 is not built yet").arg(QLatin1String(aStep)));
-}
 
 constexpr int DescriptionLength = 40; // Animal.Description
 constexpr int WeightMeasurementType = 11;
@@ -472,12 +468,48 @@ void FixApplyProductsForSplitAnimals(TQvLegacyUpgradeContext& aContext)
                           {event}, true, name);
 }
 
-void RenameMuelsingEventType(TQvLegacyUpgradeContext&)
+void RenameMuelsingEventType(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("RenameMuelsingEventType");
+    if (!aContext.DatasetHasTable(QStringLiteral("GeneralEventsTypes")))
+        return;
+    aContext.RunQuery(QStringLiteral("UPDATE \"GeneralEventsTypes\" SET \"Description\" = ? WHERE "
+                                     "UPPER(\"Description\") = ?"),
+                      {QStringLiteral("Mulesing"), QStringLiteral("MUELSING")}, true,
+                      QStringLiteral("RenameMuelsingEventType"));
 }
 
-void RemoveDuplicateFleeceQualities(TQvLegacyUpgradeContext&)
+void RemoveDuplicateFleeceQualities(TQvLegacyUpgradeContext& aContext)
 {
-    NotBuilt("RemoveDuplicateFleeceQualities");
+    if (!aContext.DatasetHasTable(QStringLiteral("QualityUDef")))
+        return;
+    const QString name = QStringLiteral("qryFixQualityUDef");
+    const QString key = QStringLiteral("\"EventID\", \"DeliveryID\", \"QualityID\"");
+    if (!HasRows(aContext,
+                 QStringLiteral("SELECT 1 FROM \"QualityUDef\" GROUP BY %1 HAVING COUNT(*) > 1")
+                     .arg(key),
+                 {}, name))
+        return;
+    // One row per quality of a delivery; which of the equal rows gives its description and
+    // value does not matter, so the first read serves.
+    QSqlQuery rows = aContext.RunQuery(
+        QStringLiteral("SELECT %1, \"DescriptionID\", \"Value\" FROM \"QualityUDef\" ORDER BY %1")
+            .arg(key),
+        {}, false, name);
+    std::vector<QVariantList> kept;
+    while (rows.next()) {
+        const QVariantList row{rows.value(0), rows.value(1), rows.value(2), rows.value(3),
+                               rows.value(4)};
+        if (kept.empty() || kept.back().mid(0, 3) != row.mid(0, 3))
+            kept.push_back(row);
+    }
+    TMvDataBase& db = aContext.Database();
+    TDbTransaction transaction(db);
+    aContext.RunQuery(QStringLiteral("DELETE FROM \"QualityUDef\""), {}, true, name);
+    for (const QVariantList& row : kept)
+        aContext.RunQuery(QStringLiteral("INSERT INTO \"QualityUDef\" (%1, \"DescriptionID\", "
+                                         "\"Value\") VALUES (?, ?, ?, ?, ?)")
+                              .arg(key),
+                          row, true, name);
+    transaction.Commit();
+    aContext.LogInfo(QStringLiteral("Data upgrade removed duplicate fleece quality records"));
 }

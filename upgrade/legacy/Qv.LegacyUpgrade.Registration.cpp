@@ -32,7 +32,6 @@ public:
         setup.Log = FContainer.Resolve<IQvDataUpgradeRunner>()->GetLogger();
         setup.LogFileName = FContainer.Resolve<IQvDataUpgradeLogging>()->GetLogFilename();
         setup.Notes = FContainer.Resolve<ICategorisedMessageLogger>();
-        setup.Permissions = FContainer.Resolve<IAddOneUacPermission>();
         setup.UacSettings = TUacManagerSettings::FromKeys(*FContainer.Resolve<TMvCipherKeys>());
         setup.Force = QvStartupFlags().ForceUpgrade;
         setup.ForcePlus = QvStartupFlags().ForceUpgradePlus;

@@ -10,6 +10,7 @@
 #include "datasets/Qv.LegacyDataId.h"
 #include "ui/forms/MvMultiMessageDialogH.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Files.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.AddOneUacPermission.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
 
 #include <QApplication>
@@ -214,7 +215,10 @@ TfrmMvUpdate::TfrmMvUpdate(QWidget* aOwner, TMvDataBase& aDatabase,
     context.Notes = FSetup.Notes;
     context.Progress = this;
     context.Uac = fUac.get();
-    context.Permissions = FSetup.Permissions;
+    // The single grant works on the window's own database and log, as every step does.
+    context.Permissions = FSetup.Permissions
+                              ? FSetup.Permissions
+                              : std::make_shared<TAddOneUacPermission>(fDatabase, FSetup.Log);
     context.DataID = FSetup.DataID;
     context.OverallProgress = [this](int aPosition) { pbOverall->setValue(aPosition); };
     context.OverallBar = [this] {

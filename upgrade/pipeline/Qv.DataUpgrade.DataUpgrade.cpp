@@ -356,6 +356,12 @@ void TQvDataUpgrade::DoStageFailed(const IQvDataUpgradeResult& aResult)
     QString text;
     for (int i = 0; i < aResult.GetErrorCount(); ++i)
         text += aResult.GetError(i) + QStringLiteral("\r\n");
+    // A step that fails without a word was cancelled by the user at its question: the data
+    // comes back and the upgrade ends as cancelled, not as an error.
+    if (text.isEmpty() && aResult.GetStatus() == TQvDataUpgradeStatus::durError) {
+        DoUpgradeCancelled(true);
+        return;
+    }
     if (text.isEmpty())
         text = QStringLiteral("An upgrade step failed without saying why.");
     DoUpgradeError(text, true);

@@ -1,5 +1,6 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.DataUpgradeEnvironment.h"
 
+#include "core/base/MvWin32.h"
 #include "core/base/Qv.Version.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "core/startup/AAppStartupServices.h"
@@ -18,6 +19,14 @@ QString Text(const std::function<QString()>& aFact)
 bool Flag(const std::function<bool()>& aFact)
 {
     return aFact && aFact();
+}
+
+// A name from the connection settings as one folder of a path, never a way out of its parent.
+QString FolderName(QString aName)
+{
+    aName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return aName == QLatin1String(".") || aName == QLatin1String("..") ? QStringLiteral("_")
+                                                                       : aName;
 }
 
 } // namespace
@@ -44,6 +53,18 @@ TQvDataUpgradeSessionFacts OpenSessionFacts()
         const TQuorvelSession* session = QvSession();
         return session &&
                (session->ServerMode() == TDbServerMode::smEmbedded || session->ExclusiveAccess());
+    };
+    facts.ServerName = [] {
+        const TQuorvelSession* session = QvSession();
+        return session && session->ServerMode() == TDbServerMode::smRemote
+                   ? session->SelectedServer()
+                   : QString();
+    };
+    facts.ServerAlias = [] {
+        const TQuorvelSession* session = QvSession();
+        return session && session->ServerMode() == TDbServerMode::smRemote
+                   ? session->SelectedAlias()
+                   : QString();
     };
     return facts;
 }
@@ -163,5 +184,14 @@ bool TQvDataUpgradeEnvironment::GetExclusiveAccess() const
 
 QString TQvDataUpgradeEnvironment::GetDetachedFilesDirectory() const
 {
-    return QDir(GetDataDirectory()).filePath(QStringLiteral("DetachedFiles"));
+    const QString folder = QStringLiteral("DetachedFiles");
+    const QString server = Text(FFacts.ServerName);
+    // A server dataset has no folder of its own on this computer: its files go where the user
+    // keeps documents, apart for each server and alias.
+    if (!server.isEmpty())
+        return QDir::cleanPath(QDir(TMvWinPath::GetMyDocumentsDir())
+                                   .filePath(FolderName(server) + QLatin1Char('/') +
+                                             FolderName(Text(FFacts.ServerAlias)) +
+                                             QLatin1Char('/') + folder));
+    return QDir(GetDataDirectory()).filePath(folder);
 }

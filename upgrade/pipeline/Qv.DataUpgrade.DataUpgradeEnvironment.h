@@ -24,6 +24,9 @@ struct TQvDataUpgradeSessionFacts
     std::function<bool()> IsLiveMode;
     std::function<bool()> ForceUpgrade;
     std::function<bool()> ExclusiveAccess;
+    // A server dataset's server and alias; blank for an embedded one.
+    std::function<QString()> ServerName;
+    std::function<QString()> ServerAlias;
 };
 
 // The facts of the process's session and the identity of its open dataset.

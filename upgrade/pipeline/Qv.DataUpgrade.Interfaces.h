@@ -61,7 +61,8 @@ public:
     virtual bool GetUpgradeInProgress() const = 0;
     virtual bool GetLegacyUpgradeInProgress() const = 0;
     virtual bool GetLegacyUpgradePerformed() const = 0;
-    // The data folder joined with "DetachedFiles".
+    // The data folder joined with "DetachedFiles"; a server dataset's lies in the user's
+    // documents folder under the server and the alias.
     virtual QString GetDetachedFilesDirectory() const = 0;
     virtual void OverrideEncryptionVersion(int aMajorVersion) = 0;
 };

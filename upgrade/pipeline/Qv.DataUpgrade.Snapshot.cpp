@@ -23,7 +23,6 @@ namespace {
 
 const QString SnapshotName = QStringLiteral("FFSAVE");
 const QString ManifestName = QStringLiteral("QvSnapshot.manifest");
-const QString DetachedFilesName = QStringLiteral("DetachedFiles");
 // Two upgrades of one installation share the snapshot folders: one rotates or reads them at a
 // time, under a lock beside them.
 constexpr int OlderSnapshots = 5;
@@ -349,9 +348,18 @@ bool TQvDataUpgradeSnapshot::RestoreSnapshot()
         files.insert(entry.value(QStringLiteral("name")).toString(),
                      QFile::Permissions(entry.value(QStringLiteral("mode")).toInt()));
     }
-    const QString detached = DetachedFilesName + QLatin1Char('/');
+    // The file library step makes it; it goes whole below, even when the upgrade never got that
+    // far. Only an embedded dataset's lies inside the data folder.
+    const QString detachedFolder = fEnvironment->GetDetachedFilesDirectory();
+    const QString detachedInData = data.relativeFilePath(detachedFolder);
+    const bool detachedInside =
+        !detachedInData.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(detachedInData);
+    const auto inDetached = [&](const QString& aRelative) {
+        return detachedInside && (aRelative == detachedInData ||
+                                  aRelative.startsWith(detachedInData + QLatin1Char('/')));
+    };
     for (const QString& relative : now.Files) {
-        if (files.contains(relative) || kept.contains(relative) || relative.startsWith(detached))
+        if (files.contains(relative) || kept.contains(relative) || inDetached(relative))
             continue;
         if (!QFile::remove(data.filePath(relative)))
             failures << data.filePath(relative);
@@ -365,11 +373,8 @@ bool TQvDataUpgradeSnapshot::RestoreSnapshot()
     }
     const QStringList folders = FromJson(manifest.value(QStringLiteral("folders")));
     for (auto it = now.Folders.crbegin(); it != now.Folders.crend(); ++it)
-        if (!folders.contains(*it) && !kept.contains(*it) && *it != DetachedFilesName &&
-            !it->startsWith(detached))
+        if (!folders.contains(*it) && !kept.contains(*it) && !inDetached(*it))
             data.rmdir(*it); // kept when the upgrade left a file of a left-out kind in it
-    // The file library step makes it; it goes even when the upgrade never got that far.
-    const QString detachedFolder = fEnvironment->GetDetachedFilesDirectory();
     if (QFileInfo::exists(detachedFolder) && !QDir(detachedFolder).removeRecursively())
         failures << detachedFolder;
     if (!failures.isEmpty()) {

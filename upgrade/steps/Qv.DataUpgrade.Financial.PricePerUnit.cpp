@@ -2,9 +2,14 @@
 
 #include "core/base/MvNumber.h"
 #include "database/access/MvNexusDB.h"
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -21,31 +26,54 @@ std::optional<double> ExpectedPrice(double aQuantity, double aAmount, double aPr
     return fromAmount;
 }
 
+// New prices per statement: well inside both engines' limits on bound values, few enough
+// round trips to the server.
+constexpr qsizetype RowsPerWrite = 500;
+
+// Writes the prices of that many rows, given as row id and price, each value bound.
+QString WriteSql(const TMvDataBase& aDb, const QString& aTable, const QString& aPrice,
+                 qsizetype aRows)
+{
+    const QStringList rows(aRows,
+                           QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION))"));
+    return QStringLiteral("WITH v (r, p) AS (VALUES %1) UPDATE %2 SET %3 = v.p FROM v WHERE "
+                          "%2.%4 = v.r")
+        .arg(rows.join(QStringLiteral(", ")), aTable, aPrice, aDb.Dialect().RowIdColumn());
+}
+
 } // namespace
 
-void RecalculateDissectPricesPerUnit(TMvDataBase& aDb)
+void RecalculateDissectPricesPerUnit(TMvDataBase& db)
 {
+    const QString table = db.QuoteName(db.ResolveTableName(QStringLiteral("Dissect")));
+    const QString rowId = db.Dialect().RowIdColumn();
+    const QString quantity = db.QuoteName(QStringLiteral("Quantity"));
+    const QString price = db.QuoteName(QStringLiteral("PricePerUnit"));
     // One transaction: a dataset's dissections are many, and a failure leaves none half done.
-    TDbTransaction transaction(aDb);
-    TMvTable dissect(&aDb);
-    dissect.SetTableName(QStringLiteral("Dissect"));
-    dissect.SetFilter(
-        QStringLiteral("NOT ([%1] = 0 OR [%1] IS NULL)").arg(QStringLiteral("Quantity")));
-    dissect.SetFiltered(true);
-    dissect.Open();
-    for (dissect.First(); !dissect.Eof(); dissect.Next()) {
-        const double quantity = dissect.FieldByName(QStringLiteral("Quantity")).AsFloat();
-        const double amount = dissect.FieldByName(QStringLiteral("Amount")).AsFloat();
-        const double price = dissect.FieldByName(QStringLiteral("PricePerUnit")).AsFloat();
-        const std::optional<double> expected = ExpectedPrice(quantity, amount, price);
-        if (!expected)
-            continue;
-        dissect.Edit();
-        dissect.FieldByName(QStringLiteral("PricePerUnit")).SetAsFloat(*expected);
-        dissect.Post();
+    TDbTransaction transaction(db);
+    // The prices are rounded by the base library, which no engine's SQL rounds alike, so the
+    // rows are read once and only the new prices go back, by row id, as bound values.
+    QVariantList changes;
+    {
+        QSqlQuery rows = db.Execute(
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE NOT (%2 = 0 OR %2 IS NULL)")
+                .arg(rowId, quantity, db.QuoteName(QStringLiteral("Amount")), price, table));
+        while (rows.next()) {
+            const std::optional<double> expected = ExpectedPrice(
+                rows.value(1).toDouble(), rows.value(2).toDouble(), rows.value(3).toDouble());
+            if (expected)
+                changes << rows.value(0).toLongLong() << *expected;
+        }
     }
-    dissect.SetFiltered(false);
-    dissect.Close();
+    const qsizetype rows = changes.size() / 2;
+    const qsizetype whole = rows / RowsPerWrite;
+    if (whole > 0) {
+        QSqlQuery write = db.Prepare(WriteSql(db, table, price, RowsPerWrite));
+        for (qsizetype i = 0; i < whole; ++i)
+            db.ExecutePrepared(write, changes.mid(i * RowsPerWrite * 2, RowsPerWrite * 2));
+    }
+    if (const qsizetype rest = rows - whole * RowsPerWrite; rest > 0)
+        db.Execute(WriteSql(db, table, price, rest), changes.mid(whole * RowsPerWrite * 2));
     transaction.Commit();
 }
 

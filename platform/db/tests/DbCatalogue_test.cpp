@@ -1,9 +1,6 @@
 #include "DbTestSupport.h"
 
-#include <QSqlDriver>
-#include <cstring>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -37,37 +34,6 @@ protected:
             names << field.Name;
         return names;
     }
-};
-
-// Counts the statements an embedded connection runs whose text holds a word.
-class TStatementCounter
-{
-public:
-    TStatementCounter(TDbDatabase& db, const char* word)
-        : FHandle(*static_cast<sqlite3* const*>(db.Connection().driver()->handle().data()))
-        , FWord(word)
-    {
-        sqlite3_trace_v2(FHandle, SQLITE_TRACE_STMT, &TStatementCounter::Seen, this);
-    }
-    ~TStatementCounter() { sqlite3_trace_v2(FHandle, 0, nullptr, nullptr); }
-    TStatementCounter(const TStatementCounter&) = delete;
-    TStatementCounter& operator=(const TStatementCounter&) = delete;
-
-    int Count() const { return FCount; }
-
-private:
-    static int Seen(unsigned, void* self, void* statement, void*)
-    {
-        auto* counter = static_cast<TStatementCounter*>(self);
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql && std::strstr(sql, counter->FWord))
-            ++counter->FCount;
-        return 0;
-    }
-
-    sqlite3* FHandle;
-    const char* FWord;
-    int FCount = 0;
 };
 
 // However a schema change is made through the layer, the next look at the table (its definition

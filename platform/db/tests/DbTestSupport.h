@@ -5,8 +5,11 @@
 #include "platform/db/QvDb.h"
 #include "testing/QvEngineTest.h"
 
+#include <QSqlDriver>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 class DbEngineTest : public QvTest::TEngineTest
 {
@@ -112,3 +115,35 @@ inline QStringList Walk(TDbTable& t)
         names << t.FieldByName(QStringLiteral("Name")).AsString();
     return names;
 }
+
+// Counts the statements and triggers an embedded connection runs whose text holds a word.
+class TStatementCounter
+{
+public:
+    TStatementCounter(TDbDatabase& db, const char* word)
+        : FHandle(*static_cast<sqlite3* const*>(db.Connection().driver()->handle().data()))
+        , FWord(word)
+    {
+        sqlite3_trace_v2(FHandle, SQLITE_TRACE_STMT, &TStatementCounter::Seen, this);
+    }
+    ~TStatementCounter() { sqlite3_trace_v2(FHandle, 0, nullptr, nullptr); }
+    TStatementCounter(const TStatementCounter&) = delete;
+    TStatementCounter& operator=(const TStatementCounter&) = delete;
+
+    int Count() const { return FCount; }
+
+private:
+    // The text is the statement's, or "-- TRIGGER name" for each trigger the statement runs.
+    static int Seen(unsigned, void* self, void*, void* text)
+    {
+        auto* counter = static_cast<TStatementCounter*>(self);
+        const char* sql = static_cast<const char*>(text);
+        if (sql && std::strstr(sql, counter->FWord))
+            ++counter->FCount;
+        return 0;
+    }
+
+    sqlite3* FHandle;
+    const char* FWord;
+    int FCount = 0;
+};

@@ -22,9 +22,11 @@ QString BulkSettings(TDbDatabase& aDb)
 {
     if (!aDb.Dialect().Embedded())
         return {};
-    return QStringLiteral("%1 %2")
+    return QStringLiteral("%1 %2 %3 %4")
         .arg(Count(aDb, "PRAGMA temp_store"))
-        .arg(Count(aDb, "PRAGMA cache_size"));
+        .arg(Count(aDb, "PRAGMA cache_size"))
+        .arg(Count(aDb, "PRAGMA synchronous"))
+        .arg(Count(aDb, "PRAGMA wal_autocheckpoint"));
 }
 
 TEST_P(GeneratedDatasetTest, WritesTheGivenNumbersOfTransactionsAndDissections)
@@ -64,6 +66,8 @@ TEST_P(GeneratedDatasetTest, TheLedgerDetailLinksGstRowsControlsAndMovementsToTh
                           "p.\"Link Period\" AND d.\"Trans Num\" = p.\"Link Trans Num\" AND "
                           "d.\"Dissect Count\" = p.\"Link Dissect Count\""),
               counts.Movements);
+    // Sub-account 0 is the account itself, which the account names already hold.
+    EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"Accsub\" WHERE \"SubAccount ID\" = 0"), 0);
     EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"CategMap\""), counts.Categories);
     EXPECT_EQ(Count(*fDb, "SELECT COUNT(*) FROM \"Dissect\" WHERE \"SubCategory ID\" = 0 AND "
                           "\"Account ID\" = " +

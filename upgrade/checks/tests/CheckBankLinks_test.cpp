@@ -14,11 +14,8 @@ namespace {
 class CheckBankLinksTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
+    void AddBooks() override
     {
-        TFinCheckTest::SetUp();
-        if (IsSkipped())
-            return;
         const QStringList tables = {"BankImportHistory", "BankTransact", "BankTransactLink"};
         CreateTables(tables);
         for (const QString& table : tables)
@@ -29,7 +26,6 @@ protected:
                      fDb->Dialect().IndexSqlName("BankTransactLink", "IdxTransactId"));
         CreateLedgerFunctions(*fDb);
         fAccount = AddAccount(1000, atBank, "Farm Cheque");
-        fState.MainDatabase = fDb.get();
     }
 
     // Transactions 1, 2, ... of May with ids 1, 2, ...: entry type and amount each.
@@ -85,7 +81,7 @@ protected:
     // The findings, and the progress the dialog would see as "current/total".
     QStringList Run(QStringList* aProgress = nullptr)
     {
-        TFinFeedRecordsLinked check(std::make_shared<TIntegrityCheckDatabaseProvider>(fState));
+        TFinFeedRecordsLinked check(Provider());
         if (aProgress)
             check.SetProgressCallback([aProgress](IIntegrityCheck&, int aCurrent, int aTotal) {
                 *aProgress << QStringLiteral("%1/%2").arg(aCurrent).arg(aTotal);
@@ -97,7 +93,6 @@ protected:
     }
 
     int fAccount = 0;
-    TDatabaseProviderState fState;
     TDatasetLocaleScope fLocale;
 };
 QV_ON_EACH_ENGINE(CheckBankLinksTest);
@@ -217,7 +212,7 @@ TEST_P(CheckBankLinksTest, LinkedBankTransactionsAreReadInPagesOfAThousand)
 TEST_P(CheckBankLinksTest, BooksWithoutTheBankFeedTablesEndTheCheckWithError999)
 {
     fDb->DeleteTable("BankTransactLink");
-    TFinFeedRecordsLinked check(std::make_shared<TIntegrityCheckDatabaseProvider>(fState));
+    TFinFeedRecordsLinked check(Provider());
     EXPECT_FALSE(check.Execute(false));
     EXPECT_EQ(Codes(check), QStringList{"999"});
 }
@@ -228,7 +223,7 @@ TEST_P(CheckBankLinksTest, TheReconciliationAndBankTransactionChecksAreTheLastFi
     TFinChecksRegModule().Load(container);
     TQvChecksRegModule().Load(container);
     container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
-        .DelegateTo([this] { return std::make_shared<TIntegrityCheckDatabaseProvider>(fState); });
+        .DelegateTo([this] { return Provider(); });
     container.RegisterInstance<IAccountNameLookupService>(Names());
     container.RegisterInstance<IQvDatasetCountry>(std::make_shared<TQvDatasetCountry>());
     container.Build();

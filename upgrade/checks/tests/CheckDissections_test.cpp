@@ -17,34 +17,15 @@ constexpr int Invoice = 11;
 class CheckDissectionsTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
-    {
-        TFinCheckTest::SetUp();
-        if (IsSkipped())
-            return;
-        fBank = AddAccount(1000, atBank, "Farm Cheque");
-        fCustomers = AddAccount(2000, atOpenItemCreditSale, "Customers");
-        AddSub(fCustomers, 3, "Adams");
-        fRevenue = AddCategory(101, ctRevenue);
-    }
+    void AddBooks() override { AddFarmBooks(true, false); }
 
     std::unique_ptr<TCheckDissections> Check()
     {
         return std::make_unique<TCheckDissections>(
-            std::make_shared<TOIPaymentValidator>(),
-            std::make_shared<TAccountsTableForIntegrity>(Provider()),
-            std::make_shared<TTransactTableForIntegrity>(Provider()),
-            std::make_shared<TAccsubTableForIntegrity>(Provider()),
-            std::make_shared<TDissectTableForIntegrity>(Provider()),
-            std::make_shared<TDissGSTTableForIntegrity>(Provider()),
-            std::make_shared<TCategoryTableForIntegrity>(Provider()),
-            std::make_shared<TTransPaymentsTableForIntegrity>(Provider()), Names());
-    }
-
-    std::shared_ptr<IIntegrityCheckDatabaseProvider> Provider()
-    {
-        fState.MainDatabase = fDb.get();
-        return std::make_shared<TIntegrityCheckDatabaseProvider>(fState);
+            std::make_shared<TOIPaymentValidator>(), Table<TAccountsTableForIntegrity>(),
+            Table<TTransactTableForIntegrity>(), Table<TAccsubTableForIntegrity>(),
+            Table<TDissectTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(),
+            Table<TCategoryTableForIntegrity>(), Table<TTransPaymentsTableForIntegrity>(), Names());
     }
 
     // The first line of every finding: the dissection.
@@ -62,11 +43,6 @@ protected:
             .arg(aNum, 4, 10, QLatin1Char('0'))
             .arg(aCount);
     }
-
-    TDatabaseProviderState fState;
-    int fBank = 0;
-    int fCustomers = 0;
-    int fRevenue = 0;
 };
 QV_ON_EACH_ENGINE(CheckDissectionsTest);
 
@@ -92,9 +68,7 @@ TEST_P(CheckDissectionsTest, QuantityPriceAndAmountAgreeGrossOrNetOfGST)
         {-2, -11, 22, -1, ""},
     };
     QStringList expected;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TCase& c = cases[i];
-        const int num = int(i) + 1;
+    ForEachCase(cases, [&](const TCase& c, int num) {
         AddTransaction(fBank, 0, April, num, 3, c.Amount);
         AddDissection(fBank, 0, April, num, 1, c.Amount, fRevenue,
                       {{"Quantity", c.Quantity}, {"PricePerUnit", c.Price}});
@@ -104,7 +78,7 @@ TEST_P(CheckDissectionsTest, QuantityPriceAndAmountAgreeGrossOrNetOfGST)
             expected << "25:" +
                             Header("Incorrect Price Per Unit", fBank, "Farm Cheque", 0, "", num) +
                             c.Detail;
-    }
+    });
     const auto check = Check();
     int told = 0;
     check->SetProgressCallback([&told](IIntegrityCheck&, int, int) { ++told; });
@@ -142,9 +116,7 @@ TEST_P(CheckDissectionsTest, PaymentsAppliedToADissectionStayWithinIt)
     };
     QStringList expected;
     int paymentNum = 100;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TCase& c = cases[i];
-        const int num = int(i) + 1;
+    ForEachCase(cases, [&](const TCase& c, int num) {
         AddTransaction(fCustomers, 0, April, num, Invoice, c.Amount, {{"Closed", c.Closed}});
         AddDissection(fCustomers, 0, April, num, 1, c.Amount, fRevenue);
         for (const double payment : c.Payments)
@@ -152,7 +124,7 @@ TEST_P(CheckDissectionsTest, PaymentsAppliedToADissectionStayWithinIt)
         if (!c.Code.isEmpty())
             expected << c.Code + ":" + Header(c.Title, fCustomers, "Customers", 0, "", num) +
                             c.Detail;
-    }
+    });
     const auto check = Check();
     check->Execute(false);
     EXPECT_EQ(Errors(*check), expected);

@@ -1,4 +1,3 @@
-#include "datasets/Qv.Session.h"
 #include "upgrade/checks/Fin.Check.GST.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accper.h"
@@ -10,69 +9,31 @@
 
 namespace {
 
-class TCountry : public IQvDatasetCountry
-{
-public:
-    explicit TCountry(uint16_t aCode)
-        : fCode(aCode)
-    {}
-    uint16_t GetCode() override { return fCode; }
-    bool GetUsesEft() override { return false; }
-
-private:
-    uint16_t fCode;
-};
-
 const TDateTime March = LedgerTest::Period(2010, 3);
 
 class CheckGSTTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
-    {
-        TFinCheckTest::SetUp();
-        if (IsSkipped())
-            return;
-        fBank = AddAccount(1000, atBank, "Farm Cheque");
-        fGST = AddAccount(1900, atGSTControl, "GST Control");
-        fRevenue = AddCategory(101, ctRevenue);
-    }
-
-    std::shared_ptr<IIntegrityCheckDatabaseProvider> Provider()
-    {
-        fState.MainDatabase = fDb.get();
-        return std::make_shared<TIntegrityCheckDatabaseProvider>(fState);
-    }
-    std::shared_ptr<TDissectTableForIntegrity> Dissect()
-    {
-        return std::make_shared<TDissectTableForIntegrity>(Provider());
-    }
-    std::shared_ptr<TDissGSTTableForIntegrity> DissGST()
-    {
-        return std::make_shared<TDissGSTTableForIntegrity>(Provider());
-    }
-    std::shared_ptr<TTransactTableForIntegrity> Transact()
-    {
-        return std::make_shared<TTransactTableForIntegrity>(Provider());
-    }
+    void AddBooks() override { AddFarmBooks(false, true); }
 
     std::unique_ptr<TCheckGSTTransactions> Entries(uint16_t aCountry)
     {
         return std::make_unique<TCheckGSTTransactions>(
-            Dissect(), DissGST(), Transact(),
-            std::make_shared<TAccountsTableForIntegrity>(Provider()),
-            std::make_shared<TGSTRateTableForIntegrity>(Provider()), DissGST(), Names(),
-            std::make_shared<TCountry>(aCountry));
+            Table<TDissectTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(),
+            Table<TTransactTableForIntegrity>(), Table<TAccountsTableForIntegrity>(),
+            Table<TGSTRateTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(), Names(),
+            std::make_shared<TTestCountry>(aCountry));
     }
     std::unique_ptr<TCheckGSTDissections> Amounts()
     {
         return std::make_unique<TCheckGSTDissections>(
-            Dissect(), DissGST(), Transact(), Names(),
-            std::make_shared<TAccperTableForIntegrity>(Provider()));
+            Table<TDissectTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(),
+            Table<TTransactTableForIntegrity>(), Names(), Table<TAccperTableForIntegrity>());
     }
     std::unique_ptr<TCheckGSTLinks> Links()
     {
-        return std::make_unique<TCheckGSTLinks>(Dissect(), DissGST(), Names());
+        return std::make_unique<TCheckGSTLinks>(Table<TDissectTableForIntegrity>(),
+                                                Table<TDissGSTTableForIntegrity>(), Names());
     }
 
     // A GST-linked sale of aAmount in the bank whose GST dissection 1 of transaction aNum + 50
@@ -109,11 +70,6 @@ protected:
                "Dissect record:\r\n" +
                aText;
     }
-
-    TDatabaseProviderState fState;
-    int fBank = 0;
-    int fGST = 0;
-    int fRevenue = 0;
 };
 QV_ON_EACH_ENGINE(CheckGSTTest);
 
@@ -140,12 +96,10 @@ TEST_P(CheckGSTTest, TheControlDissectionHoldsTheClaimableGST)
         {March, 100, 10, gsGSTLinked, ""},
     };
     QStringList expected;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TCase& c = cases[i];
-        const int num = int(i) + 1;
+    ForEachCase(cases, [&](const TCase& c, int num) {
         AddLinkedSale(c.Period, num, 110, 1, 10, c.Claimable, c.Control, c.Status);
         if (c.Amounts.isEmpty())
-            continue;
+            return;
         const QStringList amounts = c.Amounts.split('|');
         expected << "46:\r\nGST Control amount incorrect\r\n\r\nThe GST control dissection amount "
                     "does not match the claimable GST for a dissection\r\nGST Gross Amount: " +
@@ -153,7 +107,7 @@ TEST_P(CheckGSTTest, TheControlDissectionHoldsTheClaimableGST)
                         "\r\nGST Control Amount: " + amounts[2] +
                         "\r\nDissGST source dissection\r\n" + KeyText(fBank, num) +
                         "\r\n\r\nDissGST GST Control dissection:\r\n" + KeyText(fGST, num + 50);
-    }
+    });
     // Without its source dissection, in the books and before them; without its control
     // dissection; without its transaction.
     AddDissGST(fBank, April, 20, 1, 1, 10, 100, fGST, 70);
@@ -205,15 +159,14 @@ TEST_P(CheckGSTTest, ATaxableRateIdWithAZeroRateByCountry)
     };
     QStringList australia;
     QStringList newZealand;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TCase& c = cases[i];
-        AddLinkedSale(April, int(i) + 1, 110, c.RateID, c.Rate, 100, -c.Rate);
+    ForEachCase(cases, [&](const TCase& c, int num) {
+        AddLinkedSale(April, num, 110, c.RateID, c.Rate, 100, -c.Rate);
         if (c.Australia)
             australia << "45:\r\nGSTRate is 0 but the GSTRateID is an Australian taxable or "
                          "adjustment rate.";
         if (c.NewZealand)
             newZealand << "45:\r\nGSTRate is 0 but the GSTRateID is NZ Standard.";
-    }
+    });
     const auto au = Entries(61);
     EXPECT_FALSE(au->Execute(false));
     EXPECT_EQ(Errors(*au), australia);

@@ -12,14 +12,7 @@ namespace {
 class CheckReconcileTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
-    {
-        TFinCheckTest::SetUp();
-        if (IsSkipped())
-            return;
-        f = BuildOpenItemFixture(*fDb, LedgerTest::TemplateFolder());
-        fState.MainDatabase = fDb.get();
-    }
+    void AddBooks() override { f = BuildOpenItemFixture(*fDb, LedgerTest::TemplateFolder()); }
 
     void Exec(const QString& aSql, const QVariantMap& aParams)
     {
@@ -39,14 +32,13 @@ protected:
 
     QStringList Run()
     {
-        TCheckReconcile check(std::make_shared<TIntegrityCheckDatabaseProvider>(fState), Names());
+        TCheckReconcile check(Provider(), Names());
         const bool passed = check.Execute(true);
         EXPECT_EQ(passed, check.GetErrorCount() == 0);
         return Errors(check);
     }
 
     TOpenItemFixture f;
-    TDatabaseProviderState fState;
     TDatasetLocaleScope fLocale;
 };
 QV_ON_EACH_ENGINE(CheckReconcileTest);

@@ -79,16 +79,12 @@ private:
 class CheckTransPaymentsTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
+    void AddBooks() override
     {
-        TFinCheckTest::SetUp();
-        if (IsSkipped())
-            return;
         fDebtors = AddAccount(1200, atOpenItemCreditSale, "Trade Debtors");
         AddSub(fDebtors, 3, "Hill Station");
         fBank = AddAccount(1000, atBank, "Farm Cheque");
         fSales = AddCategory(100, ctRevenue);
-        fState.MainDatabase = fDb.get();
     }
 
     // Invoice 12 of May: dissections of 60 and 40.
@@ -118,8 +114,7 @@ protected:
         TContainer container;
         TFinChecksRegModule().Load(container);
         container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
-            .DelegateTo(
-                [this] { return std::make_shared<TIntegrityCheckDatabaseProvider>(fState); });
+            .DelegateTo([this] { return Provider(); });
         container.RegisterInstance<IAccountNameLookupService>(Names());
         container.RegisterInstance<IDissectCheckService>(
             std::make_shared<TTableDissections>(fDb.get()));
@@ -157,9 +152,7 @@ protected:
     }
 
     int fDebtors = 0;
-    int fBank = 0;
     int fSales = 0;
-    TDatabaseProviderState fState;
     TDatasetLocaleScope fLocale;
 };
 QV_ON_EACH_ENGINE(CheckTransPaymentsTest);

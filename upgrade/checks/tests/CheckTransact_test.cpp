@@ -9,70 +9,30 @@
 
 namespace {
 
-// Notes which payment test each transaction was given; adds error 91 to the customers'
-// payment, as the payment checks add theirs through the function they are given.
-class TPaymentChecks : public ICheckTransactTransPayments
-{
-public:
-    void CheckInvoiceOrRefund(ITransactTable& aTransact, const TCheckAddErrorFunc&) override
-    {
-        Calls << QStringLiteral("invoice %1").arg(aTransact.GetTransNum());
-    }
-    void CheckPaymentOrCreditNote(ITransactTable& aTransact,
-                                  const TCheckAddErrorFunc& aAddError) override
-    {
-        Calls << QStringLiteral("payment %1").arg(aTransact.GetTransNum());
-        aAddError(91)->AppendToDescription(QStringLiteral("no payment records"));
-    }
-    void CheckTransPaymentsOther(ITransactTable& aTransact, TAccountType aAccountType,
-                                 const TCheckAddErrorFunc&) override
-    {
-        Calls << QStringLiteral("other %1 of type %2")
-                     .arg(aTransact.GetTransNum())
-                     .arg(int(aAccountType));
-    }
-    QStringList Calls;
-};
-
 constexpr int Invoice = 11;
 constexpr int Receipt = 1;
 
 class CheckTransactTest : public TFinCheckTest
 {
 protected:
-    void SetUp() override
+    void AddBooks() override
     {
-        TFinCheckTest::SetUp();
-        if (IsSkipped())
-            return;
-        fBank = AddAccount(1000, atBank, "Farm Cheque");
-        fCustomers = AddAccount(2000, atOpenItemCreditSale, "Customers");
-        AddSub(fCustomers, 3, "Adams");
-        fGST = AddAccount(1900, atGSTControl, "GST Control");
-        fRevenue = AddCategory(101, ctRevenue);
-    }
-
-    std::shared_ptr<IIntegrityCheckDatabaseProvider> Provider()
-    {
-        fState.MainDatabase = fDb.get();
-        return std::make_shared<TIntegrityCheckDatabaseProvider>(fState);
+        AddFarmBooks(true, true);
+        fPayments->PaymentError = 91;
     }
 
     std::shared_ptr<TDissectCheckService> Service()
     {
-        return std::make_shared<TDissectCheckService>(
-            std::make_shared<TCategoryTableForIntegrity>(Provider()),
-            std::make_shared<TDissectTableForIntegrity>(Provider()),
-            std::make_shared<TTransactTableForIntegrity>(Provider()));
+        return std::make_shared<TDissectCheckService>(Table<TCategoryTableForIntegrity>(),
+                                                      Table<TDissectTableForIntegrity>(),
+                                                      Table<TTransactTableForIntegrity>());
     }
 
     std::unique_ptr<TCheckTransact> Check()
     {
         auto check = std::make_unique<TCheckTransact>(
-            std::make_shared<TIntegrityErrorRegister>(),
-            std::make_shared<TTransactTableForIntegrity>(Provider()),
-            std::make_shared<TAccountsTableForIntegrity>(Provider()), fPayments, Service(),
-            Names());
+            std::make_shared<TIntegrityErrorRegister>(), Table<TTransactTableForIntegrity>(),
+            Table<TAccountsTableForIntegrity>(), fPayments, Service(), Names());
         check->SetName("Transaction Balances");
         return check;
     }
@@ -103,12 +63,7 @@ protected:
                aAmount + "\r\nTotal of all dissections: " + aSum + "\r\n\r\n" + aText;
     }
 
-    TDatabaseProviderState fState;
-    std::shared_ptr<TPaymentChecks> fPayments = std::make_shared<TPaymentChecks>();
-    int fBank = 0;
-    int fCustomers = 0;
-    int fGST = 0;
-    int fRevenue = 0;
+    std::shared_ptr<TPaymentChecksStandIn> fPayments = std::make_shared<TPaymentChecksStandIn>();
 };
 QV_ON_EACH_ENGINE(CheckTransactTest);
 

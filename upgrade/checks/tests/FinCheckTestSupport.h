@@ -1,7 +1,8 @@
 #pragma once
 
 // A set of books on either engine with the tables the financial checks read, writers of the
-// records they read, the real account-name service over them, and every finding of a check as
+// records they read, the integrity checks' provider and the real account-name service over them,
+// the stand-in services the checks are given, and every finding of a check as
 // "code: description" for comparing whole texts.
 
 #include "accounting/Fin.Service.AccountNameLookup.h"
@@ -10,9 +11,60 @@
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/schema/QvReferentialIntegrity.h"
+#include "datasets/Qv.Session.h"
+#include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
 #include "upgrade/checks/Qv.Check.Interfaces.h"
 
 #include <QVariantMap>
+
+// The dataset's country, by its code.
+class TTestCountry : public IQvDatasetCountry
+{
+public:
+    explicit TTestCountry(uint16_t aCode)
+        : fCode(aCode)
+    {}
+    uint16_t GetCode() override { return fCode; }
+    bool GetUsesEft() override { return false; }
+
+private:
+    uint16_t fCode;
+};
+
+// Notes which payment test each transaction was given; with a PaymentError, adds it to a
+// payment's transaction as the payment checks add theirs, through the function they are given.
+class TPaymentChecksStandIn : public ICheckTransactTransPayments
+{
+public:
+    void CheckInvoiceOrRefund(ITransactTable& aTransact, const TCheckAddErrorFunc&) override
+    {
+        Calls << QStringLiteral("invoice %1").arg(aTransact.GetTransNum());
+    }
+    void CheckPaymentOrCreditNote(ITransactTable& aTransact,
+                                  const TCheckAddErrorFunc& aAddError) override
+    {
+        Calls << QStringLiteral("payment %1").arg(aTransact.GetTransNum());
+        if (PaymentError != 0)
+            aAddError(PaymentError)->AppendToDescription(QStringLiteral("no payment records"));
+    }
+    void CheckTransPaymentsOther(ITransactTable& aTransact, TAccountType aAccountType,
+                                 const TCheckAddErrorFunc&) override
+    {
+        Calls << QStringLiteral("other %1 of type %2")
+                     .arg(aTransact.GetTransNum())
+                     .arg(int(aAccountType));
+    }
+
+    int PaymentError = 0;
+    QStringList Calls;
+};
+
+// Gives each case of a table its number from 1, the transaction number most cases are written as.
+template <class TCase, class TAct> void ForEachCase(const std::vector<TCase>& aCases, TAct aAct)
+{
+    for (size_t i = 0; i < aCases.size(); ++i)
+        aAct(aCases[i], int(i) + 1);
+}
 
 class TFinCheckTest : public TLedgerTest
 {
@@ -31,6 +83,37 @@ protected:
         // The checks are there for books whose links are broken: let the fixtures break them.
         for (const QString& table : tables)
             TQvReferentialIntegrity::DropTriggers(*fDb, table);
+        fState.MainDatabase = fDb.get();
+        AddBooks();
+    }
+
+    // The records every test of a fixture begins with.
+    virtual void AddBooks() {}
+
+    // The accounts most fixtures begin with: the bank account "Farm Cheque", where asked the
+    // customers' open-item account with its sub-account "Adams" and the GST control account,
+    // and a revenue category.
+    void AddFarmBooks(bool aCustomers, bool aGSTControl)
+    {
+        fBank = AddAccount(1000, atBank, "Farm Cheque");
+        if (aCustomers) {
+            fCustomers = AddAccount(2000, atOpenItemCreditSale, "Customers");
+            AddSub(fCustomers, 3, "Adams");
+        }
+        if (aGSTControl)
+            fGST = AddAccount(1900, atGSTControl, "GST Control");
+        fRevenue = AddCategory(101, ctRevenue);
+    }
+
+    std::shared_ptr<TIntegrityCheckDatabaseProvider> Provider()
+    {
+        return std::make_shared<TIntegrityCheckDatabaseProvider>(fState);
+    }
+
+    // A view of the checks over this test's database.
+    template <class TTable> std::shared_ptr<TTable> Table()
+    {
+        return std::make_shared<TTable>(Provider());
     }
 
     // Answers the value of aResult as stored (an auto-increment id).
@@ -166,4 +249,10 @@ protected:
         }
         return rows;
     }
+
+    TDatabaseProviderState fState;
+    int fBank = 0;
+    int fCustomers = 0;
+    int fGST = 0;
+    int fRevenue = 0;
 };

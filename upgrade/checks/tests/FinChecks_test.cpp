@@ -1,7 +1,5 @@
 #include "core/app/Qv.Ioc.h"
-#include "datasets/Qv.Session.h"
 #include "upgrade/checks/Fin.Check.Registration.h"
-#include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
 #include "upgrade/checks/Qv.Check.CheckProvider.h"
 #include "upgrade/checks/Qv.Check.Register.h"
 #include "upgrade/checks/tests/CheckTestSupport.h"
@@ -9,44 +7,25 @@
 
 namespace {
 
-class TNoPaymentChecks : public ICheckTransactTransPayments
-{
-public:
-    void CheckInvoiceOrRefund(ITransactTable&, const TCheckAddErrorFunc&) override {}
-    void CheckPaymentOrCreditNote(ITransactTable&, const TCheckAddErrorFunc&) override {}
-    void CheckTransPaymentsOther(ITransactTable&, TAccountType, const TCheckAddErrorFunc&) override
-    {}
-};
-
-class TAustralia : public IQvDatasetCountry
-{
-public:
-    uint16_t GetCode() override { return 61; }
-    bool GetUsesEft() override { return false; }
-};
-
 class FinChecksTest : public TFinCheckTest
 {
 protected:
     std::shared_ptr<IIntegrityCheckTree> Tree()
     {
-        fState.MainDatabase = fDb.get();
         TRegistrationModuleList modules;
         modules.Add([] { return std::make_unique<TFinChecksRegModule>(); });
         modules.Add([] { return std::make_unique<TQvChecksRegModule>(); });
         modules.LoadAll(fContainer);
         fContainer.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
-            .DelegateTo(
-                [this] { return std::make_shared<TIntegrityCheckDatabaseProvider>(fState); });
+            .DelegateTo([this] { return Provider(); });
         fContainer.RegisterInstance<IAccountNameLookupService>(Names());
-        fContainer.RegisterInstance<IQvDatasetCountry>(std::make_shared<TAustralia>());
+        fContainer.RegisterInstance<IQvDatasetCountry>(std::make_shared<TTestCountry>(61));
         fContainer.RegisterInstance<ICheckTransactTransPayments>(
-            std::make_shared<TNoPaymentChecks>());
+            std::make_shared<TPaymentChecksStandIn>());
         fContainer.Build();
         return fContainer.Resolve<IIntegrityCheckProvider>()->GetChecks();
     }
 
-    TDatabaseProviderState fState;
     TContainer fContainer;
 };
 QV_ON_EACH_ENGINE(FinChecksTest);

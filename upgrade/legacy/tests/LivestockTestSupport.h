@@ -8,6 +8,7 @@
 #include "database/access/MvStoredRoutineManager.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.LivestockServices.h"
+#include "upgrade/legacy/tests/LegacyQueryRows.h"
 #include "upgrade/legacy/tests/LegacyTestSupport.h"
 
 #include <QDate>
@@ -128,6 +129,15 @@ protected:
         fDb->CreateTable(def);
     }
 
+    // The table as older versions had it, empty, with no key kept unique.
+    void AllowDuplicateKeys(const QString& aTable)
+    {
+        TDbTableDef def = fDb->TableDefinition(aTable);
+        for (TDbIndexDef& index : def.Indices)
+            index.Dups = TDbIndexDups::idAll;
+        fDb->CreateTable(def, true);
+    }
+
     // The legacy table of current locations.
     void CreateAnimalLocation()
     {
@@ -138,15 +148,7 @@ protected:
     // Every row of the statement, its values joined by "|".
     QStringList Select(const QString& aSql, const QVariantList& aValues = {})
     {
-        QSqlQuery q = fDb->Execute(aSql, aValues);
-        QStringList rows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-            rows << values.join(u'|');
-        }
-        return rows;
+        return QueryRows(*fDb, aSql, aValues);
     }
 
     // The history as "event|animal|paddock|head count|type", in key order.

@@ -363,6 +363,45 @@ TEST_P(LivestockTest, StockTransWeightsCopyTheAverageOnlyWhereBothTablesHaveIt)
     }
 }
 
+TEST_P(LivestockTest, TheTemplateStepRenamesMulesingAndKeepsOneFleeceQualityPerKey)
+{
+    Sql("DELETE FROM \"GeneralEventsTypes\"");
+    for (const char* type : {"Muelsing", "MUELSING", "muelsing ", "Marking"})
+        Sql("INSERT INTO \"GeneralEventsTypes\" (\"Description\") VALUES (?)",
+            {QString::fromLatin1(type)});
+    AllowDuplicateKeys("QualityUDef");
+    const auto quality = [this](int aEvent, int aDelivery, int aQuality, int aDescription,
+                                const char* aValue) {
+        Sql("INSERT INTO \"QualityUDef\" (\"EventID\", \"DeliveryID\", \"QualityID\", "
+            "\"DescriptionID\", \"Value\") VALUES (?, ?, ?, ?, ?)",
+            {aEvent, aDelivery, aQuality, aDescription, QString::fromLatin1(aValue)});
+    };
+    quality(1, 1, 1, 5, "19.5");
+    quality(1, 1, 1, 5, "19.5");
+    quality(1, 1, 2, 6, "Good");
+    quality(1, 2, 1, 5, "21");
+    quality(2, 1, 1, 7, "A");
+    quality(2, 1, 1, 7, "A");
+    quality(2, 1, 1, 7, "A");
+    TQvLegacyUpgradeContext context = Context("7.0");
+    RenameMuelsingEventType(context);
+    RemoveDuplicateFleeceQualities(context);
+    EXPECT_EQ(Column("SELECT \"Description\" FROM \"GeneralEventsTypes\" ORDER BY "
+                     "\"GeneralEventTypeID\""),
+              "Mulesing,Mulesing,muelsing ,Marking");
+    EXPECT_EQ(Select("SELECT \"EventID\", \"DeliveryID\", \"QualityID\", \"DescriptionID\", "
+                     "\"Value\" FROM \"QualityUDef\" ORDER BY \"EventID\", \"DeliveryID\", "
+                     "\"QualityID\""),
+              (QStringList{"1|1|1|5|19.5", "1|1|2|6|Good", "1|2|1|5|21", "2|1|1|7|A"}));
+    EXPECT_TRUE(Lines().contains("Info: Data upgrade removed duplicate fleece quality records"));
+
+    // Without duplicates nothing is rewritten and nothing is logged.
+    fLogging->Logger->Lines.clear();
+    RemoveDuplicateFleeceQualities(context);
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"QualityUDef\""), "4");
+    EXPECT_FALSE(Lines().contains("Info: Data upgrade removed duplicate fleece quality records"));
+}
+
 QV_ON_EACH_ENGINE(LivestockTest);
 
 } // namespace

@@ -345,10 +345,11 @@ protected:
         auto key = std::make_unique<TFaultyKeyStep>(
             *this, std::make_unique<TUACReencryptDBKeyUpgrader>(FEnvironment, *factory,
                                                                 Keys().StringCipherKey()));
-        FPipeline = std::make_unique<TQvDataUpgrade>(
-            FEnvironment, FLogging, FSnapshot, runner,
-            std::make_shared<TQvDataUpgradeRunnerLegacy>(FEnvironment, bus, FLogging), bus,
-            FProvider, upgrader, std::move(key), &FPool);
+        FPipeline =
+            std::make_unique<TQvDataUpgrade>(FEnvironment, FLogging, FSnapshot, runner,
+                                             std::make_shared<TQvDataUpgradeRunnerLegacy>(
+                                                 FEnvironment, bus, factory, FLogging, nullptr),
+                                             bus, FProvider, upgrader, std::move(key), &FPool);
     }
 
     // Runs the upgrade to its one ending.

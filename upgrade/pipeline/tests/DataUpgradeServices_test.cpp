@@ -5,6 +5,7 @@
 #include "upgrade/pipeline/tests/DataUpgradeTestSupport.h"
 
 #include "core/base/AVersionInfoP.h"
+#include "core/base/MvWin32.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/crypto/UacStringEncrypt.h"
 #include "core/signals/Qv.Service.SignalClient.h"
@@ -103,6 +104,34 @@ TEST(DataUpgradeEnvironment, FlagsFollowTheSignalsAndAnEndedUpgradeGetsANewOne)
         const auto before = container.Resolve<IQvDataUpgradeEnvironment>();
         sender.SendSignal(QString::fromLatin1(ending));
         EXPECT_NE(container.Resolve<IQvDataUpgradeEnvironment>(), before) << ending;
+    }
+}
+
+TEST(DataUpgradeEnvironment, DetachedFilesLieInTheDataFolderOrForAServerInTheDocuments)
+{
+    const QString documents = TMvWinPath::GetMyDocumentsDir();
+    struct TCase
+    {
+        const char* Server;
+        const char* Alias;
+        QString Expected;
+    } cases[] = {
+        {"", "", "/data/Farm/DetachedFiles"},
+        {"db.example", "Farm", documents + "/db.example/Farm/DetachedFiles"},
+        {"10.0.0.7", "Smith", documents + "/10.0.0.7/Smith/DetachedFiles"},
+        // A name from the connection settings never leads out of the documents folder.
+        {"../../etc", "..", documents + "/.._.._etc/_/DetachedFiles"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Server);
+        TQvDataUpgradeSessionFacts facts;
+        facts.DataDirectory = [] { return QStringLiteral("/data/Farm"); };
+        facts.ServerName = [&c] { return QString::fromLatin1(c.Server); };
+        facts.ServerAlias = [&c] { return QString::fromLatin1(c.Alias); };
+        const TQvDataUpgradeEnvironment environment(std::make_shared<TQvVersionInfo>(11, 9, 0, 0),
+                                                    std::make_shared<TQvSignalClient>(), facts,
+                                                    nullptr);
+        EXPECT_EQ(environment.GetDetachedFilesDirectory().toStdString(), c.Expected.toStdString());
     }
 }
 

@@ -32,11 +32,17 @@ public:
     bool GetUpgradeInProgress() const override { return true; }
     bool GetLegacyUpgradeInProgress() const override { return false; }
     bool GetLegacyUpgradePerformed() const override { return false; }
-    QString GetDetachedFilesDirectory() const override { return fDataDirectory + "/DetachedFiles"; }
+    QString GetDetachedFilesDirectory() const override
+    {
+        return DetachedFilesDirectory.isEmpty() ? fDataDirectory + "/DetachedFiles"
+                                                : DetachedFilesDirectory;
+    }
     void OverrideEncryptionVersion(int) override {}
 
     // The hosted mode's working folder; empty outside it.
     QString LiveWorkingDirectory;
+    // Where a server dataset's detached files lie; blank: the data folder's.
+    QString DetachedFilesDirectory;
     std::shared_ptr<IQvVersion> DataVersion = std::make_shared<TQvVersion>(10, 0, 0, 0);
 
 private:

@@ -235,6 +235,24 @@ TEST_P(SnapshotTest, RestorePutsBackRowsCatalogueAndFilesAndKeepsLeftOutKinds)
     EXPECT_FALSE(FData->Db->TableExists("Budget"));
 }
 
+// A server dataset's detached files lie outside its data folder: the restore takes them away
+// there, and a "DetachedFiles" of the data folder is then one more folder the upgrade added.
+TEST_P(SnapshotTest, RestoreRemovesTheDetachedFilesWhereTheEnvironmentPutsThem)
+{
+    const QMap<QString, QByteArray> files = FolderFiles(FData->Folder);
+    FData->Environment->DetachedFilesDirectory = QvTest::TempPath("documents/Farm/DetachedFiles");
+    ASSERT_TRUE(FData->Snapshot->Snapshot());
+    QvTest::WriteFile(FData->Environment->DetachedFilesDirectory + "/Invoice.pdf", "detached");
+    QvTest::WriteFile(FData->Folder + "/DetachedFiles/Added.txt", "added");
+
+    EXPECT_TRUE(FData->Snapshot->RestoreSnapshot());
+
+    EXPECT_FALSE(QFileInfo::exists(FData->Environment->DetachedFilesDirectory));
+    EXPECT_TRUE(QFileInfo::exists(QvTest::TempPath("documents/Farm")));
+    EXPECT_EQ(FolderFiles(FData->Folder), files);
+    EXPECT_FALSE(QFileInfo::exists(FData->Folder + "/DetachedFiles"));
+}
+
 TEST_P(SnapshotTest, RestoreRefusesAnotherDatasetsOrAnotherUpgradesSnapshotTouchingNothing)
 {
     ASSERT_TRUE(FData->Snapshot->Snapshot());

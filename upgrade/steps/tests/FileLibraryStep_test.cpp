@@ -1,8 +1,20 @@
 #include "accounting/Fin.DataSource.Transact.Utils.h"
+#include "core/base/AVersionInfoP.h"
+#include "core/signals/Qv.Service.SignalClient.h"
+#include "database/access/ADatabaseProvider.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DataUpgrade.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DataUpgradeEnvironment.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DatabaseProvider.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Runner.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.RunnerLegacy.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
 #include "upgrade/steps/Qv.DataUpgrade.FileLibrary.h"
 #include "upgrade/steps/tests/StepTestSupport.h"
 
 #include <QDirIterator>
+#include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -261,5 +273,188 @@ TEST_P(FileLibraryStepTest, AFileThatCannotBeSavedFailsTheStepAndKeepsTheTable)
 }
 
 QV_ON_EACH_ENGINE(FileLibraryStepTest);
+
+// A step that runs after the file library's and fails, so that files already detached have to
+// go again with the rest of the upgrade's changes.
+class TFailingStep : public TQvDataUpgradeItem
+{
+public:
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override
+    {
+        auto result = NewDataUpgradeResult(TQvDataUpgradeStatus::durError);
+        result->AddError(QStringLiteral("a later step failed"));
+        return result;
+    }
+};
+
+class TStandInMigration : public IQvDatabaseUpgrader
+{
+public:
+    void UpgradeDatabase() override {}
+    void WriteDataVersion(const QString& aVersion) override { Written << aVersion; }
+    QStringList Written;
+};
+
+class TStandInKeyStep : public TQvDataUpgradeItem
+{
+public:
+    std::shared_ptr<IQvDataUpgradeResult> DoUpgrade() override
+    {
+        return NewDataUpgradeResult(TQvDataUpgradeStatus::durOk);
+    }
+};
+
+// The whole upgrade of a dataset with attached files: the real pipeline, snapshot, runner and
+// environment, the file library step registered in its stage, the question answered here.
+class FileLibraryUpgradeTest : public FileLibraryStepTest
+{
+protected:
+    void SetUp() override
+    {
+        FileLibraryStepTest::SetUp();
+        if (IsSkipped())
+            return;
+        TQvDataUpgradeRegistry::Clear();
+        CreateImages();
+        AddImage(1, "report.pdf", "one");
+        AddImage(9, "orphan.doc", "lost");
+        QvTest::WriteFile(DataDirectory() + "/Notes.txt", "notes");
+        QvTest::WriteFile(DataDirectory() + "/Maps/Farm.jpg", "map");
+    }
+
+    void TearDown() override
+    {
+        fPipeline.reset();
+        fUpgradeEnvironment.reset();
+        fProvider.reset();
+        DatabaseProviderState() = TDatabaseProviderState();
+        TQvDataUpgradeRegistry::Clear();
+        FileLibraryStepTest::TearDown();
+    }
+
+    QString DataDirectory() const { return Remote() ? QvTest::TempPath("server") : DataFolder(); }
+
+    // Runs the upgrade to its one ending and gives that ending's signal.
+    QString Upgrade(bool aLaterStepFails)
+    {
+        TQvDataUpgradeDatasetLocation location;
+        location.Mode = Mode();
+        location.Path = DatasetPath();
+        location.Server = Server();
+        fProvider = std::make_shared<TQvDataUpgradeDbProvider>(location);
+        TQvDataUpgradeSessionFacts facts;
+        facts.DataVersion = [] { return std::make_shared<TQvVersion>(10, 0, 0, 0); };
+        facts.DataDirectory = [this] { return DataDirectory(); };
+        facts.DataName = [] { return QStringLiteral("Farm"); };
+        if (Remote()) {
+            facts.ServerName = [this] { return Server().Host; };
+            facts.ServerAlias = [this] { return DatasetPath(); };
+        }
+        const auto provider = fProvider;
+        fUpgradeEnvironment = std::make_shared<TQvDataUpgradeEnvironment>(
+            std::make_shared<TQvVersionInfo>(11, 9, 0, 0), std::make_shared<TQvSignalClient>(),
+            facts, [provider] { return provider->ThreadConnection(); });
+        // The step's database factory follows the upgrade's connections, as the program's does.
+        const auto databases =
+            std::make_shared<TMainDatabaseFactory>([]() -> TMvDataBase* { return nullptr; });
+        TQvDataUpgradeRegistry::RegisterUpgradeItem<TAddFileLibrary>(
+            QStringLiteral("Add File Library"), QString(), QStringLiteral("11.0"),
+            TQvDataUpgradeStage::dusPostDbMigration, nullptr);
+        if (aLaterStepFails)
+            TQvDataUpgradeRegistry::RegisterUpgradeItem<TFailingStep>(
+                QStringLiteral("Later"), QString(), QString(),
+                TQvDataUpgradeStage::dusPostDbMigration, nullptr);
+        const auto steps =
+            [this, databases](std::type_index aType) -> std::shared_ptr<TQvDataUpgradeItem> {
+            if (aType == typeid(TFailingStep))
+                return std::make_shared<TFailingStep>();
+            return std::make_shared<TAddFileLibrary>(
+                databases, fUpgradeEnvironment,
+                std::make_shared<TFinancialTransactUtils>(
+                    [this]() -> std::unique_ptr<TDbDatabase> { return Connect(); }));
+        };
+        const auto signalClient = std::make_shared<TQvSignalClient>();
+        fPipeline = std::make_unique<TQvDataUpgrade>(
+            fUpgradeEnvironment, fLogging,
+            std::make_shared<TQvDataUpgradeSnapshot>(fUpgradeEnvironment, fLogging, databases),
+            std::make_shared<TQvDataUpgradeRunner>(fLogging, steps, fUpgradeEnvironment),
+            std::make_shared<TQvDataUpgradeRunnerLegacy>(fUpgradeEnvironment, signalClient,
+                                                         databases, fLogging, nullptr),
+            signalClient, fProvider, fMigration, std::make_unique<TStandInKeyStep>(), &fPool);
+
+        QString ending;
+        TQvSignalClient recorder;
+        recorder.SetOnAnySignal(
+            [&ending](const QString& aKey, const QString&, int32_t, const TObjectPtr&) {
+                if (aKey == "v10_DUC" || aKey == "v10_DUCC" || aKey == "v10_DUEC")
+                    ending += (ending.isEmpty() ? "" : " ") + aKey;
+            });
+        for (const char* key : {"v10_DUC", "v10_DUCC", "v10_DUEC"})
+            recorder.RegisterFor(QString::fromLatin1(key));
+        fPipeline->UpgradeData();
+        EXPECT_TRUE(QTest::qWaitFor([&ending] { return !ending.isEmpty(); }, 60000));
+        QTest::qWait(50);
+        return ending;
+    }
+
+    // The data folder's own files, the database's aside, with what they hold.
+    QStringList FolderFiles() const
+    {
+        QStringList files;
+        QDirIterator it(DataDirectory(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!QFileInfo(path).fileName().startsWith(DatasetFileName))
+                files << QDir(DataDirectory()).relativeFilePath(path) + "=" +
+                             QString::fromUtf8(QvTest::ReadFile(path));
+        }
+        files.sort();
+        return files;
+    }
+
+    std::shared_ptr<TQvDataUpgradeDbProvider> fProvider;
+    std::shared_ptr<TQvDataUpgradeEnvironment> fUpgradeEnvironment;
+    std::shared_ptr<TStandInMigration> fMigration = std::make_shared<TStandInMigration>();
+    QThreadPool fPool;
+    std::unique_ptr<TQvDataUpgrade> fPipeline;
+};
+
+TEST_P(FileLibraryUpgradeTest, CancellingAtTheQuestionEndsTheUpgradeCancelledWithTheDataAsItWas)
+{
+    const QStringList images = Rows("Images");
+    const QStringList files = FolderFiles();
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "cancelled" : "no one to ask");
+        fQuestions.clear();
+        fAnswer = AnswerCancel;
+        if (!answered)
+            TQvDataUpgradePrompt::SetAsker(nullptr);
+        EXPECT_EQ("v10_DUCC", Upgrade(false).toStdString());
+        EXPECT_EQ(answered ? 1 : 0, fQuestions.size());
+        EXPECT_EQ(images, Rows("Images"));
+        EXPECT_EQ(files, FolderFiles());
+        EXPECT_FALSE(QFileInfo::exists(fUpgradeEnvironment->GetDetachedFilesDirectory()));
+        EXPECT_TRUE(fMigration->Written.isEmpty());
+    }
+}
+
+TEST_P(FileLibraryUpgradeTest, AFailureAfterTheFilesWereDetachedTakesThemAwayAgain)
+{
+    const QStringList images = Rows("Images");
+    const QStringList files = FolderFiles();
+    fAnswer = AnswerDetach;
+    EXPECT_EQ("v10_DUEC", Upgrade(true).toStdString());
+    const QString detached = fUpgradeEnvironment->GetDetachedFilesDirectory();
+    // A server dataset's files were detached outside its folder, and went from there.
+    EXPECT_EQ(Remote(), !detached.startsWith(DataDirectory() + "/")) << detached.toStdString();
+    EXPECT_TRUE(
+        Lines().contains("Warn: All attached files will be saved to the DetachedFiles folder"));
+    EXPECT_FALSE(QFileInfo::exists(detached));
+    EXPECT_EQ(images, Rows("Images"));
+    EXPECT_EQ(files, FolderFiles());
+    EXPECT_TRUE(fMigration->Written.isEmpty());
+}
+
+QV_ON_EACH_ENGINE(FileLibraryUpgradeTest);
 
 } // namespace

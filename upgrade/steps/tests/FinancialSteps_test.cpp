@@ -3,6 +3,8 @@
 #include "upgrade/steps/Qv.DataUpgrade.Financial.SecondaryUnits.h"
 #include "upgrade/steps/tests/StepTestSupport.h"
 
+#include "platform/db/DbTransaction.h"
+
 namespace {
 
 class FinancialStepsTest : public StepTest
@@ -26,9 +28,11 @@ protected:
 
 TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
 {
+    const QVariant none;
     struct TCase
     {
-        double Quantity, Amount, Price, Expected;
+        QVariant Quantity, Amount, Price;
+        double Expected;
     };
     const TCase cases[] = {
         {3, 10, 0, 3.3333},      // no price yet
@@ -37,7 +41,11 @@ TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
         {3, 1, 0.3334, 0.3334},  // the quantity at the price gives the amount
         {4, 10, 9, 2.5},         // matches neither
         {4, 10, -2.5, -2.5},     // the size of the price is what is checked
-        {0, 10, 7, 7},           // no quantity: not visited
+        {32, 1, 0, 0.0313},      // half a step rounds away from zero
+        {32, -1, 0.5, 0.0313},   {3, 10, none, 3.3333}, // no price stored
+        {3, none, 2, 0},                                // no amount stored
+        {0, 10, 7, 7},                                  // no quantity: not visited
+        {none, 10, 7, 7},
     };
     AddAccount(1, 5, "Bank");
     int number = 0;
@@ -55,9 +63,41 @@ TEST_P(FinancialStepsTest, PricesPerUnitMatchingNeitherCheckAreRecomputed)
     QSqlQuery q = fDb->Execute("SELECT \"PricePerUnit\" FROM \"Dissect\" ORDER BY \"Trans Num\"");
     for (const TCase& c : cases) {
         ASSERT_TRUE(q.next());
-        EXPECT_NEAR(c.Expected, q.value(0).toDouble(), 1e-9)
-            << "quantity " << c.Quantity << " amount " << c.Amount << " price " << c.Price;
+        EXPECT_EQ(c.Expected, q.value(0).toDouble())
+            << "quantity " << c.Quantity.toString().toStdString() << " amount "
+            << c.Amount.toString().toStdString() << " price " << c.Price.toString().toStdString();
     }
+}
+
+// More dissections than one statement writes, so that every batch and the rest are seen.
+TEST_P(FinancialStepsTest, PricesPerUnitOfManyDissectionsEachGetTheirOwn)
+{
+    constexpr int Count = 1203;
+    AddAccount(1, 5, "Bank");
+    AddTransaction(1, 0, QDate(2010, 4, 1), 1);
+    {
+        TDbTransaction transaction(*fDb);
+        QSqlQuery insert = fDb->Prepare(
+            "INSERT INTO \"Dissect\" (\"Account ID\", \"SubAccount ID\", \"Period\", \"Trans "
+            "Num\", \"Dissect Count\", \"Quantity\", \"Amount\", \"PricePerUnit\") VALUES (1, 0, "
+            "?, 1, ?, 2, ?, ?)");
+        // Every third price stands already; the others are none or wrong.
+        for (int i = 1; i <= Count; ++i)
+            fDb->ExecutePrepared(insert, {Stored(QDate(2010, 4, 1)), i, i,
+                                          i % 3 == 0 ? i / 2.0 : (i % 3 == 1 ? 0.0 : 1.0 * i)});
+        transaction.Commit();
+    }
+
+    EXPECT_EQ(TQvDataUpgradeStatus::durOk, RunStep<TFinancialPricePerUnitUpgrader>()->GetStatus());
+
+    QSqlQuery q = fDb->Execute(
+        "SELECT \"Dissect Count\", \"PricePerUnit\" FROM \"Dissect\" ORDER BY \"Dissect Count\"");
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        EXPECT_EQ(q.value(0).toInt() / 2.0, q.value(1).toDouble()) << q.value(0).toInt();
+    }
+    EXPECT_EQ(Count, rows);
 }
 
 TEST_P(FinancialStepsTest, SecondaryUnitsGoToEveryAccountOfTheDualQuantityType)

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -69,6 +70,26 @@ protected:
 };
 
 enum TStandInId { Dissections = 1, GstLinks, Balances, Reconciliation };
+
+// Acts on the shown dialog once it shows aStatus with no run under way. The look of WhenShown
+// can fall inside a run, in the events its progress lets through; a wait there for the run's
+// end would wait on itself, so the look is only tried again later.
+void WhenDone(const QString& aStatus, const std::function<void(TfrmIntegrityCheck&)>& aAct)
+{
+    WhenShown<TfrmIntegrityCheck>([aStatus, aAct](TfrmIntegrityCheck& aForm) {
+        const bool idle = aForm.findChild<QPushButton*>("btnStart")->isEnabled();
+        if (idle && aForm.findChild<QLabel*>("pnlStatus")->text() == aStatus)
+            aAct(aForm);
+        else
+            WhenDone(aStatus, aAct);
+    });
+}
+
+// Longer than the look of WhenShown takes to come round, so that it falls inside the run.
+void OutlastTheLook()
+{
+    QThread::msleep(60);
+}
 
 class IntegrityCheckDialogTest : public ::testing::Test
 {
@@ -355,6 +376,7 @@ TEST_F(IntegrityCheckDialogTest, AForcedRunStartsAtOnceAndIsStoppedOnlyWhereAllo
             whileRunning << form->windowTitle() << Text(*form, "btnClose")
                          << QString::number(Enabled(*form, "btnClose"));
             panelHidden = Child<QWidget>(*form, "CategoryPanelGroup1")->isHidden();
+            OutlastTheLook();
         };
         TfrmIntegrityCheck form(nullptr, [&] {
             BuildContainer();
@@ -363,10 +385,7 @@ TEST_F(IntegrityCheckDialogTest, AForcedRunStartsAtOnceAndIsStoppedOnlyWhereAllo
         form.SetForceExecute(true);
         form.SetAllowAbort(c.AllowAbort);
         form.SetShowIsOptional(c.ShowIsOptional);
-        WhenShown<TfrmIntegrityCheck>([](TfrmIntegrityCheck& aForm) {
-            EXPECT_TRUE(WaitFor([&] { return Text(aForm, "pnlStatus") == "No Errors"; }));
-            aForm.close();
-        });
+        WhenDone("No Errors", [](TfrmIntegrityCheck& aForm) { aForm.close(); });
         form.exec();
         EXPECT_EQ(whileRunning, c.WhileRunning) << c.AllowAbort << c.ShowIsOptional;
         EXPECT_TRUE(panelHidden);
@@ -379,13 +398,15 @@ TEST_F(IntegrityCheckDialogTest, TheRunnerShowsTheDialogAndAnswersItsErrors)
     Scripts()[GstLinks].Records = {R::Error, R::Error};
     BuildContainer();
     int runs = 0;
-    Scripts()[Dissections].Before = [&](TRecordCheck&) { ++runs; };
-    WhenShown<TfrmIntegrityCheck>([](TfrmIntegrityCheck& aForm) {
-        EXPECT_TRUE(WaitFor([&] { return Text(aForm, "pnlStatus") == "2 Error(s)"; }));
+    Scripts()[Dissections].Before = [&](TRecordCheck&) {
+        ++runs;
+        OutlastTheLook();
+    };
+    WhenDone("2 Error(s)", [&runs](TfrmIntegrityCheck& aForm) {
         // Closing the error log makes the forced dialog active again, and it runs once more.
         WhenShown<TfrmErrorLog>([](TfrmErrorLog& aLog) { aLog.close(); });
         Click(aForm, "btnShowErrors");
-        QTest::qWait(100);
+        EXPECT_TRUE(WaitFor([&] { return runs == 2 && Enabled(aForm, "btnStart"); }));
         aForm.close();
     });
     EXPECT_EQ(Container->Resolve<IIntegrityCheckRunner>()->Execute(nullptr, true), 2);
