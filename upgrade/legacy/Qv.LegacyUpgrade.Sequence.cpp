@@ -271,7 +271,7 @@ TQvLegacyUpgradeSequence LegacyUpgradeSequence()
             [](const TContext& aContext) {
                 return aContext.RecordedMajor() < 6 &&
                        !HasRow(aContext, QStringLiteral("CategGrp"),
-                               QStringLiteral("SELECT \"GROUP NAME\" FROM %1 WHERE "
+                               QStringLiteral("SELECT \"Group Name\" FROM %1 WHERE "
                                               "\"Category Group\" = ?"),
                                {29});
             },
