@@ -15,12 +15,10 @@
 #include "database/access/MvNexusDB.h"
 #include "testing/ledger/QvGeneratedDataset.h"
 #include "upgrade/legacy/Qv.UI.DataUpgradeLegacy.h"
+#include "upgrade/legacy/tests/LegacyWindowAnswer.h"
 #include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -110,18 +108,9 @@ int RunWindow(TMvDataBase& aDb, const QString& aFolder, const QString& aVersion,
     // The notes are read and closed; a failed run, which stays open, is closed by its close box.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&aShown] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        if (dialog->objectName() == QStringLiteral("frmMultiMessageDialog")) {
-            dialog->findChild<QPushButton*>("btnClose")->click();
-        } else if (dialog->objectName() == QStringLiteral("frmMvUpdate")) {
-            const QString text = dialog->findChild<QLabel*>("lblProgress")->text();
-            if (text.startsWith(QStringLiteral("Upgrade failed"))) {
-                aShown = text;
-                dialog->close();
-            }
-        }
+        QString failure;
+        if (AnswerLegacyWindow(failure) == TLegacyWindowAnswer::FailureClosed)
+            aShown = failure;
     });
     answer.start(50);
     TfrmMvUpdate form(nullptr, aDb, std::move(setup));

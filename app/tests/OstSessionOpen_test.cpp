@@ -12,6 +12,7 @@
 #include "datasets/tests/SessionTestSupport.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "upgrade/legacy/tests/LegacyWindowAnswer.h"
 #include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include <QApplication>
@@ -184,21 +185,20 @@ void AnswerTheUpgradeWindow(QStringList& aSeen, bool aCheckIntegrity = false)
         auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!form)
             return;
-        // Older data goes through the legacy window first: its notes are read and closed, and
-        // a failed run, which keeps the window open for its reason, is closed as a user would.
-        if (form->objectName() == QStringLiteral("frmMultiMessageDialog")) {
+        // Older data goes through the legacy window first.
+        QString failure;
+        switch (AnswerLegacyWindow(form, failure)) {
+        case TLegacyWindowAnswer::NotesClosed:
             aSeen << QStringLiteral("notes");
-            form->findChild<QPushButton*>("btnClose")->click();
             return;
-        }
-        if (form->objectName() == QStringLiteral("frmMvUpdate")) {
-            const QString text = form->findChild<QLabel*>("lblProgress")->text();
-            if (text.startsWith(QStringLiteral("Upgrade failed"))) {
-                aSeen << text;
-                form->reject();
-            }
+        case TLegacyWindowAnswer::FailureClosed:
+            aSeen << failure;
             return;
+        case TLegacyWindowAnswer::None:
+            break;
         }
+        if (form->objectName() == QStringLiteral("frmMvUpdate"))
+            return;
         if (form->objectName() != QStringLiteral("frmDataUpgrade"))
             return;
         const QString page =

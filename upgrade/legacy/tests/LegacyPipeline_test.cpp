@@ -6,6 +6,7 @@
 
 #include "upgrade/legacy/Qv.UI.DataUpgradeLegacy.h"
 #include "upgrade/legacy/tests/LegacyTestSupport.h"
+#include "upgrade/legacy/tests/LegacyWindowAnswer.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.DataUpgrade.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.DataUpgradeEnvironment.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.DatabaseProvider.h"
@@ -23,9 +24,6 @@
 #include "database/access/MvDB.h"
 #include "testing/QvDatasetContents.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -168,18 +166,9 @@ protected:
         QStringList failures;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&failures] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            if (dialog->objectName() == QStringLiteral("frmMultiMessageDialog")) {
-                dialog->findChild<QPushButton*>("btnClose")->click();
-            } else if (dialog->objectName() == QStringLiteral("frmMvUpdate")) {
-                const QString text = dialog->findChild<QLabel*>("lblProgress")->text();
-                if (text.startsWith(QStringLiteral("Upgrade failed"))) {
-                    failures << text;
-                    dialog->close();
-                }
-            }
+            QString failure;
+            if (AnswerLegacyWindow(failure) == TLegacyWindowAnswer::FailureClosed)
+                failures << failure;
         });
         answer.start(20);
         FPipeline->UpgradeData();
