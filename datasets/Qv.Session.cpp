@@ -16,6 +16,7 @@
 #include "core/options/QvProductNames.h"
 #include "core/options/db/QvDataOptionsDS.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/access/ADatabaseProvider.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
@@ -956,21 +957,7 @@ void TQuorvelSession::BuildNewSetOfBooks(TMvDataBase& aDatabase)
         target = owner.get();
     }
     // What the build fills as it goes (the measurement units) is written with the build's rights.
-    struct TBuildDatabase
-    {
-        explicit TBuildDatabase(TMvDataBase* aDatabase)
-        {
-            DatabaseProviderState().UpgradeDatabase = [aDatabase] { return aDatabase; };
-            DatabaseProviderState().UpgradeOverride = true;
-        }
-        ~TBuildDatabase()
-        {
-            DatabaseProviderState().UpgradeOverride = false;
-            DatabaseProviderState().UpgradeDatabase = nullptr;
-        }
-        TBuildDatabase(const TBuildDatabase&) = delete;
-        TBuildDatabase& operator=(const TBuildDatabase&) = delete;
-    } building(target);
+    const TUpgradeDatabaseScope building(*target);
     BuildDatabaseSchema(*target, nullptr, QString(), nullptr, true);
     if (DataID()->InitialiseDBTables(target) != didrOk)
         throw EMvException(QStringLiteral("Unable to load Company Information"));

@@ -50,6 +50,34 @@ struct TDatabaseProviderState
 
 TDatabaseProviderState& DatabaseProviderState();
 
+// Points the database providers at one connection of a schema build or an upgrade while the
+// scope lasts; what was set before is set again afterwards.
+class TUpgradeDatabaseScope
+{
+public:
+    explicit TUpgradeDatabaseScope(TMvDataBase& aDatabase,
+                                   TDatabaseProviderState& aState = DatabaseProviderState())
+        : FState(aState)
+        , FOverride(aState.UpgradeOverride)
+        , FDatabase(aState.UpgradeDatabase)
+    {
+        FState.UpgradeOverride = true;
+        FState.UpgradeDatabase = [database = &aDatabase] { return database; };
+    }
+    ~TUpgradeDatabaseScope()
+    {
+        FState.UpgradeOverride = FOverride;
+        FState.UpgradeDatabase = FDatabase;
+    }
+    TUpgradeDatabaseScope(const TUpgradeDatabaseScope&) = delete;
+    TUpgradeDatabaseScope& operator=(const TUpgradeDatabaseScope&) = delete;
+
+private:
+    TDatabaseProviderState& FState;
+    bool FOverride;
+    std::function<TMvDataBase*()> FDatabase;
+};
+
 class TDatabaseProvider : public virtual IDatabaseProvider, public ISessionStateNotifier
 {
 public:

@@ -55,33 +55,6 @@ QString MidnightOf(const TDbDialect& aDialect, const QString& aColumn)
                                : QStringLiteral("date_trunc('day', %1)").arg(aColumn);
 }
 
-// The data-access layer's current database is the upgrade's while a livestock service works on
-// it; what was current before is current again afterwards.
-class TUpgradeDatabaseScope
-{
-public:
-    explicit TUpgradeDatabaseScope(TMvDataBase& aDatabase)
-        : FState(DatabaseProviderState())
-        , FOverride(FState.UpgradeOverride)
-        , FDatabase(FState.UpgradeDatabase)
-    {
-        FState.UpgradeOverride = true;
-        FState.UpgradeDatabase = [database = &aDatabase] { return database; };
-    }
-    ~TUpgradeDatabaseScope()
-    {
-        FState.UpgradeOverride = FOverride;
-        FState.UpgradeDatabase = FDatabase;
-    }
-    TUpgradeDatabaseScope(const TUpgradeDatabaseScope&) = delete;
-    TUpgradeDatabaseScope& operator=(const TUpgradeDatabaseScope&) = delete;
-
-private:
-    TDatabaseProviderState& FState;
-    bool FOverride;
-    std::function<TMvDataBase*()> FDatabase;
-};
-
 } // namespace
 
 void InsertStockTransWeightRecords(TQvLegacyUpgradeContext& aContext)

@@ -54,32 +54,6 @@ private:
     IQvUpgradeLogger& FLog;
 };
 
-// Points the database providers at the upgrade's database while the run lasts.
-class TUpgradeOverride
-{
-public:
-    explicit TUpgradeOverride(TMvDataBase& aDatabase)
-        : FState(DatabaseProviderState())
-        , FOverride(FState.UpgradeOverride)
-        , FDatabase(FState.UpgradeDatabase)
-    {
-        FState.UpgradeOverride = true;
-        FState.UpgradeDatabase = [db = &aDatabase] { return db; };
-    }
-    ~TUpgradeOverride()
-    {
-        FState.UpgradeOverride = FOverride;
-        FState.UpgradeDatabase = FDatabase;
-    }
-    TUpgradeOverride(const TUpgradeOverride&) = delete;
-    TUpgradeOverride& operator=(const TUpgradeOverride&) = delete;
-
-private:
-    TDatabaseProviderState& FState;
-    bool FOverride;
-    std::function<TMvDataBase*()> FDatabase;
-};
-
 class TWaitCursor
 {
 public:
@@ -272,7 +246,7 @@ void TfrmMvUpdate::btnOKClick()
     _Abort = false;
     FContext->ShowStatus(QStringLiteral("Preparing..."));
     {
-        const TUpgradeOverride upgradeOverride(fDatabase);
+        const TUpgradeDatabaseScope upgradeDatabase(fDatabase);
         lblProgress->setText(QStringLiteral("Upgrading %1 ...").arg(FDataIdentity));
         lblProgress->repaint();
         QApplication::processEvents();
