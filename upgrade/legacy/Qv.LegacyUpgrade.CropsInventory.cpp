@@ -41,11 +41,6 @@ constexpr int EnergyMeasurementType = 15;
 constexpr int PlantingActivityType = 15;
 constexpr int MonitoringActivityType = 65;
 
-QString Q(const TQvLegacyUpgradeContext& aContext, const QString& aTable)
-{
-    return aContext.Table(aTable);
-}
-
 // The registered service; without one, a step with work for it cannot go on.
 template <class TService> std::shared_ptr<TService> RequiredService(const char* aName)
 {
@@ -398,19 +393,19 @@ std::optional<QHash<QString, QVariant>> TemplateCommonFlags(const QString& aTemp
 
 void UpdateProductRateUnits(TQvLegacyUpgradeContext& aContext)
 {
-    const QString product = Q(aContext, QStringLiteral("Product"));
+    const QString product = aContext.Table(QStringLiteral("Product"));
     for (const char* table : {"ProdH", "RecPro"})
         aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"RateUnitID\" = (SELECT \"DefRateUnitID\" "
                                          "FROM %2 WHERE %2.\"ProductID\" = %1.\"ProductID\")")
-                              .arg(Q(aContext, QLatin1String(table)), product),
+                              .arg(aContext.Table(QLatin1String(table)), product),
                           {}, true, QStringLiteral("UpdateProductRateUnits"));
 }
 
 void UpdatePaddockPropertyIds(TQvLegacyUpgradeContext& aContext)
 {
-    QSqlQuery q = aContext.RunQuery(
-        QStringLiteral("SELECT \"PaddockID\" FROM %1").arg(Q(aContext, QStringLiteral("Paddock"))),
-        {}, false, QStringLiteral("UpdatePaddockPropertyIds"));
+    QSqlQuery q = aContext.RunQuery(QStringLiteral("SELECT \"PaddockID\" FROM %1")
+                                        .arg(aContext.Table(QStringLiteral("Paddock"))),
+                                    {}, false, QStringLiteral("UpdatePaddockPropertyIds"));
     QVector<int32_t> paddocks;
     while (q.next())
         paddocks << q.value(0).toInt();
@@ -426,7 +421,7 @@ void UpdateCropAreas(TQvLegacyUpgradeContext& aContext)
     if (!ServiceLocator().HasService<ICropAreaUpdater>() &&
         !AnyRow(aContext,
                 QStringLiteral("SELECT 1 FROM %1 WHERE \"Season1ID\" > 0")
-                    .arg(Q(aContext, QStringLiteral("Paddock"))),
+                    .arg(aContext.Table(QStringLiteral("Paddock"))),
                 QStringLiteral("UpdateCropAreas")))
         return;
     RequiredService<ICropAreaUpdater>("ICropAreaUpdater")
@@ -438,7 +433,7 @@ void AddExpiredAdjustmentType(TQvLegacyUpgradeContext& aContext)
     const QString name = QStringLiteral("AddExpiredAdjustmentType");
     if (AnyRow(aContext,
                QStringLiteral("SELECT 1 FROM %1 WHERE \"AdjustmentTypeID\" = ?")
-                   .arg(Q(aContext, QStringLiteral("AdjTy"))),
+                   .arg(aContext.Table(QStringLiteral("AdjTy"))),
                {ExpiredAdjustmentType}, name))
         return;
     AppendRoutineRow(aContext.Database(), QStringLiteral("AdjTy"),
@@ -451,7 +446,7 @@ void AddExpiredAdjustmentType(TQvLegacyUpgradeContext& aContext)
 void UpdateProductTypes(TQvLegacyUpgradeContext& aContext)
 {
     const QString name = QStringLiteral("UpdateProductTypes");
-    const QString types = Q(aContext, QStringLiteral("ProdType"));
+    const QString types = aContext.Table(QStringLiteral("ProdType"));
     // Types are found by name as their index finds them: without regard to case.
     const auto rename = [&](const QString& aOld, const QString& aNew) {
         aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"ProductType\" = ? WHERE "
@@ -478,7 +473,7 @@ void ClearMeasTypeRelatedTypes(TQvLegacyUpgradeContext& aContext)
         return;
     aContext.RunQuery(
         QStringLiteral("UPDATE %1 SET \"RelatedTypes\" = ? WHERE \"Measurement Type ID\" = ?")
-            .arg(Q(aContext, QStringLiteral("MeasType"))),
+            .arg(aContext.Table(QStringLiteral("MeasType"))),
         {false, CountMeasurementType}, true, QStringLiteral("ClearMeasTypeRelatedTypes"));
 }
 
@@ -500,7 +495,7 @@ void SetMeasUnitCommonFlags(TQvLegacyUpgradeContext& aContext)
         TemplateCommonFlags(aContext.TemplateDir());
     if (!templateCommon)
         return;
-    const QString units = Q(aContext, QStringLiteral("MeasUnit"));
+    const QString units = aContext.Table(QStringLiteral("MeasUnit"));
     QSqlQuery rows = aContext.RunQuery(
         QStringLiteral("SELECT \"Measurement Units ID\", \"Description\" FROM %1 WHERE "
                        "\"Common\" IS NULL")
@@ -541,13 +536,13 @@ void MigrateStorageBatches(TQvLegacyUpgradeContext& aContext)
     QSqlQuery rows = aContext.RunQuery(
         QStringLiteral("SELECT \"StorageID\", \"ProductID\", \"BatchNumber\", \"ExpiryDate\" "
                        "FROM %1 WHERE NOT \"ExpiryDate\" IS NULL")
-            .arg(Q(aContext, QStringLiteral("StrBa"))),
+            .arg(aContext.Table(QStringLiteral("StrBa"))),
         {}, false, QStringLiteral("MigrateStorageBatches"));
     while (rows.next())
         batches.push_back({rows.value(0), rows.value(1), rows.value(2), rows.value(3)});
     const QString update = QStringLiteral("UPDATE %1 SET \"ExpiryDate\" = ? WHERE \"ProductID\" = "
                                           "? AND \"StorageID\" = ? AND \"BatchNumber\" = ?")
-                               .arg(Q(aContext, QStringLiteral("StrgH")));
+                               .arg(aContext.Table(QStringLiteral("StrgH")));
     TMvDataBase& db = aContext.Database();
     for (const TBatch& batch : batches) {
         const QDateTime expiry = TDbDialect::ParseDateTime(batch.ExpiryDate);
@@ -573,17 +568,17 @@ void MigrateStorageBatches(TQvLegacyUpgradeContext& aContext)
 
 void DeleteOrphanBatchHistory(TQvLegacyUpgradeContext& aContext)
 {
-    const QString history = Q(aContext, QStringLiteral("StrBaH"));
+    const QString history = aContext.Table(QStringLiteral("StrBaH"));
     aContext.RunQuery(
         QStringLiteral("DELETE FROM %1 WHERE NOT %1.\"ActivityHistoryID\" IS NULL AND "
                        "NOT EXISTS (   SELECT *   FROM %2   WHERE "
                        "%2.\"ActivityHistoryID\" = %1.\"ActivityHistoryID\" )")
-            .arg(history, Q(aContext, QStringLiteral("ProdH"))),
+            .arg(history, aContext.Table(QStringLiteral("ProdH"))),
         {}, true, QStringLiteral("DeleteOrphanBatchHistory"));
     aContext.RunQuery(QStringLiteral("DELETE FROM %1 WHERE NOT %1.\"EventID\" IS NULL AND NOT "
                                      "EXISTS (   SELECT *   FROM %2 AP   WHERE AP.\"EventID\" = "
                                      "%1.\"EventID\" )")
-                          .arg(history, Q(aContext, QStringLiteral("ApplyProduct"))),
+                          .arg(history, aContext.Table(QStringLiteral("ApplyProduct"))),
                       {}, true, QStringLiteral("DeleteOrphanBatchHistory"));
 }
 
@@ -593,7 +588,7 @@ void UpdateInventoryUsageCosts(TQvLegacyUpgradeContext& aContext)
         return;
     if (ServiceLocator().HasService<IInventoryUsageCostUpdater>() ||
         AnyRow(aContext,
-               QStringLiteral("SELECT 1 FROM %1").arg(Q(aContext, QStringLiteral("StrgH"))),
+               QStringLiteral("SELECT 1 FROM %1").arg(aContext.Table(QStringLiteral("StrgH"))),
                QStringLiteral("UpdateInventoryUsageCosts")))
         RequiredService<IInventoryUsageCostUpdater>("IInventoryUsageCostUpdater")
             ->UpdateDatabaseUsageCosts(aContext.Database(), [&aContext](int aDone, int aTotal) {
@@ -604,27 +599,28 @@ void UpdateInventoryUsageCosts(TQvLegacyUpgradeContext& aContext)
                        "INNER JOIN %2 S ON (SHI.\"StorageID\" = S.\"StorageID\")   WHERE "
                        "SHI.\"StorageHistoryID\" = %1.\"StorageHistoryID\"   AND "
                        "\"StorageTypeID\" = 1 )")
-            .arg(Q(aContext, QStringLiteral("StrgH")), Q(aContext, QStringLiteral("Strg"))),
+            .arg(aContext.Table(QStringLiteral("StrgH")), aContext.Table(QStringLiteral("Strg"))),
         {}, true, QStringLiteral("UpdateInventoryUsageCosts"));
     aContext.RunQuery(
         QStringLiteral("UPDATE %1 SET \"CostPerUnit\" = NULL WHERE EXISTS (   SELECT *   FROM %2 P "
                        "  WHERE P.\"ProductID\" = %1.\"ProductID\"   AND P.\"BatchNumber\" = "
                        "%1.\"BatchNumber\" )")
-            .arg(Q(aContext, QStringLiteral("StrBaH")), Q(aContext, QStringLiteral("Purchases"))),
+            .arg(aContext.Table(QStringLiteral("StrBaH")),
+                 aContext.Table(QStringLiteral("Purchases"))),
         {}, true, QStringLiteral("UpdateInventoryUsageCosts"));
 }
 
 void UpdateActivitySubtypes(TQvLegacyUpgradeContext& aContext)
 {
     const QString name = QStringLiteral("UpdateActivitySubtypes");
-    const QString paddocks = Q(aContext, QStringLiteral("PAH"));
+    const QString paddocks = aContext.Table(QStringLiteral("PAH"));
     QSqlQuery rows = aContext.RunQuery(
         QStringLiteral("SELECT PAH.\"ActivityHistoryID\", PAH.\"PaddockID\", AH.\"SeasonID\", "
                        "AH.\"ActivityDate\" FROM %1 AH LEFT JOIN %2 PAH ON "
                        "AH.\"ActivityHistoryID\" = PAH.\"ActivityHistoryID\" WHERE "
                        "AH.\"ActivityTypeID\" = ? AND PAH.\"ActivitySubTypeID\" = ? ORDER BY "
                        "AH.\"ActivityDate\", AH.\"ActivityHistoryID\"")
-            .arg(Q(aContext, QStringLiteral("AH")), paddocks),
+            .arg(aContext.Table(QStringLiteral("AH")), paddocks),
         {PlantingActivityType, 1}, false, name);
     // Every row is read before the first is rewritten: the rewrite changes what the filter sees.
     std::vector<std::pair<QVariant, int>> subtypes;
@@ -651,7 +647,7 @@ void DeleteEmptyLabourCosts(TQvLegacyUpgradeContext& aContext)
                                      "COALESCE(\"CostPerHour\", 0) = 0 AND "
                                      "COALESCE(\"HectarePerHour\", 0) = 0 AND "
                                      "COALESCE(\"NumberOfHours\", 0) = 0")
-                          .arg(Q(aContext, QStringLiteral("LabCostH"))),
+                          .arg(aContext.Table(QStringLiteral("LabCostH"))),
                       {}, true, QStringLiteral("DeleteEmptyLabourCosts"));
 }
 
@@ -659,7 +655,7 @@ void FixDuplicateMonitoringActivityIDs(TQvLegacyUpgradeContext& aContext)
 {
     const QString name = QStringLiteral("FixDuplicateMonitoringActivityIDs");
     TMvDataBase& db = aContext.Database();
-    const QString activities = Q(aContext, QStringLiteral("Act"));
+    const QString activities = aContext.Table(QStringLiteral("Act"));
     try {
         if (!AnyRow(aContext,
                     QStringLiteral("SELECT \"ActivityID\" FROM %1 GROUP BY \"ActivityID\" HAVING "
@@ -691,11 +687,11 @@ void FixDuplicateMonitoringActivityIDs(TQvLegacyUpgradeContext& aContext)
                               {newID, oldID, MonitoringActivityType}, true, name);
             aContext.RunQuery(
                 QStringLiteral("UPDATE %1 SET \"ActivityID\" = ? WHERE \"ActivityID\" = ?")
-                    .arg(Q(aContext, QStringLiteral("ActMon"))),
+                    .arg(aContext.Table(QStringLiteral("ActMon"))),
                 {newID, oldID}, true, name);
             aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"ActivityID\" = ? WHERE "
                                              "\"ActivityID\" = ? AND \"ActivityTypeID\" = ?")
-                                  .arg(Q(aContext, QStringLiteral("AH"))),
+                                  .arg(aContext.Table(QStringLiteral("AH"))),
                               {newID, oldID, MonitoringActivityType}, true, name);
             ++newID;
         }
@@ -716,10 +712,10 @@ void ValidateHarvestYieldData(TQvLegacyUpgradeContext& aContext)
                        "T.\"ActivityID\" = A.\"ActivityID\" AND T.\"YieldTypeID\" = "
                        "Y.\"YieldTypeID\" WHERE Y.\"ActivityHistoryID\" = %4.\"ActivityHistoryID\" "
                        "AND Y.\"YieldTypeID\" = %4.\"YieldTypeID\"")
-            .arg(Q(aContext, QStringLiteral("YldH")), Q(aContext, QStringLiteral("AH")),
-                 Q(aContext, QStringLiteral("YieldType")));
+            .arg(aContext.Table(QStringLiteral("YldH")), aContext.Table(QStringLiteral("AH")),
+                 aContext.Table(QStringLiteral("YieldType")));
     for (const char* table : {"YldH", "PadYield"}) {
-        const QString quoted = Q(aContext, QLatin1String(table));
+        const QString quoted = aContext.Table(QLatin1String(table));
         aContext.RunQuery(
             QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (%2)").arg(quoted, valid.arg(quoted)),
             {}, true, name);
@@ -734,7 +730,7 @@ void MigrateContractors(TQvLegacyUpgradeContext& aContext)
     CreateOrUpgradeNamedTable(aContext.Database(), table, QString(), aContext.Uac());
     const QString name = QStringLiteral("MigrateContractors");
     QSqlQuery count = aContext.RunQuery(
-        QStringLiteral("SELECT Count(*) FROM %1").arg(Q(aContext, table)), {}, false, name);
+        QStringLiteral("SELECT Count(*) FROM %1").arg(aContext.Table(table)), {}, false, name);
     if (count.next() && count.value(0).toInt() > 0)
         return;
     // Books whose activities never had a contractor have none to link.
@@ -745,9 +741,10 @@ void MigrateContractors(TQvLegacyUpgradeContext& aContext)
                                                     .TableDefinition(QStringLiteral("AH"))
                                                     .FindField(QStringLiteral("ContractorId"))
                                                     ->Name);
-    aContext.RunQuery(QStringLiteral("INSERT INTO %1 (\"ActivityHistoryId\", \"ClientId\") SELECT "
-                                     "AH.\"ActivityHistoryID\", AH.%3 FROM %2 AH WHERE AH.%3 is "
-                                     "not null")
-                          .arg(Q(aContext, table), Q(aContext, QStringLiteral("AH")), contractor),
-                      {}, true, name);
+    aContext.RunQuery(
+        QStringLiteral("INSERT INTO %1 (\"ActivityHistoryId\", \"ClientId\") SELECT "
+                       "AH.\"ActivityHistoryID\", AH.%3 FROM %2 AH WHERE AH.%3 is "
+                       "not null")
+            .arg(aContext.Table(table), aContext.Table(QStringLiteral("AH")), contractor),
+        {}, true, name);
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-QString Q(const TQvLegacyUpgradeContext& aContext, const QString& aTable)
-{
-    return aContext.Table(aTable);
-}
-
 // Work done through the layer's cursors fails as a named statement does.
 void RunNamed(const QString& aName, const std::function<void()>& aWork)
 {
@@ -55,10 +50,11 @@ QSqlQuery FuelTaxRegimesToCheck(TQvLegacyUpgradeContext& aContext)
             "re.\"SubcategoryID\" = cs.\"SubCategory ID\" INNER JOIN %5 c ON "
             "cs.\"SubCategory Parent\" = c.\"Category ID\" WHERE s.\"FuelTaxRateID\" > "
             "179 ORDER BY re.\"StartDate\", s.\"FuelTaxSetupID\"")
-            .arg(Q(aContext, QStringLiteral("FuelTaxRegime")),
-                 Q(aContext, QStringLiteral("FuelTaxSetup")),
-                 Q(aContext, QStringLiteral("FuelTaxRates")),
-                 Q(aContext, QStringLiteral("CategSub")), Q(aContext, QStringLiteral("Category"))),
+            .arg(aContext.Table(QStringLiteral("FuelTaxRegime")),
+                 aContext.Table(QStringLiteral("FuelTaxSetup")),
+                 aContext.Table(QStringLiteral("FuelTaxRates")),
+                 aContext.Table(QStringLiteral("CategSub")),
+                 aContext.Table(QStringLiteral("Category"))),
         {}, false, QStringLiteral("CheckFuelTaxRates"));
 }
 
@@ -73,7 +69,7 @@ void UpdateCountryLocale(TQvLegacyUpgradeContext& aContext)
     if (locale.isEmpty())
         return;
     aContext.RunQuery(QStringLiteral("UPDATE %1 set \"CountryLocale\" = ? WHERE \"CompanyID\" = ?;")
-                          .arg(Q(aContext, QStringLiteral("CompanyFinancials"))),
+                          .arg(aContext.Table(QStringLiteral("CompanyFinancials"))),
                       {locale, company.CompanyID}, true, QStringLiteral("UpdateCountryLocale"));
     if (aContext.DataID())
         aContext.DataID()->SetCountryLocale(locale);
@@ -82,7 +78,7 @@ void UpdateCountryLocale(TQvLegacyUpgradeContext& aContext)
 void InsertCurrencyFormat(TQvLegacyUpgradeContext& aContext, int32_t aCompanyID,
                           const TFormatSettings& aSettings)
 {
-    const QString formats = Q(aContext, QStringLiteral("CurrencyFormats"));
+    const QString formats = aContext.Table(QStringLiteral("CurrencyFormats"));
     TDbTransaction transaction(aContext.Database());
     aContext.RunQuery(QStringLiteral("INSERT INTO %1 (\"CurrencyString\", \"CurrencyFormat\", "
                                      "\"CurrencyDecimals\", \"ThousandSeparator\", "
@@ -96,7 +92,7 @@ void InsertCurrencyFormat(TQvLegacyUpgradeContext& aContext, int32_t aCompanyID,
     // Inside the transaction the highest id is the row just inserted.
     aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"CurrencyFormatID\" = (SELECT "
                                      "MAX(\"CurrencyFormatID\") FROM %2) WHERE \"CompanyID\" = ?;")
-                          .arg(Q(aContext, QStringLiteral("CompanyFinancials")), formats),
+                          .arg(aContext.Table(QStringLiteral("CompanyFinancials")), formats),
                       {aCompanyID}, true, QStringLiteral("PopulateCurrencyFormatID"));
     transaction.Commit();
 }
@@ -110,7 +106,7 @@ void PopulateCurrencyFormat(TQvLegacyUpgradeContext& aContext)
         QStringLiteral(
             "SELECT Count(*) from %1 WHERE \"CompanyID\" = ? and \"CurrencyFormatID\" is "
             "not NULL;")
-            .arg(Q(aContext, QStringLiteral("CompanyFinancials"))),
+            .arg(aContext.Table(QStringLiteral("CompanyFinancials"))),
         {company.CompanyID}, false, QStringLiteral("PopulateCurrencyFormat"));
     if (q.next() && q.value(0).toInt() != 0)
         return;
@@ -126,7 +122,7 @@ void SetTemplateInvoiceDissectNotes(TQvLegacyUpgradeContext& aContext)
         return;
     aContext.RunQuery(QStringLiteral("UPDATE %1\r\nSET \"DissectNote\" = TRUE\r\nWHERE "
                                      "\"IsTemplate\" = TRUE")
-                          .arg(Q(aContext, QStringLiteral("InvoiceLayouts"))),
+                          .arg(aContext.Table(QStringLiteral("InvoiceLayouts"))),
                       {}, true, QStringLiteral("SetTemplateInvoiceDissectNotes"));
 }
 
@@ -135,8 +131,8 @@ void InsertOpenItemInvoiceLayouts(TQvLegacyUpgradeContext& aContext)
     if (!aContext.Flags().InsertOpenItemInvoiceLayouts)
         return;
     TMvDataBase& db = aContext.Database();
-    const QString layouts = Q(aContext, QStringLiteral("InvoiceLayouts"));
-    const QString images = Q(aContext, QStringLiteral("InvoiceImages"));
+    const QString layouts = aContext.Table(QStringLiteral("InvoiceLayouts"));
+    const QString images = aContext.Table(QStringLiteral("InvoiceImages"));
     TDbTransaction transaction(db);
     aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"IsOpenItem\" = FALSE").arg(layouts), {}, true,
                       QStringLiteral("UpdateOldBBFInvoiceTemplates"));
@@ -238,7 +234,7 @@ void UpdateUnallocatedHayEnterpriseType(TQvLegacyUpgradeContext& aContext)
         return;
     aContext.RunQuery(QStringLiteral("UPDATE %1\r\nSET \"EntType\" = '20.10.10'\r\nWHERE "
                                      "\"EntType\" = '20.10'")
-                          .arg(Q(aContext, QStringLiteral("Enterpri"))),
+                          .arg(aContext.Table(QStringLiteral("Enterpri"))),
                       {}, true, QStringLiteral("UpdateUnallocatedHayEnterpriseType"));
 }
 
@@ -246,7 +242,7 @@ void ExpandPaymentTerms(TQvLegacyUpgradeContext& aContext)
 {
     if (!aContext.RecordedBelowOrForced(QStringLiteral("6.1")))
         return;
-    const QString notes = Q(aContext, QStringLiteral("notes"));
+    const QString notes = aContext.Table(QStringLiteral("notes"));
     QSqlQuery found =
         aContext.RunQuery(QStringLiteral("SELECT \"Notes ID\"\rFROM %1\rWHERE \"Notes Type\" = 3%2")
                               .arg(notes, TDbDialect::RowsClause(1, 1)),
@@ -320,7 +316,7 @@ void CheckFuelTaxRates(TQvLegacyUpgradeContext& aContext)
                     .arg(rateID + 5));
     } while (listed.next());
 
-    const QString setup = Q(aContext, QStringLiteral("FuelTaxSetup"));
+    const QString setup = aContext.Table(QStringLiteral("FuelTaxSetup"));
     for (const auto& [to, from] : {std::pair{191, 186}, {192, 187}})
         aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"FuelTaxRateID\" = ? WHERE "
                                          "\"FuelTaxRateID\" = ?")
@@ -338,8 +334,8 @@ void CheckFuelTaxRates(TQvLegacyUpgradeContext& aContext)
         QStringLiteral("SELECT p.\"Period\" FROM %1 p LEFT JOIN %2 a ON a.\"Account ID\" = "
                        "p.\"Account ID\" WHERE a.\"Account Type\" = 3 ORDER BY p.\"Account ID\", "
                        "p.\"Period\" DESC%3")
-            .arg(Q(aContext, QStringLiteral("Accper")), Q(aContext, QStringLiteral("Accounts")),
-                 TDbDialect::RowsClause(2, 1)),
+            .arg(aContext.Table(QStringLiteral("Accper")),
+                 aContext.Table(QStringLiteral("Accounts")), TDbDialect::RowsClause(2, 1)),
         {}, false, QStringLiteral("CheckFuelTaxRates"));
     if (periods.next() && periods.next() &&
         TDbDialect::ParseDateTime(periods.value(0)) > latestStart) {
