@@ -26,11 +26,6 @@ constexpr int OpenItemPurchaseType = 19;
 constexpr int CreditPurchaseType = 20;
 constexpr int NewZealand = 64;
 
-QString Q(const TQvLegacyUpgradeContext& aContext, const QString& aTable)
-{
-    return aContext.Table(aTable);
-}
-
 // Characters below 33 count as white space at both ends of a bank number.
 QString TrimControls(const QString& aText)
 {
@@ -164,7 +159,8 @@ int LinkedGstAccountingMethod(TQvLegacyUpgradeContext& aContext, const QVariant&
         QStringLiteral("SELECT a.\"Account Type\" FROM %1 g INNER JOIN %2 a ON a.\"Account ID\" = "
                        "g.\"Account ID\" WHERE g.\"GST Account ID\" = ? AND g.\"GST Period\" = ? "
                        "AND a.\"Account Type\" IN (?, ?)")
-            .arg(Q(aContext, QStringLiteral("DissGST")), Q(aContext, QStringLiteral("Accounts"))),
+            .arg(aContext.Table(QStringLiteral("DissGST")),
+                 aContext.Table(QStringLiteral("Accounts"))),
         {aAccount, aPeriod, CreditSaleType, CreditPurchaseType}, false,
         QStringLiteral("qryTradingDissectLinkedToGST"));
     bool anySale = false;
@@ -186,7 +182,7 @@ QVariant SecondLatestPeriod(TQvLegacyUpgradeContext& aContext, const QVariant& a
     QSqlQuery q = aContext.RunQuery(
         QStringLiteral("SELECT \"Period\" FROM %1 WHERE \"Account ID\" = ? ORDER BY \"Period\" "
                        "DESC%2")
-            .arg(Q(aContext, QStringLiteral("Accper")), TDbDialect::RowsClause(2, 1)),
+            .arg(aContext.Table(QStringLiteral("Accper")), TDbDialect::RowsClause(2, 1)),
         {aAccount}, false, QStringLiteral("qryCurrentPeriod"));
     QVariant period;
     while (q.next())
@@ -200,17 +196,17 @@ void ClearZeroSubAccountClients(TQvLegacyUpgradeContext& aContext)
 {
     aContext.RunQuery(QStringLiteral("UPDATE %1\r\nSET \"Client ID\" = NULL\r\nWHERE (\"Client "
                                      "ID\" = 0)")
-                          .arg(Q(aContext, QStringLiteral("AccSub"))),
+                          .arg(aContext.Table(QStringLiteral("AccSub"))),
                       {}, true, QStringLiteral("ClearZeroSubAccountClients"));
 }
 
 void DeleteZeroAccountSubAccounts(TQvLegacyUpgradeContext& aContext)
 {
-    const QString accsub = Q(aContext, QStringLiteral("AccSub"));
+    const QString accsub = aContext.Table(QStringLiteral("AccSub"));
     aContext.RunQuery(QStringLiteral("DELETE FROM %1 WHERE \"Account ID\" = 0 AND NOT EXISTS "
                                      "(SELECT * FROM %2 t WHERE t.\"Account ID\" = 0 AND "
                                      "t.\"SubAccount ID\" = %1.\"SubAccount ID\")")
-                          .arg(accsub, Q(aContext, QStringLiteral("Transact"))),
+                          .arg(accsub, aContext.Table(QStringLiteral("Transact"))),
                       {}, true, QStringLiteral("DeleteZeroAccountSubAccounts"));
 }
 
@@ -225,8 +221,9 @@ void FixUndatedTransactions(TQvLegacyUpgradeContext& aContext)
                        "t.\"Account ID\" AND s.\"SubAccount ID\" = t.\"SubAccount ID\" WHERE "
                        "t.\"Date\" IS NULL ORDER BY t.\"Account ID\", t.\"SubAccount ID\", "
                        "t.\"Period\", t.\"Trans Num\"")
-            .arg(Q(aContext, QStringLiteral("Transact")), Q(aContext, QStringLiteral("Accounts")),
-                 Q(aContext, QStringLiteral("AccSub"))),
+            .arg(aContext.Table(QStringLiteral("Transact")),
+                 aContext.Table(QStringLiteral("Accounts")),
+                 aContext.Table(QStringLiteral("AccSub"))),
         {}, false, QStringLiteral("qryUndatedTransactions"));
     bool any = false;
     while (q.next()) {
@@ -261,13 +258,13 @@ void FixUndatedTransactions(TQvLegacyUpgradeContext& aContext)
     }
     aContext.RunQuery(QStringLiteral("UPDATE %1\r\nSET \"Date\" = \"Period\"\r\nWHERE (\"Date\" Is "
                                      "Null)")
-                          .arg(Q(aContext, QStringLiteral("Transact"))),
+                          .arg(aContext.Table(QStringLiteral("Transact"))),
                       {}, true, QStringLiteral("FixUndatedTransactions"));
 }
 
 void FixDuplicateAccountCodes(TQvLegacyUpgradeContext& aContext)
 {
-    const QString accounts = Q(aContext, QStringLiteral("Accounts"));
+    const QString accounts = aContext.Table(QStringLiteral("Accounts"));
     QSqlQuery q = aContext.RunQuery(
         QStringLiteral("SELECT \"Account ID\" FROM %1 WHERE \"Account Code\" IN (SELECT "
                        "\"Account Code\" FROM %1 GROUP BY \"Account Code\" HAVING COUNT(*) > 1) "
@@ -297,7 +294,7 @@ void ResetClientAutoInc(TQvLegacyUpgradeContext& aContext)
     const QString client = QStringLiteral("Client");
     QSqlQuery q = aContext.RunQuery(
         QStringLiteral("SELECT MAX(\"Client Id\") FROM %1 WHERE \"Client Id\" < ?")
-            .arg(Q(aContext, client)),
+            .arg(aContext.Table(client)),
         {32767}, false, QStringLiteral("ResetClientAutoInc"));
     if (q.next() && !q.value(0).isNull())
         aContext.Database().SetAutoIncValue(aContext.Database().ResolveTableName(client),
@@ -331,7 +328,7 @@ void RepairAccountStatementsAndGstLinks(TQvLegacyUpgradeContext& aContext)
         cancel);
 
     aContext.ShowProgress(0, {}, {}, accStmt, QStringLiteral("Checking for duplicate records..."));
-    const QString table = Q(aContext, accStmt);
+    const QString table = aContext.Table(accStmt);
     const QString rowId = aContext.Database().Dialect().RowIdColumn();
     const QSqlQuery removed = aContext.RunQuery(
         QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (SELECT MIN(%2) FROM %1 GROUP BY "
@@ -343,13 +340,21 @@ void RepairAccountStatementsAndGstLinks(TQvLegacyUpgradeContext& aContext)
             QStringLiteral("Data upgrade removed duplicate account statement periods"));
 
     const TDbWaitBound minute(aContext.Database(), 60000);
+    // The links are looked up as one set, not once per GST row: the dissections' key has the
+    // sub-account second, so a look-up per row would read every dissection of its account. The
+    // NULL tests keep the answer of a look-up per row, in which a missing key part matches
+    // nothing.
+    const QString link =
+        QStringLiteral("\"Account ID\", \"Period\", \"Trans Num\", \"Dissect Count\"");
     aContext.RunQuery(
         QStringLiteral("DELETE FROM %1 WHERE \"GST Account ID\" > 0 AND \"GST Period\" <> "
-                       "TIMESTAMP '1899-12-30 00:00:00' AND \"GST Trans Num\" > 0 AND NOT EXISTS "
-                       "(SELECT * FROM %2 d WHERE d.\"Account ID\" = %1.\"Account ID\" AND "
-                       "d.\"Period\" = %1.\"Period\" AND d.\"Trans Num\" = %1.\"Trans Num\" AND "
-                       "d.\"Dissect Count\" = %1.\"Dissect Count\")")
-            .arg(Q(aContext, QStringLiteral("DissGST")), Q(aContext, QStringLiteral("Dissect"))),
+                       "TIMESTAMP '1899-12-30 00:00:00' AND \"GST Trans Num\" > 0 AND "
+                       "(\"Account ID\" IS NULL OR \"Period\" IS NULL OR \"Trans Num\" IS NULL OR "
+                       "\"Dissect Count\" IS NULL OR (%3) NOT IN (SELECT %3 FROM %2 WHERE "
+                       "\"Account ID\" IS NOT NULL AND \"Period\" IS NOT NULL AND \"Trans Num\" "
+                       "IS NOT NULL AND \"Dissect Count\" IS NOT NULL))")
+            .arg(aContext.Table(QStringLiteral("DissGST")),
+                 aContext.Table(QStringLiteral("Dissect")), link),
         {}, true, QStringLiteral("qryDissGstInvalidLinks"));
 }
 
@@ -368,7 +373,7 @@ void CreateDefaultGstRates(TQvLegacyUpgradeContext& aContext)
 
 void SetGstAccountingMethods(TQvLegacyUpgradeContext& aContext)
 {
-    const QString accounts = Q(aContext, QStringLiteral("Accounts"));
+    const QString accounts = aContext.Table(QStringLiteral("Accounts"));
     QSqlQuery openItem = aContext.RunQuery(
         QStringLiteral("SELECT Count(\"Account ID\") AS NumOIAccts FROM %1 WHERE \"Account "
                        "Type\" IN (%2, %3)")
@@ -381,7 +386,7 @@ void SetGstAccountingMethods(TQvLegacyUpgradeContext& aContext)
 
     const uint16_t country = LegacyPrimaryCompany(aContext).CountryCode();
     const int defaultMethod = DefaultGstAccountingMethod(aContext, country);
-    const QString accper = Q(aContext, QStringLiteral("Accper"));
+    const QString accper = aContext.Table(QStringLiteral("Accper"));
     QSqlQuery periods = aContext.RunQuery(
         QStringLiteral("SELECT p.\"Account ID\", p.\"Period\" FROM %1 p INNER JOIN %2 a ON "
                        "a.\"Account ID\" = p.\"Account ID\" WHERE a.\"Account Type\" = ? ORDER BY "
@@ -422,7 +427,7 @@ void FixCategoryGroups(TQvLegacyUpgradeContext& aContext)
         return;
     QSqlQuery named = aContext.RunQuery(
         QStringLiteral("SELECT \"Group Name\" FROM %1 WHERE \"Category Group\" = %2")
-            .arg(Q(aContext, QStringLiteral("CategGrp")))
+            .arg(aContext.Table(QStringLiteral("CategGrp")))
             .arg(29),
         {}, false, QStringLiteral("FixCategoryGroups"));
     if (named.next())
@@ -431,7 +436,7 @@ void FixCategoryGroups(TQvLegacyUpgradeContext& aContext)
     constexpr int group30 = 1 << 30;
     aContext.RunQuery(QStringLiteral("UPDATE %1 SET \"Category Group\" = (\"Category Group\" - ?) "
                                      "| ? WHERE (\"Category Group\" & ?) <> 0")
-                          .arg(Q(aContext, QStringLiteral("Category"))),
+                          .arg(aContext.Table(QStringLiteral("Category"))),
                       {group29, group30, group29}, true, QStringLiteral("FixCategoryGroups"));
 }
 
@@ -446,7 +451,7 @@ void FixDuplicateCategoryCodes(TQvLegacyUpgradeContext& aContext)
 {
     if (!aContext.DatasetHasTable(QStringLiteral("Category")))
         return;
-    const QString category = Q(aContext, QStringLiteral("Category"));
+    const QString category = aContext.Table(QStringLiteral("Category"));
     const QString code = QStringLiteral("Category Code");
     QSqlQuery q = aContext.RunQuery(
         QStringLiteral("SELECT * FROM %1\r\nWHERE \"%2\" IN (\r\n  SELECT \"%2\"\r\n  FROM "
