@@ -105,20 +105,22 @@ struct THttpConnectionCurl::TExchange
 
     static size_t Write(char* data, size_t size, size_t count, void* self)
     {
-        static_cast<TExchange*>(self)->Content.append(data, qsizetype(size * count));
-        return size * count;
+        const size_t bytes = size * count;
+        static_cast<TExchange*>(self)->Content.append(data, qsizetype(bytes));
+        return bytes;
     }
 
     static size_t Header(char* data, size_t size, size_t count, void* self)
     {
         auto& exchange = *static_cast<TExchange*>(self);
-        const QString line = QString::fromLatin1(data, qsizetype(size * count)).trimmed();
+        const size_t bytes = size * count;
+        const QString line = QString::fromLatin1(data, qsizetype(bytes)).trimmed();
         // Each status line begins a new answer (an interim "100 Continue", a proxy's own).
         if (line.startsWith(QLatin1String("HTTP/")))
             exchange.Headers.clear();
         else if (!line.isEmpty())
             exchange.Headers << line;
-        return size * count;
+        return bytes;
     }
 
     // Cancels, and measures the time-outs, since the easy interface has no separate ones for

@@ -15,7 +15,7 @@ bool Blank(const QString& text)
 }
 
 // Expiry within this many seconds counts as expired: the token must outlive the request.
-constexpr qint64 ExpiryMargin = 5 * 60;
+constexpr qint64 ExpiryMargin = qint64(5) * 60;
 
 QByteArray FormField(const char* name, const QString& value)
 {

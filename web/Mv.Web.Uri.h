@@ -27,7 +27,7 @@ public:
 };
 using IUriPtr = std::shared_ptr<IUri>;
 
-class TUri : public IUri
+class TUri final : public IUri
 {
 public:
     // A full address; anything else is refused with "Input does not look like a valid Url.".

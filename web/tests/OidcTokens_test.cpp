@@ -50,7 +50,7 @@ protected:
     static QList<QJsonObject> TokenRequests()
     {
         QList<QJsonObject> requests;
-        for (const QJsonValue& request : Server().Requests())
+        for (const auto& request : Server().Requests())
             if (request.toObject().value("path").toString() == "/token")
                 requests << request.toObject();
         return requests;
