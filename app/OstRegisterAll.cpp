@@ -60,6 +60,8 @@
 #include "upgrade/steps/Qv.DataUpgrade.Steps.h"
 #include "upgrade/ui/Qv.Check.UIRegistration.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
+#include "web/Mv.Web.Errors.h"
+#include "web/Qv.MvApi.Registration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -299,6 +301,8 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvOptionsDbRegModule>("TQvOptionsDbRegModule"),
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
         Module<TDbModRegistration>("TDbModRegistration"),
+        Module<TMvApiConfigRegistration>("TMvApiConfigRegistration"),
+        Module<TMvApiRegistrationHelper>("TMvApiRegistrationHelper"),
         Module<TUacRegModule>("TUacRegModule"),
         Module<TQvDataUpgradeItemRegistration>("TQvDataUpgradeItemRegistration"),
         Module<TQvUpgradeDataRegistrationModule>("TQvUpgradeDataRegistrationModule"),
@@ -344,7 +348,10 @@ void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
 void RegisterAll()
 {
     static std::once_flag handlersInstalled;
-    std::call_once(handlersInstalled, [] { TQvExceptionHandlers::Install(); });
+    std::call_once(handlersInstalled, [] {
+        TQvExceptionHandlers::Install();
+        InstallWebErrorClassifier();
+    });
 
     // A program without its keys could not read a stored credential: it does not start.
     const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName());

@@ -39,6 +39,7 @@
 #include "ui/forms/Qv.UI.Splash.h"
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
+#include "web/Mv.Web.OpenId.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -77,7 +78,8 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_EQ(names,
               QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
                            "TQvOptionsRegModule", "TQvOptionsDbRegModule",
-                           "TQvDatabaseRegistrationModule", "TDbModRegistration", "TUacRegModule",
+                           "TQvDatabaseRegistrationModule", "TDbModRegistration",
+                           "TMvApiConfigRegistration", "TMvApiRegistrationHelper", "TUacRegModule",
                            "TQvDataUpgradeItemRegistration", "TQvUpgradeDataRegistrationModule",
                            "TDataUpgradeUIRegistrationModule", "TQvLegacyUpgradeRegistrationModule",
                            "TIntegrityCheckUIRegistrationModule"}));
@@ -334,6 +336,9 @@ TEST_F(OstAppInitTest, TheProgramsServicesResolveWithTheirLifetimes)
     EXPECT_TRUE(c.Resolve<IDBServerEngineMetaData>());
     EXPECT_TRUE(c.Resolve<IQvAbout>());
     EXPECT_TRUE(c.Resolve<IMvApiDatasetIdAccessor>());
+    // The web API's client on the client base, with the installation's credential.
+    EXPECT_TRUE(c.Resolve<IQvApiClient>());
+    EXPECT_TRUE(c.Resolve<IOpenIdClientCredential>()->ValidAndComplete());
     // Without an open dataset the dataset answers so, and has no id.
     const auto dataset = c.Resolve<IQvDataset>();
     EXPECT_FALSE(dataset->GetDatasetLoaded());

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the program reaches the maker's web API and identity server, and as which client: the
+// machine-wide settings under the product key's "WebApi" key. The secrets that go with the
+// client ids are in the installation's keys file, never here.
+
+#include <QString>
+
+struct TQvWebSettings
+{
+    // "ApiUrl": the web API, scheme and host only.
+    QString ApiUrl;
+    // "IdentityServerUrl": the OpenID Connect identity server.
+    QString IdentityServerUrl;
+    // "DesktopClientId" and "HostedClientId": the OAuth clients outside and in hosted mode.
+    QString DesktopClientId;
+    QString HostedClientId;
+    // "InstallationUser": the name this installation signs in to the identity server with.
+    QString InstallationUser;
+    // "CAFile": the certificate authorities that servers are checked against; empty means the
+    // system's.
+    QString CAFile;
+
+    static TQvWebSettings Read();
+};
