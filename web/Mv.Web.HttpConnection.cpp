@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
 #include <mutex>
@@ -102,6 +103,26 @@ struct THttpConnectionCurl::TExchange
     bool Cancelled = false;
     CURL* Handle = nullptr;
     char ErrorText[CURL_ERROR_SIZE] = {};
+    // The server asked for a client certificate, which this client never has. Under TLS 1.3 the
+    // server's refusal can arrive after the handshake, when the socket may already be gone
+    // without it, so the request itself is what tells.
+    bool CertificateAsked = false;
+
+    static int ClientCertificate(SSL* ssl, X509**, EVP_PKEY**)
+    {
+        auto* exchange = static_cast<TExchange*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+        if (exchange)
+            exchange->CertificateAsked = true;
+        return 0;
+    }
+
+    static CURLcode SslContext(CURL*, void* context, void* self)
+    {
+        auto* ctx = static_cast<SSL_CTX*>(context);
+        SSL_CTX_set_app_data(ctx, self);
+        SSL_CTX_set_client_cert_cb(ctx, &TExchange::ClientCertificate);
+        return CURLE_OK;
+    }
 
     static size_t Write(char* data, size_t size, size_t count, void* self)
     {
@@ -289,9 +310,10 @@ IHttpConnection& THttpConnectionCurl::SetOnConnectionLost(THTTPConnectionLostEve
 }
 
 int THttpConnectionCurl::WinHttpErrorOf(int aCurlCode, long aVerifyResult,
-                                        const QByteArray& aErrorText)
+                                        const QByteArray& aErrorText, bool aCertificateAsked)
 {
-    const bool certificateRequired = aErrorText.contains("certificate required");
+    const bool certificateRequired =
+        aCertificateAsked || aErrorText.contains("certificate required");
     switch (aCurlCode) {
     case CURLE_OK:
         return 0;
@@ -482,6 +504,8 @@ int THttpConnectionCurl::Perform(TExchange& aExchange)
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &TExchange::SslContext);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &aExchange);
     const QByteArray caFile = TQvWebSettings::Read().CAFile.toLocal8Bit();
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
@@ -500,7 +524,8 @@ int THttpConnectionCurl::Perform(TExchange& aExchange)
     if (result != CURLE_OK) {
         long verify = X509_V_OK;
         curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
-        return WinHttpErrorOf(result, verify, QByteArray(aExchange.ErrorText));
+        return WinHttpErrorOf(result, verify, QByteArray(aExchange.ErrorText),
+                              aExchange.CertificateAsked);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

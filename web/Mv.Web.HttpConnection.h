@@ -106,7 +106,8 @@ public:
 
     // The failure of the system's HTTP client that a libcurl result stands for (0 for success);
     // aVerifyResult is OpenSSL's verdict on the peer's certificate.
-    static int WinHttpErrorOf(int aCurlCode, long aVerifyResult, const QByteArray& aErrorText);
+    static int WinHttpErrorOf(int aCurlCode, long aVerifyResult, const QByteArray& aErrorText,
+                              bool aCertificateAsked = false);
 
 private:
     struct TExchange;
