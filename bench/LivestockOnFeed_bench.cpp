@@ -42,7 +42,8 @@ template <class TWork> TMeasure Measure(TWork&& aWork)
     return {std::max<qint64>(timer.elapsed(), 1), PeakRssSinceResetMb()};
 }
 
-void RunOnFeed(const QString& aEngine, TMvDataBase& aDb, const QvTest::TLivestockHistoryShape& aShape)
+void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
+               const QvTest::TLivestockHistoryShape& aShape)
 {
     QTextStream out(stdout);
     QElapsedTimer timer;
@@ -62,7 +63,8 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb, const QvTest::TLivestoc
     DatabaseProviderState().MainDatabase = &aDb;
     ResetGlobalContainer();
     RegisterLivestockServices(GlobalContainer());
-    GlobalContainer().RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>();
+    GlobalContainer()
+        .RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>();
     GlobalContainer().Build();
 
     // The yardstick: every event with its movement rows, in the walk's order, read once.

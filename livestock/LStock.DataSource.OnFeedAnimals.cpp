@@ -56,7 +56,8 @@ constexpr size_t InsertBatch = 500;
 
 } // namespace
 
-TOnFeedAnimalsDS::TOnFeedAnimalsDS(std::shared_ptr<IIntegrityCheckDatabaseProvider> aDbProvider)
+TOnFeedAnimalsDS::TOnFeedAnimalsDS(
+    const std::shared_ptr<IIntegrityCheckDatabaseProvider>& aDbProvider)
     : fDatabase(aDbProvider->Database())
     , fQry(std::make_unique<TMvQuery>(fDatabase))
 {

@@ -14,7 +14,7 @@
 class TOnFeedAnimalsDS : public IOnFeedAnimalsDS
 {
 public:
-    explicit TOnFeedAnimalsDS(std::shared_ptr<IIntegrityCheckDatabaseProvider> aDbProvider);
+    explicit TOnFeedAnimalsDS(const std::shared_ptr<IIntegrityCheckDatabaseProvider>& aDbProvider);
     ~TOnFeedAnimalsDS() override;
     TOnFeedAnimalsDS(const TOnFeedAnimalsDS&) = delete;
     TOnFeedAnimalsDS& operator=(const TOnFeedAnimalsDS&) = delete;
