@@ -77,9 +77,10 @@ TOnFeedAnimalsDS::~TOnFeedAnimalsDS()
 void TOnFeedAnimalsDS::OpenFor(const std::vector<int32_t>& aAnimals)
 {
     fDatabase->Execute(QStringLiteral("DROP TABLE IF EXISTS \"##SelectedAnimals\""));
-    // An unsigned 32-bit id; the engines' 64-bit integer holds every value.
-    fDatabase->Execute(
-        QStringLiteral("CREATE TEMP TABLE \"##SelectedAnimals\" (\"AnimalID\" BIGINT)"));
+    // An unsigned 32-bit id; the engines' 64-bit integer holds every value. The values are a
+    // set: keyed, the query joins the animals through the key instead of scanning the table.
+    fDatabase->Execute(QStringLiteral(
+        "CREATE TEMP TABLE \"##SelectedAnimals\" (\"AnimalID\" BIGINT PRIMARY KEY)"));
     for (size_t start = 0; start < aAnimals.size(); start += InsertBatch) {
         const size_t count = std::min(InsertBatch, aAnimals.size() - start);
         QStringList placeholders;
