@@ -5,6 +5,8 @@
 #include "core/base/MvDate.h"
 #include "core/base/PExceptX.h"
 
+#include <utility>
+
 namespace {
 
 const QString KEY1 = QStringLiteral("KEY1");
@@ -51,7 +53,12 @@ QVariant DateKey(TDateTime aValue)
 {
     if (aValue.Value() == 0)
         return QVariant(QMetaType(QMetaType::QDateTime));
-    return aValue.ToDateTime();
+    // A local date-time asks the C library for the zone, which reads the zone file again when
+    // no zone is set; the ledger asks for the same few periods over and over.
+    thread_local std::pair<double, QVariant> last;
+    if (!last.second.isValid() || last.first != aValue.Value())
+        last = {aValue.Value(), aValue.ToDateTime()};
+    return last.second;
 }
 
 TDateTime DateField(TDbTable& aTable, const QString& aField)
