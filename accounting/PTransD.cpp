@@ -5,6 +5,7 @@
 #include "core/base/MvDate.h"
 #include "core/base/PExceptX.h"
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -55,10 +56,16 @@ QVariant DateKey(TDateTime aValue)
         return QVariant(QMetaType(QMetaType::QDateTime));
     // A local date-time asks the C library for the zone, which reads the zone file again when
     // no zone is set; the ledger asks for the same few periods over and over.
-    thread_local std::pair<double, QVariant> last;
-    if (!last.second.isValid() || last.first != aValue.Value())
-        last = {aValue.Value(), aValue.ToDateTime()};
-    return last.second;
+    constexpr int Kept = 16;
+    thread_local std::array<std::pair<double, QVariant>, Kept> kept;
+    thread_local int next = 0;
+    for (const auto& [value, key] : kept)
+        if (key.isValid() && value == aValue.Value())
+            return key;
+    auto& slot = kept[next];
+    next = (next + 1) % Kept;
+    slot = {aValue.Value(), aValue.ToDateTime()};
+    return slot.second;
 }
 
 TDateTime DateField(TDbTable& aTable, const QString& aField)

@@ -1079,13 +1079,6 @@ bool TDbCachedQuery::RunOnEngine(const QVariantList& values)
         FEngineStatement = *static_cast<sqlite3_stmt* const*>(handle.data());
     }
     sqlite3_stmt* statement = FEngineStatement;
-    sqlite3* engine = sqlite3_db_handle(statement);
-    const auto raise = [&](int code, const QString& driverText) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(engine));
-        sqlite3_reset(statement);
-        FDb.RaiseError(
-            QSqlError(driverText, text, QSqlError::StatementError, QString::number(code)), FSql);
-    };
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (sqlite3_bind_parameter_count(statement) != values.size())
@@ -1093,15 +1086,46 @@ bool TDbCachedQuery::RunOnEngine(const QVariantList& values)
                        DbErrorCode::BadState);
     for (int i = 0; i < values.size(); ++i)
         if (const int rc = BindAsDriver(statement, i + 1, values[i]); rc != SQLITE_OK)
-            raise(rc, QStringLiteral("Unable to bind parameters"));
+            FDb.RaiseError(QSqlError(QStringLiteral("Unable to bind parameters"),
+                                     QString::fromUtf8(sqlite3_errstr(rc)),
+                                     QSqlError::StatementError, QString::number(rc)),
+                           FSql);
     FDb.ApplyBound();
-    const int rc = sqlite3_step(statement);
+    return NextOnEngine();
+}
+
+QVariant EngineValue(sqlite3_stmt* statement, int column)
+{
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
+                                   sqlite3_value_bytes(value)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
+    }
+}
+
+bool TDbCachedQuery::NextOnEngine()
+{
+    const int rc = sqlite3_step(FEngineStatement);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    raise(rc, QStringLiteral("Unable to fetch row"));
-    return false;
+    sqlite3* engine = sqlite3_db_handle(FEngineStatement);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(engine));
+    sqlite3_reset(FEngineStatement);
+    FDb.RaiseError(QSqlError(QStringLiteral("Unable to fetch row"), text, QSqlError::StatementError,
+                             QString::number(rc)),
+                   FSql);
 }
 
 void TDbDatabase::ExecutePrepared(QSqlQuery& prepared, const QVariantList& values)

@@ -243,6 +243,8 @@ public:
     bool RunOnEngine(const QVariantList& values);
     // The engine's statement of a RunOnEngine, on its current row.
     sqlite3_stmt* EngineStatement() const { return FEngineStatement; }
+    // After RunOnEngine: moves to the next row; false past the last.
+    bool NextOnEngine();
 
 private:
     TDbDatabase& FDb;
@@ -251,6 +253,10 @@ private:
     bool FLent = false;
     sqlite3_stmt* FEngineStatement = nullptr;
 };
+
+// A column of an engine statement's current row in the form the driver gives it (a null as a
+// null text); reading the engine directly spares the driver's UTF-16 texts of every value.
+QVariant EngineValue(sqlite3_stmt* statement, int column);
 
 // One time-out for everything a connection waits for other connections while this lives: each
 // statement, lock and retry waits only what is left of it (of an outer bound that ends sooner,

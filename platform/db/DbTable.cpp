@@ -26,26 +26,6 @@ constexpr int WindowSize = 128;
 constexpr int MaxWindowSize = 1024;
 constexpr qsizetype WindowBytes = qsizetype(4) * 1024 * 1024;
 
-// A value of the current row in the form the driver gives it (null: a null text), read straight
-// from the engine: a walk spends most of its time here.
-QVariant StoredValue(sqlite3_value* value)
-{
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_value_int64(value)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(value));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
-                                   sqlite3_value_bytes(value)));
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                          sqlite3_value_bytes(value)));
-    }
-}
-
 qsizetype StoredBytes(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -154,6 +134,7 @@ void TDbTable::Open()
         throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
     // The definition carries the name as the database spells it.
     FDef = FDb->TableDefinition(FTableName);
+    FFieldNumbers.clear();
     FSqlName = FDb->QuoteName(FDef.TableName);
     BuildSelectLists();
     ResolveIndex();
@@ -520,7 +501,7 @@ QVariant TDbTable::KeyMaximum(const QVariantList& aKey, const QString& aField,
     QVariant maximum;
     if (FDb->Dialect().Embedded()) {
         if (statement.RunOnEngine(values))
-            maximum = StoredValue(sqlite3_column_value(statement.EngineStatement(), 0));
+            maximum = EngineValue(statement.EngineStatement(), 0);
     } else if (QSqlQuery& q = statement.Run(values); q.next()) {
         maximum = q.value(0);
     }
@@ -600,7 +581,7 @@ QList<TDbTable::TRow> TDbTable::ReadEngineRows(sqlite3_stmt* statement, const QS
         row.RowId = sqlite3_column_int64(statement, 0);
         row.Values.reserve(fields);
         for (int i = 0; i < fields; ++i) {
-            row.Values.append(StoredValue(sqlite3_column_value(statement, i + 1)));
+            row.Values.append(EngineValue(statement, i + 1));
             bytes += StoredBytes(row.Values.back());
         }
         rows.append(std::move(row));
@@ -1363,9 +1344,13 @@ TDbField TDbTable::FindField(const QString& name)
 
 int TDbTable::FieldNumber(const QString& name) const
 {
+    // Callers name the same fields row after row; the definition's names compare without case.
+    if (const auto found = FFieldNumbers.constFind(name); found != FFieldNumbers.constEnd())
+        return *found;
     const int index = FDef.FieldIndex(name);
     if (index < 0)
         throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
+    FFieldNumbers.insert(name, index);
     return index;
 }
 

@@ -270,6 +270,7 @@ private:
     int FTimeOut = -1;
     TDbDataSetState FState = TDbDataSetState::dsInactive;
     TDbTableDef FDef;
+    mutable QHash<QString, int> FFieldNumbers; // a field's number by the name a caller gave
     QList<TDbIndexFieldDef> FKey; // the current index's key fields (empty: row id only)
     QVector<int> FKeyField;       // field number of each key field
 
