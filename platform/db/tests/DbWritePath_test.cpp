@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include <QUuid>
 #include <optional>
 
 namespace {
