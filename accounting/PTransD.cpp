@@ -5,6 +5,9 @@
 #include "core/base/MvDate.h"
 #include "core/base/PExceptX.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 
 const QString KEY1 = QStringLiteral("KEY1");
@@ -51,7 +54,18 @@ QVariant DateKey(TDateTime aValue)
 {
     if (aValue.Value() == 0)
         return QVariant(QMetaType(QMetaType::QDateTime));
-    return aValue.ToDateTime();
+    // A local date-time asks the C library for the zone, which reads the zone file again when
+    // no zone is set; the ledger asks for the same few periods over and over.
+    constexpr int Kept = 16;
+    thread_local std::array<std::pair<double, QVariant>, Kept> kept;
+    thread_local int next = 0;
+    for (const auto& [value, key] : kept)
+        if (key.isValid() && value == aValue.Value())
+            return key;
+    auto& slot = kept[next];
+    next = (next + 1) % Kept;
+    slot = {aValue.Value(), aValue.ToDateTime()};
+    return slot.second;
 }
 
 TDateTime DateField(TDbTable& aTable, const QString& aField)

@@ -122,10 +122,10 @@ void TExportRecord::Define(const TDbDialect& aDialect, const TDbTableDef& aTable
     FConverted.assign(FDefs.size(), false);
 }
 
-void TExportRecord::Load(const QSqlQuery& aQuery, int aFirstColumn)
+void TExportRecord::Load(const TWalkRow& aRow, int aFirstColumn)
 {
     for (int i = 0; i < FStored.size(); ++i)
-        FStored[i] = aQuery.value(aFirstColumn + i);
+        FStored[i] = aRow.Value(aFirstColumn + i);
     FConverted.assign(FDefs.size(), false);
     FEof = false;
 }
@@ -398,16 +398,16 @@ qint64 TExportObject::TransactionCount()
     return count.next() ? count.value(0).toLongLong() : 0;
 }
 
-void TExportObject::ReadDissection(const QSqlQuery& aQuery)
+void TExportObject::ReadDissection(const TWalkRow& aRow)
 {
     FLinks = TDissectionLinks();
-    if (aQuery.value(FDissColumn).isNull()) {
+    if (aRow.Value(FDissColumn).isNull()) {
         FDiss.SetEof();
         return;
     }
-    FDiss.Load(aQuery, FDissColumn + 1);
+    FDiss.Load(aRow, FDissColumn + 1);
     int column = FLinksColumn;
-    const auto next = [&] { return aQuery.value(column++); };
+    const auto next = [&] { return aRow.Value(column++); };
     FLinks.GSTFound = !next().isNull();
     FLinks.GSTRateId = next().toInt();
     FLinks.GSTRate = next().toDouble();
@@ -457,24 +457,34 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
     int counter = 1;
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
-        QSqlQuery rows = FDatabase.Execute(sql, WalkValues(after, paged, accounts), !paged);
-        bool more = rows.next();
+        const QVariantList values = WalkValues(after, paged, accounts);
+        std::optional<TDbCachedQuery> engine;
+        QSqlQuery rows;
+        bool more = false;
+        if (paged) {
+            rows = FDatabase.Execute(sql, values, false);
+            more = rows.next();
+        } else {
+            engine.emplace(FDatabase, sql);
+            more = engine->RunOnEngine(values);
+        }
+        const TWalkRow row = engine ? TWalkRow(engine->EngineStatement()) : TWalkRow(rows);
         if (!more)
             return true;
         while (more) {
-            const qint64 transaction = rows.value(0).toLongLong();
+            const qint64 transaction = row.Value(0).toLongLong();
             after = transaction;
-            FTrans.Load(rows, 1);
-            ReadDissection(rows);
+            FTrans.Load(row, 1);
+            ReadDissection(row);
             if (aBeginTransaction)
                 aBeginTransaction();
             for (;;) {
                 if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk())
                     aWriteDissection();
-                more = rows.next();
-                if (!more || rows.value(0).toLongLong() != transaction)
+                more = engine ? engine->NextOnEngine() : rows.next();
+                if (!more || row.Value(0).toLongLong() != transaction)
                     break;
-                ReadDissection(rows);
+                ReadDissection(row);
             }
             FDiss.SetEof();
             FLinks = TDissectionLinks();

@@ -12,6 +12,7 @@
 #include "core/options/MvLocaleTypesX.h"
 #include "export/EExportTypes.h"
 #include "export/ETransferFile.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
 
 #include <QHash>
@@ -36,6 +37,27 @@ void SetExportAborted(bool aValue);
 bool ExportAborted();
 
 // The wizard's progress meter.
+// A row of the ledger's walk: from the driver, or (embedded) straight from the engine's
+// statement, which spares the driver's UTF-16 texts of every value.
+class TWalkRow
+{
+public:
+    explicit TWalkRow(const QSqlQuery& aQuery)
+        : FQuery(&aQuery)
+    {}
+    explicit TWalkRow(sqlite3_stmt* aStatement)
+        : FStatement(aStatement)
+    {}
+    QVariant Value(int aColumn) const
+    {
+        return FStatement ? EngineValue(FStatement, aColumn) : FQuery->value(aColumn);
+    }
+
+private:
+    const QSqlQuery* FQuery = nullptr;
+    sqlite3_stmt* FStatement = nullptr;
+};
+
 class IExportProgress
 {
 public:
@@ -77,7 +99,7 @@ public:
 private:
     friend class TExportObject;
     void Define(const TDbDialect& aDialect, const TDbTableDef& aTable, const QStringList& aFields);
-    void Load(const QSqlQuery& aQuery, int aFirstColumn);
+    void Load(const TWalkRow& aRow, int aFirstColumn);
     void SetEof() { FEof = true; }
 
     const TDbDialect* FDialect = nullptr;
@@ -259,7 +281,7 @@ private:
     // In the order of the statement's text: the page's start and size, then the accounts.
     static QVariantList WalkValues(qint64 aAfter, bool aPaged, const QVariantList& aAccounts);
     qint64 TransactionCount();
-    void ReadDissection(const QSqlQuery& aQuery);
+    void ReadDissection(const TWalkRow& aRow);
     int32_t SubCategoryId();
     const TAccountRow& AccountRow(int aAccountId);
     const TSubAccountRow& SubAccountRow(int aSubAccountId);

@@ -6,12 +6,14 @@
 #include "platform/db/DbServerWatch.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QTimeZone>
 #include <QUrl>
@@ -964,7 +966,9 @@ TDbCachedQuery::TDbCachedQuery(TDbDatabase& db, const QString& sql)
 TDbCachedQuery::~TDbCachedQuery()
 {
     // A change's counts stay readable; a read's rows are let go.
-    if (FQuery->isSelect())
+    if (FEngineStatement)
+        sqlite3_reset(FEngineStatement);
+    else if (FQuery->isSelect())
         FQuery->finish();
     if (FLent && FDb.Active())
         FDb.ReturnStatement(FSql, FQuery);
@@ -1002,6 +1006,126 @@ QSqlQuery& TDbCachedQuery::Run(const QVariantList& values)
         }
     }
     FDb.RaiseError(FQuery->lastError().isValid() ? FQuery->lastError() : error, FSql);
+}
+
+namespace {
+
+// Whether the driver binds the value as NULL: a null of a type that has one counts.
+bool DriverNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime*>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime*>(value.constData())->isNull();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// Binds the value as the driver binds it, so that a row written either way is stored alike.
+int BindAsDriver(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (DriverNull(value))
+        return sqlite3_bind_null(statement, index);
+    const auto text = [&](const QString& s) {
+        return sqlite3_bind_text16(statement, index, s.constData(), int(s.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    };
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()),
+                                 SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QDateTime:
+        return text(value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return text(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    case QMetaType::QString:
+        return text(*static_cast<const QString*>(value.constData()));
+    default:
+        return text(value.toString());
+    }
+}
+
+} // namespace
+
+bool TDbCachedQuery::RunOnEngine(const QVariantList& values)
+{
+    if (!FEngineStatement) {
+        const QVariant handle = FQuery->result() ? FQuery->result()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+            throw EDbError(QStringLiteral("No engine statement for %1").arg(FSql),
+                           DbErrorCode::BadState);
+        FEngineStatement = *static_cast<sqlite3_stmt* const*>(handle.data());
+    }
+    sqlite3_stmt* statement = FEngineStatement;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (sqlite3_bind_parameter_count(statement) != values.size())
+        throw EDbError(QStringLiteral("Parameter count mismatch [%1]").arg(FSql),
+                       DbErrorCode::BadState);
+    for (int i = 0; i < values.size(); ++i)
+        if (const int rc = BindAsDriver(statement, i + 1, values[i]); rc != SQLITE_OK)
+            FDb.RaiseError(QSqlError(QStringLiteral("Unable to bind parameters"),
+                                     QString::fromUtf8(sqlite3_errstr(rc)),
+                                     QSqlError::StatementError, QString::number(rc)),
+                           FSql);
+    FDb.ApplyBound();
+    return NextOnEngine();
+}
+
+QVariant EngineValue(sqlite3_stmt* statement, int column)
+{
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
+                                   sqlite3_value_bytes(value)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
+    }
+}
+
+bool TDbCachedQuery::NextOnEngine()
+{
+    const int rc = sqlite3_step(FEngineStatement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3* engine = sqlite3_db_handle(FEngineStatement);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(engine));
+    sqlite3_reset(FEngineStatement);
+    FDb.RaiseError(QSqlError(QStringLiteral("Unable to fetch row"), text, QSqlError::StatementError,
+                             QString::number(rc)),
+                   FSql);
 }
 
 void TDbDatabase::ExecutePrepared(QSqlQuery& prepared, const QVariantList& values)

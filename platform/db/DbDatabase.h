@@ -236,13 +236,27 @@ public:
     // Runs with these values, in order of the placeholders; raises the layer's error.
     QSqlQuery& Run(const QVariantList& values);
     QSqlQuery& Query() { return *FQuery; }
+    // Embedded only: runs with these values on the engine's own statement, each bound in the
+    // form the driver binds it, and leaves the statement on its first row; true when there is
+    // one. The driver rebuilds its record of the result on every run, which costs a write more
+    // than the engine's own work. Raises the layer's error as Run does.
+    bool RunOnEngine(const QVariantList& values);
+    // The engine's statement of a RunOnEngine, on its current row.
+    sqlite3_stmt* EngineStatement() const { return FEngineStatement; }
+    // After RunOnEngine: moves to the next row; false past the last.
+    bool NextOnEngine();
 
 private:
     TDbDatabase& FDb;
     QString FSql;
     std::shared_ptr<QSqlQuery> FQuery;
     bool FLent = false;
+    sqlite3_stmt* FEngineStatement = nullptr;
 };
+
+// A column of an engine statement's current row in the form the driver gives it (a null as a
+// null text); reading the engine directly spares the driver's UTF-16 texts of every value.
+QVariant EngineValue(sqlite3_stmt* statement, int column);
 
 // One time-out for everything a connection waits for other connections while this lives: each
 // statement, lock and retry waits only what is left of it (of an outer bound that ends sooner,

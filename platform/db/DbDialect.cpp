@@ -6,7 +6,9 @@
 #include <QTime>
 #include <QUuid>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -80,6 +82,20 @@ QDateTime DateTimeValue(const TDbFieldDef& field, const QVariant& value)
 }
 
 } // namespace
+
+QString TDbDialect::StoredDateTimeText(const QDateTime& value)
+{
+    // The locale's formatting costs more than the rest of a row's write; years of four digits
+    // are written directly, in the same form.
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (date.year() < 1 || date.year() > 9999 || !time.isValid())
+        return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    std::array<char, 24> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(),
+                  date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    return QString::fromLatin1(text.data(), 23);
+}
 
 QDateTime TDbDialect::ParseDateTime(const QVariant& value)
 {
@@ -373,10 +389,8 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
         return e ? QVariant(time.toString(QStringLiteral("HH:mm:ss.zzz"))) : QVariant(time);
     }
     case TDbFieldType::ftDateTime: {
-        const QDateTime dt = DateTimeValue(field, value);
-        const QString text = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
         // Both engines take the stored text form.
-        return QVariant(text);
+        return QVariant(StoredDateTimeText(DateTimeValue(field, value)));
     }
     case TDbFieldType::ftBlob:
     case TDbFieldType::ftBlobGraphic:

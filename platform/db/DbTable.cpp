@@ -134,6 +134,7 @@ void TDbTable::Open()
         throw EDbError(QStringLiteral("Database is not open"), DbErrorCode::NotConnected);
     // The definition carries the name as the database spells it.
     FDef = FDb->TableDefinition(FTableName);
+    FFieldNumbers.clear();
     FSqlName = FDb->QuoteName(FDef.TableName);
     BuildSelectLists();
     ResolveIndex();
@@ -497,10 +498,16 @@ QVariant TDbTable::KeyMaximum(const QVariantList& aKey, const QString& aField,
     FLastSql = QStringLiteral("SELECT MAX(%1)").arg(column) + from;
     FLastValues = values;
     TDbCachedQuery statement(*FDb, FLastSql);
-    QSqlQuery& q = statement.Run(values);
-    if (!q.next() || q.value(0).isNull())
+    QVariant maximum;
+    if (FDb->Dialect().Embedded()) {
+        if (statement.RunOnEngine(values))
+            maximum = EngineValue(statement.EngineStatement(), 0);
+    } else if (QSqlQuery& q = statement.Run(values); q.next()) {
+        maximum = q.value(0);
+    }
+    if (maximum.isNull())
         return {};
-    return FDb->Dialect().FromStored(field, q.value(0));
+    return FDb->Dialect().FromStored(field, maximum);
 }
 
 QVariantList TDbTable::LastUnderKey(const QVariantList& aKey, const QStringList& aFields)
@@ -513,8 +520,7 @@ QVariantList TDbTable::LastUnderKey(const QVariantList& aKey, const QStringList&
     FLastSql = QStringLiteral("SELECT %1%2 ORDER BY %3 LIMIT 1")
                    .arg(SelectList(false), from, OrderBy(TDirection::Backward));
     FLastValues = values;
-    TDbCachedQuery statement(*FDb, FLastSql);
-    const QList<TRow> rows = ReadRows(statement.Run(values), FLastSql);
+    const QList<TRow> rows = RunRows(FLastSql, values);
     QVariantList last;
     if (rows.isEmpty())
         return last;
@@ -544,73 +550,38 @@ QList<TDbTable::TRow> TDbTable::FetchWhere(const QString& where, const QVariantL
                  OrderBy(direction))
             .arg(limit);
     FLastValues = all;
-    TDbCachedQuery statement(*FDb, FLastSql);
-    return ReadRows(statement.Run(all), FLastSql);
+    return RunRows(FLastSql, all);
 }
 
-namespace {
-
-// A value of the current row in the form the driver gives it (null: a null text), read straight
-// from the engine: a walk spends most of its time here.
-QVariant StoredValue(sqlite3_value* value)
-{
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_value_int64(value)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(value));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
-                                   sqlite3_value_bytes(value)));
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                          sqlite3_value_bytes(value)));
-    }
-}
-
-sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(handle.data());
-}
-
-} // namespace
-
-QList<TDbTable::TRow> TDbTable::ReadRows(QSqlQuery& q, const QString& sql) const
+QList<TDbTable::TRow> TDbTable::ReadRows(QSqlQuery& q) const
 {
     QList<TRow> rows;
     const int fields = FDef.Fields.size();
-    sqlite3_stmt* statement = FDb->Dialect().Embedded() ? SqliteStatement(q) : nullptr;
     qsizetype bytes = 0;
-    if (!statement) {
-        while (bytes < WindowBytes && q.next()) {
-            TRow row;
-            row.RowId = q.value(0).toLongLong();
-            row.Values.resize(fields);
-            for (int i = 0; i < fields; ++i) {
-                row.Values[i] = q.value(i + 1);
-                bytes += StoredBytes(row.Values[i]);
-            }
-            rows << row;
+    while (bytes < WindowBytes && q.next()) {
+        TRow row;
+        row.RowId = q.value(0).toLongLong();
+        row.Values.resize(fields);
+        for (int i = 0; i < fields; ++i) {
+            row.Values[i] = q.value(i + 1);
+            bytes += StoredBytes(row.Values[i]);
         }
-        return rows;
+        rows << row;
     }
-    // The driver turns every value into a variant through UTF-16 texts of the engine's own,
-    // which costs more than the rest of a walk. It gives the first row, which leaves the
-    // statement on that row; the rows from there are read from the statement itself, in the
-    // driver's forms.
-    if (!q.next())
-        return rows;
+    return rows;
+}
+
+QList<TDbTable::TRow> TDbTable::ReadEngineRows(sqlite3_stmt* statement, const QString& sql) const
+{
+    QList<TRow> rows;
+    const int fields = FDef.Fields.size();
+    qsizetype bytes = 0;
     for (;;) {
         TRow row;
         row.RowId = sqlite3_column_int64(statement, 0);
         row.Values.reserve(fields);
         for (int i = 0; i < fields; ++i) {
-            row.Values.append(StoredValue(sqlite3_column_value(statement, i + 1)));
+            row.Values.append(EngineValue(statement, i + 1));
             bytes += StoredBytes(row.Values.back());
         }
         rows.append(std::move(row));
@@ -1054,10 +1025,7 @@ void TDbTable::Post()
         // trigger before the write set): read again only where a trigger may change it after.
         const QString sql =
             QStringLiteral("INSERT INTO %1 %2 RETURNING %3").arg(FSqlName, body, SelectList(false));
-        {
-            TDbCachedQuery statement(*FDb, sql);
-            written = ReadRows(statement.Run(values), sql);
-        }
+        written = RunRows(sql, values);
         if (written.isEmpty())
             throw EDbError(QStringLiteral("The engine returned no row for the insert into %1")
                                .arg(FDef.TableName));
@@ -1088,8 +1056,7 @@ void TDbTable::Post()
             const QString sql =
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                     .arg(FSqlName, sets.join(QStringLiteral(", ")), unchanged, SelectList(false));
-            TDbCachedQuery statement(*FDb, sql);
-            written = ReadRows(statement.Run(values), sql);
+            written = RunRows(sql, values);
             if (written.isEmpty())
                 RaiseChangedOrGone(original.RowId);
             readBack = WriteTriggers().OnUpdate;
@@ -1108,6 +1075,19 @@ void TDbTable::Post()
         FAfterPost(*this);
 }
 
+QList<TDbTable::TRow> TDbTable::RunRows(const QString& sql, const QVariantList& values)
+{
+    TDbCachedQuery statement(*FDb, sql);
+    if (!FDb->Dialect().Embedded())
+        return ReadRows(statement.Run(values));
+    // The driver turns every value into a variant through UTF-16 texts of the engine's own,
+    // which costs more than the rest of a walk: the rows are read from the statement itself, in
+    // the driver's forms.
+    if (!statement.RunOnEngine(values))
+        return {};
+    return ReadEngineRows(statement.EngineStatement(), sql);
+}
+
 QString TDbTable::NextNumber(int field, QVariantList& values) const
 {
     values << FDef.TableName.toLower() << FDef.Fields[field].Name.toLower();
@@ -1119,10 +1099,11 @@ QString TDbTable::NextNumber(int field, QVariantList& values) const
 void TDbTable::RecordNumber(int field, qint64 number)
 {
     // A trigger of the row's own write may have numbered a row of this table after it.
+    // Only embedded writes number their rows themselves.
     TDbCachedQuery(*FDb, QStringLiteral("INSERT INTO __qv_autoinc (tbl, fld, seq) VALUES (?, ?, ?) "
                                         "ON CONFLICT (tbl, fld) DO UPDATE SET seq = "
                                         "max(seq, excluded.seq)"))
-        .Run({FDef.TableName.toLower(), FDef.Fields[field].Name.toLower(), number});
+        .RunOnEngine({FDef.TableName.toLower(), FDef.Fields[field].Name.toLower(), number});
 }
 
 void TDbTable::ReadNumbers(TRow& row, const QVector<int>& fields)
@@ -1363,9 +1344,13 @@ TDbField TDbTable::FindField(const QString& name)
 
 int TDbTable::FieldNumber(const QString& name) const
 {
+    // Callers name the same fields row after row; the definition's names compare without case.
+    if (const auto found = FFieldNumbers.constFind(name); found != FFieldNumbers.constEnd())
+        return *found;
     const int index = FDef.FieldIndex(name);
     if (index < 0)
         throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
+    FFieldNumbers.insert(name, index);
     return index;
 }
 

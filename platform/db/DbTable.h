@@ -16,6 +16,7 @@
 class QSqlQuery;
 class TDbDatabase;
 class TDbFilter;
+struct sqlite3_stmt;
 
 enum class TDbDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -212,7 +213,12 @@ private:
     QString Unchanged(const TRow& row, QVariantList& values) const;
     // After a change guarded by Unchanged found no row: the row changed, or is gone.
     [[noreturn]] void RaiseChangedOrGone(qint64 rowId);
-    QList<TRow> ReadRows(QSqlQuery& q, const QString& sql) const;
+    // The rows of a server statement over SelectList (a window of them).
+    QList<TRow> ReadRows(QSqlQuery& q) const;
+    // The rows of an engine statement over SelectList, from the row it stands on.
+    QList<TRow> ReadEngineRows(sqlite3_stmt* statement, const QString& sql) const;
+    // Runs a statement over SelectList and reads its rows (a window of them).
+    QList<TRow> RunRows(const QString& sql, const QVariantList& values);
     int NextWindowSize() const;
     void SetWindow(QList<TRow> rows, int pos);
     void PositionOn(qint64 rowId);
@@ -264,6 +270,7 @@ private:
     int FTimeOut = -1;
     TDbDataSetState FState = TDbDataSetState::dsInactive;
     TDbTableDef FDef;
+    mutable QHash<QString, int> FFieldNumbers; // a field's number by the name a caller gave
     QList<TDbIndexFieldDef> FKey; // the current index's key fields (empty: row id only)
     QVector<int> FKeyField;       // field number of each key field
 

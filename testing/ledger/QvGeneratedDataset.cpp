@@ -130,7 +130,7 @@ void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAc
                 TDateTime aPeriod, int16_t aNumber, int16_t aGstNumber, int16_t aCount,
                 TTransEntryType aType, double aAmount)
 {
-    const QDateTime period = aPeriod.ToDateTime();
+    const QVariant period = DateKey(aPeriod);
     aLinks.Append();
     aLinks.SetFieldValue(QStringLiteral("Account ID"), aAccount);
     aLinks.SetFieldValue(QStringLiteral("Period"), period);
@@ -249,7 +249,7 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             const TDateTime period = TDateTime::EncodeDate(Year, month, 1);
             const TDateTime date = TDateTime::EncodeDate(Year, month, written / 12 % 28 + 1);
             const QDateTime dateValue = date.ToDateTime();
-            const QDateTime periodValue = period.ToDateTime();
+            const QVariant periodValue = DateKey(period);
             // The dissections are spread evenly; the first transactions take the remainder.
             const int parts = aDissections / std::max(1, aTransactions) +
                               (written < aDissections % std::max(1, aTransactions) ? 1 : 0);

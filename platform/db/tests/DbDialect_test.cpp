@@ -141,6 +141,15 @@ TEST(DbDialect, StoredFormsOfValues)
             EXPECT_THROW(sqlite.ToStored(money, outside), EDbError) << outside;
     }
     EXPECT_THROW(sqlite.ToStored(Field("S", TDbFieldType::ftShortString, 3), "abcd"), EDbError);
+    // Date-times are written directly in the locale's form, and beyond four-digit years by it.
+    for (const QDateTime& value :
+         {QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+          QDateTime(QDate(999, 12, 31), QTime(23, 59, 59, 999)),
+          QDateTime(QDate(9999, 12, 31), QTime(1, 2, 3, 4)),
+          QDateTime(QDate(10000, 1, 1), QTime(0, 0)), QDateTime(QDate(-5, 3, 1), QTime(12, 0))})
+        EXPECT_EQ(TDbDialect::StoredDateTimeText(value),
+                  value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))
+            << value.toString().toStdString();
     EXPECT_EQ(sqlite.FromStored(Field("D", TDbFieldType::ftDateTime), "2024-02-29T13:05:07.025"),
               QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 25)));
 }

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include <QUuid>
 #include <optional>
 
 namespace {
@@ -144,6 +145,111 @@ TEST_P(DbWritePath, AppendedRowsAreWrittenOnceWhereTheNumberingTriggersUpdateMat
     QSqlQuery q = FDb->Execute(R"(SELECT "Updated" FROM "Touched")");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+// The cursor writes through the engine's own statement: what it stores, every type in the form
+// the driver stores it, and a refused write, must be as when the driver runs the statement.
+TEST_P(DbWritePath, PostedRowsAreStoredAsTheDriverStoresTheSameValues)
+{
+    if (Remote())
+        GTEST_SKIP() << "the server's writes run through its driver";
+    TDbTableDef def;
+    def.TableName = "Kinds";
+    def.Fields = {Field("Key", TDbFieldType::ftShortString, 10),
+                  Field("I", TDbFieldType::ftInt32),
+                  Field("L", TDbFieldType::ftInt64),
+                  Field("B", TDbFieldType::ftBoolean),
+                  Field("F", TDbFieldType::ftDouble),
+                  Field("M", TDbFieldType::ftCurrency),
+                  Field("D", TDbFieldType::ftDate),
+                  Field("T", TDbFieldType::ftTime),
+                  Field("DT", TDbFieldType::ftDateTime),
+                  Field("S", TDbFieldType::ftShortString, 20),
+                  Field("E", TDbFieldType::ftShortString, 20),
+                  Field("X", TDbFieldType::ftBlob),
+                  Field("G", TDbFieldType::ftGuid)};
+    def.Indices = {Index("ByKey", TDbIndexDups::idNone, {{"Key"}})};
+    FDb->CreateTable(def);
+    using TValues = QVariantList; // I .. G, in the order of the fields
+    const TValues first{7,
+                        qint64(1) << 40,
+                        true,
+                        2.5,
+                        12.3456,
+                        QDate(2024, 2, 29),
+                        QTime(13, 5, 7, 25),
+                        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
+                        QStringLiteral("Caf\u00e9 \u2013 \"quoted\""),
+                        QString(""),
+                        QByteArray("a\0b", 3),
+                        QUuid::createUuid()};
+    const TValues second{
+        -1,         qint64(0),      false,        -0.125,
+        0.0,        QDate(1, 1, 1), QTime(0, 0),  QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+        QVariant(), QString("x"),   QByteArray(), QVariant()};
+    auto byDriver = [&](const QString& key, const TValues& values) {
+        QStringList columns{R"("Key")"};
+        QStringList marks{"?"};
+        QVariantList stored{key};
+        for (int i = 0; i < values.size(); ++i) {
+            columns << FDb->QuoteName(def.Fields[i + 1].Name);
+            marks << "?";
+            stored << FDb->Dialect().ToStored(def.Fields[i + 1], values[i]);
+        }
+        FDb->Execute(QStringLiteral(R"(INSERT INTO "Kinds" (%1) VALUES (%2))")
+                         .arg(columns.join(", "), marks.join(", ")),
+                     stored);
+    };
+    auto fill = [&](TDbTable& t, const TValues& values) {
+        for (int i = 0; i < values.size(); ++i)
+            t.SetFieldValue(def.Fields[i + 1].Name, values[i]);
+    };
+    // Each stored value with its type, in the engine's own words.
+    auto stored = [&](const QString& key) {
+        QStringList columns;
+        for (const TDbFieldDef& field : def.Fields.mid(1))
+            columns << QStringLiteral(R"(typeof("%1") || ':' || quote("%1"))").arg(field.Name);
+        QSqlQuery q = FDb->Execute(
+            QStringLiteral(R"(SELECT %1 FROM "Kinds" WHERE "Key" = ?)").arg(columns.join(", ")),
+            {key});
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < columns.size(); ++i)
+                values << q.value(i).toString();
+        return values;
+    };
+    TDbTransaction transaction(*FDb);
+    byDriver("first", first);
+    byDriver("second", second);
+    TDbTable t(FDb.get());
+    t.SetTableName("Kinds");
+    t.Open();
+    t.Append();
+    t.SetFieldValue("Key", "cursor");
+    fill(t, first);
+    t.Post();
+    EXPECT_EQ(stored("cursor"), stored("first"));
+    t.Edit();
+    fill(t, second);
+    t.Post();
+    EXPECT_EQ(stored("cursor"), stored("second"));
+    EXPECT_EQ(t.FieldByName("S").IsNull(), true);
+    EXPECT_EQ(t.FieldByName("E").AsString(), "x");
+
+    t.Append();
+    t.SetFieldValue("Key", "first");
+    try {
+        t.Post();
+        ADD_FAILURE() << "a second row of the unique key was written";
+    } catch (const EDbError& e) {
+        EXPECT_TRUE(e.Message().contains("UNIQUE constraint failed")) << e.what();
+    }
+    t.Cancel();
+    // The statement that failed runs again.
+    t.Append();
+    t.SetFieldValue("Key", "third");
+    fill(t, first);
+    t.Post();
+    EXPECT_EQ(stored("third"), stored("first"));
 }
 
 QV_ON_EACH_ENGINE(DbWritePath);
