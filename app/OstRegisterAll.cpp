@@ -46,6 +46,7 @@
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
+#include "livestock/LStock.Registration.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
@@ -357,6 +358,7 @@ void RegisterAll()
     RegisterAccountOpenOIForms(container);
     RegisterApplyPaymentServices(container);
     RegisterOpenItemPeriodForms(container);
+    RegisterLivestockServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);

@@ -12,9 +12,10 @@ int32_t TChangesTable::GetMovementRecordCount()
 {
     // A query of its own: the wrapper's index, range and filter do not apply.
     TMvQuery query(EnsureTable().Database());
-    query.SetSQL(QStringLiteral("SELECT COUNT(*) AS \"MovementRecordCount\"\r\n"
-                                "FROM \"Changes\"\r\n"
-                                "WHERE \"ChangeType\" IN (1,2)  -- 1=ctMovePaddock, 2=ctAgistment"));
+    query.SetSQL(
+        QStringLiteral("SELECT COUNT(*) AS \"MovementRecordCount\"\r\n"
+                       "FROM \"Changes\"\r\n"
+                       "WHERE \"ChangeType\" IN (1,2)  -- 1=ctMovePaddock, 2=ctAgistment"));
     query.Open();
     const int32_t count = query.FieldByName(QStringLiteral("MovementRecordCount")).AsInteger();
     query.Close();

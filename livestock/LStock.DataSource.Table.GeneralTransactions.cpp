@@ -1,6 +1,7 @@
 #include "livestock/LStock.DataSource.Table.GeneralTransactions.h"
 
-TGeneralTransactionsTable::TGeneralTransactionsTable(std::shared_ptr<IDatabaseProvider> aDatabaseProvider)
+TGeneralTransactionsTable::TGeneralTransactionsTable(
+    std::shared_ptr<IDatabaseProvider> aDatabaseProvider)
     : TEventsDetailTable(std::move(aDatabaseProvider))
 {
     LookUpDetailColumns();

@@ -19,11 +19,13 @@ private:
     TDbField fldTransactionTypeID;
 };
 
-class TGeneralTransactionsTableForIntegrity : public TGeneralTransactionsTable, public virtual IGeneralTransactionsTableForIntegrity
+class TGeneralTransactionsTableForIntegrity : public TGeneralTransactionsTable,
+                                              public virtual IGeneralTransactionsTableForIntegrity
 {
 public:
     explicit TGeneralTransactionsTableForIntegrity(
         std::shared_ptr<IIntegrityCheckDatabaseProvider> aDatabaseProvider)
-        : TGeneralTransactionsTable(std::shared_ptr<IDatabaseProvider>(std::move(aDatabaseProvider)))
+        : TGeneralTransactionsTable(
+              std::shared_ptr<IDatabaseProvider>(std::move(aDatabaseProvider)))
     {}
 };

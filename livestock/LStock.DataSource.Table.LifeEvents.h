@@ -19,7 +19,8 @@ private:
     TDbField fldLifeType;
 };
 
-class TLifeEventsTableForIntegrity : public TLifeEventsTable, public virtual ILifeEventsTableForIntegrity
+class TLifeEventsTableForIntegrity : public TLifeEventsTable,
+                                     public virtual ILifeEventsTableForIntegrity
 {
 public:
     explicit TLifeEventsTableForIntegrity(

@@ -19,7 +19,8 @@ private:
     TDbField fldTransType;
 };
 
-class TStockTransTableForIntegrity : public TStockTransTable, public virtual IStockTransTableForIntegrity
+class TStockTransTableForIntegrity : public TStockTransTable,
+                                     public virtual IStockTransTableForIntegrity
 {
 public:
     explicit TStockTransTableForIntegrity(

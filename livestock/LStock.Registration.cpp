@@ -29,10 +29,8 @@ public:
 // A new view per resolution, on the integrity checks' provider.
 template <class TMarker, class TTable> void RegisterIntegrityTable(TContainer& aContainer)
 {
-    aContainer.RegisterType<TTable>()
-        .template Implements<TMarker>()
-        .AsTransient()
-        .DelegateTo([](TContainer& c) {
+    aContainer.RegisterType<TTable>().template Implements<TMarker>().AsTransient().DelegateTo(
+        [](TContainer& c) {
             return std::make_shared<TTable>(c.Resolve<IIntegrityCheckDatabaseProvider>());
         });
 }

@@ -58,8 +58,7 @@ class IOnFeedService
 {
 public:
     virtual ~IOnFeedService() = default;
-    virtual void IterateOnFeedHistory(const TOnFeedCallback& aCallback,
-                                      TIterateType aIterate) = 0;
+    virtual void IterateOnFeedHistory(const TOnFeedCallback& aCallback, TIterateType aIterate) = 0;
     // The number of movement rows, for a progress display of the walk.
     virtual int32_t GetTotalOnFeedRecordCount() = 0;
     // One entry per selected animal, true when it is on feed now; returns how many are.

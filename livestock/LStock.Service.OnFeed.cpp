@@ -282,13 +282,12 @@ void TOnFeedService::UpdateOnFeedActivity(int32_t aEditEventID, bool aOnFeed,
         IEventsDetailTable* detail = DetailTableOf(events[size_t(i)].fDetailTable);
         if (!detail)
             continue;
-        for (RangeOnEvent(*detail, events[size_t(i)].fEventID); !detail->GetEof();
-             detail->Next()) {
+        for (RangeOnEvent(*detail, events[size_t(i)].fEventID); !detail->GetEof(); detail->Next()) {
             const int32_t animalID = detail->GetAnimalID();
             if (!lookedFor.Delete(animalID))
                 continue;
-            previous[animalID] = detail == fChangesTable.get() ? changes.GetFeed()
-                                                                : int32_t(ofstTakeOffFeed);
+            previous[animalID] =
+                detail == fChangesTable.get() ? changes.GetFeed() : int32_t(ofstTakeOffFeed);
         }
     }
 

@@ -446,9 +446,11 @@ void RepairOnFeedData(TQvLegacyUpgradeContext& aContext)
         !HasRows(aContext, QStringLiteral("SELECT 1 FROM \"Changes\""), {},
                  QStringLiteral("RepairOnFeedData")))
         return;
+    // The repairer's views open their tables when they are made: on the upgrade's database,
+    // so it is made current first.
+    const TUpgradeDatabaseScope current(aContext.Database());
     const auto repairer =
         RequiredLegacyUpgradeService<IOnFeedRepairer>(QStringLiteral("IOnFeedRepairer"));
-    const TUpgradeDatabaseScope current(aContext.Database());
     repairer->RepairOnFeedData();
 }
 
