@@ -118,8 +118,9 @@ std::vector<std::unique_ptr<TAnimalType>> TAnimalTypes::Clear()
 
 int TAnimalTypes::FindByTypeId(int32_t aTypeId) const
 {
-    const auto found = std::find_if(fList.begin(), fList.end(),
-                                    [aTypeId](const auto& type) { return type->TypeId == aTypeId; });
+    const auto found = std::find_if(fList.begin(), fList.end(), [aTypeId](const auto& type) {
+        return type->TypeId == aTypeId;
+    });
     return found == fList.end() ? -1 : int(found - fList.begin());
 }
 

@@ -7,15 +7,28 @@
 #include <QScopeGuard>
 #include <utility>
 
-const std::array<QString, 22> AnimalColumnCaptions = {
-    QStringLiteral("AnimalId"), QStringLiteral("Tick"),       QStringLiteral("Description"),
-    QStringLiteral("Status"),   QStringLiteral("Created"),    QStringLiteral("Mob Count"),
-    QStringLiteral("Paddock"),  QStringLiteral("Days"),       QStringLiteral("Class"),
-    QStringLiteral("Mob Status"), QStringLiteral("Class Status"), QStringLiteral("Type"),
-    QStringLiteral("NLIS ID"),  QStringLiteral("RF ID"),      QStringLiteral("Mgt Tag"),
-    QStringLiteral("Breed"),    QStringLiteral("Sex"),        QStringLiteral("Sire"),
-    QStringLiteral("Dam"),      QStringLiteral("Feed Demand"), QStringLiteral("Feed Demand Unit"),
-    QStringLiteral("FD")};
+const std::array<QString, 22> AnimalColumnCaptions = {QStringLiteral("AnimalId"),
+                                                      QStringLiteral("Tick"),
+                                                      QStringLiteral("Description"),
+                                                      QStringLiteral("Status"),
+                                                      QStringLiteral("Created"),
+                                                      QStringLiteral("Mob Count"),
+                                                      QStringLiteral("Paddock"),
+                                                      QStringLiteral("Days"),
+                                                      QStringLiteral("Class"),
+                                                      QStringLiteral("Mob Status"),
+                                                      QStringLiteral("Class Status"),
+                                                      QStringLiteral("Type"),
+                                                      QStringLiteral("NLIS ID"),
+                                                      QStringLiteral("RF ID"),
+                                                      QStringLiteral("Mgt Tag"),
+                                                      QStringLiteral("Breed"),
+                                                      QStringLiteral("Sex"),
+                                                      QStringLiteral("Sire"),
+                                                      QStringLiteral("Dam"),
+                                                      QStringLiteral("Feed Demand"),
+                                                      QStringLiteral("Feed Demand Unit"),
+                                                      QStringLiteral("FD")};
 
 namespace {
 
@@ -102,9 +115,10 @@ void TAnimal::ResolvePaddock()
         return;
     fPaddockIndex = paddocks.FindIndexById(fPaddockId);
     if (fPaddockIndex < 0)
-        throw EMvException(QStringLiteral("Animal Id = %1 reference non-existing paddock with ID=%2")
-                               .arg(fAnimalId)
-                               .arg(fPaddockId));
+        throw EMvException(
+            QStringLiteral("Animal Id = %1 reference non-existing paddock with ID=%2")
+                .arg(fAnimalId)
+                .arg(fPaddockId));
 }
 
 bool TAnimal::OwnerShip()
@@ -164,8 +178,9 @@ QString TAnimal::TypeDescription() const
 
 QString TAnimal::BreedName() const
 {
-    const TAnimalBreed* breed =
-        fBreedId >= 1 && fOwner && fOwner->Breeds() ? fOwner->Breeds()->GetBreed(fBreedId) : nullptr;
+    const TAnimalBreed* breed = fBreedId >= 1 && fOwner && fOwner->Breeds()
+                                    ? fOwner->Breeds()->GetBreed(fBreedId)
+                                    : nullptr;
     if (!breed)
         return QString();
     return fOwner->BreedOptions() == vboAbbrev ? breed->Abbrev : breed->BreedName;
@@ -173,8 +188,9 @@ QString TAnimal::BreedName() const
 
 QString TAnimal::BreedType() const
 {
-    const TAnimalBreed* breed =
-        fBreedId >= 1 && fOwner && fOwner->Breeds() ? fOwner->Breeds()->GetBreed(fBreedId) : nullptr;
+    const TAnimalBreed* breed = fBreedId >= 1 && fOwner && fOwner->Breeds()
+                                    ? fOwner->Breeds()->GetBreed(fBreedId)
+                                    : nullptr;
     return breed ? breed->BreedType : QString();
 }
 
@@ -648,7 +664,7 @@ TAnimalType* TAnimals::getAnimalType(int32_t aTypeId) const
     fAnimalTypeInstance->TypeId = aTypeId;
     int pos = 0;
     return fAnimalTypesSet.Search(fAnimalTypeInstance.get(), pos) ? fAnimalTypesSet.getItem(pos)
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 void TAnimals::DeleteAnimalType(int32_t aTypeId)

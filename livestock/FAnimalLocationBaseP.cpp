@@ -86,16 +86,17 @@ bool TAbstractAnimalLocationList::AddAnimalLocation(TDbQuery& aAnimalLocationRec
     return true;
 }
 
-void TAbstractAnimalLocationList::AddAnimalLocation(std::unique_ptr<TAnimalLocation> aAnimalLocation)
+void TAbstractAnimalLocationList::AddAnimalLocation(
+    std::unique_ptr<TAnimalLocation> aAnimalLocation)
 {
     fAnimalLocations.push_back(std::move(aAnimalLocation));
 }
 
 int TAbstractAnimalLocationList::RemoveAnimalLocation(const TAnimalLocation* aAnimalLocation)
 {
-    const auto found =
-        std::find_if(fAnimalLocations.begin(), fAnimalLocations.end(),
-                     [aAnimalLocation](const auto& location) { return location.get() == aAnimalLocation; });
+    const auto found = std::find_if(
+        fAnimalLocations.begin(), fAnimalLocations.end(),
+        [aAnimalLocation](const auto& location) { return location.get() == aAnimalLocation; });
     if (found == fAnimalLocations.end())
         return -1;
     const int index = int(found - fAnimalLocations.begin());
@@ -105,9 +106,9 @@ int TAbstractAnimalLocationList::RemoveAnimalLocation(const TAnimalLocation* aAn
 
 int TAbstractAnimalLocationList::Find(int32_t aPaddockID) const
 {
-    const auto found =
-        std::find_if(fAnimalLocations.begin(), fAnimalLocations.end(),
-                     [aPaddockID](const auto& location) { return location->PaddockID() == aPaddockID; });
+    const auto found = std::find_if(
+        fAnimalLocations.begin(), fAnimalLocations.end(),
+        [aPaddockID](const auto& location) { return location->PaddockID() == aPaddockID; });
     return found == fAnimalLocations.end() ? -1 : int(found - fAnimalLocations.begin());
 }
 

@@ -234,7 +234,8 @@ TDateTime TAnimalLocationData::GetLastMovementDate(int32_t aAnimalID, int32_t aP
         const auto close = qScopeGuard([this] { qryLatestAnimalLocationMovement->Close(); });
         if (!qryLatestAnimalLocationMovement->IsEmpty())
             return dateOf(
-                qryLatestAnimalLocationMovement->FieldByName(QStringLiteral("LastMoveDate")).Value());
+                qryLatestAnimalLocationMovement->FieldByName(QStringLiteral("LastMoveDate"))
+                    .Value());
     }
     qryGetAnimalRecord->SetParam(AnimalID, aAnimalID);
     qryGetAnimalRecord->Open();

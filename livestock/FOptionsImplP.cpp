@@ -24,14 +24,15 @@ const QStringList TagKeys = {QStringLiteral("MgtTag"), QStringLiteral("RFID"),
 TFarmsClientGlobalSettingsImpl::TFarmsClientGlobalSettingsImpl(TDbDatabase* aDataBase)
     : TFarmsClientGlobalSettings(aDataBase)
 {
-    const QString storage = Container().AddStorage(
-        TOptionStorageType::ostDB, {QStringLiteral("QvStart.nx1"), QStringLiteral("PK_SectionName")});
+    const QString storage =
+        Container().AddStorage(TOptionStorageType::ostDB,
+                               {QStringLiteral("QvStart.nx1"), QStringLiteral("PK_SectionName")});
     Container().AddStoredOption(std::make_unique<TStringProgramOption>(NLISTransfersOption),
                                 storage, nullptr, {LocationsSection});
     Container().AddStoredOption(std::make_unique<TStringProgramOption>(StockFilesOption), storage,
                                 nullptr, {LocationsSection});
-    Container().AddStoredOption(std::make_unique<TBooleanProgramOption>(DayFractionOption),
-                                storage, nullptr, {AdvancedSection});
+    Container().AddStoredOption(std::make_unique<TBooleanProgramOption>(DayFractionOption), storage,
+                                nullptr, {AdvancedSection});
     const TQuorvelSession* session = QvSession();
     if (session && session->State() == qvsActive && !Container().GetDB() &&
         ServiceLocator().HasService<TMainDatabaseFactory>())

@@ -5,7 +5,8 @@
 #include "livestock/FOptionsImplP.h"
 #include "platform/ioc/ServiceLocator.h"
 
-std::unique_ptr<TFarmsClientGlobalSettings> TLivestockSettings::ClientOptions(TDbDatabase* aDataBase)
+std::unique_ptr<TFarmsClientGlobalSettings>
+TLivestockSettings::ClientOptions(TDbDatabase* aDataBase)
 {
     return std::make_unique<TFarmsClientGlobalSettingsImpl>(aDataBase);
 }

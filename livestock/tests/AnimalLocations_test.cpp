@@ -54,16 +54,15 @@ protected:
         AddEvent(102, QDate(2020, 3, 1));
         AddEvent(103, QDate(2020, 4, 1));
         AddEvent(104, QDate(2020, 5, 1));
-        for (const auto& [event, animal, paddock, head, type] :
-             {std::tuple{100, 1, 5, 40, 4},
-              {101, 1, 5, 10, 1},
-              {101, 1, 6, 10, 4},
-              {102, 1, 5, 5, 1},
-              {103, 1, 6, 99, 0},
-              {103, 1, 6, 9, 2},
-              {104, 1, 6, 3, 5},
-              {104, 1, 7, 3, 7},
-              {101, 2, 7, 4, 3}})
+        for (const auto& [event, animal, paddock, head, type] : {std::tuple{100, 1, 5, 40, 4},
+                                                                 {101, 1, 5, 10, 1},
+                                                                 {101, 1, 6, 10, 4},
+                                                                 {102, 1, 5, 5, 1},
+                                                                 {103, 1, 6, 99, 0},
+                                                                 {103, 1, 6, 9, 2},
+                                                                 {104, 1, 6, 3, 5},
+                                                                 {104, 1, 7, 3, 7},
+                                                                 {101, 2, 7, 4, 3}})
             Sql("INSERT INTO \"AnimalLocationChange\" (\"EventID\", \"AnimalID\", \"PaddockID\", "
                 "\"HeadCount\", \"ChangeType\") VALUES (?, ?, ?, ?, ?)",
                 {event, animal, paddock, head, type});

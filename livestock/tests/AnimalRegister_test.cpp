@@ -75,9 +75,9 @@ std::unique_ptr<TAnimals> Register()
     auto breeds = std::make_unique<TAnimalBreeds>();
     auto angus = std::make_unique<TAnimalBreed>(1, "Angus", "AA", "Beef");
     breeds->Add(angus);
-    auto animals = std::make_unique<TAnimals>(std::move(classes), std::move(paddocks),
-                                              std::move(types), std::make_unique<TProperties>(),
-                                              std::move(breeds));
+    auto animals =
+        std::make_unique<TAnimals>(std::move(classes), std::move(paddocks), std::move(types),
+                                   std::make_unique<TProperties>(), std::move(breeds));
     animals->Add(Individual(10, 2, 5, "T10", "RF10"));
     auto calf = Individual(11, 2, 6, "", "RF11");
     calf->SetSireId(10);
@@ -309,12 +309,12 @@ TEST(Animals, TickCountsFollowTheTickState)
         {"untick the cow", [](TAnimals& a) { return a.TickAnimal(10, toUntick); }, 0, 0},
         {"unknown animal", [](TAnimals& a) { return !a.TickAnimal(99, toTick); }, 0, 0},
         {"tick all", [](TAnimals& a) { return (a.TickAnimals(toTick), true); }, 3, 27},
-        {"filter the mob out",
-         [](TAnimals& a) { return (a.FilteredOut(*a.ByAnimalId(20)), true); }, 2, 2},
+        {"filter the mob out", [](TAnimals& a) { return (a.FilteredOut(*a.ByAnimalId(20)), true); },
+         2, 2},
         {"untick all", [](TAnimals& a) { return (a.TickAnimals(toUntick), true); }, 0, 0},
         {"tick one, invert all",
-         [](TAnimals& a) { return a.TickAnimal(11, toTick) && (a.TickAnimals(toInvert), true); },
-         2, 26},
+         [](TAnimals& a) { return a.TickAnimal(11, toTick) && (a.TickAnimals(toInvert), true); }, 2,
+         26},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.Step);

@@ -67,8 +67,8 @@ protected:
                                    "BY \"Section\", \"Name\"");
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(),
-                                                   q.value(2).toString());
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
         return rows;
     }
 };
