@@ -68,7 +68,8 @@ bool TAnimalBreeds::Add(std::unique_ptr<TAnimalBreed>& aBreed)
 {
     if (!aBreed || !fBreeds.Add(aBreed.get()))
         return false;
-    aBreed.release();
+    // The set owns the breed from here on.
+    static_cast<void>(aBreed.release());
     return true;
 }
 
@@ -268,7 +269,7 @@ QString TAnimal::ParentDescription(int32_t aParentId, int32_t aParentClassId,
     for (const TViewSireTagType kind : aOrder) {
         if (kind >= vstNone)
             continue;
-        const QString text = parent->GetValue(SireDamValueColumns[kind]).toString();
+        QString text = parent->GetValue(SireDamValueColumns[kind]).toString();
         if (!text.isEmpty())
             return text;
     }
