@@ -219,3 +219,12 @@ public:
 private:
     std::vector<std::unique_ptr<TPaddock>> fList;
 };
+
+// What holds the farm's properties and paddocks.
+class IPropertyAccess
+{
+public:
+    virtual ~IPropertyAccess() = default;
+    virtual TProperties* GetProperties() = 0;
+    virtual TPaddocks* GetPaddocks() = 0;
+};

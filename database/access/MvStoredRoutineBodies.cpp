@@ -663,19 +663,21 @@ void FinTransOpenOrPaidForSubAcct(TMvRoutineCall& aCall)
 }
 
 // A mob's head count per paddock at a date, from its location history: the events on or before
-// the date, without the event given (-1: none), so that an event can ask where the mob stood
-// before it. Every row also carries the mob's total over its paddocks.
+// the date, without the event given (below 0: none), so that an event can ask where the mob stood
+// before it. Change types 3, 4, 7 and 8 put head on a paddock, 1 and 5 take them off. Every row
+// also carries the mob's total over its paddocks.
 void LstkMobsLocationsFromDate(TMvRoutineCall& aCall)
 {
     aCall.SetResult(
         QStringLiteral(
-            "SELECT l.\"PaddockID\", l.\"HeadCount\", SUM(l.\"HeadCount\") OVER () AS "
-            "\"TotalHeadCount\" FROM (SELECT c.\"PaddockID\", SUM(CASE WHEN c.\"ChangeType\" IN "
-            "(3, 4, 7, 8) THEN c.\"HeadCount\" WHEN c.\"ChangeType\" IN (1, 2, 5, 6) THEN "
-            "-c.\"HeadCount\" ELSE 0 END) AS \"HeadCount\" FROM \"AnimalLocationChange\" c JOIN "
-            "\"Events\" e ON e.\"EventID\" = c.\"EventID\" WHERE c.\"AnimalID\" = :animal_id AND "
-            "e.\"Date\" <= :at_date AND c.\"EventID\" <> :event_id GROUP BY c.\"PaddockID\") l "
-            "WHERE l.\"HeadCount\" <> 0"),
+            "SELECT l.\"AnimalID\", l.\"PaddockID\", l.\"HeadCount\", SUM(l.\"HeadCount\") OVER () "
+            "AS \"TotalHeadCount\" FROM (SELECT c.\"AnimalID\", c.\"PaddockID\", SUM(CASE WHEN "
+            "c.\"ChangeType\" IN (3, 4, 7, 8) THEN c.\"HeadCount\" WHEN c.\"ChangeType\" IN (1, 5) "
+            "THEN -c.\"HeadCount\" ELSE 0 END) AS \"HeadCount\" FROM \"AnimalLocationChange\" c "
+            "JOIN \"Events\" e ON e.\"EventID\" = c.\"EventID\" WHERE c.\"AnimalID\" = :animal_id "
+            "AND e.\"Date\" <= :at_date AND (:event_id < 0 OR c.\"EventID\" <> :event_id) GROUP BY "
+            "c.\"AnimalID\", c.\"PaddockID\") l WHERE l.\"HeadCount\" <> 0 ORDER BY "
+            "l.\"PaddockID\""),
         {{QStringLiteral("animal_id"), aCall.Param(QStringLiteral("animal_id")).toInt()},
          {QStringLiteral("event_id"), aCall.Param(QStringLiteral("event_id")).toInt()},
          {QStringLiteral("at_date"), aCall.Param(QStringLiteral("at_date"))}});

@@ -218,6 +218,40 @@ void CreateLedgerFunctions(TDbDatabase& db)
     db.Execute(TDbDialect::TransNumTextFunctionPg());
 }
 
+QStringList AnimalLocationViewSql(const TDbDialect& dialect)
+{
+    // Change types 3, 4, 7 and 8 put head on a paddock, 1 and 5 take them off; the others leave
+    // the locations as they are.
+    const QString select = QStringLiteral(
+        "SELECT l.\"AnimalId\", l.\"PaddockId\", l.\"HeadCount\" FROM (SELECT c.\"AnimalID\" AS "
+        "\"AnimalId\", c.\"PaddockID\" AS \"PaddockId\", SUM(CASE WHEN c.\"ChangeType\" IN (3, 4, "
+        "7, 8) THEN c.\"HeadCount\" WHEN c.\"ChangeType\" IN (1, 5) THEN -c.\"HeadCount\" ELSE 0 "
+        "END) AS \"HeadCount\" FROM \"AnimalLocationChange\" c GROUP BY c.\"AnimalID\", "
+        "c.\"PaddockID\") l WHERE l.\"HeadCount\" <> 0");
+    const QString view = dialect.QuoteName(QStringLiteral("AnimalLocation"));
+    if (dialect.Embedded())
+        return {QStringLiteral("DROP VIEW IF EXISTS %1").arg(view),
+                QStringLiteral("CREATE VIEW %1 AS %2").arg(view, select)};
+    return {QStringLiteral("CREATE OR REPLACE VIEW %1 AS %2").arg(view, select)};
+}
+
+void CreateAnimalLocationView(TDbDatabase& db)
+{
+    if (db.TableExists(QStringLiteral("AnimalLocation")) ||
+        !db.TableExists(QStringLiteral("AnimalLocationChange")))
+        return;
+    for (const auto& statement : AnimalLocationViewSql(db.Dialect()))
+        db.Execute(statement);
+}
+
+void DropAnimalLocationView(TDbDatabase& db)
+{
+    if (db.TableExists(QStringLiteral("AnimalLocation")))
+        return;
+    db.Execute(QStringLiteral("DROP VIEW IF EXISTS %1")
+                   .arg(db.QuoteName(QStringLiteral("AnimalLocation"))));
+}
+
 QString SchemaTemplateDir()
 {
     std::lock_guard lock(TemplateDirMutex);
@@ -422,6 +456,7 @@ void CreateMissingDictionaryTables(TDbDatabase& db, IUACTableSecurity* uac, cons
     }
     InstallEveryTableTriggers(db);
     CreateLedgerFunctions(db);
+    CreateAnimalLocationView(db);
     transaction.Commit();
 }
 
@@ -442,6 +477,8 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         DropStoredRoutinesAndViews(db);
         DropTriggers(db);
     }
+    // The server refuses to drop a table that a view reads, and a restructure drops it.
+    DropAnimalLocationView(db);
     bool cancel = false;
     for (const auto& info : nxcgTableInfos()) {
         if (skipBudgetTables && IsBudgetTableName(info.TableName))
@@ -459,6 +496,7 @@ void BuildDatabaseSchema(TDbDatabase& db, IUACTableSecurity* uac, const QString&
         CreateTriggers(db, *sql);
     }
     CreateLedgerFunctions(db);
+    CreateAnimalLocationView(db);
     transaction.Commit();
 }
 
@@ -471,6 +509,7 @@ void RebuildSchemaObjects(TDbDatabase& db, IProvideSql& sql)
     DropStoredRoutinesAndViews(db);
     DropTriggers(db);
     CreateLedgerFunctions(db);
+    CreateAnimalLocationView(db);
     CreateRoutinesAndViews(db, sql);
     CreateTriggers(db, sql);
     transaction.Commit();

@@ -35,6 +35,12 @@ void CreateOrUpgradeDictionaryTable(TDbDatabase& db, const QString& tableName,
 // The server's functions that the ledger's queries call, as the embedded engine has them from
 // the connection; nothing to do embedded.
 void CreateLedgerFunctions(TDbDatabase& db);
+// The view of every animal's current head count per paddock, summed from its location history.
+// Older books keep a table of that name until their upgrade retires it: while it is there, and
+// while the history table is missing, no view is made.
+QStringList AnimalLocationViewSql(const TDbDialect& dialect);
+void CreateAnimalLocationView(TDbDatabase& db);
+void DropAnimalLocationView(TDbDatabase& db);
 void CreateOrUpgradeNamedTable(TDbDatabase& db, const QString& tableName, const QString& password,
                                IUACTableSecurity* uac);
 void CreateDictionaryTableIfMissing(TDbDatabase& db, const QString& tableName,

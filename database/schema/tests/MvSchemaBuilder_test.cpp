@@ -3,6 +3,7 @@
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvNexusDatabaseBuilder.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "database/schema/MvTableRestructure.h"
 #include "database/schema/MvTemplateDataset.h"
 #include "database/schema/QvReferentialIntegrity.h"
 #include "database/schema/dictionary/QvDictionaryTables.h"
@@ -464,6 +465,93 @@ TEST(MvSchemaBuilder, ProductAndActivityTypesComeBackFromTheTemplateAtEachBuild)
         RunSql(db, "INSERT INTO {ActType} ({ActivityTypeID}, {ActivityType}) VALUES (7, 'Mine')");
         BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
         EXPECT_EQ(Snapshot(db), before);
+    };
+    SCHEMA_ON_BOTH_ENGINES(check);
+}
+
+namespace {
+
+bool AnimalLocationIsAView(TDbDatabase& db)
+{
+    QSqlQuery q = db.Execute(
+        db.Dialect().Embedded()
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = "
+                             "'AnimalLocation'")
+            : QStringLiteral("SELECT count(*) FROM pg_views WHERE schemaname = current_schema() "
+                             "AND viewname = 'AnimalLocation'"));
+    return q.next() && q.value(0).toInt() == 1;
+}
+
+void CreateLegacyAnimalLocationTable(TDbDatabase& db)
+{
+    TDbTableDef legacy;
+    legacy.TableName = QStringLiteral("AnimalLocation");
+    for (const char* name : {"AnimalID", "PaddockID", "HeadCount"}) {
+        TDbFieldDef field;
+        field.Name = QString::fromLatin1(name);
+        field.Type = TDbFieldType::ftInt32;
+        legacy.Fields.append(field);
+    }
+    db.CreateTable(legacy);
+    RunSql(db,
+           "INSERT INTO {AnimalLocation} ({AnimalID}, {PaddockID}, {HeadCount}) VALUES (1, 5, 8)");
+}
+
+QStringList AnimalLocations(TDbDatabase& db)
+{
+    QSqlQuery q = RunSql(db, "SELECT {AnimalId}, {PaddockId}, {HeadCount} FROM {AnimalLocation} "
+                             "ORDER BY {AnimalId}, {PaddockId}");
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).toInt())
+                    .arg(q.value(2).toInt());
+    return rows;
+}
+
+} // namespace
+
+// The view of the current locations stands where older books kept a table: the build makes it
+// once that table is gone, keeps it through every later build, and never drops it as a table.
+TEST(MvSchemaBuilder, TheAnimalLocationViewReplacesTheOlderTableAndSurvivesEveryBuild)
+{
+    TTemplateFixture fixture;
+    auto check = [](TDbDatabase& db) {
+        CreateLegacyAnimalLocationTable(db);
+        CreateMissingDictionaryTables(db, nullptr, QString());
+        EXPECT_FALSE(db.TableExists("AnimalLocation"));
+        ASSERT_TRUE(AnimalLocationIsAView(db));
+        // Types 3, 4, 7 and 8 put head on, 1 and 5 take them off, the others count nothing.
+        RunSql(db, "INSERT INTO {AnimalLocationChange} ({EventID}, {AnimalID}, {PaddockID}, "
+                   "{HeadCount}, {ChangeType}) VALUES (1, 1, 5, 10, 4), (2, 1, 5, 3, 1), "
+                   "(2, 1, 6, 3, 4), (3, 1, 6, 3, 5), (3, 1, 7, 2, 3), (4, 1, 7, 9, 2), "
+                   "(4, 1, 7, 9, 6), (4, 1, 7, 9, 0), (5, 2, 5, 1, 7), (5, 2, 6, 1, 8)");
+        const QStringList now{"1|5|7", "1|7|2", "2|5|1", "2|6|1"};
+        EXPECT_EQ(AnimalLocations(db), now);
+
+        CreateMissingDictionaryTables(db, nullptr, QString());
+        EXPECT_TRUE(AnimalLocationIsAView(db));
+        // A restructure drops and makes the history table again, which the server refuses while
+        // a view reads it.
+        TDbTableDef older = BuildTableDefinition("AnimalLocationChange")->Table;
+        older.Fields[4].Type = TDbFieldType::ftInt32;
+        RunSql(db, "DROP VIEW {AnimalLocation}");
+        bool cancel = false;
+        TMvTableRestructure(db, older).Run(nullptr, cancel);
+        CreateAnimalLocationView(db);
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_EQ(db.TableDefinition("AnimalLocationChange").Fields[4].Type, TDbFieldType::ftInt8);
+        EXPECT_EQ(AnimalLocations(db), now);
+        TFakeSql scripts;
+        RebuildSchemaObjects(db, scripts);
+        EXPECT_EQ(AnimalLocations(db), now);
+
+        RunSql(db, "DROP VIEW {AnimalLocation}");
+        CreateLegacyAnimalLocationTable(db);
+        BuildDatabaseSchema(db, nullptr, QString(), nullptr, true);
+        EXPECT_FALSE(AnimalLocationIsAView(db));
+        EXPECT_EQ(Count(db, "AnimalLocation"), 1) << "the older table keeps its rows";
     };
     SCHEMA_ON_BOTH_ENGINES(check);
 }

@@ -1,6 +1,7 @@
 // The DDL that the dictionary gives per engine, pinned without a server. Set QV_UPDATE_GOLDEN=1
 // to write the files again after an intended change, and review the difference.
 
+#include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/QvReferentialIntegrity.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbDialect.h"
@@ -29,6 +30,10 @@ QString Ddl(TDbServerMode mode)
         }
         out << QString();
     }
+    out << QStringLiteral("-- AnimalLocation (view)");
+    for (const auto& sql : AnimalLocationViewSql(dialect))
+        out << sql + ';';
+    out << QString();
     return out.join('\n');
 }
 

@@ -8,6 +8,7 @@
 #include "upgrade/legacy/tests/LegacyTestSupport.h"
 
 #include "core/crypto/MvEncryptP.h"
+#include "database/schema/MvSchemaBuilder.h"
 #include "datasets/Qv.DataIdent.h"
 
 #include <QLabel>
@@ -287,7 +288,8 @@ TEST_P(LegacyConditionsTest, TheVersionBoundsAndTheForceSwitchChooseTheGatedStep
 
 TEST_P(LegacyConditionsTest, TablesAndFieldsDecideTheFlaggedSteps)
 {
-    // Old data: no table AnimalLocationChange, Role without Flags, StrBa missing.
+    // Old data: no table AnimalLocationChange (nor its view), Role without Flags, StrBa missing.
+    DropAnimalLocationView(*fDb);
     Sql(QStringLiteral("DROP TABLE \"AnimalLocationChange\""));
     Sql(QStringLiteral("DROP TABLE \"StrBa\""));
     TQvLegacyUpgradeContext context = Context("5.02", "5.02");

@@ -6,6 +6,7 @@
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
+#include "database/schema/MvSchemaBuilder.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.LivestockServices.h"
 #include "upgrade/legacy/tests/LegacyQueryRows.h"
@@ -52,6 +53,8 @@ protected:
         LegacyStepTest::SetUp();
         if (IsSkipped())
             return;
+        // Older books have no view of the current locations: some keep a table of that name.
+        DropAnimalLocationView(*fDb);
         RegisterAllStoredRoutines();
         RegisterStoredRoutineBodies();
         ResetGlobalContainer();

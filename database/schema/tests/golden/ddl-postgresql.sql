@@ -163,3 +163,6 @@ CREATE TABLE "notes" ("__rowid" BIGSERIAL PRIMARY KEY, "Notes ID" INTEGER, "Note
 CREATE UNIQUE INDEX "notes$Key1" ON "notes" ("Notes Type" ASC NULLS FIRST, "Notes ID" ASC NULLS FIRST, "Notes Num" ASC NULLS FIRST) NULLS NOT DISTINCT;
 CREATE UNIQUE INDEX "notes$Key2" ON "notes" ("Notes ID" ASC NULLS FIRST, "Notes Num" ASC NULLS FIRST) NULLS NOT DISTINCT;
 CREATE UNIQUE INDEX "notes$Key3" ON "notes" ("Notes Type" ASC NULLS FIRST, "Note" ASC NULLS FIRST, "Notes ID" ASC NULLS FIRST) NULLS NOT DISTINCT;
+
+-- AnimalLocation (view)
+CREATE OR REPLACE VIEW "AnimalLocation" AS SELECT l."AnimalId", l."PaddockId", l."HeadCount" FROM (SELECT c."AnimalID" AS "AnimalId", c."PaddockID" AS "PaddockId", SUM(CASE WHEN c."ChangeType" IN (3, 4, 7, 8) THEN c."HeadCount" WHEN c."ChangeType" IN (1, 5) THEN -c."HeadCount" ELSE 0 END) AS "HeadCount" FROM "AnimalLocationChange" c GROUP BY c."AnimalID", c."PaddockID") l WHERE l."HeadCount" <> 0;

@@ -132,3 +132,7 @@ CREATE INDEX "notes$Key2" ON "notes" ("Notes ID" ASC, "Notes Num" ASC);
 CREATE UNIQUE INDEX "notes$Key2$unique" ON "notes" (("Notes ID" IS NULL), ifnull("Notes ID", 0), ("Notes Num" IS NULL), ifnull("Notes Num", 0));
 CREATE INDEX "notes$Key3" ON "notes" ("Notes Type" ASC, "Note" ASC, "Notes ID" ASC);
 CREATE UNIQUE INDEX "notes$Key3$unique" ON "notes" (("Notes Type" IS NULL), ifnull("Notes Type", 0), ("Note" IS NULL), ifnull("Note", 0), ("Notes ID" IS NULL), ifnull("Notes ID", 0));
+
+-- AnimalLocation (view)
+DROP VIEW IF EXISTS "AnimalLocation";
+CREATE VIEW "AnimalLocation" AS SELECT l."AnimalId", l."PaddockId", l."HeadCount" FROM (SELECT c."AnimalID" AS "AnimalId", c."PaddockID" AS "PaddockId", SUM(CASE WHEN c."ChangeType" IN (3, 4, 7, 8) THEN c."HeadCount" WHEN c."ChangeType" IN (1, 5) THEN -c."HeadCount" ELSE 0 END) AS "HeadCount" FROM "AnimalLocationChange" c GROUP BY c."AnimalID", c."PaddockID") l WHERE l."HeadCount" <> 0;
