@@ -11,6 +11,7 @@ packages=(
   postgresql-15 postgresql-client-15 sqlite3
   xvfb xauth xdotool imagemagick
   poppler-utils unrtf unzip libxlsxwriter-dev
+  zlib1g-dev libbz2-dev libarchive-dev
 )
 
 missing=()
