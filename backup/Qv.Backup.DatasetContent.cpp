@@ -42,7 +42,6 @@ bool HeldByAnotherProgram(const QString& aFolder)
         return false;
     TDbDatabase db;
     db.SetAliasPath(aFolder);
-    db.SetReadOnly(true);
     try {
         db.Open();
     } catch (const EDbError&) {
