@@ -126,8 +126,7 @@ bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer)
     }
     const QDir base(folder);
     for (const QString& relative : aArchive.CollectFiles())
-        if (!IsDatasetEngineFile(relative))
-            sources.append({relative, base.filePath(relative)});
+        sources.append({relative, base.filePath(relative)});
     return aArchive.Write(sources);
 }
 

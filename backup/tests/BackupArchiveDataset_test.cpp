@@ -171,7 +171,7 @@ TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
     };
     const auto damaged = [&] {
         // The last entry is damaged: the others were extracted before it failed.
-        const QString copy = QvTest::TempPath("Out/Damaged.QVBAK");
+        QString copy = QvTest::TempPath("Out/Damaged.QVBAK");
         QFile::copy(Archive, copy);
         DamageEntry(copy, "Notes.txt");
         return copy;
@@ -183,7 +183,7 @@ TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
         const QString dump = QDir(dumps).filePath(ServerDumpEntry);
         const QByteArray whole = QvTest::ReadFile(dump);
         QvTest::WriteFile(dump, whole.left(whole.size() * 3 / 4));
-        const QString copy = QvTest::TempPath("Out/BadDump.QVBAK");
+        QString copy = QvTest::TempPath("Out/BadDump.QVBAK");
         TQvArchive archive(copy);
         EXPECT_TRUE(archive.Write({{ServerDumpEntry, dump}}));
         return copy;
@@ -307,7 +307,7 @@ protected:
     // An archive made by Python's zipfile: a dataset file and one entry of the given name.
     QString Zip(const QString& aEntry, bool aSymlink = false)
     {
-        const QString archive = QvTest::TempPath("Hostile.QVBAK");
+        QString archive = QvTest::TempPath("Hostile.QVBAK");
         RunTool("python3", {"-c",
                             "import sys,zipfile\n"
                             "z=zipfile.ZipFile(sys.argv[1],'w')\n"
