@@ -268,6 +268,35 @@ TEST_P(BackupArchiveDataset, AKilledBackupLeavesNoArchiveAndTheDatasetAsItWas)
     EXPECT_EQ(State(), before);
 }
 
+TEST_P(BackupArchiveDataset, TheEnginesWorkingFilesNeverComeFromAnArchive)
+{
+    if (Remote())
+        GTEST_SKIP() << "a server dataset's folder holds no database file";
+    ASSERT_TRUE(Backup());
+    const QString unpacked = QvTest::TempPath("Unpacked");
+    ASSERT_TRUE(TQvArchive(Archive).ExtractAll(unpacked));
+    QList<TQvArchiveSource> sources;
+    for (const QString& name : FolderFiles(unpacked).keys())
+        sources.append({name, QDir(unpacked).filePath(name)});
+    const QString foreign = QvTest::TempPath("foreign");
+    QvTest::WriteFile(foreign, QByteArray(4096, 'w'));
+    for (const char* name : {"Dataset.sqlite-wal", "Dataset.sqlite-shm", "Dataset.sqlite-journal",
+                             "Dataset.sqlite-opens"})
+        sources.append({QString::fromUtf8(name), foreign});
+    const QString planted = QvTest::TempPath("Out/Planted.QVBAK");
+    ASSERT_TRUE(TQvArchive(planted).Write(sources));
+    const TState before = State();
+    Restore(planted);
+    for (const char* name : {"Dataset.sqlite-wal", "Dataset.sqlite-shm", "Dataset.sqlite-journal",
+                             "Dataset.sqlite-opens"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(Folder).filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(!QFileInfo::exists(path) || QvTest::ReadFile(path) != QByteArray(4096, 'w'));
+    }
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(DatasetIntegrity(*Db), "ok");
+}
+
 TEST_P(BackupArchiveDataset, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
 {
     if (Remote())
