@@ -134,16 +134,18 @@ function(_qv_discover_tests NAME LABELS TIMEOUT ENVIRONMENT)
 endfunction()
 
 # qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]
-#             [ZONE_PASS gtest-filter])
+#             [ZONE_PASS gtest-filter] [GROUPS Suite=prefix...])
 # One test executable from DIRS/tests/*_test.cpp (default: this folder's tests/), each case a
 # CTest test, labelled db, gui or unit. Every test runs under the offscreen platform, in UTC.
 # ZONE_PASS runs the cases it selects a second time in Pacific/Auckland (daylight saving, the
 # far side of UTC), as "Auckland.<case>": the date routines must not lean on UTC.
+# GROUPS names the cases of suites beginning with Suite as "prefix.<case>", so that one program's
+# behaviours can be run by name (ctest -R prefix).
 function(qv_add_test NAME)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT;ZONE_PASS" "DIRS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "GUI;DB" "TIMEOUT;ZONE_PASS" "DIRS;DEPENDS;GROUPS")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qv_add_test(${NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -171,7 +173,22 @@ function(qv_add_test NAME)
   elseif(ARG_GUI)
     set(labels gui)
   endif()
-  _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen")
+  set(grouped)
+  foreach(group ${ARG_GROUPS})
+    string(REPLACE "=" ";" parts "${group}")
+    list(GET parts 0 suite)
+    list(GET parts 1 prefix)
+    list(APPEND grouped "${suite}*" "*/${suite}*")
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen"
+      TEST_PREFIX "${prefix}." TEST_FILTER "${suite}*:*/${suite}*")
+  endforeach()
+  if(grouped)
+    list(JOIN grouped ":" others)
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen"
+      TEST_FILTER "-${others}")
+  else()
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen")
+  endif()
   if(ARG_ZONE_PASS)
     # The test main takes the zone from QV_TEST_TZ and sets the offscreen platform itself.
     _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QV_TEST_TZ=Pacific/Auckland"

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   poppler-utils unrtf unzip libxlsxwriter-dev
   libcurl4-openssl-dev libjwt-dev python3
+  zlib1g-dev libbz2-dev libarchive-dev
 )
 
 missing=()

@@ -1,0 +1,71 @@
+#pragma once
+
+// What a dataset's archive holds and how it is put back. An embedded dataset's folder is archived
+// with a consistent copy of its database (the engine's online copy, taken into a private
+// temporary folder) in place of the live file; the engine's own working files ("-wal", "-shm",
+// "-journal" and the open locks "-opens") never enter an archive and no restore writes them. A
+// server dataset is archived as its dump, the entry "Dataset.pgdump", with the files of its
+// session's data folder.
+//
+// A restore never leaves a dataset half replaced. Embedded, the archive is extracted into a
+// staging folder beside the target (one file system), checked to hold a dataset, and only when
+// the target is free are its old contents moved aside and the staged ones renamed in. On the
+// server, the dump is loaded in place in one server transaction and the dataset's logins get
+// their access again; the folder's files are staged and swapped as for an embedded dataset.
+
+#include "backup/Qv.Backup.Archive.h"
+#include "core/base/MvExcept.h"
+
+#include <QString>
+#include <functional>
+
+class TDbDatabase;
+class TQvSysUsers;
+
+// A restore that was refused or failed; nothing of the target was changed.
+QV_DECLARE_EXCEPTION(EQvDatasetRestoreException, EQvException);
+
+inline const QString ServerDumpEntry = QStringLiteral("Dataset.pgdump");
+
+// Which dataset an archive is of.
+enum class TQvDatasetArchiveKind { Embedded, Server, NoDataset };
+TQvDatasetArchiveKind DatasetArchiveKind(const QList<TQvArchiveEntry>& aEntries);
+
+// Writes aArchive from the folder set as its base folder. aServer is the server dataset's
+// database when the folder is a server dataset's data folder (it is dumped into the archive),
+// null for an embedded one (the folder's own "Dataset.sqlite" is copied through a connection of
+// this call's own). Returns the archive's result; failures are on aArchive. Raises EQvException
+// when the database could not be copied; nothing is written then.
+bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer = nullptr);
+
+struct TQvDatasetRestoreRequest
+{
+    // The archive, with its events and cancel flag; its comment and masks are not looked at.
+    TQvArchive* Archive = nullptr;
+    // The dataset's folder: its contents are replaced. Made when missing.
+    QString Target;
+    // Where the old contents of the folder go (a safety folder or a restore point, which must not
+    // exist yet); blank: they are deleted once the new ones are in.
+    QString SaveFolder;
+    // The dataset's database for a server dataset (the owner's connection); null for an embedded
+    // one. Its logins get their access back after the load.
+    TDbDatabase* Server = nullptr;
+    const TQvSysUsers* Users = nullptr;
+    // Shown in the refusal of a target another program holds; the folder's name when blank.
+    QString DatasetLabel;
+    // The old "Images" tree stays in the dataset folder (backups usually leave images out): its
+    // files that the archive does not bring are moved back in after the swap.
+    bool KeepImages = true;
+};
+
+// Restores the archive into the target. Raises EQvDatasetRestoreException naming the cause (an
+// unsafe entry, an archive of the other kind of dataset, no dataset in it, the target held by
+// another program, a failed load or swap); the target is then as it was.
+void RestoreDataset(const TQvDatasetRestoreRequest& aRequest);
+
+// Test seams: called at the named step of a restore with the path concerned; raising stops it.
+struct TQvDatasetRestoreHooks
+{
+    std::function<void(const QString& aPath)> BeforeSwapRename;
+};
+TQvDatasetRestoreHooks& DatasetRestoreHooks();
