@@ -74,13 +74,14 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
-                           "TQvOptionsRegModule", "TQvOptionsDbRegModule",
-                           "TQvDatabaseRegistrationModule", "TDbModRegistration", "TUacRegModule",
-                           "TQvDataUpgradeItemRegistration", "TQvUpgradeDataRegistrationModule",
-                           "TDataUpgradeUIRegistrationModule", "TQvLegacyUpgradeRegistrationModule",
-                           "TIntegrityCheckUIRegistrationModule"}));
+    EXPECT_EQ(
+        names,
+        QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                     "TQvOptionsRegModule", "TQvOptionsDbRegModule",
+                     "TQvDatabaseRegistrationModule", "TDbModRegistration", "TQvBackupRegModule",
+                     "TUacRegModule", "TQvDataUpgradeItemRegistration",
+                     "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
+                     "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
