@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QThread>
@@ -145,8 +147,16 @@ void TQvLiveRun::Run(const QString& aCaption, TBackupRestore aType,
     });
     fView->ShowModal();
     // The window may close while the task cleans up after a cancel; the task ends before the
-    // run's state goes.
-    fTask.waitForFinished();
+    // run's state goes. The main thread keeps serving it meanwhile, since the task hands the
+    // session's calls to it.
+    if (!fTask.isFinished()) {
+        QFutureWatcher<void> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(fTask);
+        if (!fTask.isFinished())
+            loop.exec();
+    }
     fView.reset();
 }
 
