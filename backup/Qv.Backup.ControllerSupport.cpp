@@ -122,6 +122,7 @@ void TQvLiveRun::Run(const QString& aCaption, TBackupRestore aType,
                      std::function<void()> aOnButton, std::function<void()> aWork)
 {
     fCancelled = false;
+    fEnded = false;
     fView.reset();
     fView = fDialogs.MakeProgress(aCaption, aType, std::move(aStages));
     fView->SetOnOkCancelClick(std::move(aOnButton));

@@ -144,6 +144,10 @@ public:
     void CloseNow();
 
     const TBackupControllerDialogs& Dialogs() const { return fDialogs; }
+    // The work has reached its last state (complete, or an error the window keeps showing): the
+    // button now closes the window, whatever the task still tidies up.
+    void SetEnded() { fEnded = true; }
+    bool Ended() const { return fEnded; }
     void Cancel() { fCancelled = true; }
     bool Cancelled() const { return fCancelled; }
     bool TaskFinished() const { return fTask.isFinished(); }
@@ -153,5 +157,6 @@ private:
     int fStageCount;
     std::shared_ptr<IBackupRestoreProgressView> fView;
     std::atomic_bool fCancelled = false;
+    std::atomic_bool fEnded = false;
     QFuture<void> fTask;
 };

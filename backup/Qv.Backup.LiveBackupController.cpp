@@ -142,6 +142,7 @@ bool TQvLiveBackupController::VerifyStage()
             ? QStringLiteral("Backup verify failed. %1 errors.").arg(errors->Count())
             : QStringLiteral("Backup verify failed.");
     fRun.Report(100, 100, text, bstError, 1, errors);
+    fRun.SetEnded();
     return false;
 }
 
@@ -168,15 +169,17 @@ void TQvLiveBackupController::CopyStage()
     if (!failure.isEmpty()) {
         fRun.Cancel();
         fRun.Report(100, 100, failure, bstError, 2);
+        fRun.SetEnded();
         return;
     }
     fRun.Report(100, 100, QString(), bstFinished, 2);
+    fRun.SetEnded();
 }
 
 void TQvLiveBackupController::OkCancelClick()
 {
     fRun.Report(0, 0, QStringLiteral("Cancelling, please wait..."), bstCancelling, 0);
-    if (fRun.TaskFinished()) {
+    if (fRun.TaskFinished() || fRun.Ended()) {
         fRun.CloseNow();
         return;
     }

@@ -202,6 +202,7 @@ void TQvLiveRestoreController::RestoreStages()
         return;
     }
     fRun.Report(100, 100, QString(), bstFinished, 3);
+    fRun.SetEnded();
 }
 
 bool TQvLiveRestoreController::RestorePointStage()
@@ -236,11 +237,15 @@ bool TQvLiveRestoreController::ExtractStage()
     QString failure;
     try {
         TBackupErrorListPtr errors;
-        restored = _restore->Restore(
-            _tempBackupFile, _target, errors,
-            [this](int aTotal, int aPosition, TBackupStageType aStage, bool&) {
-                fRun.Report(aTotal, aPosition, QStringLiteral("Restoring"), aStage, 3);
-            });
+        restored =
+            _restore->Restore(_tempBackupFile, _target, errors,
+                              [this](int aTotal, int aPosition, TBackupStageType aStage, bool&) {
+                                  // The window shows the restore complete only once the images are
+                                  // back: a click on its OK while they are copied would cancel the
+                                  // run and revert it.
+                                  fRun.Report(aTotal, aPosition, QStringLiteral("Restoring"),
+                                              aStage == bstFinished ? bstProgress : aStage, 3);
+                              });
         SetErrors(errors);
         if (fErrorsLeft)
             failure = QStringLiteral("Restore failed. ") + _errors->Errors(0);
@@ -274,6 +279,10 @@ void TQvLiveRestoreController::Revert()
 void TQvLiveRestoreController::OkCancelClick()
 {
     fRun.Report(0, 0, CancellingText, bstCancelling, 0);
+    if (fRun.Ended()) {
+        fRun.CloseNow();
+        return;
+    }
     if (!fRun.TaskFinished())
         fRun.Cancel();
     if (fRun.TaskFinished() || fErrorsLeft)

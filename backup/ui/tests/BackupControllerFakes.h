@@ -7,9 +7,12 @@
 #include "backup/Qv.Backup.ErrorList.h"
 #include "core/log/Qv.MessageService.h"
 
+#include "testing/QvTest.h"
+
 #include <QEventLoop>
 #include <QMutex>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
@@ -24,15 +27,24 @@ struct TReport
     int Errors = 0;
 };
 
-// The progress window: runs its own loop until closed. On a completed or error state it ends
-// as the user's OK or Close would.
+// The progress window: runs its own loop until closed. Once it shows a completed or error
+// state the user presses its button, again and again until it closes.
 class TFakeProgress : public IBackupRestoreProgressView
 {
 public:
     std::vector<TReport>* Reports = nullptr;
+    // Whether the controller closed the window before the user pressed its button.
     bool* ClosedByController = nullptr;
     std::function<void()>* Handler = nullptr;
 
+    TFakeProgress()
+    {
+        fPress.setInterval(20);
+        QObject::connect(&fPress, &QTimer::timeout, [this] {
+            ++fPresses;
+            (*Handler)();
+        });
+    }
     void UpdateProgress(int aTotal, int aProgress, int aStageTotal, int aStageProgress,
                         TBackupStageType aStageType, const QString& aDescription,
                         TBackupErrorListPtr aErrors) override
@@ -41,7 +53,7 @@ public:
                             aDescription, aErrors ? aErrors->Count() : 0});
         if ((aStageType == bstFinished && aStageProgress + 1 == aStageTotal) ||
             aStageType == bstError)
-            fLoop.quit();
+            fPress.start();
     }
     void SetOnOkCancelClick(std::function<void()> aHandler) override
     {
@@ -52,16 +64,19 @@ public:
         fVisible = true;
         fLoop.exec();
         fVisible = false;
+        fPress.stop();
     }
     void Close() override
     {
-        *ClosedByController = true;
+        *ClosedByController = fPresses == 0;
         fLoop.quit();
     }
     bool IsVisible() const override { return fVisible; }
 
 private:
     QEventLoop fLoop;
+    QTimer fPress;
+    int fPresses = 0;
     bool fVisible = false;
 };
 
@@ -203,3 +218,23 @@ inline TBackupErrorListPtr ErrorList(const QStringList& aErrors)
 
 // Each progress callback of a fake service asks this first, on the worker's thread.
 using TStageHook = std::function<void(const QString& aStage)>;
+
+// Tests every entry as its callbacks go; fails with the given errors.
+class TFakeVerify : public IBackupVerify
+{
+public:
+    TStageHook Hook;
+    QStringList Errors;
+
+    bool Verify(const QString&, TBackupErrorListPtr& aErrors,
+                const TQvBackupProgress& aProgress) override
+    {
+        bool cancel = false;
+        aProgress(100, 50, bstProgress, cancel);
+        if (Hook)
+            Hook("verify");
+        aProgress(100, 100, bstFinished, cancel);
+        aErrors = ErrorList(Errors);
+        return Errors.isEmpty() && !cancel;
+    }
+};

@@ -45,25 +45,6 @@ public:
     }
 };
 
-class TFakeVerify : public IBackupVerify
-{
-public:
-    TStageHook Hook;
-    QStringList Errors;
-
-    bool Verify(const QString&, TBackupErrorListPtr& aErrors,
-                const TQvBackupProgress& aProgress) override
-    {
-        bool cancel = false;
-        aProgress(100, 50, bstProgress, cancel);
-        if (Hook)
-            Hook("verify");
-        aProgress(100, 100, bstFinished, cancel);
-        aErrors = ErrorList(Errors);
-        return Errors.isEmpty() && !cancel;
-    }
-};
-
 class TFixedName : public IBackupFilenameGenerator
 {
 public:
