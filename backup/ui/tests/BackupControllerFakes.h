@@ -39,7 +39,6 @@ public:
 
     TFakeProgress()
     {
-        fPress.setInterval(20);
         QObject::connect(&fPress, &QTimer::timeout, [this] {
             ++fPresses;
             (*Handler)();
@@ -51,9 +50,13 @@ public:
     {
         Reports->push_back({aTotal, aProgress, aStageTotal, aStageProgress, aStageType,
                             aDescription, aErrors ? aErrors->Count() : 0});
+        // A window left with an error list or completed waits for the user at once; an error
+        // without a list is given time to close on its own, as a cancelled run's does.
         if ((aStageType == bstFinished && aStageProgress + 1 == aStageTotal) ||
-            aStageType == bstError)
-            fPress.start();
+            (aStageType == bstError && aErrors && aErrors->HasErrors()))
+            fPress.start(20);
+        else if (aStageType == bstError && !fPress.isActive())
+            fPress.start(300);
     }
     void SetOnOkCancelClick(std::function<void()> aHandler) override
     {

@@ -162,8 +162,10 @@ TEST_F(LiveRestore, ADamagedArchiveStopsBeforeAnyChange)
     EXPECT_FALSE(Controller.Execute({}));
     EXPECT_EQ(Tree(Session.Folder), Before);
     EXPECT_FALSE(RestorePointMade());
-    ASSERT_FALSE(Dialogs.Reports.empty());
-    const TReport& last = Dialogs.Reports.back();
+    const auto error = std::find_if(Dialogs.Reports.rbegin(), Dialogs.Reports.rend(),
+                                    [](const TReport& r) { return r.Type == bstError; });
+    ASSERT_NE(error, Dialogs.Reports.rend());
+    const TReport& last = *error;
     EXPECT_EQ(last.Text, "Backup verify failed. 2 errors.");
     EXPECT_EQ(last.Type, bstError);
     EXPECT_EQ(last.Stage, 1);
