@@ -162,7 +162,7 @@ void TQvLiveRun::Run(const QString& aCaption, TBackupRestore aType,
 }
 
 void TQvLiveRun::Report(int aTotal, int aPosition, const QString& aDescription,
-                        TBackupStageType aType, int aStage, TBackupErrorListPtr aErrors)
+                        TBackupStageType aType, int aStage, const TBackupErrorListPtr& aErrors)
 {
     const std::weak_ptr<IBackupRestoreProgressView> view = fView;
     const int stages = fStageCount;

@@ -137,7 +137,7 @@ public:
              std::function<void()> aWork);
 
     void Report(int aTotal, int aPosition, const QString& aDescription, TBackupStageType aType,
-                int aStage, TBackupErrorListPtr aErrors = nullptr);
+                int aStage, const TBackupErrorListPtr& aErrors = nullptr);
     // Closes the window when it is visible.
     void CloseDialog();
     // Closes the window now; main thread only.

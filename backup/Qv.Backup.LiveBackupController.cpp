@@ -29,7 +29,7 @@ TQvLiveBackupController::TQvLiveBackupController(
     , _nameProvider(std::move(aNameProvider))
     , _version(std::move(aVersion))
     , fSession(std::move(aSession))
-    , fRun(aDialogs, StageCount)
+    , fRun(std::move(aDialogs), StageCount)
 {}
 
 QString TQvLiveBackupController::Description(const QStringList& aNameLines,

@@ -64,7 +64,7 @@ TQvLiveRestoreController::TQvLiveRestoreController(
     , _verify(std::move(aVerify))
     , _restorePoint(std::move(aRestorePoint))
     , fSession(std::move(aSession))
-    , fRun(aDialogs, StageCount)
+    , fRun(std::move(aDialogs), StageCount)
 {}
 
 bool TQvLiveRestoreController::Execute(const TBackupBeforeStart& aOnBeforeStart)

@@ -12,6 +12,7 @@
 
 class IQvLaunchWebURL;
 class QCheckBox;
+class QFileInfo;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;

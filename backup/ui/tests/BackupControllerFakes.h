@@ -103,7 +103,7 @@ struct TFakeDialogs
             return Ok;
         };
         dialogs.MakeProgress = [this](const QString&, TBackupRestore,
-                                      std::shared_ptr<IBackupRestoreStageProvider>) {
+                                      const std::shared_ptr<IBackupRestoreStageProvider>&) {
             ++WindowsMade;
             auto view = std::make_unique<TFakeProgress>();
             view->Reports = &Reports;
