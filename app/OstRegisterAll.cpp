@@ -18,6 +18,7 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 #include "accounting/trading/forms/POIPeriodNotificationsH.h"
 #include "accounting/trading/forms/POpenOIFormsH.h"
+#include "backup/ui/Qv.Backup.Registration.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -302,6 +303,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvOptionsDbRegModule>("TQvOptionsDbRegModule"),
         Module<TQvDatabaseRegistrationModule>("TQvDatabaseRegistrationModule"),
         Module<TDbModRegistration>("TDbModRegistration"),
+        Module<TQvBackupRegModule>("TQvBackupRegModule"),
         Module<TMvApiConfigRegistration>("TMvApiConfigRegistration"),
         Module<TMvApiRegistrationHelper>("TMvApiRegistrationHelper"),
         Module<TUacRegModule>("TUacRegModule"),

@@ -4,6 +4,8 @@
 // restore points and the backup form work through. Every service is held by shared_ptr and used
 // only through its interface.
 
+#include "datasets/Qv.BackupRestore.Intf.h"
+
 #include <QFlags>
 #include <QString>
 #include <functional>
@@ -11,8 +13,6 @@
 
 class IQvVersion;
 class QDateTime;
-
-enum TBackupRestore { brUndefined, brBackup, brRestore };
 
 // The state a progress report carries.
 enum TBackupStageType {

@@ -21,6 +21,7 @@
 #include "database/access/ADatabaseProvider.h"
 #include "database/datasource/Qv.DataSource.SqlProviders.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "datasets/Qv.BackupRestore.Intf.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
 #include "datasets/Qv.Dataset.Check.h"
 #include "datasets/Qv.Environment.h"
@@ -778,11 +779,26 @@ bool TQuorvelSession::PrepareEmptyFolder()
         FNewDataSet = true;
         return InitialiseExistingData();
     case 2:
-        ShowError(QStringLiteral("Restoring a backup is not available in this build."));
-        return false;
+        return RestoreIntoEmptyFolder();
     default:
         throw EMvException(QStringLiteral("Unknown SELECT option"));
     }
+}
+
+bool TQuorvelSession::RestoreIntoEmptyFolder()
+{
+    if (!ServiceLocator().HasService<IBackupRestoreControllerFactory>())
+        throw EMvException(QStringLiteral("No backup and restore controllers are registered"));
+    TBackupRestore restore = brRestore;
+    if (!ServiceLocator().GetService<IBackupRestoreControllerFactory>()->Controller()->Execute(
+            restore, nullptr))
+        return false;
+    if (!InitialiseExistingData())
+        return false;
+    if (TQvMessageService::AskYesNo(QStringLiteral("Check the integrity of the restored data?"),
+                                    QString(), QString(), TQvMsgType::mtInformation, true))
+        SessionGUI()->ShowIntegrityCheck(false);
+    return true;
 }
 
 void TQuorvelSession::LoadDataIDFromDB()

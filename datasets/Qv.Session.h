@@ -222,6 +222,9 @@ private:
     bool OpenDataset(bool aNewDataSet);
     bool InitChosenDataset();
     bool PrepareEmptyFolder();
+    // Restores a backup into the empty data folder through the registered controller, opens it,
+    // and offers the integrity check of what was restored.
+    bool RestoreIntoEmptyFolder();
     bool InitialiseExistingData();
     bool CheckDataVersion(bool& aUpgraded, bool& aCheckIntegrity);
     void LoadDataIDFromDB();

@@ -79,7 +79,8 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
               QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
                            "TQvOptionsRegModule", "TQvOptionsDbRegModule",
                            "TQvDatabaseRegistrationModule", "TDbModRegistration",
-                           "TMvApiConfigRegistration", "TMvApiRegistrationHelper", "TUacRegModule",
+                           "TQvBackupRegModule", "TMvApiConfigRegistration",
+                           "TMvApiRegistrationHelper", "TUacRegModule",
                            "TQvDataUpgradeItemRegistration", "TQvUpgradeDataRegistrationModule",
                            "TDataUpgradeUIRegistrationModule", "TQvLegacyUpgradeRegistrationModule",
                            "TIntegrityCheckUIRegistrationModule"}));

@@ -5,6 +5,7 @@
 #include "app/tests/OstAppTestSupport.h"
 
 #include "access/UacManager.h"
+#include "backup/ui/Qv.Backup.Registration.h"
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Service.AccountingPeriods.h"
 #include "core/options/MvXMLFileStore.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -288,7 +290,7 @@ TEST_F(OstProgramTest, ANewSetOfBooksNeedsAPlainNameAndOpens)
     main.close();
 }
 
-TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrRefusedAndTheProgramGoesOn)
+TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrARestoreAndTheProgramGoesOn)
 {
     QDir(fLocation).mkpath("Spare");
     TBoxAnswerer answerer;
@@ -317,15 +319,21 @@ TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrRefusedAndThePro
     EXPECT_TRUE(main.isVisible()) << "the program goes on";
     EXPECT_FALSE(Action(main, "mnuTransferFiles")->isEnabled());
 
-    // Restoring into it is refused with the session's message.
+    // Restoring into it runs the backup form's restore into the folder; a restore the user
+    // left opens nothing.
+    QStringList restoredInto;
+    DesktopBackupRoutines().RunDatasetRestore = [&restoredInto](const QString& aDestination) {
+        restoredInto << QDir::cleanPath(aDestination);
+        return false;
+    };
+    const auto noRestore = qScopeGuard([] { DesktopBackupRoutines().RunDatasetRestore = {}; });
+    const std::size_t shownBefore = answerer.Shown.size();
     WhenShown<TfrmDataSelect>(chooseSpare(1, "btnOK"));
     Action(main, "mnuExport")->trigger();
     EXPECT_EQ(offered.value(1), "Restore from Backup");
+    EXPECT_EQ(restoredInto, QStringList{fLocation + "/Spare"});
     EXPECT_FALSE(SessionActive());
-    ASSERT_FALSE(answerer.Shown.empty());
-    const TShownBox& refusal = answerer.Last();
-    EXPECT_TRUE((refusal.Title + refusal.Text)
-                    .contains("Restoring a backup is not available in this build."));
+    EXPECT_EQ(answerer.Shown.size(), shownBefore);
     EXPECT_TRUE(QDir(fLocation + "/Spare").isEmpty());
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(Action(main, "mnuTransferFiles")->isEnabled());

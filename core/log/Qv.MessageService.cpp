@@ -113,6 +113,20 @@ bool TQvMessageService::AskInput(const QString& caption, const QString& prompt, 
     return answer;
 }
 
+int TQvMessageService::AskCommand(const QString& caption, const QString& title, const QString& text,
+                                  const QList<TQvCommandButton>& buttons, bool withCancel,
+                                  TQvMsgType type)
+{
+    if (!OnMainThread())
+        return TLogMessageService().CommandQuestion(caption, title, text, buttons, withCancel,
+                                                    type);
+    int answer = -1;
+    Run([&](IQvMessageService& service) {
+        answer = service.CommandQuestion(caption, title, text, buttons, withCancel, type);
+    });
+    return answer;
+}
+
 void TQvMessageService::WarnAndLog(const QString& title, const QString& message)
 {
     TQvSystemLog::WriteLog(title + QLatin1Char(' ') + message, plWarn);
@@ -142,6 +156,14 @@ bool ShowFolderOfFile(const QString& aFile)
 bool IQvMessageService::InputQuery(const QString&, const QString&, QString&)
 {
     return false;
+}
+
+int IQvMessageService::CommandQuestion(const QString&, const QString& title, const QString& text,
+                                       const QList<TQvCommandButton>&, bool, TQvMsgType type)
+{
+    WriteToLog({title, text}, type == TQvMsgType::mtError ? plError : plWarn,
+               QStringLiteral(" - not answered"));
+    return -1;
 }
 
 bool IQvMessageService::YesNoQuestion(const QString& title, const QString& message, const QString&,

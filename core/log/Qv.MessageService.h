@@ -7,11 +7,19 @@
 // Boxes are shown on the main thread only: a call from another thread is queued to the main
 // thread and returns at once.
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
 enum class TQvMsgType { mtWarning, mtError, mtInformation };
+
+// A button of a command question: its caption and the note under it.
+struct TQvCommandButton
+{
+    QString Caption;
+    QString Note;
+};
 
 class IQvMessageService
 {
@@ -41,6 +49,12 @@ public:
     // A line of text asked for under the caption, offering aValue; true on OK with the text in
     // aValue. Nobody to ask leaves aValue and answers false.
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& aValue);
+    // A question answered by one of up to two command buttons under the caption, the title as
+    // its main line and the text under it, with a Cancel button besides when asked: the index of
+    // the button pressed, or -1 when closed without one. Nobody to ask answers -1, logged.
+    virtual int CommandQuestion(const QString& caption, const QString& title, const QString& text,
+                                const QList<TQvCommandButton>& buttons, bool withCancel,
+                                TQvMsgType type);
 };
 
 class TQvMessageService
@@ -58,6 +72,9 @@ public:
                          TQvMsgType type, bool defaultYes);
     // Asks for a line of text on the main thread; from another thread nobody is asked.
     static bool AskInput(const QString& caption, const QString& prompt, QString& aValue);
+    // Asks a command question on the main thread; from another thread nobody is asked (-1).
+    static int AskCommand(const QString& caption, const QString& title, const QString& text,
+                          const QList<TQvCommandButton>& buttons, bool withCancel, TQvMsgType type);
     // A warning the user sees and the system log keeps.
     static void WarnAndLog(const QString& title, const QString& message);
 };

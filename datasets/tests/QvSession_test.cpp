@@ -9,9 +9,12 @@
 #include "core/log/Qv.MessageService.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.BackupRestore.Intf.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
+
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -49,6 +52,23 @@ public:
     int NewDataChoice = 1;
     int IntegrityChecks = 0;
     IQvDatasetConnectionParamsPtr Selection;
+};
+
+// Restores by running the given function; counts the restores asked for.
+class TFakeRestoreControllers : public IBackupRestoreControllerFactory,
+                                public IBackupRestoreController,
+                                public std::enable_shared_from_this<TFakeRestoreControllers>
+{
+public:
+    std::function<bool()> Restore;
+    QList<TBackupRestore> Asked;
+
+    std::shared_ptr<IBackupRestoreController> Controller() override { return shared_from_this(); }
+    bool Execute(TBackupRestore& aType, const TBackupRestoreBeforeStart& aBefore) override
+    {
+        Asked << aType;
+        return !aBefore && Restore();
+    }
 };
 
 } // namespace
@@ -155,6 +175,48 @@ protected:
     std::shared_ptr<TRecordingState> FState;
     std::unique_ptr<TQuorvelSession> FSession;
 };
+
+TEST_P(SessionTest, AnEmptyFolderRestoresThroughTheControllerAndOffersTheIntegrityCheck)
+{
+    auto controllers = std::make_shared<TFakeRestoreControllers>();
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance<IBackupRestoreControllerFactory>(controllers);
+    GlobalContainer().Build();
+    const auto reset = qScopeGuard([] { ResetGlobalContainer(); });
+    FGUI->NewDataChoice = 2;
+
+    // A restore that did not happen opens nothing and asks nothing more.
+    controllers->Restore = [] { return false; };
+    QDir().mkpath(DataLocation() + QStringLiteral("/Farm"));
+    FSession->CommitSessionChange(*Params());
+    EXPECT_NE(FSession->State(), qvsActive);
+    EXPECT_EQ(controllers->Asked, QList<TBackupRestore>({brRestore}));
+    EXPECT_FALSE(FMessages->Questions.contains("Check the integrity of the restored data?"));
+    EXPECT_EQ(FGUI->IntegrityChecks, 0);
+    if (Remote())
+        return; // a server dataset's restore belongs to the archive services' tests
+
+    // A set of books made elsewhere stands for what the restore puts in the folder.
+    QDir().rmdir(DataLocation() + QStringLiteral("/Farm"));
+    FGUI->NewDataChoice = 1;
+    CreateSetOfBooks();
+    ASSERT_TRUE(QDir(DataLocation()).rename(QStringLiteral("Farm"), QStringLiteral("Restored")));
+    QDir().mkpath(DataLocation() + QStringLiteral("/Farm"));
+    FGUI->NewDataChoice = 2;
+    controllers->Restore = [this] {
+        const QDir from(DataLocation() + QStringLiteral("/Restored"));
+        for (const QString& file : from.entryList(QDir::Files))
+            QFile::copy(from.filePath(file), DataLocation() + QStringLiteral("/Farm/") + file);
+        return true;
+    };
+    FMessages->Answer = true;
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+    EXPECT_FALSE(FSession->NewDataSet());
+    EXPECT_TRUE(FMessages->Questions.contains("Check the integrity of the restored data?"));
+    EXPECT_EQ(FGUI->IntegrityChecks, 1);
+    FSession->CloseSession(false);
+}
 
 TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithItsChanges)
 {

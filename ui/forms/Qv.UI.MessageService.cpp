@@ -76,6 +76,37 @@ bool TQvUIMessageService::YesNoQuestion(const QString& title, const QString& mes
     return (answer == mrNone ? defaultResult : answer) == mrYes;
 }
 
+int TQvUIMessageService::CommandQuestion(const QString& caption, const QString& title,
+                                         const QString& text,
+                                         const QList<TQvCommandButton>& buttons, bool withCancel,
+                                         TQvMsgType type)
+{
+    // The buttons stand in the places of Yes and No, so that Esc answers No where there is no
+    // Cancel, as the desktop's boxes do.
+    static const TMsgDlgBtn kinds[] = {mbYes, mbNo};
+    TTaskMsgDlgParams p;
+    p.Type = DialogType(type);
+    p.Title = title;
+    p.Text = text;
+    p.Caption = IsBlank(caption) ? ProductMsgCaption(false) : caption;
+    p.CommandLinks = true;
+    p.LinksEnabled = true;
+    p.CommonButtons = withCancel ? tcbCancel : 0;
+    for (int i = 0; i < buttons.size() && i < 2; ++i) {
+        p.Buttons |= MsgBtn(kinds[i]);
+        p.CustomCaptions[kinds[i]] = buttons[i].Caption;
+        p.Hints[kinds[i]] = buttons[i].Note;
+    }
+    switch (DoTaskMsgDlg(p)) {
+    case mrYes:
+        return 0;
+    case mrNo:
+        return buttons.size() > 1 ? 1 : -1;
+    default:
+        return -1;
+    }
+}
+
 void TQvUIMessageService::RegisterAsMessageService()
 {
     TQvMessageService::Register(std::make_shared<TQvUIMessageService>());

@@ -19,6 +19,9 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& aValue) override;
     bool YesNoQuestion(const QString& title, const QString& message, const QString& caption,
                        TQvMsgType type, bool defaultYes) override;
+    int CommandQuestion(const QString& caption, const QString& title, const QString& text,
+                        const QList<TQvCommandButton>& buttons, bool withCancel,
+                        TQvMsgType type) override;
 
     // Registers a service of this kind as the process's message service.
     static void RegisterAsMessageService();

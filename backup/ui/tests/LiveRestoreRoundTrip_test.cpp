@@ -1,0 +1,132 @@
+#include "backup/Qv.Backup.FilenameGenerator.h"
+#include "backup/Qv.Backup.FlexCompress.h"
+#include "backup/Qv.Backup.LiveBackupController.h"
+#include "backup/Qv.Backup.LiveRestoreController.h"
+#include "backup/Qv.Backup.RestorePoint.h"
+
+#include "BackupControllerFakes.h"
+#include "core/base/Qv.Version.h"
+#include "testing/QvTest.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs SQL on the folder's database file through a connection of its own, closed afterwards.
+QStringList Sql(const QString& aFolder, const QStringList& aStatements)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(aFolder + "/Dataset.sqlite");
+        EXPECT_TRUE(db.open());
+        for (const QString& statement : aStatements) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+            while (query.next())
+                rows << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+QStringList Images(const QString& aFolder)
+{
+    QStringList files;
+    QDirIterator it(aFolder + "/Images", QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(aFolder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class LiveRestoreRoundTrip : public ::testing::Test
+{
+protected:
+    TFakeMessagesScope Messages;
+    TFakeDialogs Dialogs;
+    TFakeSession Session;
+    QString Destination = QvTest::TempPath("Backups");
+    std::shared_ptr<IBackupVerify> Verify = std::make_shared<TQvBackupVerifyFlexCompress>();
+
+    void SetUp() override
+    {
+        Session.Folder = QvTest::TempPath("Farms/Smith Farm");
+        QDir().mkpath(Destination);
+        QDir().mkpath(Session.Folder);
+        Sql(Session.Folder, {"CREATE TABLE \"Dataset\" (\"Name\" TEXT)",
+                             "CREATE TABLE \"Accounts\" (\"Name\" TEXT)",
+                             "INSERT INTO \"Accounts\" VALUES ('Bank'), ('Wool sales')"});
+        QvTest::WriteFile(Session.Folder + "/Images/Aerial/p.jpg", "photo");
+    }
+    QString BackUp()
+    {
+        TQvLiveBackupController backup(std::make_shared<TQvBackupFlexCompress>(), Verify,
+                                       std::make_shared<TQvBackupFilenameGen>(),
+                                       std::make_shared<TQvVersion>(11, 8, 0, 0), Dialogs.Dialogs(),
+                                       Session.Access());
+        Dialogs.Choice.Location = Destination;
+        EXPECT_TRUE(backup.Execute({}));
+        const QStringList made = QDir(Destination).entryList(QDir::Files);
+        EXPECT_EQ(made.size(), 1) << Dialogs.Texts().join(" / ").toStdString();
+        return made.isEmpty() ? QString() : Destination + "/" + made.first();
+    }
+    bool RestoreFrom(const QString& aArchive)
+    {
+        TQvLiveRestoreController restore(std::make_shared<TQvRestoreFlexCompress>(), Verify,
+                                         std::make_shared<TQvBackupRestorePoint>(),
+                                         Dialogs.Dialogs(), Session.Access());
+        Dialogs.Choice.Location = aArchive;
+        Messages.Messages->Answers = {0};
+        return restore.Execute({});
+    }
+    QStringList Accounts() const
+    {
+        return Sql(Session.Folder, {"SELECT \"Name\" FROM \"Accounts\" ORDER BY 1"});
+    }
+};
+
+TEST_F(LiveRestoreRoundTrip, ABackupRestoredPutsTheBooksBackAndKeepsTheImagesTheArchiveLacked)
+{
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
+    EXPECT_TRUE(archive.endsWith("_v118.QVBAK"));
+
+    Sql(Session.Folder, {"INSERT INTO \"Accounts\" VALUES ('Later')"});
+    QvTest::WriteFile(Session.Folder + "/Images/Survey/q.jpg", "survey");
+    EXPECT_TRUE(RestoreFrom(archive)) << Dialogs.Texts().join(" / ").toStdString();
+    EXPECT_EQ(Accounts(), QStringList({"Bank", "Wool sales"}));
+    EXPECT_EQ(Images(Session.Folder), QStringList({"Images/Aerial/p.jpg", "Images/Survey/q.jpg"}));
+    EXPECT_TRUE(Dialogs.Has(bstFinished, 3));
+}
+
+TEST_F(LiveRestoreRoundTrip, ADamagedArchiveChangesNothing)
+{
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
+    QByteArray bytes = QvTest::ReadFile(archive);
+    const qsizetype at = bytes.indexOf("Dataset.sqlite") + 40;
+    for (qsizetype i = at; i < at + 16; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    QvTest::WriteFile(archive, bytes);
+    Sql(Session.Folder, {"INSERT INTO \"Accounts\" VALUES ('Later')"});
+
+    EXPECT_FALSE(RestoreFrom(archive));
+    EXPECT_EQ(Accounts(), QStringList({"Bank", "Later", "Wool sales"}));
+    EXPECT_TRUE(
+        Dialogs.Texts().filter(QRegularExpression("^Backup verify failed. \\d+ errors.$")).size() ==
+        1)
+        << Dialogs.Texts().join(" / ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0)));
+}
+
+} // namespace
