@@ -46,6 +46,7 @@
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
+#include "export/forms/EDatasetRestore.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
@@ -163,6 +164,9 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
             return owner->Resolve<IQvDataset>()->GetDatasetId();
         });
     });
+    // The main window's Backup and the data folder page's Restore run the backup form.
+    container.RegisterType<IQvDatasetBackup, TQvDatasetBackupForm>().AsTransient();
+    container.RegisterType<IQvDatasetRestore, TQvDatasetRestoreForm>().AsTransient();
     // The session of this program is always the export program's.
     container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
         return std::make_shared<TQvActiveModuleProvider>(
