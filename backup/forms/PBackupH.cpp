@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -67,37 +68,9 @@ QString FileLabel(const QString& aName, qint64 aSize)
     if (aSize <= 1024)
         return aName;
     if (aSize > 999999)
-        return aName + QStringLiteral("  ") +
-               QString::number(double(aSize) / 1024000.0, 'f', 1) + QStringLiteral("MB");
+        return aName + QStringLiteral("  ") + QString::number(double(aSize) / 1024000.0, 'f', 1) +
+               QStringLiteral("MB");
     return aName + QStringLiteral("  ") + QString::number(aSize / 1024) + QStringLiteral("KB");
-}
-
-bool InImagesFolder(const QString& aRelativePath)
-{
-    const QStringList parts = aRelativePath.split(u'/');
-    for (int i = 0; i + 1 < parts.size(); ++i)
-        if (parts[i].compare(QStringLiteral("Images"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-// The files of a folder named "Images" stay in the destination while the rest is set aside:
-// the restored files win, and the ones the backup does not hold come back from the safety copy.
-void KeepImageFiles(const QString& aSafetyDir, const QString& aDestination)
-{
-    QDirIterator it(aSafetyDir, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString relative = QDir(aSafetyDir).relativeFilePath(file);
-        if (!InImagesFolder(relative))
-            continue;
-        const QString target = QDir(aDestination).filePath(relative);
-        if (QFileInfo::exists(target))
-            continue;
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
 }
 
 // The settings of the registry files restored with a dataset are not to be edited by hand.
@@ -106,9 +79,9 @@ void MakeRegFilesReadOnly(const QString& aDestination)
     QDirIterator it(aDestination, {QStringLiteral("*.reg")}, QDir::Files);
     while (it.hasNext()) {
         const QString file = it.next();
-        QFile::setPermissions(file, QFile::permissions(file) &
-                                        ~(QFile::WriteOwner | QFile::WriteUser |
-                                          QFile::WriteGroup | QFile::WriteOther));
+        QFile::setPermissions(file,
+                              QFile::permissions(file) & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                           QFile::WriteGroup | QFile::WriteOther));
     }
 }
 
@@ -175,7 +148,9 @@ QString BackupResultText(int aCode, const QString& aOperation)
 bool RotateSafetyFolders(const QString& aParent)
 {
     const QDir parent(aParent);
-    auto name = [](int n) { return n == 0 ? SafetyFolderName : SafetyFolderName + QString::number(n); };
+    auto name = [](int n) {
+        return n == 0 ? SafetyFolderName : SafetyFolderName + QString::number(n);
+    };
     for (int n = 5; n >= 0; --n) {
         const QString folder = parent.filePath(name(n));
         if (!QFileInfo(folder).isDir())
@@ -201,12 +176,12 @@ TfrmMvBackup::TfrmMvBackup(QWidget* aOwner, IQvOptionsPtr aQvOptions)
     ResetProgress();
     SetSupportMode(false);
     chkIncludeImages->setChecked(false);
-    fDynamicPosCtrls = {gboxBackup,       lblBackupFrom,  showBackupFrom,      lblBackupPath,
-                        edtBackupPath,    btnPath,        lblFilename,         edtBackupName,
-                        rgrpCompression,  chkIncludeImages, cboxRestoreClear,  chkSelectFiles,
-                        gboxDataDetails,  lblFiles,       cboxFiles,           lblEmailTo,
-                        edtEmailTo,       btnEmailTo,     tvFTPSite,           showRestoreFromFTP,
-                        memFTPStatus,     pbarWarehouseMarquee};
+    fDynamicPosCtrls = {
+        gboxBackup,       lblBackupFrom,       showBackupFrom,  lblBackupPath,   edtBackupPath,
+        btnPath,          lblFilename,         edtBackupName,   rgrpCompression, chkIncludeImages,
+        cboxRestoreClear, chkSelectFiles,      gboxDataDetails, lblFiles,        cboxFiles,
+        lblEmailTo,       edtEmailTo,          btnEmailTo,      tvFTPSite,       showRestoreFromFTP,
+        memFTPStatus,     pbarWarehouseMarquee};
     connect(edtBackupPath, &QLineEdit::textChanged, this, [this] { UpdateStartButtons(); });
     connect(edtBackupName, &QLineEdit::textChanged, this, [this] { UpdateStartButtons(); });
     fLoadSettings = true;
@@ -263,7 +238,8 @@ void TfrmMvBackup::CreateControls()
     auto* levels = new QHBoxLayout(rgrpCompression);
     const char* levelCaptions[] = {"N&one", "&Normal", "&Max"};
     for (int i = 0; i < 3; ++i) {
-        rbtnCompression[i] = new QRadioButton(QString::fromLatin1(levelCaptions[i]), rgrpCompression);
+        rbtnCompression[i] =
+            new QRadioButton(QString::fromLatin1(levelCaptions[i]), rgrpCompression);
         rbtnCompression[i]->setObjectName(QStringLiteral("rgrpCompression%1").arg(i));
         levels->addWidget(rbtnCompression[i]);
     }
@@ -391,8 +367,9 @@ bool TfrmMvBackup::IsFlexCompressArchive(const QString& aFileName)
 void TfrmMvBackup::SetSupportMode(bool aValue)
 {
     FSupportMode = aValue;
-    fBackupLogFile = aValue ? QDir(TMvWinPath::GetLogsDir()).filePath(QStringLiteral("QVBACKUP.LOG"))
-                            : QString();
+    fBackupLogFile = aValue
+                         ? QDir(TMvWinPath::GetLogsDir()).filePath(QStringLiteral("QVBACKUP.LOG"))
+                         : QString();
 }
 
 void TfrmMvBackup::LogBackup(const QString& aText)
@@ -444,11 +421,10 @@ bool TfrmMvBackup::Backup(const QString& ABaseName, const QString& ADescription)
     FMode = 1;
     edtBackupName->setText(ABaseName);
     const QDateTime now = QDateTime::currentDateTime();
-    fBackupComment = (FAdditionalInformation.trimmed().isEmpty() ? ADescription
-                                                                 : FAdditionalInformation) +
-                     u'\r' + QStringLiteral("recorded ") +
-                     QLocale().toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" @ ") +
-                     QLocale().toString(now.time(), QLocale::LongFormat);
+    fBackupComment =
+        (FAdditionalInformation.trimmed().isEmpty() ? ADescription : FAdditionalInformation) +
+        u'\r' + QStringLiteral("recorded ") + QLocale().toString(now.date(), QLocale::ShortFormat) +
+        QStringLiteral(" @ ") + QLocale().toString(now.time(), QLocale::LongFormat);
     btnRestore->hide();
     btnRestore->setEnabled(false);
     btnBackup->show();
@@ -490,7 +466,8 @@ void TfrmMvBackup::FormBaseShow()
     TfrmMvStayOnTop::FormBaseShow();
     if (FMode != 1 && FMode != 2) {
         ErrorMsg(QStringLiteral("Backup form must be called via Restore or Backup methods"));
-        QMetaObject::invokeMethod(this, [this] { done(mrCancel); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { done(mrCancel); }, Qt::QueuedConnection);
         return;
     }
     FSuccess = false;
@@ -515,8 +492,8 @@ void TfrmMvBackup::FormBaseShow()
         QDirIterator it(fSourceFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner |
-                                            QFile::WriteUser);
+            QFile::setPermissions(file,
+                                  QFile::permissions(file) | QFile::WriteOwner | QFile::WriteUser);
         }
     }
     LayoutControls();
@@ -701,10 +678,11 @@ void TfrmMvBackup::PickRestoreFile(const QString& aFile)
     TQvBackupFileName parsed;
     const QString name = QFileInfo(aFile).fileName();
     if (ParseBackupFileName(name, parsed) && parsed.IsSegment()) {
-        ErrorMsg(u'"' + name + u'"' +
-                 QStringLiteral(" is a segment of a backup file.\r\nTo restore this dataset, please "
-                                "open the \r\nmain segment file ") +
-                 u'"' + parsed.BackupName + BackupExtension + u'"');
+        ErrorMsg(
+            u'"' + name + u'"' +
+            QStringLiteral(" is a segment of a backup file.\r\nTo restore this dataset, please "
+                           "open the \r\nmain segment file ") +
+            u'"' + parsed.BackupName + BackupExtension + u'"');
         edtBackupPath->clear();
         return;
     }
@@ -894,7 +872,7 @@ void TfrmMvBackup::WriteArchive(const QString& aTarget)
     };
     pnlStatus->setText(QStringLiteral("Scanning for files..."));
     FNumFiles = 0;
-    if (archive.CollectFiles().isEmpty()) {
+    if (!ServerDatabase() && archive.CollectFiles().isEmpty()) {
         InfoMsg(QStringLiteral("No files found."));
         pnlStatus->clear();
         fBackupErrorCode = bcFailed;
@@ -923,9 +901,8 @@ void TfrmMvBackup::VerifyArchive(const QString& aTarget)
     fBackupErrorCode = bcCorrupt;
     TBackupErrorListPtr errors;
     TQvBackupVerifyFlexCompress verify;
-    const bool sound = verify.Verify(aTarget, errors, [](int, int, TBackupStageType, bool&) {
-        KeepResponsive();
-    });
+    const bool sound =
+        verify.Verify(aTarget, errors, [](int, int, TBackupStageType, bool&) { KeepResponsive(); });
     if (sound) {
         fBackupErrorCode = bcOk;
         pnlStatus->setText(QStringLiteral("Completed"));
@@ -963,9 +940,8 @@ void TfrmMvBackup::FinishBackup()
 void TfrmMvBackup::btnBackupClick()
 {
     const QString saved = QDir::currentPath();
-    const QString tag = BackupVersionTag(GetProgramVersionInfo()
-                                             ? GetProgramVersionInfo()->ToDataVersionString()
-                                             : QString());
+    const QString tag = BackupVersionTag(
+        GetProgramVersionInfo() ? GetProgramVersionInfo()->ToDataVersionString() : QString());
     QString target;
     if (!PrepareBackupTarget(tag, target))
         return;
@@ -1030,8 +1006,8 @@ int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestinati
     const bool clear = cboxRestoreClear->isVisible() && cboxRestoreClear->isChecked();
     if (FSupportMode && !clear) {
         // A technician's selection goes straight over the folder's files, nothing set aside.
-        const bool done = all ? archive.ExtractAll(aDestination)
-                              : archive.Extract(selected, aDestination);
+        const bool done =
+            all ? archive.ExtractAll(aDestination) : archive.Extract(selected, aDestination);
         return done && !FFileFailure ? bcOk : bcFailed;
     }
     QString saveFolder;
@@ -1050,8 +1026,6 @@ int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestinati
     request.Server = ServerDatabase();
     RestoreDataset(request);
     FSafetyDir = saveFolder;
-    if (!saveFolder.isEmpty())
-        KeepImageFiles(saveFolder, aDestination);
     return FFileFailure ? bcFailed : bcOk;
 }
 
@@ -1189,6 +1163,18 @@ IQvOptionsPtr FormOptions()
     return RegisteredService<IQvOptions>();
 }
 
+// A server's dataset has no folder here: its archive holds the dump and the files of a private
+// folder of this run, which is what a restore puts its files into too.
+QString LocalFolderOf(const QString& aFolder, std::unique_ptr<QTemporaryDir>& aScratch)
+{
+    if (!ServerDatabase() || QFileInfo(aFolder).isDir())
+        return aFolder;
+    aScratch = std::make_unique<QTemporaryDir>();
+    const QString folder = QDir(aScratch->path()).filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 } // namespace
 
 int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
@@ -1205,14 +1191,19 @@ int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
         form.SetAdditionalInformation(
             QStringLiteral("%1 %2 (%3)").arg(id->DataName1(), id->DataName2(), version));
     form.SetHelpContext(1030);
-    QDir::setCurrent(aDataFolder);
+    std::unique_ptr<QTemporaryDir> scratch;
+    const QString dataFolder = LocalFolderOf(aDataFolder, scratch);
+    if (!QDir::setCurrent(dataFolder)) {
+        ErrorMsg(QStringLiteral("%1 is not a valid path").arg(aDataFolder));
+        return 1;
+    }
     form.ClearFilesToBackup();
     // The program's logs beside the data folder travel with the backup.
-    const QDir parent(GetParentDir(QDir(aDataFolder).absolutePath()));
+    const QDir parent(GetParentDir(QDir(dataFolder).absolutePath()));
     for (const QFileInfo& log : parent.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!log.fileName().endsWith(QStringLiteral(".log"), Qt::CaseInsensitive))
             continue;
-        const QString target = QDir(aDataFolder).filePath(log.fileName());
+        const QString target = QDir(dataFolder).filePath(log.fileName());
         QFile::remove(target);
         QFile::copy(log.filePath(), target);
     }
@@ -1233,7 +1224,9 @@ bool RunDatasetRestore(const QString& aDestination)
     if (QvSession())
         QvSession()->ReconnectDatasetSession(false, false);
     form.SetHelpContext(1040);
-    QDir::setCurrent(aDestination);
+    std::unique_ptr<QTemporaryDir> scratch;
+    const QString destination = LocalFolderOf(aDestination, scratch);
+    QDir::setCurrent(destination);
     form.SetSupportMode(QvStartupFlags().SupportMode);
-    return form.Restore(QStringLiteral("QvdNX"), QStringLiteral("Quorvel"), 0, aDestination);
+    return form.Restore(QStringLiteral("QvdNX"), QStringLiteral("Quorvel"), 0, destination);
 }

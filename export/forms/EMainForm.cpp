@@ -373,8 +373,8 @@ void TfrmExportMain::BackupClick()
         ErrorMsg(QStringLiteral("Quorvel session not active"));
         return;
     }
-    ResolveDatasetBackup(GlobalContainer())->RunDatasetBackup(QvSession()->DataDir_Long(),
-                                                               showName->text());
+    ResolveDatasetBackup(GlobalContainer())
+        ->RunDatasetBackup(QvSession()->DataDir_Long(), showName->text());
 }
 
 void TfrmExportMain::AboutClick()
