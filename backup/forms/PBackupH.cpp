@@ -305,6 +305,8 @@ void TfrmMvBackup::CreateControls()
     connect(btnClose, &QPushButton::clicked, this, [this] { done(FSuccess ? mrOk : mrCancel); });
     lnkLearnMore = new QLabel(QStringLiteral("<a href=\"help\">Learn more...</a>"), this);
     lnkLearnMore->setObjectName(QStringLiteral("lnkLearnMore"));
+    connect(lnkLearnMore, &QLabel::linkActivated, this,
+            [this] { QvApp::HelpContext(fHelpContext); });
 
     auto panel = [&](const char* name) {
         auto* l = new QLabel(this);
@@ -1170,7 +1172,7 @@ QString LocalFolderOf(const QString& aFolder, std::unique_ptr<QTemporaryDir>& aS
     if (!ServerDatabase() || QFileInfo(aFolder).isDir())
         return aFolder;
     aScratch = std::make_unique<QTemporaryDir>();
-    const QString folder = QDir(aScratch->path()).filePath(QStringLiteral("data"));
+    QString folder = QDir(aScratch->path()).filePath(QStringLiteral("data"));
     QDir().mkpath(folder);
     return folder;
 }

@@ -4,6 +4,7 @@
 
 #include "backup/Qv.Backup.Archive.h"
 #include "core/base/AVersionInfoP.h"
+#include "core/options/QvOptionsRegModule.h"
 #include "core/options/QvProductNames.h"
 #include "database/access/MvDB.h"
 #include "database/schema/MvSchemaBuilder.h"
@@ -287,6 +288,7 @@ protected:
         SetSchemaTemplateDir(TemplateFolder());
         SetDataAccessTemplateDir(TemplateFolder());
         ResetGlobalContainer();
+        TQvOptionsRegModule().Load(GlobalContainer());
         GlobalContainer().Build();
         TQuorvelSession::TServices services;
         services.DbAlias = std::make_shared<TQvDatabaseAlias>();
@@ -436,17 +438,21 @@ TEST_P(BackupFormFolder, ARestoreKeepsImagesAndSetsTheOldFilesAside)
     EXPECT_FALSE(reg.isWritable());
     EXPECT_FALSE(reg.isHidden());
 
-    // An empty folder: nothing is set aside.
+    // An empty folder: nothing is set aside. The form offers the folder of the last backup
+    // restored.
     FSession->CloseSession(false);
     QDir(books).removeRecursively();
     QDir().mkpath(DataDir);
     Boxes->Answers = {"btnYes", ""};
-    WhenShown<TfrmMvBackup>([archive](TfrmMvBackup& form) {
+    QString offered;
+    WhenShown<TfrmMvBackup>([archive, &offered](TfrmMvBackup& form) {
+        offered = Child<QLineEdit>(form, "edtBackupPath")->text();
         Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
         QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
     });
     EXPECT_TRUE(RunDatasetRestore(DataDir));
+    EXPECT_EQ(QDir(offered), QDir(backups));
     EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
     EXPECT_TRUE(IsDatasetFolder(DataDir));
     EXPECT_FALSE(QFileInfo::exists(books + "/RESTORE.SAV"));
