@@ -103,6 +103,7 @@ public:
     const QString& FileName() const { return fFileName; }
     // The folder whose files are added, and the masks that choose them.
     void SetBaseDir(const QString& aFolder) { fBaseDir = aFolder; }
+    const QString& BaseDir() const { return fBaseDir; }
     TQvArchiveMasks& Masks() { return fMasks; }
     void SetLevel(TQvCompressionLevel aLevel) { fLevel = aLevel; }
     // Per entry; by default the services' choice. Level None stores every entry.

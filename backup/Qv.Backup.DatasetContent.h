@@ -27,10 +27,6 @@ QV_DECLARE_EXCEPTION(EQvDatasetRestoreException, EQvException);
 
 inline const QString ServerDumpEntry = QStringLiteral("Dataset.pgdump");
 
-// The database's own working files beside "Dataset.sqlite", and the live file itself: a folder's
-// files that only the engine writes.
-bool IsDatasetEngineFile(const QString& aRelativePath);
-
 // Which dataset an archive is of.
 enum class TQvDatasetArchiveKind { Embedded, Server, NoDataset };
 TQvDatasetArchiveKind DatasetArchiveKind(const QList<TQvArchiveEntry>& aEntries);
@@ -38,7 +34,8 @@ TQvDatasetArchiveKind DatasetArchiveKind(const QList<TQvArchiveEntry>& aEntries)
 // Writes aArchive from the folder set as its base folder. aServer is the server dataset's
 // database when the folder is a server dataset's data folder (it is dumped into the archive),
 // null for an embedded one (the folder's own "Dataset.sqlite" is copied through a connection of
-// this call's own). Returns the archive's result; failures are on aArchive.
+// this call's own). Returns the archive's result; failures are on aArchive. Raises EQvException
+// when the database could not be copied; nothing is written then.
 bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer = nullptr);
 
 struct TQvDatasetRestoreRequest
@@ -56,6 +53,9 @@ struct TQvDatasetRestoreRequest
     const TQvSysUsers* Users = nullptr;
     // Shown in the refusal of a target another program holds; the folder's name when blank.
     QString DatasetLabel;
+    // The old "Images" tree stays in the dataset folder (backups usually leave images out): its
+    // files that the archive does not bring are moved back in after the swap.
+    bool KeepImages = true;
 };
 
 // Restores the archive into the target. Raises EQvDatasetRestoreException naming the cause (an

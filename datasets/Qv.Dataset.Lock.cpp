@@ -14,6 +14,15 @@ TDbLockKind KindOf(bool locked)
 
 } // namespace
 
+QString DatasetOpenRefusedText(const QString& aLabel)
+{
+    return QStringLiteral("Chosen Data \"%1\" is configured for Multi-user Access, or another "
+                          "instance of Quorvel has opened this data.\r\n\r\nChange to "
+                          "multi-user mode to open the data, or close the other instance of "
+                          "Quorvel.")
+        .arg(aLabel);
+}
+
 TQvDatasetLock::TQvDatasetLock(TDbDatabase& aDatabase, bool aLocked)
     : fDatabase(aDatabase)
     , fLocked(aLocked)

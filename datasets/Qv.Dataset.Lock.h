@@ -13,6 +13,9 @@ class TDbDatabase;
 // alone, shared by every program working on it.
 inline const QString DatasetLockName = QStringLiteral("###lock");
 
+// What the user is told when another program holds the dataset called aLabel.
+QString DatasetOpenRefusedText(const QString& aLabel);
+
 class IQvDatasetLock
 {
 public:

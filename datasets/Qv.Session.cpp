@@ -1,5 +1,7 @@
 #include "datasets/Qv.Session.h"
 
+#include "datasets/Qv.Dataset.Lock.h"
+
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvFiles.h"
 #include "core/base/MvWin32.h"
@@ -1312,11 +1314,7 @@ void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent
     const auto* dbError = dynamic_cast<const EDbError*>(&aError);
     const int code = engine ? engine->ErrorCode() : 0;
     if (code == QvDbError::OpenRefused && fDBServerMode == TDbServerMode::smEmbedded) {
-        text = QStringLiteral("Chosen Data \"%1\" is configured for Multi-user Access, or another "
-                              "instance of Quorvel has opened this data.\r\n\r\nChange to "
-                              "multi-user mode to open the data, or close the other instance of "
-                              "Quorvel.")
-                   .arg(DatasetLabel());
+        text = DatasetOpenRefusedText(DatasetLabel());
         kind = TQvMsgType::mtWarning;
     } else if (dbError && dbError->Code() == QLatin1String("53300")) {
         text = QStringLiteral("The database server %1 has reached the Maximum Connections limit")

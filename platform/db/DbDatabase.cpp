@@ -204,6 +204,13 @@ QStringList CataloguePg()
 
 } // namespace
 
+bool IsDatasetEngineFile(const QString& relativePath)
+{
+    return relativePath == DatasetFileName ||
+           (relativePath.startsWith(DatasetFileName + QLatin1Char('-')) &&
+            !relativePath.contains(QLatin1Char('/')));
+}
+
 TDbDatabase::TDbDatabase()
     : TDbDatabase(std::make_shared<TDbSession>())
 {}

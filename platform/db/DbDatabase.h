@@ -25,6 +25,10 @@ struct sqlite3;
 
 // The file of a dataset in its data folder.
 inline const QString DatasetFileName = QStringLiteral("Dataset.sqlite");
+// The dataset file and the engine's working files beside it (its write-ahead log, shared memory,
+// journal and open locks), by path relative to the data folder: only the engine writes them, so
+// copies of a folder take the database through the engine and leave these files out.
+bool IsDatasetEngineFile(const QString& relativePath);
 
 // A table of a data folder as a message names it to the user: the table and the file the user can
 // find it in ("CategMap in /data/Farm/Dataset.sqlite"); a folder holds no file of its own per

@@ -30,15 +30,6 @@ constexpr int LockWaitMs = 30000;
 constexpr QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions OwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-// The database's own files in the data folder: the engine copies and restores the database,
-// and its log, shared memory and open locks belong to the live connections.
-bool IsEngineFile(const QString& aRelativePath)
-{
-    return aRelativePath == DatasetFileName ||
-           (aRelativePath.startsWith(DatasetFileName + QLatin1Char('-')) &&
-            !aRelativePath.contains(QLatin1Char('/')));
-}
-
 // The copy of the database in the snapshot folder.
 QString DatabaseCopyName(const TDbDatabase& aDb)
 {
@@ -97,7 +88,7 @@ TFolderListing ListFolder(const QString& aRoot)
                 leftOutFolders << relative;
         } else if (entry.isDir() && !entry.isSymLink()) {
             listing.Folders << relative;
-        } else if (!IsEngineFile(relative)) {
+        } else if (!IsDatasetEngineFile(relative)) {
             listing.Files << relative;
         }
     }
