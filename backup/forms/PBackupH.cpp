@@ -8,6 +8,7 @@
 #include "core/base/MvFiles.h"
 #include "core/base/MvWin32.h"
 #include "core/log/MvTxtLog.h"
+#include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/qvCommsDM.h"
 #include "platform/ioc/IocContainer.h"
@@ -391,11 +392,11 @@ void TfrmMvBackup::LogBackup(const QString& aText)
 
 std::vector<TOptionDescriptor> TfrmMvBackup::OptionDescriptors()
 {
-    return {OptionField(OptionAttribute(RestoreSection, TOptionType::otQvUser,
+    return {OptionField(OptionAttribute(RestoreSection, TOptionType::otUser,
                                         QStringLiteral("rbtnWarehouseChecked"),
                                         QStringLiteral("False")),
                         TTypeInfo::Of(TTypeKind::Boolean), fRbtnQvWarehouseCheckedRestore),
-            OptionField(OptionAttribute(RestoreSection, TOptionType::otQvUser,
+            OptionField(OptionAttribute(RestoreSection, TOptionType::otUser,
                                         QStringLiteral("edtBackupPathText"), QString()),
                         TTypeInfo::Of(TTypeKind::String), fEdtBackupPathText)};
 }
@@ -494,8 +495,7 @@ void TfrmMvBackup::FormBaseShow()
         QDirIterator it(fSourceFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            QFile::setPermissions(file,
-                                  QFile::permissions(file) | QFile::WriteOwner | QFile::WriteUser);
+            QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
         }
     }
     LayoutControls();
@@ -874,7 +874,8 @@ void TfrmMvBackup::WriteArchive(const QString& aTarget)
     };
     pnlStatus->setText(QStringLiteral("Scanning for files..."));
     FNumFiles = 0;
-    if (!ServerDatabase() && archive.CollectFiles().isEmpty()) {
+    // The dataset itself is always archived; its copy is not among the folder's files.
+    if (!ServerDatabase() && !IsDatasetFolder(fSourceFolder) && archive.CollectFiles().isEmpty()) {
         InfoMsg(QStringLiteral("No files found."));
         pnlStatus->clear();
         fBackupErrorCode = bcFailed;
@@ -949,7 +950,10 @@ void TfrmMvBackup::btnBackupClick()
         return;
     fArchiveFileName = target;
     fBusy = true;
-    if (QvSession())
+    // An embedded dataset's tables are read as a file, which its session lets go of meanwhile; a
+    // server's dump is taken through the session's own connection.
+    const bool letGo = QvSession() && !ServerDatabase();
+    if (letGo)
         QvSession()->ReconnectDatasetSession(false, false);
     try {
         WriteArchive(target);
@@ -959,7 +963,7 @@ void TfrmMvBackup::btnBackupClick()
         fBackupErrorCode = bcFailed;
     }
     try {
-        if (QvSession())
+        if (letGo)
             QvSession()->ReconnectDatasetSession(true, false);
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const EMvException*>(&e);
@@ -1223,7 +1227,8 @@ bool RunDatasetRestore(const QString& aDestination)
 {
     TCurrentDirGuard current;
     TfrmMvBackup form(QvApp::MainForm(), FormOptions());
-    if (QvSession())
+    // A server's dataset is loaded in place through the session's own connection.
+    if (QvSession() && !ServerDatabase())
         QvSession()->ReconnectDatasetSession(false, false);
     form.SetHelpContext(1040);
     std::unique_ptr<QTemporaryDir> scratch;

@@ -232,6 +232,14 @@ private:
     int FFd = -1;
 };
 
+// The file of the embedded dataset's open locks, beside its database file.
+QString OpensFilePath(TDbDatabase& db)
+{
+    return (db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                        : db.DatabaseFile()) +
+           QStringLiteral("-opens");
+}
+
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
 // owner is gone (its process ended, or its connection in this process closed) are cleared by
 // whoever meets them. Shared opens of tables write no row: they are byte locks (TOpenLocks),
@@ -241,9 +249,7 @@ class TSqliteLockManager : public TDbLockManager
 public:
     explicit TSqliteLockManager(TDbDatabase& db)
         : TDbLockManager(db)
-        , FOpens((db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
-                                              : db.DatabaseFile()) +
-                 QStringLiteral("-opens"))
+        , FOpens(OpensFilePath(db))
     {
         ClearStale();
     }
@@ -626,18 +632,32 @@ int TDbLockManager::ClearLocksOfHost(const QString&)
 namespace {
 
 // A read-only connection can write no lock rows and changes nothing a lock would guard: it
-// reads what was committed, as any reader does.
+// reads what was committed, as any reader does. It still sees another connection's open of a
+// table, which writes nothing either, so that a reader can tell whether the dataset is in use.
 class TReadOnlyLockManager : public TDbLockManager
 {
 public:
-    using TDbLockManager::TDbLockManager;
+    explicit TReadOnlyLockManager(TDbDatabase& db)
+        : TDbLockManager(db)
+        , FOpens(OpensFilePath(db))
+        , FOpensPath(OpensFilePath(db))
+    {}
     bool Attempt(const QString&, TDbLockKind kind, qint64, int) override
     {
         return kind != TDbLockKind::lkRecord && kind != TDbLockKind::lkTableWrite;
     }
     void Unlock(const QString&, TDbLockKind, qint64) override {}
-    bool HeldByOther(const QString&, TDbLockKind, qint64) override { return false; }
+    bool HeldByOther(const QString& table, TDbLockKind kind, qint64) override
+    {
+        // Without the file nobody has a table open.
+        return kind == TDbLockKind::lkOpenExclusive && QFileInfo::exists(FOpensPath) &&
+               FOpens.HeldByOther(table, F_WRLCK);
+    }
     void ReleaseAll() override {}
+
+private:
+    TOpenLocks FOpens;
+    QString FOpensPath;
 };
 
 } // namespace

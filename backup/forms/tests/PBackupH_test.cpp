@@ -50,6 +50,37 @@ QMap<QString, QByteArray> FolderBytes(const QString& aFolder)
     return files;
 }
 
+// What the boxes of a run said, for a failure's message.
+std::string Said(const TBoxAnswerer& aBoxes)
+{
+    QStringList said;
+    for (const TShownBox& box : aBoxes.Shown)
+        said << box.Title + " | " + box.Text + " | " + box.Details;
+    return said.join(" // ").toStdString();
+}
+
+// The lines only one of two dataset listings holds, for a failure's message.
+std::string Difference(const QStringList& aOne, const QStringList& aOther)
+{
+    QStringList only;
+    for (const QString& line : aOne)
+        if (!aOther.contains(line))
+            only << "- " + line;
+    for (const QString& line : aOther)
+        if (!aOne.contains(line))
+            only << "+ " + line;
+    return only.mid(0, 20).join('\n').toStdString();
+}
+
+// The dataset's rows and catalogue without the open connections' own lock rows, which name the
+// connection that wrote them.
+QStringList Contents(TDbDatabase& aDb)
+{
+    QStringList lines = DatasetContents(aDb);
+    lines.removeIf([](const QString& l) { return l.startsWith("row __qv_locks:"); });
+    return lines;
+}
+
 class TRunnerDouble : public IIntegrityCheckRunner
 {
 public:
@@ -153,7 +184,24 @@ TEST_F(BackupFormTexts, MasksAreHeldOnceAndMoveBetweenTheLists)
     EXPECT_TRUE(form.ExclusionMasks().isEmpty());
 }
 
-using BackupFormSafetyFolders = BackupFormBase;
+// The trash of this test's own.
+class BackupFormSafetyFolders : public BackupFormBase
+{
+protected:
+    void SetUp() override
+    {
+        BackupFormBase::SetUp();
+        FSaved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QvTest::TempPath("xdg-data").toLocal8Bit());
+        QDir().mkpath(QvTest::TempPath("xdg-data"));
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", FSaved);
+        BackupFormBase::TearDown();
+    }
+    QByteArray FSaved;
+};
 
 TEST_F(BackupFormSafetyFolders, EarlierSafetyFoldersMoveUpAndTheSixthGoesToTheTrash)
 {
@@ -187,9 +235,11 @@ TEST_F(BackupFormSafetyFolders, EarlierSafetyFoldersMoveUpAndTheSixthGoesToTheTr
     }
     // The fifth went to the trash, not away.
     bool inTrash = false;
-    QDirIterator it(QvTest::TempDir(), {"marker"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QvTest::TempDir() + "/xdg-data/Trash", {"marker"},
+                    QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
-        if (!it.next().startsWith(parent) && QvTest::ReadFile(it.filePath()) == "5")
+        if (QFileInfo(it.next()).isFile() && QvTest::ReadFile(it.filePath()) == "5")
             inTrash = true;
     EXPECT_TRUE(inTrash);
 }
@@ -252,13 +302,20 @@ TEST_F(BackupFormIntegrityPrompt, AStoppedCheckShowsNoFormAndAnUnaskedOneNoPromp
     Register(std::make_shared<TRunnerDouble>(3));
     Boxes->Answers = {"btnYes", "btnNo"};
     bool formShown = false;
-    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
-        formShown = true;
-        form.reject();
-    });
-    EXPECT_EQ(RunDatasetBackup(QvTest::TempPath("Farm"), "Farm", true, false), 0);
+    {
+        // A watch of this case's own: a pending one would act on the next case's form.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&formShown] {
+            if (auto* form = qobject_cast<TfrmMvBackup*>(QApplication::activeModalWidget())) {
+                formShown = true;
+                form->reject();
+            }
+        });
+        watch.start(10);
+        EXPECT_EQ(RunDatasetBackup(QvTest::TempPath("Farm"), "Farm", true, false), 0);
+        QTest::qWait(50);
+    }
     EXPECT_EQ(Boxes->Shown.size(), 2u);
-    QTest::qWait(50);
     EXPECT_FALSE(formShown);
 
     QDir().mkpath(QvTest::TempPath("Farm"));
@@ -373,12 +430,12 @@ protected:
 
 TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
 {
-    const QStringList before = DatasetContents(Db());
+    const QStringList before = Contents(Db());
     const QString backups = QvTest::TempPath("Backups");
     QDir().mkpath(backups);
     BackUp(backups, "Weekly.QVBAK.QVBAK");
     const QString archive = backups + "/Weekly_v118.QVBAK";
-    ASSERT_TRUE(QFileInfo::exists(archive)) << QDir(backups).entryList().join(',').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
     ASSERT_FALSE(Boxes->Shown.empty());
     EXPECT_EQ(Boxes->Last().Title, "Backup completed.");
     EXPECT_TRUE(Boxes->Last().Text.startsWith("Morvane recommends that you test your backup"));
@@ -388,8 +445,8 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
     EXPECT_TRUE(comment.contains("(11.8.2.0)\rrecorded ")) << comment.toStdString();
     ASSERT_EQ(FSession->State(), qvsActive) << "the session is open again after the backup";
 
-    Db().Execute(QStringLiteral("DELETE FROM \"Transactions\""));
-    ASSERT_NE(DatasetContents(Db()), before);
+    Db().Execute(QStringLiteral("DELETE FROM \"TransMem\""));
+    ASSERT_NE(Contents(Db()), before);
 
     Boxes->Shown.clear();
     Boxes->Answers = {"btnYes", ""};
@@ -398,7 +455,8 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
     EXPECT_TRUE(Boxes->Shown[0].Text.startsWith("Restore data - \r\n" + comment.left(10)))
         << Boxes->Shown[0].Text.toStdString();
     EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
-    EXPECT_EQ(DatasetContents(Db()), before);
+    const QStringList after = Contents(Db());
+    EXPECT_EQ(after, before) << Difference(before, after);
     if (!Remote()) {
         EXPECT_TRUE(
             QFileInfo(QvTest::TempPath("Books") + "/RESTORE.SAV/" + DatasetFileName).isFile())
@@ -414,10 +472,19 @@ TEST_P(BackupFormFolder, ARestoreKeepsImagesAndSetsTheOldFilesAside)
 {
     const QString backups = QvTest::TempPath("Backups");
     QDir().mkpath(backups);
-    QvTest::WriteFile(DataDir + "/Settings.reg", "[a]");
     BackUp(backups, "Daily");
-    const QString archive = backups + "/Daily_v118.QVBAK";
-    ASSERT_TRUE(QFileInfo::exists(archive));
+    ASSERT_TRUE(QFileInfo::exists(backups + "/Daily_v118.QVBAK"));
+    // Registry files come with older backups: the same backup with one added.
+    const QString unpacked = QvTest::TempPath("Unpacked");
+    ASSERT_TRUE(TQvArchive(backups + "/Daily_v118.QVBAK").ExtractAll(unpacked));
+    QvTest::WriteFile(unpacked + "/Settings.reg", "[a]");
+    QList<TQvArchiveSource> sources;
+    for (const QString& name : QDir(unpacked).entryList(QDir::Files))
+        sources.push_back({name, unpacked + '/' + name});
+    const QString archive = backups + "/WithSettings.QVBAK";
+    TQvArchive withSettings(archive);
+    withSettings.SetComment("Creek Farm");
+    ASSERT_TRUE(withSettings.Write(sources)) << withSettings.ErrorMessage().toStdString();
 
     // Five earlier safety folders and one more: the oldest goes, the others move up.
     const QString books = QvTest::TempPath("Books");
@@ -435,7 +502,7 @@ TEST_P(BackupFormFolder, ARestoreKeepsImagesAndSetsTheOldFilesAside)
     EXPECT_EQ(QvTest::ReadFile(DataDir + "/Images/Paddock.jpg"), "map");
     const QFileInfo reg(DataDir + "/Settings.reg");
     ASSERT_TRUE(reg.isFile());
-    EXPECT_FALSE(reg.isWritable());
+    EXPECT_FALSE(reg.permissions() & QFile::WriteOwner) << std::hex << int(reg.permissions());
     EXPECT_FALSE(reg.isHidden());
 
     // An empty folder: nothing is set aside. The form offers the folder of the last backup
@@ -466,7 +533,9 @@ TEST_P(BackupFormFolder, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
     const QString archive = backups + "/Daily_v118.QVBAK";
     ASSERT_TRUE(QFileInfo::exists(archive));
 
-    // Another program holds the books open: a read lock on the byte of the dataset lock.
+    // Another program holds the books open: a read lock on the byte of the dataset lock, taken
+    // once this program has let go of them.
+    FSession->ReconnectDatasetSession(false, false);
     const QByteArray hash =
         QCryptographicHash::hash(DatasetLockName.toLower().toUtf8(), QCryptographicHash::Sha256);
     qint64 offset = 0;
@@ -474,30 +543,39 @@ TEST_P(BackupFormFolder, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
         offset = (offset << 8) | quint8(hash[i]);
     offset &= (qint64(1) << 62) - 1;
     QProcess holder;
-    holder.start("python3", {"-c",
-                             "import fcntl,sys\n"
-                             "f=open(sys.argv[1],'a+')\n"
-                             "fcntl.lockf(f,fcntl.LOCK_SH,1,int(sys.argv[2]))\n"
-                             "print('held',flush=True)\n"
-                             "sys.stdin.read()\n",
-                             DataDir + '/' + DatasetFileName + "-opens", QString::number(offset)});
+    holder.start("/usr/bin/python3",
+                 {"-c",
+                  "import fcntl,sys\n"
+                  "f=open(sys.argv[1],'a+')\n"
+                  "fcntl.lockf(f,fcntl.LOCK_SH|fcntl.LOCK_NB,1,int(sys.argv[2]))\n"
+                  "print('held',flush=True)\n"
+                  "sys.stdin.read()\n",
+                  DataDir + '/' + DatasetFileName + "-opens", QString::number(offset)});
     ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    FSession->ReconnectDatasetSession(false, false);
     const auto before = FolderBytes(DataDir);
-    FSession->ReconnectDatasetSession(true, false);
 
     Boxes->Shown.clear();
     Boxes->Answers = {"btnYes", "", ""};
-    EXPECT_FALSE(RestoreFrom(archive));
+    WhenShown<TfrmMvBackup>([archive](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunDatasetRestore(DataDir));
     holder.closeWriteChannel();
     holder.waitForFinished(5000);
-    ASSERT_EQ(Boxes->Shown.size(), 3u);
-    EXPECT_TRUE(Boxes->Shown[1].Text.contains(SampleDatasetAlias))
-        << Boxes->Shown[1].Text.toStdString();
+    ASSERT_EQ(Boxes->Shown.size(), 3u) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Shown[1].Text.contains(SampleDatasetAlias)) << Said(*Boxes);
     EXPECT_EQ(Boxes->Last().Title, "Restore failed");
-    FSession->ReconnectDatasetSession(false, false);
-    EXPECT_EQ(FolderBytes(DataDir), before);
+    // The engine's working files of the check's own read are no part of the dataset.
+    auto after = FolderBytes(DataDir);
+    after.remove(DatasetFileName + "-wal");
+    after.remove(DatasetFileName + "-shm");
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
+    FSession->ReconnectDatasetSession(true, false);
 }
 
 // The folder cases have no folder on the server.
