@@ -16,8 +16,7 @@ using BackupEntriesTest = ExportSessionTest;
 TEST_F(BackupEntriesTest, TheMainWindowsBackupEntriesOpenTheBackupForm)
 {
     TfrmExportMain main;
-    main.show();
-    QTest::qWait(0);
+    main.UpdateMenus();
     const QString name = main.findChild<QLabel*>("showName")->text();
     for (const char* entry : {"mnuBackup", "mnuBackupWarehouse"}) {
         SCOPED_TRACE(entry);
@@ -44,7 +43,6 @@ TEST_F(BackupEntriesTest, TheMainWindowsBackupEntriesOpenTheBackupForm)
         for (const TShownBox& box : Boxes->Shown)
             EXPECT_FALSE((box.Title + box.Text).contains("not available in this build"));
     }
-    main.close();
 }
 
 } // namespace
