@@ -1,6 +1,7 @@
 #include "backup/Qv.Backup.Archive.h"
 
 #include "backup/Qv.Backup.ZipWriter.h"
+#include "platform/db/DbDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -290,7 +291,8 @@ QStringList TQvArchive::CollectFiles() const
         if (info.isSymLink() || !info.isFile())
             continue;
         const QString relative = base.relativeFilePath(info.absoluteFilePath());
-        if (fMasks.Admits(relative))
+        // Only the engine opens a live dataset's files; its database enters as a copy.
+        if (!IsDatasetEngineFile(relative) && fMasks.Admits(relative))
             files << relative;
     }
     files.sort();
@@ -387,7 +389,7 @@ bool TQvArchive::ReadEntries(QList<TQvArchiveEntry>& aEntries)
 bool TQvArchive::ReadComment(QString& aComment)
 {
     aComment.clear();
-    QFile file(fFileName);
+    QFile file(fFileName); // not a database file: the archive
     if (!file.open(QIODevice::ReadOnly))
         return Fail(aeCannotOpen, file.errorString());
     const qint64 tailSize = std::min<qint64>(file.size(), 65535 + 22);
@@ -545,7 +547,7 @@ bool TQvArchive::ExtractSelected(const QStringList* aEntryNames, const QString& 
         const QString path = target.filePath(name);
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return failEntry(aeWrite, QStringLiteral("Cannot create the folder"), name);
-        QFile out(path);
+        QFile out(path); // not a database file: one this extraction makes, which no engine holds
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return failEntry(aeWrite, out.errorString(), name);
         const void* buffer = nullptr;
@@ -609,6 +611,18 @@ QString StripBackupExtension(const QString& aName)
     while (name.endsWith(BackupExtension, Qt::CaseInsensitive))
         name.chop(BackupExtension.size());
     return name;
+}
+
+QString BackupFilePath(const QString& aFolder, const QString& aTypedName,
+                       const QString& aVersionTag)
+{
+    return QDir(aFolder).filePath(StripBackupExtension(aTypedName) + aVersionTag + BackupExtension);
+}
+
+bool IsReservedSegmentName(const QString& aTypedName)
+{
+    TQvBackupFileName parsed;
+    return ParseBackupFileName(aTypedName + BackupExtension, parsed) && parsed.IsSegment();
 }
 
 bool ParseBackupFileName(const QString& aFileName, TQvBackupFileName& aParsed)

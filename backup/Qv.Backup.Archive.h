@@ -114,7 +114,8 @@ public:
     void Cancel() { fCancelled = true; }
     bool Cancelled() const { return fCancelled; }
 
-    // The files below the base folder that the masks admit, by "/"-relative path, sorted.
+    // The files below the base folder that the masks admit, by "/"-relative path, sorted; never
+    // the dataset file or the engine's working files beside it, which only the engine opens.
     QStringList CollectFiles() const;
     // Writes the archive anew from the admitted files of the base folder (AddFiles) or from the
     // given sources. The archive is written under a temporary name in its folder and takes its
@@ -167,6 +168,12 @@ QString GetDefaultBackupName(const QDateTime& aTime = {});
 QString BackupVersionTag(const QString& aDataVersionText);
 // A typed name without every trailing ".QVBAK" (case ignored): "Weekly.QVBAK.QVBAK" is "Weekly".
 QString StripBackupExtension(const QString& aName);
+// The archive a typed name stands for: aFolder, the name without its ".QVBAK"s, the version tag
+// and ".QVBAK" ("/Backups" and "Weekly.QVBAK" give "/Backups/Weekly_v118.QVBAK").
+QString BackupFilePath(const QString& aFolder, const QString& aTypedName,
+                       const QString& aVersionTag);
+// Whether a typed name, given ".QVBAK", would be taken for a segment file ("Weekly_002").
+bool IsReservedSegmentName(const QString& aTypedName);
 
 // A backup file name taken apart: the name before any segment or copy suffix, the segment
 // number ("_001" or empty) and a mail program's copy number (" (2)" or empty).

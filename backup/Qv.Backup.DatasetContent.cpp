@@ -42,7 +42,6 @@ bool HeldByAnotherProgram(const QString& aFolder)
         return false;
     TDbDatabase db;
     db.SetAliasPath(aFolder);
-    db.SetReadOnly(true);
     try {
         db.Open();
     } catch (const EDbError&) {
@@ -127,8 +126,7 @@ bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer)
     }
     const QDir base(folder);
     for (const QString& relative : aArchive.CollectFiles())
-        if (!IsDatasetEngineFile(relative))
-            sources.append({relative, base.filePath(relative)});
+        sources.append({relative, base.filePath(relative)});
     return aArchive.Write(sources);
 }
 

@@ -23,8 +23,8 @@ constexpr quint64 Zip64EntryFrom = 0xF0000000ULL;
 // Where sizes and offsets take their Zip64 form: 32 bits full, or lower for tests.
 quint64 Zip64Limit = Max32;
 quint64 Zip64EntryLimit = Zip64EntryFrom;
-constexpr qint64 ChunkBytes = 256 * 1024;
-constexpr qint64 SmallFileBytes = 1024 * 1024;
+constexpr qint64 ChunkBytes = 256LL * 1024;
+constexpr qint64 SmallFileBytes = 1024LL * 1024;
 // Made by a Unix system: the external attributes carry the file's mode.
 constexpr quint16 MadeBy = (3 << 8) | 63;
 constexpr quint32 RegularFileMode = 0100644;
@@ -151,18 +151,19 @@ public:
             aOutput.append(aInput);
             return true;
         }
-        char buffer[ChunkBytes];
+        char* buffer = fBuffer.data();
+        const auto bufferSize = size_t(fBuffer.size());
         if (fMethod == TQvArchiveMethod::Deflate) {
             fZ.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aInput.constData()));
             fZ.avail_in = uInt(aInput.size());
             int r = Z_OK;
             do {
                 fZ.next_out = reinterpret_cast<Bytef*>(buffer);
-                fZ.avail_out = sizeof(buffer);
+                fZ.avail_out = uInt(bufferSize);
                 r = deflate(&fZ, aFinish ? Z_FINISH : Z_NO_FLUSH);
                 if (r == Z_STREAM_ERROR)
                     return false;
-                aOutput.append(buffer, qsizetype(sizeof(buffer) - fZ.avail_out));
+                aOutput.append(buffer, qsizetype(bufferSize - fZ.avail_out));
             } while (fZ.avail_out == 0 || (aFinish && r != Z_STREAM_END));
             return true;
         }
@@ -171,11 +172,11 @@ public:
         int r = BZ_OK;
         do {
             fBz.next_out = buffer;
-            fBz.avail_out = sizeof(buffer);
+            fBz.avail_out = unsigned(bufferSize);
             r = BZ2_bzCompress(&fBz, aFinish ? BZ_FINISH : BZ_RUN);
             if (r < 0)
                 return false;
-            aOutput.append(buffer, qsizetype(sizeof(buffer) - fBz.avail_out));
+            aOutput.append(buffer, qsizetype(bufferSize - fBz.avail_out));
         } while (fBz.avail_out == 0 || (aFinish && r != BZ_STREAM_END) ||
                  (!aFinish && fBz.avail_in > 0));
         return true;
@@ -186,6 +187,7 @@ private:
     z_stream fZ = {};
     bz_stream fBz = {};
     bool fOk = true;
+    QByteArray fBuffer = QByteArray(ChunkBytes, Qt::Uninitialized);
 };
 
 } // namespace

@@ -126,6 +126,11 @@ TEST(BackupArchiveNames, NamesTagsAndTypedNames)
     EXPECT_EQ(StripBackupExtension("Weekly.QVBAK.QVBAK"), "Weekly");
     EXPECT_EQ(StripBackupExtension("Weekly.qvbak"), "Weekly");
     EXPECT_EQ(StripBackupExtension("Weekly.QVBAK.txt"), "Weekly.QVBAK.txt");
+    EXPECT_EQ(BackupFilePath("/Backups", "Weekly.QVBAK.QVBAK", "_v118"),
+              "/Backups/Weekly_v118.QVBAK");
+    EXPECT_TRUE(IsReservedSegmentName("Weekly_002"));
+    EXPECT_FALSE(IsReservedSegmentName("Weekly_02"));
+    EXPECT_FALSE(IsReservedSegmentName("2024-05-13 at 14-30"));
 }
 
 TEST(BackupArchiveNames, FileNamesAreTakenApart)

@@ -49,7 +49,7 @@ inline QString RunTool(const QString& aProgram, const QStringList& aArguments)
     QProcess process;
     process.start(aProgram, aArguments);
     const bool finished = process.waitForFinished(120000);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         << aProgram.toStdString() << " " << aArguments.join(' ').toStdString() << ": "
         << out.toStdString() << process.readAllStandardError().toStdString();

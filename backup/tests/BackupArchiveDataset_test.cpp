@@ -1,0 +1,413 @@
+#include "backup/Qv.Backup.DatasetContent.h"
+#include "backup/Qv.Backup.FlexCompress.h"
+#include "backup/tests/BackupTestSupport.h"
+#include "core/startup/QvDatabaseRegModule.h"
+#include "database/access/MvNexusDB.h"
+#include "datasets/Qv.Database.Connection.h"
+#include "datasets/Qv.Dataset.Lock.h"
+#include "testing/QvDatasetContents.h"
+#include "testing/QvEngineTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace BackupTest;
+
+namespace {
+
+// A dataset in its data folder (embedded) or on the test server with its session folder.
+class BackupArchiveDataset : public QvTest::TEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        QvTest::TEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        Folder = QvTest::TempPath("Books/Smith Farm");
+        QDir().mkpath(Folder);
+        Db = NewDatabase();
+        Db->Create();
+        Factory = std::make_shared<TMainDatabaseFactory>([this] { return Db.get(); });
+        for (const char* table : {"Dataset", "People"})
+            Db->Execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(20))")
+                            .arg(Db->QuoteName(table), Db->QuoteName("ID"), Db->QuoteName("Name")));
+        for (const char* name : {"Ann", "Bob"})
+            Db->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                            .arg(Db->QuoteName("People"), Db->QuoteName("Name")),
+                        {QString::fromUtf8(name)});
+        WriteFiles(Folder, {{"Notes.txt", "notes"},
+                            {"Layouts/Grid.ini", "[Grid]"},
+                            {"DetachedFiles/Scan.jpg", "scan"},
+                            {"Images/Set1/Paddock.jpg", "paddock"}});
+        // The engine's working files stand beside the live database while it is open.
+        if (!Remote()) {
+            ASSERT_TRUE(Db->Locks().TryLock("People", TDbLockKind::lkOpenShared));
+        }
+        Archive = QvTest::TempPath("Out/Smith Farm.QVBAK");
+        QDir().mkpath(QFileInfo(Archive).absolutePath());
+    }
+
+    void TearDown() override { DatasetRestoreHooks() = {}; }
+
+    std::unique_ptr<TMvDataBase> NewDatabase() const
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(Mode());
+        session->SetServer(Server());
+        auto db = std::make_unique<TMvDataBase>(session);
+        db->SetAliasPath(Remote() ? FPg->Name() : Folder);
+        return db;
+    }
+
+    bool Backup()
+    {
+        TQvBackupFlexCompress backup(Factory);
+        TBackupErrorListPtr errors;
+        const bool done = backup.Backup(Folder, Archive, "Smith Farm", {}, errors, {});
+        EXPECT_TRUE(errors);
+        if (errors)
+            for (int i = 0; i < errors->Count(); ++i)
+                ADD_FAILURE() << errors->Errors(i).toStdString();
+        return done;
+    }
+
+    // Everything a restore may change: the rows, the folder's files, the folders beside it.
+    struct TState
+    {
+        QStringList Rows;
+        QMap<QString, QByteArray> Files;
+        QStringList Beside;
+        bool operator==(const TState&) const = default;
+    };
+    TState State()
+    {
+        if (!Db->Active())
+            Db->Open();
+        QMap<QString, QByteArray> files = FolderFiles(Folder);
+        for (auto it = files.begin(); it != files.end();)
+            it = IsDatasetEngineFile(it.key()) ? files.erase(it) : std::next(it);
+        return {DatasetContents(*Db), files,
+                QDir(QFileInfo(Folder).absolutePath())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)};
+    }
+
+    void ChangeEverything()
+    {
+        Db->Execute(QStringLiteral("DELETE FROM %1").arg(Db->QuoteName("People")));
+        WriteFiles(Folder, {{"Notes.txt", "changed"}, {"Added.txt", "new"}});
+        QFile::remove(Folder + "/Layouts/Grid.ini");
+    }
+
+    // Restores the archive as the hosted restore and the form do; the embedded dataset's
+    // connection goes first, as theirs do.
+    void Restore(const QString& aArchive)
+    {
+        if (!Remote())
+            Db->Close();
+        TQvArchive archive(aArchive);
+        TQvDatasetRestoreRequest request;
+        request.Archive = &archive;
+        request.Target = Folder;
+        request.Server = Remote() ? Db.get() : nullptr;
+        request.Users = &Users;
+        RestoreDataset(request);
+    }
+
+    QString Folder;
+    QString Archive;
+    std::unique_ptr<TMvDataBase> Db;
+    std::shared_ptr<TMainDatabaseFactory> Factory;
+    TQvSysUsers Users;
+};
+
+TEST_P(BackupArchiveDataset, ARestoredBackupEqualsTheDatasetItWasTakenOf)
+{
+    const TState before = State();
+    ASSERT_TRUE(Backup());
+    QList<TQvArchiveEntry> entries;
+    ASSERT_TRUE(TQvArchive(Archive).ReadEntries(entries));
+    const QStringList expected = {Remote() ? ServerDumpEntry : DatasetFileName,
+                                  "DetachedFiles/Scan.jpg", "Layouts/Grid.ini", "Notes.txt"};
+    EXPECT_EQ(EntryNames(entries), expected);
+    if (!Remote()) {
+        EXPECT_TRUE(QFileInfo::exists(Folder + "/Dataset.sqlite-opens"));
+    }
+
+    ChangeEverything();
+    QFile::remove(Folder + "/Images/Set1/Paddock.jpg");
+    WriteFiles(Folder, {{"Images/Set2/Later.jpg", "later"}});
+    TQvRestoreFlexCompress restore(Factory);
+    TBackupErrorListPtr errors;
+    if (!Remote())
+        Db->Close();
+    ASSERT_TRUE(restore.Restore(Archive, Folder, errors, {}))
+        << (errors && errors->HasErrors() ? errors->Errors(0).toStdString() : "");
+    TState after = State();
+    EXPECT_EQ(after.Rows, before.Rows);
+    // The images the backup left out stay as they were just before the restore.
+    EXPECT_EQ(after.Files.take("Images/Set2/Later.jpg"), "later");
+    TState expectedState = before;
+    expectedState.Files.remove("Images/Set1/Paddock.jpg");
+    EXPECT_EQ(after.Files, expectedState.Files);
+    EXPECT_EQ(after.Beside, before.Beside);
+    EXPECT_EQ(DatasetIntegrity(*Db), "ok");
+}
+
+TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
+{
+    ASSERT_TRUE(Backup());
+    ChangeEverything();
+    const TState before = State();
+
+    struct TFault
+    {
+        const char* Name;
+        std::function<QString()> Archive; // the archive to restore
+        std::function<void()> Arrange;
+    };
+    const auto damaged = [&] {
+        // The last entry is damaged: the others were extracted before it failed.
+        QString copy = QvTest::TempPath("Out/Damaged.QVBAK");
+        QFile::copy(Archive, copy);
+        DamageEntry(copy, "Notes.txt");
+        return copy;
+    };
+    // The dump cut short: pg_restore fails once part of it was loaded.
+    const auto badDump = [&] {
+        const QString dumps = QvTest::TempPath("Out/Dump");
+        EXPECT_TRUE(TQvArchive(Archive).Extract({ServerDumpEntry}, dumps));
+        const QString dump = QDir(dumps).filePath(ServerDumpEntry);
+        const QByteArray whole = QvTest::ReadFile(dump);
+        QvTest::WriteFile(dump, whole.left(whole.size() * 3 / 4));
+        QString copy = QvTest::TempPath("Out/BadDump.QVBAK");
+        TQvArchive archive(copy);
+        EXPECT_TRUE(archive.Write({{ServerDumpEntry, dump}}));
+        return copy;
+    };
+    int renames = 0;
+    const auto failRename = [&](int aWhich) {
+        renames = 0;
+        DatasetRestoreHooks().BeforeSwapRename = [&renames, aWhich](const QString& aPath) {
+            if (++renames == aWhich)
+                throw EQvDatasetRestoreException("rename failed: " + aPath);
+        };
+    };
+    std::vector<TFault> faults = {
+        {"a damaged entry", damaged, [] {}},
+        {"the old data cannot move aside", [&] { return Archive; }, [&] { failRename(1); }},
+        {"the new data cannot move in", [&] { return Archive; }, [&] { failRename(2); }},
+    };
+    if (Remote())
+        faults.push_back({"pg_restore fails", badDump, [] {}});
+    for (const TFault& fault : faults) {
+        SCOPED_TRACE(fault.Name);
+        const QString archive = fault.Archive();
+        fault.Arrange();
+        try {
+            Restore(archive);
+            ADD_FAILURE();
+        } catch (const EQvDatasetRestoreException& e) {
+            std::cerr << e.Message().toStdString() << "\n";
+        }
+        DatasetRestoreHooks() = {};
+        EXPECT_EQ(State(), before);
+    }
+}
+
+TEST_P(BackupArchiveDataset, AnArchiveOfTheOtherKindOfDatasetIsRefused)
+{
+    // An archive of the other engine's dataset: a dump for a folder, a database file for a server.
+    const QString other = QvTest::TempPath("Out/Other.QVBAK");
+    const QString file =
+        QvTest::TempPath(Remote() ? "Other/Dataset.sqlite" : "Other/Dataset.pgdump");
+    QvTest::WriteFile(file, "data");
+    TQvArchive archive(other);
+    ASSERT_TRUE(archive.Write({{QFileInfo(file).fileName(), file}}));
+    const TState before = State();
+    try {
+        Restore(other);
+        FAIL() << "restored";
+    } catch (const EQvDatasetRestoreException& e) {
+        EXPECT_TRUE(e.Message().contains(Remote()
+                                             ? "dataset kept in a folder; it cannot be restored"
+                                             : "database server; it cannot be restored"))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(State(), before);
+}
+
+TEST_P(BackupArchiveDataset, AKilledBackupLeavesNoArchiveAndTheDatasetAsItWas)
+{
+    QvTest::WriteFile(Archive, "the earlier archive");
+    WriteFiles(Folder, {{"Big.txt", QByteArray(4 << 20, 'b')}});
+    const TState before = State();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child's own connection: the parent's stays the parent's.
+        const std::unique_ptr<TMvDataBase> db = NewDatabase();
+        db->Open();
+        TQvArchive archive(Archive);
+        archive.SetBaseDir(Folder);
+        archive.Masks() = TQvArchiveMasks::ForBackup(false);
+        archive.Events().FileProgress = [](const QString& aEntry, qint64 aDone, qint64) {
+            if (aEntry == "Big.txt" && aDone > 0)
+                raise(SIGKILL);
+        };
+        ArchiveDataset(archive, Remote() ? db.get() : nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(QvTest::ReadFile(Archive), "the earlier archive");
+    EXPECT_EQ(State(), before);
+}
+
+TEST_P(BackupArchiveDataset, TheEnginesWorkingFilesNeverComeFromAnArchive)
+{
+    if (Remote())
+        GTEST_SKIP() << "a server dataset's folder holds no database file";
+    ASSERT_TRUE(Backup());
+    const QString unpacked = QvTest::TempPath("Unpacked");
+    ASSERT_TRUE(TQvArchive(Archive).ExtractAll(unpacked));
+    QList<TQvArchiveSource> sources;
+    for (const QString& name : FolderFiles(unpacked).keys())
+        sources.append({name, QDir(unpacked).filePath(name)});
+    const QString foreign = QvTest::TempPath("foreign");
+    QvTest::WriteFile(foreign, QByteArray(4096, 'w'));
+    for (const char* name : {"Dataset.sqlite-wal", "Dataset.sqlite-shm", "Dataset.sqlite-journal",
+                             "Dataset.sqlite-opens"})
+        sources.append({QString::fromUtf8(name), foreign});
+    const QString planted = QvTest::TempPath("Out/Planted.QVBAK");
+    ASSERT_TRUE(TQvArchive(planted).Write(sources));
+    const TState before = State();
+    Restore(planted);
+    for (const char* name : {"Dataset.sqlite-wal", "Dataset.sqlite-shm", "Dataset.sqlite-journal",
+                             "Dataset.sqlite-opens"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(Folder).filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(!QFileInfo::exists(path) || QvTest::ReadFile(path) != QByteArray(4096, 'w'));
+    }
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(DatasetIntegrity(*Db), "ok");
+}
+
+TEST_P(BackupArchiveDataset, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
+{
+    if (Remote())
+        GTEST_SKIP() << "a server dataset is restored in place, in one server transaction";
+    ASSERT_TRUE(Backup());
+    ChangeEverything();
+    const std::unique_ptr<TMvDataBase> other = NewDatabase();
+    other->Open();
+    const TQvDatasetLock held(*other, true);
+    const TState before = State();
+    TQvArchive archive(Archive);
+    TQvDatasetRestoreRequest request;
+    request.Archive = &archive;
+    request.Target = Folder;
+    try {
+        RestoreDataset(request);
+        FAIL() << "restored";
+    } catch (const EQvDatasetRestoreException& e) {
+        EXPECT_EQ(e.Message(), DatasetOpenRefusedText("Smith Farm"));
+    }
+    EXPECT_EQ(State(), before);
+}
+
+QV_ON_EACH_ENGINE(BackupArchiveDataset);
+
+// Archives that try to write outside the folder they are restored into.
+class BackupArchiveHostile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder = QvTest::TempPath("Books/Farm");
+        Outside = QvTest::TempPath("Books/outside.txt");
+        WriteFiles(Folder, {{"Notes.txt", "notes"}, {"Dataset.sqlite", "old"}});
+    }
+
+    // An archive made by Python's zipfile: a dataset file and one entry of the given name.
+    QString Zip(const QString& aEntry, bool aSymlink = false)
+    {
+        QString archive = QvTest::TempPath("Hostile.QVBAK");
+        RunTool("python3", {"-c",
+                            "import sys,zipfile\n"
+                            "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                            "z.writestr('Dataset.sqlite','new')\n"
+                            "i=zipfile.ZipInfo(sys.argv[2])\n"
+                            "if sys.argv[3]=='1':\n"
+                            "  i.create_system=3; i.external_attr=0o120777<<16\n"
+                            "z.writestr(i, sys.argv[4])\n",
+                            archive, QString(aEntry).replace('\\', '|'), aSymlink ? "1" : "0",
+                            aSymlink ? Outside : QStringLiteral("hostile")});
+        // zipfile writes "\\" as "/": the name's backslashes go in afterwards.
+        if (aEntry.contains('\\')) {
+            QByteArray bytes = QvTest::ReadFile(archive);
+            bytes.replace(QString(aEntry).replace('\\', '|').toUtf8(), aEntry.toUtf8());
+            QvTest::WriteFile(archive, bytes);
+        }
+        return archive;
+    }
+
+    void ExpectRefused(const QString& aArchive, const QString& aNamed)
+    {
+        const QMap<QString, QByteArray> before = FolderFiles(QvTest::TempPath("Books"));
+        TQvArchive archive(aArchive);
+        TQvDatasetRestoreRequest request;
+        request.Archive = &archive;
+        request.Target = Folder;
+        try {
+            RestoreDataset(request);
+            ADD_FAILURE() << "restored";
+        } catch (const EQvDatasetRestoreException& e) {
+            // The reader may show a name's backslashes as the separators they were meant as.
+            EXPECT_TRUE(e.Message().contains(aNamed) ||
+                        e.Message().contains(QString(aNamed).replace('\\', '/')))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(FolderFiles(QvTest::TempPath("Books")), before);
+        EXPECT_FALSE(QFileInfo::exists(Outside));
+        EXPECT_EQ(QDir(QvTest::TempPath("Books"))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"Farm"}));
+    }
+
+    QString Folder;
+    QString Outside;
+};
+
+TEST_F(BackupArchiveHostile, EntriesThatWouldLeaveTheFolderAreRefused)
+{
+    const QString outside = QvTest::TempPath("Books/outside.txt");
+    for (const QString& name :
+         {outside, QStringLiteral("../outside.txt"), QStringLiteral("Layouts/../../outside.txt"),
+          QStringLiteral("..\\outside.txt"), QStringLiteral("\\outside.txt"),
+          QStringLiteral("C:\\outside.txt"), QStringLiteral("C:outside.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        ExpectRefused(Zip(name), name);
+    }
+    SCOPED_TRACE("symlink");
+    ExpectRefused(Zip("Link.txt", true), "Link.txt");
+}
+
+TEST_F(BackupArchiveHostile, AHardLinkIsRefused)
+{
+    // ZIP has no hard links; an archive of a kind that has them is no backup.
+    const QString source = QvTest::TempPath("Tar");
+    WriteFiles(source, {{"Dataset.sqlite", "new"}});
+    ASSERT_EQ(::link(QFile::encodeName(source + "/Dataset.sqlite").constData(),
+                     QFile::encodeName(source + "/Hard.txt").constData()),
+              0);
+    const QString archive = QvTest::TempPath("Hard.QVBAK");
+    RunTool("tar", {"-cf", archive, "-C", source, "Dataset.sqlite", "Hard.txt"});
+    ExpectRefused(archive, "Cannot open the backup");
+}
+
+} // namespace
