@@ -232,14 +232,6 @@ private:
     int FFd = -1;
 };
 
-// The file of the embedded dataset's open locks, beside its database file.
-QString OpensFilePath(TDbDatabase& db)
-{
-    return (db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
-                                        : db.DatabaseFile()) +
-           QStringLiteral("-opens");
-}
-
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
 // owner is gone (its process ended, or its connection in this process closed) are cleared by
 // whoever meets them. Shared opens of tables write no row: they are byte locks (TOpenLocks),
@@ -249,7 +241,9 @@ class TSqliteLockManager : public TDbLockManager
 public:
     explicit TSqliteLockManager(TDbDatabase& db)
         : TDbLockManager(db)
-        , FOpens(OpensFilePath(db))
+        , FOpens((db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                              : db.DatabaseFile()) +
+                 QStringLiteral("-opens"))
     {
         ClearStale();
     }
@@ -632,32 +626,18 @@ int TDbLockManager::ClearLocksOfHost(const QString&)
 namespace {
 
 // A read-only connection can write no lock rows and changes nothing a lock would guard: it
-// reads what was committed, as any reader does. It still sees another connection's open of a
-// table, which writes nothing either, so that a reader can tell whether the dataset is in use.
+// reads what was committed, as any reader does.
 class TReadOnlyLockManager : public TDbLockManager
 {
 public:
-    explicit TReadOnlyLockManager(TDbDatabase& db)
-        : TDbLockManager(db)
-        , FOpens(OpensFilePath(db))
-        , FOpensPath(OpensFilePath(db))
-    {}
+    using TDbLockManager::TDbLockManager;
     bool Attempt(const QString&, TDbLockKind kind, qint64, int) override
     {
         return kind != TDbLockKind::lkRecord && kind != TDbLockKind::lkTableWrite;
     }
     void Unlock(const QString&, TDbLockKind, qint64) override {}
-    bool HeldByOther(const QString& table, TDbLockKind kind, qint64) override
-    {
-        // Without the file nobody has a table open.
-        return kind == TDbLockKind::lkOpenExclusive && QFileInfo::exists(FOpensPath) &&
-               FOpens.HeldByOther(table, F_WRLCK);
-    }
+    bool HeldByOther(const QString&, TDbLockKind, qint64) override { return false; }
     void ReleaseAll() override {}
-
-private:
-    TOpenLocks FOpens;
-    QString FOpensPath;
 };
 
 } // namespace
