@@ -18,6 +18,7 @@
 #include "accounting/trading/forms/PAgeTradingH.h"
 #include "accounting/trading/forms/POIPeriodNotificationsH.h"
 #include "accounting/trading/forms/POpenOIFormsH.h"
+#include "backup/forms/PBackupH.h"
 #include "backup/ui/Qv.Backup.Registration.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -47,6 +48,7 @@
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
+#include "export/forms/EDatasetRestore.h"
 #include "livestock/LStock.Registration.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
@@ -167,6 +169,12 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
             return owner->Resolve<IQvDataset>()->GetDatasetId();
         });
     });
+    // The main window's Backup and the data folder page's Restore run the backup form.
+    container.RegisterType<IQvDatasetBackup, TQvDatasetBackupForm>().AsTransient();
+    container.RegisterType<IQvDatasetRestore, TQvDatasetRestoreForm>().AsTransient();
+    // So do the desktop backup and restore controllers.
+    DesktopBackupRoutines().RunDatasetBackup = &::RunDatasetBackup;
+    DesktopBackupRoutines().RunDatasetRestore = &::RunDatasetRestore;
     // The session of this program is always the export program's.
     container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
         return std::make_shared<TQvActiveModuleProvider>(

@@ -1,16 +1,36 @@
 #include "export/forms/EDatasetRestore.h"
 
-#include "ui/forms/MvMsgBox.h"
+#include "backup/forms/PBackupH.h"
 
-bool TQvDatasetRestoreUnavailable::RunDatasetRestore(const QString&)
+bool TQvDatasetRestoreForm::RunDatasetRestore(const QString& aFolder)
 {
-    ErrorMsg(QStringLiteral("Restoring a backup is not available in this build."));
-    return false;
+    return ::RunDatasetRestore(aFolder);
 }
+
+int TQvDatasetBackupForm::RunDatasetBackup(const QString& aFolder, const QString& aDescription)
+{
+    // The integrity check is offered first; budgets are not part of this program's books.
+    return ::RunDatasetBackup(aFolder, aDescription, true, false);
+}
+
+namespace {
+
+template <class TInterface, class TDefault>
+std::shared_ptr<TInterface> ResolveOr(TContainer& aContainer)
+{
+    if (aContainer.IsBuilt() && aContainer.HasService<TInterface>())
+        return aContainer.Resolve<TInterface>();
+    return std::make_shared<TDefault>();
+}
+
+} // namespace
 
 std::shared_ptr<IQvDatasetRestore> ResolveDatasetRestore(TContainer& aContainer)
 {
-    if (aContainer.IsBuilt() && aContainer.HasService<IQvDatasetRestore>())
-        return aContainer.Resolve<IQvDatasetRestore>();
-    return std::make_shared<TQvDatasetRestoreUnavailable>();
+    return ResolveOr<IQvDatasetRestore, TQvDatasetRestoreForm>(aContainer);
+}
+
+std::shared_ptr<IQvDatasetBackup> ResolveDatasetBackup(TContainer& aContainer)
+{
+    return ResolveOr<IQvDatasetBackup, TQvDatasetBackupForm>(aContainer);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Restoring a backup into a data folder belongs to the backup part of the family. The data folder
-// page reaches it through the container, so that a program without it still offers the button
-// and tells the user that it is not there.
+// Backing up the open dataset and restoring a backup into a data folder belong to the backup part
+// of the family. The main window and the data folder page reach them through the container, so
+// that a test or another program can put its own in their place.
 
 #include "platform/ioc/IocContainer.h"
 
@@ -17,12 +17,27 @@ public:
     virtual bool RunDatasetRestore(const QString& aFolder) = 0;
 };
 
-// The stand-in of a program without the backup part: says so and restores nothing.
-class TQvDatasetRestoreUnavailable : public IQvDatasetRestore
+class IQvDatasetBackup
+{
+public:
+    virtual ~IQvDatasetBackup() = default;
+    // Backs up the dataset of aFolder, described by aDescription; 0 when the integrity prompt
+    // stopped it, else 1.
+    virtual int RunDatasetBackup(const QString& aFolder, const QString& aDescription) = 0;
+};
+
+// Both through the backup and restore form.
+class TQvDatasetRestoreForm : public IQvDatasetRestore
 {
 public:
     bool RunDatasetRestore(const QString& aFolder) override;
 };
+class TQvDatasetBackupForm : public IQvDatasetBackup
+{
+public:
+    int RunDatasetBackup(const QString& aFolder, const QString& aDescription) override;
+};
 
-// The container's restore; the stand-in when the container has none.
+// The container's restore and backup; the form's when the container has none.
 std::shared_ptr<IQvDatasetRestore> ResolveDatasetRestore(TContainer& aContainer);
+std::shared_ptr<IQvDatasetBackup> ResolveDatasetBackup(TContainer& aContainer);

@@ -12,6 +12,7 @@
 #include "export/forms/ECatMapF.h"
 #include "export/forms/ECopyMappingF.h"
 #include "export/forms/ECopyTransferFiles.h"
+#include "export/forms/EDatasetRestore.h"
 #include "export/forms/EExportViewF.h"
 #include "export/forms/EOutputF.h"
 #include "export/forms/EWizardF.h"
@@ -372,7 +373,8 @@ void TfrmExportMain::BackupClick()
         ErrorMsg(QStringLiteral("Quorvel session not active"));
         return;
     }
-    NotAvailable();
+    ResolveDatasetBackup(GlobalContainer())
+        ->RunDatasetBackup(QvSession()->DataDir_Long(), showName->text());
 }
 
 void TfrmExportMain::AboutClick()

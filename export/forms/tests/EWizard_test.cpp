@@ -3,6 +3,7 @@
 #include "export/forms/tests/IntegrityCheckTestSupport.h"
 #include "export/forms/tests/PageTestSupport.h"
 
+#include "backup/forms/PBackupH.h"
 #include "core/base/MvExcept.h"
 #include "database/access/ADatabaseProviderI.h"
 #include "datasets/Qv.Globals.h"
@@ -802,10 +803,7 @@ TEST_F(WizardRestoreTest, AFailedRestoreStillReconnectsTheDataset)
         std::function<bool(const QString&)> Run;
         QString Message;
     } cases[] = {
-        {"without the backup part",
-         false,
-         {},
-         "Restoring a backup is not available in this build."},
+        {"the backup form, closed unused", false, {}, QString()},
         {"a restore that gives up", true, [](const QString&) { return false; }, QString()},
         {"a restore that fails", true,
          [](const QString&) -> bool {
@@ -819,7 +817,14 @@ TEST_F(WizardRestoreTest, AFailedRestoreStillReconnectsTheDataset)
         if (c.Run)
             Restore->Run = c.Run;
         const size_t shown = Boxes->Shown.size();
+        bool formShown = false;
+        if (!c.Registered)
+            WhenShown<TfrmMvBackup>([&formShown](TfrmMvBackup& aForm) {
+                formShown = aForm.Mode() == 2;
+                QTest::mouseClick(Child<QPushButton>(aForm, "btnClose"), Qt::LeftButton);
+            });
         const std::vector<bool> changes = ClickRestore("btnYes");
+        EXPECT_EQ(formShown, !c.Registered) << "the program's own restore is the backup form's";
         ASSERT_GE(changes.size(), 2u);
         EXPECT_EQ(changes[0], false);
         EXPECT_EQ(changes[1], true) << "reconnected after the restore";

@@ -1,0 +1,1239 @@
+#include "backup/forms/PBackupH.h"
+
+#include "backup/Qv.Backup.Archive.h"
+#include "backup/Qv.Backup.DatasetContent.h"
+#include "backup/Qv.Backup.ErrorList.h"
+#include "backup/Qv.Backup.FlexCompress.h"
+#include "core/base/AVersionInfoP.h"
+#include "core/base/MvFiles.h"
+#include "core/base/MvWin32.h"
+#include "core/log/MvTxtLog.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/qvCommsDM.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/MvDirDlgEx.h"
+#include "ui/dialogs/Qv.UI.IntegrityCheck.h"
+#include "ui/forms/Qv.UI.Application.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SafetyFolderName = QStringLiteral("RESTORE.SAV");
+const QString RestoreSection = QStringLiteral("Restore");
+
+QString DoubleAmpersands(const QString& aText)
+{
+    QString s = aText;
+    return s.replace(u'&', QStringLiteral("&&"));
+}
+
+QString WithoutTrailingSeparator(const QString& aPath)
+{
+    QString s = aPath;
+    while (s.size() > 1 && (s.endsWith(u'/') || s.endsWith(u'\\')))
+        s.chop(1);
+    return s;
+}
+
+// The archive's size in whole kilobytes, as the progress panels show it.
+QString KiloBytes(const QString& aFile)
+{
+    return QString::number(qMax<qint64>(0, GetFileSizeBytes(aFile)) / 1024) + QStringLiteral("KB");
+}
+
+QString FileLabel(const QString& aName, qint64 aSize)
+{
+    if (aSize <= 1024)
+        return aName;
+    if (aSize > 999999)
+        return aName + QStringLiteral("  ") + QString::number(double(aSize) / 1024000.0, 'f', 1) +
+               QStringLiteral("MB");
+    return aName + QStringLiteral("  ") + QString::number(aSize / 1024) + QStringLiteral("KB");
+}
+
+// The settings of the registry files restored with a dataset are not to be edited by hand.
+void MakeRegFilesReadOnly(const QString& aDestination)
+{
+    QDirIterator it(aDestination, {QStringLiteral("*.reg")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile::setPermissions(file,
+                              QFile::permissions(file) & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                           QFile::WriteGroup | QFile::WriteOther));
+    }
+}
+
+bool FolderHoldsFiles(const QString& aFolder)
+{
+    QDirIterator it(aFolder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+template <class T> std::shared_ptr<T> RegisteredService()
+{
+    TContainer& container = GlobalContainer();
+    if (!container.IsBuilt() || !container.HasService<T>())
+        return nullptr;
+    return container.Resolve<T>();
+}
+
+TDbDatabase* ServerDatabase()
+{
+    TQuorvelSession* session = QvSession();
+    if (!session || session->ServerMode() != TDbServerMode::smRemote || !CommsLayer())
+        return nullptr;
+    return &CommsLayer()->Database();
+}
+
+// Lets the window paint and answer while a long archive run goes on in this thread.
+void KeepResponsive()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+QString BackupResultText(int aCode, const QString& aOperation)
+{
+    switch (aCode) {
+    case bcOk:
+        return aOperation + QStringLiteral(" completed.");
+    case bcCouldNotMoveFiles:
+        return QStringLiteral("Could not move existing files");
+    case bcCouldNotRenameSafetyFolders:
+        return QStringLiteral("Could not rename existing safety folders");
+    case bcWriteProtected:
+        return QStringLiteral("Disk is write protected");
+    case bcEraseFailed:
+        return QStringLiteral("A problem ocurred erasing the disc");
+    case bcUnsupportedMedia:
+        return QStringLiteral("Backup Failed. \r\n\r\nPlease check that you are using supported "
+                              "media.");
+    case bcDiskFull:
+        return QStringLiteral("Backup cancelled - disk is full.");
+    case bcEmailCancelled:
+        return QStringLiteral("Emailing of the backup was cancelled");
+    case bcCorrupt:
+        return QStringLiteral("Backup file is corrupt");
+    case bcFailed:
+        return aOperation + QStringLiteral(" failed");
+    default:
+        return QStringLiteral("Unknown error");
+    }
+}
+
+bool RotateSafetyFolders(const QString& aParent)
+{
+    const QDir parent(aParent);
+    auto name = [](int n) {
+        return n == 0 ? SafetyFolderName : SafetyFolderName + QString::number(n);
+    };
+    for (int n = 5; n >= 0; --n) {
+        const QString folder = parent.filePath(name(n));
+        if (!QFileInfo(folder).isDir())
+            continue;
+        if (n == 5)
+            RecycleFolder(folder, true);
+        else
+            ShellFileOperation(folder, parent.filePath(name(n + 1)), FO_MOVE, FOF_SILENT);
+    }
+    return !QFileInfo::exists(parent.filePath(SafetyFolderName));
+}
+
+// The form.
+
+TfrmMvBackup::TfrmMvBackup(QWidget* aOwner, IQvOptionsPtr aQvOptions)
+    : TfrmMvStayOnTop(aOwner)
+    , fQvOptions(std::move(aQvOptions))
+{
+    setObjectName(QStringLiteral("frmMvBackup"));
+    setWindowTitle(QStringLiteral("Backup Data"));
+    CreateControls();
+    ClearFilesToBackup();
+    ResetProgress();
+    SetSupportMode(false);
+    chkIncludeImages->setChecked(false);
+    fDynamicPosCtrls = {
+        gboxBackup,       lblBackupFrom,       showBackupFrom,  lblBackupPath,   edtBackupPath,
+        btnPath,          lblFilename,         edtBackupName,   rgrpCompression, chkIncludeImages,
+        cboxRestoreClear, chkSelectFiles,      gboxDataDetails, lblFiles,        cboxFiles,
+        lblEmailTo,       edtEmailTo,          btnEmailTo,      tvFTPSite,       showRestoreFromFTP,
+        memFTPStatus,     pbarWarehouseMarquee};
+    connect(edtBackupPath, &QLineEdit::textChanged, this, [this] { UpdateStartButtons(); });
+    connect(edtBackupName, &QLineEdit::textChanged, this, [this] { UpdateStartButtons(); });
+    fLoadSettings = true;
+    FFileFailure = false;
+}
+
+TfrmMvBackup::~TfrmMvBackup() = default;
+
+void TfrmMvBackup::CreateControls()
+{
+    resize(ScaleValue(586), ScaleValue(785));
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+
+    gboxBackup = new QGroupBox(QStringLiteral("Backup Using"), pnlMain);
+    gboxBackup->setObjectName(QStringLiteral("gboxBackup"));
+    auto* channels = new QVBoxLayout(gboxBackup);
+    auto radio = [&](const char* name, const char* caption) {
+        auto* b = new QRadioButton(QString::fromLatin1(caption), gboxBackup);
+        b->setObjectName(QLatin1String(name));
+        channels->addWidget(b);
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ChannelClick();
+        });
+        return b;
+    };
+    rbtnDrive = radio("rbtnDrive", "&Drive");
+    rbtnEmail = radio("rbtnEmail", "&Email");
+    rbtnQvWarehouse = radio("rbtnQvWarehouse", "&Quorvel Warehouse");
+
+    auto label = [&](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, pnlMain);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    lblBackupFrom = label("lblBackupFrom", QStringLiteral("Data Folder:"));
+    showBackupFrom = label("showBackupFrom", QString());
+    showBackupFrom->setFrameShape(QFrame::StyledPanel);
+    lblBackupPath = label("lblBackupPath", QStringLiteral("Location:"));
+    edtBackupPath = new QLineEdit(pnlMain);
+    edtBackupPath->setObjectName(QStringLiteral("edtBackupPath"));
+    edtBackupPath->setToolTip(QStringLiteral("Location backup is to be saved to"));
+    btnPath = new QPushButton(QStringLiteral("..."), pnlMain);
+    btnPath->setObjectName(QStringLiteral("btnPath"));
+    connect(btnPath, &QPushButton::clicked, this, [this] { PathClick(); });
+    lblFilename = label("lblFilename", QStringLiteral("Filename:"));
+    edtBackupName = new QLineEdit(pnlMain);
+    edtBackupName->setObjectName(QStringLiteral("edtBackupName"));
+    edtBackupName->setToolTip(QStringLiteral("Default filename of the backup"));
+
+    rgrpCompression = new QGroupBox(QStringLiteral("Data Compression"), pnlMain);
+    rgrpCompression->setObjectName(QStringLiteral("rgrpCompression"));
+    auto* levels = new QHBoxLayout(rgrpCompression);
+    const char* levelCaptions[] = {"N&one", "&Normal", "&Max"};
+    for (int i = 0; i < 3; ++i) {
+        rbtnCompression[i] =
+            new QRadioButton(QString::fromLatin1(levelCaptions[i]), rgrpCompression);
+        rbtnCompression[i]->setObjectName(QStringLiteral("rgrpCompression%1").arg(i));
+        levels->addWidget(rbtnCompression[i]);
+    }
+    chkIncludeImages = new QCheckBox(QStringLiteral("&Include map images"), pnlMain);
+    chkIncludeImages->setObjectName(QStringLiteral("chkIncludeImages"));
+    cboxRestoreClear = new QCheckBox(QStringLiteral("Clear Data Folder before Restore"), pnlMain);
+    cboxRestoreClear->setObjectName(QStringLiteral("cboxRestoreClear"));
+    chkSelectFiles = new QListWidget(pnlMain);
+    chkSelectFiles->setObjectName(QStringLiteral("chkSelectFiles"));
+    chkSelectFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* selectMenu = new QMenu(chkSelectFiles);
+    auto setAll = [this](Qt::CheckState aState) {
+        for (int i = 0; i < chkSelectFiles->count(); ++i)
+            chkSelectFiles->item(i)->setCheckState(aState);
+    };
+    selectMenu->addAction(QStringLiteral("Select &All"), this, [setAll] { setAll(Qt::Checked); });
+    selectMenu->addAction(QStringLiteral("&Unselect All"), this,
+                          [setAll] { setAll(Qt::Unchecked); });
+    connect(chkSelectFiles, &QWidget::customContextMenuRequested, selectMenu,
+            [this, selectMenu](const QPoint& p) {
+                selectMenu->popup(chkSelectFiles->viewport()->mapToGlobal(p));
+            });
+
+    gboxDataDetails = new QGroupBox(QStringLiteral("Details"), pnlMain);
+    gboxDataDetails->setObjectName(QStringLiteral("gboxDataDetails"));
+    auto* details = new QVBoxLayout(gboxDataDetails);
+    showDescription = new QLabel(gboxDataDetails);
+    showDescription->setObjectName(QStringLiteral("showDescription"));
+    showDescription->setWordWrap(true);
+    details->addWidget(showDescription);
+
+    lblFiles = label("lblFiles", QStringLiteral("Backups:"));
+    cboxFiles = new QComboBox(pnlMain);
+    cboxFiles->setObjectName(QStringLiteral("cboxFiles"));
+    lblEmailTo = label("lblEmailTo", QStringLiteral("Email To:"));
+    edtEmailTo = new QLineEdit(pnlMain);
+    edtEmailTo->setObjectName(QStringLiteral("edtEmailTo"));
+    btnEmailTo = new QPushButton(QStringLiteral("To..."), pnlMain);
+    btnEmailTo->setObjectName(QStringLiteral("btnEmailTo"));
+    tvFTPSite = new QTreeWidget(pnlMain);
+    tvFTPSite->setObjectName(QStringLiteral("tvFTPSite"));
+    tvFTPSite->setHeaderHidden(true);
+    showRestoreFromFTP = label("showRestoreFromFTP", QString());
+    memFTPStatus = new QPlainTextEdit(pnlMain);
+    memFTPStatus->setObjectName(QStringLiteral("memFTPStatus"));
+    memFTPStatus->setReadOnly(true);
+    pbarWarehouseMarquee = new QProgressBar(pnlMain);
+    pbarWarehouseMarquee->setObjectName(QStringLiteral("pbarWarehouseMarquee"));
+    pbarWarehouseMarquee->setRange(0, 0);
+
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    btnBackup = button("btnBackup", "&Start Backup");
+    btnRestore = button("btnRestore", "&Start Restore");
+    btnAbort = button("btnAbort", "&Abort");
+    btnAbort->hide();
+    btnClose = button("btnClose", "&Close");
+    connect(btnBackup, &QPushButton::clicked, this, [this] { btnBackupClick(); });
+    connect(btnRestore, &QPushButton::clicked, this, [this] { btnRestoreClick(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(FSuccess ? mrOk : mrCancel); });
+    lnkLearnMore = new QLabel(QStringLiteral("<a href=\"help\">Learn more...</a>"), this);
+    lnkLearnMore->setObjectName(QStringLiteral("lnkLearnMore"));
+    connect(lnkLearnMore, &QLabel::linkActivated, this,
+            [this] { QvApp::HelpContext(fHelpContext); });
+
+    auto panel = [&](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFrameShape(QFrame::StyledPanel);
+        return l;
+    };
+    showFileInProgress = panel("showFileInProgress");
+    mtrFileProgress = new QProgressBar(this);
+    mtrFileProgress->setObjectName(QStringLiteral("mtrFileProgress"));
+    mtrProgress = new QProgressBar(this);
+    mtrProgress->setObjectName(QStringLiteral("mtrProgress"));
+    pnlStatus = panel("pnlStatus");
+    pnlFileCount = panel("pnlFileCount");
+    pnlTimeRemaining = panel("pnlTimeRemaining");
+}
+
+void TfrmMvBackup::ResetProgress()
+{
+    mtrProgress->setValue(0);
+    mtrFileProgress->setValue(0);
+    pnlStatus->clear();
+    pnlTimeRemaining->clear();
+    pnlFileCount->setText(QStringLiteral("0 file(s)"));
+    FNumFiles = 0;
+    FFirstFile = true;
+}
+
+void TfrmMvBackup::ClearFilesToBackup()
+{
+    fFileMasks.clear();
+    fExclusionMasks.clear();
+}
+
+void TfrmMvBackup::AddFilesToBackup(const QString& APath)
+{
+    if (!fFileMasks.contains(APath))
+        fFileMasks << APath;
+    fExclusionMasks.removeAll(APath);
+}
+
+void TfrmMvBackup::AddFilestoExclude(const QString& APath)
+{
+    if (!fExclusionMasks.contains(APath))
+        fExclusionMasks << APath;
+    fFileMasks.removeAll(APath);
+}
+
+QString TfrmMvBackup::GetDefaultBackupName()
+{
+    return ::GetDefaultBackupName();
+}
+
+bool TfrmMvBackup::IsFlexCompressArchive(const QString& aFileName)
+{
+    QString comment;
+    return TQvArchive(aFileName).ReadComment(comment);
+}
+
+void TfrmMvBackup::SetSupportMode(bool aValue)
+{
+    FSupportMode = aValue;
+    fBackupLogFile = aValue
+                         ? QDir(TMvWinPath::GetLogsDir()).filePath(QStringLiteral("QVBACKUP.LOG"))
+                         : QString();
+}
+
+void TfrmMvBackup::LogBackup(const QString& aText)
+{
+    if (fBackupLogFile.isEmpty())
+        return;
+    TTextLog log;
+    log.SetLogFileName(fBackupLogFile);
+    log.SetEnabled(true);
+    try {
+        QDir().mkpath(QFileInfo(fBackupLogFile).path());
+        log.LogEvent(aText);
+    } catch (const std::exception&) {
+        // The support log is a help to a technician; the backup does not depend on it.
+    }
+}
+
+std::vector<TOptionDescriptor> TfrmMvBackup::OptionDescriptors()
+{
+    return {OptionField(OptionAttribute(RestoreSection, TOptionType::otUser,
+                                        QStringLiteral("rbtnWarehouseChecked"),
+                                        QStringLiteral("False")),
+                        TTypeInfo::Of(TTypeKind::Boolean), fRbtnQvWarehouseCheckedRestore),
+            OptionField(OptionAttribute(RestoreSection, TOptionType::otUser,
+                                        QStringLiteral("edtBackupPathText"), QString()),
+                        TTypeInfo::Of(TTypeKind::String), fEdtBackupPathText)};
+}
+
+bool TfrmMvBackup::ChannelRegistered(const QRadioButton* aButton) const
+{
+    if (aButton == rbtnDrive)
+        return true;
+    if (aButton == rbtnEmail)
+        return RegisteredService<IBackupEmailChannel>() != nullptr;
+    return RegisteredService<IBackupWarehouseChannel>() != nullptr;
+}
+
+std::shared_ptr<IBackupFormChannel> TfrmMvBackup::Channel() const
+{
+    if (rbtnEmail->isChecked())
+        return RegisteredService<IBackupEmailChannel>();
+    if (rbtnQvWarehouse->isChecked())
+        return RegisteredService<IBackupWarehouseChannel>();
+    return nullptr;
+}
+
+bool TfrmMvBackup::Backup(const QString& ABaseName, const QString& ADescription)
+{
+    FMode = 1;
+    edtBackupName->setText(ABaseName);
+    const QDateTime now = QDateTime::currentDateTime();
+    fBackupComment =
+        (FAdditionalInformation.trimmed().isEmpty() ? ADescription : FAdditionalInformation) +
+        u'\r' + QStringLiteral("recorded ") + QLocale().toString(now.date(), QLocale::ShortFormat) +
+        QStringLiteral(" @ ") + QLocale().toString(now.time(), QLocale::LongFormat);
+    btnRestore->hide();
+    btnRestore->setEnabled(false);
+    btnBackup->show();
+    btnBackup->setEnabled(true);
+    QString caption = ADescription;
+    setWindowTitle(QStringLiteral("Backup Data - ") + caption.replace(QStringLiteral("&&"), "&"));
+    const QString firstMask = fFileMasks.value(0);
+    fSourceFolder = WithoutTrailingSeparator(
+        QFileInfo(QDir::current().absoluteFilePath(QString(firstMask).replace(u'\\', u'/')))
+            .path());
+    showBackupFrom->setText(ShortenPath(DoubleAmpersands(fSourceFolder), 36));
+    return exec() == mrOk;
+}
+
+bool TfrmMvBackup::Restore(const QString& ABaseName, const QString& /*AOldBaseName*/,
+                           int /*StartDrive*/, const QString& ADestination)
+{
+    FMode = 2;
+    FBaseName = ABaseName;
+    fArchiveFileName = ABaseName + BackupExtension;
+    fDestination = ADestination;
+    btnBackup->hide();
+    rgrpCompression->hide();
+    btnRestore->show();
+    btnRestore->setEnabled(false);
+    gboxDataDetails->show();
+    showDescription->show();
+    edtBackupName->hide();
+    lblFilename->hide();
+    gboxBackup->setTitle(QStringLiteral("Restore using             "));
+    setWindowTitle(QStringLiteral("Restore Data - ") + ADestination);
+    showBackupFrom->setText(ShortenPath(DoubleAmpersands(ADestination), 36));
+    UpdateStartButtons();
+    return exec() == mrOk;
+}
+
+void TfrmMvBackup::FormBaseShow()
+{
+    TfrmMvStayOnTop::FormBaseShow();
+    if (FMode != 1 && FMode != 2) {
+        ErrorMsg(QStringLiteral("Backup form must be called via Restore or Backup methods"));
+        QMetaObject::invokeMethod(
+            this, [this] { done(mrCancel); }, Qt::QueuedConnection);
+        return;
+    }
+    FSuccess = false;
+    chkIncludeImages->setVisible(FMode == 1);
+    for (QRadioButton* b : {rbtnEmail, rbtnQvWarehouse}) {
+        b->setEnabled(ChannelRegistered(b));
+        b->setVisible(ChannelRegistered(b));
+    }
+    if (FMode == 1) {
+        if (ChannelRegistered(rbtnQvWarehouse)) {
+            gboxBackup->setTitle(QStringLiteral("Backup to Quorvel Warehouse"));
+            rbtnDrive->hide();
+            rbtnEmail->hide();
+            rbtnQvWarehouse->setChecked(true);
+            rbtnQvWarehouse->hide();
+        } else {
+            // Until the warehouse's part is there, a backup is written to a drive or folder.
+            rbtnDrive->setChecked(true);
+        }
+        rbtnCompression[2]->setChecked(true);
+        // Files restored read-only (the registry files) would otherwise be left out or fail.
+        QDirIterator it(fSourceFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+        }
+    }
+    LayoutControls();
+}
+
+void TfrmMvBackup::showEvent(QShowEvent* event)
+{
+    TfrmMvStayOnTop::showEvent(event);
+    if (fLoadSettings && (FMode == 1 || FMode == 2)) {
+        fLoadSettings = false;
+        LoadSettings();
+    }
+}
+
+void TfrmMvBackup::closeEvent(QCloseEvent* event)
+{
+    if (fBusy) {
+        event->ignore();
+        return;
+    }
+    TfrmMvStayOnTop::closeEvent(event);
+}
+
+void TfrmMvBackup::LoadSettings()
+{
+    if (FMode != 2 || !fQvOptions)
+        return;
+    fQvOptions->LoadAll(*this, QString());
+    edtBackupPath->setText(fEdtBackupPathText);
+    if (fRbtnQvWarehouseCheckedRestore && ChannelRegistered(rbtnQvWarehouse))
+        rbtnQvWarehouse->setChecked(true);
+    else
+        rbtnDrive->setChecked(true);
+    // The path was an archive; the picker opens in its folder.
+    if (!edtBackupPath->text().isEmpty())
+        edtBackupPath->setText(QFileInfo(edtBackupPath->text()).path());
+}
+
+void TfrmMvBackup::SaveSettings()
+{
+    if (FMode != 2 || !fQvOptions)
+        return;
+    fRbtnQvWarehouseCheckedRestore = rbtnQvWarehouse->isChecked();
+    fEdtBackupPathText = edtBackupPath->text();
+    fQvOptions->SaveAll(*this, QString());
+}
+
+void TfrmMvBackup::UpdateStartButtons()
+{
+    if (FMode == 2) {
+        if (rbtnDrive->isChecked() || rbtnQvWarehouse->isChecked())
+            btnRestore->setEnabled(QFileInfo(edtBackupPath->text()).isFile());
+    } else if (FMode == 1) {
+        btnBackup->setEnabled(!edtBackupPath->text().trimmed().isEmpty() &&
+                              !edtBackupName->text().trimmed().isEmpty());
+    }
+}
+
+void TfrmMvBackup::ChannelClick()
+{
+    if (rbtnDrive->isChecked()) {
+        tvFTPSite->hide();
+        ResetProgress();
+    }
+    LayoutControls();
+    if (rbtnDrive->isChecked() && edtBackupPath->isVisible())
+        edtBackupPath->setFocus();
+}
+
+void TfrmMvBackup::LayoutControls()
+{
+    setUpdatesEnabled(false);
+    for (QWidget* w : fDynamicPosCtrls)
+        w->hide();
+    const bool backup = FMode == 1;
+    const bool drive = rbtnDrive->isChecked();
+    const bool email = rbtnEmail->isChecked();
+    // Each row: the control, and the label that stands to its left.
+    std::vector<std::vector<QWidget*>> rows;
+    rows.push_back({gboxBackup});
+    rows.push_back({lblBackupFrom, showBackupFrom});
+    if (drive) {
+        rows.push_back({lblBackupPath, edtBackupPath, btnPath});
+        if (backup)
+            rows.push_back({lblFilename, edtBackupName});
+    } else if (email) {
+        if (backup)
+            rows.push_back({lblEmailTo, edtEmailTo, btnEmailTo});
+        else
+            rows.push_back({lblFiles, cboxFiles});
+    } else {
+        rows.push_back({tvFTPSite});
+        rows.push_back({showRestoreFromFTP});
+        rows.push_back({memFTPStatus});
+        rows.push_back({pbarWarehouseMarquee});
+    }
+    if (backup) {
+        rows.push_back({rgrpCompression});
+        rows.push_back({chkIncludeImages});
+    } else {
+        rows.push_back({gboxDataDetails});
+        if (FSupportMode) {
+            rows.push_back({cboxRestoreClear});
+            rows.push_back({chkSelectFiles});
+        }
+    }
+    const int gap = ScaleValue(9);
+    const int labelWidth = ScaleValue(90);
+    const int columnWidth = ScaleValue(120);
+    const int width = this->width() - columnWidth - 3 * gap;
+    int y = gap;
+    int sum = 0;
+    for (const auto& row : rows) {
+        int x = gap;
+        int height = 0;
+        for (QWidget* w : row)
+            height = qMax(height, w->sizeHint().height());
+        if (row.front() == gboxDataDetails || row.front() == tvFTPSite ||
+            row.front() == chkSelectFiles || row.front() == memFTPStatus)
+            height = qMax(height, ScaleValue(100));
+        for (size_t i = 0; i < row.size(); ++i) {
+            QWidget* w = row[i];
+            const bool isLabel = row.size() > 1 && i == 0;
+            const bool isButton = i + 1 == row.size() && qobject_cast<QPushButton*>(w);
+            int wWidth = width - (x - gap);
+            if (isLabel)
+                wWidth = labelWidth;
+            else if (isButton)
+                wWidth = ScaleValue(40);
+            else if (i + 2 == row.size() && qobject_cast<QPushButton*>(row.back()))
+                wWidth -= ScaleValue(40) + gap;
+            w->setGeometry(x, y + (isLabel ? ScaleValue(3) : 0), wWidth, height);
+            w->show();
+            x += wWidth + gap;
+        }
+        y += height + gap;
+        sum += height + gap;
+    }
+    pnlMain->setGeometry(0, 0, width + 2 * gap, int(1.1 * sum));
+    const int right = this->width() - columnWidth - gap;
+    int by = gap;
+    for (QPushButton* b : {btnClose, FMode == 1 ? btnBackup : btnRestore, btnAbort}) {
+        if (b == btnAbort && (drive || email))
+            continue;
+        b->setGeometry(right, by, columnWidth, b->sizeHint().height());
+        by += b->sizeHint().height() + gap;
+    }
+    lnkLearnMore->setGeometry(right, by, columnWidth, lnkLearnMore->sizeHint().height());
+    const int statusTop = pnlMain->geometry().bottom() + gap;
+    const int rowHeight = pnlStatus->sizeHint().height() + ScaleValue(6);
+    showFileInProgress->setGeometry(gap, statusTop, width, rowHeight);
+    mtrFileProgress->setGeometry(gap, statusTop + rowHeight + gap, width, rowHeight);
+    mtrProgress->setGeometry(gap, statusTop + 2 * (rowHeight + gap), width, rowHeight);
+    const int third = (this->width() - 2 * gap) / 3;
+    const int statusBar = this->height() - rowHeight;
+    pnlStatus->setGeometry(0, statusBar, third, rowHeight);
+    pnlFileCount->setGeometry(third, statusBar, third, rowHeight);
+    pnlTimeRemaining->setGeometry(2 * third, statusBar, this->width() - 2 * third, rowHeight);
+    setUpdatesEnabled(true);
+}
+
+void TfrmMvBackup::PathClick()
+{
+    const QString saved = QDir::currentPath();
+    if (FMode == 1) {
+        TfrmSelectDirectoryEx picker(this, false);
+        picker.SetDirectory(edtBackupPath->text());
+        if (picker.exec() == QDialog::Accepted)
+            edtBackupPath->setText(picker.Directory());
+    } else {
+        const QString file = QFileDialog::getOpenFileName(
+            this, QString(), edtBackupPath->text(),
+            QStringLiteral("Morvane Backups (*%1)").arg(BackupExtension));
+        if (!file.isEmpty())
+            PickRestoreFile(file);
+    }
+    QDir::setCurrent(saved);
+}
+
+void TfrmMvBackup::PickRestoreFile(const QString& aFile)
+{
+    TQvBackupFileName parsed;
+    const QString name = QFileInfo(aFile).fileName();
+    if (ParseBackupFileName(name, parsed) && parsed.IsSegment()) {
+        ErrorMsg(
+            u'"' + name + u'"' +
+            QStringLiteral(" is a segment of a backup file.\r\nTo restore this dataset, please "
+                           "open the \r\nmain segment file ") +
+            u'"' + parsed.BackupName + BackupExtension + u'"');
+        edtBackupPath->clear();
+        return;
+    }
+    edtBackupPath->setText(aFile);
+    btnRestore->setEnabled(ReadArchiveDescription(aFile, FSupportMode));
+}
+
+bool TfrmMvBackup::ReadArchiveDescription(const QString& aFile, bool aWithList)
+{
+    FRestoreDescription.clear();
+    fRestoreType = rcUnknown;
+    int count = 0;
+    if (aWithList)
+        chkSelectFiles->clear();
+    bool read = false;
+    if (aFile.endsWith(BackupExtension, Qt::CaseInsensitive)) {
+        fRestoreType = rcFlexCompress;
+        TQvArchive archive(aFile);
+        QList<TQvArchiveEntry> entries;
+        read = archive.ReadComment(FRestoreDescription) && archive.ReadEntries(entries);
+        if (read) {
+            count = int(entries.size());
+            if (aWithList)
+                for (const TQvArchiveEntry& e : entries) {
+                    auto* item = new QListWidgetItem(e.Path, chkSelectFiles);
+                    item->setCheckState(Qt::Checked);
+                }
+        } else {
+            FRestoreDescription.clear();
+        }
+    }
+    showDescription->setText(FRestoreDescription);
+    pnlFileCount->setText(QString::number(count) + QStringLiteral(" files(s)"));
+    return read;
+}
+
+QString TfrmMvBackup::BuildBackupFileName(const QString& aVersionTag)
+{
+    QStringList messages;
+    QWidget* focus = nullptr;
+    QString folder;
+    const QString path = edtBackupPath->text().trimmed();
+    if (path.isEmpty()) {
+        messages << QStringLiteral("Please select a backup location");
+        focus = edtBackupPath;
+    } else {
+        int bad = -1;
+        for (int i = 0; i < path.size(); ++i)
+            if (QStringLiteral("*?\"<>|").contains(path[i]) || path[i].unicode() < 32) {
+                bad = i;
+                break;
+            }
+        if (bad >= 0) {
+            ErrorMsg(QStringLiteral("%1 is not a valid path").arg(path) + QStringLiteral("\r\n") +
+                     QStringLiteral(" - ") +
+                     QStringLiteral("\"%1\" is illegal in path names").arg(path[bad]));
+            edtBackupPath->setFocus();
+            return QString();
+        }
+        if (!QFileInfo(path).isDir()) {
+            if (ConfirmMsg(QStringLiteral("Create directory %1 ?").arg(path), mbYesNo) != mrYes)
+                return QString();
+            if (!QDir().mkpath(path)) {
+                messages << QStringLiteral("Could not create directory %1").arg(path);
+                focus = edtBackupPath;
+            }
+        }
+        folder = WithoutTrailingSeparator(path) + u'/';
+    }
+    QString name = edtBackupName->text().trimmed();
+    TQvBackupFileName parsed;
+    if (name.isEmpty()) {
+        messages << QStringLiteral("Please enter a name for the backup file");
+        focus = focus ? focus : edtBackupName;
+    } else if (ParseBackupFileName(name + BackupExtension, parsed) && parsed.IsSegment()) {
+        messages << QStringLiteral("Filenames containing \"_nnn\" (digits) are reserved for "
+                                   "segment files.\r\nPlease choose another filename.");
+        focus = focus ? focus : edtBackupName;
+    }
+    if (!messages.isEmpty()) {
+        ErrorMsg(messages.join(QStringLiteral("\r\n")));
+        if (focus)
+            focus->setFocus();
+        return QString();
+    }
+    name = StripBackupExtension(name);
+    edtBackupName->setText(name);
+    return folder + name + aVersionTag + BackupExtension;
+}
+
+bool TfrmMvBackup::PrepareBackupTarget(const QString& aVersionTag, QString& aTarget)
+{
+    fOverwrite = false;
+    if (Channel())
+        return true;
+    aTarget = BuildBackupFileName(aVersionTag);
+    if (aTarget.isEmpty())
+        return false;
+    if (QFileInfo::exists(aTarget)) {
+        if (ProductYesNoMsg(mtConfirmation,
+                            QStringLiteral("A file named \"%1\" already exists.")
+                                .arg(QFileInfo(aTarget).fileName()),
+                            QStringLiteral("Overwrite the existing backup?"),
+                            QStringLiteral("Overwrite"), QStringLiteral("Don't overwrite"),
+                            mrNo) != mrYes)
+            return false;
+        fOverwrite = true;
+    }
+    return true;
+}
+
+void TfrmMvBackup::ProgressEvent(int aPosition)
+{
+    mtrProgress->setValue(aPosition);
+    KeepResponsive();
+}
+
+void TfrmMvBackup::WriteArchive(const QString& aTarget)
+{
+    fBackupErrorCode = bcOk;
+    FFirstFile = true;
+    FFileFailure = false;
+    for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
+        b->setEnabled(false);
+    TQvCompressionLevel level = TQvCompressionLevel::Fastest;
+    if (rbtnCompression[0]->isChecked())
+        level = TQvCompressionLevel::None;
+    else if (rbtnCompression[1]->isChecked())
+        level = TQvCompressionLevel::Normal;
+    else if (rbtnCompression[2]->isChecked())
+        level = TQvCompressionLevel::Max;
+    const bool images = chkIncludeImages->isChecked();
+    if (images)
+        for (const QString& mask : BackupImageMasks())
+            AddFilesToBackup(mask);
+    if (FSupportMode) {
+        const QString folder = TMvWinPath::GetProgramDataVersionDir();
+        QDir().mkpath(folder);
+        auto save = [&](const QString& aName, const QStringList& aMasks) {
+            QFile f(QDir(folder).filePath(aName));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write((aMasks.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        };
+        save(QStringLiteral("QvBackupExclude.txt"), fExclusionMasks);
+        save(QStringLiteral("QvBackupInclude.txt"), fFileMasks);
+    }
+    btnBackup->setEnabled(false);
+    btnClose->setEnabled(false);
+    TQvArchive archive(aTarget);
+    archive.SetBaseDir(fSourceFolder);
+    archive.Masks().FileMasks = fFileMasks;
+    archive.Masks().ExclusionMasks = fExclusionMasks;
+    archive.SetLevel(level);
+    archive.SetMethodChooser(FormEntryMethod);
+    archive.SetComment(fBackupComment);
+    TQvArchiveEvents& events = archive.Events();
+    events.ConfirmFile = [this, images](const QString& aEntry) {
+        if (BackupLeavesOutImage(aEntry, images))
+            return false;
+        ++FNumFiles;
+        pnlFileCount->setText(QString::number(FNumFiles) + QStringLiteral(" Files Scanned"));
+        return true;
+    };
+    events.FileStart = [this](const QString& aEntry, qint64 aSize) {
+        showFileInProgress->setText(FileLabel(aEntry, aSize));
+        mtrFileProgress->setValue(100);
+        if (FSupportMode)
+            LogBackup(QDir(fSourceFolder).filePath(aEntry));
+        KeepResponsive();
+    };
+    events.OverallProgress = [this, &aTarget](double aPercent, TQvArchiveEvents::TPhase aPhase) {
+        if (aPhase == TQvArchiveEvents::Start && FFirstFile) {
+            FFirstFile = false;
+            pnlStatus->setText(QStringLiteral("Copying files..."));
+            mtrFileProgress->show();
+        } else if (aPhase == TQvArchiveEvents::End) {
+            pnlStatus->setText(QStringLiteral("Completed"));
+            showFileInProgress->clear();
+            mtrFileProgress->hide();
+        }
+        pnlTimeRemaining->setText(QStringLiteral("Total size: ") + KiloBytes(aTarget));
+        ProgressEvent(int(aPercent));
+    };
+    events.Failure = [this](const QString& aMessage, int, const QString&) {
+        FFileFailure = true;
+        ErrorMsg(aMessage);
+    };
+    pnlStatus->setText(QStringLiteral("Scanning for files..."));
+    FNumFiles = 0;
+    // The dataset itself is always archived; its copy is not among the folder's files.
+    if (!ServerDatabase() && !IsDatasetFolder(fSourceFolder) && archive.CollectFiles().isEmpty()) {
+        InfoMsg(QStringLiteral("No files found."));
+        pnlStatus->clear();
+        fBackupErrorCode = bcFailed;
+    } else {
+        try {
+            if (!ArchiveDataset(archive, ServerDatabase())) {
+                if (!FFileFailure)
+                    ErrorMsgCaption(archive.ErrorMessage(),
+                                    QStringLiteral("Could not create the backup file"));
+                fBackupErrorCode = bcFailed;
+            }
+        } catch (const std::exception& e) {
+            const auto* error = dynamic_cast<const EMvException*>(&e);
+            ErrorMsgCaption(error ? error->Message() : QString::fromUtf8(e.what()),
+                            QStringLiteral("Could not create the backup file"));
+            fBackupErrorCode = bcFailed;
+        }
+    }
+    btnBackup->setEnabled(true);
+    btnClose->setEnabled(true);
+}
+
+void TfrmMvBackup::VerifyArchive(const QString& aTarget)
+{
+    pnlStatus->setText(QStringLiteral("Verify"));
+    fBackupErrorCode = bcCorrupt;
+    TBackupErrorListPtr errors;
+    TQvBackupVerifyFlexCompress verify;
+    const bool sound =
+        verify.Verify(aTarget, errors, [](int, int, TBackupStageType, bool&) { KeepResponsive(); });
+    if (sound) {
+        fBackupErrorCode = bcOk;
+        pnlStatus->setText(QStringLiteral("Completed"));
+        return;
+    }
+    QStringList details;
+    for (int i = 0; errors && i < errors->Count(); ++i)
+        details << errors->Errors(i);
+    ProductErrorDetailsMsg(QStringLiteral("Verification of the backup failed"),
+                           QStringLiteral("Unfortunately verification of the completed backup "
+                                          "failed. The backup cannot be opened."),
+                           {}, false, details.join(QStringLiteral("\r\n")),
+                           QStringLiteral("Details"));
+}
+
+void TfrmMvBackup::FinishBackup()
+{
+    if (fBackupErrorCode != bcOk) {
+        pnlStatus->setText(QStringLiteral("Cancelled"));
+    } else {
+        FSuccess = true;
+        if (auto channel = Channel(); channel && !channel->SendBackup(*this, fArchiveFileName))
+            fBackupErrorCode = bcEmailCancelled;
+        SaveSettings();
+    }
+    if (!rbtnQvWarehouse->isChecked())
+        ShowResult(QStringLiteral("Backup"), 1031,
+                   QStringLiteral("Morvane recommends that you test your backup to ensure\r\nthe "
+                                  "integrity of your data.\r\n\r\nClick Help for instructions on "
+                                  "how to test your backup."));
+    for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
+        b->setEnabled(ChannelRegistered(b));
+}
+
+void TfrmMvBackup::btnBackupClick()
+{
+    const QString saved = QDir::currentPath();
+    const QString tag = BackupVersionTag(
+        GetProgramVersionInfo() ? GetProgramVersionInfo()->ToDataVersionString() : QString());
+    QString target;
+    if (!PrepareBackupTarget(tag, target))
+        return;
+    fArchiveFileName = target;
+    fBusy = true;
+    // An embedded dataset's tables are read as a file, which its session lets go of meanwhile; a
+    // server's dump is taken through the session's own connection.
+    const bool letGo = QvSession() && !ServerDatabase();
+    if (letGo)
+        QvSession()->ReconnectDatasetSession(false, false);
+    try {
+        WriteArchive(target);
+        if (fBackupErrorCode == bcOk)
+            VerifyArchive(target);
+    } catch (...) {
+        fBackupErrorCode = bcFailed;
+    }
+    try {
+        if (letGo)
+            QvSession()->ReconnectDatasetSession(true, false);
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const EMvException*>(&e);
+        ErrorMsg(error ? error->Message() : QString::fromUtf8(e.what()));
+    }
+    fBusy = false;
+    FinishBackup();
+    QDir::setCurrent(saved);
+}
+
+int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestination)
+{
+    TQvArchive archive(aArchive);
+    FFileFailure = false;
+    archive.Events().FileStart = [this](const QString& aEntry, qint64 aSize) {
+        showFileInProgress->setText(FileLabel(aEntry, aSize));
+        mtrFileProgress->setValue(100);
+        KeepResponsive();
+    };
+    archive.Events().OverallProgress = [this, &aArchive](double aPercent,
+                                                         TQvArchiveEvents::TPhase aPhase) {
+        if (aPhase == TQvArchiveEvents::Start && FFirstFile) {
+            FFirstFile = false;
+            pnlStatus->setText(QStringLiteral("Copying files..."));
+        } else if (aPhase == TQvArchiveEvents::End) {
+            pnlStatus->setText(QStringLiteral("Completed"));
+            showFileInProgress->clear();
+        }
+        pnlFileCount->setText(QString::number(int(aPercent)) + QStringLiteral("%"));
+        pnlTimeRemaining->setText(KiloBytes(aArchive));
+        ProgressEvent(int(aPercent));
+    };
+    archive.Events().Failure = [this](const QString& aMessage, int, const QString&) {
+        FFileFailure = true;
+        ErrorMsg(aMessage);
+    };
+
+    QStringList selected;
+    bool all = true;
+    for (int i = 0; i < chkSelectFiles->count(); ++i) {
+        if (chkSelectFiles->item(i)->checkState() == Qt::Checked)
+            selected << chkSelectFiles->item(i)->text();
+        else
+            all = false;
+    }
+    const bool clear = cboxRestoreClear->isVisible() && cboxRestoreClear->isChecked();
+    if (FSupportMode && !clear) {
+        // A technician's selection goes straight over the folder's files, nothing set aside.
+        const bool done =
+            all ? archive.ExtractAll(aDestination) : archive.Extract(selected, aDestination);
+        return done && !FFileFailure ? bcOk : bcFailed;
+    }
+    QString saveFolder;
+    if (!clear) {
+        if (!RotateSafetyFolders(GetParentDir(aDestination)))
+            return bcCouldNotRenameSafetyFolders;
+        if (FolderHoldsFiles(aDestination)) {
+            pnlStatus->setText(QStringLiteral("Saving existing files..."));
+            saveFolder = QDir(GetParentDir(aDestination)).filePath(SafetyFolderName);
+        }
+    }
+    TQvDatasetRestoreRequest request;
+    request.Archive = &archive;
+    request.Target = aDestination;
+    request.SaveFolder = saveFolder;
+    request.Server = ServerDatabase();
+    RestoreDataset(request);
+    FSafetyDir = saveFolder;
+    return FFileFailure ? bcFailed : bcOk;
+}
+
+void TfrmMvBackup::btnRestoreClick()
+{
+    fBackupErrorCode = bcOk;
+    FFirstFile = true;
+    for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
+        b->setEnabled(false);
+    auto endRestore = [this] {
+        EndAllBusy();
+        for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
+            b->setEnabled(ChannelRegistered(b));
+    };
+    QString archiveFile;
+    if (auto channel = Channel()) {
+        archiveFile = channel->FetchForRestore(*this);
+        if (archiveFile.isEmpty()) {
+            endRestore();
+            return;
+        }
+    } else {
+        archiveFile = edtBackupPath->text();
+        if (!QFileInfo(archiveFile).isFile()) {
+            ErrorMsg(QStringLiteral("Please select a file to restore"));
+            endRestore();
+            return;
+        }
+    }
+    fArchiveFileName = archiveFile;
+    if (!ReadArchiveDescription(archiveFile, FSupportMode && chkSelectFiles->count() == 0)) {
+        ProductErrorLinkMsg(QStringLiteral("Cannot open the backup"),
+                            QStringLiteral("Unfortunately this backup is faulty and cannot be "
+                                           "read."));
+        endRestore();
+        return;
+    }
+    if (ConfirmMsg(QStringLiteral("Restore data - \r\n") + DoubleAmpersands(FRestoreDescription) +
+                       u'?',
+                   mbYesNo) != mrYes) {
+        endRestore();
+        return;
+    }
+    if (FSupportMode && cboxRestoreClear->isChecked() &&
+        ConfirmMsg(QStringLiteral("OK to remove all existing files\r\nfrom ") + fDestination,
+                   mbYesNo) != mrYes) {
+        endRestore();
+        return;
+    }
+    if (!FSupportMode)
+        for (int i = 0; i < chkSelectFiles->count(); ++i)
+            chkSelectFiles->item(i)->setCheckState(Qt::Checked);
+    FSafetyDir.clear();
+    fBusy = true;
+    BeginBusy();
+    try {
+        fBackupErrorCode = ExtractInto(archiveFile, fDestination);
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const EMvException*>(&e);
+        const QString message = error ? error->Message() : QString::fromUtf8(e.what());
+        LogBackup(QStringLiteral("TfrmMvBackup.btnRestoreClick: Exception %1 - %2%3")
+                      .arg(QString::fromLatin1(typeid(e).name()), QStringLiteral("\r\n"), message));
+        EndAllBusy();
+        ErrorMsg(message);
+        fBackupErrorCode = fRestoreType == rcFlexCompress ? bcFailed : bcCorrupt;
+    }
+    fBusy = false;
+    if (fBackupErrorCode != bcOk) {
+        pnlStatus->setText(QStringLiteral("Cancelled"));
+    } else {
+        FSuccess = true;
+        mtrProgress->setValue(0);
+        SaveSettings();
+    }
+    ShowResult(QStringLiteral("Restore"), 0, QString());
+    if (fBackupErrorCode == bcOk)
+        MakeRegFilesReadOnly(fDestination);
+    endRestore();
+}
+
+void TfrmMvBackup::ShowResult(const QString& aOperation, int aHelpContext, const QString& aAdvice)
+{
+    EndAllBusy();
+    unsetCursor();
+    if (fBackupErrorCode == 0 || fBackupErrorCode == 1)
+        showFileInProgress->clear();
+    const QString message = BackupResultText(fBackupErrorCode, aOperation);
+    if (fBackupErrorCode != bcOk)
+        ProductErrorLinkMsg(message, QString());
+    else
+        ProductLinkMsg(mtInformation, message, aAdvice, aHelpContext, {}, false,
+                       QStringLiteral("&Close"), QString());
+}
+
+// The entry routines.
+
+bool ConfirmIntegrityCheckBeforeBackup()
+{
+    if (ProductYesNoMsg(mtConfirmation, QStringLiteral("Check data integrity before backing up?"),
+                        QStringLiteral("A regular check of the data is recommended."),
+                        QStringLiteral("Check"), QStringLiteral("Don't check"), mrYes) != mrYes)
+        return true;
+    const auto runner = RegisteredService<IIntegrityCheckRunner>();
+    if (!runner) {
+        InfoMsg(QStringLiteral("Checking data integrity is not available in this build."));
+        return true;
+    }
+    if (runner->Execute(QvApp::MainForm(), false) < 1)
+        return true;
+    return ProductYesNoMsg(mtWarning, QString(),
+                           QStringLiteral("Warning! The data check was not successful.\r\n - "
+                                          "continue with backup?"),
+                           QStringLiteral("&Yes"), QStringLiteral("&No"), mrNo) == mrYes;
+}
+
+namespace {
+
+// The current folder is the data folder while the form runs, and what it was afterwards.
+class TCurrentDirGuard
+{
+public:
+    TCurrentDirGuard()
+        : fSaved(QDir::currentPath())
+    {}
+    ~TCurrentDirGuard() { QDir::setCurrent(fSaved); }
+    TCurrentDirGuard(const TCurrentDirGuard&) = delete;
+    TCurrentDirGuard& operator=(const TCurrentDirGuard&) = delete;
+
+private:
+    QString fSaved;
+};
+
+IQvOptionsPtr FormOptions()
+{
+    return RegisteredService<IQvOptions>();
+}
+
+// A server's dataset has no folder here: its archive holds the dump and the files of a private
+// folder of this run, which is what a restore puts its files into too.
+QString LocalFolderOf(const QString& aFolder, std::unique_ptr<QTemporaryDir>& aScratch)
+{
+    if (!ServerDatabase() || QFileInfo(aFolder).isDir())
+        return aFolder;
+    aScratch = std::make_unique<QTemporaryDir>();
+    QString folder = QDir(aScratch->path()).filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
+                     bool aAskIntegrityCheck, bool aIncludeBudgets)
+{
+    if (aAskIntegrityCheck && !ConfirmIntegrityCheckBeforeBackup())
+        return 0;
+    TCurrentDirGuard current;
+    TfrmMvBackup form(QvApp::MainForm(), FormOptions());
+    QString version = GetProgramVersionInfo() ? GetProgramVersionInfo()->ToString(4) : QString();
+    if (aIncludeBudgets)
+        version += QStringLiteral(" Fenwarra");
+    if (TDataIdentification* id = QvDataID())
+        form.SetAdditionalInformation(
+            QStringLiteral("%1 %2 (%3)").arg(id->DataName1(), id->DataName2(), version));
+    form.SetHelpContext(1030);
+    std::unique_ptr<QTemporaryDir> scratch;
+    const QString dataFolder = LocalFolderOf(aDataFolder, scratch);
+    if (!QDir::setCurrent(dataFolder)) {
+        ErrorMsg(QStringLiteral("%1 is not a valid path").arg(aDataFolder));
+        return 1;
+    }
+    form.ClearFilesToBackup();
+    // The program's logs beside the data folder travel with the backup.
+    const QDir parent(GetParentDir(QDir(dataFolder).absolutePath()));
+    for (const QFileInfo& log : parent.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!log.fileName().endsWith(QStringLiteral(".log"), Qt::CaseInsensitive))
+            continue;
+        const QString target = QDir(dataFolder).filePath(log.fileName());
+        QFile::remove(target);
+        QFile::copy(log.filePath(), target);
+    }
+    for (const QString& mask : BackupIncludeMasks())
+        form.AddFilesToBackup(mask);
+    for (const QString& mask : BackupExclusionMasks())
+        form.AddFilestoExclude(mask);
+    form.SetSupportMode(QvStartupFlags().SupportMode);
+    if (form.Backup(form.GetDefaultBackupName(), aDescription) && QvSession())
+        QvSession()->Log(QStringLiteral("Backup completed"));
+    return 1;
+}
+
+bool RunDatasetRestore(const QString& aDestination)
+{
+    TCurrentDirGuard current;
+    TfrmMvBackup form(QvApp::MainForm(), FormOptions());
+    // A server's dataset is loaded in place through the session's own connection.
+    if (QvSession() && !ServerDatabase())
+        QvSession()->ReconnectDatasetSession(false, false);
+    form.SetHelpContext(1040);
+    std::unique_ptr<QTemporaryDir> scratch;
+    const QString destination = LocalFolderOf(aDestination, scratch);
+    QDir::setCurrent(destination);
+    form.SetSupportMode(QvStartupFlags().SupportMode);
+    return form.Restore(QStringLiteral("QvdNX"), QStringLiteral("Quorvel"), 0, destination);
+}

@@ -1,0 +1,585 @@
+#include "backup/forms/PBackupH.h"
+
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include "backup/Qv.Backup.Archive.h"
+#include "core/base/AVersionInfoP.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "core/options/QvProductNames.h"
+#include "database/access/MvDB.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "datasets/Qv.Dataset.ConnectionParams.h"
+#include "datasets/Qv.Dataset.Lock.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/qvCommsDM.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
+#include "testing/QvDatasetContents.h"
+#include "testing/QvEngineTest.h"
+#include "testing/ledger/QvSampleDataset.h"
+#include "ui/dialogs/Qv.UI.IntegrityCheck.h"
+#include "ui/forms/Qv.UI.MessageService.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString TemplateFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Template");
+}
+
+// Every file below a folder with its bytes, by relative path.
+QMap<QString, QByteArray> FolderBytes(const QString& aFolder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        files.insert(QDir(aFolder).relativeFilePath(file), f.readAll());
+    }
+    return files;
+}
+
+// What the boxes of a run said, for a failure's message.
+std::string Said(const TBoxAnswerer& aBoxes)
+{
+    QStringList said;
+    for (const TShownBox& box : aBoxes.Shown)
+        said << box.Title + " | " + box.Text + " | " + box.Details;
+    return said.join(" // ").toStdString();
+}
+
+// The lines only one of two dataset listings holds, for a failure's message.
+std::string Difference(const QStringList& aOne, const QStringList& aOther)
+{
+    QStringList only;
+    for (const QString& line : aOne)
+        if (!aOther.contains(line))
+            only << "- " + line;
+    for (const QString& line : aOther)
+        if (!aOne.contains(line))
+            only << "+ " + line;
+    return only.mid(0, 20).join('\n').toStdString();
+}
+
+// The dataset's rows and catalogue without the open connections' own lock rows, which name the
+// connection that wrote them.
+QStringList Contents(TDbDatabase& aDb)
+{
+    QStringList lines = DatasetContents(aDb);
+    lines.removeIf([](const QString& l) { return l.startsWith("row __qv_locks:"); });
+    return lines;
+}
+
+class TRunnerDouble : public IIntegrityCheckRunner
+{
+public:
+    explicit TRunnerDouble(int aErrors)
+        : Errors(aErrors)
+    {}
+    int Execute(QWidget*, bool) override
+    {
+        ++Runs;
+        return Errors;
+    }
+    int Errors;
+    int Runs = 0;
+};
+
+class BackupFormBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QvTest::TempDir();
+        Boxes = std::make_unique<TBoxAnswerer>();
+        SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
+        TQvUIMessageService::RegisterAsMessageService();
+        Register({});
+    }
+    void TearDown() override
+    {
+        ResetGlobalContainer();
+        TQvMessageService::Register(nullptr);
+        Boxes.reset();
+        SetProgramVersionInfo(nullptr);
+    }
+
+    static void Register(const std::shared_ptr<IIntegrityCheckRunner>& aRunner)
+    {
+        ResetGlobalContainer();
+        if (aRunner)
+            GlobalContainer().RegisterInstance(aRunner).Implements<IIntegrityCheckRunner>();
+        GlobalContainer().Build();
+    }
+
+    std::unique_ptr<TBoxAnswerer> Boxes;
+};
+
+using BackupFormTexts = BackupFormBase;
+
+TEST_F(BackupFormTexts, ResultCodesGiveTheirTexts)
+{
+    const struct
+    {
+        int Code;
+        const char* Operation;
+        const char* Text;
+    } cases[] = {
+        {0, "Backup", "Backup completed."},
+        {0, "Restore", "Restore completed."},
+        {900, "Restore", "Could not move existing files"},
+        {901, "Restore", "Could not rename existing safety folders"},
+        {919, "Backup", "Disk is write protected"},
+        {950, "Backup", "A problem ocurred erasing the disc"},
+        {960, "Backup", "Backup Failed. \r\n\r\nPlease check that you are using supported media."},
+        {970, "Backup", "Backup cancelled - disk is full."},
+        {980, "Backup", "Emailing of the backup was cancelled"},
+        {998, "Restore", "Backup file is corrupt"},
+        {999, "Restore", "Restore failed"},
+        {999, "Backup", "Backup failed"},
+        {1, "Backup", "Unknown error"},
+        {24, "Restore", "Unknown error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupResultText(c.Code, QString::fromLatin1(c.Operation)),
+                  QString::fromLatin1(c.Text))
+            << c.Code;
+}
+
+TEST_F(BackupFormTexts, AFormWithoutModeClosesItself)
+{
+    TfrmMvBackup form(nullptr, nullptr);
+    EXPECT_EQ(form.exec(), int(mrCancel));
+    ASSERT_EQ(Boxes->Shown.size(), 1u);
+    EXPECT_EQ(Boxes->Last().Title + Boxes->Last().Text,
+              "Backup form must be called via Restore or Backup methods");
+}
+
+TEST_F(BackupFormTexts, MasksAreHeldOnceAndMoveBetweenTheLists)
+{
+    TfrmMvBackup form(nullptr, nullptr);
+    form.AddFilesToBackup("*.p*");
+    form.AddFilesToBackup("*.p*");
+    form.AddFilestoExclude("*.tmp");
+    EXPECT_EQ(form.FileMasks(), QStringList{"*.p*"});
+    form.AddFilesToBackup("*.tmp");
+    EXPECT_EQ(form.FileMasks(), (QStringList{"*.p*", "*.tmp"}));
+    EXPECT_TRUE(form.ExclusionMasks().isEmpty());
+    form.AddFilestoExclude("*.p*");
+    EXPECT_EQ(form.FileMasks(), QStringList{"*.tmp"});
+    EXPECT_EQ(form.ExclusionMasks(), QStringList{"*.p*"});
+    form.ClearFilesToBackup();
+    EXPECT_TRUE(form.FileMasks().isEmpty());
+    EXPECT_TRUE(form.ExclusionMasks().isEmpty());
+}
+
+// The trash of this test's own.
+class BackupFormSafetyFolders : public BackupFormBase
+{
+protected:
+    void SetUp() override
+    {
+        BackupFormBase::SetUp();
+        FSaved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QvTest::TempPath("xdg-data").toLocal8Bit());
+        QDir().mkpath(QvTest::TempPath("xdg-data"));
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", FSaved);
+        BackupFormBase::TearDown();
+    }
+    QByteArray FSaved;
+};
+
+TEST_F(BackupFormSafetyFolders, EarlierSafetyFoldersMoveUpAndTheSixthGoesToTheTrash)
+{
+    const QString parent = QvTest::TempPath("Books");
+    const struct
+    {
+        const char* Name;
+        QStringList Existing;
+        QStringList After; // folder: the marker file it holds
+        bool Free;
+    } cases[] = {
+        {"none", {}, {}, true},
+        {"only the newest", {""}, {"1="}, true},
+        {"a gap", {"", "2"}, {"1=", "3=2"}, true},
+        {"all six", {"", "1", "2", "3", "4", "5"}, {"1=", "2=1", "3=2", "4=3", "5=4"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(parent).removeRecursively();
+        for (const QString& n : c.Existing)
+            QvTest::WriteFile(parent + "/RESTORE.SAV" + n + "/marker", n.toUtf8());
+        EXPECT_EQ(RotateSafetyFolders(parent), c.Free);
+        QStringList after;
+        for (const QString& folder :
+             QDir(parent).entryList({"RESTORE.SAV*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            after << folder.mid(QStringLiteral("RESTORE.SAV").size()) + u'=' +
+                         QString::fromUtf8(QvTest::ReadFile(parent + '/' + folder + "/marker"));
+        }
+        after.sort();
+        EXPECT_EQ(after, c.After);
+    }
+    // The fifth went to the trash, not away.
+    bool inTrash = false;
+    QDirIterator it(QvTest::TempDir() + "/xdg-data/Trash", {"marker"},
+                    QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (QFileInfo(it.next()).isFile() && QvTest::ReadFile(it.filePath()) == "5")
+            inTrash = true;
+    EXPECT_TRUE(inTrash);
+}
+
+TEST_F(BackupFormSafetyFolders, ASafetyFolderThatCannotMoveStopsTheRotation)
+{
+    const QString parent = QvTest::TempPath("Books");
+    QvTest::WriteFile(parent + "/RESTORE.SAV/marker", "0");
+    // A file, not a folder, holds the next name: the newest cannot move up.
+    QvTest::WriteFile(parent + "/RESTORE.SAV1", "in the way");
+    EXPECT_FALSE(RotateSafetyFolders(parent));
+    EXPECT_EQ(QvTest::ReadFile(parent + "/RESTORE.SAV/marker"), "0");
+}
+
+using BackupFormIntegrityPrompt = BackupFormBase;
+
+TEST_F(BackupFormIntegrityPrompt, TheCheckBeforeABackup)
+{
+    const QString prompt = "Check data integrity before backing up?"
+                           "A regular check of the data is recommended.";
+    const QString warning =
+        "Warning! The data check was not successful.\r\n - continue with backup?";
+    const struct
+    {
+        const char* Name;
+        int Errors; // -1: no integrity check in the program
+        std::deque<QString> Answers;
+        bool GoesOn;
+        QString Last; // the last box's heading and text
+    } cases[] = {
+        {"not checked", 0, {"btnNo"}, true, prompt},
+        {"checked and sound", 0, {"btnYes"}, true, prompt},
+        {"errors, go on", 2, {"btnYes", "btnYes"}, true, warning},
+        {"errors, stop", 1, {"btnYes", "btnNo"}, false, warning},
+        {"no check in the program",
+         -1,
+         {"btnYes", ""},
+         true,
+         "Checking data integrity is not available in this build."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto runner = c.Errors >= 0 ? std::make_shared<TRunnerDouble>(c.Errors) : nullptr;
+        Register(runner);
+        Boxes->Shown.clear();
+        Boxes->Answers = c.Answers;
+        EXPECT_EQ(ConfirmIntegrityCheckBeforeBackup(), c.GoesOn);
+        ASSERT_EQ(Boxes->Shown.size(), c.Answers.size());
+        EXPECT_EQ(Boxes->Shown.front().Title + Boxes->Shown.front().Text, prompt);
+        EXPECT_EQ(Boxes->Shown.front().Buttons.join('|'), "Check|Don't check");
+        EXPECT_EQ(Boxes->Last().Title + Boxes->Last().Text, c.Last);
+        if (runner) {
+            EXPECT_EQ(runner->Runs, c.Answers.front() == "btnYes" ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(BackupFormIntegrityPrompt, AStoppedCheckShowsNoFormAndAnUnaskedOneNoPrompt)
+{
+    Register(std::make_shared<TRunnerDouble>(3));
+    Boxes->Answers = {"btnYes", "btnNo"};
+    bool formShown = false;
+    {
+        // A watch of this case's own: a pending one would act on the next case's form.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&formShown] {
+            if (auto* form = qobject_cast<TfrmMvBackup*>(QApplication::activeModalWidget())) {
+                formShown = true;
+                form->reject();
+            }
+        });
+        watch.start(10);
+        EXPECT_EQ(RunDatasetBackup(QvTest::TempPath("Farm"), "Farm", true, false), 0);
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(Boxes->Shown.size(), 2u);
+    EXPECT_FALSE(formShown);
+
+    QDir().mkpath(QvTest::TempPath("Farm"));
+    Boxes->Shown.clear();
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        formShown = true;
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_EQ(RunDatasetBackup(QvTest::TempPath("Farm"), "Farm", false, false), 1);
+    EXPECT_TRUE(formShown);
+    EXPECT_TRUE(Boxes->Shown.empty());
+}
+
+// The session open on the sample books, in a folder or on the test server.
+class BackupFormDrive : public QvTest::TEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        QvTest::TEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        QvTest::TempDir();
+        Boxes = std::make_unique<TBoxAnswerer>();
+        SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
+        TQvUIMessageService::RegisterAsMessageService();
+        SetSchemaTemplateDir(TemplateFolder());
+        SetDataAccessTemplateDir(TemplateFolder());
+        ResetGlobalContainer();
+        TQvOptionsRegModule().Load(GlobalContainer());
+        GlobalContainer().Build();
+        TQuorvelSession::TServices services;
+        services.DbAlias = std::make_shared<TQvDatabaseAlias>();
+        services.SessionState = std::make_shared<TQvSessionState>();
+        services.SessionLog = std::make_shared<TQvSessionLog>(services.SessionState);
+        FSession = std::make_unique<TQuorvelSession>(services);
+        TQvDatasetConnectionParams params;
+        if (Remote()) {
+            QvOs::TUserRegistry machine(MachineRegistryFilePath());
+            const QString key = GetProductRegistryKey() + QStringLiteral("\\Database Server");
+            machine.WriteString(key, QStringLiteral("Host"), FPg->Server().Host);
+            machine.WriteInteger(key, QStringLiteral("Port"), FPg->Server().Port);
+            for (const char* kind : {"ReadOnly", "ReadWrite", "Admin"})
+                machine.WriteString(key, QString::fromLatin1(kind) + QStringLiteral("User"),
+                                    FPg->Server().User);
+            auto session = std::make_shared<TDbSession>();
+            session->SetServerMode(TDbServerMode::smRemote);
+            session->SetServer(Server());
+            TDbDatabase db(session);
+            db.SetAliasPath(FPg->Name());
+            db.Create();
+            FillSampleDataset(db, TemplateFolder());
+            db.Close();
+            params.SetServerMode(TDbServerMode::smRemote);
+            params.SetLocation(FPg->Server().Host + u':' + QString::number(FPg->Server().Port));
+            params.SetAlias(FPg->Name());
+        } else {
+            ASSERT_TRUE(BuildSampleDataset(QvTest::TempPath("Books"), TemplateFolder()));
+            params.SetServerMode(TDbServerMode::smEmbedded);
+            params.SetLocation(QvTest::TempPath("Books"));
+            params.SetAlias(SampleDatasetAlias);
+        }
+        FSession->CommitSessionChange(params);
+        ASSERT_EQ(FSession->State(), qvsActive);
+        DataDir = FSession->DataDir_Long();
+    }
+    void TearDown() override
+    {
+        if (FSession)
+            FSession->CloseSession(false);
+        FSession.reset();
+        FreeCommsLayer();
+        ResetGlobalContainer();
+        TQvMessageService::Register(nullptr);
+        SetSchemaTemplateDir(QString());
+        SetDataAccessTemplateDir(QString());
+        Boxes.reset();
+        SetProgramVersionInfo(nullptr);
+    }
+
+    TDbDatabase& Db() { return CommsLayer()->Database(); }
+
+    // Backs up through the form into aFolder under the name typed; the boxes shown meanwhile.
+    void BackUp(const QString& aFolder, const QString& aName)
+    {
+        WhenShown<TfrmMvBackup>([aFolder, aName](TfrmMvBackup& form) {
+            Child<QLineEdit>(form, "edtBackupPath")->setText(aFolder);
+            Child<QLineEdit>(form, "edtBackupName")->setText(aName);
+            QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        EXPECT_EQ(RunDatasetBackup(DataDir, "Quorvel Ostrel", false, false), 1);
+    }
+
+    // Restores aArchive through the form; the form's answer.
+    bool RestoreFrom(const QString& aArchive)
+    {
+        WhenShown<TfrmMvBackup>([aArchive](TfrmMvBackup& form) {
+            Child<QLineEdit>(form, "edtBackupPath")->setText(aArchive);
+            QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        const bool restored = RunDatasetRestore(DataDir);
+        FSession->ReconnectDatasetSession(true, false);
+        return restored;
+    }
+
+    std::unique_ptr<TBoxAnswerer> Boxes;
+    std::unique_ptr<TQuorvelSession> FSession;
+    QString DataDir;
+};
+
+TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
+{
+    const QStringList before = Contents(Db());
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Weekly.QVBAK.QVBAK");
+    const QString archive = backups + "/Weekly_v118.QVBAK";
+    ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_EQ(Boxes->Last().Title, "Backup completed.");
+    EXPECT_TRUE(Boxes->Last().Text.startsWith("Morvane recommends that you test your backup"));
+    QString comment;
+    ASSERT_TRUE(TQvArchive(archive).ReadComment(comment));
+    EXPECT_TRUE(comment.startsWith(QvDataID()->DataName1())) << comment.toStdString();
+    EXPECT_TRUE(comment.contains("(11.8.2.0)\rrecorded ")) << comment.toStdString();
+    ASSERT_EQ(FSession->State(), qvsActive) << "the session is open again after the backup";
+
+    Db().Execute(QStringLiteral("DELETE FROM \"TransMem\""));
+    ASSERT_NE(Contents(Db()), before);
+
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_TRUE(RestoreFrom(archive));
+    ASSERT_EQ(Boxes->Shown.size(), 2u);
+    EXPECT_TRUE(Boxes->Shown[0].Text.startsWith("Restore data - \r\n" + comment.left(10)))
+        << Boxes->Shown[0].Text.toStdString();
+    EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
+    const QStringList after = Contents(Db());
+    EXPECT_EQ(after, before) << Difference(before, after);
+    if (!Remote()) {
+        EXPECT_TRUE(
+            QFileInfo(QvTest::TempPath("Books") + "/RESTORE.SAV/" + DatasetFileName).isFile())
+            << "the replaced books are kept aside";
+    }
+}
+
+QV_ON_EACH_ENGINE(BackupFormDrive);
+
+using BackupFormFolder = BackupFormDrive;
+
+TEST_P(BackupFormFolder, ARestoreKeepsImagesAndSetsTheOldFilesAside)
+{
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Daily");
+    ASSERT_TRUE(QFileInfo::exists(backups + "/Daily_v118.QVBAK"));
+    // Registry files come with older backups: the same backup with one added.
+    const QString unpacked = QvTest::TempPath("Unpacked");
+    ASSERT_TRUE(TQvArchive(backups + "/Daily_v118.QVBAK").ExtractAll(unpacked));
+    QvTest::WriteFile(unpacked + "/Settings.reg", "[a]");
+    QList<TQvArchiveSource> sources;
+    for (const QString& name : QDir(unpacked).entryList(QDir::Files))
+        sources.push_back({name, unpacked + '/' + name});
+    const QString archive = backups + "/WithSettings.QVBAK";
+    TQvArchive withSettings(archive);
+    withSettings.SetComment("Creek Farm");
+    ASSERT_TRUE(withSettings.Write(sources)) << withSettings.ErrorMessage().toStdString();
+
+    // Five earlier safety folders and one more: the oldest goes, the others move up.
+    const QString books = QvTest::TempPath("Books");
+    for (const char* n : {"", "1", "2", "3", "4", "5"})
+        QvTest::WriteFile(books + "/RESTORE.SAV" + n + "/marker", n);
+    QvTest::WriteFile(DataDir + "/Images/Paddock.jpg", "map");
+    QvTest::WriteFile(DataDir + "/Notes.txt", "after the backup");
+    Boxes->Answers = {"btnYes", ""};
+    ASSERT_TRUE(RestoreFrom(archive));
+    EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
+    EXPECT_EQ(QvTest::ReadFile(books + "/RESTORE.SAV1/marker"), "");
+    EXPECT_EQ(QvTest::ReadFile(books + "/RESTORE.SAV5/marker"), "4");
+    EXPECT_TRUE(QFileInfo(books + "/RESTORE.SAV/Notes.txt").isFile());
+    EXPECT_FALSE(QFileInfo::exists(DataDir + "/Notes.txt"));
+    EXPECT_EQ(QvTest::ReadFile(DataDir + "/Images/Paddock.jpg"), "map");
+    const QFileInfo reg(DataDir + "/Settings.reg");
+    ASSERT_TRUE(reg.isFile());
+    EXPECT_FALSE(reg.permissions() & QFile::WriteOwner) << std::hex << int(reg.permissions());
+    EXPECT_FALSE(reg.isHidden());
+
+    // An empty folder: nothing is set aside. The form offers the folder of the last backup
+    // restored.
+    FSession->CloseSession(false);
+    QDir(books).removeRecursively();
+    QDir().mkpath(DataDir);
+    Boxes->Answers = {"btnYes", ""};
+    QString offered;
+    WhenShown<TfrmMvBackup>([archive, &offered](TfrmMvBackup& form) {
+        offered = Child<QLineEdit>(form, "edtBackupPath")->text();
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunDatasetRestore(DataDir));
+    EXPECT_EQ(QDir(offered), QDir(backups));
+    EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
+    EXPECT_TRUE(IsDatasetFolder(DataDir));
+    EXPECT_FALSE(QFileInfo::exists(books + "/RESTORE.SAV"));
+}
+
+TEST_P(BackupFormFolder, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
+{
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Daily");
+    const QString archive = backups + "/Daily_v118.QVBAK";
+    ASSERT_TRUE(QFileInfo::exists(archive));
+
+    // Another program holds the books open: a read lock on the byte of the dataset lock, taken
+    // once this program has let go of them.
+    FSession->ReconnectDatasetSession(false, false);
+    const QByteArray hash =
+        QCryptographicHash::hash(DatasetLockName.toLower().toUtf8(), QCryptographicHash::Sha256);
+    qint64 offset = 0;
+    for (int i = 0; i < 8; ++i)
+        offset = (offset << 8) | quint8(hash[i]);
+    offset &= (qint64(1) << 62) - 1;
+    QProcess holder;
+    holder.start("/usr/bin/python3",
+                 {"-c",
+                  "import fcntl,sys\n"
+                  "f=open(sys.argv[1],'a+')\n"
+                  "fcntl.lockf(f,fcntl.LOCK_SH|fcntl.LOCK_NB,1,int(sys.argv[2]))\n"
+                  "print('held',flush=True)\n"
+                  "sys.stdin.read()\n",
+                  DataDir + '/' + DatasetFileName + "-opens", QString::number(offset)});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    const auto before = FolderBytes(DataDir);
+
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "", ""};
+    WhenShown<TfrmMvBackup>([archive](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunDatasetRestore(DataDir));
+    holder.closeWriteChannel();
+    holder.waitForFinished(5000);
+    ASSERT_EQ(Boxes->Shown.size(), 3u) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Shown[1].Text.contains(SampleDatasetAlias)) << Said(*Boxes);
+    EXPECT_EQ(Boxes->Last().Title, "Restore failed");
+    // The engine's working files of the check's own read are no part of the dataset.
+    auto after = FolderBytes(DataDir);
+    after.remove(DatasetFileName + "-wal");
+    after.remove(DatasetFileName + "-shm");
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
+    FSession->ReconnectDatasetSession(true, false);
+}
+
+// The folder cases have no folder on the server.
+INSTANTIATE_TEST_SUITE_P(Engines, BackupFormFolder, ::testing::Values(TDbServerMode::smEmbedded),
+                         ::QvTest::EngineName);
+
+} // namespace
