@@ -49,7 +49,7 @@ TQvOnlineAccount TOnlineAccountMapper::Map(const QJsonValue& aValue)
     MvApiJson::ReadText(value, QStringLiteral("givenName"), account.GivenName);
     MvApiJson::ReadText(value, QStringLiteral("surname"), account.Surname);
     MvApiJson::ReadText(value, QStringLiteral("email"), account.Email);
-    for (const QJsonValue& dataset : value.toObject().value(QStringLiteral("datasets")).toArray()) {
+    for (const QJsonValue dataset : value.toObject().value(QStringLiteral("datasets")).toArray()) {
         QString id;
         if (dataset.isObject() && MvApiJson::ReadText(dataset, QStringLiteral("id"), id) &&
             !id.isEmpty())

@@ -185,7 +185,7 @@ template <class TItem, class TMapper>
 std::shared_ptr<IMvApiResult<TItem>> ResultOf(const QJsonValue& aArray, TMapper& aMapper)
 {
     QList<std::shared_ptr<TItem>> items;
-    for (const QJsonValue& element : aArray.toArray())
+    for (const QJsonValue element : aArray.toArray())
         items.append(aMapper.Map(element));
     return std::make_shared<TMvApiResult<TItem>>(std::move(items));
 }
@@ -315,7 +315,7 @@ TMvApiFinancialCdrConsentsClient::FinancialCdrConsents()
 QString TMvApiFinancialCdrConsentsClient::FinancialCdrConsentURL()
 {
     const TSent sent = Send(Res::CdrWizard, TMvHttpMethod::hmGet);
-    const QString address = sent.Body().trimmed();
+    QString address = sent.Body().trimmed();
     const QUrl url(address, QUrl::StrictMode);
     // An error page must not open as the wizard.
     const bool web =
@@ -357,7 +357,7 @@ std::shared_ptr<TMvApiProductList> TMvApiUpdatesClient::Products()
         throw EMvApiException(QStringLiteral("Error retrieving products list."), sent.Body(),
                               sent.Status());
     auto products = std::make_shared<TMvApiProductList>();
-    for (const QJsonValue& element : json->toArray())
+    for (const QJsonValue element : json->toArray())
         products->append(fProductMapper->Map(element));
     return products;
 }

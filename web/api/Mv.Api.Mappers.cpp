@@ -312,7 +312,7 @@ std::shared_ptr<TMvApiFinancialFeedList> TMapJsonToFinancialFeeds::Map(const QJs
     if (aValue.isUndefined())
         return nullptr;
     auto feeds = std::make_shared<TMvApiFinancialFeedList>();
-    for (const QJsonValue& element : ExpectArray(aValue))
+    for (const QJsonValue element : ExpectArray(aValue))
         feeds->append(fChildMapper->Map(element));
     return feeds;
 }
@@ -328,9 +328,10 @@ IMvApiFinancialFeedCdrPtr TMapJsonToFinancialFeedCdr::Map(const QJsonValue& aVal
     if (ReadText(aValue, QStringLiteral("accountId"), text) ||
         ReadText(aValue, QStringLiteral("fiskilAccountId"), text))
         feed->SetAccountId(text);
-    if (ReadText(aValue, QStringLiteral("nickName"), text) && !text.trimmed().isEmpty())
-        feed->SetAccountName(text);
-    else if (ReadText(aValue, QStringLiteral("displayName"), text))
+    // A blank nick name gives way to the display name.
+    const bool nickName =
+        ReadText(aValue, QStringLiteral("nickName"), text) && !text.trimmed().isEmpty();
+    if (nickName || ReadText(aValue, QStringLiteral("displayName"), text))
         feed->SetAccountName(text);
     if (ReadText(aValue, QStringLiteral("bsb"), text))
         feed->SetAccountBsb(text.remove(QLatin1Char('-')));
@@ -373,7 +374,7 @@ std::shared_ptr<TMvApiFinancialFeedRecordList>
 TMapJsonToFinancialFeedRecords::Map(const QJsonValue& aValue)
 {
     auto records = std::make_shared<TMvApiFinancialFeedRecordList>();
-    for (const QJsonValue& element : ExpectArray(aValue))
+    for (const QJsonValue element : ExpectArray(aValue))
         records->append(fRecordMapper.Map(element));
     return records;
 }
@@ -482,7 +483,7 @@ IMvApiProductUpdatePtr TMapJsonToProductUpdate::Map(const QJsonValue& aValue)
     Real(aValue, "totalDownloadSizeMb", *update, &IMvApiProductUpdate::SetTotalDownloadSizeMb);
     QJsonValue downloads;
     if (ReadNested(aValue, QStringLiteral("downloads"), downloads)) {
-        for (const QJsonValue& element : downloads.toArray()) {
+        for (const QJsonValue element : downloads.toArray()) {
             // The list ends at the first download without an address.
             if (!ReadText(element, QStringLiteral("uri"), text))
                 break;
