@@ -116,7 +116,7 @@ IMvApiFinancialFeedPtr TMvApiFinancialFeedsClient::UpdateFeed(const QString& aFe
     if (sent.Status() == 200 && json)
         return fMapperSingle->Map(*json);
     throw EMvApiFinancialFeedException(QStringLiteral("Cannot update the bank feed"),
-                                       json ? fMapperSingle->Map(*json) : nullptr, sent.Body(),
+                                       FailureFeed(json, *fMapperSingle), sent.Body(),
                                        sent.Status());
 }
 
@@ -232,7 +232,7 @@ std::shared_ptr<TFeed> TMvApiFinancialFeedsCdrClient::FeedOf(const TSent& aSent,
     const auto json = JsonOf(aSent, QJsonValue::Object);
     if (aSent.Status() == aSuccess && json)
         return aMapper.Map(*json);
-    throw EMvApiFinancialFeedException(aMessage, json ? fMapper->Map(*json) : nullptr, aSent.Body(),
+    throw EMvApiFinancialFeedException(aMessage, FailureFeed(json, *fMapper), aSent.Body(),
                                        aSent.Status());
 }
 

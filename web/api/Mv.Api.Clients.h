@@ -63,6 +63,18 @@ protected:
     // The answer's JSON when it is of that kind (any kind for Undefined), else none.
     static std::optional<QJsonValue> JsonOf(const TSent& aSent,
                                             QJsonValue::Type aKind = QJsonValue::Undefined);
+    // The feed a failed answer sent back, or none: a body that does not map must not hide the
+    // failure behind a mapping error.
+    template <class TMapper>
+    static std::shared_ptr<void> FailureFeed(const std::optional<QJsonValue>& aJson,
+                                             TMapper& aMapper)
+    {
+        try {
+            return aJson ? std::shared_ptr<void>(aMapper.Map(*aJson)) : nullptr;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
 };
 
 class IMvApiFinancialFeeds

@@ -109,6 +109,15 @@ TEST_F(ApiClientsBankFeedsTest, AttachDetachAndDeleteGoAsTheSignedInUser)
         EXPECT_EQ(e.ServerMessage(), "gone");
         EXPECT_EQ(e.Code(), 404);
     }
+    // A feed in the answer that does not map leaves the failure without a feed.
+    Answer({{"PATCH", "/bankfeeds/f 1", 409, R"({"id":"f 1","datasetId":"AAAA"})"}});
+    try {
+        client.AttachFeed("f 1", Dataset);
+        ADD_FAILURE() << "no error";
+    } catch (const EMvApiFinancialFeedException& e) {
+        EXPECT_EQ(e.Code(), 409);
+        EXPECT_FALSE(e.HasFeed());
+    }
     // A success that is no feed raises too.
     Answer({{"PATCH", "/bankfeeds/f 1", 200, "ok"}});
     EXPECT_THROW(client.DetachFeed("f 1", Dataset), EMvApiFinancialFeedException);
