@@ -87,4 +87,6 @@ public:
     virtual bool OnlineAccountExistsForEmail(const QString& aEmail, TQvOnlineAccount& aAccount) = 0;
     virtual std::unique_ptr<TQvOnlineAccount> GetOnlineAccountForId(const QString& aId) = 0;
     virtual void DetachDataset(const QString& aOnlineAccountId) = 0;
+    // Gives the online account access to the open dataset.
+    virtual void AddDatasetToOnlineAccount(const QString& aOnlineAccountId) = 0;
 };

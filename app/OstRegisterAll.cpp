@@ -66,6 +66,7 @@
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 #include "web/Mv.Web.Errors.h"
 #include "web/Qv.MvApi.Registration.h"
+#include "web/Qv.OnlineAccounts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -180,6 +181,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
         return std::make_shared<TQvActiveModuleProvider>(
             [] { return AppSession() ? TQuorvelModules::qmOstrel : TQuorvelModules::qmNoModule; });
     });
+    // The user pages offer online accounts in hosted mode through it.
+    RegisterOnlineAccounts(container);
     container.RegisterType<TQvDataset>()
         .Implements<IQvDataset>()
         .Implements<IMvApiDatasetIdAccessor>()

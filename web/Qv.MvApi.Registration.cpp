@@ -83,4 +83,5 @@ void TMvApiRegistrationHelper::Load(TContainer& container)
                                                     c.Resolve<IMvApiDatasetIdAccessor>(),
                                                     c.Resolve<IMvApiConfig>());
         });
+    TMvApiRegistration().Load(container);
 }

@@ -12,6 +12,14 @@ public:
     void Load(TContainer& container) override;
 };
 
+// The typed clients of the web API, their mappers and the file-library parameters, each built
+// anew on every resolution.
+class TMvApiRegistration
+{
+public:
+    void Load(TContainer& container);
+};
+
 // The API clients: the client base, its bearer authenticator and the token provider behind it.
 class TMvApiRegistrationHelper : public TRegistrationModule
 {

@@ -26,5 +26,7 @@ TQvWebSettings TQvWebSettings::Read()
     read("HostedClientId", settings.HostedClientId);
     read("InstallationUser", settings.InstallationUser);
     read("CAFile", settings.CAFile);
+    settings.CompanyId = static_cast<int32_t>(
+        machine.ReadInteger(key, QStringLiteral("CompanyId"), settings.CompanyId));
     return settings;
 }

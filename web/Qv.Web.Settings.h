@@ -20,6 +20,9 @@ struct TQvWebSettings
     // "CAFile": the certificate authorities that servers are checked against; empty means the
     // system's.
     QString CAFile;
+    // "CompanyId": the customer company of this installation at the maker, sent when a dataset
+    // is attached to an online account; 0 when not set.
+    int32_t CompanyId = 0;
 
     static TQvWebSettings Read();
 };

@@ -40,6 +40,8 @@
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 #include "web/Mv.Web.OpenId.h"
+#include "web/Qv.OnlineAccounts.h"
+#include "web/api/Mv.Api.Clients.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -340,6 +342,9 @@ TEST_F(OstAppInitTest, TheProgramsServicesResolveWithTheirLifetimes)
     // The web API's client on the client base, with the installation's credential.
     EXPECT_TRUE(c.Resolve<IQvApiClient>());
     EXPECT_TRUE(c.Resolve<IOpenIdClientCredential>()->ValidAndComplete());
+    // The typed clients, and the online-account service the hosted user pages offer.
+    EXPECT_TRUE(c.Resolve<IMvApiFinancialFeeds>());
+    EXPECT_TRUE(c.Resolve<IQvOnlineAccountsService>());
     // Without an open dataset the dataset answers so, and has no id.
     const auto dataset = c.Resolve<IQvDataset>();
     EXPECT_FALSE(dataset->GetDatasetLoaded());

@@ -12,8 +12,13 @@ prints one JSON line with their ports and the authority's file, then serves unti
   /redirect?to=URL[&code=N] redirects to URL (302 unless N)
   /.well-known/openid-configuration, /token   the identity server
   /control                  POST JSON: "token_exp" (seconds ahead; null: no "exp"),
-                            "token_status", "token_body", "discovery_status"; clears the log
-  /log                      answers the requests recorded so far, as a JSON list
+                            "token_status", "token_body", "discovery_status", "answers";
+                            clears the log
+  /log                      answers the requests recorded so far, as a JSON list, each with
+                            its decoded query ("query": name to list of values)
+
+"answers" stands in for the web API's resources: a list of {"method", "path", "status", "body"}
+(the path percent-decoded, without its query); a request that matches one gets that answer.
 """
 
 import base64
@@ -29,7 +34,8 @@ import time
 import urllib.parse
 
 LOCK = threading.Lock()
-STATE = {"token_exp": 3600, "token_status": 200, "token_body": None, "discovery_status": 200}
+STATE = {"token_exp": 3600, "token_status": 200, "token_body": None, "discovery_status": 200,
+         "answers": []}
 LOG = []
 
 
@@ -70,10 +76,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(url.query)
         record = {"method": self.command, "path": self.path,
                   "headers": {k: v for k, v in self.headers.items()},
-                  "body": body.decode("utf-8", "replace")}
+                  "body": body.decode("utf-8", "replace"),
+                  "query": urllib.parse.parse_qs(url.query, keep_blank_values=True)}
         if url.path not in ("/control", "/log"):
             with LOCK:
                 LOG.append(record)
+                answers = list(STATE["answers"])
+            decoded = urllib.parse.unquote(url.path)
+            for answer in answers:
+                if answer["method"] == self.command and answer["path"] == decoded:
+                    return self.answer(answer["status"], answer["body"])
         if url.path.startswith("/echo"):
             return self.answer(200, json.dumps(record), headers=[("X-Note", "a, b")])
         if url.path.startswith("/status/"):
@@ -84,6 +96,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(code, "", "text/plain", [("Location", query["to"][0])])
         if url.path == "/control":
             with LOCK:
+                STATE["answers"] = []
                 STATE.update(json.loads(body or b"{}"))
                 LOG.clear()
             return self.answer(200, "{}")

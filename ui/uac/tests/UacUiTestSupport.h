@@ -43,6 +43,7 @@ public:
         if (Detach == dtApiError)
             throw EMvApiException(QStringLiteral("the service is down"));
     }
+    void AddDatasetToOnlineAccount(const QString& aId) override { Calls << "add " + aId; }
 };
 
 // What a box said: its title and its text.
