@@ -71,7 +71,8 @@ quint16 VersionNeeded(TQvArchiveMethod aMethod, bool aZip64)
     return aZip64 ? std::max<quint16>(method, 45) : method;
 }
 
-int DeflateLevel(TQvCompressionLevel aLevel)
+// The level both compressors take: zlib's level and bzip2's block size in units of 100 kB.
+int CompressorLevel(TQvCompressionLevel aLevel)
 {
     switch (aLevel) {
     case TQvCompressionLevel::Max:
@@ -96,18 +97,6 @@ quint16 DeflateFlags(TQvCompressionLevel aLevel)
     }
 }
 
-int Bzip2BlockSize(TQvCompressionLevel aLevel)
-{
-    switch (aLevel) {
-    case TQvCompressionLevel::Max:
-        return 9;
-    case TQvCompressionLevel::Normal:
-        return 6;
-    default:
-        return 1;
-    }
-}
-
 void DosTime(const QDateTime& aTime, quint16& aDosTime, quint16& aDosDate)
 {
     QDateTime time = aTime.isValid() ? aTime.toLocalTime() : QDateTime::currentDateTime();
@@ -127,10 +116,10 @@ public:
         : fMethod(aMethod)
     {
         if (fMethod == TQvArchiveMethod::Deflate)
-            fOk = deflateInit2(&fZ, DeflateLevel(aLevel), Z_DEFLATED, -MAX_WBITS, 8,
+            fOk = deflateInit2(&fZ, CompressorLevel(aLevel), Z_DEFLATED, -MAX_WBITS, 8,
                                Z_DEFAULT_STRATEGY) == Z_OK;
         else if (fMethod == TQvArchiveMethod::Bzip2)
-            fOk = BZ2_bzCompressInit(&fBz, Bzip2BlockSize(aLevel), 0, 0) == BZ_OK;
+            fOk = BZ2_bzCompressInit(&fBz, CompressorLevel(aLevel), 0, 0) == BZ_OK;
     }
     ~TCompressor()
     {
