@@ -78,14 +78,13 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
     EXPECT_EQ(names,
-              QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
-                           "TQvOptionsRegModule", "TQvOptionsDbRegModule",
-                           "TQvDatabaseRegistrationModule", "TDbModRegistration",
-                           "TQvBackupRegModule", "TMvApiConfigRegistration",
-                           "TMvApiRegistrationHelper", "TUacRegModule",
-                           "TQvDataUpgradeItemRegistration", "TQvUpgradeDataRegistrationModule",
-                           "TDataUpgradeUIRegistrationModule", "TQvLegacyUpgradeRegistrationModule",
-                           "TIntegrityCheckUIRegistrationModule"}));
+              QStringList(
+                  {"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                   "TQvOptionsRegModule", "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
+                   "TDbModRegistration", "TQvBackupRegModule", "TMvApiConfigRegistration",
+                   "TMvApiRegistrationHelper", "TUacRegModule", "TQvDataUpgradeItemRegistration",
+                   "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
+                   "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
