@@ -34,6 +34,17 @@ inline QMap<QString, QByteArray> FolderFiles(const QString& aFolder)
     return files;
 }
 
+// Every file below a folder as "path=content" lines in order, for folders of text files.
+inline QStringList FolderTree(const QString& aFolder)
+{
+    QStringList lines;
+    const QMap<QString, QByteArray> files = FolderFiles(aFolder);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        lines << it.key() + "=" + QString::fromUtf8(it.value());
+    lines.sort();
+    return lines;
+}
+
 inline QStringList EntryNames(const QList<TQvArchiveEntry>& aEntries)
 {
     QStringList names;

@@ -3,6 +3,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "backup/Qv.Backup.Archive.h"
+#include "backup/tests/BackupTestSupport.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "core/options/QvProductNames.h"
@@ -34,20 +35,6 @@ namespace {
 QString TemplateFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Template");
-}
-
-// Every file below a folder with its bytes, by relative path.
-QMap<QString, QByteArray> FolderBytes(const QString& aFolder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        files.insert(QDir(aFolder).relativeFilePath(file), f.readAll());
-    }
-    return files;
 }
 
 // What the boxes of a run said, for a failure's message.
@@ -552,7 +539,7 @@ TEST_P(BackupFormFolder, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
                   "sys.stdin.read()\n",
                   DataDir + '/' + DatasetFileName + "-opens", QString::number(offset)});
     ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-    const auto before = FolderBytes(DataDir);
+    const auto before = BackupTest::FolderFiles(DataDir);
 
     Boxes->Shown.clear();
     Boxes->Answers = {"btnYes", "", ""};
@@ -568,7 +555,7 @@ TEST_P(BackupFormFolder, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
     EXPECT_TRUE(Boxes->Shown[1].Text.contains(SampleDatasetAlias)) << Said(*Boxes);
     EXPECT_EQ(Boxes->Last().Title, "Restore failed");
     // The engine's working files of the check's own read are no part of the dataset.
-    auto after = FolderBytes(DataDir);
+    auto after = BackupTest::FolderFiles(DataDir);
     after.remove(DatasetFileName + "-wal");
     after.remove(DatasetFileName + "-shm");
     EXPECT_EQ(after.keys(), before.keys());

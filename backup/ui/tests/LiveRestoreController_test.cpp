@@ -2,6 +2,7 @@
 
 #include "BackupControllerFakes.h"
 #include "backup/Qv.Backup.RestorePoint.h"
+#include "backup/tests/BackupTestSupport.h"
 #include "platform/os/KnownFolders.h"
 #include "testing/QvTest.h"
 
@@ -12,18 +13,7 @@
 
 namespace {
 
-QStringList Tree(const QString& aFolder)
-{
-    QStringList files;
-    QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files << QDir(aFolder).relativeFilePath(path) + "=" +
-                     QString::fromUtf8(QvTest::ReadFile(path));
-    }
-    files.sort();
-    return files;
-}
+using BackupTest::FolderTree;
 
 // Replaces the folder's contents by the archive's only when it succeeds, as the staged restore
 // does.
@@ -78,7 +68,7 @@ public:
         QvTest::WriteFile(Session.Folder + "/Dataset.sqlite", "books");
         QvTest::WriteFile(Session.Folder + "/Images/Aerial/a.jpg", "old a");
         QvTest::WriteFile(Session.Folder + "/Images/Survey/s.jpg", "old s");
-        Before = Tree(Session.Folder);
+        Before = FolderTree(Session.Folder);
         Dialogs.Choice.Location = QvTest::TempPath("Backups/2024-05-13 at 14-30_v118.QVBAK");
         QvTest::WriteFile(Dialogs.Choice.Location, "Smith Farm (11.8) recorded 13/05/2024");
         Messages.Messages->Answers = {0};
@@ -128,10 +118,10 @@ TEST_F(LiveRestore, ASegmentedArchiveIsRefusedBeforeAnything)
 TEST_F(LiveRestore, ASuccessfulRestoreBringsBackTheImagesTheArchiveLacked)
 {
     EXPECT_TRUE(Controller.Execute({}));
-    EXPECT_EQ(Tree(Session.Folder),
+    EXPECT_EQ(FolderTree(Session.Folder),
               QStringList({"Dataset.sqlite=restored", "Images/Aerial/a.jpg=restored a",
                            "Images/Survey/s.jpg=old s"}));
-    EXPECT_EQ(Tree(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0)), Before);
+    EXPECT_EQ(FolderTree(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0)), Before);
     EXPECT_EQ(
         Messages.Messages->Asked,
         QStringList({"Quorvel Live Restore|Are you sure you want to restore?|Smith Farm (11.8) "
@@ -148,7 +138,7 @@ TEST_F(LiveRestore, DoNotRestoreLeavesEverythingAsItWas)
 {
     Messages.Messages->Answers = {1};
     EXPECT_FALSE(Controller.Execute({}));
-    EXPECT_EQ(Tree(Session.Folder), Before);
+    EXPECT_EQ(FolderTree(Session.Folder), Before);
     EXPECT_FALSE(RestorePointMade());
     EXPECT_TRUE(TemporaryLeft().isEmpty());
     EXPECT_TRUE(Session.Calls.isEmpty());
@@ -160,7 +150,7 @@ TEST_F(LiveRestore, ADamagedArchiveStopsBeforeAnyChange)
     Verify->Errors = {"Verify failed. Error 4 CRC: Dataset.sqlite",
                       "Verify failed. Error 4 CRC: b"};
     EXPECT_FALSE(Controller.Execute({}));
-    EXPECT_EQ(Tree(Session.Folder), Before);
+    EXPECT_EQ(FolderTree(Session.Folder), Before);
     EXPECT_FALSE(RestorePointMade());
     const auto error = std::find_if(Dialogs.Reports.rbegin(), Dialogs.Reports.rend(),
                                     [](const TReport& r) { return r.Type == bstError; });
@@ -177,7 +167,7 @@ TEST_F(LiveRestore, AFailedExtractionKeepsTheOldData)
 {
     Restore->Errors = {"Cannot open the backup"};
     EXPECT_FALSE(Controller.Execute({}));
-    EXPECT_EQ(Tree(Session.Folder), Before);
+    EXPECT_EQ(FolderTree(Session.Folder), Before);
     EXPECT_TRUE(Dialogs.Texts().contains("Restore failed. Cannot open the backup"));
     EXPECT_EQ(Session.Calls, QStringList({"disconnect", "reconnect"}));
 }
@@ -200,7 +190,7 @@ TEST_F(LiveRestore, CancellingInEachStageLeavesTheDatasetAsItWas)
                                             std::make_shared<TQvBackupRestorePoint>(),
                                             Dialogs.Dialogs(), Session.Access());
         EXPECT_FALSE(controller.Execute({})) << stage;
-        EXPECT_EQ(Tree(Session.Folder), Before) << stage;
+        EXPECT_EQ(FolderTree(Session.Folder), Before) << stage;
         EXPECT_TRUE(Dialogs.ClosedByController) << stage;
         EXPECT_TRUE(TemporaryLeft().isEmpty()) << stage;
         const bool disconnected = QString(stage) == "extract";
@@ -218,7 +208,7 @@ TEST_F(LiveRestore, ARestorePointThatCannotBeMadeStopsBeforeTheSwap)
     // A file where the newest generation's folder goes cannot take the copy.
     QvTest::WriteFile(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0), "in the way");
     EXPECT_FALSE(Controller.Execute({}));
-    EXPECT_EQ(Tree(Session.Folder), Before);
+    EXPECT_EQ(FolderTree(Session.Folder), Before);
     EXPECT_TRUE(Dialogs.Texts().contains("Restore Failed. Error creating restore point."));
     EXPECT_TRUE(Dialogs.Has(bstError, 2));
     EXPECT_EQ(Session.Calls, QStringList({"disconnect", "reconnect"}));

@@ -1,5 +1,6 @@
 #include "backup/Qv.Backup.RestorePoint.h"
 
+#include "backup/tests/BackupTestSupport.h"
 #include "core/base/MvExcept.h"
 #include "testing/QvTest.h"
 
@@ -11,19 +12,7 @@
 
 namespace {
 
-// Every file below the folder, "/"-relative, with its content.
-QStringList Tree(const QString& aFolder)
-{
-    QStringList files;
-    QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files << QDir(aFolder).relativeFilePath(path) + "=" +
-                     QString::fromUtf8(QvTest::ReadFile(path));
-    }
-    files.sort();
-    return files;
-}
+using BackupTest::FolderTree;
 
 class RestorePoints : public ::testing::Test
 {
@@ -54,7 +43,7 @@ TEST_F(RestorePoints, FirstRestorePointIsGenerationZeroWithoutTheEngineFile)
     EXPECT_FALSE(errors);
     EXPECT_EQ(QvTest::TempPath("Farms/Restore_SmithFarm.SAV0"), Generation(0));
     EXPECT_EQ(point.CurrentRestorePoint(), Generation(0));
-    EXPECT_EQ(Tree(Generation(0)),
+    EXPECT_EQ(FolderTree(Generation(0)),
               QStringList({"Dataset.sqlite=books", "Images/Aerial/Tiles/t.jpg=tile",
                            "Images/Aerial/a.jpg=old a", "Images/Aerial/b.jpg=old b"}));
     EXPECT_FALSE(QFileInfo::exists(Generation(1)));
@@ -100,10 +89,11 @@ TEST_F(RestorePoints, ARefreshedGenerationHoldsOnlyTheTreeCopiedIntoIt)
     TQvBackupRestorePoint point;
     TBackupErrorListPtr errors;
     ASSERT_TRUE(point.NewRestorePoint(Farm, errors, false));
-    EXPECT_EQ(Tree(Generation(1)),
+    EXPECT_EQ(FolderTree(Generation(1)),
               QStringList({"Dataset.sqlite=gen0", "Leftover/old.txt=leftover"}));
     EXPECT_FALSE(QFileInfo::exists(Generation(0) + "/Leftover"));
-    EXPECT_EQ(Tree(Generation(2)), QStringList({"Dataset.sqlite=gen1", "Stale/old.txt=stale"}));
+    EXPECT_EQ(FolderTree(Generation(2)),
+              QStringList({"Dataset.sqlite=gen1", "Stale/old.txt=stale"}));
 }
 
 TEST_F(RestorePoints, RefusalsAndMissingRestorePoint)
@@ -145,14 +135,15 @@ TEST_F(RestorePoints, RevertAndImageCopyBack)
     QvTest::WriteFile(Farm + "/Dataset.sqlite", "restored");
     QvTest::WriteFile(Farm + "/Images/Aerial/a.jpg", "restored a");
     EXPECT_TRUE(point.CopyRestorePointImagesToFolder(Farm + "/Images"));
-    EXPECT_EQ(Tree(Farm), QStringList({"Dataset.sqlite=restored", "Images/Aerial/a.jpg=restored a",
-                                       "Images/Aerial/b.jpg=old b"}));
+    EXPECT_EQ(FolderTree(Farm),
+              QStringList({"Dataset.sqlite=restored", "Images/Aerial/a.jpg=restored a",
+                           "Images/Aerial/b.jpg=old b"}));
     EXPECT_FALSE(QFileInfo::exists(Farm + "/Images/Empty"));
 
     QDir(Farm).removeRecursively();
     EXPECT_TRUE(point.RevertToRestorePoint(Farm));
-    EXPECT_EQ(Tree(Farm), Tree(Generation(0)));
-    EXPECT_EQ(Tree(Farm).first(), "Dataset.sqlite=books");
+    EXPECT_EQ(FolderTree(Farm), FolderTree(Generation(0)));
+    EXPECT_EQ(FolderTree(Farm).first(), "Dataset.sqlite=books");
 }
 
 } // namespace
