@@ -24,5 +24,5 @@ public:
     virtual void SetOnError(TEvent_ExtendedStatus aHandler) = 0;
     virtual void SetOnStatus(TEvent_Status aHandler) = 0;
     virtual QString SignedInEmailAddress() = 0;
-    virtual bool SendMessage(IEmailMessage& aMessage) = 0;
+    virtual bool SendMessage(const IEmailMessage& aMessage) = 0;
 };

@@ -1,5 +1,7 @@
 #include "web/mail/Qv.Service.SMTPEmail.Log.h"
 
+#include "core/log/MvTxtLog.h"
+
 #include <QFileInfo>
 #include <QLocale>
 
@@ -75,4 +77,17 @@ void TEmailLog::LogFailure(QStringList& aActivityLog, const IEmailMessage& aMess
     TMailMessage mail;
     MessageToLibraryMessage(aMessage, mail);
     LogFailure(aActivityLog, mail, aStatusCode);
+}
+
+void AppendMailLog(std::unique_ptr<TTextLog>& aLog, const QString& aFileName, const QString& aLine)
+{
+    if (aFileName.trimmed().isEmpty())
+        return;
+    if (!aLog) {
+        aLog = std::make_unique<TTextLog>();
+        aLog->SetLogFileName(aFileName.trimmed());
+        aLog->SetMaxFileSize(0x200000);
+        aLog->SetEnabled(true);
+    }
+    aLog->LogEvent(aLine);
 }

@@ -10,6 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class TTextLog;
+
+// Appends a line to a sender's progress or diagnostic log, made on the first line; nothing
+// while the file name is blank.
+void AppendMailLog(std::unique_ptr<TTextLog>& aLog, const QString& aFileName, const QString& aLine);
 
 using TEmailMsgProc = std::function<void(const TMvEmailMsgEntry& aEntry)>;
 

@@ -107,15 +107,7 @@ TSendSMTPEmail::~TSendSMTPEmail() = default;
 
 void TSendSMTPEmail::Log(const QString& aLine)
 {
-    if (FLogFilename.trimmed().isEmpty())
-        return;
-    if (!FLog) {
-        FLog = std::make_unique<TTextLog>();
-        FLog->SetLogFileName(FLogFilename.trimmed());
-        FLog->SetMaxFileSize(0x200000);
-        FLog->SetEnabled(true);
-    }
-    FLog->LogEvent(aLine);
+    AppendMailLog(FLog, FLogFilename, aLine);
 }
 
 void TSendSMTPEmail::Fail(QStringList& aLog, const TMailMessage& aMessage, int aStatus,

@@ -1,6 +1,7 @@
 #include "testing/QvTest.h"
 #include "testing/mail/QvSmtpTestServer.h"
 #include "web/mail/Qv.Service.SMTPEmail.Send.h"
+#include "web/mail/tests/MailTestDoubles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,27 +17,6 @@ QvTest::TSmtpTestServer& Server()
 {
     return QvTest::TSmtpTestServer::Instance();
 }
-
-class TTokens : public IMvOAuth2
-{
-public:
-    QString Token = QStringLiteral("good-token");
-    int Refreshes = 0;
-    QString AuthorizationRequestURI() override { return {}; }
-    bool TokenAvailable() override { return true; }
-    QString AccessToken() override { return Token; }
-    bool IdTokenReceived() override { return false; }
-    TOAuth2Authenticator Authenticator() override { return {}; }
-    TOAuth2SaslKind SaslMechanism() override { return TOAuth2SaslKind::osXOAuth2; }
-    void ChangeAuthCodeToAccessToken(const QString&) override {}
-    void SelectProvider(TAuthProvider, TMvEmailAcctType) override {}
-    void SaveTokens(uint32_t, const QString&) override {}
-    void DeleteTokens(uint32_t) override {}
-    void TokensSaved(uint32_t) override {}
-    void LoadTokens(uint32_t, QString&) override {}
-    void AccessTokenReceived() override {}
-    bool RefreshAccessTokenIfRequired() override { return ++Refreshes > 0; }
-};
 
 TSMTPEmailAcct Account(const QString& aListener, TMvUseTLS aUseTLS,
                        const QString& aUser = QStringLiteral("farmer"),
@@ -99,7 +79,7 @@ protected:
         return result;
     }
 
-    std::shared_ptr<TTokens> fTokens = std::make_shared<TTokens>();
+    std::shared_ptr<TMailTokens> fTokens = std::make_shared<TMailTokens>();
 };
 
 bool ProgressHas(const TResult& aResult, const QString& aText)
