@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   poppler-utils unrtf unzip libxlsxwriter-dev
   libcurl4-openssl-dev libjwt-dev python3
+  python3-aiosmtpd xdg-utils
   zlib1g-dev libbz2-dev libarchive-dev
 )
 
