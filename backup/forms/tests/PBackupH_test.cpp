@@ -23,6 +23,7 @@
 #include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -314,6 +315,119 @@ TEST_F(BackupFormIntegrityPrompt, AStoppedCheckShowsNoFormAndAnUnaskedOneNoPromp
     EXPECT_EQ(RunDatasetBackup(QvTest::TempPath("Farm"), "Farm", false, false), 1);
     EXPECT_TRUE(formShown);
     EXPECT_TRUE(Boxes->Shown.empty());
+}
+
+// A channel of another part, present only so that the form offers it.
+class TChannelDouble : public IBackupWarehouseChannel, public IBackupEmailChannel
+{
+public:
+    bool SendBackup(TfrmMvBackup&, const QString&) override { return true; }
+    QString FetchForRestore(TfrmMvBackup&) override { return QString(); }
+};
+
+class BackupFormSettings : public BackupFormBase
+{
+protected:
+    void SetUp() override
+    {
+        BackupFormBase::SetUp();
+        QvTest::WriteFile(Farm + "/Notes.txt", "notes");
+        QDir().mkpath(Backups);
+    }
+    // Runs a backup of the farm's folder; aAct works the form once it is shown.
+    void RunBackup(const std::function<void(TfrmMvBackup&)>& aAct)
+    {
+        WhenShown<TfrmMvBackup>([aAct](TfrmMvBackup& form) {
+            aAct(form);
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        EXPECT_EQ(RunDatasetBackup(Farm, "Farm", false, false), 1);
+    }
+    static QVariant Stored(const char* aName)
+    {
+        return QvOs::TUserRegistry()
+            .ReadValue(GetBackupRegistryKey() + "\\GUISettings", QString::fromLatin1(aName))
+            .value_or(QVariant());
+    }
+
+    QString Farm = QvTest::TempPath("Farm");
+    QString Backups = QvTest::TempPath("Backups");
+};
+
+TEST_F(BackupFormSettings, ASuccessfulBackupKeepsTheFormsChoicesForTheNextOne)
+{
+    RunBackup([this](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(Backups);
+        Child<QRadioButton>(form, "rgrpCompression0")->setChecked(true);
+        Child<QCheckBox>(form, "chkIncludeImages")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    ASSERT_EQ(Boxes->Last().Title, "Backup completed.") << Said(*Boxes);
+    EXPECT_EQ(Stored("rbtnDrive.Checked"), QVariant(true));
+    EXPECT_EQ(Stored("rbtnEmail.Checked"), QVariant(false));
+    EXPECT_EQ(Stored("rbtnQvWarehouse.Checked"), QVariant(false));
+    EXPECT_EQ(Stored("edtBackupPath.Text"), QVariant(Backups));
+    EXPECT_EQ(Stored("edtEmailTo.Text"), QVariant(QString()));
+    EXPECT_EQ(Stored("rgrpCompression.ItemIndex"), QVariant(qint64(0)));
+    EXPECT_EQ(Stored("chkIncludeImages.Checked"), QVariant(true));
+
+    // A backup that does not happen keeps nothing of what was changed for it.
+    RunBackup([](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(QvTest::TempPath("Elsewhere"));
+        Child<QLineEdit>(form, "edtBackupName")->setText("Weekly_001");
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Stored("edtBackupPath.Text"), QVariant(Backups));
+
+    bool none = false;
+    bool images = false;
+    QString path;
+    RunBackup([&](TfrmMvBackup& form) {
+        path = Child<QLineEdit>(form, "edtBackupPath")->text();
+        none = Child<QRadioButton>(form, "rgrpCompression0")->isChecked();
+        images = Child<QCheckBox>(form, "chkIncludeImages")->isChecked();
+    });
+    EXPECT_EQ(path, Backups);
+    EXPECT_TRUE(none) << "the stored level replaces the form's own \"&Max\"";
+    EXPECT_TRUE(images);
+}
+
+TEST_F(BackupFormSettings, AStoredChannelReplacesTheWarehouseChosenOnShowing)
+{
+    const auto channels = std::make_shared<TChannelDouble>();
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance(std::static_pointer_cast<IBackupWarehouseChannel>(channels))
+        .Implements<IBackupWarehouseChannel>();
+    GlobalContainer()
+        .RegisterInstance(std::static_pointer_cast<IBackupEmailChannel>(channels))
+        .Implements<IBackupEmailChannel>();
+    GlobalContainer().Build();
+    const struct
+    {
+        const char* Stored;
+        const char* Checked;
+        const char* Shown; // a control of the channel, laid out by its click handler
+    } cases[] = {{"", "rbtnQvWarehouse", "tvFTPSite"},
+                 {"rbtnDrive.Checked", "rbtnDrive", "edtBackupPath"},
+                 {"rbtnEmail.Checked", "rbtnEmail", "edtEmailTo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        QvOs::TUserRegistry store;
+        store.DeleteKey(GetBackupRegistryKey() + "\\GUISettings");
+        if (*c.Stored)
+            store.WriteBool(GetBackupRegistryKey() + "\\GUISettings", c.Stored, true);
+        QString checked;
+        bool shown = false;
+        RunBackup([&](TfrmMvBackup& form) {
+            for (const char* name : {"rbtnDrive", "rbtnEmail", "rbtnQvWarehouse"})
+                if (Child<QRadioButton>(form, name)->isChecked())
+                    checked = name;
+            shown = Child<QWidget>(form, c.Shown)->isVisible();
+        });
+        EXPECT_EQ(checked, c.Checked);
+        EXPECT_TRUE(shown);
+    }
 }
 
 // The session open on the sample books, in a folder or on the test server.
