@@ -1,5 +1,7 @@
 #include "backup/Qv.Backup.DatasetContent.h"
 
+#include "core/startup/QvDatabaseRegModule.h"
+#include "database/access/MvNexusDB.h"
 #include "datasets/Qv.Database.Connection.h"
 #include "datasets/Qv.Dataset.Lock.h"
 #include "datasets/Qv.Globals.h"
@@ -81,6 +83,24 @@ void KeepOldImages(const QString& aOld, const QString& aNew)
 }
 
 } // namespace
+
+TDbDatabase* ServerDatabaseOf(const std::shared_ptr<TMainDatabaseFactory>& aFactory)
+{
+    if (!aFactory)
+        return nullptr;
+    TMvDataBase* db = (*aFactory)();
+    if (!db || db->ServerMode() != TDbServerMode::smRemote)
+        return nullptr;
+    if (!db->Active())
+        db->Open();
+    return db;
+}
+
+void LoadServerDataset(TDbDatabase& aServer, const QString& aDump, const TQvSysUsers* aUsers)
+{
+    aServer.RestoreFrom(aDump);
+    GrantDatasetAccess(aServer, aUsers ? *aUsers : TQvSysUsers::Read());
+}
 
 TQvDatasetRestoreHooks& DatasetRestoreHooks()
 {
@@ -219,6 +239,8 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
         GrantDatasetAccess(*aRequest.Server,
                            aRequest.Users ? *aRequest.Users : TQvSysUsers::Read());
     }
+    if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); hooks.AfterDataIn)
+        hooks.AfterDataIn(target);
     if (hadFolder && aRequest.KeepImages)
         KeepOldImages(aside, target);
 }

@@ -18,8 +18,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TDbDatabase;
+class TMainDatabaseFactory;
 class TQvSysUsers;
 
 // A restore that was refused or failed; nothing of the target was changed.
@@ -58,6 +60,16 @@ struct TQvDatasetRestoreRequest
     bool KeepImages = true;
 };
 
+// The factory's database when it is on a server (opened when it is not); null for an embedded
+// dataset or without a factory.
+TDbDatabase* ServerDatabaseOf(const std::shared_ptr<TMainDatabaseFactory>& aFactory);
+
+// Puts a dump of the server database back in place of everything it holds, in one server
+// transaction, and gives the dataset's logins their access again (the dump carries no
+// privileges). aUsers null: the logins kept for this computer.
+void LoadServerDataset(TDbDatabase& aServer, const QString& aDump,
+                       const TQvSysUsers* aUsers = nullptr);
+
 // Restores the archive into the target. Raises EQvDatasetRestoreException naming the cause (an
 // unsafe entry, an archive of the other kind of dataset, no dataset in it, the target held by
 // another program, a failed load or swap); the target is then as it was.
@@ -67,5 +79,7 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest);
 struct TQvDatasetRestoreHooks
 {
     std::function<void(const QString& aPath)> BeforeSwapRename;
+    // Once the new data is in the target (on the server: loaded), before the old images move in.
+    std::function<void(const QString& aPath)> AfterDataIn;
 };
 TQvDatasetRestoreHooks& DatasetRestoreHooks();

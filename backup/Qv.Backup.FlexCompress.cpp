@@ -4,8 +4,6 @@
 #include "backup/Qv.Backup.DatasetContent.h"
 #include "backup/Qv.Backup.ErrorList.h"
 #include "core/base/MvExcept.h"
-#include "core/startup/QvDatabaseRegModule.h"
-#include "database/access/MvNexusDB.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -40,19 +38,6 @@ void ConnectProgress(TQvArchive& aArchive, const TQvBackupProgress& aProgress,
         if (cancel)
             aArchive.Cancel();
     };
-}
-
-// The server database of a session whose dataset is on a server; null for an embedded one.
-TDbDatabase* ServerDatabase(const std::shared_ptr<TMainDatabaseFactory>& aFactory)
-{
-    if (!aFactory)
-        return nullptr;
-    TMvDataBase* db = (*aFactory)();
-    if (!db || db->ServerMode() != TDbServerMode::smRemote)
-        return nullptr;
-    if (!db->Active())
-        db->Open();
-    return db;
 }
 
 } // namespace
@@ -96,7 +81,7 @@ bool TQvBackupFlexCompress::Backup(const QString& aSource, const QString& aTarge
     aErrors = _errors;
     bool written = false;
     try {
-        written = ArchiveDataset(archive, ServerDatabase(fDatabaseFactory));
+        written = ArchiveDataset(archive, ServerDatabaseOf(fDatabaseFactory));
     } catch (const std::exception& e) {
         _errors->AddError(QStringLiteral("Backup error. ") + QString::fromUtf8(e.what()) +
                           QStringLiteral(" Error:") + QString::number(aeReadFile));
@@ -136,7 +121,7 @@ bool TQvRestoreFlexCompress::Restore(const QString& aSource, const QString& aTar
         TQvDatasetRestoreRequest request;
         request.Archive = &archive;
         request.Target = _target;
-        request.Server = ServerDatabase(fDatabaseFactory);
+        request.Server = ServerDatabaseOf(fDatabaseFactory);
         RestoreDataset(request);
     } catch (const std::exception& e) {
         if (!reported)

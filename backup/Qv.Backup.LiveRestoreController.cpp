@@ -199,6 +199,10 @@ void TQvLiveRestoreController::RestoreStages()
     if (!images || fRun.Cancelled()) {
         fRun.Cancel();
         Revert();
+        // The window stays open on the error, as after a failed extraction.
+        if (fErrorsLeft)
+            fRun.Report(100, 100, QStringLiteral("Restore failed. ") + _errors->Errors(0), bstError,
+                        3, _errors);
         return;
     }
     fRun.Report(100, 100, QString(), bstFinished, 3);
@@ -230,8 +234,9 @@ bool TQvLiveRestoreController::RestorePointStage()
 
 bool TQvLiveRestoreController::ExtractStage()
 {
-    // The archive is staged beside the folder and swapped in only when complete: a failed or
-    // refused restore leaves the old data in place, so there is nothing to revert.
+    // The archive is staged beside the folder and swapped in only when complete, but a step after
+    // the swap (or, on a server, after the load) can still fail: every failure goes back to the
+    // restore point.
     SetErrors(nullptr);
     bool restored = false;
     QString failure;
@@ -256,8 +261,10 @@ bool TQvLiveRestoreController::ExtractStage()
         failure = QStringLiteral("Restore failed.");
     }
     if (!failure.isEmpty()) {
-        fRun.Report(100, 100, failure, bstError, 3, _errors);
         fRun.Cancel();
+        // Reverted first, so that the window is left showing the failure and its errors.
+        Revert();
+        fRun.Report(100, 100, failure, bstError, 3, _errors);
         return false;
     }
     if (fRun.Cancelled()) {

@@ -3,8 +3,8 @@
 // The restore of hosted mode: the user picks an archive, it is copied into a private temporary
 // folder, confirmed and verified; then, with the dataset's session let go, a restore point is
 // made, the archive is staged and swapped in (the old data stays until the new is complete), and
-// the mapping images the archive lacked come back from the restore point. A failure after the
-// swap puts the restore point back.
+// the mapping images the archive lacked come back from the restore point. A failure of the
+// extraction or after it puts the restore point back.
 
 #include "backup/Qv.Backup.ControllerSupport.h"
 

@@ -1,8 +1,10 @@
 #include "backup/Qv.Backup.RestorePoint.h"
 
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "backup/Qv.Backup.ErrorList.h"
 #include "core/base/MvExcept.h"
 #include "core/base/MvFiles.h"
+#include "platform/db/DbDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +25,10 @@ bool ReplaceTree(const QString& aSource, const QString& aTarget, QStringList* aF
 }
 
 } // namespace
+
+TQvBackupRestorePoint::TQvBackupRestorePoint(std::shared_ptr<TMainDatabaseFactory> aDatabaseFactory)
+    : fDatabaseFactory(std::move(aDatabaseFactory))
+{}
 
 QString TQvBackupRestorePoint::RestorePointFolder(const QString& aTarget, int aGeneration)
 {
@@ -49,6 +55,7 @@ bool TQvBackupRestorePoint::NewRestorePoint(const QString& aTarget, TBackupError
             QStringLiteral("A restore point already exists. Set force = true to override."));
     const QString newest = RestorePointFolder(aTarget, 0);
     _currentRestorePoint = newest;
+    fDatabaseDump.clear();
     if (QFileInfo::exists(newest)) {
         for (int g = Generations - 1; g >= 0; --g) {
             const QString folder = RestorePointFolder(aTarget, g);
@@ -62,12 +69,25 @@ bool TQvBackupRestorePoint::NewRestorePoint(const QString& aTarget, TBackupError
         }
     }
     QStringList failures;
-    if (ReplaceTree(aTarget, newest, &failures))
-        return true;
-    aErrors = std::make_shared<TQvBackupErrorList>();
-    for (const QString& file : failures)
-        aErrors->AddError(QFileInfo(file).fileName());
-    return false;
+    if (!ReplaceTree(aTarget, newest, &failures)) {
+        aErrors = std::make_shared<TQvBackupErrorList>();
+        for (const QString& file : failures)
+            aErrors->AddError(QFileInfo(file).fileName());
+        return false;
+    }
+    TDbDatabase* server = nullptr;
+    try {
+        server = ServerDatabaseOf(fDatabaseFactory);
+        if (server)
+            server->BackupTo(QDir(newest).filePath(ServerDumpEntry));
+    } catch (const EMvException& e) {
+        aErrors = std::make_shared<TQvBackupErrorList>();
+        aErrors->AddError(QStringLiteral("Cannot copy the database: ") + e.Message());
+        return false;
+    }
+    if (server)
+        fDatabaseDump = QDir(newest).filePath(ServerDumpEntry);
+    return true;
 }
 
 bool TQvBackupRestorePoint::RevertToRestorePoint(const QString& aTarget)
@@ -77,8 +97,20 @@ bool TQvBackupRestorePoint::RevertToRestorePoint(const QString& aTarget)
             QStringLiteral("Cannot revert to restore point. Restore point does not exist."));
     if (!QDir().mkpath(aTarget))
         throw EQvException(QStringLiteral("Cannot create the folder %1").arg(aTarget));
+    if (!fDatabaseDump.isEmpty()) {
+        TDbDatabase* server = ServerDatabaseOf(fDatabaseFactory);
+        if (!server)
+            throw EQvException(
+                QStringLiteral("Cannot revert to restore point. The database is not reachable."));
+        LoadServerDataset(*server, fDatabaseDump);
+    }
+    // The dump is the database's, not a file of the dataset folder.
+    const QFileInfo dump(fDatabaseDump);
+    const TIncludeItemFunc folderFiles = [&dump](const QFileInfo& aEntry, bool, bool&) {
+        return dump.filePath().isEmpty() || aEntry != dump;
+    };
     QStringList failures;
-    if (!CopyDirectoryTree(_currentRestorePoint, aTarget, true, {}, false, &failures))
+    if (!CopyDirectoryTree(_currentRestorePoint, aTarget, true, folderFiles, false, &failures))
         throw EQvException(QStringLiteral("Cannot copy %1 back from the restore point")
                                .arg(failures.value(0, _currentRestorePoint)));
     return true;

@@ -8,11 +8,13 @@
 #include "core/base/MvFiles.h"
 #include "core/base/MvWin32.h"
 #include "core/log/MvTxtLog.h"
+#include "core/options/QvProductNames.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/qvCommsDM.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
 #include "ui/dialogs/MvDirDlgEx.h"
 #include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/forms/Qv.UI.Application.h"
@@ -519,8 +521,65 @@ void TfrmMvBackup::closeEvent(QCloseEvent* event)
     TfrmMvStayOnTop::closeEvent(event);
 }
 
+QString TfrmMvBackup::GuiSettingsKey()
+{
+    return GetBackupRegistryKey() + QStringLiteral("\\GUISettings");
+}
+
+std::vector<TfrmMvBackup::TStoredProperty> TfrmMvBackup::StoredProperties()
+{
+    // A stored checked channel runs its click handler as a click would; a channel whose part is
+    // not there is left as it is, and an unchecked button unchecks nothing (its group's other
+    // button carries the choice).
+    const auto channel = [this](QRadioButton* aButton) {
+        return TStoredProperty{aButton->objectName() + QStringLiteral(".Checked"),
+                               [aButton] { return QVariant(aButton->isChecked()); },
+                               [this, aButton](const QVariant& aValue) {
+                                   if (!aValue.toBool() || !ChannelRegistered(aButton))
+                                       return;
+                                   const QSignalBlocker quiet(aButton);
+                                   aButton->setChecked(true);
+                                   ChannelClick();
+                               }};
+    };
+    const auto text = [](QLineEdit* aEdit) {
+        return TStoredProperty{
+            aEdit->objectName() + QStringLiteral(".Text"),
+            [aEdit] { return QVariant(aEdit->text()); },
+            [aEdit](const QVariant& aValue) { aEdit->setText(aValue.toString()); }};
+    };
+    return {channel(rbtnDrive),
+            channel(rbtnEmail),
+            channel(rbtnQvWarehouse),
+            text(edtBackupPath),
+            text(edtEmailTo),
+            {QStringLiteral("rgrpCompression.ItemIndex"),
+             [this] {
+                 for (int i = 0; i < 3; ++i)
+                     if (rbtnCompression[i]->isChecked())
+                         return QVariant(qint64(i));
+                 return QVariant(qint64(-1));
+             },
+             [this](const QVariant& aValue) {
+                 const qint64 index = aValue.toLongLong();
+                 if (index >= 0 && index < 3)
+                     rbtnCompression[index]->setChecked(true);
+             }},
+            {QStringLiteral("chkIncludeImages.Checked"),
+             [this] { return QVariant(chkIncludeImages->isChecked()); },
+             [this](const QVariant& aValue) { chkIncludeImages->setChecked(aValue.toBool()); }}};
+}
+
 void TfrmMvBackup::LoadSettings()
 {
+    if (FMode == 1) {
+        const QvOs::TUserRegistry store;
+        for (const TStoredProperty& property : StoredProperties())
+            if (const std::optional<QVariant> value =
+                    store.ReadValue(GuiSettingsKey(), property.Name))
+                property.Set(*value);
+        return;
+    }
     if (FMode != 2 || !fQvOptions)
         return;
     fQvOptions->LoadAll(*this, QString());
@@ -536,6 +595,21 @@ void TfrmMvBackup::LoadSettings()
 
 void TfrmMvBackup::SaveSettings()
 {
+    if (FMode == 1) {
+        QvOs::TUserRegistry store;
+        for (const TStoredProperty& property : StoredProperties()) {
+            const QVariant value = property.Get();
+            const QString key = GuiSettingsKey();
+            const bool kept = value.typeId() == QMetaType::Bool
+                                  ? store.WriteBool(key, property.Name, value.toBool())
+                              : value.typeId() == QMetaType::LongLong
+                                  ? store.WriteInteger(key, property.Name, value.toLongLong())
+                                  : store.WriteString(key, property.Name, value.toString());
+            if (!kept)
+                LogBackup(QStringLiteral("The backup settings could not be kept"));
+        }
+        return;
+    }
     if (FMode != 2 || !fQvOptions)
         return;
     fRbtnQvWarehouseCheckedRestore = rbtnQvWarehouse->isChecked();

@@ -8,6 +8,8 @@
 #include "ui/forms/MvStayOnTopFormH.h"
 
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +112,15 @@ private:
     void CreateControls();
     void ResetProgress();
     void LayoutControls();
+    // Backup mode's settings: named properties of the form's controls kept per user.
+    struct TStoredProperty
+    {
+        QString Name;
+        std::function<QVariant()> Get;
+        std::function<void(const QVariant&)> Set;
+    };
+    static QString GuiSettingsKey();
+    std::vector<TStoredProperty> StoredProperties();
     void LoadSettings();
     void SaveSettings();
     void UpdateStartButtons();

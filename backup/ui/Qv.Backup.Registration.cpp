@@ -79,7 +79,8 @@ void TQvBackupRegModule::Load(TContainer& container)
         [](TContainer& c) { return std::make_shared<TQvRestoreFlexCompress>(DatabaseFactory(c)); });
     container.RegisterType<IBackupVerify, TQvBackupVerifyFlexCompress>().AsTransient();
     container.RegisterType<IBackupFilenameGenerator, TQvBackupFilenameGen>().AsTransient();
-    container.RegisterType<IBackupRestorePoint, TQvBackupRestorePoint>().AsTransient();
+    container.RegisterType<IBackupRestorePoint, TQvBackupRestorePoint>().AsTransient().DelegateTo(
+        [](TContainer& c) { return std::make_shared<TQvBackupRestorePoint>(DatabaseFactory(c)); });
     container.RegisterType<IExampleDataService, TQvExampleDataService>().AsTransient().DelegateTo(
         [] {
             return std::make_shared<TQvExampleDataService>(

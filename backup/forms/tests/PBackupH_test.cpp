@@ -5,6 +5,7 @@
 #include "backup/Qv.Backup.Archive.h"
 #include "backup/tests/BackupTestSupport.h"
 #include "core/base/AVersionInfoP.h"
+#include "core/base/MvWin32.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "core/options/QvProductNames.h"
 #include "database/access/MvDB.h"
@@ -23,9 +24,12 @@
 #include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -316,6 +320,156 @@ TEST_F(BackupFormIntegrityPrompt, AStoppedCheckShowsNoFormAndAnUnaskedOneNoPromp
     EXPECT_TRUE(Boxes->Shown.empty());
 }
 
+// A channel of another part, present only so that the form offers it.
+class TChannelDouble : public IBackupWarehouseChannel, public IBackupEmailChannel
+{
+public:
+    bool SendBackup(TfrmMvBackup&, const QString&) override { return true; }
+    QString FetchForRestore(TfrmMvBackup&) override { return QString(); }
+};
+
+class BackupFormSettings : public BackupFormBase
+{
+protected:
+    void SetUp() override
+    {
+        BackupFormBase::SetUp();
+        QvTest::WriteFile(Farm + "/Notes.txt", "notes");
+        QDir().mkpath(Backups);
+    }
+    // Runs a backup of the farm's folder; aAct works the form once it is shown.
+    void RunBackup(const std::function<void(TfrmMvBackup&)>& aAct)
+    {
+        WhenShown<TfrmMvBackup>([aAct](TfrmMvBackup& form) {
+            aAct(form);
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        EXPECT_EQ(RunDatasetBackup(Farm, "Farm", false, false), 1);
+    }
+    static QVariant Stored(const char* aName)
+    {
+        return QvOs::TUserRegistry()
+            .ReadValue(GetBackupRegistryKey() + "\\GUISettings", QString::fromLatin1(aName))
+            .value_or(QVariant());
+    }
+
+    QString Farm = QvTest::TempPath("Farm");
+    QString Backups = QvTest::TempPath("Backups");
+};
+
+TEST_F(BackupFormSettings, ASuccessfulBackupKeepsTheFormsChoicesForTheNextOne)
+{
+    RunBackup([this](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(Backups);
+        Child<QRadioButton>(form, "rgrpCompression0")->setChecked(true);
+        Child<QCheckBox>(form, "chkIncludeImages")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    ASSERT_EQ(Boxes->Last().Title, "Backup completed.") << Said(*Boxes);
+    EXPECT_EQ(Stored("rbtnDrive.Checked"), QVariant(true));
+    EXPECT_EQ(Stored("rbtnEmail.Checked"), QVariant(false));
+    EXPECT_EQ(Stored("rbtnQvWarehouse.Checked"), QVariant(false));
+    EXPECT_EQ(Stored("edtBackupPath.Text"), QVariant(Backups));
+    EXPECT_EQ(Stored("edtEmailTo.Text"), QVariant(QString()));
+    EXPECT_EQ(Stored("rgrpCompression.ItemIndex"), QVariant(qint64(0)));
+    EXPECT_EQ(Stored("chkIncludeImages.Checked"), QVariant(true));
+
+    // A backup that does not happen keeps nothing of what was changed for it.
+    RunBackup([](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(QvTest::TempPath("Elsewhere"));
+        Child<QLineEdit>(form, "edtBackupName")->setText("Weekly_001");
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Stored("edtBackupPath.Text"), QVariant(Backups));
+
+    bool none = false;
+    bool images = false;
+    QString path;
+    RunBackup([&](TfrmMvBackup& form) {
+        path = Child<QLineEdit>(form, "edtBackupPath")->text();
+        none = Child<QRadioButton>(form, "rgrpCompression0")->isChecked();
+        images = Child<QCheckBox>(form, "chkIncludeImages")->isChecked();
+    });
+    EXPECT_EQ(path, Backups);
+    EXPECT_TRUE(none) << "the stored level replaces the form's own \"&Max\"";
+    EXPECT_TRUE(images);
+}
+
+TEST_F(BackupFormSettings, AStoredChannelReplacesTheWarehouseChosenOnShowing)
+{
+    const auto channels = std::make_shared<TChannelDouble>();
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance(std::static_pointer_cast<IBackupWarehouseChannel>(channels))
+        .Implements<IBackupWarehouseChannel>();
+    GlobalContainer()
+        .RegisterInstance(std::static_pointer_cast<IBackupEmailChannel>(channels))
+        .Implements<IBackupEmailChannel>();
+    GlobalContainer().Build();
+    const struct
+    {
+        const char* Stored;
+        const char* Checked;
+        const char* Shown; // a control of the channel, laid out by its click handler
+    } cases[] = {{"", "rbtnQvWarehouse", "tvFTPSite"},
+                 {"rbtnDrive.Checked", "rbtnDrive", "edtBackupPath"},
+                 {"rbtnEmail.Checked", "rbtnEmail", "edtEmailTo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        QvOs::TUserRegistry store;
+        store.DeleteKey(GetBackupRegistryKey() + "\\GUISettings");
+        if (*c.Stored)
+            store.WriteBool(GetBackupRegistryKey() + "\\GUISettings", c.Stored, true);
+        QString checked;
+        bool shown = false;
+        RunBackup([&](TfrmMvBackup& form) {
+            for (const char* name : {"rbtnDrive", "rbtnEmail", "rbtnQvWarehouse"})
+                if (Child<QRadioButton>(form, name)->isChecked())
+                    checked = name;
+            shown = Child<QWidget>(form, c.Shown)->isVisible();
+        });
+        EXPECT_EQ(checked, c.Checked);
+        EXPECT_TRUE(shown);
+    }
+}
+
+// Support mode's switch for one test.
+class TSupportModeScope
+{
+public:
+    TSupportModeScope() { QvStartupFlags().SupportMode = true; }
+    ~TSupportModeScope() { QvStartupFlags().SupportMode = false; }
+    TSupportModeScope(const TSupportModeScope&) = delete;
+    TSupportModeScope& operator=(const TSupportModeScope&) = delete;
+};
+
+TEST_F(BackupFormSettings, InSupportModeABackupKeepsItsMasksAndLogsEveryFile)
+{
+    const QString folder = TMvWinPath::GetProgramDataVersionDir();
+    const QString log = QDir(TMvWinPath::GetLogsDir()).filePath("QVBACKUP.LOG");
+    RunBackup([this](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(Backups);
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(QFileInfo::exists(folder + "/QvBackupInclude.txt"));
+    EXPECT_FALSE(QFileInfo::exists(log));
+
+    const TSupportModeScope support;
+    RunBackup([this](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(Backups);
+        Child<QLineEdit>(form, "edtBackupName")->setText("Support");
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    ASSERT_EQ(Boxes->Last().Title, "Backup completed.") << Said(*Boxes);
+    const QStringList include =
+        QString::fromUtf8(QvTest::ReadFile(folder + "/QvBackupInclude.txt")).split("\r\n");
+    const QStringList exclude =
+        QString::fromUtf8(QvTest::ReadFile(folder + "/QvBackupExclude.txt")).split("\r\n");
+    EXPECT_EQ(include.mid(0, include.size() - 1), BackupIncludeMasks());
+    EXPECT_EQ(exclude.mid(0, exclude.size() - 1), BackupExclusionMasks());
+    EXPECT_TRUE(QString::fromUtf8(QvTest::ReadFile(log)).contains(Farm + "/Notes.txt"));
+}
+
 // The session open on the sample books, in a folder or on the test server.
 class BackupFormDrive : public QvTest::TEngineTest
 {
@@ -563,6 +717,77 @@ TEST_P(BackupFormFolder, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
     FSession->ReconnectDatasetSession(true, false);
+}
+
+// In support mode a technician restores a selection of the archive's files straight over the
+// folder, or empties the folder first.
+TEST_P(BackupFormFolder, InSupportModeASelectionIsRestoredOverTheFolder)
+{
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    QvTest::WriteFile(DataDir + "/Notes.txt", "at the backup");
+    QvTest::WriteFile(DataDir + "/Layout.ini", "[at the backup]");
+    BackUp(backups, "Daily");
+    const QString archive = backups + "/Daily_v118.QVBAK";
+    ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
+    QvTest::WriteFile(DataDir + "/Notes.txt", "later");
+    QvTest::WriteFile(DataDir + "/Layout.ini", "[later]");
+    QvTest::WriteFile(DataDir + "/Extra.txt", "extra");
+    const TSupportModeScope support;
+
+    // Picks the archive through the path button and restores what aAct leaves selected.
+    const auto restore = [&](const std::function<void(TfrmMvBackup&)>& aAct) {
+        WhenShown<TfrmMvBackup>([archive, aAct](TfrmMvBackup& form) {
+            WhenShown<QFileDialog>([archive](QFileDialog& dialog) {
+                dialog.selectFile(archive);
+                QMetaObject::invokeMethod(&dialog, "accept");
+            });
+            QTest::mouseClick(Child<QPushButton>(form, "btnPath"), Qt::LeftButton);
+            aAct(form);
+            QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        const bool restored = RunDatasetRestore(DataDir);
+        FSession->ReconnectDatasetSession(true, false);
+        return restored;
+    };
+
+    int listed = 0;
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_TRUE(restore([&listed](TfrmMvBackup& form) {
+        auto* files = Child<QListWidget>(form, "chkSelectFiles");
+        EXPECT_TRUE(files->isVisible());
+        listed = files->count();
+        for (int i = 0; i < files->count(); ++i)
+            if (files->item(i)->text() != "Notes.txt")
+                files->item(i)->setCheckState(Qt::Unchecked);
+    })) << Said(*Boxes);
+    EXPECT_GT(listed, 2);
+    EXPECT_EQ(QvTest::ReadFile(DataDir + "/Notes.txt"), "at the backup");
+    EXPECT_EQ(QvTest::ReadFile(DataDir + "/Layout.ini"), "[later]");
+    EXPECT_EQ(QvTest::ReadFile(DataDir + "/Extra.txt"), "extra");
+    EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
+
+    // Emptying the folder first asks once more; "No" leaves it as it is.
+    const auto clearFirst = [](TfrmMvBackup& form) {
+        auto* clear = Child<QCheckBox>(form, "cboxRestoreClear");
+        EXPECT_TRUE(clear->isVisible());
+        clear->setChecked(true);
+    };
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "btnNo"};
+    EXPECT_FALSE(restore(clearFirst));
+    ASSERT_EQ(Boxes->Shown.size(), 2u) << Said(*Boxes);
+    EXPECT_EQ(Boxes->Shown[1].Text, "OK to remove all existing files\r\nfrom " + DataDir);
+    EXPECT_EQ(QvTest::ReadFile(DataDir + "/Extra.txt"), "extra");
+
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "btnYes", ""};
+    EXPECT_TRUE(restore(clearFirst)) << Said(*Boxes);
+    EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
+    EXPECT_FALSE(QFileInfo::exists(DataDir + "/Extra.txt"));
+    EXPECT_EQ(QvTest::ReadFile(DataDir + "/Layout.ini"), "[at the backup]");
+    EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
 }
 
 // The folder cases have no folder on the server.

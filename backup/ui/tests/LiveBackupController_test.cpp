@@ -48,8 +48,13 @@ public:
 class TFixedName : public IBackupFilenameGenerator
 {
 public:
+    // Asked as the copy stage begins.
+    TStageHook Hook;
+
     QString GetFilename(const std::shared_ptr<IQvVersion>&, const QDateTime&) override
     {
+        if (Hook)
+            Hook("copy");
         return "2024-05-13 at 14-30_v118.QVBAK";
     }
     QString GetFilename(const std::shared_ptr<IQvVersion>& aVersion) override
@@ -66,13 +71,11 @@ public:
     TFakeSession Session;
     std::shared_ptr<TFakeBackup> Backup = std::make_shared<TFakeBackup>();
     std::shared_ptr<TFakeVerify> Verify = std::make_shared<TFakeVerify>();
+    std::shared_ptr<TFixedName> Name = std::make_shared<TFixedName>();
     QString Destination = QvTest::TempPath("Backups");
-    TQvLiveBackupController Controller{Backup,
-                                       Verify,
-                                       std::make_shared<TFixedName>(),
-                                       std::make_shared<TQvVersion>(11, 8, 0, 0),
-                                       Dialogs.Dialogs(),
-                                       Session.Access()};
+    TQvLiveBackupController Controller{
+        Backup,          Verify, Name, std::make_shared<TQvVersion>(11, 8, 0, 0), Dialogs.Dialogs(),
+        Session.Access()};
 
     void SetUp() override
     {
@@ -81,7 +84,10 @@ public:
         QDir().mkpath(Session.Folder);
         Dialogs.Choice.Location = Destination;
     }
-    QStringList Delivered() const { return QDir(Destination).entryList(QDir::Files); }
+    QStringList Delivered() const
+    {
+        return QDir(Destination).entryList(QDir::Files | QDir::Hidden);
+    }
     // What is left of the run's temporary archives.
     QStringList TemporaryLeft() const
     {
@@ -146,7 +152,9 @@ TEST_F(LiveBackup, ALargeFileIsShownAsSuch)
 
 TEST_F(LiveBackup, CancellingInAStageClosesTheWindowAndDeliversNothing)
 {
-    for (const char* stage : {"archive", "verify"}) {
+    // In the copy stage the cancel reaches the copy as it starts: no part of the archive may
+    // be left in the chosen folder under any name.
+    for (const char* stage : {"archive", "verify", "copy"}) {
         Dialogs.Reports.clear();
         Dialogs.ClosedByController = false;
         Session.Calls.clear();
@@ -156,7 +164,9 @@ TEST_F(LiveBackup, CancellingInAStageClosesTheWindowAndDeliversNothing)
         };
         Backup->Hook = hook;
         Verify->Hook = hook;
+        Name->Hook = hook;
         EXPECT_TRUE(Controller.Execute({})) << stage;
+        EXPECT_FALSE(Dialogs.Has(bstFinished, 2)) << stage;
         EXPECT_TRUE(Dialogs.ClosedByController) << stage;
         EXPECT_TRUE(Delivered().isEmpty()) << stage;
         EXPECT_TRUE(Dialogs.Texts().contains("Cancelling, please wait...")) << stage;

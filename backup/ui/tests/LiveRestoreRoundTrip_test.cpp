@@ -1,3 +1,4 @@
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "backup/Qv.Backup.FilenameGenerator.h"
 #include "backup/Qv.Backup.FlexCompress.h"
 #include "backup/Qv.Backup.LiveBackupController.h"
@@ -5,6 +6,7 @@
 #include "backup/Qv.Backup.RestorePoint.h"
 
 #include "BackupControllerFakes.h"
+#include "core/base/MvExcept.h"
 #include "core/base/Qv.Version.h"
 #include "testing/QvTest.h"
 
@@ -58,6 +60,7 @@ protected:
     QString Destination = QvTest::TempPath("Backups");
     std::shared_ptr<IBackupVerify> Verify = std::make_shared<TQvBackupVerifyFlexCompress>();
 
+    void TearDown() override { DatasetRestoreHooks() = {}; }
     void SetUp() override
     {
         Session.Folder = QvTest::TempPath("Farms/Smith Farm");
@@ -127,6 +130,26 @@ TEST_F(LiveRestoreRoundTrip, ADamagedArchiveChangesNothing)
         1)
         << Dialogs.Texts().join(" / ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0)));
+}
+
+TEST_F(LiveRestoreRoundTrip, ARestoreFailingAfterTheSwapRevertsToTheBooksBefore)
+{
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
+    Sql(Session.Folder, {"INSERT INTO \"Accounts\" VALUES ('Later')"});
+    QvTest::WriteFile(Session.Folder + "/Notes.txt", "after the backup");
+    bool swapped = false;
+    DatasetRestoreHooks().AfterDataIn = [&swapped](const QString&) {
+        swapped = true;
+        throw EQvException(QStringLiteral("The disk is full"));
+    };
+    EXPECT_FALSE(RestoreFrom(archive));
+    DatasetRestoreHooks() = {};
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(Accounts(), QStringList({"Bank", "Later", "Wool sales"}));
+    EXPECT_EQ(QvTest::ReadFile(Session.Folder + "/Notes.txt"), "after the backup");
+    EXPECT_TRUE(Dialogs.Texts().contains("Restore failed. The disk is full"))
+        << Dialogs.Texts().join(" / ").toStdString();
 }
 
 } // namespace

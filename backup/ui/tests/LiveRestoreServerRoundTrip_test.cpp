@@ -1,3 +1,4 @@
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "backup/Qv.Backup.FilenameGenerator.h"
 #include "backup/Qv.Backup.FlexCompress.h"
 #include "backup/Qv.Backup.LiveBackupController.h"
@@ -5,6 +6,7 @@
 #include "backup/Qv.Backup.RestorePoint.h"
 
 #include "BackupControllerFakes.h"
+#include "core/base/MvExcept.h"
 #include "core/base/Qv.Version.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/MvNexusDB.h"
@@ -98,6 +100,7 @@ protected:
     }
     void TearDown() override
     {
+        DatasetRestoreHooks() = {};
         Connections.reset();
         Db.reset();
     }
@@ -124,11 +127,12 @@ protected:
         EXPECT_EQ(made.size(), 1) << Dialogs.Texts().join(" / ").toStdString();
         return made.isEmpty() ? QString() : Destination + "/" + made.first();
     }
-    bool RestoreFrom(const QString& aArchive)
+    bool RestoreFrom(const QString& aArchive, std::shared_ptr<IBackupRestorePoint> aPoint = nullptr)
     {
+        if (!aPoint)
+            aPoint = std::make_shared<TQvBackupRestorePoint>(Factory);
         TQvLiveRestoreController restore(std::make_shared<TQvRestoreFlexCompress>(Factory), Verify,
-                                         std::make_shared<TQvBackupRestorePoint>(),
-                                         Dialogs.Dialogs(), Session.Access());
+                                         aPoint, Dialogs.Dialogs(), Session.Access());
         Dialogs.Choice.Location = aArchive;
         Messages.Messages->Answers = {0};
         return restore.Execute({});
@@ -156,6 +160,61 @@ TEST_F(LiveRestoreServerRoundTrip, ABackupRestoredOnTheServerPutsBackEveryRowAnd
     const QList<QThread*> threads = Connections->Threads();
     EXPECT_FALSE(threads.isEmpty());
     EXPECT_FALSE(threads.contains(QThread::currentThread()));
+}
+
+// A restore point whose copying back of the images fails, once the restored data is in.
+class TImagesFailPoint : public TQvBackupRestorePoint
+{
+public:
+    using TQvBackupRestorePoint::TQvBackupRestorePoint;
+    bool CopyRestorePointImagesToFolder(const QString&) override
+    {
+        throw EQvException(QStringLiteral("The images could not be copied"));
+    }
+};
+
+TEST_F(LiveRestoreServerRoundTrip, ARestoreFailingAfterTheLoadRevertsToTheRowsBefore)
+{
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
+    Db->Execute(QStringLiteral("DELETE FROM \"Accounts\" WHERE \"Name\" = 'Bank'"));
+    Db->Execute(QStringLiteral("INSERT INTO \"Accounts\" (\"Name\") VALUES ('Later')"));
+    Db->Execute(QStringLiteral("CREATE TABLE \"Added\" (\"ID\" INTEGER)"));
+    Db->Execute(QStringLiteral("INSERT INTO \"Added\" VALUES (7)"));
+    QvTest::WriteFile(Session.Folder + "/Layouts/Grid.ini", "[Changed]");
+    const QStringList before = DatasetContents(*Db);
+
+    struct TCase
+    {
+        const char* Fault;
+        bool FailAfterLoad;
+    };
+    for (const TCase& c :
+         {TCase{"the restore's last step", true}, TCase{"the images' copy back", false}}) {
+        SCOPED_TRACE(c.Fault);
+        Dialogs.Reports.clear();
+        QDir(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0)).removeRecursively();
+        bool loaded = false;
+        if (c.FailAfterLoad)
+            DatasetRestoreHooks().AfterDataIn = [&loaded](const QString&) {
+                loaded = true;
+                throw EQvException(QStringLiteral("Lost the connection"));
+            };
+        std::shared_ptr<IBackupRestorePoint> point =
+            c.FailAfterLoad ? std::make_shared<TQvBackupRestorePoint>(Factory)
+                            : std::make_shared<TImagesFailPoint>(Factory);
+        EXPECT_FALSE(RestoreFrom(archive, point));
+        DatasetRestoreHooks() = {};
+        EXPECT_EQ(loaded, c.FailAfterLoad);
+        EXPECT_TRUE(Dialogs.Texts().contains("Error - reverting to restore point"))
+            << Dialogs.Texts().join(" / ").toStdString();
+        // The test's own connection reads the catalogue afresh.
+        Db->Close();
+        Db->Open();
+        EXPECT_EQ(DatasetContents(*Db), before);
+        EXPECT_EQ(QvTest::ReadFile(Session.Folder + "/Layouts/Grid.ini"), "[Changed]");
+        EXPECT_FALSE(QFileInfo::exists(Session.Folder + "/" + ServerDumpEntry));
+    }
 }
 
 } // namespace
