@@ -13,6 +13,7 @@ packages=(
   poppler-utils unrtf unzip libxlsxwriter-dev
   libcurl4-openssl-dev libjwt-dev python3
   zlib1g-dev libbz2-dev libarchive-dev
+  libgdal-dev libproj-dev
 )
 
 missing=()
