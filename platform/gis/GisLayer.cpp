@@ -688,7 +688,8 @@ void TGIS_LayerSHP::Open()
     QByteArray prjBytes;
     if (QFileInfo::exists(prj)) {
         QString error;
-        const std::optional<QByteArray> bytes = QvOs::ReadRegularFile(prj, 1024 * 1024, error);
+        const std::optional<QByteArray> bytes =
+            QvOs::ReadRegularFile(prj, qint64(1024) * 1024, error);
         if (!bytes)
             GisRaiseFileError(prj, error, GIS_ERR_FILE_OPEN, QStringLiteral("PRJ_READ"));
         prjBytes = *bytes;

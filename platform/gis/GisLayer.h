@@ -128,7 +128,10 @@ public:
     void AddSubLayer(std::unique_ptr<TGIS_Layer> layer);
 
     TGIS_CSCoordinateSystemPtr CS() const { return FCS; }
-    virtual void SetCS(TGIS_CSCoordinateSystemPtr cs) { FCS = cs ? cs : TGIS_CSFactory::Unknown(); }
+    virtual void SetCS(const TGIS_CSCoordinateSystemPtr& cs)
+    {
+        FCS = cs ? cs : TGIS_CSFactory::Unknown();
+    }
 
     virtual void Open() {}
     virtual bool IsOpened() const { return true; }

@@ -160,7 +160,7 @@ QString TGIS_Viewer::ResolvePath(const QString& stored) const
 
 QString TGIS_Viewer::StoredPath(const TGIS_Layer& layer) const
 {
-    const QString stored = layer.ProjectSection().Value(QStringLiteral("Path"));
+    QString stored = layer.ProjectSection().Value(QStringLiteral("Path"));
     if (IsWebKind(layer.Kind()) || layer.Kind() == TGIS_LayerKind::Opaque)
         return stored.isEmpty() ? layer.Path() : stored;
     if (!stored.isEmpty() && ResolvePath(stored) == QDir::cleanPath(layer.Path()))
@@ -445,6 +445,7 @@ void TGIS_Viewer::Draw(QImage& image)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<TGIS_Layer*> order;
+    order.reserve(FLayers.size());
     for (const auto& layer : FLayers)
         order.push_back(layer.get());
     std::stable_sort(order.begin(), order.end(), [](const TGIS_Layer* a, const TGIS_Layer* b) {

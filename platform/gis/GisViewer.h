@@ -58,7 +58,7 @@ public:
     void Delete(const QString& name);
 
     TGIS_CSCoordinateSystemPtr CS() const { return FCS; }
-    void SetCS(TGIS_CSCoordinateSystemPtr cs) { FCS = cs ? cs : TGIS_CSFactory::Unknown(); }
+    void SetCS(const TGIS_CSCoordinateSystemPtr& cs) { FCS = cs ? cs : TGIS_CSFactory::Unknown(); }
 
     // The union of the layers' projected extents; empty for a viewer without layers.
     TGIS_Extent Extent() const;

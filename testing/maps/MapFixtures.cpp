@@ -221,8 +221,7 @@ QString WriteLabelLayer(const QString& shpPath, const QList<QPair<TGIS_Point, QS
                         int epsg)
 {
     const QFileInfo info(shpPath);
-    const QString path =
-        info.dir().filePath(info.completeBaseName() + QStringLiteral("_qvlabels.shp"));
+    QString path = info.dir().filePath(info.completeBaseName() + QStringLiteral("_qvlabels.shp"));
     QList<TFixtureShape> shapes;
     for (const auto& [point, text] : labels)
         shapes.append({{{point}}, {text, 1}});
@@ -272,7 +271,7 @@ TFarmMap GenerateFarmMap(const QString& folder, int paddocks, int verticesPerPad
     QList<TFixtureShape> points;
     for (int i = 0; i < paddocks; ++i) {
         const double cx = x0 + (i % columns) * side + side / 2;
-        const double cy = y0 + double(i / columns) * side + side / 2;
+        const double cy = y0 + std::floor(double(i) / columns) * side + side / 2;
         QList<TGIS_Point> ring;
         for (int v = 0; v < verticesPerPaddock; ++v) {
             // Clockwise, as shapefile outlines run.

@@ -59,7 +59,7 @@ TEST(GisBadInput, EveryDamagedOrForeignInputIsAClearErrorAndNothingChanges)
          false, "the coordinate system file cannot be read"},
         {"junk as a project",
          [](const QString& shp) {
-             const QString project = QString(shp).replace("p.shp", "junk.ttkgp");
+             QString project = QString(shp).replace("p.shp", "junk.ttkgp");
              QvTest::WriteFile(project, QByteArray(300, '\x7f') + QByteArray("\x00\x01", 2));
              return project;
          },
@@ -69,7 +69,7 @@ TEST(GisBadInput, EveryDamagedOrForeignInputIsAClearErrorAndNothingChanges)
          "only local files are opened"},
         {"http path in a project",
          [](const QString& shp) {
-             const QString project = QString(shp).replace("p.shp", "web.ttkgp");
+             QString project = QString(shp).replace("p.shp", "web.ttkgp");
              WriteLegacyProject(project, {}, {{"p", "http://x.example/p.shp", {}, {}}});
              return project;
          },

@@ -210,3 +210,63 @@ TEST_F(GisProject, JunkIsNoProjectAndNothingChanges)
     }
     EXPECT_EQ(FolderContents(folder), before);
 }
+
+TEST_F(GisProject, ALayersOwnSettingsFileIsReadAndWrittenBackWithWhatItDoesNotKnow)
+{
+    const QString folder = QvTest::TempPath("cfg");
+    WriteShapefile(folder + "/Farm/fields.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 10, 0}}, {Square(0, 0, 10, {"A"})}, 28355);
+    QvTest::WriteFile(folder + "/Farm/fields.shp.ini",
+                      "[TatukGIS Layer]\r\nArea.Color=RED\r\nLabel.Field=NAME\r\n"
+                      "[Legacy Labels]\r\nFont=Arial\r\n");
+    WriteLegacyProject(folder + "/Farm.ttkgp", {"CS.EPSG=28355"},
+                       {{"fields", "Farm\\fields.shp", {"Area.Color=BLUE"}, {}},
+                        {"wfs", "https://x.example/wfs", {"Type=WFS"}, {}},
+                        {"wmts", "https://x.example/wmts", {"Type=WMTS"}, {}},
+                        {"wcs", "https://x.example/wcs", {"Type=WCS"}, {}},
+                        {"tiles", "Farm\\street.ttkwp", {}, {}}});
+    TGIS_Viewer viewer;
+    viewer.Open(folder + "/Farm.ttkgp", true);
+    TGIS_Layer* fields = viewer.Get("fields");
+    EXPECT_EQ(fields->ConfigName(), folder + "/Farm/fields.shp.ini");
+    // The layer's own file holds its settings over what the project says.
+    EXPECT_EQ(fields->Params().AreaColor(), QColor(Qt::red));
+    EXPECT_EQ(fields->Params().LabelField(), "NAME");
+    const TGIS_LayerKind kinds[] = {TGIS_LayerKind::WFS, TGIS_LayerKind::WMTS, TGIS_LayerKind::WCS,
+                                    TGIS_LayerKind::WebTiles};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(viewer.Items(i + 1)->Kind(), kinds[i]) << i;
+    fields->Params().SetAsColor("Area.Color", QColor(1, 2, 3));
+    viewer.SaveAll();
+    const std::unique_ptr<TGIS_Config> config = TGIS_Config::Open(folder + "/Farm/fields.shp.ini");
+    EXPECT_EQ(config->ReadString("TatukGIS Layer", "Area.Color"), "255:1:2:3");
+    EXPECT_EQ(config->ReadString("Legacy Labels", "Font"), "Arial");
+    // The project no longer repeats the settings the layer's file holds.
+    const std::unique_ptr<TGIS_Config> project = TGIS_Config::Open(folder + "/Farm.ttkgp");
+    EXPECT_EQ(project->ReadString("TatukGIS Layer1", "Area.Color", "none"), "none");
+    EXPECT_EQ(project->ReadString("TatukGIS Layer2", "Path"), "https://x.example/wfs");
+}
+
+TEST_F(GisProject, LayerKindsByStoredPath)
+{
+    struct TCase
+    {
+        const char* Path;
+        const char* Type;
+        int Kind; // -1: no kind the kit opens
+    };
+    const TCase cases[] = {
+        {"Farm\\a.SHP", "", int(TGIS_LayerKind::Vector)},
+        {"Farm\\dem\\w001001.adf", "", int(TGIS_LayerKind::Pixel)},
+        {"Farm\\photo.JPG", "", int(TGIS_LayerKind::Pixel)},
+        {"Farm\\a.tif", "", int(TGIS_LayerKind::Pixel)},
+        {"Farm\\bing.ttkwp", "", int(TGIS_LayerKind::WebTiles)},
+        {"https://x.example/wms", "wms", int(TGIS_LayerKind::WMS)},
+        {"Farm\\a.ecw", "", -1},
+        {"Farm\\a.shp", "SOMETHING", -1},
+    };
+    for (const TCase& c : cases) {
+        const std::unique_ptr<TGIS_Layer> layer = GisCreateLayer(c.Path, c.Type);
+        EXPECT_EQ(layer ? int(layer->Kind()) : -1, c.Kind) << c.Path;
+    }
+}
