@@ -102,8 +102,8 @@ void GisCheckLocalPath(const QString& path)
 {
     const QString p = path.trimmed();
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    // GDAL reads "/vsi…" paths from archives, memory or the network, and a scheme as a URL.
     if (p.isEmpty() || p.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive) ||
-        p.contains(QLatin1String("/vsi"), Qt::CaseInsensitive) ||
         p.contains(QLatin1String("://")) || scheme.match(p).hasMatch())
         GisRaiseFileError(path, QStringLiteral("only local files are opened"), GIS_ERR_FILE_BAD,
                           QStringLiteral("PATH_NOT_LOCAL"));

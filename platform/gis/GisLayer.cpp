@@ -964,8 +964,10 @@ void TGIS_LayerSHP::SaveData()
         if (QFileInfo::exists(target)) {
             const QString backup = target + QStringLiteral(".qvold");
             QFile::remove(backup);
+            // A file system without hard links gets a copy instead.
             if (::link(QFile::encodeName(target).constData(),
-                       QFile::encodeName(backup).constData()) != 0) {
+                       QFile::encodeName(backup).constData()) != 0 &&
+                !QFile::copy(target, backup)) {
                 failed = true;
                 break;
             }

@@ -276,3 +276,16 @@ TEST(GisViewer, DrawsLayersRaisingTheirPaintEvents)
     EXPECT_EQ(painted, (QStringList{"shape 1", "label 1", "shape 2", "label 2"}));
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
 }
+
+TEST(GisShapefile, ASetIsItsStemWithTheKnownExtensionsOnly)
+{
+    const QString folder = QvTest::TempPath("set");
+    for (const char* name : {"pad*.shp", "pad*.shx", "pad*.dbf", "pad*.prj", "pad*.shp.ini",
+                             "pad*.shp.ttkstyle", "pad*.docx", "pad*x.shp", "padA.shp", "pad*.SBN"})
+        QvTest::WriteFile(folder + "/" + name, "x");
+    QStringList names;
+    for (const QString& file : GisShapefileSetFiles(folder + "/pad*.shp"))
+        names << QFileInfo(file).fileName();
+    EXPECT_EQ(names, (QStringList{"pad*.shp", "pad*.shx", "pad*.dbf", "pad*.prj", "pad*.SBN",
+                                  "pad*.shp.ttkstyle", "pad*.shp.ini"}));
+}
