@@ -5,6 +5,7 @@
 #include "platform/os/RegularFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -193,6 +194,33 @@ int TGIS_Config::ReadInteger(const QString& section, const QString& key, int def
 void TGIS_Config::WriteString(const QString& section, const QString& key, const QString& value)
 {
     FDocument.EnsureSection(section).SetValue(key, value);
+}
+
+static QList<const TGIS_IniSection*> ProjectLayerSections(const TGIS_IniDocument& document)
+{
+    static const QRegularExpression pattern(QStringLiteral("^TatukGIS Layer\\d+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QList<const TGIS_IniSection*> sections;
+    for (const TGIS_IniSection& section : document.Sections()) {
+        if (pattern.match(section.Name).hasMatch())
+            sections.append(&section);
+    }
+    return sections;
+}
+
+int TGIS_Config::PrjLayersCount() const
+{
+    return int(ProjectLayerSections(FDocument).size());
+}
+
+QString TGIS_Config::PrjLayerName(int index) const
+{
+    return ProjectLayerSections(FDocument).value(index)->Value(QStringLiteral("Name"));
+}
+
+QString TGIS_Config::PrjLayerPath(int index) const
+{
+    return ProjectLayerSections(FDocument).value(index)->Value(QStringLiteral("Path"));
 }
 
 void TGIS_Config::SaveAs(const QString& path) const

@@ -78,6 +78,12 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void ClearAll() { FDocument = TGIS_IniDocument(); }
 
+    // The layers a project file lists ("TatukGIS Layer<n>" sections, sub-layers not counted),
+    // in file order, with their "Name" and their "Path" as stored.
+    int PrjLayersCount() const;
+    QString PrjLayerName(int index) const;
+    QString PrjLayerPath(int index) const;
+
     // Writes the whole file through a temporary file renamed over it; raises on failure and
     // leaves the old file as it was.
     void Save() const { SaveAs(FFileName); }

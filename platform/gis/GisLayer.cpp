@@ -194,7 +194,7 @@ void TGIS_Layer::ReadSettingsLines(const QStringList& lines)
 
 void TGIS_Layer::LoadConfig()
 {
-    if (FConfigName.isEmpty())
+    if (FConfigName.isEmpty() || !FUseConfig)
         return;
     const std::unique_ptr<TGIS_Config> config = TGIS_Config::Open(FConfigName);
     if (const TGIS_IniSection* section = config->Document().Section(ConfigLayerSection))

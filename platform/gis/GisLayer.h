@@ -69,6 +69,8 @@ public:
     const TGIS_ParamsSection& Items(int index) const { return FSections.at(index); }
     TGIS_ParamsSection& Add();
     void Clear() { FSections.assign(1, {}); }
+    // Becomes a copy of the other list, section by section.
+    void Assign(const TGIS_ParamsList& other) { FSections = other.FSections; }
 
 private:
     std::vector<TGIS_ParamsSection> FSections;
@@ -118,6 +120,9 @@ public:
     // in the project.
     const QString& ConfigName() const { return FConfigName; }
     void SetConfigName(const QString& path) { FConfigName = path; }
+    // Whether the layer takes its settings from its configuration file when it is opened.
+    bool UseConfig() const { return FUseConfig; }
+    void SetUseConfig(bool value) { FUseConfig = value; }
     // Reads the layer's settings from its configuration file, or writes them into it.
     void LoadConfig();
     void SaveConfig() const;
@@ -172,6 +177,7 @@ private:
     QStringList FCustomData;
     TGIS_ParamsList FParams;
     QString FConfigName;
+    bool FUseConfig = true;
     TGIS_CSCoordinateSystemPtr FCS;
     std::vector<std::unique_ptr<TGIS_Layer>> FSubLayers;
     TGIS_IniSection FProjectSection;

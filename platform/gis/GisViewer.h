@@ -74,6 +74,10 @@ public:
     QSize ViewportSize() const { return FViewport; }
     void SetViewportSize(QSize size) { FViewport = size; }
 
+    // Whether the map is drawn layer by layer as each is ready (kept for the layers' settings).
+    bool IncrementalPaint() const { return FIncrementalPaint; }
+    void SetIncrementalPaint(bool value) { FIncrementalPaint = value; }
+
     void Lock() { ++FLockCount; }
     void Unlock() { FLockCount = std::max(0, FLockCount - 1); }
     bool IsLocked() const { return FLockCount > 0; }
@@ -100,4 +104,5 @@ private:
     double FZoom = 1;
     QSize FViewport{800, 600};
     int FLockCount = 0;
+    bool FIncrementalPaint = true;
 };

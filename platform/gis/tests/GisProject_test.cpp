@@ -137,6 +137,18 @@ TEST_F(GisProject, LegacyProjectOpensNotStrictlyUpgradesAndReopensTheSame)
     EXPECT_EQ(reopened.ProjectFile()->ReadString("TatukGIS", "Projection.Code"), "UTM");
 }
 
+TEST_F(GisProject, TheProjectFileListsItsLayersAsStored)
+{
+    const TLegacyProject p = MakeLegacyProject();
+    const std::unique_ptr<TGIS_Config> project = TGIS_Config::Open(p.Project);
+    ASSERT_EQ(project->PrjLayersCount(), 6);
+    EXPECT_EQ(project->PrjLayerName(0), "paddocks");
+    EXPECT_EQ(project->PrjLayerPath(0), "Farm\\paddocks.shp");
+    EXPECT_EQ(project->PrjLayerName(5), "gone");
+    EXPECT_EQ(project->PrjLayerPath(2),
+              "C:\\Users\\farmer\\Documents\\QvMapData\\Farm\\tracks.shp");
+}
+
 TEST_F(GisProject, StrictOpenOfAProjectWithAMissingFileLeavesTheViewerClosed)
 {
     const TLegacyProject p = MakeLegacyProject();
