@@ -47,6 +47,31 @@ inline double PeakRssSinceResetMb()
     return PeakRssMb();
 }
 
+// The value of a "--name=value" argument, or the default.
+inline QString BenchOption(const QStringList& aArgs, const QString& aName, const QString& aDefault)
+{
+    for (const QString& arg : aArgs)
+        if (arg.startsWith(aName + QLatin1Char('=')))
+            return arg.mid(aName.size() + 1);
+    return aDefault;
+}
+
+// One piece of work's time (at least 1 ms) and the peak resident memory while it ran.
+struct TBenchMeasure
+{
+    qint64 Ms = 0;
+    double PeakMb = 0;
+};
+
+template <class TWork> TBenchMeasure BenchMeasure(TWork&& aWork)
+{
+    ResetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    aWork();
+    return {std::max<qint64>(timer.elapsed(), 1), PeakRssSinceResetMb()};
+}
+
 // Prints a step's time since the timer last restarted and the peak memory so far.
 inline void PrintStep(const QString& aName, QElapsedTimer& aTimer,
                       const QString& aDetail = QString())

@@ -19,29 +19,6 @@
 
 namespace {
 
-QString Option(const QStringList& aArgs, const QString& aName, const QString& aDefault)
-{
-    for (const QString& arg : aArgs)
-        if (arg.startsWith(aName + QLatin1Char('=')))
-            return arg.mid(aName.size() + 1);
-    return aDefault;
-}
-
-struct TMeasure
-{
-    qint64 Ms = 0;
-    double PeakMb = 0;
-};
-
-template <class TWork> TMeasure Measure(TWork&& aWork)
-{
-    ResetPeakRss();
-    QElapsedTimer timer;
-    timer.start();
-    aWork();
-    return {std::max<qint64>(timer.elapsed(), 1), PeakRssSinceResetMb()};
-}
-
 void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
                const QvTest::TLivestockHistoryShape& aShape)
 {
@@ -69,7 +46,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
 
     // The yardstick: every event with its movement rows, in the walk's order, read once.
     qint64 plainRows = 0;
-    const TMeasure plain = Measure([&] {
+    const TBenchMeasure plain = BenchMeasure([&] {
         TMvQuery q(&aDb);
         q.SetSQL(QStringLiteral(
             "SELECT e.\"EventID\", e.\"Description\", c.\"AnimalID\", c.\"Feed\" FROM \"Events\" e "
@@ -86,7 +63,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
         if (sum == 42)
             out << "";
     });
-    const auto report = [&](const QString& aName, const TMeasure& aMeasure,
+    const auto report = [&](const QString& aName, const TBenchMeasure& aMeasure,
                             const QString& aDetail) {
         out << QStringLiteral("  %1 / %2: %3 ms, %4x the plain read, peak RSS %5 MB %6\n")
                    .arg(aEngine, aName)
@@ -100,7 +77,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
 
     qint64 calls = 0;
     qint64 invalid = 0;
-    const TMeasure walk = Measure([&] {
+    const TBenchMeasure walk = BenchMeasure([&] {
         GlobalContainer().Resolve<IOnFeedService>()->IterateOnFeedHistory(
             [&](IChangesTable&, IEventsTable&, int32_t aCode, TOnFeedStateTransition,
                 IAnimalTable&) {
@@ -112,8 +89,8 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
     report(QStringLiteral("history walk"), walk,
            QStringLiteral("(%1 callbacks, %2 invalid)").arg(calls).arg(invalid));
 
-    const TMeasure repair =
-        Measure([&] { GlobalContainer().Resolve<IOnFeedRepairer>()->RepairOnFeedData(); });
+    const TBenchMeasure repair =
+        BenchMeasure([&] { GlobalContainer().Resolve<IOnFeedRepairer>()->RepairOnFeedData(); });
     report(QStringLiteral("repair"), repair, QString());
 
     int32_t left = 0;
@@ -128,7 +105,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
     for (int32_t animal = 1; animal <= std::min(5000, aShape.Animals); ++animal)
         selected.Add(animal * std::max(1, aShape.Animals / 5000));
     int32_t onFeed = 0;
-    const TMeasure query = Measure([&] {
+    const TBenchMeasure query = BenchMeasure([&] {
         std::map<int32_t, bool> states;
         onFeed = GlobalContainer().Resolve<IOnFeedService>()->GetAnimalsOnFeed(selected, states);
     });
@@ -142,9 +119,9 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
 void Run(const QStringList& aArgs)
 {
     QvTest::TLivestockHistoryShape shape;
-    shape.Animals = Option(aArgs, QStringLiteral("--animals"), "20000").toInt();
-    shape.Events = Option(aArgs, QStringLiteral("--events"), "150000").toInt();
-    shape.MovementRows = Option(aArgs, QStringLiteral("--rows"), "400000").toInt();
+    shape.Animals = BenchOption(aArgs, QStringLiteral("--animals"), "20000").toInt();
+    shape.Events = BenchOption(aArgs, QStringLiteral("--events"), "150000").toInt();
+    shape.MovementRows = BenchOption(aArgs, QStringLiteral("--rows"), "400000").toInt();
     TBenchRun run;
     {
         QTemporaryDir folder;

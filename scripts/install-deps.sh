@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev libjwt-dev python3
   python3-aiosmtpd xdg-utils
   zlib1g-dev libbz2-dev libarchive-dev
+  libgdal-dev libproj-dev
 )
 
 missing=()

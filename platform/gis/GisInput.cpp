@@ -1,0 +1,257 @@
+#include "platform/gis/GisInput.h"
+
+#include "platform/gis/GisTypes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <gdal.h>
+#include <proj.h>
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+const char* const VectorDrivers[] = {"ESRI Shapefile", nullptr};
+const char* const RasterDrivers[] = {"GTiff", "AIG", "AAIGrid", "PNG",
+                                     "JPEG",  "BMP", "GIF",     nullptr};
+
+void ShutDownGdal()
+{
+    GDALDestroy();
+    proj_cleanup();
+}
+
+quint32 LittleEndian32(const QByteArray& bytes, int at)
+{
+    return quint32(quint8(bytes[at])) | (quint32(quint8(bytes[at + 1])) << 8) |
+           (quint32(quint8(bytes[at + 2])) << 16) | (quint32(quint8(bytes[at + 3])) << 24);
+}
+
+quint32 BigEndian32(const QByteArray& bytes, int at)
+{
+    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16) |
+           (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+}
+
+QByteArray ReadHead(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        GisRaiseFileError(path, file.errorString(), GIS_ERR_FILE_OPEN, QStringLiteral("SHP_HEAD"));
+    return file.read(size);
+}
+
+QString Sibling(const QString& shpPath, const QString& extension)
+{
+    const QFileInfo info(shpPath);
+    const QString stem = info.fileName().left(info.fileName().size() - info.suffix().size() - 1);
+    // The parts of a set may be in either case beside one another (PADDOCKS.SHP, paddocks.dbf).
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.size() == stem.size() + extension.size() &&
+            name.startsWith(stem) // the stem literally, as the file system has it
+            && name.endsWith(extension, Qt::CaseInsensitive))
+            return dir.filePath(name);
+    }
+    return dir.filePath(stem + extension);
+}
+
+void CheckMainFile(const QString& path, const char* what)
+{
+    const QByteArray head = ReadHead(path, 100);
+    if (head.size() < 100 || BigEndian32(head, 0) != 9994)
+        GisRaiseFileError(path,
+                          QStringLiteral("the %1 is not a shapefile").arg(QLatin1String(what)),
+                          GIS_ERR_FILE_BAD, QStringLiteral("SHP_MAGIC"));
+    const qint64 claimed = qint64(BigEndian32(head, 24)) * 2;
+    if (claimed > QFileInfo(path).size())
+        GisRaiseFileError(path, QStringLiteral("the %1 is truncated").arg(QLatin1String(what)),
+                          GIS_ERR_FILE_BAD, QStringLiteral("SHP_TRUNCATED"));
+}
+
+} // namespace
+
+void GisEnsureGdal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
+        CPLSetConfigOption("CPL_VSIL_CURL_ALLOWED_EXTENSIONS", "none");
+        CPLSetConfigOption("GDAL_HTTP_MAX_RETRY", "0");
+        CPLSetConfigOption("SHAPE_RESTORE_SHX", "NO");
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+        GDALAllRegister();
+        // GDAL keeps per-thread state that the C run time frees before atexit handlers run, so
+        // it is torn down with the application object where there is one.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(ShutDownGdal);
+        else
+            std::atexit(ShutDownGdal);
+    });
+}
+
+void GisCheckLocalPath(const QString& path)
+{
+    const QString p = path.trimmed();
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    // GDAL reads "/vsi…" paths from archives, memory or the network, and a scheme as a URL.
+    if (p.isEmpty() || p.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive) ||
+        p.contains(QLatin1String("://")) || scheme.match(p).hasMatch())
+        GisRaiseFileError(path, QStringLiteral("only local files are opened"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("PATH_NOT_LOCAL"));
+}
+
+void GisCheckLocalFile(const QString& path)
+{
+    GisCheckLocalPath(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        GisRaiseFileError(path, QStringLiteral("the file does not exist"), GIS_ERR_FILE_OPEN,
+                          QStringLiteral("FILE_MISSING"));
+    if (!info.isFile())
+        GisRaiseFileError(path, QStringLiteral("not a regular file"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("FILE_NOT_REGULAR"));
+}
+
+void TGisDatasetCloser::operator()(void* dataset) const
+{
+    if (dataset)
+        GDALClose(dataset);
+}
+
+QString GisLastGdalError(const QString& fallback)
+{
+    const QString message = QString::fromUtf8(CPLGetLastErrorMsg()).trimmed();
+    return message.isEmpty() ? fallback : message;
+}
+
+static TGisDataset OpenWith(const QString& path, unsigned flags, const char* const* drivers,
+                            const QString& reference, const char* const* options = nullptr)
+{
+    GisEnsureGdal();
+    GisCheckLocalFile(path);
+    CPLErrorReset();
+    const QByteArray native = QFile::encodeName(path);
+    TGisDataset dataset(
+        GDALOpenEx(native.constData(), flags | GDAL_OF_READONLY, drivers, options, nullptr));
+    if (!dataset)
+        GisRaiseFileError(path,
+                          GisLastGdalError(QStringLiteral("not a file of a kind the kit reads")),
+                          GIS_ERR_FILE_BAD, reference);
+    return dataset;
+}
+
+TGisDataset GisOpenVector(const QString& path, bool rawTexts)
+{
+    GisCheckShapefileSet(path);
+    const char* const rawOptions[] = {"ENCODING=", nullptr};
+    return OpenWith(path, GDAL_OF_VECTOR, VectorDrivers, QStringLiteral("SHP_OPEN"),
+                    rawTexts ? rawOptions : nullptr);
+}
+
+bool GisShapefileNamesEncoding(const QString& shpPath)
+{
+    QFile cpg(Sibling(shpPath, QStringLiteral(".cpg")));
+    if (cpg.open(QIODevice::ReadOnly) && !cpg.read(256).trimmed().isEmpty())
+        return true;
+    QFile dbf(Sibling(shpPath, QStringLiteral(".dbf")));
+    if (!dbf.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = dbf.read(32);
+    return head.size() == 32 && head[29] != 0;
+}
+
+TGisDataset GisOpenRaster(const QString& path)
+{
+    TGisDataset dataset =
+        OpenWith(path, GDAL_OF_RASTER, RasterDrivers, QStringLiteral("RASTER_OPEN"));
+    const qint64 cells =
+        qint64(GDALGetRasterXSize(dataset.get())) * GDALGetRasterYSize(dataset.get());
+    if (cells <= 0 || cells > GisMaxRasterCells || GDALGetRasterCount(dataset.get()) < 1)
+        GisRaiseFileError(path, QStringLiteral("the raster size is out of range"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("RASTER_SIZE"));
+    return dataset;
+}
+
+void GisCheckShapefileSet(const QString& shpPath)
+{
+    GisCheckLocalFile(shpPath);
+    CheckMainFile(shpPath, "main file");
+    const QString shx = Sibling(shpPath, QStringLiteral(".shx"));
+    const QString dbf = Sibling(shpPath, QStringLiteral(".dbf"));
+    if (!QFileInfo(shx).isFile())
+        GisRaiseFileError(shpPath, QStringLiteral("the shape index (.shx) is missing"),
+                          GIS_ERR_FILE_BAD, QStringLiteral("SHX_MISSING"));
+    CheckMainFile(shx, "shape index");
+    if (!QFileInfo(dbf).isFile())
+        GisRaiseFileError(shpPath, QStringLiteral("the attribute table (.dbf) is missing"),
+                          GIS_ERR_FILE_BAD, QStringLiteral("DBF_MISSING"));
+    const QByteArray head = ReadHead(dbf, 32);
+    if (head.size() < 32)
+        GisRaiseFileError(dbf, QStringLiteral("the attribute table is truncated"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("DBF_TRUNCATED"));
+    const qint64 records = LittleEndian32(head, 4);
+    const qint64 headerSize = quint8(head[8]) | (quint8(head[9]) << 8);
+    const qint64 recordSize = quint8(head[10]) | (quint8(head[11]) << 8);
+    const qint64 size = QFileInfo(dbf).size();
+    if (headerSize < 33 || recordSize < 1 || records > GisMaxShapes ||
+        headerSize + records * recordSize > size)
+        GisRaiseFileError(
+            dbf,
+            QStringLiteral("the attribute table claims %1 records, more than it holds")
+                .arg(records),
+            GIS_ERR_FILE_BAD, QStringLiteral("DBF_COUNT"));
+    const qint64 fields = (headerSize - 33) / 32;
+    if (fields > GisMaxFields)
+        GisRaiseFileError(dbf, QStringLiteral("the attribute table has too many fields"),
+                          GIS_ERR_FILE_BAD, QStringLiteral("DBF_FIELDS"));
+    // Each shape has an 8-byte index entry after the 100-byte header.
+    const qint64 indexed = (QFileInfo(shx).size() - 100) / 8;
+    if (indexed != records)
+        GisRaiseFileError(shpPath,
+                          QStringLiteral("the shape index holds %1 shapes, the attribute table %2")
+                              .arg(indexed)
+                              .arg(records),
+                          GIS_ERR_FILE_BAD, QStringLiteral("SHX_COUNT"));
+}
+
+QStringList GisShapefileSetExtensions()
+{
+    return {QStringLiteral(".shp"),          QStringLiteral(".shx"),    QStringLiteral(".dbf"),
+            QStringLiteral(".prj"),          QStringLiteral(".cpg"),    QStringLiteral(".sbn"),
+            QStringLiteral(".sbx"),          QStringLiteral(".qix"),    QStringLiteral(".shp.xml"),
+            QStringLiteral(".shp.ttkstyle"), QStringLiteral(".shp.ini")};
+}
+
+QStringList GisShapefileSetFiles(const QString& shpPath)
+{
+    QStringList files;
+    for (const QString& extension : GisShapefileSetExtensions()) {
+        const QString file = Sibling(shpPath, extension);
+        if (QFileInfo(file).isFile())
+            files.append(file);
+    }
+    return files;
+}
+
+QList<int> GisShapefileLogicalFields(const QString& shpPath)
+{
+    QList<int> logical;
+    QFile dbf(Sibling(shpPath, QStringLiteral(".dbf")));
+    if (!dbf.open(QIODevice::ReadOnly))
+        return logical;
+    const QByteArray head = dbf.read(32 + qint64(32) * GisMaxFields + 1);
+    for (int i = 0; 32 + 32 * i + 32 <= head.size() && head[32 + 32 * i] != 0x0D; ++i) {
+        if (head[32 + 32 * i + 11] == 'L')
+            logical.append(i);
+    }
+    return logical;
+}

@@ -1,0 +1,1154 @@
+#include "platform/gis/GisLayer.h"
+
+#include "platform/gis/GisViewer.h"
+#include "platform/os/AnsiCodePage.h"
+#include "platform/os/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+#include <gdal.h>
+#include <ogr_api.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+// A layer's settings as flat lines, the same in a project's layer section and in the layer's
+// configuration file ("[TatukGIS Layer]"):
+//   Caption=…, Active=TRUE, ZOrder=3, Transparency=100, Addition=0, CachedPaint=FALSE,
+//   DormantMode=0                      the layer's own values
+//   Area.Color=RED, Label.Field=TEXT   parameter section 0, every key it holds
+//   Section2.Query=QVTHEME=2           parameter section 2 (from 1 on), its keys after the dot
+//   CustomData.QvMap.Theme.Name=Crops  one name=value item of the custom data
+namespace {
+
+const QString ConfigLayerSection = QStringLiteral("TatukGIS Layer");
+constexpr int MaxParamSections = 1000;
+
+// Keys the project section holds for the project itself, not for the layer's settings.
+const QStringList& ProjectKeys()
+{
+    static const QStringList keys{QStringLiteral("Name"), QStringLiteral("Path"),
+                                  QStringLiteral("Type"), QStringLiteral("Config")};
+    return keys;
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+bool TextBool(const QString& text, bool defaultValue)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return true;
+    if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        return false;
+    return defaultValue;
+}
+
+bool ContainsKey(const QStringList& keys, const QString& key)
+{
+    return keys.contains(key, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int TGIS_ParamsSection::AsInteger(const QString& key, int defaultValue) const
+{
+    bool ok = false;
+    const int value = AsText(key).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+bool TGIS_ParamsSection::AsBoolean(const QString& key, bool defaultValue) const
+{
+    return TextBool(AsText(key), defaultValue);
+}
+
+void TGIS_ParamsSection::SetAsBoolean(const QString& key, bool value)
+{
+    SetAsText(key, BoolText(value));
+}
+
+QColor TGIS_ParamsSection::AsColor(const QString& key, QColor defaultValue) const
+{
+    QColor color = defaultValue;
+    if (FLines.HasKey(key))
+        GisColorFromText(AsText(key), color);
+    return color;
+}
+
+TGIS_ParamsSection& TGIS_ParamsList::Add()
+{
+    FSections.emplace_back();
+    return FSections.back();
+}
+
+TGIS_Layer::TGIS_Layer(TGIS_LayerKind kind)
+    : FKind(kind)
+    , FCS(TGIS_CSFactory::Unknown())
+{}
+
+TGIS_Layer::~TGIS_Layer() = default;
+
+QList<TGIS_Layer*> TGIS_Layer::SubLayers() const
+{
+    QList<TGIS_Layer*> list;
+    for (const auto& layer : FSubLayers)
+        list.append(layer.get());
+    return list;
+}
+
+void TGIS_Layer::AddSubLayer(std::unique_ptr<TGIS_Layer> layer)
+{
+    layer->FParent = this;
+    layer->FViewer = FViewer;
+    FSubLayers.push_back(std::move(layer));
+}
+
+TGIS_Extent TGIS_Layer::ProjectedExtent() const
+{
+    const TGIS_Extent extent = Extent();
+    if (!FViewer || GisIsEmptyExtent(extent) || FCS->IsUnknown() || FViewer->CS()->IsUnknown() ||
+        FCS->EPSG() == FViewer->CS()->EPSG())
+        return extent;
+    try {
+        const TGIS_Point a = FCS->ToCS(*FViewer->CS(), {extent.XMin, extent.YMin});
+        const TGIS_Point b = FCS->ToCS(*FViewer->CS(), {extent.XMax, extent.YMax});
+        return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+    } catch (const EGIS_Exception&) {
+        return extent;
+    }
+}
+
+void TGIS_Layer::Draw(QPainter&, const std::function<QPointF(const TGIS_Point&)>&) {}
+
+QStringList TGIS_Layer::SettingsLines() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Caption=") + FCaption << QStringLiteral("Active=") + BoolText(FActive)
+          << QStringLiteral("ZOrder=%1").arg(FZOrder)
+          << QStringLiteral("Transparency=%1").arg(FTransparency)
+          << QStringLiteral("Addition=%1").arg(FAddition)
+          << QStringLiteral("CachedPaint=") + BoolText(FCachedPaint)
+          << QStringLiteral("DormantMode=%1").arg(FDormantMode);
+    for (int i = 0; i < FParams.Count(); ++i) {
+        for (const QString& line : FParams.Items(i).Lines().Lines)
+            lines << (i == 0 ? line : QStringLiteral("Section%1.").arg(i) + line);
+        if (i > 0 && FParams.Items(i).Lines().Lines.isEmpty())
+            lines << QStringLiteral("Section%1.Visible=TRUE").arg(i);
+    }
+    for (const QString& item : FCustomData)
+        lines << QStringLiteral("CustomData.") + item;
+    return lines;
+}
+
+void TGIS_Layer::ReadSettingsLines(const QStringList& lines)
+{
+    static const QRegularExpression sectionKey(QStringLiteral("^Section(\\d+)\\.(.*)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    FParams.Clear();
+    FCustomData.clear();
+    for (const QString& line : lines) {
+        QString key;
+        QString value;
+        if (!GisSplitIniLine(line, key, value))
+            continue;
+        if (ContainsKey(ProjectKeys(), key))
+            continue;
+        if (key.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0)
+            FCaption = value;
+        else if (key.compare(QLatin1String("Active"), Qt::CaseInsensitive) == 0)
+            FActive = TextBool(value, true);
+        else if (key.compare(QLatin1String("ZOrder"), Qt::CaseInsensitive) == 0)
+            FZOrder = value.toInt();
+        else if (key.compare(QLatin1String("Transparency"), Qt::CaseInsensitive) == 0)
+            FTransparency = value.toInt();
+        else if (key.compare(QLatin1String("Addition"), Qt::CaseInsensitive) == 0)
+            FAddition = value.toInt();
+        else if (key.compare(QLatin1String("CachedPaint"), Qt::CaseInsensitive) == 0)
+            FCachedPaint = TextBool(value, false);
+        else if (key.compare(QLatin1String("DormantMode"), Qt::CaseInsensitive) == 0)
+            FDormantMode = value.toInt();
+        else if (key.startsWith(QLatin1String("CustomData."), Qt::CaseInsensitive))
+            FCustomData << line.mid(line.indexOf(u'.') + 1);
+        else if (const auto m = sectionKey.match(line); m.hasMatch()) {
+            const int index = m.captured(1).toInt();
+            if (index < 1 || index > MaxParamSections)
+                continue;
+            while (FParams.Count() <= index)
+                FParams.Add();
+            FParams.Items(index).Lines().Lines << m.captured(2);
+        } else {
+            FParams.Items(0).Lines().Lines << line;
+        }
+    }
+}
+
+void TGIS_Layer::LoadConfig()
+{
+    if (FConfigName.isEmpty() || !FUseConfig)
+        return;
+    const std::unique_ptr<TGIS_Config> config = TGIS_Config::Open(FConfigName);
+    if (const TGIS_IniSection* section = config->Document().Section(ConfigLayerSection))
+        ReadSettingsLines(section->Lines);
+}
+
+void TGIS_Layer::SaveConfig() const
+{
+    if (FConfigName.isEmpty())
+        return;
+    std::unique_ptr<TGIS_Config> config = TGIS_Config::Open(FConfigName);
+    config->Document().EnsureSection(ConfigLayerSection).Lines = SettingsLines();
+    config->Save();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TGIS_Shape::TGIS_Shape(TGIS_LayerVector* layer, qint64 uid, TGIS_ShapeType type)
+    : FLayer(layer)
+    , FUid(uid)
+    , FType(type)
+{
+    if (layer)
+        FValues.resize(layer->Fields().size());
+}
+
+void TGIS_Shape::Delete()
+{
+    FDeleted = true;
+    if (FLayer)
+        FLayer->MarkChanged();
+}
+
+bool TGIS_Shape::IsEmpty() const
+{
+    return GetNumPoints() == 0;
+}
+
+int TGIS_Shape::GetNumPoints() const
+{
+    int count = 0;
+    for (const auto& part : FParts)
+        count += int(part.size());
+    return count;
+}
+
+void TGIS_Shape::AddPart(const QList<TGIS_Point>& points)
+{
+    FParts.append(points);
+    if (FLayer)
+        FLayer->MarkChanged();
+}
+
+QVariant TGIS_Shape::GetField(const QString& name) const
+{
+    const int index = FLayer ? FLayer->FindField(name) : -1;
+    return index < 0 || index >= FValues.size() ? QVariant() : FValues[index];
+}
+
+void TGIS_Shape::SetField(const QString& name, const QVariant& value)
+{
+    const int index = FLayer ? FLayer->FindField(name) : -1;
+    if (index < 0)
+        throw EGIS_Exception(QStringLiteral("The field %1 does not exist").arg(name),
+                             GIS_ERR_ARGUMENT, QStringLiteral("FIELD_MISSING"));
+    if (FLayer->Fields()[index].ReadOnly)
+        throw EGIS_Exception(QStringLiteral("The field %1 is read-only").arg(name),
+                             GIS_ERR_ARGUMENT, QStringLiteral("FIELD_READONLY"));
+    if (FValues.size() <= index)
+        FValues.resize(FLayer->Fields().size());
+    FValues[index] = value;
+    FLayer->MarkChanged();
+}
+
+TGIS_Extent TGIS_Shape::Extent() const
+{
+    TGIS_Extent extent = GisNoWorld();
+    for (const auto& part : FParts) {
+        for (const TGIS_Point& p : part)
+            extent = GisMaxExtent(extent, {p.X, p.Y, p.X, p.Y});
+    }
+    return extent;
+}
+
+static const TGIS_CSCoordinateSystem& ShapeCS(const TGIS_LayerVector* layer)
+{
+    return layer ? *layer->CS() : *TGIS_CSFactory::Unknown();
+}
+
+TGIS_Point TGIS_Shape::Centroid() const
+{
+    if (FType == TGIS_ShapeType::Polygon && !FParts.isEmpty() && FParts[0].size() >= 3) {
+        // The area-weighted centre of the outer ring.
+        const QList<TGIS_Point>& ring = FParts[0];
+        double a = 0;
+        double cx = 0;
+        double cy = 0;
+        for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++) {
+            const double cross = ring[j].X * ring[i].Y - ring[i].X * ring[j].Y;
+            a += cross;
+            cx += (ring[j].X + ring[i].X) * cross;
+            cy += (ring[j].Y + ring[i].Y) * cross;
+        }
+        if (a != 0)
+            return {cx / (3 * a), cy / (3 * a)};
+    }
+    double x = 0;
+    double y = 0;
+    int n = 0;
+    for (const auto& part : FParts) {
+        for (const TGIS_Point& p : part) {
+            x += p.X;
+            y += p.Y;
+            ++n;
+        }
+    }
+    return n ? TGIS_Point{x / n, y / n} : TGIS_Point{};
+}
+
+double TGIS_Shape::Length() const
+{
+    const TGIS_CSCoordinateSystem& cs = ShapeCS(FLayer);
+    double total = 0;
+    for (const auto& part : FParts) {
+        QList<TGIS_Point> points = part;
+        if (FType == TGIS_ShapeType::Polygon && !points.isEmpty() &&
+            !(points.front() == points.back()))
+            points.append(points.front());
+        total += cs.LineLength(points);
+    }
+    return total;
+}
+
+double TGIS_Shape::Area() const
+{
+    if (FType != TGIS_ShapeType::Polygon || FParts.isEmpty())
+        return 0;
+    const TGIS_CSCoordinateSystem& cs = ShapeCS(FLayer);
+    // The first ring is the outline; the rings after it are holes unless they lie outside it,
+    // which the shapefile's ring order tells by orientation: a ring of the opposite turn to the
+    // first is a hole.
+    auto signedTurn = [](const QList<TGIS_Point>& ring) {
+        double sum = 0;
+        for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++)
+            sum += (ring[j].X + ring[i].X) * (ring[j].Y - ring[i].Y);
+        return sum;
+    };
+    const double firstTurn = signedTurn(FParts[0]);
+    double area = 0;
+    for (const auto& ring : FParts) {
+        const double ringArea = cs.RingArea(ring);
+        area += (signedTurn(ring) * firstTurn < 0) ? -ringArea : ringArea;
+    }
+    return std::fabs(area);
+}
+
+TGIS_Point TGIS_Shape::GetPointOnLine(double distance) const
+{
+    const TGIS_CSCoordinateSystem& cs = ShapeCS(FLayer);
+    TGIS_Point last;
+    double walked = 0;
+    for (const auto& part : FParts) {
+        for (int i = 1; i < part.size(); ++i) {
+            const double step = cs.Distance(part[i - 1], part[i]);
+            if (step > 0 && walked + step >= distance) {
+                const double t = std::clamp((distance - walked) / step, 0.0, 1.0);
+                return {part[i - 1].X + (part[i].X - part[i - 1].X) * t,
+                        part[i - 1].Y + (part[i].Y - part[i - 1].Y) * t};
+            }
+            walked += step;
+        }
+        if (!part.isEmpty()) {
+            last = part.back();
+            if (distance <= 0)
+                return part.front();
+        }
+    }
+    return last;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TGIS_LayerVector::TGIS_LayerVector()
+    : TGIS_Layer(TGIS_LayerKind::Vector)
+{}
+
+int TGIS_LayerVector::FindField(const QString& name) const
+{
+    for (int i = 0; i < FFields.size(); ++i) {
+        if (FFields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TGIS_LayerVector::AddField(const QString& name, TGIS_FieldType type, int width, int decimal)
+{
+    if (name.isEmpty() || FindField(name) >= 0 || FFields.size() >= GisMaxFields)
+        throw EGIS_Exception(QStringLiteral("The field %1 cannot be added").arg(name),
+                             GIS_ERR_ARGUMENT, QStringLiteral("FIELD_ADD"));
+    TGIS_FieldInfo info;
+    info.Name = name;
+    info.FieldType = type;
+    info.Width = width;
+    info.Decimal = decimal;
+    FFields.append(info);
+    for (const auto& shape : FShapes)
+        shape->FValues.resize(FFields.size());
+    MarkChanged();
+}
+
+void TGIS_LayerVector::RenameField(const QString& oldName, const QString& newName)
+{
+    const int index = FindField(oldName);
+    if (index < 0 || FindField(newName) >= 0)
+        throw EGIS_Exception(QStringLiteral("The field %1 cannot be renamed").arg(oldName),
+                             GIS_ERR_ARGUMENT, QStringLiteral("FIELD_RENAME"));
+    FFields[index].Name = newName;
+    MarkChanged();
+}
+
+QList<TGIS_Shape*> TGIS_LayerVector::Shapes() const
+{
+    QList<TGIS_Shape*> list;
+    list.reserve(qsizetype(FShapes.size()));
+    for (const auto& shape : FShapes) {
+        if (!shape->IsDeleted())
+            list.append(shape.get());
+    }
+    return list;
+}
+
+TGIS_Shape* TGIS_LayerVector::GetShape(qint64 uid) const
+{
+    const auto found =
+        std::lower_bound(FShapes.begin(), FShapes.end(), uid,
+                         [](const auto& shape, qint64 u) { return shape->Uid() < u; });
+    return found != FShapes.end() && (*found)->Uid() == uid && !(*found)->IsDeleted() ? found->get()
+                                                                                      : nullptr;
+}
+
+TGIS_Shape* TGIS_LayerVector::AddShape(TGIS_ShapeType type)
+{
+    FShapes.push_back(std::make_unique<TGIS_Shape>(this, GetLastUid() + 1, type));
+    MarkChanged();
+    return FShapes.back().get();
+}
+
+TGIS_Extent TGIS_LayerVector::Extent() const
+{
+    TGIS_Extent extent = GisNoWorld();
+    for (const auto& shape : FShapes) {
+        if (!shape->IsDeleted())
+            extent = GisMaxExtent(extent, shape->Extent());
+    }
+    return extent;
+}
+
+void TGIS_LayerVector::Draw(QPainter& painter,
+                            const std::function<QPointF(const TGIS_Point&)>& toScreen)
+{
+    const TGIS_ParamsSection& params = ParamsList().Items(0);
+    for (TGIS_Shape* shape : Shapes()) {
+        if (PaintShapeEvent) {
+            PaintShapeEvent(*this, *shape, painter);
+        } else {
+            const TGIS_ParamsSection& p = shape->Params() ? *shape->Params() : params;
+            painter.setPen(p.LineColor());
+            painter.setBrush(shape->ShapeType() == TGIS_ShapeType::Polygon ? QBrush(p.AreaColor())
+                                                                           : QBrush());
+            QPainterPath path;
+            for (const auto& part : shape->Parts()) {
+                QPolygonF polygon;
+                for (const TGIS_Point& point : part)
+                    polygon << toScreen(point);
+                if (shape->ShapeType() == TGIS_ShapeType::Point ||
+                    shape->ShapeType() == TGIS_ShapeType::MultiPoint) {
+                    for (const QPointF& point : polygon)
+                        path.addEllipse(point, 3, 3);
+                } else if (shape->ShapeType() == TGIS_ShapeType::Polygon) {
+                    path.addPolygon(polygon);
+                    path.closeSubpath();
+                } else {
+                    path.addPolygon(polygon);
+                }
+            }
+            if (shape->ShapeType() == TGIS_ShapeType::Arc)
+                painter.strokePath(path, painter.pen());
+            else
+                painter.drawPath(path);
+        }
+        if (PaintLabelEvent)
+            PaintLabelEvent(*this, *shape, painter);
+        else if (const QString field = params.LabelField(); !field.isEmpty())
+            painter.drawText(toScreen(shape->Centroid()), shape->GetField(field).toString());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct TFeatureCloser
+{
+    void operator()(OGRFeatureH feature) const { OGR_F_Destroy(feature); }
+};
+using TFeature = std::unique_ptr<std::remove_pointer_t<OGRFeatureH>, TFeatureCloser>;
+
+TGIS_ShapeType ShapeTypeOf(OGRwkbGeometryType type)
+{
+    switch (wkbFlatten(type)) {
+    case wkbPoint:
+        return TGIS_ShapeType::Point;
+    case wkbMultiPoint:
+        return TGIS_ShapeType::MultiPoint;
+    case wkbLineString:
+    case wkbMultiLineString:
+        return TGIS_ShapeType::Arc;
+    case wkbPolygon:
+    case wkbMultiPolygon:
+        return TGIS_ShapeType::Polygon;
+    default:
+        return TGIS_ShapeType::Unknown;
+    }
+}
+
+void ReadParts(OGRGeometryH geometry, QList<QList<TGIS_Point>>& parts)
+{
+    const int count = OGR_G_GetGeometryCount(geometry);
+    if (count > 0) {
+        for (int i = 0; i < count; ++i)
+            ReadParts(OGR_G_GetGeometryRef(geometry, i), parts);
+        return;
+    }
+    const int points = OGR_G_GetPointCount(geometry);
+    if (points <= 0)
+        return;
+    QList<TGIS_Point> part;
+    part.reserve(points);
+    for (int i = 0; i < points; ++i)
+        part.append({OGR_G_GetX(geometry, i), OGR_G_GetY(geometry, i)});
+    parts.append(part);
+}
+
+OGRGeometryH BuildGeometry(const TGIS_Shape& shape)
+{
+    const auto& parts =
+        const_cast<TGIS_Shape&>(shape).Parts(); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    auto line = [](OGRwkbGeometryType type, const QList<TGIS_Point>& points) {
+        OGRGeometryH g = OGR_G_CreateGeometry(type);
+        for (const TGIS_Point& p : points)
+            OGR_G_AddPoint_2D(g, p.X, p.Y);
+        return g;
+    };
+    switch (shape.ShapeType()) {
+    case TGIS_ShapeType::Point: {
+        OGRGeometryH g = OGR_G_CreateGeometry(wkbPoint);
+        const TGIS_Point p = parts.isEmpty() || parts[0].isEmpty() ? TGIS_Point{} : parts[0][0];
+        OGR_G_SetPoint_2D(g, 0, p.X, p.Y);
+        return g;
+    }
+    case TGIS_ShapeType::MultiPoint: {
+        OGRGeometryH g = OGR_G_CreateGeometry(wkbMultiPoint);
+        for (const auto& part : parts) {
+            for (const TGIS_Point& p : part) {
+                OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
+                OGR_G_SetPoint_2D(point, 0, p.X, p.Y);
+                OGR_G_AddGeometryDirectly(g, point);
+            }
+        }
+        return g;
+    }
+    case TGIS_ShapeType::Arc: {
+        if (parts.size() == 1)
+            return line(wkbLineString, parts[0]);
+        OGRGeometryH g = OGR_G_CreateGeometry(wkbMultiLineString);
+        for (const auto& part : parts)
+            OGR_G_AddGeometryDirectly(g, line(wkbLineString, part));
+        return g;
+    }
+    case TGIS_ShapeType::Polygon: {
+        OGRGeometryH g = OGR_G_CreateGeometry(wkbPolygon);
+        for (const auto& part : parts) {
+            OGRGeometryH ring = line(wkbLinearRing, part);
+            OGR_G_CloseRings(ring);
+            OGR_G_AddGeometryDirectly(g, ring);
+        }
+        return g;
+    }
+    case TGIS_ShapeType::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+OGRwkbGeometryType OgrTypeOf(TGIS_ShapeType type)
+{
+    switch (type) {
+    case TGIS_ShapeType::Point:
+        return wkbPoint;
+    case TGIS_ShapeType::MultiPoint:
+        return wkbMultiPoint;
+    case TGIS_ShapeType::Arc:
+        return wkbLineString;
+    case TGIS_ShapeType::Polygon:
+        return wkbPolygon;
+    case TGIS_ShapeType::Unknown:
+        break;
+    }
+    return wkbUnknown;
+}
+
+// GDAL writes a Boolean field as a one-digit number; the table's own logical type ("L", values
+// "T" and "F") keeps it Boolean for every reader, GDAL included.
+bool WriteLogicalFields(const QString& dbfPath, const QList<TGIS_FieldInfo>& fields)
+{
+    QList<int> logical;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].FieldType == TGIS_FieldType::Boolean)
+            logical.append(i);
+    }
+    if (logical.isEmpty())
+        return true;
+    QFile file(dbfPath);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 32)
+        return false;
+    const int headerSize = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+    const int recordSize = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+    const qint64 records = qint64(quint8(bytes[4])) | (qint64(quint8(bytes[5])) << 8) |
+                           (qint64(quint8(bytes[6])) << 16) | (qint64(quint8(bytes[7])) << 24);
+    QList<QPair<int, int>> columns; // offset in the record, width
+    int offset = 1;
+    for (int i = 0; 32 + 32 * i + 32 <= headerSize && bytes[32 + 32 * i] != 0x0D; ++i) {
+        const int at = 32 + 32 * i;
+        const int width = quint8(bytes[at + 16]);
+        if (logical.contains(i)) {
+            bytes[at + 11] = 'L';
+            bytes[at + 17] = 0;
+            columns.append({offset, width});
+        }
+        offset += width;
+    }
+    for (qint64 r = 0; r < records; ++r) {
+        for (const auto& [column, width] : columns) {
+            const qint64 at = headerSize + r * recordSize + column;
+            if (at + width > bytes.size())
+                return false;
+            const QByteArray value = bytes.mid(at, width).trimmed();
+            bytes[at + width - 1] = value.isEmpty() ? '?' : (value == "0" ? 'F' : 'T');
+            for (int k = 0; k < width - 1; ++k)
+                bytes[at + k] = ' ';
+        }
+    }
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+QString StemPath(const QString& shpPath)
+{
+    const QFileInfo info(shpPath);
+    return info.dir().filePath(info.completeBaseName());
+}
+
+// A GDAL encoding name as the kit's code-page texts spell it ("CP1252" → "windows-1252").
+QString CodePageFromGdal(const QString& encoding)
+{
+    if (encoding.startsWith(QLatin1String("CP"), Qt::CaseInsensitive))
+        return QStringLiteral("windows-") + encoding.mid(2);
+    return encoding;
+}
+
+} // namespace
+
+void TGIS_LayerSHP::Open()
+{
+    GisEnsureGdal();
+    const QString path = Path();
+    // Without a ".cpg" or a language id GDAL would take Latin-1; the kit takes the ANSI code page.
+    const bool encodingNamed = GisShapefileNamesEncoding(path);
+    TGisDataset dataset = GisOpenVector(path, !encodingNamed);
+    OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
+    if (!layer)
+        GisRaiseFileError(path, QStringLiteral("the file holds no layer"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("SHP_LAYER"));
+
+    // The coordinate system file is read by the kit itself: GDAL passes over one it cannot read.
+    const QString prj = StemPath(path) + QStringLiteral(".prj");
+    TGIS_CSCoordinateSystemPtr cs = TGIS_CSFactory::Unknown();
+    QByteArray prjBytes;
+    if (QFileInfo::exists(prj)) {
+        QString error;
+        const std::optional<QByteArray> bytes =
+            QvOs::ReadRegularFile(prj, qint64(1024) * 1024, error);
+        if (!bytes)
+            GisRaiseFileError(prj, error, GIS_ERR_FILE_OPEN, QStringLiteral("PRJ_READ"));
+        prjBytes = *bytes;
+        if (!prjBytes.trimmed().isEmpty()) {
+            try {
+                cs = TGIS_CSFactory::ByWKT(QString::fromUtf8(prjBytes));
+            } catch (const EGIS_Exception&) {
+                GisRaiseFileError(prj, QStringLiteral("the coordinate system file cannot be read"),
+                                  GIS_ERR_FILE_BAD, QStringLiteral("PRJ_BAD"));
+            }
+        }
+    }
+
+    const QString sourceEncoding =
+        QString::fromUtf8(GDALGetMetadataItem(layer, "SOURCE_ENCODING", "SHAPEFILE"));
+    const bool encodingKnown = encodingNamed && !sourceEncoding.isEmpty();
+    const QString codePage =
+        encodingKnown ? CodePageFromGdal(sourceEncoding) : QvOs::AnsiCodePage();
+
+    QList<TGIS_FieldInfo> fields;
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+    const int fieldCount = OGR_FD_GetFieldCount(definition);
+    const QList<int> logical = GisShapefileLogicalFields(path);
+    for (int i = 0; i < fieldCount; ++i) {
+        OGRFieldDefnH field = OGR_FD_GetFieldDefn(definition, i);
+        TGIS_FieldInfo info;
+        info.Name = QString::fromUtf8(OGR_Fld_GetNameRef(field));
+        info.Width = OGR_Fld_GetWidth(field);
+        info.Decimal = OGR_Fld_GetPrecision(field);
+        switch (OGR_Fld_GetType(field)) {
+        case OFTInteger:
+        case OFTInteger64:
+            info.FieldType = OGR_Fld_GetSubType(field) == OFSTBoolean ? TGIS_FieldType::Boolean
+                                                                      : TGIS_FieldType::Number;
+            break;
+        case OFTReal:
+            info.FieldType = info.Decimal > 0 ? TGIS_FieldType::Float : TGIS_FieldType::Number;
+            break;
+        case OFTDate:
+        case OFTDateTime:
+            info.FieldType = TGIS_FieldType::Date;
+            break;
+        default:
+            info.FieldType = TGIS_FieldType::String;
+            break;
+        }
+        if (logical.contains(i)) {
+            info.FieldType = TGIS_FieldType::Boolean;
+            info.Width = 1;
+            info.Decimal = 0;
+        }
+        fields.append(info);
+    }
+
+    std::vector<std::unique_ptr<TGIS_Shape>> shapes;
+    const TGIS_ShapeType type = ShapeTypeOf(OGR_L_GetGeomType(layer));
+    OGR_L_ResetReading(layer);
+    CPLErrorReset();
+    while (TFeature feature{OGR_L_GetNextFeature(layer)}) {
+        if (qint64(shapes.size()) >= GisMaxShapes)
+            GisRaiseFileError(path, QStringLiteral("too many shapes"), GIS_ERR_FILE_BAD,
+                              QStringLiteral("SHP_COUNT"));
+        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
+        auto shape = std::make_unique<TGIS_Shape>(
+            this, OGR_F_GetFID(feature.get()) + 1,
+            geometry ? ShapeTypeOf(OGR_G_GetGeometryType(geometry)) : type);
+        if (geometry)
+            ReadParts(geometry, shape->FParts);
+        shape->FValues.resize(fieldCount);
+        for (int i = 0; i < fieldCount; ++i) {
+            if (!OGR_F_IsFieldSetAndNotNull(feature.get(), i))
+                continue;
+            QVariant& value = shape->FValues[i];
+            switch (fields[i].FieldType) {
+            case TGIS_FieldType::String: {
+                const char* raw = OGR_F_GetFieldAsString(feature.get(), i);
+                value = encodingKnown ? QString::fromUtf8(raw)
+                                      : QvOs::DecodeAnsi(QByteArray(raw), codePage);
+                break;
+            }
+            case TGIS_FieldType::Number:
+                if (OGR_Fld_GetType(OGR_FD_GetFieldDefn(definition, i)) == OFTReal)
+                    value = OGR_F_GetFieldAsDouble(feature.get(), i);
+                else
+                    value = qint64(OGR_F_GetFieldAsInteger64(feature.get(), i));
+                break;
+            case TGIS_FieldType::Float:
+                value = OGR_F_GetFieldAsDouble(feature.get(), i);
+                break;
+            case TGIS_FieldType::Boolean: {
+                const char c = *OGR_F_GetFieldAsString(feature.get(), i);
+                if (logical.contains(i)) {
+                    if (QByteArray("TtYy1").contains(c))
+                        value = true;
+                    else if (QByteArray("FfNn0").contains(c))
+                        value = false;
+                } else {
+                    value = OGR_F_GetFieldAsInteger(feature.get(), i) != 0;
+                }
+                break;
+            }
+            case TGIS_FieldType::Date: {
+                int y = 0, m = 0, d = 0, hh = 0, mm = 0, tz = 0;
+                float ss = 0;
+                OGR_F_GetFieldAsDateTimeEx(feature.get(), i, &y, &m, &d, &hh, &mm, &ss, &tz);
+                value = QDate(y, m, d);
+                break;
+            }
+            }
+        }
+        shapes.push_back(std::move(shape));
+    }
+    if (CPLGetLastErrorType() >= CE_Failure)
+        GisRaiseFileError(path, GisLastGdalError(QStringLiteral("the file is damaged")),
+                          GIS_ERR_FILE_BAD, QStringLiteral("SHP_READ"));
+    std::sort(shapes.begin(), shapes.end(),
+              [](const auto& a, const auto& b) { return a->Uid() < b->Uid(); });
+
+    // Only now that the whole set is read does the layer change.
+    FFields = fields;
+    FShapes = std::move(shapes);
+    FDefaultShapeType = type;
+    FCodePage = codePage;
+    FEncodingKnown = encodingKnown;
+    FPrj = prjBytes;
+    FPrjEpsg = cs->EPSG();
+    SetCS(cs);
+    if (Name().isEmpty())
+        SetName(QFileInfo(path).completeBaseName());
+    FOpened = true;
+    FChanged = false;
+}
+
+void TGIS_LayerSHP::SaveData()
+{
+    if (!FChanged && FOpened)
+        return;
+    GisEnsureGdal();
+    const QString path = Path();
+    GisCheckLocalPath(path);
+    const QString stem = StemPath(path);
+    // The set is written complete under names of its own, then renamed over the old set.
+    const QString tempStem = stem + QStringLiteral(".qvsave");
+    const QStringList produced{QStringLiteral(".shp"), QStringLiteral(".shx"),
+                               QStringLiteral(".dbf"), QStringLiteral(".prj"),
+                               QStringLiteral(".cpg")};
+    auto removeTemps = [&] {
+        for (const QString& ext : produced)
+            QFile::remove(tempStem + ext);
+    };
+    removeTemps();
+    auto fail = [&](const QString& cause) {
+        removeTemps();
+        GisRaiseFileError(path, cause, GIS_ERR_FILE_WRITE, QStringLiteral("SHP_WRITE"));
+    };
+
+    GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
+    CPLErrorReset();
+    const QByteArray tempShp = QFile::encodeName(tempStem + QStringLiteral(".shp"));
+    TGisDataset dataset(GDALCreate(driver, tempShp.constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!dataset)
+        fail(GisLastGdalError(QStringLiteral("the file cannot be created")));
+    const QByteArray encodingOption =
+        "ENCODING=" +
+        (FEncodingKnown ? FCodePage.toUtf8().replace("windows-", "CP") : QByteArray());
+    const char* options[] = {encodingOption.constData(), nullptr};
+    OGRLayerH layer = GDALDatasetCreateLayer(
+        dataset.get(), QFileInfo(path).completeBaseName().toUtf8().constData(), nullptr,
+        OgrTypeOf(FDefaultShapeType),
+        const_cast<char**>(options)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    if (!layer)
+        fail(GisLastGdalError(QStringLiteral("the layer cannot be created")));
+    for (const TGIS_FieldInfo& info : FFields) {
+        OGRFieldType type = OFTString;
+        int width = std::clamp(info.Width, 1, 254);
+        int decimal = 0;
+        switch (info.FieldType) {
+        case TGIS_FieldType::String:
+            break;
+        case TGIS_FieldType::Number:
+            width = std::clamp(info.Width, 1, 20);
+            decimal = std::clamp(info.Decimal, 0, std::max(0, width - 2));
+            type = decimal > 0 || width > 18 ? OFTReal : (width > 9 ? OFTInteger64 : OFTInteger);
+            break;
+        case TGIS_FieldType::Float:
+            type = OFTReal;
+            width = info.Width > 0 ? std::clamp(info.Width, 1, 20) : 20;
+            decimal = std::clamp(info.Decimal, 0, std::max(0, width - 2));
+            break;
+        case TGIS_FieldType::Boolean:
+            type = OFTInteger;
+            width = 1;
+            break;
+        case TGIS_FieldType::Date:
+            type = OFTDate;
+            width = 8;
+            break;
+        }
+        OGRFieldDefnH field = OGR_Fld_Create(info.Name.toUtf8().constData(), type);
+        if (info.FieldType == TGIS_FieldType::Boolean)
+            OGR_Fld_SetSubType(field, OFSTBoolean);
+        OGR_Fld_SetWidth(field, width);
+        OGR_Fld_SetPrecision(field, decimal);
+        const OGRErr err = OGR_L_CreateField(layer, field, TRUE);
+        OGR_Fld_Destroy(field);
+        if (err != OGRERR_NONE)
+            fail(GisLastGdalError(QStringLiteral("the field %1 cannot be written").arg(info.Name)));
+    }
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+    for (TGIS_Shape* shape : Shapes()) {
+        TFeature feature{OGR_F_Create(definition)};
+        if (OGRGeometryH geometry = BuildGeometry(*shape))
+            OGR_F_SetGeometryDirectly(feature.get(), geometry);
+        for (int i = 0; i < FFields.size() && i < shape->FValues.size(); ++i) {
+            const QVariant& value = shape->FValues[i];
+            if (value.isNull() || !value.isValid())
+                continue;
+            switch (FFields[i].FieldType) {
+            case TGIS_FieldType::String: {
+                const QByteArray bytes = FEncodingKnown
+                                             ? value.toString().toUtf8()
+                                             : QvOs::EncodeAnsi(value.toString(), FCodePage);
+                OGR_F_SetFieldString(feature.get(), i, bytes.constData());
+                break;
+            }
+            case TGIS_FieldType::Number:
+            case TGIS_FieldType::Float:
+                OGR_F_SetFieldDouble(feature.get(), i, value.toDouble());
+                break;
+            case TGIS_FieldType::Boolean:
+                OGR_F_SetFieldInteger(feature.get(), i, value.toBool() ? 1 : 0);
+                break;
+            case TGIS_FieldType::Date: {
+                const QDate date = value.toDate();
+                OGR_F_SetFieldDateTime(feature.get(), i, date.year(), date.month(), date.day(), 0,
+                                       0, 0, 0);
+                break;
+            }
+            }
+        }
+        if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE)
+            fail(GisLastGdalError(QStringLiteral("a shape cannot be written")));
+    }
+    dataset.reset();
+    if (CPLGetLastErrorType() >= CE_Failure)
+        fail(GisLastGdalError(QStringLiteral("the file cannot be written")));
+    if (!FEncodingKnown) {
+        // GDAL leaves an empty ".cpg" for texts of no named code page; the old set had none.
+        QFile::remove(tempStem + QStringLiteral(".cpg"));
+    }
+    if (!WriteLogicalFields(tempStem + QStringLiteral(".dbf"), FFields))
+        fail(QStringLiteral("the attribute table cannot be written"));
+    // The coordinate system file is the one read, unless the layer's system changed.
+    QByteArray prj = FPrj;
+    if (CS()->EPSG() != FPrjEpsg)
+        prj = CS()->IsUnknown() ? QByteArray() : CS()->WKT().toUtf8();
+    QFile::remove(tempStem + QStringLiteral(".prj"));
+    if (!prj.isEmpty()) {
+        try {
+            GisWriteFileSafely(tempStem + QStringLiteral(".prj"), prj);
+        } catch (const EGIS_Exception& e) {
+            fail(e.Message());
+        }
+    }
+
+    // Every new file is there: keep the old ones as links until all new ones are in place.
+    QStringList renamed;
+    QStringList kept;
+    bool failed = false;
+    for (const QString& ext : produced) {
+        const QString target = stem + ext;
+        if (QFileInfo::exists(target)) {
+            const QString backup = target + QStringLiteral(".qvold");
+            QFile::remove(backup);
+            // A file system without hard links gets a copy instead.
+            if (::link(QFile::encodeName(target).constData(),
+                       QFile::encodeName(backup).constData()) != 0 &&
+                !QFile::copy(target, backup)) {
+                failed = true;
+                break;
+            }
+            kept.append(ext);
+        }
+    }
+    for (const QString& ext : produced) {
+        if (failed)
+            break;
+        const QString source = tempStem + ext;
+        const QString target = stem + ext;
+        if (!QFileInfo::exists(source)) {
+            if (ext == QLatin1String(".prj") || ext == QLatin1String(".cpg"))
+                continue;
+            failed = true;
+            break;
+        }
+        if (std::rename(QFile::encodeName(source).constData(),
+                        QFile::encodeName(target).constData()) != 0) {
+            failed = true;
+            break;
+        }
+        renamed.append(ext);
+    }
+    if (failed) {
+        for (const QString& ext : kept)
+            std::rename(QFile::encodeName(stem + ext + QStringLiteral(".qvold")).constData(),
+                        QFile::encodeName(stem + ext).constData());
+        for (const QString& ext : renamed) {
+            if (!kept.contains(ext))
+                QFile::remove(stem + ext);
+        }
+        fail(QStringLiteral("the new files cannot replace the old ones"));
+    }
+    for (const QString& ext : kept)
+        QFile::remove(stem + ext + QStringLiteral(".qvold"));
+    for (const QString& ext : {QStringLiteral(".prj"), QStringLiteral(".cpg")}) {
+        if (!renamed.contains(ext) && kept.contains(ext))
+            QFile::remove(stem + ext);
+    }
+    // Spatial indexes of the old set no longer fit the new one.
+    for (const QString& ext :
+         {QStringLiteral(".sbn"), QStringLiteral(".sbx"), QStringLiteral(".qix")})
+        QFile::remove(stem + ext);
+    FOpened = true;
+    FChanged = false;
+    FPrj = prj;
+    FPrjEpsg = CS()->EPSG();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TGIS_LayerPixel::TGIS_LayerPixel()
+    : TGIS_Layer(TGIS_LayerKind::Pixel)
+{}
+
+TGIS_LayerPixel::~TGIS_LayerPixel() = default;
+
+void TGIS_LayerPixel::Open()
+{
+    const QString path = Path();
+    TGisDataset dataset = GisOpenRaster(path);
+    const int width = GDALGetRasterXSize(dataset.get());
+    const int height = GDALGetRasterYSize(dataset.get());
+    std::array<double, 6> gt{0, 1, 0, double(height), 0, -1};
+    GDALGetGeoTransform(dataset.get(), gt.data());
+    if (gt[1] == 0 || gt[5] == 0 || !std::isfinite(gt[1]) || !std::isfinite(gt[5]))
+        GisRaiseFileError(path, QStringLiteral("the raster has no valid cell size"),
+                          GIS_ERR_FILE_BAD, QStringLiteral("RASTER_CELL"));
+    const double x0 = gt[0];
+    const double x1 = gt[0] + width * gt[1];
+    const double y0 = gt[3];
+    const double y1 = gt[3] + height * gt[5];
+    TGIS_CSCoordinateSystemPtr cs = TGIS_CSFactory::Unknown();
+    if (const char* wkt = GDALGetProjectionRef(dataset.get()); wkt && *wkt) {
+        try {
+            cs = TGIS_CSFactory::ByWKT(QString::fromUtf8(wkt));
+        } catch (const EGIS_Exception&) {
+            cs = TGIS_CSFactory::Unknown();
+        }
+    }
+    GDALRasterBandH band = GDALGetRasterBand(dataset.get(), 1);
+    int hasNoData = 0;
+    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+
+    FExtent = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    FWidth = width;
+    FHeight = height;
+    FBands = GDALGetRasterCount(dataset.get());
+    FIsGrid = FBands == 1 && GDALGetRasterDataType(band) != GDT_Byte;
+    FNoData = hasNoData ? noData : std::numeric_limits<double>::quiet_NaN();
+    FDataset = std::move(dataset);
+    SetCS(cs);
+    if (Name().isEmpty())
+        SetName(QFileInfo(path).completeBaseName());
+    FOpened = true;
+}
+
+double TGIS_LayerPixel::GetValue(const TGIS_Point& point) const
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!FOpened || point.X < FExtent.XMin || point.X > FExtent.XMax || point.Y < FExtent.YMin ||
+        point.Y > FExtent.YMax)
+        return nan;
+    const double cellX = (FExtent.XMax - FExtent.XMin) / FWidth;
+    const double cellY = (FExtent.YMax - FExtent.YMin) / FHeight;
+    const int col = std::min(FWidth - 1, int((point.X - FExtent.XMin) / cellX));
+    const int row = std::min(FHeight - 1, int((FExtent.YMax - point.Y) / cellY));
+    double value = nan;
+    if (GDALRasterIO(GDALGetRasterBand(FDataset.get(), 1), GF_Read, col, row, 1, 1, &value, 1, 1,
+                     GDT_Float64, 0, 0) != CE_None)
+        return nan;
+    if (!std::isnan(FNoData) && value == FNoData)
+        return nan;
+    return value;
+}
+
+void TGIS_LayerPixel::Draw(QPainter& painter,
+                           const std::function<QPointF(const TGIS_Point&)>& toScreen)
+{
+    if (!FOpened)
+        return;
+    const QRectF target =
+        QRectF(toScreen({FExtent.XMin, FExtent.YMax}), toScreen({FExtent.XMax, FExtent.YMin}))
+            .normalized();
+    const int w = std::clamp(int(target.width()), 1, 4096);
+    const int h = std::clamp(int(target.height()), 1, 4096);
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    std::vector<quint8> buffer(size_t(w) * h);
+    const std::array<int, 3> bands{
+        FIsGrid ? 1 : std::clamp(ParamsList().Items(0).PixelRedBand(), 1, FBands),
+        std::clamp(ParamsList().Items(0).PixelGreenBand(), 1, FBands),
+        std::clamp(ParamsList().Items(0).PixelBlueBand(), 1, FBands)};
+    for (int c = 0; c < 3; ++c) {
+        const int bandNumber = FBands < 3 ? 1 : bands[c];
+        if (GDALRasterIO(GDALGetRasterBand(FDataset.get(), bandNumber), GF_Read, 0, 0, FWidth,
+                         FHeight, buffer.data(), w, h, GDT_Byte, 0, 0) != CE_None)
+            return;
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(
+                image.scanLine(y)); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+            for (int x = 0; x < w; ++x) {
+                const int v = buffer[size_t(y) * w + x];
+                const QRgb old = c == 0 ? qRgba(0, 0, 0, 255) : line[x];
+                line[x] = c == 0 ? qRgba(v, qGreen(old), qBlue(old), 255)
+                                 : (c == 1 ? qRgba(qRed(old), v, qBlue(old), 255)
+                                           : qRgba(qRed(old), qGreen(old), v, 255));
+            }
+        }
+    }
+    painter.setOpacity(Transparency() / 100.0);
+    painter.drawImage(target, image);
+    painter.setOpacity(1);
+}
+
+std::unique_ptr<TGIS_Layer> GisCreateLayer(const QString& path, const QString& type)
+{
+    const QString t = type.trimmed().toUpper();
+    if (t == QLatin1String("WEBTILES"))
+        return std::make_unique<TGIS_LayerWebTiles>();
+    if (t == QLatin1String("WMS"))
+        return std::make_unique<TGIS_LayerWMS>();
+    if (t == QLatin1String("WFS"))
+        return std::make_unique<TGIS_LayerWFS>();
+    if (t == QLatin1String("WMTS"))
+        return std::make_unique<TGIS_LayerWMTS>();
+    if (t == QLatin1String("WCS"))
+        return std::make_unique<TGIS_LayerWCS>();
+    if (!t.isEmpty())
+        return nullptr;
+    const QString suffix = QFileInfo(QString(path).replace(u'\\', u'/')).suffix().toLower();
+    if (suffix == QLatin1String("ttkwp"))
+        return std::make_unique<TGIS_LayerWebTiles>();
+    if (suffix == QLatin1String("shp"))
+        return std::make_unique<TGIS_LayerSHP>();
+    static const QStringList pixel{
+        QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("bmp"),
+        QStringLiteral("gif"),  QStringLiteral("adf"),  QStringLiteral("asc")};
+    if (pixel.contains(suffix))
+        return std::make_unique<TGIS_LayerPixel>();
+    return nullptr;
+}

@@ -1,0 +1,458 @@
+#include "platform/gis/GisViewer.h"
+
+#include "platform/gis/GisInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+
+// The project file, in either layout (ini-style ".ttkgp", XML ".ttkproject"):
+//   [TatukGIS]            the project: "CS.EPSG", "Projection.*" of legacy projects, and any
+//                         other key, kept as read
+//   [TatukGIS Layer<n>]   one layer, numbered from 1 in z-order: "Name", "Path" (stored with
+//                         "\" between folders, relative to the project file's folder), "Type"
+//                         for the web kinds (WEBTILES, WMS, WFS, WMTS, WCS), then the layer's
+//                         settings lines (GisLayer.cpp) unless it has a configuration file of
+//                         its own
+//   [TatukGIS Layer<n>.<m>] a sub-layer of layer n, numbered from 1
+// Any other section is written back as read, after the project section.
+namespace {
+
+const QString ProjectSection = QStringLiteral("TatukGIS");
+const QString UpgradeSetting = QStringLiteral("TGIS_Viewer.UpgradeProject");
+constexpr int MaxLayers = 10000;
+
+const QRegularExpression& LayerSectionPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^TatukGIS Layer(\\d+)(?:\\.(\\d+))?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+struct TSettings
+{
+    QMutex Lock;
+    QHash<QString, QString> Values;
+};
+
+TSettings& Settings()
+{
+    static TSettings settings;
+    return settings;
+}
+
+bool IsWebKind(TGIS_LayerKind kind)
+{
+    return kind == TGIS_LayerKind::WebTiles || kind == TGIS_LayerKind::WMS ||
+           kind == TGIS_LayerKind::WFS || kind == TGIS_LayerKind::WMTS ||
+           kind == TGIS_LayerKind::WCS;
+}
+
+// The configuration file the kit takes for a layer file: its style file, else its legacy
+// settings file.
+QString LayerConfigFile(const QString& path)
+{
+    for (const QString& suffix : {QStringLiteral(".ttkstyle"), QStringLiteral(".ini")}) {
+        if (QFileInfo(path + suffix).isFile())
+            return path + suffix;
+    }
+    return {};
+}
+
+} // namespace
+
+QString GisSetting(const QString& key)
+{
+    QMutexLocker lock(&Settings().Lock);
+    return Settings().Values.value(key.toUpper());
+}
+
+void GisSetSetting(const QString& key, const QString& value)
+{
+    QMutexLocker lock(&Settings().Lock);
+    Settings().Values.insert(key.toUpper(), value);
+}
+
+TGIS_Viewer::TGIS_Viewer()
+{
+    Reset();
+}
+
+TGIS_Viewer::~TGIS_Viewer() = default;
+
+void TGIS_Viewer::Reset()
+{
+    FLayers.clear();
+    FProject.reset();
+    FProjectName.clear();
+    FCS = TGIS_CSFactory::Unknown();
+    FVisibleExtent = GisNoWorld();
+    FRestrictedExtent = GisWholeWorld();
+    FZoom = 1;
+}
+
+void TGIS_Viewer::Close()
+{
+    Reset();
+}
+
+QList<TGIS_Layer*> TGIS_Viewer::Layers() const
+{
+    QList<TGIS_Layer*> list;
+    for (const auto& layer : FLayers)
+        list.append(layer.get());
+    return list;
+}
+
+TGIS_Layer* TGIS_Viewer::Get(const QString& name) const
+{
+    for (const auto& layer : FLayers) {
+        if (layer->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return layer.get();
+    }
+    return nullptr;
+}
+
+void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer)
+{
+    if (Get(layer->Name()))
+        throw EGIS_Exception(
+            QStringLiteral("A layer named %1 is in the map already").arg(layer->Name()),
+            GIS_ERR_ARGUMENT, QStringLiteral("VIEWER_ADD"));
+    layer->FViewer = this;
+    for (TGIS_Layer* sub : layer->SubLayers())
+        sub->FViewer = this;
+    FLayers.push_back(std::move(layer));
+}
+
+void TGIS_Viewer::Delete(const QString& name)
+{
+    std::erase_if(FLayers, [&](const auto& layer) {
+        return layer->Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString TGIS_Viewer::ResolvePath(const QString& stored) const
+{
+    QString path = stored.trimmed();
+    path.replace(u'\\', u'/');
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
+    if (drive.match(path).hasMatch()) {
+        const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+        for (int i = 0; i < parts.size(); ++i) {
+            if (parts[i].compare(QLatin1String("QvMapData"), Qt::CaseInsensitive) == 0 &&
+                !FMapDataFolder.isEmpty())
+                return QDir::cleanPath(FMapDataFolder + u'/' + parts.mid(i + 1).join(u'/'));
+        }
+        return {};
+    }
+    if (QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(QFileInfo(FProjectName).absolutePath() + u'/' + path);
+}
+
+QString TGIS_Viewer::StoredPath(const TGIS_Layer& layer) const
+{
+    QString stored = layer.ProjectSection().Value(QStringLiteral("Path"));
+    if (IsWebKind(layer.Kind()) || layer.Kind() == TGIS_LayerKind::Opaque)
+        return stored.isEmpty() ? layer.Path() : stored;
+    if (!stored.isEmpty() && ResolvePath(stored) == QDir::cleanPath(layer.Path()))
+        return stored;
+    const QDir folder(QFileInfo(FProjectName).absolutePath());
+    const QString relative = folder.relativeFilePath(layer.Path());
+    if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return layer.Path();
+    return QString(relative).replace(u'/', u'\\');
+}
+
+std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSection& section,
+                                                                QStringList& missing,
+                                                                QStringList& failed, bool strict)
+{
+    const QString stored = section.Value(QStringLiteral("Path"));
+    const QString type = section.Value(QStringLiteral("Type"));
+    std::unique_ptr<TGIS_Layer> layer = GisCreateLayer(stored, type);
+    if (!layer) {
+        layer = std::make_unique<TGIS_LayerOpaque>();
+        layer->SetPath(stored);
+    } else if (IsWebKind(layer->Kind())) {
+        layer->SetPath(stored);
+    } else {
+        try {
+            GisCheckLocalPath(stored);
+        } catch (const EGIS_Exception&) {
+            if (strict)
+                throw;
+            failed.append(stored);
+            return nullptr;
+        }
+        const QString path = ResolvePath(stored);
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            if (strict)
+                throw EGIS_Exception(
+                    QStringLiteral("The following layers could not be opened: \"%1\"").arg(stored),
+                    GIS_ERR_LAYERS_MISSING, QStringLiteral("VIEWER_OPEN"));
+            missing.append(stored);
+            return nullptr;
+        }
+        layer->SetPath(path);
+        try {
+            layer->Open();
+        } catch (const EGIS_Exception&) {
+            if (strict)
+                throw;
+            failed.append(stored);
+            return nullptr;
+        }
+    }
+    layer->SetName(section.Value(QStringLiteral("Name"), layer->Name()));
+    layer->ProjectSection() = section;
+    if (layer->Kind() != TGIS_LayerKind::Opaque) {
+        layer->ReadSettingsLines(section.Lines);
+        if (!IsWebKind(layer->Kind())) {
+            layer->SetConfigName(LayerConfigFile(layer->Path()));
+            layer->LoadConfig();
+        }
+    }
+    return layer;
+}
+
+void TGIS_Viewer::Open(const QString& path, bool strict)
+{
+    GisEnsureGdal();
+    Close();
+    GisCheckLocalPath(path);
+    if (!QFileInfo(path).isFile())
+        GisRaiseFileError(path, QStringLiteral("the project file does not exist"),
+                          GIS_ERR_FILE_OPEN, QStringLiteral("PROJECT_MISSING"));
+    std::unique_ptr<TGIS_Config> project = TGIS_Config::Open(path);
+    const TGIS_IniDocument& doc = project->Document();
+    bool hasLayers = false;
+    for (const TGIS_IniSection& section : doc.Sections())
+        hasLayers = hasLayers || LayerSectionPattern().match(section.Name).hasMatch();
+    if (!doc.Section(ProjectSection) && !hasLayers)
+        GisRaiseFileError(path, QStringLiteral("not a map project"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("PROJECT_BAD"));
+    FProjectName = path;
+
+    QStringList missing;
+    QStringList failed;
+    try {
+        const int epsg = project->ReadInteger(ProjectSection, QStringLiteral("CS.EPSG"), 0);
+        FCS = TGIS_CSFactory::ByEPSG(epsg);
+        TGIS_Layer* current = nullptr;
+        QString currentNumber;
+        int count = 0;
+        for (const TGIS_IniSection& section : doc.Sections()) {
+            const QRegularExpressionMatch m = LayerSectionPattern().match(section.Name);
+            if (!m.hasMatch())
+                continue;
+            if (++count > MaxLayers)
+                GisRaiseFileError(path, QStringLiteral("too many layers"), GIS_ERR_FILE_BAD,
+                                  QStringLiteral("PROJECT_LAYERS"));
+            const bool isSub = !m.captured(2).isEmpty();
+            if (isSub) {
+                if (current && m.captured(1) == currentNumber) {
+                    if (auto sub = CreateLayerFromSection(section, missing, failed, strict))
+                        current->AddSubLayer(std::move(sub));
+                }
+                continue;
+            }
+            current = nullptr;
+            currentNumber = m.captured(1);
+            std::unique_ptr<TGIS_Layer> layer =
+                CreateLayerFromSection(section, missing, failed, strict);
+            if (!layer)
+                continue;
+            if (Get(layer->Name()))
+                layer->SetName(layer->Name() + QStringLiteral("_%1").arg(count));
+            current = layer.get();
+            Add(std::move(layer));
+        }
+    } catch (...) {
+        Reset();
+        throw;
+    }
+    FProject = std::move(project);
+    FVisibleExtent = Extent();
+    const QStringList notOpened = missing + failed;
+    if (!notOpened.isEmpty()) {
+        QStringList quoted;
+        for (const QString& p : notOpened)
+            quoted << u'"' + p + u'"';
+        throw EGIS_Exception(QStringLiteral("The following layers could not be opened: ") +
+                                 quoted.join(QStringLiteral(", ")),
+                             GIS_ERR_LAYERS_MISSING, QStringLiteral("VIEWER_OPEN"));
+    }
+}
+
+void TGIS_Viewer::WriteProjectDocument()
+{
+    if (!FProject)
+        FProject = TGIS_Config::Open(FProjectName);
+    TGIS_IniDocument& old = FProject->Document();
+    TGIS_IniDocument doc;
+    TGIS_IniSection project = old.Section(ProjectSection) ? *old.Section(ProjectSection)
+                                                          : TGIS_IniSection{ProjectSection, {}};
+    project.Name = ProjectSection;
+    if (!FCS->IsUnknown() || project.HasKey(QStringLiteral("CS.EPSG")))
+        project.SetValue(QStringLiteral("CS.EPSG"), QString::number(FCS->EPSG()));
+    doc.Sections().append(project);
+    for (const TGIS_IniSection& section : old.Sections()) {
+        if (section.Name.compare(ProjectSection, Qt::CaseInsensitive) != 0 &&
+            !LayerSectionPattern().match(section.Name).hasMatch())
+            doc.Sections().append(section);
+    }
+    auto sectionOf = [&](const TGIS_Layer& layer, const QString& name) {
+        TGIS_IniSection section{name, {}};
+        if (layer.Kind() == TGIS_LayerKind::Opaque) {
+            section.Lines = layer.ProjectSection().Lines;
+            return section;
+        }
+        section.SetValue(QStringLiteral("Name"), layer.Name());
+        section.SetValue(QStringLiteral("Path"), StoredPath(layer));
+        if (const QString type = layer.ProjectSection().Value(QStringLiteral("Type"));
+            !type.isEmpty())
+            section.SetValue(QStringLiteral("Type"), type);
+        if (layer.ConfigName().isEmpty())
+            section.Lines += layer.SettingsLines();
+        return section;
+    };
+    for (size_t i = 0; i < FLayers.size(); ++i) {
+        const QString number = QString::number(i + 1);
+        doc.Sections().append(sectionOf(*FLayers[i], QStringLiteral("TatukGIS Layer") + number));
+        const QList<TGIS_Layer*> subs = FLayers[i]->SubLayers();
+        for (int j = 0; j < subs.size(); ++j)
+            doc.Sections().append(
+                sectionOf(*subs[j], QStringLiteral("TatukGIS Layer%1.%2").arg(number).arg(j + 1)));
+    }
+    old = doc;
+}
+
+void TGIS_Viewer::SaveProject()
+{
+    if (FProjectName.isEmpty())
+        throw EGIS_Exception(QStringLiteral("The map has no project file"), GIS_ERR_ARGUMENT,
+                             QStringLiteral("VIEWER_SAVE"));
+    WriteProjectDocument();
+    const QFileInfo info(FProjectName);
+    if (info.suffix().compare(QLatin1String("ttkgp"), Qt::CaseInsensitive) == 0 &&
+        GisSetting(UpgradeSetting).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0) {
+        const QString upgraded =
+            info.dir().filePath(info.completeBaseName() + QStringLiteral(".ttkproject"));
+        TGIS_ConfigXml xml;
+        xml.Document() = FProject->Document();
+        xml.SetFileName(upgraded);
+        xml.Save();
+        const QString old = FProjectName + QStringLiteral(".old");
+        if (std::rename(QFile::encodeName(FProjectName).constData(),
+                        QFile::encodeName(old).constData()) != 0)
+            GisRaiseFileError(FProjectName, QStringLiteral("the old project cannot be renamed"),
+                              GIS_ERR_FILE_WRITE, QStringLiteral("PROJECT_UPGRADE"));
+        std::unique_ptr<TGIS_Config> reopened = TGIS_Config::Open(upgraded);
+        FProject = std::move(reopened);
+        FProjectName = upgraded;
+        return;
+    }
+    FProject->SaveAs(FProjectName);
+}
+
+void TGIS_Viewer::SaveProjectAs(const QString& path)
+{
+    TGIS_IniDocument doc;
+    if (FProject)
+        doc = FProject->Document();
+    FProject = TGIS_Config::Open(path);
+    FProject->Document() = doc;
+    FProjectName = path;
+    SaveProject();
+}
+
+void TGIS_Viewer::SaveData()
+{
+    for (const auto& layer : FLayers) {
+        layer->SaveData();
+        for (TGIS_Layer* sub : layer->SubLayers())
+            sub->SaveData();
+    }
+}
+
+void TGIS_Viewer::SaveAll()
+{
+    SaveData();
+    for (const auto& layer : FLayers)
+        layer->SaveConfig();
+    SaveProject();
+}
+
+TGIS_Extent TGIS_Viewer::Extent() const
+{
+    TGIS_Extent extent = GisNoWorld();
+    for (const auto& layer : FLayers)
+        extent = GisMaxExtent(extent, layer->ProjectedExtent());
+    return extent;
+}
+
+void TGIS_Viewer::SetVisibleExtent(const TGIS_Extent& extent)
+{
+    FVisibleExtent = extent;
+    if (!GisIsEmptyExtent(extent) && extent.XMax > extent.XMin && extent.YMax > extent.YMin) {
+        FZoom = std::min(FViewport.width() / (extent.XMax - extent.XMin),
+                         FViewport.height() / (extent.YMax - extent.YMin));
+    }
+}
+
+void TGIS_Viewer::FullExtent()
+{
+    TGIS_Extent extent = Extent();
+    if (!GisIsEmptyExtent(extent) && !GisIsEmptyExtent(FRestrictedExtent)) {
+        extent = {std::max(extent.XMin, FRestrictedExtent.XMin),
+                  std::max(extent.YMin, FRestrictedExtent.YMin),
+                  std::min(extent.XMax, FRestrictedExtent.XMax),
+                  std::min(extent.YMax, FRestrictedExtent.YMax)};
+    }
+    SetVisibleExtent(extent);
+}
+
+double TGIS_Viewer::Scale() const
+{
+    // Metres per pixel at 96 dots per inch against the metres of the ground.
+    constexpr double metresPerPixel = 0.0254 / 96;
+    return FZoom <= 0 ? 0 : FZoom * metresPerPixel;
+}
+
+void TGIS_Viewer::Draw(QImage& image)
+{
+    TGIS_Extent visible = FVisibleExtent;
+    if (GisIsEmptyExtent(visible))
+        visible = Extent();
+    if (GisIsEmptyExtent(visible) || image.isNull())
+        return;
+    const double w = std::max(visible.XMax - visible.XMin, 1e-12);
+    const double h = std::max(visible.YMax - visible.YMin, 1e-12);
+    const double sx = image.width() / w;
+    const double sy = image.height() / h;
+    auto toScreen = [&](const TGIS_Point& p) {
+        return QPointF((p.X - visible.XMin) * sx, (visible.YMax - p.Y) * sy);
+    };
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    std::vector<TGIS_Layer*> order;
+    order.reserve(FLayers.size());
+    for (const auto& layer : FLayers)
+        order.push_back(layer.get());
+    std::stable_sort(order.begin(), order.end(), [](const TGIS_Layer* a, const TGIS_Layer* b) {
+        return a->ZOrder() > b->ZOrder();
+    });
+    for (TGIS_Layer* layer : order) {
+        if (layer->Active() && layer->Kind() != TGIS_LayerKind::Opaque && !IsWebKind(layer->Kind()))
+            layer->Draw(painter, toScreen);
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The kit's viewer: a plain object holding a map project's layers, its coordinate system and
+// what it shows. It draws into an image; there is no map window in this program.
+
+#include "platform/gis/GisCS.h"
+#include "platform/gis/GisConfig.h"
+#include "platform/gis/GisLayer.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The kit's process-wide settings ("TGIS_Viewer.UpgradeProject" …), as texts.
+QString GisSetting(const QString& key);
+void GisSetSetting(const QString& key, const QString& value);
+
+class TGIS_Viewer
+{
+public:
+    TGIS_Viewer();
+    ~TGIS_Viewer();
+    TGIS_Viewer(const TGIS_Viewer&) = delete;
+    TGIS_Viewer& operator=(const TGIS_Viewer&) = delete;
+
+    // The dataset's map folder ("…/QvMapData"): a stored drive-letter path is looked for under it.
+    const QString& MapDataFolder() const { return FMapDataFolder; }
+    void SetMapDataFolder(const QString& folder) { FMapDataFolder = folder; }
+
+    // Opens a project. Strict: any layer that cannot be opened raises and leaves the viewer
+    // closed. Not strict: every layer that opens is opened, then the others raise
+    // "The following layers could not be opened: " with their stored paths in double quotes,
+    // and the project stays open without them. Layers of kinds the kit does not open stay as
+    // opaque layers.
+    void Open(const QString& path, bool strict = true);
+    void Close();
+    bool IsEmpty() const { return FLayers.empty(); }
+    const QString& ProjectName() const { return FProjectName; }
+    TGIS_Config* ProjectFile() const { return FProject.get(); }
+
+    // Writes the project file (".ttkproject" beside a ".ttkgp" when "TGIS_Viewer.UpgradeProject"
+    // is "YES", the old one renamed with ".old" appended).
+    void SaveProject();
+    void SaveProjectAs(const QString& path);
+    // The project, every layer's data that changed and every layer's configuration file.
+    void SaveAll();
+    void SaveData();
+
+    // Layers in z-order: the first is drawn last, on top.
+    int Items_Count() const { return int(FLayers.size()); }
+    TGIS_Layer* Items(int index) const { return FLayers.at(index).get(); }
+    QList<TGIS_Layer*> Layers() const;
+    // Compared without regard to case; null when there is none.
+    TGIS_Layer* Get(const QString& name) const;
+    void Add(std::unique_ptr<TGIS_Layer> layer);
+    void Delete(const QString& name);
+
+    TGIS_CSCoordinateSystemPtr CS() const { return FCS; }
+    void SetCS(const TGIS_CSCoordinateSystemPtr& cs) { FCS = cs ? cs : TGIS_CSFactory::Unknown(); }
+
+    // The union of the layers' projected extents; empty for a viewer without layers.
+    TGIS_Extent Extent() const;
+    TGIS_Extent VisibleExtent() const { return FVisibleExtent; }
+    void SetVisibleExtent(const TGIS_Extent& extent);
+    TGIS_Extent RestrictedExtent() const { return FRestrictedExtent; }
+    void SetRestrictedExtent(const TGIS_Extent& extent) { FRestrictedExtent = extent; }
+    void FullExtent();
+    // Pixels per map unit over the viewport; the scale is its ratio at 96 dots per inch.
+    double Zoom() const { return FZoom; }
+    void SetZoom(double zoom) { FZoom = zoom; }
+    double Scale() const;
+    QSize ViewportSize() const { return FViewport; }
+    void SetViewportSize(QSize size) { FViewport = size; }
+
+    // Whether the map is drawn layer by layer as each is ready (kept for the layers' settings).
+    bool IncrementalPaint() const { return FIncrementalPaint; }
+    void SetIncrementalPaint(bool value) { FIncrementalPaint = value; }
+
+    void Lock() { ++FLockCount; }
+    void Unlock() { FLockCount = std::max(0, FLockCount - 1); }
+    bool IsLocked() const { return FLockCount > 0; }
+
+    // Draws every active layer that can be drawn, in z-order, into the image.
+    void Draw(QImage& image);
+
+private:
+    void Reset();
+    std::unique_ptr<TGIS_Layer> CreateLayerFromSection(const TGIS_IniSection& section,
+                                                       QStringList& missing, QStringList& failed,
+                                                       bool strict);
+    QString ResolvePath(const QString& stored) const;
+    QString StoredPath(const TGIS_Layer& layer) const;
+    void WriteProjectDocument();
+
+    std::vector<std::unique_ptr<TGIS_Layer>> FLayers;
+    std::unique_ptr<TGIS_Config> FProject;
+    QString FProjectName;
+    QString FMapDataFolder;
+    TGIS_CSCoordinateSystemPtr FCS;
+    TGIS_Extent FVisibleExtent;
+    TGIS_Extent FRestrictedExtent;
+    double FZoom = 1;
+    QSize FViewport{800, 600};
+    int FLockCount = 0;
+    bool FIncrementalPaint = true;
+};

@@ -1,0 +1,291 @@
+#include "platform/gis/GisInput.h"
+#include "platform/gis/GisViewer.h"
+#include "platform/os/AnsiCodePage.h"
+#include "testing/QvTest.h"
+#include "testing/maps/MapFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include <gdal.h>
+#include <ogr_api.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace QvMaps;
+
+std::unique_ptr<TGIS_LayerSHP> OpenShp(const QString& path)
+{
+    auto layer = std::make_unique<TGIS_LayerSHP>();
+    layer->SetPath(path);
+    layer->Open();
+    return layer;
+}
+
+// What GDAL itself reads of a shapefile, in the kit's terms.
+QStringList GdalRead(const QString& path)
+{
+    QStringList lines;
+    GDALDatasetH ds =
+        GDALOpenEx(QFile::encodeName(path).constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i) {
+        OGRFieldDefnH f = OGR_FD_GetFieldDefn(defn, i);
+        lines << QStringLiteral("field %1 %2 %3")
+                     .arg(QString::fromUtf8(OGR_Fld_GetNameRef(f)))
+                     .arg(OGR_Fld_GetWidth(f))
+                     .arg(OGR_Fld_GetPrecision(f));
+    }
+    lines << QStringLiteral("count %1").arg(OGR_L_GetFeatureCount(layer, TRUE));
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        QString line = QStringLiteral("uid %1:").arg(OGR_F_GetFID(feature) + 1);
+        std::function<void(OGRGeometryH)> walk = [&](OGRGeometryH g) {
+            if (OGR_G_GetGeometryCount(g) > 0) {
+                for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i)
+                    walk(OGR_G_GetGeometryRef(g, i));
+                return;
+            }
+            line += u'|';
+            for (int i = 0; i < OGR_G_GetPointCount(g); ++i)
+                line += QStringLiteral(" %1,%2")
+                            .arg(OGR_G_GetX(g, i), 0, 'g', 17)
+                            .arg(OGR_G_GetY(g, i), 0, 'g', 17);
+        };
+        walk(OGR_F_GetGeometryRef(feature));
+        for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i)
+            line += u' ' + QString::fromUtf8(OGR_F_GetFieldAsString(feature, i));
+        lines << line;
+        OGR_F_Destroy(feature);
+    }
+    GDALClose(ds);
+    return lines;
+}
+
+QStringList KitRead(const TGIS_LayerSHP& layer)
+{
+    QStringList lines;
+    for (const TGIS_FieldInfo& f : layer.Fields())
+        lines << QStringLiteral("field %1 %2 %3").arg(f.Name).arg(f.Width).arg(f.Decimal);
+    lines << QStringLiteral("count %1").arg(layer.Shapes().size());
+    for (TGIS_Shape* shape : layer.Shapes()) {
+        QString line = QStringLiteral("uid %1:").arg(shape->Uid());
+        for (int p = 0; p < shape->GetNumParts(); ++p) {
+            line += u'|';
+            for (const TGIS_Point& pt : shape->GetPart(p))
+                line += QStringLiteral(" %1,%2").arg(pt.X, 0, 'g', 17).arg(pt.Y, 0, 'g', 17);
+        }
+        for (const TGIS_FieldInfo& f : layer.Fields()) {
+            const QVariant v = shape->GetField(f.Name);
+            line += u' ';
+            if (f.FieldType == TGIS_FieldType::Float ||
+                (f.FieldType == TGIS_FieldType::Number && f.Decimal > 0))
+                line += QString::number(v.toDouble(), 'f', f.Decimal);
+            else
+                line += v.toString();
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(GisShapefile, TheKitReadsWhatGdalReads)
+{
+    const TFarmMap map = GenerateFarmMap(QvTest::TempPath("farm"), 30, 25);
+    for (const QString& path : {map.PaddocksPath, map.TracksPath, map.PointsPath}) {
+        const auto layer = OpenShp(path);
+        EXPECT_EQ(KitRead(*layer), GdalRead(path)) << path.toStdString();
+        EXPECT_EQ(layer->CS()->EPSG(), 28355);
+    }
+    const auto paddocks = OpenShp(map.PaddocksPath);
+    EXPECT_EQ(paddocks->DefaultShapeType(), TGIS_ShapeType::Polygon);
+    EXPECT_EQ(paddocks->GetShape(1)->GetNumPoints(), 26);
+    EXPECT_EQ(paddocks->GetShape(30)->GetField("NAME").toString(), "Paddock 30");
+    EXPECT_EQ(paddocks->GetShape(31), nullptr);
+}
+
+TEST(GisShapefile, MeasuresInTheLayersSystem)
+{
+    const QString folder = QvTest::TempPath("m");
+    WriteShapefile(folder + "/sq.shp", TFixtureGeometry::Polygon, {},
+                   {Square(500000, 6000000, 100)}, 28355);
+    WriteShapefile(folder + "/geo.shp", TFixtureGeometry::Polygon, {}, {Square(0, 0, 0.001)}, 4326);
+    WriteShapefile(folder + "/line.shp", TFixtureGeometry::Line, {},
+                   {{{{{0, 0}, {30, 40}, {30, 100}}}, {}}}, 28355);
+    const auto square = OpenShp(folder + "/sq.shp");
+    TGIS_Shape* s = square->GetShape(1);
+    EXPECT_DOUBLE_EQ(s->Area(), 10000);
+    EXPECT_DOUBLE_EQ(s->Length(), 400);
+    EXPECT_EQ(s->Centroid(), (TGIS_Point{500050, 6000050}));
+    const auto geo = OpenShp(folder + "/geo.shp");
+    EXPECT_NEAR(geo->GetShape(1)->Area(), 111319.49 * 110574.39 * 1e-6, 2);
+    EXPECT_NEAR(geo->GetShape(1)->Length(), 2 * (111.319 + 110.574), 0.01);
+    const auto line = OpenShp(folder + "/line.shp");
+    TGIS_Shape* l = line->GetShape(1);
+    EXPECT_DOUBLE_EQ(l->Length(), 110);
+    EXPECT_EQ(l->GetPointOnLine(0), (TGIS_Point{0, 0}));
+    EXPECT_EQ(l->GetPointOnLine(25), (TGIS_Point{15, 20}));
+    EXPECT_EQ(l->GetPointOnLine(80), (TGIS_Point{30, 70}));
+    EXPECT_EQ(l->GetPointOnLine(500), (TGIS_Point{30, 100}));
+}
+
+TEST(GisShapefile, FieldChangesSurviveASave)
+{
+    const QString folder = QvTest::TempPath("edit");
+    const QString path = folder + "/p.shp";
+    WriteShapefile(
+        path, TFixtureGeometry::Polygon,
+        {{"NAME", TFixtureFieldType::String, 20, 0}, {"RVM_CAT", TFixtureFieldType::Integer, 5, 0}},
+        {Square(0, 0, 10, {"a", 1}), Square(20, 0, 10, {"b", 2}), Square(40, 0, 10, {"c", 3})},
+        28355);
+    QvTest::WriteFile(folder + "/p.docx", "the farmer's notes");
+    QvTest::WriteFile(folder + "/p.qix", "stale index");
+    {
+        auto layer = OpenShp(path);
+        layer->AddField("QV_AREA", TGIS_FieldType::Float, 20, 2);
+        layer->AddField("SIDEKICK", TGIS_FieldType::Boolean, 0, 0);
+        layer->RenameField("RVM_CAT", "RVM_CATX");
+        for (TGIS_Shape* shape : layer->Shapes()) {
+            shape->SetField("QV_AREA", shape->Area() / 10000);
+            shape->SetField("SIDEKICK", shape->Uid() == 3);
+        }
+        layer->GetShape(2)->Delete();
+        layer->FieldInfo(layer->FindField("NAME")).ReadOnly = true;
+        EXPECT_THROW(layer->GetShape(1)->SetField("NAME", "x"), EGIS_Exception);
+        EXPECT_THROW(layer->GetShape(1)->SetField("NOPE", 1), EGIS_Exception);
+        ASSERT_TRUE(layer->MustSave());
+        layer->SaveData();
+        EXPECT_FALSE(layer->MustSave());
+    }
+    const auto reread = OpenShp(path);
+    ASSERT_EQ(reread->Shapes().size(), 2);
+    EXPECT_EQ(reread->FindField("RVM_CAT"), -1);
+    EXPECT_EQ(reread->Fields()[reread->FindField("QV_AREA")].Decimal, 2);
+    EXPECT_EQ(reread->Fields()[reread->FindField("SIDEKICK")].FieldType, TGIS_FieldType::Boolean);
+    EXPECT_EQ(reread->Shapes()[1]->GetField("NAME").toString(), "c");
+    EXPECT_EQ(reread->Shapes()[1]->GetField("RVM_CATX").toInt(), 3);
+    EXPECT_DOUBLE_EQ(reread->Shapes()[0]->GetField("QV_AREA").toDouble(), 0.01);
+    EXPECT_EQ(reread->Shapes()[0]->GetField("SIDEKICK"), QVariant(false));
+    EXPECT_EQ(reread->Shapes()[1]->GetField("SIDEKICK"), QVariant(true));
+    EXPECT_EQ(reread->CS()->EPSG(), 28355);
+    EXPECT_EQ(QvTest::ReadFile(folder + "/p.docx"), "the farmer's notes");
+    EXPECT_FALSE(QFile::exists(folder + "/p.qix"));
+    EXPECT_EQ(QDir(folder).entryList({"*.qvsave*", "*.qvold"}, QDir::Files), QStringList());
+}
+
+TEST(GisShapefile, TextsKeepTheirCodePage)
+{
+    const QString folder = QvTest::TempPath("cp");
+    // No ".cpg" and no language id: the texts are in the ANSI code page.
+    WriteShapefile(folder + "/ansi.shp", TFixtureGeometry::Point,
+                   {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {{{{{1, 1}}}, {QString::fromUtf8("Café")}}}, 0, QString());
+    WriteShapefile(folder + "/utf.shp", TFixtureGeometry::Point,
+                   {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {{{{{1, 1}}}, {QString::fromUtf8("Ōtaki")}}}, 0, "UTF-8");
+    EXPECT_FALSE(QFile::exists(folder + "/ansi.cpg"));
+    auto ansi = OpenShp(folder + "/ansi.shp");
+    EXPECT_EQ(ansi->CodePage(), QvOs::AnsiCodePage());
+    EXPECT_EQ(ansi->GetShape(1)->GetField("NAME").toString(), QString::fromUtf8("Café"));
+    auto utf = OpenShp(folder + "/utf.shp");
+    EXPECT_EQ(utf->GetShape(1)->GetField("NAME").toString(), QString::fromUtf8("Ōtaki"));
+    ansi->GetShape(1)->SetField("NAME", QString::fromUtf8("Crème"));
+    ansi->SaveData();
+    utf->MarkChanged();
+    utf->SaveData();
+    EXPECT_FALSE(QFile::exists(folder + "/ansi.cpg"));
+    EXPECT_TRUE(QvTest::ReadFile(folder + "/ansi.dbf").contains("Cr\xE8me"));
+    EXPECT_TRUE(
+        QvTest::ReadFile(folder + "/utf.dbf").contains(QString::fromUtf8("Ōtaki").toUtf8()));
+    EXPECT_EQ(OpenShp(folder + "/ansi.shp")->GetShape(1)->GetField("NAME").toString(),
+              QString::fromUtf8("Crème"));
+}
+
+TEST(GisShapefile, ASaveFailingHalfWayLeavesTheOldFilesWhole)
+{
+    const QString folder = QvTest::TempPath("half");
+    const QString path = folder + "/p.shp";
+    WriteShapefile(path, TFixtureGeometry::Polygon, {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(0, 0, 10, {"a"})}, 28355);
+    auto layer = OpenShp(path);
+    layer->GetShape(1)->SetField("NAME", "changed");
+    // The attribute table cannot be written: the main file and its index already are.
+    QDir().mkpath(folder + "/p.qvsave.dbf");
+    const auto before = FolderContents(folder);
+    EXPECT_THROW(layer->SaveData(), EGIS_Exception);
+    EXPECT_EQ(FolderContents(folder), before);
+    EXPECT_EQ(OpenShp(path)->GetShape(1)->GetField("NAME").toString(), "a");
+}
+
+TEST(GisPixel, GridsAndPicturesWithWorldFiles)
+{
+    const QString folder = QvTest::TempPath("px");
+    WriteGrid(
+        folder + "/dem.tif", 1000, 2000, 10, 4, 3, [](double x, double y) { return x + 2 * y; },
+        28355);
+    TGIS_LayerPixel grid;
+    grid.SetPath(folder + "/dem.tif");
+    grid.Open();
+    EXPECT_TRUE(grid.IsGridImage());
+    EXPECT_EQ(grid.Extent(), (TGIS_Extent{1000, 1970, 1040, 2000}));
+    EXPECT_EQ(grid.CS()->EPSG(), 28355);
+    EXPECT_DOUBLE_EQ(grid.GetValue({1005, 1995}), 1005 + 2 * 1995);
+    EXPECT_DOUBLE_EQ(grid.GetValue({1039, 1971}), 1035 + 2 * 1975);
+    EXPECT_TRUE(std::isnan(grid.GetValue({999, 1995})));
+    EXPECT_EQ(grid.NoDataValue(), -9999);
+
+    WritePicture(folder + "/aerial.png", 20, 10, 500, 700, 2);
+    TGIS_LayerPixel picture;
+    picture.SetPath(folder + "/aerial.png");
+    picture.Open();
+    EXPECT_FALSE(picture.IsGridImage());
+    EXPECT_EQ(picture.Extent(), (TGIS_Extent{500, 680, 540, 700}));
+    EXPECT_EQ(QDir(folder).entryList({"*.aux.xml"}), QStringList());
+}
+
+TEST(GisViewer, DrawsLayersRaisingTheirPaintEvents)
+{
+    const QString folder = QvTest::TempPath("draw");
+    WriteShapefile(folder + "/p.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 28355);
+    TGIS_Viewer viewer;
+    auto layer = OpenShp(folder + "/p.shp");
+    QStringList painted;
+    layer->PaintShapeEvent = [&](TGIS_LayerVector&, TGIS_Shape& shape, QPainter& painter) {
+        painted << QStringLiteral("shape %1").arg(shape.Uid());
+        painter.fillRect(QRectF(0, 0, 5, 5), Qt::red);
+    };
+    layer->PaintLabelEvent = [&](TGIS_LayerVector&, TGIS_Shape& shape, QPainter&) {
+        painted << QStringLiteral("label %1").arg(shape.Uid());
+    };
+    viewer.Add(std::move(layer));
+    viewer.FullExtent();
+    EXPECT_EQ(viewer.VisibleExtent(), (TGIS_Extent{0, 0, 30, 10}));
+    QImage image(60, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    viewer.Draw(image);
+    EXPECT_EQ(painted, (QStringList{"shape 1", "label 1", "shape 2", "label 2"}));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
+}
+
+TEST(GisShapefile, ASetIsItsStemWithTheKnownExtensionsOnly)
+{
+    const QString folder = QvTest::TempPath("set");
+    for (const char* name : {"pad*.shp", "pad*.shx", "pad*.dbf", "pad*.prj", "pad*.shp.ini",
+                             "pad*.shp.ttkstyle", "pad*.docx", "pad*x.shp", "padA.shp", "pad*.SBN"})
+        QvTest::WriteFile(folder + "/" + name, "x");
+    QStringList names;
+    for (const QString& file : GisShapefileSetFiles(folder + "/pad*.shp"))
+        names << QFileInfo(file).fileName();
+    EXPECT_EQ(names, (QStringList{"pad*.shp", "pad*.shx", "pad*.dbf", "pad*.prj", "pad*.SBN",
+                                  "pad*.shp.ttkstyle", "pad*.shp.ini"}));
+}
