@@ -270,6 +270,7 @@ void InstallCrashReporter(const TCrashReportSettings& settings)
         CopyInto(SignalData.Program.data(), SignalData.Program.size(), ProgramLine().toUtf8());
     }
     if (!settings.BugReportFile.isEmpty()) {
+        // The signal handler cannot make the folder.
         QvOs::MakePrivatePath(QFileInfo(settings.BugReportFile).absolutePath());
         TrimCrashReportFile(settings.BugReportFile, settings.MaxReportFileSize);
     }
@@ -310,6 +311,7 @@ QString BuildCrashReport(const std::exception* error, const std::source_location
 bool AppendCrashReport(const QString& file, const QString& report, qint64 maxSize)
 {
     {
+        QvOs::MakePrivatePath(QFileInfo(file).absolutePath());
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
             return false;

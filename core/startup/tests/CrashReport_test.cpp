@@ -2,13 +2,20 @@
 #include "core/startup/ACrashReporter.h"
 
 #include "core/base/AVersionInfoP.h"
+#include "core/base/MvExcept.h"
 #include "core/base/MvWin32.h"
+#include "core/log/Qv.ExceptionHandlers.h"
+#include "core/log/Qv.RuntimeErrors.h"
 #include "testing/QvTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -160,6 +167,36 @@ TEST_F(CrashReportChild, AThrowAFaultAndAnUnhandledExceptionEachAppendAReport)
     EXPECT_TRUE(reports[2].contains("signal          : 11 (SIGSEGV)\n"))
         << reports[2].toStdString();
     EXPECT_EQ(QvTest::FileMode(ReportFile()) & 0777, 0600u);
+}
+
+TEST(CrashReportDialogHook, ShownForWhatTheHandlersLeaveOnTheMainThread)
+{
+    const TCrashReportSettings settings = BuildCrashReportSettings("Ostrel", false, Addresses);
+    InstallCrashReporter(settings);
+    static std::once_flag handlers;
+    std::call_once(handlers, [] { TQvExceptionHandlers::Install(); });
+    QStringList shown;
+    std::vector<bool> onMainThread;
+    SetCrashDialog([&](const QString& report) {
+        shown << report;
+        onMainThread.push_back(QThread::currentThread() == qApp->thread());
+    });
+
+    HandleUnhandledException(EMvException("Nobody took this one"));
+    // A failure the handlers show themselves brings no crash dialog.
+    HandleUnhandledException(EIdSilentException("closed on purpose"));
+    std::thread([] { HandleUnhandledException(EMvException("From a worker")); }).join();
+    QCoreApplication::processEvents();
+    SetCrashDialog({});
+
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains("exception text  : Nobody took this one\n"));
+    EXPECT_TRUE(shown[1].contains("exception text  : From a worker\n"));
+    EXPECT_TRUE(shown[1].contains("thread          : worker\n"));
+    EXPECT_EQ(onMainThread, std::vector<bool>({true, true}));
+    const QByteArray saved = QvTest::ReadFile(settings.BugReportFile);
+    EXPECT_EQ(saved.count(CrashReportStartLine), 2);
+    EXPECT_FALSE(saved.contains("closed on purpose"));
 }
 
 TEST(CrashReportRoutines, CompareIntegers)
