@@ -3,6 +3,7 @@
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvExcept.h"
 #include "core/startup/ACrashReportSettings.h"
+#include "platform/ioc/IocContainer.h"
 #include "platform/os/KnownFolders.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <memory>
@@ -64,15 +64,6 @@ QString ProgramLine()
 {
     const auto info = GetProgramVersionInfo();
     return info->GetProductName() + QLatin1Char(' ') + info->ToString();
-}
-
-QString ClassName(const std::exception& error)
-{
-    const char* mangled = typeid(error).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
 }
 
 QString StackText()
@@ -290,7 +281,8 @@ QString BuildCrashReport(const std::exception* error, const std::source_location
               QStringLiteral(" UTC\n");
     report += QStringLiteral("program         : ") + ProgramLine() + QLatin1Char('\n');
     if (error) {
-        report += QStringLiteral("exception class : ") + ClassName(*error) + QLatin1Char('\n');
+        report += QStringLiteral("exception class : ") + IocDetail::TypeName(typeid(*error)) +
+                  QLatin1Char('\n');
         report += QStringLiteral("exception text  : ") + QString::fromUtf8(error->what()) +
                   QLatin1Char('\n');
     } else {
