@@ -108,7 +108,7 @@ QStringList DesktopMailArguments(const TDesktopMailMessage& message)
 
 TDesktopMailResult SendDesktopMail(const TDesktopMailMessage& message)
 {
-    const TDesktopMailResult logon = DesktopMailLogon();
+    TDesktopMailResult logon = DesktopMailLogon();
     if (!logon.Ok())
         return logon;
     for (const QString& file : message.Attachments)

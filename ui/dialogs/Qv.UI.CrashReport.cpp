@@ -109,13 +109,16 @@ void TfrmCrashReport::Send()
     }
 }
 
-void TfrmCrashReport::PerformAction(TAction action)
+void TfrmCrashReport::PerformAction(TAction action, const TEndProgram& endProgram)
 {
     if (action == TAction::caContinue)
         return;
     if (action == TAction::caRestart)
         QvOs::StartProgram(QvOs::ProgramFilePath(), QCoreApplication::arguments().mid(1));
-    QCoreApplication::exit(CrashExitCode);
+    if (endProgram)
+        endProgram(CrashExitCode);
+    else
+        QCoreApplication::exit(CrashExitCode);
 }
 
 void TfrmCrashReport::RegisterAsCrashDialog()

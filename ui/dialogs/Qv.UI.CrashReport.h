@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,8 +25,10 @@ public:
                     QWidget* parent = nullptr);
 
     TAction Action() const { return FAction; }
-    // Restarts or ends the program as the action says; Continue does nothing.
-    static void PerformAction(TAction action);
+    using TEndProgram = std::function<void(int exitCode)>;
+    // Restarts or ends the program as the action says; Continue does nothing. The program ends
+    // through its event loop unless told otherwise.
+    static void PerformAction(TAction action, const TEndProgram& endProgram = {});
 
     // Makes this dialog the crash reporter's.
     static void RegisterAsCrashDialog();

@@ -8,10 +8,12 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "testing/QvTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <mutex>
@@ -179,7 +181,7 @@ TEST(CrashReportDialogHook, ShownForWhatTheHandlersLeaveOnTheMainThread)
     std::vector<bool> onMainThread;
     SetCrashDialog([&](const QString& report) {
         shown << report;
-        onMainThread.push_back(QThread::currentThread() == qApp->thread());
+        onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
     });
 
     HandleUnhandledException(EMvException("Nobody took this one"));

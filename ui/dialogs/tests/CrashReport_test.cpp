@@ -95,6 +95,7 @@ TEST(CrashReportDialog, RestartStartsTheProgramAgainWithItsArguments)
         started.push_back(request);
         return true;
     });
+    std::vector<int> ended;
     for (const auto& [button, action] :
          {std::pair("btnRestart", TfrmCrashReport::TAction::caRestart),
           std::pair("btnClose", TfrmCrashReport::TAction::caClose),
@@ -103,9 +104,11 @@ TEST(CrashReportDialog, RestartStartsTheProgramAgainWithItsArguments)
         dialog.show();
         QTest::mouseClick(Button(dialog, button), Qt::LeftButton);
         EXPECT_EQ(dialog.Action(), action) << button;
-        TfrmCrashReport::PerformAction(dialog.Action());
+        TfrmCrashReport::PerformAction(dialog.Action(), [&](int code) { ended.push_back(code); });
     }
     QvOs::SetLauncher({});
+    // Restart and Close end the program; Continue goes on.
+    EXPECT_EQ(ended, std::vector<int>({1, 1}));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].Program, QvOs::ProgramFilePath());
     EXPECT_EQ(started[0].Arguments, QCoreApplication::arguments().mid(1));

@@ -22,6 +22,7 @@ namespace {
 
 } // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): ending by an exception is one of its failures
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
