@@ -6,10 +6,10 @@
 // crash dialog, when one is registered, lets the user go on, restart, close or send the report.
 //
 // A fatal signal is written with async-signal-safe calls only (open, write, backtrace into a
-// file descriptor, close), then the signal takes its default action, so that the system still
-// sees the program die of it. The file keeps its newest reports up to its size: whole older
-// reports are dropped when a report is added and when the reporter is installed (a signal's
-// report is never trimmed while the program dies).
+// file descriptor, close), then the signal goes on to the handling it had before, normally its
+// default action, so that the system still sees the program die of it. The file keeps its newest
+// reports up to its size: whole older reports are dropped when a report is added and when the
+// reporter is installed (a signal's report is never trimmed while the program dies).
 
 #include <QString>
 
@@ -26,9 +26,10 @@ extern const char* const CrashReportStartLine;
 using TCrashDialog = std::function<void(const QString& report)>;
 void SetCrashDialog(TCrashDialog dialog);
 
-// Makes the reporter the end of the unhandled-exception handling (the family's handlers are
-// installed over it), the end of std::terminate and the handler of the fatal signals, writing
-// to the settings' report file. Installing again only changes the file.
+// Makes the reporter the end of the unhandled-exception handling, the end of std::terminate and
+// the handler of the fatal signals, writing to the settings' report file. The family's handlers
+// are installed over it afterwards (the start-up applies the crash settings first), so that the
+// reporter sees only what they leave. Installing again only changes the file.
 void InstallCrashReporter(const TCrashReportSettings& settings);
 
 // The report of an exception: time, program and version, the exception's class and text,
