@@ -2,6 +2,7 @@
 
 #include "app/AOstAppInit.h"
 #include "export/forms/EMainForm.h"
+#include "ui/dialogs/Qv.UI.CrashReport.h"
 #include "ui/dialogs/Suite.HelpWindowManager.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.HighDPI.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     app.setWindowIcon(ProgramIcon());
     TQvUIMessageService::RegisterAsMessageService();
     TfrmTableLogView::RegisterAsTableLogViewer();
+    TfrmCrashReport::RegisterAsCrashDialog();
     THelpWindowManager help;
     CreateSplash();
     TOstAppInit init;

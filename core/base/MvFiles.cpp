@@ -188,6 +188,27 @@ int CopyTree(const QString& From, const QString& To)
 
 } // namespace
 
+bool IsImageFile(const QString& FileName)
+{
+    static const QStringList extensions = {
+        QStringLiteral("jpg"),   QStringLiteral("bmp"),  QStringLiteral("tif"),
+        QStringLiteral("ecw"),   QStringLiteral("tiff"), QStringLiteral("jpeg"),
+        QStringLiteral("png"),   QStringLiteral("img"),  QStringLiteral("bil"),
+        QStringLiteral("gif"),   QStringLiteral("jp2"),  QStringLiteral("j2k"),
+        QStringLiteral("jpf"),   QStringLiteral("jpx"),  QStringLiteral("jpc"),
+        QStringLiteral("ttkps"), QStringLiteral("toc"),  QStringLiteral("sid"),
+        QStringLiteral("ddf")};
+    const qsizetype dot = FileName.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && extensions.contains(FileName.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+bool SnapshotFileFilter(const QFileInfo& File)
+{
+    const QString name = File.fileName();
+    return name.compare(QStringLiteral("NXTRANS.CFG"), Qt::CaseInsensitive) != 0 &&
+           !name.contains(QStringLiteral("FFSAVE"), Qt::CaseInsensitive) && !IsImageFile(name);
+}
+
 bool IsCdRomDrive(QChar)
 {
     return false;

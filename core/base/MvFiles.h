@@ -50,6 +50,12 @@ float GetFileSizeMB(const QString& F);
 // Shows the folder holding F in the file manager.
 bool ShowFileInExplorer(const QString& F);
 
+// An image or raster-map file, by its extension (case ignored).
+bool IsImageFile(const QString& FileName);
+// False for the files a dataset's snapshot leaves out: the engine's transaction file
+// "NXTRANS.CFG", earlier snapshots (any name that holds "FFSAVE") and image files; case ignored.
+bool SnapshotFileFilter(const QFileInfo& File);
+
 // The folder operations answer 0 for success, 1 when a file could not be copied or moved, or
 // the system's error number. Failures receives the path of every file that was not copied.
 int CopyFolderFiles(const QString& Src, const QString& Dst, bool ClearTarget, bool ContinueOnError,

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,18 @@ namespace {
 
 const int MaxTempDirLength = 180;
 const int MaxAttempts = 1000;
+const QString CopyFolderPrefix = QStringLiteral("qv-copy-");
+
+// The folder of a copy made by TQvCopyFile, when the path is one.
+QString CopyFolderOf(const QString& Path)
+{
+    const QFileInfo file(Path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.fileName().startsWith(CopyFolderPrefix) || file.isSymLink())
+        return QString();
+    const QString temp = QDir::cleanPath(GetTempDirectory());
+    return QDir::cleanPath(folder.absolutePath()) == temp ? folder.absoluteFilePath() : QString();
+}
 
 } // namespace
 
@@ -47,6 +61,42 @@ QString MakeTimedTempFileName(const QString& Prefix, const QTime& Time)
             break;
     }
     throw EMvException(QStringLiteral("Cannot create a temporary file in %1").arg(folder));
+}
+
+bool TQvCopyFile::CopyFileToTemp(const QString& Source, QString& Copy)
+{
+    Copy.clear();
+    const QFileInfo source(Source);
+    if (!source.isFile())
+        return false;
+    QByteArray pattern = QFile::encodeName(GetTempDirectory() + CopyFolderPrefix) + "XXXXXX";
+    // mkdtemp makes the folder for this user alone, under a name nobody can foresee.
+    if (!::mkdtemp(pattern.data()))
+        return false;
+    const QString folder = QFile::decodeName(pattern);
+    const QString target = folder + QLatin1Char('/') + source.fileName();
+    if (!QFile::copy(source.absoluteFilePath(), target)) {
+        QDir(folder).removeRecursively();
+        return false;
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    Copy = target;
+    return true;
+}
+
+bool TQvCopyFile::IsTempFile(const QString& Path)
+{
+    return !CopyFolderOf(Path).isEmpty();
+}
+
+void TQvCopyFile::DeleteTempFile(const QString& Path)
+{
+    const QString folder = CopyFolderOf(Path);
+    if (folder.isEmpty())
+        return;
+    QFile::remove(Path);
+    // The folder goes only when nothing else was put in it.
+    QDir().rmdir(folder);
 }
 
 int32_t GetScreenColourCount()

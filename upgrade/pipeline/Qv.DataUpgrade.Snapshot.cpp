@@ -1,6 +1,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
 
 #include "core/base/MvFileCopyEx.h"
+#include "core/base/MvFiles.h"
 #include "core/base/MvWin32.h"
 #include "core/options/QvValueConvertor.h"
 #include "core/startup/QvDatabaseRegModule.h"
@@ -147,27 +148,6 @@ void MakeOwnersFolder(const QString& aPath)
 }
 
 } // namespace
-
-bool IsImageFile(const QString& aFileName)
-{
-    static const QStringList extensions = {
-        QStringLiteral("jpg"),   QStringLiteral("bmp"),  QStringLiteral("tif"),
-        QStringLiteral("ecw"),   QStringLiteral("tiff"), QStringLiteral("jpeg"),
-        QStringLiteral("png"),   QStringLiteral("img"),  QStringLiteral("bil"),
-        QStringLiteral("gif"),   QStringLiteral("jp2"),  QStringLiteral("j2k"),
-        QStringLiteral("jpf"),   QStringLiteral("jpx"),  QStringLiteral("jpc"),
-        QStringLiteral("ttkps"), QStringLiteral("toc"),  QStringLiteral("sid"),
-        QStringLiteral("ddf")};
-    const qsizetype dot = aFileName.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && extensions.contains(aFileName.mid(dot + 1), Qt::CaseInsensitive);
-}
-
-bool SnapshotFileFilter(const QFileInfo& aFile)
-{
-    const QString name = aFile.fileName();
-    return name.compare(QStringLiteral("NXTRANS.CFG"), Qt::CaseInsensitive) != 0 &&
-           !name.contains(SnapshotName, Qt::CaseInsensitive) && !IsImageFile(name);
-}
 
 TQvDataUpgradeSnapshot::TQvDataUpgradeSnapshot(
     std::shared_ptr<IQvDataUpgradeEnvironment> aEnvironment,

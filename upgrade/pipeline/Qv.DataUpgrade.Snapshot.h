@@ -11,7 +11,6 @@
 #include "core/base/MvExcept.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
 
-#include <QFileInfo>
 #include <QString>
 #include <memory>
 
@@ -19,12 +18,6 @@ class TMainDatabaseFactory;
 
 QV_DECLARE_EXCEPTION(EQvDataUpgradeSnapshotException, EQvException);
 QV_DECLARE_EXCEPTION(EQvDataUpgradeSnapshotRestoreException, EQvException);
-
-// An image or raster-map file, by its extension (case ignored).
-bool IsImageFile(const QString& aFileName);
-// False for the files a snapshot leaves out: "NXTRANS.CFG", any name that holds "FFSAVE" (case
-// ignored) and image files.
-bool SnapshotFileFilter(const QFileInfo& aFile);
 
 class TQvDataUpgradeSnapshot : public IQvDataUpgradeSnapshot
 {

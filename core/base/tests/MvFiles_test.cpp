@@ -308,4 +308,25 @@ TEST(ShowFileInExplorer, GoesToTheFileManagerWithoutAShell)
     EXPECT_EQ(shown, QStringList{QvTest::TempPath("out")});
 }
 
+TEST(CrashReportFileFilter, SnapshotsLeaveOutTheEngineFileEarlierSnapshotsAndImages)
+{
+    const struct
+    {
+        const char* Name;
+        bool Copied;
+        bool Image;
+    } cases[] = {{"Notes.txt", true, false},        {"nxtrans.cfg", false, false},
+                 {"NXTRANS.CFG", false, false},     {"FFSAVE1", false, false},
+                 {"ffsave", false, false},          {"old-ffsave.zip", false, false},
+                 {"MAP.ECW", false, true},          {"cow.JpEg", false, true},
+                 {"layer.sid", false, true},        {"grid.TTKPS", false, true},
+                 {"jpeg.txt", true, false},         {"Dataset.sqlite", true, false},
+                 {"archive.tiff.bak", true, false}, {"/maps.png/farm", true, false}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.Name);
+        EXPECT_EQ(SnapshotFileFilter(QFileInfo(name)), c.Copied) << c.Name;
+        EXPECT_EQ(IsImageFile(name), c.Image) << c.Name;
+    }
+}
+
 } // namespace

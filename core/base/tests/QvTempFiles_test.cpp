@@ -50,6 +50,41 @@ TEST(TempFiles, NowIsUsedWithoutATime)
     EXPECT_TRUE(name.endsWith(".tmp"));
 }
 
+TEST(CopyFileToTemp, KeepsTheNameInAPrivateFolderOfItsOwn)
+{
+    const QString source = QvTest::TempPath("books/Statement May.pdf");
+    QvTest::WriteFile(source, "pdf");
+    TQvCopyFile copier;
+    QString first;
+    QString second;
+    ASSERT_TRUE(copier.CopyFileToTemp(source, first));
+    ASSERT_TRUE(copier.CopyFileToTemp(source, second));
+    EXPECT_NE(first, second);
+    for (const QString& copy : {first, second}) {
+        EXPECT_EQ(QFileInfo(copy).fileName(), "Statement May.pdf");
+        EXPECT_EQ(QvTest::ReadFile(copy), "pdf");
+        const QString folder = QFileInfo(copy).absolutePath();
+        EXPECT_EQ(QDir::cleanPath(QFileInfo(folder).absolutePath()),
+                  QDir::cleanPath(GetTempDirectory()));
+        EXPECT_EQ(QvTest::FileMode(folder) & 0777, 0700u);
+        EXPECT_TRUE(copier.IsTempFile(copy));
+    }
+    EXPECT_FALSE(copier.IsTempFile(source));
+    EXPECT_FALSE(copier.IsTempFile(GetTempDirectory() + "Statement May.pdf"));
+
+    copier.DeleteTempFile(source); // not a copy: stays
+    EXPECT_TRUE(QFile::exists(source));
+    copier.DeleteTempFile(first);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
+    EXPECT_TRUE(QFile::exists(second));
+
+    QString none = "x";
+    EXPECT_FALSE(copier.CopyFileToTemp(QvTest::TempPath("books/missing.pdf"), none));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(copier.CopyFileToTemp(QvTest::TempDir(), none));
+}
+
 TEST(ColourCount, PowerOfTheDepthCappedAt31Bits)
 {
     struct Case

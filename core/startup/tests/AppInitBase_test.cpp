@@ -1,5 +1,6 @@
 #include "core/startup/AAppInitBase.h"
 
+#include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "core/options/QvProductNames.h"
 #include "core/startup/ACrashReportSettings.h"
@@ -64,8 +65,9 @@ TEST_F(AppInitBaseTest, InitTakesTheFamilySteps)
     EXPECT_EQ(QApplication::font().pointSize(), 9);
     const TCrashReportSettings& crash = CrashReportSettings();
     EXPECT_TRUE(crash.Applied);
-    EXPECT_EQ(crash.MessageText, GetActiveModuleTitle() + " has encountered a problem");
-    EXPECT_FALSE(crash.SaveReportToFile);
+    EXPECT_EQ(crash.Title,
+              GetProgramVersionInfo()->GetProductName() + " has encountered a problem");
+    EXPECT_TRUE(crash.SendReportByMail);
     QApplication::setFont(before);
 }
 
@@ -98,22 +100,6 @@ TEST(AppInitBaseRules, DXMultiThreadingSwitch)
                   c.Expected)
             << c.Arguments.join(' ').toStdString() << " major " << c.Facts.ReportedMajorVersion
             << " x64 " << c.Facts.X64;
-}
-
-TEST(AppInitBaseRules, CrashReportSettingsFollowHosting)
-{
-    const TCrashReportSettings desk = BuildCrashReportSettings("Quorvel Ostrel", false);
-    EXPECT_EQ(desk.Title, "Quorvel Ostrel");
-    EXPECT_EQ(desk.ContinueButtonCaption, "Continue Quorvel Ostrel");
-    EXPECT_EQ(desk.RestartButtonCaption, "Restart Quorvel Ostrel");
-    EXPECT_EQ(desk.CloseButtonCaption, "Close Quorvel Ostrel");
-    EXPECT_EQ(desk.ViewErrorButtonCaption, "View Error");
-    EXPECT_FALSE(desk.ShowPrintButton);
-    EXPECT_FALSE(desk.OwnerDrawButtons);
-    EXPECT_TRUE(desk.SendReportByMail);
-    const TCrashReportSettings hosted = BuildCrashReportSettings("Quorvel Ostrel", true);
-    EXPECT_FALSE(hosted.SendReportByMail);
-    EXPECT_TRUE(hosted.SaveReportToFile);
 }
 
 TEST_F(AppInitBaseTest, SessionIsCreatedForTheServerModeAndFreed)

@@ -412,17 +412,4 @@ TEST_P(SnapshotRotationTest, ASnapshotFolderThatCannotBeFreedGivesFalseAndCopies
 INSTANTIATE_TEST_SUITE_P(Embedded, SnapshotRotationTest,
                          ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
-TEST(SnapshotFileFilter, LeavesOutTheEngineFileEarlierSnapshotsAndImages)
-{
-    const struct
-    {
-        const char* Name;
-        bool Copied;
-    } cases[] = {{"Notes.txt", true}, {"nxtrans.cfg", false},    {"NXTRANS.CFG", false},
-                 {"FFSAVE1", false},  {"old-ffsave.zip", false}, {"MAP.ECW", false},
-                 {"cow.JpEg", false}, {"layer.sid", false},      {"jpeg.txt", true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SnapshotFileFilter(QFileInfo(QString::fromLatin1(c.Name))), c.Copied) << c.Name;
-}
-
 } // namespace
