@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -558,6 +559,7 @@ QList<TDbTable::TRow> TDbTable::ReadRows(QSqlQuery& q) const
     QList<TRow> rows;
     const int fields = FDef.Fields.size();
     qsizetype bytes = 0;
+    FLastReadCut = false;
     while (bytes < WindowBytes && q.next()) {
         TRow row;
         row.RowId = q.value(0).toLongLong();
@@ -568,6 +570,7 @@ QList<TDbTable::TRow> TDbTable::ReadRows(QSqlQuery& q) const
         }
         rows << row;
     }
+    FLastReadCut = bytes >= WindowBytes;
     return rows;
 }
 
@@ -585,7 +588,8 @@ QList<TDbTable::TRow> TDbTable::ReadEngineRows(sqlite3_stmt* statement, const QS
             bytes += StoredBytes(row.Values.back());
         }
         rows.append(std::move(row));
-        if (bytes >= WindowBytes)
+        FLastReadCut = bytes >= WindowBytes;
+        if (FLastReadCut)
             return rows;
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
@@ -646,6 +650,21 @@ std::optional<TDbTable::TRow> TDbTable::FetchRow(qint64 rowId)
     TDbCachedQuery statement(*FDb,
                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                  .arg(SelectList(true), FSqlName, FDb->Dialect().RowIdColumn()));
+    if (FDb->Dialect().Embedded()) {
+        // Every Edit reads its row afresh: the engine's own statement spares the driver's
+        // record of the result.
+        if (!statement.RunOnEngine({rowId}))
+            return std::nullopt;
+        sqlite3_stmt* engine = statement.EngineStatement();
+        TRow row;
+        row.RowId = sqlite3_column_int64(engine, 0);
+        const int fields = FDef.Fields.size();
+        row.Values.reserve(fields);
+        for (int i = 0; i < fields; ++i)
+            row.Values.append(EngineValue(engine, i + 1));
+        row.Version = EngineValue(engine, fields + 1);
+        return row;
+    }
     QSqlQuery& q = statement.Run({rowId});
     if (!q.next())
         return std::nullopt;
@@ -656,6 +675,8 @@ std::optional<TDbTable::TRow> TDbTable::FetchRow(qint64 rowId)
 
 void TDbTable::ClearPosition()
 {
+    FRangeUnread = false;
+    FWindowReachesEnd = false;
     FWindow.clear();
     FPos = -1;
     FBof = FEof = true;
@@ -663,6 +684,8 @@ void TDbTable::ClearPosition()
 
 void TDbTable::SetWindow(QList<TRow> rows, int pos)
 {
+    FRangeUnread = false;
+    FWindowReachesEnd = false;
     FWindow = std::move(rows);
     FPos = FWindow.isEmpty() ? -1 : pos;
 }
@@ -678,6 +701,36 @@ void TDbTable::PositionOn(qint64 rowId)
     FBof = FEof = false;
 }
 
+void TDbTable::ReadUnreadRange() const
+{
+    if (!FRangeUnread)
+        return;
+    // Reading the position is no change of the cursor's state as its users see it.
+    auto* self = const_cast<TDbTable*>(this);
+    self->FRangeUnread = false;
+    self->First();
+}
+
+std::optional<qint64> TDbTable::ChangeStamp() const
+{
+    if (!FDb->Dialect().Embedded())
+        return std::nullopt;
+    const QVariant handle = FDb->Connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return std::nullopt;
+    sqlite3* engine = *static_cast<sqlite3* const*>(handle.data());
+    return engine ? std::optional<qint64>(sqlite3_total_changes64(engine)) : std::nullopt;
+}
+
+void TDbTable::NoteForwardRead(const QList<TRow>& rows, int limit)
+{
+    // Another connection's rows are seen as the window reads them, past its end as within it;
+    // this connection's own changes (through any cursor or statement) are seen at once.
+    FWindowReachesEnd = rows.size() < limit && !FLastReadCut;
+    FEndStamp = FWindowReachesEnd ? ChangeStamp() : std::nullopt;
+    FWindowReachesEnd = FWindowReachesEnd && FEndStamp.has_value();
+}
+
 int TDbTable::NextWindowSize() const
 {
     return qBound(WindowSize, int(FWindow.size()) * 2, MaxWindowSize);
@@ -686,7 +739,9 @@ int TDbTable::NextWindowSize() const
 void TDbTable::First()
 {
     RequireBrowse();
-    SetWindow(Fetch(nullptr, TDirection::Forward, WindowSize), 0);
+    auto rows = Fetch(nullptr, TDirection::Forward, WindowSize);
+    SetWindow(rows, 0);
+    NoteForwardRead(rows, WindowSize);
     FBof = true;
     FEof = FWindow.isEmpty();
 }
@@ -704,6 +759,7 @@ void TDbTable::Last()
 void TDbTable::Next()
 {
     RequireBrowse();
+    ReadUnreadRange();
     if (FPos < 0 || FEof) {
         FEof = true;
         return;
@@ -713,18 +769,25 @@ void TDbTable::Next()
         FBof = false;
         return;
     }
-    auto rows = Fetch(&FWindow[FPos], TDirection::Forward, NextWindowSize());
+    if (FWindowReachesEnd && ChangeStamp() == FEndStamp) {
+        FEof = true;
+        return;
+    }
+    const int limit = NextWindowSize();
+    auto rows = Fetch(&FWindow[FPos], TDirection::Forward, limit);
     if (rows.isEmpty()) {
         FEof = true;
         return;
     }
     SetWindow(rows, 0);
+    NoteForwardRead(rows, limit);
     FBof = false;
 }
 
 void TDbTable::Prior()
 {
     RequireBrowse();
+    ReadUnreadRange();
     if (FPos < 0 || FBof) {
         FBof = true;
         return;
@@ -746,6 +809,7 @@ void TDbTable::Prior()
 
 void TDbTable::MoveBy(int distance)
 {
+    ReadUnreadRange();
     for (; distance > 0 && !FEof; --distance)
         Next();
     for (; distance < 0 && !FBof; ++distance)
@@ -816,7 +880,8 @@ void TDbTable::SetRange(const QVariantList& startValues, const QVariantList& end
     FRangeStart = ToKeyValues(startValues);
     FRangeEnd = ToKeyValues(endValues);
     FRangeSet = true;
-    First();
+    ClearPosition();
+    FRangeUnread = true;
 }
 
 void TDbTable::CancelRange()
@@ -861,6 +926,7 @@ void TDbTable::SetFiltered(bool value)
 
 std::optional<qint64> TDbTable::RowId() const
 {
+    ReadUnreadRange();
     if (FState == TDbDataSetState::dsInsert || FPos < 0)
         return std::nullopt;
     return FWindow[FPos].RowId;
@@ -1078,6 +1144,7 @@ void TDbTable::Post()
 QList<TDbTable::TRow> TDbTable::RunRows(const QString& sql, const QVariantList& values)
 {
     TDbCachedQuery statement(*FDb, sql);
+    FLastReadCut = false;
     if (!FDb->Dialect().Embedded())
         return ReadRows(statement.Run(values));
     // The driver turns every value into a variant through UTF-16 texts of the engine's own,
@@ -1373,7 +1440,7 @@ QVariant TDbTable::FieldValueAt(int index) const
     QVariant stored;
     if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
         stored = FBuffer.Values[index];
-    else if (FPos >= 0)
+    else if (ReadUnreadRange(); FPos >= 0)
         stored = FWindow[FPos].Values[index];
     return FDb->Dialect().FromStored(field, stored);
 }

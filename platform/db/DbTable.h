@@ -81,8 +81,16 @@ public:
     void Next();
     void Prior();
     void MoveBy(int distance);
-    bool Bof() const { return FBof; }
-    bool Eof() const { return FEof; }
+    bool Bof() const
+    {
+        ReadUnreadRange();
+        return FBof;
+    }
+    bool Eof() const
+    {
+        ReadUnreadRange();
+        return FEof;
+    }
     bool IsEmpty();
     // Records within the current range and filter.
     qint64 RecordCount();
@@ -92,6 +100,8 @@ public:
     bool FindKey(const QVariantList& keyValues);
     // The first record whose key is at or after the values (the last record when none is).
     void FindNearest(const QVariantList& keyValues);
+    // The cursor stands on the range's first row; it is read when the position is first used,
+    // so that a First() that follows reads it only once.
     void SetRange(const QVariantList& startValues, const QVariantList& endValues);
     void CancelRange();
     bool RangeSet() const { return FRangeSet; }
@@ -221,6 +231,14 @@ private:
     QList<TRow> RunRows(const QString& sql, const QVariantList& values);
     int NextWindowSize() const;
     void SetWindow(QList<TRow> rows, int pos);
+    // Reads the first row of a range set since the last move (the position of a const reader
+    // included).
+    void ReadUnreadRange() const;
+    // Embedded: the rows this connection changed since it opened, which a window that reached
+    // the end of the order was read against; empty on the server.
+    std::optional<qint64> ChangeStamp() const;
+    // Notes whether a forward read of limit rows reached the end of the order.
+    void NoteForwardRead(const QList<TRow>& rows, int limit);
     void PositionOn(qint64 rowId);
     void ClearPosition();
     void BuildRangeAndFilter(QString& where, QVariantList& values) const;
@@ -276,6 +294,12 @@ private:
 
     QList<TRow> FWindow;
     int FPos = -1;
+    bool FRangeUnread = false;
+    // The window holds every row up to the end of the order, as of FEndStamp: a Next past its
+    // last row reads nothing while this connection changed no row since.
+    bool FWindowReachesEnd = false;
+    std::optional<qint64> FEndStamp;
+    mutable bool FLastReadCut = false; // the last read stopped at WindowBytes
     bool FBof = true;
     bool FEof = true;
     TRow FBuffer; // the record being edited or inserted

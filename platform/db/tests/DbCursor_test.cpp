@@ -88,6 +88,41 @@ TEST_P(DbCursor, CompositeKeySearchAndRangeOverAPrefix)
     EXPECT_EQ(FTable->RecordCount(), 5);
 }
 
+TEST_P(DbCursor, ARangeIsReadOnceWhereItIsUsedAndItsEndSeesThisConnectionsRows)
+{
+    FTable->SetIndexName("ByGrpRank");
+    TDbTable other(FDb.get());
+    other.SetTableName(QStringLiteral("People"));
+    other.Open();
+
+    // A row of another cursor added after the range was set and before it was used.
+    FTable->SetRange({3}, {3});
+    AddPerson(other, QStringLiteral("Eve"), 3, 1);
+    EXPECT_FALSE(FTable->Eof());
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Eve");
+
+    // A row of this connection added after the window reached the range's end.
+    FTable->SetRange({2}, {2});
+    FTable->First();
+    FTable->Next();
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Béa");
+    AddPerson(other, QStringLiteral("Dora"), 2, 5);
+    FTable->Next();
+    ASSERT_FALSE(FTable->Eof());
+    EXPECT_EQ(FTable->FieldByName("Name").AsString(), "Dora");
+    FTable->Next();
+    EXPECT_TRUE(FTable->Eof());
+
+    if (Remote())
+        return;
+    // The range, its First() and the walk past its last row: one read.
+    const TStatementCounter reads(*FDb, "SELECT");
+    FTable->SetRange({1}, {1});
+    FTable->First();
+    EXPECT_EQ(Walk(*FTable), (QStringList{"Adam", "carl", "émile"}));
+    EXPECT_EQ(reads.Count(), 1);
+}
+
 TEST_P(DbCursor, DescendingKeyKeepsInsertionOrderAmongEquals)
 {
     FTable->SetIndexName("ByRankDesc");

@@ -454,6 +454,7 @@ TEST_P(DbDatabase, ARangeOnOneLeadingValueIsAnIndexSeek)
     for (int i = 0; i < 400; ++i)
         AddPerson(*t, QStringLiteral("P%1").arg(i), i % 2, i);
     t->SetRange({1}, {1});
+    t->First(); // the range is read where it is first used
     const auto expectSeek = [&] {
         const QString plan = PlanOf(*FDb, *t, Remote());
         if (Remote())
