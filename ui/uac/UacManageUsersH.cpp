@@ -725,7 +725,6 @@ void TfrmManageUsers::ConvertUser()
                                       "converting users to Quorvel Online Accounts"));
         return;
     }
-    CancelOnlineAccountRefresh();
     const std::optional<TOnlineAccountConversion> conversion =
         fServices.OnlineAccountWizards->ConvertUser(this, fActiveUser->UserID(), fServices.Users,
                                                     fServices.OnlineAccounts);

@@ -174,6 +174,9 @@ TEST_P(OnlineAccountWizardsTest, TheButtonsFollowThePageAndEnterRunsTheEmailStep
     EXPECT_EQ(PageName(*convert), "tabOnlineAccount");
     EXPECT_EQ(Child<QLabel>(*convert, "lblOnlineHeading")->text(),
               "No Quorvel Online Account was found");
+    // Headings stand out by four points.
+    EXPECT_EQ(Child<QLabel>(*convert, "lblOnlineHeading")->font().pointSizeF(),
+              convert->font().pointSizeF() + 4);
     EXPECT_EQ(Child<QLabel>(*convert, "lblEmail")->text(), "new@farm.nz");
     EXPECT_TRUE(Child<QLabel>(*convert, "lblOnlineName")->isHidden());
     EXPECT_EQ(NextButton(*convert)->text(), "Invite");
