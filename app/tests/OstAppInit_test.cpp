@@ -37,6 +37,7 @@
 #include "ui/dialogs/Qv.UI.IntegrityCheck.h"
 #include "ui/dialogs/Qv.UI.Interfaces.h"
 #include "ui/forms/Qv.UI.Splash.h"
+#include "ui/uac/UacOnlineAccountWizards.h"
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
 #include "web/Mv.Web.OpenId.h"
@@ -344,6 +345,8 @@ TEST_F(OstAppInitTest, TheProgramsServicesResolveWithTheirLifetimes)
     // The typed clients, and the online-account service the hosted user pages offer.
     EXPECT_TRUE(c.Resolve<IMvApiFinancialFeeds>());
     EXPECT_TRUE(c.Resolve<IQvOnlineAccountsService>());
+    // The users page's wizards for those accounts.
+    EXPECT_TRUE(c.Resolve<IQvOnlineAccountWizards>());
     // Without an open dataset the dataset answers so, and has no id.
     const auto dataset = c.Resolve<IQvDataset>();
     EXPECT_FALSE(dataset->GetDatasetLoaded());

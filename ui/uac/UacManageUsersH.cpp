@@ -81,12 +81,9 @@ TfrmManageUsers::TfrmManageUsers(QWidget* aOwner, TUACManager& aUac, TUacPageSer
                        static_cast<QWidget*>(chkDifferentPayroll)})
         w->setVisible(fPayrollVisible);
     lblCheckAccess->setVisible(false);
-    const bool online = fServices.Hosted() && fServices.OnlineAccounts;
     btnConvert->setVisible(false);
     btnResend->setVisible(false);
     lblPending->setVisible(false);
-    if (!online)
-        btnConvert->setEnabled(false);
     SetActiveUser(nullptr);
     UpdateActions();
 }
@@ -243,6 +240,7 @@ void TfrmManageUsers::BuildLayout()
     form->addRow(QString(), passwordRow);
     btnConvert = new QPushButton(QStringLiteral("Convert to Quorvel Online Account"), pnlDetails);
     btnConvert->setObjectName(QStringLiteral("btnConvert"));
+    connect(btnConvert, &QPushButton::clicked, this, [this] { ConvertUser(); });
     form->addRow(QString(), btnConvert);
     btnResend = new QPushButton(QStringLiteral("Resend Quorvel Online Account Invitation Email"),
                                 pnlDetails);
@@ -424,6 +422,7 @@ void TfrmManageUsers::UpdateOnlineAccountControls()
     lblUsername->setText(online ? QStringLiteral("Quorvel Online Account Email Address*")
                                 : QStringLiteral("Username or Email Address*"));
     lblPending->setVisible(pending);
+    btnConvert->setVisible(!online);
     btnResend->setVisible(pending);
     btnChangePassword->setVisible(!online);
     chkMustChangePassword->setVisible(!online);
@@ -512,6 +511,12 @@ void TfrmManageUsers::UpdateActions()
     actUndo->setEnabled(modified);
     actDelete->setEnabled(fActiveUser);
     btnChangePassword->setEnabled(fActiveUser && edtGivenName->isEnabled());
+    btnConvert->setEnabled(fActiveUser && OnlineWizards());
+}
+
+bool TfrmManageUsers::OnlineWizards() const
+{
+    return fServices.Hosted() && fServices.OnlineAccounts && fServices.OnlineAccountWizards;
 }
 
 int TfrmManageUsers::RowOf(const TUser* aUser) const
@@ -665,12 +670,79 @@ void TfrmManageUsers::NewUser()
 {
     if (!AskSaveChanges(true))
         return;
+    if (OnlineWizards()) {
+        NewOnlineUser();
+        return;
+    }
     fActiveUser = nullptr;
     TUser* user = fUsers->Add(std::make_unique<TUser>());
     RefreshList();
     SetActiveUser(user);
     SelectRowSilently(fUsers->Count() - 1);
     edtUsername->setFocus();
+}
+
+void TfrmManageUsers::NewOnlineUser()
+{
+    std::unique_ptr<TUser> user = fServices.OnlineAccountWizards->AddOnlineUser(
+        this, *fRoles, fServices.Users, fServices.OnlineAccounts);
+    if (!user)
+        return;
+    const TUser* added = fUsers->Add(std::move(user));
+    RefreshList();
+    ProductConfirmDetailsMsg(
+        added->OnlineAccountId().trimmed().isEmpty()
+            ? QStringLiteral("An Invitation email has been sent. Please ensure the user responds "
+                             "to the email to complete the process.")
+            : QStringLiteral("%1 %2 has successfully been added to this dataset and a "
+                             "notification email has been sent.")
+                  .arg(added->GivenName(), added->Surname()),
+        QString(), QString());
+}
+
+void TfrmManageUsers::ConvertUser()
+{
+    if (!fActiveUser || !OnlineWizards())
+        return;
+    if (fActiveUser->IsAdminUser()) {
+        ProductInfoMsg(QStringLiteral("The system defined Admin user cannot be converted to a "
+                                      "Quorvel Online Account.\r\n\r\nPlease select a different "
+                                      "user or create a new user."),
+                       QStringLiteral("The master Admin account must be preserved to retain the "
+                                      "option of using this dataset with Quorvel Desktop "
+                                      "installed on a PC, if or when required."),
+                       QStringLiteral("More Information"));
+        return;
+    }
+    if (Modified()) {
+        ProductInfoMsg(
+            QStringLiteral("The user needs to be saved before converting to a Quorvel Online "
+                           "Account."));
+        return;
+    }
+    if (fHubInitialisationMode) {
+        ProductInfoMsg(QStringLiteral("Please complete setting up the new set of books before "
+                                      "converting users to Quorvel Online Accounts"));
+        return;
+    }
+    const std::optional<TOnlineAccountConversion> conversion =
+        fServices.OnlineAccountWizards->ConvertUser(this, fActiveUser->UserID(), fServices.Users,
+                                                    fServices.OnlineAccounts);
+    if (!conversion)
+        return;
+    fOnlineAccountEmail = conversion->Email;
+    edtUsername->setText(conversion->Email);
+    edtUsername->setEnabled(false);
+    if (conversion->Account) {
+        fOnlineAccountId = conversion->Account->Id;
+        edtGivenName->setText(conversion->Account->GivenName);
+        edtSurname->setText(conversion->Account->Surname);
+    }
+    Save();
+    UpdateOnlineAccountControls();
+    ProductConfirmDetailsMsg(
+        QStringLiteral("The user has been successfully converted to a Quorvel Online Account"),
+        QString(), QString());
 }
 
 void TfrmManageUsers::UserEnabledClicked()

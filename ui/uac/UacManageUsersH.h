@@ -55,6 +55,10 @@ private:
     void UsernameChanged();
     void PayrollChanged();
     void NewUser();
+    void NewOnlineUser();
+    void ConvertUser();
+    // Hosted, with the online-account service and its wizards.
+    bool OnlineWizards() const;
     void DeleteUser();
     void ChangePassword();
     void UserEnabledClicked();

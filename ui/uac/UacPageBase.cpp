@@ -49,6 +49,8 @@ void TUacPageServices::Complete(TUACManager& aManager)
         HostedMode = [] { return IsLiveMode(); };
     if (!OnlineAccounts)
         OnlineAccounts = FromContainer<IQvOnlineAccountsService>();
+    if (!OnlineAccountWizards)
+        OnlineAccountWizards = FromContainer<IQvOnlineAccountWizards>();
     if (!DefaultAdminPassword)
         DefaultAdminPassword = InstalledDefaultAdminPassword;
 }

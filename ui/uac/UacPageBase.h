@@ -6,6 +6,7 @@
 #include "access/UacOnlineAccounts.h"
 #include "access/UacTypes.h"
 #include "ui/forms/Mv.UI.FormBase.h"
+#include "ui/uac/UacOnlineAccountWizards.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ struct TUacPageServices
     // The container's online-account service; without it the online-account controls stay
     // hidden.
     std::shared_ptr<IQvOnlineAccountsService> OnlineAccounts;
+    // Without them the page converts no user and adds users without an online account.
+    std::shared_ptr<IQvOnlineAccountWizards> OnlineAccountWizards;
     // The shipped administrator password, which the set-up warns about while it is unchanged.
     std::function<QString()> DefaultAdminPassword;
 

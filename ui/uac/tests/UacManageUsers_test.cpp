@@ -17,18 +17,7 @@ class ManageUsersTest : public UacPageTest
 protected:
     std::unique_ptr<TfrmManageUsers> Page(bool aHosted = false)
     {
-        auto page = std::make_unique<TfrmManageUsers>(nullptr, *fManager, Services(aHosted));
-        page->setAttribute(Qt::WA_DeleteOnClose, false);
-        page->show();
-        return page;
-    }
-
-    static int Row(const TfrmManageUsers& aPage, const QString& aUserName)
-    {
-        for (int i = 0; i < aPage.Users().Count(); ++i)
-            if (aPage.Users().GetUser(i)->UserName() == aUserName)
-                return i;
-        return -1;
+        return UsersPage(Services(aHosted));
     }
 
     QString StoredGivenName(int aUserID)

@@ -8,6 +8,7 @@
 #include "access/tests/UacTestSupport.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "ui/uac/UacManageUsersH.h"
 #include "ui/uac/UacPageBase.h"
 
 #include <QAction>
@@ -22,11 +23,19 @@ public:
     TDetach Detach = dtOk;
     QStringList Calls;
 
-    void InviteOnlineAccount(const QString& aEmail) override { Calls << "invite " + aEmail; }
+    // Run after an invitation or a link was recorded, with the recorded call: a test's failure
+    // throws from it.
+    std::function<void(const QString& aCall)> Fail;
+    // Run on every look-up by address, before it answers.
+    std::function<void()> LookupFail;
+
+    void InviteOnlineAccount(const QString& aEmail) override { Record("invite " + aEmail); }
     // Set before the page asks; read on the page's pool thread.
     std::optional<TQvOnlineAccount> Existing;
     bool OnlineAccountExistsForEmail(const QString&, TQvOnlineAccount& aAccount) override
     {
+        if (LookupFail)
+            LookupFail();
         if (Existing)
             aAccount = *Existing;
         return Existing.has_value();
@@ -43,7 +52,15 @@ public:
         if (Detach == dtApiError)
             throw EMvApiException(QStringLiteral("the service is down"));
     }
-    void AddDatasetToOnlineAccount(const QString& aId) override { Calls << "add " + aId; }
+    void AddDatasetToOnlineAccount(const QString& aId) override { Record("add " + aId); }
+
+private:
+    void Record(const QString& aCall)
+    {
+        Calls << aCall;
+        if (Fail)
+            Fail(aCall);
+    }
 };
 
 // What a box said: its title and its text.
@@ -91,6 +108,26 @@ protected:
         services.OnlineAccounts = fOnline;
         services.DefaultAdminPassword = [] { return DefaultAdminPassword(); };
         return services;
+    }
+
+    // The users page, shown, kept when it closes.
+    std::unique_ptr<TfrmManageUsers> UsersPage(TUacPageServices aServices,
+                                               bool aInitialisation = false)
+    {
+        auto page = std::make_unique<TfrmManageUsers>(nullptr, *fManager, std::move(aServices),
+                                                      aInitialisation);
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->show();
+        return page;
+    }
+
+    // The list row of the user; -1 when the page does not list it.
+    static int Row(const TfrmManageUsers& aPage, const QString& aUserName)
+    {
+        for (int i = 0; i < aPage.Users().Count(); ++i)
+            if (aPage.Users().GetUser(i)->UserName() == aUserName)
+                return i;
+        return -1;
     }
 
     // The one value of the first row the query gives.

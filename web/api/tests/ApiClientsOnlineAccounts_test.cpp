@@ -10,26 +10,6 @@ namespace {
 const QUuid DatasetId(QStringLiteral("00112233-4455-6677-8899-aabbccddeeff"));
 const QString DatasetText = QStringLiteral("00112233-4455-6677-8899-AABBCCDDEEFF");
 
-class TTestDataset : public IQvDataset
-{
-public:
-    QUuid GetDatasetId() override { return DatasetId; }
-    QString GetDatasetIdString() override { return DatasetText; }
-    std::shared_ptr<IQvVersion> GetDataVersion() override { return nullptr; }
-    QString GetName1() override { return {}; }
-    QString GetName2() override { return {}; }
-    QString GetEmail() override { return {}; }
-    QString GetPhone() override { return {}; }
-    QString GetMobile() override { return {}; }
-    QString GetFullName() override { return {}; }
-    bool GetDatasetLoaded() override { return true; }
-    int GetCountryCode() override { return 0; }
-    TAccountingPeriod GetBusinessYear() override { return {}; }
-    TAccountingPeriod GetFinancialYear() override { return {}; }
-    QString GetACN() override { return {}; }
-    QString GetTaxNumber() override { return {}; }
-};
-
 class ApiClientsOnlineAccountsTest : public ApiClientsServerTest
 {
 protected:
@@ -38,7 +18,7 @@ protected:
         return TQvOnlineAccountsService(
             std::make_shared<TQvOnlineAccountsApiClient>(
                 nullptr, std::make_shared<TTestDatasetId>(DatasetId), Config()),
-            std::make_shared<TTestDataset>(), [] { return 4711; });
+            std::make_shared<TTestDataset>(DatasetId), [] { return 4711; });
     }
 };
 
@@ -251,7 +231,8 @@ TEST_F(ApiClientsOnlineAccountsTest, TransportFailuresBecomeWebExceptionsWithThe
          false},
     };
     auto failing = std::make_shared<TFailingApiClient>();
-    TQvOnlineAccountsService service(failing, std::make_shared<TTestDataset>(), [] { return 1; });
+    TQvOnlineAccountsService service(failing, std::make_shared<TTestDataset>(DatasetId),
+                                     [] { return 1; });
     for (const TTransportCase& c : cases) {
         failing->Raise = c.Raise;
         for (const bool byId : {false, true}) {

@@ -3,6 +3,7 @@
 // The typed clients against the local stand-in for the web API: the test sets the answers of
 // the resources it calls and reads back what the server received.
 
+#include "datasets/Qv.Dataset.h"
 #include "testing/web/QvWebTestServer.h"
 #include "web/Mv.Api.Client.h"
 
@@ -19,6 +20,33 @@ public:
     {}
     QUuid GetDatasetId() override { return fId; }
     QString GetDatasetIdString() override { return GuidToText(fId, false); }
+
+private:
+    QUuid fId;
+};
+
+// An open dataset with the given id and nothing else.
+class TTestDataset : public IQvDataset
+{
+public:
+    explicit TTestDataset(QUuid aId)
+        : fId(aId)
+    {}
+    QUuid GetDatasetId() override { return fId; }
+    QString GetDatasetIdString() override { return GuidToText(fId, false); }
+    std::shared_ptr<IQvVersion> GetDataVersion() override { return nullptr; }
+    QString GetName1() override { return {}; }
+    QString GetName2() override { return {}; }
+    QString GetEmail() override { return {}; }
+    QString GetPhone() override { return {}; }
+    QString GetMobile() override { return {}; }
+    QString GetFullName() override { return {}; }
+    bool GetDatasetLoaded() override { return true; }
+    int GetCountryCode() override { return 0; }
+    TAccountingPeriod GetBusinessYear() override { return {}; }
+    TAccountingPeriod GetFinancialYear() override { return {}; }
+    QString GetACN() override { return {}; }
+    QString GetTaxNumber() override { return {}; }
 
 private:
     QUuid fId;
