@@ -1,0 +1,14 @@
+#include "mapping/layers/Map.Registration.h"
+
+#include "mapping/layers/Map.Utils.h"
+#include "mapping/themes/Map.ViewerProvider.h"
+#include "platform/ioc/IocContainer.h"
+
+void RegisterMappingServices(TContainer& aContainer)
+{
+    aContainer.RegisterType<IMapViewerProvider, TMapViewerProvider>().AsTransient();
+    aContainer.RegisterType<IMapProperties, TMapProperties>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TMapProperties>(c.Resolve<IMapViewerProvider>());
+        });
+}
