@@ -50,6 +50,7 @@ public:
         : QAbstractTableModel(view)
         , FView(view)
         , FRecords(view->FilteredRecords())
+        , FCells(FRecords->sourceModel())
     {
         auto regroup = [this] { FView->Regroup(); };
         connect(FRecords, &QAbstractItemModel::modelReset, this, regroup);
@@ -82,7 +83,7 @@ public:
             return {};
         const auto& row = FView->FRows.at(size_t(index.row()));
         if (row.Record >= 0)
-            return FRecords->index(row.FilterRow, index.column()).data(role);
+            return FCells->index(row.Record, index.column()).data(role);
         if (!row.Footer)
             // Group rows are drawn across the whole row by the view.
             return {};
@@ -90,7 +91,10 @@ public:
         case Qt::DisplayRole:
             for (int i = 0; i < FView->GroupSummaryItemCount(); ++i)
                 if (FView->FGroupItems.at(size_t(i)).Column == index.column())
-                    return FView->GroupSummaryText(*row.Group, i);
+                    return size_t(i) < row.Group->SummaryValues.size()
+                               ? FView->SummaryText(FView->FGroupItems[size_t(i)],
+                                                    row.Group->SummaryValues[size_t(i)])
+                               : QString();
             return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(FView->Column(index.column()).HorzAlignment |
@@ -105,7 +109,7 @@ public:
     {
         const auto& row = FView->FRows.at(size_t(index.row()));
         return row.Record >= 0 &&
-               FRecords->setData(FRecords->index(row.FilterRow, index.column()), value, role);
+               FCells->setData(FCells->index(row.Record, index.column()), value, role);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
@@ -113,7 +117,7 @@ public:
             return Qt::NoItemFlags;
         const auto& row = FView->FRows.at(size_t(index.row()));
         if (row.Record >= 0)
-            return FRecords->index(row.FilterRow, index.column()).flags();
+            return FCells->index(row.Record, index.column()).flags();
         return row.Footer ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -153,6 +157,9 @@ private:
 
     TmvcxGroupedTableView* FView;
     QSortFilterProxyModel* FRecords;
+    // The records' cells, read past the filter: the groups already hold the records it lets
+    // through.
+    QAbstractItemModel* FCells;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -211,7 +218,7 @@ TmvcxGroupedTableView::TmvcxGroupedTableView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionMoved, FFooter, repaintFooter);
     connect(horizontalHeader(), &QHeaderView::geometriesChanged, FFooter, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, repaintFooter);
-    Regroup();
+    FDirty = true;
 }
 
 TmvcxGroupedTableView::~TmvcxGroupedTableView() = default;
@@ -221,6 +228,12 @@ TmvcxGroupedTableView* TmvcxGrid::CreateGroupedView(const QString& aName)
     auto* view = new TmvcxGroupedTableView(this);
     AddView(view, aName);
     return view;
+}
+
+const std::vector<std::unique_ptr<TmvcxGridGroup>>& TmvcxGroupedTableView::Groups() const
+{
+    EnsureBuilt();
+    return FGroups;
 }
 
 void TmvcxGroupedTableView::SetGrouping(const std::vector<int>& aColumns)
@@ -235,6 +248,12 @@ void TmvcxGroupedTableView::SetGrouping(const std::vector<int>& aColumns)
 
 void TmvcxGroupedTableView::ForEachGroup(const std::function<void(TmvcxGridGroup&)>& aVisit)
 {
+    EnsureBuilt();
+    VisitGroups(aVisit);
+}
+
+void TmvcxGroupedTableView::VisitGroups(const std::function<void(TmvcxGridGroup&)>& aVisit)
+{
     std::function<void(TmvcxGridGroup&)> visit = [&](TmvcxGridGroup& group) {
         aVisit(group);
         for (auto& child : group.Children)
@@ -244,16 +263,40 @@ void TmvcxGroupedTableView::ForEachGroup(const std::function<void(TmvcxGridGroup
         visit(*group);
 }
 
+bool TmvcxGroupedTableView::Deferred() const
+{
+    return !isVisible() || FShowing;
+}
+
+void TmvcxGroupedTableView::EnsureBuilt() const
+{
+    // The groups of a view not yet shown are built once, when asked for or when it shows.
+    auto* self = const_cast<TmvcxGroupedTableView*>(this);
+    if (FDirty)
+        self->Rebuild();
+    else if (FSummaryDirty)
+        self->RunSummaries();
+}
+
 void TmvcxGroupedTableView::Regroup()
 {
+    if (Deferred()) {
+        FDirty = true;
+        return;
+    }
     // An edit being written must keep its rows until the editor has closed.
     if (state() == QAbstractItemView::EditingState) {
         FRegroupPending = true;
         return;
     }
+    Rebuild();
+}
+
+void TmvcxGroupedTableView::Rebuild()
+{
+    FDirty = false;
     FRegroupPending = false;
-    const int currentRecord =
-        currentIndex().isValid() ? RecordIndexOfViewRow(currentIndex().row()) : -1;
+    const int currentRecord = currentIndex().isValid() ? RecordAt(currentIndex().row()) : -1;
     const int currentColumn = qMax(0, currentIndex().column());
     FGroupedModel->BeginReset();
     BuildGroups();
@@ -264,7 +307,7 @@ void TmvcxGroupedTableView::Regroup()
         if (row >= 0)
             setCurrentIndex(FGroupedModel->index(row, currentColumn));
     }
-    Summarize();
+    RunSummaries();
 }
 
 void TmvcxGroupedTableView::BuildGroups()
@@ -273,8 +316,10 @@ void TmvcxGroupedTableView::BuildGroups()
     QSortFilterProxyModel* records = FilteredRecords();
     const int count = records->rowCount();
     FFilteredRecords.resize(size_t(count));
+    // Without a filter or an order the records keep their own order: no mapping to look up.
+    const bool asStored = Filter().Root.Items.empty() && records->sortColumn() < 0;
     for (int row = 0; row < count; ++row)
-        FFilteredRecords[size_t(row)] = RecordIndexOfRow(row);
+        FFilteredRecords[size_t(row)] = asStored ? row : RecordIndexOfRow(row);
     if (FGrouping.empty())
         return;
 
@@ -285,8 +330,14 @@ void TmvcxGroupedTableView::BuildGroups()
             const int column = FGrouping.at(size_t(level));
             const int binding = Column(column).DataBinding;
             QHash<QString, TmvcxGridGroup*> byText;
+            TmvcxGridGroup* last = nullptr;
             for (const int record : recordIndexes) {
                 const QString text = DisplayText(record, column);
+                // Records of one group often come together.
+                if (last && last->DisplayText == text) {
+                    last->Records.push_back(record);
+                    continue;
+                }
                 TmvcxGridGroup*& group = byText[text];
                 if (!group) {
                     auto made = std::make_unique<TmvcxGridGroup>();
@@ -300,6 +351,7 @@ void TmvcxGroupedTableView::BuildGroups()
                     groups.push_back(std::move(made));
                 }
                 group->Records.push_back(record);
+                last = group;
             }
             // A click on the grouping column's header turns the groups round.
             const bool descending = FSortColumn == column && FSortOrder == Qt::DescendingOrder;
@@ -321,28 +373,29 @@ void TmvcxGroupedTableView::BuildRows()
     FRows.clear();
     if (FGroups.empty() && FGrouping.empty()) {
         FRows.reserve(FFilteredRecords.size());
-        for (size_t row = 0; row < FFilteredRecords.size(); ++row)
-            FRows.push_back({FFilteredRecords[row], int(row), nullptr, false});
+        for (const int record : FFilteredRecords)
+            FRows.push_back({record, nullptr, false});
         return;
     }
-    ForEachGroup([](TmvcxGridGroup& group) { group.Row = -1; });
-    // The filtered row of each record, for the cells of the records shown.
-    std::vector<int> filterRowOf(size_t(DataSource() ? DataSource()->GetRecordCount() : 0), -1);
-    for (size_t row = 0; row < FFilteredRecords.size(); ++row)
-        filterRowOf.at(size_t(FFilteredRecords[row])) = int(row);
+    int groupCount = 0;
+    VisitGroups([&](TmvcxGridGroup& group) {
+        group.Row = -1;
+        ++groupCount;
+    });
+    FRows.reserve(FFilteredRecords.size() + size_t(2 * groupCount));
     std::function<void(TmvcxGridGroup&)> add = [&](TmvcxGridGroup& group) {
         group.Row = int(FRows.size());
-        FRows.push_back({-1, -1, &group, false});
+        FRows.push_back({-1, &group, false});
         if (!group.Expanded)
             return;
         if (group.Children.empty())
             for (const int record : group.Records)
-                FRows.push_back({record, filterRowOf.at(size_t(record)), nullptr, false});
+                FRows.push_back({record, nullptr, false});
         else
             for (auto& child : group.Children)
                 add(*child);
         if (ShowsGroupFooter(group))
-            FRows.push_back({-1, -1, &group, true});
+            FRows.push_back({-1, &group, true});
     };
     for (auto& group : FGroups)
         add(*group);
@@ -362,8 +415,14 @@ bool TmvcxGroupedTableView::ShowsGroupFooter(const TmvcxGridGroup& aGroup) const
 
 void TmvcxGroupedTableView::Reshow()
 {
+    // A view not yet shown shows its groups open or closed as they were left when it builds them.
+    if (Deferred()) {
+        FDirty = true;
+        return;
+    }
+    EnsureBuilt();
     const QModelIndex current = currentIndex();
-    const int record = current.isValid() ? RecordIndexOfViewRow(current.row()) : -1;
+    const int record = current.isValid() ? RecordAt(current.row()) : -1;
     const TmvcxGridGroup* group = current.isValid() ? GroupAtRow(current.row()) : nullptr;
     FGroupedModel->BeginReset();
     BuildRows();
@@ -400,7 +459,7 @@ void TmvcxGroupedTableView::FullExpand()
 {
     FExpandedByDefault = true;
     FToggled.clear();
-    ForEachGroup([](TmvcxGridGroup& group) { group.Expanded = true; });
+    VisitGroups([](TmvcxGridGroup& group) { group.Expanded = true; });
     Reshow();
 }
 
@@ -408,7 +467,7 @@ void TmvcxGroupedTableView::FullCollapse()
 {
     FExpandedByDefault = false;
     FToggled.clear();
-    ForEachGroup([](TmvcxGridGroup& group) { group.Expanded = false; });
+    VisitGroups([](TmvcxGridGroup& group) { group.Expanded = false; });
     Reshow();
 }
 
@@ -427,10 +486,17 @@ void TmvcxGroupedTableView::SetGroupExpanded(TmvcxGridGroup& aGroup, bool aExpan
 
 int TmvcxGroupedTableView::RowCount() const
 {
+    EnsureBuilt();
     return int(FRows.size());
 }
 
 int TmvcxGroupedTableView::RecordIndexOfViewRow(int aRow) const
+{
+    EnsureBuilt();
+    return RecordAt(aRow);
+}
+
+int TmvcxGroupedTableView::RecordAt(int aRow) const
 {
     if (aRow < 0 || aRow >= int(FRows.size()))
         return -1;
@@ -439,6 +505,7 @@ int TmvcxGroupedTableView::RecordIndexOfViewRow(int aRow) const
 
 const TmvcxGridGroup* TmvcxGroupedTableView::GroupAtRow(int aRow) const
 {
+    EnsureBuilt();
     if (aRow < 0 || aRow >= int(FRows.size()) || FRows[size_t(aRow)].Footer)
         return nullptr;
     return FRows[size_t(aRow)].Group;
@@ -446,6 +513,7 @@ const TmvcxGridGroup* TmvcxGroupedTableView::GroupAtRow(int aRow) const
 
 const TmvcxGridGroup* TmvcxGroupedTableView::GroupFooterAtRow(int aRow) const
 {
+    EnsureBuilt();
     if (aRow < 0 || aRow >= int(FRows.size()) || !FRows[size_t(aRow)].Footer)
         return nullptr;
     return FRows[size_t(aRow)].Group;
@@ -454,7 +522,7 @@ const TmvcxGridGroup* TmvcxGroupedTableView::GroupFooterAtRow(int aRow) const
 TmvcxGridGroup* TmvcxGroupedTableView::LeafGroupOf(int aRecordIndex)
 {
     TmvcxGridGroup* found = nullptr;
-    ForEachGroup([&](TmvcxGridGroup& group) {
+    VisitGroups([&](TmvcxGridGroup& group) {
         if (!found && group.Children.empty() &&
             std::find(group.Records.begin(), group.Records.end(), aRecordIndex) !=
                 group.Records.end())
@@ -473,6 +541,7 @@ int TmvcxGroupedTableView::RowOfRecord(int aRecordIndex) const
 
 int TmvcxGroupedTableView::ShowRecord(int aRecordIndex)
 {
+    EnsureBuilt();
     TmvcxGridGroup* found = LeafGroupOf(aRecordIndex);
     bool opened = false;
     for (TmvcxGridGroup* above = found; above; above = above->Parent)
@@ -547,12 +616,14 @@ void TmvcxGroupedTableView::RemoveGroupSummaryItems(int aFirst)
 
 QVariant TmvcxGroupedTableView::FooterSummaryValue(int aItem) const
 {
+    EnsureBuilt();
     return aItem >= 0 && aItem < int(FFooterValues.size()) ? FFooterValues[size_t(aItem)]
                                                            : QVariant();
 }
 
 void TmvcxGroupedTableView::SetFooterSummaryValue(int aItem, const QVariant& aValue)
 {
+    EnsureBuilt();
     if (aItem < 0 || aItem >= int(FFooterValues.size()))
         return;
     FFooterValues[size_t(aItem)] = aValue;
@@ -568,6 +639,7 @@ QString TmvcxGroupedTableView::FooterSummaryText(int aItem) const
 
 QString TmvcxGroupedTableView::GroupSummaryText(const TmvcxGridGroup& aGroup, int aItem) const
 {
+    EnsureBuilt();
     if (aItem < 0 || aItem >= int(FGroupItems.size()) || aItem >= int(aGroup.SummaryValues.size()))
         return {};
     return SummaryText(FGroupItems[size_t(aItem)], aGroup.SummaryValues[size_t(aItem)]);
@@ -583,14 +655,20 @@ QString TmvcxGroupedTableView::FooterText(int aColumn) const
 
 void TmvcxGroupedTableView::Summarize()
 {
+    if (Deferred())
+        FSummaryDirty = true;
+    else
+        RunSummaries();
+}
+
+void TmvcxGroupedTableView::RunSummaries()
+{
     // A form that changes the records from its own handler must not start another pass.
     if (FInSummary)
         return;
+    FSummaryDirty = false;
     FInSummary = true;
-    ComputeSummaries(FFooterItems, FFilteredRecords, FFooterValues);
-    ForEachGroup([this](TmvcxGridGroup& group) {
-        ComputeSummaries(FGroupItems, group.Records, group.SummaryValues);
-    });
+    ComputeSummaries();
     try {
         if (OnAfterSummary)
             OnAfterSummary();
@@ -604,52 +682,127 @@ void TmvcxGroupedTableView::Summarize()
     FFooter->update();
 }
 
-void TmvcxGroupedTableView::ComputeSummaries(const std::vector<TmvcxSummaryItem>& aItems,
-                                             const std::vector<int>& aRecords,
-                                             std::vector<QVariant>& aValues) const
+namespace {
+
+// The running figures of one summed column over some records.
+struct TColumnTotals
 {
-    aValues.assign(aItems.size(), QVariant());
-    TmvcxCustomDataSource* source = DataSource();
-    for (size_t i = 0; i < aItems.size(); ++i) {
-        const TmvcxSummaryItem& item = aItems[i];
-        if (item.Kind == TcxSummaryKind::skCount) {
-            aValues[i] = int(aRecords.size());
-            continue;
+    double Sum = 0;
+    int Count = 0;
+    QVariant Highest;
+
+    void Add(const TColumnTotals& other)
+    {
+        Sum += other.Sum;
+        Count += other.Count;
+        if (other.Highest.isValid() &&
+            (!Highest.isValid() || CompareValues(other.Highest, Highest, {}, {}) > 0))
+            Highest = other.Highest;
+    }
+};
+
+} // namespace
+
+void TmvcxGroupedTableView::ComputeSummaries()
+{
+    // Each record is read once per summed column, in the groups of the last level; the levels
+    // above and the grid's footer add up the totals of the groups below them.
+    struct TSummed
+    {
+        int Binding = -1;
+        bool Highest = false;
+    };
+    std::vector<TSummed> summed;
+    QHash<int, size_t> slotOfColumn;
+    auto slotOf = [&](const TmvcxSummaryItem& item) -> int {
+        if (item.Kind == TcxSummaryKind::skCount || !DataSource() || item.Column < 0 ||
+            item.Column >= ColumnCount() || Column(item.Column).DataBinding < 0)
+            return -1;
+        auto found = slotOfColumn.find(item.Column);
+        if (found == slotOfColumn.end()) {
+            found = slotOfColumn.insert(item.Column, summed.size());
+            summed.push_back({Column(item.Column).DataBinding, false});
         }
-        if (!source || item.Column < 0 || item.Column >= ColumnCount())
-            continue;
-        const int binding = Column(item.Column).DataBinding;
-        if (binding < 0)
-            continue;
-        double sum = 0;
-        int count = 0;
-        QVariant highest;
-        for (const int record : aRecords) {
-            const QVariant value = source->GetValue(record, binding);
-            if (value.isNull())
-                continue;
-            ++count;
-            if (item.Kind == TcxSummaryKind::skMax) {
-                if (!highest.isValid() || CompareValues(value, highest, {}, {}) > 0)
-                    highest = value;
-            } else {
-                sum += value.toDouble();
+        if (item.Kind == TcxSummaryKind::skMax)
+            summed[*found].Highest = true;
+        return int(*found);
+    };
+    std::vector<int> footerSlots;
+    std::vector<int> groupSlots;
+    footerSlots.reserve(FFooterItems.size());
+    groupSlots.reserve(FGroupItems.size());
+    for (const auto& item : FFooterItems)
+        footerSlots.push_back(slotOf(item));
+    for (const auto& item : FGroupItems)
+        groupSlots.push_back(slotOf(item));
+
+    using TTotals = std::vector<TColumnTotals>;
+    auto totalsOf = [&](const std::vector<int>& records) {
+        TTotals totals(summed.size());
+        for (size_t slot = 0; slot < summed.size(); ++slot) {
+            TColumnTotals& column = totals[slot];
+            for (const int record : records) {
+                const QVariant value = DataSource()->GetValue(record, summed[slot].Binding);
+                if (value.isNull())
+                    continue;
+                ++column.Count;
+                if (summed[slot].Highest) {
+                    if (!column.Highest.isValid() ||
+                        CompareValues(value, column.Highest, {}, {}) > 0)
+                        column.Highest = value;
+                } else {
+                    column.Sum += value.toDouble();
+                }
             }
         }
-        if (count == 0)
-            continue;
-        switch (item.Kind) {
-        case TcxSummaryKind::skSum:
-            aValues[i] = sum;
-            break;
-        case TcxSummaryKind::skAverage:
-            aValues[i] = sum / count;
-            break;
-        default:
-            aValues[i] = highest;
-            break;
+        return totals;
+    };
+    auto valuesOf = [](const std::vector<TmvcxSummaryItem>& items,
+                       const std::vector<int>& itemSlots, const TTotals& totals, int recordCount,
+                       std::vector<QVariant>& values) {
+        values.assign(items.size(), QVariant());
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].Kind == TcxSummaryKind::skCount) {
+                values[i] = recordCount;
+                continue;
+            }
+            if (itemSlots[i] < 0 || totals[size_t(itemSlots[i])].Count == 0)
+                continue;
+            const TColumnTotals& column = totals[size_t(itemSlots[i])];
+            switch (items[i].Kind) {
+            case TcxSummaryKind::skSum:
+                values[i] = column.Sum;
+                break;
+            case TcxSummaryKind::skAverage:
+                values[i] = column.Sum / column.Count;
+                break;
+            default:
+                values[i] = column.Highest;
+                break;
+            }
         }
+    };
+    std::function<TTotals(TmvcxGridGroup&)> summarize = [&](TmvcxGridGroup& group) {
+        TTotals totals(summed.size());
+        if (group.Children.empty())
+            totals = totalsOf(group.Records);
+        for (auto& child : group.Children) {
+            const TTotals below = summarize(*child);
+            for (size_t slot = 0; slot < summed.size(); ++slot)
+                totals[slot].Add(below[slot]);
+        }
+        valuesOf(FGroupItems, groupSlots, totals, group.RecordCount(), group.SummaryValues);
+        return totals;
+    };
+    TTotals grid(summed.size());
+    if (FGroups.empty())
+        grid = totalsOf(FFilteredRecords);
+    for (auto& group : FGroups) {
+        const TTotals below = summarize(*group);
+        for (size_t slot = 0; slot < summed.size(); ++slot)
+            grid[slot].Add(below[slot]);
     }
+    valuesOf(FFooterItems, footerSlots, grid, int(FFilteredRecords.size()), FFooterValues);
 }
 
 QString TmvcxGroupedTableView::SummaryText(const TmvcxSummaryItem& aItem,
@@ -677,6 +830,15 @@ QString TmvcxGroupedTableView::SummaryText(const TmvcxSummaryItem& aItem,
 int TmvcxGroupedTableView::GroupIndent() const
 {
     return style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 4;
+}
+
+void TmvcxGroupedTableView::showEvent(QShowEvent* event)
+{
+    // Localising the columns on the first showing must not build the groups a second time.
+    FShowing = true;
+    TmvcxCustomTableView::showEvent(event);
+    FShowing = false;
+    EnsureBuilt();
 }
 
 void TmvcxGroupedTableView::paintEvent(QPaintEvent* event)

@@ -75,7 +75,7 @@ public:
     void SetGrouping(const std::vector<int>& aColumns);
     const std::vector<int>& Grouping() const { return FGrouping; }
     // The top level groups, in the order they are shown.
-    const std::vector<std::unique_ptr<TmvcxGridGroup>>& Groups() const { return FGroups; }
+    const std::vector<std::unique_ptr<TmvcxGridGroup>>& Groups() const;
     // Every group at every level, parents before their children.
     void ForEachGroup(const std::function<void(TmvcxGridGroup&)>& aVisit);
 
@@ -123,11 +123,13 @@ public:
     // Draws a group row's text itself; answers false to leave it to the view.
     std::function<bool(const TcxGroupRowDrawInfo& aInfo)> OnCustomDrawGroupRow;
 
-    // Builds the groups again from the filtered records; the view does so on every change.
+    // Builds the groups again from the filtered records; the view does so on every change. A view
+    // not yet shown builds them once, when it shows or when they are asked for.
     void Regroup();
 
 protected:
     int RecordIndexOfViewRow(int aRow) const override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -142,21 +144,25 @@ private:
     struct TRow
     {
         int Record = -1;
-        int FilterRow = -1;
         TmvcxGridGroup* Group = nullptr;
         bool Footer = false;
     };
 
+    bool Deferred() const;
+    void VisitGroups(const std::function<void(TmvcxGridGroup&)>& aVisit);
+    void EnsureBuilt() const;
+    void Rebuild();
+    void RunSummaries();
     void BuildGroups();
     void BuildRows();
     void AddRows(TmvcxGridGroup& aGroup);
     bool ShowsGroupFooter(const TmvcxGridGroup& aGroup) const;
-    void ComputeSummaries(const std::vector<TmvcxSummaryItem>& aItems,
-                          const std::vector<int>& aRecords, std::vector<QVariant>& aValues) const;
+    void ComputeSummaries();
     QString SummaryText(const TmvcxSummaryItem& aItem, const QVariant& aValue) const;
     QString GroupKey(const TmvcxGridGroup& aGroup) const;
     bool DefaultExpanded(const QString& aKey) const;
     TmvcxGridGroup* LeafGroupOf(int aRecordIndex);
+    int RecordAt(int aRow) const;
     int RowOfRecord(int aRecordIndex) const;
     void ToggleGroupAt(int aRow);
     int GroupIndent() const;
@@ -177,6 +183,9 @@ private:
     std::vector<TmvcxSummaryItem> FGroupItems;
     std::vector<QVariant> FFooterValues;
     bool FRegroupPending = false;
+    bool FDirty = false;
+    bool FSummaryDirty = false;
+    bool FShowing = false;
     bool FInSummary = false;
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;

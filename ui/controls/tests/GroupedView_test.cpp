@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -102,8 +103,17 @@ TEST_F(GroupedViewTest, GroupsByOneColumnAndByTwoLevels)
 {
     TfrmDeliveryHost form;
     TmvcxGroupedTableView* view = MakeView(form);
-    form.show();
     EXPECT_EQ(Rows(view), QStringList({"0", "1", "2", "3", "4"})) << "ungrouped: the records";
+
+    // Not yet shown, the view builds its groups when they are asked for.
+    view->SetGrouping({colDescription});
+    Source.Records.push_back({"Bellies", "BBB", 5.0, 100.0, 500.0, 1});
+    Source.DataChanged();
+    EXPECT_EQ(Rows(view),
+              QStringList({"G:Bellies", "1", "5", "G:Fleece", "0", "2", "G:Locks", "3", "4"}));
+    Source.Records.pop_back();
+    Source.DataChanged();
+    form.show();
 
     view->SetGrouping({colDescription});
     EXPECT_EQ(Rows(view),
@@ -230,6 +240,7 @@ TEST_F(GroupedViewTest, FormOverwritesTheWeightedPriceAfterEverySummaryPass)
     view->Regroup();
     form.show();
     QApplication::processEvents();
+    EXPECT_EQ(passes, 1) << "one pass for the whole set-up, as the view shows";
 
     // Deliveries of 100 at 800 and 300 at 1,000 c/kg.
     const TmvcxGridGroup& fleece = *view->Groups()[1];
