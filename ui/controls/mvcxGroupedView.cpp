@@ -331,8 +331,14 @@ void TmvcxGroupedTableView::BuildGroups()
             const int binding = Column(column).DataBinding;
             QHash<QString, TmvcxGridGroup*> byText;
             TmvcxGridGroup* last = nullptr;
+            // A text column shows its values as they are: no formatting to go through.
+            const TmvcxGridColumn& col = Column(column);
+            TmvcxCustomDataSource* source = binding >= 0 ? DataSource() : nullptr;
+            const bool asText =
+                source && col.DisplayFormat.isEmpty() && col.ValueType == TcxValueType::vtString;
             for (const int record : recordIndexes) {
-                const QString text = DisplayText(record, column);
+                const QString text = asText ? source->GetValue(record, binding).toString()
+                                            : DisplayText(record, column);
                 // Records of one group often come together.
                 if (last && last->DisplayText == text) {
                     last->Records.push_back(record);
@@ -691,6 +697,16 @@ struct TColumnTotals
     int Count = 0;
     QVariant Highest;
 
+    void AddValue(const QVariant& value, bool highest)
+    {
+        if (value.isNull())
+            return;
+        ++Count;
+        if (!highest)
+            Sum += value.toDouble();
+        else if (!Highest.isValid() || CompareValues(value, Highest, {}, {}) > 0)
+            Highest = value;
+    }
     void Add(const TColumnTotals& other)
     {
         Sum += other.Sum;
@@ -737,26 +753,40 @@ void TmvcxGroupedTableView::ComputeSummaries()
         groupSlots.push_back(slotOf(item));
 
     using TTotals = std::vector<TColumnTotals>;
-    auto totalsOf = [&](const std::vector<int>& records) {
-        TTotals totals(summed.size());
-        for (size_t slot = 0; slot < summed.size(); ++slot) {
-            TColumnTotals& column = totals[slot];
-            for (const int record : records) {
-                const QVariant value = DataSource()->GetValue(record, summed[slot].Binding);
-                if (value.isNull())
-                    continue;
-                ++column.Count;
-                if (summed[slot].Highest) {
-                    if (!column.Highest.isValid() ||
-                        CompareValues(value, column.Highest, {}, {}) > 0)
-                        column.Highest = value;
-                } else {
-                    column.Sum += value.toDouble();
-                }
-            }
+    // The records are read in their shown order, each adding to the totals of its group of the
+    // last level: records next to each other are read one after another.
+    std::vector<TmvcxGridGroup*> leaves;
+    VisitGroups([&](TmvcxGridGroup& group) {
+        if (group.Children.empty())
+            leaves.push_back(&group);
+    });
+    const size_t slotCount = summed.size();
+    std::vector<TColumnTotals> leafTotals(leaves.size() * slotCount);
+    TTotals grid(slotCount);
+    if (slotCount > 0 && DataSource()) {
+        std::vector<int> leafOf;
+        if (!leaves.empty()) {
+            leafOf.assign(size_t(DataSource()->GetRecordCount()), -1);
+            for (size_t leaf = 0; leaf < leaves.size(); ++leaf)
+                for (const int record : leaves[leaf]->Records)
+                    leafOf.at(size_t(record)) = int(leaf);
         }
-        return totals;
-    };
+        for (const int record : FFilteredRecords) {
+            TColumnTotals* totals = grid.data();
+            if (!leaves.empty()) {
+                const int leaf = leafOf.at(size_t(record));
+                if (leaf < 0)
+                    continue;
+                totals = &leafTotals[size_t(leaf) * slotCount];
+            }
+            for (size_t slot = 0; slot < slotCount; ++slot)
+                totals[slot].AddValue(DataSource()->GetValue(record, summed[slot].Binding),
+                                      summed[slot].Highest);
+        }
+    }
+    QHash<const TmvcxGridGroup*, size_t> leafIndex;
+    for (size_t leaf = 0; leaf < leaves.size(); ++leaf)
+        leafIndex.insert(leaves[leaf], leaf);
     auto valuesOf = [](const std::vector<TmvcxSummaryItem>& items,
                        const std::vector<int>& itemSlots, const TTotals& totals, int recordCount,
                        std::vector<QVariant>& values) {
@@ -783,9 +813,12 @@ void TmvcxGroupedTableView::ComputeSummaries()
         }
     };
     std::function<TTotals(TmvcxGridGroup&)> summarize = [&](TmvcxGridGroup& group) {
-        TTotals totals(summed.size());
-        if (group.Children.empty())
-            totals = totalsOf(group.Records);
+        TTotals totals(slotCount);
+        if (group.Children.empty()) {
+            const auto first =
+                leafTotals.begin() + std::ptrdiff_t(leafIndex.value(&group) * slotCount);
+            totals.assign(first, first + std::ptrdiff_t(slotCount));
+        }
         for (auto& child : group.Children) {
             const TTotals below = summarize(*child);
             for (size_t slot = 0; slot < summed.size(); ++slot)
@@ -794,9 +827,6 @@ void TmvcxGroupedTableView::ComputeSummaries()
         valuesOf(FGroupItems, groupSlots, totals, group.RecordCount(), group.SummaryValues);
         return totals;
     };
-    TTotals grid(summed.size());
-    if (FGroups.empty())
-        grid = totalsOf(FFilteredRecords);
     for (auto& group : FGroups) {
         const TTotals below = summarize(*group);
         for (size_t slot = 0; slot < summed.size(); ++slot)
