@@ -1,11 +1,13 @@
-// A grid view over 100,000 unbound records with a "contains" filter on, step by step: opening the
-// form, scrolling to the end and back, fitting the columns. Peak resident memory is reported with
-// each step.
+// A grid view over 100,000 unbound records, step by step: opening the form, scrolling to the end
+// and back, fitting the columns. Each step runs for the plain view and for the grouped view (by
+// code, a footer under each group of more than one record and under the grid), with a "contains"
+// filter on and with every record shown. Peak resident memory is reported with each step.
 //
 //   qv_gridview_bench [--records=N] [benchmark options]
 
 #include "bench/BenchSupport.h"
 #include "ui/controls/mvcxGrid.h"
+#include "ui/controls/mvcxGroupedView.h"
 #include "ui/controls/tests/GridTestSources.h"
 
 #include <QApplication>
@@ -26,7 +28,7 @@ struct TGridForm
     TListDataSource Source;
     QWidget Form;
     TmvcxGrid* Grid = new TmvcxGrid(&Form);
-    TmvcxTableView* View = nullptr;
+    TmvcxCustomTableView* View = nullptr;
 
     TGridForm()
     {
@@ -39,17 +41,33 @@ struct TGridForm
                  QStringLiteral("C%1").arg(i % 97)});
     }
 
-    void Open()
+    // The view of the benchmark's arguments: plain or grouped, filtered or not.
+    void Open(const benchmark::State& state)
     {
+        const bool grouped = state.range(0) != 0;
+        const bool filtered = state.range(1) != 0;
         Form.resize(900, 600);
-        View = Grid->CreateView(QStringLiteral("tvMovements"));
+        TmvcxGroupedTableView* groupedView = nullptr;
+        if (grouped)
+            View = groupedView = Grid->CreateGroupedView(QStringLiteral("tvMovements"));
+        else
+            View = Grid->CreateView(QStringLiteral("tvMovements"));
         View->SetDataSource(&Source);
         const TcxValueType types[] = {TcxValueType::vtString, TcxValueType::vtCurrency,
                                       TcxValueType::vtDateTime, TcxValueType::vtString};
         for (int col = 0; col < 4; ++col)
             View->LinkColumn(View->CreateColumn(), col, types[col]);
-        View->Filter().AddItem(View->Filter().Root, 0, TcxFilterOperatorKind::foLike,
-                               QStringLiteral("%wire%"), QStringLiteral("'wire'"));
+        if (filtered)
+            View->Filter().AddItem(View->Filter().Root, 0, TcxFilterOperatorKind::foLike,
+                                   QStringLiteral("%wire%"), QStringLiteral("'wire'"));
+        if (groupedView) {
+            groupedView->SetGrouping({3});
+            groupedView->SetGroupFooters(TcxGroupFooters::gfMoreThanOneRecord);
+            groupedView->SetShowFooter(true);
+            groupedView->AddGroupSummaryItem(1, TcxSummaryKind::skSum);
+            groupedView->AddGroupSummaryItem(1, TcxSummaryKind::skAverage);
+            groupedView->AddFooterSummaryItem(1, TcxSummaryKind::skSum);
+        }
         Form.show();
         QApplication::processEvents();
     }
@@ -68,13 +86,13 @@ void Report(benchmark::State& state)
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
-void BM_OpenFiltered(benchmark::State& state)
+void BM_Open(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TGridForm>();
         state.ResumeTiming();
-        form->Open();
+        form->Open(state);
         benchmark::DoNotOptimize(form->View->ViewRecordCount());
         state.PauseTiming();
         form.reset();
@@ -86,7 +104,7 @@ void BM_OpenFiltered(benchmark::State& state)
 void BM_ScrollToEndAndBack(benchmark::State& state)
 {
     TGridForm form;
-    form.Open();
+    form.Open(state);
     for (auto _ : state)
         form.ScrollToEndAndBack();
     Report(state);
@@ -95,7 +113,7 @@ void BM_ScrollToEndAndBack(benchmark::State& state)
 void BM_FitColumns(benchmark::State& state)
 {
     TGridForm form;
-    form.Open();
+    form.Open(state);
     for (auto _ : state) {
         form.View->ApplyBestFit();
         QApplication::processEvents();
@@ -103,9 +121,16 @@ void BM_FitColumns(benchmark::State& state)
     Report(state);
 }
 
-BENCHMARK(BM_OpenFiltered)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollToEndAndBack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitColumns)->Unit(benchmark::kMillisecond);
+// Arguments: grouped (0 the plain view, 1 the grouped one), filtered (1 the "contains" filter on).
+void ViewArgs(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"grouped", "filtered"})->ArgsProduct({{0, 1}, {1, 0}});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Open)->Apply(ViewArgs);
+BENCHMARK(BM_ScrollToEndAndBack)->Apply(ViewArgs);
+BENCHMARK(BM_FitColumns)->Apply(ViewArgs);
 
 } // namespace
 

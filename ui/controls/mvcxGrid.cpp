@@ -663,6 +663,11 @@ int TmvcxCustomTableView::ViewRecordCount() const
     return FFilterModel->rowCount();
 }
 
+QSortFilterProxyModel* TmvcxCustomTableView::FilteredRecords() const
+{
+    return FFilterModel;
+}
+
 int TmvcxCustomTableView::RecordIndexOfRow(int aRow) const
 {
     return FFilterModel->mapToSource(FFilterModel->index(aRow, 0)).row();
@@ -841,15 +846,17 @@ void TmvcxCustomTableView::keyPressEvent(QKeyEvent* event)
             return;
         }
         case Qt::Key_Delete:
-            if (FDataOptions.testFlag(dcoDeleting) && FDataSource) {
-                FDataSource->DeleteRecord(RecordIndexOfRow(current.row()));
+            if (FDataOptions.testFlag(dcoDeleting) && FDataSource &&
+                RecordIndexOfViewRow(current.row()) >= 0) {
+                FDataSource->DeleteRecord(RecordIndexOfViewRow(current.row()));
                 event->accept();
                 return;
             }
             break;
         case Qt::Key_Insert:
-            if (FDataOptions.testFlag(dcoInserting) && FDataSource) {
-                FDataSource->InsertRecord(RecordIndexOfRow(current.row()));
+            if (FDataOptions.testFlag(dcoInserting) && FDataSource &&
+                RecordIndexOfViewRow(current.row()) >= 0) {
+                FDataSource->InsertRecord(RecordIndexOfViewRow(current.row()));
                 event->accept();
                 return;
             }

@@ -20,6 +20,7 @@
 
 class TMvLocaleFormatController;
 class TmvcxCustomTableView;
+class TmvcxGroupedTableView;
 
 // The value type a column shows and edits.
 enum class TcxValueType { vtString, vtInteger, vtFloat, vtCurrency, vtDateTime, vtBoolean };
@@ -176,6 +177,7 @@ public:
     TmvcxGridColumn& CreateColumn(const QString& aName = QString());
     int ColumnCount() const { return int(FColumns.size()); }
     TmvcxGridColumn& Column(int aIndex) { return *FColumns.at(size_t(aIndex)); }
+    const TmvcxGridColumn& Column(int aIndex) const { return *FColumns.at(size_t(aIndex)); }
     // Binds a column to an item of the source; its edits are written to the source at once.
     void LinkColumn(TmvcxGridColumn& aCol, int aColIdx, TcxValueType aValueType);
     // Call after changing a column's settings.
@@ -234,6 +236,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The header's filter menu: every record, or the custom filter dialog.
     void ShowHeaderMenu(const QPoint& pos);
+    // The filtered and sorted records a view that shows more than records builds on.
+    QSortFilterProxyModel* FilteredRecords() const;
+    // The record a row of the view shows; -1 for a row that shows none.
+    virtual int RecordIndexOfViewRow(int aRow) const { return RecordIndexOfRow(aRow); }
 
 private:
     void FitColumnsToWidth();
@@ -298,6 +304,7 @@ public:
     // A new view of the grid's default class, made the active one.
     TmvcxTableView* CreateView(const QString& aName = QString());
     TmvcxGridBandedTableView* CreateBandedView(const QString& aName = QString());
+    TmvcxGroupedTableView* CreateGroupedView(const QString& aName = QString());
     TmvcxCustomTableView* ActiveView() const { return FActiveView; }
     void SetActiveView(TmvcxCustomTableView* value);
 

@@ -1,0 +1,984 @@
+#include "ui/controls/mvcxGroupedView.h"
+
+#include "core/options/MvFormatSettings.h"
+
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace {
+
+bool IsDate(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    return type == QMetaType::QDateTime || type == QMetaType::QDate;
+}
+
+// Empty values first, texts without regard to case, other values as the variant orders them
+// and by their text where it cannot.
+int CompareValues(const QVariant& a, const QVariant& b, const QString& aText, const QString& bText)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    if (order == QPartialOrdering::Equivalent)
+        return 0;
+    return QString::compare(aText, bText, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+// The rows the grouped view shows, over the plain view's filtered and sorted records: a record's
+// cells come from those, group and footer rows from the view's groups.
+class TmvcxGroupedModel : public QAbstractTableModel
+{
+public:
+    explicit TmvcxGroupedModel(TmvcxGroupedTableView* view)
+        : QAbstractTableModel(view)
+        , FView(view)
+        , FRecords(view->FilteredRecords())
+        , FCells(FRecords->sourceModel())
+    {
+        auto regroup = [this] { FView->Regroup(); };
+        connect(FRecords, &QAbstractItemModel::modelReset, this, regroup);
+        connect(FRecords, &QAbstractItemModel::layoutChanged, this, regroup);
+        connect(FRecords, &QAbstractItemModel::rowsInserted, this, regroup);
+        connect(FRecords, &QAbstractItemModel::rowsRemoved, this, regroup);
+        connect(FRecords, &QAbstractItemModel::dataChanged, this,
+                &TmvcxGroupedModel::RecordsEdited);
+        connect(FRecords, &QAbstractItemModel::columnsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) {
+                    beginInsertColumns({}, first, last);
+                });
+        connect(FRecords, &QAbstractItemModel::columnsInserted, this,
+                [this] { endInsertColumns(); });
+        connect(FRecords, &QAbstractItemModel::headerDataChanged, this,
+                &QAbstractItemModel::headerDataChanged);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(FView->FRows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : FView->ColumnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const auto& row = FView->FRows.at(size_t(index.row()));
+        if (row.Record >= 0)
+            return FCells->index(row.Record, index.column()).data(role);
+        if (!row.Footer)
+            // Group rows are drawn across the whole row by the view.
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            for (int i = 0; i < FView->GroupSummaryItemCount(); ++i)
+                if (FView->FGroupItems.at(size_t(i)).Column == index.column())
+                    return size_t(i) < row.Group->SummaryValues.size()
+                               ? FView->SummaryText(FView->FGroupItems[size_t(i)],
+                                                    row.Group->SummaryValues[size_t(i)])
+                               : QString();
+            return {};
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(FView->Column(index.column()).HorzAlignment |
+                                       Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            return FView->palette().alternateBase();
+        default:
+            return {};
+        }
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        const auto& row = FView->FRows.at(size_t(index.row()));
+        return row.Record >= 0 &&
+               FCells->setData(FCells->index(row.Record, index.column()), value, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const auto& row = FView->FRows.at(size_t(index.row()));
+        if (row.Record >= 0)
+            return FCells->index(row.Record, index.column()).flags();
+        return row.Footer ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal)
+            return FRecords->headerData(section, orientation, role);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    void sort(int column, Qt::SortOrder order) override
+    {
+        FView->FSortColumn = column;
+        FView->FSortOrder = order;
+        FRecords->sort(column, order);
+    }
+
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void Repaint()
+    {
+        if (!FView->FRows.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                             {Qt::DisplayRole});
+    }
+
+private:
+    // An edit of a grouping column moves the record to another group; any other edit changes
+    // only the figures.
+    void RecordsEdited(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+    {
+        for (const int column : FView->FGrouping)
+            if (column >= topLeft.column() && column <= bottomRight.column()) {
+                FView->Regroup();
+                return;
+            }
+        FView->Summarize();
+    }
+
+    TmvcxGroupedTableView* FView;
+    QSortFilterProxyModel* FRecords;
+    // The records' cells, read past the filter: the groups already hold the records it lets
+    // through.
+    QAbstractItemModel* FCells;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// The grid's footer: the footer summaries under their columns, below the rows.
+class TmvcxGridFooter : public QWidget
+{
+public:
+    explicit TmvcxGridFooter(TmvcxGroupedTableView* view)
+        : QWidget(view)
+        , FView(view)
+    {
+        setObjectName(QStringLiteral("GridFooter"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::AlternateBase);
+    }
+
+    int FooterHeight() const { return FView->verticalHeader()->defaultSectionSize() + 4; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, 0, width(), 0);
+        painter.setPen(palette().color(QPalette::Text));
+        const QHeaderView* header = FView->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString text = FView->FooterText(column);
+            if (text.isEmpty())
+                continue;
+            const QRect cell(header->sectionViewportPosition(column), 1,
+                             header->sectionSize(column), height() - 1);
+            painter.drawText(cell.adjusted(3, 0, -3, 0),
+                             int(FView->Column(column).HorzAlignment | Qt::AlignVCenter), text);
+        }
+    }
+
+private:
+    TmvcxGroupedTableView* FView;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TmvcxGroupedTableView::TmvcxGroupedTableView(QWidget* parent)
+    : TmvcxCustomTableView(QStringLiteral("TmvcxGroupedTableView"), parent)
+    , FGroupedModel(new TmvcxGroupedModel(this))
+    , FFooter(new TmvcxGridFooter(this))
+{
+    setModel(FGroupedModel);
+    FFooter->hide();
+    auto repaintFooter = [this] { FFooter->update(); };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, FFooter, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, FFooter, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::geometriesChanged, FFooter, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, repaintFooter);
+    FDirty = true;
+}
+
+TmvcxGroupedTableView::~TmvcxGroupedTableView() = default;
+
+TmvcxGroupedTableView* TmvcxGrid::CreateGroupedView(const QString& aName)
+{
+    auto* view = new TmvcxGroupedTableView(this);
+    AddView(view, aName);
+    return view;
+}
+
+const std::vector<std::unique_ptr<TmvcxGridGroup>>& TmvcxGroupedTableView::Groups() const
+{
+    EnsureBuilt();
+    return FGroups;
+}
+
+void TmvcxGroupedTableView::SetGrouping(const std::vector<int>& aColumns)
+{
+    FGrouping.clear();
+    for (const int column : aColumns)
+        if (column >= 0 && column < ColumnCount())
+            FGrouping.push_back(column);
+    FToggled.clear();
+    Regroup();
+}
+
+void TmvcxGroupedTableView::ForEachGroup(const std::function<void(TmvcxGridGroup&)>& aVisit)
+{
+    EnsureBuilt();
+    VisitGroups(aVisit);
+}
+
+void TmvcxGroupedTableView::VisitGroups(const std::function<void(TmvcxGridGroup&)>& aVisit)
+{
+    std::function<void(TmvcxGridGroup&)> visit = [&](TmvcxGridGroup& group) {
+        aVisit(group);
+        for (auto& child : group.Children)
+            visit(*child);
+    };
+    for (auto& group : FGroups)
+        visit(*group);
+}
+
+bool TmvcxGroupedTableView::Deferred() const
+{
+    return !isVisible() || FShowing;
+}
+
+void TmvcxGroupedTableView::EnsureBuilt() const
+{
+    // The groups of a view not yet shown are built once, when asked for or when it shows.
+    auto* self = const_cast<TmvcxGroupedTableView*>(this);
+    if (FDirty)
+        self->Rebuild();
+    else if (FSummaryDirty)
+        self->RunSummaries();
+}
+
+void TmvcxGroupedTableView::Regroup()
+{
+    if (Deferred()) {
+        FDirty = true;
+        return;
+    }
+    // An edit being written must keep its rows until the editor has closed.
+    if (state() == QAbstractItemView::EditingState) {
+        FRegroupPending = true;
+        return;
+    }
+    Rebuild();
+}
+
+void TmvcxGroupedTableView::Rebuild()
+{
+    FDirty = false;
+    FRegroupPending = false;
+    const int currentRecord = currentIndex().isValid() ? RecordAt(currentIndex().row()) : -1;
+    const int currentColumn = qMax(0, currentIndex().column());
+    FGroupedModel->BeginReset();
+    BuildGroups();
+    BuildRows();
+    FGroupedModel->EndReset();
+    if (currentRecord >= 0) {
+        const int row = ShowRecord(currentRecord);
+        if (row >= 0)
+            setCurrentIndex(FGroupedModel->index(row, currentColumn));
+    }
+    RunSummaries();
+}
+
+void TmvcxGroupedTableView::BuildGroups()
+{
+    FGroups.clear();
+    QSortFilterProxyModel* records = FilteredRecords();
+    const int count = records->rowCount();
+    FFilteredRecords.resize(size_t(count));
+    // Without a filter or an order the records keep their own order: no mapping to look up.
+    const bool asStored = Filter().Root.Items.empty() && records->sortColumn() < 0;
+    for (int row = 0; row < count; ++row)
+        FFilteredRecords[size_t(row)] = asStored ? row : RecordIndexOfRow(row);
+    if (FGrouping.empty())
+        return;
+
+    std::function<void(std::vector<std::unique_ptr<TmvcxGridGroup>>&, const std::vector<int>&, int,
+                       TmvcxGridGroup*)>
+        build = [&](std::vector<std::unique_ptr<TmvcxGridGroup>>& groups,
+                    const std::vector<int>& recordIndexes, int level, TmvcxGridGroup* parent) {
+            const int column = FGrouping.at(size_t(level));
+            const int binding = Column(column).DataBinding;
+            QHash<QString, TmvcxGridGroup*> byText;
+            TmvcxGridGroup* last = nullptr;
+            // A text column shows its values as they are: no formatting to go through.
+            const TmvcxGridColumn& col = Column(column);
+            TmvcxCustomDataSource* source = binding >= 0 ? DataSource() : nullptr;
+            const bool asText =
+                source && col.DisplayFormat.isEmpty() && col.ValueType == TcxValueType::vtString;
+            for (const int record : recordIndexes) {
+                const QString text = asText ? source->GetValue(record, binding).toString()
+                                            : DisplayText(record, column);
+                // Records of one group often come together.
+                if (last && last->DisplayText == text) {
+                    last->Records.push_back(record);
+                    continue;
+                }
+                TmvcxGridGroup*& group = byText[text];
+                if (!group) {
+                    auto made = std::make_unique<TmvcxGridGroup>();
+                    made->Level = level;
+                    made->GroupColumn = column;
+                    made->DisplayText = text;
+                    if (binding >= 0 && DataSource())
+                        made->Value = DataSource()->GetValue(record, binding);
+                    made->Parent = parent;
+                    group = made.get();
+                    groups.push_back(std::move(made));
+                }
+                group->Records.push_back(record);
+                last = group;
+            }
+            // A click on the grouping column's header turns the groups round.
+            const bool descending = FSortColumn == column && FSortOrder == Qt::DescendingOrder;
+            std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+                const int order = CompareValues(a->Value, b->Value, a->DisplayText, b->DisplayText);
+                return descending ? order > 0 : order < 0;
+            });
+            for (auto& group : groups) {
+                group->Expanded = DefaultExpanded(GroupKey(*group));
+                if (level + 1 < int(FGrouping.size()))
+                    build(group->Children, group->Records, level + 1, group.get());
+            }
+        };
+    build(FGroups, FFilteredRecords, 0, nullptr);
+}
+
+void TmvcxGroupedTableView::BuildRows()
+{
+    FRows.clear();
+    if (FGroups.empty() && FGrouping.empty()) {
+        FRows.reserve(FFilteredRecords.size());
+        for (const int record : FFilteredRecords)
+            FRows.push_back({record, nullptr, false});
+        return;
+    }
+    int groupCount = 0;
+    VisitGroups([&](TmvcxGridGroup& group) {
+        group.Row = -1;
+        ++groupCount;
+    });
+    FRows.reserve(FFilteredRecords.size() + size_t(2 * groupCount));
+    std::function<void(TmvcxGridGroup&)> add = [&](TmvcxGridGroup& group) {
+        group.Row = int(FRows.size());
+        FRows.push_back({-1, &group, false});
+        if (!group.Expanded)
+            return;
+        if (group.Children.empty())
+            for (const int record : group.Records)
+                FRows.push_back({record, nullptr, false});
+        else
+            for (auto& child : group.Children)
+                add(*child);
+        if (ShowsGroupFooter(group))
+            FRows.push_back({-1, &group, true});
+    };
+    for (auto& group : FGroups)
+        add(*group);
+}
+
+bool TmvcxGroupedTableView::ShowsGroupFooter(const TmvcxGridGroup& aGroup) const
+{
+    switch (FGroupFooters) {
+    case TcxGroupFooters::gfAll:
+        return true;
+    case TcxGroupFooters::gfMoreThanOneRecord:
+        return aGroup.RecordCount() > 1;
+    default:
+        return false;
+    }
+}
+
+void TmvcxGroupedTableView::Reshow()
+{
+    // A view not yet shown shows its groups open or closed as they were left when it builds them.
+    if (Deferred()) {
+        FDirty = true;
+        return;
+    }
+    EnsureBuilt();
+    const QModelIndex current = currentIndex();
+    const int record = current.isValid() ? RecordAt(current.row()) : -1;
+    const TmvcxGridGroup* group = current.isValid() ? GroupAtRow(current.row()) : nullptr;
+    FGroupedModel->BeginReset();
+    BuildRows();
+    FGroupedModel->EndReset();
+    int row = -1;
+    if (record >= 0) {
+        row = RowOfRecord(record);
+        group = LeafGroupOf(record);
+    } else if (group) {
+        row = group->Row;
+    }
+    // A record or group inside a group just closed gives its place to that group's row.
+    for (const TmvcxGridGroup* above = group; row < 0 && above; above = above->Parent)
+        row = above->Row;
+    if (row >= 0)
+        setCurrentIndex(FGroupedModel->index(row, qMax(0, current.column())));
+    FFooter->update();
+}
+
+QString TmvcxGroupedTableView::GroupKey(const TmvcxGridGroup& aGroup) const
+{
+    QString key = aGroup.DisplayText;
+    for (const TmvcxGridGroup* above = aGroup.Parent; above; above = above->Parent)
+        key = above->DisplayText + QChar(0x1f) + key;
+    return key;
+}
+
+bool TmvcxGroupedTableView::DefaultExpanded(const QString& aKey) const
+{
+    return FToggled.contains(aKey) ? !FExpandedByDefault : FExpandedByDefault;
+}
+
+void TmvcxGroupedTableView::FullExpand()
+{
+    FExpandedByDefault = true;
+    FToggled.clear();
+    VisitGroups([](TmvcxGridGroup& group) { group.Expanded = true; });
+    Reshow();
+}
+
+void TmvcxGroupedTableView::FullCollapse()
+{
+    FExpandedByDefault = false;
+    FToggled.clear();
+    VisitGroups([](TmvcxGridGroup& group) { group.Expanded = false; });
+    Reshow();
+}
+
+void TmvcxGroupedTableView::SetGroupExpanded(TmvcxGridGroup& aGroup, bool aExpanded)
+{
+    if (aGroup.Expanded == aExpanded)
+        return;
+    aGroup.Expanded = aExpanded;
+    const QString key = GroupKey(aGroup);
+    if (aExpanded == FExpandedByDefault)
+        FToggled.remove(key);
+    else
+        FToggled.insert(key);
+    Reshow();
+}
+
+int TmvcxGroupedTableView::RowCount() const
+{
+    EnsureBuilt();
+    return int(FRows.size());
+}
+
+int TmvcxGroupedTableView::RecordIndexOfViewRow(int aRow) const
+{
+    EnsureBuilt();
+    return RecordAt(aRow);
+}
+
+int TmvcxGroupedTableView::RecordAt(int aRow) const
+{
+    if (aRow < 0 || aRow >= int(FRows.size()))
+        return -1;
+    return FRows[size_t(aRow)].Record;
+}
+
+const TmvcxGridGroup* TmvcxGroupedTableView::GroupAtRow(int aRow) const
+{
+    EnsureBuilt();
+    if (aRow < 0 || aRow >= int(FRows.size()) || FRows[size_t(aRow)].Footer)
+        return nullptr;
+    return FRows[size_t(aRow)].Group;
+}
+
+const TmvcxGridGroup* TmvcxGroupedTableView::GroupFooterAtRow(int aRow) const
+{
+    EnsureBuilt();
+    if (aRow < 0 || aRow >= int(FRows.size()) || !FRows[size_t(aRow)].Footer)
+        return nullptr;
+    return FRows[size_t(aRow)].Group;
+}
+
+TmvcxGridGroup* TmvcxGroupedTableView::LeafGroupOf(int aRecordIndex)
+{
+    TmvcxGridGroup* found = nullptr;
+    VisitGroups([&](TmvcxGridGroup& group) {
+        if (!found && group.Children.empty() &&
+            std::find(group.Records.begin(), group.Records.end(), aRecordIndex) !=
+                group.Records.end())
+            found = &group;
+    });
+    return found;
+}
+
+int TmvcxGroupedTableView::RowOfRecord(int aRecordIndex) const
+{
+    for (int row = 0; row < int(FRows.size()); ++row)
+        if (FRows[size_t(row)].Record == aRecordIndex)
+            return row;
+    return -1;
+}
+
+int TmvcxGroupedTableView::ShowRecord(int aRecordIndex)
+{
+    EnsureBuilt();
+    TmvcxGridGroup* found = LeafGroupOf(aRecordIndex);
+    bool opened = false;
+    for (TmvcxGridGroup* above = found; above; above = above->Parent)
+        if (!above->Expanded) {
+            above->Expanded = true;
+            const QString key = GroupKey(*above);
+            if (FExpandedByDefault)
+                FToggled.remove(key);
+            else
+                FToggled.insert(key);
+            opened = true;
+        }
+    if (opened) {
+        FGroupedModel->BeginReset();
+        BuildRows();
+        FGroupedModel->EndReset();
+    }
+    return RowOfRecord(aRecordIndex);
+}
+
+QString TmvcxGroupedTableView::GroupRowText(const TmvcxGridGroup& aGroup) const
+{
+    const QString caption = aGroup.GroupColumn >= 0 && aGroup.GroupColumn < ColumnCount()
+                                ? Column(aGroup.GroupColumn).Caption
+                                : QString();
+    return caption.isEmpty() ? aGroup.DisplayText
+                             : caption + QStringLiteral(" : ") + aGroup.DisplayText;
+}
+
+void TmvcxGroupedTableView::SetGroupFooters(TcxGroupFooters value)
+{
+    FGroupFooters = value;
+    Reshow();
+}
+
+void TmvcxGroupedTableView::SetShowFooter(bool value)
+{
+    FShowFooter = value;
+    FFooter->setVisible(value);
+    updateGeometries();
+}
+
+int TmvcxGroupedTableView::AddFooterSummaryItem(int aColumn, TcxSummaryKind aKind,
+                                                const QString& aFormat)
+{
+    FFooterItems.push_back({aColumn, aKind, aFormat});
+    Summarize();
+    return int(FFooterItems.size()) - 1;
+}
+
+int TmvcxGroupedTableView::AddGroupSummaryItem(int aColumn, TcxSummaryKind aKind,
+                                               const QString& aFormat)
+{
+    FGroupItems.push_back({aColumn, aKind, aFormat});
+    Summarize();
+    return int(FGroupItems.size()) - 1;
+}
+
+void TmvcxGroupedTableView::RemoveFooterSummaryItems(int aFirst)
+{
+    if (aFirst < int(FFooterItems.size()))
+        FFooterItems.resize(size_t(qMax(0, aFirst)));
+    Summarize();
+}
+
+void TmvcxGroupedTableView::RemoveGroupSummaryItems(int aFirst)
+{
+    if (aFirst < int(FGroupItems.size()))
+        FGroupItems.resize(size_t(qMax(0, aFirst)));
+    Summarize();
+}
+
+QVariant TmvcxGroupedTableView::FooterSummaryValue(int aItem) const
+{
+    EnsureBuilt();
+    return aItem >= 0 && aItem < int(FFooterValues.size()) ? FFooterValues[size_t(aItem)]
+                                                           : QVariant();
+}
+
+void TmvcxGroupedTableView::SetFooterSummaryValue(int aItem, const QVariant& aValue)
+{
+    EnsureBuilt();
+    if (aItem < 0 || aItem >= int(FFooterValues.size()))
+        return;
+    FFooterValues[size_t(aItem)] = aValue;
+    FFooter->update();
+}
+
+QString TmvcxGroupedTableView::FooterSummaryText(int aItem) const
+{
+    if (aItem < 0 || aItem >= int(FFooterItems.size()))
+        return {};
+    return SummaryText(FFooterItems[size_t(aItem)], FooterSummaryValue(aItem));
+}
+
+QString TmvcxGroupedTableView::GroupSummaryText(const TmvcxGridGroup& aGroup, int aItem) const
+{
+    EnsureBuilt();
+    if (aItem < 0 || aItem >= int(FGroupItems.size()) || aItem >= int(aGroup.SummaryValues.size()))
+        return {};
+    return SummaryText(FGroupItems[size_t(aItem)], aGroup.SummaryValues[size_t(aItem)]);
+}
+
+QString TmvcxGroupedTableView::FooterText(int aColumn) const
+{
+    for (int i = 0; i < int(FFooterItems.size()); ++i)
+        if (FFooterItems[size_t(i)].Column == aColumn)
+            return FooterSummaryText(i);
+    return {};
+}
+
+void TmvcxGroupedTableView::Summarize()
+{
+    if (Deferred())
+        FSummaryDirty = true;
+    else
+        RunSummaries();
+}
+
+void TmvcxGroupedTableView::RunSummaries()
+{
+    // A form that changes the records from its own handler must not start another pass.
+    if (FInSummary)
+        return;
+    FSummaryDirty = false;
+    FInSummary = true;
+    ComputeSummaries();
+    try {
+        if (OnAfterSummary)
+            OnAfterSummary();
+    } catch (...) {
+        FInSummary = false;
+        throw;
+    }
+    FInSummary = false;
+    FGroupedModel->Repaint();
+    viewport()->update();
+    FFooter->update();
+}
+
+namespace {
+
+// The running figures of one summed column over some records.
+struct TColumnTotals
+{
+    double Sum = 0;
+    int Count = 0;
+    QVariant Highest;
+
+    void AddValue(const QVariant& value, bool highest)
+    {
+        if (value.isNull())
+            return;
+        ++Count;
+        if (!highest)
+            Sum += value.toDouble();
+        else if (!Highest.isValid() || CompareValues(value, Highest, {}, {}) > 0)
+            Highest = value;
+    }
+    void Add(const TColumnTotals& other)
+    {
+        Sum += other.Sum;
+        Count += other.Count;
+        if (other.Highest.isValid() &&
+            (!Highest.isValid() || CompareValues(other.Highest, Highest, {}, {}) > 0))
+            Highest = other.Highest;
+    }
+};
+
+} // namespace
+
+void TmvcxGroupedTableView::ComputeSummaries()
+{
+    // Each record is read once per summed column, in the groups of the last level; the levels
+    // above and the grid's footer add up the totals of the groups below them.
+    struct TSummed
+    {
+        int Binding = -1;
+        bool Highest = false;
+    };
+    std::vector<TSummed> summed;
+    QHash<int, size_t> slotOfColumn;
+    auto slotOf = [&](const TmvcxSummaryItem& item) -> int {
+        if (item.Kind == TcxSummaryKind::skCount || !DataSource() || item.Column < 0 ||
+            item.Column >= ColumnCount() || Column(item.Column).DataBinding < 0)
+            return -1;
+        auto found = slotOfColumn.find(item.Column);
+        if (found == slotOfColumn.end()) {
+            found = slotOfColumn.insert(item.Column, summed.size());
+            summed.push_back({Column(item.Column).DataBinding, false});
+        }
+        if (item.Kind == TcxSummaryKind::skMax)
+            summed[*found].Highest = true;
+        return int(*found);
+    };
+    std::vector<int> footerSlots;
+    std::vector<int> groupSlots;
+    footerSlots.reserve(FFooterItems.size());
+    groupSlots.reserve(FGroupItems.size());
+    for (const auto& item : FFooterItems)
+        footerSlots.push_back(slotOf(item));
+    for (const auto& item : FGroupItems)
+        groupSlots.push_back(slotOf(item));
+
+    using TTotals = std::vector<TColumnTotals>;
+    // The records are read in their shown order, each adding to the totals of its group of the
+    // last level: records next to each other are read one after another.
+    std::vector<TmvcxGridGroup*> leaves;
+    VisitGroups([&](TmvcxGridGroup& group) {
+        if (group.Children.empty())
+            leaves.push_back(&group);
+    });
+    const size_t slotCount = summed.size();
+    std::vector<TColumnTotals> leafTotals(leaves.size() * slotCount);
+    TTotals grid(slotCount);
+    if (slotCount > 0 && DataSource()) {
+        std::vector<int> leafOf;
+        if (!leaves.empty()) {
+            leafOf.assign(size_t(DataSource()->GetRecordCount()), -1);
+            for (size_t leaf = 0; leaf < leaves.size(); ++leaf)
+                for (const int record : leaves[leaf]->Records)
+                    leafOf.at(size_t(record)) = int(leaf);
+        }
+        for (const int record : FFilteredRecords) {
+            TColumnTotals* totals = grid.data();
+            if (!leaves.empty()) {
+                const int leaf = leafOf.at(size_t(record));
+                if (leaf < 0)
+                    continue;
+                totals = &leafTotals[size_t(leaf) * slotCount];
+            }
+            for (size_t slot = 0; slot < slotCount; ++slot)
+                totals[slot].AddValue(DataSource()->GetValue(record, summed[slot].Binding),
+                                      summed[slot].Highest);
+        }
+    }
+    QHash<const TmvcxGridGroup*, size_t> leafIndex;
+    for (size_t leaf = 0; leaf < leaves.size(); ++leaf)
+        leafIndex.insert(leaves[leaf], leaf);
+    auto valuesOf = [](const std::vector<TmvcxSummaryItem>& items,
+                       const std::vector<int>& itemSlots, const TTotals& totals, int recordCount,
+                       std::vector<QVariant>& values) {
+        values.assign(items.size(), QVariant());
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].Kind == TcxSummaryKind::skCount) {
+                values[i] = recordCount;
+                continue;
+            }
+            if (itemSlots[i] < 0 || totals[size_t(itemSlots[i])].Count == 0)
+                continue;
+            const TColumnTotals& column = totals[size_t(itemSlots[i])];
+            switch (items[i].Kind) {
+            case TcxSummaryKind::skSum:
+                values[i] = column.Sum;
+                break;
+            case TcxSummaryKind::skAverage:
+                values[i] = column.Sum / column.Count;
+                break;
+            default:
+                values[i] = column.Highest;
+                break;
+            }
+        }
+    };
+    std::function<TTotals(TmvcxGridGroup&)> summarize = [&](TmvcxGridGroup& group) {
+        TTotals totals(slotCount);
+        if (group.Children.empty()) {
+            const auto first =
+                leafTotals.begin() + std::ptrdiff_t(leafIndex.value(&group) * slotCount);
+            totals.assign(first, first + std::ptrdiff_t(slotCount));
+        }
+        for (auto& child : group.Children) {
+            const TTotals below = summarize(*child);
+            for (size_t slot = 0; slot < summed.size(); ++slot)
+                totals[slot].Add(below[slot]);
+        }
+        valuesOf(FGroupItems, groupSlots, totals, group.RecordCount(), group.SummaryValues);
+        return totals;
+    };
+    for (auto& group : FGroups) {
+        const TTotals below = summarize(*group);
+        for (size_t slot = 0; slot < summed.size(); ++slot)
+            grid[slot].Add(below[slot]);
+    }
+    valuesOf(FFooterItems, footerSlots, grid, int(FFilteredRecords.size()), FFooterValues);
+}
+
+QString TmvcxGroupedTableView::SummaryText(const TmvcxSummaryItem& aItem,
+                                           const QVariant& aValue) const
+{
+    if (aValue.isNull())
+        return {};
+    // A form may put a text of its own in an item.
+    if (aValue.metaType().id() == QMetaType::QString || aItem.Kind == TcxSummaryKind::skCount)
+        return aValue.toString();
+    QString format = aItem.Format;
+    const bool validColumn = aItem.Column >= 0 && aItem.Column < ColumnCount();
+    if (format.isEmpty() && validColumn)
+        format = Column(aItem.Column).DisplayFormat;
+    if (IsDate(aValue)) {
+        if (format.isEmpty())
+            format = FormatSettings().ShortDateFormat;
+        return MvFormatSettings::FormatDateTime(format, aValue.toDateTime(), FormatSettings());
+    }
+    if (format.isEmpty())
+        return aValue.toString();
+    return MvFormatSettings::FormatFloat(format, aValue.toDouble(), FormatSettings());
+}
+
+int TmvcxGroupedTableView::GroupIndent() const
+{
+    return style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 4;
+}
+
+void TmvcxGroupedTableView::showEvent(QShowEvent* event)
+{
+    // Localising the columns on the first showing must not build the groups a second time.
+    FShowing = true;
+    TmvcxCustomTableView::showEvent(event);
+    FShowing = false;
+    EnsureBuilt();
+}
+
+void TmvcxGroupedTableView::paintEvent(QPaintEvent* event)
+{
+    TmvcxCustomTableView::paintEvent(event);
+    if (FGroups.empty())
+        return;
+    QPainter painter(viewport());
+    const int first = qMax(0, rowAt(event->rect().top()));
+    int last = rowAt(event->rect().bottom());
+    if (last < 0)
+        last = int(FRows.size()) - 1;
+    const int indent = GroupIndent();
+    QFont bold = font();
+    bold.setBold(true);
+    for (int row = first; row <= last; ++row) {
+        const TmvcxGridGroup* group = GroupAtRow(row);
+        if (!group)
+            continue;
+        const QRect rowRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+        const bool current = currentIndex().isValid() && currentIndex().row() == row;
+        painter.fillRect(rowRect, current ? palette().highlight() : palette().button());
+        QStyleOption sign;
+        sign.initFrom(this);
+        sign.rect = QRect(group->Level * indent + 2, rowRect.top(), indent - 4, rowRect.height());
+        style()->drawPrimitive(group->Expanded ? QStyle::PE_IndicatorArrowDown
+                                               : QStyle::PE_IndicatorArrowRight,
+                               &sign, &painter, this);
+        TcxGroupRowDrawInfo info;
+        info.Painter = &painter;
+        info.RowRect = rowRect;
+        info.TextRect = rowRect.adjusted((group->Level + 1) * indent, 0, 0, 0);
+        info.Group = group;
+        info.Text = GroupRowText(*group);
+        painter.save();
+        painter.setFont(bold);
+        painter.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::ButtonText));
+        if (!OnCustomDrawGroupRow || !OnCustomDrawGroupRow(info))
+            painter.drawText(info.TextRect, int(Qt::AlignLeft | Qt::AlignVCenter), info.Text);
+        painter.restore();
+    }
+}
+
+void TmvcxGroupedTableView::ToggleGroupAt(int aRow)
+{
+    if (aRow < 0 || aRow >= int(FRows.size()) || FRows[size_t(aRow)].Footer)
+        return;
+    if (TmvcxGridGroup* group = FRows[size_t(aRow)].Group)
+        SetGroupExpanded(*group, !group->Expanded);
+}
+
+void TmvcxGroupedTableView::mousePressEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (const TmvcxGridGroup* group = GroupAtRow(row)) {
+        const int x = event->position().toPoint().x();
+        if (x >= group->Level * GroupIndent() && x < (group->Level + 1) * GroupIndent()) {
+            setCurrentIndex(FGroupedModel->index(row, qMax(0, currentIndex().column())));
+            ToggleGroupAt(row);
+            event->accept();
+            return;
+        }
+    }
+    TmvcxCustomTableView::mousePressEvent(event);
+}
+
+void TmvcxGroupedTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (GroupAtRow(row)) {
+        ToggleGroupAt(row);
+        event->accept();
+        return;
+    }
+    TmvcxCustomTableView::mouseDoubleClickEvent(event);
+}
+
+void TmvcxGroupedTableView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (const TmvcxGridGroup* group = current.isValid() ? GroupAtRow(current.row()) : nullptr) {
+        const bool open = event->key() == Qt::Key_Right || event->key() == Qt::Key_Plus;
+        const bool close = event->key() == Qt::Key_Left || event->key() == Qt::Key_Minus;
+        if ((open && !group->Expanded) || (close && group->Expanded)) {
+            ToggleGroupAt(current.row());
+            event->accept();
+            return;
+        }
+    }
+    TmvcxCustomTableView::keyPressEvent(event);
+}
+
+void TmvcxGroupedTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    TmvcxCustomTableView::closeEditor(editor, hint);
+    if (FRegroupPending)
+        Regroup();
+}
+
+void TmvcxGroupedTableView::updateGeometries()
+{
+    TmvcxCustomTableView::updateGeometries();
+    // The footer takes a strip under the rows, above the horizontal scroll bar.
+    const int height = FShowFooter ? FFooter->FooterHeight() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != height)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    if (FShowFooter) {
+        const QRect area = viewport()->geometry();
+        FFooter->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+        FFooter->update();
+    }
+}
