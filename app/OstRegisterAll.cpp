@@ -67,6 +67,7 @@
 #include "web/Mv.Web.Errors.h"
 #include "web/Qv.MvApi.Registration.h"
 #include "web/Qv.OnlineAccounts.h"
+#include "web/mail/Qv.Email.Registration.h"
 #include "web/ui/Qv.UI.OnlineAccounts.Wizards.h"
 
 #include <QDir>
@@ -220,6 +221,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
                 std::make_shared<TAccountNamesDS>(c.Resolve<IDatabaseProvider>()),
                 c.Resolve<IQvSignalClient>());
         });
+    // The method check, the configuration and its validator, the account row and the message.
+    RegisterEmailTypes(container);
 }
 
 // Every string cipher of the program works with the installation's key.

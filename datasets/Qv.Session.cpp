@@ -1462,6 +1462,26 @@ void TQuorvelSession::CloseSession(bool aFromDestroy)
     }
 }
 
+IQvSessionEmailConfigPtr TQuorvelSession::EmailConfig()
+{
+    if (!FdmEmailConfig) {
+        if (const auto factory = FromContainer<IQvEmailConfigFactory>())
+            FdmEmailConfig = factory->NewEmailConfig();
+    }
+    return FdmEmailConfig;
+}
+
+int32_t TQuorvelSession::EmailMethod()
+{
+    const IQvSessionEmailConfigPtr config = EmailConfig();
+    return config ? config->EmailMethodNumber() : 0;
+}
+
+void TQuorvelSession::ClearEmailConfig()
+{
+    FdmEmailConfig.reset();
+}
+
 void TQuorvelSession::CleanTemp()
 {
     try {

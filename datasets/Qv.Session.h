@@ -13,6 +13,7 @@
 #include "datasets/Qv.Dataset.CheckIntf.h"
 #include "datasets/Qv.Dataset.ConnectionParams.h"
 #include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.EmailConfig.h"
 #include "datasets/Qv.Session.Services.h"
 #include "datasets/qvCommsDM.h"
 
@@ -208,6 +209,14 @@ public:
     void ClearLog();
     void CleanTemp();
 
+    // The logged-in user's e-mail configuration, made on first use and kept; null while the
+    // mail subsystem has registered no factory.
+    IQvSessionEmailConfigPtr EmailConfig();
+    // The configuration's method number; 0 (not chosen) without a configuration.
+    int32_t EmailMethod();
+    // Lets go of the kept configuration: the next use makes it anew.
+    void ClearEmailConfig();
+
     // While a server dataset is shared (not held exclusively): who may use the modules and forms
     // that one program at a time may use. Null otherwise.
     TRestrictedAccess* RestrictedAccess() const { return fRestrictedAccess.get(); }
@@ -275,6 +284,7 @@ private:
     bool fChooseDataOK = false;
     int fSecurityLevel = -1;
     std::unique_ptr<TRestrictedAccess> fRestrictedAccess;
+    IQvSessionEmailConfigPtr FdmEmailConfig;
 };
 
 // The country facts of the open dataset.

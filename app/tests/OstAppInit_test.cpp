@@ -43,6 +43,8 @@
 #include "web/Mv.Web.OpenId.h"
 #include "web/Qv.OnlineAccounts.h"
 #include "web/api/Mv.Api.Clients.h"
+#include "web/mail/Qv.Email.Interfaces.h"
+#include "web/mail/Qv.Email.Message.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -126,6 +128,13 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     ASSERT_EQ(QvSession(), dynamic_cast<TQuorvelSession*>(AppSession().get()));
     EXPECT_EQ(QvSession()->State(), qvsUndefined);
     EXPECT_TRUE(ServiceLocator().GetService<IQuorvelLive>());
+    // The session's mail configuration comes from the mail services; nobody is logged in yet.
+    const IEmailConfigPtr email = SessionEmailConfig();
+    ASSERT_TRUE(email);
+    EXPECT_EQ(email->State(), esNew);
+    EXPECT_TRUE(ServiceLocator().GetService<IEmailMethodCheck>());
+    EXPECT_TRUE(ServiceLocator().GetService<IEmailConfigValidator>());
+    EXPECT_TRUE(ServiceLocator().GetService<IEmailMessage>());
 
     init.Finalise();
     EXPECT_FALSE(AppSession());

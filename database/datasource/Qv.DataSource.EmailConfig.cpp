@@ -59,7 +59,7 @@ bool TEmailConfigDS::Load(int32_t aUserId, int32_t aEmailMethod)
     return true;
 }
 
-void TEmailConfigDS::Save(int32_t aUserId, int32_t aEmailMethod, const IEmailConfig& aConfig,
+void TEmailConfigDS::Save(int32_t aUserId, int32_t aEmailMethod, const IEmailAccountValues& aConfig,
                           bool aNewRecord)
 {
     fAccountName = aConfig.GetAccountName();

@@ -11,10 +11,10 @@
 #include <memory>
 
 // The values of a mail account as the e-mail configuration service holds them.
-class IEmailConfig
+class IEmailAccountValues
 {
 public:
-    virtual ~IEmailConfig() = default;
+    virtual ~IEmailAccountValues() = default;
     virtual QString GetAccountName() const = 0;
     virtual int16_t GetAccountType() const = 0;
     virtual QString GetEmailAddress() const = 0;
@@ -32,14 +32,14 @@ public:
 };
 
 // The row's values as they were last loaded or saved, and its identity.
-class IEmailConfigDS : public IEmailConfig
+class IEmailConfigDS : public IEmailAccountValues
 {
 public:
     virtual uint32_t GetId() const = 0;
     // False, the values kept, when the user has no account for the method.
     virtual bool Load(int32_t aUserId, int32_t aEmailMethod) = 0;
     // Inserts a row (its identity then given by GetId) or updates the user's row for the method.
-    virtual void Save(int32_t aUserId, int32_t aEmailMethod, const IEmailConfig& aConfig,
+    virtual void Save(int32_t aUserId, int32_t aEmailMethod, const IEmailAccountValues& aConfig,
                       bool aNewRecord) = 0;
 };
 
@@ -63,7 +63,7 @@ public:
     int16_t GetAuthType() const override { return fAuthType; }
     int16_t GetUseTLS() const override { return fUseTLS; }
     bool Load(int32_t aUserId, int32_t aEmailMethod) override;
-    void Save(int32_t aUserId, int32_t aEmailMethod, const IEmailConfig& aConfig,
+    void Save(int32_t aUserId, int32_t aEmailMethod, const IEmailAccountValues& aConfig,
               bool aNewRecord) override;
 
 private:

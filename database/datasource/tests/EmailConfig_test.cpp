@@ -36,7 +36,7 @@ TDbTableDef EmailConfigDef()
     return def;
 }
 
-class TConfig : public IEmailConfig
+class TConfig : public IEmailAccountValues
 {
 public:
     QString GetAccountName() const override { return AccountName; }
