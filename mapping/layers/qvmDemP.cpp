@@ -78,8 +78,11 @@ double TQvDem::InterpolateHeightAtPoint(const TGIS_Point& aMapCoord) const
 void TQvDem::SetHeightInterpolationMethod(THeightInterpolationAlgorithm aMethod)
 {
     if (aMethod != hiaBilinear)
-        throw EMvException(QStringLiteral("TQvDem.SetHeightInterpolationMethod: method not supported"));
-    fHeightInterpolationMethod = [this](const TGIS_Point& aPoint) { return BilinearHeight(aPoint); };
+        throw EMvException(
+            QStringLiteral("TQvDem.SetHeightInterpolationMethod: method not supported"));
+    fHeightInterpolationMethod = [this](const TGIS_Point& aPoint) {
+        return BilinearHeight(aPoint);
+    };
 }
 
 double TQvDem::BilinearHeight(const TGIS_Point& aPoint) const

@@ -161,8 +161,8 @@ TEST_F(MeasureTest, HeightsOffTheModelKeepThePreviousHeight)
     // valid height holds, so the part outside is measured flat. The last cell centre has no
     // neighbour to its right: the last valid sample is the one before it.
     QList<T3DPoint> points;
-    const double length = fMeasure.MeasureLineOverDem(Line({{1015, 1975}, {1115, 1975}}),
-                                                      &points, 0, hiaBilinear);
+    const double length =
+        fMeasure.MeasureLineOverDem(Line({{1015, 1975}, {1115, 1975}}), &points, 0, hiaBilinear);
     ASSERT_EQ(points.size(), 11);
     EXPECT_DOUBLE_EQ(points[3].Z, Plane(1045, 1975));
     EXPECT_DOUBLE_EQ(points[10].Z, Plane(1045, 1975));
