@@ -22,9 +22,8 @@ bool IsUsableCellSize(double aSize)
 } // namespace
 
 TQvDem::TQvDem()
-{
-    SetHeightInterpolationMethod(hiaBilinear);
-}
+    : fHeightInterpolationMethod(MethodOf(hiaBilinear))
+{}
 
 TGIS_Extent TQvDem::Extent() const
 {
@@ -75,14 +74,17 @@ double TQvDem::InterpolateHeightAtPoint(const TGIS_Point& aMapCoord) const
     return fHeightInterpolationMethod(aMapCoord);
 }
 
-void TQvDem::SetHeightInterpolationMethod(THeightInterpolationAlgorithm aMethod)
+THeightInterpolationMethod TQvDem::MethodOf(THeightInterpolationAlgorithm aMethod)
 {
     if (aMethod != hiaBilinear)
         throw EMvException(
             QStringLiteral("TQvDem.SetHeightInterpolationMethod: method not supported"));
-    fHeightInterpolationMethod = [this](const TGIS_Point& aPoint) {
-        return BilinearHeight(aPoint);
-    };
+    return [this](const TGIS_Point& aPoint) { return BilinearHeight(aPoint); };
+}
+
+void TQvDem::SetHeightInterpolationMethod(THeightInterpolationAlgorithm aMethod)
+{
+    fHeightInterpolationMethod = MethodOf(aMethod);
 }
 
 double TQvDem::BilinearHeight(const TGIS_Point& aPoint) const

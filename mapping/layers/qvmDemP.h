@@ -19,6 +19,7 @@ public:
     float GetNoDataValue() const override;
 
 private:
+    THeightInterpolationMethod MethodOf(THeightInterpolationAlgorithm aMethod);
     double BilinearHeight(const TGIS_Point& aPoint) const;
     TGIS_Extent Extent() const;
 

@@ -13,7 +13,7 @@ namespace {
 // A map folder: each project file, and the folders aFolders.
 QString MapFolder(const QString& aName, const QStringList& aFiles, const QStringList& aFolders)
 {
-    const QString folder = QvTest::TempPath(aName);
+    QString folder = QvTest::TempPath(aName);
     QDir().mkpath(folder);
     for (const QString& file : aFiles)
         QvTest::WriteFile(folder + u'/' + file, "[TatukGIS]\r\n");
