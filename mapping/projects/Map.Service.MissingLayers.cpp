@@ -234,8 +234,7 @@ void TMissingLayerService::AddMissingLayersToProjectFile()
     TGIS_IniDocument target;
     const TGIS_IniDocument& source = project->Document();
     // Lines before the first section stay before it.
-    if (const TGIS_IniSection* preamble = source.Section(QString());
-        preamble && preamble->Name.isEmpty())
+    if (const TGIS_IniSection* preamble = source.Section(QString()))
         target.Sections() << *preamble;
     if (const TGIS_IniSection* settings = source.Section(ProjectSection))
         target.EnsureSection(ProjectSection).Lines = settings->Lines;

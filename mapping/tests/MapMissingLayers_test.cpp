@@ -1,6 +1,7 @@
 #include "core/base/MvExcept.h"
 #include "mapping/projects/Map.Service.MissingLayers.h"
 #include "platform/gis/GisConfig.h"
+#include "platform/gis/GisViewer.h"
 #include "testing/QvTest.h"
 #include "testing/maps/MapFixtures.h"
 
@@ -248,6 +249,33 @@ TEST_F(MissingLayersTest, AFailedRewriteRaisesAndLeavesTheProjectFileAsItWas)
             << "no work file left behind";
         QDir(fProject + blocked).removeRecursively();
     }
+}
+
+TEST(MissingLayers, TheKitsErrorAboutLayersNotFoundNamesTheLayersToRecord)
+{
+    using namespace QvMaps;
+    const QString folder = QvTest::TempPath("kit");
+    WriteShapefile(folder + "/Farm/Roads.shp", TFixtureGeometry::Line, {},
+                   {{{{{0, 0}, {10, 10}}}, {}}}, 28355);
+    const QString project = folder + "/Farm.ttkgp";
+    WriteLegacyProject(
+        project, {"CS.EPSG=28355"},
+        {{"Roads", "Farm\\Roads.shp", {}, {}},
+         {"Dams", "Farm\\Dams.shp", {}, {{"Dam labels", "Farm\\Dams_qvlabels.shp", {}, {}}}}});
+    TGIS_Viewer viewer;
+    QString error;
+    try {
+        viewer.Open(project, false);
+    } catch (const EGIS_Exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(error.isEmpty());
+    TMissingLayerService service;
+    EXPECT_EQ(service.RecordMissingLayers(viewer.ProjectName(), error, {}), mlsRecoverable);
+    EXPECT_EQ(service.GetMissingLayers(),
+              "Name: Dams  OriginalLayerNumber: 2\r\n"
+              "  Sublayer 1: Name: Dam labels  OriginalLayerNumber: 2\r\n"
+              "\r\n");
 }
 
 } // namespace

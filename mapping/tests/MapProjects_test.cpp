@@ -1,6 +1,8 @@
 #include "access/UacRegModule.h"
+#include "mapping/projects/Map.DataRegistration.h"
 #include "mapping/projects/Map.ProjectFiles.h"
 #include "mapping/projects/Qv.Service.ObjectId.Interfaces.h"
+#include "mapping/projects/Qv.Service.ObjectId.h"
 #include "platform/ioc/IocContainer.h"
 #include "testing/QvTest.h"
 
@@ -109,6 +111,15 @@ TEST(MapProjectFiles, TheFilterKeepsTheProjectsTheUserMayOpen)
     EXPECT_ANY_THROW(GetMapProjectFiles(folder, true, true, &withoutIds));
     EXPECT_EQ(GetMapProjectFiles(folder, true, false, &withoutIds).size(), 2)
         << "no services asked for without the filter";
+}
+
+TEST(MapProjectFiles, TheObjectIdsOfMapProjectsAreTheDatasetsObjectIds)
+{
+    TContainer container;
+    RegisterMappingDataServices(container);
+    container.Build();
+    EXPECT_NE(dynamic_cast<TObjectIdService*>(container.Resolve<IObjectIdService>().get()),
+              nullptr);
 }
 
 } // namespace
