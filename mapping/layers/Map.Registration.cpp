@@ -1,6 +1,7 @@
 #include "mapping/layers/Map.Registration.h"
 
 #include "mapping/layers/Map.Utils.h"
+#include "mapping/projects/Map.DataRegistration.h"
 #include "mapping/themes/Map.ViewerProvider.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -11,4 +12,5 @@ void RegisterMappingServices(TContainer& aContainer)
         [](TContainer& c) {
             return std::make_shared<TMapProperties>(c.Resolve<IMapViewerProvider>());
         });
+    RegisterMappingDataServices(aContainer);
 }
