@@ -200,6 +200,12 @@ TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
         {"a damaged entry", damaged, [] {}},
         {"the old data cannot move aside", [&] { return Archive; }, [&] { failRename(1); }},
         {"the new data cannot move in", [&] { return Archive; }, [&] { failRename(2); }},
+        {"a step once the new data is in", [&] { return Archive; },
+         [] {
+             DatasetRestoreHooks().AfterDataIn = [](const QString&) {
+                 throw EQvException(QStringLiteral("Lost the connection"));
+             };
+         }},
     };
     if (Remote())
         faults.push_back({"pg_restore fails", badDump, [] {}});
