@@ -11,7 +11,9 @@
 // staging folder beside the target (one file system), checked to hold a dataset, and only when
 // the target is free are its old contents moved aside and the staged ones renamed in. On the
 // server, the dump is loaded in place in one server transaction and the dataset's logins get
-// their access again; the folder's files are staged and swapped as for an embedded dataset.
+// their access again; the folder's files are staged and swapped as for an embedded dataset. A
+// step that fails after the swap puts the old folder back, and after the load the database's
+// own dump, taken before anything changed.
 
 #include "backup/Qv.Backup.Archive.h"
 #include "core/base/MvExcept.h"
