@@ -224,6 +224,47 @@ TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
     }
 }
 
+// The copy of the server's rows taken before the restore cannot be loaded back either: the
+// restored books stay whole, rows and folder, and the old ones are kept beside them.
+TEST_P(BackupArchiveDataset, AServerCopyThatCannotGoBackKeepsTheRestoredBooksWhole)
+{
+    if (!Remote())
+        GTEST_SKIP() << "an embedded dataset's rows are a file of its folder";
+    ASSERT_TRUE(Backup());
+    const TState atBackup = State();
+    ChangeEverything();
+    const TState before = State();
+    const QString saved = QvTest::TempPath("Saved");
+    DatasetRestoreHooks().AfterDataIn = [saved](const QString&) {
+        QFile::remove(QDir(saved).filePath(ServerDumpEntry));
+        throw EQvException(QStringLiteral("Lost the connection"));
+    };
+    TQvArchive archive(Archive);
+    TQvDatasetRestoreRequest request;
+    request.Archive = &archive;
+    request.Target = Folder;
+    request.SaveFolder = saved;
+    request.Server = Db.get();
+    request.Users = &Users;
+    try {
+        RestoreDataset(request);
+        ADD_FAILURE() << "restored";
+    } catch (const EQvDatasetRestoreException& e) {
+        EXPECT_TRUE(e.Message().startsWith("Lost the connection. The data before the restore "
+                                           "could not be put back"))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith("it is kept in " + saved)) << e.Message().toStdString();
+    }
+    DatasetRestoreHooks() = {};
+    const TState after = State();
+    EXPECT_EQ(after.Rows, atBackup.Rows);
+    // The images the backup left out stay with the old files.
+    TState restored = atBackup;
+    restored.Files.remove("Images/Set1/Paddock.jpg");
+    EXPECT_EQ(after.Files, restored.Files);
+    EXPECT_EQ(FolderFiles(saved), before.Files);
+}
+
 TEST_P(BackupArchiveDataset, AnArchiveOfTheOtherKindOfDatasetIsRefused)
 {
     // An archive of the other engine's dataset: a dump for a folder, a database file for a server.
