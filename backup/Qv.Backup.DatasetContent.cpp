@@ -96,6 +96,13 @@ TDbDatabase* ServerDatabaseOf(const std::shared_ptr<TMainDatabaseFactory>& aFact
     return db;
 }
 
+QString KeepServerDataset(TDbDatabase& aServer, const QString& aFolder)
+{
+    QString dump = QDir(aFolder).filePath(ServerDumpEntry);
+    aServer.BackupTo(dump);
+    return dump;
+}
+
 void LoadServerDataset(TDbDatabase& aServer, const QString& aDump, const TQvSysUsers* aUsers)
 {
     aServer.RestoreFrom(aDump);
@@ -211,36 +218,70 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
     if (QFileInfo::exists(aside))
         throw EQvDatasetRestoreException(
             QStringLiteral("The folder for the old data %1 exists already").arg(aside));
+    // A server's rows are no file of the folder: a failure once the dump is loaded puts back this
+    // copy of them, taken before anything changes.
+    QString before;
+    if (aRequest.Server) {
+        try {
+            before = KeepServerDataset(*aRequest.Server, staging->path());
+        } catch (const EMvException& e) {
+            throw EQvDatasetRestoreException(QStringLiteral("Cannot copy the database: ") +
+                                             e.Message());
+        }
+    }
     if (hadFolder && !Rename(target, aside))
         throw EQvDatasetRestoreException(
             QStringLiteral("Could not move the old data from %1 to %2").arg(target, aside));
-    const auto putBack = [&] {
-        if (hadFolder)
-            QDir().rename(aside, target);
-    };
+    // Kept with the old files while the restore runs, the old folder is the whole of the old
+    // books; one of the folder's own files of that name keeps it where it is.
+    if (hadFolder && !before.isEmpty()) {
+        const QString kept = QDir(aside).filePath(ServerDumpEntry);
+        if (QFile::rename(before, kept))
+            before = kept;
+    }
+    bool swapped = false;
+    bool loaded = false;
     try {
         if (!Rename(staged, target))
             throw EQvDatasetRestoreException(
                 QStringLiteral("Could not move the restored data into %1").arg(target));
-    } catch (...) {
-        putBack();
-        throw;
-    }
-    if (aRequest.Server) {
-        try {
+        swapped = true;
+        if (aRequest.Server) {
+            // A failed load is undone by the server's own transaction.
             aRequest.Server->RestoreFrom(dump);
-        } catch (const std::exception& e) {
-            // The server's transaction left the database as it was: the folder goes back too.
-            const QString failed = QDir(staging->path()).filePath(QStringLiteral("failed"));
-            if (QDir().rename(target, failed))
-                putBack();
-            throw EQvDatasetRestoreException(QString::fromUtf8(e.what()));
+            loaded = true;
+            GrantDatasetAccess(*aRequest.Server,
+                               aRequest.Users ? *aRequest.Users : TQvSysUsers::Read());
         }
-        GrantDatasetAccess(*aRequest.Server,
-                           aRequest.Users ? *aRequest.Users : TQvSysUsers::Read());
+        if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); hooks.AfterDataIn)
+            hooks.AfterDataIn(target);
+    } catch (const std::exception& e) {
+        const QString cause = QString::fromUtf8(e.what());
+        if (loaded) {
+            try {
+                LoadServerDataset(*aRequest.Server, before, aRequest.Users);
+            } catch (const std::exception& again) {
+                // The restored rows stay, and with them the restored folder; the old books, rows
+                // and files, are kept for the support desk.
+                staging->setAutoRemove(false);
+                throw EQvDatasetRestoreException(
+                    QStringLiteral("%1. The data before the restore could not be put back (%2); "
+                                   "it is kept in %3")
+                        .arg(cause, QString::fromUtf8(again.what()),
+                             QFileInfo(before).absolutePath()));
+            }
+        }
+        if (!before.isEmpty())
+            QFile::remove(before);
+        const QString failed = QDir(staging->path()).filePath(QStringLiteral("failed"));
+        if (hadFolder && (!swapped || QDir().rename(target, failed)))
+            QDir().rename(aside, target);
+        else if (!hadFolder && swapped)
+            QDir().rename(target, failed);
+        throw EQvDatasetRestoreException(cause);
     }
-    if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); hooks.AfterDataIn)
-        hooks.AfterDataIn(target);
     if (hadFolder && aRequest.KeepImages)
         KeepOldImages(aside, target);
+    if (!before.isEmpty())
+        QFile::remove(before);
 }

@@ -11,7 +11,9 @@
 // staging folder beside the target (one file system), checked to hold a dataset, and only when
 // the target is free are its old contents moved aside and the staged ones renamed in. On the
 // server, the dump is loaded in place in one server transaction and the dataset's logins get
-// their access again; the folder's files are staged and swapped as for an embedded dataset.
+// their access again; the folder's files are staged and swapped as for an embedded dataset. A
+// step that fails after the swap puts the old folder back, and after the load the database's
+// own dump, taken before anything changed.
 
 #include "backup/Qv.Backup.Archive.h"
 #include "core/base/MvExcept.h"
@@ -64,6 +66,10 @@ struct TQvDatasetRestoreRequest
 // dataset or without a factory.
 TDbDatabase* ServerDatabaseOf(const std::shared_ptr<TMainDatabaseFactory>& aFactory);
 
+// Writes the server database's dump as it is now into aFolder as ServerDumpEntry, for
+// LoadServerDataset to put back should what follows fail; returns its path. Raises EDbError.
+QString KeepServerDataset(TDbDatabase& aServer, const QString& aFolder);
+
 // Puts a dump of the server database back in place of everything it holds, in one server
 // transaction, and gives the dataset's logins their access again (the dump carries no
 // privileges). aUsers null: the logins kept for this computer.
@@ -72,7 +78,9 @@ void LoadServerDataset(TDbDatabase& aServer, const QString& aDump,
 
 // Restores the archive into the target. Raises EQvDatasetRestoreException naming the cause (an
 // unsafe entry, an archive of the other kind of dataset, no dataset in it, the target held by
-// another program, a failed load or swap); the target is then as it was.
+// another program, a failed load or swap, a step after them); the target is then as it was: on a
+// server its rows too, from a dump taken before anything changed, which lies in the folder of
+// the old data while the restore runs and goes when it ends.
 void RestoreDataset(const TQvDatasetRestoreRequest& aRequest);
 
 // Test seams: called at the named step of a restore with the path concerned; raising stops it.

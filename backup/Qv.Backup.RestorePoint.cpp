@@ -75,18 +75,14 @@ bool TQvBackupRestorePoint::NewRestorePoint(const QString& aTarget, TBackupError
             aErrors->AddError(QFileInfo(file).fileName());
         return false;
     }
-    TDbDatabase* server = nullptr;
     try {
-        server = ServerDatabaseOf(fDatabaseFactory);
-        if (server)
-            server->BackupTo(QDir(newest).filePath(ServerDumpEntry));
+        if (TDbDatabase* server = ServerDatabaseOf(fDatabaseFactory))
+            fDatabaseDump = KeepServerDataset(*server, newest);
     } catch (const EMvException& e) {
         aErrors = std::make_shared<TQvBackupErrorList>();
         aErrors->AddError(QStringLiteral("Cannot copy the database: ") + e.Message());
         return false;
     }
-    if (server)
-        fDatabaseDump = QDir(newest).filePath(ServerDumpEntry);
     return true;
 }
 

@@ -1243,12 +1243,13 @@ IQvOptionsPtr FormOptions()
     return RegisteredService<IQvOptions>();
 }
 
-// A server's dataset has no folder here: its archive holds the dump and the files of a private
-// folder of this run, which is what a restore puts its files into too.
+// A server's dataset without a folder here: its archive holds the dump and the files of a
+// private folder of this run, which is what a restore puts its files into too. A folder is named
+// as the current folder sees it now, before the entry routine moves into it.
 QString LocalFolderOf(const QString& aFolder, std::unique_ptr<QTemporaryDir>& aScratch)
 {
     if (!ServerDatabase() || QFileInfo(aFolder).isDir())
-        return aFolder;
+        return aFolder.isEmpty() ? aFolder : QFileInfo(aFolder).absoluteFilePath();
     aScratch = std::make_unique<QTemporaryDir>();
     QString folder = QDir(aScratch->path()).filePath(QStringLiteral("data"));
     QDir().mkpath(folder);

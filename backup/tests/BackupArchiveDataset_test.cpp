@@ -200,6 +200,12 @@ TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
         {"a damaged entry", damaged, [] {}},
         {"the old data cannot move aside", [&] { return Archive; }, [&] { failRename(1); }},
         {"the new data cannot move in", [&] { return Archive; }, [&] { failRename(2); }},
+        {"a step once the new data is in", [&] { return Archive; },
+         [] {
+             DatasetRestoreHooks().AfterDataIn = [](const QString&) {
+                 throw EQvException(QStringLiteral("Lost the connection"));
+             };
+         }},
     };
     if (Remote())
         faults.push_back({"pg_restore fails", badDump, [] {}});
@@ -216,6 +222,47 @@ TEST_P(BackupArchiveDataset, AFailedRestoreLeavesTheDatasetAsItWas)
         DatasetRestoreHooks() = {};
         EXPECT_EQ(State(), before);
     }
+}
+
+// The copy of the server's rows taken before the restore cannot be loaded back either: the
+// restored books stay whole, rows and folder, and the old ones are kept beside them.
+TEST_P(BackupArchiveDataset, AServerCopyThatCannotGoBackKeepsTheRestoredBooksWhole)
+{
+    if (!Remote())
+        GTEST_SKIP() << "an embedded dataset's rows are a file of its folder";
+    ASSERT_TRUE(Backup());
+    const TState atBackup = State();
+    ChangeEverything();
+    const TState before = State();
+    const QString saved = QvTest::TempPath("Saved");
+    DatasetRestoreHooks().AfterDataIn = [saved](const QString&) {
+        QFile::remove(QDir(saved).filePath(ServerDumpEntry));
+        throw EQvException(QStringLiteral("Lost the connection"));
+    };
+    TQvArchive archive(Archive);
+    TQvDatasetRestoreRequest request;
+    request.Archive = &archive;
+    request.Target = Folder;
+    request.SaveFolder = saved;
+    request.Server = Db.get();
+    request.Users = &Users;
+    try {
+        RestoreDataset(request);
+        ADD_FAILURE() << "restored";
+    } catch (const EQvDatasetRestoreException& e) {
+        EXPECT_TRUE(e.Message().startsWith("Lost the connection. The data before the restore "
+                                           "could not be put back"))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith("it is kept in " + saved)) << e.Message().toStdString();
+    }
+    DatasetRestoreHooks() = {};
+    const TState after = State();
+    EXPECT_EQ(after.Rows, atBackup.Rows);
+    // The images the backup left out stay with the old files.
+    TState restored = atBackup;
+    restored.Files.remove("Images/Set1/Paddock.jpg");
+    EXPECT_EQ(after.Files, restored.Files);
+    EXPECT_EQ(FolderFiles(saved), before.Files);
 }
 
 TEST_P(BackupArchiveDataset, AnArchiveOfTheOtherKindOfDatasetIsRefused)

@@ -3,8 +3,10 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "backup/Qv.Backup.Archive.h"
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "backup/tests/BackupTestSupport.h"
 #include "core/base/AVersionInfoP.h"
+#include "core/base/MvFiles.h"
 #include "core/base/MvWin32.h"
 #include "core/options/QvOptionsRegModule.h"
 #include "core/options/QvProductNames.h"
@@ -33,6 +35,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -70,6 +73,17 @@ QStringList Contents(TDbDatabase& aDb)
     QStringList lines = DatasetContents(aDb);
     lines.removeIf([](const QString& l) { return l.startsWith("row __qv_locks:"); });
     return lines;
+}
+
+// The files of that name anywhere below aFolder, hidden folders included.
+QStringList FilesNamed(const QString& aFolder, const QString& aName)
+{
+    QStringList found;
+    QDirIterator it(aFolder, {aName}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 class TRunnerDouble : public IIntegrityCheckRunner
@@ -603,6 +617,78 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
             QFileInfo(QvTest::TempPath("Books") + "/RESTORE.SAV/" + DatasetFileName).isFile())
             << "the replaced books are kept aside";
     }
+}
+
+// A restore that fails once the new data is in (on a server: loaded) leaves the books as they
+// were, rows and folder alike, and no copy of the database behind.
+TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
+{
+    // A server's books have a folder of their files too where the session finds one: their
+    // alias's name, here in a folder of the test's own.
+    const QString work = QvTest::TempPath("Work");
+    QDir().mkpath(work);
+    const QString saved = QDir::currentPath();
+    const auto back = qScopeGuard([saved] { QDir::setCurrent(saved); });
+    QDir::setCurrent(work);
+    const QString folder = QFileInfo(DataDir).absoluteFilePath();
+    QvTest::WriteFile(folder + "/Notes.txt", "at the backup");
+    const QStringList atBackup = Contents(Db());
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Daily");
+    const QString archive = backups + "/Daily_v118.QVBAK";
+    ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
+    QList<TQvArchiveEntry> entries;
+    ASSERT_TRUE(TQvArchive(archive).ReadEntries(entries));
+    ASSERT_TRUE(BackupTest::EntryNames(entries).contains("Notes.txt"));
+    Db().Execute(QStringLiteral("DELETE FROM \"TransMem\""));
+    QvTest::WriteFile(folder + "/Notes.txt", "after the backup");
+    const QStringList before = Contents(Db());
+    FSession->ReconnectDatasetSession(false, false);
+    const auto files = BackupTest::FolderFiles(folder);
+    FSession->ReconnectDatasetSession(true, false);
+
+    bool loaded = false;
+    DatasetRestoreHooks().AfterDataIn = [&loaded](const QString&) {
+        loaded = true;
+        throw EQvException(QStringLiteral("Lost the connection"));
+    };
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "", ""};
+    const bool failed = RestoreFrom(archive);
+    DatasetRestoreHooks() = {};
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Boxes->Last().Title, "Restore failed") << Said(*Boxes);
+    // The test's own connection reads the catalogue afresh.
+    Db().Close();
+    Db().Open();
+    const QStringList after = Contents(Db());
+    EXPECT_EQ(after, before) << Difference(before, after);
+    FSession->ReconnectDatasetSession(false, false);
+    auto now = BackupTest::FolderFiles(folder);
+    FSession->ReconnectDatasetSession(true, false);
+    // The engine's working files of the restore's own check are no part of the dataset.
+    now.remove(DatasetFileName + "-wal");
+    now.remove(DatasetFileName + "-shm");
+    EXPECT_EQ(now.keys(), files.keys());
+    for (auto it = files.begin(); it != files.end(); ++it)
+        EXPECT_TRUE(now.value(it.key()) == it.value()) << it.key().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(GetParentDir(folder) + "/RESTORE.SAV"));
+    EXPECT_EQ(FilesNamed(GetParentDir(folder), ServerDumpEntry), QStringList());
+
+    // Once it succeeds, the safety folder holds the old files alone.
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_TRUE(RestoreFrom(archive)) << Said(*Boxes);
+    Db().Close();
+    Db().Open();
+    const QStringList restored = Contents(Db());
+    EXPECT_EQ(restored, atBackup) << Difference(atBackup, restored);
+    EXPECT_EQ(QvTest::ReadFile(folder + "/Notes.txt"), "at the backup");
+    EXPECT_EQ(QvTest::ReadFile(GetParentDir(folder) + "/RESTORE.SAV/Notes.txt"),
+              "after the backup");
+    EXPECT_EQ(FilesNamed(GetParentDir(folder), ServerDumpEntry), QStringList());
 }
 
 QV_ON_EACH_ENGINE(BackupFormDrive);
