@@ -67,6 +67,7 @@
 #include "web/Mv.Web.Errors.h"
 #include "web/Qv.MvApi.Registration.h"
 #include "web/Qv.OnlineAccounts.h"
+#include "web/signin/UacOnlineAccountsLogin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,6 +184,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     });
     // The user pages offer online accounts in hosted mode through it.
     RegisterOnlineAccounts(container);
+    // Its hosted users sign in through the identity service in the embedded browser.
+    RegisterOnlineAccountsSignIn(container);
     container.RegisterType<TQvDataset>()
         .Implements<IQvDataset>()
         .Implements<IMvApiDatasetIdAccessor>()

@@ -10,6 +10,8 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
@@ -80,6 +82,9 @@ QWebEngineView* TBrowserFactory::NewBrowserInstance(QWidget* aParent,
     view->setContextMenuPolicy(Qt::NoContextMenu);
     try {
         auto* page = new TBrowserPage(ProfileFor(aUserDataDir), view);
+        // Refused by the engine itself, an unknown scheme would never reach the page's check,
+        // and a feature's handler could not see the address it must catch.
+        page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
         QObject::connect(page, &QWebEnginePage::certificateError,
                          [](QWebEngineCertificateError aError) { aError.rejectCertificate(); });
         QObject::connect(page, &QWebEnginePage::newWindowRequested, page,
@@ -98,6 +103,16 @@ QWebEngineView* TBrowserFactory::NewBrowserInstance(QWidget* aParent,
         TBrowserException::OnException(e);
     }
     return view;
+}
+
+void TBrowserFactory::RegisterInterceptedScheme(const QString& aScheme)
+{
+    const QByteArray name = aScheme.toLower().toLatin1();
+    if (name.isEmpty() || !QWebEngineUrlScheme::schemeByName(name).name().isEmpty())
+        return;
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
 }
 
 QString TBrowserFactory::BrowserVersionInfo()

@@ -36,6 +36,10 @@ public:
     // set it up the user is told, and aCloseWindow says whether the caller's window must close.
     static QWebEngineView* NewBrowserInstance(QWidget* aParent, TBrowserUserDataDir aUserDataDir,
                                               bool* aCloseWindow = nullptr);
+    // The engine drops a navigation to a scheme it does not know before any page sees it; a
+    // scheme registered here reaches the pages' check (and is refused there unless a handler
+    // takes it). Only registrations before the process's first browser count.
+    static void RegisterInterceptedScheme(const QString& aScheme);
     static QString BrowserVersionInfo();
     static bool WebView2Detected();
 };
