@@ -130,7 +130,10 @@ function(_qv_discover_tests NAME LABELS TIMEOUT ENVIRONMENT)
       LABELS "${LABELS}"
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       TIMEOUT ${TIMEOUT}
-      ENVIRONMENT "${ENVIRONMENT}")
+      ENVIRONMENT "${ENVIRONMENT}"
+      # The browser engine's sandbox cannot start for root, who runs the tests in CI; the
+      # program itself always keeps it.
+      ENVIRONMENT_MODIFICATION "QTWEBENGINE_DISABLE_SANDBOX=set:1")
 endfunction()
 
 # qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]
@@ -173,24 +176,21 @@ function(qv_add_test NAME)
   elseif(ARG_GUI)
     set(labels gui)
   endif()
-  # The browser engine's sandbox cannot start for root, who runs the tests in CI; the program
-  # itself always keeps it.
-  set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1")
   set(grouped)
   foreach(group ${ARG_GROUPS})
     string(REPLACE "=" ";" parts "${group}")
     list(GET parts 0 suite)
     list(GET parts 1 prefix)
     list(APPEND grouped "${suite}*" "*/${suite}*")
-    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "${env}"
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen"
       TEST_PREFIX "${prefix}." TEST_FILTER "${suite}*:*/${suite}*")
   endforeach()
   if(grouped)
     list(JOIN grouped ":" others)
-    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "${env}"
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen"
       TEST_FILTER "-${others}")
   else()
-    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "${env}")
+    _qv_discover_tests(${NAME} "${labels}" ${ARG_TIMEOUT} "QT_QPA_PLATFORM=offscreen")
   endif()
   if(ARG_ZONE_PASS)
     # The test main takes the zone from QV_TEST_TZ and sets the offscreen platform itself.

@@ -286,7 +286,7 @@ public:
 
 TEST_P(UacLoginTest, HostedOnlineAccountsSignInThroughTheirOnlineService)
 {
-    const auto signIn = std::make_shared<TSignInDouble>();
+    auto signIn = std::make_shared<TSignInDouble>();
     fManager.reset();
     TUacManagerSettings settings = TUacManagerSettings::FromKeys(UacTestKeys());
     settings.CreationMajorVersion = 11;

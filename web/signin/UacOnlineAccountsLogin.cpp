@@ -54,7 +54,7 @@ QJsonObject Claims(jwt_t* aJwt)
     char* grants = jwt_get_grants_json(aJwt, nullptr);
     if (!grants)
         return QJsonObject();
-    const QJsonObject claims = QJsonDocument::fromJson(QByteArray(grants)).object();
+    QJsonObject claims = QJsonDocument::fromJson(QByteArray(grants)).object();
     free(grants); // NOLINT(cppcoreguidelines-no-malloc): the library allocates it
     return claims;
 }

@@ -71,7 +71,7 @@ TUACOnlineAccountsSettings::TKeys TUACOnlineAccountsSettings::LoadJwksUri(const 
     if (!keys.isArray())
         throw EMvApiException(QStringLiteral("keys value not found"));
     TKeys result;
-    for (const QJsonValue& key : keys.toArray()) {
+    for (const QJsonValue key : keys.toArray()) {
         const QJsonObject object = key.toObject();
         const QString id = RequiredText(object, "kid", "kid value not found");
         TKeyRec rec;

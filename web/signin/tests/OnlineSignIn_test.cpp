@@ -86,7 +86,7 @@ public:
         jwt_add_header(jwt, "kid", aKeyId.toUtf8().constData());
         jwt_add_grants_json(jwt, payload.constData());
         char* text = jwt_encode_str(jwt);
-        const QString token = QString::fromUtf8(text);
+        QString token = QString::fromUtf8(text);
         free(text); // NOLINT(cppcoreguidelines-no-malloc): the library allocates it
         jwt_free(jwt);
         return token;
@@ -141,7 +141,7 @@ public:
     {}
     QUrl Uri(const QString& aEndpoint) override
     {
-        const QUrl uri = fReal.Uri(aEndpoint);
+        QUrl uri = fReal.Uri(aEndpoint);
         const QString nonce =
             QUrlQuery(uri).queryItemValue(QString::fromLatin1(TMvB2COAuth2Params::Nonce));
         QJsonObject state = ServiceState();
@@ -336,7 +336,7 @@ TEST_P(OnlineSignIn, AHostedOnlineAccountSignsInThroughTheEmbeddedBrowser)
 
     // The sign-in page was asked for the user's address exactly as it is.
     QStringList hints;
-    for (const QJsonValue& request : requests) {
+    for (const QJsonValue request : requests) {
         const QJsonObject object = request.toObject();
         if (object.value("path").toString().startsWith("/authorize"))
             hints
@@ -393,8 +393,8 @@ TEST_P(OnlineSignIn, ATokenThatIsNotThisSignInsIsRefused)
          "The identity token is not signed with RS256."},
         {"expired beyond the skew", [now](QJsonObject& c) { c["exp"] = now - 60; }, "key-1",
          JWT_ALG_RS256, false, "The identity token has expired."},
-        {"valid for over an hour", [now](QJsonObject& c) { c["exp"] = now + 2 * 3600; }, "key-1",
-         JWT_ALG_RS256, false, "The identity token is valid for too long."},
+        {"valid for over an hour", [now](QJsonObject& c) { c["exp"] = now + qint64(2) * 3600; },
+         "key-1", JWT_ALG_RS256, false, "The identity token is valid for too long."},
         {"not valid yet", [now](QJsonObject& c) { c["nbf"] = now + 300; }, "key-1", JWT_ALG_RS256,
          false, "The identity token is not valid yet."},
         {"no issue time", [](QJsonObject& c) { c.remove("iat"); }, "key-1", JWT_ALG_RS256, false,
