@@ -164,6 +164,10 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
         fSettings.HostedMode = IsLiveMode;
     if (!fSettings.SignalClient)
         fSettings.SignalClient = std::make_shared<TQvSignalClient>();
+    if (!fSettings.OnlineAccountsLogin)
+        fSettings.OnlineAccountsLogin = [] {
+            return GlobalContainer().Resolve<IUACOnlineAccountsLogin>();
+        };
     RegisterUacStoredRoutineBodies();
     fEncryptionVersion = EncryptionVersionOf(fSettings.CreationMajorVersion);
     if (fEncryptionVersion == evV5) {
@@ -391,7 +395,8 @@ TUACResult TUACManager::DoLogin(const QString& aUsername, const QString& aPasswo
                 .arg(user->UserName()));
         return urRoleNotFound;
     }
-    const TUACResult result = Authenticate(*user, aPassword, aErrorMsg, aSetDBKey, aUsername);
+    const TUACResult result = Authenticate(*user, aPassword, aErrorMsg, aSetDBKey, aUsername,
+                                           !aOnlineAccountId.trimmed().isEmpty());
     if (result != urOk)
         return result >= urUserCancelB2C ? result : urWrongPassword;
     const QString name = user->UserName();
@@ -478,7 +483,8 @@ void TUACManager::UseNexusUser(TQuorvelSysUser aNexusUser)
 }
 
 TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QString& aErrorMsg,
-                                     bool aSetDBKey, const QString& aUserName)
+                                     bool aSetDBKey, const QString& aUserName,
+                                     bool aByOnlineAccountId)
 {
     TQvSystemLog::WriteLog(
         QStringLiteral("TUACManager.Authenticate > User: [%1], "
@@ -490,10 +496,14 @@ TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QSt
     if (aUser.IsOnlineAccount() && !aUser.IsPendingOnlineAccount()) {
         if (!hosted)
             return urUserNotOnLive;
-        aErrorMsg = QStringLiteral("Signing in with an online account is not available in this "
-                                   "version of the program.");
-        Log(QStringLiteral("Online account sign-in of %1 refused: not available").arg(aUserName));
-        return urUserB2CTokenError;
+        // The user typed the local name the account had before it went online.
+        if (!aByOnlineAccountId &&
+            aUser.OnlineAccountEmail().compare(aUserName, Qt::CaseInsensitive) != 0)
+            return urOldUserName;
+        aErrorMsg.clear();
+        if (fSettings.OnlineAccountsLogin()->AuthenticateOnlineAccount(aUser, aErrorMsg))
+            return urOk;
+        return aErrorMsg.isEmpty() ? urUserCancelB2C : urUserB2CTokenError;
     }
     // At level None nobody is asked for a password: the administrator is let in as he is.
     if (!UacEnabled() && aUser.IsAdminUser())

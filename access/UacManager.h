@@ -10,6 +10,7 @@
 
 #include "access/UacEncodedKey.h"
 #include "access/UacGuestCompanies.h"
+#include "access/UacOnlineAccountsLogin.h"
 #include "access/UacTypes.h"
 #include "core/crypto/UacStringEncrypt.h"
 #include "core/signals/Qv.Service.SignalClient.h"
@@ -49,6 +50,8 @@ struct TUacManagerSettings
     std::function<QString()> DefaultAdminPasswordHash;
     // Tells the manager when a user's record changed; by default a client of its own.
     std::shared_ptr<IQvSignalListener> SignalClient;
+    // The sign-in of online accounts; by default the container's, asked when one signs in.
+    std::function<IUACOnlineAccountsLoginPtr()> OnlineAccountsLogin;
 
     static TUacManagerSettings FromKeys(const TMvCipherKeys& aKeys);
 };
@@ -197,7 +200,7 @@ private:
     QString DecodeDBKey(const QString& aStored);
     bool StoreDBKey(const QString& aKey);
     TUACResult Authenticate(TUser& aUser, const QString& aPassword, QString& aErrorMsg,
-                            bool aSetDBKey, const QString& aUserName);
+                            bool aSetDBKey, const QString& aUserName, bool aByOnlineAccountId);
     bool RecoverAdmin(TUser& aUser, const QString& aPassword);
     std::unique_ptr<TUser> FindLoginUser(const QString& aUsername, const QString& aOnlineAccountId,
                                          bool& aAmbiguous);

@@ -68,6 +68,7 @@
 #include "web/Qv.MvApi.Registration.h"
 #include "web/Qv.OnlineAccounts.h"
 #include "web/mail/Qv.Email.Registration.h"
+#include "web/signin/UacOnlineAccountsLogin.h"
 #include "web/ui/Qv.UI.OnlineAccounts.Wizards.h"
 
 #include <QDir>
@@ -186,6 +187,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     // The user pages offer online accounts in hosted mode through it.
     RegisterOnlineAccounts(container);
     RegisterOnlineAccountWizards(container);
+    // Its hosted users sign in through the identity service in the embedded browser.
+    RegisterOnlineAccountsSignIn(container);
     container.RegisterType<TQvDataset>()
         .Implements<IQvDataset>()
         .Implements<IMvApiDatasetIdAccessor>()

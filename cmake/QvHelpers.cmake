@@ -130,7 +130,10 @@ function(_qv_discover_tests NAME LABELS TIMEOUT ENVIRONMENT)
       LABELS "${LABELS}"
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       TIMEOUT ${TIMEOUT}
-      ENVIRONMENT "${ENVIRONMENT}")
+      ENVIRONMENT "${ENVIRONMENT}"
+      # The browser engine's sandbox cannot start for root, who runs the tests in CI; the
+      # program itself always keeps it.
+      ENVIRONMENT_MODIFICATION "QTWEBENGINE_DISABLE_SANDBOX=set:1")
 endfunction()
 
 # qv_add_test(NAME [DIRS dir...] [DEPENDS target...] [GUI] [DB] [TIMEOUT seconds]

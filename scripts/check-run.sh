@@ -15,6 +15,10 @@ if [ "${1:-}" != "--on-display" ]; then
 fi
 
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# The browser engine's sandbox cannot start for root; for anyone else it stays on.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 log="$QV_HOME/run.log"
 fail() {
   echo "check-run: $*" >&2

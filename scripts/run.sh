@@ -12,5 +12,9 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   echo "No display: run it as  xvfb-run -a ./scripts/run.sh  or set QT_QPA_PLATFORM=offscreen." >&2
   export QT_QPA_PLATFORM=offscreen
 fi
+# The browser engine's sandbox cannot start for root; for anyone else it stays on.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 location=$(QT_QPA_PLATFORM=offscreen "$bin/qv_sample_dataset")
 exec "$bin/Ostrel" "$location" "$@"

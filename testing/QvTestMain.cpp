@@ -18,9 +18,11 @@ void InstallTempDirListener();
 // The sanitizers' settings live in the test programs themselves, so that a test run from the
 // shell behaves as it does under CTest.
 extern "C" {
+// A test program that links a library the sanitizer must be lenient with gives its own options.
+__attribute__((weak)) const char* QvTestAsanOptions();
 const char* __asan_default_options()
 {
-    return "detect_leaks=1";
+    return QvTestAsanOptions ? QvTestAsanOptions() : "detect_leaks=1";
 }
 const char* __ubsan_default_options()
 {
@@ -34,7 +36,8 @@ const char* __lsan_default_suppressions()
            "leak:libglib\n"
            "leak:libQt6Gui\n"
            "leak:libpq\n"
-           "leak:libcrypto\n";
+           "leak:libcrypto\n"
+           "leak:libQt6WebEngineCore\n";
 }
 }
 

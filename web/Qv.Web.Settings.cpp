@@ -13,6 +13,11 @@ TQvWebSettings TQvWebSettings::Read()
     settings.DesktopClientId = QStringLiteral("quorvel.desktop");
     settings.HostedClientId = QStringLiteral("quorvel.hosted");
     settings.InstallationUser = QStringLiteral("quorvel.installation");
+    settings.SignInConfigurationUrl =
+        QStringLiteral("https://signin.morvane.example/morvane.example/v2.0/.well-known/"
+                       "openid-configuration?p=B2C_1_quorvel_desktop");
+    settings.SignInRedirectUri = QStringLiteral("quorvel-signin://auth");
+    settings.SignInClientId = QStringLiteral("quorvel.signin");
     if (!QFileInfo::exists(MachineRegistryFilePath()))
         return settings;
     const QvOs::TUserRegistry machine(MachineRegistryFilePath());
@@ -26,6 +31,9 @@ TQvWebSettings TQvWebSettings::Read()
     read("HostedClientId", settings.HostedClientId);
     read("InstallationUser", settings.InstallationUser);
     read("CAFile", settings.CAFile);
+    read("SignInConfigurationUrl", settings.SignInConfigurationUrl);
+    read("SignInRedirectUri", settings.SignInRedirectUri);
+    read("SignInClientId", settings.SignInClientId);
     settings.CompanyId = static_cast<int32_t>(
         machine.ReadInteger(key, QStringLiteral("CompanyId"), settings.CompanyId));
     return settings;

@@ -23,6 +23,13 @@ struct TQvWebSettings
     // "CompanyId": the customer company of this installation at the maker, sent when a dataset
     // is attached to an online account; 0 when not set.
     int32_t CompanyId = 0;
+    // The online-account sign-in of hosted mode: "SignInConfigurationUrl", the identity
+    // service's OpenID configuration with its sign-in policy; "SignInRedirectUri", the address it
+    // sends the token to, which the browser never opens; "SignInClientId", the sign-in
+    // application, the tokens' audience.
+    QString SignInConfigurationUrl;
+    QString SignInRedirectUri;
+    QString SignInClientId;
 
     static TQvWebSettings Read();
 };

@@ -265,21 +265,75 @@ TEST_P(UacLoginTest, ARecoveryPasswordLetsTheAdministratorInOnceAndAsksForANewPa
         << "a recovery password works once";
 }
 
-TEST_P(UacLoginTest, HostedOnlineAccountsAreRefusedWhileTheirSignInIsMissing)
+namespace {
+
+// The sign-in as the login sees it: it answers as told and records whom it was asked about.
+class TSignInDouble : public IUACOnlineAccountsLogin
 {
-    TUACManager& manager = Manager(11, true);
-    fLog.clear();
+public:
+    bool AuthenticateOnlineAccount(const TUser& aUser, QString& aErrorMsg) override
+    {
+        Asked << aUser.OnlineAccountId();
+        aErrorMsg = Error;
+        return Passes;
+    }
+    bool Passes = false;
+    QString Error;
+    QStringList Asked;
+};
+
+} // namespace
+
+TEST_P(UacLoginTest, HostedOnlineAccountsSignInThroughTheirOnlineService)
+{
+    auto signIn = std::make_shared<TSignInDouble>();
+    fManager.reset();
+    TUacManagerSettings settings = TUacManagerSettings::FromKeys(UacTestKeys());
+    settings.CreationMajorVersion = 11;
+    settings.HostedMode = [] { return true; };
+    settings.OnlineAccountsLogin = [signIn] { return signIn; };
+    fManager = std::make_unique<TUACManager>(*fDb, std::move(settings),
+                                             [this](const QString& aText) { fLog << aText; });
+    TUACManager& manager = *fManager;
+    struct TCase
+    {
+        const char* Typed;
+        bool Passes;
+        const char* Error;
+        TUACResult Expected;
+        bool Asked;
+    } cases[] = {
+        {"carol@farm.example", true, "", urOk, true},
+        {"CAROL@farm.example", true, "", urOk, true},
+        {"carol@farm.example", false, "", urUserCancelB2C, true},
+        {"carol@farm.example", false, "ID doesn't match", urUserB2CTokenError, true},
+        // The local name the account had before it went online.
+        {"carol", true, "", urOldUserName, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed + std::string(" ") + c.Error);
+        signIn->Passes = c.Passes;
+        signIn->Error = QString::fromUtf8(c.Error);
+        signIn->Asked.clear();
+        QString error = QStringLiteral("stale");
+        EXPECT_EQ(c.Expected, manager.DoLogin(QString::fromUtf8(c.Typed), QStringLiteral("typed"),
+                                              QString(), error, true));
+        EXPECT_EQ(QString::fromUtf8(c.Error), c.Asked ? error : signIn->Error);
+        EXPECT_EQ(c.Asked ? QStringList{QStringLiteral("oid-15")} : QStringList(), signIn->Asked);
+        EXPECT_EQ(c.Expected == urOk, manager.GetUserLoggedIn());
+        manager.DoLogout();
+    }
+    // Found by the account's id, the user is not asked to type the e-mail.
+    signIn->Passes = true;
     QString error;
-    EXPECT_EQ(urUserB2CTokenError, manager.DoLogin(QStringLiteral("carol@farm.example"), QString(),
-                                                   QString(), error, true));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(QStringList{QStringLiteral("Online account sign-in of carol@farm.example refused: "
-                                         "not available")},
-              fLog);
-    EXPECT_FALSE(manager.GetUserLoggedIn());
-    // Local users log in as ever.
+    EXPECT_EQ(urOk, manager.DoLogin(QStringLiteral("carol"), QString(), QStringLiteral("oid-15"),
+                                    error, true));
+    manager.DoLogout();
+    // Local users log in as ever, without the sign-in.
+    signIn->Asked.clear();
     EXPECT_EQ(urOk, manager.DoLogin(QStringLiteral("clerk"), QStringLiteral("clerk pass 1"),
                                     QString(), error, true));
+    EXPECT_TRUE(signIn->Asked.isEmpty());
 }
 
 TEST_P(UacLoginTest, AtLevelNoneTheAdministratorIsLetInWithoutAPassword)

@@ -16,6 +16,9 @@
 
 int main(int argc, char** argv)
 {
+    // The embedded browser shares its drawing contexts with the windows; it must be said before
+    // the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Ostrel"));
     app.setWindowIcon(ProgramIcon());

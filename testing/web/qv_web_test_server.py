@@ -17,6 +17,17 @@ prints one JSON line with their ports and the authority's file, then serves unti
   /log                      answers the requests recorded so far, as a JSON list, each with
                             its decoded query ("query": name to list of values)
 
+The online-account sign-in's identity service:
+  .../v2.0/.well-known/openid-configuration   its configuration: this listener's "/v2.0/" as the
+                            issuer, "/authorize" on "signin_authorize_base" (default this
+                            listener) and "/discovery/v2.0/keys"
+  /discovery/v2.0/keys      the "jwks" of the control (default no keys)
+  /authorize                by "signin_authorize": "token" redirects to the request's
+                            redirect_uri with the control's "id_token" in the fragment, "reset"
+                            with the password-reset answer, "page" shows a page that stays
+"signin_authorize", "id_token", "jwks" and "signin_authorize_base" go back to their defaults on
+every control.
+
 "answers" stands in for the web API's resources: a list of {"method", "path", "status", "body"}
 (the path percent-decoded, without its query); a request that matches one gets that answer.
 """
@@ -37,6 +48,9 @@ LOCK = threading.Lock()
 STATE = {"token_exp": 3600, "token_status": 200, "token_body": None, "discovery_status": 200,
          "answers": []}
 LOG = []
+SIGNIN_DEFAULTS = {"signin_authorize": "token", "id_token": "", "jwks": {"keys": []},
+                   "signin_authorize_base": None}
+STATE.update(SIGNIN_DEFAULTS)
 
 
 def b64url(data):
@@ -97,6 +111,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path == "/control":
             with LOCK:
                 STATE["answers"] = []
+                STATE.update(SIGNIN_DEFAULTS)
                 STATE.update(json.loads(body or b"{}"))
                 LOG.clear()
             return self.answer(200, "{}")
@@ -111,6 +126,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(200, json.dumps({
                 "issuer": self.base(), "authorization_endpoint": self.base() + "/authorize",
                 "token_endpoint": self.base() + "/token"}))
+        if url.path.endswith("/v2.0/.well-known/openid-configuration"):
+            with LOCK:
+                authorize_base = STATE["signin_authorize_base"] or self.base()
+            return self.answer(200, json.dumps({
+                "issuer": self.base() + "/v2.0/",
+                "authorization_endpoint": authorize_base + "/authorize",
+                "jwks_uri": self.base() + "/discovery/v2.0/keys"}))
+        if url.path == "/discovery/v2.0/keys":
+            with LOCK:
+                return self.answer(200, json.dumps(STATE["jwks"]))
+        if url.path == "/authorize":
+            with LOCK:
+                kind, token = STATE["signin_authorize"], STATE["id_token"]
+            redirect = query.get("redirect_uri", [""])[0]
+            if kind == "page":
+                return self.answer(200, "<html><body>Sign in</body></html>", "text/html")
+            if kind == "reset":
+                fragment = ("error=access_denied&error_description=AADB2C90118%3a+The+user+has+"
+                            "forgotten+their+password.")
+            else:
+                fragment = "id_token=" + token
+            return self.answer(302, "", "text/plain", [("Location", redirect + "#" + fragment)])
         if url.path == "/token":
             with LOCK:
                 state = dict(STATE)
