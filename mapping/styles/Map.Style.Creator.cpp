@@ -125,11 +125,11 @@ void TStyleCreator::InitDefaultSection(const IStyleSectionPtr& aDefaultStyleSect
 QString TStyleCreator::NextStyleSectionName(const ITheme& aTheme, std::optional<int> aIndex)
 {
     const int index = aIndex.value_or(aTheme.GetStyleSectionCount());
-    const QString letter(QChar(u'A' + ((index % 26) + 26) % 26));
+    QString letter(QChar(u'A' + ((index % 26) + 26) % 26));
     if (!aTheme.StyleSectionExists(letter))
         return letter;
     for (int n = 2;; ++n) {
-        const QString name = letter + QString::number(n);
+        QString name = letter + QString::number(n);
         if (!aTheme.StyleSectionExists(name))
             return name;
     }
