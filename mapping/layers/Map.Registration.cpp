@@ -2,6 +2,7 @@
 
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/projects/Map.DataRegistration.h"
+#include "mapping/styles/Map.Style.Registration.h"
 #include "mapping/themes/Map.ViewerProvider.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -13,4 +14,5 @@ void RegisterMappingServices(TContainer& aContainer)
             return std::make_shared<TMapProperties>(c.Resolve<IMapViewerProvider>());
         });
     RegisterMappingDataServices(aContainer);
+    RegisterStyleServices(aContainer);
 }
