@@ -140,6 +140,46 @@ TEST_P(ReportActivityTest, AMobSaleShowsItsWeightsSkinValueAndAveragePrice)
     EXPECT_FALSE(text.contains("Mgt Tag")) << text.toStdString();
 }
 
+TEST_P(ReportActivityTest, AMovementTakesTheFirstAnimalForTheEventAndListsEveryAnimal)
+{
+    Insert("Property", {{"PropertyID", 3}, {"PropertyName", "Far Hill"}, {"PIC", "FH003"}});
+    Insert("Paddock", {{"PaddockID", 5}, {"PaddockName", "Creek"}, {"PropertyID", 1}});
+    Insert("Paddock", {{"PaddockID", 6}, {"PaddockName", "Yards"}, {"PropertyID", 2}});
+    Insert("Paddock", {{"PaddockID", 7}, {"PaddockName", "Top"}, {"PropertyID", 3}});
+    AddEventRow(50, QDateTime(QDate(2024, 5, 6), QTime()), "Changes");
+    const int to[] = {6, 7};
+    for (int animal = 1; animal <= 2; ++animal)
+        Insert("Changes", {{"EventID", 50},
+                           {"AnimalID", animal},
+                           {"From", 5},
+                           {"To", to[animal - 1]},
+                           {"ChangeType", 1},
+                           {"Feed", 0},
+                           {"NVD", QStringLiteral("M%1").arg(animal)}});
+
+    auto report = Report(50, "Changes", aftIndivAnimals);
+    const QStringList lines = Printed(*report);
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(text.contains("Movement Document - Change Location")) << text.toStdString();
+    EXPECT_EQ(report->AnimalId(), 1);
+    EXPECT_TRUE(lines.contains("To Property: Saleyards SY002")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("Vendor Dec: M1")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("From Property: Hill Farm HF001")) << text.toStdString();
+    // Without a sale the animals have no weight or price.
+    EXPECT_TRUE(lines.contains("Mgt Tag NLIS ID RF ID Sex Breed Description Class"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("Steer 1")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("Steer 2")) << text.toStdString();
+
+    // Entered in a form for both kinds: the event and its properties only.
+    auto both = Report(50, "Changes", aftBoth);
+    const QStringList bothLines = Printed(*both);
+    const QString bothText = bothLines.join(u'\n');
+    EXPECT_TRUE(bothLines.contains("From Property: Hill Farm HF001")) << bothText.toStdString();
+    EXPECT_FALSE(bothText.contains("Steer")) << bothText.toStdString();
+    EXPECT_FALSE(bothText.contains("Mob Identi")) << bothText.toStdString();
+}
+
 TEST_P(ReportActivityTest, AnotherActivityIsRefusedWithAMessageAndNothingIsPreviewed)
 {
     TRecordingMessagesScope messages;
