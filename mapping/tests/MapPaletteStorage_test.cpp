@@ -75,7 +75,8 @@ protected:
     }
 
     // The palette module in the container, on this test's dataset, with the reader given.
-    void RegisterPalettes(std::function<std::shared_ptr<IQvProgramDataStreamReader>()> aReader)
+    void
+    RegisterPalettes(const std::function<std::shared_ptr<IQvProgramDataStreamReader>()>& aReader)
     {
         GlobalContainer().RegisterInstance<TMainDatabaseFactory>(
             std::make_shared<TMainDatabaseFactory>([this] { return fDb.get(); }));

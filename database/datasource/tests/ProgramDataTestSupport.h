@@ -5,8 +5,6 @@
 // reads them.
 
 #include "core/base/AVersionInfoP.h"
-#include "core/crypto/Mv.Crypto.SimpleAES.h"
-#include "core/crypto/Mv.Crypto.Stream.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/Qv.Crypto.Stream.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
@@ -69,9 +67,7 @@ ShippedProgramDataReader(const QString& aFolder = QString())
     const QDir program = TestProgramDir();
     const TMvCipherKeys keys =
         TMvCipherKeys::LoadFromFile(program.filePath(QStringLiteral("keys/QvKeys.conf")));
-    auto crypto = std::make_shared<TQvCryptoStream>(
-        std::make_shared<TMvStreamCrypto>(std::make_shared<TMvCryptoSimpleAES>()),
-        std::make_shared<TQvVersionInfo>(11, 0, 0, 0), keys);
+    auto crypto = TQvCryptoStream::Create(std::make_shared<TQvVersionInfo>(11, 0, 0, 0), keys);
     const QString folder =
         aFolder.isEmpty() ? program.filePath(QStringLiteral("ProgramData")) : aFolder;
     return std::make_shared<TQvProgramDataStreamReader>(
