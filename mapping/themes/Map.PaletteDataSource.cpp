@@ -152,11 +152,11 @@ TStandardPaletteDataSource::TStandardPaletteDataSource(
 
 bool TStandardPaletteDataSource::LoadStandardPalettes()
 {
+    const TReaderCloser closer{*fReader};
     QString path;
     if (!fReader->Open(TQvProgramDataType::pdtMappingPalettes, path))
         throw EStandardPaletteNotFound(
             QStringLiteral("Could not read standard palette data file: ") + path);
-    const TReaderCloser closer{*fReader};
     fPalette.clear();
     if (fReader->EndOfStream())
         throw EStandardPaletteFileInvalid(QStringLiteral("Standard palette data file is empty: ") +
