@@ -50,6 +50,7 @@
 #include "datasets/Qv.Session.h"
 #include "export/forms/EDatasetRestore.h"
 #include "livestock/LStock.Registration.h"
+#include "mapping/themes/Map.PaletteRegistration.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
@@ -117,6 +118,14 @@ std::unique_ptr<TDbDatabase> NewDatasetDatabase()
     return db;
 }
 
+std::shared_ptr<TQvProgramDataStreamReader> ProgramDataReader(TContainer& c,
+                                                              TQvProgramDataFolders aFolders)
+{
+    const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
+    return std::make_shared<TQvProgramDataStreamReader>(
+        std::move(aFolders), [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
+}
+
 // The program's own data files are read through the stream cipher under this major version's key.
 void RegisterProgramDataCipher(TContainer& container, const TMvCipherKeys& keys)
 {
@@ -130,23 +139,24 @@ void RegisterProgramDataCipher(TContainer& container, const TMvCipherKeys& keys)
         });
     container.RegisterType<IQvProgramDataStreamReader, TQvProgramDataStreamReader>()
         .AsTransient()
-        .DelegateTo([](TContainer& c) {
-            const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
-            return std::make_shared<TQvProgramDataStreamReader>(
-                TQvProgramDataFolders::Program(),
-                [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
-        });
+        .DelegateTo(
+            [](TContainer& c) { return ProgramDataReader(c, TQvProgramDataFolders::Program()); });
 }
 
-// The unit list installed beside the program comes first, as the template dataset does.
-TQvProgramDataFolders MeasUnitDataFolders()
+// The data file installed beside the program comes first, as the template dataset does.
+TQvProgramDataFolders ShippedDataFolders(TQvProgramDataType aDataType)
 {
     const QString beside =
         QDir(TMvWinPath::GetProgramDir()).filePath(QStringLiteral("ProgramData"));
-    if (QFileInfo::exists(
-            QDir(beside).filePath(TQvProgramDataBase::FileName(TQvProgramDataType::pdtMeasUnit))))
+    if (QFileInfo::exists(QDir(beside).filePath(TQvProgramDataBase::FileName(aDataType))))
         return {beside, beside};
     return TQvProgramDataFolders::Program();
+}
+
+std::shared_ptr<IQvProgramDataStreamReader> ShippedDataReader(TContainer& c,
+                                                              TQvProgramDataType aDataType)
+{
+    return ProgramDataReader(c, ShippedDataFolders(aDataType));
 }
 
 // The program's own service types. The session's types (the hosted mode, the data selection's
@@ -205,10 +215,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
         [](TContainer& c) { return TQvAccountingPeriod::Create(c.Resolve<IQvDataset>()); });
     container.RegisterType<IMeasUnitData, TMeasUnitData>().AsTransient().DelegateTo(
         [](TContainer& c) {
-            const std::shared_ptr<IQvCryptoStream> crypto = c.Resolve<IQvCryptoStream>();
-            return std::make_shared<TMeasUnitData>(std::make_shared<TQvProgramDataStreamReader>(
-                MeasUnitDataFolders(),
-                [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); }));
+            return std::make_shared<TMeasUnitData>(
+                ShippedDataReader(c, TQvProgramDataType::pdtMeasUnit));
         });
     container.RegisterType<TDissectTable>()
         .Implements<IDissectTable>()
@@ -326,6 +334,12 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TMvApiConfigRegistration>("TMvApiConfigRegistration"),
         Module<TMvApiRegistrationHelper>("TMvApiRegistrationHelper"),
         Module<TUacRegModule>("TUacRegModule"),
+        {QStringLiteral("TMappingPalettesRegModule"),
+         [] {
+             return std::make_unique<TMappingPalettesRegModule>([](TContainer& c) {
+                 return ShippedDataReader(c, TQvProgramDataType::pdtMappingPalettes);
+             });
+         }},
         Module<TQvDataUpgradeItemRegistration>("TQvDataUpgradeItemRegistration"),
         Module<TQvUpgradeDataRegistrationModule>("TQvUpgradeDataRegistrationModule"),
         Module<TDataUpgradeUIRegistrationModule>("TDataUpgradeUIRegistrationModule"),

@@ -2,55 +2,28 @@
 #include "accounting/Qv.MeasUnit.h"
 #include "accounting/Qv.MeasUnitData.h"
 #include "accounting/tests/support/LedgerTestSupport.h"
-#include "core/base/AVersionInfoP.h"
 #include "core/base/PExceptX.h"
-#include "core/crypto/Mv.Crypto.SimpleAES.h"
-#include "core/crypto/Mv.Crypto.Stream.h"
-#include "core/crypto/MvCipherKeys.h"
-#include "core/crypto/Qv.Crypto.Stream.h"
 #include "core/signals/mvSignalClient.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
+#include "database/datasource/tests/ProgramDataTestSupport.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLocale>
 #include <QStringList>
 
 namespace {
 
 // The unit list of a data file, given as its lines.
-class TLinesReader : public IQvProgramDataStreamReader
+class TLinesReader : public TProgramDataLinesReader
 {
 public:
     explicit TLinesReader(QStringList aLines, bool aExists = true)
-        : fLines(std::move(aLines))
-        , fExists(aExists)
+        : TProgramDataLinesReader(TQvProgramDataType::pdtMeasUnit, QStringLiteral("/data/mu.qvs"),
+                                  std::move(aLines), aExists)
     {}
-    bool Open(TQvProgramDataType aDataType) override
-    {
-        QString path;
-        return Open(aDataType, path);
-    }
-    bool Open(TQvProgramDataType aDataType, QString& aFilePath) override
-    {
-        EXPECT_EQ(aDataType, TQvProgramDataType::pdtMeasUnit);
-        aFilePath = QStringLiteral("/data/mu.qvs");
-        fNext = 0;
-        return fExists;
-    }
-    QString ReadLine() override { return fNext < fLines.size() ? fLines[fNext++] : QString(); }
-    QString ReadToEnd() override { return {}; }
-    bool EndOfStream() override { return fNext >= fLines.size(); }
-    void Close() override {}
-
-private:
-    QStringList fLines;
-    bool fExists;
-    qsizetype fNext = 0;
 };
 
 const QString Header = QStringLiteral("ID,TypeID,Description,Abbrev,AbbrevPlural,Factor,MoI,C,P");
@@ -248,28 +221,13 @@ protected:
     }
 };
 
-// The unit list the build enciphers beside the program, read as the program reads it.
-std::shared_ptr<IQvProgramDataStreamReader> ShippedUnitsReader()
-{
-    const QDir program(QCoreApplication::applicationDirPath() + QStringLiteral("/../app"));
-    const TMvCipherKeys keys =
-        TMvCipherKeys::LoadFromFile(program.filePath(QStringLiteral("keys/QvKeys.conf")));
-    auto crypto = std::make_shared<TQvCryptoStream>(
-        std::make_shared<TMvStreamCrypto>(std::make_shared<TMvCryptoSimpleAES>()),
-        std::make_shared<TQvVersionInfo>(11, 0, 0, 0), keys);
-    const QString folder = program.filePath(QStringLiteral("ProgramData"));
-    return std::make_shared<TQvProgramDataStreamReader>(
-        TQvProgramDataFolders{folder, folder},
-        [crypto](QIODevice& stream) { return crypto->DecryptStream(stream); });
-}
-
 TEST_P(NewBooksTest, NewSetOfBooksGetsTheShippedUnitsWhateverTheLocale)
 {
     // A user whose decimal separator is a comma.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ResetGlobalContainer();
     GlobalContainer().RegisterInstance<IMeasUnitDataLoader>(std::make_shared<TMeasUnitDataLoader>(
-        std::make_shared<TMeasUnitData>(ShippedUnitsReader()), [this] {
+        std::make_shared<TMeasUnitData>(ShippedProgramDataReader()), [this] {
             auto db = std::make_unique<TDbDatabase>(NewSession());
             db->SetAliasPath(DatasetPath());
             db->Open();

@@ -80,14 +80,15 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList(
-                  {"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
-                   "TQvOptionsRegModule", "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
-                   "TDbModRegistration", "TQvBackupRegModule", "TMvApiConfigRegistration",
-                   "TMvApiRegistrationHelper", "TUacRegModule", "TQvDataUpgradeItemRegistration",
-                   "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
-                   "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
+    EXPECT_EQ(
+        names,
+        QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                     "TQvOptionsRegModule", "TQvOptionsDbRegModule",
+                     "TQvDatabaseRegistrationModule", "TDbModRegistration", "TQvBackupRegModule",
+                     "TMvApiConfigRegistration", "TMvApiRegistrationHelper", "TUacRegModule",
+                     "TMappingPalettesRegModule", "TQvDataUpgradeItemRegistration",
+                     "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
+                     "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());

@@ -152,6 +152,15 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
     EXPECT_NEAR(factors.value(QStringLiteral("Square Metre")), 0.0001, 1e-12);
     EXPECT_NEAR(factors.value(QStringLiteral("Acre")), 0.40468564224, 1e-12);
 
+    // The standard palettes the program ships beside itself.
+    QSqlQuery palettes = db->Execute(
+        QStringLiteral("SELECT \"Name\", \"Colours\" FROM \"Palette\" ORDER BY \"Id\""));
+    QStringList paletteNames;
+    while (palettes.next())
+        paletteNames << palettes.value(0).toString();
+    EXPECT_EQ(paletteNames.size(), 11);
+    EXPECT_EQ(paletteNames.value(0), QStringLiteral("Pasture Greens"));
+
     // The default notes, read through the ledger module the open made.
     TNotes_D& notes = gQvDataAccess->Notes();
     EXPECT_EQ(notes.GetTypeCount(ntOverdueMessages), int(OverdueMessages.size()));

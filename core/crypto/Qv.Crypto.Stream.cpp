@@ -1,6 +1,8 @@
 #include "core/crypto/Qv.Crypto.Stream.h"
 
 #include "core/base/Qv.Version.Interfaces.h"
+#include "core/crypto/Mv.Crypto.SimpleAES.h"
+#include "core/crypto/Mv.Crypto.Stream.h"
 #include "core/crypto/MvCipherKeys.h"
 
 TQvCryptoStream::TQvCryptoStream(std::shared_ptr<IMvStreamCrypto> aCryptoStream,
@@ -17,6 +19,13 @@ TQvCryptoStream::TQvCryptoStream(std::shared_ptr<IMvStreamCrypto> aCryptoStream,
     QByteArray key = aKeys.Value(name);
     fCrypto->AssignSecretKey(QString::fromUtf8(key));
     key.fill('\0');
+}
+
+std::shared_ptr<TQvCryptoStream>
+TQvCryptoStream::Create(const std::shared_ptr<IQvVersionInfo>& aVersion, const TMvCipherKeys& aKeys)
+{
+    return std::make_shared<TQvCryptoStream>(
+        std::make_shared<TMvStreamCrypto>(std::make_shared<TMvCryptoSimpleAES>()), aVersion, aKeys);
 }
 
 QByteArray TQvCryptoStream::DecryptStream(QIODevice& aStream)

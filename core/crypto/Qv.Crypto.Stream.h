@@ -23,6 +23,11 @@ public:
     TQvCryptoStream(std::shared_ptr<IMvStreamCrypto> aCryptoStream,
                     const std::shared_ptr<IQvVersionInfo>& aVersion, const TMvCipherKeys& aKeys);
 
+    // Over the family's block cipher: for the tools and tests that read the data files without
+    // the container.
+    static std::shared_ptr<TQvCryptoStream> Create(const std::shared_ptr<IQvVersionInfo>& aVersion,
+                                                   const TMvCipherKeys& aKeys);
+
     QByteArray DecryptStream(QIODevice& aStream) override;
 
     // The keys file's name of a major version's stream key.

@@ -3,6 +3,7 @@
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvExcept.h"
 #include "core/base/MvWin32.h"
+#include "database/access/ADatabaseProvider.h"
 #include "datasets/Qv.DataIdent.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/os/KnownFolders.h"
@@ -49,9 +50,11 @@ bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder
     if (!QvOs::MakePrivatePath(building))
         throw EMvException(QStringLiteral("The folder %1 cannot be made").arg(building));
     {
-        TDbDatabase db;
+        TMvDataBase db;
         db.SetAliasPath(building);
         db.Create();
+        // What the schema build fills as it goes (the standard palettes) goes into the sample.
+        const TUpgradeDatabaseScope filling(db);
         FillSampleDataset(db, aTemplateFolder, aCountry);
         db.Close();
     }
