@@ -53,6 +53,8 @@ public:
     int32_t AnimalTypeID(int32_t aClassID) const;
     // Null outside the list.
     TAnimalClass* GetClass(int aIdx) const;
+    // The list keeps the class it holds at the index: setting one changes nothing.
+    void SetClass(int /*aIdx*/, TAnimalClass* /*aValue*/) {}
     TAnimalClass* getClassByClassId(int32_t aClassId) const;
     // The first whose description equals the name, ignoring case; null when none.
     TAnimalClass* GetClassByClassName(const QString& aClassName) const;
@@ -75,6 +77,8 @@ public:
     int FindByTypeId(int32_t aTypeId) const;
     // Raises the list's index error outside the list.
     TAnimalType* GetType(int aIdx) const;
+    // As for classes: setting an index changes nothing.
+    void SetType(int /*aIdx*/, TAnimalType* /*aValue*/) {}
     void UpdateAnimalType(TAnimalType& lOldType, const TAnimalType& lAnimalType);
     int Count() const { return int(fList.size()); }
 

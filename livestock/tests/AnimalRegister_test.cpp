@@ -115,6 +115,13 @@ TEST(AnimalClasses, ADeletedClassStaysListedInactiveWithoutItsId)
     EXPECT_EQ(classes.GetClassByClassName("sTEERS"), classes.GetClass(0));
     EXPECT_EQ(classes.GetClassByClassName("Bulls"), nullptr);
     EXPECT_EQ(classes.GetClass(2), nullptr);
+    TAnimalClass* first = classes.GetClass(0);
+    classes.SetClass(0, classes.GetClass(1));
+    EXPECT_EQ(classes.GetClass(0), first);
+    TAnimalTypes& types = *animals->AnimalTypesList();
+    TAnimalType* firstType = types.GetType(0);
+    types.SetType(0, nullptr);
+    EXPECT_EQ(types.GetType(0), firstType);
     EXPECT_EQ(classes.AnimalTypeID(1), 1);
     EXPECT_THROW(classes.AnimalTypeID(2), EListError);
     EXPECT_THROW(animals->AnimalTypesList()->GetType(5), EListError);

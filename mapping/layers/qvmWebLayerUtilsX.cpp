@@ -132,6 +132,13 @@ TGIS_Extent SmallestWebLayerExtent(const TGIS_Viewer& aViewer)
     return extent;
 }
 
+void SetSelectionStyle(TGIS_Viewer& aViewer, int aMode)
+{
+    const bool outline = aMode == 2;
+    aViewer.SetSelectionOutlineOnly(outline);
+    aViewer.SetSelectionWidth(outline ? 3 : 100);
+}
+
 void ZoomToFullExtentExcludingWebLayers(TGIS_Viewer& aViewer)
 {
     if (!TWebLayerUtils::WebLayerExistsInViewer(aViewer, false)) {

@@ -34,6 +34,8 @@ public:
 // whole world again.
 void ZoomToFullExtentExcludingWebLayers(TGIS_Viewer& aViewer);
 TGIS_Extent SmallestWebLayerExtent(const TGIS_Viewer& aViewer);
+// Mode 2 outlines the selection 3 wide; any other fills it.
+void SetSelectionStyle(TGIS_Viewer& aViewer, int aMode);
 void SaveProjectAndData(TGIS_Viewer& aViewer);
 // A farm layer without a configuration file gets an empty "<path>.ttkstyle" of its own.
 void EnsureStyleFile(TGIS_Layer& aLayer);

@@ -116,6 +116,24 @@ TEST(WebLayerUtils, TheFullExtentWithoutWebLayers)
     EXPECT_EQ(noWeb.VisibleExtent(), (TGIS_Extent{0, 0, 10, 10}));
 }
 
+TEST(WebLayerUtils, SelectionStyleByMode)
+{
+    struct Case {
+        int mode;
+        bool outlineOnly;
+        int width;
+    };
+    for (const Case& c : {Case{2, true, 3}, Case{0, false, 100}, Case{1, false, 100},
+                          Case{3, false, 100}}) {
+        TGIS_Viewer viewer;
+        viewer.SetSelectionOutlineOnly(!c.outlineOnly);
+        viewer.SetSelectionWidth(-1);
+        SetSelectionStyle(viewer, c.mode);
+        EXPECT_EQ(viewer.SelectionOutlineOnly(), c.outlineOnly) << c.mode;
+        EXPECT_EQ(viewer.SelectionWidth(), c.width) << c.mode;
+    }
+}
+
 TEST(MapLayerUtils, ANewRasterGoesBelowTheRastersItBelongsWith)
 {
     TGIS_Viewer viewer;

@@ -1,8 +1,8 @@
 #include "mapping/themes/Map.Palette.h"
 
 #include "datasets/Qv.Database.Types.h"
+#include "mapping/styles/Map.Style.Utils.h"
 
-#include <QColor>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,38 +18,6 @@ void CheckIndex(int aIndex, int aCount)
 {
     if (aIndex < 0 || aIndex >= aCount)
         RaiseOutOfRange();
-}
-
-QColor ToQColor(TMapColour aColour)
-{
-    return QColor(int(aColour & 0xFF), int((aColour >> 8) & 0xFF), int((aColour >> 16) & 0xFF));
-}
-
-TMapColour FromQColor(const QColor& aColour)
-{
-    return TMapColour(aColour.red()) | (TMapColour(aColour.green()) << 8) |
-           (TMapColour(aColour.blue()) << 16);
-}
-
-double Between(double aStart, double aEnd, double aFraction)
-{
-    return aStart + (aEnd - aStart) * aFraction;
-}
-
-TMapColour ColourAt(TMapColour aStart, TMapColour aEnd, double aFraction, bool aHSL)
-{
-    const QColor start = ToQColor(aStart);
-    const QColor end = ToQColor(aEnd);
-    if (!aHSL)
-        return FromQColor(QColor::fromRgbF(float(Between(start.redF(), end.redF(), aFraction)),
-                                           float(Between(start.greenF(), end.greenF(), aFraction)),
-                                           float(Between(start.blueF(), end.blueF(), aFraction))));
-    // A grey has no hue; it takes red's, as the kit's conversion gives it.
-    const auto hue = [](const QColor& aColour) { return std::max(0.0f, aColour.hslHueF()); };
-    return FromQColor(
-        QColor::fromHslF(float(Between(hue(start), hue(end), aFraction)),
-                         float(Between(start.hslSaturationF(), end.hslSaturationF(), aFraction)),
-                         float(Between(start.lightnessF(), end.lightnessF(), aFraction))));
 }
 
 } // namespace
@@ -118,8 +86,8 @@ void TGradientPalette::SetPaletteType(TPaletteType aType)
 
 void TGradientPalette::GenerateColours(int aCount)
 {
-    fColours = GradientColours(fStartColour, fEndColour, aCount,
-                               fPaletteType == TPaletteType::ptGradientHsl);
+    fColours = TStyleViewUtils::GradientColours(fStartColour, fEndColour, aCount,
+                                                fPaletteType == TPaletteType::ptGradientHsl);
 }
 
 void TGradientPalette::Assign(const IPalette& aSource)
@@ -233,17 +201,5 @@ QList<TMapColour> ReadPaletteColours(const QString& aText)
         const uint value = piece.toUInt(&ok, 16);
         colours.append(ok ? TMapColour(value) : 0);
     }
-    return colours;
-}
-
-QList<TMapColour> GradientColours(TMapColour aStartColour, TMapColour aEndColour, int aCount,
-                                  bool aHSL)
-{
-    QList<TMapColour> colours{aStartColour};
-    for (int d = 1; d <= aCount - 2; ++d) {
-        const double position = d * 99.0 / aCount + 1;
-        colours.append(ColourAt(aStartColour, aEndColour, position / 100, aHSL));
-    }
-    colours.append(aEndColour);
     return colours;
 }

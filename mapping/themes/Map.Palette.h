@@ -153,8 +153,3 @@ bool IsGradientPaletteType(TPaletteType aType);
 QString PaletteColoursText(const IPalette& aPalette);
 // Every piece between spaces; an empty or non-hexadecimal piece is colour 0.
 QList<TMapColour> ReadPaletteColours(const QString& aText);
-
-// The colours from start to end: the exact ends, and between them aCount - 2 colours at
-// d * 99 / aCount + 1 on a scale of 100, interpolated in HSL or in RGB.
-QList<TMapColour> GradientColours(TMapColour aStartColour, TMapColour aEndColour, int aCount,
-                                  bool aHSL);

@@ -78,6 +78,13 @@ public:
     bool IncrementalPaint() const { return FIncrementalPaint; }
     void SetIncrementalPaint(bool value) { FIncrementalPaint = value; }
 
+    // How selected shapes are drawn: outlined only, or filled; the outline's width, or the
+    // fill's share in percent.
+    bool SelectionOutlineOnly() const { return FSelectionOutlineOnly; }
+    void SetSelectionOutlineOnly(bool value) { FSelectionOutlineOnly = value; }
+    int SelectionWidth() const { return FSelectionWidth; }
+    void SetSelectionWidth(int value) { FSelectionWidth = value; }
+
     void Lock() { ++FLockCount; }
     void Unlock() { FLockCount = std::max(0, FLockCount - 1); }
     bool IsLocked() const { return FLockCount > 0; }
@@ -105,4 +112,6 @@ private:
     QSize FViewport{800, 600};
     int FLockCount = 0;
     bool FIncrementalPaint = true;
+    bool FSelectionOutlineOnly = false;
+    int FSelectionWidth = 100;
 };

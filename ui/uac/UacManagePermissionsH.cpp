@@ -647,7 +647,8 @@ void TfrmManagePermissions::RoleChanged()
     if (index < 0)
         return;
     TRole* role = fRoles->Find(int32_t(cmbRole->itemData(index).toInt()));
-    if (role == fActiveRole && fBuilt)
+    // An entry whose role has left the list shows nothing.
+    if (!role || (role == fActiveRole && fBuilt))
         return;
     if (!AskSave()) {
         fLoading = true;
