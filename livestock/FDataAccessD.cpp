@@ -942,7 +942,7 @@ bool TdmQvFarmsData::ExistAnimalProgenyLinks(int32_t aAnimalId,
         return false;
     if (!aWasAsked) {
         aRemoveAll = TQvMessageService::AskYesNo(
-            QStringLiteral("Warning"),
+            QString(),
             QStringLiteral("The animal is a Sire/Dam of a progeny. Deleting it will remove the "
                            "Sire/Dam link from the progeny.\r\n\r\nDo you wish to continue?"),
             QStringLiteral("Warning"), TQvMsgType::mtWarning, false);

@@ -540,6 +540,37 @@ TEST_P(FarmsDataTest, DeletingABirthDeletesOrReducesItsPhysicalRecords)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM \"LifeEventsQty\"").toInt(), 0);
 }
 
+TEST_P(FarmsDataTest, ADatedOrRecountedBirthUpdatesItsPhysicalRecordWhenAllowed)
+{
+    TBoxAnswerer boxes;
+    boxes.Answers = {QStringLiteral("btnYes")};
+    TPhysicalTransactionDetails details;
+    ASSERT_TRUE(fData->CreateQvPhysicalRecord(1, "Class 1", 91, T(At(6, 1)), atBirth, 4, details,
+                                              false, 0));
+    Animal(8, 1, 1, 4);
+    Sql("INSERT INTO \"LifeEvents\" (\"EventID\", \"AnimalID\", \"LifeType\", \"ClassID\", "
+        "\"QvAcctID\", \"QvSubAcctID\", \"QvTransNum\", \"RationValuation\") VALUES (91, 8, 1, 1, "
+        "5, 11, ?, 0)",
+        {details.TransNum});
+    Sql("INSERT INTO \"LifeEventsQty\" (\"EventID\", \"Qty\") VALUES (91, 9)");
+    TPhysicalTransactionDetails read;
+    boxes.Answers = {QStringLiteral("btnNo")};
+    EXPECT_FALSE(
+        fData->UpdateDeathBirthQvLink(91, 8, T(At(6, 5)), true, atBirth, "Class 1", true, read, 5));
+    boxes.Answers = {QStringLiteral("btnYes")};
+    // A quantity below 0 takes the event's own.
+    EXPECT_TRUE(fData->UpdateDeathBirthQvLink(91, 8, T(At(6, 5)), true, atBirth, "Class 1", true,
+                                              read, -1));
+    EXPECT_EQ(read.TransNum, details.TransNum);
+    ASSERT_TRUE(fData->DBPhysical().Get(5, 11, details.TransNum));
+    EXPECT_EQ(fData->DBPhysical().Qty, 9);
+    EXPECT_EQ(fData->DBPhysical().Date.ToDate(), QDate(2024, 6, 5));
+    EXPECT_EQ(fData->DBPhysical().MoveCode(), QStringLiteral("A"));
+    // Without a linked row there is nothing to update.
+    EXPECT_TRUE(
+        fData->UpdateDeathBirthQvLink(92, 8, T(At(6, 5)), true, atBirth, "Class 1", true, read, 5));
+}
+
 TEST_P(FarmsDataTest, AgistmentRunsToTheNextMovementOrToToday)
 {
     Sql("INSERT INTO \"MeasUnit\" (\"Measurement Units ID\", \"Measurement Type ID\", "
