@@ -12,6 +12,8 @@
 #include "livestock/LStock.Service.OnFeed.Repair.h"
 #include "livestock/LStock.Service.OnFeed.h"
 #include "platform/ioc/IocContainer.h"
+#include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
+#include "upgrade/checks/Fin.DataSource.Table.Accsub.h"
 
 namespace {
 
@@ -69,4 +71,14 @@ void RegisterLivestockServices(TContainer& aContainer)
     RegisterIntegrityTable<ILifeEventsTableForIntegrity, TLifeEventsTableForIntegrity>(aContainer);
     RegisterIntegrityTable<IAnimalTableForIntegrity, TAnimalTableForIntegrity>(aContainer);
     aContainer.RegisterType<ILivestockActivityNames, TLegacyActivityNames>().AsTransient();
+    // The livestock data module's ledger links read the accounts on the open dataset's
+    // database, inside the livestock form's transaction.
+    aContainer.RegisterType<TAccSubTable>().Implements<IAccsubTable>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TAccSubTable>(c.Resolve<IDatabaseProvider>());
+        });
+    aContainer.RegisterType<TAccountsTable>().Implements<IAccountsTable>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TAccountsTable>(c.Resolve<IDatabaseProvider>());
+        });
 }

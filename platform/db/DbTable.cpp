@@ -1350,6 +1350,8 @@ void TDbTable::Delete()
     if (!current)
         throw EDbError(QStringLiteral("Cannot perform this operation on an empty dataset"),
                        DbErrorCode::BadState);
+    if (FBeforeDelete)
+        FBeforeDelete(*this);
     const TDbWaitBound bound(*FDb, LockWait());
     if (FDb->Locks().HeldByOther(FDef.TableName, TDbLockKind::lkTableRead))
         RaiseLockRefused(QStringLiteral("Table %1 is locked by another user").arg(FDef.TableName));

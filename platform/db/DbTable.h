@@ -168,6 +168,9 @@ public:
     void SetAfterPost(TDbTableEvent value) { FAfterPost = std::move(value); }
     const TDbTableEvent& BeforeEdit() const { return FBeforeEdit; }
     void SetBeforeEdit(TDbTableEvent value) { FBeforeEdit = std::move(value); }
+    // Called on the record about to be deleted (not on an insert that Delete cancels).
+    const TDbTableEvent& BeforeDelete() const { return FBeforeDelete; }
+    void SetBeforeDelete(TDbTableEvent value) { FBeforeDelete = std::move(value); }
 
     // Table locks of this connection.
     bool LockTable(TDbLockType type);
@@ -323,4 +326,5 @@ private:
     TDbTableEvent FBeforePost;
     TDbTableEvent FAfterPost;
     TDbTableEvent FBeforeEdit;
+    TDbTableEvent FBeforeDelete;
 };

@@ -81,6 +81,31 @@ TEST_P(DbTableOrderEventsTest, ChangesCallTheirHandlersAndABeforeHandlerCanStopO
     EXPECT_EQ(t.FieldValue(QStringLiteral("Rank")).toInt(), 9);
 }
 
+TEST_P(DbTableOrderEventsTest, ABeforeDeleteHandlerSeesTheRecordAndCanKeepIt)
+{
+    TDbTable t(FDb.get());
+    t.SetTableName(QStringLiteral("People"));
+    t.SetIndexName(QStringLiteral("ByName"));
+    t.Open();
+    QStringList seen;
+    t.SetBeforeDelete([&seen](TDbTable& aTable) {
+        seen << aTable.FieldValue(QStringLiteral("Name")).toString();
+        if (seen.last() == QStringLiteral("Bea"))
+            throw EDbError(QStringLiteral("kept"));
+    });
+    ASSERT_TRUE(t.FindKey({QStringLiteral("Bea")}));
+    EXPECT_THROW(t.Delete(), EDbError);
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.FieldValue(QStringLiteral("Name")).toString(), QStringLiteral("Bea"));
+    ASSERT_TRUE(t.FindKey({QStringLiteral("Abe")}));
+    t.Delete();
+    EXPECT_EQ(t.RecordCount(), 2);
+    // Deleting a record being inserted only cancels the insert.
+    t.Insert();
+    t.Delete();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Bea"), QStringLiteral("Abe")}));
+}
+
 QV_ON_EACH_ENGINE(DbTableOrderEventsTest);
 
 } // namespace
