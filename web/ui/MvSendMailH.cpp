@@ -54,9 +54,9 @@ public:
 QIcon AttachmentIcon(int aImageIndex)
 {
     static const QStringList themeNames = {
-        QStringLiteral("text-x-generic"),        QStringLiteral("application-pdf"),
-        QStringLiteral("x-office-spreadsheet"),  QStringLiteral("x-office-document"),
-        QStringLiteral("image-x-generic"),       QStringLiteral("application-x-sqlite3")};
+        QStringLiteral("text-x-generic"),       QStringLiteral("application-pdf"),
+        QStringLiteral("x-office-spreadsheet"), QStringLiteral("x-office-document"),
+        QStringLiteral("image-x-generic"),      QStringLiteral("application-x-sqlite3")};
     return QIcon::fromTheme(themeNames.value(aImageIndex),
                             QApplication::style()->standardIcon(QStyle::SP_FileIcon));
 }
@@ -124,10 +124,9 @@ void TfrmSendMail::BuildControls()
     actAddressBook = makeAction("actAddressBook", QStringLiteral("Address book"),
                                 QStringLiteral("Address Book"), QStyle::SP_DirHomeIcon);
     actAddressBook->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    actValidateAddressList =
-        makeAction("actValidateAddressList", QStringLiteral("Validate"),
-                   QStringLiteral("Validate against address book - show Names"),
-                   QStyle::SP_DialogApplyButton);
+    actValidateAddressList = makeAction(
+        "actValidateAddressList", QStringLiteral("Validate"),
+        QStringLiteral("Validate against address book - show Names"), QStyle::SP_DialogApplyButton);
     actValidateAddressList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     actAddAttachment = makeAction("actAddAttachment", QStringLiteral("Attach file"),
                                   QStringLiteral("Attach a file"), QStyle::SP_FileIcon);
@@ -238,9 +237,10 @@ bool TfrmSendMail::Logon(const QString& aEmailClient, const TMvNotifyEvent& aOnM
             QString::fromUtf8(error.what()), QStringLiteral("Email Login"));
         loggedOn = false;
     }
-    sbStatus->showMessage(QStringLiteral("%1 %2 (%3)").arg(
-        loggedOn ? QStringLiteral("Logged on.") : QStringLiteral("Unable to logon."), aEmailClient,
-        fMail->MapiDescription()));
+    sbStatus->showMessage(
+        QStringLiteral("%1 %2 (%3)")
+            .arg(loggedOn ? QStringLiteral("Logged on.") : QStringLiteral("Unable to logon."),
+                 aEmailClient, fMail->MapiDescription()));
     return loggedOn;
 }
 
@@ -329,8 +329,10 @@ void TfrmSendMail::ClearAttachments()
     fMail->ClearAttachments();
 }
 
+// The lines as the dialog shows them now are what the recipient is added to.
 void TfrmSendMail::AddToAddress(const QString& AEmailTo)
 {
+    fMail->UpdateRecipients(edtTo->text(), edtCc->text());
     fMail->AddRecipient_To(AEmailTo);
     ShowRecipients();
 }
@@ -438,9 +440,9 @@ void TfrmSendMail::ShowAddressBookDialog()
 
 void TfrmSendMail::actAddAttachmentClick()
 {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Select a file to attach..."), QString(),
-        QStringLiteral("All files (*.*)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Select a file to attach..."), QString(),
+                                     QStringLiteral("All files (*.*)"));
     if (!file.isEmpty())
         AddFileAttachment(file);
 }
@@ -537,9 +539,8 @@ void TfrmSendMail::ClearMessage()
 
 void TfrmSendMail::EnableMailActions(bool aOn)
 {
-    for (QAction* action :
-         {actSendMessage, actAddressBook, actAddAttachment, actValidateAddressList, actSkip,
-          actAbort})
+    for (QAction* action : {actSendMessage, actAddressBook, actAddAttachment,
+                            actValidateAddressList, actSkip, actAbort})
         action->setEnabled(aOn);
     btnTo->setEnabled(aOn);
     btnCc->setEnabled(aOn);

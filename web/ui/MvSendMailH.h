@@ -81,10 +81,11 @@ public:
                                      const QString& aAttachmentExtension);
 
     void reject() override;
+    // Closing in any way empties the message and turns the actions back on.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -215,6 +215,7 @@ void RegisterMailObjects(TContainer& aContainer)
 {
     aContainer.RegisterType<IMvEmail, TQvMail>().AsTransient().DelegateTo(
         [](TContainer& c) { return std::make_shared<TQvMail>(c); });
-    aContainer.RegisterType<IMvEmail, TMAPIMail>(MapiMailName).AsTransient().DelegateTo(
-        [](TContainer& c) { return std::make_shared<TMAPIMail>(c); });
+    aContainer.RegisterType<IMvEmail, TMAPIMail>(MapiMailName)
+        .AsTransient()
+        .DelegateTo([](TContainer& c) { return std::make_shared<TMAPIMail>(c); });
 }

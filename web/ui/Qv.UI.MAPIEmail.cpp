@@ -11,18 +11,19 @@
 TMAPIMail::TMAPIMail(TContainer& aContainer)
     : frmSendMail(std::make_unique<TfrmSendMail>().release())
 {
-    frmSendMail->SetLogFilename(QDir(TMvWinPath::GetLogsDir()).filePath(QStringLiteral("Email.log")));
+    frmSendMail->SetLogFilename(
+        QDir(TMvWinPath::GetLogsDir()).filePath(QStringLiteral("Email.log")));
     if (aContainer.HasService<IEmailContactsSelector>())
         frmSendMail->SetMvEmailSelectContacts(aContainer.Resolve<IEmailContactsSelector>());
     fdmEmailConfig = aContainer.Resolve<IEmailConfig>();
 }
 
-void TMAPIMail::TDeleteLater::operator()(TfrmSendMail* aDialog) const
+// The dialog may still be handling events of its own: it goes once they are done.
+TMAPIMail::~TMAPIMail()
 {
-    aDialog->deleteLater();
+    if (frmSendMail)
+        frmSendMail->deleteLater();
 }
-
-TMAPIMail::~TMAPIMail() = default;
 
 bool TMAPIMail::GetActive() const
 {

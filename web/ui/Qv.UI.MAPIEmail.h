@@ -4,12 +4,14 @@
 // the message is to be shown or sent, logs on through the send-mail dialog and hands it over.
 
 #include "ui/reports/MvEmailI.h"
+#include "web/ui/MvSendMailH.h"
+
+#include <QPointer>
 
 #include <memory>
 
 class IEmailConfig;
 class TContainer;
-class TfrmSendMail;
 
 class TMAPIMail : public IMvEmail, public IMvEmailLayout
 {
@@ -54,13 +56,9 @@ public:
 private:
     bool PrepareAndLogon();
 
-    // The dialog may still be handling events of its own when the object goes: it is deleted
-    // once they are done.
-    struct TDeleteLater
-    {
-        void operator()(TfrmSendMail* aDialog) const;
-    };
-    std::unique_ptr<TfrmSendMail, TDeleteLater> frmSendMail;
+    // Shown without an owner, the dialog takes the active window as its owner, which may free it
+    // first.
+    QPointer<TfrmSendMail> frmSendMail;
     bool FLoggedOn = false;
     QString fSubject;
     QString fEmailTo;

@@ -69,8 +69,8 @@ protected:
     {
         Setup.Register(Container);
         if (aWithServerMail)
-            Container.RegisterInstance<TRecordingMail>(ServerMail).Implements<IMvEmail>(
-                QStringLiteral("SMTP"));
+            Container.RegisterInstance<TRecordingMail>(ServerMail)
+                .Implements<IMvEmail>(QStringLiteral("SMTP"));
         Container.Build();
         return std::make_unique<TQvMail>(Container);
     }

@@ -70,8 +70,8 @@ public:
     }
 
     TContainer OptionsContainer;
-    std::shared_ptr<IQvOptions> Options = std::make_shared<TQvOptions>(
-        std::make_shared<TQvOptionsSvcFactory>(
+    std::shared_ptr<IQvOptions> Options =
+        std::make_shared<TQvOptions>(std::make_shared<TQvOptionsSvcFactory>(
             std::make_shared<TQvOptionDirs>([] { return false; }), OptionsContainer,
             [] { return QUuid(); }));
     std::shared_ptr<TMailTestLiveMode> Live = std::make_shared<TMailTestLiveMode>();
