@@ -90,7 +90,7 @@ public:
 class TSaveAnswer
 {
 public:
-    TSaveAnswer(QString FileName, int FilterIndex)
+    TSaveAnswer(const QString& FileName, int FilterIndex)
     {
         SetReportSaveDialogRunner([=, this](QWidget*, TSaveDialogRequest& Request) {
             Asked = Request;

@@ -96,7 +96,7 @@ protected:
 
     QString File(const QString& aName)
     {
-        const QString path = QvTest::TempPath("files/" + aName);
+        QString path = QvTest::TempPath("files/" + aName);
         QvTest::WriteFile(path, "content");
         return path;
     }
