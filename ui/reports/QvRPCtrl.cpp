@@ -8,13 +8,6 @@
 #include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 #include "ui/reports/QvReportPreviewSupport.h"
 
-namespace {
-
-// The stored number of the e-mail method that hands mail to the desktop's mail program.
-constexpr int32_t DesktopMailMethod = 2;
-
-} // namespace
-
 TQvReportControl::TQvReportControl(TReportShell* aReportShell)
     : TReportControl(aReportShell)
 {
@@ -38,15 +31,8 @@ void TQvReportControl::SetupEmail()
 {
     if (ReportSystem().Email())
         return;
-    // Without a mail object the preview offers no e-mail and says how to set it up; with the
-    // desktop's mail program the message goes there, otherwise the program sends it itself.
     ReportSystem().SetEmail(ResolveEmail());
-    if (!ReportSystem().Email())
-        ReportSystem().SetAllowEmail(TEmailType::etNoEmail);
-    else if (QvSession() && QvSession()->EmailMethod() == DesktopMailMethod)
-        ReportSystem().SetAllowEmail(TEmailType::etMAPI);
-    else
-        ReportSystem().SetAllowEmail(TEmailType::etSMTP_or_API);
+    ReportSystem().SetAllowEmail(ReportEmailType(ReportSystem().Email().get()));
 }
 
 void TQvReportControl::SetHeadersAndFooters()

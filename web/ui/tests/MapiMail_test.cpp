@@ -331,6 +331,11 @@ TEST_F(MapiMail, ThePreviewMailsItsPdfThroughTheFacadeAndTheListOffersTheDesktop
         TQvReportControl control(&shell);
         EXPECT_EQ(control.ReportSystem().AllowEmail(), TEmailType::etMAPI);
         EXPECT_NE(std::dynamic_pointer_cast<TQvMail>(control.Email()), nullptr);
+        // With no method chosen the list offers no e-mail at all.
+        Setup.Config->SetEmailMethod(emNoEmail);
+        TQvReportControl noMail(&shell);
+        EXPECT_EQ(noMail.ReportSystem().AllowEmail(), TEmailType::etNoEmail);
+        Setup.Config->SetEmailMethod(emClient);
     }
 
     auto pages = std::make_shared<TPageStore>();
