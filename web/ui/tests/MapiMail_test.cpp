@@ -368,3 +368,32 @@ TEST_F(MapiMail, ThePreviewMailsItsPdfThroughTheFacadeAndTheListOffersTheDesktop
     EXPECT_TRUE(QvTest::ReadFile(handOff.Attachments[0]).startsWith("%PDF"));
     ResetGlobalContainer();
 }
+
+TEST_F(MapiMail, ABatchMessageIsSentSkippedOrEndsTheBatch)
+{
+    QvTest::TMailProgramDesktop desktop(true);
+    TfrmSendMail dialog;
+    ASSERT_TRUE(dialog.Logon("Mozilla Thunderbird", {}));
+    const auto action = [&](const char* aName) { return dialog.findChild<QAction*>(aName); };
+    WhenShown<TfrmSendMail>([&](TfrmSendMail& shown) {
+        EXPECT_EQ(shown.windowTitle(), "Statement 1 of 3");
+        EXPECT_TRUE(action("actAbort")->isVisible());
+        EXPECT_TRUE(action("actClose")->isVisible());
+        EXPECT_FALSE(action("actSkip")->isVisible());
+        Boxes.Answers = {"btnYes"};
+        action("actClose")->trigger();
+    });
+    EXPECT_EQ(dialog.ShowModalConfirmation("Statement 1 of 3"), 3);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Last().Title + Boxes.Last().Text,
+              "Don't send this email, and cancel all remaining emails?");
+
+    WhenShown<TfrmSendMail>([&](TfrmSendMail& shown) {
+        EXPECT_EQ(shown.windowTitle(), "Statement 2 of 3");
+        EXPECT_FALSE(action("actClose")->isVisible());
+        action("actSkip")->trigger();
+    });
+    EXPECT_EQ(dialog.ShowModalConfirmationPlus("Statement 2 of 3"), 2);
+    EXPECT_TRUE(dialog.GetAutoCloseAfterSend());
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+}
