@@ -70,6 +70,7 @@
 #include "web/Qv.OnlineAccounts.h"
 #include "web/mail/Qv.Email.Registration.h"
 #include "web/signin/UacOnlineAccountsLogin.h"
+#include "web/ui/Qv.UI.Email.h"
 #include "web/ui/Qv.UI.OnlineAccounts.Wizards.h"
 
 #include <QDir>
@@ -234,6 +235,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
         });
     // The method check, the configuration and its validator, the account row and the message.
     RegisterEmailTypes(container);
+    // Every sender's mail object, and the desktop mail program's behind it.
+    RegisterMailObjects(container);
 }
 
 // Every string cipher of the program works with the installation's key.

@@ -9,6 +9,8 @@
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/reports/MvRPSystem.h"
+#include "ui/reports/QvReportPreviewSupport.h"
 
 #include <cxxabi.h>
 
@@ -126,7 +128,7 @@ void TdmQuorvelReportBase::SetupPreviewForm(TppReport& Report)
     const bool managed = TUACFactory::UACManager() != nullptr;
     form->SetEmail(managed ? ResolveEmail() : nullptr);
     TMvRBSystemOptions options = form->SystemOptions() & ~TMvRBSystemOptions(rbsoShowEmail);
-    if (managed && form->Email())
+    if (managed && ReportEmailType(form->Email().get()) != TEmailType::etNoEmail)
         options |= rbsoShowEmail;
     form->SetSystemOptions(options);
 }

@@ -31,11 +31,8 @@ void TQvReportControl::SetupEmail()
 {
     if (ReportSystem().Email())
         return;
-    // The mail object set up for this program composes the message itself; without one the
-    // preview offers no e-mail and says how to set it up.
     ReportSystem().SetEmail(ResolveEmail());
-    ReportSystem().SetAllowEmail(ReportSystem().Email() ? TEmailType::etSMTP_or_API
-                                                        : TEmailType::etNoEmail);
+    ReportSystem().SetAllowEmail(ReportEmailType(ReportSystem().Email().get()));
 }
 
 void TQvReportControl::SetHeadersAndFooters()

@@ -2,11 +2,13 @@
 
 #include "core/base/MvFiles.h"
 #include "core/log/Qv.MessageService.h"
+#include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.HighDPI.h"
 #include "ui/forms/Qv.UI.Images.h"
 #include "ui/reports/MvEmailI.h"
+#include "ui/reports/MvRPSystem.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -118,6 +120,22 @@ std::shared_ptr<IMvEmail> ResolveEmail()
     if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IMvEmail>())
         return nullptr;
     return ServiceLocator().GetService<IMvEmail>();
+}
+
+TEmailType ReportEmailType(const IMvEmail* aEmail)
+{
+    // The stored numbers of the methods "no e-mail" and "the desktop's mail program".
+    constexpr int32_t NoEmailMethod = 1;
+    constexpr int32_t DesktopMailMethod = 2;
+    if (!aEmail)
+        return TEmailType::etNoEmail;
+    TQuorvelSession* session = QvSession();
+    if (!session)
+        return TEmailType::etSMTP_or_API;
+    const int32_t method = session->EmailMethod();
+    if (method <= NoEmailMethod)
+        return TEmailType::etNoEmail;
+    return method == DesktopMailMethod ? TEmailType::etMAPI : TEmailType::etSMTP_or_API;
 }
 
 QString ReportShortcutHint()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class IMvEmail;
+enum class TEmailType;
 class QWidget;
 
 // A report's parameters by name ("paramReportTitle", "paramEmailSubject", ...); names are looked
@@ -63,3 +64,7 @@ QString ReportShortcutHint();
 
 // The mail object registered in the container, or null when none is.
 std::shared_ptr<IMvEmail> ResolveEmail();
+// How a report preview offers e-mail with the given mail object: not at all without one or while
+// the session's e-mail method is none; through the desktop's mail program for that method;
+// otherwise the program sends the message itself.
+TEmailType ReportEmailType(const IMvEmail* aEmail);

@@ -379,6 +379,15 @@ public:
     void AddBodyTextLine(const QString&, bool) override {}
     bool AddFileAttachment(const QString&) override { return false; }
     int ShowModal() override { return 2; }
+    bool GetActive() const override { return false; }
+    void SetAttPathNames(const QStringList&) override {}
+    bool GetAutoCloseAfterSend() const override { return false; }
+    void SetAutoCloseAfterSend(bool) override {}
+    void ClearAttachments() override {}
+    void AddToAddress(const QString&) override {}
+    int ShowModalConfirmation(const QString&) override { return 2; }
+    int ShowModalConfirmationPlus(const QString&) override { return 2; }
+    int SendMessage() override { return 2; }
 };
 
 } // namespace

@@ -56,6 +56,15 @@ public:
         ++Shown;
         return 1;
     }
+    bool GetActive() const override { return false; }
+    void SetAttPathNames(const QStringList&) override {}
+    bool GetAutoCloseAfterSend() const override { return false; }
+    void SetAutoCloseAfterSend(bool) override {}
+    void ClearAttachments() override {}
+    void AddToAddress(const QString&) override {}
+    int ShowModalConfirmation(const QString&) override { return 2; }
+    int ShowModalConfirmationPlus(const QString&) override { return 2; }
+    int SendMessage() override { return 2; }
 
     bool TakeAttachments = true;
     QString To, Cc, Subject;
@@ -81,7 +90,7 @@ public:
 class TSaveAnswer
 {
 public:
-    TSaveAnswer(QString FileName, int FilterIndex)
+    TSaveAnswer(const QString& FileName, int FilterIndex)
     {
         SetReportSaveDialogRunner([=, this](QWidget*, TSaveDialogRequest& Request) {
             Asked = Request;
