@@ -69,6 +69,7 @@
 #include "web/Qv.OnlineAccounts.h"
 #include "web/mail/Qv.Email.Registration.h"
 #include "web/ui/Qv.UI.OnlineAccounts.Wizards.h"
+#include "web/ui/Qv.UI.SMTPEmail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -186,6 +187,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     // The user pages offer online accounts in hosted mode through it.
     RegisterOnlineAccounts(container);
     RegisterOnlineAccountWizards(container);
+    // The compose window of accounts sent through by the program, and the contacts picker.
+    RegisterSMTPMail(container);
     container.RegisterType<TQvDataset>()
         .Implements<IQvDataset>()
         .Implements<IMvApiDatasetIdAccessor>()
