@@ -18,7 +18,7 @@ namespace {
 // A file of the size in megabytes (sparse: nothing is written).
 QString FileOf(const QString& aName, double aMegabytes)
 {
-    const QString path = QvTest::TempPath(aName);
+    QString path = QvTest::TempPath(aName);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.resize(qint64(aMegabytes * 1048576.0));
@@ -27,7 +27,7 @@ QString FileOf(const QString& aName, double aMegabytes)
 
 QString SmallFile(const QString& aName, const QByteArray& aData = "data")
 {
-    const QString path = QvTest::TempPath(aName);
+    QString path = QvTest::TempPath(aName);
     QvTest::WriteFile(path, aData);
     return path;
 }

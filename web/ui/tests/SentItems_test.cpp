@@ -4,8 +4,10 @@
 #include "ui/forms/tests/UiTestSupport.h"
 #include "web/ui/Qv.UI.SMTPEmail.Log.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTimeZone>
 
