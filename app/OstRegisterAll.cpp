@@ -72,6 +72,7 @@
 #include "web/signin/UacOnlineAccountsLogin.h"
 #include "web/ui/Qv.UI.Email.h"
 #include "web/ui/Qv.UI.OnlineAccounts.Wizards.h"
+#include "web/ui/Qv.UI.SMTPEmail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -200,6 +201,8 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     RegisterOnlineAccountWizards(container);
     // Its hosted users sign in through the identity service in the embedded browser.
     RegisterOnlineAccountsSignIn(container);
+    // The compose window of accounts sent through by the program, and the contacts picker.
+    RegisterSMTPMail(container);
     container.RegisterType<TQvDataset>()
         .Implements<IQvDataset>()
         .Implements<IMvApiDatasetIdAccessor>()

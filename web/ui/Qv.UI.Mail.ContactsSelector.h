@@ -9,6 +9,7 @@ class IEmailContactsSelector
 {
 public:
     virtual ~IEmailContactsSelector() = default;
-    // The message's current lines in; the chosen lines out. False when the user cancelled.
+    // The message's current lines in; the lines as the user left them out. False when nothing
+    // could be offered, and the lines are then as they were.
     virtual bool SelectAddresses(QString& to, QString& cc, QString& bcc) = 0;
 };
