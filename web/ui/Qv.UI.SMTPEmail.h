@@ -13,7 +13,7 @@
 class TContainer;
 class TfrmSendSMTPMail;
 
-class TSMTPMail : public IMvEmail
+class TSMTPMail : public IMvEmail, public IMvEmailLayout
 {
 public:
     explicit TSMTPMail(const IEmailConfigPtr& aEmailConfig);
@@ -34,20 +34,20 @@ public:
     bool AddFileAttachment(const QString& AFilePath) override;
     int ShowModal() override;
 
-    bool GetActive() const { return true; }
-    void SetAttPathNames(const QStringList& Value);
-    bool GetAutoCloseAfterSend() const;
-    void SetAutoCloseAfterSend(bool Value);
-    void ClearAttachments();
-    void AddToAddress(const QString& AEmailTo);
-    int ShowModalConfirmation(const QString& AConfirmationMsg);
-    int ShowModalConfirmationPlus(const QString& AConfirmationMsg);
-    int SendMessage();
-    bool GetFixedPitchMessageFont() const;
-    void SetFixedPitchMessageFont(bool Value);
-    bool GetMonospaceBody() const;
-    void SetMonospaceBody(bool Value);
-    void SetDialogSize(uint16_t AHeight, uint16_t AWidth);
+    bool GetActive() const override { return true; }
+    void SetAttPathNames(const QStringList& Value) override;
+    bool GetAutoCloseAfterSend() const override;
+    void SetAutoCloseAfterSend(bool Value) override;
+    void ClearAttachments() override;
+    void AddToAddress(const QString& AEmailTo) override;
+    int ShowModalConfirmation(const QString& AConfirmationMsg) override;
+    int ShowModalConfirmationPlus(const QString& AConfirmationMsg) override;
+    int SendMessage() override;
+    bool GetFixedPitchMessageFont() const override;
+    void SetFixedPitchMessageFont(bool Value) override;
+    bool GetMonospaceBody() const override;
+    void SetMonospaceBody(bool Value) override;
+    void SetDialogSize(uint16_t AHeight, uint16_t AWidth) override;
 
     TfrmSendSMTPMail& Window() const { return *frmSendSMTPMail; }
 
