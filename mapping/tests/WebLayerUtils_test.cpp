@@ -118,13 +118,14 @@ TEST(WebLayerUtils, TheFullExtentWithoutWebLayers)
 
 TEST(WebLayerUtils, SelectionStyleByMode)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         bool outlineOnly;
         int width;
     };
-    for (const Case& c : {Case{2, true, 3}, Case{0, false, 100}, Case{1, false, 100},
-                          Case{3, false, 100}}) {
+    for (const Case& c :
+         {Case{2, true, 3}, Case{0, false, 100}, Case{1, false, 100}, Case{3, false, 100}}) {
         TGIS_Viewer viewer;
         viewer.SetSelectionOutlineOnly(!c.outlineOnly);
         viewer.SetSelectionWidth(-1);
