@@ -262,7 +262,7 @@ TEST_F(SmtpSend, TheMessageReadsBackWholeAndBccGoesOnlyToTheEnvelope)
     EXPECT_TRUE(got[QStringLiteral("bcc")].isNull());
     EXPECT_TRUE(got[QStringLiteral("defects")].toArray().isEmpty());
     QStringList rcpt;
-    for (const QJsonValue& v : got[QStringLiteral("rcpt_tos")].toArray())
+    for (const auto& v : got[QStringLiteral("rcpt_tos")].toArray())
         rcpt << v.toString();
     EXPECT_EQ(rcpt, (QStringList{
                         QStringLiteral("zoe@farm.example"), QStringLiteral("ann@farm.example"),
