@@ -3,6 +3,7 @@
 #include "ui/dialogs/Qv.UI.UacLogin.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include "access/UacOnlineAccountsLogin.h"
 #include "access/UacSessionHooks.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/MvPasswordHash.h"
@@ -694,6 +695,19 @@ TEST_P(UacOpenLoginTest, ExclusiveUseNeedsItsRight)
     EXPECT_EQ(QStringLiteral("Admin"), LoggedIn());
 }
 
+// An online-account sign-in that refuses every account, noting whom it was asked for.
+class TRefusingSignIn : public IUACOnlineAccountsLogin
+{
+public:
+    bool AuthenticateOnlineAccount(const TUser& aUser, QString& aErrorMsg) override
+    {
+        Asked << aUser.OnlineAccountEmail();
+        aErrorMsg = QStringLiteral("This account may not open the set of books.");
+        return false;
+    }
+    QStringList Asked;
+};
+
 TEST_P(UacOpenLoginTest, OnlineAccountsAreToldWhyTheyCannotLogIn)
 {
     {
@@ -711,9 +725,8 @@ TEST_P(UacOpenLoginTest, OnlineAccountsAreToldWhyTheyCannotLogIn)
         QString Title;
         QString Log;
     } cases[] = {
-        // The name alone is asked, and the sign-in that would follow is not part of the build.
-        {true, QStringLiteral("Quorvel Online Account login issue"),
-         QStringLiteral("Online account sign-in of jill@farm.nz refused: not available")},
+        // The name alone is asked; the sign-in that follows refuses with its reason.
+        {true, QStringLiteral("Quorvel Online Account login issue"), QString()},
         {false,
          QStringLiteral("Quorvel Online Accounts can only be used when logging in through "
                         "Quorvel Live"),
@@ -724,6 +737,8 @@ TEST_P(UacOpenLoginTest, OnlineAccountsAreToldWhyTheyCannotLogIn)
         TUacManagerSettings settings = TUacManagerSettings::FromKeys(Keys());
         const bool hosted = c.Hosted;
         settings.HostedMode = [hosted] { return hosted; };
+        auto signIn = std::make_shared<TRefusingSignIn>();
+        settings.OnlineAccountsLogin = [signIn] { return signIn; };
         TUACFactory::GetUACManager(CommsLayer()->Database(), std::move(settings),
                                    [this](const QString& aText) { fLog->Lines << aText; });
         gui->SetLoginFormFactory([hosted](TUACManager& aManager) {
@@ -740,6 +755,9 @@ TEST_P(UacOpenLoginTest, OnlineAccountsAreToldWhyTheyCannotLogIn)
         EXPECT_EQ(QStringLiteral("jill@farm.nz"), name);
         EXPECT_EQ(QStringList{c.Title}, fMessages->Titles);
         EXPECT_EQ(c.Log.isEmpty() ? QStringList() : QStringList{c.Log}, fLog->Lines);
+        // Only a hosted login reaches the sign-in, and only with the account's address.
+        EXPECT_EQ(hosted ? QStringList{QStringLiteral("jill@farm.nz")} : QStringList(),
+                  signIn->Asked);
     }
 }
 
