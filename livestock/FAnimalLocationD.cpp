@@ -103,7 +103,7 @@ bool TAnimalLocationData::HasRow(TMvQuery& aQuery, const QString& aName, int32_t
     return !aQuery.IsEmpty();
 }
 
-void TAnimalLocationData::Iterate(TMvQuery& aQuery, const TOnIterateDBRecord& aCallback)
+void TAnimalLocationData::Iterate(TMvQuery& aQuery, const TOnIterateQueryRecord& aCallback)
 {
     aQuery.Open();
     const auto close = qScopeGuard([&aQuery] { aQuery.Close(); });
@@ -122,7 +122,7 @@ void TAnimalLocationData::DeleteAllAnimalLocations(int32_t aAnimalID)
 }
 
 void TAnimalLocationData::IterateAnimalLocations(int32_t aAnimalID,
-                                                 const TOnIterateDBRecord& aCallback)
+                                                 const TOnIterateQueryRecord& aCallback)
 {
     qryGetAnimalLocations->SetParam(AnimalID, aAnimalID);
     Iterate(*qryGetAnimalLocations, aCallback);
@@ -130,7 +130,7 @@ void TAnimalLocationData::IterateAnimalLocations(int32_t aAnimalID,
 
 void TAnimalLocationData::IterateAnimalLocationFromDate(int32_t aAnimalID, int32_t aEventID,
                                                         TDateTime aDate,
-                                                        const TOnIterateDBRecord& aCallback)
+                                                        const TOnIterateQueryRecord& aCallback)
 {
     const std::unique_ptr<TMvNexusStoredFunction> locations =
         TMvStoredRoutineManager::Instance().GetFunction(
@@ -199,7 +199,7 @@ void TAnimalLocationData::DeleteAnimalLocationChangesForEvent(int32_t aEventID, 
 }
 
 void TAnimalLocationData::IterateAnimalLocationChanges(int32_t aEventID, int32_t aAnimalID,
-                                                       const TOnIterateDBRecord& aCallback)
+                                                       const TOnIterateQueryRecord& aCallback)
 {
     qryGetAnimalLocationChanges->SetParam(EventID, aEventID);
     qryGetAnimalLocationChanges->SetParam(AnimalID, aAnimalID);

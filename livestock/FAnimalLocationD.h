@@ -10,7 +10,7 @@
 #include <memory>
 
 // False stops the iteration.
-using TOnIterateDBRecord = std::function<bool(TDbQuery& ATable)>;
+using TOnIterateQueryRecord = std::function<bool(TDbQuery& aQuery)>;
 
 class TAnimalLocationData
 {
@@ -24,10 +24,10 @@ public:
     // In one transaction: the animal's location changes, the events of its movement rows that
     // no other animal's movement row names, and its movement rows.
     void DeleteAllAnimalLocations(int32_t aAnimalID);
-    void IterateAnimalLocations(int32_t aAnimalID, const TOnIterateDBRecord& aCallback);
+    void IterateAnimalLocations(int32_t aAnimalID, const TOnIterateQueryRecord& aCallback);
     // The mob's locations as at the date, without the event given (below 0: none).
     void IterateAnimalLocationFromDate(int32_t aAnimalID, int32_t aEventID, TDateTime aDate,
-                                       const TOnIterateDBRecord& aCallback);
+                                       const TOnIterateQueryRecord& aCallback);
     bool IsAnimalOnPaddock(int32_t aPaddockID);
     bool IsAnimalOnProperty(int32_t aPropertyID);
     void InsertAnimalLocationChange(int32_t aEventID, int32_t aAnimalID, int32_t aPaddockID,
@@ -40,7 +40,7 @@ public:
     void DeleteAnimalLocationChange(int32_t aEventID, int32_t aAnimalID, int32_t aPaddockID);
     void DeleteAnimalLocationChangesForEvent(int32_t aEventID, int32_t aAnimalID);
     void IterateAnimalLocationChanges(int32_t aEventID, int32_t aAnimalID,
-                                      const TOnIterateDBRecord& aCallback);
+                                      const TOnIterateQueryRecord& aCallback);
     bool IsPaddockUsedInActivity(int32_t aPaddockID);
     bool IsPropertyUsedInActivity(int32_t aPropertyID);
     // Animal.MobCount becomes the sum of the animal's current head counts.
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<TMvQuery> Prepared(const QString& aSql);
     void Execute(TMvQuery& aQuery, const QVariantMap& aValues);
     bool HasRow(TMvQuery& aQuery, const QString& aName, int32_t aValue);
-    void Iterate(TMvQuery& aQuery, const TOnIterateDBRecord& aCallback);
+    void Iterate(TMvQuery& aQuery, const TOnIterateQueryRecord& aCallback);
 
     TDbDatabase* fDatabase;
     std::unique_ptr<TMvQuery> qryGetAnimalLocations;

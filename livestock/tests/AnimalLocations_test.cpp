@@ -120,7 +120,7 @@ protected:
     }
 
     // The named columns of every row the iteration hands over.
-    static TOnIterateDBRecord Collect(QStringList& aRows, const QStringList& aColumns)
+    static TOnIterateQueryRecord Collect(QStringList& aRows, const QStringList& aColumns)
     {
         return [&aRows, aColumns](TDbQuery& aRow) {
             QStringList fields;
