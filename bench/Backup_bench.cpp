@@ -151,14 +151,10 @@ int main(int argc, char** argv)
         if (arg.startsWith(QStringLiteral("--filler-mb=")))
             fillerMb = arg.section(QLatin1Char('='), 1).toInt();
     }
-    try {
+    return RunBenchmark([&] {
         const TBenchRun run;
         Run(QStringLiteral("SQLite"), run, transactions, fillerMb, std::nullopt);
         if (const std::optional<TDbServerSettings> server = BenchServer())
             Run(QStringLiteral("PostgreSQL"), run, transactions, fillerMb, server);
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    });
 }

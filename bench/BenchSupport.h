@@ -14,6 +14,8 @@
 #include <QTextStream>
 #include <QUrl>
 #include <QUuid>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -45,6 +47,19 @@ inline double PeakRssSinceResetMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kilobytes
     return PeakRssMb();
+}
+
+// Runs a benchmark's body and gives main's exit code: 1, with the cause on stderr, when it
+// throws.
+inline int RunBenchmark(const std::function<void()>& aBody)
+{
+    try {
+        aBody();
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "the benchmark failed: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 // The value of a "--name=value" argument, or the default.

@@ -125,11 +125,5 @@ void Run(const QStringList& aArgs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        Run(app.arguments());
-    } catch (const std::exception& e) {
-        QTextStream(stderr) << "the benchmark failed: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return RunBenchmark([&] { Run(app.arguments()); });
 }

@@ -201,11 +201,5 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    try {
-        Run(app.arguments());
-    } catch (const std::exception& e) {
-        QTextStream(stderr) << "the benchmark failed: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return RunBenchmark([&] { Run(app.arguments()); });
 }

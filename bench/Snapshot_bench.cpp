@@ -105,14 +105,10 @@ int main(int argc, char** argv)
     for (const QString& arg : args)
         if (arg.startsWith(QStringLiteral("--transactions=")))
             transactions = arg.section(QLatin1Char('='), 1).toInt();
-    try {
+    return RunBenchmark([&] {
         const TBenchRun run;
         Run(QStringLiteral("SQLite"), run, transactions, std::nullopt);
         if (const std::optional<TDbServerSettings> server = BenchServer())
             Run(QStringLiteral("PostgreSQL"), run, transactions, server);
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    });
 }
