@@ -20,10 +20,9 @@ std::unique_ptr<TGIS_LayerVector> Layer(TGIS_ShapeType aShapeType, const QString
 // Name|id|type|version|style type|name:caption ...
 QString Describe(const IThemeInfo& aInfo)
 {
-    QStringList parts{aInfo.GetName(), QString::number(aInfo.GetId()),
-                      QString::number(int(aInfo.GetThemeType())),
-                      QString::number(aInfo.GetVersion()),
-                      QString::number(int(aInfo.GetStyleType()))};
+    QStringList parts{
+        aInfo.GetName(), QString::number(aInfo.GetId()), QString::number(int(aInfo.GetThemeType())),
+        QString::number(aInfo.GetVersion()), QString::number(int(aInfo.GetStyleType()))};
     for (int i = 0; i < aInfo.GetStyleCount(); ++i)
         parts << aInfo.GetStyleName(i) + u':' + aInfo.GetStyleCaption(i);
     return parts.join(u'|');
@@ -40,22 +39,34 @@ struct TReadCase
 
 TEST(ThemeInfo, IsReadFromTheLayersCustomData)
 {
-    const QStringList full{"QvMap.Theme.Name=Crops",      "QvMap.Theme.Id=7",
-                           "QvMap.Theme.Type=2",          "QvMap.Theme.Version=3",
-                           "QvMap.Theme.StyleCount=2",    "QvMap.Theme.Styles.Name0=A",
-                           "QvMap.Theme.Styles.Caption0=Wheat", "QvMap.Theme.Styles.Name1=B",
+    const QStringList full{"QvMap.Theme.Name=Crops",
+                           "QvMap.Theme.Id=7",
+                           "QvMap.Theme.Type=2",
+                           "QvMap.Theme.Version=3",
+                           "QvMap.Theme.StyleCount=2",
+                           "QvMap.Theme.Styles.Name0=A",
+                           "QvMap.Theme.Styles.Caption0=Wheat",
+                           "QvMap.Theme.Styles.Name1=B",
                            "QvMap.Theme.Styles.Caption1=Barley"};
     const TReadCase cases[] = {
-        {"no theme keys and one parameter section: a user theme", TGIS_ShapeType::Polygon, {}, 1,
+        {"no theme keys and one parameter section: a user theme",
+         TGIS_ShapeType::Polygon,
+         {},
+         1,
          "|0|1|0|3"},
         {"no theme keys and two parameter sections", TGIS_ShapeType::Polygon, {}, 2, "|0|0|0|3"},
         {"an id that is no integer", TGIS_ShapeType::Arc, {"QvMap.Theme.Id=7a"}, 2, "|0|0|0|2"},
-        {"a count without section keys", TGIS_ShapeType::Point, {"QvMap.Theme.StyleCount=3"}, 1,
+        {"a count without section keys",
+         TGIS_ShapeType::Point,
+         {"QvMap.Theme.StyleCount=3"},
+         1,
          "|0|0|0|1|:|:|:"},
         {"every key; the style type from the shapes", TGIS_ShapeType::Polygon,
-         full + QStringList{"QvMap.Theme.StyleType=1"}, 2,
-         "Crops|7|2|3|3|A:Wheat|B:Barley"},
-        {"the keys in any case", TGIS_ShapeType::MultiPoint, {"qvmap.theme.name=Soils"}, 2,
+         full + QStringList{"QvMap.Theme.StyleType=1"}, 2, "Crops|7|2|3|3|A:Wheat|B:Barley"},
+        {"the keys in any case",
+         TGIS_ShapeType::MultiPoint,
+         {"qvmap.theme.name=Soils"},
+         2,
          "Soils|0|0|0|1"},
     };
     for (const TReadCase& c : cases) {
@@ -66,9 +77,10 @@ TEST(ThemeInfo, IsReadFromTheLayersCustomData)
 
 TEST(ThemeInfo, WritingFewerSectionsRemovesTheKeysOfTheOthers)
 {
-    const auto layer = Layer(TGIS_ShapeType::Polygon,
-                             {"Other=kept", "QvMap.Theme.StyleCount=4", "QvMap.Theme.Styles.Name0=A",
-                              "QvMap.Theme.Styles.Name2=C", "QvMap.Theme.Styles.Caption3=Oats"});
+    const auto layer =
+        Layer(TGIS_ShapeType::Polygon,
+              {"Other=kept", "QvMap.Theme.StyleCount=4", "QvMap.Theme.Styles.Name0=A",
+               "QvMap.Theme.Styles.Name2=C", "QvMap.Theme.Styles.Caption3=Oats"});
     TThemeInfo info;
     info.SetName("Crops");
     info.SetId(4);

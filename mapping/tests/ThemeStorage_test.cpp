@@ -96,7 +96,8 @@ TEST_P(ThemeStorageTest, StylesComeBackAsSavedAndWhatIsNotStoredAsANewStyleHasIt
 {
     const IThemePtr theme = NewTheme("Crops", stPolygon, 3);
     QImage image(4, 4, QImage::Format_RGB32);
-    const auto grass = std::dynamic_pointer_cast<IPolygonStyle>(theme->GetStyleSection(1)->GetStyle());
+    const auto grass =
+        std::dynamic_pointer_cast<IPolygonStyle>(theme->GetStyleSection(1)->GetStyle());
     grass->SetColour(0x12AB34);
     grass->SetPattern(bsCross);
     grass->GetSymbol()->Load("LIBSVG:std:Grass");
@@ -107,7 +108,8 @@ TEST_P(ThemeStorageTest, StylesComeBackAsSavedAndWhatIsNotStoredAsANewStyleHasIt
     grass->GetOutline()->SetColour(0x00FF00);
     grass->GetOutline()->SetPenStyle(psDashDot);
     grass->GetOutline()->SetWidth(2.5);
-    const auto picture = std::dynamic_pointer_cast<IPolygonStyle>(theme->GetStyleSection(2)->GetStyle());
+    const auto picture =
+        std::dynamic_pointer_cast<IPolygonStyle>(theme->GetStyleSection(2)->GetStyle());
     picture->SetImage(&image);
     picture->SetImagePath("/maps/aerial.png");
     ASSERT_EQ(picture->GetFillType(), pftImage);
@@ -160,7 +162,8 @@ TEST_P(ThemeStorageTest, StylesComeBackAsSavedAndWhatIsNotStoredAsANewStyleHasIt
 TEST_P(ThemeStorageTest, ASymbolPointWithoutASymbolIsStoredAsASquare)
 {
     const IThemePtr theme = NewTheme("Troughs", stPoint, 1);
-    const auto point = std::dynamic_pointer_cast<IPointStyle>(theme->GetStyleSection(0)->GetStyle());
+    const auto point =
+        std::dynamic_pointer_cast<IPointStyle>(theme->GetStyleSection(0)->GetStyle());
     point->SetPointType(ptSymbol);
     Source("Point")->SaveTheme(*theme, false);
     EXPECT_EQ(point->GetPointType(), ptSquare);

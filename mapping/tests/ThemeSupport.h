@@ -9,6 +9,8 @@
 #include "datasets/Qv.Session.Services.h"
 #include "mapping/styles/Map.Style.Creator.h"
 #include "mapping/styles/Map.Style.DataSource.h"
+#include "mapping/styles/Map.Style.Utils.h"
+#include "mapping/styles/Map.Themes.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,8 +31,8 @@ protected:
         TLedgerTest::SetUp();
         if (IsSkipped())
             return;
-        CreateTables({"Theme", "StyleLabel", "StyleSection", "StylePolygon", "StyleLine",
-                      "StylePoint"});
+        CreateTables(
+            {"Theme", "StyleLabel", "StyleSection", "StylePolygon", "StyleLine", "StylePoint"});
         ResetGlobalContainer();
         RegisterMappingServices(GlobalContainer());
         GlobalContainer().RegisterInstance<TMainDatabaseFactory>(
@@ -56,7 +58,7 @@ protected:
     static IThemePtr NewTheme(const QString& aName, TStyleType aType, int aSections)
     {
         TThemeBuilder builder;
-        IThemePtr theme = builder.NewTheme(aType, true, aName);
+        IThemePtr theme = builder.NewTheme(aType, aSections > 0, aName);
         while (theme->GetStyleSectionCount() < aSections)
             builder.NewStyleSection();
         return theme;
@@ -65,7 +67,8 @@ protected:
     // Every row of a table, all its columns, in row order.
     QStringList Rows(const QString& aTable)
     {
-        QSqlQuery q = fDb->Execute(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"Id\"").arg(aTable));
+        QSqlQuery q =
+            fDb->Execute(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"Id\"").arg(aTable));
         QStringList rows;
         while (q.next()) {
             QStringList values;
