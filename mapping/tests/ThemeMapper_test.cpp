@@ -135,6 +135,9 @@ TEST_F(ThemeMapper, InactiveSectionsAreWrittenOnlyWhenAsked)
     EXPECT_EQ(layer->ParamsList().Items(1).Legend(), "Section 2");
     TThemeTatukMapper::MapThemeTo(*theme, *layer, true);
     EXPECT_EQ(layer->ParamsList().Count(), 3);
+    TThemeTatukMapper::MapStyleSectionTo(*theme->GetStyleSection(0), *layer, 2);
+    EXPECT_EQ(layer->ParamsList().Items(2).Legend(), "Section 0");
+    EXPECT_FALSE(layer->ParamsList().Items(2).Visible());
     TThemeTatukMapper::MapThemeTo(*TStyleCreator::CreateTheme("Empty", ttUserTheme), *layer, true);
     EXPECT_EQ(layer->ParamsList().Count(), 1);
     EXPECT_TRUE(layer->Params().Lines().Lines.isEmpty());
