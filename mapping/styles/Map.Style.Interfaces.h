@@ -4,6 +4,7 @@
 // (shape, outline and label styles), the sections of a theme that pair a rule with those
 // styles, and the themes themselves. The values stored with them keep their ordinals.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -286,3 +287,60 @@ public:
     virtual int IndexOfId(int32_t aId) const = 0;
 };
 using IThemeListPtr = std::shared_ptr<IThemeList>;
+
+// The themes of one shape-style kind kept in the open dataset. Every operation opens its own
+// connection and closes it before it returns.
+class IThemeDataSource
+{
+public:
+    virtual ~IThemeDataSource() = default;
+    // Appends the stored themes, in id order; the list is not emptied first.
+    virtual void LoadThemes(IThemeList& aThemes) = 0;
+    // Only the themes of the ids; an empty list loads nothing.
+    virtual void LoadThemes(IThemeList& aThemes, const QList<int32_t>& aThemeIds) = 0;
+    // Replaces what is stored under the theme's id; a new theme (id 0) is given the id the
+    // engine numbers it with.
+    virtual bool SaveTheme(ITheme& aTheme, bool aIncThemeVersion) = 0;
+    virtual void DeleteTheme(int32_t aId) = 0;
+    // Ignoring case; 0 when no theme has the name.
+    virtual int32_t GetThemeId(const QString& aThemeName) = 0;
+};
+using IThemeDataSourcePtr = std::shared_ptr<IThemeDataSource>;
+
+// Which theme a map layer was drawn with, kept in the layer's custom data.
+class IThemeInfo
+{
+public:
+    virtual ~IThemeInfo() = default;
+    virtual int32_t GetId() const = 0;
+    virtual QString GetName() const = 0;
+    virtual int GetStyleCount() const = 0;
+    // Raise EListError for an index outside the styles.
+    virtual QString GetStyleCaption(int aIndex) const = 0;
+    virtual QString GetStyleName(int aIndex) const = 0;
+    virtual void SetId(int32_t aValue) = 0;
+    virtual void SetName(const QString& aValue) = 0;
+    virtual int32_t GetVersion() const = 0;
+    virtual void SetVersion(int32_t aValue) = 0;
+    virtual TStyleType GetStyleType() const = 0;
+    virtual void SetStyleType(TStyleType aValue) = 0;
+    virtual TThemeType GetThemeType() const = 0;
+    virtual void SetThemeType(TThemeType aValue) = 0;
+    virtual void AddStyle(const QString& aStyleName, const QString& aStyleCaption) = 0;
+    virtual bool StyleNameExists(const QString& aName) const = 0;
+    virtual void ClearStyleInfo() = 0;
+};
+using IThemeInfoPtr = std::shared_ptr<IThemeInfo>;
+using TThemeInfoList = QList<IThemeInfoPtr>;
+
+// Every stored theme, whatever its style kind, for keeping layers on the newest versions.
+class IMasterThemeDataSource
+{
+public:
+    virtual ~IMasterThemeDataSource() = default;
+    // Empties the list, then adds the id, name, type, version and style type of every theme.
+    virtual void LoadThemeInfos(TThemeInfoList& aThemeInfos) = 0;
+    virtual void LoadThemesByIds(TStyleType aStyleType, const QList<int32_t>& aThemeIds,
+                                 IThemeList& aThemes) = 0;
+};
+using IMasterThemeDataSourcePtr = std::shared_ptr<IMasterThemeDataSource>;
