@@ -1,5 +1,6 @@
 #include "mapping/forms/Map.Style.EditorUtils.h"
 
+#include "mapping/styles/Map.Style.Utils.h"
 #include "ui/controls/mvcxGrid.h"
 
 #include <QDoubleSpinBox>
@@ -42,4 +43,24 @@ void TStyleEditorUtils::SetupSpinnerForPointSizes(QDoubleSpinBox& aSpinner, doub
     aSpinner.setSingleStep(0.1);
     aSpinner.setDecimals(1);
     aSpinner.setValue(aInitialValue);
+}
+
+IPalettePtr TStyleEditorUtils::CreateRandomColourPalette(int aColourCount)
+{
+    auto palette = std::make_shared<TPalette>();
+    palette->SetCount(aColourCount);
+    const QList<TColor> colours = TStyleUtils::RandomColours(aColourCount);
+    for (int i = 0; i < colours.size(); ++i)
+        palette->SetColour(i, colours.at(i));
+    return palette;
+}
+
+IPalettePtr TStyleEditorUtils::CreateGradientPalette(TColor aStartColour, TColor aEndColour,
+                                                     int aColourCount, bool aHSL)
+{
+    auto palette = std::make_shared<TPalette>();
+    for (const TColor colour :
+         TStyleViewUtils::GradientColours(aStartColour, aEndColour, aColourCount, aHSL))
+        palette->AddColour(colour);
+    return palette;
 }

@@ -1,9 +1,11 @@
 #include "mapping/forms/Map.Style.EditorUtils.h"
 
+#include "mapping/styles/Map.Style.Utils.h"
 #include "ui/controls/mvcxGrid.h"
 
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,43 @@ TEST(StyleEditorUtils, PointSizeSpinnerStepsATenthAndAPointAPage)
     EXPECT_DOUBLE_EQ(spinner.value(), 3.6);
     spinner.setValue(1000.7);
     EXPECT_DOUBLE_EQ(spinner.value(), 1000.0);
+}
+
+QList<TColor> Colours(const IPalette& aPalette)
+{
+    QList<TColor> colours;
+    for (int i = 0; i < aPalette.GetCount(); ++i)
+        colours << aPalette.GetColour(i);
+    return colours;
+}
+
+TEST(StyleEditorUtils, RandomPalettesHoldTheColoursAsked)
+{
+    const IPalettePtr palette = TStyleEditorUtils::CreateRandomColourPalette(40);
+    EXPECT_EQ(palette->GetPaletteType(), TPaletteType::ptStaticColours);
+    const QList<TColor> colours = Colours(*palette);
+    ASSERT_EQ(colours.size(), 40);
+    for (const TColor colour : colours)
+        EXPECT_LE(colour, 0xFFFFFFu);
+    // Forty draws never all give one colour; a palette left white would.
+    EXPECT_GT(QSet<TColor>(colours.begin(), colours.end()).size(), 1);
+    EXPECT_EQ(TStyleEditorUtils::CreateRandomColourPalette(0)->GetCount(), 0);
+}
+
+TEST(StyleEditorUtils, GradientPalettesRunFromEndToEnd)
+{
+    for (const bool hsl : {false, true}) {
+        const IPalettePtr palette =
+            TStyleEditorUtils::CreateGradientPalette(0x0000FF, 0xFF0000, 5, hsl);
+        EXPECT_EQ(palette->GetPaletteType(), TPaletteType::ptStaticColours);
+        const QList<TColor> colours = Colours(*palette);
+        EXPECT_EQ(colours, TStyleViewUtils::GradientColours(0x0000FF, 0xFF0000, 5, hsl));
+        ASSERT_EQ(colours.size(), 5);
+        EXPECT_EQ(colours.first(), 0x0000FFu);
+        EXPECT_EQ(colours.last(), 0xFF0000u);
+        EXPECT_EQ(Colours(*TStyleEditorUtils::CreateGradientPalette(0x0000FF, 0xFF0000, 1, hsl)),
+                  (QList<TColor>{0x0000FF, 0xFF0000}));
+    }
 }
 
 } // namespace
