@@ -29,7 +29,6 @@ protected:
     {
         TfrmSymbolSelector::SetDialogRunner([&](TfrmSymbolSelector& aForm) {
             aForm.show();
-            Category(aForm);
             EXPECT_TRUE(aForm.findChild<QTimer*>(QStringLiteral("tmrShow"))->isActive());
             EXPECT_TRUE(QTest::qWaitFor([&] { return List(aForm)->count() > 0; }, 5000));
             aAct(aForm);
