@@ -130,6 +130,24 @@ TEST_F(SymbolSelector, AllListsEveryOfferedSymbolByCaption)
     EXPECT_TRUE(picked.isEmpty());
 }
 
+TEST_F(SymbolSelector, ADoubleClickPicksTheSymbolAndClosesWithOk)
+{
+    QString picked;
+    const int result = Run(QString(), picked, [](TfrmSymbolSelector& aForm) {
+        QListWidget* list = List(aForm);
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        const int circle = int(Names(aForm).indexOf(QStringLiteral("LIBSVG:std:Circle01")));
+        ASSERT_GE(circle, 0);
+        QListWidgetItem* item = list->item(circle);
+        list->scrollToItem(item);
+        const QPoint centre = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(picked, QStringLiteral("LIBSVG:std:Circle01"));
+}
+
 TEST_F(SymbolSelector, OkWithTheSelectionClearedEmptiesTheStylesSymbol)
 {
     TfrmSymbolSelector::InstallAsSymbolChooser();
