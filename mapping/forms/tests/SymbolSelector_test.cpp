@@ -75,6 +75,7 @@ TEST_F(SymbolSelector, OffersTheFarmCategoriesUnderTheirCaptions)
     EXPECT_EQ(objects.indexOf(QStringLiteral("WaterMorvane")),
               captions.indexOf(QStringLiteral("Water")));
     EXPECT_GT(objects.indexOf(QStringLiteral("WaterMorvane")), 0);
+    EXPECT_GT(objects.indexOf(QStringLiteral("Areas")), 0);
     EXPECT_TRUE(objects.contains(QStringLiteral("std")));
     // The library's own "Water", "Lines" and "Animals" are never offered.
     EXPECT_EQ(captions.count(QStringLiteral("Water")), 1);
