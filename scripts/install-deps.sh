@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev libjwt-dev python3 qt6-webengine-dev
   python3-aiosmtpd xdg-utils
   zlib1g-dev libbz2-dev libarchive-dev
-  libgdal-dev libproj-dev
+  libgdal-dev libproj-dev qt6-svg-dev
 )
 
 missing=()

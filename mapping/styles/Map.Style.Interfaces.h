@@ -72,9 +72,15 @@ class IQvSymbol
 public:
     virtual ~IQvSymbol() = default;
     virtual QString GetName() const = 0;
-    virtual void Load(const QString& aName) = 0;
+    // Lets the user pick the symbol from the library; false, nothing changed, when not picked.
+    virtual bool SelectFromLibrary() = 0;
+    virtual bool Load(const QString& aName) = 0;
     virtual void Clear() = 0;
+    // The symbol drawn at that size; a null image for an empty symbol.
+    virtual QImage CreateBitmap(int aWidth, int aHeight) const = 0;
     virtual bool IsEmpty() const = 0;
+    // Takes the other's name; empty for none.
+    virtual void AssignSymbol(const std::shared_ptr<IQvSymbol>& aSymbol) = 0;
 };
 using IQvSymbolPtr = std::shared_ptr<IQvSymbol>;
 

@@ -6,7 +6,6 @@
 
 void RegisterStyleServices(TContainer& aContainer)
 {
-    aContainer.RegisterType<IQvSymbol, TQvSymbolName>().AsTransient();
     aContainer.RegisterType<IOutlineStyle, TOutlineStyle>().AsTransient();
     aContainer.RegisterType<IStyleRule, TStyleRule>().AsTransient();
     aContainer.RegisterType<IPointStyle, TPointStyle>().AsTransient().DelegateTo([](TContainer& c) {

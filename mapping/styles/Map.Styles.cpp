@@ -7,12 +7,8 @@ namespace {
 // A symbol is copied by its name, never by sharing the source's object.
 void CopySymbol(const IQvSymbolPtr& aTarget, const IQvSymbolPtr& aSource)
 {
-    if (!aTarget)
-        return;
-    if (aSource)
-        aTarget->Load(aSource->GetName());
-    else
-        aTarget->Clear();
+    if (aTarget)
+        aTarget->AssignSymbol(aSource);
 }
 
 void AssignOutline(const IOutlineStylePtr& aTarget, const IOutlineStylePtr& aSource)

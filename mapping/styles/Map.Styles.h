@@ -1,24 +1,11 @@
 #pragma once
 
-// The styles, the section rule and a symbol known by its name. Each shape and label style holds
-// its own outline (and symbol) for its life; copying a style copies content, never an object.
+// The styles and the section rule. Each shape and label style holds its own outline (and
+// symbol) for its life; copying a style copies content, never an object.
 
 #include "mapping/styles/Map.Style.Interfaces.h"
 
 #include <QStringList>
-
-// A symbol of the library known only by its name, until a style draws it.
-class TQvSymbolName : public IQvSymbol
-{
-public:
-    QString GetName() const override { return fName; }
-    void Load(const QString& aName) override { fName = aName; }
-    void Clear() override { fName.clear(); }
-    bool IsEmpty() const override { return fName.isEmpty(); }
-
-private:
-    QString fName;
-};
 
 class TStyle : public virtual IStyle
 {

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr TMapColour Red = 0x0000FF;
-constexpr TMapColour White = 0xFFFFFF;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor White = 0xFFFFFF;
 
 // The standard palette file given as its lines.
 class TLinesReader : public TProgramDataLinesReader
@@ -89,11 +89,11 @@ protected:
     std::shared_ptr<TPaletteDataSource> fSource;
 };
 
-std::shared_ptr<TPalette> Static(const QString& aName, const QList<TMapColour>& aColours)
+std::shared_ptr<TPalette> Static(const QString& aName, const QList<TColor>& aColours)
 {
     auto palette = std::make_shared<TPalette>();
     palette->SetName(aName);
-    for (const TMapColour colour : aColours)
+    for (const TColor colour : aColours)
         palette->AddColour(colour);
     return palette;
 }

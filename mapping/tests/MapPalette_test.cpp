@@ -5,30 +5,29 @@
 
 namespace {
 
-constexpr TMapColour Red = 0x0000FF;
-constexpr TMapColour Green = 0x00FF00;
-constexpr TMapColour Blue = 0xFF0000;
-constexpr TMapColour White = 0xFFFFFF;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor Green = 0x00FF00;
+constexpr TColor Blue = 0xFF0000;
+constexpr TColor White = 0xFFFFFF;
 
-QList<TMapColour> ColoursOf(const IPalette& aPalette)
+QList<TColor> ColoursOf(const IPalette& aPalette)
 {
-    QList<TMapColour> colours;
+    QList<TColor> colours;
     for (int i = 0; i < aPalette.GetCount(); ++i)
         colours << aPalette.GetColour(i);
     return colours;
 }
 
-std::shared_ptr<TPalette> Static(const QList<TMapColour>& aColours,
-                                 const QString& aName = QString())
+std::shared_ptr<TPalette> Static(const QList<TColor>& aColours, const QString& aName = QString())
 {
     auto palette = std::make_shared<TPalette>();
     palette->SetName(aName);
-    for (const TMapColour colour : aColours)
+    for (const TColor colour : aColours)
         palette->AddColour(colour);
     return palette;
 }
 
-std::shared_ptr<TGradientPalette> Gradient(TMapColour aStart, TMapColour aEnd,
+std::shared_ptr<TGradientPalette> Gradient(TColor aStart, TColor aEnd,
                                            TPaletteType aType = TPaletteType::ptGradientRgb)
 {
     auto palette = std::make_shared<TGradientPalette>();
@@ -42,11 +41,11 @@ TEST(MapPaletteTest, AStaticPaletteGrowsWithWhiteAndShrinksFromTheEnd)
 {
     const auto palette = Static({Red, Green, Blue});
     palette->SetCount(-1);
-    EXPECT_EQ(ColoursOf(*palette), (QList<TMapColour>{Red, Green, Blue}));
+    EXPECT_EQ(ColoursOf(*palette), (QList<TColor>{Red, Green, Blue}));
     palette->SetCount(5);
-    EXPECT_EQ(ColoursOf(*palette), (QList<TMapColour>{Red, Green, Blue, White, White}));
+    EXPECT_EQ(ColoursOf(*palette), (QList<TColor>{Red, Green, Blue, White, White}));
     palette->SetCount(1);
-    EXPECT_EQ(ColoursOf(*palette), QList<TMapColour>{Red});
+    EXPECT_EQ(ColoursOf(*palette), QList<TColor>{Red});
     palette->SetCount(0);
     EXPECT_EQ(palette->GetCount(), 0);
     EXPECT_EQ(palette->GetPaletteType(), TPaletteType::ptStaticColours);
@@ -61,13 +60,13 @@ TEST(MapPaletteTest, IndicesOutsideTheListRaiseOrAreIgnored)
     EXPECT_THROW(palette->InsertColour(Blue, 3), EArgumentOutOfRangeException);
     palette->SetColour(2, Blue);
     palette->SetColour(-1, Blue);
-    EXPECT_EQ(ColoursOf(*palette), (QList<TMapColour>{Red, Green}));
+    EXPECT_EQ(ColoursOf(*palette), (QList<TColor>{Red, Green}));
 
     palette->InsertColour(Blue, 2);
     palette->InsertColour(White, 0);
     palette->SetColour(1, Green);
     palette->DeleteColour(2);
-    EXPECT_EQ(ColoursOf(*palette), (QList<TMapColour>{White, Green, Blue}));
+    EXPECT_EQ(ColoursOf(*palette), (QList<TColor>{White, Green, Blue}));
 }
 
 TEST(MapPaletteTest, AGradientsEndsFollowItsFirstTwoColours)
@@ -100,11 +99,11 @@ TEST(MapPaletteTest, AGradientOfFiveRunsFromItsStartToItsEnd)
     const auto rgb = Gradient(White, Red);
     rgb->SetCount(5);
     // At 20.8, 40.6 and 60.4 of 100 between white and red.
-    EXPECT_EQ(ColoursOf(*rgb), (QList<TMapColour>{White, 0xCACAFF, 0x9797FF, 0x6565FF, Red}));
+    EXPECT_EQ(ColoursOf(*rgb), (QList<TColor>{White, 0xCACAFF, 0x9797FF, 0x6565FF, Red}));
 
     const auto hsl = Gradient(White, Red, TPaletteType::ptGradientHsl);
     hsl->SetCount(5);
-    const QList<TMapColour> colours = ColoursOf(*hsl);
+    const QList<TColor> colours = ColoursOf(*hsl);
     ASSERT_EQ(colours.size(), 5);
     EXPECT_EQ(colours.first(), White);
     EXPECT_EQ(colours.last(), Red);
@@ -113,7 +112,7 @@ TEST(MapPaletteTest, AGradientOfFiveRunsFromItsStartToItsEnd)
 
     for (const int count : {2, 1, 0, -3}) {
         rgb->SetCount(count);
-        EXPECT_EQ(ColoursOf(*rgb), (QList<TMapColour>{White, Red})) << count;
+        EXPECT_EQ(ColoursOf(*rgb), (QList<TColor>{White, Red})) << count;
     }
 }
 
@@ -126,7 +125,7 @@ TEST(MapPaletteTest, AssignCopiesWithinItsKindAndACloneHasNoName)
 
     const auto target = Gradient(White, Red, TPaletteType::ptGradientHsl);
     target->Assign(*colours);
-    EXPECT_EQ(ColoursOf(*target), (QList<TMapColour>{White, Red}));
+    EXPECT_EQ(ColoursOf(*target), (QList<TColor>{White, Red}));
     EXPECT_EQ(target->GetPaletteType(), TPaletteType::ptGradientHsl);
 
     const IPalettePtr copy = gradient->Clone();
@@ -141,7 +140,7 @@ TEST(MapPaletteTest, AssignCopiesWithinItsKindAndACloneHasNoName)
     const IPalettePtr staticCopy = colours->Clone();
     EXPECT_EQ(staticCopy->GetName(), "");
     EXPECT_EQ(staticCopy->GetPaletteType(), TPaletteType::ptStaticColours);
-    EXPECT_EQ(ColoursOf(*staticCopy), (QList<TMapColour>{Red, Green}));
+    EXPECT_EQ(ColoursOf(*staticCopy), (QList<TColor>{Red, Green}));
     // A static palette takes any palette's colours, but not its name.
     const auto into = Static({Blue}, "Mine");
     into->Assign(*gradient);
@@ -209,7 +208,7 @@ TEST(MapPaletteTest, ColoursTextsAreWrittenAndRead)
     const struct
     {
         QString Text;
-        QList<TMapColour> Colours;
+        QList<TColor> Colours;
     } cases[] = {
         {"", {}},
         {"0000FF FFFFFF", {Red, White}},

@@ -1,6 +1,7 @@
 #include "StyleSupport.h"
 
 #include "mapping/layers/qvmLayerFieldsP.h"
+#include "mapping/projects/Map.QvSymbol.h"
 #include "mapping/styles/Map.Style.Creator.h"
 #include "mapping/styles/Map.Style.Utils.h"
 #include "mapping/styles/Map.Styles.h"
@@ -30,7 +31,7 @@ std::unique_ptr<TGIS_LayerVector> PaddockLayer()
 
 IQvSymbolPtr Symbol(const char* aName)
 {
-    auto symbol = std::make_shared<TQvSymbolName>();
+    auto symbol = std::make_shared<TQvSymbolSVG_Tatuk>();
     symbol->Load(QString::fromLatin1(aName));
     return symbol;
 }
@@ -44,7 +45,7 @@ TEST_F(StyleUtils, ColoursBetweenTheStylesAndTheKit)
 
 TEST_F(StyleUtils, Symbols)
 {
-    const auto empty = std::make_shared<TQvSymbolName>();
+    const auto empty = std::make_shared<TQvSymbolSVG_Tatuk>();
     struct TCase
     {
         IQvSymbolPtr A;
@@ -54,7 +55,7 @@ TEST_F(StyleUtils, Symbols)
     const TCase cases[] = {
         {nullptr, nullptr, true},
         {nullptr, empty, false},
-        {empty, std::make_shared<TQvSymbolName>(), true},
+        {empty, std::make_shared<TQvSymbolSVG_Tatuk>(), true},
         {empty, Symbol("ROAD"), false},
         {Symbol("ROAD"), Symbol("road"), true},
         {Symbol("ROAD"), Symbol("RAIL"), false},

@@ -22,7 +22,7 @@ void CheckIndex(int aIndex, int aCount)
 
 } // namespace
 
-TMapColour TPalette::GetColour(int aIndex) const
+TColor TPalette::GetColour(int aIndex) const
 {
     CheckIndex(aIndex, GetCount());
     return fColours.at(aIndex);
@@ -38,19 +38,19 @@ void TPalette::SetCount(int aCount)
         fColours.remove(aCount, GetCount() - aCount);
 }
 
-void TPalette::SetColour(int aIndex, TMapColour aColour)
+void TPalette::SetColour(int aIndex, TColor aColour)
 {
     if (aIndex >= 0 && aIndex < GetCount())
         fColours[aIndex] = aColour;
 }
 
-void TPalette::AddColour(TMapColour aColour)
+void TPalette::AddColour(TColor aColour)
 {
     fColours.append(aColour);
     ColoursChanged();
 }
 
-void TPalette::InsertColour(TMapColour aColour, int aIndex)
+void TPalette::InsertColour(TColor aColour, int aIndex)
 {
     CheckIndex(aIndex, GetCount() + 1);
     fColours.insert(aIndex, aColour);
@@ -178,7 +178,7 @@ bool IsGradientPaletteType(TPaletteType aType)
 
 QString PaletteColoursText(const IPalette& aPalette)
 {
-    const auto text = [](TMapColour aColour) {
+    const auto text = [](TColor aColour) {
         return QStringLiteral("%1").arg(aColour, 6, 16, QLatin1Char('0')).toUpper();
     };
     QStringList colours;
@@ -191,15 +191,15 @@ QString PaletteColoursText(const IPalette& aPalette)
     return colours.join(QLatin1Char(' '));
 }
 
-QList<TMapColour> ReadPaletteColours(const QString& aText)
+QList<TColor> ReadPaletteColours(const QString& aText)
 {
-    QList<TMapColour> colours;
+    QList<TColor> colours;
     if (aText.isEmpty())
         return colours;
     for (const QString& piece : aText.split(QLatin1Char(' '))) {
         bool ok = false;
         const uint value = piece.toUInt(&ok, 16);
-        colours.append(ok ? TMapColour(value) : 0);
+        colours.append(ok ? TColor(value) : 0);
     }
     return colours;
 }

@@ -4,14 +4,14 @@
 // gradient between two colours in HSL or RGB, and the list of palettes to choose from, which can
 // hide the static palettes with too few colours for the sections to be coloured.
 
+#include "mapping/styles/Map.Style.Interfaces.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
-// A colour as the styles hold it: $00BBGGRR, red in the low byte.
-using TMapColour = uint32_t;
-inline constexpr TMapColour MapColourWhite = 0xFFFFFF;
+inline constexpr TColor MapColourWhite = 0xFFFFFF;
 
 enum class TPaletteType : uint8_t {
     ptUnknown = 0,
@@ -26,16 +26,16 @@ public:
     virtual ~IPalette() = default;
     virtual int GetCount() const = 0;
     // Outside the list raises EArgumentOutOfRangeException.
-    virtual TMapColour GetColour(int aIndex) const = 0;
+    virtual TColor GetColour(int aIndex) const = 0;
     virtual QString GetName() const = 0;
     virtual void SetCount(int aCount) = 0;
     // Outside the list nothing changes.
-    virtual void SetColour(int aIndex, TMapColour aColour) = 0;
+    virtual void SetColour(int aIndex, TColor aColour) = 0;
     virtual void SetName(const QString& aName) = 0;
     virtual TPaletteType GetPaletteType() const = 0;
-    virtual void AddColour(TMapColour aColour) = 0;
+    virtual void AddColour(TColor aColour) = 0;
     // Before aIndex, 0 to the count; another index raises EArgumentOutOfRangeException.
-    virtual void InsertColour(TMapColour aColour, int aIndex) = 0;
+    virtual void InsertColour(TColor aColour, int aIndex) = 0;
     virtual void DeleteColour(int aIndex) = 0;
     virtual void Assign(const IPalette& aSource) = 0;
     // A copy without the name.
@@ -46,11 +46,11 @@ using IPalettePtr = std::shared_ptr<IPalette>;
 class IGradientPalette : public virtual IPalette
 {
 public:
-    virtual TMapColour GetStartColour() const = 0;
+    virtual TColor GetStartColour() const = 0;
     // Setting an end colour does not regenerate the colours.
-    virtual void SetStartColour(TMapColour aColour) = 0;
-    virtual TMapColour GetEndColour() const = 0;
-    virtual void SetEndColour(TMapColour aColour) = 0;
+    virtual void SetStartColour(TColor aColour) = 0;
+    virtual TColor GetEndColour() const = 0;
+    virtual void SetEndColour(TColor aColour) = 0;
     // Takes ptGradientHsl and ptGradientRgb only.
     virtual void SetPaletteType(TPaletteType aType) = 0;
     virtual void GenerateColours(int aCount) = 0;
@@ -60,15 +60,15 @@ class TPalette : public virtual IPalette
 {
 public:
     int GetCount() const override { return int(fColours.size()); }
-    TMapColour GetColour(int aIndex) const override;
+    TColor GetColour(int aIndex) const override;
     QString GetName() const override { return fName; }
     // Grows with white, shrinks from the end; a count below 0 changes nothing.
     void SetCount(int aCount) override;
-    void SetColour(int aIndex, TMapColour aColour) override;
+    void SetColour(int aIndex, TColor aColour) override;
     void SetName(const QString& aName) override { fName = aName; }
     TPaletteType GetPaletteType() const override { return TPaletteType::ptStaticColours; }
-    void AddColour(TMapColour aColour) override;
-    void InsertColour(TMapColour aColour, int aIndex) override;
+    void AddColour(TColor aColour) override;
+    void InsertColour(TColor aColour, int aIndex) override;
     void DeleteColour(int aIndex) override;
     // Takes the source's colours; the name and the type stay.
     void Assign(const IPalette& aSource) override;
@@ -77,7 +77,7 @@ public:
 protected:
     // After the list changed by one colour.
     virtual void ColoursChanged() {}
-    QList<TMapColour> fColours;
+    QList<TColor> fColours;
 
 private:
     QString fName;
@@ -86,10 +86,10 @@ private:
 class TGradientPalette : public TPalette, public IGradientPalette
 {
 public:
-    TMapColour GetStartColour() const override { return fStartColour; }
-    void SetStartColour(TMapColour aColour) override { fStartColour = aColour; }
-    TMapColour GetEndColour() const override { return fEndColour; }
-    void SetEndColour(TMapColour aColour) override { fEndColour = aColour; }
+    TColor GetStartColour() const override { return fStartColour; }
+    void SetStartColour(TColor aColour) override { fStartColour = aColour; }
+    TColor GetEndColour() const override { return fEndColour; }
+    void SetEndColour(TColor aColour) override { fEndColour = aColour; }
     TPaletteType GetPaletteType() const override { return fPaletteType; }
     void SetPaletteType(TPaletteType aType) override;
     void SetCount(int aCount) override { GenerateColours(aCount); }
@@ -103,8 +103,8 @@ protected:
     void ColoursChanged() override;
 
 private:
-    TMapColour fStartColour = 0;
-    TMapColour fEndColour = 0;
+    TColor fStartColour = 0;
+    TColor fEndColour = 0;
     TPaletteType fPaletteType = TPaletteType::ptGradientHsl;
 };
 
@@ -152,4 +152,4 @@ bool IsGradientPaletteType(TPaletteType aType);
 // least six digits, one space between colours; a gradient writes its two ends.
 QString PaletteColoursText(const IPalette& aPalette);
 // Every piece between spaces; an empty or non-hexadecimal piece is colour 0.
-QList<TMapColour> ReadPaletteColours(const QString& aText);
+QList<TColor> ReadPaletteColours(const QString& aText);

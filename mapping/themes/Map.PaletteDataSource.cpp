@@ -28,7 +28,7 @@ TPaletteRec RecordOf(const IPalette& aPalette)
 
 IPalettePtr PaletteOf(int aType, const QString& aName, const QString& aColours)
 {
-    const QList<TMapColour> colours = ReadPaletteColours(aColours);
+    const QList<TColor> colours = ReadPaletteColours(aColours);
     IPalettePtr palette;
     if (IsGradientPaletteType(TPaletteType(aType))) {
         auto gradient = std::make_shared<TGradientPalette>();
@@ -38,7 +38,7 @@ IPalettePtr PaletteOf(int aType, const QString& aName, const QString& aColours)
         palette = gradient;
     } else {
         palette = std::make_shared<TPalette>();
-        for (const TMapColour colour : colours)
+        for (const TColor colour : colours)
             palette->AddColour(colour);
     }
     palette->SetName(aName);
