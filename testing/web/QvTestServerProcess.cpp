@@ -44,7 +44,7 @@ QJsonObject StartTestServerScript(const QString& aName, const QString& aScript,
     }
     while (!server.Process.canReadLine() && server.Process.waitForReadyRead(5000)) {
     }
-    const QJsonObject ports = QJsonDocument::fromJson(server.Process.readLine()).object();
+    QJsonObject ports = QJsonDocument::fromJson(server.Process.readLine()).object();
     if (ports.isEmpty())
         ADD_FAILURE() << "The " << aName.toStdString() << " gave no ports";
     return ports;
