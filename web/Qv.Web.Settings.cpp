@@ -5,6 +5,36 @@
 
 #include <QFileInfo>
 
+TMachineSettingsKey::TMachineSettingsKey(const QString& aSubKey)
+    : FKey(GetProductRegistryKey() + QLatin1Char('\\') + aSubKey)
+{
+    // Reading a store that is not there would create it.
+    if (QFileInfo::exists(MachineRegistryFilePath()))
+        FMachine = std::make_unique<QvOs::TUserRegistry>(MachineRegistryFilePath());
+}
+
+TMachineSettingsKey::~TMachineSettingsKey() = default;
+
+void TMachineSettingsKey::Read(const char* aName, QString& aValue) const
+{
+    if (FMachine)
+        aValue = FMachine->ReadString(FKey, QString::fromLatin1(aName), aValue).trimmed();
+}
+
+void TMachineSettingsKey::Read(const char* aName, QStringList& aValues) const
+{
+    QString text = aValues.join(QLatin1Char(';'));
+    Read(aName, text);
+    aValues = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+void TMachineSettingsKey::Read(const char* aName, int32_t& aValue) const
+{
+    if (FMachine)
+        aValue =
+            static_cast<int32_t>(FMachine->ReadInteger(FKey, QString::fromLatin1(aName), aValue));
+}
+
 TQvWebSettings TQvWebSettings::Read()
 {
     TQvWebSettings settings;
@@ -18,23 +48,16 @@ TQvWebSettings TQvWebSettings::Read()
                        "openid-configuration?p=B2C_1_quorvel_desktop");
     settings.SignInRedirectUri = QStringLiteral("quorvel-signin://auth");
     settings.SignInClientId = QStringLiteral("quorvel.signin");
-    if (!QFileInfo::exists(MachineRegistryFilePath()))
-        return settings;
-    const QvOs::TUserRegistry machine(MachineRegistryFilePath());
-    const QString key = GetProductRegistryKey() + QStringLiteral("\\WebApi");
-    const auto read = [&](const char* name, QString& value) {
-        value = machine.ReadString(key, QString::fromLatin1(name), value).trimmed();
-    };
-    read("ApiUrl", settings.ApiUrl);
-    read("IdentityServerUrl", settings.IdentityServerUrl);
-    read("DesktopClientId", settings.DesktopClientId);
-    read("HostedClientId", settings.HostedClientId);
-    read("InstallationUser", settings.InstallationUser);
-    read("CAFile", settings.CAFile);
-    read("SignInConfigurationUrl", settings.SignInConfigurationUrl);
-    read("SignInRedirectUri", settings.SignInRedirectUri);
-    read("SignInClientId", settings.SignInClientId);
-    settings.CompanyId = static_cast<int32_t>(
-        machine.ReadInteger(key, QStringLiteral("CompanyId"), settings.CompanyId));
+    const TMachineSettingsKey machine(QStringLiteral("WebApi"));
+    machine.Read("ApiUrl", settings.ApiUrl);
+    machine.Read("IdentityServerUrl", settings.IdentityServerUrl);
+    machine.Read("DesktopClientId", settings.DesktopClientId);
+    machine.Read("HostedClientId", settings.HostedClientId);
+    machine.Read("InstallationUser", settings.InstallationUser);
+    machine.Read("CAFile", settings.CAFile);
+    machine.Read("SignInConfigurationUrl", settings.SignInConfigurationUrl);
+    machine.Read("SignInRedirectUri", settings.SignInRedirectUri);
+    machine.Read("SignInClientId", settings.SignInClientId);
+    machine.Read("CompanyId", settings.CompanyId);
     return settings;
 }

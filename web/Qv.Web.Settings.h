@@ -5,6 +5,34 @@
 // client ids are in the installation's keys file, never here.
 
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace QvOs {
+class TUserRegistry;
+}
+
+// One key of the machine-wide settings under the product key. A read keeps the value it is
+// given, the program's default, when the store or the value is missing; texts are trimmed.
+class TMachineSettingsKey
+{
+public:
+    explicit TMachineSettingsKey(const QString& aSubKey);
+    ~TMachineSettingsKey();
+    TMachineSettingsKey(const TMachineSettingsKey&) = delete;
+    TMachineSettingsKey& operator=(const TMachineSettingsKey&) = delete;
+
+    void Read(const char* aName, QString& aValue) const;
+    // A list kept as one text, its items separated by ";".
+    void Read(const char* aName, QStringList& aValues) const;
+    void Read(const char* aName, int32_t& aValue) const;
+
+private:
+    std::unique_ptr<QvOs::TUserRegistry> FMachine;
+    QString FKey;
+};
 
 struct TQvWebSettings
 {

@@ -1,32 +1,14 @@
 #include "testing/mail/QvSmtpTestServer.h"
 
-#include "core/options/QvProductNames.h"
-#include "platform/os/UserRegistry.h"
+#include "testing/web/QvTestServerProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace QvTest {
-
-namespace {
-
-struct TServerProcess
-{
-    QTemporaryDir Folder;
-    QProcess Process;
-    ~TServerProcess()
-    {
-        Process.kill();
-        Process.waitForFinished(5000);
-    }
-};
-
-} // namespace
 
 TSmtpTestServer& TSmtpTestServer::Instance()
 {
@@ -35,23 +17,10 @@ TSmtpTestServer& TSmtpTestServer::Instance()
 }
 
 TSmtpTestServer::TSmtpTestServer()
-{
-    static TServerProcess process;
-    // The Debian interpreter: python3-aiosmtpd is installed for it.
-    process.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.Process.start(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral(QV_SMTP_TEST_SERVER),
-                           QStringLiteral(QV_WEB_TEST_SERVER_DIR), process.Folder.path()});
-    if (!process.Process.waitForStarted(10000) || !process.Process.waitForReadyRead(30000)) {
-        ADD_FAILURE() << "The SMTP test server did not start";
-        return;
-    }
-    while (!process.Process.canReadLine() && process.Process.waitForReadyRead(5000)) {
-    }
-    FPorts = QJsonDocument::fromJson(process.Process.readLine()).object();
-    if (FPorts.isEmpty())
-        ADD_FAILURE() << "The SMTP test server gave no ports";
-}
+    : FPorts(StartTestServerScript(QStringLiteral("SMTP test server"),
+                                   QStringLiteral(QV_SMTP_TEST_SERVER),
+                                   {QStringLiteral(QV_WEB_TEST_SERVER_DIR)}))
+{}
 
 int TSmtpTestServer::Port(const QString& aListener) const
 {
@@ -60,9 +29,7 @@ int TSmtpTestServer::Port(const QString& aListener) const
 
 void TSmtpTestServer::TrustAuthority() const
 {
-    QvOs::TUserRegistry machine(MachineRegistryFilePath());
-    ASSERT_TRUE(machine.WriteString(GetProductRegistryKey() + QStringLiteral("\\WebApi"),
-                                    QStringLiteral("CAFile"), AuthorityFile()));
+    TrustTestAuthority(AuthorityFile());
 }
 
 void TSmtpTestServer::Clear() const

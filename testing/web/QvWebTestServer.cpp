@@ -1,31 +1,13 @@
 #include "testing/web/QvWebTestServer.h"
 
-#include "core/options/QvProductNames.h"
-#include "platform/os/UserRegistry.h"
+#include "testing/web/QvTestServerProcess.h"
 
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace QvTest {
-
-namespace {
-
-struct TServerProcess
-{
-    QTemporaryDir Folder;
-    QProcess Process;
-    ~TServerProcess()
-    {
-        Process.kill();
-        Process.waitForFinished(5000);
-    }
-};
-
-} // namespace
 
 TWebTestServer& TWebTestServer::Instance()
 {
@@ -34,22 +16,10 @@ TWebTestServer& TWebTestServer::Instance()
 }
 
 TWebTestServer::TWebTestServer()
-{
-    static TServerProcess process;
-    process.Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.Process.start(QStringLiteral("python3"),
-                          {QStringLiteral(QV_WEB_TEST_SERVER), process.Folder.path()});
-    if (!process.Process.waitForStarted(10000) || !process.Process.waitForReadyRead(30000)) {
-        ADD_FAILURE() << "The web test server did not start";
-        return;
-    }
-    while (!process.Process.canReadLine() && process.Process.waitForReadyRead(5000)) {
-    }
-    FPorts = QJsonDocument::fromJson(process.Process.readLine()).object();
-    FAuthority = FPorts.value(QStringLiteral("ca")).toString();
-    if (FPorts.isEmpty())
-        ADD_FAILURE() << "The web test server gave no ports";
-}
+    : FPorts(StartTestServerScript(QStringLiteral("web test server"),
+                                   QStringLiteral(QV_WEB_TEST_SERVER)))
+    , FAuthority(FPorts.value(QStringLiteral("ca")).toString())
+{}
 
 int TWebTestServer::Port(const QString& aListener) const
 {
@@ -65,9 +35,7 @@ QString TWebTestServer::Url(const QString& aListener, const QString& aPath) cons
 
 void TWebTestServer::TrustAuthority() const
 {
-    QvOs::TUserRegistry machine(MachineRegistryFilePath());
-    ASSERT_TRUE(machine.WriteString(GetProductRegistryKey() + QStringLiteral("\\WebApi"),
-                                    QStringLiteral("CAFile"), FAuthority));
+    TrustTestAuthority(FAuthority);
 }
 
 QByteArray TWebTestServer::Exchange(const QByteArray& aRequest) const

@@ -1,9 +1,6 @@
 #include "web/mail/Qv.Email.ProviderSettings.h"
 
-#include "core/options/QvProductNames.h"
-#include "platform/os/UserRegistry.h"
-
-#include <QFileInfo>
+#include "web/Qv.Web.Settings.h"
 
 TEmailProviderSettings TEmailProviderSettings::Read()
 {
@@ -18,26 +15,15 @@ TEmailProviderSettings TEmailProviderSettings::Read()
     s.BigPondImapHost = QStringLiteral("imap.telstra.com");
     s.BigPondSmtpHost = QStringLiteral("smtp.telstra.com");
     s.BigPondBrandWords = {QStringLiteral("bigpond"), QStringLiteral("telstra")};
-    if (!QFileInfo::exists(MachineRegistryFilePath()))
-        return s;
-    const QvOs::TUserRegistry machine(MachineRegistryFilePath());
-    const QString key = GetProductRegistryKey() + QStringLiteral("\\Email");
-    const auto read = [&](const char* name, QString& value) {
-        value = machine.ReadString(key, QString::fromLatin1(name), value).trimmed();
-    };
-    const auto readList = [&](const char* name, QStringList& values) {
-        QString text = values.join(QLatin1Char(';'));
-        read(name, text);
-        values = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    };
-    read("GmailImapHost", s.GmailImapHost);
-    read("GmailSmtpHost", s.GmailSmtpHost);
-    read("GmailDomain", s.GmailDomain);
-    read("GmailApiHost", s.GmailApiHost);
-    read("MicrosoftSmtpHost", s.MicrosoftSmtpHost);
-    readList("MicrosoftDomains", s.MicrosoftDomains);
-    read("BigPondImapHost", s.BigPondImapHost);
-    read("BigPondSmtpHost", s.BigPondSmtpHost);
-    readList("BigPondBrandWords", s.BigPondBrandWords);
+    const TMachineSettingsKey machine(QStringLiteral("Email"));
+    machine.Read("GmailImapHost", s.GmailImapHost);
+    machine.Read("GmailSmtpHost", s.GmailSmtpHost);
+    machine.Read("GmailDomain", s.GmailDomain);
+    machine.Read("GmailApiHost", s.GmailApiHost);
+    machine.Read("MicrosoftSmtpHost", s.MicrosoftSmtpHost);
+    machine.Read("MicrosoftDomains", s.MicrosoftDomains);
+    machine.Read("BigPondImapHost", s.BigPondImapHost);
+    machine.Read("BigPondSmtpHost", s.BigPondSmtpHost);
+    machine.Read("BigPondBrandWords", s.BigPondBrandWords);
     return s;
 }

@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -36,6 +38,12 @@ constexpr int RoleAttNumber = Qt::UserRole + 1;
 constexpr int RoleIcon = Qt::UserRole + 2;
 constexpr double CautionSizeMB = 7.0;
 constexpr double BytesPerMB = 1048576.0;
+// Design sizes at 96 DPI.
+constexpr int ToolbarPadding = 2;
+constexpr int ToolbarEndGap = 4;
+constexpr int BalloonIconSize = 20;
+constexpr int BalloonShowDelayMs = 400;
+constexpr int BalloonHideDelayMs = 7000;
 
 double FileSizeMB(const QString& aPath)
 {
@@ -123,8 +131,10 @@ void TfrmSendSMTPMail::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    tbActions = new QToolBar(this);
+    pnlToolbar = new QWidget(this);
+    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
+    auto* top = new QHBoxLayout(pnlToolbar);
+    tbActions = new QToolBar(pnlToolbar);
     tbActions->setObjectName(QStringLiteral("tbActions"));
     tbActions->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto action = [this](const QString& aName, const QString& aText, const QString& aHint,
@@ -166,10 +176,10 @@ void TfrmSendSMTPMail::BuildControls()
     tbActions->addAction(actClose);
     top->addWidget(tbActions);
     top->addStretch();
-    lblActivity = new QLabel(QStringLiteral("Activity >>"), this);
+    lblActivity = new QLabel(QStringLiteral("Activity >>"), pnlToolbar);
     lblActivity->setObjectName(QStringLiteral("lblActivity"));
     top->addWidget(lblActivity);
-    layout->addLayout(top);
+    layout->addWidget(pnlToolbar);
 
     lblConfirmation = new QLabel(this);
     lblConfirmation->setObjectName(QStringLiteral("lblConfirmation"));
@@ -200,9 +210,13 @@ void TfrmSendSMTPMail::BuildControls()
     grid->addWidget(edtCc, 1, 1);
     grid->addWidget(btnBcc, 2, 0);
     grid->addWidget(edtBcc, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Subject"), pnlMessage), 3, 0);
+    auto* lblSubject = new QLabel(QStringLiteral("Subject"), pnlMessage);
+    lblSubject->setObjectName(QStringLiteral("lblSubject"));
+    grid->addWidget(lblSubject, 3, 0);
     grid->addWidget(edtSubject, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("From"), pnlMessage), 4, 0);
+    auto* lblFrom = new QLabel(QStringLiteral("From"), pnlMessage);
+    lblFrom->setObjectName(QStringLiteral("lblFrom"));
+    grid->addWidget(lblFrom, 4, 0);
     grid->addWidget(edtFrom, 4, 1);
     grid->addWidget(chkBccToSender, 5, 1);
     message->addLayout(grid);
@@ -246,6 +260,7 @@ void TfrmSendSMTPMail::BuildControls()
     sbStatus->addWidget(lblStatus, 1);
     sbStatus->addPermanentWidget(pbProgress);
     layout->addWidget(sbStatus);
+    BuildBalloonHint();
 
     connect(actSend, &QAction::triggered, this, [this] { SendFromWindow(); });
     connect(actNew, &QAction::triggered, this, [this] { SetState(mfsEnabled); });
@@ -520,8 +535,113 @@ void TfrmSendSMTPMail::SetShowBccToReplyAddress(bool aValue)
 
 void TfrmSendSMTPMail::SetBccRowVisible(bool aVisible)
 {
+    // The rows below close up over a hidden row and open again for it: the address grid moves
+    // Subject, From and the check box by the row's height.
     edtBcc->setVisible(aVisible);
     btnBcc->setVisible(aVisible);
+}
+
+void TfrmSendSMTPMail::SizeToolbar()
+{
+    QAction* last = actSentItems;
+    if (FFormMode == mfmConfirmation)
+        last = actCancel;
+    else if (actClose->isVisible())
+        last = actClose;
+    // The buttons laid out at the width they need, before the toolbar takes the width that ends
+    // at the last one.
+    tbActions->setMinimumWidth(0);
+    tbActions->setMaximumWidth(QWIDGETSIZE_MAX);
+    tbActions->layout()->setGeometry(QRect(QPoint(), tbActions->sizeHint()));
+    const QWidget* button = tbActions->widgetForAction(last);
+    tbActions->setFixedWidth(button->geometry().right() + 1 + ScaleValue(ToolbarEndGap));
+    const int padding = ScaleValue(ToolbarPadding);
+    pnlToolbar->layout()->setContentsMargins(0, padding, 0, padding);
+    const int border =
+        tbActions->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, tbActions) +
+        tbActions->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, tbActions);
+    pnlToolbar->setFixedHeight(2 * padding + button->sizeHint().height() + 2 * border);
+}
+
+void TfrmSendSMTPMail::FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI)
+{
+    setUpdatesEnabled(false);
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(aOldDPI, aNewDPI);
+    SizeToolbar();
+    setUpdatesEnabled(true);
+}
+
+void TfrmSendSMTPMail::BuildBalloonHint()
+{
+    bhAttached = new QFrame(this, Qt::ToolTip);
+    bhAttached->setObjectName(QStringLiteral("bhAttached"));
+    bhAttached->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(bhAttached);
+    auto* icon = new QLabel(bhAttached);
+    icon->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxInformation)
+                        .pixmap(BalloonIconSize, BalloonIconSize));
+    row->addWidget(icon);
+    auto* title =
+        new QLabel(QStringLiteral("Double-click the attached file to view it... "), bhAttached);
+    title->setObjectName(QStringLiteral("lblBalloonTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    row->addWidget(title);
+    tmrBalloonShow = new QTimer(this);
+    tmrBalloonShow->setSingleShot(true);
+    tmrBalloonShow->setInterval(BalloonShowDelayMs);
+    tmrBalloonHide = new QTimer(this);
+    tmrBalloonHide->setSingleShot(true);
+    tmrBalloonHide->setInterval(BalloonHideDelayMs);
+    connect(tmrBalloonShow, &QTimer::timeout, this, [this] {
+        bhAttached->adjustSize();
+        const QRect list = lvAttached->rect();
+        bhAttached->move(lvAttached->mapToGlobal(
+            QPoint(list.center().x() - bhAttached->width() / 2, list.top())));
+        bhAttached->show();
+        tmrBalloonHide->start();
+    });
+    connect(tmrBalloonHide, &QTimer::timeout, this, [this] { HideBalloonHint(); });
+    lvAttached->viewport()->setMouseTracking(true);
+    lvAttached->viewport()->installEventFilter(this);
+}
+
+void TfrmSendSMTPMail::HideBalloonHint()
+{
+    tmrBalloonShow->stop();
+    tmrBalloonHide->stop();
+    bhAttached->hide();
+}
+
+bool TfrmSendSMTPMail::BalloonHintVisible() const
+{
+    return bhAttached->isVisible();
+}
+
+bool TfrmSendSMTPMail::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aWatched == lvAttached->viewport() && aEvent->type() == QEvent::MouseMove &&
+        !FBalloonHintShown && lvAttached->count() > 0 &&
+        IsViewableAttachment(lvAttached->item(0)->data(RoleFileName).toString())) {
+        FBalloonHintShown = true;
+        tmrBalloonShow->start();
+    }
+    return TfrmMvStayOnTop::eventFilter(aWatched, aEvent);
+}
+
+void TfrmSendSMTPMail::changeEvent(QEvent* aEvent)
+{
+    if (aEvent->type() == QEvent::ActivationChange)
+        HideBalloonHint();
+    TfrmMvStayOnTop::changeEvent(aEvent);
+}
+
+void TfrmSendSMTPMail::moveEvent(QMoveEvent* aEvent)
+{
+    HideBalloonHint();
+    TfrmMvStayOnTop::moveEvent(aEvent);
 }
 
 void TfrmSendSMTPMail::showEvent(QShowEvent* aEvent)
@@ -540,6 +660,8 @@ void TfrmSendSMTPMail::showEvent(QShowEvent* aEvent)
         edtTo->deselect();
     }
     TfrmMvStayOnTop::showEvent(aEvent);
+    // After the base: the font it gives the window sets the buttons' sizes.
+    SizeToolbar();
 }
 
 void TfrmSendSMTPMail::ToggleActivity()
@@ -599,6 +721,10 @@ void TfrmSendSMTPMail::SetState(TMessageFormState aState)
     lblActivity->setFont(bold);
     if (enabled && isVisible() && edtTo->isEnabled())
         edtTo->setFocus();
+    // "New Message" changes its caption and Close comes and goes: the toolbar ends at the last
+    // button still.
+    if (isVisible())
+        SizeToolbar();
     if (aState == mfsSending)
         QApplication::processEvents();
 }
@@ -700,6 +826,7 @@ void TfrmSendSMTPMail::AddSentMailLines(const QStringList& aLines)
 
 void TfrmSendSMTPMail::SendFromWindow()
 {
+    HideBalloonHint();
     SetState(mfsSending);
     if (FMessageFormState == mfsSending) {
         try {

@@ -28,6 +28,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class TSMTPEmailAcct;
@@ -123,10 +124,17 @@ public:
     void ContactsAction(QWidget* aBelow = nullptr);
     QStringList SentMailLog() const;
     QStringList ActivityLog() const;
+    // The balloon over the attachments saying how to view one; shown once in the window's life.
+    bool BalloonHintVisible() const;
+    bool BalloonHintShown() const { return FBalloonHintShown; }
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
     void keyPressEvent(QKeyEvent* aEvent) override;
+    void changeEvent(QEvent* aEvent) override;
+    void moveEvent(QMoveEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    void FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI) override;
 
 private:
     int Send(bool aBccToSender);
@@ -141,6 +149,9 @@ private:
     void RefreshFromLine();
     void ShowStatus(const QString& aText);
     void SetBccRowVisible(bool aVisible);
+    void SizeToolbar();
+    void BuildBalloonHint();
+    void HideBalloonHint();
     void ToggleActivity();
     void BuildControls();
     void AddSentMailLines(const QStringList& aLines);
@@ -172,7 +183,9 @@ private:
     uint16_t FDialogWidth = 0;
     uint16_t FDialogHeight = 0;
     int FConnectTimeout = 60000;
+    bool FBalloonHintShown = false;
 
+    QWidget* pnlToolbar = nullptr;
     QToolBar* tbActions = nullptr;
     QAction* actSend = nullptr;
     QAction* actNew = nullptr;
@@ -208,4 +221,7 @@ private:
     QWidget* pnlAttached = nullptr;
     QListWidget* lvAttached = nullptr;
     QPlainTextEdit* memBody = nullptr;
+    QFrame* bhAttached = nullptr;
+    QTimer* tmrBalloonShow = nullptr;
+    QTimer* tmrBalloonHide = nullptr;
 };

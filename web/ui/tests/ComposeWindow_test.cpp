@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,110 @@ TEST(ComposeWindow, AddressesFromLineAndDialogSize)
     });
     EXPECT_EQ(window.ShowModal(), mrCancel);
     EXPECT_EQ(shown, QSize(751, 451));
+}
+
+// The window at a display scale the test chooses.
+class TScaledComposeWindow : public TfrmSendSMTPMail
+{
+public:
+    float Factor = 1.0f;
+    float ScaleFactor() const override { return Factor; }
+};
+
+TEST(ComposeWindow, TheToolbarEndsAtItsLastButtonAtTheDisplaysScale)
+{
+    TScaledComposeWindow window;
+    const auto* toolbar = Child<QToolBar>(window, "tbActions");
+    const auto* panel = Child<QWidget>(window, "pnlToolbar");
+    // The room after the last button, and the panel's padding above and below the toolbar.
+    const auto gap = [&](const char* aLast) {
+        const QWidget* button = toolbar->widgetForAction(window.findChild<QAction*>(aLast));
+        EXPECT_TRUE(button->isVisible()) << aLast;
+        return toolbar->width() - (button->geometry().right() + 1);
+    };
+    const auto padding = [&] { return panel->height() - toolbar->height(); };
+    window.show();
+    EXPECT_EQ(gap("actSentItems"), 4);
+    EXPECT_EQ(padding(), 4);
+    window.Factor = 1.5f;
+    window.HostMonitorDpiChanged(96, 144);
+    EXPECT_EQ(gap("actSentItems"), 6);
+    EXPECT_EQ(padding(), 6);
+    window.hide();
+
+    int cancelGap = 0;
+    WhenShown<TfrmSendSMTPMail>([&](TfrmSendSMTPMail& w) {
+        cancelGap = gap("actCancel");
+        w.SkipAction();
+    });
+    window.ShowModalConfirmation("One of a batch");
+    EXPECT_EQ(cancelGap, 6);
+}
+
+TEST(ComposeWindow, TheBccRowMovesTheFieldsBelowIt)
+{
+    TfrmSendSMTPMail window;
+    const QStringList below = {"lblSubject", "edtSubject",     "lblFrom",
+                               "edtFrom",    "chkBccToSender", "memBody"};
+    const auto tops = [&] {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QList<int> y;
+        for (const QString& name : below)
+            y << window.findChild<QWidget*>(name)->mapTo(&window, QPoint()).y();
+        return y;
+    };
+    window.show();
+    auto* bcc = Child<QLineEdit>(window, "edtBcc");
+    EXPECT_FALSE(bcc->isVisible()) << "hidden without a Bcc text";
+    const QList<int> hidden = tops();
+    window.SetEmailBcc("accounts@farm.example");
+    EXPECT_TRUE(bcc->isVisible());
+    const QList<int> shown = tops();
+    const int row = Child<QLineEdit>(window, "edtSubject")->y() - bcc->y();
+    EXPECT_GT(row, bcc->height() - 1);
+    for (int i = 0; i < below.size(); ++i)
+        EXPECT_EQ(shown[i] - hidden[i], row) << below[i].toStdString();
+    const int shownBody = Child<QPlainTextEdit>(window, "memBody")->height();
+    window.hide();
+    window.SetEmailBcc(QString());
+    window.show();
+    EXPECT_EQ(tops(), hidden);
+    EXPECT_EQ(Child<QPlainTextEdit>(window, "memBody")->height(), shownBody + row)
+        << "the address area gives the body the row's height";
+}
+
+void MouseMoveOver(QWidget* aWidget)
+{
+    const QPointF at(5, 5);
+    QMouseEvent move(QEvent::MouseMove, at, aWidget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(aWidget, &move);
+}
+
+TEST(ComposeWindow, TheBalloonOverAViewableAttachmentShowsOnceInTheWindowsLife)
+{
+    TfrmSendSMTPMail window;
+    window.AddFileAttachment(SmallFile("balloon/Stock.zip"));
+    window.show();
+    QWidget* list = Child<QListWidget>(window, "lvAttached")->viewport();
+    MouseMoveOver(list);
+    EXPECT_FALSE(WaitFor([&] { return window.BalloonHintVisible(); }, 700))
+        << "an archive is not viewed";
+    EXPECT_FALSE(window.BalloonHintShown());
+
+    window.AddFileAttachment(SmallFile("balloon/Accounts.pdf"));
+    MouseMoveOver(list);
+    EXPECT_FALSE(window.BalloonHintVisible()) << "shown after a pause";
+    ASSERT_TRUE(WaitFor([&] { return window.BalloonHintVisible(); }, 2000));
+    auto* title = window.findChild<QLabel*>("lblBalloonTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Double-click the attached file to view it... ");
+    window.move(window.pos() + QPoint(10, 10));
+    EXPECT_FALSE(window.BalloonHintVisible()) << "moving the window hides it";
+
+    MouseMoveOver(list);
+    EXPECT_FALSE(WaitFor([&] { return window.BalloonHintVisible(); }, 700)) << "only once";
 }
 
 TEST(ComposeWindow, ConfirmationModeSkipsCancelsAndShowsItsMessage)

@@ -11,9 +11,12 @@
 #include "core/startup/AAppStartupServices.h"
 #include "platform/ioc/IocContainer.h"
 #include "testing/QvTest.h"
+#include "ui/forms/tests/UiTestSupport.h"
+#include "ui/reports/MvRPSaveH.h"
 #include "web/mail/Qv.Service.EmailConfig.h"
 #include "web/ui/Qv.UI.Email.h"
 
+#include <QPushButton>
 #include <QUuid>
 
 class TMailTestLiveMode : public IQuorvelLiveMode
@@ -78,3 +81,12 @@ public:
     std::shared_ptr<TEmailConfig> Config;
     std::shared_ptr<TMailTestValidator> Validator = std::make_shared<TMailTestValidator>();
 };
+
+// The line preview's save dialog, when it asks for the file to mail, takes a PDF.
+inline void MailReportAsPdfWhenAsked()
+{
+    WhenShown<TfrmSaveReport>([](TfrmSaveReport& dialog) {
+        dialog.SetFilterIndex(0);
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    });
+}

@@ -348,10 +348,7 @@ TEST_F(MapiMail, ThePreviewMailsItsPdfThroughTheFacadeAndTheListOffersTheDesktop
     preview.InitFromRPSystem(report);
     preview.EmailAddress = QStringLiteral("jo@example.com");
     preview.show();
-    WhenShown<TfrmSaveReport>([](TfrmSaveReport& dialog) {
-        dialog.SetFilterIndex(0);
-        QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    });
+    MailReportAsPdfWhenAsked();
     bool shown = false;
     WhenShown<TfrmSendMail>([&](TfrmSendMail& dialog) {
         shown = true;
