@@ -41,6 +41,10 @@ constexpr double BytesPerMB = 1048576.0;
 // Design sizes at 96 DPI.
 constexpr int ToolbarPadding = 2;
 constexpr int ToolbarEndGap = 4;
+constexpr int DefaultWidth = 800;
+constexpr int DefaultHeight = 450;
+constexpr int SplitterWidth = 6;
+constexpr int ActivityWidth = 200;
 constexpr int BalloonIconSize = 20;
 constexpr int BalloonShowDelayMs = 400;
 constexpr int BalloonHideDelayMs = 7000;
@@ -189,8 +193,10 @@ void TfrmSendSMTPMail::BuildControls()
     lblConfirmation->setPalette(strip);
     layout->addWidget(lblConfirmation);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    pnlMessage = new QWidget(splitter);
+    splActivity = new QSplitter(Qt::Horizontal, this);
+    splActivity->setObjectName(QStringLiteral("splActivity"));
+    splActivity->setChildrenCollapsible(false);
+    pnlMessage = new QWidget(splActivity);
     auto* message = new QVBoxLayout(pnlMessage);
     auto* grid = new QGridLayout;
     btnTo = AddressButton(pnlMessage, QStringLiteral("btnTo"), QStringLiteral("&To..."));
@@ -236,7 +242,8 @@ void TfrmSendSMTPMail::BuildControls()
     memBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     message->addWidget(memBody, 1);
 
-    pnlActivity = new QWidget(splitter);
+    pnlActivity = new QWidget(splActivity);
+    pnlActivity->setObjectName(QStringLiteral("pnlActivity"));
     auto* activity = new QVBoxLayout(pnlActivity);
     activity->addWidget(new QLabel(QStringLiteral("SENT MAIL"), pnlActivity));
     memSentMail = new QPlainTextEdit(pnlActivity);
@@ -248,7 +255,7 @@ void TfrmSendSMTPMail::BuildControls()
     memStatus->setObjectName(QStringLiteral("memStatus"));
     memStatus->setReadOnly(true);
     activity->addWidget(memStatus);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(splActivity, 1);
 
     sbStatus = new QStatusBar(this);
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
@@ -647,7 +654,10 @@ void TfrmSendSMTPMail::moveEvent(QMoveEvent* aEvent)
 void TfrmSendSMTPMail::showEvent(QShowEvent* aEvent)
 {
     pbProgress->setValue(0);
-    resize(FDialogWidth > 0 ? FDialogWidth : 800, FDialogHeight > 0 ? FDialogHeight : 450);
+    // The requested size is the size with the activity panel, which opens hidden.
+    splActivity->setHandleWidth(ScaleValue(SplitterWidth));
+    resize(ScaleValue(FDialogWidth > 0 ? FDialogWidth : DefaultWidth) - ActivityRoom(),
+           ScaleValue(FDialogHeight > 0 ? FDialogHeight : DefaultHeight));
     SetState(mfsEnabled);
     SetBccRowVisible(!edtBcc->text().trimmed().isEmpty());
     pnlActivity->setVisible(false);
@@ -664,10 +674,20 @@ void TfrmSendSMTPMail::showEvent(QShowEvent* aEvent)
     SizeToolbar();
 }
 
+int TfrmSendSMTPMail::ActivityRoom() const
+{
+    return ScaleValue(ActivityWidth) + ScaleValue(SplitterWidth);
+}
+
 void TfrmSendSMTPMail::ToggleActivity()
 {
     const bool show = !pnlActivity->isVisible();
+    // The message keeps its width; the window grows or shrinks by the panel and its splitter.
+    const int message = pnlMessage->width();
     pnlActivity->setVisible(show);
+    resize(width() + (show ? ActivityRoom() : -ActivityRoom()), height());
+    if (show)
+        splActivity->setSizes({message, ScaleValue(ActivityWidth)});
     lblActivity->setText(show ? QStringLiteral("<a href=\"#\">&lt;&lt; Activity</a>")
                               : QStringLiteral("<a href=\"#\">Activity &gt;&gt;</a>"));
 }

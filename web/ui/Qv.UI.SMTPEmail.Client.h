@@ -27,6 +27,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -153,6 +154,8 @@ private:
     void BuildBalloonHint();
     void HideBalloonHint();
     void ToggleActivity();
+    // The width the activity panel and its splitter take, scaled.
+    int ActivityRoom() const;
     void BuildControls();
     void AddSentMailLines(const QStringList& aLines);
 
@@ -201,6 +204,7 @@ private:
     QAction* sepClose = nullptr;
     QLabel* lblActivity = nullptr;
     QLabel* lblConfirmation = nullptr;
+    QSplitter* splActivity = nullptr;
     QWidget* pnlMessage = nullptr;
     QWidget* pnlActivity = nullptr;
     QPlainTextEdit* memSentMail = nullptr;

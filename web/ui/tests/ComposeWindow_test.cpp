@@ -142,7 +142,8 @@ TEST(ComposeWindow, AddressesFromLineAndDialogSize)
         w.done(mrCancel);
     });
     EXPECT_EQ(window.ShowModal(), mrCancel);
-    EXPECT_EQ(shown, QSize(751, 451));
+    // The activity panel (200) and its splitter (6) open hidden.
+    EXPECT_EQ(shown, QSize(751 - 206, 451));
 }
 
 // The window at a display scale the test chooses.
@@ -181,6 +182,36 @@ TEST(ComposeWindow, TheToolbarEndsAtItsLastButtonAtTheDisplaysScale)
     });
     window.ShowModalConfirmation("One of a batch");
     EXPECT_EQ(cancelGap, 6);
+}
+
+// The window opens at the requested size scaled for the display, less the activity panel and
+// its splitter, which open hidden; showing the panel widens the window by them again.
+TEST(ComposeWindow, TheWindowOpensScaledAndNarrowerByTheHiddenActivityPanel)
+{
+    struct TCase
+    {
+        float Factor;
+        int Height, Width; // as asked for; 0 keeps the default
+        int OpenWidth, OpenHeight, ActivityWidth;
+    };
+    for (const TCase& c :
+         {TCase{1.0f, 0, 0, 594, 450, 800}, TCase{1.5f, 0, 0, 891, 675, 1200},
+          TCase{1.0f, 500, 900, 694, 500, 900}, TCase{1.0f, 400, 700, 594, 450, 800}}) {
+        TScaledComposeWindow window;
+        window.Factor = c.Factor;
+        window.SetDialogSize(c.Height, c.Width);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(c.OpenWidth, c.OpenHeight)) << c.Factor << " " << c.Width;
+        auto* activity = Child<QLabel>(window, "lblActivity");
+        emit activity->linkActivated(QStringLiteral("#"));
+        QApplication::processEvents();
+        EXPECT_TRUE(Child<QWidget>(window, "pnlActivity")->isVisible());
+        EXPECT_EQ(window.width(), c.ActivityWidth) << c.Factor << " " << c.Width;
+        emit activity->linkActivated(QStringLiteral("#"));
+        QApplication::processEvents();
+        EXPECT_EQ(window.width(), c.OpenWidth) << c.Factor << " " << c.Width;
+    }
 }
 
 TEST(ComposeWindow, TheBccRowMovesTheFieldsBelowIt)
