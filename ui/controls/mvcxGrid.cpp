@@ -577,7 +577,9 @@ void TmvcxCustomTableView::RestoreSettings()
     if (QvOs::TUserRegistry().ReadBinary(key, HeaderStateValue).isEmpty())
         return;
     setUpdatesEnabled(false);
-    if (!RestoreLayout(key))
+    // The kept settings are the columns alone: the view stores them as it goes, when a
+    // derived view's part of the layout is gone already.
+    if (!TmvcxCustomTableView::RestoreLayout(key))
         TQvSystemLog::WriteLog(
             QStringLiteral("The grid layout kept under %1 could not be read; the grid "
                            "shows its own layout")
@@ -591,7 +593,7 @@ void TmvcxCustomTableView::StoreSettings()
     if (!FPersistent)
         return;
     CheckStorageName("StoreSettings");
-    StoreLayout(StorageKey());
+    TmvcxCustomTableView::StoreLayout(StorageKey());
 }
 
 void TmvcxCustomTableView::StoreLayout(const QString& aKey)
