@@ -79,7 +79,7 @@ protected:
         QStringList lines;
         for (const TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node)) {
             const TCropNavTreeNode* data = CropNodeData(*node);
-            lines << QString(node->Level() * 2, u' ') +
+            lines << QString(qsizetype(node->Level()) * 2, u' ') +
                          QStringLiteral("%1|%2|%3|%4|%5|%6")
                              .arg(node->Text())
                              .arg(data ? data->ID : -1)
@@ -93,7 +93,7 @@ protected:
     {
         QStringList texts;
         for (const TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node))
-            texts << QString(node->Level() * 2, u' ') + node->Text();
+            texts << QString(qsizetype(node->Level()) * 2, u' ') + node->Text();
         return texts;
     }
     QStringList Fill(int aClient, int aHomeModule, bool aFilter, bool aActive, bool aInactive)

@@ -21,7 +21,7 @@ TMvTreeCombo::TMvTreeCombo(QWidget* parent)
 TMvTreeNode* TMvTreeCombo::AddChild(TMvTreeNode* aParent, const QString& aText)
 {
     TMvTreeNode* node = fTree->AddChild(aParent, aText);
-    node->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    node->setData(0, NodeRole, QVariant::fromValue(static_cast<void*>(node)));
     return node;
 }
 
@@ -42,7 +42,7 @@ void TMvTreeCombo::Clear()
 TMvTreeNode* TMvTreeCombo::SelectedNode() const
 {
     const QVariant node = currentData(NodeRole);
-    return node.isValid() ? reinterpret_cast<TMvTreeNode*>(node.value<quintptr>()) : nullptr;
+    return node.isValid() ? static_cast<TMvTreeNode*>(node.value<void*>()) : nullptr;
 }
 
 void TMvTreeCombo::SetSelectedNode(TMvTreeNode* aNode)
