@@ -1,13 +1,14 @@
 #include "crops/trees/CropStorageTreeP.h"
 
 #include "core/base/MvExcept.h"
-#include "crops/trees/CropTreeUtilsP.h"
+#include "crops/trees/CropNavTreeNodeX.h"
 #include "database/access/ADatabaseProvider.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/controls/MvTreeCombo.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/forms/MvMeter.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -42,40 +43,22 @@ QString ActiveCondition(bool aShowActive, bool aShowInactive, QVariantList& aVal
     return QStringLiteral("AND (PDG.\"Active\" = ?) AND (PDG.\"Active\" = ?)\n");
 }
 
-TMvTreeNode* AddNode(TMvTreeView& aTree, TMvTreeNode* aParent, TCropNavTreeNodeType aType,
-                     int32_t aID, const QString& aCaption, const QString& aSD1, const QString& aSD2)
+std::unique_ptr<TCropNavTreeNode> NodeData(TCropNavTreeNodeType aType, int32_t aID,
+                                           const QString& aCaption)
 {
     auto data = std::make_unique<TCropNavTreeNode>();
     data->ID = aID;
     data->NodeType = aType;
     data->Caption = aCaption;
     data->DisplayText = aCaption;
-    TMvTreeNode* node = aTree.AddChildObject(aParent, aCaption, std::move(data));
-    node->StateIndex = NodeStateIndex;
-    node->StringData1 = aSD1;
-    node->StringData2 = aSD2;
-    return node;
+    return data;
 }
 
-// The client's root by its ID text, then its location child by the client and location keys.
-TMvTreeNode* FindLocationNode(const TMvTreeView& aTree, int32_t aClientID, int32_t aDelLocID)
+void SetSlots(TMvTreeNode& aNode, const QString& aSD1, const QString& aSD2)
 {
-    const QString client = QString::number(aClientID);
-    TMvTreeNode* root = nullptr;
-    for (int i = 0; i < aTree.RootCount() && !root; ++i)
-        if (aTree.Root(i)->StringData1 == client)
-            root = aTree.Root(i);
-    if (!root)
-        return nullptr;
-    const QString key = client + QString::number(aDelLocID);
-    for (int i = 0; i < root->ChildCount(); ++i) {
-        TMvTreeNode* child = root->Child(i);
-        const TCropNavTreeNode* data = CropNodeData(*child);
-        if (child->Level() == 1 && data && child->StringData2 == key &&
-            data->NodeType == cntProdLocation)
-            return child;
-    }
-    return nullptr;
+    aNode.StateIndex = NodeStateIndex;
+    aNode.StringData1 = aSD1;
+    aNode.StringData2 = aSD2;
 }
 
 // Ends the update and puts the progress away however the fill ends.
@@ -174,28 +157,41 @@ void PopulateStorageTree(TDbDatabase& aDatabase, TMvTreeView& aTree, int32_t aCl
     const TStorageTreeRows rows = LoadStorageTreeRows(aDatabase, aClientID, aHomeModule,
                                                       aUseActiveFilter, aShowActive, aShowInactive);
 
+    // The tree is built apart and added at once. The client and location found for a row are
+    // those a search of the tree would find: a client's ID names one root (the client query is
+    // distinct), and a pair of client and location the first location node made for it.
+    std::vector<std::unique_ptr<TMvTreeNode>> roots;
+    QHash<int32_t, TMvTreeNode*> clientNodes;
     fill.Stage(QStringLiteral("Names..."));
     const int clientCount = int(rows.Clients.size());
     for (int i = 0; i < clientCount; ++i) {
         const TStorageTreeRows::TClient& client = rows.Clients[size_t(i)];
         fill.Progress(i + 1, clientCount);
-        AddNode(aTree, nullptr, cntClientName, client.ClientID, client.Name,
-                QString::number(client.ClientID), client.Name);
+        roots.push_back(TMvTreeView::NewNode(
+            client.Name, NodeData(cntClientName, client.ClientID, client.Name)));
+        SetSlots(*roots.back(), QString::number(client.ClientID), client.Name);
+        clientNodes.insert(client.ClientID, roots.back().get());
     }
 
     // The rows come by client and location, so a node is looked up once per change of either.
+    using TPair = std::pair<int32_t, int32_t>;
+    QHash<TPair, TMvTreeNode*> locationNodes;
     const int storageCount = int(rows.Storages.size());
     fill.Stage(QStringLiteral("Locations..."));
-    std::pair<int32_t, int32_t> previous{0, 0};
+    TPair previous{0, 0};
     for (int i = 0; i < storageCount; ++i) {
         const TStorageTreeRows::TStorage& storage = rows.Storages[size_t(i)];
         fill.Progress(i + 1, storageCount);
-        const std::pair<int32_t, int32_t> pair{storage.ClientID, storage.DelLocID};
+        const TPair pair{storage.ClientID, storage.DelLocID};
         if (pair != previous) {
-            if (TMvTreeNode* client = FindTreeNodeByID(aTree, storage.ClientID, cntClientName)) {
+            if (TMvTreeNode* client = clientNodes.value(storage.ClientID)) {
                 const QString clientText = QString::number(storage.ClientID);
-                AddNode(aTree, client, cntProdLocation, storage.DelLocID, storage.DelLoc,
-                        clientText, clientText + QString::number(storage.DelLocID));
+                TMvTreeNode* location = TMvTreeView::AddDetachedChild(
+                    *client, storage.DelLoc,
+                    NodeData(cntProdLocation, storage.DelLocID, storage.DelLoc));
+                SetSlots(*location, clientText, clientText + QString::number(storage.DelLocID));
+                if (!locationNodes.contains(pair))
+                    locationNodes.insert(pair, location);
             }
         }
         previous = pair;
@@ -207,14 +203,18 @@ void PopulateStorageTree(TDbDatabase& aDatabase, TMvTreeView& aTree, int32_t aCl
     for (int i = 0; i < storageCount; ++i) {
         const TStorageTreeRows::TStorage& storage = rows.Storages[size_t(i)];
         fill.Progress(i + 1, storageCount);
-        const std::pair<int32_t, int32_t> pair{storage.ClientID, storage.DelLocID};
+        const TPair pair{storage.ClientID, storage.DelLocID};
         if (pair != previous)
-            location = FindLocationNode(aTree, storage.ClientID, storage.DelLocID);
-        if (location)
-            AddNode(aTree, location, cntProdGroup, storage.StorageID, storage.DeliveryGroup,
-                    QString::number(storage.StorageID), QString());
+            location = locationNodes.value(pair);
+        if (location) {
+            TMvTreeNode* group = TMvTreeView::AddDetachedChild(
+                *location, storage.DeliveryGroup,
+                NodeData(cntProdGroup, storage.StorageID, storage.DeliveryGroup));
+            SetSlots(*group, QString::number(storage.StorageID), QString());
+        }
         previous = pair;
     }
+    aTree.AddRoots(std::move(roots));
 
     aTree.SortAlphabetically();
     aTree.FullExpand();

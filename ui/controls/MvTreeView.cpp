@@ -127,6 +127,41 @@ TMvTreeNode* TMvTreeView::AddChildObject(TMvTreeNode* aParent, const QString& aT
     return node;
 }
 
+std::unique_ptr<TMvTreeNode> TMvTreeView::NewNode(const QString& aText,
+                                                  std::unique_ptr<QObject> aData)
+{
+    auto node = std::make_unique<TMvTreeNode>(aText);
+    node->SetData(std::move(aData));
+    return node;
+}
+
+TMvTreeNode* TMvTreeView::AddDetachedChild(TMvTreeNode& aParent, const QString& aText,
+                                           std::unique_ptr<QObject> aData)
+{
+    std::unique_ptr<TMvTreeNode> node = NewNode(aText, std::move(aData));
+    aParent.addChild(node.get());
+    return node.release();
+}
+
+void TMvTreeView::AddRoots(std::vector<std::unique_ptr<TMvTreeNode>> aRoots)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(aRoots.size()));
+    const std::function<void(TMvTreeNode&)> apply = [&](TMvTreeNode& node) {
+        ApplyCheckbox(node);
+        for (int i = 0; i < node.ChildCount(); ++i)
+            apply(*node.Child(i));
+    };
+    for (std::unique_ptr<TMvTreeNode>& root : aRoots) {
+        // A new node shows no box until it is given a tick state.
+        if (fShowCheckboxes)
+            apply(*root);
+        items << root.release();
+    }
+    const QSignalBlocker blocker(this);
+    addTopLevelItems(items);
+}
+
 void TMvTreeView::Clear()
 {
     clear();

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TMvTreeView;
 
@@ -82,6 +83,14 @@ public:
     TMvTreeNode* AddChild(TMvTreeNode* aParent, const QString& aText);
     TMvTreeNode* AddChildObject(TMvTreeNode* aParent, const QString& aText,
                                 std::unique_ptr<QObject> aData);
+    // A node of no tree yet: a large tree is built apart and added at once, which spares the
+    // view a change notice per node. Children added to it stay with it.
+    static std::unique_ptr<TMvTreeNode> NewNode(const QString& aText,
+                                                std::unique_ptr<QObject> aData = nullptr);
+    static TMvTreeNode* AddDetachedChild(TMvTreeNode& aParent, const QString& aText,
+                                         std::unique_ptr<QObject> aData = nullptr);
+    // The nodes, with everything below them, as new last root nodes.
+    void AddRoots(std::vector<std::unique_ptr<TMvTreeNode>> aRoots);
     // Every node goes, and the data objects it owns with it.
     void Clear();
 

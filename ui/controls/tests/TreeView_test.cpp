@@ -70,6 +70,27 @@ TEST(TreeView, ANodeOwnsItsDataObject)
     EXPECT_EQ(sample.Tree.Count(), 0);
 }
 
+TEST(TreeView, ATreeBuiltApartJoinsAtOnceWithItsData)
+{
+    TSampleTree sample;
+    sample.Tree.SetShowCheckboxes(true);
+    std::vector<std::unique_ptr<TMvTreeNode>> roots;
+    roots.push_back(TMvTreeView::NewNode("C", std::make_unique<QObject>()));
+    QPointer<QObject> data =
+        TMvTreeView::AddDetachedChild(*roots.back(), "c1", std::make_unique<QObject>())->Data();
+    roots.push_back(TMvTreeView::NewNode("D"));
+    int changes = 0;
+    QObject::connect(sample.Tree.model(), &QAbstractItemModel::rowsInserted,
+                     [&changes] { ++changes; });
+    sample.Tree.AddRoots(std::move(roots));
+    EXPECT_EQ(changes, 1) << "one notice for the whole tree";
+    EXPECT_EQ(sample.Texts(), (QStringList{"B0", "b21", "x2", "b11", "A0", "C0", "c11", "D0"}));
+    EXPECT_TRUE(sample.Tree.Node(6)->flags().testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(sample.Tree.Node(6)->Checked());
+    sample.Tree.Clear();
+    EXPECT_TRUE(data.isNull());
+}
+
 TEST(TreeView, TheToggleEventTellsTheUsersTicksOnly)
 {
     TSampleTree sample;
