@@ -1,9 +1,10 @@
 // The delivery storage tree over 2,000 delivery storages of 300 clients ("--storages=N
 // --clients=M"), against its two queries alone in the same run, on the embedded engine and,
-// with QV_TEST_PG set, on a database of that server: three rounds of each, the median time and
-// its ratio to the queries.
+// with QV_TEST_PG set, on a database of that server: three rounds ("--rounds=R") of the
+// queries, of filling an empty tree and of filling it again; the median times and their ratio
+// to the queries.
 //
-//   qv_storage_tree_bench [--storages=N] [--clients=M]
+//   qv_storage_tree_bench [--storages=N] [--clients=M] [--rounds=R]
 
 #include "bench/BenchSupport.h"
 #include "crops/trees/CropStorageTreeP.h"
@@ -54,35 +55,45 @@ qint64 Median(std::vector<qint64> aTimes)
     return aTimes[aTimes.size() / 2];
 }
 
-void RunTree(const QString& aEngine, TDbDatabase& aDb, int aStorages, int aClients)
+void RunTree(const QString& aEngine, TDbDatabase& aDb, int aStorages, int aClients, int aRounds)
 {
     QTextStream out(stdout);
     Generate(aDb, aStorages, aClients);
-    TMvTreeView tree;
     std::vector<qint64> queries;
     std::vector<qint64> fills;
+    std::vector<qint64> refills;
     size_t rows = 0;
-    for (int round = 0; round < 3; ++round) {
+    int nodes = 0;
+    for (int round = 0; round < aRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         const TStorageTreeRows loaded = LoadStorageTreeRows(aDb, 0, 0, false, true, false);
         queries.push_back(timer.nsecsElapsed());
         rows = loaded.Clients.size() + loaded.Storages.size();
+        // A form opening fills an empty tree; its refresh fills it again, freeing the old nodes.
+        TMvTreeView tree;
         timer.restart();
         PopulateStorageTree(aDb, tree, 0, 0, false, true, false);
         fills.push_back(timer.nsecsElapsed());
+        timer.restart();
+        PopulateStorageTree(aDb, tree, 0, 0, false, true, false);
+        refills.push_back(timer.nsecsElapsed());
+        nodes = tree.Count();
     }
     const qint64 query = Median(queries);
-    const qint64 fill = Median(fills);
     out << QStringLiteral("  %1 / the two queries: %2 ms (%3 rows)\n")
                .arg(aEngine)
                .arg(double(query) / 1e6, 0, 'f', 2)
                .arg(rows);
-    out << QStringLiteral("  %1 / PopulateStorageTree: %2 ms, %3x the queries (%4 nodes)\n")
-               .arg(aEngine)
-               .arg(double(fill) / 1e6, 0, 'f', 2)
-               .arg(double(fill) / double(query), 0, 'f', 2)
-               .arg(tree.Count());
+    for (const auto& [name, times] : {std::pair{"PopulateStorageTree", &fills},
+                                      std::pair{"PopulateStorageTree again", &refills}}) {
+        const qint64 fill = Median(*times);
+        out << QStringLiteral("  %1 / %2: %3 ms, %4x the queries (%5 nodes)\n")
+                   .arg(aEngine, QLatin1String(name))
+                   .arg(double(fill) / 1e6, 0, 'f', 2)
+                   .arg(double(fill) / double(query), 0, 'f', 2)
+                   .arg(nodes);
+    }
     out.flush();
 }
 
@@ -90,13 +101,14 @@ void Run(const QStringList& aArgs)
 {
     const int storages = BenchOption(aArgs, QStringLiteral("--storages"), "2000").toInt();
     const int clients = BenchOption(aArgs, QStringLiteral("--clients"), "300").toInt();
+    const int rounds = std::max(1, BenchOption(aArgs, QStringLiteral("--rounds"), "3").toInt());
     TBenchRun run;
     {
         QTemporaryDir folder;
         TDbDatabase db;
         db.SetAliasPath(folder.path());
         db.Create();
-        RunTree(QStringLiteral("embedded"), db, storages, clients);
+        RunTree(QStringLiteral("embedded"), db, storages, clients, rounds);
     }
     const std::optional<TDbServerSettings> server = BenchServer();
     if (!server) {
@@ -107,7 +119,7 @@ void Run(const QStringList& aArgs)
     TDbDatabase db(database.Session());
     db.SetAliasName(database.Alias());
     db.Open();
-    RunTree(QStringLiteral("server"), db, storages, clients);
+    RunTree(QStringLiteral("server"), db, storages, clients, rounds);
     db.Close();
 }
 
