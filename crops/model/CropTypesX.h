@@ -13,6 +13,8 @@
 #include <functional>
 #include <set>
 
+class TMvTreeNode;
+
 enum TCropActivityDataState : uint8_t { cadsBrowse = 0, cadsNew = 1, cadsEdit = 2 };
 
 enum TActiveLocationStatus : uint8_t {
@@ -137,8 +139,8 @@ public:
     int32_t fPropertyID = 0;
     int32_t fParentPaddockID = 0;
     int32_t fNodeLevel = 0;
-    // The tree item the location stands on.
-    const void* fNodeItemId = nullptr;
+    // The tree node the location stands on.
+    const TMvTreeNode* fNodeItemId = nullptr;
 };
 
 // An inventory batch that a product row names no longer exists.
