@@ -171,6 +171,9 @@ TEST_P(CropStorageTreeTest, AQueryErrorReachesTheCallerWithTheTreeUsableAgain)
     EXPECT_TRUE(fTree.updatesEnabled());
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TfrmProgress*>(window) && window->isVisible());
+
+    DatabaseProviderState().MainDatabase = nullptr;
+    EXPECT_THROW(Fill(0, 0, false, true, false), EMvException) << "no dataset is open";
 }
 
 QV_ON_EACH_ENGINE(CropStorageTreeTest);
