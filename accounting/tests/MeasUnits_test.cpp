@@ -237,12 +237,13 @@ TEST_P(NewBooksTest, NewSetOfBooksGetsTheShippedUnitsWhateverTheLocale)
     CreateTables({"MeasType", "MeasUnit"});
 
     TMeasurementUnits units(*fDb);
-    EXPECT_EQ(units.RecordCount(), 44);
+    EXPECT_EQ(units.RecordCount(), 47);
     const std::pair<QString, double> factors[] = {{"Acre", 0.40468564224},
                                                   {"Litres per Minute", 0.016666666666667},
                                                   {"Acre Foot", 1233481.83754752},
                                                   {"Tonne", 1000},
-                                                  {"Bale, Round", 350}};
+                                                  {"Bale, Round", 350},
+                                                  {"Week", 168}};
     for (const auto& [name, factor] : factors) {
         const int16_t id = units.FindUnitID(name);
         ASSERT_NE(id, 0) << name.toStdString();
@@ -251,6 +252,9 @@ TEST_P(NewBooksTest, NewSetOfBooksGetsTheShippedUnitsWhateverTheLocale)
     EXPECT_TRUE(units.FindKey({36}));
     EXPECT_EQ(units.TypeDescription(), "Count");
     EXPECT_EQ(units.AbbrevPlural(), "hd.");
+    EXPECT_TRUE(units.FindKey({45}));
+    EXPECT_EQ(units.TypeDescription(), "Time");
+    EXPECT_EQ(units.Abbrev(), "Hr");
 }
 
 QV_ON_EACH_ENGINE(NewBooksTest);

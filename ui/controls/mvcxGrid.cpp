@@ -574,11 +574,12 @@ void TmvcxCustomTableView::RestoreSettings()
         return;
     CheckStorageName("RestoreSettings");
     const QString key = StorageKey();
-    const QByteArray state = QvOs::TUserRegistry().ReadBinary(key, HeaderStateValue);
-    if (state.isEmpty())
+    if (QvOs::TUserRegistry().ReadBinary(key, HeaderStateValue).isEmpty())
         return;
     setUpdatesEnabled(false);
-    if (!horizontalHeader()->restoreState(state))
+    // The kept settings are the columns alone: the view stores them as it goes, when a
+    // derived view's part of the layout is gone already.
+    if (!TmvcxCustomTableView::RestoreLayout(key))
         TQvSystemLog::WriteLog(
             QStringLiteral("The grid layout kept under %1 could not be read; the grid "
                            "shows its own layout")
@@ -592,12 +593,22 @@ void TmvcxCustomTableView::StoreSettings()
     if (!FPersistent)
         return;
     CheckStorageName("StoreSettings");
-    const QString key = StorageKey();
+    TmvcxCustomTableView::StoreLayout(StorageKey());
+}
+
+void TmvcxCustomTableView::StoreLayout(const QString& aKey)
+{
     QvOs::TUserRegistry store;
-    store.DeleteKey(key);
-    if (!store.WriteBinary(key, HeaderStateValue, horizontalHeader()->saveState()))
+    store.DeleteKey(aKey);
+    if (!store.WriteBinary(aKey, HeaderStateValue, horizontalHeader()->saveState()))
         TQvSystemLog::WriteLog(
-            QStringLiteral("The grid layout could not be kept under %1").arg(key), plError);
+            QStringLiteral("The grid layout could not be kept under %1").arg(aKey), plError);
+}
+
+bool TmvcxCustomTableView::RestoreLayout(const QString& aKey)
+{
+    const QByteArray state = QvOs::TUserRegistry().ReadBinary(aKey, HeaderStateValue);
+    return !state.isEmpty() && horizontalHeader()->restoreState(state);
 }
 
 TMvLocaleFormatController* TmvcxCustomTableView::FormatController() const

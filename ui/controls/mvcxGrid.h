@@ -194,6 +194,10 @@ public:
     void SetPersistent(bool value);
     void RestoreSettings();
     void StoreSettings();
+    // The layout under a key of the per-user store, written afresh (the filter is not kept);
+    // restoring answers false when the key holds no layout the view can take.
+    virtual void StoreLayout(const QString& aKey);
+    virtual bool RestoreLayout(const QString& aKey);
     // The key of the per-user store the layout is kept under.
     QString StorageKey() const;
 

@@ -1,6 +1,7 @@
 #include "ui/controls/mvcxGroupedView.h"
 
 #include "core/options/MvFormatSettings.h"
+#include "platform/os/UserRegistry.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace {
+
+const QString GroupingValue = QStringLiteral("Grouping");
 
 bool IsDate(const QVariant& value)
 {
@@ -244,6 +247,30 @@ void TmvcxGroupedTableView::SetGrouping(const std::vector<int>& aColumns)
             FGrouping.push_back(column);
     FToggled.clear();
     Regroup();
+}
+
+void TmvcxGroupedTableView::StoreLayout(const QString& aKey)
+{
+    TmvcxCustomTableView::StoreLayout(aKey);
+    QStringList columns;
+    for (const int column : FGrouping)
+        columns << QString::number(column);
+    QvOs::TUserRegistry().WriteString(aKey, GroupingValue, columns.join(u','));
+}
+
+bool TmvcxGroupedTableView::RestoreLayout(const QString& aKey)
+{
+    if (!TmvcxCustomTableView::RestoreLayout(aKey))
+        return false;
+    const QvOs::TUserRegistry store;
+    if (!store.ValueExists(aKey, GroupingValue))
+        return true;
+    std::vector<int> columns;
+    for (const QString& column :
+         store.ReadString(aKey, GroupingValue).split(u',', Qt::SkipEmptyParts))
+        columns.push_back(column.toInt());
+    SetGrouping(columns);
+    return true;
 }
 
 void TmvcxGroupedTableView::ForEachGroup(const std::function<void(TmvcxGridGroup&)>& aVisit)

@@ -127,6 +127,10 @@ public:
     // not yet shown builds them once, when it shows or when they are asked for.
     void Regroup();
 
+    // The layout with the grouping columns.
+    void StoreLayout(const QString& aKey) override;
+    bool RestoreLayout(const QString& aKey) override;
+
 protected:
     int RecordIndexOfViewRow(int aRow) const override;
     void showEvent(QShowEvent* event) override;

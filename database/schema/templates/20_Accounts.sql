@@ -74,6 +74,7 @@ INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VA
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (10, 'Volume', 0);
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (11, 'Weight', 0);
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (12, 'Count', 0);
+INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (13, 'Time', 0);
 INSERT INTO "MeasType" ("Measurement Type ID", "Description", "RelatedTypes") VALUES (15, 'Energy', 0);
 
 -- The thirty category groups: 1 to 26 for the user to name, and the four special groups.

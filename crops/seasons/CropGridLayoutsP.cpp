@@ -1,0 +1,62 @@
+#include "crops/seasons/CropGridLayoutsP.h"
+
+#include "platform/os/UserRegistry.h"
+#include "ui/controls/mvcxGroupedView.h"
+
+namespace {
+
+QString ViewKey(const QString& aViewName, const QString& aKeyPath)
+{
+    return aKeyPath + u'\\' + aViewName;
+}
+
+// Keeps the view from painting half a layout.
+class TViewUpdateLock
+{
+public:
+    explicit TViewUpdateLock(TmvcxCustomTableView& aView)
+        : fView(aView)
+        , fEnabled(aView.updatesEnabled())
+    {
+        fView.setUpdatesEnabled(false);
+    }
+    ~TViewUpdateLock() { fView.setUpdatesEnabled(fEnabled); }
+    TViewUpdateLock(const TViewUpdateLock&) = delete;
+    TViewUpdateLock& operator=(const TViewUpdateLock&) = delete;
+
+private:
+    TmvcxCustomTableView& fView;
+    bool fEnabled;
+};
+
+} // namespace
+
+void StoreGridViewToRegistry(TmvcxCustomTableView& aView, const QString& aViewName,
+                             const QString& aKeyPath)
+{
+    const TViewUpdateLock lock(aView);
+    aView.StoreLayout(ViewKey(aViewName, aKeyPath));
+}
+
+void RestoreGridViewFromRegistry(TmvcxCustomTableView& aView, const QString& aViewName,
+                                 const QString& aKeyPath, bool aUngroup, bool aChildrenCreating)
+{
+    Q_UNUSED(aChildrenCreating);
+    const QString key = ViewKey(aViewName, aKeyPath);
+    if (!QvOs::TUserRegistry().KeyExists(key))
+        return;
+    const TViewUpdateLock lock(aView);
+    aView.RestoreLayout(key);
+    if (aUngroup)
+        UngroupGridView(aView);
+}
+
+void UngroupGridView(TmvcxCustomTableView& aView)
+{
+    auto* grouped = qobject_cast<TmvcxGroupedTableView*>(&aView);
+    if (!grouped)
+        return;
+    for (const int column : grouped->Grouping())
+        grouped->setColumnHidden(column, false);
+    grouped->SetGrouping({});
+}
