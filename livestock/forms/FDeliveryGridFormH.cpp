@@ -683,15 +683,26 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
 
 void TfrmFDeliveryGridForm::FinishView()
 {
-    TDbDatabase& db = *fDatabase();
-    QSqlQuery q = db.Execute(
-        QStringLiteral("SELECT m.\"Abbrev\" FROM \"Fleece\" f INNER JOIN \"MeasUnit\" m ON "
-                       "m.\"Measurement Units ID\" = f.\"WeightUnitID\" ORDER BY f.\"FleeceID\""));
-    if (q.next() && !q.value(0).toString().isEmpty())
-        fNetPriceCaption = QStringLiteral("Net c/") + q.value(0).toString();
+    if (!fNetPriceCaptionSet) {
+        QSqlQuery q = fDatabase()->Execute(QStringLiteral(
+            "SELECT m.\"Abbrev\" FROM \"Fleece\" f INNER JOIN \"MeasUnit\" m ON "
+            "m.\"Measurement Units ID\" = f.\"WeightUnitID\" ORDER BY f.\"FleeceID\""));
+        if (q.next() && !q.value(0).toString().isEmpty())
+            fNetPriceCaption = QStringLiteral("Net c/") + q.value(0).toString();
+    }
     CreateWorkingView();
     ACustomView->FullExpand();
     RecomputeWeightedFigures();
+}
+
+void TfrmFDeliveryGridForm::SetNetPriceCaption(const QString& aCaption)
+{
+    fNetPriceCaption = aCaption;
+    fNetPriceCaptionSet = true;
+    if (ACustomView) {
+        ACustomView->Column(colPrice).Caption = aCaption;
+        ACustomView->ColumnsChanged();
+    }
 }
 
 void TfrmFDeliveryGridForm::RestoreGridLayout()

@@ -111,6 +111,10 @@ public:
     void DisableButtons(bool aCancelButtonDisableWanted);
     void EnableButtons();
 
+    // The price column's caption ("Net c/kg"); by default from the fleece's weight unit.
+    QString NetPriceCaption() const { return fNetPriceCaption; }
+    void SetNetPriceCaption(const QString& aCaption);
+
     // The working view; a new one at every load.
     TmvcxGroupedTableView* DeliveryView() const { return ACustomView; }
     // The inventory window keeps the grid's layout after a save.
@@ -181,6 +185,7 @@ private:
     QStringList fDescriptions;
     QHash<int32_t, QString> fDeliveryGroupNames;
     QString fNetPriceCaption = QStringLiteral("Net c/kg");
+    bool fNetPriceCaptionSet = false;
     QString fFilterField;
     int32_t fFilterID = 0;
     bool fPopulated = false;
