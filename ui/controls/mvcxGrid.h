@@ -194,8 +194,11 @@ public:
     void SetPersistent(bool value);
     void RestoreSettings();
     void StoreSettings();
-    // The key of the per-user store the layout is kept under.
+    // The key of the per-user store the layout is kept under: the storage name, the form's
+    // name and the view's. The form's name is the class of the form that holds the view unless
+    // a form that keeps one view under several names sets it.
     QString StorageKey() const;
+    void SetStorageFormName(const QString& value);
 
     TMvLocaleFormatController* FormatController() const;
     void SetFormatController(TMvLocaleFormatController* value);
@@ -252,6 +255,7 @@ private:
     bool FPersistent = false;
     bool FLoaded = false;
     mutable QString FStorageKey;
+    QString FStorageFormName;
     QPointer<TmvcxCustomDataSource> FDataSource;
     std::vector<std::unique_ptr<TmvcxGridColumn>> FColumns;
     TmvcxViewModel* FModel;
