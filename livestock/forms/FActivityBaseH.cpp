@@ -2,6 +2,7 @@
 
 #include "core/log/Qv.MessageService.h"
 #include "core/signals/mvSignalClient.h"
+#include "database/access/MvNexusDB.h"
 #include "datasets/PTransactionEditedSignalObjectSetP.h"
 #include "livestock/FActivityDataModuleD.h"
 #include "livestock/FActivityTypesP.h"
@@ -9,7 +10,6 @@
 #include "livestock/FDataAccessD.h"
 #include "livestock/LStock.Options.Settings.h"
 #include "livestock/forms/FLivestockMainI.h"
-#include "database/access/MvNexusDB.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDataSource.h"
@@ -43,11 +43,18 @@ namespace {
 
 TDateTime gLastActivityDate;
 
-const QStringList DayFractionItems = {
-    QStringLiteral("0      Midnight"), QStringLiteral("0.1"), QStringLiteral("0.2"),
-    QStringLiteral("0.25"), QStringLiteral("0.3"), QStringLiteral("0.4"),
-    QStringLiteral("0.5    Midday"), QStringLiteral("0.6"), QStringLiteral("0.7"),
-    QStringLiteral("0.75"), QStringLiteral("0.8"), QStringLiteral("0.9")};
+const QStringList DayFractionItems = {QStringLiteral("0      Midnight"),
+                                      QStringLiteral("0.1"),
+                                      QStringLiteral("0.2"),
+                                      QStringLiteral("0.25"),
+                                      QStringLiteral("0.3"),
+                                      QStringLiteral("0.4"),
+                                      QStringLiteral("0.5    Midday"),
+                                      QStringLiteral("0.6"),
+                                      QStringLiteral("0.7"),
+                                      QStringLiteral("0.75"),
+                                      QStringLiteral("0.8"),
+                                      QStringLiteral("0.9")};
 
 const QString PK_Events = QStringLiteral("PK_Events_EventID");
 
@@ -115,7 +122,8 @@ TActivityAnimalRow& TActivityAnimalGrid::Edit(int32_t aAnimalID)
 
 void TActivityAnimalGrid::Remove(int32_t aAnimalID)
 {
-    std::erase_if(fRows, [&](const TActivityAnimalRow& aRow) { return aRow.AnimalID == aAnimalID; });
+    std::erase_if(fRows,
+                  [&](const TActivityAnimalRow& aRow) { return aRow.AnimalID == aAnimalID; });
 }
 
 TfrmActivityBase::TfrmActivityBase(TMainDatabaseFactory aDatabase, QWidget* parent)
@@ -264,11 +272,9 @@ void TfrmActivityBase::BuildControls()
 
     sigActivityBase = new TNewSignalClient(this);
     sigActivityBase->setObjectName(QStringLiteral("sigActivityBase"));
-    sigActivityBase->SetOnSignalChange([this](TNewSignalClient*, const QString& aKey,
-                                              const QString& aInfo, int32_t aValue,
-                                              const TObjectPtr&) {
-        sigActivityBaseSignalChange(aKey, aInfo, aValue);
-    });
+    sigActivityBase->SetOnSignalChange(
+        [this](TNewSignalClient*, const QString& aKey, const QString& aInfo, int32_t aValue,
+               const TObjectPtr&) { sigActivityBaseSignalChange(aKey, aInfo, aValue); });
 }
 
 void TfrmActivityBase::FormCreate()
@@ -374,8 +380,8 @@ void TfrmActivityBase::SetActivityType(TActivityType aValue)
 {
     fActivityType = aValue;
     static constexpr TActivityType withFraction[] = {
-        atPurchase, atSale, atBirth, atDeath, atChangeClass, atChangePaddock, atChangeMob,
-        atGeneralTransaction};
+        atPurchase,    atSale,          atBirth,     atDeath,
+        atChangeClass, atChangePaddock, atChangeMob, atGeneralTransaction};
     const bool shown = std::find(std::begin(withFraction), std::end(withFraction), aValue) !=
                            std::end(withFraction) &&
                        IsDayFractionOptionOn();
@@ -402,8 +408,8 @@ void TfrmActivityBase::SelectDayFraction(double aFraction)
     const double x = aFraction < 0 || aFraction > 0.94 ? 0 : aFraction;
     const double p = std::nearbyint(x / 0.05) * 0.05;
     const double c = std::round(x * 10) / 10;
-    const bool takeP = std::abs(p - c) < 1e-9 || std::abs(p - 0.25) < 0.01 ||
-                       std::abs(p - 0.75) < 0.01;
+    const bool takeP =
+        std::abs(p - c) < 1e-9 || std::abs(p - 0.25) < 0.01 || std::abs(p - 0.75) < 0.01;
     const double target = takeP ? p : c;
     QScopedValueRollback<bool> detach(fDateHandlerDetached, true);
     for (int i = 0; i < cmbDayFraction->count(); ++i)
@@ -499,7 +505,8 @@ void TfrmActivityBase::SetActivityDataState(TActivityDataState aValue)
         aValue == adsEdit && (fActivityFormType == aftIndivAnimals || fActivityFormType == aftBoth);
     pnlActivityDesc->setFixedHeight(ScaleValue(withApplyToAll ? 70 : 35));
     pnlApplyToAll->setVisible(withApplyToAll);
-    if (aValue == adsEdit && lblDescription->text() == TActivityNames::ActivityName(atShearCrutch)) {
+    if (aValue == adsEdit &&
+        lblDescription->text() == TActivityNames::ActivityName(atShearCrutch)) {
         pnlActivityDesc->setFixedHeight(ScaleValue(70));
         pnlApplyToAll->setVisible(true);
         chkApplyToAll->setEnabled(true);
@@ -654,7 +661,8 @@ void TfrmActivityBase::FinishActivityEdit()
         events.FieldByName(QStringLiteral("Date")).Clear();
     else
         events.FieldByName(QStringLiteral("Date"))
-            .SetAsDateTime(TDateTime(TDateTime::FromDate(day).Value() + DayFraction()).ToDateTime());
+            .SetAsDateTime(
+                TDateTime(TDateTime::FromDate(day).Value() + DayFraction()).ToDateTime());
     events.FieldByName(QStringLiteral("ActivityNotes")).SetAsString(db_memoNotes->toPlainText());
 }
 
@@ -666,7 +674,8 @@ TUpdateType TfrmActivityBase::GetSaveUpdateType()
     case adsEdit:
         return utModify;
     default:
-        throw EMvException(QStringLiteral("Livestock data state is invalid for a save transaction."));
+        throw EMvException(
+            QStringLiteral("Livestock data state is invalid for a save transaction."));
     }
 }
 
@@ -867,9 +876,10 @@ void TfrmActivityBase::ApplyActivityDateToCreateDates()
         if (fActivityFormType != aftMob)
             continue;
         TDbQuery opening(fDatabase);
-        opening.SetSQL(QStringLiteral("UPDATE \"Events\" SET \"Date\" = :CreateDate WHERE "
-                                      "\"EventID\" = (SELECT \"EventID\" FROM \"Changes\" WHERE "
-                                      "\"AnimalID\" = :AnimalID AND \"ChangeType\" = :ChangeType)"));
+        opening.SetSQL(
+            QStringLiteral("UPDATE \"Events\" SET \"Date\" = :CreateDate WHERE "
+                           "\"EventID\" = (SELECT \"EventID\" FROM \"Changes\" WHERE "
+                           "\"AnimalID\" = :AnimalID AND \"ChangeType\" = :ChangeType)"));
         opening.SetParam(QStringLiteral("CreateDate"), eventDate.ToDateTime());
         opening.SetParam(QStringLiteral("AnimalID"), id);
         opening.SetParam(QStringLiteral("ChangeType"), int(ctOpening));
@@ -1056,7 +1066,8 @@ void TfrmActivityBase::SendLoadHistory()
 void TfrmActivityBase::SendPhysicalTransactions()
 {
     for (int i = 0; i < fPhysicalTransactions->GetCount(); ++i) {
-        TSignal_TransactionEdited* edited = fPhysicalTransactions->GetTransactionEditedSignalObject(i);
+        TSignal_TransactionEdited* edited =
+            fPhysicalTransactions->GetTransactionEditedSignalObject(i);
         auto copy = std::make_shared<TSignal_TransactionEdited>();
         copy->SetAccountID(edited->AccountID());
         copy->SetSubAcctID(edited->SubAcctID());
@@ -1135,7 +1146,8 @@ void TfrmActivityBase::actSaveExecute()
 
 void TfrmActivityBase::RollBackCursors()
 {
-    for (TDbTable* table : {&Events(), fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr})
+    for (TDbTable* table :
+         {&Events(), fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr})
         if (table && table->Active()) {
             if (table->State() != TDbDataSetState::dsBrowse)
                 table->Cancel();

@@ -226,6 +226,7 @@ protected:
     ILivestockMain& LivestockMain();
     bool ReadOnly();
     TDbDatabase& Database() const { return *fDatabase; }
+    const TMainDatabaseFactory& DatabaseFactory() const { return fDatabaseFactory; }
     TActivityDataModule& ActivityDataModule() const { return *fActivityDataModule; }
     TdmQvFarmsData& DataAccess() const { return *fDataAccess; }
     TDbTable& Events() const;

@@ -5,6 +5,7 @@
 #include "livestock/FActivityTypesP.h"
 #include "livestock/FAnimalClassesP.h"
 #include "livestock/FDataAccessD.h"
+#include "livestock/forms/FDeliveryGridFormH.h"
 #include "livestock/forms/FLivestockMainI.h"
 #include "livestock/forms/FShearCrutchMobDetailsH.h"
 #include "platform/db/QvDb.h"
@@ -35,12 +36,6 @@ namespace {
 
 const QString ShearCrutchEvents = QStringLiteral("ShearCrutchEvents");
 const QString IndividualAnimal = QStringLiteral("Individual Animal (1)");
-
-TShearCrutchDeliveriesFactory& DeliveriesFactory()
-{
-    static TShearCrutchDeliveriesFactory factory;
-    return factory;
-}
 
 // The amounts divided among the animals: input field and column.
 struct TDividedAmount
@@ -93,9 +88,9 @@ TfrmShearCrutchBase::TfrmShearCrutchBase(TMainDatabaseFactory aDatabase,
 
 TfrmShearCrutchBase::~TfrmShearCrutchBase()
 {
-    for (const TFleeceInput input : {TFleeceInput::Bales, TFleeceInput::Net, TFleeceInput::Clean,
-                                     TFleeceInput::Total, TFleeceInput::PerBale,
-                                     TFleeceInput::CPerUnit})
+    for (const TFleeceInput input :
+         {TFleeceInput::Bales, TFleeceInput::Net, TFleeceInput::Clean, TFleeceInput::Total,
+          TFleeceInput::PerBale, TFleeceInput::CPerUnit})
         FleeceEdit(input)->removeEventFilter(this);
     sigActivityBase->UnRegisterKey(QStringLiteral("fAGC"));
     FreeDeliveryForm();
@@ -106,11 +101,6 @@ TfrmShearCrutchBase::~TfrmShearCrutchBase()
         details.Cancel();
     dsShearCrutchEvents->SetDataSet(nullptr);
     dsClient->SetDataSet(nullptr);
-}
-
-void TfrmShearCrutchBase::SetDeliveriesFactory(TShearCrutchDeliveriesFactory aFactory)
-{
-    DeliveriesFactory() = std::move(aFactory);
 }
 
 void TfrmShearCrutchBase::SetLaunchedFromInventory(int32_t aDeliveryID, const QString& aFilter,
@@ -235,8 +225,9 @@ void TfrmShearCrutchBase::BuildControls()
     edtLevies = currency(grpOtherExpenses, "edtLevies");
     edtOther = currency(grpOtherExpenses, "edtOther");
     int row = 0;
-    for (auto [caption, edit] : {std::pair{"Consumables", edtConsumables}, std::pair{"Fees", edtFees},
-                                 std::pair{"Levies", edtLevies}, std::pair{"Freight", edtOther}}) {
+    for (auto [caption, edit] :
+         {std::pair{"Consumables", edtConsumables}, std::pair{"Fees", edtFees},
+          std::pair{"Levies", edtLevies}, std::pair{"Freight", edtOther}}) {
         auto* l = new QLabel(QLatin1String(caption), grpOtherExpenses);
         l->setObjectName(QStringLiteral("lbl") + QLatin1String(caption));
         other->addWidget(l, row, 0);
@@ -250,9 +241,9 @@ void TfrmShearCrutchBase::BuildControls()
     connect(chkAutocalcPrices, &QCheckBox::clicked, this, [this] { chkAutocalcPricesClick(); });
     connect(chkApplyToAll, &QCheckBox::clicked, this, [this] { chkApplyToAllClick(); });
     connect(cmbActivityType, &QComboBox::activated, this, [this] { BeginActivityEdit(); });
-    for (const TFleeceInput input : {TFleeceInput::Bales, TFleeceInput::Net, TFleeceInput::Clean,
-                                     TFleeceInput::Total, TFleeceInput::PerBale,
-                                     TFleeceInput::CPerUnit}) {
+    for (const TFleeceInput input :
+         {TFleeceInput::Bales, TFleeceInput::Net, TFleeceInput::Clean, TFleeceInput::Total,
+          TFleeceInput::PerBale, TFleeceInput::CPerUnit}) {
         QLineEdit* edit = FleeceEdit(input);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, input] { FleeceInputChanged(input); });
@@ -263,10 +254,10 @@ void TfrmShearCrutchBase::BuildControls()
             connect(edit, &QLineEdit::editingFinished, this,
                     [this, input] { FleeceInputEntered(input); });
     }
-    for (QLineEdit* edit : {static_cast<QLineEdit*>(edtCost), static_cast<QLineEdit*>(edtLabour),
-                            edtSaleNum, static_cast<QLineEdit*>(edtConsumables),
-                            static_cast<QLineEdit*>(edtFees), static_cast<QLineEdit*>(edtLevies),
-                            static_cast<QLineEdit*>(edtOther)})
+    for (QLineEdit* edit :
+         {static_cast<QLineEdit*>(edtCost), static_cast<QLineEdit*>(edtLabour), edtSaleNum,
+          static_cast<QLineEdit*>(edtConsumables), static_cast<QLineEdit*>(edtFees),
+          static_cast<QLineEdit*>(edtLevies), static_cast<QLineEdit*>(edtOther)})
         connect(edit, &QLineEdit::textEdited, this, [this] { BeginActivityEdit(); });
     cmbContractor->setVisible(false);
     btnContractor->setVisible(false);
@@ -429,7 +420,8 @@ void TfrmShearCrutchBase::LoadActivity(int32_t aEventID, int32_t aAnimalID, bool
         if (details.FindKey({aEventID, aAnimalID})) {
             if (aEdit)
                 details.Edit();
-            const bool contracted = details.FieldByName(QStringLiteral("ContractorID")).AsInteger() != 0;
+            const bool contracted =
+                details.FieldByName(QStringLiteral("ContractorID")).AsInteger() != 0;
             cmbContractor->setVisible(contracted);
             btnContractor->setVisible(contracted);
         }
@@ -453,10 +445,9 @@ void TfrmShearCrutchBase::ShowActivityTotals(int32_t aEventID, int32_t aAnimalID
         rows.SetRange({aEventID, aAnimalID}, {aEventID, aAnimalID});
     mtblAnimalGrid.Clear();
     double sums[10] = {};
-    static const char* const summed[10] = {"Cost",      "Labour",         "Bales",
-                                           "NetBaleTotal", "CleanBaleTotal", "TotalIncome",
-                                           "ConsumableCost", "Levies",     "Fees",
-                                           "OtherCost"};
+    static const char* const summed[10] = {
+        "Cost",        "Labour",         "Bales",  "NetBaleTotal", "CleanBaleTotal",
+        "TotalIncome", "ConsumableCost", "Levies", "Fees",         "OtherCost"};
     int head = 0;
     QString saleNum;
     double perBale = 0;
@@ -470,10 +461,9 @@ void TfrmShearCrutchBase::ShowActivityTotals(int32_t aEventID, int32_t aAnimalID
         const int32_t mobCount = animal && animal->IsMob() ? animal->MobCount() : -1;
         row.MobCount = mobCount < 1 ? -1 : mobCount;
         row.NewMobCount = rows.FieldByName(QStringLiteral("HeadCount")).AsInteger();
-        row.Description = row.MobCount == -1
-                              ? IndividualAnimal
-                              : animal->AnimalDescription() + QStringLiteral(" (") +
-                                    QString::number(row.MobCount) + u')';
+        row.Description = row.MobCount == -1 ? IndividualAnimal
+                                             : animal->AnimalDescription() + QStringLiteral(" (") +
+                                                   QString::number(row.MobCount) + u')';
         if (animal) {
             row.NLISID = animal->NLISID();
             row.RFID = animal->RFID();
@@ -699,65 +689,64 @@ void TfrmShearCrutchBase::chkAutocalcPricesClick()
         AutoCalcWasUnchecked = true;
 }
 
-void TfrmShearCrutchBase::EnsureDeliveryForm(int32_t aEventID, double aScale, bool aEditing)
+void TfrmShearCrutchBase::EnsureDeliveryForm(int32_t aEventID, double aScale, bool aEditing,
+                                             bool aLoad)
 {
-    if (fFrmEventDelivery || !DeliveriesFactory())
-        return;
-    fFrmEventDelivery = DeliveriesFactory()(this);
     if (fFrmEventDelivery)
-        fFrmEventDelivery->Open(aEventID, AutoCalcWasUnchecked, aScale, aEditing,
-                                TDateTime::FromDate(db_dtpActivityDate->Date().date()),
-                                lblAvgCPerUnit->text());
+        return;
+    fFrmEventDelivery = std::make_unique<TfrmFDeliveryGridForm>(
+        DatabaseFactory(), TDeliveryGridMode::dgmActivity, this);
+    TfrmFDeliveryGridForm& form = *fFrmEventDelivery;
+    form.SetNetPriceCaption(lblAvgCPerUnit->text());
+    form.SetEventID(aEventID);
+    form.SetAutoCalcWasUnchecked(AutoCalcWasUnchecked);
+    form.SetScale(aScale);
+    form.SetAnEdit(aEditing);
+    if (!aEditing && fLaunchedFromInventory)
+        form.SetDeliveryIDToFocus(0);
+    form.SetEventDate(QDateTime(db_dtpActivityDate->Date().date(), QTime(0, 0)));
+    if (aLoad)
+        form.LoadActivityDeliveries();
 }
 
 void TfrmShearCrutchBase::btnFleeceDetailsClick()
 {
-    if (!DeliveriesFactory())
-        return;
     BeginBusy();
     BeginActivityEdit();
     double scale = 1;
     const bool editing = ActivityDataState() == adsEdit;
+    TDbTable rows(&Database());
+    rows.SetTableName(ShearCrutchEvents);
+    rows.SetIndexName(QStringLiteral("idxEventIDAnimalID"));
+    rows.SetReadOnly(true);
+    rows.Open();
     if (editing && !ApplyToAll() && ActivityFormType() == aftIndivAnimals) {
-        TDbTable rows(&Database());
-        rows.SetTableName(ShearCrutchEvents);
-        rows.SetIndexName(QStringLiteral("idxEventIDAnimalID"));
-        rows.SetReadOnly(true);
-        rows.Open();
         rows.SetRange({CurrentEventID()}, {CurrentEventID()});
         const qint64 n = rows.RecordCount();
         if (n > 0)
             scale = 1.0 / double(n);
+        rows.CancelRange();
     }
-    EnsureDeliveryForm(CurrentEventID(), scale, editing);
-    if (!fFrmEventDelivery) {
-        EndBusy();
-        return;
-    }
+    EnsureDeliveryForm(CurrentEventID(), scale, editing, false);
     int width = LivestockMain().MainWindowWidth() - 50;
-    {
-        TDbTable rows(&Database());
-        rows.SetTableName(ShearCrutchEvents);
-        rows.SetIndexName(QStringLiteral("idxEventIDAnimalID"));
-        rows.SetReadOnly(true);
-        rows.Open();
-        rows.Last();
-        if (!rows.Eof() && !rows.FieldByName(QStringLiteral("WindowWidth")).IsNull())
-            width = rows.FieldByName(QStringLiteral("WindowWidth")).AsInteger();
-    }
+    rows.Last();
+    if (!rows.IsEmpty() && !rows.FieldByName(QStringLiteral("WindowWidth")).IsNull())
+        width = rows.FieldByName(QStringLiteral("WindowWidth")).AsInteger();
+    fFrmEventDelivery->resize(width, 600);
     EndBusy();
-    if (!fFrmEventDelivery->Execute(width, 600))
+    if (fFrmEventDelivery->exec() != mrOk)
         return;
     chkAutocalcPrices->setChecked(true);
-    const TFleeceDeliveryTotals totals = fFrmEventDelivery->Totals();
-    const TFleeceDeliveryTotals none;
-    const TFleeceDeliveryTotals& shown = totals.HasBales ? totals : none;
-    SetFleeceValue(TFleeceInput::Bales, shown.Bales);
-    SetFleeceValue(TFleeceInput::Net, shown.NetWeight);
-    SetFleeceValue(TFleeceInput::Clean, shown.CleanWeight);
-    SetFleeceValue(TFleeceInput::Total, shown.TotalIncome);
-    SetFleeceValue(TFleeceInput::CPerUnit, shown.NetCPerUnit);
-    SetFleeceValue(TFleeceInput::PerBale, shown.Bales == 0 ? 0 : shown.TotalIncome / shown.Bales);
+    auto footer = [this](int aItem) { return fFrmEventDelivery->FooterValue(aItem).toDouble(); };
+    const bool withBales = !fFrmEventDelivery->FooterValue(dfiBales).isNull();
+    const double bales = withBales ? footer(dfiBales) : 0;
+    const double total = withBales ? footer(dfiTotalIncome) : 0;
+    SetFleeceValue(TFleeceInput::Bales, bales);
+    SetFleeceValue(TFleeceInput::Net, withBales ? footer(dfiNetWeight) : 0);
+    SetFleeceValue(TFleeceInput::Clean, withBales ? footer(dfiCleanWeight) : 0);
+    SetFleeceValue(TFleeceInput::Total, total);
+    SetFleeceValue(TFleeceInput::CPerUnit, withBales ? footer(dfiPrice) : 0);
+    SetFleeceValue(TFleeceInput::PerBale, bales == 0 ? 0 : total / bales);
 }
 
 bool TfrmShearCrutchBase::ValidateActivity()
@@ -776,7 +765,8 @@ bool TfrmShearCrutchBase::ValidateActivity()
             return false;
     }
     bool missing = false;
-    for (QWidget* input : {static_cast<QWidget*>(cmbActivityType), static_cast<QWidget*>(edtNumHead)})
+    for (QWidget* input :
+         {static_cast<QWidget*>(cmbActivityType), static_cast<QWidget*>(edtNumHead)})
         input->setStyleSheet(QString());
     if (cmbActivityType->currentIndex() < 0) {
         cmbActivityType->setStyleSheet(QStringLiteral("background-color: #FFFF00"));
@@ -856,7 +846,8 @@ bool TfrmShearCrutchBase::SaveActivityDetails(TUpdateAnimals& aChanges)
         aRow.FieldByName(QStringLiteral("IncomePerBale")).SetAsFloat(perBale);
         aRow.FieldByName(QStringLiteral("IncomePerWeightUnit")).SetAsFloat(cPerUnit);
         if (fFrmEventDelivery)
-            aRow.FieldByName(QStringLiteral("WindowWidth")).SetAsInteger(fFrmEventDelivery->Width());
+            aRow.FieldByName(QStringLiteral("WindowWidth"))
+                .SetAsInteger(fFrmEventDelivery->width());
     };
     auto writeHeadCount = [&](TDbTable& aRow, const TActivityAnimalRow& aAnimal, bool aSplit) {
         TDbField headCount = aRow.FieldByName(QStringLiteral("HeadCount"));
@@ -920,7 +911,8 @@ bool TfrmShearCrutchBase::SaveActivityDetails(TUpdateAnimals& aChanges)
         events.FieldByName(QStringLiteral("EventDetails")).SetAsString(ShearCrutchEvents);
         events.FieldByName(QStringLiteral("Description"))
             .SetAsString(TActivityNames::ActivityName(atShearCrutch));
-        events.FieldByName(QStringLiteral("ActivityNotes")).SetAsString(db_memoNotes->toPlainText());
+        events.FieldByName(QStringLiteral("ActivityNotes"))
+            .SetAsString(db_memoNotes->toPlainText());
         events.Post();
         FNewEventID = events.FieldByName(QStringLiteral("EventID")).AsInteger();
         FNewEventAnimalID = animal.AnimalID;
@@ -935,9 +927,8 @@ bool TfrmShearCrutchBase::SaveActivityDetails(TUpdateAnimals& aChanges)
             const double moved = ActivityFormType() == aftMob
                                      ? (h == 0 ? 0.0 : double(animal.NewMobCount) / h)
                                      : (n == 0 ? 0.0 : double(mtblAnimalGrid.Count()) / n);
-            EnsureDeliveryForm(eventID, moved, true);
-            if (fFrmEventDelivery)
-                SaveFleeceDeliveries(FNewEventID, eventID, false, 1, true);
+            EnsureDeliveryForm(eventID, moved, true, true);
+            SaveFleeceDeliveries(FNewEventID, eventID, false, 1, true);
             const double stays = ActivityFormType() == aftMob
                                      ? (h == 0 ? 0.0 : double(h - animal.NewMobCount) / h)
                                      : (n == 0 ? 0.0 : double(n - mtblAnimalGrid.Count()) / n);
@@ -953,9 +944,9 @@ void TfrmShearCrutchBase::SaveFleeceDeliveries(int32_t aTargetEvent, int32_t aSo
 {
     if (aWriting || aEdit) {
         if (ActivityDataState() == adsEdit)
-            EnsureDeliveryForm(aSourceEvent, 1, true);
+            EnsureDeliveryForm(aSourceEvent, 1, true, true);
         if (fFrmEventDelivery)
-            fFrmEventDelivery->Save(aEdit, aTargetEvent);
+            fFrmEventDelivery->SaveNonOrphanedLivestockDelivery(aEdit, aTargetEvent);
         return;
     }
     ScaleStoredDeliveries(aTargetEvent, aScale);
@@ -1062,8 +1053,10 @@ void TfrmShearCrutchBase::actSaveExecute()
 void TfrmShearCrutchBase::AfterSaveAttempt()
 {
     try {
-        if (fFrmEventDelivery)
-            fFrmEventDelivery->StoreLayout();
+        if (fFrmEventDelivery) {
+            fFrmEventDelivery->StoreGridLayout();
+            fFrmEventDelivery->FreeQualityColumns();
+        }
         FreeDeliveryForm();
     } catch (...) {
         LivestockMain().EndDetailsSave();

@@ -10,6 +10,7 @@
 #include <QSet>
 
 class QGroupBox;
+class TfrmFDeliveryGridForm;
 class QLineEdit;
 class QPushButton;
 class TMvCurrencyEdit;
@@ -28,8 +29,6 @@ public:
     void EditEvent(int32_t aEventID, int32_t aAnimalID) override;
     void BrowseEvent(int32_t aEventID, int32_t aAnimalID) override;
 
-    // How the fleece details' delivery grid is made; without one the details do nothing.
-    static void SetDeliveriesFactory(TShearCrutchDeliveriesFactory aFactory);
     // Set by the delivery grid when it opens the form for one of its deliveries.
     void SetLaunchedFromInventory(int32_t aDeliveryID, const QString& aFilter, int32_t aStorageID,
                                   int32_t aLocationID, int32_t aClientID);
@@ -39,7 +38,7 @@ public:
     int32_t NewEventAnimalID() const { return FNewEventAnimalID; }
     const TActivityAnimalGrid& AnimalGrid() const { return mtblAnimalGrid; }
     TActivityAnimalGrid& AnimalGrid() { return mtblAnimalGrid; }
-    IShearCrutchDeliveries* DeliveryForm() const { return fFrmEventDelivery.get(); }
+    TfrmFDeliveryGridForm* DeliveryForm() const { return fFrmEventDelivery.get(); }
 
     QComboBox* cmbActivityType = nullptr;
     QLineEdit* edtNumHead = nullptr;
@@ -104,12 +103,13 @@ private:
     void Recalculate(TFleeceInput aInput);
     void FreeDeliveryForm();
     void ReopenInventory();
-    // Creates the delivery form for the event when there is none.
-    void EnsureDeliveryForm(int32_t aEventID, double aScale, bool aEditing);
+    // Creates the delivery form for the event when there is none; loaded at once when the save
+    // writes the deliveries without showing it.
+    void EnsureDeliveryForm(int32_t aEventID, double aScale, bool aEditing, bool aLoad);
     // Writes the delivery form's rows for the target event; with aScale below 1 (and no
     // writing), multiplies the target event's stored deliveries and quality values instead.
-    void SaveFleeceDeliveries(int32_t aTargetEvent, int32_t aSourceEvent, bool aEdit,
-                              double aScale, bool aWriting);
+    void SaveFleeceDeliveries(int32_t aTargetEvent, int32_t aSourceEvent, bool aEdit, double aScale,
+                              bool aWriting);
     void ScaleStoredDeliveries(int32_t aEventID, double aScale);
     void DeleteEventDeliveries(int32_t aEventID);
     void RefreshNumHead(int aDelta);
@@ -132,7 +132,7 @@ private:
     bool fLaunchedFromInventory = false;
     int32_t FNewEventID = -1;
     int32_t FNewEventAnimalID = -1;
-    std::unique_ptr<IShearCrutchDeliveries> fFrmEventDelivery;
+    std::unique_ptr<TfrmFDeliveryGridForm> fFrmEventDelivery;
     int32_t fLaunchedFromInventoryDeliveryID = 0;
     QString fCurrentInventoryFilter;
     int32_t fCurrentSelectedStorage = 0;

@@ -24,8 +24,9 @@ TfrmShearCrutchMobDetails::TfrmShearCrutchMobDetails(TActivityAnimalGrid& aGrid,
     SetCentredOnOwner(true);
     grdMobCount = new QTableWidget(int(fGrid.Rows().size()), 3, this);
     grdMobCount->setObjectName(QStringLiteral("grdMobCount"));
-    grdMobCount->setHorizontalHeaderLabels(
-        {QStringLiteral("Mob (Head Count)"), QStringLiteral("Mob Count"), QStringLiteral("MobCount")});
+    grdMobCount->setHorizontalHeaderLabels({QStringLiteral("Mob (Head Count)"),
+                                            QStringLiteral("Mob Count"),
+                                            QStringLiteral("MobCount")});
     grdMobCount->setColumnHidden(colMobCount, true);
     grdMobCount->horizontalHeader()->setStretchLastSection(false);
     grdMobCount->setTabKeyNavigation(true);

@@ -71,8 +71,8 @@ TEST_P(ActivityBaseTest, ADayFractionSelectsTheNearestItemAndLateInTheDayIsMidni
     {
         double Fraction;
         const char* Item;
-    } cases[] = {{0.27, "0.25"},   {0.33, "0.3"},  {0.97, "0      Midnight"}, {0.5, "0.5    Midday"},
-                 {0.76, "0.75"},   {0.12, "0.1"},  {-0.2, "0      Midnight"}, {0.94, "0.9"}};
+    } cases[] = {{0.27, "0.25"}, {0.33, "0.3"}, {0.97, "0      Midnight"}, {0.5, "0.5    Midday"},
+                 {0.76, "0.75"}, {0.12, "0.1"}, {-0.2, "0      Midnight"}, {0.94, "0.9"}};
     for (const auto& c : cases) {
         form->SelectDayFraction(c.Fraction);
         EXPECT_EQ(form->cmbDayFraction->currentText(), c.Item) << c.Fraction;
@@ -122,7 +122,8 @@ TEST_P(ActivityBaseTest, RemovingOneOfThreeAnimalsKeepsTheEventAndTheLastTakesIt
     form->RemoveEvent(1, 12);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM \"ShearCrutchEvents\""), "0");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM \"Events\""), "0");
-    EXPECT_TRUE(fMessages.Messages->Shown.isEmpty()) << fMessages.Messages->Shown.join('\n').toStdString();
+    EXPECT_TRUE(fMessages.Messages->Shown.isEmpty())
+        << fMessages.Messages->Shown.join('\n').toStdString();
 }
 
 TEST_P(ActivityBaseTest, AFailedNewSaveStartsAFreshNewActivityAndAFailedEditBrowses)
@@ -179,8 +180,9 @@ TEST_P(ActivityBaseTest, AnInactiveAnimalIsNamedByItsTagWithItsOtherDevicesInPar
     form->db_dtpActivityDate->SetDate(QDateTime(QDate(2024, 7, 1), QTime()));
     Save(*form);
     EXPECT_EQ(fBoxes.Shown.size(), 1u);
-    EXPECT_EQ(Sql("SELECT \"AnimalID\" FROM \"ShearCrutchEvents\" WHERE \"EventID\" > 1 ORDER BY 1"),
-              "10,20");
+    EXPECT_EQ(
+        Sql("SELECT \"AnimalID\" FROM \"ShearCrutchEvents\" WHERE \"EventID\" > 1 ORDER BY 1"),
+        "10,20");
 }
 
 TEST_P(ActivityBaseTest, AFailurePartWayThroughASaveLeavesTheDatasetAsItWas)

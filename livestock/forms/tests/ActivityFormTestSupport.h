@@ -71,7 +71,8 @@ protected:
         qputenv("TZ", "UTC");
         for (const char* table :
              {"Client", "Fleece", "FleeceQuality", "LivestockDelivery", "QualityUDef", "AddAnimal",
-              "Accounts", "Accsub", "PhyTrans", "MoveType", "AnimalLocationChange"})
+              "FleeceDescription", "Strg", "PrdGrp", "ProdDelLoc", "Accounts", "Accsub", "PhyTrans",
+              "MoveType", "AnimalLocationChange"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
         CreateAnimalLocationView(*fDb);
         // Every table the forms open is made above: the template is never copied from.
@@ -88,6 +89,8 @@ protected:
         container.Build();
         Insert("MeasUnit", {{"Measurement Units ID", 3}, {"Abbrev", QStringLiteral("kg")}});
         Insert("Fleece", {{"FleeceID", 1}, {"WeightUnitID", 3}});
+        Insert("FleeceDescription",
+               {{"DescriptionID", 1}, {"FleeceID", 1}, {"Description", "AAA"}, {"Active", true}});
         Insert("Client", {{"Client Id", 7}, {"Client Name", QStringLiteral("Shearers Co")}});
     }
 
@@ -107,8 +110,7 @@ protected:
     void AddAnimal(int aID, const QString& aDescription, int aMobCount = -1, int aStatus = 0,
                    const QString& aTag = {}, const QString& aNLIS = {}, const QString& aRFID = {})
     {
-        Insert("Devices",
-               {{"DeviceID", aID}, {"Tag", aTag}, {"NLISID", aNLIS}, {"RFID", aRFID}});
+        Insert("Devices", {{"DeviceID", aID}, {"Tag", aTag}, {"NLISID", aNLIS}, {"RFID", aRFID}});
         Insert("Animal", {{"AnimalID", aID},
                           {"AnimalType", aMobCount < 0 ? 0 : 1},
                           {"Description", aDescription},
@@ -149,23 +151,32 @@ protected:
                                      {"NetWeight", aNet},
                                      {"CleanWeight", aNet / 2},
                                      {"IncomePerWeightUnit", 100 * aTotal / aNet},
-                                     {"TotalIncome", aTotal}});
+                                     {"TotalIncome", aTotal},
+                                     {"DescriptionID", 1}});
         Insert("QualityUDef", {{"EventID", aEventID},
                                {"DeliveryID", aDeliveryID},
                                {"QualityID", 1},
+                               {"DescriptionID", 1},
                                {"Value", QString::number(aMicron)}});
         Insert("QualityUDef", {{"EventID", aEventID},
                                {"DeliveryID", aDeliveryID},
                                {"QualityID", 2},
+                               {"DescriptionID", 1},
                                {"Value", QStringLiteral("AAA")}});
     }
 
     void AddQualities()
     {
-        Insert("FleeceQuality",
-               {{"QualityID", 1}, {"FleeceID", 1}, {"Quality", QStringLiteral("Yield")}, {"CalcType", 1}});
-        Insert("FleeceQuality",
-               {{"QualityID", 2}, {"FleeceID", 1}, {"Quality", QStringLiteral("Style")}, {"CalcType", 0}});
+        Insert("FleeceQuality", {{"QualityID", 1},
+                                 {"FleeceID", 1},
+                                 {"Quality", QStringLiteral("Yield")},
+                                 {"CalcType", 1},
+                                 {"Active", true}});
+        Insert("FleeceQuality", {{"QualityID", 2},
+                                 {"FleeceID", 1},
+                                 {"Quality", QStringLiteral("Style")},
+                                 {"CalcType", 0},
+                                 {"Active", true}});
     }
 
     // The engine refuses the change of a row matching the condition (a column of NEW or OLD).
@@ -188,7 +199,8 @@ protected:
     QStringList Dataset()
     {
         QStringList rows;
-        for (const char* table : {"Events", "ShearCrutchEvents", "LivestockDelivery", "QualityUDef"})
+        for (const char* table :
+             {"Events", "ShearCrutchEvents", "LivestockDelivery", "QualityUDef"})
             for (const QString& row : TableRowsOf(table))
                 rows << QLatin1String(table) + u':' + row;
         return rows;

@@ -137,7 +137,8 @@ TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTw
     EXPECT_EQ(form->edtCost->Value(), 100);
     form->edtCost->SetValue(150);
     form->actSave->trigger();
-    EXPECT_TRUE(fMessages.Messages->Shown.isEmpty()) << fMessages.Messages->Shown.join('\n').toStdString();
+    EXPECT_TRUE(fMessages.Messages->Shown.isEmpty())
+        << fMessages.Messages->Shown.join('\n').toStdString();
 
     const int32_t split = form->NewEventID();
     ASSERT_GT(split, 2);
@@ -148,12 +149,17 @@ TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTw
                                  "\"EventID\" = %1")
                       .arg(split)),
               "ShearCrutchEvents/Shearing/Crutching");
-    EXPECT_EQ(Sql("SELECT \"NumBales\", \"NetWeight\", \"CleanWeight\", \"TotalIncome\" FROM "
-                  "\"LivestockDelivery\" ORDER BY \"DeliveryID\""),
-              "6/600/300/2000,3/300/150/900");
-    // The summed quality follows its delivery, the text one stays; the other event's stay.
-    EXPECT_EQ(Sql("SELECT \"EventID\", \"QualityID\", \"Value\" FROM \"QualityUDef\" ORDER BY 1, 2"),
-              "1/1/12,1/2/AAA,2/1/6,2/2/AAA");
+    // The moved animal takes a third of the deliveries, the two thirds stay; the other event's
+    // deliveries are left alone.
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT \"EventID\", \"NumBales\", \"NetWeight\", \"CleanWeight\", "
+                           "\"TotalIncome\" FROM \"LivestockDelivery\" ORDER BY \"DeliveryID\"")),
+        QStringLiteral("1/6/600/300/2000,2/3/300/150/900,%1/3/300/150/1000").arg(split));
+    // The staying deliveries' numeric quality is scaled with them, the text one stays; the moved
+    // deliveries keep the measures as the grid loads them.
+    EXPECT_EQ(
+        Sql("SELECT \"EventID\", \"QualityID\", \"Value\" FROM \"QualityUDef\" ORDER BY 1, 2"),
+        QStringLiteral("1/1/12,1/2/AAA,2/1/6,2/2/AAA,%1/1/18,%1/2/AAA").arg(split));
 }
 
 TEST_P(ShearCrutchTest, DeletingAShearingTakesItsDeliveriesInTheSameTransaction)
@@ -220,7 +226,7 @@ TEST_P(ShearCrutchTest, BalesTotalAndPerBaleFollowEachOther)
         form->edtAvgCPerUnit->setText("0");
         QLineEdit* typed = QLatin1String(c.Typed) == "bales" ? form->edtBales
                            : QLatin1String(c.Typed) == "net" ? form->edtNet
-                                                              : form->edtAvgCPerUnit;
+                                                             : form->edtAvgCPerUnit;
         Type(typed, c.Text);
         form->edtCost->setFocus();
         QApplication::processEvents();
@@ -240,8 +246,9 @@ TEST_P(ShearCrutchTest, NoToTheAutoCalcQuestionRestoresTheFieldAndKeepsAutoCalc)
     fBoxes.Answers = {"btnNo"};
     Type(form->edtBales, "7");
     ASSERT_EQ(fBoxes.Shown.size(), 1u);
-    EXPECT_EQ(fBoxes.Last().Text, "Editing this will reverse any data entered\nin the Fleece Details "
-                                  "grid.  Are you sure you wish to continue?");
+    EXPECT_EQ(fBoxes.Last().Text,
+              "Editing this will reverse any data entered\nin the Fleece Details "
+              "grid.  Are you sure you wish to continue?");
     EXPECT_EQ(form->edtBales->text(), "5");
     EXPECT_TRUE(form->chkAutocalcPrices->isChecked());
 
