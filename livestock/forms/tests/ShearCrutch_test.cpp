@@ -1,3 +1,4 @@
+#include "livestock/forms/FDeliveryGridFormH.h"
 #include "livestock/forms/FShearCrutchBaseH.h"
 #include "livestock/forms/FShearCrutchMobDetailsH.h"
 #include "livestock/forms/tests/ActivityFormTestSupport.h"
@@ -160,6 +161,43 @@ TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTw
     EXPECT_EQ(
         Sql("SELECT \"EventID\", \"QualityID\", \"Value\" FROM \"QualityUDef\" ORDER BY 1, 2"),
         QStringLiteral("1/1/12,1/2/AAA,2/1/6,2/2/AAA,%1/1/18,%1/2/AAA").arg(split));
+}
+
+TEST_P(ShearCrutchTest, TheFleeceDetailsFillTheFleeceFiguresFromTheDeliveryTotals)
+{
+    AddQualities();
+    AddShearing(1, {"10:1:100", "11:1:100"});
+    AddDelivery(1, 1, 6, 600, 1800, 18);
+    AddDelivery(2, 1, 4, 400, 1200, 20);
+    auto form = Form();
+    form->EditEvent(1, 10);
+    form->chkAutocalcPrices->setChecked(false);
+    WhenShown<TfrmFDeliveryGridForm>([](TfrmFDeliveryGridForm& aGrid) {
+        EXPECT_EQ(aGrid.RowCount(), 2);
+        EXPECT_EQ(aGrid.NetPriceCaption(), "c/kg");
+        aGrid.btnSave->setEnabled(true);
+        aGrid.btnSave->click();
+    });
+    form->btnFleeceDetails->click();
+    EXPECT_TRUE(form->chkAutocalcPrices->isChecked());
+    EXPECT_EQ(form->edtBales->text(), "10");
+    EXPECT_EQ(form->edtNet->text(), "1,000");
+    EXPECT_EQ(form->edtClean->text(), "500");
+    EXPECT_DOUBLE_EQ(form->edtTotal->Value(), 3000);
+    EXPECT_DOUBLE_EQ(form->edtAvgPerBale->Value(), 300);
+    EXPECT_EQ(form->edtAvgCPerUnit->text(), "300");
+    ASSERT_NE(form->DeliveryForm(), nullptr);
+
+    // Saved for all the animals, the deliveries are written back as they stand.
+    const QString before = Sql("SELECT \"DeliveryID\", \"NumBales\", \"TotalIncome\" FROM "
+                               "\"LivestockDelivery\" ORDER BY 1");
+    form->actSave->trigger();
+    EXPECT_EQ(form->DeliveryForm(), nullptr);
+    EXPECT_EQ(Sql("SELECT \"DeliveryID\", \"NumBales\", \"TotalIncome\" FROM "
+                  "\"LivestockDelivery\" ORDER BY 1"),
+              before);
+    EXPECT_EQ(Sql("SELECT SUM(\"TotalIncome\"), MIN(\"IncomePerBale\") FROM \"ShearCrutchEvents\""),
+              "3000/300");
 }
 
 TEST_P(ShearCrutchTest, DeletingAShearingTakesItsDeliveriesInTheSameTransaction)
