@@ -137,6 +137,7 @@ protected:
                                          {"Cost", parts[2].toDouble()},
                                          {"Bales", parts[2].toDouble() / 10},
                                          {"IncomePerBale", 50.0},
+                                         {"IncomePerWeightUnit", 0.0},
                                          {"HeadCount", parts[1].toInt()}});
         }
     }

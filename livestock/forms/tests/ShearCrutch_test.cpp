@@ -144,7 +144,7 @@ TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTw
     const int32_t split = form->NewEventID();
     ASSERT_GT(split, 2);
     EXPECT_EQ(form->NewEventAnimalID(), 11);
-    EXPECT_EQ(Rows("= 1"), "10/1/100/10/50/,12/1/100/10/50/");
+    EXPECT_EQ(Rows("= 1"), "10/1/100/10/50/0,12/1/100/10/50/0");
     EXPECT_EQ(Rows(QStringLiteral("= %1").arg(split).toLatin1().constData()), "11/1/150/10/50/0");
     EXPECT_EQ(Sql(QStringLiteral("SELECT \"EventDetails\", \"Description\" FROM \"Events\" WHERE "
                                  "\"EventID\" = %1")
