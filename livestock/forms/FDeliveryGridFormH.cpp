@@ -5,10 +5,13 @@
 #include "database/access/MvNexusDB.h"
 #include "database/memtable/MvMemTable.h"
 #include "datasets/Qv.Session.h"
+#include "livestock/FActivityDataModuleD.h"
 #include "livestock/forms/FDeliveryGridP.h"
+#include "livestock/forms/FLivestockMainI.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxGroupedView.h"
 
@@ -678,6 +681,10 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
     view.SetGrouping({colDescription});
     view.Loaded();
     view.SetPersistent(true);
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view, &QWidget::customContextMenuRequested, mnuPopup, [this](const QPoint& aAt) {
+        mnuPopup->popup(ACustomView->viewport()->mapToGlobal(aAt));
+    });
     grdDelivery->setVisible(shown);
 }
 
@@ -972,6 +979,31 @@ void TfrmFDeliveryGridForm::btnCancelClick()
     for (int record = 0; record < mtDelivery->RecordCount(); ++record)
         if (!focusedID.isNull() && mtDelivery->Value(record, deliveryField) == focusedID)
             FocusRecord(record);
+}
+
+void TfrmFDeliveryGridForm::DeliveryViewEventColumnPropertiesButtonClick(int aRow)
+{
+    if (!InventoryMode())
+        return;
+    const int32_t eventID = RowValue(aRow, QStringLiteral("EventID")).toInt();
+    const int32_t deliveryID = RowValue(aRow, QStringLiteral("DeliveryID")).toInt();
+    const QString filter = TableFilter();
+    btnSaveClick();
+    TDbDatabase& db = *fDatabase();
+    const TAnimalRecordType animalType = GetAnimalTypeForShearCrutchEvent(db, eventID);
+    if (!GlobalContainer().HasService<ILivestockMain>())
+        return;
+    QWidget* form = GlobalContainer().Resolve<ILivestockMain>()->ActivityForm(atShearCrutch,
+                                                                              animalType == artMob);
+    if (form) {
+        QSqlQuery q = db.Execute(QStringLiteral("SELECT \"AnimalID\" FROM \"ShearCrutchEvents\" "
+                                                "WHERE \"EventID\" = ? ORDER BY \"AnimalID\""),
+                                 {eventID});
+        if (q.next() && OnEditActivityFromInventory)
+            OnEditActivityFromInventory(form, eventID, q.value(0).toInt(), deliveryID, filter);
+    }
+    if (OnCloseInventory)
+        OnCloseInventory();
 }
 
 void TfrmFDeliveryGridForm::mnuExpandClick()

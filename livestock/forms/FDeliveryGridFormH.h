@@ -115,6 +115,17 @@ public:
     QString NetPriceCaption() const { return fNetPriceCaption; }
     void SetNetPriceCaption(const QString& aCaption);
 
+    // Inventory mode: the activity of the row's delivery opened in its shearing form, the grid
+    // saved first. Raises for an activity without animals.
+    void DeliveryViewEventColumnPropertiesButtonClick(int aRow);
+    // The form the livestock main window handed out for the event, to edit it for the animal,
+    // launched from the inventory at the delivery under the filter; the inventory window closes
+    // afterwards.
+    std::function<void(QWidget* aActivityForm, int32_t aEventID, int32_t aAnimalID,
+                       int32_t aDeliveryID, const QString& aFilter)>
+        OnEditActivityFromInventory;
+    std::function<void()> OnCloseInventory;
+
     // The working view; a new one at every load.
     TmvcxGroupedTableView* DeliveryView() const { return ACustomView; }
     // The inventory window keeps the grid's layout after a save.

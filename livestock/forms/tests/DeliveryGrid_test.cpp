@@ -261,6 +261,38 @@ TEST_P(DeliveryGridTest, InventoryLoadsBySelection)
     EXPECT_EQ(form->DeliveryView()->ColumnCount(), 13);
 }
 
+TEST_P(DeliveryGridTest, InventorySaveWritesAtOnceAndCancelRestores)
+{
+    AddDelivery(1, 5, 1, 100, 800);
+    AddDelivery(2, 6, 2, 200, 900);
+    AddQuality(6, 2, 2, "70");
+    auto form = Form(TDeliveryGridMode::dgmInventory);
+    form->show();
+    ASSERT_EQ(form->RowCount(), 2);
+    EXPECT_FALSE(form->btnAdd->isVisible());
+    EXPECT_FALSE(form->DeliveryView()->isColumnHidden(1)) << "the activity button";
+    form->SetRowValue(1, "NetWeight", 300.0);
+    form->SetRowValue(1, "Quality2", 72.0);
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    EXPECT_FALSE(form->btnSave->isEnabled());
+    EXPECT_EQ(Deliveries(),
+              QStringList({"1|5|L1|10|100|800|800|9|1", "2|6|L2|10|300|900|2700|9|2"}));
+    EXPECT_TRUE(QualityValues().contains("6|2|2|72")) << QualityValues().join(' ').toStdString();
+
+    form->SetRowValue(0, "NetWeight", 1.0);
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(form->RowValue(0, "NetWeight").toDouble(), 100.0);
+    EXPECT_EQ(Deliveries().first(), "1|5|L1|10|100|800|800|9|1");
+
+    // The activity of a delivery opens only when it has animals.
+    try {
+        form->DeliveryViewEventColumnPropertiesButtonClick(0);
+        FAIL() << "no exception";
+    } catch (const EMvException& e) {
+        EXPECT_EQ(e.Message(), "GetAnimalTypeForShearCrutchEvent: No animals for shearing event 5");
+    }
+}
+
 TEST_P(DeliveryGridTest, SaveWritesQualitiesUnderTheDeliveryJustWritten)
 {
     AddDelivery(1, 5, 1, 100, 800);
