@@ -12,6 +12,7 @@
 #include "livestock/forms/FLivestockMainI.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDateTimePicker.h"
 #include "ui/controls/MvScrollBox.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -281,7 +283,7 @@ void TfrmActivityBase::FormCreate()
 {
     fFormIsDestroying = false;
     fDatabase = fDatabaseFactory();
-    SetActivityDataState(adsBrowse);
+    TfrmActivityBase::SetActivityDataState(adsBrowse);
     fValidation = new TMvValidation(this);
     fValidation->SetErrorColor(QColor(0xFF, 0x80, 0x02));
     fActivityDataModule = std::make_unique<TActivityDataModule>(*fDatabase);
@@ -291,7 +293,7 @@ void TfrmActivityBase::FormCreate()
     fEventsDataSource->setObjectName(QStringLiteral("dsEvents"));
     fEventsDataSource->SetDataSet(&Events());
     connect(fEventsDataSource, &TMvDataSource::DataChanged, this, [this] { ShowEventRecord(); });
-    HookSelectAllOnMouseUp(this);
+    TfrmActivityBase::HookSelectAllOnMouseUp(this);
     FOrigMinScrollHeight = pnlResize->minimumSizeHint().height();
     fAnimalSelectionRequired = true;
     FMessageOnDoSaveFailure = QStringLiteral("Attempt to save the activity failed.");
@@ -316,6 +318,19 @@ void TfrmActivityBase::showEvent(QShowEvent* event)
     fFocusedAnimal = LivestockMain().FocusedAnimal();
     pnlApplyToAll->setVisible(false);
     AdjustLayout();
+}
+
+void TfrmActivityBase::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focused = QApplication::focusWidget();
+    if (enter && event->modifiers() == Qt::NoModifier && focused && isAncestorOf(focused) &&
+        !qobject_cast<QPlainTextEdit*>(focused) && !qobject_cast<TMvDBLookupCombo*>(focused)) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    TfrmPanelClient::keyPressEvent(event);
 }
 
 void TfrmActivityBase::AdjustLayout()

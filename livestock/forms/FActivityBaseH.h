@@ -178,6 +178,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter moves to the next input, but in the notes and in a lookup's drop-down.
+    void keyPressEvent(QKeyEvent* event) override;
 
     virtual void AdjustLayout();
     virtual bool ValidateActivity();

@@ -83,7 +83,7 @@ TfrmShearCrutchBase::TfrmShearCrutchBase(TMainDatabaseFactory aDatabase,
     cmbContractor->SetDataSource(dsShearCrutchEvents);
     cmbContractor->SetDataField(QStringLiteral("ContractorID"));
     lblDescription->setText(TActivityNames::ActivityName(atShearCrutch));
-    HookSelectAllOnMouseUp(pnlMain);
+    TfrmActivityBase::HookSelectAllOnMouseUp(pnlMain);
 }
 
 TfrmShearCrutchBase::~TfrmShearCrutchBase()

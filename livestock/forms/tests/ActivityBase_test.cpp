@@ -228,8 +228,9 @@ TEST_P(ActivityBaseTest, AFailurePartWayThroughADeleteLeavesTheDatasetAsItWas)
     // layer's to tell the refusal instead).
     ASSERT_EQ(fMessages.Messages->Shown.size(), 1);
     EXPECT_TRUE(fMessages.Messages->Shown[0].startsWith("technical-error|"));
-    if (!Remote())
+    if (!Remote()) {
         EXPECT_TRUE(fMessages.Messages->Shown[0].contains("refused"));
+    }
 }
 
 QV_ON_EACH_ENGINE(ActivityBaseTest);

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -297,6 +299,24 @@ TEST_P(ShearCrutchTest, NoToTheAutoCalcQuestionRestoresTheFieldAndKeepsAutoCalc)
     // Once off, changes ask nothing.
     Type(form->edtNet, "100");
     EXPECT_EQ(fBoxes.Shown.size(), 2u);
+}
+
+TEST_P(ShearCrutchTest, EnterMovesToTheNextInputButNotOutOfTheNotes)
+{
+    auto form = Form();
+    fMain->Ticked = {10};
+    form->NewEvent();
+    form->edtCost->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(form->edtCost, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->edtLabour);
+    form->PageControl1->setCurrentWidget(form->tabNotes);
+    form->db_memoNotes->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(form->db_memoNotes, "a");
+    QTest::keyClick(form->db_memoNotes, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->db_memoNotes);
+    EXPECT_EQ(form->db_memoNotes->toPlainText(), "a\n");
 }
 
 TEST_P(ShearCrutchTest, AFormOpenedFromTheInventoryClosesWithoutOneRegistered)
