@@ -7,6 +7,7 @@
 #include "livestock/FDataAccessD.h"
 #include "livestock/forms/FDeliveryGridFormH.h"
 #include "livestock/forms/FLivestockMainI.h"
+#include "livestock/forms/FShearCrutchLinksI.h"
 #include "livestock/forms/FShearCrutchMobDetailsH.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -1003,11 +1004,6 @@ void TfrmShearCrutchBase::ScaleStoredDeliveries(int32_t aEventID, double aScale)
             values.FieldByName(QStringLiteral("Value")).SetAsString(value.Value);
             values.Post();
         }
-}
-
-void TfrmShearCrutchBase::AfterActivitySaved()
-{
-    // The activity history that would reload the split-off event is not part of this program.
 }
 
 void TfrmShearCrutchBase::actSaveExecute()

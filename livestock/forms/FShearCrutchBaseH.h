@@ -5,7 +5,6 @@
 // wool deliveries held in the delivery grid of the fleece details.
 
 #include "livestock/forms/FActivityBaseH.h"
-#include "livestock/forms/FShearCrutchLinksI.h"
 
 #include <QSet>
 
@@ -76,7 +75,6 @@ protected:
     void DeleteActivityDetails(int32_t aEventID, int32_t aAnimalID) override;
     TUpdateType GetSaveUpdateType() override;
     bool SaveActivityDetails(TUpdateAnimals& aChanges) override;
-    void AfterActivitySaved() override;
     void AfterSaveAttempt() override;
     void actSaveExecute() override;
     void actCancelExecute() override;
