@@ -3,6 +3,7 @@
 #include "livestock/forms/FShearCrutchMobDetailsH.h"
 #include "livestock/forms/tests/ActivityFormTestSupport.h"
 
+#include "core/signals/mvSignalClient.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDateTimePicker.h"
 
@@ -96,6 +97,30 @@ TEST_P(ShearCrutchTest, MobsShareByTheHeadTakenFromEach)
     form->actSave->trigger();
     EXPECT_TRUE(fBoxes.Shown.empty()) << fBoxes.Last().Text.toStdString();
     EXPECT_EQ(Rows("> 0"), "30/40/400/4/0/0,31/60/600/6/0/0");
+}
+
+TEST_P(ShearCrutchTest, AnimalsTickedAndUntickedInTheMainWindowFollowIntoTheGrid)
+{
+    auto form = Form(aftMob);
+    form->NewEvent();
+    EXPECT_EQ(form->edtNumHead->text(), "0");
+    TNewSignalClient::Announce("fAGC", "fAddAnimal", 30, {});
+    TNewSignalClient::Announce("fAGC", "fAddAnimal", 31, {});
+    EXPECT_EQ(form->edtNumHead->text(), "100");
+    TNewSignalClient::Announce("fAGC", "fRemoveAnimal", 30, {});
+    EXPECT_EQ(form->edtNumHead->text(), "60");
+    ASSERT_EQ(form->AnimalGrid().Count(), 1);
+    EXPECT_EQ(form->AnimalGrid().Rows()[0].Description, "Hoggets (60)");
+
+    // An individual animal on a mob form counts one head.
+    TNewSignalClient::Announce("fAGC", "fAddAnimal", 10, {});
+    EXPECT_EQ(form->edtNumHead->text(), "61");
+    EXPECT_EQ(form->AnimalGrid().Find(10)->Description, "Individual Animal (1)");
+
+    // Only a new activity follows the main window's selection.
+    form->actClose->trigger();
+    TNewSignalClient::Announce("fAGC", "fAddAnimal", 30, {});
+    EXPECT_EQ(form->AnimalGrid().Count(), 2);
 }
 
 TEST_P(ShearCrutchTest, TheMobDetailsChangeTheHeadTakenAndCancelGivesItBack)
