@@ -246,6 +246,8 @@ int TfrmFDeliveryGridForm::Field(const QString& aName) const
 
 QVariant TfrmFDeliveryGridForm::TableValue(int aRecord, int aItem) const
 {
+    if (!mtDelivery)
+        return {};
     if (aItem == StorageNameItem) {
         const QVariant storage = mtDelivery->Value(aRecord, Field(QStringLiteral("StorageID")));
         return storage.isNull() ? QVariant() : QVariant(fDeliveryGroupNames.value(storage.toInt()));
@@ -303,13 +305,15 @@ void TfrmFDeliveryGridForm::ChooseQualities(TSelection aSelection, int32_t aID)
         QSqlQuery q = db.Execute(QStringLiteral("SELECT \"QualityID\", \"DescriptionID\" FROM "
                                                 "\"QualityUDef\" WHERE \"EventID\" = ?"),
                                  {fEventID});
+        QSet<int32_t> used;
+        QSet<int32_t> usedDescriptions;
         while (q.next()) {
-            if (!qualities) {
-                qualities.emplace();
-                descriptions.emplace();
-            }
-            qualities->insert(q.value(0).toInt());
-            descriptions->insert(q.value(1).toInt());
+            used.insert(q.value(0).toInt());
+            usedDescriptions.insert(q.value(1).toInt());
+        }
+        if (!used.isEmpty()) {
+            qualities = std::move(used);
+            descriptions = std::move(usedDescriptions);
         }
     }
 

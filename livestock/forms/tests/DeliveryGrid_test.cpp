@@ -7,8 +7,7 @@
 
 #include <QPushButton>
 #include <QTest>
-
-#include <cmath>
+#include <QToolButton>
 
 namespace {
 
