@@ -3,6 +3,7 @@
 // Shared by the benchmarks: the database server named by QV_TEST_PG, and the run's own
 // folders.
 
+#include "database/access/MvNexusDB.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
 #include "platform/db/DbSession.h"
@@ -168,3 +169,27 @@ private:
     QTemporaryDir FHome;
     QTemporaryDir FTemplate;
 };
+
+// Runs the work on a dataset of its own on the embedded engine, then, with QV_TEST_PG set, on a
+// database of its own on that server; the work is told "embedded" or "server".
+template <class TWork> void RunOnEachEngine(TWork&& aWork)
+{
+    {
+        QTemporaryDir folder;
+        TMvDataBase db;
+        db.SetAliasPath(folder.path());
+        db.Create();
+        aWork(QStringLiteral("embedded"), db);
+    }
+    const std::optional<TDbServerSettings> server = BenchServer();
+    if (!server) {
+        QTextStream(stdout) << "server: skipped, QV_TEST_PG is not set\n";
+        return;
+    }
+    const TBenchServerDatabase database(*server);
+    TMvDataBase db(database.Session());
+    db.SetAliasName(database.Alias());
+    db.Open();
+    aWork(QStringLiteral("server"), db);
+    db.Close();
+}

@@ -113,6 +113,29 @@ void TMvMemTable::MergeChanges()
     fRecords = std::move(kept);
 }
 
+void TMvMemTable::EmptyTable()
+{
+    fRecords.clear();
+}
+
+void TMvMemTable::StartTransaction()
+{
+    fTransaction = fRecords;
+}
+
+void TMvMemTable::Commit()
+{
+    fTransaction.reset();
+}
+
+void TMvMemTable::Rollback()
+{
+    if (!fTransaction)
+        return;
+    fRecords = std::move(*fTransaction);
+    fTransaction.reset();
+}
+
 void TMvMemTable::SetDeltaHandler(TkbmCustomDeltaHandler* aHandler)
 {
     if (fDeltaHandler == aHandler)

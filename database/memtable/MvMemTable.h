@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 enum class TUpdateStatus { usUnmodified = 0, usModified = 1, usInserted = 2, usDeleted = 3 };
@@ -57,6 +58,15 @@ public:
 
     // Takes the current values as loaded and drops deleted records (after a resolve).
     void MergeChanges();
+    // Drops every record, leaving nothing to resolve.
+    void EmptyTable();
+
+    // The table's own transaction: a copy of its records taken at the start, which a rollback
+    // puts back with their statuses and loaded values. Starting again replaces the copy.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return fTransaction.has_value(); }
 
     TkbmCustomDeltaHandler* DeltaHandler() const { return fDeltaHandler; }
     void SetDeltaHandler(TkbmCustomDeltaHandler* aHandler);
@@ -75,6 +85,7 @@ private:
 
     QList<TMemFieldDef> fFields;
     std::vector<TRecord> fRecords;
+    std::optional<std::vector<TRecord>> fTransaction;
     TkbmCustomDeltaHandler* fDeltaHandler = nullptr;
 };
 

@@ -548,10 +548,18 @@ QString TmvcxCustomTableView::StorageKey() const
         const QWidget* owner = parentWidget();
         while (owner && !owner->isWindow() && !owner->inherits("QDialog"))
             owner = owner->parentWidget();
-        FStorageKey = QString::fromLatin1(owner ? owner->metaObject()->className() : "") + u':' +
-                      objectName();
+        const QString form = !FStorageFormName.isEmpty() ? FStorageFormName
+                             : owner ? QString::fromLatin1(owner->metaObject()->className())
+                                     : QString();
+        FStorageKey = form + u':' + objectName();
     }
     return FStorageName + u'\\' + FStorageKey;
+}
+
+void TmvcxCustomTableView::SetStorageFormName(const QString& value)
+{
+    FStorageFormName = value;
+    FStorageKey.clear();
 }
 
 void TmvcxCustomTableView::CheckStorageName(const char* operation) const

@@ -198,8 +198,11 @@ public:
     // restoring answers false when the key holds no layout the view can take.
     virtual void StoreLayout(const QString& aKey);
     virtual bool RestoreLayout(const QString& aKey);
-    // The key of the per-user store the layout is kept under.
+    // The key of the per-user store the layout is kept under: the storage name, the form's
+    // name and the view's. The form's name is the class of the form that holds the view unless
+    // a form that keeps one view under several names sets it.
     QString StorageKey() const;
+    void SetStorageFormName(const QString& value);
 
     TMvLocaleFormatController* FormatController() const;
     void SetFormatController(TMvLocaleFormatController* value);
@@ -256,6 +259,7 @@ private:
     bool FPersistent = false;
     bool FLoaded = false;
     mutable QString FStorageKey;
+    QString FStorageFormName;
     QPointer<TmvcxCustomDataSource> FDataSource;
     std::vector<std::unique_ptr<TmvcxGridColumn>> FColumns;
     TmvcxViewModel* FModel;

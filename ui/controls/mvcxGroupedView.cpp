@@ -125,8 +125,10 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
+        // The filter passes every column: asking the records' own model spares the filter
+        // working out which records pass while the columns are still being added.
         if (orientation == Qt::Horizontal)
-            return FRecords->headerData(section, orientation, role);
+            return FCells->headerData(section, orientation, role);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     void sort(int column, Qt::SortOrder order) override

@@ -229,3 +229,35 @@ TEST(TmvMemTableDeltaHandler, NeedsATableAndALogFile)
         EXPECT_EQ(e.Message(), "Delta handler is not assigned to any memorytables.");
     }
 }
+
+TEST(TMvMemTable, ARollbackPutsBackTheRecordsAsTheTransactionFoundThem)
+{
+    TMvMemTable table;
+    table.AddField("ID", TFieldType::ftInteger);
+    table.AddField("Name", TFieldType::ftString);
+    table.LoadRecord({1, "Oats"});
+    table.LoadRecord({2, "Wheat"});
+    table.SetValue(1, "Name", "Rye");
+    table.StartTransaction();
+    table.SetValue(0, "Name", "Barley");
+    table.Delete(1);
+    table.Insert({3, "Peas"});
+    EXPECT_TRUE(table.InTransaction());
+    table.Rollback();
+    EXPECT_FALSE(table.InTransaction());
+    ASSERT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.Value(0, 1), "Oats");
+    EXPECT_EQ(table.Status(0), TUpdateStatus::usUnmodified);
+    // A change made before the start stays a change to resolve.
+    EXPECT_EQ(table.Value(1, 1), "Rye");
+    EXPECT_EQ(table.OldValue(1, 1), "Wheat");
+    EXPECT_EQ(table.Status(1), TUpdateStatus::usModified);
+
+    table.StartTransaction();
+    table.SetValue(0, "Name", "Barley");
+    table.Commit();
+    table.Rollback();
+    EXPECT_EQ(table.Value(0, 1), "Barley") << "nothing to roll back after a commit";
+    table.EmptyTable();
+    EXPECT_EQ(table.RecordCount(), 0);
+}
