@@ -115,15 +115,15 @@ void RunGrid(const QString& aEngine, TMvDataBase& aDb, int aDeliveries)
             "\"QualityUDef\" u ON u.\"EventID\" = l.\"EventID\" AND u.\"DeliveryID\" = "
             "l.\"DeliveryID\" ORDER BY l.\"EventID\", l.\"DeliveryID\", u.\"QualityID\""));
         q.Open();
-        double sum = 0;
+        qint64 values = 0;
         plainRows = 0;
         for (; !q.Eof(); q.Next()) {
             for (int f = 0; f < q.FieldCount(); ++f)
-                sum += q.Fields(f).Value().toString().size();
+                values += q.Fields(f).Value().isNull() ? 0 : 1;
             ++plainRows;
         }
         q.Close();
-        if (sum == 42)
+        if (values == 42)
             out << "";
     };
 

@@ -946,11 +946,14 @@ void TfrmFDeliveryGridForm::btnSaveClick()
     try {
         SaveNonOrphanedLivestockDelivery(true, 0);
     } catch (const std::exception& e) {
+        // The rows keep their changes for another Save.
         const QString message = QString::fromUtf8(e.what());
         TQvMessageService::Show([&](IQvMessageService& aService) {
             aService.ProductTechnicalMsg(message, QString(), QString(), QString(),
                                          TQvMsgType::mtError);
         });
+        mtDelivery->StartTransaction();
+        return;
     }
     if (OnSaveInventoryGridSettings)
         OnSaveInventoryGridSettings();

@@ -1,6 +1,7 @@
 #include "livestock/forms/FDeliveryGridFormH.h"
 #include "livestock/tests/ActivityTestSupport.h"
 
+#include "core/log/tests/RecordingMessages.h"
 #include "core/options/QvProductNames.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxGroupedView.h"
@@ -277,6 +278,20 @@ TEST_P(DeliveryGridTest, InventorySaveWritesAtOnceAndCancelRestores)
     EXPECT_EQ(Deliveries(),
               QStringList({"1|5|L1|10|100|800|800|9|1", "2|6|L2|10|300|900|2700|9|2"}));
     EXPECT_TRUE(QualityValues().contains("6|2|2|72")) << QualityValues().join(' ').toStdString();
+
+    // A failed save is shown and keeps the change for another Save.
+    fDb->Execute("DROP TABLE \"QualityUDef\"");
+    {
+        TRecordingMessagesScope messages;
+        form->SetRowValue(1, "NetWeight", 400.0);
+        QTest::mouseClick(form->btnSave, Qt::LeftButton);
+        EXPECT_EQ(messages.Messages->Shown.size(), 1);
+        EXPECT_TRUE(form->btnSave->isEnabled());
+        EXPECT_EQ(Deliveries().last(), "2|6|L2|10|300|900|2700|9|2");
+    }
+    fDb->CreateTable(BuildTableDefinition("QualityUDef")->Table);
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    EXPECT_EQ(Deliveries().last(), "2|6|L2|10|400|900|3600|9|2");
 
     form->SetRowValue(0, "NetWeight", 1.0);
     QTest::mouseClick(form->btnCancel, Qt::LeftButton);
