@@ -420,9 +420,10 @@ bool TfrmMvBackup::ChannelRegistered(const QRadioButton* aButton) const
 
 TBackupChannelControls TfrmMvBackup::ChannelControls() const
 {
-    return {tvFTPSite, showRestoreFromFTP, memFTPStatus, pbarWarehouseMarquee, mtrProgress,
-            pnlStatus, pnlFileCount, showDescription,     cboFiles,           btnBackup,
-            btnRestore, btnAbort,     btnClose,  rbtnDrive,       rbtnEmail};
+    return {tvFTPSite,   showRestoreFromFTP, memFTPStatus, pbarWarehouseMarquee,
+            mtrProgress, pnlStatus,          pnlFileCount, showDescription,
+            cboxFiles,   btnBackup,          btnRestore,   btnAbort,
+            btnClose,    rbtnDrive,          rbtnEmail};
 }
 
 void TfrmMvBackup::LeaveChannel()
@@ -671,14 +672,15 @@ void TfrmMvBackup::ChannelClick()
         edtBackupPath->setFocus();
     if (changed && checked) {
         fActiveButton = checked;
-        fActiveChannel = checked == rbtnEmail
-                             ? std::shared_ptr<IBackupFormChannel>(
-                                   RegisteredService<IBackupEmailChannel>())
-                             : std::shared_ptr<IBackupFormChannel>(
-                                   RegisteredService<IBackupWarehouseChannel>());
+        fActiveChannel =
+            checked == rbtnEmail
+                ? std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupEmailChannel>())
+                : std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupWarehouseChannel>());
         const auto channel = fActiveChannel;
         if (!channel)
             return;
+        // The channel enables its start button once it is ready.
+        (FMode == 1 ? btnBackup : btnRestore)->setEnabled(false);
         // A channel may reach a server before it is ready: the form shows first.
         QMetaObject::invokeMethod(
             this,

@@ -38,8 +38,8 @@ const QString DescriptionFile = QStringLiteral("BOOKDESC.TXT");
 QString Duration(qint64 aMs, const char* aHours)
 {
     const qint64 secs = aMs / 1000;
-    return QStringLiteral("Duration : ") + QString::number(secs / 3600) +
-           QLatin1String(aHours) + QString::number((secs / 60) % 60) + QStringLiteral(" mins ") +
+    return QStringLiteral("Duration : ") + QString::number(secs / 3600) + QLatin1String(aHours) +
+           QString::number((secs / 60) % 60) + QStringLiteral(" mins ") +
            QString::number(secs % 60) + QStringLiteral(" secs.");
 }
 
@@ -53,9 +53,10 @@ bool NextHostError(int aCode)
 } // namespace
 
 TQvWarehouseChannel::TQvWarehouseChannel(std::shared_ptr<IWarehouseLogins> aLogins,
-                                         QString aArchiveKey, TClientFactory aClients)
+                                         const TMvCipherKeys& aKeys, TClientFactory aClients)
     : fLogins(std::move(aLogins))
-    , fArchiveKey(std::move(aArchiveKey))
+    , fKeys(aKeys)
+    , fArchiveKey(WarehouseArchiveKey(aKeys))
     , fClients(aClients ? std::move(aClients) : TClientFactory(&MakeCurlFtpClient))
 {}
 
@@ -79,8 +80,8 @@ QString TQvWarehouseChannel::SavedText(const QString& aName)
     if (aName.size() != 31)
         return QStringLiteral("File saved < unknown >");
     const QString t = aName.mid(16, 12);
-    return QStringLiteral("File saved ") + t.mid(4, 2) + u'/' + t.mid(2, 2) + QStringLiteral("/20") +
-           t.left(2) + u' ' + t.mid(6, 2) + u':' + t.mid(8, 2) + u':' + t.mid(10, 2);
+    return QStringLiteral("File saved ") + t.mid(4, 2) + u'/' + t.mid(2, 2) + u'/' + t.left(2) +
+           u' ' + t.mid(6, 2) + u':' + t.mid(8, 2) + u':' + t.mid(10, 2);
 }
 
 void TQvWarehouseChannel::Say(const QString& aText)
@@ -184,10 +185,10 @@ bool TQvWarehouseChannel::Connect()
             return false;
         }
         if (!NextHostError(code) &&
-            (fTryCount >= 4 ||
-             ConfirmMsg(QStringLiteral("Could not connect. Received message: ") +
-                            fClient->ErrorMessage() + QStringLiteral("\r\nDo you wish to try again?"),
-                        mbYesNo) != mrYes)) {
+            (fTryCount >= 4 || ConfirmMsg(QStringLiteral("Could not connect. Received message: ") +
+                                              fClient->ErrorMessage() +
+                                              QStringLiteral("\r\nDo you wish to try again?"),
+                                          mbYesNo) != mrYes)) {
             SetStatus(QStringLiteral("Not connected"));
             Idle();
             return false;
@@ -205,7 +206,9 @@ bool TQvWarehouseChannel::Connect()
 bool TQvWarehouseChannel::EnterRoot()
 {
     const QString root = WarehouseSettings().RootSlash;
-    return Request(int(TFtpRequest::Cwd), [this, root] { fClient->CwdAsync(root.isEmpty() ? QStringLiteral("/") : root); });
+    return Request(int(TFtpRequest::Cwd), [this, root] {
+        fClient->CwdAsync(root.isEmpty() ? QStringLiteral("/") : root);
+    });
 }
 
 QString TQvWarehouseChannel::FindBookFolder(const QStringList& aNames) const
@@ -229,9 +232,8 @@ bool TQvWarehouseChannel::WriteDescription()
     out.close();
     SetStatus(QStringLiteral("Creating description..."));
     fClient->SetBinary(false);
-    const bool sent = Request(int(TFtpRequest::Put), [this, file] {
-        fClient->PutAsync(file, DescriptionFile);
-    });
+    const bool sent =
+        Request(int(TFtpRequest::Put), [this, file] { fClient->PutAsync(file, DescriptionFile); });
     fClient->SetBinary(true);
     QFile::remove(file);
     return sent;
@@ -240,7 +242,8 @@ bool TQvWarehouseChannel::WriteDescription()
 bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
 {
     SetStatus(QStringLiteral("Listing directory..."));
-    if (!EnterRoot() || !Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QString()); })) {
+    if (!EnterRoot() ||
+        !Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QString()); })) {
         ErrorMsg(QStringLiteral("Failed directory listing."));
         LogWarehouse(QStringLiteral("Failed directory listing"));
         return false;
@@ -275,7 +278,8 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
             return false;
         }
         LogWarehouse(QStringLiteral("User responded YES to create new folder"));
-        const QString suffix = fLogin->BookSuffix.isEmpty() ? QStringLiteral("01") : fLogin->BookSuffix;
+        const QString suffix =
+            fLogin->BookSuffix.isEmpty() ? QStringLiteral("01") : fLogin->BookSuffix;
         fRemoteFolder = fLogin->BookId + suffix;
         SetStatus(QStringLiteral("Creating new folder..."));
         if (!Request(int(TFtpRequest::Mkd), [this] { fClient->MkdAsync(fRemoteFolder); })) {
@@ -316,7 +320,8 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
 {
     fForm = &aForm;
     fAborting = false;
-    fScratch = std::make_unique<QTemporaryDir>(QDir(GetTempDirectory()).filePath(QStringLiteral("qvwh-XXXXXX")));
+    fScratch = std::make_unique<QTemporaryDir>(
+        QDir(GetTempDirectory()).filePath(QStringLiteral("qvwh-XXXXXX")));
     const TBackupChannelControls c = aForm.ChannelControls();
     c.FTPStatus->clear();
     c.FTPSite->clear();
@@ -340,7 +345,7 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
     QPushButton* start = backup ? c.Backup : c.Restore;
     start->setEnabled(false);
     try {
-        LoadWarehouseConfig();
+        LoadWarehouseConfig(&fKeys);
     } catch (const EMvException& e) {
         ErrorMsg(e.Message());
         return;
@@ -436,8 +441,9 @@ void TQvWarehouseChannel::SelectionChanged()
     if (!file)
         return;
     const QString text = item->text(0);
-    const QString when = text.size() == 28 ? QStringLiteral(" @ ") + text.mid(20) + u' ' + text.mid(11, 8)
-                                           : QStringLiteral(" < unknown >");
+    const QString when = text.size() == 28
+                             ? QStringLiteral(" @ ") + text.mid(20) + u' ' + text.mid(11, 8)
+                             : QStringLiteral(" < unknown >");
     const QString description =
         fLogin->BookDescription + u'\r' + QStringLiteral("recorded ") + when;
     fForm->SetRestoreDescription(description);
@@ -457,7 +463,9 @@ QString TQvWarehouseChannel::BackupArchiveName(TfrmMvBackup& aForm)
     if (fLogin->BookId.isEmpty() || fLogin->OwnerId.isEmpty()) {
         LogWarehouse(QStringLiteral("Error creating backup filename. OwnerID = ") +
                      fLogin->OwnerId + QStringLiteral(", BookID =  ") + fLogin->BookId);
-        name = QStringLiteral("BlankID") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")) + QStringLiteral(".QV");
+        name = QStringLiteral("BlankID") +
+               QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")) +
+               QStringLiteral(".QV");
     }
     Say(QStringLiteral("Creating compressed encrypted backup file..."));
     // The form writes its archive beside the warehouse file, which is made from it.
@@ -469,8 +477,10 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
     fForm = &aForm;
     fAborting = false;
     const TBackupChannelControls c = aForm.ChannelControls();
-    const QString local = QFileInfo(aArchive).path() + u'/' + QFileInfo(aArchive).completeBaseName() + QStringLiteral(".QV");
-    const bool sealed = EncipherWarehouseArchive(aArchive, local, WarehouseArchivePassword(fArchiveKey, fLogin->OwnerId));
+    const QString local = QFileInfo(aArchive).path() + u'/' +
+                          QFileInfo(aArchive).completeBaseName() + QStringLiteral(".QV");
+    const bool sealed = EncipherWarehouseArchive(
+        aArchive, local, WarehouseArchivePassword(fArchiveKey, fLogin->OwnerId));
     QFile::remove(aArchive);
     if (!sealed) {
         ErrorMsg(QStringLiteral("Could not create the backup file"));
@@ -504,19 +514,24 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
     }
     QElapsedTimer clock;
     clock.start();
-    const bool put = Request(int(TFtpRequest::Put), [this, local, remote] { fClient->PutAsync(local, remote); });
+    const bool put =
+        Request(int(TFtpRequest::Put), [this, local, remote] { fClient->PutAsync(local, remote); });
     if (fAborting)
         return finish(false);
     if (!put) {
         // The upload ended without its answer: what reached the server decides.
         LogWarehouse(QStringLiteral("Quit then reconnect to check remote file size"));
         Quit();
-        if (!Connect() || !Request(int(TFtpRequest::Cwd), [this] { fClient->CwdAsync(QStringLiteral("/") + fRemoteFolder); }))
+        if (!Connect() || !Request(int(TFtpRequest::Cwd), [this] {
+                fClient->CwdAsync(QStringLiteral("/") + fRemoteFolder);
+            }))
             return finish(false);
     }
     c.Progress->setValue(100);
     const qint64 serverSize =
-        Request(int(TFtpRequest::Size), [this, remote] { fClient->SizeAsync(remote); }) ? fClient->SizeResult() : -1;
+        Request(int(TFtpRequest::Size), [this, remote] { fClient->SizeAsync(remote); })
+            ? fClient->SizeResult()
+            : -1;
     if (serverSize == localSize) {
         const QString message = QStringLiteral("Backup completed. ") + QString::number(serverSize) +
                                 QStringLiteral(" of ") + QString::number(localSize) +
@@ -529,11 +544,14 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
         InfoMsg(message);
         return finish(true);
     }
-    ErrorMsg(QStringLiteral("Backup failed. Incorrect file size on server.\r\nServer file size = ") +
-             QString::number(serverSize) + QStringLiteral(", Local file size = ") + QString::number(localSize));
+    ErrorMsg(
+        QStringLiteral("Backup failed. Incorrect file size on server.\r\nServer file size = ") +
+        QString::number(serverSize) + QStringLiteral(", Local file size = ") +
+        QString::number(localSize));
     SetStatus(QStringLiteral("Backup failed"));
     LogWarehouse(QStringLiteral("Backup failed. Incorrect file size on server.Server =") +
-                 QString::number(serverSize) + QStringLiteral(", Local =") + QString::number(localSize));
+                 QString::number(serverSize) + QStringLiteral(", Local =") +
+                 QString::number(localSize));
     return finish(false);
 }
 
@@ -581,18 +599,21 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
     }
     const qint64 localSize = QFileInfo(local).size();
     if (localSize != serverSize) {
-        const QString message = QStringLiteral("Download failed. Incorrect local file size.\r\nServer file size =") +
-                                QString::number(serverSize) + QStringLiteral(", Local file size =") +
-                                QString::number(localSize) + u')';
+        const QString message =
+            QStringLiteral("Download failed. Incorrect local file size.\r\nServer file size =") +
+            QString::number(serverSize) + QStringLiteral(", Local file size =") +
+            QString::number(localSize) + u')';
         ErrorMsg(message);
         LogWarehouse(message);
         QFile::remove(local);
         return finish(QString());
     }
-    Say(QStringLiteral("Download successful. ") + QString::number(localSize) + QStringLiteral(" of ") +
-        QString::number(serverSize) + QStringLiteral(" bytes received from Quorvel Warehouse.") +
-        QStringLiteral("\r\n") + Duration(clock.elapsed(), " hrs "));
-    const QString archive = QDir(folder).filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".QVBAK"));
+    Say(QStringLiteral("Download successful. ") + QString::number(localSize) +
+        QStringLiteral(" of ") + QString::number(serverSize) +
+        QStringLiteral(" bytes received from Quorvel Warehouse.") + QStringLiteral("\r\n") +
+        Duration(clock.elapsed(), " hrs "));
+    const QString archive =
+        QDir(folder).filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".QVBAK"));
     const bool opened = DecipherWarehouseArchive(
         local, archive, WarehouseArchivePassword(fArchiveKey, item->data(0, OwnerId).toString()));
     QFile::remove(local);
@@ -624,12 +645,13 @@ void RegisterWarehouseForms(TContainer& aContainer)
         TfrmProxyConfig form(QvApp::MainForm());
         form.exec();
     };
-    aContainer.RegisterType<IBackupWarehouseChannel, TQvWarehouseChannel>().AsTransient().DelegateTo(
-        [](TContainer& c) {
+    aContainer.RegisterType<IBackupWarehouseChannel, TQvWarehouseChannel>()
+        .AsTransient()
+        .DelegateTo([](TContainer& c) {
             const std::shared_ptr<IWarehouseLogins> logins =
                 c.HasService<IWarehouseLogins>() ? c.Resolve<IWarehouseLogins>() : nullptr;
-            const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName());
-            return std::make_shared<TQvWarehouseChannel>(logins, WarehouseArchiveKey(keys));
+            return std::make_shared<TQvWarehouseChannel>(
+                logins, TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName()));
         });
     aContainer.RegisterType<IBackupEmailChannel, TQvEmailChannel>().AsTransient();
 }

@@ -7,13 +7,16 @@
 
 #include "backup/forms/PBackupH.h"
 #include "backup/warehouse/Qv.Warehouse.Logins.h"
+#include "core/crypto/MvCipherKeys.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 class IFtpClient;
+class TContainer;
 
 class TQvWarehouseChannel : public QObject, public IBackupWarehouseChannel
 {
@@ -21,8 +24,9 @@ class TQvWarehouseChannel : public QObject, public IBackupWarehouseChannel
 public:
     using TClientFactory = std::function<std::unique_ptr<IFtpClient>()>;
 
-    // aArchiveKey: the installation's archive key text. Without a factory the libcurl client.
-    TQvWarehouseChannel(std::shared_ptr<IWarehouseLogins> aLogins, QString aArchiveKey,
+    // aKeys: the installation's keys (host values, archive key). Without a factory the libcurl
+    // client.
+    TQvWarehouseChannel(std::shared_ptr<IWarehouseLogins> aLogins, const TMvCipherKeys& aKeys,
                         TClientFactory aClients = nullptr);
     ~TQvWarehouseChannel() override;
 
@@ -38,7 +42,7 @@ public:
                               const QDateTime& aMoment);
     // A name the server listed that may be written here: letters and digits, then ".QV".
     static bool IsBareBackupName(const QString& aName);
-    // "File saved dd/mm/yyyy hh:mm:ss" from a backup name's time stamp.
+    // "File saved dd/mm/yy hh:mm:ss" from a backup name's time stamp.
     static QString SavedText(const QString& aName);
 
 private:
@@ -56,6 +60,7 @@ private:
     void Idle();
 
     std::shared_ptr<IWarehouseLogins> fLogins;
+    TMvCipherKeys fKeys;
     QString fArchiveKey;
     TClientFactory fClients;
     std::unique_ptr<IFtpClient> fClient;

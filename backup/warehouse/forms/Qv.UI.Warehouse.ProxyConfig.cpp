@@ -54,8 +54,8 @@ void TfrmProxyConfig::CreateControls()
     auto* generalForm = new QFormLayout(general);
     seTimeout = SpinEdit(general, "seTimeout");
     generalForm->addRow(QStringLiteral("Timeout (secs)"), seTimeout);
-    chkDefaultPassive = Named(new QCheckBox(QStringLiteral("Passive Mode"), general),
-                              "chkDefaultPassive");
+    chkDefaultPassive =
+        Named(new QCheckBox(QStringLiteral("Passive Mode"), general), "chkDefaultPassive");
     generalForm->addRow(chkDefaultPassive);
     lblFTPPort = new QLabel(QStringLiteral("FTP Port"), general);
     seFTPPort = SpinEdit(general, "seFTPPort");
@@ -76,13 +76,13 @@ void TfrmProxyConfig::CreateControls()
 
     auto* proxy = new QWidget(pgcConfig);
     auto* proxyLayout = new QVBoxLayout(proxy);
-    rbtnNoProxy = Named(new QRadioButton(QStringLiteral("No Proxy Server (default)"), proxy),
-                        "rbtnNoProxy");
-    rbtnUseIESettings = Named(
-        new QRadioButton(QStringLiteral("Use Internet Explorer Settings"), proxy),
-        "rbtnUseIESettings");
-    rbtnManual = Named(new QRadioButton(QStringLiteral("Setup Proxy Manually"), proxy),
-                       "rbtnManual");
+    rbtnNoProxy =
+        Named(new QRadioButton(QStringLiteral("No Proxy Server (default)"), proxy), "rbtnNoProxy");
+    rbtnUseIESettings =
+        Named(new QRadioButton(QStringLiteral("Use Internet Explorer Settings"), proxy),
+              "rbtnUseIESettings");
+    rbtnManual =
+        Named(new QRadioButton(QStringLiteral("Setup Proxy Manually"), proxy), "rbtnManual");
     for (QRadioButton* b : {rbtnNoProxy, rbtnUseIESettings, rbtnManual}) {
         proxyLayout->addWidget(b);
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
@@ -113,26 +113,26 @@ void TfrmProxyConfig::CreateControls()
                                QStringLiteral("Socks 4"), QStringLiteral("Socks 4 A"),
                                QStringLiteral("Socks 5")});
     groupForm->addRow(lblFirewallType, cboFirewallType);
-    chkProxyPassive = Named(new QCheckBox(QStringLiteral("Passive Mode"), group),
-                            "chkProxyPassive");
+    chkProxyPassive =
+        Named(new QCheckBox(QStringLiteral("Passive Mode"), group), "chkProxyPassive");
     groupForm->addRow(chkProxyPassive);
     proxyLayout->addWidget(group);
     pgcConfig->addTab(proxy, QStringLiteral("&Proxy Settings"));
 
     auto* advanced = new QWidget(pgcConfig);
     auto* advancedLayout = new QVBoxLayout(advanced);
-    chkCheckInternet = Named(
-        new QCheckBox(QStringLiteral("Check for active internet connection"), advanced),
-        "chkCheckInternet");
+    chkCheckInternet =
+        Named(new QCheckBox(QStringLiteral("Check for active internet connection"), advanced),
+              "chkCheckInternet");
     advancedLayout->addWidget(chkCheckInternet);
     advancedLayout->addStretch();
     pgcConfig->addTab(advanced, QStringLiteral("&Advanced"));
 
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = Named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole),
-                     "btnOK");
-    auto* cancel = Named(
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "btnCancel");
+    auto* ok =
+        Named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "btnOK");
+    auto* cancel = Named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole),
+                         "btnCancel");
     layout->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });

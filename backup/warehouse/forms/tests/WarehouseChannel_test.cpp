@@ -5,6 +5,7 @@
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
+#include "core/base/QvTempFiles.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/options/MvXMLFileStore.h"
 #include "database/access/MvDB.h"
@@ -68,11 +69,10 @@ protected:
         TFtpTestServer::Instance().ClearHome();
         WriteConfig(QStringLiteral("ftps"), {QStringLiteral("127.0.0.1")});
         const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE));
-        ArchiveKey = WarehouseArchiveKey(keys);
         ResetGlobalContainer();
         GlobalContainer()
-            .RegisterInstance(std::make_shared<TQvWarehouseChannel>(
-                std::make_shared<TLoginsDouble>(), ArchiveKey))
+            .RegisterInstance(
+                std::make_shared<TQvWarehouseChannel>(std::make_shared<TLoginsDouble>(), keys))
             .Implements<IBackupWarehouseChannel>();
         GlobalContainer().Build();
         ASSERT_TRUE(BuildSampleDataset(QvTest::TempPath("Books"), TemplateFolder()));
@@ -155,7 +155,6 @@ protected:
     }
 
     std::unique_ptr<TBoxAnswerer> Boxes;
-    QString ArchiveKey;
     QString DataDir;
 };
 
@@ -177,13 +176,14 @@ TEST_F(WarehouseTransferForm, ABackupMakesTheBooksFolderAndRestoresRoundTrip)
     EXPECT_EQ(QStringLiteral("Backup completed"), BackUp()) << Said(*Boxes);
     const QStringList remote = RemoteFiles();
     ASSERT_EQ(2, remote.size()) << remote.join(',').toStdString();
-    EXPECT_EQ(QStringLiteral("BOOK000101/BOOKDESC.TXT"), remote[0]);
+    // Digits sort before letters: the backup, then the description.
+    EXPECT_EQ(QStringLiteral("BOOK000101/BOOKDESC.TXT"), remote[1]);
     EXPECT_EQ(QByteArray("Sample Farm books\r\n"),
-              QvTest::ReadFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath(remote[0])));
-    const QString backup = QFileInfo(remote[1]).fileName();
+              QvTest::ReadFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath(remote[1])));
+    const QString backup = QFileInfo(remote[0]).fileName();
     EXPECT_TRUE(backup.startsWith(BookId + Owner)) << backup.toStdString();
     EXPECT_EQ(31, backup.size());
-    EXPECT_TRUE(QvTest::ReadFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath(remote[1]))
+    EXPECT_TRUE(QvTest::ReadFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath(remote[0]))
                     .startsWith("QVWH"));
     ASSERT_GE(Boxes->Shown.size(), 2u);
     EXPECT_TRUE(Boxes->Shown[0].Text.contains("A new folder will be created")) << Said(*Boxes);
@@ -245,12 +245,12 @@ TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)
     EXPECT_TRUE(RemoteFiles().isEmpty());
 }
 
-TEST_F(WarehouseTransferForm, TheListedNameRulesAndTheSavedTime)
+TEST(WarehouseTransferNames, TheListedNameRulesAndTheSavedTime)
 {
     EXPECT_TRUE(TQvWarehouseChannel::IsBareBackupName("BOOK0001OWNER001241231235959.QV"));
     for (const char* name : {"../x.QV", "..x.QV", "a/b.QV", "a\\b.QV", "x.qv", "x.QV.exe", ".QV"})
         EXPECT_FALSE(TQvWarehouseChannel::IsBareBackupName(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(QStringLiteral("File saved 31/12/2024 23:59:58"),
+    EXPECT_EQ(QStringLiteral("File saved 31/12/24 23:59:58"),
               TQvWarehouseChannel::SavedText("BOOK0001OWNER001241231235958.QV"));
     EXPECT_EQ(QStringLiteral("File saved < unknown >"),
               TQvWarehouseChannel::SavedText("BOOK0001OWNER00124123123595.QV"));

@@ -60,13 +60,23 @@ TEST(WarehouseSettingsDialog, OkWritesEveryKeyOfTheDialog)
     Find<QPushButton>(form, "btnOK")->click();
     EXPECT_EQ(int(mrOk), form.result());
 
-    const std::pair<const char*, const char*> expected[] = {
-        {"NoProxy", "0"},          {"UseIESettings", "0"},   {"UseManualSettings", "1"},
-        {"ProxyAddress", "proxy.farm"}, {"FirewallType", "4"}, {"ProxyPassive", "1"},
-        {"ProxyPort", "1080"},     {"LoginRequired", "1"},   {"ProxyUser", "proxyuser"},
-        {"Timeout", "45"},         {"DefaultPassive", "1"},  {"FTPPort", "21"},
-        {"ReconnectDelay", "20"},  {"WaitTime", "90"},       {"KeepAliveInterval", "25"},
-        {"KeepAliveEnabled", "1"}, {"CheckInternet", "0"}};
+    const std::pair<const char*, const char*> expected[] = {{"NoProxy", "0"},
+                                                            {"UseIESettings", "0"},
+                                                            {"UseManualSettings", "1"},
+                                                            {"ProxyAddress", "proxy.farm"},
+                                                            {"FirewallType", "4"},
+                                                            {"ProxyPassive", "1"},
+                                                            {"ProxyPort", "1080"},
+                                                            {"LoginRequired", "1"},
+                                                            {"ProxyUser", "proxyuser"},
+                                                            {"Timeout", "45"},
+                                                            {"DefaultPassive", "1"},
+                                                            {"FTPPort", "21"},
+                                                            {"ReconnectDelay", "20"},
+                                                            {"WaitTime", "90"},
+                                                            {"KeepAliveInterval", "25"},
+                                                            {"KeepAliveEnabled", "1"},
+                                                            {"CheckInternet", "0"}};
     for (const auto& [name, value] : expected)
         EXPECT_EQ(QString::fromLatin1(value), Stored(QLatin1String(name))) << name;
     EXPECT_NE(QStringLiteral("<none>"), Stored(QStringLiteral("ProxyPassword")));
