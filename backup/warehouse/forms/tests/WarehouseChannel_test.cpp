@@ -190,6 +190,10 @@ TEST_F(WarehouseTransferForm, ABackupMakesTheBooksFolderAndRestoresRoundTrip)
     EXPECT_TRUE(Boxes->Last().Text.startsWith("Backup completed. ")) << Said(*Boxes);
     EXPECT_FALSE(Log().contains(TFtpTestServer::Instance().Password()));
     EXPECT_FALSE(Log().contains(TFtpTestServer::Instance().User()));
+    // The description is written in a private folder of the channel's, gone with it.
+    for (const QString& folder : {DataDir, GetTempDirectory(), QDir::currentPath()})
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("BOOKDESC.TXT")))
+            << folder.toStdString();
 
     // A name of the server's that reaches outside the download folder is never taken.
     QvTest::WriteFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath("BOOK000101/..x.QV"),
