@@ -143,8 +143,8 @@ bool TQvWarehouseChannel::Connect()
                                : QStringLiteral("Connecting via proxy"))
                     : (passive ? QStringLiteral("Connecting...Passive")
                                : QStringLiteral("Connecting...")));
-    LogWarehouse(QStringLiteral("Connecting. ") +
-                 (proxy ? QStringLiteral("via proxy.") : QStringLiteral("No Proxy.")) +
+    LogWarehouse((proxy ? QStringLiteral("Connecting via proxy.")
+                        : QStringLiteral("Connecting. No Proxy.")) +
                  (passive ? QStringLiteral(" Passive ON") : QStringLiteral(" Passive OFF")));
     for (fTryCount = 1; fTryCount <= 4 && !fAborting; ++fTryCount) {
         const QString host = settings.Hosts[size_t(fTryCount - 1)];
@@ -368,6 +368,7 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
         c.Abort->hide();
         return;
     }
+    c.Abort->show();
     if (backup) {
         LogWarehouse(QStringLiteral("Backing up ") + aForm.DataFolder());
         if (!fLogin.AllowBackup) {
