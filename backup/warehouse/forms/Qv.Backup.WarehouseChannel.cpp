@@ -171,7 +171,10 @@ bool TQvWarehouseChannel::Connect()
         if (fAborting)
             break;
         const int code = fClient->ErrorCode();
-        Say(QStringLiteral("Error = %1 (%2)").arg(code).arg(fClient->ErrorMessage()));
+        // The client's own message names the host; the log keeps only what went wrong.
+        Say(QStringLiteral("Error = %1 (%2)")
+                .arg(code)
+                .arg(QString::fromUtf8(curl_easy_strerror(CURLcode(code)))));
         if (code == CURLE_LOGIN_DENIED) {
             const QString message = fClient->LastResponse();
             ErrorMsg(message.toUpper().contains(QStringLiteral("530 LOGIN OR PASSWORD INCORRECT"))

@@ -337,6 +337,7 @@ TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)
     for (int host = 2; host <= 4; ++host)
         EXPECT_TRUE(Log().contains(QStringLiteral("Trying host %1...").arg(host)));
     EXPECT_TRUE(Log().contains("Tried all hosts. Failed to connect."));
+    EXPECT_FALSE(Log().contains("127.0.0.")) << "no host address reaches the log";
     EXPECT_TRUE(RemoteFiles().isEmpty());
 }
 
