@@ -103,6 +103,16 @@ template <class T> std::shared_ptr<T> RegisteredService()
     return container.Resolve<T>();
 }
 
+// A channel whose part cannot make one here (the warehouse without access keys) is not offered.
+template <class T> std::shared_ptr<T> OfferedChannel()
+{
+    try {
+        return RegisteredService<T>();
+    } catch (const EResolveException&) {
+        return nullptr;
+    }
+}
+
 TDbDatabase* ServerDatabase()
 {
     TQuorvelSession* session = QvSession();
@@ -414,8 +424,8 @@ bool TfrmMvBackup::ChannelRegistered(const QRadioButton* aButton) const
     if (aButton == rbtnDrive)
         return true;
     if (aButton == rbtnEmail)
-        return RegisteredService<IBackupEmailChannel>() != nullptr;
-    return RegisteredService<IBackupWarehouseChannel>() != nullptr;
+        return OfferedChannel<IBackupEmailChannel>() != nullptr;
+    return OfferedChannel<IBackupWarehouseChannel>() != nullptr;
 }
 
 TBackupChannelControls TfrmMvBackup::ChannelControls() const

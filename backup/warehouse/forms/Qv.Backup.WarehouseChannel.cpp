@@ -655,9 +655,12 @@ void RegisterWarehouseForms(TContainer& aContainer)
     };
     aContainer.RegisterType<IBackupWarehouseChannel, TQvWarehouseChannel>()
         .AsTransient()
-        .DelegateTo([](TContainer& c) {
-            const std::shared_ptr<IWarehouseLogins> logins =
-                c.HasService<IWarehouseLogins>() ? c.Resolve<IWarehouseLogins>() : nullptr;
+        .DelegateTo([](TContainer& c) -> std::shared_ptr<TQvWarehouseChannel> {
+            // Without the access keys there is no login to reach the warehouse with: the form
+            // then keeps its drive channel rather than offer one that cannot work.
+            if (!c.HasService<IWarehouseLogins>())
+                return nullptr;
+            const std::shared_ptr<IWarehouseLogins> logins = c.Resolve<IWarehouseLogins>();
             return std::make_shared<TQvWarehouseChannel>(
                 logins, TMvCipherKeys::LoadFromFile(TMvCipherKeys::DefaultFileName()));
         });
