@@ -20,6 +20,7 @@
 #include "accounting/trading/forms/POpenOIFormsH.h"
 #include "backup/forms/PBackupH.h"
 #include "backup/ui/Qv.Backup.Registration.h"
+#include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -191,6 +192,9 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     // So do the desktop backup and restore controllers.
     DesktopBackupRoutines().RunDatasetBackup = &::RunDatasetBackup;
     DesktopBackupRoutines().RunDatasetRestore = &::RunDatasetRestore;
+    // The warehouse's menu entries, its settings dialog and the backup form's warehouse and
+    // e-mail channels.
+    RegisterWarehouseForms(container);
     // The session of this program is always the export program's.
     container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
         return std::make_shared<TQvActiveModuleProvider>(
