@@ -48,6 +48,7 @@
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
+#include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
@@ -340,6 +341,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TMvApiConfigRegistration>("TMvApiConfigRegistration"),
         Module<TMvApiRegistrationHelper>("TMvApiRegistrationHelper"),
         Module<TUacRegModule>("TUacRegModule"),
+        Module<TWarehouseRegModule>("TWarehouseRegModule"),
         {QStringLiteral("TMappingPalettesRegModule"),
          [] {
              return std::make_unique<TMappingPalettesRegModule>([](TContainer& c) {
