@@ -1,27 +1,18 @@
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
 
-#include "core/log/Qv.Log.h"
-#include "core/options/QvOptionsIntf.h"
+#include "core/options/QvProductNames.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Session.h"
-#include "platform/ioc/ServiceLocator.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/os/UserRegistry.h"
 
 QString GetWarehouseOwnerId()
 {
-    try {
-        if (!ServiceLocator().HasService<IQvOptions>())
-            return QString();
-        QString value;
-        ServiceLocator().GetService<IQvOptions>()->LoadSingleString(
-            QStringLiteral("Warehouse"), TOptionType::otComputer,
-            QStringLiteral("WarehouseOwnerID"), value, QString());
-        return value.trimmed();
-    } catch (const std::exception& e) {
-        TQvSystemLog::WriteLog(QStringLiteral("The warehouse owner id could not be read: %1")
-                                   .arg(QString::fromUtf8(e.what())),
-                               plError);
-        return QString();
-    }
+    const QvOs::TUserRegistry machine(MachineRegistryFilePath());
+    return machine
+        .ReadString(GetProductRegistryKey() + QStringLiteral("\\Warehouse"),
+                    QStringLiteral("WarehouseOwnerID"))
+        .trimmed();
 }
 
 TQvDatasetWarehouse::TQvDatasetWarehouse(TOwnerIdReader aOwnerId)

@@ -17,9 +17,8 @@ public:
     virtual bool GetBookLoaded() = 0;
 };
 
-// The installation's warehouse owner id, the machine setting "WarehouseOwnerID" of section
-// "Warehouse"; empty when it is not set (the installation then holds no master key) or the
-// options service cannot answer.
+// The installation's warehouse owner id, the machine setting "WarehouseOwnerID" of the product's
+// "Warehouse" key; empty when it is not set (the installation then holds no master key).
 QString GetWarehouseOwnerId();
 
 class TQvDatasetWarehouse : public IQvDatasetWarehouse

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   poppler-utils unrtf unzip libxlsxwriter-dev
   libcurl4-openssl-dev libjwt-dev python3 qt6-webengine-dev
-  python3-aiosmtpd xdg-utils
+  python3-aiosmtpd xdg-utils python3-pyftpdlib python3-openssl
   zlib1g-dev libbz2-dev libarchive-dev
   libgdal-dev libproj-dev
 )

@@ -1,5 +1,6 @@
 #include "backup/warehouse/Qv.Warehouse.KeyFiles.h"
 
+#include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "core/crypto/Blowunit.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/log/Qv.RuntimeErrors.h"
@@ -19,8 +20,7 @@ TAccessKeyFiles TAccessKeyFiles::Installed()
 
 TAccessKeyFiles TAccessKeyFiles::FromKeysFile(const QString& aKeysFile)
 {
-    return TAccessKeyFiles(
-        QString::fromLatin1(TMvCipherKeys::LoadFromFile(aKeysFile).AccessKeyFileKey()));
+    return TAccessKeyFiles(WarehouseTokenFileKey(TMvCipherKeys::LoadFromFile(aKeysFile)));
 }
 
 QByteArray TAccessKeyFiles::ReadDeciphered(const QString& aPath) const

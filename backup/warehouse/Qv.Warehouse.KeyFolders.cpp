@@ -1,5 +1,7 @@
 #include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
 
+#include "backup/warehouse/Qv.Warehouse.Config.h"
+
 #include "core/base/MvString.h"
 #include "core/base/MvWin32.h"
 #include "core/options/MvXMLFileStore.h"
@@ -121,27 +123,17 @@ bool CopyKeyFile(const QString& aSource, const QString& aFolder, const QString& 
     return target.write(bytes) == bytes.size() && target.commit();
 }
 
-namespace {
-
-const QString SettingsSection = QStringLiteral("QVWAREHOUSESETTINGS");
-
-QString SettingsFile()
-{
-    return TMvWinPath::GetProgramDataMajorVersionDir() + QStringLiteral("WarehouseConfig.xml");
-}
-
-} // namespace
-
 QString ReadValidation()
 {
-    TMvXMLFileStore store(QString(), SettingsFile());
-    return store.ReadString(SettingsSection, QStringLiteral("Validation"), QString());
+    TMvXMLFileStore store(WarehouseConfigSection(), WarehouseConfigFileName());
+    return store.ReadString(WarehouseConfigSection(), QStringLiteral("Validation"), QString());
 }
 
 void WriteValidation(const QString& aOwnerID)
 {
-    TMvXMLFileStore store(QString(), SettingsFile());
-    store.WriteString(SettingsSection, QStringLiteral("Validation"), aOwnerID);
+    QDir().mkpath(QFileInfo(WarehouseConfigFileName()).path());
+    TMvXMLFileStore store(WarehouseConfigSection(), WarehouseConfigFileName());
+    store.WriteString(WarehouseConfigSection(), QStringLiteral("Validation"), aOwnerID);
 }
 
 } // namespace QvWarehouseKeys

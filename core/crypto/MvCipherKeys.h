@@ -28,8 +28,6 @@ public:
     QByteArray StringCipherKey() const { return Value(QStringLiteral("StringCipherKey")); }
     // The 16-character key of the administrator's recovery passwords.
     QByteArray RecoveryCipherKey() const { return Value(QStringLiteral("RecoveryCipherKey")); }
-    // The 16-character key of the warehouse's access-key and request files.
-    QByteArray AccessKeyFileKey() const { return Value(QStringLiteral("AccessKeyFileKey")); }
 
 private:
     QString FFileName;

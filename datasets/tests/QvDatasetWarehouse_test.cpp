@@ -13,7 +13,7 @@ TEST(DatasetWarehouse, TheOwnerIdIsTheInstallationsAndNoBookIsLoadedWithoutAData
     EXPECT_EQ(warehouse.GetWarehouseOwnerID(), "AB12CD34");
     EXPECT_FALSE(warehouse.GetBookLoaded());
     EXPECT_EQ(warehouse.GetWarehouseBookID(), QString());
-    // No options service to ask: the installation holds no owner id, so no key of its own.
+    // Without the machine setting the installation holds no owner id, so no key of its own.
     EXPECT_EQ(TQvDatasetWarehouse().GetWarehouseOwnerID(), QString());
 }
 

@@ -1,0 +1,120 @@
+#include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "backup/warehouse/Qv.Warehouse.FtpClient.h"
+
+#include "testing/QvTest.h"
+#include "testing/ftp/QvFtpTestServer.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using QvTest::TFtpTestServer;
+
+class WarehouseTransferClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TFtpTestServer::Instance().TrustAuthority();
+        TFtpTestServer::Instance().ClearHome();
+        WarehouseSettings() = TQvWarehouseSettings();
+        // The test server's active-mode uploads over TLS are not dependable.
+        WarehouseSettings().DefaultPassive = true;
+        WarehouseSettings().Timeout = 5;
+        WarehouseSettings().WaitTime = 10;
+    }
+
+    std::unique_ptr<IFtpClient> Connect(const QString& aListener, QStringList* aLines = nullptr)
+    {
+        WarehouseSettings().FTPPort = TFtpTestServer::Instance().Port(aListener);
+        auto client = MakeCurlFtpClient();
+        fConnected = ConnectFtpClient(client.get(), QStringLiteral("127.0.0.1"),
+                                      TFtpTestServer::Instance().User(),
+                                      TFtpTestServer::Instance().Password(), false);
+        if (aLines)
+            QObject::connect(client.get(), &IFtpClient::Display, client.get(),
+                             [aLines](const QString& aLine) { *aLines << aLine; });
+        return client;
+    }
+
+    static QString Log()
+    {
+        QFile log(WarehouseLogFileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    bool fConnected = false;
+};
+
+} // namespace
+
+TEST_F(WarehouseTransferClient, AnFtpsRoundTripKeepsTheLoginOutOfTheLog)
+{
+    auto client = Connect(QStringLiteral("ftps"));
+    ASSERT_TRUE(fConnected) << client->ErrorMessage().toStdString();
+    EXPECT_TRUE(client->Secure());
+    IFtpClient* c = client.get();
+    EXPECT_TRUE(c->Run(TFtpRequest::Mkd, [c] { c->MkdAsync(QStringLiteral("BOOK000101")); }));
+    EXPECT_TRUE(c->Run(TFtpRequest::Cwd, [c] { c->CwdAsync(QStringLiteral("\\BOOK000101")); }));
+    EXPECT_EQ(QStringLiteral("BOOK000101"), c->HostDirName());
+    const QByteArray content(70000, 'q');
+    const QString local = QvTest::TempPath(QStringLiteral("up/A.QV"));
+    QvTest::WriteFile(local, content);
+    EXPECT_TRUE(
+        c->Run(TFtpRequest::Put, [c, local] { c->PutAsync(local, QStringLiteral("A.QV")); }));
+    EXPECT_TRUE(c->Run(TFtpRequest::Size, [c] { c->SizeAsync(QStringLiteral("A.QV")); }));
+    EXPECT_EQ(content.size(), c->SizeResult());
+    QvTest::WriteFile(QDir(TFtpTestServer::Instance().HomeFolder())
+                          .filePath(QStringLiteral("BOOK000101/BOOKDESC.TXT")),
+                      "Farm books\r\n");
+    EXPECT_TRUE(c->Run(TFtpRequest::List, [c] { c->ListAsync(QStringLiteral("*.QV")); }));
+    EXPECT_EQ(QStringList{QStringLiteral("A.QV")}, c->ListResult());
+    const QString back = QvTest::TempPath(QStringLiteral("down/A.QV"));
+    EXPECT_TRUE(c->Run(TFtpRequest::Get, [c, back] { c->GetAsync(QStringLiteral("A.QV"), back); }));
+    EXPECT_TRUE(content == QvTest::ReadFile(back));
+    EXPECT_FALSE(c->Run(TFtpRequest::Cwd, [c] { c->CwdAsync(QStringLiteral("missing")); }));
+    EXPECT_TRUE(c->Run(TFtpRequest::Quit, [c] { c->QuitAsync(); }));
+    EXPECT_FALSE(c->Connected());
+
+    const QString log = Log();
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_FALSE(log.contains(TFtpTestServer::Instance().User()));
+    EXPECT_FALSE(log.contains(TFtpTestServer::Instance().Password()));
+    EXPECT_FALSE(log.contains(QStringLiteral("BOOK000101")));
+    EXPECT_FALSE(log.contains(QStringLiteral("127,0,0,1")));
+    EXPECT_FALSE(log.contains(QStringLiteral("not encrypted")));
+}
+
+TEST_F(WarehouseTransferClient, PlainFtpIsTakenWithAWarningUnlessFtpsIsRequired)
+{
+    auto client = Connect(QStringLiteral("plain"));
+    ASSERT_TRUE(fConnected) << client->ErrorMessage().toStdString();
+    EXPECT_FALSE(client->Secure());
+    EXPECT_TRUE(Log().contains(QStringLiteral("not encrypted")));
+
+    WarehouseSettings().RequireFTPS = true;
+    auto refused = Connect(QStringLiteral("plain"));
+    EXPECT_FALSE(fConnected);
+    EXPECT_FALSE(refused->Connected());
+    auto secure = Connect(QStringLiteral("ftps"));
+    EXPECT_TRUE(fConnected);
+}
+
+TEST_F(WarehouseTransferClient, AServerWhoseCertificateDoesNotCheckIsRefused)
+{
+    auto client = Connect(QStringLiteral("badcert"));
+    EXPECT_FALSE(fConnected);
+    EXPECT_FALSE(client->Connected());
+    EXPECT_NE(0, client->ErrorCode());
+}
+
+TEST_F(WarehouseTransferClient, AnUnreachableHostFailsTheConnect)
+{
+    // Port 1 of the loopback: nothing listens there.
+    WarehouseSettings().FTPPort = 1;
+    auto client = MakeCurlFtpClient();
+    EXPECT_FALSE(ConnectFtpClient(client.get(), QStringLiteral("127.0.0.1"), QStringLiteral("u"),
+                                  QStringLiteral("p"), false));
+    EXPECT_FALSE(client->Connected());
+}
