@@ -125,6 +125,9 @@ bool CopyKeyFile(const QString& aSource, const QString& aFolder, const QString& 
 
 QString ReadValidation()
 {
+    // Asking leaves no settings file behind.
+    if (!QFileInfo::exists(WarehouseConfigFileName()))
+        return QString();
     TMvXMLFileStore store(WarehouseConfigSection(), WarehouseConfigFileName());
     return store.ReadString(WarehouseConfigSection(), QStringLiteral("Validation"), QString());
 }
