@@ -13,11 +13,6 @@ TAccessKeyFiles::TAccessKeyFiles(const QString& aFileKey)
     : fFileKey(aFileKey)
 {}
 
-TAccessKeyFiles TAccessKeyFiles::Installed()
-{
-    return FromKeysFile(TMvCipherKeys::DefaultFileName());
-}
-
 TAccessKeyFiles TAccessKeyFiles::FromKeysFile(const QString& aKeysFile)
 {
     return TAccessKeyFiles(WarehouseTokenFileKey(TMvCipherKeys::LoadFromFile(aKeysFile)));

@@ -20,8 +20,6 @@ class TAccessKeyFiles
 {
 public:
     explicit TAccessKeyFiles(const QString& aFileKey);
-    // The key of the keys file installed beside the program.
-    static TAccessKeyFiles Installed();
     static TAccessKeyFiles FromKeysFile(const QString& aKeysFile);
 
     // Raises EFOpenError when the file cannot be read; the file stays as it was.

@@ -135,20 +135,20 @@ TEST_F(WarehouseImportTest, ANewerMasterKeyPutsTheOlderOneAside)
     TTestKey master;
     master.Type = QStringLiteral("MASTER");
     master.OwnerID = Owner;
-    const QString older = Owner + QStringLiteral("2501011015AAAAAA.TOK");
-    const QString newer = Owner + QStringLiteral("2512011015AAAAAA.TOK");
+    const QString older = Owner + QStringLiteral("250101101500.TOK");
+    const QString newer = Owner + QStringLiteral("251201101500.TOK");
     WriteTestKey(QvWarehouseKeys::TokensDir(), older, master);
     WriteTestKey(Disk, newer, master);
     EXPECT_EQ(Import().last(), "Import completed.\rFound 0 new requests and 1 new access keys.");
     EXPECT_EQ(Filed(QvWarehouseKeys::TokensDir()),
-              QStringList({Owner + "2501011015AAAAAA.OLD", newer}));
+              QStringList({Owner + "250101101500.OLD", newer}));
 
     // The older key again is filed as old, and is nothing new.
     QDir(Disk).removeRecursively();
     WriteTestKey(Disk, older, master);
     EXPECT_EQ(Import().last(), "Import completed.\rFound 0 new requests and 0 new access keys.");
     EXPECT_EQ(Filed(QvWarehouseKeys::TokensDir()),
-              QStringList({Owner + "2501011015AAAAAA.OLD", newer}));
+              QStringList({Owner + "250101101500.OLD", newer}));
 }
 
 TEST_F(WarehouseImportTest, TheFirstMasterKeyIsFiledAndRecordsTheOwnerItWasCheckedFor)
