@@ -20,8 +20,7 @@
 #include "accounting/trading/forms/POpenOIFormsH.h"
 #include "backup/forms/PBackupH.h"
 #include "backup/ui/Qv.Backup.Registration.h"
-#include "backup/warehouse/Qv.Warehouse.Config.h"
-#include "backup/warehouse/Qv.Warehouse.Service.h"
+#include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
 #include "backup/warehouse/forms/Qv.Warehouse.KeyForms.Registration.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
@@ -195,9 +194,10 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     // So do the desktop backup and restore controllers.
     DesktopBackupRoutines().RunDatasetBackup = &::RunDatasetBackup;
     DesktopBackupRoutines().RunDatasetRestore = &::RunDatasetRestore;
-    // The main window's warehouse entries open the access-key forms.
-    RegisterQuorvelWarehouse(container);
-    RegisterWarehouseKeyForms(TAccessKeyFiles(WarehouseTokenFileKey(keys)));
+    // The warehouse's menu entries, its settings dialog and the backup form's warehouse and
+    // e-mail channels; the access-key forms and the logins the keys give.
+    RegisterWarehouseForms(container);
+    RegisterWarehouseKeyForms(container, keys);
     // The session of this program is always the export program's.
     container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
         return std::make_shared<TQvActiveModuleProvider>(

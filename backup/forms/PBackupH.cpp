@@ -191,7 +191,10 @@ TfrmMvBackup::TfrmMvBackup(QWidget* aOwner, IQvOptionsPtr aQvOptions)
     FFileFailure = false;
 }
 
-TfrmMvBackup::~TfrmMvBackup() = default;
+TfrmMvBackup::~TfrmMvBackup()
+{
+    LeaveChannel();
+}
 
 void TfrmMvBackup::CreateControls()
 {
@@ -305,7 +308,10 @@ void TfrmMvBackup::CreateControls()
     btnClose = button("btnClose", "&Close");
     connect(btnBackup, &QPushButton::clicked, this, [this] { btnBackupClick(); });
     connect(btnRestore, &QPushButton::clicked, this, [this] { btnRestoreClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { done(FSuccess ? mrOk : mrCancel); });
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        LeaveChannel();
+        done(FSuccess ? mrOk : mrCancel);
+    });
     lnkLearnMore = new QLabel(QStringLiteral("<a href=\"help\">Learn more...</a>"), this);
     lnkLearnMore->setObjectName(QStringLiteral("lnkLearnMore"));
     connect(lnkLearnMore, &QLabel::linkActivated, this,
@@ -412,13 +418,24 @@ bool TfrmMvBackup::ChannelRegistered(const QRadioButton* aButton) const
     return RegisteredService<IBackupWarehouseChannel>() != nullptr;
 }
 
+TBackupChannelControls TfrmMvBackup::ChannelControls() const
+{
+    return {tvFTPSite,   showRestoreFromFTP, memFTPStatus, pbarWarehouseMarquee,
+            mtrProgress, pnlStatus,          pnlFileCount, showDescription,
+            cboxFiles,   btnBackup,          btnRestore,   btnAbort,
+            btnClose,    rbtnDrive,          rbtnEmail};
+}
+
+void TfrmMvBackup::LeaveChannel()
+{
+    fActiveButton = nullptr;
+    if (const auto left = std::exchange(fActiveChannel, nullptr))
+        left->Leave(*this);
+}
+
 std::shared_ptr<IBackupFormChannel> TfrmMvBackup::Channel() const
 {
-    if (rbtnEmail->isChecked())
-        return RegisteredService<IBackupEmailChannel>();
-    if (rbtnQvWarehouse->isChecked())
-        return RegisteredService<IBackupWarehouseChannel>();
-    return nullptr;
+    return fActiveChannel;
 }
 
 bool TfrmMvBackup::Backup(const QString& ABaseName, const QString& ADescription)
@@ -518,6 +535,7 @@ void TfrmMvBackup::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    LeaveChannel();
     TfrmMvStayOnTop::closeEvent(event);
 }
 
@@ -535,10 +553,16 @@ std::vector<TfrmMvBackup::TStoredProperty> TfrmMvBackup::StoredProperties()
         return TStoredProperty{aButton->objectName() + QStringLiteral(".Checked"),
                                [aButton] { return QVariant(aButton->isChecked()); },
                                [this, aButton](const QVariant& aValue) {
-                                   if (!aValue.toBool() || !ChannelRegistered(aButton))
+                                   QRadioButton* chosen = aButton;
+                                   // A backup is not mailed: a stored e-mail choice backs up
+                                   // to the warehouse, where there is one.
+                                   if (FMode == 1 && chosen == rbtnEmail &&
+                                       ChannelRegistered(rbtnQvWarehouse))
+                                       chosen = rbtnQvWarehouse;
+                                   if (!aValue.toBool() || !ChannelRegistered(chosen))
                                        return;
-                                   const QSignalBlocker quiet(aButton);
-                                   aButton->setChecked(true);
+                                   const QSignalBlocker quiet(chosen);
+                                   chosen->setChecked(true);
                                    ChannelClick();
                                }};
     };
@@ -619,6 +643,9 @@ void TfrmMvBackup::SaveSettings()
 
 void TfrmMvBackup::UpdateStartButtons()
 {
+    // The warehouse and e-mail channels enable their start buttons themselves.
+    if (Channel())
+        return;
     if (FMode == 2) {
         if (rbtnDrive->isChecked() || rbtnQvWarehouse->isChecked())
             btnRestore->setEnabled(QFileInfo(edtBackupPath->text()).isFile());
@@ -630,6 +657,12 @@ void TfrmMvBackup::UpdateStartButtons()
 
 void TfrmMvBackup::ChannelClick()
 {
+    QRadioButton* checked = rbtnEmail->isChecked()         ? rbtnEmail
+                            : rbtnQvWarehouse->isChecked() ? rbtnQvWarehouse
+                                                           : nullptr;
+    const bool changed = checked != fActiveButton;
+    if (changed)
+        LeaveChannel();
     if (rbtnDrive->isChecked()) {
         tvFTPSite->hide();
         ResetProgress();
@@ -637,6 +670,26 @@ void TfrmMvBackup::ChannelClick()
     LayoutControls();
     if (rbtnDrive->isChecked() && edtBackupPath->isVisible())
         edtBackupPath->setFocus();
+    if (changed && checked) {
+        fActiveButton = checked;
+        fActiveChannel =
+            checked == rbtnEmail
+                ? std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupEmailChannel>())
+                : std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupWarehouseChannel>());
+        const auto channel = fActiveChannel;
+        if (!channel)
+            return;
+        // The channel enables its start button once it is ready.
+        (FMode == 1 ? btnBackup : btnRestore)->setEnabled(false);
+        // A channel may reach a server before it is ready: the form shows first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, channel] {
+                if (fActiveChannel == channel)
+                    channel->Activate(*this);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfrmMvBackup::LayoutControls()
@@ -852,8 +905,10 @@ QString TfrmMvBackup::BuildBackupFileName(const QString& aVersionTag)
 bool TfrmMvBackup::PrepareBackupTarget(const QString& aVersionTag, QString& aTarget)
 {
     fOverwrite = false;
-    if (Channel())
-        return true;
+    if (const auto channel = Channel()) {
+        aTarget = channel->BackupArchiveName(*this);
+        return !aTarget.isEmpty();
+    }
     aTarget = BuildBackupFileName(aVersionTag);
     if (aTarget.isEmpty())
         return false;
@@ -1001,8 +1056,10 @@ void TfrmMvBackup::FinishBackup()
         pnlStatus->setText(QStringLiteral("Cancelled"));
     } else {
         FSuccess = true;
-        if (auto channel = Channel(); channel && !channel->SendBackup(*this, fArchiveFileName))
-            fBackupErrorCode = bcEmailCancelled;
+        if (auto channel = Channel(); channel && !channel->SendBackup(*this, fArchiveFileName)) {
+            FSuccess = false;
+            fBackupErrorCode = rbtnEmail->isChecked() ? bcEmailCancelled : bcFailed;
+        }
         SaveSettings();
     }
     if (!rbtnQvWarehouse->isChecked())

@@ -33,10 +33,40 @@ class IBackupFormChannel
 {
 public:
     virtual ~IBackupFormChannel() = default;
+    // The channel's button was chosen: the channel takes over its controls.
+    virtual void Activate(TfrmMvBackup& aForm) { (void)aForm; }
+    // Another channel was chosen, or the form closes.
+    virtual void Leave(TfrmMvBackup& aForm) { (void)aForm; }
+    // The archive the form writes for the channel; empty stops the backup.
+    virtual QString BackupArchiveName(TfrmMvBackup& aForm)
+    {
+        (void)aForm;
+        return QString();
+    }
     // Hands the finished archive on; false when the transfer did not complete.
     virtual bool SendBackup(TfrmMvBackup& aForm, const QString& aArchive) = 0;
     // A local copy of the archive the user chose in the channel's controls; empty when none.
     virtual QString FetchForRestore(TfrmMvBackup& aForm) = 0;
+};
+
+// The form's controls that a channel drives.
+struct TBackupChannelControls
+{
+    QTreeWidget* FTPSite;
+    QLabel* RestoreFromFTP;
+    QPlainTextEdit* FTPStatus;
+    QProgressBar* Marquee;
+    QProgressBar* Progress;
+    QLabel* Status;
+    QLabel* FileCount;
+    QLabel* Description;
+    QComboBox* Files;
+    QPushButton* Backup;
+    QPushButton* Restore;
+    QPushButton* Abort;
+    QPushButton* Close;
+    QRadioButton* Drive;
+    QRadioButton* Email;
 };
 class IBackupWarehouseChannel : public IBackupFormChannel
 {};
@@ -98,6 +128,10 @@ public:
     QString BackupComment() const { return fBackupComment; }
     QString SafetyDir() const { return FSafetyDir; }
     int Mode() const { return FMode; }
+    // The folder backed up (backup) or restored into (restore).
+    QString DataFolder() const { return FMode == 1 ? fSourceFolder : fDestination; }
+    TBackupChannelControls ChannelControls() const;
+    void SetRestoreDescription(const QString& aText) { FRestoreDescription = aText; }
     void SetHelpContext(int aValue) { fHelpContext = aValue; }
     int HelpTopic() const override { return fHelpContext; }
 
@@ -141,6 +175,7 @@ private:
     void LogBackup(const QString& aText);
     bool ChannelRegistered(const QRadioButton* aButton) const;
     std::shared_ptr<IBackupFormChannel> Channel() const;
+    void LeaveChannel();
 
     int FMode = 0;
     IQvOptionsPtr fQvOptions;
@@ -170,6 +205,8 @@ private:
     bool fBusy = false;
     int fHelpContext = 0;
     QString fBackupLogFile;
+    std::shared_ptr<IBackupFormChannel> fActiveChannel;
+    QRadioButton* fActiveButton = nullptr;
 
     QWidget* pnlMain;
     QGroupBox* gboxBackup;

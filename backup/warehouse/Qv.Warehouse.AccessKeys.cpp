@@ -1,10 +1,14 @@
 #include "backup/warehouse/Qv.Warehouse.AccessKeys.h"
 
+#include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "core/base/MvString.h"
 #include "core/base/MvWin32.h"
 #include "core/crypto/Mv1wayEncrypt.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/options/QvOptionsIntf.h"
 #include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.Session.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -277,4 +281,68 @@ bool TWarehouseAccessKeys::ChooseCredentials()
 QString TWarehouseAccessKeys::FOldOwnerID(int aIndex) const
 {
     return aIndex >= 1 && aIndex <= fOldOwnerIDs.size() ? fOldOwnerIDs.at(aIndex - 1) : QString();
+}
+
+QString WarehouseBookSuffix()
+{
+    const QString fallback = QStringLiteral("01");
+    try {
+        if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IQvOptions>())
+            return fallback;
+        QString value;
+        ServiceLocator().GetService<IQvOptions>()->LoadSingleString(
+            QStringLiteral("Warehouse"), TOptionType::otData, QStringLiteral("BookSuffix"), value,
+            fallback);
+        return value.trimmed().isEmpty() ? fallback : value.trimmed();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+TWarehouseKeyLogins::TWarehouseKeyLogins(const TAccessKeyFiles& aFiles,
+                                         std::shared_ptr<Tmv1WayEncrypt> aOneWay,
+                                         std::function<QString()> aOwnerId)
+    : fFiles(aFiles)
+    , fOneWay(std::move(aOneWay))
+    , fOwnerId(std::move(aOwnerId))
+{}
+
+std::optional<TWarehouseLogin> TWarehouseKeyLogins::LoginForDataset(const QString& aDataFolder,
+                                                                    QString& aProblem)
+{
+    const QString ownerId = fOwnerId ? fOwnerId() : QString();
+    TWarehouseAccessKeys keys(fFiles, TMvWinPath::GetTokensDir(), ownerId, LogWarehouse);
+    keys.ReadAccessKeys();
+    // The open dataset's identity is the one a backup marks; another folder's is only read.
+    TDataIdentification folderIdentity;
+    TDataIdentification* identity = QvDataID();
+    const bool openDataset = identity != nullptr;
+    if (!openDataset) {
+        folderIdentity.LoadFromEmbeddedDB(AllDataIDCategories, aDataFolder);
+        identity = &folderIdentity;
+    }
+    const auto save = [openDataset](TDataIdentification& aIdentity) {
+        return openDataset && aIdentity.SaveToCurrentQuorvelDB({didcWarehouse}) == didrOk;
+    };
+    if (!keys.IdentifyDataset(*identity, openDataset, *fOneWay, save)) {
+        aProblem = QStringLiteral("No Owner ID");
+        return std::nullopt;
+    }
+    if (!keys.ChooseCredentials())
+        return std::nullopt;
+    TWarehouseLogin login;
+    login.UserId = keys.FUserId();
+    login.Password = keys.FPassword();
+    login.OwnerId = keys.FOwnerKey();
+    login.OwnerIds << keys.FOwnerKey();
+    for (int i = 1; i <= 6; ++i)
+        if (!keys.FOldOwnerID(i).isEmpty())
+            login.OwnerIds << keys.FOldOwnerID(i);
+    login.BookId = keys.FStoredBookID();
+    login.BookSuffix =
+        keys.FTokBookSuffix().isEmpty() ? WarehouseBookSuffix() : keys.FTokBookSuffix();
+    login.BookDescription = keys.FBookDescription();
+    login.IsOwner = keys.FIsOwner();
+    login.AllowBackup = keys.FIsOwner() || keys.FAllowBackup();
+    return login;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TDataIdentification;
 class Tmv1WayEncrypt;
@@ -98,5 +99,27 @@ private:
     QString fMatchedOwnerID;
 };
 
+// The book suffix of a new remote folder: the dataset's option "Warehouse"/"BookSuffix", "01"
+// when it is not set or no options service answers.
+QString WarehouseBookSuffix();
+
 // A token's fields as the key forms keep them; the book id is not part of the file.
 TTokenRec TokenToRec(const TToken& aToken);
+
+#include "backup/warehouse/Qv.Warehouse.Logins.h"
+
+// The logins of the access keys for the backup form's warehouse channel: the open dataset's
+// identity (marked as the user's own on its first backup), the key chosen for it and its rights.
+class TWarehouseKeyLogins : public IWarehouseLogins
+{
+public:
+    TWarehouseKeyLogins(const TAccessKeyFiles& aFiles, std::shared_ptr<Tmv1WayEncrypt> aOneWay,
+                        std::function<QString()> aOwnerId);
+    std::optional<TWarehouseLogin> LoginForDataset(const QString& aDataFolder,
+                                                   QString& aProblem) override;
+
+private:
+    TAccessKeyFiles fFiles;
+    std::shared_ptr<Tmv1WayEncrypt> fOneWay;
+    std::function<QString()> fOwnerId;
+};

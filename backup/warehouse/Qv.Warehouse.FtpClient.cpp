@@ -130,9 +130,8 @@ public:
                                                aPattern.isEmpty() ? QStringLiteral("*") : aPattern),
                                            QRegularExpression::CaseInsensitiveOption);
             for (const QString& line : QString::fromUtf8(body).split(u'\n')) {
-                QString name = line.trimmed();
-                // Some servers answer a name list with paths.
-                name = name.mid(name.lastIndexOf(u'/') + 1);
+                // Names are kept as the server sent them; the caller decides what it takes.
+                const QString name = line.trimmed();
                 if (!name.isEmpty() && match.match(name).hasMatch())
                     names << name;
             }

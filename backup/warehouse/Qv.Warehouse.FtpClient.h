@@ -11,6 +11,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 struct TQvWarehouseSettings;

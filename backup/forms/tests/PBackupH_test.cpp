@@ -427,7 +427,8 @@ TEST_F(BackupFormSettings, AStoredChannelReplacesTheWarehouseChosenOnShowing)
         const char* Shown; // a control of the channel, laid out by its click handler
     } cases[] = {{"", "rbtnQvWarehouse", "tvFTPSite"},
                  {"rbtnDrive.Checked", "rbtnDrive", "edtBackupPath"},
-                 {"rbtnEmail.Checked", "rbtnEmail", "edtEmailTo"}};
+                 // A backup is never mailed: the stored e-mail choice backs up to the warehouse.
+                 {"rbtnEmail.Checked", "rbtnQvWarehouse", "tvFTPSite"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Stored);
         QvOs::TUserRegistry store;

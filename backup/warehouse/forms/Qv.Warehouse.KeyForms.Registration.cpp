@@ -8,7 +8,10 @@
 #include "backup/warehouse/forms/PTokRequestH.h"
 #include "backup/warehouse/forms/PTokRevokeH.h"
 #include "backup/warehouse/forms/PTokSendH.h"
+#include "core/crypto/Mv1wayEncrypt.h"
 #include "datasets/Qv.Session.h"
+#include "datasets/Qv.Warehouse.RegistrationModule.h"
+#include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
@@ -30,8 +33,14 @@ std::unique_ptr<IWarehouseBookStore> FtpStore()
 
 } // namespace
 
-void RegisterWarehouseKeyForms(const TAccessKeyFiles& aFiles)
+void RegisterWarehouseKeyForms(TContainer& aContainer, const TMvCipherKeys& aKeys)
 {
+    const TAccessKeyFiles aFiles(WarehouseTokenFileKey(aKeys));
+    auto oneWay = std::make_shared<Tmv1WayEncrypt>(aKeys);
+    aContainer.RegisterType<IWarehouseLogins, TWarehouseKeyLogins>().AsTransient().DelegateTo(
+        [aFiles, oneWay] {
+            return std::make_shared<TWarehouseKeyLogins>(aFiles, oneWay, GetWarehouseOwnerId);
+        });
     SetWarehouseKeyReader([aFiles](const QString& aFile) -> std::optional<TTokenRec> {
         return TokenToRec(aFiles.ReadToken(aFile));
     });

@@ -3,7 +3,9 @@
 // Hands the access-key forms to the warehouse's entry points, and the key files' reader to the
 // lookup of the master key.
 
-#include "backup/warehouse/Qv.Warehouse.KeyFiles.h"
+class TContainer;
+class TMvCipherKeys;
 
-// The files are read and written under the installation's key-file key.
-void RegisterWarehouseKeyForms(const TAccessKeyFiles& aFiles);
+// The key files are read and written under the installation's key-file key; the logins of the
+// keys are bound in the container for the backup form's warehouse channel.
+void RegisterWarehouseKeyForms(TContainer& aContainer, const TMvCipherKeys& aKeys);

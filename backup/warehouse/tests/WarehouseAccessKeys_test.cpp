@@ -1,6 +1,7 @@
 #include "backup/warehouse/Qv.Warehouse.AccessKeys.h"
 #include "backup/warehouse/tests/WarehouseKeysTestSupport.h"
 
+#include "core/base/MvWin32.h"
 #include "core/crypto/Mv1wayEncrypt.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/log/Qv.RuntimeErrors.h"
@@ -261,6 +262,29 @@ TEST_F(WarehouseKeysTest, AnEmptyOwnerIdHasNoKeyFile)
     WriteTestKey(Dir, QStringLiteral("X1X1X1X1250101101500A.TOK"), {});
     EXPECT_FALSE(Keys.KeyFileExists(QString()));
     EXPECT_TRUE(Keys.KeyFileExists(QStringLiteral("x1x1x1x1")));
+}
+
+} // namespace
+
+namespace {
+
+// A folder that is not the open dataset is never marked: its identity is only read.
+TEST_F(WarehouseKeysTest, TheChannelsLoginForAnUnmarkedFolderIsNoOwnerId)
+{
+    TTestKey master;
+    master.Type = QStringLiteral("MASTER");
+    master.OwnerID = Owner;
+    WriteTestKey(TMvWinPath::GetTokensDir(), Owner + QStringLiteral("250101101500.TOK"), master);
+    TWarehouseKeyLogins logins(TestKeyFiles(),
+                               std::make_shared<Tmv1WayEncrypt>(
+                                   TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE))),
+                               [] { return Owner; });
+    QString problem;
+    EXPECT_EQ(logins.LoginForDataset(QvTest::TempPath(QStringLiteral("books/x")), problem),
+              std::nullopt);
+    EXPECT_EQ(problem, "No Owner ID");
+    EXPECT_EQ(Messages.Messages->Questions, QStringList());
+    EXPECT_EQ(Messages.Messages->Shown, QStringList());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
+#include "core/crypto/MvCipherKeys.h"
 #include "export/forms/ECopyTransferFiles.h"
 #include "export/forms/tests/IntegrityCheckTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -124,8 +125,9 @@ TEST_F(ExportMainTest, TheWarehouseEntriesOpenTheAccessKeyForms)
 {
     ResetGlobalContainer();
     RegisterQuorvelWarehouse(GlobalContainer());
+    RegisterWarehouseKeyForms(GlobalContainer(),
+                              TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE)));
     GlobalContainer().Build();
-    RegisterWarehouseKeyForms(TAccessKeyFiles::FromKeysFile(QStringLiteral(QV_TEST_KEYS_FILE)));
     TfrmExportMain form;
     TBoxAnswerer answerer;
     const std::pair<const char*, const char*> entries[] = {

@@ -1,0 +1,78 @@
+#pragma once
+
+// The backup form's warehouse channel: a backup is enciphered and uploaded into the dataset's
+// own folder of the warehouse; a restore lists the backups the login opens, downloads the
+// chosen one into a private folder and hands its deciphered archive to the form. Every step is
+// written to the warehouse log and the form's status memo, protocol lines cleaned first.
+
+#include "backup/forms/PBackupH.h"
+#include "backup/warehouse/Qv.Warehouse.Logins.h"
+#include "core/crypto/MvCipherKeys.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class IFtpClient;
+class TContainer;
+
+class TQvWarehouseChannel : public QObject, public IBackupWarehouseChannel
+{
+    Q_OBJECT
+public:
+    using TClientFactory = std::function<std::unique_ptr<IFtpClient>()>;
+
+    // aKeys: the installation's keys (host values, archive key). Without a factory the libcurl
+    // client.
+    TQvWarehouseChannel(std::shared_ptr<IWarehouseLogins> aLogins, const TMvCipherKeys& aKeys,
+                        TClientFactory aClients = nullptr);
+    ~TQvWarehouseChannel() override;
+
+    void Activate(TfrmMvBackup& aForm) override;
+    void Leave(TfrmMvBackup& aForm) override;
+    QString BackupArchiveName(TfrmMvBackup& aForm) override;
+    bool SendBackup(TfrmMvBackup& aForm, const QString& aArchive) override;
+    QString FetchForRestore(TfrmMvBackup& aForm) override;
+
+    // The name of a backup of the login's dataset at aMoment: book id, owner id, the time as
+    // "yymmddhhmmss" and ".QV".
+    static QString BackupName(const QString& aBookId, const QString& aOwnerId,
+                              const QDateTime& aMoment);
+    // A name the server listed that may be written here: letters and digits, then ".QV".
+    static bool IsBareBackupName(const QString& aName);
+    // "File saved dd/mm/yy hh:mm:ss" from a backup name's time stamp.
+    static QString SavedText(const QString& aName);
+
+private:
+    void Say(const QString& aText);
+    void SetStatus(const QString& aText);
+    bool Connect();
+    bool Request(int aRequest, const std::function<void()>& aStart);
+    bool EnterRoot();
+    QString FindBookFolder(const QStringList& aNames) const;
+    bool EnterBookFolder(bool aMayCreate);
+    bool WriteDescription();
+    void ListBackups();
+    void SelectionChanged();
+    void Quit();
+    void Idle();
+
+    std::shared_ptr<IWarehouseLogins> fLogins;
+    TMvCipherKeys fKeys;
+    QString fArchiveKey;
+    TClientFactory fClients;
+    std::unique_ptr<IFtpClient> fClient;
+    std::unique_ptr<QTemporaryDir> fScratch;
+    std::optional<TWarehouseLogin> fLogin;
+    TfrmMvBackup* fForm = nullptr;
+    QString fRemoteFolder;
+    int fTryCount = 1;
+    bool fAborting = false;
+    qint64 fLastProgress = 0;
+};
+
+// Binds the warehouse's entry points, its settings dialog and the backup form's warehouse and
+// e-mail channels.
+void RegisterWarehouseForms(TContainer& aContainer);

@@ -1,0 +1,261 @@
+#include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
+
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "core/base/AVersionInfoP.h"
+#include "core/base/MvWin32.h"
+#include "core/base/QvTempFiles.h"
+#include "core/crypto/MvCipherKeys.h"
+#include "core/options/MvXMLFileStore.h"
+#include "database/access/MvDB.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "testing/QvTest.h"
+#include "testing/ftp/QvFtpTestServer.h"
+#include "testing/ledger/QvSampleDataset.h"
+#include "ui/forms/Qv.UI.MessageService.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace {
+
+using QvTest::TFtpTestServer;
+
+QString TemplateFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../app/Template");
+}
+
+const QString BookId = QStringLiteral("BOOK0001");
+const QString Owner = QStringLiteral("OWNER001");
+
+class TLoginsDouble : public IWarehouseLogins
+{
+public:
+    std::optional<TWarehouseLogin> LoginForDataset(const QString&, QString&) override
+    {
+        TWarehouseLogin login;
+        login.UserId = TFtpTestServer::Instance().User();
+        login.Password = TFtpTestServer::Instance().Password();
+        login.OwnerId = Owner;
+        login.BookId = BookId;
+        login.BookSuffix = QStringLiteral("01");
+        login.BookDescription = QStringLiteral("Sample Farm books");
+        return login;
+    }
+};
+
+class WarehouseTransferForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QvTest::TempDir();
+        Boxes = std::make_unique<TBoxAnswerer>();
+        SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
+        TQvUIMessageService::RegisterAsMessageService();
+        SetSchemaTemplateDir(TemplateFolder());
+        SetDataAccessTemplateDir(TemplateFolder());
+        TFtpTestServer::Instance().TrustAuthority();
+        TFtpTestServer::Instance().ClearHome();
+        WriteConfig(QStringLiteral("ftps"), {QStringLiteral("127.0.0.1")});
+        const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE));
+        ResetGlobalContainer();
+        GlobalContainer()
+            .RegisterInstance(
+                std::make_shared<TQvWarehouseChannel>(std::make_shared<TLoginsDouble>(), keys))
+            .Implements<IBackupWarehouseChannel>();
+        GlobalContainer().Build();
+        ASSERT_TRUE(BuildSampleDataset(QvTest::TempPath("Books"), TemplateFolder()));
+        DataDir = QDir(QvTest::TempPath("Books")).filePath(SampleDatasetAlias);
+    }
+    void TearDown() override
+    {
+        ResetGlobalContainer();
+        TQvMessageService::Register(nullptr);
+        SetSchemaTemplateDir(QString());
+        SetDataAccessTemplateDir(QString());
+        Boxes.reset();
+        SetProgramVersionInfo(nullptr);
+    }
+
+    static void WriteConfig(const QString& aListener, const QStringList& aHosts)
+    {
+        QDir().mkpath(QFileInfo(WarehouseConfigFileName()).path());
+        QFile::remove(WarehouseConfigFileName());
+        TMvXMLFileStore store(WarehouseConfigSection(), WarehouseConfigFileName());
+        const QString s = WarehouseConfigSection();
+        store.WriteString(s, QStringLiteral("WarehouseIPEncrypted"), QStringLiteral("0"));
+        const char* hosts[] = {"WarehousePrimaryFTPHostName", "WarehouseBackupFTPHostName",
+                               "WarehousePrimaryFTPHostIP", "WarehouseBackupFTPHostIP"};
+        for (int i = 0; i < aHosts.size(); ++i)
+            store.WriteString(s, QLatin1String(hosts[i]), aHosts[i]);
+        store.WriteInteger(s, QStringLiteral("FTPPort"),
+                           aListener.isEmpty() ? 1 : TFtpTestServer::Instance().Port(aListener));
+        // The test server's active-mode transfers over TLS are not dependable.
+        store.WriteBool(s, QStringLiteral("DefaultPassive"), true);
+        store.WriteBool(s, QStringLiteral("CheckInternet"), false);
+        store.WriteInteger(s, QStringLiteral("Timeout"), 5);
+    }
+
+    // Backs the sample up through the form; the status it ends with.
+    QString BackUp()
+    {
+        QString status;
+        WhenShown<TfrmMvBackup>([&status](TfrmMvBackup& form) {
+            auto* start = Child<QPushButton>(form, "btnBackup");
+            EXPECT_TRUE(WaitFor([start] { return start->isEnabled(); }));
+            QTest::mouseClick(start, Qt::LeftButton);
+            status = Child<QLabel>(form, "pnlStatus")->text();
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        EXPECT_EQ(RunDatasetBackup(DataDir, "Sample", false, false), 1);
+        return status;
+    }
+
+    QStringList RemoteFiles() const
+    {
+        QStringList found;
+        QDirIterator it(TFtpTestServer::Instance().HomeFolder(), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(TFtpTestServer::Instance().HomeFolder()).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+
+    static QString Log()
+    {
+        QFile log(WarehouseLogFileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    static int TableCount(const QString& aFile)
+    {
+        int count = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "count");
+            db.setDatabaseName(aFile);
+            if (db.open()) {
+                QSqlQuery q(QStringLiteral("SELECT count(*) FROM sqlite_master"), db);
+                count = q.next() ? q.value(0).toInt() : -1;
+            }
+        }
+        QSqlDatabase::removeDatabase("count");
+        return count;
+    }
+
+    std::unique_ptr<TBoxAnswerer> Boxes;
+    QString DataDir;
+};
+
+std::string Said(const TBoxAnswerer& aBoxes)
+{
+    QStringList said;
+    for (const TShownBox& box : aBoxes.Shown)
+        said << box.Title + " | " + box.Text;
+    return said.join(" // ").toStdString();
+}
+
+} // namespace
+
+TEST_F(WarehouseTransferForm, ABackupMakesTheBooksFolderAndRestoresRoundTrip)
+{
+    const int tables = TableCount(QDir(DataDir).filePath(DatasetFileName));
+    ASSERT_GT(tables, 10);
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_EQ(QStringLiteral("Backup completed"), BackUp()) << Said(*Boxes);
+    const QStringList remote = RemoteFiles();
+    ASSERT_EQ(2, remote.size()) << remote.join(',').toStdString();
+    // Digits sort before letters: the backup, then the description.
+    EXPECT_EQ(QStringLiteral("BOOK000101/BOOKDESC.TXT"), remote[1]);
+    EXPECT_EQ(QByteArray("Sample Farm books\r\n"),
+              QvTest::ReadFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath(remote[1])));
+    const QString backup = QFileInfo(remote[0]).fileName();
+    EXPECT_TRUE(backup.startsWith(BookId + Owner)) << backup.toStdString();
+    EXPECT_EQ(31, backup.size());
+    EXPECT_TRUE(QvTest::ReadFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath(remote[0]))
+                    .startsWith("QVWH"));
+    ASSERT_GE(Boxes->Shown.size(), 2u);
+    EXPECT_TRUE(Boxes->Shown[0].Text.contains("A new folder will be created")) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Last().Text.startsWith("Backup completed. ")) << Said(*Boxes);
+    EXPECT_FALSE(Log().contains(TFtpTestServer::Instance().Password()));
+    EXPECT_FALSE(Log().contains(TFtpTestServer::Instance().User()));
+    // The description is written in a private folder of the channel's, gone with it.
+    for (const QString& folder : {DataDir, GetTempDirectory(), QDir::currentPath()})
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("BOOKDESC.TXT")))
+            << folder.toStdString();
+
+    // A name of the server's that reaches outside the download folder is never taken.
+    QvTest::WriteFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath("BOOK000101/..x.QV"),
+                      "not ours");
+    QDir(DataDir).removeRecursively();
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", ""};
+    int listed = -1;
+    WhenShown<TfrmMvBackup>([&listed](TfrmMvBackup& form) {
+        Child<QRadioButton>(form, "rbtnQvWarehouse")->setChecked(true);
+        auto* tree = Child<QTreeWidget>(form, "tvFTPSite");
+        EXPECT_TRUE(WaitFor([tree] { return tree->topLevelItemCount() > 0; }));
+        listed = tree->topLevelItemCount();
+        if (listed > 0)
+            tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunDatasetRestore(DataDir)) << Said(*Boxes);
+    EXPECT_EQ(1, listed);
+    EXPECT_EQ(tables, TableCount(QDir(DataDir).filePath(DatasetFileName)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(GetTempDirectory()).filePath("..x.QV")));
+    EXPECT_TRUE(Log().contains("A listed name that is not a backup name was passed over"));
+}
+
+TEST_F(WarehouseTransferForm, AnUploadThatLosesAByteIsAFailedBackupWithBothSizes)
+{
+    WriteConfig(QStringLiteral("short"), {QStringLiteral("127.0.0.1")});
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_EQ(QStringLiteral("Backup failed"), BackUp()) << Said(*Boxes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    const QString text = Boxes->Last().Title + Boxes->Last().Text;
+    static const QRegularExpression sizes(
+        QStringLiteral("Server file size = (\\d+), Local file size = (\\d+)"));
+    const QRegularExpressionMatch m = sizes.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(m.captured(1).toLongLong() + 1, m.captured(2).toLongLong());
+}
+
+TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)
+{
+    WriteConfig(QString(), {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"),
+                            QStringLiteral("127.0.0.4"), QStringLiteral("127.0.0.5")});
+    Boxes->Answers = {""};
+    EXPECT_EQ(QStringLiteral("Failed trying all hosts"), BackUp()) << Said(*Boxes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_EQ(QStringLiteral("Could not connect to Quorvel Warehouse"),
+              Boxes->Last().Title + Boxes->Last().Text)
+        << Said(*Boxes);
+    for (int host = 2; host <= 4; ++host)
+        EXPECT_TRUE(Log().contains(QStringLiteral("Trying host %1...").arg(host)));
+    EXPECT_TRUE(Log().contains("Tried all hosts. Failed to connect."));
+    EXPECT_TRUE(RemoteFiles().isEmpty());
+}
+
+TEST(WarehouseTransferNames, TheListedNameRulesAndTheSavedTime)
+{
+    EXPECT_TRUE(TQvWarehouseChannel::IsBareBackupName("BOOK0001OWNER001241231235959.QV"));
+    for (const char* name : {"../x.QV", "..x.QV", "a/b.QV", "a\\b.QV", "x.qv", "x.QV.exe", ".QV"})
+        EXPECT_FALSE(TQvWarehouseChannel::IsBareBackupName(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(QStringLiteral("File saved 31/12/24 23:59:58"),
+              TQvWarehouseChannel::SavedText("BOOK0001OWNER001241231235958.QV"));
+    EXPECT_EQ(QStringLiteral("File saved < unknown >"),
+              TQvWarehouseChannel::SavedText("BOOK0001OWNER00124123123595.QV"));
+}
