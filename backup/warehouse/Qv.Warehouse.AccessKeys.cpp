@@ -285,7 +285,7 @@ QString TWarehouseAccessKeys::FOldOwnerID(int aIndex) const
 
 QString WarehouseBookSuffix()
 {
-    const QString fallback = QStringLiteral("01");
+    QString fallback = QStringLiteral("01");
     try {
         if (!GlobalContainer().IsBuilt() || !ServiceLocator().HasService<IQvOptions>())
             return fallback;
