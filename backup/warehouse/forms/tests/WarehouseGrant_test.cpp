@@ -1,4 +1,5 @@
 #include "backup/warehouse/forms/PTokSendH.h"
+#include "backup/warehouse/forms/tests/WarehouseMailTestSupport.h"
 #include "backup/warehouse/tests/WarehouseKeysTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -148,6 +149,48 @@ TEST_F(WarehouseGrantTest, ThreeTickedSetsGiveThreeKeysLetteredAfterOneStamp)
     // No login lies anywhere in the clear.
     EXPECT_EQ(FilesHolding(QvTest::TempDir(), "guestpass9"), QStringList());
     EXPECT_EQ(FilesHolding(QvTest::TempDir(), "ownerpass"), QStringList());
+}
+
+TEST_F(WarehouseGrantTest, SentKeysAreAttachedToTheRequestersMail)
+{
+    WriteTestKey(QvWarehouseKeys::TokensDir(), Owner + "250101101500.TOK", Master);
+    WriteRequest("REQXY12XY12202512191015JoSmith.TOK", "Anne Brown");
+    auto form = Open();
+    form->ChooseRequest(0);
+    Tick(*form, {0, 1});
+    form->btnApplyClick();
+    TKeptEmailScope mail;
+    TBoxAnswerer answerer;
+    form->btnSendClick();
+    const QString granted = QDir(QvWarehouseKeys::GrantedDir()).filePath("AnneBrown");
+    EXPECT_EQ(mail.Email->To, "anne@brown.example");
+    EXPECT_EQ(mail.Email->Subject, "Quorvel Warehouse - Permission Granted");
+    EXPECT_EQ(mail.Email->Attachments,
+              QStringList({granted + "/" + Owner + "HILLVIEW0120251219101542A.TOK",
+                           granted + "/" + Owner + "RIVERBND0720251219101542B.TOK"}));
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Text,
+              "The access key for Anne Brown (anne@brown.example)\r\nhas been attached to an email "
+              "and sent to your default email program,\r\nwhich will handle the actual sending of "
+              "the email.");
+    EXPECT_EQ(form->Requests().size(), 0);
+    EXPECT_EQ(FilesHolding(QvTest::TempDir(), "guestpass9"), QStringList());
+}
+
+TEST_F(WarehouseGrantTest, ACancelledMailLeavesTheRequestInPlace)
+{
+    WriteTestKey(QvWarehouseKeys::TokensDir(), Owner + "250101101500.TOK", Master);
+    WriteRequest("REQXY12XY12202512191015JoSmith.TOK", "Anne Brown");
+    auto form = Open();
+    form->ChooseRequest(0);
+    Tick(*form, {0});
+    form->btnApplyClick();
+    TKeptEmailScope mail;
+    mail.Email->Result = 2;
+    TBoxAnswerer answerer;
+    form->btnSendClick();
+    EXPECT_EQ(answerer.Last().Text, "Email failed or was cancelled.");
+    EXPECT_EQ(form->Requests().size(), 1);
 }
 
 TEST_F(WarehouseGrantTest, ApplyingNothingLeavesSaveAndSendDisabled)

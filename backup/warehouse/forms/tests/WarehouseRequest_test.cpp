@@ -1,4 +1,5 @@
 #include "backup/warehouse/forms/PTokRequestH.h"
+#include "backup/warehouse/forms/tests/WarehouseMailTestSupport.h"
 #include "backup/warehouse/tests/WarehouseKeysTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -113,6 +114,27 @@ TEST_F(WarehouseRequestTest, WithoutAMailMethodTheRequestIsNotMailed)
         "No email method has been selected for Quorvel on this computer."));
     EXPECT_EQ(QDir(QvWarehouseKeys::SentDir()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(Edit("edtToName")->text(), "Jo Smith & Sons");
+}
+
+TEST_F(WarehouseRequestTest, AMailedRequestIsAttachedFromTheSentRequests)
+{
+    Fill(QStringLiteral("Audit of the 2025 books"));
+    TKeptEmailScope mail;
+    TBoxAnswerer answerer;
+    Form->btnEmailClick();
+    const QString name = QStringLiteral("REQAB12CD34202512191015JoSmithSon.TOK");
+    EXPECT_EQ(mail.Email->Attachments,
+              QStringList({QDir(QvWarehouseKeys::SentDir()).filePath(name)}));
+    EXPECT_EQ(mail.Email->Subject, "Quorvel Warehouse - Requesting Permissions");
+    EXPECT_EQ(mail.Email->To, "jo@smith.example");
+    EXPECT_EQ(mail.Email->Body, QStringList({"Audit of the 2025 books"}));
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Text,
+              "Your request to Jo Smith & Sons (jo@smith.example) \r\nhas been attached to an "
+              "email and sent to your default email program,\r\nwhich will handle the actual "
+              "sending of the email.");
+    EXPECT_TRUE(QFileInfo::exists(QDir(QvWarehouseKeys::RequestCopiesDir()).filePath(name)));
+    EXPECT_EQ(FilesHolding(QvTest::TempDir(), "Audit of the"), QStringList());
 }
 
 } // namespace
