@@ -47,7 +47,7 @@ inline QString WriteTestKey(const QString& aDir, const QString& aName, const TTe
     token.SetGuestID(aKey.GuestID);
     token.SetGuestPass(aKey.GuestPass);
     QDir().mkpath(aDir);
-    const QString path = QDir(aDir).filePath(aName);
+    QString path = QDir(aDir).filePath(aName);
     TestKeyFiles().WriteToken(path, token);
     return path;
 }
