@@ -119,10 +119,10 @@ void LoadWarehouseConfig(const TMvCipherKeys* aKeys)
     loaded.IPEncrypted = flag("WarehouseIPEncrypted", true);
     const QString alphabet = loaded.IPEncrypted ? WarehouseHostAlphabet(keys) : QString();
     const auto host = [&](const char* aName) {
-        const QString value = text(aName);
+        QString value = text(aName);
         if (!loaded.IPEncrypted)
             return value;
-        const QString decoded = DecodeKeyedText(value, alphabet);
+        QString decoded = DecodeKeyedText(value, alphabet);
         if (decoded == QString(QChar(1))) {
             // A host the decoder cannot read is no host: the rotation passes over it.
             LogWarehouse(QStringLiteral("The warehouse host value %1 could not be decoded")

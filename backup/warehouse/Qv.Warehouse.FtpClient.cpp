@@ -377,20 +377,21 @@ private:
 
     static size_t AppendBytes(char* aData, size_t aSize, size_t aCount, void* aBody)
     {
-        static_cast<QByteArray*>(aBody)->append(aData, qsizetype(aSize * aCount));
+        static_cast<QByteArray*>(aBody)->append(aData, qsizetype(aSize) * qsizetype(aCount));
         return aSize * aCount;
     }
 
     static size_t ReadFile(char* aBuffer, size_t aSize, size_t aCount, void* aFile)
     {
-        const qint64 read = static_cast<QFile*>(aFile)->read(aBuffer, qint64(aSize * aCount));
+        const qint64 read =
+            static_cast<QFile*>(aFile)->read(aBuffer, qint64(aSize) * qint64(aCount));
         return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
     }
 
     static size_t WriteFile(char* aData, size_t aSize, size_t aCount, void* aFile)
     {
-        return size_t(
-            qMax<qint64>(0, static_cast<QFile*>(aFile)->write(aData, qint64(aSize * aCount))));
+        return size_t(qMax<qint64>(
+            0, static_cast<QFile*>(aFile)->write(aData, qint64(aSize) * qint64(aCount))));
     }
 
     static int OnProgress(void* aSelf, curl_off_t aDownTotal, curl_off_t aDown, curl_off_t aUpTotal,

@@ -135,16 +135,16 @@ bool TQvWarehouseChannel::Connect()
         });
     }
     ConfigureFtpClient(fClient.get(), [this](const QString& aLine) { Say(FtpLogFilter(aLine)); });
-    fClient->SetUser(fLogin->UserId);
-    fClient->SetPassword(fLogin->Password);
+    fClient->SetUser(fLogin.UserId);
+    fClient->SetPassword(fLogin.Password);
     const bool proxy = !settings.NoProxy;
     const bool passive = proxy ? settings.ProxyPassive : settings.DefaultPassive;
     SetStatus(proxy ? (passive ? QStringLiteral("Connecting via proxy...Passive")
                                : QStringLiteral("Connecting via proxy"))
                     : (passive ? QStringLiteral("Connecting...Passive")
                                : QStringLiteral("Connecting...")));
-    LogWarehouse(QStringLiteral("Connecting. ") +
-                 (proxy ? QStringLiteral("via proxy.") : QStringLiteral("No Proxy.")) +
+    LogWarehouse((proxy ? QStringLiteral("Connecting via proxy.")
+                        : QStringLiteral("Connecting. No Proxy.")) +
                  (passive ? QStringLiteral(" Passive ON") : QStringLiteral(" Passive OFF")));
     for (fTryCount = 1; fTryCount <= 4 && !fAborting; ++fTryCount) {
         const QString host = settings.Hosts[size_t(fTryCount - 1)];
@@ -171,7 +171,10 @@ bool TQvWarehouseChannel::Connect()
         if (fAborting)
             break;
         const int code = fClient->ErrorCode();
-        Say(QStringLiteral("Error = %1 (%2)").arg(code).arg(fClient->ErrorMessage()));
+        // The client's own message names the host; the log keeps only what went wrong.
+        Say(QStringLiteral("Error = %1 (%2)")
+                .arg(code)
+                .arg(QString::fromUtf8(curl_easy_strerror(CURLcode(code)))));
         if (code == CURLE_LOGIN_DENIED) {
             const QString message = fClient->LastResponse();
             ErrorMsg(message.toUpper().contains(QStringLiteral("530 LOGIN OR PASSWORD INCORRECT"))
@@ -214,7 +217,7 @@ bool TQvWarehouseChannel::EnterRoot()
 QString TQvWarehouseChannel::FindBookFolder(const QStringList& aNames) const
 {
     for (const QString& name : aNames)
-        if (name.startsWith(fLogin->BookId, Qt::CaseInsensitive) && !name.contains(u'.') &&
+        if (name.startsWith(fLogin.BookId, Qt::CaseInsensitive) && !name.contains(u'.') &&
             !name.contains(u'/') && !name.contains(u'\\'))
             return name;
     return QString();
@@ -227,7 +230,7 @@ bool TQvWarehouseChannel::WriteDescription()
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QString first =
-        fLogin->BookDescription.isEmpty() ? QStringLiteral("- Blank -") : fLogin->BookDescription;
+        fLogin.BookDescription.isEmpty() ? QStringLiteral("- Blank -") : fLogin.BookDescription;
     out.write((first + QStringLiteral("\r\n")).toUtf8());
     out.close();
     SetStatus(QStringLiteral("Creating description..."));
@@ -259,7 +262,7 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
             SetStatus(QStringLiteral("Folder not found"));
             return false;
         }
-        if (!fLogin->IsOwner) {
+        if (!fLogin.IsOwner) {
             ErrorMsg(QStringLiteral(
                 "Unable to locate folder on remote site. This set \r\nof books may have not "
                 "been previously backed up to the \r\nQuorvel Warehouse. You do not have "
@@ -279,8 +282,8 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
         }
         LogWarehouse(QStringLiteral("User responded YES to create new folder"));
         const QString suffix =
-            fLogin->BookSuffix.isEmpty() ? QStringLiteral("01") : fLogin->BookSuffix;
-        fRemoteFolder = fLogin->BookId + suffix;
+            fLogin.BookSuffix.isEmpty() ? QStringLiteral("01") : fLogin.BookSuffix;
+        fRemoteFolder = fLogin.BookId + suffix;
         SetStatus(QStringLiteral("Creating new folder..."));
         if (!Request(int(TFtpRequest::Mkd), [this] { fClient->MkdAsync(fRemoteFolder); })) {
             ErrorMsg(QStringLiteral("Failed creating new directory."));
@@ -294,7 +297,7 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
             return false;
         return true;
     }
-    if (!fLogin->IsOwner && fRemoteFolder.right(2) != fLogin->BookSuffix) {
+    if (!fLogin.IsOwner && fRemoteFolder.right(2) != fLogin.BookSuffix) {
         ErrorMsg(QStringLiteral("Your permissions to this data are no longer valid.\r\nPlease "
                                 "contact the owner of this data to request\r\nupdated "
                                 "permissions."));
@@ -351,8 +354,11 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
         return;
     }
     QString problem;
-    fLogin = fLogins ? fLogins->LoginForDataset(aForm.DataFolder(), problem) : std::nullopt;
-    if (!fLogin) {
+    const std::optional<TWarehouseLogin> login =
+        fLogins ? fLogins->LoginForDataset(aForm.DataFolder(), problem) : std::nullopt;
+    fHaveLogin = login.has_value();
+    fLogin = login.value_or(TWarehouseLogin());
+    if (!fHaveLogin) {
         SetStatus(problem.isEmpty() ? QStringLiteral("No access key") : problem);
         c.Abort->hide();
         return;
@@ -365,9 +371,10 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
         c.Abort->hide();
         return;
     }
+    c.Abort->show();
     if (backup) {
         LogWarehouse(QStringLiteral("Backing up ") + aForm.DataFolder());
-        if (!fLogin->AllowBackup) {
+        if (!fLogin.AllowBackup) {
             ErrorMsg(QStringLiteral("You do not have permission to backup this \r\ndata to the "
                                     "Quorvel Warehouse."));
             LogWarehouse(QStringLiteral("Cannot backup. User does not have backup permissions"));
@@ -408,8 +415,8 @@ void TQvWarehouseChannel::ListBackups()
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) > 0;
     });
-    QStringList owners = fLogin->OwnerIds;
-    owners << fLogin->OwnerId;
+    QStringList owners = fLogin.OwnerIds;
+    owners << fLogin.OwnerId;
     for (const QString& name : names) {
         if (!IsBareBackupName(name)) {
             // The name itself may be anything the server sent; it is not repeated.
@@ -444,8 +451,7 @@ void TQvWarehouseChannel::SelectionChanged()
     const QString when = text.size() == 28
                              ? QStringLiteral(" @ ") + text.mid(20) + u' ' + text.mid(11, 8)
                              : QStringLiteral(" < unknown >");
-    const QString description =
-        fLogin->BookDescription + u'\r' + QStringLiteral("recorded ") + when;
+    const QString description = fLogin.BookDescription + u'\r' + QStringLiteral("recorded ") + when;
     fForm->SetRestoreDescription(description);
     c.Description->setText(description);
     SetStatus(QStringLiteral("Click Start Restore"));
@@ -454,15 +460,15 @@ void TQvWarehouseChannel::SelectionChanged()
 QString TQvWarehouseChannel::BackupArchiveName(TfrmMvBackup& aForm)
 {
     fForm = &aForm;
-    if (!fLogin || !fScratch)
+    if (!fHaveLogin || !fScratch)
         return QString();
     aForm.ChannelControls().FTPStatus->clear();
     const QString folder = QDir(fScratch->path()).filePath(QStringLiteral("Backup"));
     QDir().mkpath(folder);
-    QString name = BackupName(fLogin->BookId, fLogin->OwnerId, QDateTime::currentDateTime());
-    if (fLogin->BookId.isEmpty() || fLogin->OwnerId.isEmpty()) {
-        LogWarehouse(QStringLiteral("Error creating backup filename. OwnerID = ") +
-                     fLogin->OwnerId + QStringLiteral(", BookID =  ") + fLogin->BookId);
+    QString name = BackupName(fLogin.BookId, fLogin.OwnerId, QDateTime::currentDateTime());
+    if (fLogin.BookId.isEmpty() || fLogin.OwnerId.isEmpty()) {
+        LogWarehouse(QStringLiteral("Error creating backup filename. OwnerID = ") + fLogin.OwnerId +
+                     QStringLiteral(", BookID =  ") + fLogin.BookId);
         name = QStringLiteral("BlankID") +
                QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")) +
                QStringLiteral(".QV");
@@ -476,11 +482,13 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
 {
     fForm = &aForm;
     fAborting = false;
+    if (!fHaveLogin)
+        return false;
     const TBackupChannelControls c = aForm.ChannelControls();
     const QString local = QFileInfo(aArchive).path() + u'/' +
                           QFileInfo(aArchive).completeBaseName() + QStringLiteral(".QV");
     const bool sealed = EncipherWarehouseArchive(
-        aArchive, local, WarehouseArchivePassword(fArchiveKey, fLogin->OwnerId));
+        aArchive, local, WarehouseArchivePassword(fArchiveKey, fLogin.OwnerId));
     QFile::remove(aArchive);
     if (!sealed) {
         ErrorMsg(QStringLiteral("Could not create the backup file"));
@@ -566,7 +574,7 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
         return QString();
     }
     const QString name = item->data(0, RemoteName).toString();
-    if (!fLogin || !fScratch || !IsBareBackupName(name))
+    if (!fHaveLogin || !fScratch || !IsBareBackupName(name))
         return QString();
     c.Restore->setEnabled(false);
     c.Close->setEnabled(false);

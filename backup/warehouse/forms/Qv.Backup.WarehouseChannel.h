@@ -65,7 +65,8 @@ private:
     TClientFactory fClients;
     std::unique_ptr<IFtpClient> fClient;
     std::unique_ptr<QTemporaryDir> fScratch;
-    std::optional<TWarehouseLogin> fLogin;
+    TWarehouseLogin fLogin;
+    bool fHaveLogin = false;
     TfrmMvBackup* fForm = nullptr;
     QString fRemoteFolder;
     int fTryCount = 1;

@@ -4,6 +4,8 @@
 #include "testing/QvTest.h"
 #include "testing/ftp/QvFtpTestServer.h"
 
+#include <curl/curl.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -117,4 +119,44 @@ TEST_F(WarehouseTransferClient, AnUnreachableHostFailsTheConnect)
     EXPECT_FALSE(ConnectFtpClient(client.get(), QStringLiteral("127.0.0.1"), QStringLiteral("u"),
                                   QStringLiteral("p"), false));
     EXPECT_FALSE(client->Connected());
+}
+
+TEST(WarehouseTransferProxy, FirewallTypesBecomeTheClientsProxyKinds)
+{
+    struct TCase
+    {
+        TWarehouseProxyType Type;
+        int Curl;
+        bool Tunnel;
+    };
+    const TCase cases[] = {{TWarehouseProxyType::HttpTunnel, CURLPROXY_HTTP, true},
+                           {TWarehouseProxyType::Socks4, CURLPROXY_SOCKS4, false},
+                           {TWarehouseProxyType::Socks4A, CURLPROXY_SOCKS4A, false},
+                           {TWarehouseProxyType::Socks5, CURLPROXY_SOCKS5, false}};
+    TQvWarehouseSettings s;
+    s.NoProxy = false;
+    s.ProxyAddress = QStringLiteral("proxy.farm");
+    s.ProxyPort = QStringLiteral("1080");
+    s.ProxyPassive = true;
+    s.LoginRequired = true;
+    s.ProxyUser = QStringLiteral("pu");
+    s.ProxyPassword = QStringLiteral("pp");
+    for (const TCase& c : cases) {
+        s.FirewallType = c.Type;
+        const TFtpClientOptions o = FtpClientOptions(s);
+        EXPECT_EQ(QStringLiteral("proxy.farm:1080"), o.Proxy);
+        EXPECT_EQ(c.Curl, o.ProxyType);
+        EXPECT_EQ(c.Tunnel, o.ProxyTunnel);
+        EXPECT_TRUE(o.Passive);
+        EXPECT_EQ(QStringLiteral("pu"), o.ProxyUser);
+    }
+    s.FirewallType = TWarehouseProxyType::Direct;
+    EXPECT_TRUE(FtpClientOptions(s).Proxy.isEmpty());
+    s.UseIESettings = true;
+    EXPECT_TRUE(FtpClientOptions(s).ProxyFromEnvironment);
+    s.NoProxy = true;
+    const TFtpClientOptions direct = FtpClientOptions(s);
+    EXPECT_TRUE(direct.Proxy.isEmpty());
+    EXPECT_FALSE(direct.ProxyFromEnvironment);
+    EXPECT_FALSE(direct.Passive);
 }

@@ -3,6 +3,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "backup/warehouse/Qv.Warehouse.FtpClient.h"
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "core/base/QvTempFiles.h"
@@ -52,6 +53,74 @@ public:
         login.BookDescription = QStringLiteral("Sample Farm books");
         return login;
     }
+};
+
+// The libcurl client, except that an upload's connection drops halfway: the server keeps what
+// arrived and the put ends with a send error.
+class TDroppingClient : public IFtpClient
+{
+public:
+    TDroppingClient()
+        : fClient(MakeCurlFtpClient())
+    {
+        connect(fClient.get(), &IFtpClient::Display, this, &IFtpClient::Display);
+        connect(fClient.get(), &IFtpClient::Progress, this, &IFtpClient::Progress);
+        connect(fClient.get(), &IFtpClient::RequestDone, this,
+                [this](TFtpRequest aRequest, int aError) {
+                    fError = 0;
+                    if (aRequest == TFtpRequest::Put && fDropping) {
+                        fDropping = false;
+                        fError = 55;
+                        fClient->QuitAsync();
+                        emit RequestDone(aRequest, fError);
+                        return;
+                    }
+                    emit RequestDone(aRequest, aError);
+                });
+    }
+    void SetOptions(const TFtpClientOptions& a) override { fClient->SetOptions(a); }
+    void SetHost(const QString& a) override { fClient->SetHost(a); }
+    QString Host() const override { return fClient->Host(); }
+    void SetUser(const QString& a) override { fClient->SetUser(a); }
+    void SetPassword(const QString& a) override { fClient->SetPassword(a); }
+    QString HostDirName() const override { return fClient->HostDirName(); }
+    void SetBinary(bool a) override { fClient->SetBinary(a); }
+    bool Connected() const override { return fClient->Connected(); }
+    bool Busy() const override { return fClient->Busy(); }
+    bool Secure() const override { return fClient->Secure(); }
+    void ConnectAsync() override { fClient->ConnectAsync(); }
+    void QuitAsync() override { fClient->QuitAsync(); }
+    void Abort() override { fClient->Abort(); }
+    void CwdAsync(const QString& a) override { fClient->CwdAsync(a); }
+    void ListAsync(const QString& a) override { fClient->ListAsync(a); }
+    void MkdAsync(const QString& a) override { fClient->MkdAsync(a); }
+    void SizeAsync(const QString& a) override { fClient->SizeAsync(a); }
+    void PutAsync(const QString& aLocal, const QString& aRemote) override
+    {
+        if (!aRemote.endsWith(QLatin1String(".QV"))) {
+            fClient->PutAsync(aLocal, aRemote);
+            return;
+        }
+        const QByteArray whole = QvTest::ReadFile(aLocal);
+        const QString half = aLocal + QStringLiteral(".half");
+        QvTest::WriteFile(half, whole.left(whole.size() / 2));
+        fDropping = true;
+        fClient->PutAsync(half, aRemote);
+    }
+    void GetAsync(const QString& a, const QString& b) override { fClient->GetAsync(a, b); }
+    void NoopAsync() override { fClient->NoopAsync(); }
+    int StatusCode() const override { return fClient->StatusCode(); }
+    int ErrorCode() const override { return fError ? fError : fClient->ErrorCode(); }
+    QString ErrorMessage() const override { return fClient->ErrorMessage(); }
+    QString LastResponse() const override { return fClient->LastResponse(); }
+    qint64 SizeResult() const override { return fClient->SizeResult(); }
+    QStringList ListResult() const override { return fClient->ListResult(); }
+    qint64 BytesTransferred() const override { return fClient->BytesTransferred(); }
+
+private:
+    std::unique_ptr<IFtpClient> fClient;
+    bool fDropping = false;
+    int fError = 0;
 };
 
 class WarehouseTransferForm : public ::testing::Test
@@ -233,6 +302,28 @@ TEST_F(WarehouseTransferForm, AnUploadThatLosesAByteIsAFailedBackupWithBothSizes
     EXPECT_EQ(m.captured(1).toLongLong() + 1, m.captured(2).toLongLong());
 }
 
+TEST_F(WarehouseTransferForm, ADroppedUploadIsAFailedBackupWithBothSizes)
+{
+    const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE));
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance(std::make_shared<TQvWarehouseChannel>(
+            std::make_shared<TLoginsDouble>(), keys,
+            [] { return std::unique_ptr<IFtpClient>(std::make_unique<TDroppingClient>()); }))
+        .Implements<IBackupWarehouseChannel>();
+    GlobalContainer().Build();
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_EQ(QStringLiteral("Backup failed"), BackUp()) << Said(*Boxes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    const QString text = Boxes->Last().Title + Boxes->Last().Text;
+    static const QRegularExpression sizes(
+        QStringLiteral("Server file size = (\\d+), Local file size = (\\d+)"));
+    const QRegularExpressionMatch m = sizes.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(m.captured(2).toLongLong() / 2, m.captured(1).toLongLong());
+    EXPECT_TRUE(Log().contains("Quit then reconnect to check remote file size"));
+}
+
 TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)
 {
     WriteConfig(QString(), {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"),
@@ -246,6 +337,7 @@ TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)
     for (int host = 2; host <= 4; ++host)
         EXPECT_TRUE(Log().contains(QStringLiteral("Trying host %1...").arg(host)));
     EXPECT_TRUE(Log().contains("Tried all hosts. Failed to connect."));
+    EXPECT_FALSE(Log().contains("127.0.0.")) << "no host address reaches the log";
     EXPECT_TRUE(RemoteFiles().isEmpty());
 }
 
