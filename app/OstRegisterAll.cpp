@@ -21,6 +21,7 @@
 #include "backup/forms/PBackupH.h"
 #include "backup/ui/Qv.Backup.Registration.h"
 #include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
+#include "backup/warehouse/forms/Qv.Warehouse.KeyForms.Registration.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/app/Qv.Service.LaunchWebURL.h"
 #include "core/base/AVersionInfoP.h"
@@ -49,6 +50,7 @@
 #include "datasets/Qv.Database.DIReg.h"
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Session.h"
+#include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
@@ -193,8 +195,9 @@ void RegisterTypes(TContainer& container, const TMvCipherKeys& keys)
     DesktopBackupRoutines().RunDatasetBackup = &::RunDatasetBackup;
     DesktopBackupRoutines().RunDatasetRestore = &::RunDatasetRestore;
     // The warehouse's menu entries, its settings dialog and the backup form's warehouse and
-    // e-mail channels.
+    // e-mail channels; the access-key forms and the logins the keys give.
     RegisterWarehouseForms(container);
+    RegisterWarehouseKeyForms(container, keys);
     // The session of this program is always the export program's.
     container.RegisterType<IQvActiveModuleProvider, TQvActiveModuleProvider>().DelegateTo([]() {
         return std::make_shared<TQvActiveModuleProvider>(
@@ -344,6 +347,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TMvApiConfigRegistration>("TMvApiConfigRegistration"),
         Module<TMvApiRegistrationHelper>("TMvApiRegistrationHelper"),
         Module<TUacRegModule>("TUacRegModule"),
+        Module<TWarehouseRegModule>("TWarehouseRegModule"),
         {QStringLiteral("TMappingPalettesRegModule"),
          [] {
              return std::make_unique<TMappingPalettesRegModule>([](TContainer& c) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +75,17 @@ void TToken::LoadFromFile(const QString& aPath)
 void TToken::SaveToFile(const QString& aPath) const
 {
     TToken_D::CreateForWriteExclusive(*this, aPath)->SaveToFile();
+}
+
+void TToken::LoadFromBytes(const QByteArray& aBytes)
+{
+    const qsizetype count = std::min<qsizetype>(aBytes.size(), GetDataSize());
+    std::memcpy(&fData, aBytes.constData(), size_t(count));
+}
+
+QByteArray TToken::SaveToBytes() const
+{
+    return QByteArray(reinterpret_cast<const char*>(&fData), GetDataSize());
 }
 
 template <size_t N> QString TToken::Get(const char (&aField)[N])

@@ -2,10 +2,12 @@
 
 // The fixed-layout record of an access-key file (".TOK"): what a key grants, to whom and on
 // which warehouse host. The record is kept byte for byte as other programs of the family read
-// it; the callers encipher the file after saving it and decipher it before loading it.
+// it. Key files lie on disk enciphered only: the warehouse deciphers their bytes in memory and
+// loads the record from them, and saves the record to bytes that it enciphers before writing.
 
 #include "core/base/MvExcept.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstddef>
@@ -98,6 +100,11 @@ public:
     // all; raises EFCreateError when it cannot, or while another program holds the file.
     void SaveToFile(const QString& aPath) const;
     static int GetDataSize() { return 1028; }
+    // The record from the first GetDataSize bytes; fewer fill the start of the record only, and
+    // bytes past them (a cipher's padding) are not read.
+    void LoadFromBytes(const QByteArray& aBytes);
+    // Exactly GetDataSize bytes, as SaveToFile writes them.
+    QByteArray SaveToBytes() const;
 
     const TTokenData& Data() const { return fData; }
 

@@ -3,6 +3,7 @@
 #include "app/OstRegisterAll.h"
 #include "app/tests/OstAppTestSupport.h"
 #include "datasets/Qv.Session.h"
+#include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "ui/dialogs/Qv.UI.DataSelect.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 
@@ -80,19 +81,20 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(
-        names,
-        QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
-                     "TQvOptionsRegModule", "TQvOptionsDbRegModule",
-                     "TQvDatabaseRegistrationModule", "TDbModRegistration", "TQvBackupRegModule",
-                     "TMvApiConfigRegistration", "TMvApiRegistrationHelper", "TUacRegModule",
-                     "TMappingPalettesRegModule", "TQvDataUpgradeItemRegistration",
-                     "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
-                     "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
+    EXPECT_EQ(names,
+              QStringList(
+                  {"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                   "TQvOptionsRegModule", "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
+                   "TDbModRegistration", "TQvBackupRegModule", "TMvApiConfigRegistration",
+                   "TMvApiRegistrationHelper", "TUacRegModule", "TWarehouseRegModule",
+                   "TMappingPalettesRegModule", "TQvDataUpgradeItemRegistration",
+                   "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
+                   "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
     EXPECT_TRUE(ServiceLocator().GetService<IQvVersionInfo>());
+    EXPECT_TRUE(ServiceLocator().GetService<IQvDatasetWarehouse>());
     EXPECT_EQ(ServiceLocator().GetService<IQvVersion>()->GetMajor(),
               GetProgramVersionInfo()->GetMajor());
     EXPECT_TRUE(ServiceLocator().GetService<IQvOptions>());

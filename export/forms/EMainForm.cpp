@@ -1,5 +1,6 @@
 #include "export/forms/EMainForm.h"
 
+#include "backup/warehouse/Qv.Warehouse.Service.h"
 #include "core/base/MvWin32.h"
 #include "core/base/QvModules.h"
 #include "core/log/Qv.Log.h"
@@ -236,10 +237,13 @@ void TfrmExportMain::CreateMenus()
             [this] { ShowCategoryMap(true); });
     connect(fActions.value("mnuMappingandIdfiles"), &QAction::triggered, this,
             [this] { mnuMappingandIdfilesClick(); });
-    for (const char* name : {"mnuImportPermissions", "mnuRequestPermissions", "mtmCodes",
-                             "mnuImportAccessKey", "mnuRequestPermissionsWarehouse"})
+    connect(fActions.value("mtmCodes"), &QAction::triggered, this, [this] { NotAvailable(); });
+    for (const char* name : {"mnuImportPermissions", "mnuImportAccessKey"})
         connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
-                [this] { NotAvailable(); });
+                [] { ServiceLocator().GetService<IQuorvelWarehouse>()->ImportPermissions(); });
+    for (const char* name : {"mnuRequestPermissions", "mnuRequestPermissionsWarehouse"})
+        connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
+                [] { ServiceLocator().GetService<IQuorvelWarehouse>()->RequestPermissions(); });
     UpdateMenus();
 }
 

@@ -241,3 +241,28 @@ TEST(Token, AFileHeldOrMissingIsNotOpenedAndTheRecordStays)
 }
 
 } // namespace
+
+// The warehouse keeps key files enciphered and reads them through memory: the bytes are the
+// file's, and a cipher's zero padding after the record is not taken for it.
+TEST(Token, TheRecordGoesToAndFromBytesAsItsFileHoldsIt)
+{
+    TToken token;
+    token.SetTokenType(QStringLiteral("GUEST"));
+    token.SetLoginID(QStringLiteral("anne"));
+    token.SetBookSuffix(QStringLiteral("07"));
+    const QString path = QvTest::TempDir() + QStringLiteral("/key.TOK");
+    token.SaveToFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = token.SaveToBytes();
+    EXPECT_EQ(bytes, file.readAll());
+
+    TToken read;
+    read.LoadFromBytes(bytes + QByteArray(4, 'x'));
+    EXPECT_EQ(read.SaveToBytes(), bytes);
+    EXPECT_EQ(read.LoginID(), "anne");
+    TToken partial;
+    partial.LoadFromBytes(bytes.left(20));
+    EXPECT_EQ(partial.TokenType(), "GUEST");
+    EXPECT_EQ(partial.LoginID(), QString());
+}

@@ -1,10 +1,14 @@
+#include "backup/warehouse/Qv.Warehouse.Service.h"
+#include "backup/warehouse/forms/Qv.Warehouse.KeyForms.Registration.h"
 #include "export/forms/EMainForm.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
+#include "core/crypto/MvCipherKeys.h"
 #include "export/forms/ECopyTransferFiles.h"
 #include "export/forms/tests/IntegrityCheckTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.MessageService.h"
@@ -110,9 +114,41 @@ TEST_F(ExportMainTest, FunctionsOfLaterBuildsSaySo)
 {
     TfrmExportMain form;
     TBoxAnswerer answerer;
-    Action(form, "mnuImportPermissions")->trigger();
+    Action(form, "mtmCodes")->setEnabled(true);
+    Action(form, "mtmCodes")->trigger();
     ASSERT_EQ(answerer.Shown.size(), 1u);
     EXPECT_EQ(answerer.Last().Text, "This function is not available in this build.");
+}
+
+// The warehouse entries reach their forms through the container's warehouse service.
+TEST_F(ExportMainTest, TheWarehouseEntriesOpenTheAccessKeyForms)
+{
+    ResetGlobalContainer();
+    RegisterQuorvelWarehouse(GlobalContainer());
+    RegisterWarehouseKeyForms(GlobalContainer(),
+                              TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE)));
+    GlobalContainer().Build();
+    TfrmExportMain form;
+    TBoxAnswerer answerer;
+    const std::pair<const char*, const char*> entries[] = {
+        {"mnuImportPermissions", "frmTokImport"},
+        {"mnuImportAccessKey", "frmTokImport"},
+        {"mnuRequestPermissions", "frmRequestPermissions"},
+        {"mnuRequestPermissionsWarehouse", "frmRequestPermissions"}};
+    for (const auto& [entry, dialog] : entries) {
+        QString opened;
+        QTimer::singleShot(50, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        Action(form, entry)->trigger();
+        EXPECT_EQ(opened, dialog) << entry;
+    }
+    EXPECT_TRUE(answerer.Shown.empty());
+    QuorvelWarehouseDialogs() = TQuorvelWarehouseDialogs();
+    ResetGlobalContainer();
 }
 
 TEST_F(ExportMainTest, CheckDataIntegrityOpensTheIntegrityCheckWindow)

@@ -1,0 +1,106 @@
+#include "backup/warehouse/Qv.Warehouse.BookStore.h"
+
+#include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "backup/warehouse/Qv.Warehouse.FtpClient.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+QString UnknownBookDescription()
+{
+    return QStringLiteral("< unknown description >");
+}
+
+TFtpBookStore::TFtpBookStore(std::unique_ptr<IFtpClient> aClient, TLog aLog)
+    : fClient(std::move(aClient))
+    , fLog(std::move(aLog))
+{}
+
+TFtpBookStore::~TFtpBookStore() = default;
+
+QString TFtpBookStore::RootFolder() const
+{
+    QString root = WarehouseSettings().RootSlash;
+    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+bool TFtpBookStore::Connect(const QString& aUser, const QString& aPassword, QString& aError)
+{
+    int number = 0;
+    for (const QString& host : WarehouseSettings().Hosts) {
+        ++number;
+        if (host.isEmpty())
+            continue;
+        if (number > 1)
+            fLog(QStringLiteral("Trying host %1...").arg(number));
+        if (ConnectFtpClient(fClient.get(), host, aUser, aPassword, false))
+            return true;
+        aError = fClient->ErrorMessage();
+    }
+    fLog(QStringLiteral("Connect failed. Tried all hosts. ") + aError);
+    return false;
+}
+
+QList<TWarehouseBookSet> TFtpBookStore::ListSets()
+{
+    QList<TWarehouseBookSet> sets;
+    const QString root = RootFolder();
+    if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(root); }) ||
+        !fClient->Run(TFtpRequest::List, [&] { fClient->ListAsync(QString()); })) {
+        fLog(QStringLiteral("Failed directory listing"));
+        return sets;
+    }
+    const QStringList names = fClient->ListResult();
+    QTemporaryDir work;
+    const QString local = work.filePath(QStringLiteral("BOOKDESC.TXT"));
+    fClient->SetBinary(true);
+    for (const QString& name : names) {
+        if (name == QLatin1String(".") || name == QLatin1String("..") ||
+            name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            continue;
+        TWarehouseBookSet set{name, UnknownBookDescription()};
+        const QString folder = root.endsWith(QLatin1Char('/')) ? root + name : root + '/' + name;
+        if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(folder); })) {
+            fLog(QStringLiteral("Failed changing into directory"));
+            break;
+        }
+        QFile::remove(local);
+        if (fClient->Run(TFtpRequest::Get,
+                         [&] { fClient->GetAsync(QStringLiteral("BOOKDESC.TXT"), local); })) {
+            QFile file(local);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QString first = QString::fromLocal8Bit(file.readLine()).trimmed();
+                if (!first.isEmpty())
+                    set.Description = first;
+            }
+        } else {
+            fLog(QStringLiteral("Failed download description file. Line 269 PTokSendH"));
+        }
+        sets.append(set);
+    }
+    return sets;
+}
+
+QStringList TFtpBookStore::ListFiles(const QString& aFolder)
+{
+    const QString root = RootFolder();
+    const QString folder = root.endsWith(QLatin1Char('/')) ? root + aFolder : root + '/' + aFolder;
+    if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(folder); }) ||
+        !fClient->Run(TFtpRequest::List, [&] { fClient->ListAsync(QStringLiteral("*.QV")); }))
+        return {};
+    return fClient->ListResult();
+}
+
+bool TFtpBookStore::RenameFolder(const QString& aFrom, const QString& aTo)
+{
+    // The warehouse's FTP client offers no rename: a set's folder cannot be renamed from here.
+    fLog(QStringLiteral("Failed revoking permission: %1 to %2").arg(aFrom, aTo));
+    return false;
+}
+
+void TFtpBookStore::Quit()
+{
+    if (fClient->Connected())
+        fClient->Run(TFtpRequest::Quit, [&] { fClient->QuitAsync(); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The owner's sets of books on the warehouse, as the grant and revoke forms see them: one folder
+// per set below the root, named after the set with a 2-character suffix, holding "BOOKDESC.TXT"
+// (its first line describes the set) and the backups "*.QV".
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IFtpClient;
+
+struct TWarehouseBookSet
+{
+    QString Folder;
+    QString Description;
+};
+
+class IWarehouseBookStore
+{
+public:
+    virtual ~IWarehouseBookStore() = default;
+    // Tries the warehouse's hosts in turn with the login; false, with the reason, when none
+    // answered.
+    virtual bool Connect(const QString& aUser, const QString& aPassword, QString& aError) = 0;
+    virtual QList<TWarehouseBookSet> ListSets() = 0;
+    // The backups of a set.
+    virtual QStringList ListFiles(const QString& aFolder) = 0;
+    virtual bool RenameFolder(const QString& aFrom, const QString& aTo) = 0;
+    virtual void Quit() = 0;
+};
+
+// Shown for a set whose description file is missing or empty.
+QString UnknownBookDescription();
+
+// Over the warehouse's FTP client and its settings' hosts and root. The description files are
+// fetched into a private temporary folder, never into a folder of the user's.
+class TFtpBookStore : public IWarehouseBookStore
+{
+public:
+    using TLog = std::function<void(const QString&)>;
+    TFtpBookStore(std::unique_ptr<IFtpClient> aClient, TLog aLog);
+    ~TFtpBookStore() override;
+
+    bool Connect(const QString& aUser, const QString& aPassword, QString& aError) override;
+    QList<TWarehouseBookSet> ListSets() override;
+    QStringList ListFiles(const QString& aFolder) override;
+    bool RenameFolder(const QString& aFrom, const QString& aTo) override;
+    void Quit() override;
+
+private:
+    QString RootFolder() const;
+
+    std::unique_ptr<IFtpClient> fClient;
+    TLog fLog;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the access-key forms share: the folder question, the mail object and contacts picker of
+// the container, and the session log.
+
+#include "datasets/Qv.Session.Services.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class IMvEmail;
+class IEmailContactsSelector;
+class QWidget;
+
+namespace QvWarehouseForms {
+
+// Asks for a folder under the caption with the explanation, again until one is chosen; empty
+// when the user cancels. A test puts its own answer in place.
+using TChooseFolder =
+    std::function<QString(QWidget* aOwner, const QString& aCaption, const QString& aExplanation)>;
+QString AskForFolder(QWidget* aOwner, const QString& aCaption, const QString& aExplanation);
+
+// Null when the container has none.
+std::shared_ptr<IMvEmail> ContainerMail();
+std::shared_ptr<IEmailContactsSelector> ContainerContacts();
+
+// Shown when no mail method is configured on this computer.
+QString NoEmailMethodText();
+
+// Writes the line to the session log, or to the system log without one.
+void LogTo(const IQvSessionLogPtr& aLog, const QString& aLine);
+
+} // namespace QvWarehouseForms

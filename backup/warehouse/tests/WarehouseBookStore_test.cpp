@@ -1,0 +1,52 @@
+#include "backup/warehouse/Qv.Warehouse.BookStore.h"
+
+#include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "backup/warehouse/Qv.Warehouse.FtpClient.h"
+#include "testing/QvTest.h"
+#include "testing/ftp/QvFtpTestServer.h"
+
+#include <QDir>
+
+namespace {
+
+using QvTest::TFtpTestServer;
+
+// The grant and revoke forms' view of the owner's sets, against the local server over TLS.
+TEST(WarehouseGrantStore, TheSetsAreListedWithTheirDescriptionsFetchedIntoAPrivateFolder)
+{
+    const TFtpTestServer& server = TFtpTestServer::Instance();
+    server.TrustAuthority();
+    server.ClearHome();
+    QDir home(server.HomeFolder());
+    home.mkpath("HILLVIEW01");
+    home.mkpath("RIVERBND07");
+    home.mkpath("EMPTYSET01");
+    QvTest::WriteFile(home.filePath("HILLVIEW01/BOOKDESC.TXT"), "Hillview Pastoral\r\nmore\r\n");
+    QvTest::WriteFile(home.filePath("HILLVIEW01/HILLVIEWAB12CD34251201101500.QV"), "x");
+    QvTest::WriteFile(home.filePath("EMPTYSET01/BOOKDESC.TXT"), "");
+    WarehouseSettings() = TQvWarehouseSettings();
+    WarehouseSettings().DefaultPassive = true;
+    WarehouseSettings().Timeout = 5;
+    WarehouseSettings().WaitTime = 10;
+    WarehouseSettings().FTPPort = server.Port(QStringLiteral("ftps"));
+    // A host that did not decode is empty, and passed over.
+    WarehouseSettings().Hosts = {QString(), QStringLiteral("127.0.0.1"), QString(), QString()};
+
+    QStringList log;
+    TFtpBookStore store(MakeCurlFtpClient(), [&log](const QString& line) { log << line; });
+    QString error;
+    ASSERT_TRUE(store.Connect(server.User(), server.Password(), error)) << error.toStdString();
+    QMap<QString, QString> described;
+    for (const TWarehouseBookSet& set : store.ListSets())
+        described.insert(set.Folder, set.Description);
+    EXPECT_EQ(described, (QMap<QString, QString>{{"HILLVIEW01", "Hillview Pastoral"},
+                                                 {"RIVERBND07", "< unknown description >"},
+                                                 {"EMPTYSET01", "< unknown description >"}}));
+    EXPECT_EQ(store.ListFiles(QStringLiteral("HILLVIEW01")),
+              QStringList({"HILLVIEWAB12CD34251201101500.QV"}));
+    store.Quit();
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("BOOKDESC.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("home/BOOKDESC.TXT")));
+}
+
+} // namespace
