@@ -147,8 +147,9 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
         names << units.value(0).toString();
         factors[units.value(0).toString()] = units.value(1).toDouble();
     }
-    EXPECT_EQ(names.size(), 44);
+    EXPECT_EQ(names.size(), 47);
     EXPECT_EQ(names.value(0), QStringLiteral("Hectare"));
+    EXPECT_EQ(factors.value(QStringLiteral("Week")), 168.0);
     EXPECT_NEAR(factors.value(QStringLiteral("Square Metre")), 0.0001, 1e-12);
     EXPECT_NEAR(factors.value(QStringLiteral("Acre")), 0.40468564224, 1e-12);
 
