@@ -747,10 +747,11 @@ bool TQuorvelSession::InitChosenDataset()
             if (fPort > 0)
                 layer.SetServerPort(fPort);
             layer.SetServerName(fServer);
-            layer.ConnectUnlocked(SelectedAlias());
             // The server takes a while to make the companion databases: they are made while
-            // the open goes on, and waited for once it has succeeded.
+            // the open goes on, from the connection to the dataset and the read of its
+            // catalogue on, and waited for once it has succeeded (dropped again when it fails).
             FCompanionAliases = layer.BeginAliases({PredefAlias(), BudgetTempAlias()});
+            layer.ConnectUnlocked(SelectedAlias());
             holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());
         } else {
             holdsDataset = IsDatasetFolder(FDbAlias->GetPath());

@@ -401,25 +401,24 @@ qint64 TExportObject::TransactionCount()
 void TExportObject::ReadDissection(const TWalkRow& aRow)
 {
     FLinks = TDissectionLinks();
-    if (aRow.Value(FDissColumn).isNull()) {
+    if (aRow.IsNull(FDissColumn)) {
         FDiss.SetEof();
         return;
     }
     FDiss.Load(aRow, FDissColumn + 1);
-    int column = FLinksColumn;
-    const auto next = [&] { return aRow.Value(column++); };
-    FLinks.GSTFound = !next().isNull();
-    FLinks.GSTRateId = next().toInt();
-    FLinks.GSTRate = next().toDouble();
-    FLinks.GSTClaimable = next().toDouble();
-    FLinks.ControlFound = !next().isNull();
-    FLinks.ControlAmount = next().toDouble();
-    FLinks.MovementFound = !next().isNull();
-    FLinks.Quantity = next().toDouble();
-    FLinks.MovementSubAccount = next().toInt();
-    FLinks.CategoryType = uint8_t(next().toInt());
+    const int c = FLinksColumn;
+    FLinks.GSTFound = !aRow.IsNull(c);
+    FLinks.GSTRateId = aRow.Int(c + 1);
+    FLinks.GSTRate = aRow.Double(c + 2);
+    FLinks.GSTClaimable = aRow.Double(c + 3);
+    FLinks.ControlFound = !aRow.IsNull(c + 4);
+    FLinks.ControlAmount = aRow.Double(c + 5);
+    FLinks.MovementFound = !aRow.IsNull(c + 6);
+    FLinks.Quantity = aRow.Double(c + 7);
+    FLinks.MovementSubAccount = aRow.Int(c + 8);
+    FLinks.CategoryType = uint8_t(aRow.Int(c + 9));
     if (FReadRecordIds)
-        FLinks.RecordId = next().toInt();
+        FLinks.RecordId = aRow.Int(c + 10);
 }
 
 int TExportObject::SetServerWalkPageSize(int aTransactions)
@@ -472,7 +471,7 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
         if (!more)
             return true;
         while (more) {
-            const qint64 transaction = row.Value(0).toLongLong();
+            const qint64 transaction = row.Int64(0);
             after = transaction;
             FTrans.Load(row, 1);
             ReadDissection(row);
@@ -482,7 +481,7 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
                 if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk())
                     aWriteDissection();
                 more = engine ? engine->NextOnEngine() : rows.next();
-                if (!more || row.Value(0).toLongLong() != transaction)
+                if (!more || row.Int64(0) != transaction)
                     break;
                 ReadDissection(row);
             }

@@ -52,6 +52,23 @@ public:
     {
         return FStatement ? EngineValue(FStatement, aColumn) : FQuery->value(aColumn);
     }
+    // As Value's isNull, toInt, toLongLong and toDouble.
+    bool IsNull(int aColumn) const
+    {
+        return FStatement ? EngineIsNull(FStatement, aColumn) : FQuery->value(aColumn).isNull();
+    }
+    int Int(int aColumn) const
+    {
+        return FStatement ? EngineInt(FStatement, aColumn) : FQuery->value(aColumn).toInt();
+    }
+    qint64 Int64(int aColumn) const
+    {
+        return FStatement ? EngineInt64(FStatement, aColumn) : FQuery->value(aColumn).toLongLong();
+    }
+    double Double(int aColumn) const
+    {
+        return FStatement ? EngineDouble(FStatement, aColumn) : FQuery->value(aColumn).toDouble();
+    }
 
 private:
     const QSqlQuery* FQuery = nullptr;

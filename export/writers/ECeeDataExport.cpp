@@ -26,15 +26,32 @@ QString EscapeTilde(const QString& aText)
 
 QString JoinFields(const QStringList& aFields, QChar aSeparator, bool aQuoted)
 {
-    QStringList texts;
-    texts.reserve(aFields.size());
-    for (const QString& field : aFields) {
-        QString text = field.trimmed();
-        if (aQuoted)
-            text = u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
-        texts << text;
+    // One line per dissection: it is built in one text, without a text per field.
+    qsizetype size = aFields.size();
+    for (const QString& field : aFields)
+        size += field.size() + (aQuoted ? 2 : 0);
+    QString line;
+    line.reserve(size);
+    for (qsizetype i = 0; i < aFields.size(); ++i) {
+        if (i > 0)
+            line += aSeparator;
+        const QStringView text = QStringView(aFields[i]).trimmed();
+        if (!aQuoted) {
+            line += text;
+            continue;
+        }
+        line += u'"';
+        // Each quote within the field is doubled.
+        qsizetype from = 0;
+        for (qsizetype quote = text.indexOf(u'"'); quote >= 0; quote = text.indexOf(u'"', from)) {
+            line += text.sliced(from, quote + 1 - from);
+            line += u'"';
+            from = quote + 1;
+        }
+        line += text.sliced(from);
+        line += u'"';
     }
-    return texts.join(aSeparator);
+    return line;
 }
 
 void TCeeDataExportHeaderRec::Clear()

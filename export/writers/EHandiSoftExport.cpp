@@ -7,6 +7,8 @@
 #include "platform/db/DbTable.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -49,9 +51,28 @@ QString HandiTaxCode(int32_t aRateId, bool aExpense, int aPass)
 
 QString HandiSoftField(const QString& aText, bool aEnclose)
 {
-    QString text = OneLine(aText).trimmed();
-    text.replace(u'"', u'\'').replace(u',', u' ');
-    return aEnclose ? u'"' + text + u'"' : text;
+    QString field;
+    AppendHandiSoftField(field, aText, aEnclose);
+    return field;
+}
+
+void AppendHandiSoftField(QString& aLine, const QString& aText, bool aEnclose)
+{
+    const QString one = OneLine(aText);
+    const QStringView text = QStringView(one).trimmed();
+    if (aEnclose)
+        aLine += u'"';
+    const qsizetype start = aLine.size();
+    aLine += text;
+    QChar* c = aLine.data() + start;
+    for (QChar* const end = aLine.data() + aLine.size(); c != end; ++c) {
+        if (*c == u'"')
+            *c = u'\'';
+        else if (*c == u',')
+            *c = u' ';
+    }
+    if (aEnclose)
+        aLine += u'"';
 }
 
 void THandiSoftExportModule::Execute(const TExportInputs& aInputs)
@@ -91,12 +112,19 @@ void THandiSoftExportModule::WriteDissection()
 
 QString THandiSoft2ExportModule::TExportRec::Line() const
 {
-    return QStringList{HandiSoftField(TransNo, false),     HandiSoftField(AccountNo, true),
-                       HandiSoftField(SubAccountNo, true), HandiSoftField(Date, true),
-                       HandiSoftField(Description, true),  HandiSoftField(SignedAmount, false),
-                       HandiSoftField(TaxAmount, false),   HandiSoftField(TaxCode, true),
-                       HandiSoftField(TransType, true)}
-        .join(u',');
+    // A line per dissection: its fields go straight into it.
+    const std::pair<const QString*, bool> fields[] = {
+        {&TransNo, false},   {&AccountNo, true},   {&SubAccountNo, true},
+        {&Date, true},       {&Description, true}, {&SignedAmount, false},
+        {&TaxAmount, false}, {&TaxCode, true},     {&TransType, true}};
+    QString line;
+    line.reserve(128);
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (i > 0)
+            line += u',';
+        AppendHandiSoftField(line, *fields[i].first, fields[i].second);
+    }
+    return line;
 }
 
 THandiSoft2ExportModule::THandiSoft2ExportModule(TDbDatabase& aDatabase,

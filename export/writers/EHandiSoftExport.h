@@ -12,6 +12,8 @@
 // A field of a HandiLedger line: trimmed, a double quote turned into "'" and a "," into a blank,
 // so that no text can end its field early; in double quotes when enclosed.
 QString HandiSoftField(const QString& aText, bool aEnclose);
+// The same field at the end of aLine.
+void AppendHandiSoftField(QString& aLine, const QString& aText, bool aEnclose);
 
 // "HandiLedger (DOS)".
 class THandiSoftExportModule : public TExportObject

@@ -1120,6 +1120,37 @@ QVariant EngineValue(sqlite3_stmt* statement, int column)
     }
 }
 
+bool EngineIsNull(sqlite3_stmt* statement, int column)
+{
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+int EngineInt(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(statement, column));
+    return EngineValue(statement, column).toInt();
+}
+
+qint64 EngineInt64(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(statement, column);
+    return EngineValue(statement, column).toLongLong();
+}
+
+double EngineDouble(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    default:
+        return EngineValue(statement, column).toDouble();
+    }
+}
+
 bool TDbCachedQuery::NextOnEngine()
 {
     const int rc = sqlite3_step(FEngineStatement);

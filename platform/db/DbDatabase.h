@@ -261,6 +261,12 @@ private:
 // A column of an engine statement's current row in the form the driver gives it (a null as a
 // null text); reading the engine directly spares the driver's UTF-16 texts of every value.
 QVariant EngineValue(sqlite3_stmt* statement, int column);
+// The same column as EngineValue's isNull, toInt, toLongLong and toDouble answer for it; a
+// number the engine holds is read without the QVariant.
+bool EngineIsNull(sqlite3_stmt* statement, int column);
+int EngineInt(sqlite3_stmt* statement, int column);
+qint64 EngineInt64(sqlite3_stmt* statement, int column);
+double EngineDouble(sqlite3_stmt* statement, int column);
 
 // One time-out for everything a connection waits for other connections while this lives: each
 // statement, lock and retry waits only what is left of it (of an outer bound that ends sooner,

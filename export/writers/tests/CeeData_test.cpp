@@ -331,3 +331,35 @@ TEST_P(CeeDataYearTest, TheYearIsWrittenAsExpectedInTheThreeFormats)
 QV_ON_EACH_ENGINE(CeeDataYearTest);
 
 } // namespace
+
+TEST(JoinFields, TrimsEachFieldAndDoublesTheQuotesOfQuotedFields)
+{
+    const struct
+    {
+        QStringList Fields;
+        QChar Separator;
+        bool Quoted;
+        QString Line;
+    } cases[] = {
+        {{QStringLiteral("a"), QStringLiteral(" b "), QStringLiteral("c")},
+         u'~',
+         false,
+         QStringLiteral("a~b~c")},
+        {{QString(), QStringLiteral("  "), QStringLiteral("z")},
+         u',',
+         false,
+         QStringLiteral(",,z")},
+        {{QStringLiteral(" say \"hi\" "), QString(), QStringLiteral("x\"\"")},
+         u',',
+         true,
+         QStringLiteral("\"say \"\"hi\"\"\",\"\",\"x\"\"\"\"\"")},
+        {{QStringLiteral("\""), QStringLiteral(" \tend\t ")},
+         u',',
+         true,
+         QStringLiteral("\"\"\"\",\"end\"")},
+        {{}, u',', true, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Line, JoinFields(c.Fields, c.Separator, c.Quoted))
+            << c.Fields.join(u'|').toStdString();
+}

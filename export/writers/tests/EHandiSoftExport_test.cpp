@@ -45,7 +45,8 @@ TEST(HandiSoftField, KeepsEveryTextInsideItsField)
                            {"12\" pipe", true, "\"12' pipe\""},
                            {"\"quoted\"", false, "'quoted'"},
                            {"", true, "\"\""},
-                           {"CHQ 1", false, "CHQ 1"}};
+                           {"CHQ 1", false, "CHQ 1"},
+                           {" two\r\nlines, \"a\"\n", true, "\"two lines  'a'\""}};
     for (const TCase& c : cases)
         EXPECT_EQ(c.Field, HandiSoftField(QString::fromLatin1(c.Text), c.Enclose)) << c.Text;
 }
