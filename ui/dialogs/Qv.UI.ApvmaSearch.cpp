@@ -361,20 +361,14 @@ void TfrmApvmaSearch::ShowProductDetails()
     if (!product)
         return;
     ShowPage(1);
-    BeginBusy();
+    const TBusyScope busy;
     lblDetailName->setText(product->Name);
     lblDetailType->setText(product->ProductType);
     lblDetailManufacturer->setText(product->Manufacturer);
     lblDetailPoisonSchedule->setText(product->PoisonSchedule);
-    try {
-        FetchConstituentsOf(*product);
-    } catch (...) {
-        EndBusy();
-        throw;
-    }
+    FetchConstituentsOf(*product);
     fConstituentGridDataSource->SetData(product->ProductConstituents());
     fConstituentsSource->DataChanged();
-    EndBusy();
 }
 
 void TfrmApvmaSearch::FetchConstituentsOf(TApvmaProduct& aProduct)

@@ -33,7 +33,8 @@ void NameButton(QToolBar* aBar, QAction* aAction, const QString& aName)
 
 } // namespace
 
-TfrmCropSetupBase::TfrmCropSetupBase(QWidget* aOwner, std::shared_ptr<IUacPermission> aPermission,
+TfrmCropSetupBase::TfrmCropSetupBase(QWidget* aOwner,
+                                     const std::shared_ptr<IUacPermission>& aPermission,
                                      TMainDatabaseFactory aSetupDatabase)
     : TfrmMvStayOnTop(aOwner)
     , fSetupDatabase(std::move(aSetupDatabase))
@@ -51,7 +52,8 @@ TfrmCropSetupBase::TfrmCropSetupBase(QWidget* aOwner, std::shared_ptr<IUacPermis
     const bool allowed =
         aPermission && aPermission->UserHasPermission(CroppingSetupAccessItem, atAllowed,
                                                       NoDataValue) == TUACResult::urOk;
-    SetReadOnly(!allowed);
+    // The base's own rule: a descendant sets its mode again once its controls exist.
+    TfrmCropSetupBase::SetReadOnly(!allowed);
 }
 
 TfrmCropSetupBase::~TfrmCropSetupBase() = default;
@@ -232,17 +234,11 @@ void TfrmCropSetupBase::actEditExecute(bool /*aByUser*/)
 {
     if (fDoNotEdit || fSetupState == sdsEdit)
         return;
-    BeginBusy();
+    const TBusyScope busy;
     fSetupState = sdsEdit;
     UpdateActionStates();
     SetListEnabled(false);
-    try {
-        EditRecord();
-    } catch (...) {
-        EndBusy();
-        throw;
-    }
-    EndBusy();
+    EditRecord();
 }
 
 void TfrmCropSetupBase::actDeleteExecute()
@@ -250,14 +246,8 @@ void TfrmCropSetupBase::actDeleteExecute()
     if (ProductDeleteMsg(QStringLiteral("Are you sure you wish to delete this record?"), mrYes,
                          true) != mrYes)
         return;
-    BeginBusy();
-    try {
-        (void)DeleteRecord();
-    } catch (...) {
-        EndBusy();
-        throw;
-    }
-    EndBusy();
+    const TBusyScope busy;
+    (void)DeleteRecord();
 }
 
 void TfrmCropSetupBase::actPrintExecute() {}

@@ -34,7 +34,7 @@ class TfrmCropSetupBase : public TfrmMvStayOnTop
 public:
     // aSetupDatabase is the set-up's own connection to the open dataset, on which a descendant
     // runs its edit transactions.
-    TfrmCropSetupBase(QWidget* aOwner, std::shared_ptr<IUacPermission> aPermission,
+    TfrmCropSetupBase(QWidget* aOwner, const std::shared_ptr<IUacPermission>& aPermission,
                       TMainDatabaseFactory aSetupDatabase);
     ~TfrmCropSetupBase() override;
 
