@@ -306,7 +306,8 @@ void TfrmCropProductSetup::WriteFields(const TApvmaProductFill& aFill)
     }
     if (aFill.PurchaseUnitID) {
         dsProducts.SetFieldValue(QStringLiteral("PurchaseUnitID"), *aFill.PurchaseUnitID);
-        dsProducts.SetFieldValue(QStringLiteral("DefRateUnitID"), *aFill.DefRateUnitID);
+        dsProducts.SetFieldValue(QStringLiteral("DefRateUnitID"),
+                                 aFill.DefRateUnitID.value_or(*aFill.PurchaseUnitID));
     }
 }
 

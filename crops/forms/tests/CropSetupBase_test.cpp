@@ -38,9 +38,8 @@ private:
 class TTestSetupForm : public TfrmCropSetupBase
 {
 public:
-    TTestSetupForm(std::shared_ptr<IUacPermission> aPermission, TMvDataBase* aDb)
-        : TfrmCropSetupBase(nullptr, std::move(aPermission),
-                            TMainDatabaseFactory([aDb] { return aDb; }))
+    TTestSetupForm(const std::shared_ptr<IUacPermission>& aPermission, TMvDataBase* aDb)
+        : TfrmCropSetupBase(nullptr, aPermission, TMainDatabaseFactory([aDb] { return aDb; }))
     {
         fTable.SetTableName(QStringLiteral("Act"));
         fTable.SetDatabase(aDb);
