@@ -1,31 +1,30 @@
 #include "core/app/Qv.Service.Apvma.h"
 
-#include <algorithm>
 #include <utility>
 
 TApvmaService::TApvmaService(std::shared_ptr<IApvmaDatasource> aApvmaData)
     : fApvmaData(std::move(aApvmaData))
 {}
 
-std::optional<TApvmaProduct> TApvmaService::GetProduct(const QString& aProductCode)
+std::unique_ptr<TApvmaProduct> TApvmaService::GetProduct(const QString& aProductCode)
 {
     return fApvmaData->GetProduct(aProductCode);
 }
 
 void TApvmaService::SaveProduct(const TApvmaProduct& aProduct)
 {
-    QList<TApvmaConstituent> constituents =
-        CreateConstituentsFromProduct(aProduct.ProductConstituents);
-    const QList<TApvmaConstituent> stored = fApvmaData->GetStoredConstituents(aProduct);
-    if (constituents.size() != stored.size()) {
-        for (qsizetype i = constituents.size() - 1; i >= 0; --i) {
-            const TApvmaConstituent& candidate = constituents.at(i);
-            if (std::any_of(stored.begin(), stored.end(),
-                            [&](const TApvmaConstituent& s) { return s.SameAs(candidate); }))
-                constituents.removeAt(i);
+    const std::unique_ptr<TApvmaConstituentList> constituents =
+        CreateConstituentsFromProduct(aProduct.ProductConstituents());
+    const std::unique_ptr<TApvmaConstituentList> stored =
+        fApvmaData->GetStoredConstituents(aProduct);
+    const qsizetype storedCount = stored ? stored->Count() : 0;
+    if (constituents->Count() != storedCount) {
+        if (stored) {
+            for (const TApvmaConstituent& held : *stored)
+                constituents->Remove(held);
         }
-        if (!constituents.isEmpty())
-            fApvmaData->SaveConstituents(constituents);
+        if (constituents->Count() > 0)
+            fApvmaData->SaveConstituents(*constituents);
     }
     fApvmaData->SaveProduct(aProduct);
 }
@@ -41,15 +40,18 @@ QString TApvmaService::GetLinkedQuorvelProductName(const QString& aApvmaProductC
     return fApvmaData->GetLinkedProductName(aApvmaProductCode);
 }
 
-QList<TApvmaConstituent> TApvmaService::CreateConstituentsFromProduct(
-    const QList<TApvmaProductConstituent>& aProductConstituents)
+std::unique_ptr<TApvmaConstituentList> TApvmaService::CreateConstituentsFromProduct(
+    const TApvmaProductConstituentList* aProductConstituents)
 {
-    QList<TApvmaConstituent> constituents;
-    for (const TApvmaProductConstituent& c : aProductConstituents) {
-        const TApvmaConstituent candidate{c.ConstituentCode, c.Name, c.ChemicalGroup};
-        if (std::none_of(constituents.begin(), constituents.end(),
-                         [&](const TApvmaConstituent& known) { return known.SameAs(candidate); }))
-            constituents.append(candidate);
+    auto constituents = TApvmaConstituent::CreateNewList();
+    if (!aProductConstituents)
+        return constituents;
+    for (const auto& c : *aProductConstituents) {
+        if (!c)
+            continue;
+        const TApvmaConstituent candidate{c->ConstituentCode, c->Name, c->ChemicalGroup};
+        if (!constituents->Contains(candidate))
+            constituents->Add(candidate);
     }
     return constituents;
 }

@@ -2,7 +2,7 @@
 
 // A crop product's purchase and application units, derived from the register's pack sizes.
 
-#include "core/app/Qv.DataSource.ApvmaI.h"
+#include "core/app/ApvmaPackSize.h"
 
 #include <QRegularExpression>
 

@@ -179,17 +179,25 @@ QString InsertChar(const QString& S, QChar C, int P)
     return result.insert(at, C);
 }
 
-int CompareAlphaNumeric(const QString& A, const QString& B)
+int CompareAsciiText(const QString& A, const QString& B)
 {
-    const QString a = StripNonAlphaNumeric(A);
-    const QString b = StripNonAlphaNumeric(B);
-    const qsizetype n = std::min(a.size(), b.size());
+    const qsizetype n = std::min(A.size(), B.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const int d = FoldAsciiLetter(a.at(i).unicode()) - FoldAsciiLetter(b.at(i).unicode());
+        const int d = FoldAsciiLetter(A.at(i).unicode()) - FoldAsciiLetter(B.at(i).unicode());
         if (d != 0)
             return d;
     }
-    return static_cast<int>(a.size() - b.size());
+    return static_cast<int>(A.size() - B.size());
+}
+
+bool SameAsciiText(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && CompareAsciiText(A, B) == 0;
+}
+
+int CompareAlphaNumeric(const QString& A, const QString& B)
+{
+    return CompareAsciiText(StripNonAlphaNumeric(A), StripNonAlphaNumeric(B));
 }
 
 QString LoadResFormat(uint16_t Id, const QVariantList& Args)

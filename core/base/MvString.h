@@ -42,6 +42,9 @@ QString ReplaceCharStr(const QString& S, const QString& Old, const QString& New)
 // C inserted before the 1-based position P (at the start below 1, at the end past it).
 QString InsertChar(const QString& S, QChar C, int P);
 
+// Compares A and B folding only "a"-"z" onto "A"-"Z": below 0, 0 or above 0.
+int CompareAsciiText(const QString& A, const QString& B);
+bool SameAsciiText(const QString& A, const QString& B);
 // Compares the alphanumeric characters of A and B, folding only "a"-"z": below 0, 0 or above 0.
 int CompareAlphaNumeric(const QString& A, const QString& B);
 

@@ -11,13 +11,13 @@ namespace {
 
 template <class TList> void CheckRecord(const TList& aList, int aRecord)
 {
-    if (aRecord < 0 || aRecord >= aList.size())
+    if (aRecord < 0 || aRecord >= int(aList.size()))
         RaiseOutOfRange(aRecord);
 }
 
 } // namespace
 
-void TApvmaGridDatasource::SetData(const TApvmaProducts* aProducts)
+void TApvmaGridDatasource::SetData(const TApvmaProductList* aProducts)
 {
     beginResetModel();
     fProducts = aProducts;
@@ -63,13 +63,15 @@ QVariant TApvmaGridDatasource::data(const QModelIndex& aIndex, int aRole) const
     return Value(aIndex.row(), aIndex.column());
 }
 
-void TApvmaProductConstituentGridDatasource::SetData(const TApvmaProductConstituents& aConstituents)
+void TApvmaProductConstituentGridDatasource::SetData(
+    const TApvmaProductConstituentList* aConstituents)
 {
     beginResetModel();
-    TApvmaProductConstituents copies;
-    for (const auto& constituent : aConstituents)
-        copies << (constituent ? std::make_shared<TApvmaProductConstituent>(*constituent)
-                               : nullptr);
+    TApvmaProductConstituentList copies;
+    if (aConstituents) {
+        for (const auto& constituent : *aConstituents)
+            copies.push_back(constituent ? constituent->Copy() : nullptr);
+    }
     fProductConstituents = std::move(copies);
     endResetModel();
 }

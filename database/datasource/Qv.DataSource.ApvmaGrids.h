@@ -3,15 +3,9 @@
 // The grids of the national chemical registry's search and of the crop product set-up: products
 // as the caller keeps them, and a product's constituents as copies taken when they are set.
 
-#include "core/app/Qv.DataSource.ApvmaI.h"
+#include "core/app/ApvmaProduct.h"
 
 #include <QAbstractTableModel>
-#include <QList>
-#include <memory>
-
-// The grids' own lists, in which an entry may be missing.
-using TApvmaProductConstituents = QList<std::shared_ptr<TApvmaProductConstituent>>;
-using TApvmaProducts = QList<std::shared_ptr<TApvmaProduct>>;
 
 // A record at or beyond the count raises; a missing entry reads as empty.
 class TApvmaGridDatasource : public QAbstractTableModel
@@ -21,7 +15,7 @@ public:
 
     // Keeps the caller's list, which must outlive the grid's use of it: later changes to the
     // list show on the next repaint.
-    void SetData(const TApvmaProducts* aProducts);
+    void SetData(const TApvmaProductList* aProducts);
     QVariant Value(int aRecord, int aColumn) const;
 
     int rowCount(const QModelIndex& aParent = QModelIndex()) const override;
@@ -29,7 +23,7 @@ public:
     QVariant data(const QModelIndex& aIndex, int aRole = Qt::DisplayRole) const override;
 
 private:
-    const TApvmaProducts* fProducts = nullptr;
+    const TApvmaProductList* fProducts = nullptr;
 };
 
 class TApvmaProductConstituentGridDatasource : public QAbstractTableModel
@@ -37,8 +31,8 @@ class TApvmaProductConstituentGridDatasource : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Takes copies of the constituents.
-    void SetData(const TApvmaProductConstituents& aConstituents);
+    // Takes copies of the constituents; none empties the grid.
+    void SetData(const TApvmaProductConstituentList* aConstituents);
     QVariant Value(int aRecord, int aColumn) const;
 
     int rowCount(const QModelIndex& aParent = QModelIndex()) const override;
@@ -47,5 +41,5 @@ public:
     QVariant data(const QModelIndex& aIndex, int aRole = Qt::DisplayRole) const override;
 
 private:
-    TApvmaProductConstituents fProductConstituents;
+    TApvmaProductConstituentList fProductConstituents;
 };

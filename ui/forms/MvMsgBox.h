@@ -21,6 +21,15 @@ void BeginBackgroundBusy();
 void EndBusy();
 void EndAllBusy();
 void SetBusyState(int kind);
+
+// Keeps the busy cursor for as long as it lives.
+struct TBusyScope
+{
+    TBusyScope() { BeginBusy(); }
+    ~TBusyScope() { EndBusy(); }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+};
 // Sends the state to the main form, when there is one, as a TBusyStateEvent; the call returns
 // after the main form has handled it.
 void SendBusyState(int state);

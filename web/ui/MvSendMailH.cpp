@@ -42,15 +42,6 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-class TBusyScope
-{
-public:
-    TBusyScope() { BeginBusy(); }
-    ~TBusyScope() { EndBusy(); }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-};
-
 QIcon AttachmentIcon(int aImageIndex)
 {
     static const QStringList themeNames = {

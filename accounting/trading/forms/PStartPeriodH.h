@@ -17,15 +17,6 @@ class QLineEdit;
 class QPushButton;
 class TNewSignalClient;
 
-// Keeps the busy cursor for as long as it lives.
-struct TBusyScope
-{
-    TBusyScope() { BeginBusy(); }
-    ~TBusyScope() { EndBusy(); }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-};
-
 // A year entry: the arrows keep to the range, while any typed year of up to four digits is kept
 // as typed until it is checked.
 class TYearEdit : public QSpinBox

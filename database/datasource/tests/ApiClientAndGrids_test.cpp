@@ -116,9 +116,9 @@ TEST(ApiClientTest, EachVerbAsksTheBaseWithItsMethodAndSendsItsBody)
     EXPECT_EQ(int(TMvHttpMethod::hmDelete), 4);
 }
 
-std::shared_ptr<TApvmaProduct> Product(const QString& aCode, const QString& aName)
+std::unique_ptr<TApvmaProduct> Product(const QString& aCode, const QString& aName)
 {
-    auto product = std::make_shared<TApvmaProduct>();
+    auto product = std::make_unique<TApvmaProduct>();
     product->ProductCode = aCode;
     product->Name = aName;
     product->ProductType = QStringLiteral("Herbicide");
@@ -130,7 +130,9 @@ TEST(ApvmaGridTest, TheProductGridShowsTheCallersListAsItIsNow)
 {
     TApvmaGridDatasource grid;
     EXPECT_EQ(grid.rowCount(), 0);
-    TApvmaProducts products{Product(QStringLiteral("P1"), QStringLiteral("Glyphos 360")), nullptr};
+    TApvmaProductList products;
+    products.push_back(Product(QStringLiteral("P1"), QStringLiteral("Glyphos 360")));
+    products.push_back(nullptr);
     grid.SetData(&products);
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.columnCount(), 4);
@@ -144,17 +146,19 @@ TEST(ApvmaGridTest, TheProductGridShowsTheCallersListAsItIsNow)
 
 TEST(ApvmaGridTest, TheConstituentGridShowsCopiesWithActiveAsACheck)
 {
-    auto active = std::make_shared<TApvmaProductConstituent>();
+    TApvmaProductConstituentList constituents;
+    TApvmaProductConstituent* active =
+        constituents.emplace_back(std::make_unique<TApvmaProductConstituent>()).get();
     active->ConstituentCode = QStringLiteral("C1");
     active->Name = QStringLiteral("Glyphosate");
     active->ChemicalGroup = QStringLiteral("M");
     active->IsActive = true;
     active->Amount = 360;
     active->Units = QStringLiteral("g/L");
-    auto inert = std::make_shared<TApvmaProductConstituent>(*active);
+    TApvmaProductConstituent* inert = constituents.emplace_back(active->Copy()).get();
     inert->IsActive = false;
     TApvmaProductConstituentGridDatasource grid;
-    grid.SetData({active, inert});
+    grid.SetData(&constituents);
     active->Name = QStringLiteral("Changed after");
     ASSERT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.columnCount(), 6);
@@ -165,6 +169,8 @@ TEST(ApvmaGridTest, TheConstituentGridShowsCopiesWithActiveAsACheck)
     EXPECT_EQ(grid.data(grid.index(0, 4)).toDouble(), 360.0);
     EXPECT_EQ(grid.data(grid.index(0, 5)).toString(), QStringLiteral("g/L"));
     EXPECT_THROW(grid.Value(5, 0), EMvException);
+    grid.SetData(nullptr);
+    EXPECT_EQ(grid.rowCount(), 0);
 }
 
 } // namespace

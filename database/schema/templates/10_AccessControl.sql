@@ -57,6 +57,16 @@ INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "R
 VALUES (89, 'File Library - Process Files', 0, 1, 17);
 INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
 VALUES (90, 'File Library - Settings', 0, 1, 18);
+-- The set-up forms of the livestock and crop records, and the produce and fleece deliveries:
+-- without them every set-up form opens read-only.
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (5, 'Livestock Setup', 0, 1, 38);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (10, 'Cropping Setup', 0, 1, 39);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (19, 'Produce Deliveries', 0, 1, 40);
+INSERT INTO "AccessItem" ("AccessItemID", "AccessItemName", "AccessItemType", "RelevantAccessTypes", "Rank")
+VALUES (20, 'Fleece Deliveries', 0, 1, 41);
 
 -- The items that the older versions' permission grants and the restricted role templates name.
 -- The program asks for none of them, so they are granted to no role here; an upgraded dataset
@@ -118,6 +128,10 @@ INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 87);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 88);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 89);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 90);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 5);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 10);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 19);
+INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 20);
 
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 2);
 INSERT INTO "AccessItemSetLink" ("SetID", "AccessItemID") VALUES (1, 7);
@@ -157,3 +171,7 @@ INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 87
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 88, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 89, 1);
 INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 90, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 5, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 10, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 19, 1);
+INSERT INTO "Permission" ("RoleID", "AccessItemID", "AccessTypes") VALUES (1, 20, 1);

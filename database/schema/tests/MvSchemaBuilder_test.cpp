@@ -127,7 +127,15 @@ TEST(MvSchemaBuilder, NewDatasetHoldsEveryDefinedTableAndTheSeedRowsAndASecondBu
         EXPECT_EQ(Count(db, "QvModule"), 1);
         EXPECT_EQ(Count(db, "CategGrp"), 30);
         EXPECT_EQ(Count(db, "AccessItem", "\"AccessItemID\" IN (1, 82, 90, 91)"), 4);
-        EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 18);
+        EXPECT_EQ(Count(db, "Permission", "\"RoleID\" = 1"), 22);
+        // The set-up forms' items, allowed to the administrator.
+        EXPECT_EQ(
+            Count(db, "Permission",
+                  "\"RoleID\" = 1 AND \"AccessTypes\" = 1 AND \"AccessItemID\" IN (5, 10, 19, 20)"),
+            4);
+        EXPECT_EQ(Count(db, "AccessItem",
+                        "\"AccessItemID\" = 10 AND \"AccessItemName\" = 'Cropping Setup'"),
+                  1);
         EXPECT_EQ(Count(db, "AStat", "\"ActivityStatusID\" IN (1, 2, 3)"), 3);
         EXPECT_EQ(Count(db, "EnterpriType", "\"ID\" = '20.10.10'"), 1);
         EXPECT_EQ(
