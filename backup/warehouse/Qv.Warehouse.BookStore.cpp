@@ -94,8 +94,11 @@ QStringList TFtpBookStore::ListFiles(const QString& aFolder)
 
 bool TFtpBookStore::RenameFolder(const QString& aFrom, const QString& aTo)
 {
-    // The warehouse's FTP client offers no rename: a set's folder cannot be renamed from here.
-    fLog(QStringLiteral("Failed revoking permission: %1 to %2").arg(aFrom, aTo));
+    const QString root = RootFolder();
+    if (fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(root); }) &&
+        fClient->Run(TFtpRequest::Rename, [&] { fClient->RenameAsync(aFrom, aTo); }))
+        return true;
+    fLog(QStringLiteral("Failed rename, reply %1").arg(fClient->StatusCode()));
     return false;
 }
 

@@ -49,4 +49,45 @@ TEST(WarehouseGrantStore, TheSetsAreListedWithTheirDescriptionsFetchedIntoAPriva
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("home/BOOKDESC.TXT")));
 }
 
+TEST(WarehouseRevokeStore, ASetsFolderIsRenamedOnTheServerAndBack)
+{
+    const TFtpTestServer& server = TFtpTestServer::Instance();
+    server.TrustAuthority();
+    server.ClearHome();
+    QDir home(server.HomeFolder());
+    home.mkpath("HILLVIEW99");
+    home.mkpath("OUTSIDE01");
+    QvTest::WriteFile(home.filePath("HILLVIEW99/BOOKDESC.TXT"), "Hillview\r\n");
+    WarehouseSettings() = TQvWarehouseSettings();
+    WarehouseSettings().DefaultPassive = true;
+    WarehouseSettings().Timeout = 5;
+    WarehouseSettings().WaitTime = 10;
+    WarehouseSettings().FTPPort = server.Port(QStringLiteral("ftps"));
+    WarehouseSettings().Hosts = {QStringLiteral("127.0.0.1")};
+
+    QStringList log;
+    TFtpBookStore store(MakeCurlFtpClient(), [&log](const QString& line) { log << line; });
+    QString error;
+    ASSERT_TRUE(store.Connect(server.User(), server.Password(), error)) << error.toStdString();
+    ASSERT_TRUE(store.RenameFolder("HILLVIEW99", "HILLVIEW01")) << log.join('\n').toStdString();
+    EXPECT_FALSE(home.exists("HILLVIEW99"));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("HILLVIEW01/BOOKDESC.TXT")));
+    ASSERT_TRUE(store.RenameFolder("HILLVIEW01", "HILLVIEW99"));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("HILLVIEW99/BOOKDESC.TXT")));
+    EXPECT_FALSE(home.exists("HILLVIEW01"));
+
+    // Only names of the root folder are taken; a missing folder fails at the server.
+    const std::pair<const char*, const char*> refused[] = {{"HILLVIEW99", "../HILLVIEW01"},
+                                                           {"HILLVIEW99", "sub/HILLVIEW01"},
+                                                           {"..", "HILLVIEW01"},
+                                                           {"HILLVIEW99", "A\r\nDELE B"},
+                                                           {"MISSING001", "MISSING002"}};
+    for (const auto& [from, to] : refused)
+        EXPECT_FALSE(store.RenameFolder(QLatin1String(from), QLatin1String(to))) << to;
+    EXPECT_EQ(QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"HILLVIEW99", "OUTSIDE01"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.filePath("..")).filePath("HILLVIEW01")));
+    store.Quit();
+}
+
 } // namespace
