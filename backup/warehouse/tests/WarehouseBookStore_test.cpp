@@ -5,6 +5,8 @@
 #include "testing/QvTest.h"
 #include "testing/ftp/QvFtpTestServer.h"
 
+#include <curl/curl.h>
+
 #include <QDir>
 
 namespace {
@@ -47,6 +49,30 @@ TEST(WarehouseGrantStore, TheSetsAreListedWithTheirDescriptionsFetchedIntoAPriva
     store.Quit();
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("BOOKDESC.TXT")));
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("home/BOOKDESC.TXT")));
+}
+
+TEST(WarehouseGrantStore, AFailedConnectIsTakenByTheServersReplyOrTheClientsError)
+{
+    using K = TWarehouseConnectFailureKind;
+    const struct
+    {
+        int Status;
+        int Error;
+        K Kind;
+    } cases[] = {{421, CURLE_WEIRD_SERVER_REPLY, K::Refused},
+                 {530, CURLE_LOGIN_DENIED, K::LoginRefused},
+                 {0, CURLE_LOGIN_DENIED, K::LoginRefused},
+                 {426, CURLE_RECV_ERROR, K::Unreachable},
+                 {500, CURLE_WEIRD_SERVER_REPLY, K::Unreachable},
+                 {0, CURLE_COULDNT_CONNECT, K::Unreachable},
+                 {0, CURLE_COULDNT_RESOLVE_HOST, K::Unreachable},
+                 {0, CURLE_OPERATION_TIMEDOUT, K::Unreachable},
+                 {0, CURLE_PEER_FAILED_VERIFICATION, K::Other},
+                 {0, CURLE_USE_SSL_FAILED, K::Other},
+                 {550, CURLE_REMOTE_ACCESS_DENIED, K::Other}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyConnectFailure({c.Status, c.Error, {}, {}}), c.Kind)
+            << c.Status << " " << c.Error;
 }
 
 TEST(WarehouseRevokeStore, ASetsFolderIsRenamedOnTheServerAndBack)
