@@ -18,6 +18,7 @@ TWarehouseConnectFailureKind ClassifyConnectFailure(const TWarehouseConnectFailu
     // connection: the next one may do.
     if (aFailure.Status == 426 || aFailure.Status == 500 ||
         aFailure.Error == CURLE_COULDNT_CONNECT || aFailure.Error == CURLE_COULDNT_RESOLVE_HOST ||
+        aFailure.Error == CURLE_COULDNT_RESOLVE_PROXY ||
         aFailure.Error == CURLE_OPERATION_TIMEDOUT || aFailure.Error == CURLE_ABORTED_BY_CALLBACK)
         return TWarehouseConnectFailureKind::Unreachable;
     return TWarehouseConnectFailureKind::Other;

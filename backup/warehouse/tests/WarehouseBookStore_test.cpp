@@ -67,6 +67,7 @@ TEST(WarehouseGrantStore, AFailedConnectIsTakenByTheServersReplyOrTheClientsErro
                  {0, CURLE_COULDNT_CONNECT, K::Unreachable},
                  {0, CURLE_COULDNT_RESOLVE_HOST, K::Unreachable},
                  {0, CURLE_OPERATION_TIMEDOUT, K::Unreachable},
+                 {0, CURLE_COULDNT_RESOLVE_PROXY, K::Unreachable},
                  {0, CURLE_PEER_FAILED_VERIFICATION, K::Other},
                  {0, CURLE_USE_SSL_FAILED, K::Other},
                  {550, CURLE_REMOTE_ACCESS_DENIED, K::Other}};
