@@ -129,11 +129,13 @@ bool ConnectToWarehouse(IWarehouseBookStore& aStore, const QString& aUser, const
     timer.stop();
     aStore.OnTryingHost = nullptr;
     aStore.OnHostFailed = nullptr;
-    if (connected || gaveUp)
-        return connected;
-    progress(QStringLiteral("Connect failed. Reached max hosts."));
+    if (connected)
+        return true;
     if (aView.Bar)
         aView.Bar->hide();
+    if (gaveUp)
+        return false;
+    progress(QStringLiteral("Connect failed. Reached max hosts."));
     ErrorMsg(QStringLiteral("Could not connect to Quorvel Warehouse.\r\nPlease try again later."));
     LogTo(aView.Log, QStringLiteral("Connect failed. Tried all hosts. ") + error);
     return false;

@@ -195,6 +195,7 @@ TEST_F(WarehouseRevokeConnect, ARefusedLoginIsShownOnceAndNoOtherHostIsTried)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith("530 ")) << shown.first().toStdString();
     EXPECT_NE(Progress(), "Connect failed. Reached max hosts.");
+    EXPECT_FALSE(BarShown());
 }
 
 TEST_F(WarehouseRevokeConnect, AnyOtherFailureAsksWhetherToTryTheNextHost)
