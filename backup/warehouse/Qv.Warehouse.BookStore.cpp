@@ -3,8 +3,26 @@
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "backup/warehouse/Qv.Warehouse.FtpClient.h"
 
+#include <curl/curl.h>
+
 #include <QFile>
 #include <QTemporaryDir>
+
+TWarehouseConnectFailureKind ClassifyConnectFailure(const TWarehouseConnectFailure& aFailure)
+{
+    if (aFailure.Status == 421)
+        return TWarehouseConnectFailureKind::Refused;
+    if (aFailure.Status == 530 || aFailure.Error == CURLE_LOGIN_DENIED)
+        return TWarehouseConnectFailureKind::LoginRefused;
+    // A host that cannot be reached, is not there, does not answer in time or breaks off the
+    // connection: the next one may do.
+    if (aFailure.Status == 426 || aFailure.Status == 500 ||
+        aFailure.Error == CURLE_COULDNT_CONNECT || aFailure.Error == CURLE_COULDNT_RESOLVE_HOST ||
+        aFailure.Error == CURLE_COULDNT_RESOLVE_PROXY ||
+        aFailure.Error == CURLE_OPERATION_TIMEDOUT || aFailure.Error == CURLE_ABORTED_BY_CALLBACK)
+        return TWarehouseConnectFailureKind::Unreachable;
+    return TWarehouseConnectFailureKind::Other;
+}
 
 QString UnknownBookDescription()
 {
@@ -32,11 +50,20 @@ bool TFtpBookStore::Connect(const QString& aUser, const QString& aPassword, QStr
         ++number;
         if (host.isEmpty())
             continue;
-        if (number > 1)
+        if (number > 1) {
             fLog(QStringLiteral("Trying host %1...").arg(number));
+            if (OnTryingHost)
+                OnTryingHost(number);
+        }
         if (ConnectFtpClient(fClient.get(), host, aUser, aPassword, false))
             return true;
         aError = fClient->ErrorMessage();
+        const TWarehouseConnectFailure failure{fClient->StatusCode(), fClient->ErrorCode(), aError,
+                                               fClient->LastResponse()};
+        if (OnHostFailed && !OnHostFailed(number, failure)) {
+            Quit();
+            return false;
+        }
     }
     fLog(QStringLiteral("Connect failed. Tried all hosts. ") + aError);
     return false;
@@ -94,8 +121,11 @@ QStringList TFtpBookStore::ListFiles(const QString& aFolder)
 
 bool TFtpBookStore::RenameFolder(const QString& aFrom, const QString& aTo)
 {
-    // The warehouse's FTP client offers no rename: a set's folder cannot be renamed from here.
-    fLog(QStringLiteral("Failed revoking permission: %1 to %2").arg(aFrom, aTo));
+    const QString root = RootFolder();
+    if (fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(root); }) &&
+        fClient->Run(TFtpRequest::Rename, [&] { fClient->RenameAsync(aFrom, aTo); }))
+        return true;
+    fLog(QStringLiteral("Failed rename, reply %1").arg(fClient->StatusCode()));
     return false;
 }
 

@@ -18,12 +18,34 @@ struct TWarehouseBookSet
     QString Description;
 };
 
+// Why a host did not take the connection.
+struct TWarehouseConnectFailure
+{
+    // The server's reply code (0 without one), the client's error and its text, the server's
+    // last line.
+    int Status = 0;
+    int Error = 0;
+    QString Message;
+    QString Reply;
+};
+
+// What a failed connect calls for: the server refused the service (421) or the login (530),
+// the host could not be reached (the next one is tried), or anything else (the user is asked).
+enum class TWarehouseConnectFailureKind { Refused, LoginRefused, Unreachable, Other };
+TWarehouseConnectFailureKind ClassifyConnectFailure(const TWarehouseConnectFailure& aFailure);
+
 class IWarehouseBookStore
 {
 public:
     virtual ~IWarehouseBookStore() = default;
+    // Called before each host after the first (numbered from 1).
+    std::function<void(int aHost)> OnTryingHost;
+    // Called when a host failed: true goes on with the next host, false gives up. Unset: the
+    // next host is tried.
+    std::function<bool(int aHost, const TWarehouseConnectFailure& aFailure)> OnHostFailed;
+
     // Tries the warehouse's hosts in turn with the login; false, with the reason, when none
-    // answered.
+    // answered or OnHostFailed gave up.
     virtual bool Connect(const QString& aUser, const QString& aPassword, QString& aError) = 0;
     virtual QList<TWarehouseBookSet> ListSets() = 0;
     // The backups of a set.

@@ -9,6 +9,7 @@
 #include "core/log/Qv.MessageService.h"
 #include "core/options/MvXMLFileStore.h"
 #include "core/options/QvProductNames.h"
+#include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "platform/os/UserRegistry.h"
 #include "web/Qv.Web.InternetCheck.h"
 
@@ -237,8 +238,7 @@ void ReadInternetProxySettings(TQvWarehouseSettings& aSettings)
 
 QString WarehouseOwnerId()
 {
-    const QvOs::TUserRegistry machine(MachineRegistryFilePath());
-    return machine.ReadString(OwnerKey(), QStringLiteral("WarehouseOwnerID")).trimmed();
+    return GetWarehouseOwnerId();
 }
 
 void SetWarehouseOwnerId(const QString& aOwnerId)

@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 
 bool IFtpClient::Run(TFtpRequest aRequest, const std::function<void()>& aStart)
@@ -201,6 +202,24 @@ public:
     {
         Start(TFtpRequest::Noop, [this] {
             return Perform(DirUrl(fDir), [](CURL* h) { curl_easy_setopt(h, CURLOPT_NOBODY, 1L); });
+        });
+    }
+
+    void RenameAsync(const QString& aFrom, const QString& aTo) override
+    {
+        Start(TFtpRequest::Rename, [this, aFrom, aTo] {
+            if (!IsBareFtpName(aFrom) || !IsBareFtpName(aTo))
+                return SetError(CURLE_QUOTE_ERROR, QStringLiteral("Not a name of this folder"));
+            const QByteArray from = "RNFR " + aFrom.toUtf8();
+            const QByteArray to = "RNTO " + aTo.toUtf8();
+            curl_slist* quote = curl_slist_append(nullptr, from.constData());
+            quote = curl_slist_append(quote, to.constData());
+            const int error = Perform(DirUrl(fDir), [quote](CURL* h) {
+                curl_easy_setopt(h, CURLOPT_QUOTE, quote);
+                curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+            });
+            curl_slist_free_all(quote);
+            return error;
         });
     }
 
@@ -455,6 +474,15 @@ private:
 };
 
 } // namespace
+
+bool IsBareFtpName(const QString& aName)
+{
+    if (aName.isEmpty() || aName == QLatin1String(".") || aName == QLatin1String(".."))
+        return false;
+    return std::none_of(aName.cbegin(), aName.cend(), [](QChar aChar) {
+        return aChar == u'/' || aChar == u'\\' || aChar.category() == QChar::Other_Control;
+    });
+}
 
 std::unique_ptr<IFtpClient> MakeCurlFtpClient()
 {

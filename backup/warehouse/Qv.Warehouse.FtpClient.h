@@ -17,7 +17,21 @@
 
 struct TQvWarehouseSettings;
 
-enum class TFtpRequest { None, Connect, Quit, Abort, Cwd, Pwd, List, Mkd, Size, Put, Get, Noop };
+enum class TFtpRequest {
+    None,
+    Connect,
+    Quit,
+    Abort,
+    Cwd,
+    Pwd,
+    List,
+    Mkd,
+    Size,
+    Put,
+    Get,
+    Noop,
+    Rename
+};
 
 struct TFtpClientOptions
 {
@@ -75,6 +89,10 @@ public:
     virtual void PutAsync(const QString& aLocalFile, const QString& aRemoteName) = 0;
     virtual void GetAsync(const QString& aRemoteName, const QString& aLocalFile) = 0;
     virtual void NoopAsync() = 0;
+    // Renames a file or folder of the current folder. Both names must be bare names (no
+    // separator, no "." or "..", no line break), else the request fails without reaching the
+    // server.
+    virtual void RenameAsync(const QString& aFrom, const QString& aTo) = 0;
 
     // Waits for the request; true without error.
     bool Run(TFtpRequest aRequest, const std::function<void()>& aStart);
@@ -94,6 +112,10 @@ signals:
     void Display(const QString& aLine);
     void Progress(qint64 aBytes, qint64 aTotal);
 };
+
+// A name the server can take as one entry of the current folder: not empty, not "." or "..",
+// no path separator and no control character (which would end the command line).
+bool IsBareFtpName(const QString& aName);
 
 // libcurl's client.
 std::unique_ptr<IFtpClient> MakeCurlFtpClient();

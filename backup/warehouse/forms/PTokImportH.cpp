@@ -1,9 +1,13 @@
 #include "backup/warehouse/forms/PTokImportH.h"
 
+#include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
 #include "core/log/Qv.Log.h"
+#include "core/signals/mvSignalClient.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
+#include "web/mail/Qv.Email.Interfaces.h"
+#include "web/mail/Qv.Email.Types.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,20 +26,21 @@ namespace {
 
 const QString RequiredVersion = QStringLiteral("002");
 const QString Master = QStringLiteral("MASTER");
+// Announced for each request imported; its number is 1 when this installation holds its master
+// key, else 0.
+const QString RequestImported = QStringLiteral("v4WGPR");
 
-// The stored numbers of the mail methods that name a service.
-constexpr int QuorvelLiveMethod = 10;
-constexpr int GmailMethod = 11;
-constexpr int BigPondMethod = 14;
-
-QString MethodName(int aMethod)
+// The desktop mail program names itself; of the hosted methods only these name their service.
+QString MethodName(int aMethod, const std::function<QString()>& aMailClientName)
 {
     switch (aMethod) {
-    case QuorvelLiveMethod:
+    case emClient:
+        return aMailClientName ? aMailClientName() : QString();
+    case emQuorvelLive:
         return QStringLiteral("Quorvel Live");
-    case GmailMethod:
+    case emGmail:
         return QStringLiteral("Gmail");
-    case BigPondMethod:
+    case emBigPond:
         return QStringLiteral("BigPond");
     default:
         return QString();
@@ -72,6 +77,10 @@ TfrmTokImport::TfrmTokImport(QWidget* aOwner, IQvSessionLogPtr aSessionLog,
     setObjectName(QStringLiteral("frmTokImport"));
     setWindowTitle(QStringLiteral("Import Permissions/Requests"));
     EmailMethod = [] { return QvSession() ? int(QvSession()->EmailMethod()) : 0; };
+    MailClientName = [] {
+        const IEmailConfigPtr config = SessionEmailConfig();
+        return config ? config->EmailClientString() : QString();
+    };
 
     auto* from = new QGroupBox(QStringLiteral("Import from:"), this);
     from->setObjectName(QStringLiteral("rgImportFrom"));
@@ -139,7 +148,7 @@ void TfrmTokImport::rbEmailClick()
                               "Importing directly from email is therefore not currently "
                               "available.\r\n\r\nTo import, please save the email attachment to "
                               "disk, and import the token from disk.")
-                   .arg(MethodName(EmailMethod ? EmailMethod() : 0)));
+                   .arg(MethodName(EmailMethod ? EmailMethod() : 0, MailClientName)));
     rbDisk->setChecked(true);
     CompactLayout();
 }
@@ -310,15 +319,22 @@ bool TfrmTokImport::RestoreLongNames()
             QFile::remove(path);
             continue;
         }
-        if (longName == name)
-            continue;
-        const QString target = QDir(FTempDir).filePath(longName);
-        QFile::remove(target);
-        if (!QFile::rename(path, target)) {
-            ErrorMsg(QStringLiteral("Failed rename to long filename."));
-            Log(QStringLiteral("Failed rename %1 to %2").arg(path, target));
-            passed = false;
+        if (longName != name) {
+            const QString target = QDir(FTempDir).filePath(longName);
+            QFile::remove(target);
+            if (!QFile::rename(path, target)) {
+                ErrorMsg(QStringLiteral("Failed rename to long filename."));
+                Log(QStringLiteral("Failed rename %1 to %2").arg(path, target));
+                passed = false;
+                continue;
+            }
         }
+        // Whoever shows the requests waiting learns of a new one, and whether this
+        // installation can answer it.
+        if (IsRequestName(name))
+            TNewSignalClient::Announce(
+                RequestImported, QString(),
+                FindMasterToken(FOwnerID + QStringLiteral("*.TOK"), false) ? 1 : 0, {});
     }
     return passed;
 }

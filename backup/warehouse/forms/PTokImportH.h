@@ -26,6 +26,8 @@ public:
     std::function<QString()> OwnerId = GetWarehouseOwnerId;
     // The session's e-mail method (the stored number).
     std::function<int()> EmailMethod;
+    // The desktop mail program's name, of the session's e-mail settings.
+    std::function<QString()> MailClientName;
 
     void btnStartClick();
     int NumNewReqs() const { return FNumNewReqs; }

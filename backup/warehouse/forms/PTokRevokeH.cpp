@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,9 @@ TfrmRevokePermissions::TfrmRevokePermissions(QWidget* aOwner, IQvSessionLogPtr a
     btnClose->setObjectName(QStringLiteral("btnClose"));
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnRevoke);
@@ -36,6 +40,7 @@ TfrmRevokePermissions::TfrmRevokePermissions(QWidget* aOwner, IQvSessionLogPtr a
     layout->addWidget(lblSelect);
     layout->addWidget(lboxFTPFolders);
     layout->addWidget(lblProgress);
+    layout->addWidget(pbProgress);
     layout->addLayout(buttons);
     connect(btnRevoke, &QPushButton::clicked, this, [this] { btnRevokeClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -46,6 +51,11 @@ void TfrmRevokePermissions::Log(const QString& aLine)
     LogTo(FSessionLog, aLine);
 }
 
+QvWarehouseForms::TWarehouseConnectView TfrmRevokePermissions::ConnectView() const
+{
+    return {lblProgress, pbProgress, FSessionLog, true};
+}
+
 void TfrmRevokePermissions::FormBaseShow()
 {
     TfrmMvStayOnTop::FormBaseShow();
@@ -54,12 +64,14 @@ void TfrmRevokePermissions::FormBaseShow()
         return;
     lblProgress->setText(QStringLiteral("Connecting..."));
     FStore = FStoreFactory ? FStoreFactory() : nullptr;
-    QString error;
     const TQvWarehouseMasterKey& master = WarehouseSettings().MasterKey;
-    if (!FStore || !FStore->Connect(master.LoginID, master.LoginPass, error)) {
+    if (!FStore) {
         lblProgress->setText(QStringLiteral("Connect failed. Reached max hosts."));
         return;
     }
+    if (!ConnectToWarehouse(*FStore, master.LoginID, master.LoginPass, ConnectView()))
+        return;
+    pbProgress->hide();
     lblProgress->setText(QStringLiteral("Connected. Loading..."));
     FtpItems = FStore->ListSets();
     for (const TWarehouseBookSet& set : FtpItems)
@@ -85,15 +97,18 @@ void TfrmRevokePermissions::btnRevokeClick()
     const TWarehouseBookSet set = FtpItems.at(chosen);
     const QString renamed = QvWarehouseKeys::RevokedFolderName(set.Folder);
     try {
-        QString error;
         const TQvWarehouseMasterKey& master = WarehouseSettings().MasterKey;
-        if (!FStore || !FStore->Connect(master.LoginID, master.LoginPass, error) ||
-            !FStore->RenameFolder(set.Folder, renamed)) {
+        if (!FStore ||
+            !ConnectToWarehouse(*FStore, master.LoginID, master.LoginPass, ConnectView()))
+            return;
+        pbProgress->hide();
+        const bool done = FStore->RenameFolder(set.Folder, renamed);
+        FStore->Quit();
+        if (!done) {
             ErrorMsg(QStringLiteral("Failed revoking permission"));
             Log(QStringLiteral("Failed revoking permission"));
             return;
         }
-        FStore->Quit();
     } catch (const std::exception& e) {
         Log(QStringLiteral("Exception line 206 PTokRevokeH ") + QString::fromUtf8(e.what()));
         return;

@@ -9,6 +9,7 @@
 #include "ui/forms/MvStayOnTopFormH.h"
 
 class QLabel;
+class QProgressBar;
 class QListWidget;
 class QPushButton;
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     void Log(const QString& aLine);
+    QvWarehouseForms::TWarehouseConnectView ConnectView() const;
 
     IQvSessionLogPtr FSessionLog;
     TStoreFactory FStoreFactory;
@@ -39,4 +41,5 @@ private:
     QPushButton* btnRevoke;
     QPushButton* btnClose;
     QLabel* lblProgress;
+    QProgressBar* pbProgress;
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeWidget>
@@ -94,6 +95,9 @@ TfrmGrantPermissions::TfrmGrantPermissions(QWidget* aOwner, IQvSessionLogPtr aSe
     btnClose = MakeButton(this, "btnClose", QStringLiteral("&Close"));
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->hide();
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(btnSave);
@@ -122,6 +126,7 @@ TfrmGrantPermissions::TfrmGrantPermissions(QWidget* aOwner, IQvSessionLogPtr aSe
     layout->addWidget(new QLabel(QStringLiteral("Summary of Permissions Set"), this));
     layout->addWidget(memSummary);
     layout->addWidget(lblProgress);
+    layout->addWidget(pbProgress);
 
     for (QWidget* w : std::initializer_list<QWidget*>{tvFTPsite, chkLimitFiles, chkAllowBackup,
                                                       btnApply, btnClear, btnSave, btnSend})
@@ -178,15 +183,16 @@ void TfrmGrantPermissions::FormBaseShow()
     LoadRequests();
     lblProgress->setText(QStringLiteral("Connecting to Quorvel Warehouse..."));
     FStore = FStoreFactory ? FStoreFactory() : nullptr;
-    QString error;
     const TQvWarehouseMasterKey& master = WarehouseSettings().MasterKey;
-    if (!FStore || !FStore->Connect(master.LoginID, master.LoginPass, error)) {
+    if (!FStore) {
         lblProgress->setText(QStringLiteral("Connect failed. Reached max hosts."));
-        ErrorMsg(QStringLiteral("Could not connect to Quorvel Warehouse.\r\nPlease try again "
-                                "later."));
         return;
     }
+    if (!ConnectToWarehouse(*FStore, master.LoginID, master.LoginPass,
+                            {lblProgress, pbProgress, FSessionLog, false}))
+        return;
     LoadBookSets();
+    pbProgress->hide();
 }
 
 void TfrmGrantPermissions::done(int aResult)

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -101,4 +102,5 @@ private:
     QPushButton* btnSend;
     QPushButton* btnClose;
     QLabel* lblProgress;
+    QProgressBar* pbProgress;
 };

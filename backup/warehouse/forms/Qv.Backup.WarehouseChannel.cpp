@@ -1,6 +1,7 @@
 #include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
 
 #include "backup/warehouse/Qv.Warehouse.Archive.h"
+#include "backup/warehouse/Qv.Warehouse.BookStore.h"
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "backup/warehouse/Qv.Warehouse.FtpClient.h"
 #include "backup/warehouse/Qv.Warehouse.Service.h"
@@ -41,13 +42,6 @@ QString Duration(qint64 aMs, const char* aHours)
     return QStringLiteral("Duration : ") + QString::number(secs / 3600) + QLatin1String(aHours) +
            QString::number((secs / 60) % 60) + QStringLiteral(" mins ") +
            QString::number(secs % 60) + QStringLiteral(" secs.");
-}
-
-// Errors of a connect after which the next host is tried without asking.
-bool NextHostError(int aCode)
-{
-    return aCode == CURLE_COULDNT_CONNECT || aCode == CURLE_COULDNT_RESOLVE_HOST ||
-           aCode == CURLE_OPERATION_TIMEDOUT || aCode == CURLE_COULDNT_RESOLVE_PROXY;
 }
 
 } // namespace
@@ -187,7 +181,9 @@ bool TQvWarehouseChannel::Connect()
             Idle();
             return false;
         }
-        if (!NextHostError(code) &&
+        const bool unreachable = ClassifyConnectFailure({fClient->StatusCode(), code, {}, {}}) ==
+                                 TWarehouseConnectFailureKind::Unreachable;
+        if (!unreachable &&
             (fTryCount >= 4 || ConfirmMsg(QStringLiteral("Could not connect. Received message: ") +
                                               fClient->ErrorMessage() +
                                               QStringLiteral("\r\nDo you wish to try again?"),

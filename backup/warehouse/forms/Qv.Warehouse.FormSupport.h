@@ -10,6 +10,9 @@
 #include <memory>
 
 class IMvEmail;
+class IWarehouseBookStore;
+class QLabel;
+class QProgressBar;
 class IEmailContactsSelector;
 class QWidget;
 
@@ -30,5 +33,22 @@ QString NoEmailMethodText();
 
 // Writes the line to the session log, or to the system log without one.
 void LogTo(const IQvSessionLogPtr& aLog, const QString& aLine);
+
+// Where a form shows its connection to the warehouse.
+struct TWarehouseConnectView
+{
+    QLabel* Progress = nullptr;
+    QProgressBar* Bar = nullptr;
+    IQvSessionLogPtr Log;
+    // The login refusal is an error, or only information.
+    bool LoginRefusalAsInfo = false;
+};
+
+// Connects the store with the owner's login as the grant and revoke forms do: the bar moves while
+// connecting, each further host is shown, a server refusing the service or the login is shown
+// and ends the attempt, an unreachable host passes to the next, any other failure asks whether
+// to try again, and the end of the hosts says so. True when connected.
+bool ConnectToWarehouse(IWarehouseBookStore& aStore, const QString& aUser, const QString& aPassword,
+                        const TWarehouseConnectView& aView);
 
 } // namespace QvWarehouseForms

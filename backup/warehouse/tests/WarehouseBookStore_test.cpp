@@ -5,6 +5,8 @@
 #include "testing/QvTest.h"
 #include "testing/ftp/QvFtpTestServer.h"
 
+#include <curl/curl.h>
+
 #include <QDir>
 
 namespace {
@@ -47,6 +49,72 @@ TEST(WarehouseGrantStore, TheSetsAreListedWithTheirDescriptionsFetchedIntoAPriva
     store.Quit();
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("BOOKDESC.TXT")));
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("home/BOOKDESC.TXT")));
+}
+
+TEST(WarehouseGrantStore, AFailedConnectIsTakenByTheServersReplyOrTheClientsError)
+{
+    using K = TWarehouseConnectFailureKind;
+    const struct
+    {
+        int Status;
+        int Error;
+        K Kind;
+    } cases[] = {{421, CURLE_WEIRD_SERVER_REPLY, K::Refused},
+                 {530, CURLE_LOGIN_DENIED, K::LoginRefused},
+                 {0, CURLE_LOGIN_DENIED, K::LoginRefused},
+                 {426, CURLE_RECV_ERROR, K::Unreachable},
+                 {500, CURLE_WEIRD_SERVER_REPLY, K::Unreachable},
+                 {0, CURLE_COULDNT_CONNECT, K::Unreachable},
+                 {0, CURLE_COULDNT_RESOLVE_HOST, K::Unreachable},
+                 {0, CURLE_OPERATION_TIMEDOUT, K::Unreachable},
+                 {0, CURLE_COULDNT_RESOLVE_PROXY, K::Unreachable},
+                 {0, CURLE_PEER_FAILED_VERIFICATION, K::Other},
+                 {0, CURLE_USE_SSL_FAILED, K::Other},
+                 {550, CURLE_REMOTE_ACCESS_DENIED, K::Other}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyConnectFailure({c.Status, c.Error, {}, {}}), c.Kind)
+            << c.Status << " " << c.Error;
+}
+
+TEST(WarehouseRevokeStore, ASetsFolderIsRenamedOnTheServerAndBack)
+{
+    const TFtpTestServer& server = TFtpTestServer::Instance();
+    server.TrustAuthority();
+    server.ClearHome();
+    QDir home(server.HomeFolder());
+    home.mkpath("HILLVIEW99");
+    home.mkpath("OUTSIDE01");
+    QvTest::WriteFile(home.filePath("HILLVIEW99/BOOKDESC.TXT"), "Hillview\r\n");
+    WarehouseSettings() = TQvWarehouseSettings();
+    WarehouseSettings().DefaultPassive = true;
+    WarehouseSettings().Timeout = 5;
+    WarehouseSettings().WaitTime = 10;
+    WarehouseSettings().FTPPort = server.Port(QStringLiteral("ftps"));
+    WarehouseSettings().Hosts = {QStringLiteral("127.0.0.1")};
+
+    QStringList log;
+    TFtpBookStore store(MakeCurlFtpClient(), [&log](const QString& line) { log << line; });
+    QString error;
+    ASSERT_TRUE(store.Connect(server.User(), server.Password(), error)) << error.toStdString();
+    ASSERT_TRUE(store.RenameFolder("HILLVIEW99", "HILLVIEW01")) << log.join('\n').toStdString();
+    EXPECT_FALSE(home.exists("HILLVIEW99"));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("HILLVIEW01/BOOKDESC.TXT")));
+    ASSERT_TRUE(store.RenameFolder("HILLVIEW01", "HILLVIEW99"));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("HILLVIEW99/BOOKDESC.TXT")));
+    EXPECT_FALSE(home.exists("HILLVIEW01"));
+
+    // Only names of the root folder are taken; a missing folder fails at the server.
+    const std::pair<const char*, const char*> refused[] = {{"HILLVIEW99", "../HILLVIEW01"},
+                                                           {"HILLVIEW99", "sub/HILLVIEW01"},
+                                                           {"..", "HILLVIEW01"},
+                                                           {"HILLVIEW99", "A\r\nDELE B"},
+                                                           {"MISSING001", "MISSING002"}};
+    for (const auto& [from, to] : refused)
+        EXPECT_FALSE(store.RenameFolder(QLatin1String(from), QLatin1String(to))) << to;
+    EXPECT_EQ(QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"HILLVIEW99", "OUTSIDE01"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.filePath("..")).filePath("HILLVIEW01")));
+    store.Quit();
 }
 
 } // namespace

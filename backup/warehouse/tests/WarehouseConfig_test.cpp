@@ -6,6 +6,7 @@
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/options/MvXMLFileStore.h"
+#include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "testing/QvTest.h"
 
 #include <QDir>
@@ -241,4 +242,6 @@ TEST(WarehouseConfig, TheOwnerIdIsAMachineSetting)
     EXPECT_TRUE(WarehouseOwnerId().isEmpty());
     SetWarehouseOwnerId(QStringLiteral("OWNER123"));
     EXPECT_EQ(QStringLiteral("OWNER123"), WarehouseOwnerId());
+    // The datasets' reader sees the same value.
+    EXPECT_EQ(QStringLiteral("OWNER123"), GetWarehouseOwnerId());
 }

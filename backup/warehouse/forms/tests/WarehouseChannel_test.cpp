@@ -109,6 +109,7 @@ public:
     }
     void GetAsync(const QString& a, const QString& b) override { fClient->GetAsync(a, b); }
     void NoopAsync() override { fClient->NoopAsync(); }
+    void RenameAsync(const QString& a, const QString& b) override { fClient->RenameAsync(a, b); }
     int StatusCode() const override { return fClient->StatusCode(); }
     int ErrorCode() const override { return fError ? fError : fClient->ErrorCode(); }
     QString ErrorMessage() const override { return fClient->ErrorMessage(); }

@@ -33,6 +33,23 @@ public:
     QString User;
 };
 
+// Every host fails as the test says, as far as the form lets it go on.
+class TFailingStore : public TFakeStore
+{
+public:
+    TWarehouseConnectFailure Failure;
+    QList<int>* Tried = nullptr;
+    bool Connect(const QString&, const QString&, QString&) override
+    {
+        for (int host = 1; host <= 4; ++host) {
+            *Tried << host;
+            if (OnHostFailed && !OnHostFailed(host, Failure))
+                return false;
+        }
+        return false;
+    }
+};
+
 class WarehouseGrantTest : public ::testing::Test
 {
 protected:
@@ -256,6 +273,45 @@ TEST_F(WarehouseGrantTest, WithoutTheOwnersMasterKeyTheWarehouseIsNotReached)
     EXPECT_EQ(answerer.Last().Text,
               "Failed to find access key.\r\nCannot connect to Quorvel Warehouse.");
     EXPECT_EQ(Opened, nullptr);
+}
+
+TEST_F(WarehouseGrantTest, TheServersRefusalsEndTheConnectAndUnreachableHostsPassToTheNext)
+{
+    WriteTestKey(QvWarehouseKeys::TokensDir(), Owner + "250101101500.TOK", Master);
+    WriteRequest("REQXY12XY12202512191015JoSmith.TOK", "Anne Brown");
+    const QString allTried = "Could not connect to Quorvel Warehouse.\r\nPlease try again later.";
+    const struct
+    {
+        TWarehouseConnectFailure Failure;
+        QList<int> Tried;
+        QStringList Shown;
+    } cases[] = {
+        {{421, 8, "", "421 Too many users"}, {1}, {"421 Too many users"}},
+        {{530, 67, "", "530 Login or Password incorrect"},
+         {1},
+         {"530 Login or Password incorrect\r\nYour account may still need to be activated\r\nor "
+          "your access key may have been corrupted.\r\n\r\nPlease contact MORVANE Support."}},
+        {{530, 67, "", "530 Not today"}, {1}, {"530 Not today"}},
+        {{0, 7, "Connection refused", ""}, {1, 2, 3, 4}, {allTried}},
+    };
+    for (const auto& c : cases) {
+        QList<int> tried;
+        auto form = std::make_unique<TfrmGrantPermissions>(nullptr, nullptr, TestKeyFiles(), [&] {
+            auto store = std::make_unique<TFailingStore>();
+            store->Failure = c.Failure;
+            store->Tried = &tried;
+            return store;
+        });
+        form->OwnerId = [] { return Owner; };
+        TBoxAnswerer answerer;
+        form->show();
+        QStringList shown;
+        for (const TShownBox& box : answerer.Shown)
+            shown << box.Text;
+        EXPECT_EQ(tried, c.Tried) << c.Failure.Reply.toStdString();
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(form->findChild<QTreeWidget*>("tvFTPsite")->topLevelItemCount(), 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
+#include "core/signals/mvSignalClient.h"
 #include "testing/QvTest.h"
 
 #include <QDirIterator>
@@ -167,20 +168,54 @@ TEST_F(WarehouseImportTest, AFolderWithoutKeysSaysSo)
     EXPECT_EQ(Import(), QStringList({"No requests or access keys found in " + Disk}));
 }
 
-// The mail program's inbox cannot be read here: the form says how to import the attachment.
+// The mail program's inbox cannot be read here: the form says how to import the attachment,
+// naming the desktop mail program or the hosted service the e-mail settings give.
 TEST_F(WarehouseImportTest, ChoosingEmailExplainsAndGoesBackToDisk)
 {
-    Form->EmailMethod = [] { return 11; };
+    Form->MailClientName = [] { return QStringLiteral("Thunderbird"); };
+    const std::pair<int, const char*> cases[] = {{11, "Gmail"},   {10, "Quorvel Live"},
+                                                 {14, "BigPond"}, {2, "Thunderbird"},
+                                                 {12, ""},        {15, ""},
+                                                 {0, ""}};
     auto* email = Form->findChild<QRadioButton*>("rbEmail");
-    TBoxAnswerer answerer;
-    email->click();
-    ASSERT_EQ(answerer.Shown.size(), 1u);
-    EXPECT_EQ(answerer.Last().Text,
-              "Emailing from Quorvel is configured for Gmail outgoing emails only.\r\nImporting "
-              "directly from email is therefore not currently available.\r\n\r\nTo import, please "
-              "save the email attachment to disk, and import the token from disk.");
-    EXPECT_TRUE(Form->findChild<QRadioButton*>("rbDisk")->isChecked());
-    EXPECT_FALSE(email->isChecked());
+    for (const auto& [method, name] : cases) {
+        Form->EmailMethod = [method = method] { return method; };
+        TBoxAnswerer answerer;
+        email->click();
+        ASSERT_EQ(answerer.Shown.size(), 1u) << method;
+        EXPECT_EQ(answerer.Last().Text,
+                  QStringLiteral("Emailing from Quorvel is configured for %1 outgoing emails "
+                                 "only.\r\nImporting directly from email is therefore not "
+                                 "currently available.\r\n\r\nTo import, please save the email "
+                                 "attachment to disk, and import the token from disk.")
+                      .arg(QLatin1String(name)))
+            << method;
+        EXPECT_TRUE(Form->findChild<QRadioButton*>("rbDisk")->isChecked());
+        EXPECT_FALSE(email->isChecked());
+    }
+}
+
+// Each request taken in is announced, with whether this installation holds its master key.
+TEST_F(WarehouseImportTest, AnImportedRequestIsAnnouncedWithWhetherTheMasterKeyIsHere)
+{
+    QList<int> heard;
+    TNewSignalClient listener;
+    listener.RegisterKey(QStringLiteral("v4WGPR"));
+    listener.SetOnSignalChange([&heard](TNewSignalClient*, const QString&, const QString&,
+                                        int32_t aNumber, const TObjectPtr&) { heard << aNumber; });
+    WriteRequest(QStringLiteral("REQ1.TOK"), QStringLiteral("REQXY12XY12202512191015Anne.TOK"));
+    Import();
+    EXPECT_EQ(heard, QList<int>({0}));
+
+    TTestKey master;
+    master.Type = QStringLiteral("MASTER");
+    master.OwnerID = Owner;
+    WriteTestKey(QvWarehouseKeys::TokensDir(), Owner + "250101101500.TOK", master);
+    WriteRequest(QStringLiteral("REQ1.TOK"), QStringLiteral("REQXY12XY12202512201015Bob.TOK"));
+    // A request refused for its name is not announced.
+    WriteRequest(QStringLiteral("REQ2.TOK"), QStringLiteral("../REQevil.TOK"));
+    Import();
+    EXPECT_EQ(heard, QList<int>({0, 1}));
 }
 
 } // namespace

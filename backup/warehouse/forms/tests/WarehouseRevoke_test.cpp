@@ -6,8 +6,14 @@
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
 #include "testing/QvTest.h"
+#include "testing/ftp/QvFtpTestServer.h"
 
+#include "backup/warehouse/Qv.Warehouse.FtpClient.h"
+
+#include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 
 namespace {
 
@@ -96,6 +102,116 @@ TEST_F(WarehouseRevokeTest, RevokingRenamesTheSetsFolderAfterTheQuestion)
               "Permissions have been revoked for Hillview && Sons.\r\nYou will need to re-issue "
               "access keys to the third parties\r\nyou wish to have access to this data.");
     EXPECT_EQ(List->count(), 1);
+}
+
+// The form against the local server over TLS, with the connection's questions and refusals.
+class WarehouseRevokeConnect : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QvTest::TempDir();
+        SetWarehouseKeyReader([](const QString& aFile) -> std::optional<TTokenRec> {
+            return TokenToRec(TestKeyFiles().ReadToken(aFile));
+        });
+        const QvTest::TFtpTestServer& server = QvTest::TFtpTestServer::Instance();
+        server.TrustAuthority();
+        server.ClearHome();
+        Home = QDir(server.HomeFolder());
+        Home.mkpath("HILLVIEW99");
+        QvTest::WriteFile(Home.filePath("HILLVIEW99/BOOKDESC.TXT"), "Hillview\r\n");
+        WarehouseSettings() = TQvWarehouseSettings();
+        WarehouseSettings().DefaultPassive = true;
+        WarehouseSettings().Timeout = 5;
+        WarehouseSettings().WaitTime = 10;
+        WarehouseSettings().Hosts = {"127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1"};
+    }
+
+    // Shows the form reaching the listener (a port number: nothing listens there) with the
+    // password; the boxes it showed.
+    QStringList Show(const QString& aListener, const QString& aPassword,
+                     std::deque<QString> aAnswers = {})
+    {
+        const QvTest::TFtpTestServer& server = QvTest::TFtpTestServer::Instance();
+        bool isPort = false;
+        const int port = aListener.toInt(&isPort);
+        WarehouseSettings().FTPPort = isPort ? port : server.Port(aListener);
+        TTestKey master;
+        master.Type = QStringLiteral("MASTER");
+        master.OwnerID = Owner;
+        master.Login = server.User();
+        master.Password = aPassword;
+        WriteTestKey(QvWarehouseKeys::TokensDir(), Owner + "250101101500.TOK", master);
+        Form = std::make_unique<TfrmRevokePermissions>(nullptr, nullptr, [] {
+            return std::make_unique<TFtpBookStore>(MakeCurlFtpClient(), [](const QString&) {});
+        });
+        Form->OwnerId = [] { return Owner; };
+        TBoxAnswerer answerer;
+        answerer.Answers = std::move(aAnswers);
+        Form->show();
+        QStringList shown;
+        for (const TShownBox& box : answerer.Shown)
+            shown << box.Text;
+        return shown;
+    }
+
+    QString Progress() const { return Form->findChild<QLabel*>("lblProgress")->text(); }
+    bool BarShown() const { return Form->findChild<QProgressBar*>("pbProgress")->isVisible(); }
+
+    QDir Home;
+    std::unique_ptr<TfrmRevokePermissions> Form;
+};
+
+TEST_F(WarehouseRevokeConnect, TheSetIsListedAndItsFolderRenamedOnTheServer)
+{
+    EXPECT_EQ(Show("ftps", QvTest::TFtpTestServer::Instance().Password()), QStringList());
+    auto* list = Form->findChild<QListWidget*>("lboxFTPFolders");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Hillview");
+    EXPECT_FALSE(BarShown());
+    list->setCurrentRow(0);
+    TBoxAnswerer answerer;
+    answerer.Answers = {"btnYes"};
+    Form->btnRevokeClick();
+    EXPECT_EQ(answerer.Last().Text,
+              "Permissions have been revoked for Hillview.\r\nYou will need to re-issue access "
+              "keys to the third parties\r\nyou wish to have access to this data.");
+    EXPECT_TRUE(QFileInfo::exists(Home.filePath("HILLVIEW01/BOOKDESC.TXT")));
+    EXPECT_FALSE(Home.exists("HILLVIEW99"));
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(WarehouseRevokeConnect, FourUnreachableHostsEndWithoutAQuestion)
+{
+    EXPECT_EQ(Show("1", QStringLiteral("any")),
+              QStringList({"Could not connect to Quorvel Warehouse.\r\nPlease try again later."}));
+    EXPECT_EQ(Progress(), "Connect failed. Reached max hosts.");
+    EXPECT_FALSE(BarShown());
+}
+
+TEST_F(WarehouseRevokeConnect, ARefusedLoginIsShownOnceAndNoOtherHostIsTried)
+{
+    const QStringList shown = Show("ftps", QStringLiteral("wrong password"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("530 ")) << shown.first().toStdString();
+    EXPECT_NE(Progress(), "Connect failed. Reached max hosts.");
+    EXPECT_FALSE(BarShown());
+}
+
+TEST_F(WarehouseRevokeConnect, AnyOtherFailureAsksWhetherToTryTheNextHost)
+{
+    const QString password = QvTest::TFtpTestServer::Instance().Password();
+    QStringList shown = Show("badcert", password, {"btnNo"});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(0).startsWith("Could not connect. Server responded with: "));
+    EXPECT_TRUE(shown.at(0).endsWith("\r\nDo you wish to try again?"));
+    EXPECT_EQ(shown.at(1), "User cancelled.");
+
+    // Yes at every host ends with the end of the hosts.
+    shown = Show("badcert", password, {"btnYes", "btnYes", "btnYes", "btnYes"});
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_TRUE(shown.at(3).endsWith("\r\nDo you wish to try again?"));
+    EXPECT_EQ(shown.at(4), "Could not connect to Quorvel Warehouse.\r\nPlease try again later.");
 }
 
 } // namespace
