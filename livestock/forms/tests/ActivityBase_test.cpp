@@ -224,13 +224,10 @@ TEST_P(ActivityBaseTest, AFailurePartWayThroughADeleteLeavesTheDatasetAsItWas)
     ASSERT_EQ(fBoxes.Shown.size(), 1u);
     EXPECT_EQ(fBoxes.Last().Text, "Are you sure you want to delete this activity for ALL animals?");
     EXPECT_EQ(Dataset(), before);
-    // The error is shown (on the server its text is the cursor's failing unlock, the engine
-    // layer's to tell the refusal instead).
     ASSERT_EQ(fMessages.Messages->Shown.size(), 1);
     EXPECT_TRUE(fMessages.Messages->Shown[0].startsWith("technical-error|"));
-    if (!Remote()) {
-        EXPECT_TRUE(fMessages.Messages->Shown[0].contains("refused"));
-    }
+    EXPECT_TRUE(fMessages.Messages->Shown[0].contains("refused"))
+        << fMessages.Messages->Shown[0].toStdString();
 }
 
 QV_ON_EACH_ENGINE(ActivityBaseTest);
