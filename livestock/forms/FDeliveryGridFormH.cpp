@@ -462,8 +462,8 @@ void TfrmFDeliveryGridForm::PopulateDeliveryMemTable()
                 << query.FieldByName(QStringLiteral("DeliveryNum")).Value()
                 << scaledUnlessZero("NumBales") << scaledUnlessZero("NetWeight")
                 << scaledUnlessZero("CleanWeight")
-                << Scaled(NullableFloat(query.FieldByName(QStringLiteral("IncomePerWeightUnit"))),
-                          fScale)
+                // A share of the wool sells at the price of the whole: only amounts scale.
+                << NullableFloat(query.FieldByName(QStringLiteral("IncomePerWeightUnit")))
                 << Scaled(NullableFloat(query.FieldByName(QStringLiteral("TotalIncome"))), fScale)
                 << NullableInt(query.FieldByName(QStringLiteral("DeliveryGroupID")))
                 << NullableInt(query.FieldByName(QStringLiteral("StorageID")))

@@ -234,6 +234,19 @@ TEST_P(DeliveryGridTest, OneAnimalOfThreeSeesAThirdOfTheAmounts)
     EXPECT_TRUE(form->RowValue(0, "IncomePerWeightUnit").isNull()) << "empty stays empty";
 }
 
+TEST_P(DeliveryGridTest, AShareOfTheWoolKeepsItsPricePerWeightUnit)
+{
+    AddDelivery(1, 5, 1, 300, 900);
+    auto form = Form(TDeliveryGridMode::dgmActivity, 5);
+    form->SetScale(1.0 / 3);
+    form->show();
+    ASSERT_EQ(form->RowCount(), 1);
+    EXPECT_NEAR(form->RowValue(0, "NetWeight").toDouble(), 100.0, 1e-9);
+    EXPECT_NEAR(form->RowValue(0, "TotalIncome").toDouble(), 900.0, 1e-9);
+    EXPECT_DOUBLE_EQ(form->RowValue(0, "IncomePerWeightUnit").toDouble(), 900.0);
+    EXPECT_NEAR(form->FooterValue(dfiPrice).toDouble(), 900.0, 1e-9);
+}
+
 TEST_P(DeliveryGridTest, InventoryLoadsBySelection)
 {
     AddDelivery(1, 5, 1, 100, 800);
