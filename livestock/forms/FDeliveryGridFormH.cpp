@@ -1,6 +1,7 @@
 #include "livestock/forms/FDeliveryGridFormH.h"
 
 #include "core/log/Qv.MessageService.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvProductNames.h"
 #include "database/access/MvNexusDB.h"
 #include "database/memtable/MvMemTable.h"
@@ -15,6 +16,7 @@
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxGroupedView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -637,6 +639,11 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
     column(QStringLiteral("DeliveryViewTotalSpentColumn"), QStringLiteral("TotalSpent"),
            Field(QStringLiteral("TotalSpent")), TcxValueType::vtFloat, WeightDisplayFormat);
 
+    for (const int money : {int(colPrice), int(colTotal), int(colTotalSpent)})
+        view.Column(money).OnGetContentColor = [this, money](int aRecordIndex) {
+            return NegativeMoneyColor(aRecordIndex, money);
+        };
+
     const int fixedSummed[] = {colBales, colNet, colClean, colPrice, colTotal, colTotalSpent};
     for (const int col : fixedSummed) {
         const QString format = col == colBales ? BalesFormat : QString();
@@ -690,6 +697,23 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
         mnuPopup->popup(ACustomView->viewport()->mapToGlobal(aAt));
     });
     grdDelivery->setVisible(shown);
+}
+
+QColor TfrmFDeliveryGridForm::NegativeMoneyColor(int aRecordIndex, int aColumn) const
+{
+    TmvcxGroupedTableView* view = ACustomView;
+    if (!view || !fFormatController || !fFormatController->OptionsCurrency()->NegativesRed())
+        return {};
+    const TmvcxGridColumn& column = view->Column(aColumn);
+    if (column.DataBinding < 0 ||
+        fSource->GetValue(aRecordIndex, column.DataBinding).toDouble() >= 0)
+        return {};
+    // The row being edited shows its figures as typed.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != view && view->isAncestorOf(focus) &&
+        view->RecordIndexAtRow(view->currentIndex().row()) == aRecordIndex)
+        return {};
+    return QColor(Qt::red);
 }
 
 void TfrmFDeliveryGridForm::FinishView()

@@ -5,6 +5,7 @@
 #include "core/options/QvProductNames.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxGroupedView.h"
+#include "ui/controls/tests/WidgetTestSupport.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -232,6 +233,45 @@ TEST_P(DeliveryGridTest, OneAnimalOfThreeSeesAThirdOfTheAmounts)
     EXPECT_NEAR(form->RowValue(0, "TotalIncome").toDouble(), 1000.0, 1e-9);
     EXPECT_DOUBLE_EQ(form->RowValue(0, "NetWeight").toDouble(), 0.0) << "zero stays zero";
     EXPECT_TRUE(form->RowValue(0, "IncomePerWeightUnit").isNull()) << "empty stays empty";
+}
+
+TEST_P(DeliveryGridTest, MoneyBelowZeroIsRedWhereTheLocaleAsksForIt)
+{
+    AddDelivery(1, 5, 1, 100, -800);
+    AddDelivery(2, 5, 1, 100, 800);
+    for (const bool negativesRed : {true, false}) {
+        TFixedFormatController controller(TFormatSettings(), negativesRed);
+        auto form = Form(TDeliveryGridMode::dgmActivity, 5);
+        form->SetFormatController(&controller);
+        form->show();
+        TmvcxGroupedTableView& view = *form->DeliveryView();
+        auto columnNamed = [&](const QString& aName) {
+            for (int i = 0; i < view.ColumnCount(); ++i)
+                if (view.Column(i).Name == aName)
+                    return i;
+            return -1;
+        };
+        const int lot = columnNamed("DeliveryViewLotRefColumn");
+        QMap<QString, QStringList> colours;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const QString lotRef = view.model()->index(row, lot).data().toString();
+            if (lotRef.isEmpty())
+                continue;
+            for (const char* money :
+                 {"DeliveryViewIncomePerWeightUnitColumn", "DeliveryViewTotalIncomeColumn",
+                  "DeliveryViewTotalSpentColumn", "DeliveryViewNetWeightColumn"})
+                colours[lotRef] << view.model()
+                                       ->index(row, columnNamed(QLatin1String(money)))
+                                       .data(Qt::ForegroundRole)
+                                       .value<QColor>()
+                                       .name();
+        }
+        const QString red = QColor(Qt::red).name();
+        const QString none = QColor().name();
+        EXPECT_EQ(colours.value("L1"), negativesRed ? QStringList({red, red, red, none})
+                                                    : QStringList({none, none, none, none}));
+        EXPECT_EQ(colours.value("L2"), QStringList({none, none, none, none}));
+    }
 }
 
 TEST_P(DeliveryGridTest, AShareOfTheWoolKeepsItsPricePerWeightUnit)
