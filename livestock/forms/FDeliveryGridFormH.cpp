@@ -1082,7 +1082,21 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
         btnCancel->setEnabled(true);
         btnSave->setEnabled(false);
     }
+    SizeToolBar();
     ACustomView->setFocus();
+}
+
+void TfrmFDeliveryGridForm::SizeToolBar()
+{
+    // The inventory has no Add button: the tool bar holds Delete alone.
+    TBarAdd->setFixedWidth(InventoryMode() ? btnDelete->sizeHint().width() + ScaleValue(4)
+                                           : ScaleValue(139));
+}
+
+void TfrmFDeliveryGridForm::FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(aOldDpi, aNewDpi);
+    SizeToolBar();
 }
 
 void TfrmFDeliveryGridForm::SaveNonOrphanedLivestockDelivery(bool aEdit, int32_t aEventID)

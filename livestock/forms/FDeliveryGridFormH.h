@@ -153,6 +153,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi) override;
 
 private:
     friend class TDeliveryGridDataSource;
@@ -164,6 +165,7 @@ private:
     void BuildQualityFields();
     void PopulateDeliveryMemTable();
     void LoadInventory(TSelection aSelection, int32_t aID);
+    void SizeToolBar();
     // Red for a money cell below zero where the locale's currency options ask for it.
     QColor NegativeMoneyColor(int aRecordIndex, int aColumn) const;
     void FinishView();

@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -272,6 +273,25 @@ TEST_P(DeliveryGridTest, MoneyBelowZeroIsRedWhereTheLocaleAsksForIt)
                                                     : QStringList({none, none, none, none}));
         EXPECT_EQ(colours.value("L2"), QStringList({none, none, none, none}));
     }
+}
+
+// The grid on a display of 144 dots per inch.
+class TLargeDisplayGrid : public TfrmFDeliveryGridForm
+{
+public:
+    using TfrmFDeliveryGridForm::TfrmFDeliveryGridForm;
+    float ScaleFactor() const override { return 1.5F; }
+};
+
+TEST_P(DeliveryGridTest, TheToolBarIsSizedForTheDisplay)
+{
+    const TMainDatabaseFactory database([this] { return fDb.get(); });
+    TLargeDisplayGrid activity(database, TDeliveryGridMode::dgmActivity);
+    activity.show();
+    EXPECT_EQ(activity.TBarAdd->width(), 208);
+    TLargeDisplayGrid inventory(database, TDeliveryGridMode::dgmInventory);
+    inventory.show();
+    EXPECT_EQ(inventory.TBarAdd->width(), inventory.btnDelete->sizeHint().width() + 6);
 }
 
 TEST_P(DeliveryGridTest, AShareOfTheWoolKeepsItsPricePerWeightUnit)
