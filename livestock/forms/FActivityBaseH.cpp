@@ -16,6 +16,7 @@
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDateTimePicker.h"
 #include "ui/controls/MvScrollBox.h"
+#include "ui/forms/MvMeter.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvValid.h"
 #include "ui/forms/Qv.UI.Standards.h"
@@ -1123,6 +1124,9 @@ void TfrmActivityBase::actSaveExecute()
     if (!fIsValid)
         return;
     BeginBusy();
+    TfrmProgress progress(this);
+    progress.Execute(QStringLiteral("Please wait..."));
+    progress.SetCaption(QStringLiteral("Saving..."));
     try {
         auto changes = std::make_unique<TUpdateAnimals>(GetSaveUpdateType());
         bool ok = false;
@@ -1138,11 +1142,13 @@ void TfrmActivityBase::actSaveExecute()
                 SendUpdateAnimals(QStringLiteral("fFDC"), utAdd, *changes);
             SendUpdateAnimals(QStringLiteral("fRAG"), changes->UpdateType(), *changes);
             SendPhysicalTransactions();
+            progress.HideProgress();
             AfterActivitySaved();
             CloseActivity(true);
         } else {
             const bool wasNew = fActivityDataState == adsNew;
             RollBackCursors();
+            progress.HideProgress();
             WarningMsg(FMessageOnDoSaveFailure);
             if (wasNew)
                 StartFreshNewActivity();
@@ -1151,6 +1157,7 @@ void TfrmActivityBase::actSaveExecute()
         }
     } catch (const std::exception& e) {
         RollBackCursors();
+        progress.HideProgress();
         ShowException(e);
         actCancelExecute();
         CloseActivity(false);

@@ -6,9 +6,11 @@
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDateTimePicker.h"
+#include "ui/forms/MvMeter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -26,6 +28,33 @@ protected:
         return false;
     }
 };
+
+// A shearing form that notes the progress dialogs showing while its details are saved.
+class TWatchedShearForm : public TfrmShearCrutchBase
+{
+public:
+    using TfrmShearCrutchBase::TfrmShearCrutchBase;
+    QStringList ShownWhileSaving;
+
+protected:
+    bool SaveActivityDetails(TUpdateAnimals& aChanges) override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TfrmProgress*>(widget);
+                progress && progress->isVisible())
+                ShownWhileSaving << progress->windowTitle() + "|" +
+                                        progress->findChild<QLabel*>("showCaption")->text();
+        return TfrmShearCrutchBase::SaveActivityDetails(aChanges);
+    }
+};
+
+bool ProgressShowing()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmProgress*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
 
 class ActivityBaseTest : public ActivityFormTest
 {
@@ -124,6 +153,16 @@ TEST_P(ActivityBaseTest, RemovingOneOfThreeAnimalsKeepsTheEventAndTheLastTakesIt
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM \"Events\""), "0");
     EXPECT_TRUE(fMessages.Messages->Shown.isEmpty())
         << fMessages.Messages->Shown.join('\n').toStdString();
+}
+
+TEST_P(ActivityBaseTest, ASaveShowsItsProgressUntilItIsDone)
+{
+    auto form = Form<TWatchedShearForm>();
+    StartNew(*form, {10, 11}, QDate(2024, 7, 1));
+    Save(*form);
+    EXPECT_EQ(form->ShownWhileSaving, QStringList({"Please wait...|Saving..."}));
+    EXPECT_FALSE(ProgressShowing());
+    EXPECT_EQ(form->ActivityDataState(), adsBrowse);
 }
 
 TEST_P(ActivityBaseTest, AFailedNewSaveStartsAFreshNewActivityAndAFailedEditBrowses)
