@@ -181,7 +181,7 @@ TfrmFDeliveryGridForm::TfrmFDeliveryGridForm(TMainDatabaseFactory aDatabase,
     mnuToolbar_Description->setObjectName(QStringLiteral("mnuToolbar_Description"));
     btnAdd->setMenu(mnuToolbar_Description);
     btnAdd->setPopupMode(QToolButton::InstantPopup);
-    TBarAdd->addWidget(btnAdd);
+    fAddAction = TBarAdd->addWidget(btnAdd);
     btnDelete = new QPushButton(QStringLiteral("Delete"), TBarAdd);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     TBarAdd->addWidget(btnDelete);
@@ -1066,7 +1066,8 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
 {
     TfrmMvStayOnTop::showEvent(event);
     if (InventoryMode()) {
-        btnAdd->setVisible(false);
+        // A tool bar lays its widgets out by their actions.
+        fAddAction->setVisible(false);
         if (!ACustomView)
             LoadDeliveriesForStorage(0);
         if (fDeliveryIDToFocus != 0) {
@@ -1077,7 +1078,7 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
             fDeliveryIDToFocus = 0;
         }
     } else {
-        btnAdd->setVisible(true);
+        fAddAction->setVisible(true);
         LoadActivityDeliveries();
         btnCancel->setEnabled(true);
         btnSave->setEnabled(false);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -136,6 +137,7 @@ public:
     std::function<void()> OnSaveInventoryGridSettings;
 
     QToolBar* TBarAdd = nullptr;
+    QAction* fAddAction = nullptr;
     QToolButton* btnAdd = nullptr;
     QMenu* mnuToolbar_Description = nullptr;
     QPushButton* btnDelete = nullptr;
