@@ -9,8 +9,10 @@
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDateTimePicker.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -373,6 +375,22 @@ TEST_P(ShearCrutchTest, TheContractorButtonOpensTheCardFileBelowTheTickAndOffers
     EXPECT_EQ(module, TQuorvelModules::qmLivestock);
     EXPECT_NE(form->cmbContractor->findText(QStringLiteral("Bale Brothers")), -1);
     EXPECT_EQ(form->ActivityDataState(), adsEdit);
+}
+
+TEST_P(ShearCrutchTest, SpaceDropsDownTheComboWithTheFocus)
+{
+    AddShearing(1, {"10:1:100"});
+    auto form = Form();
+    form->EditEvent(1, 10);
+    QTest::mouseClick(form->chkContractor, Qt::LeftButton);
+    for (QComboBox* combo : {static_cast<QComboBox*>(form->cmbActivityType),
+                             static_cast<QComboBox*>(form->cmbContractor)}) {
+        combo->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(combo, Qt::Key_Space);
+        EXPECT_TRUE(combo->view()->isVisible()) << combo->objectName().toStdString();
+        combo->hidePopup();
+    }
 }
 
 TEST_P(ShearCrutchTest, AFormOpenedFromTheInventoryClosesWithoutOneRegistered)
