@@ -10,6 +10,7 @@
 #include "livestock/FDataAccessD.h"
 #include "livestock/LStock.Options.Settings.h"
 #include "livestock/forms/FLivestockMainI.h"
+#include "livestock/forms/FReportActivityD.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDBLookupCombo.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -1164,6 +1166,24 @@ void TfrmActivityBase::actSaveExecute()
     }
     AfterSaveAttempt();
     EndBusy();
+}
+
+void TfrmActivityBase::PrintActivity()
+{
+    int32_t animal = CurrentAnimalID();
+    if (animal < 0) {
+        const QList<int32_t> animals = GetEventAnimals(0);
+        animal = animals.isEmpty() ? 0 : animals.constFirst();
+    }
+    TdmLivestockReportActivity report(fDatabaseFactory, this);
+    report.SetAnimalId(animal);
+    report.SetEventId(CurrentEventID());
+    QSqlQuery event = fDatabase->Execute(
+        QStringLiteral("SELECT \"EventDetails\" FROM \"Events\" WHERE \"EventID\" = ?"),
+        {CurrentEventID()});
+    report.SetCurrentEventDetails(event.next() ? event.value(0).toString() : QString());
+    report.SetActivityFormType(ActivityFormType());
+    report.Preview(report.GetReport());
 }
 
 void TfrmActivityBase::RollBackCursors()

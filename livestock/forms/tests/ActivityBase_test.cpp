@@ -48,6 +48,13 @@ protected:
     }
 };
 
+class TPrintingShearForm : public TfrmShearCrutchBase
+{
+public:
+    using TfrmShearCrutchBase::PrintActivity;
+    using TfrmShearCrutchBase::TfrmShearCrutchBase;
+};
+
 bool ProgressShowing()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -163,6 +170,17 @@ TEST_P(ActivityBaseTest, ASaveShowsItsProgressUntilItIsDone)
     EXPECT_EQ(form->ShownWhileSaving, QStringList({"Please wait...|Saving..."}));
     EXPECT_FALSE(ProgressShowing());
     EXPECT_EQ(form->ActivityDataState(), adsBrowse);
+}
+
+TEST_P(ActivityBaseTest, PrintingTheActivityAsksForItsMovementDocument)
+{
+    auto form = Form<TPrintingShearForm>();
+    form->EditEvent(1, 10);
+    form->PrintActivity();
+    // A shearing has no movement document: the report says so of the activity it was given.
+    ASSERT_EQ(fMessages.Messages->Shown.size(), 1);
+    EXPECT_TRUE(fMessages.Messages->Shown[0].contains("\"ShearCrutchEvents\""))
+        << fMessages.Messages->Shown[0].toStdString();
 }
 
 TEST_P(ActivityBaseTest, AFailedNewSaveStartsAFreshNewActivityAndAFailedEditBrowses)
