@@ -10,12 +10,14 @@
 #include "livestock/FDataAccessD.h"
 #include "livestock/LStock.Options.Settings.h"
 #include "livestock/forms/FLivestockMainI.h"
+#include "livestock/forms/FReportActivityD.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDateTimePicker.h"
 #include "ui/controls/MvScrollBox.h"
+#include "ui/forms/MvMeter.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvValid.h"
 #include "ui/forms/Qv.UI.Standards.h"
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -1123,6 +1126,9 @@ void TfrmActivityBase::actSaveExecute()
     if (!fIsValid)
         return;
     BeginBusy();
+    TfrmProgress progress(this);
+    progress.Execute(QStringLiteral("Please wait..."));
+    progress.SetCaption(QStringLiteral("Saving..."));
     try {
         auto changes = std::make_unique<TUpdateAnimals>(GetSaveUpdateType());
         bool ok = false;
@@ -1138,11 +1144,13 @@ void TfrmActivityBase::actSaveExecute()
                 SendUpdateAnimals(QStringLiteral("fFDC"), utAdd, *changes);
             SendUpdateAnimals(QStringLiteral("fRAG"), changes->UpdateType(), *changes);
             SendPhysicalTransactions();
+            progress.HideProgress();
             AfterActivitySaved();
             CloseActivity(true);
         } else {
             const bool wasNew = fActivityDataState == adsNew;
             RollBackCursors();
+            progress.HideProgress();
             WarningMsg(FMessageOnDoSaveFailure);
             if (wasNew)
                 StartFreshNewActivity();
@@ -1151,12 +1159,31 @@ void TfrmActivityBase::actSaveExecute()
         }
     } catch (const std::exception& e) {
         RollBackCursors();
+        progress.HideProgress();
         ShowException(e);
         actCancelExecute();
         CloseActivity(false);
     }
     AfterSaveAttempt();
     EndBusy();
+}
+
+void TfrmActivityBase::PrintActivity()
+{
+    int32_t animal = CurrentAnimalID();
+    if (animal < 0) {
+        const QList<int32_t> animals = GetEventAnimals(0);
+        animal = animals.isEmpty() ? 0 : animals.constFirst();
+    }
+    TdmLivestockReportActivity report(fDatabaseFactory, this);
+    report.SetAnimalId(animal);
+    report.SetEventId(CurrentEventID());
+    QSqlQuery event = fDatabase->Execute(
+        QStringLiteral("SELECT \"EventDetails\" FROM \"Events\" WHERE \"EventID\" = ?"),
+        {CurrentEventID()});
+    report.SetCurrentEventDetails(event.next() ? event.value(0).toString() : QString());
+    report.SetActivityFormType(ActivityFormType());
+    report.Preview(report.GetReport());
 }
 
 void TfrmActivityBase::RollBackCursors()

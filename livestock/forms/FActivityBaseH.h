@@ -210,7 +210,8 @@ protected:
     // Runs at the end of every save attempt, also after an exception.
     virtual void AfterSaveAttempt() {}
     virtual void SaveActivityEvent();
-    virtual void PrintActivity() {}
+    // Previews the movement document of the activity for its current animal, else its first.
+    virtual void PrintActivity();
 
     virtual void actSaveExecute();
     virtual void actCancelExecute();

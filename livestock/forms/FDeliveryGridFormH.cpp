@@ -1,6 +1,7 @@
 #include "livestock/forms/FDeliveryGridFormH.h"
 
 #include "core/log/Qv.MessageService.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvProductNames.h"
 #include "database/access/MvNexusDB.h"
 #include "database/memtable/MvMemTable.h"
@@ -15,6 +16,7 @@
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxGroupedView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -179,7 +181,7 @@ TfrmFDeliveryGridForm::TfrmFDeliveryGridForm(TMainDatabaseFactory aDatabase,
     mnuToolbar_Description->setObjectName(QStringLiteral("mnuToolbar_Description"));
     btnAdd->setMenu(mnuToolbar_Description);
     btnAdd->setPopupMode(QToolButton::InstantPopup);
-    TBarAdd->addWidget(btnAdd);
+    fAddAction = TBarAdd->addWidget(btnAdd);
     btnDelete = new QPushButton(QStringLiteral("Delete"), TBarAdd);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     TBarAdd->addWidget(btnDelete);
@@ -462,8 +464,8 @@ void TfrmFDeliveryGridForm::PopulateDeliveryMemTable()
                 << query.FieldByName(QStringLiteral("DeliveryNum")).Value()
                 << scaledUnlessZero("NumBales") << scaledUnlessZero("NetWeight")
                 << scaledUnlessZero("CleanWeight")
-                << Scaled(NullableFloat(query.FieldByName(QStringLiteral("IncomePerWeightUnit"))),
-                          fScale)
+                // A share of the wool sells at the price of the whole: only amounts scale.
+                << NullableFloat(query.FieldByName(QStringLiteral("IncomePerWeightUnit")))
                 << Scaled(NullableFloat(query.FieldByName(QStringLiteral("TotalIncome"))), fScale)
                 << NullableInt(query.FieldByName(QStringLiteral("DeliveryGroupID")))
                 << NullableInt(query.FieldByName(QStringLiteral("StorageID")))
@@ -637,6 +639,11 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
     column(QStringLiteral("DeliveryViewTotalSpentColumn"), QStringLiteral("TotalSpent"),
            Field(QStringLiteral("TotalSpent")), TcxValueType::vtFloat, WeightDisplayFormat);
 
+    for (const int money : {int(colPrice), int(colTotal), int(colTotalSpent)})
+        view.Column(money).OnGetContentColor = [this, money](int aRecordIndex) {
+            return NegativeMoneyColor(aRecordIndex, money);
+        };
+
     const int fixedSummed[] = {colBales, colNet, colClean, colPrice, colTotal, colTotalSpent};
     for (const int col : fixedSummed) {
         const QString format = col == colBales ? BalesFormat : QString();
@@ -690,6 +697,23 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
         mnuPopup->popup(ACustomView->viewport()->mapToGlobal(aAt));
     });
     grdDelivery->setVisible(shown);
+}
+
+QColor TfrmFDeliveryGridForm::NegativeMoneyColor(int aRecordIndex, int aColumn) const
+{
+    TmvcxGroupedTableView* view = ACustomView;
+    if (!view || !fFormatController || !fFormatController->OptionsCurrency()->NegativesRed())
+        return {};
+    const TmvcxGridColumn& column = view->Column(aColumn);
+    if (column.DataBinding < 0 ||
+        fSource->GetValue(aRecordIndex, column.DataBinding).toDouble() >= 0)
+        return {};
+    // The row being edited shows its figures as typed.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != view && view->isAncestorOf(focus) &&
+        view->RecordIndexAtRow(view->currentIndex().row()) == aRecordIndex)
+        return {};
+    return QColor(Qt::red);
 }
 
 void TfrmFDeliveryGridForm::FinishView()
@@ -1042,7 +1066,8 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
 {
     TfrmMvStayOnTop::showEvent(event);
     if (InventoryMode()) {
-        btnAdd->setVisible(false);
+        // A tool bar lays its widgets out by their actions.
+        fAddAction->setVisible(false);
         if (!ACustomView)
             LoadDeliveriesForStorage(0);
         if (fDeliveryIDToFocus != 0) {
@@ -1053,12 +1078,26 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
             fDeliveryIDToFocus = 0;
         }
     } else {
-        btnAdd->setVisible(true);
+        fAddAction->setVisible(true);
         LoadActivityDeliveries();
         btnCancel->setEnabled(true);
         btnSave->setEnabled(false);
     }
+    SizeToolBar();
     ACustomView->setFocus();
+}
+
+void TfrmFDeliveryGridForm::SizeToolBar()
+{
+    // The inventory has no Add button: the tool bar holds Delete alone.
+    TBarAdd->setFixedWidth(InventoryMode() ? btnDelete->sizeHint().width() + ScaleValue(4)
+                                           : ScaleValue(139));
+}
+
+void TfrmFDeliveryGridForm::FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(aOldDpi, aNewDpi);
+    SizeToolBar();
 }
 
 void TfrmFDeliveryGridForm::SaveNonOrphanedLivestockDelivery(bool aEdit, int32_t aEventID)

@@ -9,6 +9,7 @@
 #include "core/startup/QvDatabaseRegModule.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -25,6 +27,7 @@ class QToolButton;
 class QWidget;
 class TDbTable;
 class TLivestockDelivDeltaHandler;
+class TMvLocaleFormatController;
 class TMvMemTable;
 class TmvcxGrid;
 class TmvcxGroupedTableView;
@@ -61,6 +64,8 @@ public:
     // Applied to the amounts as they are loaded: one animal's share of its activity.
     double Scale() const { return fScale; }
     void SetScale(double aValue) { fScale = aValue; }
+    // The locale's currency options, which say whether money below zero is red; none: never.
+    void SetFormatController(TMvLocaleFormatController* aValue) { fFormatController = aValue; }
     bool AnEdit() const { return fAnEdit; }
     void SetAnEdit(bool aValue) { fAnEdit = aValue; }
     // The activity's own figures replaced the details: its deliveries are not loaded.
@@ -132,6 +137,7 @@ public:
     std::function<void()> OnSaveInventoryGridSettings;
 
     QToolBar* TBarAdd = nullptr;
+    QAction* fAddAction = nullptr;
     QToolButton* btnAdd = nullptr;
     QMenu* mnuToolbar_Description = nullptr;
     QPushButton* btnDelete = nullptr;
@@ -149,6 +155,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void FormBaseAfterMonitorDpiChanged(int aOldDpi, int aNewDpi) override;
 
 private:
     friend class TDeliveryGridDataSource;
@@ -160,6 +167,9 @@ private:
     void BuildQualityFields();
     void PopulateDeliveryMemTable();
     void LoadInventory(TSelection aSelection, int32_t aID);
+    void SizeToolBar();
+    // Red for a money cell below zero where the locale's currency options ask for it.
+    QColor NegativeMoneyColor(int aRecordIndex, int aColumn) const;
     void FinishView();
     void CreateWorkingView();
     void BuildAddMenu();
@@ -180,6 +190,7 @@ private:
     TDeliveryGridMode fMode;
     int32_t fEventID = 0;
     double fScale = 1;
+    TMvLocaleFormatController* fFormatController = nullptr;
     bool fAnEdit = false;
     bool fAutoCalcWasUnchecked = false;
     QDateTime fEventDate;

@@ -11,6 +11,7 @@
 #include "livestock/forms/FShearCrutchMobDetailsH.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDataSource.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -237,6 +239,7 @@ void TfrmShearCrutchBase::BuildControls()
     layout->addWidget(grpOtherExpenses, 7, 0, 1, 3);
 
     connect(chkContractor, &QCheckBox::clicked, this, [this] { chkContractorClick(); });
+    connect(btnContractor, &QPushButton::clicked, this, [this] { btnContractorClick(); });
     connect(btnMobDetails, &QPushButton::clicked, this, [this] { btnMobDetailsClick(); });
     connect(btnFleeceDetails, &QPushButton::clicked, this, [this] { btnFleeceDetailsClick(); });
     connect(chkAutocalcPrices, &QCheckBox::clicked, this, [this] { chkAutocalcPricesClick(); });
@@ -506,6 +509,19 @@ void TfrmShearCrutchBase::ShowActivityTotals(int32_t aEventID, int32_t aAnimalID
 void TfrmShearCrutchBase::chkApplyToAllClick()
 {
     ShowActivityTotals(CurrentEventID(), ApplyToAll() ? -1 : CurrentAnimalID());
+}
+
+void TfrmShearCrutchBase::btnContractorClick()
+{
+    BeginActivityEdit();
+    // The edit may show or hide controls above the tick: it is placed where it will stand.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ShowCardFileForModule(Database(), TQuorvelModules::qmLivestock,
+                          chkContractor->mapToGlobal(QPoint(0, chkContractor->height())));
+    // A contractor added or renamed in the card file is offered at once.
+    TDbTable& client = *ActivityDataModule().GetTableFromName(QStringLiteral("Client"));
+    client.Refresh();
+    dsClient->DataSetChanged();
 }
 
 void TfrmShearCrutchBase::chkContractorClick()

@@ -91,6 +91,7 @@ private:
     void ShowActivityTotals(int32_t aEventID, int32_t aAnimalID);
     void chkApplyToAllClick();
     void chkContractorClick();
+    void btnContractorClick();
     void btnMobDetailsClick();
     void btnFleeceDetailsClick();
     void chkAutocalcPricesClick();

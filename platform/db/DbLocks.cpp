@@ -1,6 +1,7 @@
 #include "platform/db/DbLocks.h"
 
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbServerWatch.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -518,6 +519,7 @@ public:
 
     bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int) override
     {
+        UnlockPostponed();
         return CountedLock(FHeld, table, kind, rowId, [&] {
             TDbCachedQuery attempt(
                 FDb, Shared(kind) ? QStringLiteral("SELECT pg_try_advisory_lock_shared(?)")
@@ -531,10 +533,17 @@ public:
     {
         if (!FHeld.ReleaseOne(table, kind, rowId))
             return;
-        TDbCachedQuery(FDb, Shared(kind) ? QStringLiteral("SELECT pg_advisory_unlock_shared(?)")
-                                         : QStringLiteral("SELECT pg_advisory_unlock(?)"))
-            .Run({Key(table, kind, rowId)});
+        // A failed transaction takes no statement, not even the release of a lock, and would
+        // hide the failure behind its own refusal: the lock goes once it is rolled back.
+        if (TDbServerWatch::TransactionFailed(FDb.Connection())) {
+            FPostponed.append({Key(table, kind, rowId), Shared(kind)});
+            return;
+        }
+        UnlockPostponed();
+        ReleaseKey(Key(table, kind, rowId), Shared(kind));
     }
+
+    void AfterRollback() override { UnlockPostponed(); }
 
     // The lock of this kind is tried and let go at once: the server grants it unless another
     // session holds one that conflicts (the modes conflict as the kinds do, and a session's own
@@ -555,10 +564,31 @@ public:
     void ReleaseAll() override
     {
         FHeld.Clear();
+        FPostponed.clear();
         FDb.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     }
 
 private:
+    void ReleaseKey(qint64 key, bool shared)
+    {
+        TDbCachedQuery(FDb, shared ? QStringLiteral("SELECT pg_advisory_unlock_shared(?)")
+                                   : QStringLiteral("SELECT pg_advisory_unlock(?)"))
+            .Run({key});
+    }
+
+    // Locks let go while the transaction had failed, released once it takes statements again
+    // (rolled back, or back at a savepoint).
+    void UnlockPostponed()
+    {
+        if (FPostponed.isEmpty() || TDbServerWatch::TransactionFailed(FDb.Connection()))
+            return;
+        while (!FPostponed.isEmpty()) {
+            const auto [key, shared] = FPostponed.constFirst();
+            FPostponed.removeFirst();
+            ReleaseKey(key, shared);
+        }
+    }
+
     static bool Shared(TDbLockKind kind)
     {
         return kind == TDbLockKind::lkTableRead || kind == TDbLockKind::lkOpenShared;
@@ -592,6 +622,7 @@ private:
     }
 
     TLockCounts FHeld;
+    QList<QPair<qint64, bool>> FPostponed;
 };
 
 } // namespace

@@ -204,3 +204,9 @@ bool TDbServerWatch::ConnectionLost(const QSqlDatabase& connection)
     PGconn* handle = ServerHandle(connection);
     return handle && PQstatus(handle) == CONNECTION_BAD;
 }
+
+bool TDbServerWatch::TransactionFailed(const QSqlDatabase& connection)
+{
+    PGconn* handle = connection.isOpen() ? ServerHandle(connection) : nullptr;
+    return handle && PQtransactionStatus(handle) == PQTRANS_INERROR;
+}

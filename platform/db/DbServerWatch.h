@@ -26,6 +26,9 @@ public:
 
     // Whether the open connection to the server broke (closed, reset or given up).
     static bool ConnectionLost(const QSqlDatabase& connection);
+    // Whether the server's transaction on the connection failed and takes no statement until
+    // it is rolled back.
+    static bool TransactionFailed(const QSqlDatabase& connection);
 
 private:
     void Start(const QSqlDatabase& connection, const TDbServerSettings& server);

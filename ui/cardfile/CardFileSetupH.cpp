@@ -1588,15 +1588,30 @@ void TfrmCardFileSetup::RefreshFromDatabase()
     GoToClientToShow();
 }
 
+namespace {
+
+uint16_t RegisteredCountry()
+{
+    return ServiceLocator().HasService<IQvDatasetCountry>()
+               ? ServiceLocator().GetService<IQvDatasetCountry>()->GetCode()
+               : 0;
+}
+
+} // namespace
+
+int ShowCardFileForModule(TDbDatabase& aDatabase, TQuorvelModules aModule, const QPoint& aShowAt)
+{
+    TfrmCardFileSetup form(aDatabase, RegisteredCountry());
+    form.SetSourceModule(aModule);
+    return form.Execute(aShowAt);
+}
+
 int ShowCardFileEmailsForClient(uint32_t aClientID, int X, int Y)
 {
     TDbDatabase* database = DatabaseProviderState().MainDatabase;
     if (!database)
         return QDialog::Rejected;
-    const uint16_t country = ServiceLocator().HasService<IQvDatasetCountry>()
-                                 ? ServiceLocator().GetService<IQvDatasetCountry>()->GetCode()
-                                 : 0;
-    TfrmCardFileSetup form(*database, country);
+    TfrmCardFileSetup form(*database, RegisteredCountry());
     form.ShowEmailsFirst = true;
     return form.ExecuteForID(aClientID, QPoint(X, Y));
 }

@@ -318,6 +318,10 @@ private:
 // name (", " and the given name when there is one), then location, address, entry id and row.
 QList<QStringList> FillClientEmailAddressList(TDbDatabase& aDatabase);
 
+// Opens the card file of aDatabase for a module's form, at the screen point aShowAt unless that
+// is (0,0). Answers the modal result.
+int ShowCardFileForModule(TDbDatabase& aDatabase, TQuorvelModules aModule, const QPoint& aShowAt);
+
 // Opens the card file of the open dataset at the screen point (X, Y) on the entry aClientID
 // with its e-mail addresses showing, for adding an address to it. Answers the modal result;
 // rejected when no dataset is open.

@@ -249,6 +249,13 @@ public:
                        : FView->DataSource()->GetValue(index.row(), col.DataBinding);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(col.HorzAlignment | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if (col.OnGetContentColor) {
+                const QColor colour = col.OnGetContentColor(index.row());
+                if (colour.isValid())
+                    return colour;
+            }
+            return {};
         default:
             return {};
         }

@@ -7,6 +7,7 @@
 
 #include "core/options/MvLocaleTypesX.h"
 
+#include <QColor>
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
@@ -65,6 +66,8 @@ public:
     // The band of a banded view.
     int BandIndex = 0;
     int Index = 0;
+    // The text colour of a record's cell; an invalid colour keeps the view's.
+    std::function<QColor(int aRecordIndex)> OnGetContentColor;
 };
 
 enum class TcxFilterOperatorKind {

@@ -6,9 +6,11 @@
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDateTimePicker.h"
+#include "ui/forms/MvMeter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -26,6 +28,40 @@ protected:
         return false;
     }
 };
+
+// A shearing form that notes the progress dialogs showing while its details are saved.
+class TWatchedShearForm : public TfrmShearCrutchBase
+{
+public:
+    using TfrmShearCrutchBase::TfrmShearCrutchBase;
+    QStringList ShownWhileSaving;
+
+protected:
+    bool SaveActivityDetails(TUpdateAnimals& aChanges) override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TfrmProgress*>(widget);
+                progress && progress->isVisible())
+                ShownWhileSaving << progress->windowTitle() + "|" +
+                                        progress->findChild<QLabel*>("showCaption")->text();
+        return TfrmShearCrutchBase::SaveActivityDetails(aChanges);
+    }
+};
+
+class TPrintingShearForm : public TfrmShearCrutchBase
+{
+public:
+    using TfrmShearCrutchBase::PrintActivity;
+    using TfrmShearCrutchBase::TfrmShearCrutchBase;
+};
+
+bool ProgressShowing()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmProgress*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
 
 class ActivityBaseTest : public ActivityFormTest
 {
@@ -126,6 +162,27 @@ TEST_P(ActivityBaseTest, RemovingOneOfThreeAnimalsKeepsTheEventAndTheLastTakesIt
         << fMessages.Messages->Shown.join('\n').toStdString();
 }
 
+TEST_P(ActivityBaseTest, ASaveShowsItsProgressUntilItIsDone)
+{
+    auto form = Form<TWatchedShearForm>();
+    StartNew(*form, {10, 11}, QDate(2024, 7, 1));
+    Save(*form);
+    EXPECT_EQ(form->ShownWhileSaving, QStringList({"Please wait...|Saving..."}));
+    EXPECT_FALSE(ProgressShowing());
+    EXPECT_EQ(form->ActivityDataState(), adsBrowse);
+}
+
+TEST_P(ActivityBaseTest, PrintingTheActivityAsksForItsMovementDocument)
+{
+    auto form = Form<TPrintingShearForm>();
+    form->EditEvent(1, 10);
+    form->PrintActivity();
+    // A shearing has no movement document: the report says so of the activity it was given.
+    ASSERT_EQ(fMessages.Messages->Shown.size(), 1);
+    EXPECT_TRUE(fMessages.Messages->Shown[0].contains("\"ShearCrutchEvents\""))
+        << fMessages.Messages->Shown[0].toStdString();
+}
+
 TEST_P(ActivityBaseTest, AFailedNewSaveStartsAFreshNewActivityAndAFailedEditBrowses)
 {
     auto form = Form<TRefusingShearForm>();
@@ -224,13 +281,10 @@ TEST_P(ActivityBaseTest, AFailurePartWayThroughADeleteLeavesTheDatasetAsItWas)
     ASSERT_EQ(fBoxes.Shown.size(), 1u);
     EXPECT_EQ(fBoxes.Last().Text, "Are you sure you want to delete this activity for ALL animals?");
     EXPECT_EQ(Dataset(), before);
-    // The error is shown (on the server its text is the cursor's failing unlock, the engine
-    // layer's to tell the refusal instead).
     ASSERT_EQ(fMessages.Messages->Shown.size(), 1);
     EXPECT_TRUE(fMessages.Messages->Shown[0].startsWith("technical-error|"));
-    if (!Remote()) {
-        EXPECT_TRUE(fMessages.Messages->Shown[0].contains("refused"));
-    }
+    EXPECT_TRUE(fMessages.Messages->Shown[0].contains("refused"))
+        << fMessages.Messages->Shown[0].toStdString();
 }
 
 QV_ON_EACH_ENGINE(ActivityBaseTest);

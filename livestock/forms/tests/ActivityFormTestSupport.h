@@ -5,6 +5,7 @@
 // boxes recorded, and rows that refuse a change so that a failure can be injected part-way.
 
 #include "core/log/tests/RecordingMessages.h"
+#include "core/options/QvOptionsRegModule.h"
 #include "database/access/MvDB.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "livestock/forms/FLivestockMainI.h"
@@ -80,6 +81,8 @@ protected:
         ResetGlobalContainer();
         TContainer& container = GlobalContainer();
         RegisterLivestockServices(container);
+        // The card file, opened for a contractor, keeps its placement in the options.
+        TQvOptionsRegModule().Load(container);
         container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
             .DelegateTo(
                 [this] { return std::make_shared<TIntegrityCheckDatabaseProvider>(fState); });

@@ -5,9 +5,11 @@
 #include "core/options/QvProductNames.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxGroupedView.h"
+#include "ui/controls/tests/WidgetTestSupport.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -232,6 +234,77 @@ TEST_P(DeliveryGridTest, OneAnimalOfThreeSeesAThirdOfTheAmounts)
     EXPECT_NEAR(form->RowValue(0, "TotalIncome").toDouble(), 1000.0, 1e-9);
     EXPECT_DOUBLE_EQ(form->RowValue(0, "NetWeight").toDouble(), 0.0) << "zero stays zero";
     EXPECT_TRUE(form->RowValue(0, "IncomePerWeightUnit").isNull()) << "empty stays empty";
+}
+
+TEST_P(DeliveryGridTest, MoneyBelowZeroIsRedWhereTheLocaleAsksForIt)
+{
+    AddDelivery(1, 5, 1, 100, -800);
+    AddDelivery(2, 5, 1, 100, 800);
+    for (const bool negativesRed : {true, false}) {
+        TFixedFormatController controller(TFormatSettings(), negativesRed);
+        auto form = Form(TDeliveryGridMode::dgmActivity, 5);
+        form->SetFormatController(&controller);
+        form->show();
+        TmvcxGroupedTableView& view = *form->DeliveryView();
+        auto columnNamed = [&](const QString& aName) {
+            for (int i = 0; i < view.ColumnCount(); ++i)
+                if (view.Column(i).Name == aName)
+                    return i;
+            return -1;
+        };
+        const int lot = columnNamed("DeliveryViewLotRefColumn");
+        QMap<QString, QStringList> colours;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const QString lotRef = view.model()->index(row, lot).data().toString();
+            if (lotRef.isEmpty())
+                continue;
+            for (const char* money :
+                 {"DeliveryViewIncomePerWeightUnitColumn", "DeliveryViewTotalIncomeColumn",
+                  "DeliveryViewTotalSpentColumn", "DeliveryViewNetWeightColumn"})
+                colours[lotRef] << view.model()
+                                       ->index(row, columnNamed(QLatin1String(money)))
+                                       .data(Qt::ForegroundRole)
+                                       .value<QColor>()
+                                       .name();
+        }
+        const QString red = QColor(Qt::red).name();
+        const QString none = QColor().name();
+        EXPECT_EQ(colours.value("L1"), negativesRed ? QStringList({red, red, red, none})
+                                                    : QStringList({none, none, none, none}));
+        EXPECT_EQ(colours.value("L2"), QStringList({none, none, none, none}));
+    }
+}
+
+// The grid on a display of 144 dots per inch.
+class TLargeDisplayGrid : public TfrmFDeliveryGridForm
+{
+public:
+    using TfrmFDeliveryGridForm::TfrmFDeliveryGridForm;
+    float ScaleFactor() const override { return 1.5F; }
+};
+
+TEST_P(DeliveryGridTest, TheToolBarIsSizedForTheDisplay)
+{
+    const TMainDatabaseFactory database([this] { return fDb.get(); });
+    TLargeDisplayGrid activity(database, TDeliveryGridMode::dgmActivity);
+    activity.show();
+    EXPECT_EQ(activity.TBarAdd->width(), 208);
+    TLargeDisplayGrid inventory(database, TDeliveryGridMode::dgmInventory);
+    inventory.show();
+    EXPECT_EQ(inventory.TBarAdd->width(), inventory.btnDelete->sizeHint().width() + 6);
+}
+
+TEST_P(DeliveryGridTest, AShareOfTheWoolKeepsItsPricePerWeightUnit)
+{
+    AddDelivery(1, 5, 1, 300, 900);
+    auto form = Form(TDeliveryGridMode::dgmActivity, 5);
+    form->SetScale(1.0 / 3);
+    form->show();
+    ASSERT_EQ(form->RowCount(), 1);
+    EXPECT_NEAR(form->RowValue(0, "NetWeight").toDouble(), 100.0, 1e-9);
+    EXPECT_NEAR(form->RowValue(0, "TotalIncome").toDouble(), 900.0, 1e-9);
+    EXPECT_DOUBLE_EQ(form->RowValue(0, "IncomePerWeightUnit").toDouble(), 900.0);
+    EXPECT_NEAR(form->FooterValue(dfiPrice).toDouble(), 900.0, 1e-9);
 }
 
 TEST_P(DeliveryGridTest, InventoryLoadsBySelection)

@@ -4,11 +4,15 @@
 #include "livestock/forms/tests/ActivityFormTestSupport.h"
 
 #include "core/signals/mvSignalClient.h"
+#include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvCurrencyEdit.h"
+#include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDateTimePicker.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -342,6 +346,51 @@ TEST_P(ShearCrutchTest, EnterMovesToTheNextInputButNotOutOfTheNotes)
     QTest::keyClick(form->db_memoNotes, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form->db_memoNotes);
     EXPECT_EQ(form->db_memoNotes->toPlainText(), "a\n");
+}
+
+TEST_P(ShearCrutchTest, TheContractorButtonOpensTheCardFileBelowTheTickAndOffersItsNewEntries)
+{
+    for (const char* table : {"Accper", "ClientAd", "ClientCo", "ClientPa", "ClientPh"})
+        fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
+    AddShearing(1, {"10:1:100"});
+    auto form = Form();
+    form->EditEvent(1, 10);
+    QTest::mouseClick(form->chkContractor, Qt::LeftButton);
+    ASSERT_TRUE(form->btnContractor->isVisible());
+    bool shown = false;
+    QPoint at;
+    QPoint belowTick;
+    TQuorvelModules module = TQuorvelModules::qmNoModule;
+    WhenShown<TfrmCardFileSetup>([&](TfrmCardFileSetup& aCardFile) {
+        shown = true;
+        at = aCardFile.pos();
+        belowTick = form->chkContractor->mapToGlobal(QPoint(0, form->chkContractor->height()));
+        module = aCardFile.SourceModule();
+        Insert("Client", {{"Client Id", 8}, {"Client Name", QStringLiteral("Bale Brothers")}});
+        aCardFile.close();
+    });
+    QTest::mouseClick(form->btnContractor, Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(at, belowTick);
+    EXPECT_EQ(module, TQuorvelModules::qmLivestock);
+    EXPECT_NE(form->cmbContractor->findText(QStringLiteral("Bale Brothers")), -1);
+    EXPECT_EQ(form->ActivityDataState(), adsEdit);
+}
+
+TEST_P(ShearCrutchTest, SpaceDropsDownTheComboWithTheFocus)
+{
+    AddShearing(1, {"10:1:100"});
+    auto form = Form();
+    form->EditEvent(1, 10);
+    QTest::mouseClick(form->chkContractor, Qt::LeftButton);
+    for (QComboBox* combo : {static_cast<QComboBox*>(form->cmbActivityType),
+                             static_cast<QComboBox*>(form->cmbContractor)}) {
+        combo->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(combo, Qt::Key_Space);
+        EXPECT_TRUE(combo->view()->isVisible()) << combo->objectName().toStdString();
+        combo->hidePopup();
+    }
 }
 
 TEST_P(ShearCrutchTest, AFormOpenedFromTheInventoryClosesWithoutOneRegistered)
