@@ -147,7 +147,7 @@ TEST_P(FileLibraryStepTest, WithoutFilesNothingIsAskedAndTheRolesThereAreGranted
         EXPECT_TRUE(fQuestions.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(Detached()));
     }
-    EXPECT_EQ("1,21,23,56,65,70,73,78,82,83,84,85,86,87,88,89,90,91", Items(1));
+    EXPECT_EQ("1,5,10,19,20,21,23,56,65,70,73,78,82,83,84,85,86,87,88,89,90,91", Items(1));
     EXPECT_EQ("82,83,84,85", Items(4));
     // The missing roles are logged, and the others' grants go on after them.
     EXPECT_TRUE(Lines().contains("Info: Permission for role id 2 (access item id 82) not added. "
