@@ -1,9 +1,14 @@
 #include "ThemeSupport.h"
 
+#include "mapping/styles/Map.Style.ThemeInfo.h"
+#include "mapping/themes/Map.Layers.Convert.h"
 #include "mapping/themes/Map.Theme.LegacyMapper.h"
+#include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
 #include "platform/gis/GisViewer.h"
 #include "testing/QvTest.h"
 #include "testing/maps/MapFixtures.h"
+
+#include <QFile>
 
 #include <cmath>
 
@@ -263,5 +268,115 @@ TEST_P(LegacyThemeMapperTest, TheLegacyZoomGivesSizesInMetres)
 }
 
 QV_ON_EACH_ENGINE(LegacyThemeMapperTest);
+
+// The upgrade's field remover and legacy settings upgrader, noting what they were given.
+class TFieldRemover : public IDeleteUnusedLayerFields
+{
+public:
+    std::shared_ptr<IQvDataUpgradeResult> UpgradeMappingProject(TGIS_Viewer&) override
+    {
+        return {};
+    }
+    bool RemoveUnusedFields(TGIS_LayerVector& aLayer) override
+    {
+        Layers << aLayer.Name();
+        return true;
+    }
+    QStringList Layers;
+};
+
+class TConfigUpgrader : public IUpgradeLegacyProjectConfigs
+{
+public:
+    std::shared_ptr<IQvDataUpgradeResult> UpgradeMappingProject(const QString&) override
+    {
+        return {};
+    }
+    bool UpgradeLayerConfig(const QString& aLayerConfigPath) override
+    {
+        Files << aLayerConfigPath;
+        return true;
+    }
+    QStringList Files;
+};
+
+class LayerConvertTest : public ThemeDatasetTest
+{
+protected:
+    void RegisterDoubles(TContainer& aContainer) override
+    {
+        aContainer.RegisterInstance<IDeleteUnusedLayerFields>(fRemover);
+        aContainer.RegisterInstance<IUpgradeLegacyProjectConfigs>(fUpgrader);
+    }
+    std::shared_ptr<TFieldRemover> fRemover = std::make_shared<TFieldRemover>();
+    std::shared_ptr<TConfigUpgrader> fUpgrader = std::make_shared<TConfigUpgrader>();
+};
+
+TEST_P(LayerConvertTest, ALegacyLayerTakesItsThemeAndLosesItsLegacyFieldsThemeOrNot)
+{
+    const auto map = LegacyMap("Convert", QvMaps::TFixtureGeometry::Polygon,
+                               {{North}, {Dam}, {QString()}}, PaddockSections());
+    TLayerConvert::ConvertLegacyLayerTheme(*map->Layer);
+    const IThemeInfoPtr info = ReadThemeInfo(*map->Layer);
+    EXPECT_EQ(info->GetName(), "Paddocks");
+    EXPECT_EQ(info->GetStyleCount(), 2);
+    ASSERT_EQ(map->Layer->ParamsList().Count(), 2);
+    EXPECT_EQ(map->Layer->ParamsList().Items(1).Query(), "QVTHEME='B'");
+    EXPECT_EQ(Values(*map->Layer, "QVTHEME"), (QStringList{"A", "B", ""}));
+
+    TGIS_LayerVector unstamped;
+    unstamped.SetName("tracks");
+    unstamped.SetDefaultShapeType(TGIS_ShapeType::Arc);
+    TLayerConvert::ConvertLegacyLayerTheme(unstamped);
+    EXPECT_TRUE(ReadThemeInfo(unstamped)->GetName().isEmpty());
+    EXPECT_EQ(fRemover->Layers, (QStringList{"paddocks", "tracks"}));
+}
+
+TEST_P(LayerConvertTest, OnlyALegacySettingsFileThatIsThereIsUpgraded)
+{
+    const QString layer = QvTest::TempPath("Maps/Paddocks.shp");
+    TLayerConvert::UpgradeLegacyConfigFile(TLayerConvert::LegacyConfigFileName(layer));
+    EXPECT_TRUE(fUpgrader->Files.isEmpty());
+    QvTest::WriteFile(layer + ".ini", "[TatukGIS Layer]\r\n");
+    TLayerConvert::UpgradeLegacyConfigFile(TLayerConvert::LegacyConfigFileName(layer));
+    EXPECT_EQ(fUpgrader->Files, QStringList{layer + ".ini"});
+}
+
+QV_ON_EACH_ENGINE(LayerConvertTest);
+
+TEST(LayerStyleFiles, StyleAndLegacySettingsFilesSitBesideTheLayer)
+{
+    EXPECT_EQ(TLayerConvert::ConfigFileName("/maps/Paddocks.shp"), "/maps/Paddocks.shp.ttkstyle");
+    EXPECT_EQ(TLayerConvert::ConfigFileName("/maps/Paddocks"), "/maps/Paddocks.ttkstyle");
+    EXPECT_EQ(TLayerConvert::LegacyConfigFileName("/maps/Paddocks.shp"), "/maps/Paddocks.shp.ini");
+
+    struct TCase
+    {
+        const char* Name;
+        bool Legacy;
+        bool Style;
+        bool DeleteIfBoth;
+        bool Result;
+        bool LegacyLeft;
+    };
+    const TCase cases[] = {
+        {"both, deleting", true, true, true, false, false},
+        {"both, keeping", true, true, false, true, true},
+        {"legacy only", true, false, true, true, true},
+        {"style only", false, true, true, false, false},
+        {"neither", false, false, true, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString layer = QvTest::TempPath(QString::fromLatin1(c.Name) + "/Paddocks.shp");
+        if (c.Legacy)
+            QvTest::WriteFile(TLayerConvert::LegacyConfigFileName(layer), "[TatukGIS Layer]\r\n");
+        if (c.Style)
+            QvTest::WriteFile(TLayerConvert::ConfigFileName(layer), "[TatukGIS Layer]\r\n");
+        EXPECT_EQ(TLayerConvert::ShapefileHasLegacyConfig(layer, c.DeleteIfBoth), c.Result);
+        EXPECT_EQ(QFile::exists(TLayerConvert::LegacyConfigFileName(layer)), c.LegacyLeft);
+        EXPECT_EQ(QFile::exists(TLayerConvert::ConfigFileName(layer)), c.Style);
+    }
+}
 
 } // namespace
