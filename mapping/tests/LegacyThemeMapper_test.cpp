@@ -163,14 +163,20 @@ TEST_P(LegacyThemeMapperTest, EqualLooksShareASectionAndUnusedOnesAreRemoved)
     EXPECT_EQ(Values(*map->Layer, "SYMBOL_ROT"), (QStringList{"0", "0", "0", "0"}));
 }
 
-TEST_P(LegacyThemeMapperTest, TheFirstSectionStaysWhenNoShapeUsesIt)
+TEST_P(LegacyThemeMapperTest, TheFirstSectionStaysWhenNoShapeUsesItAndClearGroundsKeepWhiteText)
 {
+    const QString clear = QStringLiteral("07/08/2018 09:10:11:012 PM");
+    QList<QStringList> sections = PaddockSections();
+    sections.append({Query(clear), "Area.Color=LIME", "Label.FontColor=WHITE", "Label.Color=WHITE",
+                     "Label.Pattern=1"});
     const auto map =
-        LegacyMap("Unused", QvMaps::TFixtureGeometry::Polygon, {{Dam}, {Dam}}, PaddockSections());
+        LegacyMap("Unused", QvMaps::TFixtureGeometry::Polygon, {{Dam}, {Dam}, {clear}}, sections);
     const IThemePtr theme = Mapper()->CreateThemeFromLegacyLayer(*map->Layer);
     ASSERT_TRUE(theme);
-    EXPECT_EQ(Captions(*theme), (QStringList{"A:North paddocks", "B:Section 3"}));
-    EXPECT_EQ(Values(*map->Layer, "QVTHEME"), (QStringList{"B", "B"}));
+    EXPECT_EQ(Captions(*theme), (QStringList{"A:North paddocks", "B:Section 3", "D:Section 6"}));
+    EXPECT_EQ(Values(*map->Layer, "QVTHEME"), (QStringList{"B", "B", "D"}));
+    // White text on a clear ground is drawn on the map itself and stays white.
+    EXPECT_EQ(theme->GetStyleSection(2)->GetLabelStyle()->GetFontColour(), 0xFFFFFFu);
 }
 
 TEST_P(LegacyThemeMapperTest, ALayerWithoutStampsOrAKnownShapeTypeGivesNoTheme)
