@@ -24,9 +24,10 @@ TMvCipherKeys TMvCipherKeys::LoadFromFile(const QString& fileName)
         const qsizetype equals = line.indexOf('=');
         const QByteArray hex = equals < 0 ? QByteArray() : line.mid(equals + 1).trimmed();
         const QByteArray value = QByteArray::fromHex(hex);
-        const bool isHex = !hex.isEmpty() && hex.size() % 2 == 0 &&
-                           std::all_of(hex.begin(), hex.end(),
-                                       [](char c) { return std::isxdigit(uchar(c)) != 0; });
+        // "Name=" is an empty key: one that the installation has not been given.
+        const bool isHex = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](char c) {
+                               return std::isxdigit(uchar(c)) != 0;
+                           });
         const QString name = QString::fromUtf8(equals < 0 ? line : line.left(equals).trimmed());
         if (equals <= 0 || name.isEmpty() || !isHex)
             throw EMvKeysError(

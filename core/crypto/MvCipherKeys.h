@@ -2,7 +2,7 @@
 
 // The installation's keys and built-in passwords. They are deployment data, never literals in
 // the code: a text file installed beside the program ("keys/QvKeys.conf") holds one Name=value
-// line each, the value as the key's bytes in hexadecimal.
+// line each, the value as the key's bytes in hexadecimal; "Name=" holds an empty key.
 
 #include "core/base/MvExcept.h"
 

@@ -6,6 +6,7 @@
 #include "mapping/styles/Map.Style.DataSource.h"
 #include "mapping/styles/Map.Style.Registration.h"
 #include "mapping/styles/Map.Style.Utils.h"
+#include "mapping/themes/Map.Theme.LegacyMapper.h"
 #include "mapping/themes/Map.Theme.Service.h"
 #include "mapping/themes/Map.ViewerProvider.h"
 #include "platform/ioc/IocContainer.h"
@@ -45,6 +46,12 @@ void RegisterThemeServices(TContainer& aContainer)
         [](TContainer& c) {
             return std::make_shared<TLayerThemeUpdater>(c.Resolve<IThemeService>(),
                                                         c.Resolve<IMasterThemeDataSource>());
+        });
+    aContainer.RegisterType<ILegacyThemeMapper, TLegacyThemeMapper>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TLegacyThemeMapper>(
+                c.Resolve<IThemeService>(),
+                c.Resolve<IStyleEqualityComparerFactory>(QStringLiteral("UpgradeEquality")));
         });
 }
 

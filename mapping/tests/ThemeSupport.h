@@ -38,6 +38,7 @@ protected:
         GlobalContainer().RegisterInstance<TMainDatabaseFactory>(
             std::make_shared<TMainDatabaseFactory>([this] { return fDb.get(); }));
         GlobalContainer().RegisterInstance<IQvSessionLogger>(fLog);
+        RegisterDoubles(GlobalContainer());
         GlobalContainer().Build();
         TStyleUnit::SetMapProperties(fProperties);
     }
@@ -48,6 +49,9 @@ protected:
         ResetGlobalContainer();
         TLedgerTest::TearDown();
     }
+
+    // Stand-ins for the services of other parts that a suite registers before the build.
+    virtual void RegisterDoubles(TContainer& /*aContainer*/) {}
 
     static IThemeDataSourcePtr Source(const QString& aKind)
     {
