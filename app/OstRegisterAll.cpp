@@ -52,6 +52,7 @@
 #include "datasets/Qv.Session.h"
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
+#include "inventory/storages/CropStorages.Registration.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -415,6 +416,7 @@ void RegisterAll()
     RegisterApplyPaymentServices(container);
     RegisterOpenItemPeriodForms(container);
     RegisterLivestockServices(container);
+    RegisterCropStorageServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);

@@ -24,6 +24,7 @@
 #include "core/options/QvOptionsIntf.h"
 #include "core/options/QvOptionsSvcFactory.h"
 #include "core/signals/Qv.Service.SignalClient.h"
+#include "crops/inventory/CropInventoryI.h"
 #include "database/access/ADatabaseProviderI.h"
 #include "database/access/MvDB.h"
 #include "database/datasource/Qv.DataSource.ProgramData.h"
@@ -114,6 +115,10 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IQvSystemLogWriter>());
     EXPECT_TRUE(GlobalContainer().HasService<TDataUpgradeDialogFactory>());
+    // What the crop records ask of crop inventory.
+    EXPECT_TRUE(ServiceLocator().GetService<IWaterStorageFactory>());
+    ASSERT_TRUE(ServiceLocator().GetService<ILevelVolumeCurveFactory>());
+    EXPECT_TRUE(ServiceLocator().GetService<ILevelVolumeCurveFactory>()->CreateCurve());
 
     // The system log now writes to the day's file in the logs folder.
     TQvSystemLog::WriteLog(QStringLiteral("start-up test line"), plError);
