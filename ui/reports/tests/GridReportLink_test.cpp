@@ -51,6 +51,7 @@ protected:
     {
         const auto pages = aLink.CreatePages();
         std::vector<QStringList> lines;
+        lines.reserve(size_t(pages->PageCount()));
         for (int n = 0; n < pages->PageCount(); ++n)
             lines.push_back(pages->Page(n).TextLines());
         return lines;
