@@ -106,7 +106,7 @@ protected:
         while (!aForm.tblActivities.Eof() &&
                aForm.dsActivities.Field("Activity").Value().toString() != aName)
             aForm.dsActivities.Next();
-        ASSERT_EQ(aName, aForm.edtName->text());
+        ASSERT_EQ(aName, Child<QLineEdit>(aForm, "edtName")->text());
     }
 
     std::function<void(TFrmTestMasterListSetup&)> MasterAnswer;
@@ -120,7 +120,7 @@ TEST_P(CropActivityTestSetupTest, ANewTestIsNumberedAboveEveryActivityAndNeedsAN
     AddTest(40, "Spray", 20);
     auto form = Form();
     EXPECT_EQ("Tests Setup", form->windowTitle());
-    EXPECT_EQ(1, form->dbtvSelected->model()->rowCount()) << "the tests alone";
+    EXPECT_EQ(1, Child<TMvDBGrid>(*form, "dbtvSelected")->model()->rowCount()) << "the tests alone";
     TBoxAnswerer boxes;
 
     form->actNew->trigger();
@@ -132,15 +132,19 @@ TEST_P(CropActivityTestSetupTest, ANewTestIsNumberedAboveEveryActivityAndNeedsAN
     EXPECT_EQ("Please enter a Test Name.", boxes.Last().Text);
     EXPECT_EQ(sdsNew, form->SetupState());
 
-    QTest::keyClicks(form->edtName, "Water test");
+    QTest::keyClicks(Child<QLineEdit>(*form, "edtName"), "Water test");
+    auto* cost = Child<TMvDBCurrencyEdit>(*form, "edtCost");
+    cost->SetValue(12.5);
     form->actSave->trigger();
     EXPECT_EQ(sdsBrowse, form->SetupState());
-    QSqlQuery stored = fDb->Execute(QStringLiteral(
-        "SELECT \"Activity\", \"ActivityTypeID\" FROM \"Act\" WHERE \"ActivityID\" = 41"));
+    QSqlQuery stored = fDb->Execute(
+        QStringLiteral("SELECT \"Activity\", \"ActivityTypeID\", \"TotalActivityCost\" FROM "
+                       "\"Act\" WHERE \"ActivityID\" = 41"));
     ASSERT_TRUE(stored.next());
     EXPECT_EQ("Water test", stored.value(0).toString());
     EXPECT_EQ(TestsActivityTypeID, stored.value(1).toInt());
-    EXPECT_EQ(2, form->dbtvSelected->model()->rowCount());
+    EXPECT_DOUBLE_EQ(12.5, stored.value(2).toDouble());
+    EXPECT_EQ(2, Child<TMvDBGrid>(*form, "dbtvSelected")->model()->rowCount());
 }
 
 TEST_P(CropActivityTestSetupTest, MeasurementsComeFromTheMasterListOnceForEachTest)
@@ -154,20 +158,21 @@ TEST_P(CropActivityTestSetupTest, MeasurementsComeFromTheMasterListOnceForEachTe
 
     SelectTest(*form, "Soil test");
     SelectEntry(*form, "Nitrogen");
-    form->btnAddToTest->click();
+    Child<QToolButton>(*form, "btnAddToTest")->click();
     EXPECT_EQ(sdsEdit, form->SetupState()) << "adding while browsing starts the edit";
-    form->btnAddToTest->click();
+    Child<QToolButton>(*form, "btnAddToTest")->click();
     ASSERT_EQ(1u, boxes.Shown.size());
     EXPECT_EQ("The selected Test already exists in the Test List", boxes.Last().Text);
     SelectEntry(*form, "Phosphorus");
-    form->btnAddToTest->click();
+    Child<QToolButton>(*form, "btnAddToTest")->click();
     form->actSave->trigger();
     EXPECT_EQ(sdsBrowse, form->SetupState());
 
     SelectTest(*form, "Tissue test");
-    EXPECT_EQ(0, form->dbgrdTestList->model()->rowCount()) << "the list keeps to the test";
+    EXPECT_EQ(0, Child<TMvDBGrid>(*form, "dbgrdTestList")->model()->rowCount())
+        << "the list keeps to the test";
     SelectEntry(*form, "Nitrogen");
-    form->btnAddToTest->click();
+    Child<QToolButton>(*form, "btnAddToTest")->click();
     form->actSave->trigger();
     EXPECT_EQ(1u, boxes.Shown.size()) << "another test may take the same entry";
     EXPECT_EQ(QStringList({"7 Nitrogen mg/kg", "7 Phosphorus ppm", "8 Nitrogen mg/kg"}),
@@ -175,14 +180,14 @@ TEST_P(CropActivityTestSetupTest, MeasurementsComeFromTheMasterListOnceForEachTe
 
     // Removing one and cancelling leaves the list as stored.
     SelectTest(*form, "Soil test");
-    form->btnAddToMaster->click();
+    Child<QToolButton>(*form, "btnAddToMaster")->click();
     EXPECT_EQ(sdsEdit, form->SetupState());
     EXPECT_EQ(QStringList({"7 Phosphorus ppm", "8 Nitrogen mg/kg"}), TestList())
         << "the first measurement went, inside the edit";
     form->actCancel->trigger();
     EXPECT_EQ(QStringList({"7 Nitrogen mg/kg", "7 Phosphorus ppm", "8 Nitrogen mg/kg"}),
               TestList());
-    EXPECT_EQ(2, form->dbgrdTestList->model()->rowCount());
+    EXPECT_EQ(2, Child<TMvDBGrid>(*form, "dbgrdTestList")->model()->rowCount());
 }
 
 TEST_P(CropActivityTestSetupTest, AMeasurementAddedWithNoTestStartsANewOneThatCancelRollsAway)
@@ -191,15 +196,15 @@ TEST_P(CropActivityTestSetupTest, AMeasurementAddedWithNoTestStartsANewOneThatCa
     auto form = Form();
     EXPECT_FALSE(form->actEdit->isEnabled()) << "no test to edit";
     EXPECT_FALSE(form->actDelete->isEnabled()) << "no test to delete";
-    form->btnAddToTest->click();
+    Child<QToolButton>(*form, "btnAddToTest")->click();
     EXPECT_EQ(sdsNew, form->SetupState());
     EXPECT_EQ(QStringList({"1 Nitrogen mg/kg"}), TestList()) << "inside the edit's transaction";
     form->actCancel->trigger();
     EXPECT_EQ(sdsBrowse, form->SetupState());
     EXPECT_EQ(QStringList(), Rows({"Act", "ActTestList"}));
 
-    form->btnAddToTest->click();
-    QTest::keyClicks(form->edtName, "Soil test");
+    Child<QToolButton>(*form, "btnAddToTest")->click();
+    QTest::keyClicks(Child<QLineEdit>(*form, "edtName"), "Soil test");
     form->actSave->trigger();
     EXPECT_EQ(QStringList({"1 Nitrogen mg/kg"}), TestList());
     EXPECT_TRUE(form->actEdit->isEnabled());
@@ -255,8 +260,8 @@ TEST_P(CropActivityTestSetupTest, ATestInTheHistoryStaysAndAnotherGoesWithItsMea
     boxes.Answers = {"btnYes"};
     form->actDelete->trigger();
     EXPECT_EQ(QStringList({"7 Nitrogen mg/kg"}), TestList());
-    EXPECT_EQ(1, form->dbtvSelected->model()->rowCount());
-    EXPECT_EQ("Soil test", form->edtName->text());
+    EXPECT_EQ(1, Child<TMvDBGrid>(*form, "dbtvSelected")->model()->rowCount());
+    EXPECT_EQ("Soil test", Child<QLineEdit>(*form, "edtName")->text());
 }
 
 TEST_P(CropActivityTestSetupTest, TheMasterListDialogAddsAnEntryThatIsNoNutrientUnlessTicked)
@@ -265,14 +270,14 @@ TEST_P(CropActivityTestSetupTest, TheMasterListDialogAddsAnEntryThatIsNoNutrient
     TBoxAnswerer boxes;
     MasterAnswer = [](TFrmTestMasterListSetup& aDialog) {
         EXPECT_EQ("Test Master List Setup", aDialog.windowTitle());
-        EXPECT_EQ(16, aDialog.dbedtName->maxLength());
-        aDialog.btnSave->click();
+        EXPECT_EQ(16, Child<QLineEdit>(aDialog, "dbedtName")->maxLength());
+        Child<QPushButton>(aDialog, "btnSave")->click();
         EXPECT_TRUE(aDialog.isVisible()) << "no name: the dialog stays";
-        QTest::keyClicks(aDialog.dbedtName, "Nitrogen");
-        QTest::keyClicks(aDialog.dbedtMeasUnit, "mg/kg");
-        aDialog.btnSave->click();
+        QTest::keyClicks(Child<QLineEdit>(aDialog, "dbedtName"), "Nitrogen");
+        QTest::keyClicks(Child<QLineEdit>(aDialog, "dbedtMeasUnit"), "mg/kg");
+        Child<QPushButton>(aDialog, "btnSave")->click();
     };
-    form->btnMasterListInsert->click();
+    Child<QPushButton>(*form, "btnMasterListInsert")->click();
     ASSERT_EQ(1u, boxes.Shown.size());
     EXPECT_EQ("Please enter a Test Name", boxes.Last().Text);
     QSqlQuery stored = fDb->Execute(
@@ -284,18 +289,18 @@ TEST_P(CropActivityTestSetupTest, TheMasterListDialogAddsAnEntryThatIsNoNutrient
     EXPECT_FALSE(stored.value(2).toBool());
 
     MasterAnswer = [](TFrmTestMasterListSetup& aDialog) {
-        QTest::keyClicks(aDialog.dbedtName, "Potash");
-        aDialog.chkNutrient->setChecked(true);
-        aDialog.btnCancel->click();
+        QTest::keyClicks(Child<QLineEdit>(aDialog, "dbedtName"), "Potash");
+        Child<QCheckBox>(aDialog, "chkNutrient")->setChecked(true);
+        Child<QPushButton>(aDialog, "btnCancel")->click();
     };
-    form->btnMasterListInsert->click();
-    EXPECT_EQ(1, form->dbgrdMasterList->model()->rowCount()) << "cancelled";
+    Child<QPushButton>(*form, "btnMasterListInsert")->click();
+    EXPECT_EQ(1, Child<TMvDBGrid>(*form, "dbgrdMasterList")->model()->rowCount()) << "cancelled";
 
     MasterAnswer = [](TFrmTestMasterListSetup& aDialog) {
-        EXPECT_EQ("Nitrogen", aDialog.dbedtName->text());
-        aDialog.dbedtName->setText("Nitrate");
-        aDialog.chkNutrient->setChecked(true);
-        aDialog.btnSave->click();
+        EXPECT_EQ("Nitrogen", Child<QLineEdit>(aDialog, "dbedtName")->text());
+        Child<QLineEdit>(aDialog, "dbedtName")->setText("Nitrate");
+        Child<QCheckBox>(aDialog, "chkNutrient")->setChecked(true);
+        Child<QPushButton>(aDialog, "btnSave")->click();
     };
     form->dbgrdMasterListDblClick();
     stored = fDb->Execute(QStringLiteral("SELECT \"Name\", \"Nutrient\" FROM \"ActTestML\""));
@@ -319,17 +324,17 @@ TEST_P(CropActivityTestSetupTest, AMasterEntryIsKeptOnlyWhileTheSelectedTestUses
 
     SelectTest(*form, "Tissue test");
     boxes.Answers = {"btnYes", ""};
-    form->btnMasterListDelete->click();
+    Child<QPushButton>(*form, "btnMasterListDelete")->click();
     ASSERT_EQ(2u, boxes.Shown.size());
     EXPECT_EQ("Delete \"Nitrogen\" from master list?", boxes.Shown[0].Text);
     EXPECT_EQ("There are History records attached.\rThis record cannot be deleted.",
               boxes.Last().Text);
-    EXPECT_EQ(1, form->dbgrdMasterList->model()->rowCount());
+    EXPECT_EQ(1, Child<TMvDBGrid>(*form, "dbgrdMasterList")->model()->rowCount());
 
     SelectTest(*form, "Soil test");
     boxes.Answers = {"btnYes"};
-    form->btnMasterListDelete->click();
-    EXPECT_EQ(0, form->dbgrdMasterList->model()->rowCount());
+    Child<QPushButton>(*form, "btnMasterListDelete")->click();
+    EXPECT_EQ(0, Child<TMvDBGrid>(*form, "dbgrdMasterList")->model()->rowCount());
     EXPECT_EQ(QStringList({"8 Nitrogen mg/kg"}), TestList()) << "the other test keeps its copy";
 }
 
@@ -343,20 +348,26 @@ TEST_P(CropActivityTestSetupTest, WithoutTheSetUpAccessNothingChangesTheTests)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_TRUE(form->actExit->isEnabled());
     for (QWidget* control : std::initializer_list<QWidget*>{
-             form->edtName, form->edtCost, form->btnTestListDelete, form->btnMasterListInsert,
-             form->btnMasterListDelete, form->btnAddToTest, form->btnAddToMaster})
+             Child<QLineEdit>(*form, "edtName"), Child<TMvDBCurrencyEdit>(*form, "edtCost"),
+             Child<QPushButton>(*form, "btnTestListDelete"),
+             Child<QPushButton>(*form, "btnMasterListInsert"),
+             Child<QPushButton>(*form, "btnMasterListDelete"),
+             Child<QToolButton>(*form, "btnAddToTest"),
+             Child<QToolButton>(*form, "btnAddToMaster")})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    for (TMvDBGrid* grid : {form->dbgrdTestList, form->dbgrdMasterList}) {
+    for (TMvDBGrid* grid :
+         {Child<TMvDBGrid>(*form, "dbgrdTestList"), Child<TMvDBGrid>(*form, "dbgrdMasterList")}) {
         EXPECT_TRUE(grid->isEnabled()) << "the lists still scroll";
         EXPECT_FALSE(grid->Options().testFlag(TMvDBGrid::dgEditing));
         EXPECT_FALSE(grid->KeyOptions().testFlag(TMvDBGrid::dgAllowDelete));
     }
-    EXPECT_TRUE(form->dbtvSelected->isEnabled());
+    EXPECT_TRUE(Child<TMvDBGrid>(*form, "dbtvSelected")->isEnabled());
 
     auto writable = Form();
-    EXPECT_TRUE(writable->edtName->isEnabled());
-    EXPECT_TRUE(writable->btnAddToTest->isEnabled());
-    EXPECT_TRUE(writable->dbgrdTestList->Options().testFlag(TMvDBGrid::dgEditing));
+    EXPECT_TRUE(Child<QLineEdit>(*writable, "edtName")->isEnabled());
+    EXPECT_TRUE(Child<QToolButton>(*writable, "btnAddToTest")->isEnabled());
+    EXPECT_TRUE(
+        Child<TMvDBGrid>(*writable, "dbgrdTestList")->Options().testFlag(TMvDBGrid::dgEditing));
 }
 
 TEST_P(CropActivityTestSetupTest, TheContainerMakesTheFormWithItsServices)
@@ -377,7 +388,7 @@ TEST_P(CropActivityTestSetupTest, TheContainerMakesTheFormWithItsServices)
     ASSERT_NE(nullptr, first);
     EXPECT_NE(first, second) << "a form for each caller";
     EXPECT_FALSE(first->IsReadOnly());
-    EXPECT_EQ("Soil test", first->edtName->text());
+    EXPECT_EQ("Soil test", Child<QLineEdit>(*first, "edtName")->text());
 }
 
 QV_ON_EACH_ENGINE(CropActivityTestSetupTest);
