@@ -381,23 +381,30 @@ bool TfrmCropSetupBase::ShowListReport(const QString& aTitle, const QStringList&
                                        const QStringList& aMoneyFields,
                                        const std::function<void()>& aOpenFailed)
 {
-    const TBusyScope busy;
     const auto printing = std::make_unique<TFrmCropPrinting>();
-    printing->ClearDetails();
-    try {
-        printing->QryPrint.Close();
-        printing->QryPrint.SetDatabase(&SetupDatabase());
-        printing->QryPrint.SetSQL(aSql.join(u'\n'));
-        printing->QryPrint.Prepare();
-        printing->QryPrint.Open();
-    } catch (const std::exception&) {
+    bool opened = true;
+    {
+        // Busy while the rows are read; the message and the preview are the user's again.
+        const TBusyScope busy;
+        printing->ClearDetails();
+        try {
+            printing->QryPrint.Close();
+            printing->QryPrint.SetDatabase(&SetupDatabase());
+            printing->QryPrint.SetSQL(aSql.join(u'\n'));
+            printing->QryPrint.Prepare();
+            printing->QryPrint.Open();
+            printing->CreateAllItems(aMoneyFields);
+        } catch (const std::exception&) {
+            opened = false;
+        }
+    }
+    if (!opened) {
         if (aOpenFailed)
             aOpenFailed();
         else
             ShowMsg(QStringLiteral("There is problem in opening the table"));
         return false;
     }
-    printing->CreateAllItems(aMoneyFields);
     printing->cmpPrintLink1.ReportTitle = aTitle;
     printing->cmpPrintLink1.Preview();
     return true;

@@ -44,6 +44,7 @@ struct TPrinted
     QString Caption;
     std::vector<QStringList> Pages;
     QString Pdf;
+    bool Busy = false;
 };
 
 class CropPrintingTest : public CropsTest
@@ -80,6 +81,7 @@ protected:
         TPrinted printed;
         WhenShown<TMvRPPreviewForm>([&printed, aPdf](TMvRPPreviewForm& aPreview) {
             printed.Caption = aPreview.windowTitle();
+            printed.Busy = BusyState() != bsIdle;
             const auto& pages = aPreview.Report().Pages;
             for (int n = 0; pages && n < pages->PageCount(); ++n)
                 printed.Pages.push_back(pages->Page(n).TextLines());
@@ -112,6 +114,7 @@ TEST_P(CropPrintingTest, TheTestsReportListsTheTestsByNameWithTheirCost)
     auto form = TestsForm();
     const TPrinted printed = Print([&form] { form->PrintList(); }, true);
     EXPECT_EQ("Report Preview", printed.Caption);
+    EXPECT_FALSE(printed.Busy) << "the preview is the user's, with no hourglass";
     ASSERT_EQ(1u, printed.Pages.size());
     EXPECT_EQ(QStringList({"Tests Report", "Activity TotalActivityCost", "Soil test -3.00",
                            "Water test 12.50"}),
