@@ -427,6 +427,26 @@ void TfrmCropProductSetup::RefreshData()
     ShowRecord();
 }
 
+void TfrmCropProductSetup::PrintList()
+{
+    // The list of the products with their rate and purchase units. Products have no rate of
+    // their own besides the default rate, so the list shows that one.
+    ShowListReport(
+        QStringLiteral("Products Report"),
+        {QStringLiteral("SELECT \"Product\".\"ProductName\", \"Product\".\"DefaultRate\", "
+                        "\"MeasUnit\".\"Abbrev\" AS \"DefRateUnit\","),
+         QStringLiteral("\"MeasUnit1\".\"Abbrev\" AS \"DefRateperUnit\", "
+                        "\"MeasUnit2\".\"Abbrev\" AS \"PurchaseUnit\" FROM "),
+         QStringLiteral(" \"Product\" INNER JOIN \"MeasUnit\" ON "
+                        "(\"Product\".\"DefRateUnitID\"=\"MeasUnit\".\"Measurement Units ID\")"),
+         QStringLiteral(
+             "INNER JOIN \"MeasUnit\" \"MeasUnit1\" ON "
+             "(\"Product\".\"DefRatePerUnitID\"=\"MeasUnit1\".\"Measurement Units ID\") "),
+         QStringLiteral("INNER JOIN \"MeasUnit\" \"MeasUnit2\" ON "
+                        "(\"Product\".\"PurchaseUnitID\"=\"MeasUnit2\".\"Measurement Units ID\") "),
+         QStringLiteral("ORDER BY \"Product\".\"ProductName\" ")});
+}
+
 void TfrmCropProductSetup::actPrintExecute()
 {
     TfrmCropSetupBase::actPrintExecute();

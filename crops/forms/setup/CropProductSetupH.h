@@ -67,7 +67,7 @@ protected:
     void NewRecord() override;
     void EditRecord() override;
     bool DeleteRecord() override;
-    void PrintList() override {}
+    void PrintList() override;
     void RefreshData() override;
     bool ValidateRecord() override;
     bool SaveRecord() override;

@@ -1,6 +1,8 @@
 #include "crops/forms/setup/CropSetupBaseH.h"
 
 #include "access/UacTypes.h"
+#include "crops/forms/setup/CropPrintingH.h"
+#include "database/access/MvNexusDB.h"
 #include "ui/controls/MvDBGrid.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvGridHelpers.h"
@@ -308,6 +310,8 @@ void TfrmCropSetupBase::UpdateActionStates()
     const bool browsing = fSetupState == sdsBrowse;
     for (QAction* action : {actNew, actEdit, actDelete, actPrint})
         action->setEnabled(!fIsReadOnly && browsing);
+    for (QAction* action : {actEdit, actDelete})
+        action->setEnabled(action->isEnabled() && HasRecords());
     actExit->setEnabled(browsing);
     actRefresh->setEnabled(browsing);
     actHelp->setEnabled(true);
@@ -328,8 +332,6 @@ void TfrmCropSetupBase::SetReadOnly(bool aReadOnly)
     for (QWidget* child : pnlToolbar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->setEnabled(true);
     UpdateActionStates();
-    for (QAction* action : {actNew, actEdit, actDelete})
-        action->setEnabled(!aReadOnly && fSetupState == sdsBrowse);
 }
 
 void TfrmCropSetupBase::BeginNoAutoEdit()
@@ -373,6 +375,39 @@ void TfrmCropSetupBase::FitGrids()
 void TfrmCropSetupBase::StyleListHeading(QLabel* aText)
 {
     TQvUIStandard::ConfigureStaticTextHeading(aText, QColor(0xF5, 0xF5, 0xF5));
+}
+
+bool TfrmCropSetupBase::ShowListReport(const QString& aTitle, const QStringList& aSql,
+                                       const QStringList& aMoneyFields,
+                                       const std::function<void()>& aOpenFailed)
+{
+    const auto printing = std::make_unique<TFrmCropPrinting>();
+    bool opened = true;
+    {
+        // Busy while the rows are read; the message and the preview are the user's again.
+        const TBusyScope busy;
+        printing->ClearDetails();
+        try {
+            printing->QryPrint.Close();
+            printing->QryPrint.SetDatabase(&SetupDatabase());
+            printing->QryPrint.SetSQL(aSql.join(u'\n'));
+            printing->QryPrint.Prepare();
+            printing->QryPrint.Open();
+            printing->CreateAllItems(aMoneyFields);
+        } catch (const std::exception&) {
+            opened = false;
+        }
+    }
+    if (!opened) {
+        if (aOpenFailed)
+            aOpenFailed();
+        else
+            ShowMsg(QStringLiteral("There is problem in opening the table"));
+        return false;
+    }
+    printing->cmpPrintLink1.ReportTitle = aTitle;
+    printing->cmpPrintLink1.Preview();
+    return true;
 }
 
 void TfrmCropSetupBase::FormBaseShow()

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class IUacPermission;
@@ -85,6 +86,8 @@ protected:
     virtual void SetListEnabled(bool aEnabled);
     virtual void LayoutForm();
     virtual void SetReadOnly(bool aReadOnly);
+    // Whether there is a record to edit or delete; without one Edit and Delete are off.
+    virtual bool HasRecords() { return true; }
 
     virtual void actNewExecute();
     virtual void actEditExecute(bool aByUser);
@@ -99,6 +102,13 @@ protected:
     void SizeToolbar();
     void FitGrids();
     static void StyleListHeading(QLabel* aText);
+    // A list report: the rows of the query (its lines joined) under a column for each field,
+    // the named fields shown as money, in the report preview under the title. When the query
+    // cannot be opened aOpenFailed runs (by default "There is problem in opening the table" is
+    // shown) and the answer is false.
+    bool ShowListReport(const QString& aTitle, const QStringList& aSql,
+                        const QStringList& aMoneyFields = {},
+                        const std::function<void()>& aOpenFailed = {});
     // The data source whose dataset state drives the edit cycle.
     void SetAutoEditDS(TMvDataSource* aDataSource);
     TMvDataSource* AutoEditDS() const { return fAutoEditDS; }
