@@ -574,7 +574,9 @@ void TGIS_LayerVector::ImportLayer(const TGIS_LayerVector& source, const TGIS_Ex
     }
     const TGIS_CSCoordinateSystem& from = *source.CS();
     const TGIS_CSCoordinateSystem& to = *CS();
-    const bool convert = !from.IsUnknown() && !to.IsUnknown() && from.EPSG() != to.EPSG();
+    std::unique_ptr<TGIS_CSTransform> transform;
+    if (!from.IsUnknown() && !to.IsUnknown() && from.EPSG() != to.EPSG())
+        transform = std::make_unique<TGIS_CSTransform>(from, to);
     QList<int> targetIndex;
     for (const TGIS_FieldInfo& field : source.Fields())
         targetIndex.append(FindField(field.Name));
@@ -587,10 +589,9 @@ void TGIS_LayerVector::ImportLayer(const TGIS_LayerVector& source, const TGIS_Ex
             continue;
         TGIS_Shape* copy = AddShape(shape->ShapeType());
         for (const auto& part : shape->FParts) {
-            QList<TGIS_Point> points;
-            points.reserve(part.size());
-            for (const TGIS_Point& p : part)
-                points.append(convert ? from.ToCS(to, p) : p);
+            QList<TGIS_Point> points = part;
+            if (transform)
+                transform->Convert(points);
             copy->FParts.append(points);
         }
         for (int i = 0; i < targetIndex.size() && i < shape->FValues.size(); ++i)
