@@ -312,6 +312,40 @@ TEST_P(LayerWrapperTests, TheLivestockLabelListsTheMobsOfThePaddockOnLines)
     EXPECT_EQ(paddocks->GetShape(2)->ParamsOrLayer().LabelValue(), "");
 }
 
+TEST_P(LayerWrapperTests, CroppingPaddocksAreFilledAndLabelledFromTheCroppingLists)
+{
+    TGIS_LayerSHP* paddocks =
+        AddShapefile("paddocks", TFixtureGeometry::Polygon,
+                     {Square(0, 0, 40, {"A"}), Square(60, 0, 40, {"B"}), Square(0, 60, 40, {"C"})});
+    TQvLayerVector wrapper(paddocks);
+    wrapper.CreateLabelLayer();
+    wrapper.LinkShapeToPaddock(paddocks->GetShape(1), 4, "North", cntPaddock);
+    wrapper.LinkShapeToPaddock(paddocks->GetShape(2), 9, "South", cntPaddock);
+    wrapper.LinkShapeToPaddock(paddocks->GetShape(3), 11, "East", cntPaddock);
+    // Windows colours: red in the low byte, blue in the third.
+    CroppingDisplayList1() = std::make_shared<TCroppingDisplayList>(
+        TCroppingDisplayList{{4, "Wheat", 0x0000FF, Qt::SolidLine, Qt::SolidPattern}});
+    CroppingDisplayList2() = std::make_shared<TCroppingDisplayList>(
+        TCroppingDisplayList{{9, "Barley", 0xFF0000, Qt::SolidLine, Qt::SolidPattern},
+                             {4, "Oats", 0x00FF00, Qt::SolidLine, Qt::SolidPattern}});
+    paddocks->Params().SetAsColor("Area.Color", Qt::white);
+    paddocks->PaintShapeEvent = [&](TGIS_LayerVector& aSender, TGIS_Shape& aShape, QPainter&) {
+        wrapper.Event_PaintCroppingShape(aSender, aShape);
+    };
+    paddocks->PaintLabelEvent = [&](TGIS_LayerVector& aSender, TGIS_Shape& aShape, QPainter&) {
+        wrapper.PaintCroppingLabels(aSender, aShape);
+    };
+    const QImage image = DrawMap(fViewer);
+    CroppingDisplayList1().reset();
+    CroppingDisplayList2().reset();
+    EXPECT_EQ(image.pixel(5, 95), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(65, 95), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(5, 35), qRgb(255, 255, 255));
+    EXPECT_EQ(wrapper.GetLabelShape(paddocks->GetShape(1))->ParamsOrLayer().LabelValue(), "Wheat");
+    EXPECT_EQ(wrapper.GetLabelShape(paddocks->GetShape(2))->ParamsOrLayer().LabelValue(), "Barley");
+    EXPECT_EQ(wrapper.GetLabelShape(paddocks->GetShape(3))->ParamsOrLayer().LabelValue(), "");
+}
+
 QV_ON_EACH_ENGINE(LayerWrapperTests);
 
 } // namespace
