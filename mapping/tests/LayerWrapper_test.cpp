@@ -204,6 +204,17 @@ TEST_P(LayerWrapperTests, DeletingAShapeTakesItsLabelPointNotesAndImages)
     EXPECT_EQ(CountRows("MapObjectImages", gone), 0);
     EXPECT_EQ(CountRows("MapObjectNotes", kept), 1);
     EXPECT_EQ(CountRows("MapObjectImages", kept), 1);
+
+    fViewer.SetVisibleExtent({100, 100, 200, 200});
+    EXPECT_FALSE(wrapper.HasShape());
+    fViewer.SetVisibleExtent({0, 0, 50, 50});
+    EXPECT_TRUE(wrapper.HasShape());
+    wrapper.Clear();
+    EXPECT_FALSE(wrapper.HasShape());
+    EXPECT_TRUE(paddocks->Shapes().isEmpty());
+    EXPECT_TRUE(wrapper.LabelLayer()->Shapes().isEmpty());
+    EXPECT_EQ(CountRows("MapObjectNotes", kept), 0);
+    EXPECT_EQ(CountRows("MapObjectImages", kept), 0);
 }
 
 // A white 100 by 100 picture of the map's square from (0, 0) to (100, 100), one pixel a metre.
