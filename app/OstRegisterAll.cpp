@@ -54,6 +54,7 @@
 #include "export/forms/EDatasetRestore.h"
 #include "inventory/storages/CropStorages.Registration.h"
 #include "livestock/LStock.Registration.h"
+#include "mapping/layers/qvmDataModuleD.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
@@ -382,7 +383,10 @@ void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
     hooks.CreateDataAccess = [](TMvDataBase& db) {
         gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), &db);
     };
-    hooks.FreeDataAccess = [] { gQvDataAccess.reset(); };
+    hooks.FreeDataAccess = [] {
+        FreeMapDataModule();
+        gQvDataAccess.reset();
+    };
     hooks.CreateGroups = [](TMvDataBase& db) { gQvGroups = std::make_unique<TGroups>(&db); };
     hooks.FreeGroups = [] { gQvGroups.reset(); };
     // The open makes the ledger module before it writes the notes of a new set of books.

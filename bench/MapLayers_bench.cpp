@@ -6,7 +6,7 @@
 //
 //   qv_map_bench [--paddocks=N] [--vertices=M] [--rounds=R]   (default 800, 250, 5)
 
-#include "bench/BenchSupport.h"
+#include "bench/MapBenchSupport.h"
 #include "platform/gis/GisInput.h"
 #include "platform/gis/GisLayer.h"
 #include "testing/maps/MapFixtures.h"
@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 
 #include <gdal.h>
-#include <gdal_utils.h>
 #include <ogr_api.h>
 
 namespace {
@@ -63,21 +62,6 @@ double KitRead(const QString& aPath)
     return sum;
 }
 
-void GdalCopy(const QString& aSource, const QString& aTarget)
-{
-    GDALDatasetH source = GDALOpenEx(QFile::encodeName(aSource).constData(), GDAL_OF_VECTOR,
-                                     nullptr, nullptr, nullptr);
-    QByteArray format("ESRI Shapefile");
-    char* argv[] = {const_cast<char*>("-f"), format.data(), nullptr}; // NOLINT
-    GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
-    QFile::remove(aTarget);
-    GDALDatasetH target = GDALVectorTranslate(QFile::encodeName(aTarget).constData(), nullptr, 1,
-                                              &source, options, nullptr);
-    GDALVectorTranslateOptionsFree(options);
-    GDALClose(target);
-    GDALClose(source);
-}
-
 void KitMeasureAndSave(const QString& aPath)
 {
     TGIS_LayerSHP layer;
@@ -97,57 +81,28 @@ void KitMeasureAndSave(const QString& aPath)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int paddocks =
-        BenchOption(args, QStringLiteral("--paddocks"), QStringLiteral("800")).toInt();
-    const int vertices =
-        BenchOption(args, QStringLiteral("--vertices"), QStringLiteral("250")).toInt();
-    const int rounds =
-        std::max(1, BenchOption(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
     QTemporaryDir dir;
     QTextStream out(stdout);
     GisEnsureGdal();
-    const QvMaps::TFarmMap map = QvMaps::GenerateFarmMap(dir.path(), paddocks, vertices);
-    out << QStringLiteral("farm map: %1 paddocks, %2 vertices, %3 KB of shapes\n")
-               .arg(map.Paddocks)
-               .arg(map.Vertices)
-               .arg(QFileInfo(map.PaddocksPath).size() / 1024);
+    const TMapBenchRun run = GenerateBenchFarmMap(app.arguments(), dir);
+    const QvMaps::TFarmMap& map = run.Map;
 
-    TBenchMeasure gdalRead{LLONG_MAX, 0};
-    TBenchMeasure kitRead{LLONG_MAX, 0};
-    TBenchMeasure gdalCopy{LLONG_MAX, 0};
-    TBenchMeasure kitSave{LLONG_MAX, 0};
-    auto best = [](TBenchMeasure& aBest, const TBenchMeasure& aNow) {
-        aBest.Ms = std::min(aBest.Ms, aNow.Ms);
-        aBest.PeakMb = std::max(aBest.PeakMb, aNow.PeakMb);
-    };
+    TBenchMeasure gdalRead = NoMeasureYet;
+    TBenchMeasure kitRead = NoMeasureYet;
+    TBenchMeasure gdalCopy = NoMeasureYet;
+    TBenchMeasure kitSave = NoMeasureYet;
     double checkGdal = 0;
     double checkKit = 0;
     const QString copy = dir.filePath(QStringLiteral("copy.shp"));
-    for (int r = 0; r < rounds; ++r) {
-        best(gdalRead, BenchMeasure([&] { checkGdal = GdalRead(map.PaddocksPath); }));
-        best(kitRead, BenchMeasure([&] { checkKit = KitRead(map.PaddocksPath); }));
-        best(gdalCopy, BenchMeasure([&] { GdalCopy(map.PaddocksPath, copy); }));
-        best(kitSave, BenchMeasure([&] { KitMeasureAndSave(map.PaddocksPath); }));
+    for (int r = 0; r < run.Rounds; ++r) {
+        KeepBest(gdalRead, BenchMeasure([&] { checkGdal = GdalRead(map.PaddocksPath); }));
+        KeepBest(kitRead, BenchMeasure([&] { checkKit = KitRead(map.PaddocksPath); }));
+        KeepBest(gdalCopy, BenchMeasure([&] { GdalTranslateShapefile(map.PaddocksPath, copy); }));
+        KeepBest(kitSave, BenchMeasure([&] { KitMeasureAndSave(map.PaddocksPath); }));
     }
-    auto line = [&](const QString& aName, const TBenchMeasure& aKit, const TBenchMeasure& aGdal,
-                    double aLimit) {
-        const double ratio = double(aKit.Ms) / double(aGdal.Ms);
-        out << QStringLiteral("%1: kit %2 ms (peak %3 MB), GDAL %4 ms (peak %5 MB), ratio %6 (at "
-                              "most %7) %8\n")
-                   .arg(aName)
-                   .arg(aKit.Ms)
-                   .arg(aKit.PeakMb, 0, 'f', 1)
-                   .arg(aGdal.Ms)
-                   .arg(aGdal.PeakMb, 0, 'f', 1)
-                   .arg(ratio, 0, 'f', 2)
-                   .arg(aLimit)
-                   .arg(ratio <= aLimit ? QStringLiteral("ok") : QStringLiteral("OVER"));
-        return ratio <= aLimit;
-    };
-    const bool readOk =
-        line(QStringLiteral("open and read every shape and field"), kitRead, gdalRead, 2);
-    const bool saveOk = line(QStringLiteral("measure and save"), kitSave, gdalCopy, 3);
+    const bool readOk = PrintAgainstGdal(QStringLiteral("open and read every shape and field"),
+                                         kitRead, gdalRead, 2);
+    const bool saveOk = PrintAgainstGdal(QStringLiteral("measure and save"), kitSave, gdalCopy, 3);
     out << QStringLiteral("vertex sums agree: %1\n")
                .arg(qAbs(checkGdal - checkKit) < 1 ? "yes" : "no");
     out << QStringLiteral("peak RSS of the run %1 MB\n").arg(PeakRssMb(), 0, 'f', 1);

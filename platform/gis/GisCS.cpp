@@ -183,22 +183,60 @@ TGIS_Point TGIS_CSCoordinateSystem::ToCS(const TGIS_CSCoordinateSystem& other,
 {
     if (FEpsg == other.FEpsg)
         return point;
-    const TPj from = CreateCrs(FEpsg);
-    const TPj to = CreateCrs(other.FEpsg);
-    TPj op(from && to
-               ? proj_create_crs_to_crs_from_pj(Context(), from.get(), to.get(), nullptr, nullptr)
-               : nullptr);
+    return TGIS_CSTransform(*this, other).Convert(point);
+}
+
+struct TGIS_CSTransform::TImpl
+{
+    int ToEpsg = 0;
+    bool Same = false;
+    TPj Operation;
+};
+
+TGIS_CSTransform::TGIS_CSTransform(const TGIS_CSCoordinateSystem& from,
+                                   const TGIS_CSCoordinateSystem& to)
+    : F(std::make_unique<TImpl>())
+{
+    F->ToEpsg = to.EPSG();
+    F->Same = from.EPSG() == to.EPSG();
+    if (F->Same)
+        return;
+    const TPj source = CreateCrs(from.EPSG());
+    const TPj target = CreateCrs(to.EPSG());
+    TPj op(source && target ? proj_create_crs_to_crs_from_pj(Context(), source.get(), target.get(),
+                                                             nullptr, nullptr)
+                            : nullptr);
     if (!op)
         throw EGIS_Exception(
-            QStringLiteral("no conversion from EPSG %1 to EPSG %2").arg(FEpsg).arg(other.FEpsg),
+            QStringLiteral("no conversion from EPSG %1 to EPSG %2").arg(from.EPSG()).arg(to.EPSG()),
             GIS_ERR_CS, QStringLiteral("CS_CONVERT"));
     TPj normal(proj_normalize_for_visualization(Context(), op.get()));
-    const PJ_COORD out =
-        proj_trans(normal ? normal.get() : op.get(), PJ_FWD, proj_coord(point.X, point.Y, 0, 0));
-    if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y))
-        throw EGIS_Exception(QStringLiteral("the point lies outside EPSG %1").arg(other.FEpsg),
-                             GIS_ERR_CS, QStringLiteral("CS_CONVERT_POINT"));
-    return {out.xy.x, out.xy.y};
+    F->Operation = normal ? std::move(normal) : std::move(op);
+}
+
+TGIS_CSTransform::~TGIS_CSTransform() = default;
+
+TGIS_Point TGIS_CSTransform::Convert(const TGIS_Point& point) const
+{
+    QList<TGIS_Point> points{point};
+    Convert(points);
+    return points.front();
+}
+
+void TGIS_CSTransform::Convert(QList<TGIS_Point>& points) const
+{
+    if (F->Same || points.isEmpty())
+        return;
+    static_assert(sizeof(TGIS_Point) == 2 * sizeof(double));
+    double* first = &points.data()->X;
+    const auto count = size_t(points.size());
+    proj_trans_generic(F->Operation.get(), PJ_FWD, first, sizeof(TGIS_Point), count, first + 1,
+                       sizeof(TGIS_Point), count, nullptr, 0, 0, nullptr, 0, 0);
+    for (const TGIS_Point& p : points) {
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            throw EGIS_Exception(QStringLiteral("the point lies outside EPSG %1").arg(F->ToEpsg),
+                                 GIS_ERR_CS, QStringLiteral("CS_CONVERT_POINT"));
+    }
 }
 
 double TGIS_CSCoordinateSystem::Distance(const TGIS_Point& a, const TGIS_Point& b) const

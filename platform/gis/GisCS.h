@@ -46,6 +46,24 @@ private:
 
 using TGIS_CSCoordinateSystemPtr = std::shared_ptr<const TGIS_CSCoordinateSystem>;
 
+// One conversion from a system into another, made once for many points, on the thread that
+// made it. Raises EGIS_Exception when there is none, or for a point that falls outside.
+class TGIS_CSTransform
+{
+public:
+    TGIS_CSTransform(const TGIS_CSCoordinateSystem& from, const TGIS_CSCoordinateSystem& to);
+    ~TGIS_CSTransform();
+    TGIS_CSTransform(const TGIS_CSTransform&) = delete;
+    TGIS_CSTransform& operator=(const TGIS_CSTransform&) = delete;
+
+    TGIS_Point Convert(const TGIS_Point& point) const;
+    void Convert(QList<TGIS_Point>& points) const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> F;
+};
+
 struct TGIS_CSInfo
 {
     int EPSG = 0;
