@@ -43,6 +43,12 @@ QString WarehouseRootFolder()
     return root.isEmpty() ? QStringLiteral("/") : root;
 }
 
+QString WarehouseFolderPath(const QString& aFolder)
+{
+    const QString root = WarehouseRootFolder();
+    return root.endsWith(QLatin1Char('/')) ? root + aFolder : root + '/' + aFolder;
+}
+
 bool TFtpBookStore::Connect(const QString& aUser, const QString& aPassword, QString& aError)
 {
     int number = 0;
@@ -91,7 +97,7 @@ QList<TWarehouseBookSet> ListWarehouseBookSets(IFtpClient& aClient,
             name.endsWith(QLatin1String(".QV"), Qt::CaseInsensitive) || (aAccept && !aAccept(name)))
             continue;
         TWarehouseBookSet set{name, UnknownBookDescription()};
-        const QString folder = root.endsWith(QLatin1Char('/')) ? root + name : root + '/' + name;
+        const QString folder = WarehouseFolderPath(name);
         if (!aClient.Run(TFtpRequest::Cwd, [&] { aClient.CwdAsync(folder); })) {
             aLog(QStringLiteral("Failed changing into directory"));
             break;
@@ -123,8 +129,7 @@ QList<TWarehouseBookSet> TFtpBookStore::ListSets()
 
 QStringList TFtpBookStore::ListFiles(const QString& aFolder)
 {
-    const QString root = WarehouseRootFolder();
-    const QString folder = root.endsWith(QLatin1Char('/')) ? root + aFolder : root + '/' + aFolder;
+    const QString folder = WarehouseFolderPath(aFolder);
     if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(folder); }) ||
         !fClient->Run(TFtpRequest::List, [&] { fClient->ListAsync(QStringLiteral("*.QV")); }))
         return {};

@@ -57,8 +57,9 @@ public:
 // Shown for a set whose description file is missing or empty.
 QString UnknownBookDescription();
 
-// The warehouse's root folder as the server spells it.
+// The warehouse's root folder as the server spells it, and a set's folder below it.
 QString WarehouseRootFolder();
+QString WarehouseFolderPath(const QString& aFolder);
 
 // The sets of books below the root of a connected client that aAccept takes (every folder
 // without it; ".", ".." and backups are never sets), each with the first line of its

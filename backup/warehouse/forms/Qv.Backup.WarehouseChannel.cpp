@@ -211,10 +211,8 @@ bool TQvWarehouseChannel::Connect()
 
 bool TQvWarehouseChannel::EnterRoot()
 {
-    const QString root = WarehouseSettings().RootSlash;
-    return Request(int(TFtpRequest::Cwd), [this, root] {
-        fClient->CwdAsync(root.isEmpty() ? QStringLiteral("/") : root);
-    });
+    const QString root = WarehouseRootFolder();
+    return Request(int(TFtpRequest::Cwd), [this, root] { fClient->CwdAsync(root); });
 }
 
 QString TQvWarehouseChannel::FindBookFolder(const QStringList& aNames) const
@@ -539,8 +537,7 @@ void TQvWarehouseChannel::ReadBookFolder(QTreeWidgetItem* aItem)
     const QString folder = aItem->data(0, RemoteName).toString();
     if (!UseKeyOf(aItem->parent()) || !KeyFitsFolder(folder) || !Connect())
         return;
-    const QString root = WarehouseRootFolder();
-    const QString path = root.endsWith(u'/') ? root + folder : root + u'/' + folder;
+    const QString path = WarehouseFolderPath(folder);
     SetStatus(QStringLiteral("Listing directory..."));
     if (!Request(int(TFtpRequest::Cwd), [this, path] { fClient->CwdAsync(path); }) ||
         !Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QStringLiteral("*.QV")); })) {
@@ -710,7 +707,7 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
         LogWarehouse(QStringLiteral("Quit then reconnect to check remote file size"));
         Quit();
         if (!Connect() || !Request(int(TFtpRequest::Cwd), [this] {
-                fClient->CwdAsync(QStringLiteral("/") + fRemoteFolder);
+                fClient->CwdAsync(WarehouseFolderPath(fRemoteFolder));
             }))
             return finish(false);
     }
@@ -767,9 +764,7 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
         QTreeWidgetItem* top = item;
         while (top->parent())
             top = top->parent();
-        const QString root = WarehouseRootFolder();
-        const QString folder = item->data(0, Folder).toString();
-        const QString path = root.endsWith(u'/') ? root + folder : root + u'/' + folder;
+        const QString path = WarehouseFolderPath(item->data(0, Folder).toString());
         SetStatus(QStringLiteral("Changing directory..."));
         if (!UseKeyOf(top) || !Connect() ||
             !Request(int(TFtpRequest::Cwd), [this, path] { fClient->CwdAsync(path); })) {
