@@ -356,7 +356,10 @@ TEST_F(WarehouseTransferForm, ARestoreIntoAFolderWithoutBooksOffersTheBooksTheKe
         ASSERT_EQ(2, tree->topLevelItemCount()) << status.toStdString();
         QTreeWidgetItem* myData = tree->topLevelItem(0);
         bold = myData->font(0).bold();
-        tree->expandItem(myData);
+        // A double-click (its first click, then the second) opens a folder.
+        const QPoint at = tree->visualItemRect(myData).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         mine = Texts(myData);
         tree->expandItem(tree->topLevelItem(1));
         granted = Texts(tree->topLevelItem(1));
