@@ -26,6 +26,25 @@ void Tell(const QString& aText)
     TQvMessageService::Show([aText](IQvMessageService& s) { s.ShowMessage(aText); });
 }
 
+// The login and rights of the key the selection took.
+TWarehouseLogin LoginOf(const TWarehouseAccessKeys& aKeys)
+{
+    TWarehouseLogin login;
+    login.UserId = aKeys.FUserId();
+    login.Password = aKeys.FPassword();
+    login.OwnerId = aKeys.FOwnerKey();
+    login.OwnerIds << aKeys.FOwnerKey();
+    for (int i = 1; i <= 6; ++i)
+        if (!aKeys.FOldOwnerID(i).isEmpty())
+            login.OwnerIds << aKeys.FOldOwnerID(i);
+    login.BookSuffix =
+        aKeys.FTokBookSuffix().isEmpty() ? WarehouseBookSuffix() : aKeys.FTokBookSuffix();
+    for (int i = 0; i < aKeys.FFilterList().size(); ++i)
+        login.Filters.append({aKeys.FFilterList().at(i), aKeys.FFilterFromMaster().value(i)});
+    login.AllowBackup = aKeys.FAllowBackup();
+    return login;
+}
+
 } // namespace
 
 int TTokenComparer::Compare(const TTokenRec& aLeft, const TTokenRec& aRight)
@@ -202,12 +221,14 @@ bool TWarehouseAccessKeys::SelectKeyByMask(const QString& aMask)
             continue;
         if (key.TokenType == Master) {
             fFilterList.append(key.Filter);
+            fFilterFromMaster.append(true);
             TakeKey(key);
             return true;
         }
         if (key.TokenType != Guest)
             continue;
         fFilterList.append(key.Filter);
+        fFilterFromMaster.append(false);
         const auto stamp = [](const TTokenRec& k) { return k.LongFilename.right(19).left(14); };
         if (!candidate || QString::compare(stamp(key), stamp(*candidate), Qt::CaseInsensitive) > 0)
             candidate = &key;
@@ -258,6 +279,7 @@ bool TWarehouseAccessKeys::ChooseCredentials()
     fMatchedOwnerID.clear();
     if (!KeyFileExists(fCalcOwnerID)) {
         fFilterList.clear();
+        fFilterFromMaster.clear();
         bool any = false;
         for (const int i : ListOwnerKeys(fStoredOwnerID))
             any = SelectKeyByMask(fTokenArray.at(i).LongFilename) || any;
@@ -330,19 +352,44 @@ std::optional<TWarehouseLogin> TWarehouseKeyLogins::LoginForDataset(const QStrin
     }
     if (!keys.ChooseCredentials())
         return std::nullopt;
-    TWarehouseLogin login;
-    login.UserId = keys.FUserId();
-    login.Password = keys.FPassword();
-    login.OwnerId = keys.FOwnerKey();
-    login.OwnerIds << keys.FOwnerKey();
-    for (int i = 1; i <= 6; ++i)
-        if (!keys.FOldOwnerID(i).isEmpty())
-            login.OwnerIds << keys.FOldOwnerID(i);
+    TWarehouseLogin login = LoginOf(keys);
     login.BookId = keys.FStoredBookID();
-    login.BookSuffix =
-        keys.FTokBookSuffix().isEmpty() ? WarehouseBookSuffix() : keys.FTokBookSuffix();
     login.BookDescription = keys.FBookDescription();
     login.IsOwner = keys.FIsOwner();
     login.AllowBackup = keys.FIsOwner() || keys.FAllowBackup();
+    return login;
+}
+
+QList<TWarehouseKeyOwner> TWarehouseKeyLogins::KeyOwners()
+{
+    const QString ownerId = fOwnerId ? fOwnerId() : QString();
+    TWarehouseAccessKeys keys(fFiles, TMvWinPath::GetTokensDir(), ownerId, LogWarehouse);
+    keys.ReadAccessKeys();
+    QList<TWarehouseKeyOwner> owners;
+    const auto known = [&owners](const QString& aKeyName) {
+        return std::any_of(owners.begin(), owners.end(), [&](const TWarehouseKeyOwner& o) {
+            return o.KeyName.compare(aKeyName, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const TTokenRec& key : keys.FTokenArray()) {
+        // Without an owner id of the installation the user's own books have no key.
+        if (key.TokenType == Master && !IsBlank(ownerId) && !known(ownerId))
+            owners.append({QStringLiteral("MY DATA"), ownerId, true});
+        else if (key.TokenType == Guest && !known(key.LongFilename.left(8)))
+            owners.append({key.BookDesc, key.LongFilename.left(8), false});
+    }
+    return owners;
+}
+
+std::optional<TWarehouseLogin> TWarehouseKeyLogins::LoginForKey(const QString& aKeyName)
+{
+    const QString ownerId = fOwnerId ? fOwnerId() : QString();
+    TWarehouseAccessKeys keys(fFiles, TMvWinPath::GetTokensDir(), ownerId, LogWarehouse);
+    keys.ReadAccessKeys();
+    if (IsBlank(aKeyName) || !keys.SelectKeyByMask(aKeyName + QStringLiteral("*.TOK")))
+        return std::nullopt;
+    TWarehouseLogin login = LoginOf(keys);
+    login.IsOwner = !login.Filters.isEmpty() && login.Filters.last().Master;
+    login.AllowBackup = login.IsOwner || login.AllowBackup;
     return login;
 }

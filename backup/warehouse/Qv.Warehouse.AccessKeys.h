@@ -58,6 +58,8 @@ public:
     bool FTokenFound() const { return fTokenFound; }
     bool FMasterTokenFound() const { return fMasterTokenFound; }
     const QStringList& FFilterList() const { return fFilterList; }
+    // For each filter of the list, whether a master key gave it.
+    const QList<bool>& FFilterFromMaster() const { return fFilterFromMaster; }
     QString FUserId() const { return fUserId; }
     QString FPassword() const { return fPassword; }
     QString FOwnerKey() const { return fOwnerKey; }
@@ -85,6 +87,7 @@ private:
     bool fTokenFound = false;
     bool fMasterTokenFound = false;
     QStringList fFilterList;
+    QList<bool> fFilterFromMaster;
     QString fUserId;
     QString fPassword;
     QString fOwnerKey;
@@ -117,6 +120,8 @@ public:
                         std::function<QString()> aOwnerId);
     std::optional<TWarehouseLogin> LoginForDataset(const QString& aDataFolder,
                                                    QString& aProblem) override;
+    QList<TWarehouseKeyOwner> KeyOwners() override;
+    std::optional<TWarehouseLogin> LoginForKey(const QString& aKeyName) override;
 
 private:
     TAccessKeyFiles fFiles;

@@ -36,11 +36,17 @@ TFtpBookStore::TFtpBookStore(std::unique_ptr<IFtpClient> aClient, TLog aLog)
 
 TFtpBookStore::~TFtpBookStore() = default;
 
-QString TFtpBookStore::RootFolder() const
+QString WarehouseRootFolder()
 {
     QString root = WarehouseSettings().RootSlash;
     root.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+QString WarehouseFolderPath(const QString& aFolder)
+{
+    const QString root = WarehouseRootFolder();
+    return root.endsWith(QLatin1Char('/')) ? root + aFolder : root + '/' + aFolder;
 }
 
 bool TFtpBookStore::Connect(const QString& aUser, const QString& aPassword, QString& aError)
@@ -69,32 +75,36 @@ bool TFtpBookStore::Connect(const QString& aUser, const QString& aPassword, QStr
     return false;
 }
 
-QList<TWarehouseBookSet> TFtpBookStore::ListSets()
+QList<TWarehouseBookSet> ListWarehouseBookSets(IFtpClient& aClient,
+                                               const std::function<void(const QString&)>& aLog,
+                                               const QString& aNoDescription,
+                                               const std::function<bool(const QString&)>& aAccept)
 {
     QList<TWarehouseBookSet> sets;
-    const QString root = RootFolder();
-    if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(root); }) ||
-        !fClient->Run(TFtpRequest::List, [&] { fClient->ListAsync(QString()); })) {
-        fLog(QStringLiteral("Failed directory listing"));
+    const QString root = WarehouseRootFolder();
+    if (!aClient.Run(TFtpRequest::Cwd, [&] { aClient.CwdAsync(root); }) ||
+        !aClient.Run(TFtpRequest::List, [&] { aClient.ListAsync(QString()); })) {
+        aLog(QStringLiteral("Failed directory listing"));
         return sets;
     }
-    const QStringList names = fClient->ListResult();
+    const QStringList names = aClient.ListResult();
     QTemporaryDir work;
     const QString local = work.filePath(QStringLiteral("BOOKDESC.TXT"));
-    fClient->SetBinary(true);
+    aClient.SetBinary(true);
     for (const QString& name : names) {
         if (name == QLatin1String(".") || name == QLatin1String("..") ||
-            name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.endsWith(QLatin1String(".QV"), Qt::CaseInsensitive) || (aAccept && !aAccept(name)))
             continue;
         TWarehouseBookSet set{name, UnknownBookDescription()};
-        const QString folder = root.endsWith(QLatin1Char('/')) ? root + name : root + '/' + name;
-        if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(folder); })) {
-            fLog(QStringLiteral("Failed changing into directory"));
+        const QString folder = WarehouseFolderPath(name);
+        if (!aClient.Run(TFtpRequest::Cwd, [&] { aClient.CwdAsync(folder); })) {
+            aLog(QStringLiteral("Failed changing into directory"));
             break;
         }
         QFile::remove(local);
-        if (fClient->Run(TFtpRequest::Get,
-                         [&] { fClient->GetAsync(QStringLiteral("BOOKDESC.TXT"), local); })) {
+        if (aClient.Run(TFtpRequest::Get,
+                        [&] { aClient.GetAsync(QStringLiteral("BOOKDESC.TXT"), local); })) {
             QFile file(local);
             if (file.open(QIODevice::ReadOnly)) {
                 const QString first = QString::fromLocal8Bit(file.readLine()).trimmed();
@@ -102,17 +112,24 @@ QList<TWarehouseBookSet> TFtpBookStore::ListSets()
                     set.Description = first;
             }
         } else {
-            fLog(QStringLiteral("Failed download description file. Line 269 PTokSendH"));
+            aLog(aNoDescription);
         }
         sets.append(set);
     }
     return sets;
 }
 
+QList<TWarehouseBookSet> TFtpBookStore::ListSets()
+{
+    return ListWarehouseBookSets(*fClient, fLog,
+                                 QStringLiteral("Failed download description file. Line 269 "
+                                                "PTokSendH"),
+                                 nullptr);
+}
+
 QStringList TFtpBookStore::ListFiles(const QString& aFolder)
 {
-    const QString root = RootFolder();
-    const QString folder = root.endsWith(QLatin1Char('/')) ? root + aFolder : root + '/' + aFolder;
+    const QString folder = WarehouseFolderPath(aFolder);
     if (!fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(folder); }) ||
         !fClient->Run(TFtpRequest::List, [&] { fClient->ListAsync(QStringLiteral("*.QV")); }))
         return {};
@@ -121,7 +138,7 @@ QStringList TFtpBookStore::ListFiles(const QString& aFolder)
 
 bool TFtpBookStore::RenameFolder(const QString& aFrom, const QString& aTo)
 {
-    const QString root = RootFolder();
+    const QString root = WarehouseRootFolder();
     if (fClient->Run(TFtpRequest::Cwd, [&] { fClient->CwdAsync(root); }) &&
         fClient->Run(TFtpRequest::Rename, [&] { fClient->RenameAsync(aFrom, aTo); }))
         return true;

@@ -57,6 +57,19 @@ public:
 // Shown for a set whose description file is missing or empty.
 QString UnknownBookDescription();
 
+// The warehouse's root folder as the server spells it, and a set's folder below it.
+QString WarehouseRootFolder();
+QString WarehouseFolderPath(const QString& aFolder);
+
+// The sets of books below the root of a connected client that aAccept takes (every folder
+// without it; ".", ".." and backups are never sets), each with the first line of its
+// description file, fetched into a private temporary folder. A description that cannot be
+// fetched logs aNoDescription.
+QList<TWarehouseBookSet> ListWarehouseBookSets(IFtpClient& aClient,
+                                               const std::function<void(const QString&)>& aLog,
+                                               const QString& aNoDescription,
+                                               const std::function<bool(const QString&)>& aAccept);
+
 // Over the warehouse's FTP client and its settings' hosts and root. The description files are
 // fetched into a private temporary folder, never into a folder of the user's.
 class TFtpBookStore : public IWarehouseBookStore
@@ -73,8 +86,6 @@ public:
     void Quit() override;
 
 private:
-    QString RootFolder() const;
-
     std::unique_ptr<IFtpClient> fClient;
     TLog fLog;
 };

@@ -1,5 +1,6 @@
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 
+#include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Version.Interfaces.h"
 #include "core/crypto/Mv1wayEncrypt.h"
@@ -327,7 +328,7 @@ void SetWarehouseKeyReader(TWarehouseKeyReader aReader)
 bool FindMasterToken(const QString& aMask, bool aLoadDetails)
 {
     const QString folder = TMvWinPath::GetTokensDir();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (!QvWarehouseKeys::EnsureTokensFolder()) {
         TQvMessageService::Show([](IQvMessageService& s) {
             s.ShowMessage(QStringLiteral("Could not create permissions folder."));
         });

@@ -53,8 +53,20 @@ QString PermissionCopiesDir()
     return TMvWinPath::GetProgramDataMajorVersionDir() + QStringLiteral("QVPERMISSIONS");
 }
 
+bool EnsureTokensFolder()
+{
+    const QString folder = TokensDir();
+    if (QFileInfo(folder).isDir())
+        return true;
+    return QDir().mkpath(QFileInfo(folder).path()) &&
+           QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 bool EnsureFolder(const QString& aPath)
 {
+    const QString tokens = QDir::cleanPath(TokensDir());
+    if (QDir::cleanPath(aPath).startsWith(tokens) && !EnsureTokensFolder())
+        return false;
     return QDir().mkpath(aPath) && QFileInfo(aPath).isDir();
 }
 

@@ -20,7 +20,11 @@ QString TokTempDir();
 QString RequestCopiesDir();
 QString PermissionCopiesDir();
 
-// Creates the folder with its parents when missing; false when it is not there afterwards.
+// The keys' folder, made when missing for its owner alone: the keys hold the warehouse's
+// logins. Its name stays as the family's other programs read it.
+bool EnsureTokensFolder();
+// Creates the folder with its parents when missing (the keys' folder as above when it lies
+// there); false when it is not there afterwards.
 bool EnsureFolder(const QString& aPath);
 // Deletes the plain files of the folder, leaving its folders.
 void DeleteFilesIn(const QString& aPath);

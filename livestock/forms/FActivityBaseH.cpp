@@ -230,9 +230,13 @@ void TfrmActivityBase::BuildControls()
     pnlDate->setObjectName(QStringLiteral("pnlDate"));
     auto* dateLayout = new QHBoxLayout(pnlDate);
     dateLayout->setContentsMargins(0, 0, 0, 0);
-    lblDate = new QLabel(QStringLiteral("Date"), pnlDate);
+    pnlDateSelector = new QFrame(pnlDate);
+    pnlDateSelector->setObjectName(QStringLiteral("pnlDateSelector"));
+    pnlDateSelector->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* selectorLayout = new QHBoxLayout(pnlDateSelector);
+    lblDate = new QLabel(QStringLiteral("Date"), pnlDateSelector);
     lblDate->setObjectName(QStringLiteral("lblDate"));
-    db_dtpActivityDate = new TMvDateTimePicker(pnlDate);
+    db_dtpActivityDate = new TMvDateTimePicker(pnlDateSelector);
     db_dtpActivityDate->setObjectName(QStringLiteral("db_dtpActivityDate"));
     db_dtpActivityDate->SetKind(TMvDateTimePickerKind::kDate);
     db_dtpActivityDate->Loaded();
@@ -249,8 +253,9 @@ void TfrmActivityBase::BuildControls()
     cmbDayFraction->addItems(DayFractionItems);
     fractionLayout->addWidget(lblDayFraction);
     fractionLayout->addWidget(cmbDayFraction);
-    dateLayout->addWidget(lblDate);
-    dateLayout->addWidget(db_dtpActivityDate);
+    selectorLayout->addWidget(lblDate);
+    selectorLayout->addWidget(db_dtpActivityDate);
+    dateLayout->addWidget(pnlDateSelector);
     dateLayout->addWidget(pnlDayFraction);
     dateLayout->addStretch();
     pnlMain = new QFrame(tabDetails);
@@ -297,7 +302,6 @@ void TfrmActivityBase::FormCreate()
     fEventsDataSource->SetDataSet(&Events());
     connect(fEventsDataSource, &TMvDataSource::DataChanged, this, [this] { ShowEventRecord(); });
     TfrmActivityBase::HookSelectAllOnMouseUp(this);
-    FOrigMinScrollHeight = pnlResize->minimumSizeHint().height();
     fAnimalSelectionRequired = true;
     FMessageOnDoSaveFailure = QStringLiteral("Attempt to save the activity failed.");
     fPhysicalTransactions = std::make_unique<TTransactionEditedSignalObjectSet>(true);
@@ -339,7 +343,48 @@ void TfrmActivityBase::keyPressEvent(QKeyEvent* event)
 void TfrmActivityBase::AdjustLayout()
 {
     pnlToolbar->setFixedHeight(btnSave->sizeHint().height() + ScaleValue(4));
-    pnlResize->setMinimumHeight(std::max(ScaleValue(100), FOrigMinScrollHeight));
+    // The date selector ends 4 past the picker, the fraction starts 2 past the selector and its
+    // combo 4 past its label.
+    pnlDateSelector->layout()->setContentsMargins(0, 0, ScaleValue(4), 0);
+    pnlDateSelector->layout()->setSpacing(ScaleValue(4));
+    pnlDate->layout()->setSpacing(ScaleValue(2));
+    pnlDayFraction->layout()->setSpacing(ScaleValue(4));
+    if (FOrigMinScrollHeight == 0) {
+        // The height the content needs with every panel of the design shown; a derived form has
+        // added its controls by the time the form is first laid out.
+        pnlResize->layout()->activate();
+        FOrigMinScrollHeight = pnlResize->minimumSizeHint().height() + HiddenPanelsHeight();
+    }
+    UpdateMinScrollHeight();
+}
+
+int TfrmActivityBase::HiddenPanelsHeight() const
+{
+    int hidden = 0;
+    if (pnlToolbar->isHidden())
+        hidden += btnSave->sizeHint().height() + ScaleValue(4);
+    if (pnlApplyToAll->isHidden())
+        hidden += ApplyToAllHeight();
+    return hidden;
+}
+
+int TfrmActivityBase::ApplyToAllHeight() const
+{
+    // The description panel grows from one row to two for the check box.
+    return ScaleValue(70) - ScaleValue(35);
+}
+
+void TfrmActivityBase::UpdateMinScrollHeight()
+{
+    if (FOrigMinScrollHeight == 0)
+        return;
+    const int minimum = FOrigMinScrollHeight - HiddenPanelsHeight();
+    pnlResize->setMinimumHeight(std::max(ScaleValue(100), minimum));
+}
+
+int TfrmActivityBase::MinScrollHeight() const
+{
+    return pnlResize->minimumHeight();
 }
 
 ILivestockMain& TfrmActivityBase::LivestockMain()
@@ -530,6 +575,7 @@ void TfrmActivityBase::SetActivityDataState(TActivityDataState aValue)
         chkApplyToAll->setEnabled(true);
         chkApplyToAll->setChecked(true);
     }
+    UpdateMinScrollHeight();
     update();
 }
 
@@ -914,6 +960,7 @@ void TfrmActivityBase::NewEvent()
     SetActivityDataState(adsNew);
     fIsValid = true;
     pnlToolbar->setVisible(true);
+    UpdateMinScrollHeight();
     db_lblEventID->setVisible(false);
     db_dtpActivityDate->setFocus();
     fPrevEventID = fCurrentEventID;
@@ -936,6 +983,7 @@ void TfrmActivityBase::EditEvent(int32_t aEventID, int32_t aAnimalID)
     SetActivityDataState(adsEdit);
     fIsValid = true;
     pnlToolbar->setVisible(false);
+    UpdateMinScrollHeight();
     db_dtpActivityDate->setFocus();
     fPrevEventID = fCurrentEventID;
     fCurrentEventID = aEventID;
@@ -956,6 +1004,7 @@ void TfrmActivityBase::BrowseEvent(int32_t aEventID, int32_t aAnimalID)
     SetActivityDataState(adsBrowse);
     fIsValid = true;
     pnlToolbar->setVisible(false);
+    UpdateMinScrollHeight();
     fPrevEventID = fCurrentEventID;
     fCurrentEventID = aEventID;
     fCurrentAnimalID = aAnimalID;

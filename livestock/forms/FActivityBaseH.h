@@ -147,6 +147,9 @@ public:
     static void SetLastActivityDate(TDateTime aValue);
     // The first day-fraction item for the fraction (see the selection rule in the source).
     void SelectDayFraction(double aFraction);
+    // The content's minimum height: the design's, less the toolbar and apply-to-all panels while
+    // they are hidden, never below 100 (scaled).
+    int MinScrollHeight() const;
 
     TMvScrollBox* sclForm = nullptr;
     QFrame* pnlResize = nullptr;
@@ -166,6 +169,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabDetails = nullptr;
     QFrame* pnlDate = nullptr;
+    QFrame* pnlDateSelector = nullptr;
     QLabel* lblDate = nullptr;
     TMvDateTimePicker* db_dtpActivityDate = nullptr;
     QFrame* pnlDayFraction = nullptr;
@@ -288,6 +292,9 @@ private:
     void DeleteActivity(int32_t aEventID, int32_t aAnimalID);
     void StartFreshNewActivity();
     void SendPhysicalTransactions();
+    int HiddenPanelsHeight() const;
+    int ApplyToAllHeight() const;
+    void UpdateMinScrollHeight();
 
     TMainDatabaseFactory fDatabaseFactory;
     TDbDatabase* fDatabase = nullptr;

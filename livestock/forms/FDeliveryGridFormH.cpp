@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlQuery>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -689,6 +691,9 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
     view.SetGroupFooters(TcxGroupFooters::gfMoreThanOneRecord);
     view.SetShowFooter(true);
     view.OnAfterSummary = [this] { RecomputeWeightedFigures(); };
+    view.OnCustomDrawGroupRow = [this](const TcxGroupRowDrawInfo& aInfo) {
+        return grdDeliveryDeliveryViewCustomDrawGroupCell(aInfo);
+    };
     view.SetGrouping({colDescription});
     view.Loaded();
     view.SetPersistent(true);
@@ -697,6 +702,22 @@ void TfrmFDeliveryGridForm::CreateWorkingView()
         mnuPopup->popup(ACustomView->viewport()->mapToGlobal(aAt));
     });
     grdDelivery->setVisible(shown);
+}
+
+bool TfrmFDeliveryGridForm::grdDeliveryDeliveryViewCustomDrawGroupCell(
+    const TcxGroupRowDrawInfo& aInfo) const
+{
+    // A grouping the user makes shows its value under the grouped column's header, where the
+    // column's values stand in the rows; the description groups keep the view's own text.
+    TmvcxGroupedTableView* view = ACustomView;
+    if (!view || !aInfo.Group || aInfo.Group->GroupColumn == colDescription ||
+        view->isColumnHidden(aInfo.Group->GroupColumn))
+        return false;
+    const int x = view->horizontalHeader()->sectionViewportPosition(aInfo.Group->GroupColumn);
+    QRect text = aInfo.TextRect;
+    text.setLeft(std::max(text.left(), x + 2));
+    aInfo.Painter->drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter), aInfo.Group->DisplayText);
+    return true;
 }
 
 QColor TfrmFDeliveryGridForm::NegativeMoneyColor(int aRecordIndex, int aColumn) const
@@ -1089,6 +1110,9 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
 
 void TfrmFDeliveryGridForm::SizeToolBar()
 {
+    // The Save button keeps its image margin at every scale.
+    btnSave->setStyleSheet(
+        QStringLiteral("QPushButton { padding-left: %1px; }").arg(ScaleValue(14)));
     // The inventory has no Add button: the tool bar holds Delete alone.
     TBarAdd->setFixedWidth(InventoryMode() ? btnDelete->sizeHint().width() + ScaleValue(4)
                                            : ScaleValue(139));

@@ -32,6 +32,7 @@ class TMvMemTable;
 class TmvcxGrid;
 class TmvcxGroupedTableView;
 class TDeliveryGridDataSource;
+struct TcxGroupRowDrawInfo;
 
 // Who created the grid: a shearing activity, or the crop inventory's livestock deliveries page.
 enum class TDeliveryGridMode { dgmActivity, dgmInventory };
@@ -170,6 +171,7 @@ private:
     void SizeToolBar();
     // Red for a money cell below zero where the locale's currency options ask for it.
     QColor NegativeMoneyColor(int aRecordIndex, int aColumn) const;
+    bool grdDeliveryDeliveryViewCustomDrawGroupCell(const TcxGroupRowDrawInfo& aInfo) const;
     void FinishView();
     void CreateWorkingView();
     void BuildAddMenu();

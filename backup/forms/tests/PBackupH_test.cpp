@@ -1,6 +1,6 @@
 #include "backup/forms/PBackupH.h"
 
-#include "ui/forms/tests/UiTestSupport.h"
+#include "backup/forms/tests/BackupFormTestSupport.h"
 
 #include "backup/Qv.Backup.Archive.h"
 #include "backup/Qv.Backup.DatasetContent.h"
@@ -42,15 +42,6 @@ namespace {
 QString TemplateFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Template");
-}
-
-// What the boxes of a run said, for a failure's message.
-std::string Said(const TBoxAnswerer& aBoxes)
-{
-    QStringList said;
-    for (const TShownBox& box : aBoxes.Shown)
-        said << box.Title + " | " + box.Text + " | " + box.Details;
-    return said.join(" // ").toStdString();
 }
 
 // The lines only one of two dataset listings holds, for a failure's message.
@@ -101,23 +92,13 @@ public:
     int Runs = 0;
 };
 
-class BackupFormBase : public ::testing::Test
+class BackupFormBase : public TBackupFormTest
 {
 protected:
     void SetUp() override
     {
-        QvTest::TempDir();
-        Boxes = std::make_unique<TBoxAnswerer>();
-        SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
-        TQvUIMessageService::RegisterAsMessageService();
+        TBackupFormTest::SetUp();
         Register({});
-    }
-    void TearDown() override
-    {
-        ResetGlobalContainer();
-        TQvMessageService::Register(nullptr);
-        Boxes.reset();
-        SetProgramVersionInfo(nullptr);
     }
 
     static void Register(const std::shared_ptr<IIntegrityCheckRunner>& aRunner)
@@ -127,8 +108,6 @@ protected:
             GlobalContainer().RegisterInstance(aRunner).Implements<IIntegrityCheckRunner>();
         GlobalContainer().Build();
     }
-
-    std::unique_ptr<TBoxAnswerer> Boxes;
 };
 
 using BackupFormTexts = BackupFormBase;

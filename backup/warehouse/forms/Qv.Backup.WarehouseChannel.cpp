@@ -1,14 +1,17 @@
 #include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
 
+#include "backup/warehouse/Qv.Warehouse.AccessKeys.h"
 #include "backup/warehouse/Qv.Warehouse.Archive.h"
 #include "backup/warehouse/Qv.Warehouse.BookStore.h"
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "backup/warehouse/Qv.Warehouse.FtpClient.h"
+#include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
 #include "backup/warehouse/Qv.Warehouse.Service.h"
 #include "backup/warehouse/forms/Qv.Backup.EmailChannel.h"
 #include "backup/warehouse/forms/Qv.UI.Warehouse.ProxyConfig.h"
 #include "core/base/QvTempFiles.h"
 #include "core/crypto/MvCipherKeys.h"
+#include "datasets/Qv.Globals.h"
 #include "platform/ioc/IocContainer.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "web/Qv.Web.InternetCheck.h"
@@ -26,13 +29,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <curl/curl.h>
 
 namespace {
 
-enum TNodeRole { RemoteName = Qt::UserRole, OwnerId, IsFile };
+// A node's remote name (for a key owner, the start of its keys' file names), the owner id of a
+// backup, whether it is a backup, the folder a backup lies in, and whether a folder was read.
+enum TNodeRole { RemoteName = Qt::UserRole, OwnerId, IsFile, Folder, Read };
 
 const QString DescriptionFile = QStringLiteral("BOOKDESC.TXT");
 
@@ -204,10 +211,8 @@ bool TQvWarehouseChannel::Connect()
 
 bool TQvWarehouseChannel::EnterRoot()
 {
-    const QString root = WarehouseSettings().RootSlash;
-    return Request(int(TFtpRequest::Cwd), [this, root] {
-        fClient->CwdAsync(root.isEmpty() ? QStringLiteral("/") : root);
-    });
+    const QString root = WarehouseRootFolder();
+    return Request(int(TFtpRequest::Cwd), [this, root] { fClient->CwdAsync(root); });
 }
 
 QString TQvWarehouseChannel::FindBookFolder(const QStringList& aNames) const
@@ -251,21 +256,19 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
     fRemoteFolder = FindBookFolder(fClient->ListResult());
     if (fRemoteFolder.isEmpty()) {
         if (!aMayCreate) {
-            ErrorMsg(QStringLiteral("Could not locate this data. You may not have previously "
-                                    "\r\nbacked up this data to the Quorvel Warehouse. Please "
-                                    "\r\nrun a backup then try again."));
-            LogWarehouse(QStringLiteral("Remote folder not found"));
-            SetStatus(QStringLiteral("Folder not found"));
-            return false;
+            return Refuse(QStringLiteral("Could not locate this data. You may not have previously "
+                                         "\r\nbacked up this data to the Quorvel Warehouse. "
+                                         "Please \r\nrun a backup then try again."),
+                          QStringLiteral("Remote folder not found"),
+                          QStringLiteral("Folder not found"));
         }
         if (!fLogin.IsOwner) {
-            ErrorMsg(QStringLiteral(
-                "Unable to locate folder on remote site. This set \r\nof books may have not "
-                "been previously backed up to the \r\nQuorvel Warehouse. You do not have "
-                "permissions to \r\ncreate a new folder."));
-            LogWarehouse(QStringLiteral("Could not find folder"));
-            SetStatus(QStringLiteral("Folder not found"));
-            return false;
+            return Refuse(QStringLiteral("Unable to locate folder on remote site. This set \r\nof "
+                                         "books may have not been previously backed up to the "
+                                         "\r\nQuorvel Warehouse. You do not have permissions to "
+                                         "\r\ncreate a new folder."),
+                          QStringLiteral("Could not find folder"),
+                          QStringLiteral("Folder not found"));
         }
         LogWarehouse(QStringLiteral("User asked if want to create new folder..."));
         if (ConfirmMsg(QStringLiteral("You have not previously backed up this data to the "
@@ -293,20 +296,35 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
             return false;
         return true;
     }
-    if (!fLogin.IsOwner && fRemoteFolder.right(2) != fLogin.BookSuffix) {
-        ErrorMsg(QStringLiteral("Your permissions to this data are no longer valid.\r\nPlease "
-                                "contact the owner of this data to request\r\nupdated "
-                                "permissions."));
-        LogWarehouse(QStringLiteral("Guest token booksuffix did not match actual folder suffix"));
-        SetStatus(QStringLiteral("Require updated access key"));
+    if (!KeyFitsFolder(fRemoteFolder))
         return false;
-    }
     SetStatus(QStringLiteral("Changing directory..."));
     if (!Request(int(TFtpRequest::Cwd), [this] { fClient->CwdAsync(fRemoteFolder); })) {
         ErrorMsg(QStringLiteral("Failed changing into directory."));
         return false;
     }
     return true;
+}
+
+bool TQvWarehouseChannel::KeyFitsFolder(const QString& aFolder)
+{
+    // A guest's key names the folder's suffix; the owner moves the set to a new one to revoke it.
+    if (fLogin.IsOwner || aFolder.right(2) == fLogin.BookSuffix)
+        return true;
+    return Refuse(QStringLiteral("Your permissions to this data are no longer valid.\r\nPlease "
+                                 "contact the owner of this data to request\r\nupdated "
+                                 "permissions."),
+                  QStringLiteral("Guest token booksuffix did not match actual folder suffix"),
+                  QStringLiteral("Require updated access key"));
+}
+
+bool TQvWarehouseChannel::Refuse(const QString& aMessage, const QString& aLogged,
+                                 const QString& aStatus)
+{
+    ErrorMsg(aMessage);
+    LogWarehouse(aLogged);
+    SetStatus(aStatus);
+    return false;
 }
 
 void TQvWarehouseChannel::Quit()
@@ -340,24 +358,41 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
     });
     QObject::disconnect(c.FTPSite, nullptr, this, nullptr);
     connect(c.FTPSite, &QTreeWidget::currentItemChanged, this, [this] { SelectionChanged(); });
+    connect(c.FTPSite, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* aItem) { ItemExpanded(aItem); });
+    connect(c.FTPSite, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* aItem) {
+        if (fForm && !aItem->data(0, IsFile).toBool())
+            aItem->setIcon(0, fForm->style()->standardIcon(QStyle::SP_DirClosedIcon));
+    });
     const bool backup = aForm.Mode() == 1;
     QPushButton* start = backup ? c.Backup : c.Restore;
     start->setEnabled(false);
+    if (!QvWarehouseKeys::EnsureTokensFolder()) {
+        ErrorMsg(QStringLiteral("Failed to create permissions folder"));
+        LogWarehouse(QStringLiteral("Failed create ") + QvWarehouseKeys::TokensDir());
+    }
     try {
         LoadWarehouseConfig(&fKeys);
     } catch (const EMvException& e) {
         ErrorMsg(e.Message());
         return;
     }
-    QString problem;
-    const std::optional<TWarehouseLogin> login =
-        fLogins ? fLogins->LoginForDataset(aForm.DataFolder(), problem) : std::nullopt;
-    fHaveLogin = login.has_value();
-    fLogin = login.value_or(TWarehouseLogin());
-    if (!fHaveLogin) {
-        SetStatus(problem.isEmpty() ? QStringLiteral("No access key") : problem);
-        c.Abort->hide();
-        return;
+    // A folder without a set of books takes any set the user's keys open.
+    fNewBooks = !backup && !IsDatasetFolder(aForm.DataFolder());
+    fHaveLogin = false;
+    fLogin = TWarehouseLogin();
+    fKeyName.clear();
+    if (!fNewBooks) {
+        QString problem;
+        const std::optional<TWarehouseLogin> login =
+            fLogins ? fLogins->LoginForDataset(aForm.DataFolder(), problem) : std::nullopt;
+        fHaveLogin = login.has_value();
+        fLogin = login.value_or(TWarehouseLogin());
+        if (!fHaveLogin) {
+            SetStatus(problem.isEmpty() ? QStringLiteral("No access key") : problem);
+            c.Abort->hide();
+            return;
+        }
     }
     if (WarehouseSettings().CheckInternet && !IsInternetConnected()) {
         ErrorMsg(QStringLiteral("No active internet connection found.\r\n\r\nYou need to be "
@@ -384,7 +419,166 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
         return;
     }
     LogWarehouse(QStringLiteral("Restoring to ") + aForm.DataFolder());
-    ListBackups();
+    if (fNewBooks)
+        ShowKeyOwners();
+    else
+        ListBackups();
+}
+
+void TQvWarehouseChannel::ShowKeyOwners()
+{
+    const TBackupChannelControls c = fForm->ChannelControls();
+    Say(QStringLiteral("Double-click a folder to expand the tree"));
+    const QList<TWarehouseKeyOwner> owners =
+        fLogins ? fLogins->KeyOwners() : QList<TWarehouseKeyOwner>();
+    if (owners.isEmpty()) {
+        SetStatus(QStringLiteral("No access key"));
+        c.Abort->hide();
+        return;
+    }
+    for (const TWarehouseKeyOwner& owner : owners) {
+        auto* item = new QTreeWidgetItem(c.FTPSite, {owner.Caption});
+        item->setData(0, RemoteName, owner.KeyName);
+        if (owner.OwnerBooks) {
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            item->setFont(0, bold);
+        }
+        ShowAsFolder(item);
+    }
+    SetStatus(QStringLiteral("Double-click on folder"));
+}
+
+void TQvWarehouseChannel::ShowAsFolder(QTreeWidgetItem* aItem) const
+{
+    aItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    aItem->setIcon(0, fForm->style()->standardIcon(QStyle::SP_DirClosedIcon));
+}
+
+void TQvWarehouseChannel::ItemExpanded(QTreeWidgetItem* aItem)
+{
+    if (!fForm || aItem->data(0, IsFile).toBool())
+        return;
+    aItem->setIcon(0, fForm->style()->standardIcon(QStyle::SP_DirOpenIcon));
+    if (!fNewBooks || aItem->data(0, Read).toBool())
+        return;
+    const TBackupChannelControls c = fForm->ChannelControls();
+    c.Close->setEnabled(false);
+    c.Abort->setEnabled(true);
+    if (!aItem->parent())
+        ReadKeyOwner(aItem);
+    else
+        ReadBookFolder(aItem);
+    Quit();
+    Idle();
+    if (!aItem->data(0, Read).toBool()) {
+        // Nothing was read: the folder stays closed, to be tried again.
+        const QSignalBlocker quiet(c.FTPSite);
+        aItem->setExpanded(false);
+        ShowAsFolder(aItem);
+    }
+}
+
+bool TQvWarehouseChannel::UseKeyOf(QTreeWidgetItem* aTop)
+{
+    const QString keyName = aTop->data(0, RemoteName).toString();
+    if (fHaveLogin && keyName.compare(fKeyName, Qt::CaseInsensitive) == 0)
+        return true;
+    SetStatus(QStringLiteral("Searching for access key..."));
+    const std::optional<TWarehouseLogin> login =
+        fLogins ? fLogins->LoginForKey(keyName) : std::nullopt;
+    if (!login) {
+        ErrorMsg(QStringLiteral("Failed to find access key"));
+        SetStatus(QStringLiteral("No access key"));
+        return false;
+    }
+    if (fClient && fClient->Connected()) {
+        Say(QStringLiteral("Disconnecting current login..."));
+        Quit();
+    }
+    fLogin = *login;
+    fHaveLogin = true;
+    fKeyName = keyName;
+    return true;
+}
+
+bool TQvWarehouseChannel::KeyOpensFolder(const QString& aName) const
+{
+    for (const TWarehouseFilter& filter : fLogin.Filters) {
+        const QString folder = filter.Filter.section(u'\\', 0, -2);
+        // The owner's filter is a mask of folders; a guest's names one set, whatever its suffix.
+        if (filter.Master ? MatchesMask(aName + u'\\', folder + u'\\')
+                          : aName.chopped(qMin(2, aName.size()))
+                                    .compare(folder.chopped(qMin(2, folder.size())),
+                                             Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TQvWarehouseChannel::ReadKeyOwner(QTreeWidgetItem* aItem)
+{
+    if (!UseKeyOf(aItem) || !Connect())
+        return;
+    const QList<TWarehouseBookSet> sets = ListWarehouseBookSets(
+        *fClient, LogWarehouse, QStringLiteral("Could not download description file"),
+        [this](const QString& aName) { return KeyOpensFolder(aName); });
+    for (const TWarehouseBookSet& set : sets) {
+        auto* folder = new QTreeWidgetItem(aItem, {set.Description});
+        folder->setData(0, RemoteName, set.Folder);
+        ShowAsFolder(folder);
+    }
+    aItem->setData(0, Read, aItem->childCount() > 0);
+    SetStatus(QStringLiteral("Double-click subfolder"));
+}
+
+void TQvWarehouseChannel::ReadBookFolder(QTreeWidgetItem* aItem)
+{
+    const QString folder = aItem->data(0, RemoteName).toString();
+    if (!UseKeyOf(aItem->parent()) || !KeyFitsFolder(folder) || !Connect())
+        return;
+    const QString path = WarehouseFolderPath(folder);
+    SetStatus(QStringLiteral("Listing directory..."));
+    if (!Request(int(TFtpRequest::Cwd), [this, path] { fClient->CwdAsync(path); }) ||
+        !Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QStringLiteral("*.QV")); })) {
+        ErrorMsg(QStringLiteral("Failed directory listing."));
+        return;
+    }
+    AddBackupNodes(aItem, fClient->ListResult(), folder);
+    aItem->setData(0, Read, aItem->childCount() > 0);
+    SetStatus(QStringLiteral("Select file"));
+    Say(QStringLiteral("Select a file then click Start Restore to begin"));
+}
+
+void TQvWarehouseChannel::AddBackupNodes(QTreeWidgetItem* aParent, QStringList aNames,
+                                         const QString& aFolder)
+{
+    std::sort(aNames.begin(), aNames.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) > 0;
+    });
+    QStringList owners = fLogin.OwnerIds;
+    owners << fLogin.OwnerId;
+    for (const QString& name : aNames) {
+        if (!IsBareBackupName(name)) {
+            // The name itself may be anything the server sent; it is not repeated.
+            LogWarehouse(QStringLiteral("A listed name that is not a backup name was passed over"));
+            continue;
+        }
+        const QString owner = name.size() == 31 ? name.mid(8, 8) : QString();
+        if (!owners.contains(owner))
+            continue;
+        auto* item = aParent
+                         ? new QTreeWidgetItem(aParent, {SavedText(name)})
+                         : new QTreeWidgetItem(fForm->ChannelControls().FTPSite, {SavedText(name)});
+        item->setData(0, RemoteName, name);
+        item->setData(0, OwnerId, owner);
+        item->setData(0, IsFile, true);
+        item->setData(0, Folder, aFolder);
+        item->setIcon(0, fForm->style()->standardIcon(QStyle::SP_FileIcon));
+        // A backup of an earlier owner id of the key's is marked.
+        if (owner.compare(fLogin.OwnerId, Qt::CaseInsensitive) != 0)
+            item->setForeground(0, Qt::red);
+    }
 }
 
 void TQvWarehouseChannel::ListBackups()
@@ -407,26 +601,7 @@ void TQvWarehouseChannel::ListBackups()
         return;
     }
     SetStatus(QStringLiteral("Loading files..."));
-    QStringList names = fClient->ListResult();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) > 0;
-    });
-    QStringList owners = fLogin.OwnerIds;
-    owners << fLogin.OwnerId;
-    for (const QString& name : names) {
-        if (!IsBareBackupName(name)) {
-            // The name itself may be anything the server sent; it is not repeated.
-            LogWarehouse(QStringLiteral("A listed name that is not a backup name was passed over"));
-            continue;
-        }
-        const QString owner = name.size() == 31 ? name.mid(8, 8) : QString();
-        if (!owners.contains(owner))
-            continue;
-        auto* item = new QTreeWidgetItem(c.FTPSite, {SavedText(name)});
-        item->setData(0, RemoteName, name);
-        item->setData(0, OwnerId, owner);
-        item->setData(0, IsFile, true);
-    }
+    AddBackupNodes(nullptr, fClient->ListResult(), fRemoteFolder);
     Quit();
     SetStatus(QStringLiteral("Select file"));
     Say(QStringLiteral("Select a file then click Start Restore to begin"));
@@ -441,8 +616,13 @@ void TQvWarehouseChannel::SelectionChanged()
     QTreeWidgetItem* item = c.FTPSite->currentItem();
     const bool file = item && item->data(0, IsFile).toBool();
     c.Restore->setEnabled(file);
-    if (!file)
+    if (!file) {
+        c.Description->setText(item ? item->text(0) : QString());
         return;
+    }
+    // A set of books taken into a new folder is described as its folder is.
+    if (fNewBooks && item->parent())
+        fLogin.BookDescription = item->parent()->text(0);
     const QString text = item->text(0);
     const QString when = text.size() == 28
                              ? QStringLiteral(" @ ") + text.mid(20) + u' ' + text.mid(11, 8)
@@ -527,7 +707,7 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
         LogWarehouse(QStringLiteral("Quit then reconnect to check remote file size"));
         Quit();
         if (!Connect() || !Request(int(TFtpRequest::Cwd), [this] {
-                fClient->CwdAsync(QStringLiteral("/") + fRemoteFolder);
+                fClient->CwdAsync(WarehouseFolderPath(fRemoteFolder));
             }))
             return finish(false);
     }
@@ -580,8 +760,20 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
         Idle();
         return aFile;
     };
-    if (!Connect() || !EnterBookFolder(false))
+    if (fNewBooks) {
+        QTreeWidgetItem* top = item;
+        while (top->parent())
+            top = top->parent();
+        const QString path = WarehouseFolderPath(item->data(0, Folder).toString());
+        SetStatus(QStringLiteral("Changing directory..."));
+        if (!UseKeyOf(top) || !Connect() ||
+            !Request(int(TFtpRequest::Cwd), [this, path] { fClient->CwdAsync(path); })) {
+            ErrorMsg(QStringLiteral("Failed changing into directory."));
+            return finish(QString());
+        }
+    } else if (!Connect() || !EnterBookFolder(false)) {
         return finish(QString());
+    }
     SetStatus(QStringLiteral("Getting file size..."));
     if (!Request(int(TFtpRequest::Size), [this, name] { fClient->SizeAsync(name); })) {
         ErrorMsg(QStringLiteral("Failed getting remote file size."));

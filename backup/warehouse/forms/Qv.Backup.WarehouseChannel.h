@@ -16,6 +16,7 @@
 #include <memory>
 
 class IFtpClient;
+class QTreeWidgetItem;
 class TContainer;
 
 class TQvWarehouseChannel : public QObject, public IBackupWarehouseChannel
@@ -55,6 +56,21 @@ private:
     bool EnterBookFolder(bool aMayCreate);
     bool WriteDescription();
     void ListBackups();
+    bool KeyFitsFolder(const QString& aFolder);
+    // Tells the user, logs and shows the status; false.
+    bool Refuse(const QString& aMessage, const QString& aLogged, const QString& aStatus);
+    // A restore into a folder without a set of books: the owners of the keys held, their sets
+    // and the sets' backups, each read when its folder is first opened.
+    void ShowKeyOwners();
+    void ShowAsFolder(QTreeWidgetItem* aItem) const;
+    void ItemExpanded(QTreeWidgetItem* aItem);
+    // Takes the login of the key owner's node unless it is the one in use.
+    bool UseKeyOf(QTreeWidgetItem* aTop);
+    bool KeyOpensFolder(const QString& aName) const;
+    void ReadKeyOwner(QTreeWidgetItem* aItem);
+    void ReadBookFolder(QTreeWidgetItem* aItem);
+    // The backups the login opens, newest first, under aParent (the tree's top without one).
+    void AddBackupNodes(QTreeWidgetItem* aParent, QStringList aNames, const QString& aFolder);
     void SelectionChanged();
     void Quit();
     void Idle();
@@ -67,6 +83,9 @@ private:
     std::unique_ptr<QTemporaryDir> fScratch;
     TWarehouseLogin fLogin;
     bool fHaveLogin = false;
+    bool fNewBooks = false;
+    // The key owner whose login is in use.
+    QString fKeyName;
     TfrmMvBackup* fForm = nullptr;
     QString fRemoteFolder;
     int fTryCount = 1;

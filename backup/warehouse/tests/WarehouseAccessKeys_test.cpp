@@ -287,4 +287,58 @@ TEST_F(WarehouseKeysTest, TheChannelsLoginForAnUnmarkedFolderIsNoOwnerId)
     EXPECT_EQ(Messages.Messages->Shown, QStringList());
 }
 
+// A restore into a folder without books offers each owner's keys once: the user's own books
+// first, then the sets granted by others; each owner's keys then give the login and filters.
+TEST_F(WarehouseKeysTest, TheKeyOwnersAndTheirLogins)
+{
+    const QString tokens = TMvWinPath::GetTokensDir();
+    TTestKey master;
+    master.Type = QStringLiteral("MASTER");
+    master.OwnerID = Owner;
+    master.Login = QStringLiteral("mine");
+    master.Filter = QStringLiteral("*\\*.QV");
+    WriteTestKey(tokens, Owner + QStringLiteral("250101101500.TOK"), master);
+    TTestKey guest;
+    guest.OwnerID = QStringLiteral("EF56GH78");
+    guest.Login = QStringLiteral("older");
+    guest.Filter = QStringLiteral("BOOKA01\\*.QV");
+    guest.BookDesc = QStringLiteral("Neighbour's books");
+    WriteTestKey(tokens, QStringLiteral("EF56GH78BOOKA01251201101500A.TOK"), guest);
+    guest.Login = QStringLiteral("newer");
+    guest.Filter = QStringLiteral("BOOKB01\\*.QV");
+    guest.BookDesc = QStringLiteral("Neighbour's other books");
+    WriteTestKey(tokens, QStringLiteral("EF56GH78BOOKB01251202101500B.TOK"), guest);
+    QString ownerId = Owner;
+    TWarehouseKeyLogins logins(TestKeyFiles(),
+                               std::make_shared<Tmv1WayEncrypt>(
+                                   TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE))),
+                               [&ownerId] { return ownerId; });
+
+    QStringList owners;
+    for (const TWarehouseKeyOwner& owner : logins.KeyOwners())
+        owners << owner.Caption + "|" + owner.KeyName + "|" + (owner.OwnerBooks ? "own" : "");
+    EXPECT_EQ(owners,
+              QStringList({"MY DATA|" + Owner + "|own", "Neighbour's other books|EF56GH78|"}));
+
+    const TWarehouseLogin mine = logins.LoginForKey(Owner).value_or(TWarehouseLogin());
+    EXPECT_EQ(mine.UserId, "mine");
+    EXPECT_TRUE(mine.IsOwner);
+    ASSERT_EQ(mine.Filters.size(), 1);
+    EXPECT_TRUE(mine.Filters[0].Master);
+    const TWarehouseLogin granted = logins.LoginForKey("EF56GH78").value_or(TWarehouseLogin());
+    EXPECT_EQ(granted.UserId, "newer");
+    EXPECT_FALSE(granted.IsOwner);
+    QStringList filters;
+    for (const TWarehouseFilter& filter : granted.Filters)
+        filters << filter.Filter + (filter.Master ? "|master" : "");
+    EXPECT_EQ(filters, QStringList({"BOOKB01\\*.QV", "BOOKA01\\*.QV"}));
+    EXPECT_EQ(logins.LoginForKey("NOBODY00"), std::nullopt);
+    EXPECT_EQ(logins.LoginForKey(QString()), std::nullopt);
+
+    // Without an owner id of the installation's there are no books of the user's own.
+    ownerId.clear();
+    ASSERT_EQ(logins.KeyOwners().size(), 1);
+    EXPECT_EQ(logins.KeyOwners()[0].KeyName, "EF56GH78");
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "backup/warehouse/Qv.Warehouse.KeyFolders.h"
 
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Version.h"
@@ -11,6 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -195,6 +200,30 @@ TEST(WarehouseConfig, RequestsAreRequestKeyFilesOnly)
     EXPECT_FALSE(HasWarehouseRequests());
     QvTest::WriteFile(QDir(requests).filePath(QStringLiteral("REQ1.TOK")), "x");
     EXPECT_TRUE(HasWarehouseRequests());
+}
+
+// The keys hold the warehouse's logins: their folder, made by whichever part needs it first, is
+// its owner's alone. It keeps the name the family's other programs look for.
+TEST(WarehouseConfig, TheKeysFolderIsMadeForItsOwnerAlone)
+{
+    const QString folder = TMvWinPath::GetTokensDir();
+    for (const std::function<void()>& make : std::vector<std::function<void()>>{
+             [] { FindMasterToken(QStringLiteral("*.TOK"), false); },
+             [] { QvWarehouseKeys::EnsureFolder(QvWarehouseKeys::ProcessedDir()); }}) {
+        QDir(folder).removeRecursively();
+        make();
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QFileInfo(folder).fileName(), "TOKENS");
+        const QFile::Permissions mode = QFile::permissions(folder);
+        EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        EXPECT_EQ(mode & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // A folder already there is left as it is.
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadGroup);
+    EXPECT_TRUE(QvWarehouseKeys::EnsureTokensFolder());
+    EXPECT_TRUE(QFile::permissions(folder) & QFile::ReadGroup);
 }
 
 TEST(WarehouseConfig, TheMasterKeyIsAKeyFileOfTwentyFourCharactersReadInMemory)

@@ -28,6 +28,7 @@ struct TTestKey
     QString BookSuffix = QStringLiteral("01");
     QString GuestID;
     QString GuestPass;
+    QString BookDesc;
 };
 
 // Writes the key as aDir/aName (its LongFilename) and answers the path.
@@ -46,6 +47,7 @@ inline QString WriteTestKey(const QString& aDir, const QString& aName, const TTe
     token.SetBookSuffix(aKey.BookSuffix);
     token.SetGuestID(aKey.GuestID);
     token.SetGuestPass(aKey.GuestPass);
+    token.SetBookDesc(aKey.BookDesc);
     QDir().mkpath(aDir);
     QString path = QDir(aDir).filePath(aName);
     TestKeyFiles().WriteToken(path, token);

@@ -6,11 +6,13 @@
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDateTimePicker.h"
+#include "ui/controls/MvScrollBox.h"
 #include "ui/forms/MvMeter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -137,6 +139,42 @@ TEST_P(ActivityBaseTest, ANewActivityBeforeAnyDateIsRefusedUntilADateIsChosen)
     // The next new activity starts on that date.
     form->NewEvent();
     EXPECT_EQ(form->db_dtpActivityDate->Date().date(), QDate(2024, 7, 1));
+}
+
+TEST_P(ActivityBaseTest, TheContentsMinimumFollowsItsPanelsAndTheDateRowItsSpacing)
+{
+    auto form = Form();
+    form->resize(900, 700);
+    QApplication::processEvents();
+    const int toolbar = form->pnlToolbar->height();
+    ASSERT_GT(toolbar, 0);
+    form->NewEvent();
+    const int newActivity = form->MinScrollHeight();
+    form->BrowseEvent(1, 10);
+    const int browsing = form->MinScrollHeight();
+    form->EditEvent(1, 10);
+    const int editing = form->MinScrollHeight();
+    // The toolbar shows for a new activity only; a shearing edit shows the apply-to-all panel.
+    EXPECT_EQ(newActivity - browsing, toolbar);
+    EXPECT_EQ(editing - browsing, form->ScaleValue(35));
+    EXPECT_GE(browsing, form->ScaleValue(100));
+    form->resize(900, editing + 200);
+    QApplication::processEvents();
+    // Taller than its minimum, the content fills the scroll box; shorter, it scrolls.
+    EXPECT_EQ(form->pnlResize->height(), form->sclForm->viewport()->height());
+    form->resize(900, editing / 2);
+    QApplication::processEvents();
+    EXPECT_EQ(form->pnlResize->height(), editing);
+    EXPECT_GT(form->sclForm->verticalScrollBar()->maximum(), 0);
+
+    form->pnlDayFraction->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->pnlDateSelector->width(),
+              form->db_dtpActivityDate->geometry().right() + 1 + form->ScaleValue(4));
+    EXPECT_EQ(form->pnlDayFraction->x(),
+              form->pnlDateSelector->geometry().right() + 1 + form->ScaleValue(2));
+    EXPECT_EQ(form->cmbDayFraction->x(),
+              form->lblDayFraction->geometry().right() + 1 + form->ScaleValue(4));
 }
 
 TEST_P(ActivityBaseTest, RemovingOneOfThreeAnimalsKeepsTheEventAndTheLastTakesIt)

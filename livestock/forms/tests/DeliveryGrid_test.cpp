@@ -7,6 +7,9 @@
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/controls/tests/WidgetTestSupport.h"
 
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -85,6 +88,14 @@ protected:
         form->SetAnEdit(aEventID > 0);
         form->SetEventDate(QDateTime(QDate(2024, 5, 2), QTime()));
         return form;
+    }
+
+    static int ColumnNamed(TmvcxGroupedTableView& aView, const char* aName)
+    {
+        for (int i = 0; i < aView.ColumnCount(); ++i)
+            if (aView.Column(i).Name == QLatin1String(aName))
+                return i;
+        return -1;
     }
 
     // The row's group and its footer, or "-" for a group without one.
@@ -246,13 +257,7 @@ TEST_P(DeliveryGridTest, MoneyBelowZeroIsRedWhereTheLocaleAsksForIt)
         form->SetFormatController(&controller);
         form->show();
         TmvcxGroupedTableView& view = *form->DeliveryView();
-        auto columnNamed = [&](const QString& aName) {
-            for (int i = 0; i < view.ColumnCount(); ++i)
-                if (view.Column(i).Name == aName)
-                    return i;
-            return -1;
-        };
-        const int lot = columnNamed("DeliveryViewLotRefColumn");
+        const int lot = ColumnNamed(view, "DeliveryViewLotRefColumn");
         QMap<QString, QStringList> colours;
         for (int row = 0; row < view.model()->rowCount(); ++row) {
             const QString lotRef = view.model()->index(row, lot).data().toString();
@@ -262,7 +267,7 @@ TEST_P(DeliveryGridTest, MoneyBelowZeroIsRedWhereTheLocaleAsksForIt)
                  {"DeliveryViewIncomePerWeightUnitColumn", "DeliveryViewTotalIncomeColumn",
                   "DeliveryViewTotalSpentColumn", "DeliveryViewNetWeightColumn"})
                 colours[lotRef] << view.model()
-                                       ->index(row, columnNamed(QLatin1String(money)))
+                                       ->index(row, ColumnNamed(view, money))
                                        .data(Qt::ForegroundRole)
                                        .value<QColor>()
                                        .name();
@@ -275,6 +280,94 @@ TEST_P(DeliveryGridTest, MoneyBelowZeroIsRedWhereTheLocaleAsksForIt)
     }
 }
 
+TEST_P(DeliveryGridTest, TheRowBeingEditedShowsItsMoneyWithoutTheRedStyle)
+{
+    AddDelivery(1, 5, 1, 100, -800);
+    AddDelivery(2, 5, 1, 100, -500);
+    TFixedFormatController controller(TFormatSettings(), true);
+    auto form = Form(TDeliveryGridMode::dgmActivity, 5);
+    form->SetFormatController(&controller);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TmvcxGroupedTableView& view = *form->DeliveryView();
+    const int lot = ColumnNamed(view, "DeliveryViewLotRefColumn");
+    const int total = ColumnNamed(view, "DeliveryViewTotalIncomeColumn");
+    auto rowOf = [&](const QString& aLotRef) {
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            if (view.model()->index(row, lot).data().toString() == aLotRef)
+                return row;
+        return -1;
+    };
+    auto colour = [&](const QString& aLotRef) {
+        return view.model()
+            ->index(rowOf(aLotRef), total)
+            .data(Qt::ForegroundRole)
+            .value<QColor>()
+            .name();
+    };
+    const QString red = QColor(Qt::red).name();
+    EXPECT_EQ(colour("L1"), red);
+    EXPECT_EQ(colour("L2"), red);
+    const QModelIndex edited = view.model()->index(rowOf("L1"), lot);
+    view.setCurrentIndex(edited);
+    view.edit(edited);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), &view) << "an editor is open";
+    EXPECT_EQ(colour("L1"), QColor().name()) << "the row being edited";
+    EXPECT_EQ(colour("L2"), red);
+}
+
+TEST_P(DeliveryGridTest, GroupsTheUserMakesShowTheirValueUnderTheGroupedColumn)
+{
+    AddDelivery(1, 5, 1, 100, 800);
+    AddDelivery(2, 5, 1, 300, 1000);
+    auto form = Form(TDeliveryGridMode::dgmActivity, 5);
+    form->resize(1200, 500);
+    form->show();
+    TmvcxGroupedTableView& view = *form->DeliveryView();
+    const int lot = ColumnNamed(view, "DeliveryViewLotRefColumn");
+    const auto formDraws = view.OnCustomDrawGroupRow;
+    ASSERT_TRUE(formDraws);
+    // Where the form's drawing of each group row begins, read from a copy drawn on its own.
+    QStringList drawn;
+    view.OnCustomDrawGroupRow = [&](const TcxGroupRowDrawInfo& aInfo) {
+        QImage image(aInfo.RowRect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(-aInfo.RowRect.topLeft());
+        TcxGroupRowDrawInfo copy = aInfo;
+        copy.Painter = &painter;
+        const bool byForm = formDraws(copy);
+        painter.end();
+        int left = -1;
+        for (int x = 0; x < image.width() && left < 0; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    left = x;
+                    break;
+                }
+        drawn << QStringLiteral("%1:%2:%3").arg(aInfo.Group->DisplayText).arg(byForm).arg(left);
+        return formDraws(aInfo);
+    };
+    (void)view.viewport()->grab();
+    EXPECT_EQ(drawn, QStringList({"AAA:0:-1"})) << "the description groups are the view's";
+
+    drawn.clear();
+    view.SetGrouping({lot});
+    (void)view.viewport()->grab();
+    const int header = view.horizontalHeader()->sectionViewportPosition(lot);
+    ASSERT_EQ(drawn.size(), 2) << drawn.join(',').toStdString();
+    for (const QString& row : drawn) {
+        const QStringList parts = row.split(u':');
+        EXPECT_EQ(parts[1], "1") << row.toStdString();
+        const int left = parts[2].toInt();
+        EXPECT_GE(left, header) << row.toStdString();
+        EXPECT_LT(left, header + view.columnWidth(lot)) << row.toStdString();
+    }
+    EXPECT_TRUE(drawn[0].startsWith("L1:")) << drawn.join(',').toStdString();
+}
+
 // The grid on a display of 144 dots per inch.
 class TLargeDisplayGrid : public TfrmFDeliveryGridForm
 {
@@ -283,12 +376,14 @@ public:
     float ScaleFactor() const override { return 1.5F; }
 };
 
-TEST_P(DeliveryGridTest, TheToolBarIsSizedForTheDisplay)
+TEST_P(DeliveryGridTest, TheToolBarAndTheSaveButtonAreSizedForTheDisplay)
 {
     const TMainDatabaseFactory database([this] { return fDb.get(); });
     TLargeDisplayGrid activity(database, TDeliveryGridMode::dgmActivity);
     activity.show();
     EXPECT_EQ(activity.TBarAdd->width(), 208);
+    EXPECT_TRUE(activity.btnSave->styleSheet().contains("padding-left: 21px"))
+        << activity.btnSave->styleSheet().toStdString();
     TLargeDisplayGrid inventory(database, TDeliveryGridMode::dgmInventory);
     inventory.show();
     EXPECT_EQ(inventory.TBarAdd->width(), inventory.btnDelete->sizeHint().width() + 6);

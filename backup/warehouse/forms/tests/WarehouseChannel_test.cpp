@@ -1,6 +1,6 @@
 #include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
 
-#include "ui/forms/tests/UiTestSupport.h"
+#include "backup/forms/tests/BackupFormTestSupport.h"
 
 #include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "backup/warehouse/Qv.Warehouse.FtpClient.h"
@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,10 +40,40 @@ QString TemplateFolder()
 const QString BookId = QStringLiteral("BOOK0001");
 const QString Owner = QStringLiteral("OWNER001");
 
+const QString GuestKey = QStringLiteral("GUEST001");
+
+// The test server's login for every key: the owner's own books open every folder, the key
+// granted by a neighbour one set.
 class TLoginsDouble : public IWarehouseLogins
 {
 public:
     std::optional<TWarehouseLogin> LoginForDataset(const QString&, QString&) override
+    {
+        return Login();
+    }
+    QList<TWarehouseKeyOwner> KeyOwners() override
+    {
+        return {{QStringLiteral("MY DATA"), Owner, true},
+                {QStringLiteral("Granted books"), GuestKey, false}};
+    }
+    std::optional<TWarehouseLogin> LoginForKey(const QString& aKeyName) override
+    {
+        AskedFor << aKeyName;
+        TWarehouseLogin login = Login();
+        if (aKeyName == Owner) {
+            login.Filters = {{QStringLiteral("*\\*.QV"), true}};
+            return login;
+        }
+        if (aKeyName != GuestKey)
+            return std::nullopt;
+        login.IsOwner = false;
+        login.Filters = {{QStringLiteral("OTHER00101\\*.QV"), false}};
+        return login;
+    }
+    QStringList AskedFor;
+
+private:
+    static TWarehouseLogin Login()
     {
         TWarehouseLogin login;
         login.UserId = TFtpTestServer::Instance().User();
@@ -124,15 +155,12 @@ private:
     int fError = 0;
 };
 
-class WarehouseTransferForm : public ::testing::Test
+class WarehouseTransferForm : public TBackupFormTest
 {
 protected:
     void SetUp() override
     {
-        QvTest::TempDir();
-        Boxes = std::make_unique<TBoxAnswerer>();
-        SetProgramVersionInfo(std::make_shared<TQvVersionInfo>(11, 8, 2, 0, "/opt/q/Ostrel"));
-        TQvUIMessageService::RegisterAsMessageService();
+        TBackupFormTest::SetUp();
         SetSchemaTemplateDir(TemplateFolder());
         SetDataAccessTemplateDir(TemplateFolder());
         TFtpTestServer::Instance().TrustAuthority();
@@ -141,8 +169,7 @@ protected:
         const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE));
         ResetGlobalContainer();
         GlobalContainer()
-            .RegisterInstance(
-                std::make_shared<TQvWarehouseChannel>(std::make_shared<TLoginsDouble>(), keys))
+            .RegisterInstance(std::make_shared<TQvWarehouseChannel>(Logins, keys))
             .Implements<IBackupWarehouseChannel>();
         GlobalContainer().Build();
         ASSERT_TRUE(BuildSampleDataset(QvTest::TempPath("Books"), TemplateFolder()));
@@ -150,12 +177,9 @@ protected:
     }
     void TearDown() override
     {
-        ResetGlobalContainer();
-        TQvMessageService::Register(nullptr);
+        TBackupFormTest::TearDown();
         SetSchemaTemplateDir(QString());
         SetDataAccessTemplateDir(QString());
-        Boxes.reset();
-        SetProgramVersionInfo(nullptr);
     }
 
     static void WriteConfig(const QString& aListener, const QStringList& aHosts)
@@ -224,17 +248,25 @@ protected:
         return count;
     }
 
-    std::unique_ptr<TBoxAnswerer> Boxes;
+    static QStringList Texts(const QTreeWidgetItem* aParent)
+    {
+        QStringList texts;
+        for (int i = 0; i < aParent->childCount(); ++i)
+            texts << aParent->child(i)->text(0);
+        texts.sort();
+        return texts;
+    }
+    static QTreeWidgetItem* ChildNamed(QTreeWidgetItem* aParent, const QString& aText)
+    {
+        for (int i = 0; i < aParent->childCount(); ++i)
+            if (aParent->child(i)->text(0) == aText)
+                return aParent->child(i);
+        return nullptr;
+    }
+
+    std::shared_ptr<TLoginsDouble> Logins = std::make_shared<TLoginsDouble>();
     QString DataDir;
 };
-
-std::string Said(const TBoxAnswerer& aBoxes)
-{
-    QStringList said;
-    for (const TShownBox& box : aBoxes.Shown)
-        said << box.Title + " | " + box.Text;
-    return said.join(" // ").toStdString();
-}
 
 } // namespace
 
@@ -268,7 +300,15 @@ TEST_F(WarehouseTransferForm, ABackupMakesTheBooksFolderAndRestoresRoundTrip)
     // A name of the server's that reaches outside the download folder is never taken.
     QvTest::WriteFile(QDir(TFtpTestServer::Instance().HomeFolder()).filePath("BOOK000101/..x.QV"),
                       "not ours");
-    QDir(DataDir).removeRecursively();
+    // A table the backup does not hold goes with the restore.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "extra");
+        db.setDatabaseName(QDir(DataDir).filePath(DatasetFileName));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(QStringLiteral("CREATE TABLE \"NotBackedUp\" (x INTEGER)"), db);
+    }
+    QSqlDatabase::removeDatabase("extra");
+    ASSERT_EQ(tables + 1, TableCount(QDir(DataDir).filePath(DatasetFileName)));
     Boxes->Shown.clear();
     Boxes->Answers = {"btnYes", ""};
     int listed = -1;
@@ -287,6 +327,72 @@ TEST_F(WarehouseTransferForm, ABackupMakesTheBooksFolderAndRestoresRoundTrip)
     EXPECT_EQ(tables, TableCount(QDir(DataDir).filePath(DatasetFileName)));
     EXPECT_FALSE(QFileInfo::exists(QDir(GetTempDirectory()).filePath("..x.QV")));
     EXPECT_TRUE(Log().contains("A listed name that is not a backup name was passed over"));
+}
+
+TEST_F(WarehouseTransferForm, ARestoreIntoAFolderWithoutBooksOffersTheBooksTheKeysOpen)
+{
+    const int tables = TableCount(QDir(DataDir).filePath(DatasetFileName));
+    Boxes->Answers = {"btnYes", ""};
+    ASSERT_EQ(QStringLiteral("Backup completed"), BackUp()) << Said(*Boxes);
+    // A neighbour's set, granted to the user, and a set without a description.
+    const QDir home(TFtpTestServer::Instance().HomeFolder());
+    QvTest::WriteFile(home.filePath("OTHER00101/BOOKDESC.TXT"), "Neighbour's books\r\n");
+    QvTest::WriteFile(home.filePath("OTHER00101/OTHER001" + Owner + "240101120000.QV"), "x");
+    QvTest::WriteFile(home.filePath("SPARE00101/SPARE001" + Owner + "240101120000.QV"), "x");
+    QDir(DataDir).removeRecursively();
+    QDir().mkpath(DataDir);
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", ""};
+    QStringList owners, mine, granted, backups;
+    QString status, description;
+    bool bold = false;
+    bool restoreBeforeChoosing = true;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        Child<QRadioButton>(form, "rbtnQvWarehouse")->setChecked(true);
+        auto* tree = Child<QTreeWidget>(form, "tvFTPSite");
+        EXPECT_TRUE(WaitFor([tree] { return tree->topLevelItemCount() > 0; }));
+        owners = Texts(tree->invisibleRootItem());
+        status = Child<QLabel>(form, "pnlStatus")->text();
+        ASSERT_EQ(2, tree->topLevelItemCount()) << status.toStdString();
+        QTreeWidgetItem* myData = tree->topLevelItem(0);
+        bold = myData->font(0).bold();
+        // A double-click (its first click, then the second) opens a folder.
+        const QPoint at = tree->visualItemRect(myData).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        mine = Texts(myData);
+        tree->expandItem(tree->topLevelItem(1));
+        granted = Texts(tree->topLevelItem(1));
+        QTreeWidgetItem* books = ChildNamed(myData, "Sample Farm books");
+        ASSERT_NE(nullptr, books);
+        tree->setCurrentItem(books);
+        restoreBeforeChoosing = Child<QPushButton>(form, "btnRestore")->isEnabled();
+        tree->expandItem(books);
+        backups = Texts(books);
+        ASSERT_EQ(1, books->childCount());
+        tree->setCurrentItem(books->child(0));
+        description = form.ChannelControls().Description->text();
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunDatasetRestore(DataDir)) << Said(*Boxes);
+    EXPECT_EQ(QStringList({"Granted books", "MY DATA"}), owners);
+    EXPECT_EQ(QStringLiteral("Double-click on folder"), status);
+    EXPECT_TRUE(bold) << "the user's own books stand out";
+    EXPECT_EQ(QStringList({"< unknown description >", "Neighbour's books", "Sample Farm books"}),
+              mine);
+    EXPECT_EQ(QStringList({"Neighbour's books"}), granted) << "the granted key opens its set only";
+    EXPECT_FALSE(restoreBeforeChoosing) << "a folder is not restored";
+    ASSERT_EQ(1, backups.size());
+    EXPECT_TRUE(backups[0].startsWith("File saved ")) << backups[0].toStdString();
+    EXPECT_TRUE(description.startsWith("Sample Farm books\rrecorded  @ "))
+        << description.toStdString();
+    EXPECT_EQ(QStringList({Owner, GuestKey}), Logins->AskedFor.mid(0, 2));
+    EXPECT_EQ(tables, TableCount(QDir(DataDir).filePath(DatasetFileName)));
+    for (const QString& folder : {DataDir, GetTempDirectory(), QDir::currentPath()})
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("BOOKDESC.TXT")))
+            << folder.toStdString();
+    EXPECT_FALSE(Log().contains(TFtpTestServer::Instance().Password()));
 }
 
 TEST_F(WarehouseTransferForm, AnUploadThatLosesAByteIsAFailedBackupWithBothSizes)
@@ -309,7 +415,7 @@ TEST_F(WarehouseTransferForm, ADroppedUploadIsAFailedBackupWithBothSizes)
     ResetGlobalContainer();
     GlobalContainer()
         .RegisterInstance(std::make_shared<TQvWarehouseChannel>(
-            std::make_shared<TLoginsDouble>(), keys,
+            Logins, keys,
             [] { return std::unique_ptr<IFtpClient>(std::make_unique<TDroppingClient>()); }))
         .Implements<IBackupWarehouseChannel>();
     GlobalContainer().Build();
