@@ -388,7 +388,7 @@ QString TQvLayerVector::GetEnterpriseTypeName() const
     return types.FieldByName(QStringLiteral("Comment")).AsString();
 }
 
-void TQvLayerVector::LinkToEnterpriseType(const QString& aEntTypeID)
+void TQvLayerVector::WriteLayerLink(const QString& aEntTypeID)
 {
     if (!fLayer)
         return;
@@ -401,6 +401,13 @@ void TQvLayerVector::LinkToEnterpriseType(const QString& aEntTypeID)
     }
     links.FieldByName(QStringLiteral("EntType")).SetValue(aEntTypeID);
     links.Post();
+}
+
+void TQvLayerVector::LinkToEnterpriseType(const QString& aEntTypeID)
+{
+    if (!fLayer)
+        return;
+    WriteLayerLink(aEntTypeID);
     const QString typeName = GetEnterpriseTypeName();
     for (TGIS_Shape* shape : fLayer->Shapes()) {
         if (!IsDeletedOrEmpty(*shape)) {

@@ -78,6 +78,8 @@ public:
     QString GetEnterpriseTypeID() const;
     QString GetEnterpriseTypeName() const;
     void LinkToEnterpriseType(const QString& aEntTypeID);
+    // The layer's own link row only; its shapes keep their fields and links.
+    void WriteLayerLink(const QString& aEntTypeID);
     void LinkShapeToEntSeason(TGIS_Shape* aShape, int aEntID, const QString& aEntName,
                               int aSeasonID, const QString& aSeasonName);
     void LinkLayerToEntSeason(TGIS_LayerVector* aLayer);

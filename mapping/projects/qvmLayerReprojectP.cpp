@@ -287,7 +287,11 @@ TLayerReprojectResult TQuorvelLayerReproject::ReprojectAndSwapVectorLayer(
     aNewLayer->Params().SetAsBoolean(QStringLiteral("HideFromLegend"), false);
 
     UpdateAttachmentsForReprojectedLayer(aViewer, aSourceLayer, *aNewLayer);
+    // The layer's enterprise type goes with it: deleting the old layer drops its link row.
+    const QString enterpriseType = TQvLayerVector(&aSourceLayer).GetEnterpriseTypeID();
     TQvLayerVector(&aSourceLayer).DeleteLayer();
+    if (!enterpriseType.isEmpty())
+        TQvLayerVector(aNewLayer).WriteLayerLink(enterpriseType);
     return lrrSuccess;
 }
 

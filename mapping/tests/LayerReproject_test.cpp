@@ -91,6 +91,8 @@ TEST_P(LayerReprojectTests, ALayerIsSwappedForItsReprojectionUnderAFreeName)
     fAttachments->AddShapeNote({fDams->Path(), id}, "Fenced in 2019");
     const TGIS_Point corner = fDams->GetShape(1)->GetPart(0).front();
     const QString tracksPath = fViewer.Get("Tracks")->Path();
+    fDb->Execute("INSERT INTO \"MapLayerLink\" (\"LayerName\", \"EntType\") VALUES (?, 'CROP')",
+                 {fDams->Path()});
 
     TReprojectErrors errors;
     TRecordingProgress progress;
@@ -123,6 +125,13 @@ TEST_P(LayerReprojectTests, ALayerIsSwappedForItsReprojectionUnderAFreeName)
     EXPECT_TRUE(FilesOf(fFarm, "Dams").isEmpty());
     EXPECT_TRUE(FilesOf(fFarm, "Dams_qvlabels").isEmpty());
     EXPECT_EQ(fViewer.Get("Tracks")->Path(), tracksPath);
+
+    // The layer keeps its enterprise type under its new file name.
+    QSqlQuery links = fDb->Execute("SELECT \"LayerName\", \"EntType\" FROM \"MapLayerLink\"");
+    ASSERT_TRUE(links.next());
+    EXPECT_EQ(links.value(0).toString(), dams->Path());
+    EXPECT_EQ(links.value(1).toString(), "CROP");
+    EXPECT_FALSE(links.next());
 
     // The shape's note follows the new file name.
     QString note;
