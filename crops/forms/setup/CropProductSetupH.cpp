@@ -1385,6 +1385,14 @@ void TfrmCropProductSetup::SetReadOnly(bool aReadOnly)
     UpdateActionStates();
 }
 
+void TfrmCropProductSetup::FormBaseShow()
+{
+    TfrmCropSetupBase::FormBaseShow();
+    const bool remote = SetupDatabase().ServerMode() == TDbServerMode::smRemote;
+    actRefresh->setVisible(remote);
+    tbarDivRefresh->setVisible(remote);
+}
+
 void TfrmCropProductSetup::actPrintExecute()
 {
     TfrmCropSetupBase::actPrintExecute();

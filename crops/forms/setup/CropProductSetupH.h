@@ -126,6 +126,8 @@ protected:
     void CancelRecord() override;
     void actPrintExecute() override;
     void SetReadOnly(bool aReadOnly) override;
+    // Another user's changes reach the list only on a server: Refresh is offered there.
+    void FormBaseShow() override;
 
 private:
     struct TChoice

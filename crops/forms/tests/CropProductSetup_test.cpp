@@ -145,6 +145,14 @@ protected:
         return aDialog.result();
     }
 
+    static QStringList ItemTexts(const QComboBox* aCombo)
+    {
+        QStringList texts;
+        for (int i = 0; i < aCombo->count(); ++i)
+            texts << aCombo->itemText(i);
+        return texts;
+    }
+
     // As the user picks an entry.
     static void Choose(QComboBox* aCombo, const QString& aText)
     {
@@ -226,6 +234,8 @@ TEST_P(CropProductSetupTest, TheListKeepsToTheTickedStatusAndTheChosenType)
     EXPECT_EQ("Old herbicide", form->dbedtProductName->text()) << "the incremental search";
     form->CmbTypeFilter->setCurrentIndex(form->CmbTypeFilter->findText("Herbicide"));
     EXPECT_EQ(2, Rows(*form));
+    EXPECT_EQ((QStringList{"", "Herbicide"}), ItemTexts(form->cmbProdType))
+        << "the type choices keep to the chosen type";
     form->chkActive->setChecked(false);
     EXPECT_EQ(1, Rows(*form));
     form->chkInactive->setChecked(false);
@@ -302,10 +312,19 @@ TEST_P(CropProductSetupTest, OutsideTheFinancialLivestockAndCroppingModulesTheFo
         {TQuorvelModules::qmFinancial, {}, true},
         {TQuorvelModules::qmMap, {CroppingSetupAccessItem, LivestockSetupAccessItem}, true},
     };
+    Insert("CropTypes", {{"CropTypeID", 7}, {"CropType", "Wheat"}});
+    Insert("ProductCropping", {{"ProductID", AddProduct("Weed Away", 1, true)}, {"CropTypeID", 7}});
     for (const TCase& c : cases) {
         auto form = Form(false, c.Module, c.Granted);
         EXPECT_EQ(c.ReadOnly, form->IsReadOnly()) << int(c.Module);
         EXPECT_EQ(!c.ReadOnly, form->actNew->isEnabled()) << int(c.Module);
+        EXPECT_EQ(!c.ReadOnly, form->dbedtProductName->isEnabled()) << int(c.Module);
+        EXPECT_EQ(!c.ReadOnly, form->btnCropping_New->isEnabled()) << int(c.Module);
+        EXPECT_TRUE(form->dbgrdCropping->isEnabled()) << "the grid is still read";
+        EXPECT_EQ(!c.ReadOnly, CellCombo(form->dbgrdCropping, 0, 0)->isEnabled()) << int(c.Module);
+        EXPECT_EQ(c.ReadOnly,
+                  form->dbgrdCropping->editTriggers() == QAbstractItemView::NoEditTriggers)
+            << int(c.Module);
     }
 }
 
@@ -543,6 +562,28 @@ TEST_P(CropProductSetupTest, CroppingRowsNeedACropTypeAndAUsedProductKeepsItsUni
                      "\"HarvestWHP\" FROM \"ProductCropping\""));
     EXPECT_EQ(2.5, Stored("SELECT \"DefaultRate\" FROM \"Product\"").toDouble());
     EXPECT_EQ(1, Stored("SELECT \"PurchaseUnitID\" FROM \"Product\"").toInt());
+}
+
+TEST_P(CropProductSetupTest, CancelBringsBackTheStoredRowsAndRefreshIsOfferedOnAServer)
+{
+    Insert("CropTypes", {{"CropTypeID", 7}, {"CropType", "Wheat"}});
+    const int32_t id = AddProduct("Weed Away", 1, true);
+    Insert("ProductCropping", {{"ProductID", id}, {"CropTypeID", 7}, {"Reentry", 2}});
+    auto form = Form(false);
+    form->show();
+    EXPECT_EQ(Remote(), form->actRefresh->isVisible());
+    EXPECT_EQ("/kg", form->lblRateUnitCost->text());
+    form->actEdit->trigger();
+    QTest::mouseClick(form->btnCropping_Delete, Qt::LeftButton);
+    EXPECT_EQ(0, form->dbgrdCropping->rowCount());
+    Choose(form->cmbPurUnit, "");
+    EXPECT_EQ("/unit", form->lblRateUnitCost->text());
+    form->actCancel->trigger();
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+    ASSERT_EQ(1, form->dbgrdCropping->rowCount());
+    EXPECT_EQ("Wheat", CellCombo(form->dbgrdCropping, 0, 0)->currentText());
+    EXPECT_EQ("2", form->dbgrdCropping->item(0, 1)->text());
+    EXPECT_EQ("/kg", form->lblRateUnitCost->text());
 }
 
 TEST_P(CropProductSetupTest, TheWithholdingDatesQuestionFollowsOnlyAnEditedProduct)
