@@ -530,6 +530,65 @@ TEST_P(CropProductSetupTest, AFeedMixKeepsItsRowsDropsAnEmptyOneAndLosesThemAsAn
         Stored("SELECT \"FeedmixQty\" FROM \"Product\" WHERE \"ProductName\" = 'Ration'").isNull());
 }
 
+TEST_P(CropProductSetupTest, ASeedAFertiliserAndAMixOfThemStoreTheirOwnDetails)
+{
+    Insert("CropTypes", {{"CropTypeID", 7}, {"CropType", "Wheat"}, {"PlantingUnitID", 5}});
+    Insert("CVar", {{"VarietyID", 11}, {"Variety", "Gladius"}, {"CropTypeID", 7}});
+    Insert("ActTestML", {{"TestMasterListID", 4}, {"Name", "Nitrogen"}, {"Nutrient", true}});
+    Insert("ActTestML", {{"TestMasterListID", 5}, {"Name", "pH"}, {"Nutrient", false}});
+    auto form = Form(false);
+    TBoxAnswerer boxes;
+    const auto product = [this](const char* aField, const char* aName) {
+        return Stored(QStringLiteral("SELECT \"%1\" FROM \"Product\" WHERE \"ProductName\" = ?")
+                          .arg(QLatin1String(aField))
+                          .toLatin1()
+                          .constData(),
+                      {QString::fromLatin1(aName)});
+    };
+
+    form->actNew->trigger();
+    form->dbedtProductName->setText("Wheat seed");
+    Choose(form->cmbProdType, "Seed");
+    Choose(form->cmbCropType, "Wheat");
+    Choose(form->cmbVariety, "Gladius");
+    SetUnits(*form);
+    form->actSave->trigger();
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+    EXPECT_EQ(7, product("CropTypeID", "Wheat seed").toInt());
+    EXPECT_EQ(11, product("CropVarietyID", "Wheat seed").toInt());
+
+    form->actNew->trigger();
+    form->dbedtProductName->setText("Urea");
+    Choose(form->cmbProdType, "Fertiliser");
+    SetUnits(*form, "L", "L", "L");
+    QTest::mouseClick(form->btnFeedmix_New, Qt::LeftButton);
+    EXPECT_EQ((QStringList{"", "Nitrogen"}), ItemTexts(CellCombo(form->dbgrdFeedmix, 0, 0)))
+        << "nutrients only";
+    EXPECT_TRUE(form->dbgrdFeedmix->isColumnHidden(2));
+    SetCell(form->dbgrdFeedmix, 0, 1, "46");
+    form->actSave->trigger();
+    EXPECT_EQ("Please enter a Nutrient", boxes.Last().Text);
+    Choose(CellCombo(form->dbgrdFeedmix, 0, 0), "Nitrogen");
+    form->actSave->trigger();
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+    const int32_t urea = product("ProductID", "Urea").toInt();
+    EXPECT_EQ((QStringList{QString("%1||4|46|").arg(urea)}),
+              Select("SELECT \"ProductID\", \"ConstituentsID\", \"NutrientsID\", \"Qty\", "
+                     "\"MeasUnitID\" FROM \"ProductFeedmix\""));
+    EXPECT_TRUE(product("Spray", "Urea").toBool()) << "applied by the litre";
+    EXPECT_FALSE(product("Spray", "Wheat seed").toBool());
+
+    form->actNew->trigger();
+    Choose(form->cmbProdType, "Feed Mix");
+    QTest::mouseClick(form->btnFeedmix_New, Qt::LeftButton);
+    QComboBox* constituent = CellCombo(form->dbgrdFeedmix, 0, 0);
+    EXPECT_EQ((QStringList{"", "Urea", "Wheat"}), ItemTexts(constituent))
+        << "a seed stands under its crop";
+    Choose(constituent, "Wheat");
+    EXPECT_EQ("t", CellCombo(form->dbgrdFeedmix, 0, 2)->currentText()) << "as the crop is planted";
+    form->actCancel->trigger();
+}
+
 TEST_P(CropProductSetupTest, CroppingRowsNeedACropTypeAndAUsedProductKeepsItsUnits)
 {
     Insert("CropTypes", {{"CropTypeID", 7}, {"CropType", "Wheat"}, {"PlantingUnitID", 1}});
