@@ -782,14 +782,16 @@ void TfrmCropProductSetup::Touch()
         return;
     if (dsProducts.Editing())
         return;
+    // Another user may hold the record: the change is refused and the stored record shown again.
     fKeepControls = true;
     try {
         dsProducts.Edit();
-    } catch (...) {
         fKeepControls = false;
-        throw;
+    } catch (const std::exception& e) {
+        fKeepControls = false;
+        ErrorMsg(QString::fromUtf8(e.what()));
+        ShowRecord();
     }
-    fKeepControls = false;
 }
 
 void TfrmCropProductSetup::FilterVarieties(const QVariant& aCurrent)

@@ -729,6 +729,24 @@ TEST_P(CropProductSetupTest, AProductAnotherUserDeletedRefreshesTheList)
     EXPECT_EQ(0, Rows(*form));
 }
 
+TEST_P(CropProductSetupTest, AChangeToAProductAnotherUserHoldsIsRefused)
+{
+    AddProduct("Weed Away", 1, true);
+    auto form = Form(false);
+    const auto other = Connect();
+    TDbTable held(other.get());
+    held.SetTableName("Product");
+    held.Open();
+    held.Edit();
+    TBoxAnswerer boxes;
+    QTest::keyClicks(form->dbedtProductName, "x");
+    ASSERT_EQ(1u, boxes.Shown.size());
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+    EXPECT_FALSE(form->dsProducts.Editing());
+    EXPECT_EQ("Weed Away", form->dbedtProductName->text()) << "the stored name again";
+    held.Cancel();
+}
+
 TEST_P(CropProductSetupTest, ASaveThatFailsPartWayLeavesEveryRow)
 {
     // The register store refuses, after the product row and its details were written.
