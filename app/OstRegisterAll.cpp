@@ -42,6 +42,7 @@
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "core/startup/AAppInitBase.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/setup/CropServicesRegistration.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
@@ -420,6 +421,7 @@ void RegisterAll()
     RegisterApplyPaymentServices(container);
     RegisterOpenItemPeriodForms(container);
     RegisterLivestockServices(container);
+    RegisterCropServices(container);
     RegisterCropStorageServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();

@@ -2,7 +2,11 @@
 // service.
 
 #include "crops/setup/CropApvmaDataD.h"
+#include "crops/setup/CropServicesRegistration.h"
 #include "crops/tests/CropsTestSupport.h"
+
+#include "core/app/Qv.Service.Apvma.h"
+#include "platform/ioc/IocContainer.h"
 
 namespace {
 
@@ -108,6 +112,29 @@ TEST_P(CropApvmaDataTest, TheLinkedProductNameAndUnitsComeFromTheDataset)
     const TQvProductUnits found = units.TryGetProductUnits({{"1001", "20 L"}, {"1001", "500 mL"}});
     EXPECT_EQ(21, found.PurchaseUnitId);
     EXPECT_EQ(22, found.ApplicationUnitId);
+}
+
+TEST_P(CropApvmaDataTest, TheContainerGivesTheRegisterServicesOverTheOpenDataset)
+{
+    TContainer container;
+    container.RegisterInstance(std::make_shared<TMainDatabaseFactory>(Database()));
+    RegisterCropServices(container);
+    container.Build();
+
+    EXPECT_NE(nullptr,
+              std::dynamic_pointer_cast<TCropApvmaData>(container.Resolve<IApvmaDatasource>()));
+    const auto service = container.Resolve<IApvmaService>();
+    ASSERT_NE(nullptr, std::dynamic_pointer_cast<TApvmaService>(service));
+    service->SaveProduct(*Product("1001", {"GLY"}));
+    const auto stored = container.Resolve<IApvmaService>()->GetProduct("1001");
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ("Product 1001", stored->Name);
+    EXPECT_EQ((QStringList{"1001"}), Codes("SELECT \"PCode\" FROM \"ApvmaProduct\""));
+
+    Insert("MeasUnit", {{"Measurement Units ID", 21}, {"Abbrev", "L"}, {"Description", "litre"}});
+    const auto units = container.Resolve<TApvmaUnitsService>();
+    ASSERT_NE(nullptr, units);
+    EXPECT_EQ(21, units->TryGetProductUnits({{"1001", "20 L"}}).PurchaseUnitId);
 }
 
 QV_ON_EACH_ENGINE(CropApvmaDataTest);

@@ -35,24 +35,6 @@ protected:
         return id;
     }
 
-    // Every row of the tables, as text, to compare before and after.
-    QStringList Rows(const QStringList& aTables)
-    {
-        QStringList rows;
-        for (const QString& table : aTables) {
-            QSqlQuery q =
-                fDb->Execute(QStringLiteral("SELECT * FROM %1").arg(fDb->QuoteName(table)));
-            while (q.next()) {
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << q.value(i).toString();
-                rows << table + ": " + values.join('|');
-            }
-        }
-        rows.sort();
-        return rows;
-    }
-
     int Count(const QString& aTable)
     {
         QSqlQuery q =

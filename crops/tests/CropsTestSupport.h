@@ -23,6 +23,24 @@ protected:
             fDb->CreateTable(BuildTableDefinition(table)->Table);
     }
 
+    // Every row of the tables, as text and sorted, to compare before and after a change.
+    QStringList Rows(const QStringList& aTables)
+    {
+        QStringList rows;
+        for (const QString& table : aTables) {
+            QSqlQuery q =
+                fDb->Execute(QStringLiteral("SELECT * FROM %1").arg(fDb->QuoteName(table)));
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString();
+                rows << table + ": " + values.join('|');
+            }
+        }
+        rows.sort();
+        return rows;
+    }
+
     // The new row's auto-increment value, when the table has one.
     QVariant Insert(const QString& aTable, TValues aValues)
     {

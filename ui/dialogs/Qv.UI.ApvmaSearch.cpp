@@ -49,6 +49,27 @@ void StyleReadOnlyView(TmvcxTableView& aView)
 
 } // namespace
 
+TmvcxTableView* CreateApvmaConstituentView(TmvcxGrid& aGrid, TmvcxModelDataSource* aSource)
+{
+    TmvcxTableView* view = aGrid.CreateView(QStringLiteral("viewConstituents"));
+    AddColumn(*view, QStringLiteral("viewConstituentsColCode"), QStringLiteral("CCode"), 0,
+              TcxValueType::vtString);
+    AddColumn(*view, QStringLiteral("viewConstituentsColName"), QStringLiteral("Constituent"), 1,
+              TcxValueType::vtString);
+    AddColumn(*view, QStringLiteral("viewConstituentsColChemicalGroup"),
+              QStringLiteral("Chem Group"), 2, TcxValueType::vtString);
+    AddColumn(*view, QStringLiteral("viewConstituentsColActive"), QStringLiteral("Active"), 3,
+              TcxValueType::vtBoolean);
+    AddColumn(*view, QStringLiteral("viewConstituentsColAmount"), QStringLiteral("Amount"), 4,
+              TcxValueType::vtFloat);
+    AddColumn(*view, QStringLiteral("viewConstituentsColUnits"), QStringLiteral("Units"), 5,
+              TcxValueType::vtString);
+    view->SetDataSource(aSource);
+    StyleReadOnlyView(*view);
+    view->setColumnHidden(0, true);
+    return view;
+}
+
 TfrmApvmaSearch::TfrmApvmaSearch(QWidget* aOwner, std::shared_ptr<IApvmaApi> aApvmaApi,
                                  bool aCreatingNewProduct,
                                  TApvmaProductValidationFunction aValidate,
@@ -204,23 +225,8 @@ void TfrmApvmaSearch::BuildLayout()
     pcDetails->setObjectName(QStringLiteral("pcDetails"));
     grdConstituents = new TmvcxGrid;
     grdConstituents->setObjectName(QStringLiteral("grdConstituents"));
-    viewConstituents = grdConstituents->CreateView(QStringLiteral("viewConstituents"));
     fConstituentsSource = new TmvcxModelDataSource(fConstituentGridDataSource.get(), this);
-    AddColumn(*viewConstituents, QStringLiteral("viewConstituentsColCode"), QStringLiteral("CCode"),
-              0, TcxValueType::vtString);
-    AddColumn(*viewConstituents, QStringLiteral("viewConstituentsColName"),
-              QStringLiteral("Constituent"), 1, TcxValueType::vtString);
-    AddColumn(*viewConstituents, QStringLiteral("viewConstituentsColChemicalGroup"),
-              QStringLiteral("Chem Group"), 2, TcxValueType::vtString);
-    AddColumn(*viewConstituents, QStringLiteral("viewConstituentsColActive"),
-              QStringLiteral("Active"), 3, TcxValueType::vtBoolean);
-    AddColumn(*viewConstituents, QStringLiteral("viewConstituentsColAmount"),
-              QStringLiteral("Amount"), 4, TcxValueType::vtFloat);
-    AddColumn(*viewConstituents, QStringLiteral("viewConstituentsColUnits"),
-              QStringLiteral("Units"), 5, TcxValueType::vtString);
-    viewConstituents->SetDataSource(fConstituentsSource);
-    StyleReadOnlyView(*viewConstituents);
-    viewConstituents->setColumnHidden(0, true);
+    viewConstituents = CreateApvmaConstituentView(*grdConstituents, fConstituentsSource);
     pcDetails->addTab(grdConstituents, QStringLiteral("Constituents"));
     detailsPage->addWidget(pcDetails, 1);
 

@@ -26,6 +26,10 @@ class TmvcxTableView;
 using TApvmaProductValidationFunction =
     std::function<bool(const TApvmaProduct& aProduct, QString& aMessage)>;
 
+// A register product's constituents as the register gives them, read-only, the code column
+// hidden: the view "viewConstituents" of the grid over the source.
+TmvcxTableView* CreateApvmaConstituentView(TmvcxGrid& aGrid, TmvcxModelDataSource* aSource);
+
 class TfrmApvmaSearch : public TfrmMvStayOnTop
 {
     Q_OBJECT
