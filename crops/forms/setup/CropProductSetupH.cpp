@@ -2,16 +2,20 @@
 
 #include "access/UacTypes.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
+#include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/setup/CropSetupRulesP.h"
 #include "database/access/MvNexusDB.h"
 #include "database/datasource/Qv.DataSource.ApvmaGrids.h"
+#include "livestock/LStock.Options.Settings.h"
 #include "livestock/forms/FConfirmESIUpdateH.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDBGrid.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxModelDataSource.h"
 #include "ui/dialogs/Qv.UI.ApvmaSearch.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -461,6 +465,8 @@ QWidget* TfrmCropProductSetup::BuildGrids()
     });
     connect(btnFeedmix_Delete, &QPushButton::clicked, this,
             [this] { DeleteGridRow(dbgrdFeedmix); });
+    connect(btnLaunchTests, &QPushButton::clicked, this,
+            &TfrmCropProductSetup::btnLaunchTestsClick);
     connect(dbgrdFeedmix, &QTableWidget::itemChanged, this, &TfrmCropProductSetup::Touch);
     connect(dbFeedmixQty, &QLineEdit::textEdited, this, &TfrmCropProductSetup::Touch);
     connect(dblupFeedmixUnit, &QComboBox::activated, this, &TfrmCropProductSetup::Touch);
@@ -508,6 +514,12 @@ void TfrmCropProductSetup::LoadChoices()
     }
     FillCombo(cmbCropType, cropTypes);
 
+    LoadNutrients();
+    LoadConstituents();
+}
+
+void TfrmCropProductSetup::LoadNutrients()
+{
     fNutrients.clear();
     QSqlQuery nutrients = SetupDatabase().Execute(
         QStringLiteral("SELECT \"TestMasterListID\", \"Name\" FROM \"ActTestML\" WHERE "
@@ -515,7 +527,31 @@ void TfrmCropProductSetup::LoadChoices()
         {true});
     while (nutrients.next())
         fNutrients << TChoice{nutrients.value(0).toInt(), nutrients.value(1).toString()};
-    LoadConstituents();
+}
+
+void TfrmCropProductSetup::btnLaunchTestsClick()
+{
+    // The tests set-up is another form's; without it registered the button does nothing.
+    if (!ServiceLocator().HasService<TfrmCropActivityTestSetup>())
+        return;
+    {
+        const std::shared_ptr<TfrmCropActivityTestSetup> tests =
+            ServiceLocator().GetService<TfrmCropActivityTestSetup>();
+        RunModal(*tests);
+    }
+    // A nutrient added there can be chosen at once; each row keeps the one it shows.
+    LoadNutrients();
+    if (ShownType() != FertiliserProductType)
+        return;
+    QList<std::pair<int32_t, QString>> items;
+    for (const TChoice& c : fNutrients)
+        items.emplace_back(c.ID, c.Name);
+    const bool showing = fShowing;
+    fShowing = true;
+    for (int row = 0; row < dbgrdFeedmix->rowCount(); ++row)
+        if (QComboBox* item = CellCombo(dbgrdFeedmix, row, fcItem))
+            FillCombo(item, items);
+    fShowing = showing;
 }
 
 void TfrmCropProductSetup::LoadConstituents()
@@ -1405,6 +1441,18 @@ void TfrmCropProductSetup::SetReadOnly(bool aReadOnly)
                     cell->setEnabled(!aReadOnly);
     }
     UpdateActionStates();
+}
+
+void TfrmCropProductSetup::ShowHelp()
+{
+    const TQuorvelModules module = fServices.ActiveModule ? fServices.ActiveModule->ActiveModule()
+                                                          : TQuorvelModules::qmNoModule;
+    if (module == TQuorvelModules::qmCropping) {
+        TfrmCropSetupBase::ShowHelp();
+        return;
+    }
+    // Opened from the other modules the products are the livestock treatments' ones.
+    QvApp::HelpContext(TLivestockSettings::AnimalView() == avtMobs ? 15180 : 12190);
 }
 
 void TfrmCropProductSetup::FormBaseShow()

@@ -128,6 +128,7 @@ protected:
     void SetReadOnly(bool aReadOnly) override;
     // Another user's changes reach the list only on a server: Refresh is offered there.
     void FormBaseShow() override;
+    void ShowHelp() override;
 
 private:
     struct TChoice
@@ -181,6 +182,8 @@ private:
     void CreateNewProductFromApvma();
     void LinkExistingProductToApvma();
     int RunModal(QDialog& aDialog);
+    void LoadNutrients();
+    void btnLaunchTestsClick();
     void WriteFields(const TApvmaProductFill& aFill);
     void StartTransaction();
     void EndTransaction();

@@ -2,7 +2,10 @@
 // check, the unit and rate checks, the panels each type shows, the detail rows, the withholding
 // question, refused deletes, the read-only rule and the register link with a register double.
 
+#include "crops/forms/Crops.Forms.Registration.h"
+#include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/forms/setup/CropProductSetupH.h"
+#include "crops/forms/tests/CropSetupTestSupport.h"
 #include "crops/setup/CropApvmaDataD.h"
 #include "crops/tests/CropsTestSupport.h"
 #include "livestock/forms/FConfirmESIUpdateH.h"
@@ -13,7 +16,13 @@
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "ui/controls/MvDBGrid.h"
 
+#include "core/options/QvOptionsIntf.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "core/options/db/OptionStorageDbP.h"
+#include "database/schema/dictionary/QvDataDictionary.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/mvcxGrid.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,19 +38,12 @@
 
 namespace {
 
-class TGranted : public TUacPermissionDefault
+class TFixedOptionsContext : public IQvOptionsContext
 {
 public:
-    explicit TGranted(std::set<int32_t> aItems)
-        : fItems(std::move(aItems))
-    {}
-    TUACResult UserHasPermission(int32_t aItem, TAccessTypes, int32_t) override
-    {
-        return fItems.count(aItem) ? urOk : urFail;
-    }
-
-private:
-    std::set<int32_t> fItems;
+    bool GetIsLiveMode() override { return false; }
+    QUuid GetDatasetId() override { return QUuid("{5d4c3b2a-1111-4222-8333-944455556666}"); }
+    int GetLoggedInUserId() override { throw EQvException("No user is logged in"); }
 };
 
 class TModule : public IQvActiveModuleProvider
@@ -104,7 +106,7 @@ protected:
         const TMainDatabaseFactory database([this] { return fDb.get(); });
         fService = CreateCropApvmaService(database);
         TCropProductSetupServices services{
-            std::make_shared<TGranted>(std::move(aGranted)),
+            std::make_shared<TGrantedItems>(std::move(aGranted)),
             std::make_shared<TModule>(aModule),
             database,
             fService,
@@ -589,6 +591,91 @@ TEST_P(CropProductSetupTest, ASeedAFertiliserAndAMixOfThemStoreTheirOwnDetails)
     form->actCancel->trigger();
 }
 
+TEST_P(CropProductSetupTest, TheTestsButtonOpensTheTestsSetUpAndOffersTheNutrientsMadeThere)
+{
+    CreateTables({"Act", "ActTestList", "AH"});
+    Insert("ActTestML", {{"TestMasterListID", 4}, {"Name", "Nitrogen"}, {"Nutrient", true}});
+    auto form = Form(false);
+    form->actNew->trigger();
+    Choose(form->cmbProdType, "Fertiliser");
+    QTest::mouseClick(form->btnFeedmix_New, Qt::LeftButton);
+    Choose(CellCombo(form->dbgrdFeedmix, 0, 0), "Nitrogen");
+    ASSERT_TRUE(form->btnLaunchTests->isVisibleTo(form.get()));
+
+    // Without the tests set-up registered the button opens nothing.
+    ResetGlobalContainer();
+    GlobalContainer().Build();
+    QTest::mouseClick(form->btnLaunchTests, Qt::LeftButton);
+    EXPECT_TRUE(Searches.isEmpty());
+
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance<IUacPermission>(
+            std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}))
+        .Implements<IUacPermission>();
+    TMvDataBase* db = fDb.get();
+    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
+        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
+    RegisterCropSetupForms(GlobalContainer());
+    GlobalContainer().Build();
+    bool opened = false;
+    SearchAnswer = [&](QDialog& aDialog) {
+        opened = dynamic_cast<TfrmCropActivityTestSetup*>(&aDialog) != nullptr;
+        // What the user adds to the master list there.
+        Insert("ActTestML", {{"TestMasterListID", 5}, {"Name", "Potassium"}, {"Nutrient", true}});
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(form->btnLaunchTests, Qt::LeftButton);
+    ResetGlobalContainer();
+    EXPECT_TRUE(opened);
+    QComboBox* nutrient = CellCombo(form->dbgrdFeedmix, 0, 0);
+    EXPECT_EQ((QStringList{"", "Nitrogen", "Potassium"}), ItemTexts(nutrient));
+    EXPECT_EQ("Nitrogen", nutrient->currentText()) << "the row keeps its choice";
+    form->actCancel->trigger();
+}
+
+TEST_P(CropProductSetupTest, HelpFromTheOtherModulesFollowsTheLivestockAnimalView)
+{
+    int topic = 0;
+    QvApp::SetHelpHandler([&topic](int, int aData) {
+        topic = aData;
+        return true;
+    });
+    // The animal view is a per-user option of the dataset.
+    fDb->CreateTable(BuildTableDefinition("QvStart")->Table);
+    TOptionStorageDB::Install();
+    ResetGlobalContainer();
+    TQvOptionsRegModule().Load(GlobalContainer());
+    GlobalContainer().RegisterInstance<IQvOptionsContext>(std::make_shared<TFixedOptionsContext>());
+    TMvDataBase* db = fDb.get();
+    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
+        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
+    GlobalContainer().Build();
+    const struct
+    {
+        TQuorvelModules Module;
+        QString AnimalView;
+        int Topic;
+    } cases[] = {{TQuorvelModules::qmCropping, "avtMobs", 14020},
+                 {TQuorvelModules::qmLivestock, "avtMobs", 15180},
+                 {TQuorvelModules::qmLivestock, "avtIndividuals", 12190},
+                 {TQuorvelModules::qmFinancial, "", 12190}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Topic);
+        auto options = ServiceLocator().GetService<IQvOptions>();
+        options->RemoveSection("Livestock", TOptionType::otUserRoamingDataSpecific);
+        if (!c.AnimalView.isEmpty())
+            options->SaveSingleString("Livestock", TOptionType::otUserRoamingDataSpecific,
+                                      "AnimalView", c.AnimalView);
+        auto form = Form(false, c.Module);
+        topic = 0;
+        form->actHelp->trigger();
+        EXPECT_EQ(c.Topic, topic);
+    }
+    QvApp::SetHelpHandler({});
+    ResetGlobalContainer();
+}
+
 TEST_P(CropProductSetupTest, CroppingRowsNeedACropTypeAndAUsedProductKeepsItsUnits)
 {
     Insert("CropTypes", {{"CropTypeID", 7}, {"CropType", "Wheat"}, {"PlantingUnitID", 1}});
@@ -766,7 +853,7 @@ TEST_P(CropProductSetupTest, ASaveThatFailsPartWayLeavesEveryRow)
     Insert("ProductCropping", {{"ProductID", id}, {"CropTypeID", 3}, {"Reentry", 1}});
     const QStringList tables{"Product", "ProductCropping", "ProductAnimals", "ApvmaProduct"};
     const QStringList before = Rows(tables);
-    TCropProductSetupServices services{std::make_shared<TGranted>(std::set<int32_t>{10}),
+    TCropProductSetupServices services{std::make_shared<TGrantedItems>(std::set<int32_t>{10}),
                                        std::make_shared<TModule>(TQuorvelModules::qmCropping),
                                        TMainDatabaseFactory([this] { return fDb.get(); }),
                                        std::make_shared<TRefusingService>(),
