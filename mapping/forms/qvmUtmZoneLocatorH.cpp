@@ -1,6 +1,7 @@
 #include "mapping/forms/qvmUtmZoneLocatorH.h"
 
 #include "mapping/forms/qvmWebMapBrowserP.h"
+#include "mapping/forms/qvmWebMapProviderP.h"
 #include "web/Qv.Web.InternetCheck.h"
 
 #include <QHBoxLayout>
@@ -77,6 +78,9 @@ TfrmZoneLocator::TfrmZoneLocator(QWidget* aOwner, const std::function<bool()>& a
         return;
     }
     fWebMapBrowser = std::make_unique<TWebMapBrowser>(fMapArea);
+    // The zones lie over the first map provider the installation is configured with.
+    if (const auto providers = TWebMapProviderList::FromSettings(); providers->Count() > 0)
+        fWebMapBrowser->SetWebMapProvider(providers->Items(0));
     if (QWidget* browser = fWebMapBrowser->WebBrowser()->Widget())
         mapLayout->addWidget(browser);
     fWebMapBrowser->SetOnMapTilesLoaded([](TWebMapBrowser* aSender, bool aLoaded) {

@@ -51,7 +51,8 @@ std::shared_ptr<TWebMapProviderList> TWebMapProviderList::FromSettings()
     QStringList names;
     TMachineSettingsKey(QStringLiteral("WebMap")).Read("Providers", names);
     QList<TWebMapProviderPtr> providers;
-    for (const QString& name : names) {
+    for (const QString& item : names) {
+        const QString name = item.trimmed();
         if (name.isEmpty())
             continue;
         const TMachineSettingsKey key(QStringLiteral("WebMap\\") + name);

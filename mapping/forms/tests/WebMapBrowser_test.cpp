@@ -1,9 +1,11 @@
 #include "mapping/forms/qvmWebMapBrowserP.h"
 
 #include "core/options/QvOptionsRegModule.h"
+#include "core/options/QvProductNames.h"
 #include "core/startup/AAppStartupServices.h"
 #include "mapping/forms/tests/WebMapTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
 #include "testing/QvTest.h"
 #include "ui/browser/Suite.UI.BrowserFactory.h"
 
@@ -61,6 +63,29 @@ TEST(WebMapBrowserCreate, WithoutABrowserRaises)
     } catch (const EMvException& e) {
         EXPECT_EQ("TWebMapBrowser: Map browser is not assigned.", e.Message());
     }
+}
+
+TEST(WebMapProviders, TheInstallationsSettingsListThem)
+{
+    QvTest::TempDir();
+    EXPECT_EQ(0, TWebMapProviderList::FromSettings()->Count());
+    {
+        QvOs::TUserRegistry machine(MachineRegistryFilePath());
+        const QString key = GetProductRegistryKey() + "\\WebMap";
+        machine.WriteString(key, "Providers", "Sky; Land");
+        machine.WriteString(key + "\\Sky", "Satellite", "https://sky.example/{z}/{x}/{y}.jpg");
+        machine.WriteString(key + "\\Sky", "Attribution", "\u00a9 Sky");
+        machine.WriteString(key + "\\Land", "Road", "https://land.example/{z}/{x}/{y}.png");
+    }
+    const auto providers = TWebMapProviderList::FromSettings();
+    ASSERT_EQ(2, providers->Count());
+    EXPECT_EQ("Sky", providers->Items(0)->GetMapProviderName());
+    EXPECT_EQ("https://sky.example/{z}/{x}/{y}.jpg", providers->Items(0)->GetTileURL(wmtSatellite));
+    EXPECT_EQ("", providers->Items(0)->GetTileURL(wmtRoad));
+    EXPECT_EQ("\u00a9 Sky", providers->Items(0)->GetCopyrightHTML());
+    EXPECT_EQ("https://land.example/{z}/{x}/{y}.png",
+              providers->ProviderByName("Land")->GetTileURL(wmtRoad));
+    EXPECT_EQ(nullptr, providers->ProviderByName("land"));
 }
 
 TEST_F(WebMapBrowser, OpensOurPageWithTheExtentInTheQueryAndWaitsForItsAnswer)
