@@ -11,7 +11,7 @@ packages=(
   postgresql-15 postgresql-client-15 sqlite3
   xvfb xauth xdotool imagemagick
   poppler-utils unrtf unzip libxlsxwriter-dev
-  libcurl4-openssl-dev libjwt-dev python3 qt6-webengine-dev
+  libcurl4-openssl-dev libjwt-dev python3 qt6-webengine-dev qt6-webchannel-dev
   python3-aiosmtpd xdg-utils python3-pyftpdlib python3-openssl
   zlib1g-dev libbz2-dev libarchive-dev
   libgdal-dev libproj-dev qt6-svg-dev

@@ -36,7 +36,7 @@ int TMapLayerUtils::NewZOrder(const TGIS_Layer& aLayer)
     if (!IsRaster(&aLayer))
         return aLayer.ZOrder();
     std::function<bool(const TGIS_Layer*)> ofKind;
-    if (IsGrid(&aLayer))
+    if (IsGrid(&aLayer) || TWebLayerUtils::IsWebMapLayer(&aLayer))
         ofKind = IsGrid;
     else if (TWebLayerUtils::LayerIsWMS(&aLayer))
         ofKind = IsRaster;

@@ -74,10 +74,15 @@ TGIS_Layer* TWebLayerUtils::IsWMSLayer(TGIS_Layer* aLayer)
     return parent && parent->Kind() == TGIS_LayerKind::WMS ? parent : nullptr;
 }
 
+bool TWebLayerUtils::IsWebMapLayer(const TGIS_Layer* aLayer)
+{
+    return aLayer && aLayer->SubType().testFlag(TGIS_LayerSubType::WebMap);
+}
+
 bool TWebLayerUtils::IsWebLayer(const TGIS_Layer* aLayer)
 {
-    return LayerIsWebTiles(aLayer) || LayerIsWMS(aLayer) || LayerIsWFS(aLayer) ||
-           LayerIsWMTS(aLayer) || LayerIsWCS(aLayer);
+    return LayerIsWebTiles(aLayer) || IsWebMapLayer(aLayer) || LayerIsWMS(aLayer) ||
+           LayerIsWFS(aLayer) || LayerIsWMTS(aLayer) || LayerIsWCS(aLayer);
 }
 
 int TWebLayerUtils::WebLayerCount(const TGIS_Viewer& aViewer, bool aMustBeActive)

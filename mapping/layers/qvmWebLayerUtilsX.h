@@ -22,6 +22,8 @@ public:
     static bool LayerIsWCS(const TGIS_Layer* aLayer);
     // The layer when it is a WMS layer, else its parent when that is one, else null.
     static TGIS_Layer* IsWMSLayer(TGIS_Layer* aLayer);
+    // The family's web-map layer, known by the kit's WebMap mark.
+    static bool IsWebMapLayer(const TGIS_Layer* aLayer);
     static bool IsWebLayer(const TGIS_Layer* aLayer);
     static int WebLayerCount(const TGIS_Viewer& aViewer, bool aMustBeActive);
     static bool WebLayerExistsInViewer(const TGIS_Viewer& aViewer, bool aMustBeActive);

@@ -239,6 +239,25 @@ void TGIS_CSTransform::Convert(QList<TGIS_Point>& points) const
     }
 }
 
+TGIS_Extent TGIS_CSCoordinateSystem::ValidityExtent() const
+{
+    const TPj crs = IsUnknown() ? nullptr : CreateCrs(FEpsg);
+    double west = 0;
+    double south = 0;
+    double east = 0;
+    double north = 0;
+    if (!crs || !proj_get_area_of_use(Context(), crs.get(), &west, &south, &east, &north, nullptr))
+        return GisNoWorld();
+    try {
+        const auto wgs84 = TGIS_CSFactory::WGS84();
+        const TGIS_Point sw = wgs84->ToCS(*this, {west, south});
+        const TGIS_Point ne = wgs84->ToCS(*this, {east, north});
+        return {sw.X, sw.Y, ne.X, ne.Y};
+    } catch (const EGIS_Exception&) {
+        return GisNoWorld();
+    }
+}
+
 double TGIS_CSCoordinateSystem::Distance(const TGIS_Point& a, const TGIS_Point& b) const
 {
     if (!FGeographic)

@@ -33,6 +33,10 @@ public:
     double LineLength(const QList<TGIS_Point>& points) const;
     double RingArea(const QList<TGIS_Point>& ring) const;
 
+    // The part of the world the system is meant for, in its own units; the kit's empty extent
+    // when PROJ does not say.
+    TGIS_Extent ValidityExtent() const;
+
 private:
     friend class TGIS_CSFactory;
     int FEpsg = 0;

@@ -213,7 +213,7 @@ void TGIS_Layer::LoadConfig()
         return;
     const std::unique_ptr<TGIS_Config> config = TGIS_Config::Open(FConfigName);
     if (const TGIS_IniSection* section = config->Document().Section(ConfigLayerSection))
-        ReadSettingsLines(section->Lines);
+        ReadConfigLines(section->Lines);
 }
 
 void TGIS_Layer::SaveConfig() const
@@ -221,7 +221,7 @@ void TGIS_Layer::SaveConfig() const
     if (FConfigName.isEmpty())
         return;
     std::unique_ptr<TGIS_Config> config = TGIS_Config::Open(FConfigName);
-    config->Document().EnsureSection(ConfigLayerSection).Lines = SettingsLines();
+    config->Document().EnsureSection(ConfigLayerSection).Lines = ConfigLines();
     config->Save();
 }
 

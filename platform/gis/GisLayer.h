@@ -10,6 +10,7 @@
 #include "platform/gis/GisTypes.h"
 
 #include <QColor>
+#include <QFlags>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -151,6 +152,12 @@ private:
 
 enum class TGIS_LayerKind { Vector, Pixel, WebTiles, WMS, WFS, WMTS, WCS, Opaque };
 
+// The kit's marks of a layer beyond its kind. The family's web-map layer carries WebMap, so that
+// the map code tells that picture of the web from the farm's own pictures.
+enum class TGIS_LayerSubType : uint32_t { Persistent = 0x1, WebMap = 0x2 };
+Q_DECLARE_FLAGS(TGIS_LayerSubTypes, TGIS_LayerSubType)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGIS_LayerSubTypes)
+
 class TGIS_Layer
 {
 public:
@@ -168,7 +175,12 @@ public:
     const QString& Path() const { return FPath; }
     void SetPath(const QString& path) { FPath = path; }
     bool Active() const { return FActive; }
-    void SetActive(bool active) { FActive = active; }
+    virtual void SetActive(bool active) { FActive = active; }
+    TGIS_LayerSubTypes SubType() const { return FSubType; }
+    void SetSubType(TGIS_LayerSubTypes value) { FSubType = value; }
+    // What the layer says of its source ("Quorvel Web-Map Layer: …").
+    const QString& FileInfo() const { return FFileInfo; }
+    void SetFileInfo(const QString& value) { FFileInfo = value; }
     int ZOrder() const { return FZOrder; }
     void SetZOrder(int zOrder) { FZOrder = zOrder; }
     int Tag() const { return FTag; }
@@ -197,7 +209,7 @@ public:
     bool UseConfig() const { return FUseConfig; }
     void SetUseConfig(bool value) { FUseConfig = value; }
     // Reads the layer's settings from its configuration file, or writes them into it.
-    void LoadConfig();
+    virtual void LoadConfig();
     void SaveConfig() const;
 
     TGIS_Viewer* Viewer() const { return FViewer; }
@@ -235,11 +247,18 @@ public:
 
 protected:
     friend class TGIS_Viewer;
+    // The lines of the layer's own configuration file; a kind with settings of its own reads and
+    // writes them beside the common ones.
+    virtual void ReadConfigLines(const QStringList& lines) { ReadSettingsLines(lines); }
+    virtual QStringList ConfigLines() const { return SettingsLines(); }
+
     TGIS_Viewer* FViewer = nullptr;
     TGIS_Layer* FParent = nullptr;
 
 private:
     TGIS_LayerKind FKind;
+    TGIS_LayerSubTypes FSubType;
+    QString FFileInfo;
     QString FName;
     QString FCaption;
     QString FPath;
@@ -429,12 +448,14 @@ public:
     void Draw(QPainter& painter,
               const std::function<QPointF(const TGIS_Point&)>& toScreen) override;
 
-private:
+protected:
     bool FOpened = false;
     TGIS_Extent FExtent = GisNoWorld();
     int FWidth = 0;
     int FHeight = 0;
     int FBands = 0;
+
+private:
     bool FIsGrid = false;
     double FNoData = std::numeric_limits<double>::quiet_NaN();
     TGisDataset FDataset;

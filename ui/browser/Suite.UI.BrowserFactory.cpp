@@ -64,6 +64,8 @@ bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     if (isMainFrame && OnNavigationStarting &&
         !OnNavigationStarting(url, type == NavigationTypeRedirect))
         return false;
+    if (url.isLocalFile() && !AllowedLocalPage.isEmpty())
+        return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == AllowedLocalPage;
     return IsAllowedScheme(url);
 }
 

@@ -21,6 +21,9 @@ public:
     std::function<bool(const QUrl& aUrl, bool aIsRedirect)> OnNavigationStarting;
     // A page asked for a window of its own; none ever opens.
     std::function<void(const QUrl& aUrl)> OnNewWindowRequested;
+    // The one local file this page may open (whatever its query), for a feature whose page is
+    // installed with the program; every other local file stays refused.
+    QUrl AllowedLocalPage;
 
     static bool IsAllowedScheme(const QUrl& aUrl);
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
@@ -180,6 +181,30 @@ TEST_F(BrowserLayer, OnlyTheWebsOwnAddressesAreVisited)
     for (const char* refused : {"file:///etc/passwd", "qvsignin://done#id_token=x",
                                 "javascript:alert(1)", "mailto:a@b.example", "ftp://a.example/"})
         EXPECT_FALSE(TBrowserPage::IsAllowedScheme(QUrl(QString::fromLatin1(refused)))) << refused;
+}
+
+// Asks the page's own check, as the engine does before each navigation.
+class TPageProbe : public TBrowserPage
+{
+public:
+    using TBrowserPage::TBrowserPage;
+    bool Accepts(const char* aUrl)
+    {
+        return acceptNavigationRequest(QUrl(QString::fromLatin1(aUrl)), NavigationTypeTyped, true);
+    }
+};
+
+TEST_F(BrowserLayer, OnlyTheFeaturesOwnLocalPageOpens)
+{
+    QWebEngineProfile profile;
+    TPageProbe page(&profile);
+    EXPECT_FALSE(page.Accepts("file:///opt/quorvel/gm.html"));
+    page.AllowedLocalPage = QUrl::fromLocalFile(QStringLiteral("/opt/quorvel/gm.html"));
+    EXPECT_TRUE(page.Accepts("file:///opt/quorvel/gm.html?latSW=-35.000000&mapType=1"));
+    EXPECT_FALSE(page.Accepts("file:///opt/quorvel/other.html"));
+    EXPECT_FALSE(page.Accepts("file:///etc/passwd"));
+    EXPECT_TRUE(page.Accepts("https://a.example/"));
+    EXPECT_FALSE(page.Accepts("javascript:alert(1)"));
 }
 
 TEST_F(BrowserLayer, TheHandlerSteersNavigationAndClosesTheWindow)
