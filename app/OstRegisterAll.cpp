@@ -53,6 +53,7 @@
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
 #include "livestock/LStock.Registration.h"
+#include "mapping/layers/qvmDataModuleD.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.About.h"
@@ -381,7 +382,10 @@ void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
     hooks.CreateDataAccess = [](TMvDataBase& db) {
         gQvDataAccess = TdmQvData::CreateForAlias(QString(), QString(), &db);
     };
-    hooks.FreeDataAccess = [] { gQvDataAccess.reset(); };
+    hooks.FreeDataAccess = [] {
+        FreeMapDataModule();
+        gQvDataAccess.reset();
+    };
     hooks.CreateGroups = [](TMvDataBase& db) { gQvGroups = std::make_unique<TGroups>(&db); };
     hooks.FreeGroups = [] { gQvGroups.reset(); };
     // The open makes the ledger module before it writes the notes of a new set of books.

@@ -36,7 +36,30 @@ std::unique_ptr<TDbTable> AttachedTable(TDbDatabase& aDatabase, const QString& a
     return table;
 }
 
+std::unique_ptr<TMapDataModule>& TheMapDataModule()
+{
+    static std::unique_ptr<TMapDataModule> module;
+    return module;
+}
+
 } // namespace
+
+TMapDataModule& MapDataModule()
+{
+    if (!TheMapDataModule())
+        TheMapDataModule() = std::make_unique<TMapDataModule>();
+    return *TheMapDataModule();
+}
+
+void FreeMapDataModule()
+{
+    TheMapDataModule().reset();
+}
+
+void SetMapDataModule(std::unique_ptr<TMapDataModule> aModule)
+{
+    TheMapDataModule() = std::move(aModule);
+}
 
 TMapDataModule::TMapDataModule()
     : TMapDataModule(OpenDatasetDatabase())

@@ -90,3 +90,10 @@ private:
     std::unique_ptr<TDbTable> ftblMeasUnit;
     std::unique_ptr<TDbQuery> fqGeneral;
 };
+
+// The map module's one data module: made on the open dataset's database when first needed,
+// freed when the session closes.
+TMapDataModule& MapDataModule();
+void FreeMapDataModule();
+// Puts the module in place of the one made on need (a map of its own, tests); null frees it.
+void SetMapDataModule(std::unique_ptr<TMapDataModule> aModule);

@@ -120,27 +120,6 @@ private:
     bool fReadOnly;
 };
 
-class TViewerLock
-{
-public:
-    explicit TViewerLock(TGIS_Viewer* viewer)
-        : fViewer(viewer)
-    {
-        if (fViewer)
-            fViewer->Lock();
-    }
-    ~TViewerLock()
-    {
-        if (fViewer)
-            fViewer->Unlock();
-    }
-    TViewerLock(const TViewerLock&) = delete;
-    TViewerLock& operator=(const TViewerLock&) = delete;
-
-private:
-    TGIS_Viewer* fViewer;
-};
-
 } // namespace
 
 int TQvLayerFields::CreateLayerField(TGIS_LayerVector& aLayer, const QString& aFieldName,
@@ -181,7 +160,7 @@ void TQvLayerFields::SetRequiredFieldValuesForLayer(TGIS_LayerVector* aLayer)
 {
     if (!aLayer)
         return;
-    const TViewerLock lock(aLayer->Viewer());
+    const TGIS_ViewerLock lock(aLayer->Viewer());
     for (TGIS_Shape* shape : aLayer->Shapes())
         SetRequiredFieldValuesForShape(shape);
 }

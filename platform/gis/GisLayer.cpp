@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -83,6 +85,19 @@ QColor TGIS_ParamsSection::AsColor(const QString& key, QColor defaultValue) cons
     if (FLines.HasKey(key))
         GisColorFromText(AsText(key), color);
     return color;
+}
+
+void TGIS_ParamsSection::AssignLabel(const TGIS_ParamsSection& other)
+{
+    const QLatin1String prefix("Label.");
+    auto isLabelLine = [&](const QString& line) {
+        return line.startsWith(prefix, Qt::CaseInsensitive);
+    };
+    FLines.Lines.removeIf(isLabelLine);
+    for (const QString& line : other.FLines.Lines) {
+        if (isLabelLine(line))
+            FLines.Lines.append(line);
+    }
 }
 
 TGIS_ParamsSection& TGIS_ParamsList::Add()
@@ -246,6 +261,62 @@ void TGIS_Shape::AddPart(const QList<TGIS_Point>& points)
     FParts.append(points);
     if (FLayer)
         FLayer->MarkChanged();
+}
+
+void TGIS_Shape::SetPosition(const TGIS_Point& point)
+{
+    if (GetNumPoints() == 0)
+        return;
+    TGIS_Point first;
+    for (const auto& part : FParts) {
+        if (!part.isEmpty()) {
+            first = part.front();
+            break;
+        }
+    }
+    for (auto& part : FParts) {
+        for (TGIS_Point& p : part)
+            p = {p.X + point.X - first.X, p.Y + point.Y - first.Y};
+    }
+    if (FLayer)
+        FLayer->MarkChanged();
+}
+
+TGIS_ParamsSection& TGIS_Shape::EnsureParams()
+{
+    if (!FParams)
+        FParams = std::make_unique<TGIS_ParamsSection>(FLayer ? FLayer->ParamsList().Items(0)
+                                                              : TGIS_ParamsSection());
+    return *FParams;
+}
+
+const TGIS_ParamsSection& TGIS_Shape::ParamsOrLayer() const
+{
+    static const TGIS_ParamsSection none;
+    if (FParams)
+        return *FParams;
+    return FLayer ? FLayer->ParamsList().Items(0) : none;
+}
+
+QString TGIS_Shape::GetLabel() const
+{
+    const TGIS_ParamsSection& params = ParamsOrLayer();
+    QString value = params.LabelValue();
+    if (value.isEmpty()) {
+        const QString field = params.LabelField();
+        return field.isEmpty() ? QString() : GetField(field).toString();
+    }
+    static const QRegularExpression fieldRef(QStringLiteral("\\{([^{}]*)\\}"));
+    QString text;
+    qsizetype last = 0;
+    for (auto it = fieldRef.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        text += value.mid(last, match.capturedStart() - last);
+        text += GetField(match.captured(1)).toString();
+        last = match.capturedEnd();
+    }
+    text += value.mid(last);
+    return text.replace(QLatin1String("<BR>"), QStringLiteral("\r"), Qt::CaseInsensitive);
 }
 
 QVariant TGIS_Shape::GetField(const QString& name) const
@@ -456,41 +527,165 @@ TGIS_Extent TGIS_LayerVector::Extent() const
 void TGIS_LayerVector::Draw(QPainter& painter,
                             const std::function<QPointF(const TGIS_Point&)>& toScreen)
 {
-    const TGIS_ParamsSection& params = ParamsList().Items(0);
+    SetRenderer(std::make_shared<TGIS_RendererAbstract>(&painter, toScreen,
+                                                        FViewer ? FViewer->Zoom() : 1.0));
+    const TGIS_RendererPtr renderer = Renderer();
+    struct TDetach
+    {
+        TGIS_RendererAbstract& Renderer;
+        ~TDetach() { Renderer.Detach(); }
+    } detach{*renderer};
     for (TGIS_Shape* shape : Shapes()) {
-        if (PaintShapeEvent) {
+        if (shape->IsHidden())
+            continue;
+        if (PaintShapeEvent)
             PaintShapeEvent(*this, *shape, painter);
-        } else {
-            const TGIS_ParamsSection& p = shape->Params() ? *shape->Params() : params;
-            painter.setPen(p.LineColor());
-            painter.setBrush(shape->ShapeType() == TGIS_ShapeType::Polygon ? QBrush(p.AreaColor())
-                                                                           : QBrush());
-            QPainterPath path;
-            for (const auto& part : shape->Parts()) {
-                QPolygonF polygon;
-                for (const TGIS_Point& point : part)
-                    polygon << toScreen(point);
-                if (shape->ShapeType() == TGIS_ShapeType::Point ||
-                    shape->ShapeType() == TGIS_ShapeType::MultiPoint) {
-                    for (const QPointF& point : polygon)
-                        path.addEllipse(point, 3, 3);
-                } else if (shape->ShapeType() == TGIS_ShapeType::Polygon) {
-                    path.addPolygon(polygon);
-                    path.closeSubpath();
-                } else {
-                    path.addPolygon(polygon);
-                }
-            }
-            if (shape->ShapeType() == TGIS_ShapeType::Arc)
-                painter.strokePath(path, painter.pen());
-            else
-                painter.drawPath(path);
-        }
+        else
+            DrawShape(*shape);
         if (PaintLabelEvent)
             PaintLabelEvent(*this, *shape, painter);
-        else if (const QString field = params.LabelField(); !field.isEmpty())
-            painter.drawText(toScreen(shape->Centroid()), shape->GetField(field).toString());
+        else
+            DrawLabel(*shape);
     }
+}
+
+void TGIS_LayerVector::DrawShape(TGIS_Shape& shape)
+{
+    if (Renderer())
+        Renderer()->DrawShape(shape, shape.ParamsOrLayer());
+}
+
+void TGIS_LayerVector::DrawLabel(TGIS_Shape& shape)
+{
+    const TGIS_ParamsSection& params = shape.ParamsOrLayer();
+    if (Renderer() && params.LabelVisible())
+        Renderer()->DrawLabel(shape, params, shape.GetLabel());
+}
+
+void TGIS_LayerVector::ImportLayer(const TGIS_LayerVector& source, const TGIS_Extent& extent,
+                                   TGIS_ShapeType shapeType)
+{
+    for (const TGIS_FieldInfo& field : source.Fields()) {
+        if (FindField(field.Name) < 0) {
+            AddField(field.Name, field.FieldType, field.Width, field.Decimal);
+            FFields.back().Hidden = field.Hidden;
+            FFields.back().ReadOnly = field.ReadOnly;
+        }
+    }
+    const TGIS_CSCoordinateSystem& from = *source.CS();
+    const TGIS_CSCoordinateSystem& to = *CS();
+    const bool convert = !from.IsUnknown() && !to.IsUnknown() && from.EPSG() != to.EPSG();
+    QList<int> targetIndex;
+    for (const TGIS_FieldInfo& field : source.Fields())
+        targetIndex.append(FindField(field.Name));
+    for (const TGIS_Shape* shape : source.Shapes()) {
+        if (shapeType != TGIS_ShapeType::Unknown && shape->ShapeType() != shapeType)
+            continue;
+        const TGIS_Extent e = shape->Extent();
+        if (!GisIsEmptyExtent(e) && (e.XMax < extent.XMin || e.XMin > extent.XMax ||
+                                     e.YMax < extent.YMin || e.YMin > extent.YMax))
+            continue;
+        TGIS_Shape* copy = AddShape(shape->ShapeType());
+        for (const auto& part : shape->FParts) {
+            QList<TGIS_Point> points;
+            points.reserve(part.size());
+            for (const TGIS_Point& p : part)
+                points.append(convert ? from.ToCS(to, p) : p);
+            copy->FParts.append(points);
+        }
+        for (int i = 0; i < targetIndex.size() && i < shape->FValues.size(); ++i)
+            copy->FValues[targetIndex[i]] = shape->FValues[i];
+        copy->FHidden = shape->FHidden;
+        if (shape->FParams)
+            copy->FParams = std::make_unique<TGIS_ParamsSection>(*shape->FParams);
+    }
+    MarkChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TGIS_RendererAbstract::DrawShape(const TGIS_Shape& shape, const TGIS_ParamsSection& p) const
+{
+    if (!FPainter)
+        return;
+    QPainter& painter = *FPainter;
+    painter.save();
+    painter.setPen(p.LineColor());
+    painter.setBrush(shape.ShapeType() == TGIS_ShapeType::Polygon ? QBrush(p.AreaColor())
+                                                                  : QBrush());
+    QPainterPath path;
+    for (int i = 0; i < shape.GetNumParts(); ++i) {
+        QPolygonF polygon;
+        for (const TGIS_Point& point : shape.GetPart(i))
+            polygon << MapToScreen(point);
+        if (shape.ShapeType() == TGIS_ShapeType::Point ||
+            shape.ShapeType() == TGIS_ShapeType::MultiPoint) {
+            // A marker of size 0 marks its points without drawing them.
+            if (p.AsInteger(QStringLiteral("Marker.Size"), 3) == 0)
+                continue;
+            for (const QPointF& point : polygon)
+                path.addEllipse(point, 3, 3);
+        } else if (shape.ShapeType() == TGIS_ShapeType::Polygon) {
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        } else {
+            path.addPolygon(polygon);
+        }
+    }
+    if (shape.ShapeType() == TGIS_ShapeType::Arc)
+        painter.strokePath(path, painter.pen());
+    else
+        painter.drawPath(path);
+    painter.restore();
+}
+
+double TGIS_RendererAbstract::FontPixels(int fontSize) const
+{
+    if (fontSize > GisMapUnitSizeBase)
+        return fontSize / 20.0;
+    return FZoom * (-double(fontSize) + GisMapUnitSizeBase) / 100;
+}
+
+void TGIS_RendererAbstract::DrawLabel(const TGIS_Shape& shape, const TGIS_ParamsSection& params,
+                                      const QString& text) const
+{
+    if (!FPainter || text.trimmed().isEmpty() || shape.GetNumPoints() == 0)
+        return;
+    const double pixels = FontPixels(params.LabelFontSize());
+    if (!(pixels >= 1))
+        return;
+    QPainter& painter = *FPainter;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, int(std::lround(std::min(pixels, 2000.0)))));
+    painter.setFont(font);
+    painter.setPen(params.LabelFontColor());
+    const QStringList lines = text.split(u'\r');
+    const QFontMetricsF metrics(font);
+    double width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const double height = metrics.height() * double(lines.size());
+    const QPointF at = MapToScreen(shape.Centroid());
+    QRectF box(at.x() - width / 2, at.y() - height / 2, width, height);
+    switch (params.LabelPosition()) {
+    case TGIS_LabelPosition::MiddleCenter:
+        break;
+    case TGIS_LabelPosition::UpRight:
+        box.moveBottomLeft(at);
+        break;
+    case TGIS_LabelPosition::DownLeft:
+        box.moveTopRight(at);
+        break;
+    }
+    const Qt::Alignment alignment = params.LabelAlignment() == TGIS_LabelAlignment::LeftJustify
+                                        ? Qt::AlignLeft
+                                        : Qt::AlignHCenter;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF lineBox(box.left(), box.top() + metrics.height() * i, width, metrics.height());
+        painter.drawText(lineBox, int(alignment | Qt::AlignVCenter), lines[i]);
+    }
+    painter.restore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -821,6 +1016,18 @@ void TGIS_LayerSHP::Open()
         SetName(QFileInfo(path).completeBaseName());
     FOpened = true;
     FChanged = false;
+}
+
+void TGIS_LayerSHP::Build(const QString& path, TGIS_ShapeType shapeType)
+{
+    SetPath(path);
+    FShapes.clear();
+    FFields.clear();
+    SetDefaultShapeType(shapeType);
+    FOpened = true;
+    FEncodingKnown = true;
+    FCodePage = QStringLiteral("UTF-8");
+    MarkChanged();
 }
 
 void TGIS_LayerSHP::SaveData()

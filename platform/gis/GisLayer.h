@@ -23,6 +23,48 @@
 class QPainter;
 class TGIS_Viewer;
 class TGIS_LayerVector;
+class TGIS_Shape;
+class TGIS_ParamsSection;
+
+// The kit's drawing of layers onto a painter: where a map point falls on the screen and how many
+// pixels one map unit spans. A layer holds the renderer of its current drawing; outside a drawing
+// it has no painter and draws nothing.
+class TGIS_RendererAbstract
+{
+public:
+    TGIS_RendererAbstract(QPainter* painter, std::function<QPointF(const TGIS_Point&)> toScreen,
+                          double zoom)
+        : FPainter(painter)
+        , FToScreen(std::move(toScreen))
+        , FZoom(zoom)
+    {}
+    QPainter* Painter() const { return FPainter; }
+    QPointF MapToScreen(const TGIS_Point& point) const { return FToScreen(point); }
+    double Zoom() const { return FZoom; }
+    // Called when the drawing that made the renderer ends.
+    void Detach() { FPainter = nullptr; }
+
+    void DrawShape(const TGIS_Shape& shape, const TGIS_ParamsSection& params) const;
+    void DrawLabel(const TGIS_Shape& shape, const TGIS_ParamsSection& params,
+                   const QString& text) const;
+    // A label font size in pixels: plain sizes are twips, those at or below
+    // GisMapUnitSizeBase hundredths of map units.
+    double FontPixels(int fontSize) const;
+
+private:
+    QPainter* FPainter;
+    std::function<QPointF(const TGIS_Point&)> FToScreen;
+    double FZoom;
+};
+using TGIS_RendererPtr = std::shared_ptr<TGIS_RendererAbstract>;
+
+// Sizes at or below this encode hundredths of map units (base minus the size).
+inline constexpr double GisMapUnitSizeBase = -2000000000.0;
+
+// Where a label stands against its point.
+enum class TGIS_LabelPosition { MiddleCenter, UpRight, DownLeft };
+// How the lines of a label are aligned; Follow writes a line's label along it.
+enum class TGIS_LabelAlignment { Single, LeftJustify, Center, Follow };
 
 // One parameter section of a layer: its lines "Area.Color=RED", "Label.Field=TEXT", "Query=…"
 // kept in order, read and written through the typed forms below or as text.
@@ -54,6 +96,37 @@ public:
     int PixelRedBand() const { return AsInteger(QStringLiteral("Pixel.RedBand"), 1); }
     int PixelGreenBand() const { return AsInteger(QStringLiteral("Pixel.GreenBand"), 2); }
     int PixelBlueBand() const { return AsInteger(QStringLiteral("Pixel.BlueBand"), 3); }
+
+    // The labels: an expression of fields in braces and "<BR>" line breaks, or the one field;
+    // sizes as the kit encodes them (twips, or map units below GisMapUnitSizeBase).
+    bool LabelVisible() const { return AsBoolean(QStringLiteral("Label.Visible"), true); }
+    QString LabelValue() const { return AsText(QStringLiteral("Label.Value")); }
+    void SetLabelValue(const QString& value) { SetAsText(QStringLiteral("Label.Value"), value); }
+    int LabelFontSize() const { return AsInteger(QStringLiteral("Label.FontSize"), 160); }
+    void SetLabelFontSize(int size) { SetAsInteger(QStringLiteral("Label.FontSize"), size); }
+    QColor LabelFontColor() const { return AsColor(QStringLiteral("Label.FontColor"), Qt::black); }
+    QColor LabelOutlineColor() const
+    {
+        return AsColor(QStringLiteral("Label.OutlineColor"), Qt::black);
+    }
+    TGIS_LabelPosition LabelPosition() const
+    {
+        return TGIS_LabelPosition(AsInteger(QStringLiteral("Label.Position"), 0));
+    }
+    void SetLabelPosition(TGIS_LabelPosition position)
+    {
+        SetAsInteger(QStringLiteral("Label.Position"), int(position));
+    }
+    TGIS_LabelAlignment LabelAlignment() const
+    {
+        return TGIS_LabelAlignment(AsInteger(QStringLiteral("Label.Alignment"), 0));
+    }
+    void SetLabelAlignment(TGIS_LabelAlignment alignment)
+    {
+        SetAsInteger(QStringLiteral("Label.Alignment"), int(alignment));
+    }
+    // Takes the other section's "Label." lines in place of its own.
+    void AssignLabel(const TGIS_ParamsSection& other);
 
 private:
     TGIS_IniSection FLines;
@@ -148,6 +221,9 @@ public:
     virtual void SaveData() {}
     virtual bool MustSave() const { return false; }
     virtual void Draw(QPainter& painter, const std::function<QPointF(const TGIS_Point&)>& toScreen);
+    // The renderer of the layer's current drawing; null outside one unless one was given.
+    const TGIS_RendererPtr& Renderer() const { return FRenderer; }
+    void SetRenderer(TGIS_RendererPtr renderer) { FRenderer = std::move(renderer); }
 
     // The section lines the project holds for the layer, as they were read, for what the kit
     // does not know (written back unchanged).
@@ -181,6 +257,7 @@ private:
     TGIS_CSCoordinateSystemPtr FCS;
     std::vector<std::unique_ptr<TGIS_Layer>> FSubLayers;
     TGIS_IniSection FProjectSection;
+    TGIS_RendererPtr FRenderer;
 };
 
 enum class TGIS_FieldType { String, Number, Float, Boolean, Date };
@@ -211,12 +288,17 @@ public:
     bool IsDeleted() const { return FDeleted; }
     void Delete();
     bool IsEmpty() const;
+    // A hidden shape is kept but not drawn.
+    bool IsHidden() const { return FHidden; }
+    void SetHidden(bool hidden) { FHidden = hidden; }
 
     int GetNumParts() const { return int(FParts.size()); }
     const QList<TGIS_Point>& GetPart(int part) const { return FParts.at(part); }
     QList<QList<TGIS_Point>>& Parts() { return FParts; }
     int GetNumPoints() const;
     void AddPart(const QList<TGIS_Point>& points);
+    // Moves the shape so that its first point lies there.
+    void SetPosition(const TGIS_Point& point);
 
     QVariant GetField(const QString& name) const;
     // Raises EGIS_Exception for a field the layer does not have or one that is read-only.
@@ -232,6 +314,13 @@ public:
 
     // Drawing parameters of the shape's own, in place of the layer's; none when empty.
     std::unique_ptr<TGIS_ParamsSection>& Params() { return FParams; }
+    // The shape's own parameters, made from the layer's when it has none.
+    TGIS_ParamsSection& EnsureParams();
+    // The shape's own parameters, else the layer's first section.
+    const TGIS_ParamsSection& ParamsOrLayer() const;
+    // The label text its parameters give: the value with its fields filled in, lines split by
+    // carriage returns.
+    QString GetLabel() const;
     void Invalidate() {}
 
 private:
@@ -241,6 +330,7 @@ private:
     qint64 FUid;
     TGIS_ShapeType FType;
     bool FDeleted = false;
+    bool FHidden = false;
     QList<QList<TGIS_Point>> FParts;
     QVariantList FValues;
     std::unique_ptr<TGIS_ParamsSection> FParams;
@@ -275,6 +365,16 @@ public:
     void MarkChanged() { FChanged = true; }
     void Draw(QPainter& painter,
               const std::function<QPointF(const TGIS_Point&)>& toScreen) override;
+    // Through the layer's renderer, with the shape's parameters; nothing outside a drawing.
+    void DrawShape(TGIS_Shape& shape);
+    void DrawLabel(TGIS_Shape& shape);
+
+    // Adds a copy of every shape of the other layer whose extent meets the extent, converted
+    // from its coordinate system into this layer's, with the values of the fields both have;
+    // the other layer's fields that this one lacks are added first. Only shapes of the type
+    // are taken (all for Unknown).
+    void ImportLayer(const TGIS_LayerVector& source, const TGIS_Extent& extent,
+                     TGIS_ShapeType shapeType);
 
     TGIS_PaintShapeEvent PaintShapeEvent;
     TGIS_PaintShapeEvent PaintLabelEvent;
@@ -293,6 +393,8 @@ class TGIS_LayerSHP : public TGIS_LayerVector
 public:
     TGIS_LayerSHP() = default;
     void Open() override;
+    // Makes the layer a new, empty shapefile at the path, written at the next save.
+    void Build(const QString& path, TGIS_ShapeType shapeType);
     bool IsOpened() const override { return FOpened; }
     void SaveData() override;
     // The code page the attribute texts are kept in (from ".cpg", the language id, else the

@@ -115,3 +115,25 @@ private:
     bool FSelectionOutlineOnly = false;
     int FSelectionWidth = 100;
 };
+
+// Keeps the viewer locked while it lives, also when a step fails; nothing for no viewer.
+class TGIS_ViewerLock
+{
+public:
+    explicit TGIS_ViewerLock(TGIS_Viewer* viewer)
+        : FViewer(viewer)
+    {
+        if (FViewer)
+            FViewer->Lock();
+    }
+    ~TGIS_ViewerLock()
+    {
+        if (FViewer)
+            FViewer->Unlock();
+    }
+    TGIS_ViewerLock(const TGIS_ViewerLock&) = delete;
+    TGIS_ViewerLock& operator=(const TGIS_ViewerLock&) = delete;
+
+private:
+    TGIS_Viewer* FViewer;
+};

@@ -1,0 +1,368 @@
+#include "mapping/projects/qvmLayerReprojectP.h"
+
+#include "database/access/ADatabaseProviderI.h"
+#include "database/access/MvNexusDB.h"
+#include "datasets/Qv.Session.h"
+#include "mapping/layers/Map.Utils.h"
+#include "mapping/layers/qvmLayerFieldsP.h"
+#include "mapping/layers/qvmLayerWrapperP.h"
+#include "mapping/layers/qvmShapeAttachmentD.h"
+#include "mapping/layers/qvmWebLayerUtilsX.h"
+#include "mapping/themes/Map.ViewerProvider.h"
+#include "platform/gis/GisViewer.h"
+#include "platform/ioc/ServiceLocator.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+const QString EpsgSuffix = QStringLiteral("_epsg");
+
+TOpenShapefileLayerProc& OpenProc()
+{
+    static TOpenShapefileLayerProc open;
+    return open;
+}
+
+// The reprojected shapefile's own style file, when it has one.
+void UseStyleFile(TGIS_Layer& aLayer)
+{
+    const QString style = aLayer.Path() + QStringLiteral(".ttkstyle");
+    aLayer.SetUseConfig(true);
+    if (QFileInfo::exists(style)) {
+        aLayer.SetConfigName(style);
+        aLayer.LoadConfig();
+    }
+}
+
+std::unique_ptr<TGIS_LayerSHP> OpenShapefile(const QString& aPath, const QString& aName)
+{
+    auto layer = std::make_unique<TGIS_LayerSHP>();
+    layer->SetPath(aPath);
+    layer->SetName(aName);
+    layer->Open();
+    UseStyleFile(*layer);
+    return layer;
+}
+
+// A reprojected layer has no legacy styling to convert: it is opened with its label layer and
+// given the family's fields.
+TGIS_LayerVector* OpenReprojectedShapefile(TGIS_Viewer& aViewer, const QString& aFileName,
+                                           const QString& aCaption, bool aKeepVegMapFields)
+{
+    std::unique_ptr<TGIS_LayerSHP> layer;
+    try {
+        layer = OpenShapefile(aFileName, aCaption);
+    } catch (const EGIS_Exception&) {
+        return nullptr;
+    }
+    if (!aKeepVegMapFields)
+        TQvLayerFields::HideVegMapFields(*layer);
+    TGIS_LayerSHP* main = layer.get();
+    try {
+        aViewer.Add(std::move(layer));
+    } catch (const EGIS_Exception&) {
+        return nullptr;
+    }
+    main->SetCaption(aCaption);
+    TQvLayerVector wrapper(main);
+    if (!IsLargeLayer(main)) {
+        TQvLayerFields::CreateQuorvelLayerFields(*main);
+        const QFileInfo file(aFileName);
+        const QString labelName = LabelLayerFileName(file.completeBaseName());
+        const QString labelPath = file.absolutePath() + u'/' + labelName + QStringLiteral(".shp");
+        if (QFileInfo::exists(labelPath)) {
+            std::unique_ptr<TGIS_LayerSHP> label = OpenShapefile(labelPath, labelName);
+            if (label->CS()->IsUnknown())
+                label->SetCS(main->CS());
+            label->Params().SetAsBoolean(QStringLiteral("HideFromLegend"),
+                                         !QvStartupFlags().SupportMode);
+            label->PaintLabelEvent = [](TGIS_LayerVector&, TGIS_Shape&, QPainter&) {};
+            TGIS_LayerSHP* added = label.get();
+            aViewer.Add(std::move(label));
+            TQvLayerFields::CreateQuorvelLayerFields(*added);
+            TQvLayerFields::SetRequiredFieldValuesForLayer(added);
+        } else {
+            wrapper.CreateLabelLayer();
+        }
+        TQvLayerFields::SetRequiredFieldValuesForLayer(main);
+        main->PaintLabelEvent = [hook = std::make_shared<TQvLayerVector>(main)](
+                                    TGIS_LayerVector& sender, TGIS_Shape& shape, QPainter&) {
+            hook->PaintOnLabelLayer(sender, shape);
+        };
+    }
+    main->SetActive(true);
+    return main;
+}
+
+// The files a layer of that path would write: its set and its label layer's set.
+bool LayerFilesExist(const QString& aPath)
+{
+    const QFileInfo file(aPath);
+    const QString folder = file.absolutePath() + u'/';
+    for (const QString& stem :
+         {file.completeBaseName(), LabelLayerFileName(file.completeBaseName())}) {
+        QStringList fileset;
+        const QString path = folder + stem + u'.' + file.suffix();
+        TLayerFilesetFactory::GetLayerFileset(path).GetFileset(path, fileset);
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn"})
+            fileset << folder + stem + QLatin1StringView(extension);
+        for (const QString& member : fileset) {
+            if (!member.isEmpty() && QFileInfo::exists(member))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString LayerReprojectResultMessage(TLayerReprojectResult aResult)
+{
+    switch (aResult) {
+    case lrrSuccess:
+        return QCoreApplication::translate("qvmLayerReprojectP", "Reprojection successful");
+    case lrrError:
+        return QCoreApplication::translate("qvmLayerReprojectP",
+                                           "Unspecified problem encountered during reprojection");
+    case lrrSourceLayerMissing:
+        return QCoreApplication::translate("qvmLayerReprojectP",
+                                           "Could not find source layer to reproject");
+    case lrrUnknownCs:
+        return QCoreApplication::translate("qvmLayerReprojectP", "Coordinate system unknown");
+    case lrrNotPossible:
+        return QCoreApplication::translate("qvmLayerReprojectP",
+                                           "Reprojection to new coordinate system not possible");
+    case lrrUnknown:
+        break;
+    }
+    return QCoreApplication::translate("qvmLayerReprojectP", "Unknown reprojection result");
+}
+
+bool TQuorvelLayerReproject::HasEpsgSuffix(const QString& aLayerName)
+{
+    return aLayerName.contains(EpsgSuffix);
+}
+
+QString TQuorvelLayerReproject::AddEpsgSuffix(const QString& aName, int aEpsgCode)
+{
+    const qsizetype at = aName.indexOf(EpsgSuffix);
+    return (at < 0 ? aName : aName.left(at)) + EpsgSuffix + QString::number(aEpsgCode);
+}
+
+QString TQuorvelLayerReproject::RemoveEpsgSuffix(const QString& aLayerName)
+{
+    QString name = aLayerName;
+    const bool label = IsLabelLayerName(name);
+    if (label)
+        name.remove(name.indexOf(LabelLayerMarker, 0, Qt::CaseInsensitive),
+                    LabelLayerMarker.size());
+    const qsizetype at = name.indexOf(EpsgSuffix);
+    if (at >= 0)
+        name.truncate(at);
+    return label ? name + LabelLayerMarker : name;
+}
+
+QString TQuorvelLayerReproject::RemoveEpsgSuffixFromFilename(const QString& aLayerName)
+{
+    const QString fileName =
+        aLayerName.mid(std::max(aLayerName.lastIndexOf(u'/'), aLayerName.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = fileName.indexOf(u'.');
+    if (dot < 0)
+        return RemoveEpsgSuffix(fileName);
+    return RemoveEpsgSuffix(fileName.left(dot)) + fileName.mid(dot);
+}
+
+TLayerReprojectResult
+TQuorvelLayerReproject::ReprojectVectorLayer(TGIS_LayerVector& aLayer, const QString& aNewLayerPath,
+                                             const TGIS_CSCoordinateSystemPtr& aNewCS,
+                                             std::unique_ptr<TGIS_LayerVector>& aNewLayer)
+{
+    if (!aLayer.CS() || aLayer.CS()->IsUnknown())
+        return lrrUnknownCs;
+    if (!aNewCS || !aLayer.CS()->CanConvert(*aNewCS))
+        return lrrNotPossible;
+    auto layer = std::make_unique<TGIS_LayerSHP>();
+    TGIS_LayerSHP& target = *layer;
+    aNewLayer = std::move(layer);
+    try {
+        target.Build(aNewLayerPath, aLayer.DefaultShapeType());
+        target.SetName(QFileInfo(aNewLayerPath).completeBaseName());
+        target.SetCS(TGIS_CSFactory::ByEPSG(aNewCS->EPSG()));
+        target.ImportLayer(aLayer, GisWholeWorld(), aLayer.DefaultShapeType());
+        EnsureStyleFile(target);
+        target.SetUseConfig(true);
+        target.ParamsList().Assign(aLayer.ParamsList());
+        CopyLayerSettings(aLayer, target);
+        target.SaveConfig();
+        target.SaveData();
+    } catch (const EMvException&) {
+        return lrrError;
+    }
+    return lrrSuccess;
+}
+
+TLayerReprojectResult TQuorvelLayerReproject::ReprojectQuorvelVectorLayer(
+    TGIS_Viewer& aViewer, const QString& aLayerName, const QString& aNewLayerPath,
+    const TGIS_CSCoordinateSystemPtr& aNewCS, std::unique_ptr<TGIS_LayerVector>& aNewLayer,
+    std::unique_ptr<TGIS_LayerVector>& aNewLabelLayer)
+{
+    aNewLayer.reset();
+    aNewLabelLayer.reset();
+    auto* layer = dynamic_cast<TGIS_LayerVector*>(aViewer.Get(aLayerName));
+    if (!layer)
+        return lrrSourceLayerMissing;
+    if (!layer->CS() || layer->CS()->IsUnknown())
+        return lrrUnknownCs;
+    if (!aNewCS)
+        return lrrNotPossible;
+
+    QString newPath = aNewLayerPath;
+    const QFileInfo source(layer->Path());
+    if (newPath.isEmpty()) {
+        // The name must be free in the map and on disk, so that no earlier file of that name is
+        // overwritten, or deleted when the reprojection fails.
+        const QString base = AddEpsgSuffix(source.completeBaseName(), aNewCS->EPSG());
+        const QString extension = source.suffix().isEmpty() ? QString() : u'.' + source.suffix();
+        const QString folder = source.absolutePath() + u'/';
+        QString name = base;
+        for (int counter = 2; aViewer.Get(name) || LayerFilesExist(folder + name + extension);
+             ++counter)
+            name = QStringLiteral("%1-%2").arg(base).arg(counter);
+        newPath = folder + name + extension;
+    }
+
+    const TLayerReprojectResult result = ReprojectVectorLayer(*layer, newPath, aNewCS, aNewLayer);
+    if (result != lrrSuccess) {
+        aNewLayer.reset();
+        DeleteLayerFiles(newPath);
+        return result;
+    }
+
+    TGIS_LayerVector* label = TQvLayerVector(layer).LabelLayer();
+    if (!label)
+        return lrrSuccess;
+    const QString labelPath = aNewLayerPath.isEmpty()
+                                  ? QFileInfo(label->Path()).absolutePath() + u'/' +
+                                        LabelLayerFileName(QFileInfo(newPath).fileName())
+                                  : LabelLayerFileName(aNewLayerPath);
+    const TLayerReprojectResult labelResult =
+        ReprojectVectorLayer(*label, labelPath, aNewCS, aNewLabelLayer);
+    if (labelResult != lrrSuccess) {
+        aNewLayer.reset();
+        aNewLabelLayer.reset();
+        DeleteLayerFiles(newPath);
+        DeleteLayerFiles(labelPath);
+        return labelResult;
+    }
+    return lrrSuccess;
+}
+
+TLayerReprojectResult TQuorvelLayerReproject::ReprojectAndSwapVectorLayer(
+    TGIS_Viewer& aViewer, TGIS_LayerVector& aSourceLayer,
+    const TGIS_CSCoordinateSystemPtr& /*aNewCS*/, TGIS_LayerVector*& aNewLayer)
+{
+    aNewLayer = nullptr;
+    const int zOrder = aSourceLayer.ZOrder();
+    std::unique_ptr<TGIS_LayerVector> reprojected;
+    std::unique_ptr<TGIS_LayerVector> reprojectedLabel;
+    const TLayerReprojectResult result = ReprojectQuorvelVectorLayer(
+        aViewer, aSourceLayer.Name(), {}, aViewer.CS(), reprojected, reprojectedLabel);
+    if (result != lrrSuccess)
+        return result;
+    const QString newPath = reprojected->Path();
+    const QString fileName = QFileInfo(newPath).completeBaseName();
+    const QString displayName = RemoveEpsgSuffix(fileName);
+
+    const TOpenShapefileLayerProc& open =
+        OpenProc() ? OpenProc() : TOpenShapefileLayerProc(OpenReprojectedShapefile);
+    aNewLayer = open(aViewer, newPath, fileName, IsVegetationMapLayer(&aSourceLayer));
+    reprojected.reset();
+    reprojectedLabel.reset();
+    if (!aNewLayer)
+        return lrrError;
+    aNewLayer->SetCaption(displayName);
+    aNewLayer->SetZOrder(zOrder);
+    aNewLayer->Params().SetAsBoolean(QStringLiteral("HideFromLegend"), false);
+
+    UpdateAttachmentsForReprojectedLayer(aViewer, aSourceLayer, *aNewLayer);
+    TQvLayerVector(&aSourceLayer).DeleteLayer();
+    return lrrSuccess;
+}
+
+void TQuorvelLayerReproject::UpdateAttachmentsForReprojectedLayer(const TGIS_Viewer& aViewer,
+                                                                  const TGIS_Layer& aSourceLayer,
+                                                                  const TGIS_Layer& aNewLayer)
+{
+    TMvDataBase* db = ServiceLocator().GetService<IDatabaseProvider>()->Database();
+    if (!db)
+        throw EMvException(QStringLiteral("No database for the map"));
+    TShapeAttachmentD attachments(db);
+    attachments.UpdateAttachmentsForRenamedLayer(
+        QFileInfo(aViewer.ProjectName()).completeBaseName(),
+        QFileInfo(aSourceLayer.Path()).fileName(), QFileInfo(aNewLayer.Path()).fileName());
+}
+
+bool TQuorvelLayerReproject::ReprojectAllVectorLayers(TGIS_Viewer& aViewer,
+                                                      const TGIS_CSCoordinateSystemPtr& aNewCS,
+                                                      TReprojectErrors& aErrors,
+                                                      ILayerReprojectProgress* aProgress)
+{
+    aErrors.clear();
+    QStringList names;
+    for (TGIS_Layer* layer : aViewer.Layers()) {
+        if (layer->Kind() == TGIS_LayerKind::Vector && !IsLabelLayerName(layer->Name()) &&
+            layer->CS()->EPSG() != aViewer.CS()->EPSG())
+            names << layer->Name();
+    }
+    if (!names.isEmpty() && aProgress)
+        aProgress->Start(QCoreApplication::translate("qvmLayerReprojectP", "Reprojecting layers"));
+    bool allDone = true;
+    for (int i = 0; i < names.size(); ++i) {
+        if (aProgress)
+            aProgress->Show(i + 1, int(names.size()));
+        auto* layer = dynamic_cast<TGIS_LayerVector*>(aViewer.Get(names[i]));
+        TLayerReprojectResult result = lrrSourceLayerMissing;
+        TGIS_LayerVector* swapped = nullptr;
+        if (layer) {
+            try {
+                result = ReprojectAndSwapVectorLayer(aViewer, *layer, aNewCS, swapped);
+            } catch (const EMvException&) {
+                result = lrrError;
+            }
+        }
+        if (result != lrrSuccess) {
+            allDone = false;
+            aErrors.append({QStringLiteral("%1%2").arg(layer ? layer->Caption() : names[i],
+                                                       LayerReprojectResultMessage(result)),
+                            layer});
+        }
+    }
+    return allDone;
+}
+
+bool TQuorvelLayerReproject::FindLayersWithDifferentCS(const TGIS_Viewer& aViewer,
+                                                       TLayerType aLayerTypes,
+                                                       const TGIS_CSCoordinateSystemPtr& aCompareCS,
+                                                       const TAbstractLayerProcedure& aCallback)
+{
+    const int compare = aCompareCS ? aCompareCS->EPSG() : 0;
+    bool found = false;
+    for (TGIS_Layer* layer : aViewer.Layers()) {
+        if ((aLayerTypes == TLayerType::ltVector && layer->Kind() != TGIS_LayerKind::Vector) ||
+            (aLayerTypes == TLayerType::ltRaster && layer->Kind() != TGIS_LayerKind::Pixel))
+            continue;
+        if (layer->CS()->EPSG() == compare)
+            continue;
+        if (aCallback)
+            aCallback(*layer);
+        found = true;
+    }
+    return found;
+}
+
+void TQuorvelLayerReproject::SetOpenShapefileLayer(TOpenShapefileLayerProc aOpen)
+{
+    OpenProc() = std::move(aOpen);
+}
