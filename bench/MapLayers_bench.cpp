@@ -7,6 +7,7 @@
 //   qv_map_bench [--paddocks=N] [--vertices=M] [--rounds=R]   (default 800, 250, 5)
 
 #include "bench/BenchSupport.h"
+#include "bench/MapBenchSupport.h"
 #include "platform/gis/GisInput.h"
 #include "platform/gis/GisLayer.h"
 #include "testing/maps/MapFixtures.h"
@@ -63,21 +64,6 @@ double KitRead(const QString& aPath)
     return sum;
 }
 
-void GdalCopy(const QString& aSource, const QString& aTarget)
-{
-    GDALDatasetH source = GDALOpenEx(QFile::encodeName(aSource).constData(), GDAL_OF_VECTOR,
-                                     nullptr, nullptr, nullptr);
-    QByteArray format("ESRI Shapefile");
-    char* argv[] = {const_cast<char*>("-f"), format.data(), nullptr}; // NOLINT
-    GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
-    QFile::remove(aTarget);
-    GDALDatasetH target = GDALVectorTranslate(QFile::encodeName(aTarget).constData(), nullptr, 1,
-                                              &source, options, nullptr);
-    GDALVectorTranslateOptionsFree(options);
-    GDALClose(target);
-    GDALClose(source);
-}
-
 void KitMeasureAndSave(const QString& aPath)
 {
     TGIS_LayerSHP layer;
@@ -98,20 +84,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int paddocks =
-        BenchOption(args, QStringLiteral("--paddocks"), QStringLiteral("800")).toInt();
-    const int vertices =
-        BenchOption(args, QStringLiteral("--vertices"), QStringLiteral("250")).toInt();
     const int rounds =
         std::max(1, BenchOption(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
     QTemporaryDir dir;
     QTextStream out(stdout);
     GisEnsureGdal();
-    const QvMaps::TFarmMap map = QvMaps::GenerateFarmMap(dir.path(), paddocks, vertices);
-    out << QStringLiteral("farm map: %1 paddocks, %2 vertices, %3 KB of shapes\n")
-               .arg(map.Paddocks)
-               .arg(map.Vertices)
-               .arg(QFileInfo(map.PaddocksPath).size() / 1024);
+    const QvMaps::TFarmMap map = BenchFarmMap(args, dir.path(), out);
 
     TBenchMeasure gdalRead{LLONG_MAX, 0};
     TBenchMeasure kitRead{LLONG_MAX, 0};

@@ -1,0 +1,32 @@
+// The map layers benchmark over a generated farm map: for each half, the best time of the
+// rounds, its ratio to GDAL's work on the same layer in the same run, and the peak resident
+// memory while it ran.
+//
+//   qv_map_layers_bench [--paddocks=N] [--vertices=M] [--rounds=R]   (default 800, 250, 5)
+
+#include "bench/MapBenchSupport.h"
+#include "bench/MapLayersBench.h"
+#include "platform/gis/GisInput.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTemporaryDir dir;
+    QTextStream out(stdout);
+    bool ok = false;
+    const int failed = RunBenchmark([&] {
+        GisEnsureGdal();
+        TMapLayersBenchRun run;
+        run.Map = BenchFarmMap(args, dir.path(), out);
+        run.Folder = dir.path();
+        run.Rounds =
+            std::max(1, BenchOption(args, QStringLiteral("--rounds"), QStringLiteral("5")).toInt());
+        run.Out = &out;
+        ok = RunLegacyLayersBench(run);
+        out << QStringLiteral("peak RSS of the run %1 MB\n").arg(PeakRssMb(), 0, 'f', 1);
+    });
+    return failed != 0 || !ok ? 1 : 0;
+}
