@@ -118,9 +118,11 @@ void ConvertAndSave(const QString& aPath, int& aThemeSections)
     TGIS_LayerSHP* layer = OpenShapefileLayer(viewer, aPath, QStringLiteral("paddocks"), false);
     if (!layer)
         throw std::runtime_error("the legacy layer did not open");
+    // The open wrote the theme into the layer's style file; the shapes of the layer and its
+    // label layer are left to save.
     viewer.SaveData();
-    for (TGIS_Layer* each : viewer.Layers())
-        each->SaveConfig();
+    if (!QFileInfo::exists(layer->ConfigName()))
+        throw std::runtime_error("the theme is not in the layer's style file");
     aThemeSections = ReadThemeInfo(*layer)->GetStyleCount();
 }
 
