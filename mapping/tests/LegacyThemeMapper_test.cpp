@@ -1,14 +1,17 @@
 #include "ThemeSupport.h"
 
+#include "datasets/Qv.Session.h"
 #include "mapping/styles/Map.Style.ThemeInfo.h"
 #include "mapping/themes/Map.Layers.Convert.h"
 #include "mapping/themes/Map.Theme.LegacyMapper.h"
+#include "mapping/themes/Map.ViewerProvider.h"
 #include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
 #include "platform/gis/GisViewer.h"
 #include "testing/QvTest.h"
 #include "testing/maps/MapFixtures.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <cmath>
 
@@ -40,13 +43,12 @@ struct TLegacyMap
     QString Folder;
 };
 
-std::unique_ptr<TLegacyMap> LegacyMap(const QString& aName, QvMaps::TFixtureGeometry aGeometry,
-                                      const QList<TLegacyShape>& aShapes,
-                                      const QList<QStringList>& aSections)
+// The files of a legacy shapefile "paddocks.shp" in the folder, with its label layer beside it:
+// one label point a shape, at the middle of the shape's square.
+QString WriteLegacyLayer(const QString& aFolder, QvMaps::TFixtureGeometry aGeometry,
+                         const QList<TLegacyShape>& aShapes)
 {
-    auto map = std::make_unique<TLegacyMap>();
-    map->Folder = QvTest::TempPath(aName);
-    const QString path = map->Folder + "/paddocks.shp";
+    QString path = aFolder + "/paddocks.shp";
     QList<QvMaps::TFixtureShape> shapes;
     QList<QvMaps::TFixtureShape> labels;
     for (int i = 0; i < aShapes.size(); ++i) {
@@ -69,9 +71,19 @@ std::unique_ptr<TLegacyMap> LegacyMap(const QString& aName, QvMaps::TFixtureGeom
                             real("LABEL_ROT"),
                             real("SYMBOL_ROT")},
                            shapes, 28355);
-    QvMaps::WriteShapefile(map->Folder + "/paddocks_qvlabels.shp", QvMaps::TFixtureGeometry::Point,
+    QvMaps::WriteShapefile(aFolder + "/paddocks_qvlabels.shp", QvMaps::TFixtureGeometry::Point,
                            {{"TEXT", QvMaps::TFixtureFieldType::String, 40, 0}, real("LABEL_ROT")},
                            labels, 28355);
+    return path;
+}
+
+std::unique_ptr<TLegacyMap> LegacyMap(const QString& aName, QvMaps::TFixtureGeometry aGeometry,
+                                      const QList<TLegacyShape>& aShapes,
+                                      const QList<QStringList>& aSections)
+{
+    auto map = std::make_unique<TLegacyMap>();
+    map->Folder = QvTest::TempPath(aName);
+    WriteLegacyLayer(map->Folder, aGeometry, aShapes);
     const auto open = [&map](const QString& aFile, const QString& aLayerName) {
         auto layer = std::make_unique<TGIS_LayerSHP>();
         layer->SetName(aLayerName);
@@ -346,6 +358,183 @@ TEST_P(LayerConvertTest, OnlyALegacySettingsFileThatIsThereIsUpgraded)
     QvTest::WriteFile(layer + ".ini", "[TatukGIS Layer]\r\n");
     TLayerConvert::UpgradeLegacyConfigFile(TLayerConvert::LegacyConfigFileName(layer));
     EXPECT_EQ(fUpgrader->Files, QStringList{layer + ".ini"});
+}
+
+// The legacy settings file of a layer: its sections under the kit's layer section.
+void WriteLegacySettings(const QString& aLayerPath, const QList<QStringList>& aSections)
+{
+    QByteArray text = "[TatukGIS Layer]\r\n";
+    for (int i = 0; i < aSections.size(); ++i) {
+        for (const QString& line : aSections[i])
+            text += QStringLiteral("Section%1.%2\r\n").arg(i + 1).arg(line).toUtf8();
+    }
+    QvTest::WriteFile(TLayerConvert::LegacyConfigFileName(aLayerPath), text);
+}
+
+// A point layer "bores.shp" in the folder, fields TEXT and the vegetation map's RVM_CAT.
+QString WriteBores(const QString& aFolder, const QList<TGIS_Point>& aPoints)
+{
+    QList<QvMaps::TFixtureShape> shapes;
+    for (const TGIS_Point& point : aPoints)
+        shapes.append({{{point}}, {QStringLiteral("Bore"), QStringLiteral("3")}});
+    QString path = aFolder + "/bores.shp";
+    QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Point,
+                           {{"TEXT", QvMaps::TFixtureFieldType::String, 40, 0},
+                            {"RVM_CAT", QvMaps::TFixtureFieldType::String, 10, 0}},
+                           shapes, 28355);
+    return path;
+}
+
+bool HiddenFromLegend(TGIS_Layer* aLayer)
+{
+    return aLayer && aLayer->Params().AsBoolean("HideFromLegend", false);
+}
+
+TEST_P(LayerConvertTest, AFarmLayerOpensWithTheFamilysFieldsAndAMadeLabelLayer)
+{
+    for (const bool keepVegMapFields : {false, true}) {
+        SCOPED_TRACE(keepVegMapFields);
+        TGIS_Viewer viewer;
+        const QString path =
+            QvTest::TempPath(keepVegMapFields ? "KeepVeg" : "HideVeg") + "/paddocks.shp";
+        QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon,
+                               {{"TEXT", QvMaps::TFixtureFieldType::String, 40, 0},
+                                {"RVM_CAT", QvMaps::TFixtureFieldType::String, 10, 0}},
+                               {QvMaps::Square(0, 0, 100, {"North", "3"}),
+                                QvMaps::Square(100, 0, 100, {"South", "2"})},
+                               28355);
+        TGIS_LayerSHP* layer = OpenShapefileLayer(viewer, path, "paddocks", keepVegMapFields);
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(viewer.Get("paddocks"), layer);
+        EXPECT_EQ(layer->Caption(), "paddocks");
+        EXPECT_TRUE(layer->Active());
+        EXPECT_TRUE(HiddenFromLegend(layer));
+        EXPECT_FALSE(viewer.IsLocked());
+        // Without a configuration file the layer takes the family's defaults.
+        EXPECT_TRUE(layer->ConfigName().isEmpty());
+        EXPECT_EQ(layer->Params().LabelField(), "TEXT");
+        EXPECT_EQ(layer->Params().AsText("Area.Pattern"), "CLEAR");
+        EXPECT_GE(layer->FindField("ENT_ID"), 0);
+        EXPECT_GT(layer->GetShape(1)->GetField("QV_AREA").toDouble(), 0);
+        EXPECT_EQ(layer->FindField("RVM_CAT") >= 0, keepVegMapFields);
+        EXPECT_EQ(layer->FindField("RVM_CATX") >= 0, !keepVegMapFields);
+
+        auto* labels = dynamic_cast<TGIS_LayerVector*>(viewer.Get("paddocks_qvlabels"));
+        ASSERT_TRUE(labels);
+        EXPECT_EQ(labels->Shapes().size(), 2);
+        EXPECT_TRUE(HiddenFromLegend(labels));
+        EXPECT_TRUE(layer->PaintLabelEvent);
+        EXPECT_TRUE(fRemover->Layers.isEmpty());
+    }
+}
+
+TEST_P(LayerConvertTest, ALabelLayerFileBesideTheLayerIsOpenedInItsSystemAndDrawnFrom)
+{
+    for (const bool support : {false, true}) {
+        SCOPED_TRACE(support);
+        const QString folder = QvTest::TempPath(support ? "LabelsSupport" : "Labels");
+        const QString path = WriteBores(folder, {{10, 50}});
+        QvMaps::WriteLabelLayer(path, {{{80, 50}, "Bore"}}, 0);
+        TGIS_Viewer viewer;
+        QvStartupFlags().SupportMode = support;
+        TGIS_LayerSHP* layer = OpenShapefileLayer(viewer, path, "bores", false);
+        QvStartupFlags().SupportMode = false;
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(viewer.Items_Count(), 2);
+        auto* labels = dynamic_cast<TGIS_LayerSHP*>(viewer.Get("bores_qvlabels"));
+        ASSERT_TRUE(labels);
+        EXPECT_EQ(labels->Path(), folder + "/bores_qvlabels.shp");
+        EXPECT_EQ(labels->CS()->EPSG(), 28355);
+        EXPECT_EQ(labels->Shapes().size(), 1);
+        EXPECT_GE(labels->FindField("ENT_ID"), 0);
+        EXPECT_EQ(HiddenFromLegend(labels), !support);
+
+        // The bore's label is drawn at its own point with a line from the bore, by a wrapper
+        // that outlives the call that made it.
+        viewer.SetVisibleExtent({0, 0, 100, 100});
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        viewer.Draw(image);
+        bool leaderLine = false;
+        for (int y = 47; y < 53; ++y)
+            leaderLine = leaderLine || qGray(image.pixel(45, y)) < 200;
+        EXPECT_TRUE(leaderLine);
+    }
+}
+
+TEST_P(LayerConvertTest, ALegacyLayerTurnsItsSettingsIntoAThemeKeptInItsStyleFile)
+{
+    const QString path =
+        WriteLegacyLayer(QvTest::TempPath("OpenLegacy"), QvMaps::TFixtureGeometry::Polygon,
+                         {{North}, {NorthToo}, {Dam}, {QString()}});
+    WriteLegacySettings(path, PaddockSections());
+    TGIS_Viewer viewer;
+    TGIS_LayerSHP* layer = OpenShapefileLayer(viewer, path, "Paddocks", false);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(ReadThemeInfo(*layer)->GetName(), "Paddocks");
+    EXPECT_EQ(Values(*layer, "QVTHEME"), (QStringList{"A", "A", "B", ""}));
+    // The rotation reaches the label points of the label layer file.
+    auto* labels = dynamic_cast<TGIS_LayerVector*>(viewer.Get("paddocks_qvlabels"));
+    ASSERT_TRUE(labels);
+    EXPECT_EQ(Values(*labels, "LABEL_ROT"), (QStringList{"45", "45", "0", "0"}));
+    EXPECT_EQ(fRemover->Layers, QStringList{"Paddocks"});
+
+    EXPECT_FALSE(QFile::exists(TLayerConvert::LegacyConfigFileName(path)));
+    const QString style = TLayerConvert::ConfigFileName(path);
+    EXPECT_EQ(layer->ConfigName(), style);
+    QFile file(style);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("QVTHEME='B'"));
+}
+
+TEST_P(LayerConvertTest, WithBothSettingsFilesTheStyleFileHoldsAndTheLegacyOneGoes)
+{
+    const QString path = WriteLegacyLayer(QvTest::TempPath("OpenBoth"),
+                                          QvMaps::TFixtureGeometry::Polygon, {{North}, {Dam}});
+    WriteLegacySettings(path, PaddockSections());
+    QvTest::WriteFile(TLayerConvert::ConfigFileName(path),
+                      "[TatukGIS Layer]\r\nArea.Color=LIME\r\n");
+    TGIS_Viewer viewer;
+    TGIS_LayerSHP* layer = OpenShapefileLayer(viewer, path, "Paddocks", false);
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(QFile::exists(TLayerConvert::LegacyConfigFileName(path)));
+    EXPECT_EQ(layer->ConfigName(), TLayerConvert::ConfigFileName(path));
+    EXPECT_EQ(layer->Params().AreaColor(), QColor(0, 255, 0));
+    EXPECT_EQ(layer->ParamsList().Count(), 1);
+    EXPECT_TRUE(ReadThemeInfo(*layer)->GetName().isEmpty());
+    EXPECT_EQ(fRemover->Layers, QStringList{"Paddocks"});
+}
+
+TEST_P(LayerConvertTest, ALayerThatDoesNotOpenOrWhoseNameIsTakenIsLeftOut)
+{
+    TGIS_Viewer viewer;
+    const QString folder = QvTest::TempPath("Refused");
+    EXPECT_FALSE(OpenShapefileLayer(viewer, folder + "/missing.shp", "missing", false));
+    EXPECT_EQ(viewer.Items_Count(), 0);
+    ASSERT_EQ(fLog->Lines.size(), 1);
+    EXPECT_TRUE(fLog->Lines[0].startsWith("The layer missing could not be opened: "));
+
+    const QString path = WriteBores(folder, {{10, 50}});
+    ASSERT_TRUE(OpenShapefileLayer(viewer, path, "bores", false));
+    EXPECT_FALSE(OpenShapefileLayer(viewer, path, "BORES", false));
+    EXPECT_EQ(viewer.Items_Count(), 2);
+    EXPECT_FALSE(viewer.IsLocked());
+    ASSERT_EQ(fLog->Lines.size(), 2);
+    EXPECT_EQ(fLog->Lines[1], "A layer named BORES is in the map already");
+}
+
+TEST_P(LayerConvertTest, ALargeLayerGetsNeitherTheFamilysFieldsNorALabelLayer)
+{
+    QList<TGIS_Point> points;
+    for (int i = 0; i < LargeLayerShapeCount; ++i)
+        points.append({double(i % 100), std::floor(i / 100.0)});
+    TGIS_Viewer viewer;
+    TGIS_LayerSHP* layer =
+        OpenShapefileLayer(viewer, WriteBores(QvTest::TempPath("Large"), points), "bores", true);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(viewer.Items_Count(), 1);
+    EXPECT_EQ(layer->FindField("ENT_ID"), -1);
+    EXPECT_FALSE(layer->PaintLabelEvent);
 }
 
 QV_ON_EACH_ENGINE(LayerConvertTest);

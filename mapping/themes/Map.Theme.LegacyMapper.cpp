@@ -2,6 +2,7 @@
 
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/layers/qvmLayerFieldsP.h"
+#include "mapping/layers/qvmLayerWrapperP.h"
 #include "mapping/styles/Map.Style.Creator.h"
 #include "mapping/styles/Map.Style.Units.h"
 #include "mapping/styles/Map.Style.Utils.h"
@@ -34,18 +35,6 @@ bool HasField(const TGIS_LayerVector& aLayer, const QString& aName)
 QString StampOf(const TGIS_Shape& aShape)
 {
     return aShape.GetField(QvSymbolField).toString();
-}
-
-// The point the shape's label is drawn at, on the label layer beside the shape's layer; the
-// two share the shape's uid.
-TGIS_Shape* LabelShapeOf(const TGIS_Shape& aShape)
-{
-    const TGIS_LayerVector* layer = aShape.Layer();
-    if (!layer || !layer->Viewer())
-        return nullptr;
-    auto* labels =
-        dynamic_cast<TGIS_LayerVector*>(layer->Viewer()->Get(LabelLayerFileName(layer->Name())));
-    return labels ? labels->GetShape(aShape.Uid()) : nullptr;
 }
 
 void WriteRotation(TGIS_Shape& aShape, const QString& aField, double aDegrees)
@@ -221,6 +210,7 @@ void TLegacyThemeMapper::FixLegendCaptions(ITheme& aTheme) const
 void TLegacyThemeMapper::WriteShapes(const ITheme& aTheme)
 {
     fThemeService->EnsureThemeFieldExists(*fLayer);
+    const TQvLayerVector wrapper(fLayer);
     for (TGIS_Shape* shape : fLayer->Shapes()) {
         const auto found = fShapeSections.find(StampOf(*shape));
         if (found == fShapeSections.end())
@@ -236,7 +226,7 @@ void TLegacyThemeMapper::WriteShapes(const ITheme& aTheme)
         }
         if (std::abs(data.fLabelRotation) > 0.01) {
             WriteRotation(*shape, LabelRotationField, data.fLabelRotation);
-            if (TGIS_Shape* labelShape = LabelShapeOf(*shape))
+            if (TGIS_Shape* labelShape = wrapper.GetLabelShape(shape))
                 WriteRotation(*labelShape, LabelRotationField, data.fLabelRotation);
         }
         if (data.fPointRotation != 0)

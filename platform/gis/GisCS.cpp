@@ -125,6 +125,11 @@ TGIS_CSCoordinateSystemPtr TGIS_CSFactory::ByEPSG(int epsg)
 
 TGIS_CSCoordinateSystemPtr TGIS_CSFactory::ByWKT(const QString& wkt)
 {
+    // Naming a system searches PROJ's database; the layers of a map mostly share one text.
+    constexpr qsizetype KnownTextsKept = 64;
+    thread_local QHash<QString, int> known;
+    if (const auto found = known.constFind(wkt); found != known.constEnd())
+        return ByEPSG(found.value());
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
     const QByteArray text = wkt.toUtf8();
     int epsg = 0;
@@ -151,6 +156,9 @@ TGIS_CSCoordinateSystemPtr TGIS_CSFactory::ByWKT(const QString& wkt)
                              GIS_ERR_CS, QStringLiteral("CS_WKT"));
     }
     OSRDestroySpatialReference(srs);
+    if (known.size() >= KnownTextsKept)
+        known.clear();
+    known.insert(wkt, epsg);
     return ByEPSG(epsg);
 }
 

@@ -33,12 +33,13 @@ bool GisSplitIniLine(const QString& line, QString& name, QString& value)
     return true;
 }
 
+// Looked up for every parameter a layer is drawn or mapped with: the lines are read in place.
 int TGIS_IniSection::IndexOfKey(const QString& key) const
 {
     for (int i = 0; i < Lines.size(); ++i) {
-        QString name;
-        QString value;
-        if (GisSplitIniLine(Lines[i], name, value) && name.compare(key, Qt::CaseInsensitive) == 0)
+        const QStringView line(Lines[i]);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -49,10 +50,7 @@ QString TGIS_IniSection::Value(const QString& key, const QString& defaultValue) 
     const int i = IndexOfKey(key);
     if (i < 0)
         return defaultValue;
-    QString name;
-    QString value;
-    GisSplitIniLine(Lines[i], name, value);
-    return value;
+    return Lines[i].mid(Lines[i].indexOf(u'=') + 1);
 }
 
 void TGIS_IniSection::SetValue(const QString& key, const QString& value)
