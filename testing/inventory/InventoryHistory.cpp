@@ -1,16 +1,12 @@
 #include "testing/inventory/InventoryHistory.h"
 
 #include "database/schema/dictionary/QvDataDictionary.h"
-#include "platform/db/DbDialect.h"
 
 #include <random>
 
 namespace QvTest {
 
 namespace {
-
-// Rows per statement: well below the engines' limits on bound values.
-constexpr int BatchValues = 900;
 
 enum TTable {
     Products,
@@ -44,44 +40,35 @@ TInventoryWriter::TInventoryWriter(TDbDatabase& aDb)
             names << QLatin1String(name);
         return names;
     };
-    FBatches.resize(TableCount);
-    FBatches[Products] = {
-        QStringLiteral("Product"), columns({"ProductID", "ProductName", "ProductTypeID"}), {}};
-    FBatches[Storages] = {
-        QStringLiteral("Strg"), columns({"StorageID", "StorageName", "StorageTypeID"}), {}};
-    FBatches[Batches] = {QStringLiteral("StrBa"),
-                         columns({"StorageID", "ProductID", "BatchNumber", "ExpiryDate", "Quantity",
-                                  "QuantityUnitID", "Empty", "ExpiryStatus"}),
-                         {}};
-    FBatches[Purchases] = {QStringLiteral("Purchases"),
-                           columns({"PurchaseID", "ProductID", "BatchNumber", "QuantityPurchased",
-                                    "QuantityUnitID", "Date", "UnitPrice", "ExpiryDate"}),
-                           {}};
-    FBatches[Allocations] = {
-        QStringLiteral("PurchaseH"), columns({"PurchaseID", "StorageID", "Quantity"}), {}};
-    FBatches[StorageEvents] = {
-        QStringLiteral("StrgH"),
-        columns({"StorageHistoryID", "Date", "StorageID", "ProductID", "BatchNumber", "ExpiryDate",
-                 "EventTypeID", "AdjustmentTypeID", "Quantity", "UnitID", "ToStorageID",
-                 "UserDescription", "Cost"}),
-        {}};
-    FBatches[Usages] = {
-        QStringLiteral("StrBaH"),
-        columns({"ActivityHistoryID", "StorageHistoryID", "EventID", "Date", "StorageID",
-                 "ProductID", "BatchNumber", "ExpiryDate", "QuantityTaken", "CostPerUnit"}),
-        {}};
-    FBatches[Activities] = {QStringLiteral("AH"),
-                            columns({"ActivityHistoryID", "ActivityArea", "OperatingCost",
-                                     "ProductCost", "ActivityCost", "ActivityCostPerHectare"}),
-                            {}};
-    FBatches[ProductRows] = {QStringLiteral("ProdH"),
-                             columns({"ActivityHistoryID", "ProductID", "TotalQuantityFloat",
-                                      "ProductCost", "CostPerUnit", "CostPerHectare"}),
-                             {}};
-    FBatches[Treatments] = {QStringLiteral("ApplyProduct"),
-                            columns({"EventID", "AnimalID", "ProductID", "Qty", "OtherCost",
-                                     "ProductCost", "TotalActivityCost"}),
-                            {}};
+    const auto batch = [this, &aDb](TTable aTable, const char* aName, const QStringList& aColumns) {
+        FBatches.emplace_back(aDb, QLatin1String(aName), aColumns);
+        Q_ASSERT(FBatches.size() == std::size_t(aTable) + 1);
+    };
+    batch(Products, "Product", columns({"ProductID", "ProductName", "ProductTypeID"}));
+    batch(Storages, "Strg", columns({"StorageID", "StorageName", "StorageTypeID"}));
+    batch(Batches, "StrBa",
+          columns({"StorageID", "ProductID", "BatchNumber", "ExpiryDate", "Quantity",
+                   "QuantityUnitID", "Empty", "ExpiryStatus"}));
+    batch(Purchases, "Purchases",
+          columns({"PurchaseID", "ProductID", "BatchNumber", "QuantityPurchased", "QuantityUnitID",
+                   "Date", "UnitPrice", "ExpiryDate"}));
+    batch(Allocations, "PurchaseH", columns({"PurchaseID", "StorageID", "Quantity"}));
+    batch(StorageEvents, "StrgH",
+          columns({"StorageHistoryID", "Date", "StorageID", "ProductID", "BatchNumber",
+                   "ExpiryDate", "EventTypeID", "AdjustmentTypeID", "Quantity", "UnitID",
+                   "ToStorageID", "UserDescription", "Cost"}));
+    batch(Usages, "StrBaH",
+          columns({"ActivityHistoryID", "StorageHistoryID", "EventID", "Date", "StorageID",
+                   "ProductID", "BatchNumber", "ExpiryDate", "QuantityTaken", "CostPerUnit"}));
+    batch(Activities, "AH",
+          columns({"ActivityHistoryID", "ActivityArea", "OperatingCost", "ProductCost",
+                   "ActivityCost", "ActivityCostPerHectare"}));
+    batch(ProductRows, "ProdH",
+          columns({"ActivityHistoryID", "ProductID", "TotalQuantityFloat", "ProductCost",
+                   "CostPerUnit", "CostPerHectare"}));
+    batch(Treatments, "ApplyProduct",
+          columns({"EventID", "AnimalID", "ProductID", "Qty", "OtherCost", "ProductCost",
+                   "TotalActivityCost"}));
 }
 
 TInventoryWriter::~TInventoryWriter()
@@ -95,59 +82,31 @@ TInventoryWriter::~TInventoryWriter()
 
 QVariant TInventoryWriter::Date(TDateTime aDate) const
 {
-    if (aDate <= 0)
-        return QVariant(QMetaType::fromType<QDateTime>());
-    const QDateTime at = aDate.ToDateTime();
-    return FDb.ServerMode() == TDbServerMode::smEmbedded
-               ? QVariant(TDbDialect::StoredDateTimeText(at))
-               : QVariant(at);
-}
-
-void TInventoryWriter::Add(TBatch& aBatch, const QVariantList& aRow)
-{
-    aBatch.Values << aRow;
-    if (aBatch.Values.size() + aBatch.Columns.size() > BatchValues)
-        Write(aBatch);
-}
-
-void TInventoryWriter::Write(TBatch& aBatch)
-{
-    if (aBatch.Values.isEmpty())
-        return;
-    QStringList columns;
-    for (const QString& column : aBatch.Columns)
-        columns << QStringLiteral("\"%1\"").arg(column);
-    const QString row = QStringLiteral("(%1)").arg(
-        QStringList(aBatch.Columns.size(), QStringLiteral("?")).join(u','));
-    const auto rows = aBatch.Values.size() / aBatch.Columns.size();
-    FDb.Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3")
-                    .arg(aBatch.Table, columns.join(u','), QStringList(rows, row).join(u',')),
-                aBatch.Values);
-    aBatch.Values.clear();
+    return StoredDateTime(FDb, aDate > 0 ? aDate.ToDateTime() : QDateTime());
 }
 
 void TInventoryWriter::Flush()
 {
-    for (TBatch& batch : FBatches)
-        Write(batch);
+    for (TRowBatch& batch : FBatches)
+        batch.Write();
 }
 
 void TInventoryWriter::AddProduct(int32_t aProductID, const QString& aName, int32_t aProductTypeID)
 {
-    Add(FBatches[Products], {aProductID, aName, aProductTypeID});
+    FBatches[Products].Add({aProductID, aName, aProductTypeID});
 }
 
 void TInventoryWriter::AddStorage(int32_t aStorageID, const QString& aName, int32_t aStorageTypeID)
 {
-    Add(FBatches[Storages], {aStorageID, aName, aStorageTypeID});
+    FBatches[Storages].Add({aStorageID, aName, aStorageTypeID});
 }
 
 void TInventoryWriter::AddBatch(int32_t aStorageID, int32_t aProductID, const QString& aBatchNumber,
                                 TDateTime aExpiryDate, double aQuantity, int32_t aExpiryStatus,
                                 bool aEmpty, int32_t aUnitID)
 {
-    Add(FBatches[Batches], {aStorageID, aProductID, aBatchNumber, Date(aExpiryDate), aQuantity,
-                            aUnitID, aEmpty, aExpiryStatus});
+    FBatches[Batches].Add({aStorageID, aProductID, aBatchNumber, Date(aExpiryDate), aQuantity,
+                           aUnitID, aEmpty, aExpiryStatus});
 }
 
 void TInventoryWriter::AddPurchase(int32_t aPurchaseID, int32_t aProductID,
@@ -157,21 +116,21 @@ void TInventoryWriter::AddPurchase(int32_t aPurchaseID, int32_t aProductID,
 {
     double total = 0;
     for (const auto& [storage, quantity] : aAllocations) {
-        Add(FBatches[Allocations], {aPurchaseID, storage, quantity});
+        FBatches[Allocations].Add({aPurchaseID, storage, quantity});
         total += quantity;
     }
-    Add(FBatches[Purchases], {aPurchaseID, aProductID, aBatchNumber, total, 1, Date(aDate),
-                              aUnitPrice, Date(aExpiryDate)});
+    FBatches[Purchases].Add({aPurchaseID, aProductID, aBatchNumber, total, 1, Date(aDate),
+                             aUnitPrice, Date(aExpiryDate)});
 }
 
 void TInventoryWriter::AddTransfer(int32_t aOutID, int32_t aInID, TDateTime aDate, int32_t aFrom,
                                    int32_t aTo, int32_t aProductID, const QString& aBatchNumber,
                                    double aQuantity)
 {
-    Add(FBatches[StorageEvents], {aOutID, Date(aDate), aFrom, aProductID, aBatchNumber, Date(0), 2,
-                                  0, -aQuantity, 1, aTo, QString(), 0});
-    Add(FBatches[StorageEvents], {aInID, Date(aDate), aTo, aProductID, aBatchNumber, Date(0), 2, 0,
-                                  aQuantity, 1, aFrom, QString(), 0});
+    FBatches[StorageEvents].Add({aOutID, Date(aDate), aFrom, aProductID, aBatchNumber, Date(0), 2,
+                                 0, -aQuantity, 1, aTo, QString(), 0});
+    FBatches[StorageEvents].Add({aInID, Date(aDate), aTo, aProductID, aBatchNumber, Date(0), 2, 0,
+                                 aQuantity, 1, aFrom, QString(), 0});
 }
 
 void TInventoryWriter::AddStorageEvent(int32_t aStorageHistoryID, TDateTime aDate,
@@ -180,7 +139,7 @@ void TInventoryWriter::AddStorageEvent(int32_t aStorageHistoryID, TDateTime aDat
                                        TDateTime aExpiryDate, const QVariant& aAdjustmentTypeID,
                                        const QString& aDescription)
 {
-    Add(FBatches[StorageEvents],
+    FBatches[StorageEvents].Add(
         {aStorageHistoryID, Date(aDate), aStorageID,
          aProductID > 0 ? QVariant(aProductID) : QVariant(QMetaType::fromType<int>()), aBatchNumber,
          Date(aExpiryDate), aEventTypeID,
@@ -193,28 +152,28 @@ void TInventoryWriter::AddUsage(int aKind, int32_t aUsageID, TDateTime aDate, in
                                 TDateTime aExpiryDate, double aCostPerUnit)
 {
     const QVariant none(QMetaType::fromType<int>());
-    Add(FBatches[Usages],
-        {aKind == 1 ? QVariant(aUsageID) : none, aKind == 2 ? QVariant(aUsageID) : none,
-         aKind == 3 ? QVariant(aUsageID) : none, Date(aDate),
-         aStorageID > 0 ? QVariant(aStorageID) : none, aProductID, aBatchNumber, Date(aExpiryDate),
-         aQuantity, aCostPerUnit});
+    FBatches[Usages].Add({aKind == 1 ? QVariant(aUsageID) : none,
+                          aKind == 2 ? QVariant(aUsageID) : none,
+                          aKind == 3 ? QVariant(aUsageID) : none, Date(aDate),
+                          aStorageID > 0 ? QVariant(aStorageID) : none, aProductID, aBatchNumber,
+                          Date(aExpiryDate), aQuantity, aCostPerUnit});
 }
 
 void TInventoryWriter::AddActivity(int32_t aActivityHistoryID, double aArea, double aOperatingCost)
 {
-    Add(FBatches[Activities], {aActivityHistoryID, aArea, aOperatingCost, 0, 0, 0});
+    FBatches[Activities].Add({aActivityHistoryID, aArea, aOperatingCost, 0, 0, 0});
 }
 
 void TInventoryWriter::AddProductRow(int32_t aActivityHistoryID, int32_t aProductID,
                                      double aTotalQuantity)
 {
-    Add(FBatches[ProductRows], {aActivityHistoryID, aProductID, aTotalQuantity, 0, 0, 0});
+    FBatches[ProductRows].Add({aActivityHistoryID, aProductID, aTotalQuantity, 0, 0, 0});
 }
 
 void TInventoryWriter::AddTreatment(int32_t aEventID, int32_t aAnimalID, int32_t aProductID,
                                     int32_t aQty, double aOtherCost)
 {
-    Add(FBatches[Treatments], {aEventID, aAnimalID, aProductID, aQty, aOtherCost, 0, 0});
+    FBatches[Treatments].Add({aEventID, aAnimalID, aProductID, aQty, aOtherCost, 0, 0});
 }
 
 void GenerateInventory(TDbDatabase& aDb, const TInventoryShape& aShape)

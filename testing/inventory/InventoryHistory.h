@@ -7,6 +7,7 @@
 
 #include "core/base/MvDateTime.h"
 #include "platform/db/QvDb.h"
+#include "testing/rows/RowBatch.h"
 
 #include <QString>
 #include <QVariantList>
@@ -62,18 +63,10 @@ public:
     void Flush();
 
 private:
-    struct TBatch
-    {
-        QString Table;
-        QStringList Columns;
-        QVariantList Values;
-    };
-    void Add(TBatch& aBatch, const QVariantList& aRow);
-    void Write(TBatch& aBatch);
     QVariant Date(TDateTime aDate) const;
 
     TDbDatabase& FDb;
-    std::vector<TBatch> FBatches;
+    std::vector<TRowBatch> FBatches;
 };
 
 struct TInventoryShape
