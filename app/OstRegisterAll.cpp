@@ -52,6 +52,8 @@
 #include "datasets/Qv.Session.h"
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
+#include "inventory/engine/CropInventoryRegistration.h"
+#include "inventory/engine/CropInventoryRoutines.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -415,6 +417,7 @@ void RegisterAll()
     RegisterApplyPaymentServices(container);
     RegisterOpenItemPeriodForms(container);
     RegisterLivestockServices(container);
+    RegisterInventoryServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
@@ -424,6 +427,7 @@ void RegisterAll()
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
     RegisterOpenItemRoutineBodies();
+    RegisterInventoryRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);

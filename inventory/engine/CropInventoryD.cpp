@@ -98,6 +98,31 @@ struct TLookups
 
 } // namespace
 
+QStringList InventoryLoadStatements(bool aOneProduct)
+{
+    const QString product = aOneProduct ? QStringLiteral(" AND x.\"ProductID\" = ?") : QString();
+    const QString storageEvents =
+        QStringLiteral("SELECT %1, x.\"UnitID\", x.\"Quantity\", x.\"Date\", "
+                       "x.\"StorageHistoryID\", x.\"AdjustmentTypeID\", x.\"UserDescription\", "
+                       "x.\"ToStorageID\" FROM \"StrgH\" x %2WHERE x.\"EventTypeID\" = %3%4");
+    return {
+        QStringLiteral("SELECT %1, x.\"PurchaseID\", x.\"ExpiryDate\", x.\"QuantityUnitID\", "
+                       "x.\"UnitPrice\", h.\"Quantity\", x.\"Date\" FROM \"PurchaseH\" h "
+                       "JOIN \"Purchases\" x ON x.\"PurchaseID\" = h.\"PurchaseID\" %2"
+                       "WHERE b.\"ExpiryStatus\" = 0%3")
+            .arg(BatchColumns, BatchJoin(QStringLiteral("h.\"StorageID\"")), product),
+        storageEvents.arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")))
+            .arg(InventoryEventType::Adjustment)
+            .arg(product),
+        storageEvents.arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")))
+            .arg(InventoryEventType::Transfer)
+            .arg(product),
+        QStringLiteral("SELECT %1, x.\"ExpiryDate\", b.\"QuantityUnitID\", x.\"QuantityTaken\", "
+                       "x.\"Date\", x.\"StorageHistoryID\", x.\"ActivityHistoryID\", "
+                       "x.\"EventID\" FROM \"StrBaH\" x %2WHERE 1 = 1%3")
+            .arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")), product)};
+}
+
 TdmCropInventory::TdmCropInventory(TDbDatabase& aDB, std::shared_ptr<IInventoryProgress> aProgress)
     : fDB(aDB)
     , fProgress(std::move(aProgress))
@@ -142,7 +167,6 @@ void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInv
 {
     const TLookups lookups(fDB);
     const bool oneProduct = aProductID != -1;
-    const QString product = oneProduct ? QStringLiteral(" AND x.\"ProductID\" = ?") : QString();
     const QVariantList values = oneProduct ? QVariantList{aProductID} : QVariantList();
 
     const auto read = [&](const QString& aMessage, const QString& aSql,
@@ -173,12 +197,8 @@ void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInv
         }
     };
 
-    read(QStringLiteral("Loading Purchases..."),
-         QStringLiteral("SELECT %1, x.\"PurchaseID\", x.\"ExpiryDate\", x.\"QuantityUnitID\", "
-                        "x.\"UnitPrice\", h.\"Quantity\", x.\"Date\" FROM \"PurchaseH\" h "
-                        "JOIN \"Purchases\" x ON x.\"PurchaseID\" = h.\"PurchaseID\" %2"
-                        "WHERE b.\"ExpiryStatus\" = 0%3")
-             .arg(BatchColumns, BatchJoin(QStringLiteral("h.\"StorageID\"")), product),
+    const QStringList statements = InventoryLoadStatements(oneProduct);
+    read(QStringLiteral("Loading Purchases..."), statements[0],
          [](const QSqlQuery& q, TInventoryEvent& row) {
              row.PurchaseID = OptionalInt(q.value(BatchColumnCount));
              row.ExpiryDate = StoredDate(q.value(BatchColumnCount + 1));
@@ -189,20 +209,13 @@ void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInv
              row.EventDescription = QStringLiteral("Purchase");
              row.EventTypeID = InventoryEventType::Purchase;
          });
-    const QString storageEvents =
-        QStringLiteral("SELECT %1, x.\"UnitID\", x.\"Quantity\", x.\"Date\", "
-                       "x.\"StorageHistoryID\", x.\"AdjustmentTypeID\", x.\"UserDescription\", "
-                       "x.\"ToStorageID\" FROM \"StrgH\" x %2WHERE x.\"EventTypeID\" = %3%4");
     const auto fillStorageEvent = [](const QSqlQuery& q, TInventoryEvent& row) {
         row.QuantityUnitID = q.value(BatchColumnCount).toString();
         row.Quantity = q.value(BatchColumnCount + 1).toDouble();
         row.EventDate = StoredDate(q.value(BatchColumnCount + 2));
         row.StorageHistoryID = OptionalInt(q.value(BatchColumnCount + 3));
     };
-    read(QStringLiteral("Loading Adjustments..."),
-         storageEvents.arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")))
-             .arg(InventoryEventType::Adjustment)
-             .arg(product),
+    read(QStringLiteral("Loading Adjustments..."), statements[1],
          [fillStorageEvent](const QSqlQuery& q, TInventoryEvent& row) {
              fillStorageEvent(q, row);
              row.AdjustmentTypeID = OptionalInt(q.value(BatchColumnCount + 4));
@@ -211,10 +224,7 @@ void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInv
                  IsBlank(description) ? QStringLiteral("Adjustment - No Reason") : description;
              row.EventTypeID = InventoryEventType::Adjustment;
          });
-    read(QStringLiteral("Loading Transfers..."),
-         storageEvents.arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")))
-             .arg(InventoryEventType::Transfer)
-             .arg(product),
+    read(QStringLiteral("Loading Transfers..."), statements[2],
          [fillStorageEvent](const QSqlQuery& q, TInventoryEvent& row) {
              fillStorageEvent(q, row);
              row.ToStorageID = OptionalInt(q.value(BatchColumnCount + 6));
@@ -222,11 +232,7 @@ void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInv
                                                                     : QStringLiteral("Transfer In");
              row.EventTypeID = InventoryEventType::Transfer;
          });
-    read(QStringLiteral("Loading Usage..."),
-         QStringLiteral("SELECT %1, x.\"ExpiryDate\", b.\"QuantityUnitID\", x.\"QuantityTaken\", "
-                        "x.\"Date\", x.\"StorageHistoryID\", x.\"ActivityHistoryID\", "
-                        "x.\"EventID\" FROM \"StrBaH\" x %2WHERE 1 = 1%3")
-             .arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")), product),
+    read(QStringLiteral("Loading Usage..."), statements[3],
          [](const QSqlQuery& q, TInventoryEvent& row) {
              row.ExpiryDate = StoredDate(q.value(BatchColumnCount));
              row.QuantityUnitID = q.value(BatchColumnCount + 1).toString();

@@ -11,6 +11,7 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,10 @@ class TNewSignalClient;
 
 // The latest date the engine knows: 9999-12-31 at 23:59:59.
 inline constexpr double InventoryLatestDate = 2958465.99999;
+
+// The loads' statements, in their order: purchases, adjustments, transfers and usages, each
+// joined to its batch and product; with aOneProduct each takes the ProductID as its value.
+QStringList InventoryLoadStatements(bool aOneProduct);
 
 // One usage of the product write-back's list.
 struct TInventoryUsageRec

@@ -1,4 +1,7 @@
+#include "inventory/engine/CropInventoryRegistration.h"
 #include "inventory/tests/InventoryTestSupport.h"
+#include "platform/ioc/IocContainer.h"
+#include "upgrade/legacy/Qv.LegacyUpgrade.CropServices.h"
 
 #include <gtest/gtest.h>
 
@@ -240,15 +243,13 @@ TEST_P(WriteBackTest, TheUpgradesSequenceLeavesTheHandComputedFigures)
     Data().AddStorageEvent(303, Day(6), 2, 2, 40);
     Data().Flush();
     QStringList progress;
-    {
-        TCropInventory inventory(fDb.get());
-        inventory.LoadInternalTable_AllRecords();
-        inventory.UpdateDatabaseUsageCosts(
-            inventory.InventoryTable(), true,
-            [&progress](int32_t aCount, int32_t aTotal, bool, const QString&) {
-                progress << QStringLiteral("%1/%2").arg(aCount).arg(aTotal);
-            });
-    }
+    TContainer container;
+    RegisterInventoryServices(container);
+    container.Build();
+    container.Resolve<IInventoryUsageCostUpdater>()->UpdateDatabaseUsageCosts(
+        *fDb, [&progress](int aDone, int aTotal) {
+            progress << QStringLiteral("%1/%2").arg(aDone).arg(aTotal);
+        });
     fDb->Execute("UPDATE \"StrgH\" SET \"Cost\" = NULL WHERE EXISTS (SELECT * FROM \"StrgH\" SHI "
                  "INNER JOIN \"Strg\" S ON (SHI.\"StorageID\" = S.\"StorageID\") WHERE "
                  "SHI.\"StorageHistoryID\" = \"StrgH\".\"StorageHistoryID\" AND "
@@ -263,7 +264,21 @@ TEST_P(WriteBackTest, TheUpgradesSequenceLeavesTheHandComputedFigures)
     EXPECT_EQ(Column("SELECT \"CostPerUnit\" FROM \"StrBaH\" ORDER BY \"BatchNumber\", "
                      "\"QuantityTaken\""),
               "null,null,null,null,null,null,2.5");
-    EXPECT_EQ(progress.size(), 11);
+    EXPECT_EQ(progress.mid(0, 5), QStringList({"1/5", "2/5", "3/5", "4/5", "5/5"}));
+}
+
+TEST_P(WriteBackTest, TheUpgradeIsToldOfAWriteBackThatFailed)
+{
+    BuildFarm();
+    Data().Flush();
+    fDb->Execute("DROP TABLE \"ApplyProduct\"");
+    TContainer container;
+    RegisterInventoryServices(container);
+    container.Build();
+    EXPECT_THROW(
+        container.Resolve<IInventoryUsageCostUpdater>()->UpdateDatabaseUsageCosts(*fDb, nullptr),
+        EMvException);
+    EXPECT_EQ(Column("SELECT \"ProductCost\" FROM \"ProdH\""), "0,0") << "rolled back";
 }
 
 TEST_P(WriteBackTest, ProduceStorageQuantitiesAndEventsByDate)
