@@ -52,6 +52,8 @@
 #include "datasets/Qv.Session.h"
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
+#include "inventory/engine/CropInventoryRegistration.h"
+#include "inventory/engine/CropInventoryRoutines.h"
 #include "inventory/storages/CropStorages.Registration.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
@@ -417,6 +419,7 @@ void RegisterAll()
     RegisterOpenItemPeriodForms(container);
     RegisterLivestockServices(container);
     RegisterCropStorageServices(container);
+    RegisterInventoryServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
@@ -426,6 +429,7 @@ void RegisterAll()
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
     RegisterOpenItemRoutineBodies();
+    RegisterInventoryRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);
