@@ -55,6 +55,7 @@
 #include "inventory/engine/CropInventoryRegistration.h"
 #include "inventory/engine/CropInventoryRoutines.h"
 #include "inventory/storages/CropStorages.Registration.h"
+#include "inventory/usage/CropInventoryUsage.Registration.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -419,6 +420,7 @@ void RegisterAll()
     RegisterOpenItemPeriodForms(container);
     RegisterLivestockServices(container);
     RegisterCropStorageServices(container);
+    RegisterInventoryUsageServices(container);
     RegisterInventoryServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
