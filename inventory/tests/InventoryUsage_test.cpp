@@ -1,3 +1,4 @@
+#include "core/signals/mvSignalClient.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "database/sql/MvSets.h"
 #include "inventory/engine/CropInventoryBatchP.h"
@@ -177,7 +178,15 @@ TEST_P(InventoryUsageTest, TypingAQuantityKeepsTheBatchAvailableInStep)
     usage->Load(1, 7, 5, Litre, Litre);
     ASSERT_EQ(usage->Dataset().RecordCount(), 2);
 
+    TNewSignalClient listener;
+    listener.RegisterKey(QStringLiteral("cUFC"));
+    QList<int32_t> changed;
+    listener.SetOnSignalChange([&](TNewSignalClient*, const QString&, const QString&,
+                                   int32_t aField, const TObjectPtr&) { changed << aField; });
     Take(*usage, Quoted, 5);
+    // One notice as the edit begins, one for the field.
+    EXPECT_EQ(changed,
+              QList<int32_t>({int32_t(TUsageField::None), int32_t(TUsageField::QuantityTaken)}));
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Last().Text, "Quantity taken cannot exceed the quantity available");
     TInventoryUsageRow& row = Row(*usage, Quoted);
@@ -254,6 +263,10 @@ TEST_P(InventoryUsageTest, TheEventDateMarksExpiredRowsAndPricesAtTheBatchAverag
     usage->SetEventDate(Day(2));
     usage->UpdateProductCosts(7, iutCropActivity, true);
     EXPECT_EQ(Row(*usage, "A").CostPerUnit, 2.0);
+    // A saved record reloads its rows, priced at the new date.
+    usage->SetEventDate(Day(5));
+    usage->UpdateProductCosts(7, iutCropActivity, false);
+    EXPECT_EQ(Row(*usage, "A").CostPerUnit, 3.0);
 }
 
 TEST_P(InventoryUsageTest, SavingTakesFromTheBatchesAndDeletingGivesItBack)
@@ -365,7 +378,7 @@ TEST_P(InventoryUsageTest, QuantitiesAndCostsConvertThroughTheUnitFactors)
         r.ProductID = aProduct;
         r.StorageID = 1;
         r.QuantityTaken = aTaken;
-        r.CostPerUnit = aCost;
+        r.SetCostPerUnit(aCost);
         return r;
     };
     rows = {row(2, 10)};
@@ -383,6 +396,11 @@ TEST_P(InventoryUsageTest, QuantitiesAndCostsConvertThroughTheUnitFactors)
     EXPECT_EQ(usage->GetMeasUnitStr(Millilitre), "mL");
     EXPECT_EQ(usage->GetMeasUnitStr(Unknown), "(no unit)");
     EXPECT_EQ(usage->GetPurchaseUnitStr(1), "L");
+    usage->SetProductID(1);
+    EXPECT_EQ(usage->ProductName(), "Glyphosate");
+    EXPECT_EQ(usage->DataModule().GetProductName(404), "Product not found");
+    EXPECT_EQ(usage->DataModule().GetProductType(404), -1);
+    EXPECT_EQ(usage->DataModule().GetPurchaseUnitID(404), 0);
 
     usage->Load(1, 7, 4.0000001, Litre, Litre);
     rows = {row(4, 1)};

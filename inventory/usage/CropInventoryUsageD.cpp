@@ -194,7 +194,7 @@ TdmInventoryUsage::ReadUsageRows(int32_t aProductID, int32_t aHistoryID,
         s.Row.StorageID = q.value(7).toInt();
         s.Row.QuantityTakenUnitID = q.value(8).toInt();
         if (!q.value(9).isNull())
-            s.Row.CostPerUnit = RoundToCurrency(q.value(9).toDouble());
+            s.Row.SetCostPerUnit(q.value(9).toDouble());
         s.Row.ExpiryStatus = q.value(10).toInt();
         rows.push_back(std::move(s));
     }
@@ -338,9 +338,9 @@ void TdmInventoryUsage::mtblInventoryUsageBeforePost()
         fUsage.Handlers().OnFieldChange = fieldChange;
         return;
     }
-    row.CostPerUnit = RoundToCurrency(fCropInventory->GetCostPerUnit(
-        row.StorageID, row.ProductID, row.BatchNumber, row.ExpiryDate, fEventDate, fIgnoreUsageID,
-        fIgnoreUsageType));
+    row.SetCostPerUnit(fCropInventory->GetCostPerUnit(row.StorageID, row.ProductID, row.BatchNumber,
+                                                      row.ExpiryDate, fEventDate, fIgnoreUsageID,
+                                                      fIgnoreUsageType));
     if (row.ExpiryStatus == ibesNormal && row.ExpiryDate > 0 && row.ExpiryDate < fEventDate)
         row.ExpiryStatus = ibesExpired;
     fUsage.Handlers().OnFieldChange = fieldChange;
@@ -465,7 +465,7 @@ double TdmInventoryUsage::AddCosts(const QString& aFilter)
     double sum = 0;
     for (const std::size_t n : fUsage.View()) {
         const TInventoryUsageRow& row = fUsage.AllRows()[n];
-        sum += row.Taken() * RoundToCurrency(row.CostPerUnit.value_or(0));
+        sum += row.Taken() * row.Cost();
     }
     fUsage.GoTo(place);
     return sum;
@@ -523,7 +523,7 @@ void TdmInventoryUsage::SaveUsageToDatabase(int32_t aHistoryID, TInventoryUsageT
             std::find_if(fConstituents.begin(), fConstituents.end(),
                          [&](const TFeedConstituent& aItem) { return aItem.ID == row.ProductID; });
         const QVariant cost = row.StorageID == 0 && row.CostPerUnit
-                                  ? QVariant(RoundToCurrency(*row.CostPerUnit))
+                                  ? QVariant(*row.CostPerUnit)
                                   : QVariant(QMetaType::fromType<double>());
         const QVariantList values{
             aHistoryID,

@@ -211,7 +211,7 @@ double TInventoryUsage::GetTotalCostPerUnit(int32_t aSourceUnitID, int32_t aTarg
         if (row.Taken() <= 0)
             continue;
         totalQty += row.Taken();
-        totalCost += row.Taken() * RoundToCurrency(row.CostPerUnit.value_or(0));
+        totalCost += row.Taken() * row.Cost();
     }
     const double average = IsNearZero(totalQty) ? 0 : totalCost / totalQty;
     const double source = fDataAccess->UnitFactor(aSourceUnitID);
@@ -228,7 +228,7 @@ double TInventoryUsage::GetTotalProductCost()
     double sum = 0;
     for (const std::size_t n : table.View()) {
         const TInventoryUsageRow& row = table.AllRows()[n];
-        sum += row.Taken() * RoundToCurrency(row.CostPerUnit.value_or(0));
+        sum += row.Taken() * row.Cost();
     }
     return sum;
 }

@@ -1,6 +1,7 @@
 #include "inventory/usage/CropInventoryUsageTable.h"
 
 #include "core/base/MvExcept.h"
+#include "core/base/MvNumber.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -48,6 +49,11 @@ TUsageField FilterField(const QString& aName)
 }
 
 } // namespace
+
+void TInventoryUsageRow::SetCostPerUnit(std::optional<double> aValue)
+{
+    CostPerUnit = aValue ? std::optional<double>(RoundToCurrency(*aValue)) : std::nullopt;
+}
 
 void TInventoryUsageTable::SetFilter(const QString& aText)
 {
@@ -210,7 +216,8 @@ void TInventoryUsageTable::SetField(TUsageField aField, const QVariant& aValue)
         row.ExpiryStatus = aValue.toInt();
         break;
     case TUsageField::CostPerUnit:
-        row.CostPerUnit = aValue.isNull() ? std::nullopt : std::optional<double>(aValue.toDouble());
+        row.SetCostPerUnit(aValue.isNull() ? std::nullopt
+                                           : std::optional<double>(aValue.toDouble()));
         break;
     case TUsageField::ProductID:
         row.ProductID = aValue.toInt();

@@ -34,7 +34,7 @@ struct TInventoryUsageRow
     std::optional<double> QuantityTaken;
     bool Empty = false;
     int32_t ExpiryStatus = 0;
-    std::optional<double> CostPerUnit; // money: four decimals
+    std::optional<double> CostPerUnit; // money: set through SetCostPerUnit
     TDateTime Date;
     double FeedmixQty = 0;
     int32_t ProductID = 0;
@@ -45,6 +45,9 @@ struct TInventoryUsageRow
 
     bool IsInventoryRow() const { return StorageID > 0; }
     double Taken() const { return QuantityTaken.value_or(0); }
+    double Cost() const { return CostPerUnit.value_or(0); }
+    // A cost per unit is money: rounded to four decimals here and nowhere else.
+    void SetCostPerUnit(std::optional<double> aValue);
 };
 
 class TInventoryUsageTable
