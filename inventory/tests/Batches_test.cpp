@@ -49,16 +49,6 @@ TEST(InventoryBatch, AnUpdateInfoHoldsOnlyTheProductAndTheBatchNumber)
 class BatchesTest : public InventoryTest
 {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (IsSkipped())
-            return;
-        Data().AddProduct(1, QStringLiteral("Glyphosate"));
-        Data().AddStorage(1, QStringLiteral("Shed"));
-        Data().AddStorage(2, QStringLiteral("Depot"));
-    }
-
     QString Quantities()
     {
         return Rows("SELECT \"StorageID\", \"BatchNumber\", \"ExpiryStatus\", \"Quantity\", "
