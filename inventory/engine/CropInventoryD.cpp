@@ -771,6 +771,18 @@ struct TUsageTotals
     }
 };
 
+// Reads the records of the usages for the writer; the answer is the activities among them.
+std::set<int32_t> LoadUsageRecords(TInventoryWriteBack& aWriter,
+                                   const TInventoryUsageArray& aUsages)
+{
+    std::set<int32_t> ids[4];
+    for (const TInventoryUsageRec& usage : aUsages)
+        if (usage.UsageType <= iutLivestockEvent)
+            ids[usage.UsageType].insert(usage.UsageID);
+    aWriter.LoadRecords(ids[iutCropActivity], ids[iutLivestockEvent], ids[iutCropStorage]);
+    return ids[iutCropActivity];
+}
+
 } // namespace
 
 void TdmCropInventory::Announce(int32_t aProductID)
@@ -816,10 +828,7 @@ bool TdmCropInventory::RunUpdatePass(TInventoryEventTable& aMtInv,
     TInventoryWriteBack writer(fDB, aUpdate, aOnProgress, nullptr);
     TDbTransaction transaction(fDB);
     writer.LoadNonInventoryUsages();
-    std::set<int32_t> activities;
-    for (const TInventoryUsageRec& usage : aUsages)
-        if (usage.UsageType == iutCropActivity)
-            activities.insert(usage.UsageID);
+    const std::set<int32_t> activities = LoadUsageRecords(writer, aUsages);
     writer.SetTotal(static_cast<int>(aUsages.size() + activities.size()));
     const TUsageTotals totals(aMtInv);
     for (const TInventoryUsageRec& usage : aUsages) {
@@ -905,10 +914,7 @@ bool TdmCropInventory::UpdateDatabaseUsageCosts_Internal_V2(TInventoryEventTable
                                                             TInventoryWriteBack& aChecker)
 {
     aWriter.LoadNonInventoryUsages();
-    std::set<int32_t> activities;
-    for (const TInventoryUsageRec& usage : aUsages)
-        if (usage.UsageType == iutCropActivity)
-            activities.insert(usage.UsageID);
+    const std::set<int32_t> activities = LoadUsageRecords(aWriter, aUsages);
     aWriter.SetTotal(static_cast<int>(aUsages.size() + activities.size()));
 
     // The list follows the usage order, so each usage is found by walking on from the last.

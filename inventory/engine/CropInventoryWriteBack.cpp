@@ -7,6 +7,7 @@
 #include "inventory/engine/CropInventoryTable.h"
 #include "platform/db/DbDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -92,6 +93,70 @@ void TInventoryWriteBack::LoadNonInventoryUsages()
         fNonInventoryCosts[q.value(0).toInt()] += q.value(1).toDouble() * q.value(2).toDouble();
 }
 
+void TInventoryWriteBack::ForEachRow(const QString& aSql, const std::set<int32_t>& aIDs,
+                                     const std::function<void(const QSqlQuery&)>& aRow)
+{
+    constexpr std::size_t Slice = 500;
+    std::vector<int32_t> ids(aIDs.begin(), aIDs.end());
+    for (std::size_t from = 0; from < ids.size(); from += Slice) {
+        const std::size_t count = std::min(Slice, ids.size() - from);
+        QVariantList values;
+        for (std::size_t i = from; i < from + count; ++i)
+            values << ids[i];
+        QSqlQuery q = fDb.Execute(
+            aSql.arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u',')), values);
+        while (q.next())
+            aRow(q);
+    }
+}
+
+void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
+                                      const std::set<int32_t>& aEvents,
+                                      const std::set<int32_t>& aStorageEvents)
+{
+    fActivities.clear();
+    fTreatments.clear();
+    fStorageCosts.clear();
+    ForEachRow(QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
+                              "\"ProductCost\", \"ActivityCost\", \"ActivityCostPerHectare\" FROM "
+                              "\"AH\" WHERE \"ActivityHistoryID\" IN (%1)"),
+               aActivities, [this](const QSqlQuery& q) {
+                   TActivity& activity = fActivities[q.value(0).toInt()];
+                   activity.OperatingCost = q.value(1).toDouble();
+                   activity.Area = q.value(2).toDouble();
+                   activity.ProductCost = q.value(3).toDouble();
+                   activity.ActivityCost = q.value(4).toDouble();
+                   activity.CostPerHectare = q.value(5).toDouble();
+               });
+    // A product row of an activity that is missing counts for nothing.
+    ForEachRow(
+        QStringLiteral("SELECT \"ActivityHistoryID\", \"ProductID\", \"TotalQuantityFloat\", "
+                       "\"ProductCost\", \"CostPerUnit\", \"CostPerHectare\" FROM \"ProdH\" "
+                       "WHERE \"ActivityHistoryID\" IN (%1) ORDER BY \"ProductHistoryID\""),
+        aActivities, [this](const QSqlQuery& q) {
+            const auto activity = fActivities.find(q.value(0).toInt());
+            if (activity == fActivities.end())
+                return;
+            activity->second.Products.push_back({q.value(1).toInt(), q.value(2).toDouble(),
+                                                 q.value(3).toDouble(), q.value(4).toDouble(),
+                                                 q.value(5).toDouble()});
+        });
+    ForEachRow(QStringLiteral("SELECT \"EventID\", \"AnimalID\", \"Qty\", \"ProductCost\", "
+                              "\"OtherCost\", \"TotalActivityCost\" FROM \"ApplyProduct\" WHERE "
+                              "\"EventID\" IN (%1)"),
+               aEvents, [this](const QSqlQuery& q) {
+                   fTreatments[q.value(0).toInt()].push_back(
+                       {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble(),
+                        q.value(4).toDouble(), q.value(5).toDouble()});
+               });
+    if (!fUpdate)
+        ForEachRow(QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" WHERE "
+                                  "\"StorageHistoryID\" IN (%1)"),
+                   aStorageEvents, [this](const QSqlQuery& q) {
+                       fStorageCosts[q.value(0).toInt()].push_back(q.value(1).toDouble());
+                   });
+}
+
 void TInventoryWriteBack::ActivityProductCosts(int32_t aActivityID, int32_t aProductID,
                                                double aTotal)
 {
@@ -99,98 +164,87 @@ void TInventoryWriteBack::ActivityProductCosts(int32_t aActivityID, int32_t aPro
     QString line = QStringLiteral("PRODH  ActivityHistoryID: %1 ProductID: %2")
                        .arg(aActivityID)
                        .arg(aProductID);
-    const QVariantList key{aActivityID, aProductID};
-    QSqlQuery& read =
-        Run(QStringLiteral("SELECT p.\"TotalQuantityFloat\", a.\"ActivityArea\" FROM "
-                           "\"ProdH\" p JOIN \"AH\" a ON a.\"ActivityHistoryID\" = "
-                           "p.\"ActivityHistoryID\" WHERE p.\"ActivityHistoryID\" = ? "
-                           "AND p.\"ProductID\" = ?"),
-            key);
-    if (!read.next()) {
+    const auto activity = fActivities.find(aActivityID);
+    std::vector<TProductRow*> rows;
+    if (activity != fActivities.end())
+        for (TProductRow& row : activity->second.Products)
+            if (row.ProductID == aProductID)
+                rows.push_back(&row);
+    if (rows.empty()) {
         Report(false,
                QStringLiteral("*** FAIL => ") + line + QStringLiteral("  ERROR: No records found"));
         return;
     }
-    const double area = read.value(1).toDouble();
-    const double perUnit = Ratio(aTotal, read.value(0).toDouble());
+    const double area = activity->second.Area;
+    const double perUnit = Ratio(aTotal, rows.front()->TotalQuantity);
     const double perHectare = Ratio(aTotal, area);
-    read.finish();
     if (fUpdate) {
+        const double cost = RoundToCurrency(aTotal);
+        const double unit = RoundToCurrency(perUnit);
+        const double hectare = RoundToCurrency(perHectare);
         Run(QStringLiteral("UPDATE \"ProdH\" SET \"CostPerUnit\" = ?, \"ProductCost\" = ?, "
                            "\"CostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ? AND "
                            "\"ProductID\" = ?"),
-            QVariantList{RoundToCurrency(perUnit), RoundToCurrency(aTotal),
-                         RoundToCurrency(perHectare)} +
-                key);
+            {unit, cost, hectare, aActivityID, aProductID});
+        for (TProductRow* row : rows) {
+            row->ProductCost = cost;
+            row->CostPerUnit = unit;
+            row->CostPerHectare = hectare;
+        }
         Report(true, line);
         return;
     }
     line += QStringLiteral(" Activity Area: %1 ProductCost %2 CostPerUnit: %3 CostPerHectare: %4")
                 .arg(F(area), F(aTotal), F(perUnit), F(perHectare));
-    QSqlQuery& stored = Run(QStringLiteral("SELECT \"ProductCost\", \"CostPerUnit\", "
-                                           "\"CostPerHectare\" FROM \"ProdH\" WHERE "
-                                           "\"ActivityHistoryID\" = ? AND \"ProductID\" = ?"),
-                            key);
     bool pass = false;
-    while (stored.next()) {
-        const double cost = stored.value(0).toDouble();
-        const double unit = stored.value(1).toDouble();
-        const double hectare = stored.value(2).toDouble();
-        pass = Near(cost, aTotal) && Near(unit, perUnit) && Near(hectare, perHectare);
+    for (const TProductRow* row : rows) {
+        pass = Near(row->ProductCost, aTotal) && Near(row->CostPerUnit, perUnit) &&
+               Near(row->CostPerHectare, perHectare);
         if (pass)
             line += QStringLiteral(" => ok");
         else
             line = QStringLiteral("*** FAIL => ") + line + CrTab +
                    QStringLiteral("DB: ProductCost %1 CostPerUnit: %2 CostPerHectare: %3")
-                       .arg(F(cost), F(unit), F(hectare));
+                       .arg(F(row->ProductCost), F(row->CostPerUnit), F(row->CostPerHectare));
     }
     Report(pass, line);
 }
 
 void TInventoryWriteBack::ActivityTotals(const std::set<int32_t>& aActivities)
 {
-    for (const int32_t activity : aActivities) {
+    for (const int32_t id : aActivities) {
         ++fCount;
-        QString line = QStringLiteral("AH  ActivityHistoryID: %1 ").arg(activity);
-        QSqlQuery& sum = Run(QStringLiteral("SELECT SUM(\"ProductCost\") FROM \"ProdH\" WHERE "
-                                            "\"ActivityHistoryID\" = ?"),
-                             {activity});
-        const double productCost = RoundToCurrency(sum.next() ? sum.value(0).toDouble() : 0.0);
-        sum.finish();
-        QSqlQuery& read = Run(QStringLiteral("SELECT \"OperatingCost\", \"ActivityArea\", "
-                                             "\"ProductCost\", \"ActivityCost\", "
-                                             "\"ActivityCostPerHectare\" FROM \"AH\" WHERE "
-                                             "\"ActivityHistoryID\" = ?"),
-                              {activity});
-        const bool found = read.next();
+        QString line = QStringLiteral("AH  ActivityHistoryID: %1 ").arg(id);
+        const auto found = fActivities.find(id);
+        const TActivity none;
+        const TActivity& activity = found != fActivities.end() ? found->second : none;
+        double sum = 0;
+        for (const TProductRow& row : activity.Products)
+            sum += row.ProductCost;
+        const double productCost = RoundToCurrency(sum);
         // An activity without operating costs costs its products.
-        const double operating = found ? read.value(0).toDouble() : 0.0;
-        const double area = found ? read.value(1).toDouble() : 0.0;
-        const double storedProduct = found ? read.value(2).toDouble() : 0.0;
-        const double storedActivity = found ? read.value(3).toDouble() : 0.0;
-        const double storedHectare = found ? read.value(4).toDouble() : 0.0;
-        read.finish();
-        const double activityCost = operating + productCost;
-        const double perHectare = Ratio(activityCost, area);
+        const double activityCost = activity.OperatingCost + productCost;
+        const double perHectare = Ratio(activityCost, activity.Area);
         bool pass = true;
         if (fUpdate) {
             Run(QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ActivityCost\" = ?, "
                                "\"ActivityCostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ?"),
-                {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare),
-                 activity});
+                {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
         } else {
             line += QStringLiteral(" Activity Area: %1 ProductCost %2 ActivityCost %3 "
                                    "ActivityCostPerHectare: %4 ")
-                        .arg(F(area), F(productCost), F(activityCost), F(perHectare));
-            pass = found && Near(storedProduct, productCost) &&
-                   Near(storedActivity, activityCost) && Near(storedHectare, perHectare);
+                        .arg(F(activity.Area), F(productCost), F(activityCost), F(perHectare));
+            pass = found != fActivities.end() && Near(activity.ProductCost, productCost) &&
+                   Near(activity.ActivityCost, activityCost) &&
+                   Near(activity.CostPerHectare, perHectare);
             if (pass)
                 line += QStringLiteral(" => ok");
             else
                 line = QStringLiteral("*** FAIL => ") + line + CrTab +
                        QStringLiteral("DB: ProductCost %1 ActivityCost %2 "
                                       "ActivityCostPerHectare: %3")
-                           .arg(F(storedProduct), F(storedActivity), F(storedHectare));
+                           .arg(F(activity.ProductCost), F(activity.ActivityCost),
+                                F(activity.CostPerHectare));
         }
         Report(pass, line);
     }
@@ -207,19 +261,15 @@ void TInventoryWriteBack::StorageEventCost(int32_t aStorageHistoryID, double aTo
         return;
     }
     line += QStringLiteral(" Cost: %1").arg(F(aTotal));
-    QSqlQuery& stored = Run(QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" "
-                                           "WHERE \"StorageHistoryID\" = ?"),
-                            {aStorageHistoryID});
     int ok = 0;
     int failures = 0;
-    while (stored.next()) {
-        const double cost = stored.value(1).toDouble();
+    for (const double cost : fStorageCosts[aStorageHistoryID]) {
         if (Near(cost, aTotal)) {
             ++ok;
         } else {
             ++failures;
             line += CrTab + QStringLiteral("DB: StorageHistoryID %1 Cost %2")
-                                .arg(stored.value(0).toInt())
+                                .arg(aStorageHistoryID)
                                 .arg(F(cost));
         }
     }
@@ -230,21 +280,19 @@ void TInventoryWriteBack::LivestockEventCosts(int32_t aEventID, double aTotal)
 {
     ++fCount;
     QString line = QStringLiteral("APPLYPRODUCT  EventID: %1 ").arg(aEventID);
-    QSqlQuery& counts = Run(QStringLiteral("SELECT COUNT(*), MAX(\"Qty\") FROM \"ApplyProduct\" "
-                                           "WHERE \"EventID\" = ?"),
-                            {aEventID});
-    const int individuals = counts.next() ? counts.value(0).toInt() : 0;
-    const int mob = counts.value(1).toInt();
-    counts.finish();
+    std::vector<TTreatment>& rows = fTreatments[aEventID];
     // An event without treatment rows has nothing to carry the cost.
-    if (individuals == 0) {
+    if (rows.empty()) {
         Report(false,
                QStringLiteral("*** FAIL => ") + line + QStringLiteral("  ERROR: No records found"));
         return;
     }
-    const int animals = mob >= 1 ? mob : individuals;
+    int mob = 0;
+    for (const TTreatment& row : rows)
+        mob = std::max(mob, row.Qty);
+    const int animals = mob >= 1 ? mob : static_cast<int>(rows.size());
     line += QStringLiteral(" AnimalCount: %1").arg(animals);
-    const double perHead = animals == 0 ? 0.0 : aTotal / animals;
+    const double perHead = aTotal / animals;
     if (fUpdate) {
         Run(QStringLiteral("UPDATE \"ApplyProduct\" SET \"ProductCost\" = ?, \"TotalActivityCost\" "
                            "= ? + COALESCE(\"OtherCost\", 0) WHERE \"EventID\" = ?"),
@@ -253,24 +301,19 @@ void TInventoryWriteBack::LivestockEventCosts(int32_t aEventID, double aTotal)
         return;
     }
     line += QStringLiteral(" ProductCost: %1").arg(F(perHead));
-    QSqlQuery& stored = Run(QStringLiteral("SELECT \"AnimalID\", \"ProductCost\", \"OtherCost\", "
-                                           "\"TotalActivityCost\" FROM \"ApplyProduct\" WHERE "
-                                           "\"EventID\" = ?"),
-                            {aEventID});
     int ok = 0;
     int failures = 0;
-    while (stored.next()) {
-        const double cost = stored.value(1).toDouble();
-        const double other = stored.value(2).toDouble();
-        const double total = stored.value(3).toDouble();
-        if (Near(cost, perHead) && Near(total, other + perHead)) {
+    for (const TTreatment& row : rows) {
+        if (Near(row.ProductCost, perHead) &&
+            Near(row.TotalActivityCost, row.OtherCost + perHead)) {
             ++ok;
         } else {
             ++failures;
-            line += CrTab + QStringLiteral("DB: AnimalID %1 ProductCost %2 OtherCost %3 "
-                                           "TotalActivityCost %4")
-                                .arg(stored.value(0).toInt())
-                                .arg(F(cost), F(other), F(total));
+            line +=
+                CrTab + QStringLiteral("DB: AnimalID %1 ProductCost %2 OtherCost %3 "
+                                       "TotalActivityCost %4")
+                            .arg(row.AnimalID)
+                            .arg(F(row.ProductCost), F(row.OtherCost), F(row.TotalActivityCost));
         }
     }
     Report(failures == 0, Tally(line, failures, ok));

@@ -1,4 +1,5 @@
 #include "inventory/tests/InventoryTestSupport.h"
+#include "platform/db/DbDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,6 @@ TEST(InventoryBatch, AnUpdateInfoHoldsOnlyTheProductAndTheBatchNumber)
 class BatchesTest : public InventoryTest
 {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (IsSkipped())
-            return;
-        Data().AddProduct(1, QStringLiteral("Glyphosate"));
-        Data().AddStorage(1, QStringLiteral("Shed"));
-        Data().AddStorage(2, QStringLiteral("Depot"));
-    }
-
     QString Quantities()
     {
         return Rows("SELECT \"StorageID\", \"BatchNumber\", \"ExpiryStatus\", \"Quantity\", "
@@ -257,3 +248,17 @@ TEST_P(BatchesTest, APurchaseWithAnotherExpiryDateOfTheBatch)
 }
 
 QV_ON_EACH_ENGINE(BatchesTest);
+
+TEST(InventoryStoredDate, ReadsTheStoredTextsAsTheGeneralParserDoes)
+{
+    for (const char* text :
+         {"2024-03-01T00:00:00.000", "2024-03-01T13:45:07.250", "2024-02-29",
+          "1899-12-30T06:00:00.000", "1850-06-01T12:00:00.000", "9999-12-31T23:59:59.999"}) {
+        const QDateTime at = TDbDialect::ParseDateTime(QString::fromLatin1(text));
+        EXPECT_DOUBLE_EQ(StoredDate(QString::fromLatin1(text)), TDateTime::FromDateTime(at))
+            << text;
+    }
+    EXPECT_EQ(StoredDate(QVariant()), 0);
+    EXPECT_EQ(StoredDate(QDateTime(QDate(2024, 3, 1), QTime(12, 0))),
+              TDateTime::EncodeDate(2024, 3, 1) + 0.5);
+}

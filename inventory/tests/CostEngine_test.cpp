@@ -6,16 +6,6 @@
 class CostEngineTest : public InventoryTest
 {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (IsSkipped())
-            return;
-        Data().AddProduct(1, QStringLiteral("Glyphosate"));
-        Data().AddStorage(1, QStringLiteral("Shed"));
-        Data().AddStorage(2, QStringLiteral("Depot"));
-    }
-
     const TInventoryEvent& Only(const std::function<bool(const TInventoryEvent&)>& aPick)
     {
         const TInventoryEventTable& table = Inventory().InventoryTable();

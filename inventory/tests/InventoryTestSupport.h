@@ -21,6 +21,11 @@ protected:
             return;
         QvTest::CreateInventoryTables(*fDb);
         fWriter = std::make_unique<QvTest::TInventoryWriter>(*fDb);
+        // Every test's product, its shed and a silo (a produce storage, which the engine also
+        // takes for a second store of the product).
+        Data().AddProduct(1, QStringLiteral("Glyphosate"));
+        Data().AddStorage(1, QStringLiteral("Shed"));
+        Data().AddStorage(2, QStringLiteral("Silo"), 2);
     }
 
     void TearDown() override

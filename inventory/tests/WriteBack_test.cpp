@@ -9,16 +9,6 @@
 class WriteBackTest : public InventoryTest
 {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        if (IsSkipped())
-            return;
-        Data().AddProduct(1, QStringLiteral("Glyphosate"));
-        Data().AddStorage(1, QStringLiteral("Shed"));
-        Data().AddStorage(2, QStringLiteral("Silo"), 2);
-    }
-
     // B1 holds 20 at 3.00 from day 2; E1 5 at 1.00. Activity 100 (10 ha, operating 50) takes 4
     // and activity 101 (no area) 2; livestock event 200 (mobs of 50 and 30) takes 5 and 2 at
     // 2.50 from no storage; the silo's treatments 300 and 302 take 1 each, and 300 all of E1.
