@@ -90,9 +90,6 @@ protected:
                 "ID\", \"Abbrev\", \"Description\", \"Metric Or Imperial\", \"Factor\") VALUES "
                 "(?, ?, ?, ?, ?, ?)",
                 {id, type, QString::fromLatin1(abbrev), QString::fromLatin1(abbrev), 1, factor});
-        Data().AddProduct(1, QStringLiteral("Glyphosate"));
-        Data().AddStorage(1, QStringLiteral("Shed"));
-        Data().AddStorage(2, QStringLiteral("Depot"));
         Data().AddActivity(7, 10);
         Data().AddActivity(8, 10);
         Data().Flush();
