@@ -307,6 +307,20 @@ TEST_P(InventoryUsageTest, SavingTakesFromTheBatchesAndDeletingGivesItBack)
     EXPECT_EQ(Column("SELECT COUNT(*) FROM \"StrBaH\""), "0");
 }
 
+TEST_P(InventoryUsageTest, WritingOverASavedUsageTakesOnlyTheDifferenceAndKeepsItsCost)
+{
+    Batch(1, "A", 10, 7);
+    Batch(1, "B", 10, 8);
+    Data().AddUsage(1, 7, Day(3), 1, 1, "A", 3, 0, 2.5);
+    Data().AddUsage(1, 7, Day(3), 1, 1, "B", 2, 0, 2.5);
+    auto usage = Usage();
+    usage->Load(1, 7, 5, Litre, Litre);
+    Take(*usage, "A", 5);
+    usage->DataModule().SaveUsageToDatabase(7, iutCropActivity, Day(6));
+    EXPECT_EQ(Usages(), QStringList({"7|1|A|5|10|2.5", "7|1|B|2|null|2.5"}));
+    EXPECT_EQ(Column("SELECT \"Quantity\" FROM \"StrBa\" ORDER BY \"BatchNumber\""), "5,8");
+}
+
 TEST_P(InventoryUsageTest, ABatchThatIsGoneEndsTheSaveAndChangesNothing)
 {
     Batch(1, "A", 10, 9);

@@ -522,38 +522,46 @@ void TdmInventoryUsage::SaveUsageToDatabase(int32_t aHistoryID, TInventoryUsageT
         const auto constituent =
             std::find_if(fConstituents.begin(), fConstituents.end(),
                          [&](const TFeedConstituent& aItem) { return aItem.ID == row.ProductID; });
-        const QVariant cost = row.StorageID == 0 && row.CostPerUnit
-                                  ? QVariant(*row.CostPerUnit)
-                                  : QVariant(QMetaType::fromType<double>());
-        const QVariantList values{
-            aHistoryID,
-            row.ProductID,
-            row.StorageID,
-            row.BatchNumber,
-            row.Taken(),
-            InventoryDateValue(fDB, row.ExpiryDate),
-            cost,
-            InventoryDateValue(fDB, aActivityDate),
-            constituent != fConstituents.end() ? constituent->QtyRequiredPerMix : 0.0,
-            constituent != fConstituents.end() ? constituent->MeasUnitID : 0,
-            quantity};
+        QStringList columns{column,
+                            QStringLiteral("ProductID"),
+                            QStringLiteral("StorageID"),
+                            QStringLiteral("BatchNumber"),
+                            QStringLiteral("QuantityTaken"),
+                            QStringLiteral("ExpiryDate"),
+                            QStringLiteral("Date"),
+                            QStringLiteral("ConstituentQty"),
+                            QStringLiteral("ConstituentQtyUnitID"),
+                            QStringLiteral("Quantity")};
+        QVariantList values{aHistoryID,
+                            row.ProductID,
+                            row.StorageID,
+                            row.BatchNumber,
+                            row.Taken(),
+                            InventoryDateValue(fDB, row.ExpiryDate),
+                            InventoryDateValue(fDB, aActivityDate),
+                            constituent != fConstituents.end() ? constituent->QtyRequiredPerMix
+                                                               : 0.0,
+                            constituent != fConstituents.end() ? constituent->MeasUnitID : 0,
+                            quantity};
+        // An inventory row's cost is the usage-cost write-back's to write.
+        if (!row.IsInventoryRow()) {
+            columns << QStringLiteral("CostPerUnit");
+            values << (row.CostPerUnit ? QVariant(*row.CostPerUnit)
+                                       : QVariant(QMetaType::fromType<double>()));
+        }
+        QStringList quoted;
+        for (const QString& name : columns)
+            quoted << fDB.QuoteName(name);
         if (usageFound) {
-            QVariantList all = values;
-            all << keyValues;
-            fDB.Execute(QStringLiteral("UPDATE \"StrBaH\" SET \"%1\" = ?, \"ProductID\" = ?, "
-                                       "\"StorageID\" = ?, \"BatchNumber\" = ?, "
-                                       "\"QuantityTaken\" = ?, \"ExpiryDate\" = ?, "
-                                       "\"CostPerUnit\" = ?, \"Date\" = ?, \"ConstituentQty\" = ?, "
-                                       "\"ConstituentQtyUnitID\" = ?, \"Quantity\" = ? WHERE %2")
-                            .arg(column, where),
-                        all);
+            values << keyValues;
+            fDB.Execute(QStringLiteral("UPDATE \"StrBaH\" SET %1 = ? WHERE %2")
+                            .arg(quoted.join(QStringLiteral(" = ?, ")), where),
+                        values);
         } else
-            fDB.Execute(QStringLiteral("INSERT INTO \"StrBaH\" (\"%1\", \"ProductID\", "
-                                       "\"StorageID\", \"BatchNumber\", \"QuantityTaken\", "
-                                       "\"ExpiryDate\", \"CostPerUnit\", \"Date\", "
-                                       "\"ConstituentQty\", \"ConstituentQtyUnitID\", "
-                                       "\"Quantity\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .arg(column),
+            fDB.Execute(QStringLiteral("INSERT INTO \"StrBaH\" (%1) VALUES (%2)")
+                            .arg(quoted.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?"))
+                                     .join(QStringLiteral(", "))),
                         values);
         if (batchFound) {
             const bool empty = NearlyEmpty(newQty);
