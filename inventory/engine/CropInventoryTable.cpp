@@ -71,12 +71,6 @@ void TInventoryEventTable::RemoveIf(const std::function<bool(const TInventoryEve
     RebuildOrders();
 }
 
-void TInventoryEventTable::Clear()
-{
-    fRows.clear();
-    RebuildOrders();
-}
-
 void TInventoryEventTable::RebuildOrders()
 {
     const std::vector<TInventoryEvent>& rows = fRows;
