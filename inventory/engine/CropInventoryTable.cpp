@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 void TInventoryEvent::SetUnitCost(double aValue)
 {
@@ -22,27 +23,6 @@ double TInventoryEvent::TotalCost() const
 
 namespace {
 
-// Nulls first, as the engine's indexes sort them.
-int CompareOptional(const std::optional<int32_t>& a, const std::optional<int32_t>& b)
-{
-    if (a.has_value() != b.has_value())
-        return a.has_value() ? 1 : -1;
-    if (!a)
-        return 0;
-    return *a < *b ? -1 : (*a > *b ? 1 : 0);
-}
-
-template <class T> int Compare(const T& a, const T& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int CompareText(const QString& a, const QString& b)
-{
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 // Case-folded batch numbers, computed once per ordering.
 std::vector<QString> FoldedBatchNumbers(const std::vector<TInventoryEvent>& aRows)
 {
@@ -53,13 +33,13 @@ std::vector<QString> FoldedBatchNumbers(const std::vector<TInventoryEvent>& aRow
     return folded;
 }
 
-TInventoryOrder SortedPositions(const std::vector<TInventoryEvent>& aRows,
-                                const std::function<int(std::size_t, std::size_t)>& aCompare)
+// The positions in the order of the key each one gives (a tuple; a missing id sorts first).
+template <class TKey> TInventoryOrder SortedPositions(std::size_t aCount, const TKey& aKey)
 {
-    TInventoryOrder order(aRows.size());
+    TInventoryOrder order(aCount);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&aCompare](std::size_t a, std::size_t b) { return aCompare(a, b) < 0; });
+                     [&aKey](std::size_t a, std::size_t b) { return aKey(a) < aKey(b); });
     return order;
 }
 
@@ -71,61 +51,27 @@ void TInventoryEventTable::RemoveIf(const std::function<bool(const TInventoryEve
     RebuildOrders();
 }
 
-void TInventoryEventTable::Clear()
-{
-    fRows.clear();
-    RebuildOrders();
-}
-
 void TInventoryEventTable::RebuildOrders()
 {
     const std::vector<TInventoryEvent>& rows = fRows;
-    fPrimary = SortedPositions(rows, [&rows](std::size_t a, std::size_t b) {
-        const TInventoryEvent& x = rows[a];
-        const TInventoryEvent& y = rows[b];
-        if (int c = Compare(x.StorageID, y.StorageID))
-            return c;
-        if (int c = Compare(x.ProductID, y.ProductID))
-            return c;
-        if (int c = CompareText(x.BatchNumber, y.BatchNumber))
-            return c;
-        return Compare(x.ExpiryDate.Value(), y.ExpiryDate.Value());
+    fPrimary = SortedPositions(rows.size(), [&rows](std::size_t i) {
+        const TInventoryEvent& r = rows[i];
+        return std::tie(r.StorageID, r.ProductID, r.BatchNumber, r.ExpiryDate);
     });
-    fStorageHistory = SortedPositions(rows, [&rows](std::size_t a, std::size_t b) {
-        return CompareOptional(rows[a].StorageHistoryID, rows[b].StorageHistoryID);
-    });
+    fStorageHistory = SortedPositions(
+        rows.size(), [&rows](std::size_t i) { return std::tie(rows[i].StorageHistoryID); });
     // Batch numbers sort together whatever their letter case, and batches that differ only in
     // case still follow one another rather than mix, since the engine tells them apart.
     const std::vector<QString> folded = FoldedBatchNumbers(rows);
-    fStorageBatchEvents = SortedPositions(rows, [&rows, &folded](std::size_t a, std::size_t b) {
-        const TInventoryEvent& x = rows[a];
-        const TInventoryEvent& y = rows[b];
-        if (int c = Compare(x.StorageID, y.StorageID))
-            return c;
-        if (int c = Compare(x.ProductID, y.ProductID))
-            return c;
-        if (int c = CompareText(folded[a], folded[b]))
-            return c;
-        if (int c = CompareText(x.BatchNumber, y.BatchNumber))
-            return c;
-        if (int c = Compare(x.EventDate.Value(), y.EventDate.Value()))
-            return c;
-        return Compare(x.EventTypeID, y.EventTypeID);
+    fStorageBatchEvents = SortedPositions(rows.size(), [&rows, &folded](std::size_t i) {
+        const TInventoryEvent& r = rows[i];
+        return std::tie(r.StorageID, r.ProductID, folded[i], r.BatchNumber, r.EventDate,
+                        r.EventTypeID);
     });
-    fUsageHistory = SortedPositions(rows, [&rows](std::size_t a, std::size_t b) {
-        const TInventoryEvent& x = rows[a];
-        const TInventoryEvent& y = rows[b];
-        if (int c = CompareOptional(x.ActivityHistoryID, y.ActivityHistoryID))
-            return c;
-        if (int c = CompareOptional(x.EventID, y.EventID))
-            return c;
-        if (int c = CompareOptional(x.StorageHistoryID, y.StorageHistoryID))
-            return c;
-        if (int c = Compare(x.ProductID, y.ProductID))
-            return c;
-        if (int c = CompareText(x.BatchNumber, y.BatchNumber))
-            return c;
-        return Compare(x.EventDate.Value(), y.EventDate.Value());
+    fUsageHistory = SortedPositions(rows.size(), [&rows](std::size_t i) {
+        const TInventoryEvent& r = rows[i];
+        return std::tie(r.ActivityHistoryID, r.EventID, r.StorageHistoryID, r.ProductID,
+                        r.BatchNumber, r.EventDate);
     });
 }
 
@@ -161,13 +107,9 @@ std::size_t TInventoryEventTable::FindBatchStart(int32_t aStorageID, int32_t aPr
     const QString folded = aBatchNumber.toCaseFolded();
     const auto before = [&](std::size_t pos) {
         const TInventoryEvent& row = fRows[pos];
-        if (int c = Compare(row.StorageID, aStorageID))
-            return c < 0;
-        if (int c = Compare(row.ProductID, aProductID))
-            return c < 0;
-        if (int c = CompareText(row.BatchNumber.toCaseFolded(), folded))
-            return c < 0;
-        return CompareText(row.BatchNumber, aBatchNumber) < 0;
+        const QString rowFolded = row.BatchNumber.toCaseFolded();
+        return std::tie(row.StorageID, row.ProductID, rowFolded, row.BatchNumber) <
+               std::tie(aStorageID, aProductID, folded, aBatchNumber);
     };
     const auto it =
         std::partition_point(fStorageBatchEvents.begin(), fStorageBatchEvents.end(), before);

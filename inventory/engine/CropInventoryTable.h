@@ -72,17 +72,14 @@ public:
     };
 
     std::size_t RowCount() const { return fRows.size(); }
-    bool IsEmpty() const { return fRows.empty(); }
     TInventoryEvent& Row(std::size_t aPos) { return fRows[aPos]; }
     const TInventoryEvent& Row(std::size_t aPos) const { return fRows[aPos]; }
     const std::vector<TInventoryEvent>& Rows() const { return fRows; }
 
     // Appending leaves the orders stale until RebuildOrders.
     void Append(TInventoryEvent aRow) { fRows.push_back(std::move(aRow)); }
-    void Reserve(std::size_t aCount) { fRows.reserve(aCount); }
     // Drops the rows the predicate picks and rebuilds the orders.
     void RemoveIf(const std::function<bool(const TInventoryEvent&)>& aPredicate);
-    void Clear();
     // Rows that tie on every key keep the order they were loaded in.
     void RebuildOrders();
 
