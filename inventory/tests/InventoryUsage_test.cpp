@@ -243,6 +243,10 @@ TEST_P(InventoryUsageTest, TheEventDateMarksExpiredRowsAndPricesAtTheBatchAverag
     Data().AddPurchase(++fPurchase, 1, "A", Day(3), 4, {{1, 10}}, Day(4, 10));
     Batch(1, "S", 10, 10, 2, Day(4, 10), ibesSpoiled);
     auto usage = Usage();
+    // Loading every event again replaces what was loaded.
+    const std::size_t events = usage->DataModule().MainInventory().InventoryTable().RowCount();
+    usage->DataModule().LoadInventoryRecords();
+    EXPECT_EQ(usage->DataModule().MainInventory().InventoryTable().RowCount(), events);
     usage->Load(1, 7, 5, Litre, Litre);
     EXPECT_EQ(Row(*usage, "A").CostPerUnit, 3.0);
     EXPECT_EQ(Row(*usage, "A").ExpiryStatus, ibesExpired);
