@@ -53,7 +53,10 @@
 #include "datasets/Qv.Session.h"
 #include "datasets/Qv.Warehouse.RegistrationModule.h"
 #include "export/forms/EDatasetRestore.h"
+#include "inventory/engine/CropInventoryRegistration.h"
+#include "inventory/engine/CropInventoryRoutines.h"
 #include "inventory/storages/CropStorages.Registration.h"
+#include "inventory/usage/CropInventoryUsage.Registration.h"
 #include "livestock/LStock.Registration.h"
 #include "mapping/layers/qvmDataModuleD.h"
 #include "mapping/themes/Map.PaletteRegistration.h"
@@ -423,6 +426,8 @@ void RegisterAll()
     RegisterLivestockServices(container);
     RegisterCropServices(container);
     RegisterCropStorageServices(container);
+    RegisterInventoryUsageServices(container);
+    RegisterInventoryServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();
     TQvIoc::LoadModules(container);
@@ -432,6 +437,7 @@ void RegisterAll()
     RegisterAllStoredRoutines();
     RegisterStoredRoutineBodies();
     RegisterOpenItemRoutineBodies();
+    RegisterInventoryRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);

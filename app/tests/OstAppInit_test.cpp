@@ -116,6 +116,7 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_TRUE(ServiceLocator().GetService<IQvSystemLogWriter>());
     EXPECT_TRUE(GlobalContainer().HasService<TDataUpgradeDialogFactory>());
     // What the crop records ask of crop inventory.
+    EXPECT_TRUE(ServiceLocator().GetService<IInventoryUsageFactory>());
     EXPECT_TRUE(ServiceLocator().GetService<IWaterStorageFactory>());
     ASSERT_TRUE(ServiceLocator().GetService<ILevelVolumeCurveFactory>());
     EXPECT_TRUE(ServiceLocator().GetService<ILevelVolumeCurveFactory>()->CreateCurve());

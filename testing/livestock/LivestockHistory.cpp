@@ -7,13 +7,6 @@
 
 namespace QvTest {
 
-namespace {
-
-// Rows per statement: well below the engines' limits on bound values.
-constexpr int BatchValues = 900;
-
-} // namespace
-
 void CreateLivestockTables(TDbDatabase& aDb)
 {
     for (const char* table :
@@ -23,30 +16,24 @@ void CreateLivestockTables(TDbDatabase& aDb)
 
 TLivestockHistoryWriter::TLivestockHistoryWriter(TDbDatabase& aDb)
     : FDb(aDb)
-    , FAnimals{QStringLiteral("Animal"),
+    , FAnimals(aDb, QStringLiteral("Animal"),
                {QStringLiteral("AnimalID"), QStringLiteral("AnimalType"), QStringLiteral("ClassID"),
-                QStringLiteral("CreateDate"), QStringLiteral("Description")},
-               {}}
-    , FEvents{QStringLiteral("Events"),
+                QStringLiteral("CreateDate"), QStringLiteral("Description")})
+    , FEvents(aDb, QStringLiteral("Events"),
               {QStringLiteral("EventID"), QStringLiteral("Date"), QStringLiteral("EventDetails"),
-               QStringLiteral("Description")},
-              {}}
-    , FChanges{QStringLiteral("Changes"),
+               QStringLiteral("Description")})
+    , FChanges(aDb, QStringLiteral("Changes"),
                {QStringLiteral("EventID"), QStringLiteral("AnimalID"), QStringLiteral("ChangeType"),
-                QStringLiteral("Feed")},
-               {}}
-    , FStockTrans{QStringLiteral("StockTrans"),
-                  {QStringLiteral("EventID"), QStringLiteral("AnimalID"),
-                   QStringLiteral("TransType")},
-                  {}}
-    , FLifeEvents{QStringLiteral("LifeEvents"),
-                  {QStringLiteral("EventID"), QStringLiteral("AnimalID"),
-                   QStringLiteral("LifeType")},
-                  {}}
-    , FGeneralTransactions{QStringLiteral("GeneralTransactions"),
+                QStringLiteral("Feed")})
+    , FStockTrans(
+          aDb, QStringLiteral("StockTrans"),
+          {QStringLiteral("EventID"), QStringLiteral("AnimalID"), QStringLiteral("TransType")})
+    , FLifeEvents(
+          aDb, QStringLiteral("LifeEvents"),
+          {QStringLiteral("EventID"), QStringLiteral("AnimalID"), QStringLiteral("LifeType")})
+    , FGeneralTransactions(aDb, QStringLiteral("GeneralTransactions"),
                            {QStringLiteral("EventID"), QStringLiteral("AnimalID"),
-                            QStringLiteral("TransactionTypeID")},
-                           {}}
+                            QStringLiteral("TransactionTypeID")})
 {}
 
 TLivestockHistoryWriter::~TLivestockHistoryWriter()
@@ -60,51 +47,25 @@ TLivestockHistoryWriter::~TLivestockHistoryWriter()
 
 QVariant TLivestockHistoryWriter::Stored(const QDate& aDate) const
 {
-    const QDateTime at(aDate, QTime(0, 0));
-    return FDb.ServerMode() == TDbServerMode::smEmbedded
-               ? QVariant(at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")))
-               : QVariant(at);
-}
-
-void TLivestockHistoryWriter::Add(TBatch& aBatch, const QVariantList& aRow)
-{
-    aBatch.Values << aRow;
-    if (aBatch.Values.size() + aBatch.Columns.size() > BatchValues)
-        Write(aBatch);
-}
-
-void TLivestockHistoryWriter::Write(TBatch& aBatch)
-{
-    if (aBatch.Values.isEmpty())
-        return;
-    QStringList columns;
-    for (const QString& column : aBatch.Columns)
-        columns << QStringLiteral("\"%1\"").arg(column);
-    const QString row = QStringLiteral("(%1)").arg(
-        QStringList(aBatch.Columns.size(), QStringLiteral("?")).join(u','));
-    const auto rows = aBatch.Values.size() / aBatch.Columns.size();
-    FDb.Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3")
-                    .arg(aBatch.Table, columns.join(u','), QStringList(rows, row).join(u',')),
-                aBatch.Values);
-    aBatch.Values.clear();
+    return StoredDateTime(FDb, QDateTime(aDate, QTime(0, 0)));
 }
 
 void TLivestockHistoryWriter::Flush()
 {
-    for (TBatch* batch :
+    for (TRowBatch* batch :
          {&FAnimals, &FEvents, &FChanges, &FStockTrans, &FLifeEvents, &FGeneralTransactions})
-        Write(*batch);
+        batch->Write();
 }
 
 void TLivestockHistoryWriter::AddAnimal(int32_t aID, int32_t aType)
 {
-    Add(FAnimals, {aID, aType, 1, Stored(QDate(2010, 1, 1)), QStringLiteral("Animal %1").arg(aID)});
+    FAnimals.Add({aID, aType, 1, Stored(QDate(2010, 1, 1)), QStringLiteral("Animal %1").arg(aID)});
 }
 
 void TLivestockHistoryWriter::AddEvent(int32_t aID, const QDate& aDate, const QString& aDescription,
                                        const QString& aDetails)
 {
-    Add(FEvents, {aID, Stored(aDate), aDetails, aDescription});
+    FEvents.Add({aID, Stored(aDate), aDetails, aDescription});
 }
 
 void TLivestockHistoryWriter::AddMovement(
@@ -121,7 +82,7 @@ void TLivestockHistoryWriter::AddMovement(
 void TLivestockHistoryWriter::AddChange(int32_t aEventID, int32_t aAnimalID, int32_t aFeed,
                                         int32_t aChangeType)
 {
-    Add(FChanges, {aEventID, aAnimalID, aChangeType, aFeed});
+    FChanges.Add({aEventID, aAnimalID, aChangeType, aFeed});
 }
 
 void TLivestockHistoryWriter::AddSale(int32_t aEventID, const QDate& aDate,
@@ -129,7 +90,7 @@ void TLivestockHistoryWriter::AddSale(int32_t aEventID, const QDate& aDate,
 {
     AddEvent(aEventID, aDate, QStringLiteral("Sale"), QStringLiteral("StockTrans"));
     for (const int32_t animal : aAnimals)
-        Add(FStockTrans, {aEventID, animal, 1});
+        FStockTrans.Add({aEventID, animal, 1});
 }
 
 void TLivestockHistoryWriter::AddDeath(int32_t aEventID, const QDate& aDate,
@@ -137,7 +98,7 @@ void TLivestockHistoryWriter::AddDeath(int32_t aEventID, const QDate& aDate,
 {
     AddEvent(aEventID, aDate, QStringLiteral("Deaths"), QStringLiteral("LifeEvents"));
     for (const int32_t animal : aAnimals)
-        Add(FLifeEvents, {aEventID, animal, 0});
+        FLifeEvents.Add({aEventID, animal, 0});
 }
 
 void TLivestockHistoryWriter::AddGeneralTransaction(int32_t aEventID, const QDate& aDate,
@@ -147,7 +108,7 @@ void TLivestockHistoryWriter::AddGeneralTransaction(int32_t aEventID, const QDat
     AddEvent(aEventID, aDate, QStringLiteral("General Transaction"),
              QStringLiteral("GeneralTransactions"));
     for (const int32_t animal : aAnimals)
-        Add(FGeneralTransactions, {aEventID, animal, aType});
+        FGeneralTransactions.Add({aEventID, animal, aType});
 }
 
 void GenerateLivestockHistory(TDbDatabase& aDb, const TLivestockHistoryShape& aShape)

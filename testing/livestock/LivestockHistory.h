@@ -5,6 +5,7 @@
 // given size with on-feed transitions that break the rule here and there.
 
 #include "platform/db/QvDb.h"
+#include "testing/rows/RowBatch.h"
 
 #include <QDate>
 #include <QString>
@@ -45,23 +46,15 @@ public:
     void Flush();
 
 private:
-    struct TBatch
-    {
-        QString Table;
-        QStringList Columns;
-        QVariantList Values;
-    };
-    void Add(TBatch& aBatch, const QVariantList& aRow);
-    void Write(TBatch& aBatch);
     QVariant Stored(const QDate& aDate) const;
 
     TDbDatabase& FDb;
-    TBatch FAnimals;
-    TBatch FEvents;
-    TBatch FChanges;
-    TBatch FStockTrans;
-    TBatch FLifeEvents;
-    TBatch FGeneralTransactions;
+    TRowBatch FAnimals;
+    TRowBatch FEvents;
+    TRowBatch FChanges;
+    TRowBatch FStockTrans;
+    TRowBatch FLifeEvents;
+    TRowBatch FGeneralTransactions;
 };
 
 struct TLivestockHistoryShape

@@ -1,0 +1,967 @@
+#include "inventory/engine/CropInventoryD.h"
+
+#include "core/base/MvExcept.h"
+#include "core/base/MvString.h"
+#include "core/signals/mvSignalClient.h"
+#include "database/access/MvStoredRoutineManager.h"
+#include "datasets/Qv.Session.h"
+#include "inventory/engine/CropInventoryBatchP.h"
+#include "inventory/engine/CropInventoryProgressI.h"
+#include "inventory/engine/CropInventoryRoutines.h"
+#include "inventory/engine/CropInventorySql.h"
+#include "inventory/engine/CropInventoryWriteBack.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr int NestingLimit = 40;
+constexpr double ZeroQuantity = 1E-12;
+constexpr double TransferOutLimit = -0.000001;
+
+// Shows and hides the module's progress, whatever the run ends with.
+class TProgressScope
+{
+public:
+    TProgressScope(IInventoryProgress* aProgress, const QString& aTitle)
+        : fProgress(aProgress)
+    {
+        if (fProgress)
+            fProgress->Execute(aTitle);
+    }
+    ~TProgressScope()
+    {
+        if (fProgress)
+            fProgress->HideProgress();
+    }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+    void Message(const QString& aText) const
+    {
+        if (fProgress)
+            fProgress->SetMessage(aText);
+    }
+
+private:
+    IInventoryProgress* fProgress;
+};
+
+std::optional<int32_t> OptionalInt(const QVariant& aValue)
+{
+    if (aValue.isNull())
+        return std::nullopt;
+    return aValue.toInt();
+}
+
+// The columns every load reads from the batch's StrBa row and the product, after its own.
+const QString BatchColumns = QStringLiteral(
+    "b.\"StorageID\", b.\"ProductID\", b.\"BatchNumber\", p.\"ProductTypeID\", b.\"Empty\", "
+    "b.\"ExpiryStatus\", b.\"ExpiryDate\", b.\"Quantity\", p.\"ProductName\"");
+constexpr int BatchColumnCount = 9;
+
+// The join of an event's record (aliased x) to its batch: same storage, product, batch number
+// and expiry date, a null expiry date matching only a null one.
+QString BatchJoin(const QString& aStorageColumn)
+{
+    return QStringLiteral("JOIN \"StrBa\" b ON b.\"StorageID\" = %1 AND b.\"ProductID\" = "
+                          "x.\"ProductID\" AND b.\"BatchNumber\" = x.\"BatchNumber\" AND "
+                          "(b.\"ExpiryDate\" = x.\"ExpiryDate\" OR (b.\"ExpiryDate\" IS NULL "
+                          "AND x.\"ExpiryDate\" IS NULL)) "
+                          "JOIN \"Product\" p ON p.\"ProductID\" = x.\"ProductID\" ")
+        .arg(aStorageColumn);
+}
+
+// The storage names and unit abbreviations the rows show.
+struct TLookups
+{
+    QHash<int32_t, QString> Storages;
+    QHash<QString, QString> Units;
+
+    explicit TLookups(TDbDatabase& aDb)
+    {
+        QSqlQuery storages =
+            aDb.Execute(QStringLiteral("SELECT \"StorageID\", \"StorageName\" FROM \"Strg\""));
+        while (storages.next())
+            Storages.insert(storages.value(0).toInt(), storages.value(1).toString());
+        QSqlQuery units = aDb.Execute(
+            QStringLiteral("SELECT \"Measurement Units ID\", \"Abbrev\" FROM \"MeasUnit\""));
+        while (units.next())
+            Units.insert(units.value(0).toString(), units.value(1).toString());
+    }
+};
+
+} // namespace
+
+QStringList InventoryLoadStatements(bool aOneProduct)
+{
+    const QString product = aOneProduct ? QStringLiteral(" AND x.\"ProductID\" = ?") : QString();
+    const QString storageEvents =
+        QStringLiteral("SELECT %1, x.\"UnitID\", x.\"Quantity\", x.\"Date\", "
+                       "x.\"StorageHistoryID\", x.\"AdjustmentTypeID\", x.\"UserDescription\", "
+                       "x.\"ToStorageID\" FROM \"StrgH\" x %2WHERE x.\"EventTypeID\" = %3%4");
+    return {
+        QStringLiteral("SELECT %1, x.\"PurchaseID\", x.\"ExpiryDate\", x.\"QuantityUnitID\", "
+                       "x.\"UnitPrice\", h.\"Quantity\", x.\"Date\" FROM \"PurchaseH\" h "
+                       "JOIN \"Purchases\" x ON x.\"PurchaseID\" = h.\"PurchaseID\" %2"
+                       "WHERE b.\"ExpiryStatus\" = 0%3")
+            .arg(BatchColumns, BatchJoin(QStringLiteral("h.\"StorageID\"")), product),
+        storageEvents.arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")))
+            .arg(InventoryEventType::Adjustment)
+            .arg(product),
+        storageEvents.arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")))
+            .arg(InventoryEventType::Transfer)
+            .arg(product),
+        QStringLiteral("SELECT %1, x.\"ExpiryDate\", b.\"QuantityUnitID\", x.\"QuantityTaken\", "
+                       "x.\"Date\", x.\"StorageHistoryID\", x.\"ActivityHistoryID\", "
+                       "x.\"EventID\" FROM \"StrBaH\" x %2WHERE 1 = 1%3")
+            .arg(BatchColumns, BatchJoin(QStringLiteral("x.\"StorageID\"")), product)};
+}
+
+TdmCropInventory::TdmCropInventory(TDbDatabase& aDB, std::shared_ptr<IInventoryProgress> aProgress)
+    : fDB(aDB)
+    , fProgress(std::move(aProgress))
+    , fSignals(std::make_unique<TNewSignalClient>())
+    , fLog([](const QString& aText) {
+        if (TQuorvelSession* session = QvSession())
+            session->Log(aText);
+    })
+{
+    RegisterInventoryRoutineBodies();
+}
+
+TdmCropInventory::~TdmCropInventory() = default;
+
+void TdmCropInventory::Log(const QString& aText) const
+{
+    if (fLog)
+        fLog(aText);
+}
+
+void TdmCropInventory::PopulateInventoryMemTable(int32_t aProductID)
+{
+    PopulateInventoryMemTable(aProductID, fInventory);
+}
+
+void TdmCropInventory::PopulateInventoryMemTable(int32_t aProductID,
+                                                 TInventoryEventTable& aInventory)
+{
+    TProgressScope progress(fProgress.get(), QStringLiteral("Initialising Inventory"));
+    try {
+        LoadEvents(aProductID, aInventory);
+    } catch (...) {
+        aInventory.RebuildOrders();
+        throw;
+    }
+    aInventory.RebuildOrders();
+    progress.Message(QStringLiteral("Calculating Costs..."));
+    CalculateUnitCostsForAllBatches(aInventory);
+}
+
+void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInventory)
+{
+    const TLookups lookups(fDB);
+    const bool oneProduct = aProductID != -1;
+    const QVariantList values = oneProduct ? QVariantList{aProductID} : QVariantList();
+
+    const auto read = [&](const QString& aMessage, const QString& aSql,
+                          const std::function<void(const QSqlQuery&, TInventoryEvent&)>& aFill) {
+        if (fProgress)
+            fProgress->SetMessage(aMessage);
+        QSqlQuery q = fDB.Execute(aSql, values);
+        while (q.next()) {
+            TInventoryEvent row;
+            row.StorageID = q.value(0).toInt();
+            row.ProductID = q.value(1).toInt();
+            row.BatchNumber = q.value(2).toString();
+            row.ProductTypeID = q.value(3).toInt();
+            row.Empty = q.value(4).toBool();
+            row.ExpiryStatus = q.value(5).toInt();
+            row.BatchExpiryDate = StoredDate(q.value(6));
+            row.BatchQtyOnHand = q.value(7).toDouble();
+            row.ProductName = q.value(8).toString();
+            aFill(q, row);
+            row.StorageName = lookups.Storages.value(row.StorageID);
+            row.QuantityUnitStr = lookups.Units.value(row.QuantityUnitID);
+            row.BatchGroup =
+                row.BatchNumber + u'$' +
+                (row.BatchExpiryDate > 0
+                     ? row.BatchExpiryDate.ToDate().toString(QStringLiteral("yyyy-MM-dd"))
+                     : QString());
+            aInventory.Append(std::move(row));
+        }
+    };
+
+    const QStringList statements = InventoryLoadStatements(oneProduct);
+    read(QStringLiteral("Loading Purchases..."), statements[0],
+         [](const QSqlQuery& q, TInventoryEvent& row) {
+             row.PurchaseID = OptionalInt(q.value(BatchColumnCount));
+             row.ExpiryDate = StoredDate(q.value(BatchColumnCount + 1));
+             row.QuantityUnitID = q.value(BatchColumnCount + 2).toString();
+             row.SetUnitCost(q.value(BatchColumnCount + 3).toDouble());
+             row.Quantity = q.value(BatchColumnCount + 4).toDouble();
+             row.EventDate = StoredDate(q.value(BatchColumnCount + 5));
+             row.EventDescription = QStringLiteral("Purchase");
+             row.EventTypeID = InventoryEventType::Purchase;
+         });
+    const auto fillStorageEvent = [](const QSqlQuery& q, TInventoryEvent& row) {
+        row.QuantityUnitID = q.value(BatchColumnCount).toString();
+        row.Quantity = q.value(BatchColumnCount + 1).toDouble();
+        row.EventDate = StoredDate(q.value(BatchColumnCount + 2));
+        row.StorageHistoryID = OptionalInt(q.value(BatchColumnCount + 3));
+    };
+    read(QStringLiteral("Loading Adjustments..."), statements[1],
+         [fillStorageEvent](const QSqlQuery& q, TInventoryEvent& row) {
+             fillStorageEvent(q, row);
+             row.AdjustmentTypeID = OptionalInt(q.value(BatchColumnCount + 4));
+             const QString description = q.value(BatchColumnCount + 5).toString().left(40);
+             row.EventDescription =
+                 IsBlank(description) ? QStringLiteral("Adjustment - No Reason") : description;
+             row.EventTypeID = InventoryEventType::Adjustment;
+         });
+    read(QStringLiteral("Loading Transfers..."), statements[2],
+         [fillStorageEvent](const QSqlQuery& q, TInventoryEvent& row) {
+             fillStorageEvent(q, row);
+             row.ToStorageID = OptionalInt(q.value(BatchColumnCount + 6));
+             row.EventDescription = row.Quantity < TransferOutLimit ? QStringLiteral("Transfer Out")
+                                                                    : QStringLiteral("Transfer In");
+             row.EventTypeID = InventoryEventType::Transfer;
+         });
+    read(QStringLiteral("Loading Usage..."), statements[3],
+         [](const QSqlQuery& q, TInventoryEvent& row) {
+             row.ExpiryDate = StoredDate(q.value(BatchColumnCount));
+             row.QuantityUnitID = q.value(BatchColumnCount + 1).toString();
+             row.Quantity = -q.value(BatchColumnCount + 2).toDouble();
+             row.EventDate = StoredDate(q.value(BatchColumnCount + 3));
+             row.StorageHistoryID = OptionalInt(q.value(BatchColumnCount + 4));
+             row.ActivityHistoryID = OptionalInt(q.value(BatchColumnCount + 5));
+             row.EventID = OptionalInt(q.value(BatchColumnCount + 6));
+             row.EventDescription = QStringLiteral("Usage");
+             row.EventTypeID = InventoryEventType::Usage;
+         });
+}
+
+void TdmCropInventory::RemoveProductFromMemTable(int32_t aProductID, TInventoryEventTable* aMtInv)
+{
+    TInventoryEventTable& table = aMtInv ? *aMtInv : fInventory;
+    table.RemoveIf(
+        [aProductID](const TInventoryEvent& row) { return row.ProductID == aProductID; });
+}
+
+void TdmCropInventory::CalculateUnitCostsForAllBatches(TInventoryEventTable& aInventory)
+{
+    const TInventoryOrder& order =
+        aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
+    const int total = static_cast<int>(order.size());
+    const TInventoryEvent* current = nullptr;
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        const TInventoryEvent& row = aInventory.Row(order[place]);
+        if (current && row.StorageID == current->StorageID && row.ProductID == current->ProductID &&
+            row.BatchNumber == current->BatchNumber)
+            continue;
+        current = &row;
+        if (fProgress)
+            fProgress->ShowProgress(static_cast<int>(place) + 1, total);
+        CalculateUnitCostsForStorageBatch(aInventory, place, InventoryLatestDate, iutUndefined, 0);
+    }
+}
+
+double TdmCropInventory::CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory,
+                                                           std::size_t aPlace, TDateTime aDateLimit,
+                                                           TInventoryUsageType aExceptType,
+                                                           int32_t aExceptID)
+{
+    int nesting = 0;
+    return DoCalculateUnitCostsForStorageBatch(aInventory, aPlace, aDateLimit, aExceptType,
+                                               aExceptID, nesting);
+}
+
+double TdmCropInventory::DoCalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory,
+                                                             std::size_t aPlace,
+                                                             TDateTime aDateLimit,
+                                                             TInventoryUsageType aExceptType,
+                                                             int32_t aExceptID, int& aNesting)
+{
+    const TInventoryOrder& order =
+        aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
+    const TInventoryEvent& first = aInventory.Row(order[aPlace]);
+    const int32_t storage = first.StorageID;
+    const int32_t product = first.ProductID;
+    const QString batch = first.BatchNumber;
+    if (++aNesting > NestingLimit) {
+        Log(QStringLiteral("DoCalculateUnitCostsForStorageBatch(): calc cost failed for product %1 "
+                           "batch # %2 in storage %3")
+                .arg(product)
+                .arg(batch)
+                .arg(storage));
+        aNesting = -1;
+        return 0;
+    }
+    struct TLeave
+    {
+        int& Nesting;
+        ~TLeave() { --Nesting; }
+    } leave{aNesting};
+
+    const auto leftOut = [aExceptType, aExceptID](const TInventoryEvent& row) {
+        if (aExceptID <= 0)
+            return false;
+        switch (aExceptType) {
+        case iutCropActivity:
+            return row.ActivityHistoryID == aExceptID;
+        case iutCropStorage:
+            return row.StorageHistoryID == aExceptID;
+        case iutLivestockEvent:
+            return row.EventID == aExceptID;
+        default:
+            return false;
+        }
+    };
+    const auto average = [](double aCost, double aQuantity) {
+        return std::abs(aQuantity) <= ZeroQuantity ? 0.0 : aCost / aQuantity;
+    };
+
+    double q = 0;
+    double c = 0;
+    double a = 0;
+    bool stocked = false;
+    for (std::size_t place = aPlace; place < order.size(); ++place) {
+        TInventoryEvent& row = aInventory.Row(order[place]);
+        if (row.EventDate > aDateLimit || row.StorageID != storage || row.ProductID != product ||
+            row.BatchNumber != batch)
+            break;
+        if (row.EventTypeID == InventoryEventType::Purchase) {
+            stocked = true;
+            q += row.Quantity;
+            c += row.UnitCost.value_or(0) * row.Quantity;
+            a = average(c, q);
+            if (!row.NewUnitCost)
+                row.NewUnitCost = a;
+        } else if (row.EventTypeID == InventoryEventType::Transfer && row.Quantity > 0) {
+            stocked = true;
+            q += row.Quantity;
+            // Value enters at the source's average on the day it leaves the source.
+            double transferCost = a;
+            const std::size_t source =
+                aInventory.FindBatchStart(row.ToStorageID.value_or(0), product, batch);
+            if (source != InventoryNoRow) {
+                transferCost = DoCalculateUnitCostsForStorageBatch(
+                    aInventory, source, row.EventDate, iutUndefined, 0, aNesting);
+                if (aNesting < 0)
+                    return transferCost;
+            } else {
+                Log(QStringLiteral("CalculateUnitCostsForStorageBatch: Locate(%1, %2, %3) failed")
+                        .arg(row.ToStorageID.value_or(0))
+                        .arg(product)
+                        .arg(batch));
+            }
+            c += row.Quantity * transferCost;
+            a = average(c, q);
+            if (!row.NewUnitCost) {
+                row.SetUnitCost(transferCost);
+                row.NewUnitCost = a;
+            }
+        } else {
+            if (leftOut(row))
+                continue;
+            if (stocked)
+                q += row.Quantity;
+            c += row.Quantity * a;
+            if (!row.NewUnitCost) {
+                row.SetUnitCost(a);
+                row.NewUnitCost = a;
+            }
+        }
+    }
+    return a;
+}
+
+double TdmCropInventory::GetCostPerUnit(TInventoryEventTable& aMtInv, int32_t aStorageID,
+                                        int32_t aProductID, const QString& aBatchNumber,
+                                        TDateTime aAsAtDate, int32_t aExceptUsageID,
+                                        TInventoryUsageType aExceptUsageType)
+{
+    const std::size_t place = aMtInv.FindBatchStart(aStorageID, aProductID, aBatchNumber);
+    if (place == InventoryNoRow) {
+        Log(QStringLiteral("GetCostPerUnit: Locate(%1, %2, %3) failed")
+                .arg(aStorageID)
+                .arg(aProductID)
+                .arg(aBatchNumber));
+        return 0;
+    }
+    return CalculateUnitCostsForStorageBatch(aMtInv, place, aAsAtDate, aExceptUsageType,
+                                             aExceptUsageID);
+}
+
+double TdmCropInventory::GetCostPerUnit_V2(const TInventoryEventTable& aMtInv, int32_t aStorageID,
+                                           int32_t aProductID, const QString& aBatchNumber,
+                                           TDateTime aExpiryDate, TDateTime aAsAtDate) const
+{
+    const TDateTime expiry = aExpiryDate > 0 ? aExpiryDate : TDateTime(0);
+    const TInventoryOrder& order = aMtInv.Order(TInventoryEventTable::TOrder::Primary);
+    const auto sameKey = [&](const TInventoryEvent& row) {
+        return row.StorageID == aStorageID && row.ProductID == aProductID &&
+               row.BatchNumber == aBatchNumber && row.ExpiryDate == expiry;
+    };
+    auto it = std::partition_point(order.begin(), order.end(), [&](std::size_t pos) {
+        const TInventoryEvent& row = aMtInv.Row(pos);
+        if (row.StorageID != aStorageID)
+            return row.StorageID < aStorageID;
+        if (row.ProductID != aProductID)
+            return row.ProductID < aProductID;
+        if (const int c = row.BatchNumber.compare(aBatchNumber))
+            return c < 0;
+        return row.ExpiryDate < expiry;
+    });
+    const TInventoryEvent* chosen = nullptr;
+    for (; it != order.end() && sameKey(aMtInv.Row(*it)); ++it) {
+        const TInventoryEvent& row = aMtInv.Row(*it);
+        if (row.EventDate > aAsAtDate)
+            continue;
+        if (!chosen || row.EventDate > chosen->EventDate ||
+            (row.EventDate == chosen->EventDate && row.EventTypeID < chosen->EventTypeID))
+            chosen = &row;
+    }
+    return chosen ? chosen->NewUnitCost.value_or(0) : 0;
+}
+
+// The batch rows.
+
+void TdmCropInventory::IterateStorageBatchRecords(int32_t aStorageID, int32_t aProductID,
+                                                  const QString& aBatchNumber,
+                                                  const TOnIterateBatchRecord& aCallback)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("StorageID", aStorageID).Equals("ProductID", aProductID);
+    if (!aBatchNumber.isEmpty())
+        where.Equals("BatchNumber", aBatchNumber);
+    QSqlQuery q = fDB.Execute(QStringLiteral("SELECT * FROM \"StrBa\" WHERE %1 ORDER BY "
+                                             "\"ExpiryStatus\", \"Id\"")
+                                  .arg(where.Sql()),
+                              where.Values());
+    while (q.next())
+        if (!aCallback(q.record()))
+            break;
+}
+
+void TdmCropInventory::GetStorageBatchRecord(int32_t aStorageID, int32_t aProductID,
+                                             const QString& aBatchNumber, TDateTime aExpiryDate,
+                                             const TOnGetBatchRecord& aCallback)
+{
+    TInventoryWhere where(fDB);
+    where.BatchKey(aStorageID, aProductID, aBatchNumber, aExpiryDate);
+    QSqlQuery q = fDB.Execute(
+        QStringLiteral("SELECT * FROM \"StrBa\" WHERE %1 ORDER BY \"Id\"").arg(where.Sql()),
+        where.Values());
+    if (q.next())
+        aCallback(q.record());
+}
+
+void TdmCropInventory::InsertStorageBatch(int32_t aStorageID, int32_t aProductID,
+                                          const QString& aBatchNumber, TDateTime aExpiryDate,
+                                          TDateTime aManufactureDate, double aQuantity,
+                                          int32_t aQuantityUnitID, bool aEmpty,
+                                          TInventoryBatchExpiryStatus aExpiryStatus)
+{
+    fDB.Execute(QStringLiteral("INSERT INTO \"StrBa\" (\"StorageID\", \"ProductID\", "
+                               "\"BatchNumber\", \"ExpiryDate\", \"ManufactureDate\", "
+                               "\"Quantity\", \"QuantityUnitID\", \"Empty\", \"ExpiryStatus\") "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {aStorageID, aProductID, aBatchNumber, InventoryDateValue(fDB, aExpiryDate),
+                 InventoryDateValue(fDB, aManufactureDate), aQuantity, aQuantityUnitID, aEmpty,
+                 static_cast<int>(aExpiryStatus)});
+}
+
+void TdmCropInventory::UpdateStorageBatch(int32_t aStorageID, int32_t aProductID,
+                                          const QString& aBatchNumber, TDateTime aExpiryDate,
+                                          TDateTime aManufactureDate, double aQuantity,
+                                          int32_t aQuantityUnitID, bool aEmpty,
+                                          TInventoryBatchExpiryStatus aExpiryStatus)
+{
+    TInventoryWhere where(fDB);
+    where.BatchKey(aStorageID, aProductID, aBatchNumber, aExpiryDate);
+    fDB.Execute(QStringLiteral("UPDATE \"StrBa\" SET \"ManufactureDate\" = ?, \"Quantity\" = ?, "
+                               "\"QuantityUnitID\" = ?, \"Empty\" = ?, \"ExpiryStatus\" = ? "
+                               "WHERE %1")
+                    .arg(where.Sql()),
+                QVariantList{InventoryDateValue(fDB, aManufactureDate), aQuantity, aQuantityUnitID,
+                             aEmpty, static_cast<int>(aExpiryStatus)} +
+                    where.Values());
+}
+
+void TdmCropInventory::DeleteStorageBatch(int32_t aStorageID, int32_t aProductID,
+                                          const QString& aBatchNumber, TDateTime aExpiryDate)
+{
+    TInventoryWhere where(fDB);
+    where.BatchKey(aStorageID, aProductID, aBatchNumber, aExpiryDate);
+    fDB.Execute(QStringLiteral("DELETE FROM \"StrBa\" WHERE %1").arg(where.Sql()), where.Values());
+}
+
+bool TdmCropInventory::Exists(const QString& aSql, const QVariantList& aValues)
+{
+    return fDB.Execute(aSql + QStringLiteral(" LIMIT 1"), aValues).next();
+}
+
+int TdmCropInventory::Count(const QString& aSql, const QVariantList& aValues)
+{
+    QSqlQuery q = fDB.Execute(aSql, aValues);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool TdmCropInventory::BatchHasEvents(int32_t aStorageID, int32_t aProductID,
+                                      const QString& aBatchNumber, TDateTime aExpiryDate)
+{
+    TInventoryWhere where(fDB);
+    where.BatchKey(aStorageID, aProductID, aBatchNumber, aExpiryDate);
+    // The spoiled and expired adjustments that split off a bad batch are not its events; an
+    // adjustment without a reason is.
+    if (Exists(QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE %1 AND "
+                              "COALESCE(\"AdjustmentTypeID\", 0) NOT IN (%2, %3)")
+                   .arg(where.Sql())
+                   .arg(static_cast<int>(iatSpoiled))
+                   .arg(static_cast<int>(iatExpired)),
+               where.Values()))
+        return true;
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrBaH\" WHERE %1").arg(where.Sql()),
+                  where.Values());
+}
+
+bool TdmCropInventory::BatchHasUsagesAfterDate(int32_t aProductID, const QString& aBatchNumber,
+                                               TDateTime aDate,
+                                               TInventoryUsageType aExcludeUsageType,
+                                               int32_t aExcludeUsageID)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID)
+        .Equals("BatchNumber", aBatchNumber)
+        .From("Date", aDate == 0 ? TDateTime(1) : aDate);
+    const char* column = nullptr;
+    switch (aExcludeUsageType) {
+    case iutCropActivity:
+        column = "ActivityHistoryID";
+        break;
+    case iutCropStorage:
+        column = "StorageHistoryID";
+        break;
+    case iutLivestockEvent:
+        column = "EventID";
+        break;
+    default:
+        break;
+    }
+    // A usage of another kind has no id in the column and still counts.
+    if (column)
+        where.NullOrOther(column, aExcludeUsageID);
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrBaH\" WHERE %1").arg(where.Sql()),
+                  where.Values());
+}
+
+bool TdmCropInventory::BatchHasPurchasesOrTransfersAfterDate(int32_t aProductID,
+                                                             const QString& aBatchNumber,
+                                                             TDateTime aDate)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID).Equals("BatchNumber", aBatchNumber).From("Date", aDate);
+    if (Exists(QStringLiteral("SELECT 1 FROM \"Purchases\" WHERE %1").arg(where.Sql()),
+               where.Values()))
+        return true;
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE %1 AND \"EventTypeID\" = %2")
+                      .arg(where.Sql())
+                      .arg(InventoryEventType::Transfer),
+                  where.Values());
+}
+
+namespace {
+
+const char* const BatchTables[] = {"StrBa", "StrBaH", "StrgH", "Purchases"};
+
+} // namespace
+
+void TdmCropInventory::UpdateBatch_BatchNumber(int32_t aProductID, const QString& aOldBatchNumber,
+                                               const QString& aNewBatchNumber)
+{
+    TDbTransaction transaction(fDB);
+    for (const char* table : BatchTables)
+        fDB.Execute(QStringLiteral("UPDATE \"%1\" SET \"BatchNumber\" = ? WHERE \"ProductID\" = ? "
+                                   "AND \"BatchNumber\" = ?")
+                        .arg(QLatin1String(table)),
+                    {aNewBatchNumber, aProductID, aOldBatchNumber});
+    transaction.Commit();
+}
+
+void TdmCropInventory::UpdateBatch_ExpiryDate(int32_t aProductID, const QString& aBatchNumber,
+                                              TDateTime aOldExpiryDate, TDateTime aNewExpiryDate)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID)
+        .Equals("BatchNumber", aBatchNumber)
+        .Expiry("ExpiryDate", aOldExpiryDate);
+    TDbTransaction transaction(fDB);
+    for (const char* table : BatchTables)
+        fDB.Execute(QStringLiteral("UPDATE \"%1\" SET \"ExpiryDate\" = ? WHERE %2")
+                        .arg(QLatin1String(table), where.Sql()),
+                    QVariantList{InventoryDateValue(fDB, aNewExpiryDate)} + where.Values());
+    transaction.Commit();
+}
+
+bool TdmCropInventory::PurchaseExistsWithDifferentExpiryDate(int32_t aProductID,
+                                                             const QString& aBatchNumber,
+                                                             TDateTime aExpiryDate,
+                                                             TDateTime aIgnoreExpiryDate)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID).Equals("BatchNumber", aBatchNumber).Set("ExpiryDate");
+    if (aExpiryDate > 0)
+        where.Other("ExpiryDate", InventoryDateValue(fDB, aExpiryDate));
+    if (aIgnoreExpiryDate > 0)
+        where.Other("ExpiryDate", InventoryDateValue(fDB, aIgnoreExpiryDate));
+    return Exists(QStringLiteral("SELECT 1 FROM \"Purchases\" WHERE %1").arg(where.Sql()),
+                  where.Values());
+}
+
+bool TdmCropInventory::BadBatchExists(int32_t aProductID, const QString& aBatchNumber,
+                                      TDateTime aExpiryDate)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID)
+        .Equals("BatchNumber", aBatchNumber)
+        .Expiry("ExpiryDate", aExpiryDate);
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrBa\" WHERE %1 AND \"ExpiryStatus\" <> 0")
+                      .arg(where.Sql()),
+                  where.Values());
+}
+
+bool TdmCropInventory::InventoryAdjustmentExists(int32_t aProductID, const QString& aBatchNumber,
+                                                 TDateTime aExpiryDate,
+                                                 TInvAdjustmentType aAdjustmentType)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID)
+        .Equals("BatchNumber", aBatchNumber)
+        .Expiry("ExpiryDate", aExpiryDate);
+    if (aAdjustmentType != iatNone)
+        where.Equals("AdjustmentTypeID", static_cast<int>(aAdjustmentType));
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE %1").arg(where.Sql()),
+                  where.Values());
+}
+
+bool TdmCropInventory::PurchaseExistsForBatch(int32_t aStorageID, int32_t aProductID,
+                                              const QString& aBatchNumber, TDateTime aExpiryDate,
+                                              int32_t aExceptPurchaseID)
+{
+    TInventoryWhere where(fDB, QStringLiteral("u."));
+    where.Equals("ProductID", aProductID)
+        .Equals("BatchNumber", aBatchNumber)
+        .Expiry("ExpiryDate", aExpiryDate);
+    if (aExceptPurchaseID > 0)
+        where.Other("PurchaseID", aExceptPurchaseID);
+    return Exists(QStringLiteral("SELECT 1 FROM \"Purchases\" u JOIN \"PurchaseH\" h ON "
+                                 "h.\"PurchaseID\" = u.\"PurchaseID\" WHERE h.\"StorageID\" = ? "
+                                 "AND %1")
+                      .arg(where.Sql()),
+                  QVariantList{aStorageID} + where.Values());
+}
+
+bool TdmCropInventory::OKToDeletePurchase(int32_t aProductID, const QString& aBatchNum)
+{
+    const QVariantList values{aProductID, aBatchNum};
+    const QString condition = QStringLiteral(" WHERE \"ProductID\" = ? AND \"BatchNumber\" = ?");
+    if (Count(QStringLiteral("SELECT COUNT(*) FROM \"Purchases\"") + condition, values) != 1)
+        return true;
+    if (Count(QStringLiteral("SELECT COUNT(*) FROM \"StrgH\"") + condition, values) > 0)
+        return false;
+    return Count(QStringLiteral("SELECT COUNT(*) FROM \"StrBaH\"") + condition, values) == 0;
+}
+
+// Produce-storage events.
+
+double TdmCropInventory::GetProduceStorageQuantityAtDate(int32_t aStorageID, TDateTime aAtDate)
+{
+    auto procedure = TMvStoredRoutineManager::Instance().GetProcedure(
+        fDB, QStringLiteral("Inv_Produce_QuantityAtDate"), {aStorageID, aAtDate.ToDateTime()});
+    procedure->Run();
+    return procedure->Read(QStringLiteral("aQuantity")).toDouble();
+}
+
+bool TdmCropInventory::GetLatestEventForInterval(int32_t aStorageID, int32_t aEventTypeID,
+                                                 TDateTime aFromDate, TDateTime aToDate,
+                                                 TDateTime& aEventDate, double& aQuantity)
+{
+    auto procedure = TMvStoredRoutineManager::Instance().GetProcedure(
+        fDB, QStringLiteral("Inv_StrgH_GetLatestEventForInterval"),
+        {aStorageID, aEventTypeID, aFromDate.ToDateTime(), aToDate.ToDateTime()});
+    procedure->Run();
+    const QVariant date = procedure->Read(QStringLiteral("aEventDate"));
+    if (!date.isValid() || date.isNull())
+        return false;
+    aEventDate = StoredDate(date);
+    aQuantity = procedure->Read(QStringLiteral("aQuantity")).toDouble();
+    return true;
+}
+
+bool TdmCropInventory::ProduceStorageHasBeenOpenedSinceDate(int32_t aStorageID, TDateTime aSince)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("StorageID", aStorageID).Equals("EventTypeID", 1).From("Date", aSince);
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE %1").arg(where.Sql()),
+                  where.Values());
+}
+
+bool TdmCropInventory::StorageHasEventsSinceDate(int32_t aStorageID, TDateTime aSince)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("StorageID", aStorageID).After("Date", aSince);
+    return Exists(QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE %1").arg(where.Sql()),
+                  where.Values());
+}
+
+// The write-back.
+
+namespace {
+
+QString ExceptionText(const std::exception& aError)
+{
+    if (const auto* error = dynamic_cast<const EMvException*>(&aError))
+        return error->Message();
+    return QString::fromUtf8(aError.what());
+}
+
+// The distinct usages of one kind, in the order of their ids, then products.
+void AddUsages(const TInventoryEventTable& aMtInv, TInventoryUsageType aType,
+               TInventoryUsageArray& aUsages)
+{
+    std::set<std::pair<int32_t, int32_t>> usages;
+    for (const TInventoryEvent& row : aMtInv.Rows()) {
+        if (row.EventTypeID != InventoryEventType::Usage)
+            continue;
+        const std::optional<int32_t>& id = aType == iutCropActivity     ? row.ActivityHistoryID
+                                           : aType == iutLivestockEvent ? row.EventID
+                                                                        : row.StorageHistoryID;
+        if (id)
+            usages.emplace(*id, row.ProductID);
+    }
+    for (const auto& [id, product] : usages)
+        aUsages.push_back({id, aType, product});
+}
+
+// What the rows of each usage cost: the table's rows carry signed quantities, so a usage's cost
+// is the negated sum.
+struct TUsageTotals
+{
+    QHash<QPair<int32_t, int32_t>, double> Activities; // activity, product
+    QHash<int32_t, double> Storages;
+    QHash<int32_t, double> Events;
+
+    explicit TUsageTotals(const TInventoryEventTable& aMtInv)
+    {
+        for (const TInventoryEvent& row : aMtInv.Rows()) {
+            const double cost = -row.Quantity * row.UnitCost.value_or(0);
+            if (row.ActivityHistoryID)
+                Activities[{*row.ActivityHistoryID, row.ProductID}] += cost;
+            if (row.StorageHistoryID)
+                Storages[*row.StorageHistoryID] += cost;
+            if (row.EventID)
+                Events[*row.EventID] += cost;
+        }
+    }
+};
+
+// Reads the records of the usages for the writer; the answer is the activities among them.
+std::set<int32_t> LoadUsageRecords(TInventoryWriteBack& aWriter,
+                                   const TInventoryUsageArray& aUsages)
+{
+    std::set<int32_t> ids[4];
+    for (const TInventoryUsageRec& usage : aUsages)
+        if (usage.UsageType <= iutLivestockEvent)
+            ids[usage.UsageType].insert(usage.UsageID);
+    aWriter.LoadRecords(ids[iutCropActivity], ids[iutLivestockEvent], ids[iutCropStorage]);
+    return ids[iutCropActivity];
+}
+
+} // namespace
+
+void TdmCropInventory::Announce(int32_t aProductID)
+{
+    fSignals->ChangeForKey(QStringLiteral("iPPC"), QString(), aProductID, {});
+    fSignals->ChangeForKey(QStringLiteral("fRAH"), QString(), 0, {});
+}
+
+bool TdmCropInventory::UpdateDatabaseUsageCosts(TInventoryEventTable& aMtInv, bool aUpdate,
+                                                const TOnProgress& aOnProgress)
+{
+    TInventoryUsageArray first;
+    AddUsages(aMtInv, iutCropActivity, first);
+    AddUsages(aMtInv, iutLivestockEvent, first);
+    TInventoryUsageArray second;
+    AddUsages(aMtInv, iutCropStorage, second);
+    // Each pass commits on its own; the answer is true only when every pass that ran did.
+    bool result = false;
+    try {
+        for (const TInventoryUsageArray* usages : {&first, &second}) {
+            if (usages->empty())
+                continue;
+            result = RunUpdatePass(aMtInv, *usages, aUpdate, aOnProgress);
+            if (!result)
+                break;
+        }
+    } catch (const std::exception& error) {
+        const QString message = ExceptionText(error);
+        if (aOnProgress)
+            aOnProgress(0, 0, false, QStringLiteral("Exception: %1").arg(message));
+        Log(QStringLiteral("TdmCropInventory.UpdateDatabaseUsageCosts(MT)  FAILED => %1")
+                .arg(message));
+        return false;
+    }
+    return result;
+}
+
+bool TdmCropInventory::RunUpdatePass(TInventoryEventTable& aMtInv,
+                                     const TInventoryUsageArray& aUsages, bool aUpdate,
+                                     const TOnProgress& aOnProgress)
+{
+    // The statements outlive the transaction, so that a failed one is rolled back before they go.
+    TInventoryWriteBack writer(fDB, aUpdate, aOnProgress, nullptr);
+    TDbTransaction transaction(fDB);
+    writer.LoadNonInventoryUsages();
+    const std::set<int32_t> activities = LoadUsageRecords(writer, aUsages);
+    writer.SetTotal(static_cast<int>(aUsages.size() + activities.size()));
+    const TUsageTotals totals(aMtInv);
+    for (const TInventoryUsageRec& usage : aUsages) {
+        switch (usage.UsageType) {
+        case iutCropActivity:
+            writer.ActivityProductCosts(usage.UsageID, usage.ProductID,
+                                        totals.Activities.value({usage.UsageID, usage.ProductID}));
+            break;
+        case iutCropStorage:
+            writer.StorageEventCost(usage.UsageID, totals.Storages.value(usage.UsageID));
+            break;
+        default:
+            writer.LivestockEventCosts(usage.UsageID, totals.Events.value(usage.UsageID) +
+                                                          writer.NonInventoryCost(usage.UsageID));
+            break;
+        }
+    }
+    if (!activities.empty())
+        writer.ActivityTotals(activities);
+    writer.BatchQuantities(aMtInv);
+    transaction.Commit();
+    Announce(0);
+    return true;
+}
+
+bool TdmCropInventory::UpdateDatabaseUsageCosts_V2(TInventoryEventTable& aMtInv, int32_t aProductID,
+                                                   const QString& aBatchNumber, TDateTime aFromDate,
+                                                   bool aUpdate, const TOnProgress& aOnProgress)
+{
+    constexpr double EarliestDate = -657434; // 0100-01-01
+    const TDateTime from = aFromDate > 0 ? aFromDate : TDateTime(EarliestDate);
+    TProgressScope progress(fProgress.get(), QStringLiteral("Updating Costs..."));
+    const TInventoryOrder rows =
+        aMtInv.Select(TInventoryEventTable::TOrder::UsageHistory, [&](const TInventoryEvent& row) {
+            return row.EventTypeID == InventoryEventType::Usage && row.ProductID == aProductID &&
+                   row.BatchNumber == aBatchNumber && row.EventDate >= from;
+        });
+    if (rows.empty())
+        return false;
+    TInventoryUsageArray usages;
+    int32_t last = 0;
+    for (const std::size_t pos : rows) {
+        const TInventoryEvent& row = aMtInv.Row(pos);
+        if (row.ActivityHistoryID && *row.ActivityHistoryID != last) {
+            usages.push_back({*row.ActivityHistoryID, iutCropActivity, aProductID});
+            last = *row.ActivityHistoryID;
+        } else if (row.EventID && *row.EventID != last) {
+            usages.push_back({*row.EventID, iutLivestockEvent, 0});
+            last = *row.EventID;
+        } else if (row.StorageHistoryID && *row.StorageHistoryID != last) {
+            usages.push_back({*row.StorageHistoryID, iutCropStorage, 0});
+            last = *row.StorageHistoryID;
+        }
+    }
+    IInventoryProgress* dialog = fProgress.get();
+    TInventoryWriteBack writer(fDB, aUpdate, aOnProgress, [dialog](int aCount, int aTotal) {
+        if (dialog)
+            dialog->ShowProgress(aCount, aTotal);
+    });
+    // The product write-back never writes batch quantities: it only compares them.
+    TInventoryWriteBack checker(fDB, false, aOnProgress, nullptr);
+    try {
+        TDbTransaction transaction(fDB);
+        const bool result = UpdateDatabaseUsageCosts_Internal_V2(aMtInv, usages, writer, checker);
+        transaction.Commit();
+        Announce(aProductID);
+        return result;
+    } catch (const std::exception& error) {
+        const QString message = ExceptionText(error);
+        if (aOnProgress)
+            aOnProgress(0, 0, false, QStringLiteral("Exception: %1").arg(message));
+        Log(QStringLiteral("TdmCropInventory.UpdateDatabaseUsageCosts_V2(ProductID=%1 "
+                           "BatchNumber=\"%2\" FromDate=%3)  FAILED =>  %4")
+                .arg(aProductID)
+                .arg(aBatchNumber, InventoryShortDate(aFromDate), message));
+        return false;
+    }
+}
+
+bool TdmCropInventory::UpdateDatabaseUsageCosts_Internal_V2(TInventoryEventTable& aMtInv,
+                                                            const TInventoryUsageArray& aUsages,
+                                                            TInventoryWriteBack& aWriter,
+                                                            TInventoryWriteBack& aChecker)
+{
+    aWriter.LoadNonInventoryUsages();
+    const std::set<int32_t> activities = LoadUsageRecords(aWriter, aUsages);
+    aWriter.SetTotal(static_cast<int>(aUsages.size() + activities.size()));
+
+    // The list follows the usage order, so each usage is found by walking on from the last.
+    const TInventoryOrder& order = aMtInv.Order(TInventoryEventTable::TOrder::UsageHistory);
+    std::size_t place = 0;
+    for (const TInventoryUsageRec& usage : aUsages) {
+        const auto key = [&usage](const TInventoryEvent& row) -> std::optional<int32_t> {
+            switch (usage.UsageType) {
+            case iutCropActivity:
+                return row.ActivityHistoryID;
+            case iutCropStorage:
+                return row.StorageHistoryID;
+            default:
+                return row.EventID;
+            }
+        };
+        while (place < order.size() && key(aMtInv.Row(order[place])) != usage.UsageID)
+            ++place;
+        if (place == order.size()) {
+            Log(QStringLiteral("UpdateDatabaseUsageCosts_Internal_V2: usageID %1 for usage type %2 "
+                               "not found")
+                    .arg(usage.UsageID)
+                    .arg(static_cast<int>(usage.UsageType)));
+            aWriter.Skip();
+            continue;
+        }
+        double total = 0;
+        for (; place < order.size() && key(aMtInv.Row(order[place])) == usage.UsageID; ++place) {
+            const TInventoryEvent& row = aMtInv.Row(order[place]);
+            if (usage.UsageType != iutCropActivity || row.ProductID == usage.ProductID)
+                total += -row.Quantity * row.UnitCost.value_or(0);
+        }
+        switch (usage.UsageType) {
+        case iutCropActivity:
+            aWriter.ActivityProductCosts(usage.UsageID, usage.ProductID, total);
+            break;
+        case iutCropStorage:
+            aWriter.StorageEventCost(usage.UsageID, total);
+            break;
+        default:
+            aWriter.LivestockEventCosts(usage.UsageID,
+                                        total + aWriter.NonInventoryCost(usage.UsageID));
+            break;
+        }
+    }
+    if (!activities.empty())
+        aWriter.ActivityTotals(activities);
+    aChecker.BatchQuantities(aMtInv);
+    return true;
+}
