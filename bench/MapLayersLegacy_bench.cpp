@@ -157,7 +157,8 @@ bool RunLegacyLayersBench(const TMapLayersBenchRun& aRun)
     for (int r = 0; r < aRun.Rounds; ++r) {
         const QString path = PrepareLegacyLayer(aRun, stamped, r, settings);
         const TBenchMeasure converted = BenchMeasure([&] { ConvertAndSave(path, themeSections); });
-        const TBenchMeasure copied = BenchMeasure([&] { GdalTranslateShapefile(aRun.Map.PaddocksPath, copy); });
+        const TBenchMeasure copied =
+            BenchMeasure([&] { GdalTranslateShapefile(aRun.Map.PaddocksPath, copy); });
         kit = {std::min(kit.Ms, converted.Ms), std::max(kit.PeakMb, converted.PeakMb)};
         gdal = {std::min(gdal.Ms, copied.Ms), std::max(gdal.PeakMb, copied.PeakMb)};
     }

@@ -3,6 +3,7 @@
 #include "core/signals/mvSignalClient.h"
 #include "mapping/forms/qvmUtmZoneLocatorH.h"
 #include "mapping/layers/Map.Utils.h"
+#include "mapping/projects/qvmLayerReprojectP.h"
 #include "platform/gis/GisViewer.h"
 #include "ui/forms/MvMeter.h"
 #include "ui/forms/MvMsgBox.h"
@@ -114,6 +115,7 @@ TfrmProjectionDetails::TfrmProjectionDetails(QWidget* aOwner, TGIS_Viewer* aView
     setWindowTitle(QStringLiteral("Projection Details"));
     resize(434, 321);
     CreateControls();
+    fReprojection = std::make_shared<TQuorvelVectorLayerReprojection>();
     for (QWidget* editor :
          {static_cast<QWidget*>(cmbCommonProjectedCS), static_cast<QWidget*>(spnZone),
           static_cast<QWidget*>(cmbCommonGeographicCs)})
@@ -263,6 +265,60 @@ void TfrmProjectionDetails::CreateControls()
 
     sigProjectionDetails = new TNewSignalClient(this);
     sigProjectionDetails->setObjectName(QStringLiteral("sigProjectionDetails"));
+}
+
+namespace {
+
+// The reprojection's progress in the form's progress window.
+class TProgressWindowReport : public ILayerReprojectProgress
+{
+public:
+    explicit TProgressWindowReport(TfrmProgress* aProgress)
+        : fProgress(aProgress)
+    {}
+    void Start(const QString& aCaption) override
+    {
+        if (fProgress)
+            fProgress->Execute(aCaption);
+    }
+    void Show(int aCount, int aTotal) override
+    {
+        if (fProgress)
+            fProgress->ShowProgress(aCount, aTotal);
+    }
+
+private:
+    TfrmProgress* fProgress;
+};
+
+} // namespace
+
+QList<TGIS_LayerVector*>
+TQuorvelVectorLayerReprojection::FindLayersWithDifferentCS(TGIS_Viewer& aViewer,
+                                                           const TGIS_CSCoordinateSystemPtr& aCS)
+{
+    QList<TGIS_LayerVector*> layers;
+    TQuorvelLayerReproject::FindLayersWithDifferentCS(
+        aViewer, TLayerType::ltVector, aCS, [&layers](TGIS_Layer& aLayer) {
+            if (auto* vector = dynamic_cast<TGIS_LayerVector*>(&aLayer);
+                vector && !IsLabelLayerName(vector->Name()))
+                layers << vector;
+        });
+    return layers;
+}
+
+bool TQuorvelVectorLayerReprojection::ReprojectAllVectorLayers(
+    TGIS_Viewer& aViewer, const TGIS_CSCoordinateSystemPtr& aCS, QStringList& aErrors,
+    TfrmProgress* aProgress)
+{
+    TReprojectErrors errors;
+    TProgressWindowReport progress(aProgress);
+    const bool reprojected =
+        TQuorvelLayerReproject::ReprojectAllVectorLayers(aViewer, aCS, errors, &progress);
+    aErrors.clear();
+    for (const auto& error : errors)
+        aErrors << error.first;
+    return reprojected;
 }
 
 void TfrmProjectionDetails::SetLayerReprojection(IVectorLayerReprojectionPtr aValue)

@@ -47,7 +47,7 @@ int MapLatLonDisplayFormat();
 void SetMapLatLonDisplayFormat(int aIndex);
 
 // How the map's vector layers are brought into one coordinate system: the layer reprojection
-// of the map projects, handed to the form by its host.
+// of the map projects unless the form's host hands it another.
 class IVectorLayerReprojection
 {
 public:
@@ -61,6 +61,17 @@ public:
                                           QStringList& aErrors, TfrmProgress* aProgress) = 0;
 };
 using IVectorLayerReprojectionPtr = std::shared_ptr<IVectorLayerReprojection>;
+
+// The map projects' own layer reprojection: every vector layer that is not a label layer is
+// written again in the viewer's coordinate system, with its label layer and attachments.
+class TQuorvelVectorLayerReprojection : public IVectorLayerReprojection
+{
+public:
+    QList<TGIS_LayerVector*>
+    FindLayersWithDifferentCS(TGIS_Viewer& aViewer, const TGIS_CSCoordinateSystemPtr& aCS) override;
+    bool ReprojectAllVectorLayers(TGIS_Viewer& aViewer, const TGIS_CSCoordinateSystemPtr& aCS,
+                                  QStringList& aErrors, TfrmProgress* aProgress) override;
+};
 
 // Fills a list with PROJ's systems of one kind and selects them by EPSG code.
 class TGIS_CSAbstractListHelper

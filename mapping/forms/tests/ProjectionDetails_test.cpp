@@ -251,6 +251,24 @@ TEST_F(ProjectionDetails, ReprojectionIsOfferedOnlyWhereALayerDiffers)
         << shown.at(0).toStdString();
 }
 
+TEST_F(ProjectionDetails, WithoutAnotherTheFormUsesTheMapProjectsOwnReprojection)
+{
+    AddLayer("Paddocks", 28355);
+    AddLayer("Paddocks_qvlabels", 28355);
+    AddLayer("Tracks", 28356);
+    TQuorvelVectorLayerReprojection reprojection;
+    QStringList different;
+    for (TGIS_LayerVector* layer :
+         reprojection.FindLayersWithDifferentCS(fViewer, TGIS_CSFactory::ByEPSG(28356)))
+        different << layer->Name();
+    EXPECT_EQ(QStringList({"Paddocks"}), different) << "label layers go with their layer";
+
+    auto form = Open(ProjectionFormOption(pfoReprojectionPanel), 28355);
+    EXPECT_FALSE(form->btnReprojectVectorLayers->isEnabled());
+    form->spnZone->setValue(56);
+    EXPECT_TRUE(form->btnReprojectVectorLayers->isEnabled());
+}
+
 TEST(ZoneLocator, OffLineShowsTheStoredPictureWithNothingToZoom)
 {
     TQvInternetCheck::SetEnabled(false);
