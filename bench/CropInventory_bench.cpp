@@ -2,7 +2,8 @@
 // transfers), on the embedded engine and, with QV_TEST_PG set, on a database of that server:
 // the load and costing of every event against reading the rows of the same four queries, and
 // the write-back of every usage in update mode against as many prepared single-row UPDATEs in
-// one transaction. For each: the time, its ratio to its yardstick, and the peak resident memory.
+// one transaction. For each: the quickest of three runs, its ratio to its yardstick, and the
+// peak resident memory.
 //
 //   qv_inventory_bench [--products=N] [--storages=M] [--events=E]
 
@@ -15,6 +16,18 @@
 #include <QSqlQuery>
 
 namespace {
+
+// The machine is shared: each piece of work is timed three times and its quickest run counts.
+template <class TWork> TBenchMeasure Quickest(TWork&& aWork)
+{
+    TBenchMeasure best = BenchMeasure(aWork);
+    for (int run = 1; run < 3; ++run) {
+        const TBenchMeasure next = BenchMeasure(aWork);
+        best.Ms = std::min(best.Ms, next.Ms);
+        best.PeakMb = std::max(best.PeakMb, next.PeakMb);
+    }
+    return best;
+}
 
 void RunInventory(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInventoryShape& aShape)
 {
@@ -41,7 +54,8 @@ void RunInventory(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInven
 
     // The yardstick of the load: the rows of its four queries, every column read once.
     qint64 rows = 0;
-    const TBenchMeasure plain = BenchMeasure([&] {
+    const TBenchMeasure plain = Quickest([&] {
+        rows = 0;
         for (const QString& sql : InventoryLoadStatements(false)) {
             QSqlQuery q = aDb.Execute(sql);
             while (q.next()) {
@@ -53,25 +67,29 @@ void RunInventory(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInven
     });
     report(QStringLiteral("four queries"), plain, plain, QStringLiteral("(%1 rows)").arg(rows));
 
-    TCropInventory inventory(&aDb);
-    inventory.InventoryData().SetLog(nullptr);
+    auto inventory = std::make_unique<TCropInventory>(&aDb);
     ResetPeakRss();
     const double before = PeakRssSinceResetMb();
-    const TBenchMeasure load = BenchMeasure([&] { inventory.LoadInternalTable_AllRecords(); });
-    const auto events = static_cast<double>(inventory.InventoryTable().RowCount());
+    const TBenchMeasure load = Quickest([&] {
+        inventory = std::make_unique<TCropInventory>(&aDb);
+        inventory->InventoryData().SetLog(nullptr);
+        inventory->LoadInternalTable_AllRecords();
+    });
+    const auto events = static_cast<double>(inventory->InventoryTable().RowCount());
     report(QStringLiteral("load and costing"), load, plain,
            QStringLiteral("(%1 events, %2 MB more per 100,000 events)")
                .arg(events)
                .arg((load.PeakMb - before) * 100000.0 / std::max(1.0, events), 0, 'f', 1));
 
     qint64 records = 0;
-    const TBenchMeasure writeBack = BenchMeasure([&] {
-        inventory.UpdateDatabaseUsageCosts(
-            inventory.InventoryTable(), true,
+    const TBenchMeasure writeBack = Quickest([&] {
+        records = 0;
+        inventory->UpdateDatabaseUsageCosts(
+            inventory->InventoryTable(), true,
             [&records](int32_t, int32_t, bool, const QString&) { ++records; });
     });
     // The yardstick of the write-back: as many single-row updates, prepared once.
-    const TBenchMeasure updates = BenchMeasure([&] {
+    const TBenchMeasure updates = Quickest([&] {
         TDbTransaction transaction(aDb);
         QSqlQuery update =
             aDb.Prepare(QStringLiteral("UPDATE \"ProdH\" SET \"ProductCost\" = ? WHERE "
