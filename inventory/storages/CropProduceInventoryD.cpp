@@ -4,6 +4,7 @@
 #include "core/base/MvNumber.h"
 #include "core/base/MvString.h"
 #include "core/signals/mvSignalClient.h"
+#include "inventory/engine/CropInventoryP.h"
 #include "inventory/storages/CropStorageDatabaseP.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
@@ -27,10 +28,58 @@ QString Description(const QString& aText)
 
 } // namespace
 
+namespace {
+
+// A date the caller leaves empty (no earlier date of an edit) is the facade's empty date.
+TDateTime FacadeDate(const QDateTime& aDate)
+{
+    return aDate.isValid() ? TDateTime::FromDateTime(aDate) : TDateTime();
+}
+
+class TCropInventoryProduceEvents : public IProduceStorageEvents
+{
+public:
+    explicit TCropInventoryProduceEvents(TDbDatabase* aDatabase)
+        : fInventory(aDatabase)
+    {}
+    bool StorageHasEventsSinceDate(int32_t aStorageID, const QDateTime& aSince) override
+    {
+        return fInventory.StorageHasEventsSinceDate(aStorageID, FacadeDate(aSince));
+    }
+    bool IsProduceStorageClosedAfterDate(int32_t aStorageID, const QDateTime& aDate) override
+    {
+        return fInventory.IsProduceStorageClosedAfterDate(aStorageID, FacadeDate(aDate));
+    }
+    bool IsStorageEventOnOrAfterDate(int32_t aStorageID, int32_t aEventID,
+                                     const QDateTime& aDate) override
+    {
+        return fInventory.IsStorageEventOnOrAfterDate(aStorageID, aEventID, FacadeDate(aDate));
+    }
+    bool ProduceStorageQuantityNeedsUpdating(int32_t aStorageID, bool aIsEdit,
+                                             const QDateTime& aEventDate,
+                                             const QDateTime& aPrevEventDate,
+                                             double& aNewStorageQty) override
+    {
+        return fInventory.ProduceStorageQuantityNeedsUpdating(
+            aStorageID, aIsEdit, FacadeDate(aEventDate), FacadeDate(aPrevEventDate),
+            aNewStorageQty);
+    }
+
+private:
+    TCropInventory fInventory;
+};
+
+} // namespace
+
+std::shared_ptr<IProduceStorageEvents> CropInventoryProduceEvents(TDbDatabase* aDatabase)
+{
+    return std::make_shared<TCropInventoryProduceEvents>(&StorageDatabase(aDatabase));
+}
+
 TdmProduceInventory::TdmProduceInventory(std::shared_ptr<IProduceStorageEvents> aCropInv,
                                          TDbDatabase* aDatabase)
     : FDb(StorageDatabase(aDatabase))
-    , fCropInv(std::move(aCropInv))
+    , fCropInv(aCropInv ? std::move(aCropInv) : CropInventoryProduceEvents(&FDb))
     , fMeasUnits(std::make_unique<TMeasurementUnits>(FDb))
     , FStorageHistory(std::make_unique<TDbTable>(&FDb))
     , FSignals(std::make_unique<TNewSignalClient>())

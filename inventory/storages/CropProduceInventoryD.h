@@ -64,11 +64,15 @@ enum TProduceEventType : int32_t {
     petValuation = 7
 };
 
+// The inventory facade's answers on the database (the open dataset's when none is given).
+std::shared_ptr<IProduceStorageEvents> CropInventoryProduceEvents(TDbDatabase* aDatabase = nullptr);
+
 class TdmProduceInventory
 {
 public:
-    // On the open dataset's database when none is given.
-    explicit TdmProduceInventory(std::shared_ptr<IProduceStorageEvents> aCropInv,
+    // On the open dataset's database when none is given; without aCropInv the inventory
+    // facade answers on that database.
+    explicit TdmProduceInventory(std::shared_ptr<IProduceStorageEvents> aCropInv = nullptr,
                                  TDbDatabase* aDatabase = nullptr);
     ~TdmProduceInventory();
     TdmProduceInventory(const TdmProduceInventory&) = delete;

@@ -4,6 +4,7 @@
 
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
+#include "inventory/engine/CropInventoryRoutines.h"
 #include "inventory/storages/CropProduceInventoryD.h"
 #include "inventory/tests/StoragesTestSupport.h"
 
@@ -13,94 +14,6 @@ QDateTime At(int aDay, int aHour = 0)
 {
     return {QDate(2024, 3, aDay), QTime(aHour, 0)};
 }
-
-// The facade's questions about a storage's history, answered from the storage history as the
-// facade answers them: the quantity at a date walks the events up to it in date order.
-class TStorageHistoryFacts : public IProduceStorageEvents
-{
-public:
-    explicit TStorageHistoryFacts(TDbDatabase& aDb)
-        : FDb(aDb)
-    {}
-
-    bool StorageHasEventsSinceDate(int32_t aStorageID, const QDateTime& aSince) override
-    {
-        return Count("\"Date\" > ?", aStorageID, {aSince}) > 0;
-    }
-    bool IsProduceStorageClosedAfterDate(int32_t aStorageID, const QDateTime& aDate) override
-    {
-        return IsStorageEventOnOrAfterDate(aStorageID, petCloseStorage, aDate);
-    }
-    bool IsStorageEventOnOrAfterDate(int32_t aStorageID, int32_t aEventID,
-                                     const QDateTime& aDate) override
-    {
-        return Count("\"EventTypeID\" = ? AND \"Date\" >= ?", aStorageID, {aEventID, aDate}) > 0;
-    }
-    bool ProduceStorageQuantityNeedsUpdating(int32_t aStorageID, bool aIsEdit,
-                                             const QDateTime& aEventDate,
-                                             const QDateTime& aPrevEventDate,
-                                             double& aNewStorageQty) override
-    {
-        const bool closed = IsProduceStorageClosedAfterDate(aStorageID, aEventDate);
-        const bool moved = aIsEdit && aEventDate != aPrevEventDate;
-        const bool openBefore =
-            moved ? !IsProduceStorageClosedAfterDate(aStorageID, aPrevEventDate) : !closed;
-        QDateTime check;
-        if (closed) {
-            if (!openBefore)
-                return false;
-            check = aPrevEventDate.addSecs(1);
-        } else {
-            check = aIsEdit && aPrevEventDate > aEventDate ? aPrevEventDate.addSecs(1)
-                                                           : aEventDate.addSecs(1);
-        }
-        if (IsStorageEventOnOrAfterDate(aStorageID, petAdjustment, check))
-            return false;
-        aNewStorageQty = QuantityAtLatestDate(aStorageID);
-        return true;
-    }
-
-private:
-    int Count(const char* aCondition, int32_t aStorageID, const QVariantList& aValues)
-    {
-        QSqlQuery rows = FDb.Execute(
-            QStringLiteral("SELECT COUNT(*) FROM \"StrgH\" WHERE \"StorageID\" = ? AND ") +
-                QLatin1String(aCondition),
-            QVariantList{aStorageID} + aValues);
-        return rows.next() ? rows.value(0).toInt() : 0;
-    }
-    double QuantityAtLatestDate(int32_t aStorageID)
-    {
-        QSqlQuery rows =
-            FDb.Execute(QStringLiteral("SELECT \"EventTypeID\", \"Quantity\" FROM \"StrgH\" WHERE "
-                                       "\"StorageID\" = ? ORDER BY \"Date\", \"StorageHistoryID\""),
-                        {aStorageID});
-        double quantity = 0;
-        while (rows.next()) {
-            const double q = rows.value(1).toDouble();
-            switch (rows.value(0).toInt()) {
-            case petNewStorage:
-            case petCloseStorage:
-                quantity = 0;
-                break;
-            case petAdjustment:
-                quantity = q;
-                break;
-            case petInput:
-                quantity += q;
-                break;
-            case petOutput:
-                quantity -= q;
-                break;
-            default:
-                break;
-            }
-        }
-        return quantity;
-    }
-
-    TDbDatabase& FDb;
-};
 
 class ProduceInventoryTest : public StoragesTest
 {
@@ -132,8 +45,10 @@ protected:
         AddStorage(2, 2, 10, 5000); // wheat, 5,000 kg
         AddStorage(3, 3, 0, 0);     // a water storage
         DatabaseProviderState().MainDatabase = fDb.get();
-        fModule = std::make_unique<TdmProduceInventory>(
-            std::make_shared<TStorageHistoryFacts>(*fDb), fDb.get());
+        // The inventory facade answers the storage-history questions, through the dataset's
+        // routines.
+        RegisterInventoryRoutineBodies();
+        fModule = std::make_unique<TdmProduceInventory>(nullptr, fDb.get());
     }
     void TearDown() override
     {

@@ -85,8 +85,8 @@ public:
                                           const TGIS_CSCoordinateSystemPtr& aCompareCS,
                                           const TAbstractLayerProcedure& aCallback);
 
-    // How a reprojected shapefile is opened into the viewer; empty: OpenShapefileLayer, with its
-    // label layer and the family's fields.
+    // How a reprojected shapefile is opened into the viewer; empty: the plain open of a
+    // reprojected layer and its label layer.
     static void SetOpenShapefileLayer(TOpenShapefileLayerProc aOpen);
 
 private:

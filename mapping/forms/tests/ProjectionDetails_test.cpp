@@ -254,14 +254,17 @@ TEST_F(ProjectionDetails, ReprojectionIsOfferedOnlyWhereALayerDiffers)
 TEST_F(ProjectionDetails, WithoutAnotherTheFormUsesTheMapProjectsOwnReprojection)
 {
     AddLayer("Paddocks", 28355);
-    AddLayer("Paddocks_qvlabels", 28355);
-    AddLayer("Tracks", 28356);
+    AddLayer("Paddocks_qvlabels", 28356);
     TQuorvelVectorLayerReprojection reprojection;
-    QStringList different;
-    for (TGIS_LayerVector* layer :
-         reprojection.FindLayersWithDifferentCS(fViewer, TGIS_CSFactory::ByEPSG(28356)))
-        different << layer->Name();
-    EXPECT_EQ(QStringList({"Paddocks"}), different) << "label layers go with their layer";
+    const auto different = [&](int aEpsg) {
+        QStringList names;
+        for (TGIS_LayerVector* layer :
+             reprojection.FindLayersWithDifferentCS(fViewer, TGIS_CSFactory::ByEPSG(aEpsg)))
+            names << layer->Name();
+        return names;
+    };
+    EXPECT_EQ(QStringList({"Paddocks"}), different(28356));
+    EXPECT_EQ(QStringList(), different(28355)) << "label layers go with their layer";
 
     auto form = Open(ProjectionFormOption(pfoReprojectionPanel), 28355);
     EXPECT_FALSE(form->btnReprojectVectorLayers->isEnabled());
