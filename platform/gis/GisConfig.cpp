@@ -34,12 +34,30 @@ bool GisSplitIniLine(const QString& line, QString& name, QString& value)
 }
 
 // Looked up for every parameter a layer is drawn or mapped with: the lines are read in place.
+// A line holds the key when its name (the text before the first "=", without blanks around it)
+// is the key; a key is compared from the line's start, so most lines fail at their first letters.
 int TGIS_IniSection::IndexOfKey(const QString& key) const
 {
+    if (key.contains(u'='))
+        return -1;
+    const bool plainKey = key.isEmpty() || (!key.front().isSpace() && !key.back().isSpace());
     for (int i = 0; i < Lines.size(); ++i) {
         const QStringView line(Lines[i]);
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+        if (!plainKey) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+                return i;
+            continue;
+        }
+        qsizetype at = 0;
+        while (at < line.size() && line[at].isSpace())
+            ++at;
+        if (!line.sliced(at).startsWith(key, Qt::CaseInsensitive))
+            continue;
+        at += key.size();
+        while (at < line.size() && line[at] != u'=' && line[at].isSpace())
+            ++at;
+        if (at < line.size() && line[at] == u'=')
             return i;
     }
     return -1;

@@ -13,11 +13,13 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 // A layer's settings as flat lines, the same in a project's layer section and in the layer's
@@ -728,11 +730,10 @@ void ReadParts(OGRGeometryH geometry, QList<QList<TGIS_Point>>& parts)
     const int points = OGR_G_GetPointCount(geometry);
     if (points <= 0)
         return;
-    QList<TGIS_Point> part;
-    part.reserve(points);
-    for (int i = 0; i < points; ++i)
-        part.append({OGR_G_GetX(geometry, i), OGR_G_GetY(geometry, i)});
-    parts.append(part);
+    QList<TGIS_Point> part(points);
+    OGR_G_GetPoints(geometry, &part.data()->X, sizeof(TGIS_Point), &part.data()->Y,
+                    sizeof(TGIS_Point), nullptr, 0);
+    parts.append(std::move(part));
 }
 
 OGRGeometryH BuildGeometry(const TGIS_Shape& shape)
@@ -740,9 +741,13 @@ OGRGeometryH BuildGeometry(const TGIS_Shape& shape)
     const auto& parts =
         const_cast<TGIS_Shape&>(shape).Parts(); // NOLINT(cppcoreguidelines-pro-type-const-cast)
     auto line = [](OGRwkbGeometryType type, const QList<TGIS_Point>& points) {
+        // One call sets every point: adding them one by one grows the array each time.
         OGRGeometryH g = OGR_G_CreateGeometry(type);
-        for (const TGIS_Point& p : points)
-            OGR_G_AddPoint_2D(g, p.X, p.Y);
+        if (!points.isEmpty()) {
+            const TGIS_Point* first = points.constData();
+            OGR_G_SetPoints(g, int(points.size()), &first->X, sizeof(TGIS_Point), &first->Y,
+                            sizeof(TGIS_Point), nullptr, 0);
+        }
         return g;
     };
     switch (shape.ShapeType()) {
@@ -864,11 +869,35 @@ QString CodePageFromGdal(const QString& encoding)
     return encoding;
 }
 
+// The kit names a layer's coordinate system from its ".prj" itself; while a layer is read GDAL
+// is told not to search PROJ's database for the same system (a few milliseconds a layer).
+class TGdalCrsSearchOff
+{
+public:
+    TGdalCrsSearchOff()
+    {
+        if (const char* value = CPLGetThreadLocalConfigOption(Option, nullptr))
+            FPrevious = value;
+        CPLSetThreadLocalConfigOption(Option, "NO");
+    }
+    ~TGdalCrsSearchOff()
+    {
+        CPLSetThreadLocalConfigOption(Option, FPrevious ? FPrevious->constData() : nullptr);
+    }
+    TGdalCrsSearchOff(const TGdalCrsSearchOff&) = delete;
+    TGdalCrsSearchOff& operator=(const TGdalCrsSearchOff&) = delete;
+
+private:
+    static constexpr const char* Option = "USE_OSR_FIND_MATCHES";
+    std::optional<QByteArray> FPrevious;
+};
+
 } // namespace
 
 void TGIS_LayerSHP::Open()
 {
     GisEnsureGdal();
+    const TGdalCrsSearchOff crsSearchOff;
     const QString path = Path();
     // Without a ".cpg" or a language id GDAL would take Latin-1; the kit takes the ANSI code page.
     const bool encodingNamed = GisShapefileNamesEncoding(path);

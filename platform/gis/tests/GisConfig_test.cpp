@@ -26,6 +26,36 @@ TEST(GisConfig, AnIniFileIsWrittenBackInItsOrderWithEveryUnknownLine)
               "\r\n[Other]\r\nKey=c\r\n[New]\r\nX=1\r\n");
 }
 
+TEST(GisConfig, AKeyIsTheWholeNameBeforeTheFirstEqualsSign)
+{
+    TGIS_IniSection section;
+    section.Lines = {"Section1.Query=QVSYMBOL='a'",
+                     "  section1.area.color  = RED",
+                     "Label=x=y",
+                     "; Section1.Brush=no",
+                     "Section10.Query=b",
+                     "=empty",
+                     "no equals"};
+    const struct
+    {
+        const char* Key;
+        int Line;
+    } cases[] = {{"Section1.Query", 0},
+                 {"SECTION1.QUERY", 0},
+                 {"Section1.Area.Color", 1},
+                 {"Section1", -1},
+                 {"Section1.Q", -1},
+                 {"Label", 2},
+                 {"Label=x", -1},
+                 {"Section1.Brush", -1},
+                 {"Section10.Query", 4},
+                 {"", 5},
+                 {" Label", -1},
+                 {"no equals", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(section.IndexOfKey(QString::fromLatin1(c.Key)), c.Line) << c.Key;
+}
+
 TEST(GisConfig, AFileInTheAnsiCodePageStaysInIt)
 {
     const QString path = QvTest::TempPath("old.ttkgp");
