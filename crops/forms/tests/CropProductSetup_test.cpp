@@ -906,6 +906,36 @@ TEST_P(CropProductSetupTest, RelinkingTheSameRegisterProductPassesAndShowsItsCon
         << "the register product chosen again is stored afresh";
 }
 
+TEST_P(CropProductSetupTest, TheListMarksTheProductsWithoutARegisterLink)
+{
+    const int32_t unlinked = AddProduct("Amitrole", 1, true);
+    const int32_t linked = AddProduct("Brush Off", 1, true, "2002");
+    auto form = Form();
+    QAbstractItemModel* list = form->dbgrdProducts->model();
+    ASSERT_EQ(2, list->columnCount());
+    EXPECT_EQ("", list->headerData(0, Qt::Horizontal).toString());
+    EXPECT_EQ("Product", list->headerData(1, Qt::Horizontal).toString());
+    const auto image = [&](int32_t aProductID) {
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (form->dbgrdProducts->Model()->RecordValue(row, "ProductID").toInt() == aProductID)
+                return list->index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+        ADD_FAILURE() << "product " << aProductID << " is not listed";
+        return QPixmap();
+    };
+    EXPECT_EQ(QSize(20, 20), image(unlinked).size()) << "no register code: the mark";
+    EXPECT_TRUE(image(linked).isNull()) << "a register code: no mark";
+    EXPECT_EQ("", list->index(0, 0).data().toString());
+
+    ASSERT_EQ(unlinked, form->tblProducts.FieldValue("ProductID").toInt()) << "the first listed";
+    SearchAnswer = [](QDialog& aDialog) { return PickFirstFound(aDialog, "Weed"); };
+    emit form->btnApvma->linkActivated("#");
+    ASSERT_TRUE(WaitFor([&] { return form->SetupState() == sdsEdit; }));
+    form->actSave->trigger();
+    ASSERT_EQ(sdsBrowse, form->SetupState());
+    EXPECT_TRUE(image(unlinked).isNull()) << "linked by the save";
+    EXPECT_TRUE(image(linked).isNull());
+}
+
 QV_ON_EACH_ENGINE(CropProductSetupTest);
 
 } // namespace
