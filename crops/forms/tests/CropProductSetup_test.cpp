@@ -21,6 +21,7 @@
 #include "core/options/db/OptionStorageDbP.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/options/QvFixedOptionsContext.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/forms/Qv.UI.Application.h"
 
@@ -37,14 +38,6 @@
 #include <set>
 
 namespace {
-
-class TFixedOptionsContext : public IQvOptionsContext
-{
-public:
-    bool GetIsLiveMode() override { return false; }
-    QUuid GetDatasetId() override { return QUuid("{5d4c3b2a-1111-4222-8333-944455556666}"); }
-    int GetLoggedInUserId() override { throw EQvException("No user is logged in"); }
-};
 
 class TModule : public IQvActiveModuleProvider
 {
@@ -646,7 +639,8 @@ TEST_P(CropProductSetupTest, HelpFromTheOtherModulesFollowsTheLivestockAnimalVie
     TOptionStorageDB::Install();
     ResetGlobalContainer();
     TQvOptionsRegModule().Load(GlobalContainer());
-    GlobalContainer().RegisterInstance<IQvOptionsContext>(std::make_shared<TFixedOptionsContext>());
+    GlobalContainer().RegisterInstance<IQvOptionsContext>(
+        std::make_shared<QvTest::TFixedOptionsContext>());
     TMvDataBase* db = fDb.get();
     GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
         [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
