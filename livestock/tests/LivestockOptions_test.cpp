@@ -10,18 +10,11 @@
 #include "livestock/FOptionsImplP.h"
 #include "livestock/LStock.Options.Settings.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/options/QvFixedOptionsContext.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-class TFixedOptionsContext : public IQvOptionsContext
-{
-public:
-    bool GetIsLiveMode() override { return false; }
-    QUuid GetDatasetId() override { return QUuid("{5d4c3b2a-1111-4222-8333-944455556666}"); }
-    int GetLoggedInUserId() override { throw EQvException("No user is logged in"); }
-};
 
 class LivestockOptionsTest : public DbAccessTest
 {
@@ -36,7 +29,7 @@ protected:
         ResetGlobalContainer();
         TQvOptionsRegModule().Load(GlobalContainer());
         GlobalContainer().RegisterInstance<IQvOptionsContext>(
-            std::make_shared<TFixedOptionsContext>());
+            std::make_shared<QvTest::TFixedOptionsContext>());
         GlobalContainer().RegisterInstance<TMainDatabaseFactory>(
             std::make_shared<TMainDatabaseFactory>([this] { return fDb.get(); }));
         GlobalContainer().Build();

@@ -4,12 +4,48 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <cmath>
+
+namespace {
+
+// The cell of an image column: its image centred on the cell's own colour.
+class TImageCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        const QPixmap image = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!image.isNull())
+            painter->drawPixmap(QStyle::alignedRect(option.direction, Qt::AlignCenter,
+                                                    image.deviceIndependentSize().toSize(),
+                                                    option.rect),
+                                image);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPixmap image = index.data(Qt::DecorationRole).value<QPixmap>();
+        return image.isNull() ? QStyledItemDelegate::sizeHint(option, index)
+                              : image.deviceIndependentSize().toSize();
+    }
+};
+
+} // namespace
 
 TMvDBGrid::TMvDBGrid(QWidget* AOwner)
     : QTableView(AOwner)
     , FModel(new TMvDataSourceModel(this))
+    , FImageDelegate(new TImageCellDelegate(this))
 {
     setModel(FModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,6 +101,9 @@ void TMvDBGrid::SetSelected(const QStringList& value)
 
 void TMvDBGrid::ApplySelected()
 {
+    for (int column = 0; column < FModel->columnCount(); ++column)
+        setItemDelegateForColumn(column,
+                                 FModel->ColumnHasImages(column) ? FImageDelegate : nullptr);
     const int average = fontMetrics().averageCharWidth();
     for (int i = 0; i < FSelected.size(); ++i) {
         bool ok = false;

@@ -3,6 +3,8 @@
 // The data grid of the forms: a table over a data source's records (read in blocks, never the
 // whole table), its columns from the field list, the current row following the data source's
 // record and back, the indicator column as the row header, and the options the forms switch.
+// A column whose field shows images (TMvDataSourceModel::SetFieldImages) draws its image centred
+// on the plain cell colour, without the selection or the alternating row colour.
 
 #include "ui/controls/MvDataSourceModel.h"
 
@@ -68,6 +70,7 @@ private:
     void CurrentRowChanged(const QModelIndex& current);
 
     TMvDataSourceModel* FModel;
+    QAbstractItemDelegate* FImageDelegate;
     TMvGridOptions FOptions = dgIndicator;
     TMvGridKeyOptions FKeyOptions = {};
     QStringList FSelected;

@@ -34,6 +34,28 @@ void TMvDataSourceModel::SetColumns(const QStringList& fieldNames, const QString
     Reload();
 }
 
+void TMvDataSourceModel::SetCalculatedField(const QString& name, TMvCalculatedField calculate)
+{
+    const auto same = [&name](const auto& entry) {
+        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    FCalculated.removeIf(same);
+    FCalculated.append({name, std::move(calculate)});
+    Reload();
+}
+
+void TMvDataSourceModel::SetFieldImages(const QString& fieldName, const QList<QIcon>& images,
+                                        QSize size)
+{
+    FImages.insert(fieldName.toLower(), TImages{images, size});
+    Reload();
+}
+
+bool TMvDataSourceModel::ColumnHasImages(int column) const
+{
+    return FieldIndex(column) >= 0 && FImages.contains(FieldName(column).toLower());
+}
+
 void TMvDataSourceModel::SetEditable(bool value)
 {
     FEditable = value;
@@ -62,7 +84,46 @@ void TMvDataSourceModel::OpenReader()
     FCount = FReader->RecordCount();
     const QStringList names = FFields.isEmpty() ? FReader->FieldNames() : FFields;
     for (const QString& name : names)
-        FFieldIndex << FReader->Definition().FieldIndex(name);
+        FFieldIndex << ValueIndex(name);
+}
+
+int TMvDataSourceModel::ValueIndex(const QString& fieldName) const
+{
+    if (!FReader)
+        return -1;
+    const int stored = FReader->Definition().FieldIndex(fieldName);
+    if (stored >= 0)
+        return stored;
+    for (int i = 0; i < FCalculated.size(); ++i)
+        if (FCalculated[i].first.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return FReader->FieldCount() + i;
+    return -1;
+}
+
+QString TMvDataSourceModel::FieldName(int column) const
+{
+    const int field = FieldIndex(column);
+    if (field < 0)
+        return {};
+    if (IsCalculated(column))
+        return FCalculated[field - FReader->FieldCount()].first;
+    return FReader->Definition().Fields[field].Name;
+}
+
+bool TMvDataSourceModel::IsCalculated(int column) const
+{
+    return FReader && FieldIndex(column) >= FReader->FieldCount();
+}
+
+QVariant TMvDataSourceModel::Image(const QString& fieldName, const QVariant& value) const
+{
+    const auto images = FImages.constFind(fieldName.toLower());
+    bool ok = false;
+    const int at = value.toInt(&ok);
+    if (images == FImages.constEnd() || !ok || at < 0 || at >= images->Icons.size() ||
+        images->Icons[at].isNull())
+        return {};
+    return images->Icons[at].pixmap(images->Size);
 }
 
 void TMvDataSourceModel::Reload()
@@ -123,6 +184,14 @@ const TMvDataSourceModel::TBlock& TMvDataSourceModel::Block(int number) const
         QVector<QVariant> values;
         for (int field = 0; field < FReader->FieldCount(); ++field)
             values << FReader->Fields(field).Value();
+        const TMvRecordValue stored = [this, &values](const QString& name) {
+            const int field = FReader->Definition().FieldIndex(name);
+            return field >= 0 ? values[field] : QVariant();
+        };
+        QVector<QVariant> calculated;
+        for (const auto& [name, calculate] : FCalculated)
+            calculated << calculate(stored);
+        values << calculated;
         block.Rows << values;
         FReader->Next();
         ++FReaderPos;
@@ -152,7 +221,7 @@ std::optional<qint64> TMvDataSourceModel::RowIdAt(int row) const
 
 QVariant TMvDataSourceModel::RecordValue(int row, const QString& fieldName) const
 {
-    const int field = FReader ? FReader->Definition().FieldIndex(fieldName) : -1;
+    const int field = ValueIndex(fieldName);
     if (field < 0 || row < 0 || row >= FCount)
         return {};
     const TBlock& block = Block(row / BlockSize);
@@ -182,17 +251,26 @@ int TMvDataSourceModel::RowOf(qint64 rowId) const
 
 QVariant TMvDataSourceModel::data(const QModelIndex& index, int role) const
 {
-    if (!FReader || !index.isValid() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole))
+    if (!FReader || !index.isValid() || FieldIndex(index.column()) < 0 ||
+        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole &&
+         role != Qt::DecorationRole))
         return {};
-    const QString field = FReader->Definition().Fields[FieldIndex(index.column())].Name;
+    const QString field = FieldName(index.column());
+    const bool images = ColumnHasImages(index.column());
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(FDataSource->FieldAlignment(field) | Qt::AlignVCenter);
+        return QVariant::fromValue(
+            (images ? Qt::AlignHCenter : FDataSource->FieldAlignment(field)) | Qt::AlignVCenter);
+    if (role == Qt::DecorationRole && !images)
+        return {};
     const TBlock& block = Block(index.row() / BlockSize);
     const int at = index.row() % BlockSize;
     if (at >= block.Rows.size())
         return {};
     const QVariant& value = block.Rows[at][FieldIndex(index.column())];
+    if (images)
+        return role == Qt::DecorationRole ? Image(field, value) : QVariant();
+    if (IsCalculated(index.column()))
+        return value;
     return FDataSource->FormatValue(field, value, role == Qt::DisplayRole);
 }
 
@@ -202,14 +280,14 @@ QVariant TMvDataSourceModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < FTitles.size() && !FTitles[section].isEmpty())
         return FTitles[section];
-    return FReader->Definition().Fields[FieldIndex(section)].Name;
+    return ColumnHasImages(section) ? QString() : FieldName(section);
 }
 
 Qt::ItemFlags TMvDataSourceModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     if (FEditable && FDataSource && FDataSource->CanModify() &&
-        !FReadOnly.value(index.column(), false))
+        !FReadOnly.value(index.column(), false) && !IsCalculated(index.column()))
         result |= Qt::ItemIsEditable;
     return result;
 }

@@ -3,13 +3,18 @@
 // The records of a data source as a table model for the grids. Rows are read in blocks through
 // a cursor of the model's own over the same table and index, and only a few blocks are kept:
 // the memory stays the same however long the table, and opening or scrolling to the end never
-// reads the whole table. Written, deleted or re-read records make it read afresh.
+// reads the whole table. Written, deleted or re-read records make it read afresh. A column may
+// show a field computed from its record instead of a stored one, and a field's value may pick
+// the image the column shows from an image list.
 
 #include "ui/controls/MvDataSource.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QPointer>
+#include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +35,17 @@ public:
     void SetColumns(const QStringList& fieldNames, const QStringList& titles,
                     const QVector<bool>& readOnly = {});
     QStringList ColumnFields() const { return FFields; }
+    // A stored field's value of the record being computed; null for a name the table lacks.
+    using TMvRecordValue = std::function<QVariant(const QString& fieldName)>;
+    using TMvCalculatedField = std::function<QVariant(const TMvRecordValue& record)>;
+    // A field the column list may name like a stored one, computed from each record as it is
+    // read; it is never edited.
+    void SetCalculatedField(const QString& name, TMvCalculatedField calculate);
+    // The column of the field shows no text but the image of the list its value indexes, at the
+    // given size; an index outside the list (-1) or a null image shows none. Its title is only
+    // the one the column list gives.
+    void SetFieldImages(const QString& fieldName, const QList<QIcon>& images, QSize size);
+    bool ColumnHasImages(int column) const;
     bool Editable() const { return FEditable; }
     void SetEditable(bool value);
 
@@ -62,12 +78,26 @@ private:
     void SeekTo(int row) const;
     void OpenReader();
     int FieldIndex(int column) const;
+    // The index of a stored or calculated field among a block row's values; -1 when none.
+    int ValueIndex(const QString& fieldName) const;
+    QString FieldName(int column) const;
+    bool IsCalculated(int column) const;
+    QVariant Image(const QString& fieldName, const QVariant& value) const;
+
+    struct TImages
+    {
+        QList<QIcon> Icons;
+        QSize Size;
+    };
 
     QPointer<TMvDataSource> FDataSource;
     QStringList FFields;
     QStringList FTitles;
     QVector<bool> FReadOnly;
+    // Stored fields by their index in the table, calculated ones after them.
     QVector<int> FFieldIndex;
+    QList<std::pair<QString, TMvCalculatedField>> FCalculated;
+    QHash<QString, TImages> FImages;
     bool FEditable = false;
     std::unique_ptr<TDbTable> FReader;
     mutable int FReaderPos = -1;

@@ -38,6 +38,7 @@ const QHash<QString, TNamedImage>& NamedImages()
         {QStringLiteral("export"), {"document-send", QStyle::SP_ArrowForward}},
         {QStringLiteral("warehouse"), {"network-server", QStyle::SP_DriveNetIcon}},
         {QStringLiteral("exit"), {"application-exit", QStyle::SP_DialogCloseButton}},
+        {QStringLiteral("link-broken"), {"insert-link", QStyle::SP_FileLinkIcon}},
         {QStringLiteral("SEARCH_EMPTY"), {"edit-find", QStyle::SP_FileDialogContentsView}},
         {QStringLiteral("SEARCH_CLEAR"), {"edit-clear", QStyle::SP_LineEditClearButton}},
         {QStringLiteral("SEARCH_CLEAR_HOT"), {"edit-clear", QStyle::SP_LineEditClearButton}},

@@ -16,6 +16,8 @@
 #include "ui/controls/mvcxModelDataSource.h"
 #include "ui/dialogs/Qv.UI.ApvmaSearch.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
+#include "ui/forms/Qv.UI.ImageNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +53,12 @@ const QString PurchaseUnitHint =
 const QString PerHead = QStringLiteral("hd");
 // The unit the purchase and rate lists take besides their measurement types.
 constexpr int32_t ExtraPurchaseUnitID = 87;
+
+// The product list's first column marks the products that have no register link, with image 8
+// of the list's 20-pixel images; the list holds no other image.
+const QString ApvmaLinkedField = QStringLiteral("ApvmaLinked");
+constexpr int NotLinkedImage = 8;
+constexpr int NoImage = -1;
 
 enum TCroppingColumn { ccCropType, ccReentry, ccPlantback, ccHarvestWHP };
 enum TFeedmixColumn { fcItem, fcQty, fcUnit };
@@ -212,7 +220,21 @@ void TfrmCropProductSetup::BuildDetails()
     StyleListHeading(stxtProductTreeHeading);
     left->addWidget(stxtProductTreeHeading);
     dbgrdProducts = Named(new TMvDBGrid, QStringLiteral("dbgrdProducts"));
-    dbgrdProducts->SetSelected({QStringLiteral("ProductName\t44\tProduct\tT")});
+    dbgrdProducts->setAlternatingRowColors(true);
+    TMvDataSourceModel* products = dbgrdProducts->Model();
+    products->SetCalculatedField(
+        ApvmaLinkedField, [](const TMvDataSourceModel::TMvRecordValue& aRecord) {
+            return QVariant(aRecord(QStringLiteral("ApvmaProductCode")).toString().isEmpty()
+                                ? NotLinkedImage
+                                : NoImage);
+        });
+    const QPixmap notLinked = TDisplayScaling::ResourceImage(
+        TResImageNames::ImageNameForDisplayScale(20, QStringLiteral("link-broken"), ScaleFactor()));
+    QList<QIcon> images(NotLinkedImage);
+    images << QIcon(notLinked);
+    products->SetFieldImages(ApvmaLinkedField, images, notLinked.deviceIndependentSize().toSize());
+    dbgrdProducts->SetSelected({ApvmaLinkedField + QStringLiteral("\t12\t\tT"),
+                                QStringLiteral("ProductName\t44\tProduct\tT")});
     dbgrdProducts->SetDataSource(&dsProducts);
     left->addWidget(dbgrdProducts, 1);
     chkInactive = Named(new QCheckBox(QStringLiteral("Inactive")), QStringLiteral("chkInactive"));

@@ -21,6 +21,7 @@
 #include "core/options/db/OptionStorageDbP.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/options/QvFixedOptionsContext.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/forms/Qv.UI.Application.h"
 
@@ -37,14 +38,6 @@
 #include <set>
 
 namespace {
-
-class TFixedOptionsContext : public IQvOptionsContext
-{
-public:
-    bool GetIsLiveMode() override { return false; }
-    QUuid GetDatasetId() override { return QUuid("{5d4c3b2a-1111-4222-8333-944455556666}"); }
-    int GetLoggedInUserId() override { throw EQvException("No user is logged in"); }
-};
 
 class TModule : public IQvActiveModuleProvider
 {
@@ -646,7 +639,8 @@ TEST_P(CropProductSetupTest, HelpFromTheOtherModulesFollowsTheLivestockAnimalVie
     TOptionStorageDB::Install();
     ResetGlobalContainer();
     TQvOptionsRegModule().Load(GlobalContainer());
-    GlobalContainer().RegisterInstance<IQvOptionsContext>(std::make_shared<TFixedOptionsContext>());
+    GlobalContainer().RegisterInstance<IQvOptionsContext>(
+        std::make_shared<QvTest::TFixedOptionsContext>());
     TMvDataBase* db = fDb.get();
     GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
         [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
@@ -904,6 +898,36 @@ TEST_P(CropProductSetupTest, RelinkingTheSameRegisterProductPassesAndShowsItsCon
     ASSERT_NE(nullptr, stored);
     EXPECT_EQ("Weed Away 360 Herbicide Of A Very Long Register Name", stored->Name)
         << "the register product chosen again is stored afresh";
+}
+
+TEST_P(CropProductSetupTest, TheListMarksTheProductsWithoutARegisterLink)
+{
+    const int32_t unlinked = AddProduct("Amitrole", 1, true);
+    const int32_t linked = AddProduct("Brush Off", 1, true, "2002");
+    auto form = Form();
+    QAbstractItemModel* list = form->dbgrdProducts->model();
+    ASSERT_EQ(2, list->columnCount());
+    EXPECT_EQ("", list->headerData(0, Qt::Horizontal).toString());
+    EXPECT_EQ("Product", list->headerData(1, Qt::Horizontal).toString());
+    const auto image = [&](int32_t aProductID) {
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (form->dbgrdProducts->Model()->RecordValue(row, "ProductID").toInt() == aProductID)
+                return list->index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+        ADD_FAILURE() << "product " << aProductID << " is not listed";
+        return QPixmap();
+    };
+    EXPECT_EQ(QSize(20, 20), image(unlinked).size()) << "no register code: the mark";
+    EXPECT_TRUE(image(linked).isNull()) << "a register code: no mark";
+    EXPECT_EQ("", list->index(0, 0).data().toString());
+
+    ASSERT_EQ(unlinked, form->tblProducts.FieldValue("ProductID").toInt()) << "the first listed";
+    SearchAnswer = [](QDialog& aDialog) { return PickFirstFound(aDialog, "Weed"); };
+    emit form->btnApvma->linkActivated("#");
+    ASSERT_TRUE(WaitFor([&] { return form->SetupState() == sdsEdit; }));
+    form->actSave->trigger();
+    ASSERT_EQ(sdsBrowse, form->SetupState());
+    EXPECT_TRUE(image(unlinked).isNull()) << "linked by the save";
+    EXPECT_TRUE(image(linked).isNull());
 }
 
 QV_ON_EACH_ENGINE(CropProductSetupTest);

@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 namespace {
@@ -181,6 +182,82 @@ TEST_P(GridHelpers, RowsAreReadInBlocksAndFollowTheRecord)
     f.Grid->SetOptions(TMvDBGrid::dgEditing);
     EXPECT_TRUE(model->setData(model->index(0, 1), "7.5", Qt::EditRole));
     EXPECT_EQ(7.5, StoredAmount("Fencing"));
+}
+
+// A column computed from each record, showing the image of a list that its value picks.
+TEST_P(GridHelpers, AComputedColumnShowsTheImageItsValuePicks)
+{
+    // The value is the record's unit, -1 when it has none; image 1 of the list is empty.
+    FDb->Execute("UPDATE \"Costs\" SET \"UnitID\" = 0 WHERE \"Description\" = 'Fencing'");
+    FDb->Execute("UPDATE \"Costs\" SET \"UnitID\" = 5 WHERE \"Description\" = 'Seed'");
+    Table->Insert();
+    Table->SetFieldValue("Description", QStringLiteral("Lime"));
+    Table->SetFieldValue("UnitID", 1);
+    Table->Post();
+    Source->Refresh();
+    QPixmap red(20, 20);
+    red.fill(Qt::red);
+    QWidget form;
+    auto* grid = new TMvDBGrid(&form);
+    TMvDataSourceModel* model = grid->Model();
+    model->SetCalculatedField("Mark", [](const TMvDataSourceModel::TMvRecordValue& aRecord) {
+        const QVariant unit = aRecord("UnitID");
+        return unit.isNull() ? QVariant(-1) : unit;
+    });
+    model->SetFieldImages("Mark", {QIcon(red), QIcon()}, QSize(20, 20));
+    grid->SetDataSource(Source.get());
+    grid->SetSelected({"Mark\t4\t\tF", "Description\t10\tItem\tF"});
+    grid->SetOptions(TMvDBGrid::dgEditing);
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->setGeometry(0, 0, 300, 200);
+    form.resize(320, 220);
+    form.show();
+
+    ASSERT_EQ(2, model->columnCount());
+    EXPECT_EQ("", model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString())
+        << "an image column has only the title it is given";
+    const auto row = [&](const char* aDescription) {
+        return model->FindRow("Description", QString::fromLatin1(aDescription));
+    };
+    const struct
+    {
+        const char* Description;
+        int Value;
+        bool Image;
+    } cases[] = {{"Fencing", 0, true}, {"Lime", 1, false}, {"Seed", 5, false}, {"Fuel", -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Description);
+        const QModelIndex cell = model->index(row(c.Description), 0);
+        EXPECT_EQ(c.Value, model->RecordValue(cell.row(), "Mark").toInt());
+        EXPECT_FALSE(cell.data(Qt::DisplayRole).isValid()) << "no text";
+        const QPixmap image = cell.data(Qt::DecorationRole).value<QPixmap>();
+        EXPECT_EQ(c.Image, !image.isNull());
+        if (c.Image) {
+            EXPECT_EQ(QSize(20, 20), image.size());
+            EXPECT_EQ(QColor(Qt::red), image.toImage().pixelColor(10, 10));
+        }
+        EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable) << "computed, never edited";
+        EXPECT_TRUE(model->index(cell.row(), 1).flags() & Qt::ItemIsEditable);
+    }
+
+    // The image cell keeps the plain cell colour on a selected row; the other cells do not.
+    grid->setColumnWidth(0, 40);
+    grid->selectRow(row("Fencing"));
+    QApplication::processEvents();
+    const QImage shown = grid->viewport()->grab().toImage();
+    const QRect imageCell = grid->visualRect(model->index(row("Fencing"), 0));
+    const QRect textCell = grid->visualRect(model->index(row("Fencing"), 1));
+    const QColor base = grid->palette().color(QPalette::Base);
+    EXPECT_EQ(base, shown.pixelColor(imageCell.topLeft() + QPoint(1, 1)));
+    EXPECT_EQ(QColor(Qt::red), shown.pixelColor(imageCell.center()));
+    EXPECT_NE(base, shown.pixelColor(textCell.right() - 2, textCell.center().y()));
+
+    // A write to the record computes the value afresh.
+    Source->GotoBookmark(TDbBookmark{*model->RowIdAt(row("Seed"))});
+    Source->Edit();
+    Source->SetFieldValue("UnitID", 0);
+    Source->Post();
+    EXPECT_FALSE(model->index(row("Seed"), 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
 }
 
 QV_ON_EACH_ENGINE(GridHelpers);
