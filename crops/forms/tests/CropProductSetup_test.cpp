@@ -417,16 +417,18 @@ TEST_P(CropProductSetupTest, EachTypeShowsItsPanelsAndAFixedRatePerHead)
         EXPECT_FALSE(form->pnlESIWHP->isHidden()) << c.Type;
         EXPECT_EQ(c.Seed, !form->pnlSeedGroup->isHidden()) << c.Type;
         EXPECT_EQ(c.PerUnitChosen, form->cmbDefRatePerUnit->isEnabled()) << c.Type;
-        if (!c.PerUnitChosen)
+        if (!c.PerUnitChosen) {
             EXPECT_EQ("hd", form->cmbDefRatePerUnit->currentText()) << c.Type;
+        }
         if (!c.Grid)
             continue;
         EXPECT_EQ(c.Cropping, form->pgctrlProduct->isTabVisible(
                                   form->pgctrlProduct->indexOf(form->tabCropping)))
             << c.Type;
         EXPECT_EQ(*c.SecondTab != 0, form->pgctrlProduct->isTabVisible(second)) << c.Type;
-        if (*c.SecondTab)
+        if (*c.SecondTab) {
             EXPECT_EQ(c.SecondTab, form->pgctrlProduct->tabText(second)) << c.Type;
+        }
     }
     ASSERT_EQ(1u, boxes.Shown.size()) << "the seed note";
     EXPECT_TRUE(boxes.Last().Text.startsWith("Cropping users should use Setup Crop Types"));
@@ -734,9 +736,10 @@ TEST_P(CropProductSetupTest, TheWithholdingDatesQuestionFollowsOnlyAnEditedProdu
     SearchAnswer = [](QDialog& aDialog) {
         auto* confirm = qobject_cast<TfrmConfirmESIUpdate*>(&aDialog);
         EXPECT_NE(nullptr, confirm);
-        if (confirm)
+        if (confirm) {
             EXPECT_EQ((std::vector<int32_t>{21, 0}),
                       (std::vector<int32_t>{confirm->ESI_Days(), confirm->WHP_Days()}));
+        }
         return int(QDialog::Rejected);
     };
     form->actEdit->trigger();
