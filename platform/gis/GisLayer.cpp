@@ -487,6 +487,20 @@ void TGIS_LayerVector::RenameField(const QString& oldName, const QString& newNam
     MarkChanged();
 }
 
+void TGIS_LayerVector::DeleteField(const QString& name)
+{
+    const int index = FindField(name);
+    if (index < 0)
+        throw EGIS_Exception(QStringLiteral("The field %1 cannot be deleted").arg(name),
+                             GIS_ERR_ARGUMENT, QStringLiteral("FIELD_DELETE"));
+    FFields.removeAt(index);
+    for (const auto& shape : FShapes) {
+        if (index < shape->FValues.size())
+            shape->FValues.removeAt(index);
+    }
+    MarkChanged();
+}
+
 QList<TGIS_Shape*> TGIS_LayerVector::Shapes() const
 {
     QList<TGIS_Shape*> list;

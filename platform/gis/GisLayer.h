@@ -372,6 +372,8 @@ public:
     // Adds a field at the end; existing shapes get an empty value.
     void AddField(const QString& name, TGIS_FieldType type, int width, int decimal);
     void RenameField(const QString& oldName, const QString& newName);
+    // Removes the field and every shape's value of it; raises for a field the layer lacks.
+    void DeleteField(const QString& name);
 
     qint64 GetLastUid() const { return FShapes.empty() ? 0 : FShapes.back()->Uid(); }
     // Every shape that is not deleted, in uid order.
