@@ -293,7 +293,7 @@ TGIS_ParamsSection& TGIS_Shape::EnsureParams()
 const TGIS_ParamsSection& TGIS_Shape::ParamsOrLayer() const
 {
     static const TGIS_ParamsSection none;
-    if (FParams)
+    if (FParams && !(FLayer && FLayer->IgnoreShapeParams()))
         return *FParams;
     return FLayer ? FLayer->ParamsList().Items(0) : none;
 }
@@ -485,6 +485,16 @@ void TGIS_LayerVector::RenameField(const QString& oldName, const QString& newNam
                              GIS_ERR_ARGUMENT, QStringLiteral("FIELD_RENAME"));
     FFields[index].Name = newName;
     MarkChanged();
+}
+
+bool TGIS_LayerVector::IgnoreShapeParams() const
+{
+    return ParamsList().Items(0).AsBoolean(QStringLiteral("IgnoreShapeParams"), false);
+}
+
+void TGIS_LayerVector::SetIgnoreShapeParams(bool value)
+{
+    Params().SetAsBoolean(QStringLiteral("IgnoreShapeParams"), value);
 }
 
 void TGIS_LayerVector::DeleteField(const QString& name)

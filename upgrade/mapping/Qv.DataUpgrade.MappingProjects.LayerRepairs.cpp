@@ -30,12 +30,13 @@ TLegacyLayerRepairs::TLegacyLayerRepairs(const TLegacyLayerRepairFlags& aFlags,
 bool TLegacyLayerRepairs::RepairLayers(TGIS_Viewer& aViewer)
 {
     bool changed = false;
-    for (TGIS_Layer* layer : aViewer.Layers())
-        changed = RepairLayer(*layer) || changed;
+    const QList<TGIS_Layer*> layers = aViewer.Layers();
+    for (int i = 0; i < layers.size(); ++i)
+        changed = RepairLayer(*layers[i], i) || changed;
     return changed;
 }
 
-bool TLegacyLayerRepairs::RepairLayer(TGIS_Layer& aLayer)
+bool TLegacyLayerRepairs::RepairLayer(TGIS_Layer& aLayer, int aPosition)
 {
     aLayer.SetUseConfig(true);
     if (fFlags.LegacyCSFound && fFlags.Epsg > 0)
@@ -43,14 +44,19 @@ bool TLegacyLayerRepairs::RepairLayer(TGIS_Layer& aLayer)
     if (aLayer.Kind() == TGIS_LayerKind::Pixel)
         return FixPixelBands(&aLayer);
     auto* vector = dynamic_cast<TGIS_LayerVector*>(&aLayer);
-    return vector && RepairVectorLayer(*vector);
+    return vector && RepairVectorLayer(*vector, aPosition);
 }
 
-bool TLegacyLayerRepairs::RepairVectorLayer(TGIS_LayerVector& aLayer)
+bool TLegacyLayerRepairs::RepairVectorLayer(TGIS_LayerVector& aLayer, int aPosition)
 {
     bool changed = false;
     const bool large = IsLargeLayer(&aLayer);
     const bool label = IsLabelLayerName(aLayer.Name());
+    // Only the first layer has its shapes' own parameters switched back on.
+    if (aPosition == 0 && aLayer.IgnoreShapeParams()) {
+        aLayer.SetIgnoreShapeParams(false);
+        changed = true;
+    }
     if (!large && TQvLayerFields::CreateQuorvelLayerFields(aLayer))
         changed = true;
     if (fFlags.LegacyRepairs && !label && !large)
@@ -163,9 +169,9 @@ bool TLegacyLayerRepairs::ConvertSymbolQueries(TGIS_LayerVector& aLayer)
         const int section = FindSymbolSection(*shape);
         if (section < 0)
             continue;
-        // The shape's own parameters where it has them, else those of its symbol's section;
-        // the shape keeps them as its own.
-        if (!shape->Params())
+        // The shape's own parameters where it has them and the layer draws them, else those of
+        // its symbol's section; the shape keeps them as its own.
+        if (!shape->Params() || aLayer.IgnoreShapeParams())
             shape->Params() =
                 std::make_unique<TGIS_ParamsSection>(aLayer.ParamsList().Items(section));
         converted.Add() = *shape->Params();

@@ -35,7 +35,8 @@ public:
 
     // Every layer in list order; true when a repair changed something.
     bool RepairLayers(TGIS_Viewer& aViewer);
-    bool RepairLayer(TGIS_Layer& aLayer);
+    // The layer at that position of the viewer's list.
+    bool RepairLayer(TGIS_Layer& aLayer, int aPosition);
 
     bool ForceAllShapesLabelToBeVisible(TGIS_LayerVector& aLayer);
     static bool DisableGrazingSections(TGIS_LayerVector& aLayer);
@@ -47,7 +48,7 @@ public:
     static int FindSymbolSection(const TGIS_Shape& aShape);
 
 private:
-    bool RepairVectorLayer(TGIS_LayerVector& aLayer);
+    bool RepairVectorLayer(TGIS_LayerVector& aLayer, int aPosition);
 
     TLegacyLayerRepairFlags fFlags;
     IQvUpgradeLogger& fLogger;

@@ -168,6 +168,35 @@ TEST(LegacyLayerRepairs, OldSymbolQueriesBecomeASectionPerShape)
     ASSERT_TRUE(layer->GetShape(1)->Params());
     EXPECT_EQ(layer->GetShape(1)->Params()->AsText("Area.Color"), "RED");
     EXPECT_FALSE(layer->GetShape(2)->Params());
+
+    // A layer that ignores its shapes' parameters gives them those of their symbol's section.
+    auto ignoring = Layer("ignoring", 1, {{"Query=QVSYMBOL='Dam'", "Area.Color=BLUE"}});
+    ignoring->AddField("QVSYMBOL", TGIS_FieldType::String, 20, 0);
+    ignoring->GetShape(1)->SetField("QVSYMBOL", "Dam");
+    ignoring->GetShape(1)->EnsureParams().SetAsText("Area.Color", "YELLOW");
+    ignoring->SetIgnoreShapeParams(true);
+    // Drawn with the layer's parameters meanwhile.
+    EXPECT_EQ(&ignoring->GetShape(1)->ParamsOrLayer(), &ignoring->Params());
+    TLegacyLayerRepairs::ConvertSymbolQueries(*ignoring);
+    EXPECT_EQ(ignoring->GetShape(1)->Params()->AsText("Area.Color"), "BLUE");
+    EXPECT_EQ(Sections(*ignoring).value(0).value(1), "Area.Color=BLUE");
+}
+
+TEST(LegacyLayerRepairs, OnlyTheFirstLayerDrawsItsShapesParametersAgain)
+{
+    TLines log;
+    TLegacyLayerRepairs repairs({}, log);
+    TGIS_Viewer viewer;
+    for (const char* name : {"first", "second"}) {
+        viewer.Add(Layer(name, 1));
+        dynamic_cast<TGIS_LayerVector*>(viewer.Get(name))->SetIgnoreShapeParams(true);
+    }
+    const auto repaired = [&viewer](const char* aName) {
+        return !dynamic_cast<TGIS_LayerVector*>(viewer.Get(aName))->IgnoreShapeParams();
+    };
+    EXPECT_TRUE(repairs.RepairLayers(viewer));
+    EXPECT_TRUE(repaired("first"));
+    EXPECT_FALSE(repaired("second"));
 }
 
 TEST(LegacyLayerRepairs, LargeLayersGetNeitherFieldsNorMeasurements)
@@ -217,7 +246,7 @@ TEST(LegacyLayerRepairs, APictureOnlyHasItsBandsRepaired)
         TGIS_LayerPixel layer;
         layer.SetPath(picture);
         layer.Params().SetAsInteger("Pixel.RedBand", c.Red);
-        EXPECT_EQ(repairs.RepairLayer(layer), c.Changed);
+        EXPECT_EQ(repairs.RepairLayer(layer, 0), c.Changed);
         EXPECT_EQ(layer.Params().PixelRedBand(), std::max(c.Red, 0));
     }
     // A later layer without anything to repair leaves the project changed.
