@@ -1,5 +1,6 @@
 #include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.Support.h"
 
+#include "accounting/shared/PObjectIDD.h"
 #include "core/options/MvXMLFileStore.h"
 #include "mapping/layers/Map.Utils.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 
 namespace {
+
+constexpr int32_t MapProjectObjectType = 1;
 
 QString StatusText(TQvDataUpgradeStatus aStatus)
 {
@@ -84,4 +87,16 @@ LoadMappingProjectSettings(const QString& aFileName, IQvUpgradeLogger& aLogger, 
     settings->LegacyLSZoomMaxFontSize = IntegerOr(read("LabelSymbolZoom", "MaxFontSize", "24"), 24);
     MapState().MapMeasurementPrecision = IntegerOr(read("Units", "MeasurementPrecision", "1"), 1);
     return settings;
+}
+
+void UpdateMappingObjectIDs(const QString& aProjectName, TDbDatabase& aDatabase,
+                            IQvUpgradeLogger& aLogger)
+{
+    int32_t id = ObjectIDGetID(aProjectName, MapProjectObjectType, false, -1, 0, &aDatabase);
+    if (id < 0)
+        id = ObjectIDInsert(aProjectName, MapProjectObjectType, -1, 0, &aDatabase);
+    if (id < 0)
+        aLogger.Info(QStringLiteral("UpdateMapping_ObjectIDs: Failed to add ObjectID  record for "
+                                    "Mapping project %1")
+                         .arg(aProjectName));
 }

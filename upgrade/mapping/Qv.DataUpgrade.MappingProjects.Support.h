@@ -13,6 +13,7 @@
 
 class IQvDataUpgradeResult;
 class IQvUpgradeLogger;
+class TDbDatabase;
 
 // Its errors as Error lines, its user messages as Info lines, then "Result: " and the status.
 void LogMappingUpgradeResult(IQvUpgradeLogger& aLogger, const IQvDataUpgradeResult& aResult);
@@ -26,3 +27,9 @@ bool MappingResultReportsChange(const IQvDataUpgradeResult& aResult);
 std::unique_ptr<TMapProjectSettings> LoadMappingProjectSettings(const QString& aFileName,
                                                                 IQvUpgradeLogger& aLogger,
                                                                 QChar aDecimalMark = u'.');
+
+// Every map project has its entry among the dataset's objects (type 1), through the stored
+// routines "ObjectID_GetID" and "ObjectID_Insert"; an entry that cannot be made is logged.
+// Database errors raise.
+void UpdateMappingObjectIDs(const QString& aProjectName, TDbDatabase& aDatabase,
+                            IQvUpgradeLogger& aLogger);

@@ -1,6 +1,7 @@
 // The upgrade log's lines for a sub-upgrader's result, whether a result changed the project,
 // and a legacy project's settings file.
 
+#include "accounting/tests/support/LedgerTestSupport.h"
 #include "core/options/MvXMLFileStore.h"
 #include "mapping/layers/Map.Utils.h"
 #include "testing/QvTest.h"
@@ -8,6 +9,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 #include <array>
 
@@ -119,5 +121,40 @@ TEST(MappingProjectsSupport, AProjectsSettingsFileGivesItsSettings)
                                      "project settings file " +
                                      missing + " not found"});
 }
+
+class MappingObjectIdsTest : public TLedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        TLedgerTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateTables({"ObjectID"});
+    }
+
+    QStringList Objects()
+    {
+        QSqlQuery q = fDb->Execute("SELECT \"ObjectName\", \"ObjectType\" FROM \"ObjectID\" "
+                                   "ORDER BY \"ObjectName\", \"ObjectType\"");
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + "/" + q.value(1).toString();
+        return rows;
+    }
+};
+
+TEST_P(MappingObjectIdsTest, EveryProjectHasOneEntryAmongTheObjects)
+{
+    fDb->Execute("INSERT INTO \"ObjectID\" (\"ObjectName\", \"ObjectType\") VALUES (?, ?)",
+                 {"Farm", 2});
+    TLines log;
+    for (const char* name : {"Farm", "Home", "Farm", "O'Brien's"})
+        UpdateMappingObjectIDs(name, *fDb, log);
+    EXPECT_EQ(Objects(), (QStringList{"Farm/1", "Farm/2", "Home/1", "O'Brien's/1"}));
+    EXPECT_TRUE(log.Lines.isEmpty());
+}
+
+QV_ON_EACH_ENGINE(MappingObjectIdsTest);
 
 } // namespace
