@@ -69,6 +69,7 @@
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/checks/Qv.Check.Register.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Registration.h"
+#include "upgrade/mapping/Qv.DataUpgrade.Mapping.Registration.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registration.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/steps/Qv.DataUpgrade.Steps.h"
@@ -363,6 +364,7 @@ const std::vector<TProgramModule>& ProgramModules()
         Module<TQvDataUpgradeItemRegistration>("TQvDataUpgradeItemRegistration"),
         Module<TQvUpgradeDataRegistrationModule>("TQvUpgradeDataRegistrationModule"),
         Module<TDataUpgradeUIRegistrationModule>("TDataUpgradeUIRegistrationModule"),
+        Module<TDataUpgradeMappingRegistrationModule>("TDataUpgradeMappingRegistrationModule"),
         Module<TQvLegacyUpgradeRegistrationModule>("TQvLegacyUpgradeRegistrationModule"),
         Module<TIntegrityCheckUIRegistrationModule>("TIntegrityCheckUIRegistrationModule"),
     };

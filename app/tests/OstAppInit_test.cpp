@@ -31,6 +31,8 @@
 #include "datasets/PLiveD.h"
 #include "datasets/Qv.Database.Connection.h"
 #include "datasets/Qv.Dataset.h"
+#include "mapping/themes/Map.Theme.LegacyMapper.h"
+#include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/WorkFolder.h"
@@ -82,15 +84,16 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     QStringList names;
     for (const TProgramModule& module : ProgramModules())
         names << module.Name;
-    EXPECT_EQ(names,
-              QStringList(
-                  {"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
-                   "TQvOptionsRegModule", "TQvOptionsDbRegModule", "TQvDatabaseRegistrationModule",
-                   "TDbModRegistration", "TQvBackupRegModule", "TMvApiConfigRegistration",
-                   "TMvApiRegistrationHelper", "TUacRegModule", "TWarehouseRegModule",
-                   "TMappingPalettesRegModule", "TQvDataUpgradeItemRegistration",
-                   "TQvUpgradeDataRegistrationModule", "TDataUpgradeUIRegistrationModule",
-                   "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
+    EXPECT_EQ(
+        names,
+        QStringList({"TLogModRegistration", "TFinChecksRegModule", "TQvChecksRegModule",
+                     "TQvOptionsRegModule", "TQvOptionsDbRegModule",
+                     "TQvDatabaseRegistrationModule", "TDbModRegistration", "TQvBackupRegModule",
+                     "TMvApiConfigRegistration", "TMvApiRegistrationHelper", "TUacRegModule",
+                     "TWarehouseRegModule", "TMappingPalettesRegModule",
+                     "TQvDataUpgradeItemRegistration", "TQvUpgradeDataRegistrationModule",
+                     "TDataUpgradeUIRegistrationModule", "TDataUpgradeMappingRegistrationModule",
+                     "TQvLegacyUpgradeRegistrationModule", "TIntegrityCheckUIRegistrationModule"}));
     EXPECT_EQ(TQvIoc::Modules().Count(), ProgramModules().size());
 
     ASSERT_TRUE(GlobalContainer().IsBuilt());
@@ -115,6 +118,10 @@ TEST_F(OstAppInitTest, StartUpComposesTheProgramAndShutDownFreesTheSession)
     EXPECT_TRUE(ServiceLocator().GetService<IIntegrityCheckDatabaseProvider>());
     EXPECT_TRUE(ServiceLocator().GetService<IQvSystemLogWriter>());
     EXPECT_TRUE(GlobalContainer().HasService<TDataUpgradeDialogFactory>());
+    // What the map layer code asks of the map projects' upgrade.
+    EXPECT_TRUE(ServiceLocator().GetService<IUpgradeLegacyProjectConfigs>());
+    EXPECT_TRUE(ServiceLocator().GetService<IDeleteUnusedLayerFields>());
+    EXPECT_TRUE(ServiceLocator().GetService<ILegacyThemeMapper>());
     // What the crop records ask of crop inventory.
     EXPECT_TRUE(ServiceLocator().GetService<IInventoryUsageFactory>());
     EXPECT_TRUE(ServiceLocator().GetService<IWaterStorageFactory>());

@@ -10,6 +10,7 @@
 class IQvDataUpgradeResult;
 class TGIS_LayerVector;
 class TGIS_Viewer;
+struct TMapProjectSettings;
 
 class IUpgradeLegacyProjectConfigs
 {
@@ -36,3 +37,13 @@ public:
     virtual bool RemoveUnusedFields(TGIS_LayerVector& aLayer) = 0;
 };
 using IDeleteUnusedLayerFieldsPtr = std::shared_ptr<IDeleteUnusedLayerFields>;
+
+class IUpgradeMappingProjectWithSettings
+{
+public:
+    virtual ~IUpgradeMappingProjectWithSettings() = default;
+    // The settings stay the caller's; null for a project without them.
+    virtual std::shared_ptr<IQvDataUpgradeResult>
+    UpgradeMappingProject(TGIS_Viewer& aViewer, const TMapProjectSettings* aProjectSettings) = 0;
+};
+using IUpgradeMappingProjectWithSettingsPtr = std::shared_ptr<IUpgradeMappingProjectWithSettings>;

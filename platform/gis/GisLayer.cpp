@@ -295,7 +295,7 @@ TGIS_ParamsSection& TGIS_Shape::EnsureParams()
 const TGIS_ParamsSection& TGIS_Shape::ParamsOrLayer() const
 {
     static const TGIS_ParamsSection none;
-    if (FParams)
+    if (FParams && !(FLayer && FLayer->IgnoreShapeParams()))
         return *FParams;
     return FLayer ? FLayer->ParamsList().Items(0) : none;
 }
@@ -486,6 +486,30 @@ void TGIS_LayerVector::RenameField(const QString& oldName, const QString& newNam
         throw EGIS_Exception(QStringLiteral("The field %1 cannot be renamed").arg(oldName),
                              GIS_ERR_ARGUMENT, QStringLiteral("FIELD_RENAME"));
     FFields[index].Name = newName;
+    MarkChanged();
+}
+
+bool TGIS_LayerVector::IgnoreShapeParams() const
+{
+    return ParamsList().Items(0).AsBoolean(QStringLiteral("IgnoreShapeParams"), false);
+}
+
+void TGIS_LayerVector::SetIgnoreShapeParams(bool value)
+{
+    Params().SetAsBoolean(QStringLiteral("IgnoreShapeParams"), value);
+}
+
+void TGIS_LayerVector::DeleteField(const QString& name)
+{
+    const int index = FindField(name);
+    if (index < 0)
+        throw EGIS_Exception(QStringLiteral("The field %1 cannot be deleted").arg(name),
+                             GIS_ERR_ARGUMENT, QStringLiteral("FIELD_DELETE"));
+    FFields.removeAt(index);
+    for (const auto& shape : FShapes) {
+        if (index < shape->FValues.size())
+            shape->FValues.removeAt(index);
+    }
     MarkChanged();
 }
 

@@ -335,7 +335,8 @@ public:
     std::unique_ptr<TGIS_ParamsSection>& Params() { return FParams; }
     // The shape's own parameters, made from the layer's when it has none.
     TGIS_ParamsSection& EnsureParams();
-    // The shape's own parameters, else the layer's first section.
+    // The shape's own parameters, else (or when the layer ignores them) the layer's first
+    // section.
     const TGIS_ParamsSection& ParamsOrLayer() const;
     // The label text its parameters give: the value with its fields filled in, lines split by
     // carriage returns.
@@ -363,6 +364,11 @@ class TGIS_LayerVector : public TGIS_Layer
 public:
     TGIS_LayerVector();
 
+    // Whether shapes are drawn with the layer's parameters even where they have their own; kept
+    // among the lines of the default section.
+    bool IgnoreShapeParams() const;
+    void SetIgnoreShapeParams(bool value);
+
     TGIS_ShapeType DefaultShapeType() const { return FDefaultShapeType; }
     void SetDefaultShapeType(TGIS_ShapeType type) { FDefaultShapeType = type; }
 
@@ -372,6 +378,8 @@ public:
     // Adds a field at the end; existing shapes get an empty value.
     void AddField(const QString& name, TGIS_FieldType type, int width, int decimal);
     void RenameField(const QString& oldName, const QString& newName);
+    // Removes the field and every shape's value of it; raises for a field the layer lacks.
+    void DeleteField(const QString& name);
 
     qint64 GetLastUid() const { return FShapes.empty() ? 0 : FShapes.back()->Uid(); }
     // Every shape that is not deleted, in uid order.

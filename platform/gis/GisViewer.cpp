@@ -139,7 +139,8 @@ void TGIS_Viewer::Delete(const QString& name)
     });
 }
 
-QString TGIS_Viewer::ResolvePath(const QString& stored) const
+QString GisResolveStoredPath(const QString& stored, const QString& projectFolder,
+                             const QString& mapDataFolder)
 {
     QString path = stored.trimmed();
     path.replace(u'\\', u'/');
@@ -148,14 +149,19 @@ QString TGIS_Viewer::ResolvePath(const QString& stored) const
         const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
         for (int i = 0; i < parts.size(); ++i) {
             if (parts[i].compare(QLatin1String("QvMapData"), Qt::CaseInsensitive) == 0 &&
-                !FMapDataFolder.isEmpty())
-                return QDir::cleanPath(FMapDataFolder + u'/' + parts.mid(i + 1).join(u'/'));
+                !mapDataFolder.isEmpty())
+                return QDir::cleanPath(mapDataFolder + u'/' + parts.mid(i + 1).join(u'/'));
         }
         return {};
     }
     if (QDir::isAbsolutePath(path))
         return QDir::cleanPath(path);
-    return QDir::cleanPath(QFileInfo(FProjectName).absolutePath() + u'/' + path);
+    return QDir::cleanPath(projectFolder + u'/' + path);
+}
+
+QString TGIS_Viewer::ResolvePath(const QString& stored) const
+{
+    return GisResolveStoredPath(stored, QFileInfo(FProjectName).absolutePath(), FMapDataFolder);
 }
 
 QString TGIS_Viewer::StoredPath(const TGIS_Layer& layer) const

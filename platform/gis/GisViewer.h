@@ -17,6 +17,12 @@
 QString GisSetting(const QString& key);
 void GisSetSetting(const QString& key, const QString& value);
 
+// The full local path of a path a project stores: "\" separates as "/" does, a relative path is
+// taken from the project's folder, and a drive-letter path is looked for under the map folder
+// after its "QvMapData" part (empty when it has none or no map folder is given).
+QString GisResolveStoredPath(const QString& stored, const QString& projectFolder,
+                             const QString& mapDataFolder);
+
 class TGIS_Viewer
 {
 public:

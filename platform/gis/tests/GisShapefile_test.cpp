@@ -141,11 +141,13 @@ TEST(GisShapefile, FieldChangesSurviveASave)
 {
     const QString folder = QvTest::TempPath("edit");
     const QString path = folder + "/p.shp";
-    WriteShapefile(
-        path, TFixtureGeometry::Polygon,
-        {{"NAME", TFixtureFieldType::String, 20, 0}, {"RVM_CAT", TFixtureFieldType::Integer, 5, 0}},
-        {Square(0, 0, 10, {"a", 1}), Square(20, 0, 10, {"b", 2}), Square(40, 0, 10, {"c", 3})},
-        28355);
+    WriteShapefile(path, TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 20, 0},
+                    {"SYMBOL", TFixtureFieldType::String, 10, 0},
+                    {"RVM_CAT", TFixtureFieldType::Integer, 5, 0}},
+                   {Square(0, 0, 10, {"a", "s1", 1}), Square(20, 0, 10, {"b", "s2", 2}),
+                    Square(40, 0, 10, {"c", "s3", 3})},
+                   28355);
     QvTest::WriteFile(folder + "/p.docx", "the farmer's notes");
     QvTest::WriteFile(folder + "/p.qix", "stale index");
     {
@@ -153,6 +155,10 @@ TEST(GisShapefile, FieldChangesSurviveASave)
         layer->AddField("QV_AREA", TGIS_FieldType::Float, 20, 2);
         layer->AddField("SIDEKICK", TGIS_FieldType::Boolean, 0, 0);
         layer->RenameField("RVM_CAT", "RVM_CATX");
+        // The fields after a deleted one keep their values.
+        layer->DeleteField("symbol");
+        EXPECT_THROW(layer->DeleteField("SYMBOL"), EGIS_Exception);
+        EXPECT_EQ(layer->GetShape(3)->GetField("RVM_CATX").toInt(), 3);
         for (TGIS_Shape* shape : layer->Shapes()) {
             shape->SetField("QV_AREA", shape->Area() / 10000);
             shape->SetField("SIDEKICK", shape->Uid() == 3);
@@ -168,6 +174,8 @@ TEST(GisShapefile, FieldChangesSurviveASave)
     const auto reread = OpenShp(path);
     ASSERT_EQ(reread->Shapes().size(), 2);
     EXPECT_EQ(reread->FindField("RVM_CAT"), -1);
+    EXPECT_EQ(reread->FindField("SYMBOL"), -1);
+    EXPECT_EQ(reread->Fields().size(), 4);
     EXPECT_EQ(reread->Fields()[reread->FindField("QV_AREA")].Decimal, 2);
     EXPECT_EQ(reread->Fields()[reread->FindField("SIDEKICK")].FieldType, TGIS_FieldType::Boolean);
     EXPECT_EQ(reread->Shapes()[1]->GetField("NAME").toString(), "c");

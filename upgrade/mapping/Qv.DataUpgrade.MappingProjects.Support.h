@@ -1,0 +1,35 @@
+#pragma once
+
+// What the map projects' upgrade does around each sub-upgrader: a result written to the
+// upgrade log and read for whether it changed the project, and a legacy project's own settings
+// file ("QvMapSettings.xml") read into its settings.
+
+#include "mapping/themes/Map.Options.Interfaces.h"
+
+#include <QChar>
+#include <QString>
+
+#include <memory>
+
+class IQvDataUpgradeResult;
+class IQvUpgradeLogger;
+class TDbDatabase;
+
+// Its errors as Error lines, its user messages as Info lines, then "Result: " and the status.
+void LogMappingUpgradeResult(IQvUpgradeLogger& aLogger, const IQvDataUpgradeResult& aResult);
+// Succeeded with a status other than not applicable or skipped: errors on a skipped result
+// count, a stored error does not.
+bool MappingResultReportsChange(const IQvDataUpgradeResult& aResult);
+
+// Null, with an Info line, when the file is not there. Numbers that do not read take their
+// defaults; "BaseScale" reads with "." or the dataset's decimal mark. Sets the map's
+// measurement precision.
+std::unique_ptr<TMapProjectSettings> LoadMappingProjectSettings(const QString& aFileName,
+                                                                IQvUpgradeLogger& aLogger,
+                                                                QChar aDecimalMark = u'.');
+
+// Every map project has its entry among the dataset's objects (type 1), through the stored
+// routines "ObjectID_GetID" and "ObjectID_Insert"; an entry that cannot be made is logged.
+// Database errors raise.
+void UpdateMappingObjectIDs(const QString& aProjectName, TDbDatabase& aDatabase,
+                            IQvUpgradeLogger& aLogger);
