@@ -8,6 +8,7 @@
 #include "mapping/layers/qvmLayerWrapperP.h"
 #include "mapping/layers/qvmShapeAttachmentD.h"
 #include "mapping/layers/qvmWebLayerUtilsX.h"
+#include "mapping/themes/Map.Layers.Convert.h"
 #include "mapping/themes/Map.ViewerProvider.h"
 #include "platform/gis/GisViewer.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -18,83 +19,6 @@
 namespace {
 
 const QString EpsgSuffix = QStringLiteral("_epsg");
-
-TOpenShapefileLayerProc& OpenProc()
-{
-    static TOpenShapefileLayerProc open;
-    return open;
-}
-
-// The reprojected shapefile's own style file, when it has one.
-void UseStyleFile(TGIS_Layer& aLayer)
-{
-    const QString style = aLayer.Path() + QStringLiteral(".ttkstyle");
-    aLayer.SetUseConfig(true);
-    if (QFileInfo::exists(style)) {
-        aLayer.SetConfigName(style);
-        aLayer.LoadConfig();
-    }
-}
-
-std::unique_ptr<TGIS_LayerSHP> OpenShapefile(const QString& aPath, const QString& aName)
-{
-    auto layer = std::make_unique<TGIS_LayerSHP>();
-    layer->SetPath(aPath);
-    layer->SetName(aName);
-    layer->Open();
-    UseStyleFile(*layer);
-    return layer;
-}
-
-// A reprojected layer has no legacy styling to convert: it is opened with its label layer and
-// given the family's fields.
-TGIS_LayerVector* OpenReprojectedShapefile(TGIS_Viewer& aViewer, const QString& aFileName,
-                                           const QString& aCaption, bool aKeepVegMapFields)
-{
-    std::unique_ptr<TGIS_LayerSHP> layer;
-    try {
-        layer = OpenShapefile(aFileName, aCaption);
-    } catch (const EGIS_Exception&) {
-        return nullptr;
-    }
-    if (!aKeepVegMapFields)
-        TQvLayerFields::HideVegMapFields(*layer);
-    TGIS_LayerSHP* main = layer.get();
-    try {
-        aViewer.Add(std::move(layer));
-    } catch (const EGIS_Exception&) {
-        return nullptr;
-    }
-    main->SetCaption(aCaption);
-    TQvLayerVector wrapper(main);
-    if (!IsLargeLayer(main)) {
-        TQvLayerFields::CreateQuorvelLayerFields(*main);
-        const QFileInfo file(aFileName);
-        const QString labelName = LabelLayerFileName(file.completeBaseName());
-        const QString labelPath = file.absolutePath() + u'/' + labelName + QStringLiteral(".shp");
-        if (QFileInfo::exists(labelPath)) {
-            std::unique_ptr<TGIS_LayerSHP> label = OpenShapefile(labelPath, labelName);
-            if (label->CS()->IsUnknown())
-                label->SetCS(main->CS());
-            label->Params().SetAsBoolean(QStringLiteral("HideFromLegend"),
-                                         !QvStartupFlags().SupportMode);
-            label->PaintLabelEvent = [](TGIS_LayerVector&, TGIS_Shape&, QPainter&) {};
-            TGIS_LayerSHP* added = label.get();
-            aViewer.Add(std::move(label));
-            TQvLayerFields::CreateQuorvelLayerFields(*added);
-            TQvLayerFields::SetRequiredFieldValuesForLayer(added);
-        } else {
-            wrapper.CreateLabelLayer();
-        }
-        TQvLayerFields::SetRequiredFieldValuesForLayer(main);
-        main->PaintLabelEvent = [hook = std::make_shared<TQvLayerVector>(main)](
-                                    TGIS_LayerVector& sender, TGIS_Shape& shape, QPainter&) {
-            hook->PaintOnLabelLayer(sender, shape);
-        };
-    }
-    main->SetActive(true);
-    return main;
-}
 
 // The files a layer of that path would write: its set and its label layer's set.
 bool LayerFilesExist(const QString& aPath)
@@ -275,9 +199,7 @@ TLayerReprojectResult TQuorvelLayerReproject::ReprojectAndSwapVectorLayer(
     const QString fileName = QFileInfo(newPath).completeBaseName();
     const QString displayName = RemoveEpsgSuffix(fileName);
 
-    const TOpenShapefileLayerProc& open =
-        OpenProc() ? OpenProc() : TOpenShapefileLayerProc(OpenReprojectedShapefile);
-    aNewLayer = open(aViewer, newPath, fileName, IsVegetationMapLayer(&aSourceLayer));
+    aNewLayer = OpenShapefileLayer(aViewer, newPath, fileName, IsVegetationMapLayer(&aSourceLayer));
     reprojected.reset();
     reprojectedLabel.reset();
     if (!aNewLayer)
@@ -364,9 +286,4 @@ bool TQuorvelLayerReproject::FindLayersWithDifferentCS(const TGIS_Viewer& aViewe
         found = true;
     }
     return found;
-}
-
-void TQuorvelLayerReproject::SetOpenShapefileLayer(TOpenShapefileLayerProc aOpen)
-{
-    OpenProc() = std::move(aOpen);
 }

@@ -43,12 +43,6 @@ public:
     virtual void Show(int aCount, int aTotal) = 0;
 };
 
-// Opens a shapefile as a layer of the viewer with its label layer and adds it; null when it
-// cannot be added.
-using TOpenShapefileLayerProc =
-    std::function<TGIS_LayerVector*(TGIS_Viewer& aViewer, const QString& aFileName,
-                                    const QString& aCaption, bool aKeepVegMapFields)>;
-
 // One failed layer: its caption and the message of its result, and the layer.
 using TReprojectErrors = QList<QPair<QString, TGIS_Layer*>>;
 
@@ -84,10 +78,6 @@ public:
     static bool FindLayersWithDifferentCS(const TGIS_Viewer& aViewer, TLayerType aLayerTypes,
                                           const TGIS_CSCoordinateSystemPtr& aCompareCS,
                                           const TAbstractLayerProcedure& aCallback);
-
-    // How a reprojected shapefile is opened into the viewer; empty: the plain open of a
-    // reprojected layer and its label layer.
-    static void SetOpenShapefileLayer(TOpenShapefileLayerProc aOpen);
 
 private:
     static void UpdateAttachmentsForReprojectedLayer(const TGIS_Viewer& aViewer,

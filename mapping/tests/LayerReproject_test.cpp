@@ -120,6 +120,8 @@ TEST_P(LayerReprojectTests, ALayerIsSwappedForItsReprojectionUnderAFreeName)
     EXPECT_EQ(labels->Shapes().size(), 2);
     EXPECT_EQ(labels->CS()->EPSG(), 7855);
     EXPECT_TRUE(QFileInfo::exists(fFarm + "/Dams_epsg7855-2.shp.ttkstyle"));
+    // It was opened as any farm layer is: its shapes carry ids, so its legacy fields went.
+    EXPECT_EQ(fFieldRemover->Layers, QStringList{"Dams_epsg7855-2"});
 
     EXPECT_EQ(FilesOf(fFarm, "Dams_epsg7855"), earlier);
     EXPECT_TRUE(FilesOf(fFarm, "Dams").isEmpty());

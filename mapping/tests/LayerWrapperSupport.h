@@ -30,6 +30,7 @@ protected:
         GlobalContainer().RegisterInstance<TMainDatabaseFactory>(
             std::make_shared<TMainDatabaseFactory>([this] { return fDb.get(); }));
         GlobalContainer().RegisterInstance<IQvSessionLogger>(std::make_shared<TLinesLogger>());
+        GlobalContainer().RegisterInstance<IDeleteUnusedLayerFields>(fFieldRemover);
         auto provider = std::make_shared<TTestDatabaseProvider>();
         provider->Db = fDb.get();
         GlobalContainer().RegisterInstance<IDatabaseProvider>(provider);
@@ -85,4 +86,5 @@ protected:
     TGIS_Viewer fViewer;
     std::unique_ptr<TShapeAttachmentD> fAttachments;
     std::shared_ptr<TFixedMapProperties> fProperties = std::make_shared<TFixedMapProperties>();
+    std::shared_ptr<TFieldRemover> fFieldRemover = std::make_shared<TFieldRemover>();
 };

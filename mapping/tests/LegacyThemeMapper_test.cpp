@@ -287,22 +287,7 @@ TEST_P(LegacyThemeMapperTest, TheLegacyZoomGivesSizesInMetres)
 
 QV_ON_EACH_ENGINE(LegacyThemeMapperTest);
 
-// The upgrade's field remover and legacy settings upgrader, noting what they were given.
-class TFieldRemover : public IDeleteUnusedLayerFields
-{
-public:
-    std::shared_ptr<IQvDataUpgradeResult> UpgradeMappingProject(TGIS_Viewer&) override
-    {
-        return {};
-    }
-    bool RemoveUnusedFields(TGIS_LayerVector& aLayer) override
-    {
-        Layers << aLayer.Name();
-        return true;
-    }
-    QStringList Layers;
-};
-
+// The upgrade's legacy settings upgrader, noting what it was given.
 class TConfigUpgrader : public IUpgradeLegacyProjectConfigs
 {
 public:

@@ -11,6 +11,8 @@
 #include "mapping/styles/Map.Style.DataSource.h"
 #include "mapping/styles/Map.Style.Utils.h"
 #include "mapping/styles/Map.Themes.h"
+#include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
+#include "platform/gis/GisLayer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,6 +23,22 @@ class TLinesLogger : public IQvSessionLogger
 public:
     void Log(const QString& logMessage) override { Lines << logMessage; }
     QStringList Lines;
+};
+
+// The upgrade's field remover, noting the layers it was given.
+class TFieldRemover : public IDeleteUnusedLayerFields
+{
+public:
+    std::shared_ptr<IQvDataUpgradeResult> UpgradeMappingProject(TGIS_Viewer&) override
+    {
+        return {};
+    }
+    bool RemoveUnusedFields(TGIS_LayerVector& aLayer) override
+    {
+        Layers << aLayer.Name();
+        return true;
+    }
+    QStringList Layers;
 };
 
 class ThemeDatasetTest : public TLedgerTest
