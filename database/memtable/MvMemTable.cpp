@@ -369,7 +369,7 @@ int TMvMemTable::Insert(const QVariantList& aValues)
     record.Status = TUpdateStatus::usInserted;
     record.FirstStatus = TUpdateStatus::usInserted;
     fRecords.push_back(std::move(record));
-    Changed();
+    Placed(StoredCount() - 1);
     return StoredCount() - 1;
 }
 
@@ -404,7 +404,7 @@ void TMvMemTable::SetValue(int aRecord, const QString& aField, const QVariant& a
     else if (record.Status == TUpdateStatus::usUnmodified)
         record.Status = TUpdateStatus::usModified;
     NoteNumbers(record.Values);
-    Changed();
+    Placed(aRecord);
 }
 
 void TMvMemTable::EraseRecord(int aRecord)
@@ -415,11 +415,13 @@ void TMvMemTable::EraseRecord(int aRecord)
 void TMvMemTable::Delete(int aRecord)
 {
     TRecord& record = Record(aRecord);
-    if (!fVersioning)
+    if (!fVersioning) {
         EraseRecord(aRecord);
-    else
-        record.Status = TUpdateStatus::usDeleted;
-    Changed();
+        Changed();
+        return;
+    }
+    record.Status = TUpdateStatus::usDeleted;
+    Placed(aRecord);
 }
 
 QVariant TMvMemTable::Value(int aRecord, int aField) const
@@ -525,6 +527,8 @@ void TMvMemTable::MergeFrom(const TMvMemTable& aSource, const QStringList& aKeyF
             parts << KeyText(values.value(fields[k]), ClassOf(fFields[keys[k]].DataType));
         return parts.join(QChar(0));
     };
+    // Many records change: the view is made once, when next read.
+    fViewDirty = true;
     QHash<QString, int> byKey;
     for (int i = 0; i < StoredCount(); ++i)
         if (fRecords[size_t(i)].Status != TUpdateStatus::usDeleted)
@@ -568,6 +572,7 @@ int TMvMemTable::DeleteWhere(const std::function<bool(int aRecord)>& aPredicate)
 {
     if (fState == TDbDataSetState::dsEdit || fState == TDbDataSetState::dsInsert)
         Cancel();
+    fViewDirty = true;
     int deleted = 0;
     for (int i = StoredCount() - 1; i >= 0; --i) {
         if (fRecords[size_t(i)].Status == TUpdateStatus::usDeleted || !aPredicate(i))
@@ -905,6 +910,11 @@ void TMvMemTable::Rebuild() const
             return CompareRecords(fRecords[size_t(a)], fRecords[size_t(b)]) < 0;
         });
     fViewDirty = false;
+    Locate();
+}
+
+void TMvMemTable::Locate() const
+{
     // The current record keeps its place where it is still shown; else the place it stood at.
     int pos = -1;
     if (fCurrentId)
@@ -961,9 +971,33 @@ int TMvMemTable::LowerBound(const QVariantList& aKey) const
 void TMvMemTable::PositionOn(qint64 aId)
 {
     fCurrentId = aId;
-    fViewDirty = true;
     Sync();
+    Locate();
     fBof = fEof = fView.empty();
+}
+
+void TMvMemTable::Placed(int aRecord)
+{
+    if (fViewDirty || fState == TDbDataSetState::dsInactive) {
+        Changed();
+        return;
+    }
+    fCalcId = -1;
+    if (const auto old = std::find(fView.begin(), fView.end(), aRecord); old != fView.end())
+        fView.erase(old);
+    const TRecord& record = fRecords[size_t(aRecord)];
+    if (InView(record)) {
+        const auto place =
+            Sorted() ? std::upper_bound(fView.begin(), fView.end(), aRecord,
+                                        [this](int a, int b) {
+                                            return CompareRecords(fRecords[size_t(a)],
+                                                                  fRecords[size_t(b)]) < 0;
+                                        })
+                     : std::upper_bound(fView.begin(), fView.end(), aRecord);
+        fView.insert(place, aRecord);
+    }
+    Locate();
+    Announce();
 }
 
 // --- moving --------------------------------------------------------------------------------------
@@ -1218,7 +1252,7 @@ void TMvMemTable::Post()
             if (record < 0)
                 throw EDbError(QStringLiteral("Record not found"), DbErrorCode::NotFound);
             if (PutValues(fRecords[size_t(record)], fBuffer))
-                Changed();
+                Placed(record);
             fCurrentId = fEditId;
         }
     } catch (const EMemTableAbort&) {

@@ -250,6 +250,11 @@ private:
     // The view of the records the cursor shows, made again when anything it depends on changed.
     void Sync() const;
     void Rebuild() const;
+    // Finds the current record's place in the view.
+    void Locate() const;
+    // One record written, inserted or deleted: its place in the view follows it without
+    // ordering every record again.
+    void Placed(int aRecord);
     bool InView(const TRecord& aRecord) const;
     bool Matches(const TDbFilterNode& aNode, const QVariantList& aValues) const;
     int CompareKey(const QVariantList& aValues, const QVariantList& aKey) const;

@@ -493,3 +493,28 @@ TEST_F(MemTableCursor, AReaderWalksTheViewWithoutMovingTheCursor)
     EXPECT_EQ(dataSet.FieldNames().size(), 6);
     EXPECT_FALSE(dataSet.FindField("Missing").IsValid());
 }
+
+TEST_F(MemTableCursor, AChangedRecordTakesItsNewPlaceInTheOrder)
+{
+    fTable.SetIndexName("ByActivity");
+    ASSERT_TRUE(fTable.FindKey({30}));
+    fTable.Edit();
+    fTable.SetFieldValue("ActID", 5);
+    fTable.Post();
+    EXPECT_EQ(Current(), 5);
+    fTable.Next();
+    EXPECT_EQ(Current(), 2) << "the cursor moves on from the record's new place";
+    EXPECT_EQ(Ids(), (QList<int>{5, 2, 1, 4, 3}));
+
+    fTable.SetValue(0, "ActID", 99);
+    fTable.Delete(3);
+    fTable.Insert({QVariant(), 15, "Gully"});
+    EXPECT_EQ(Ids(), (QList<int>{5, 2, 6, 3, 1}));
+    fTable.SetFilter("ActID < 20");
+    fTable.SetFiltered(true);
+    ASSERT_TRUE(fTable.FindKey({15}));
+    fTable.Edit();
+    fTable.SetFieldValue("ActID", 25);
+    fTable.Post();
+    EXPECT_EQ(Ids(), (QList<int>{5, 2})) << "a record edited out of the filter leaves the view";
+}
