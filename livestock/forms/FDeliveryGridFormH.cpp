@@ -113,7 +113,7 @@ public:
         if (table) {
             const int filterField =
                 fForm.fFilterField.isEmpty() ? -1 : table->FieldIndex(fForm.fFilterField);
-            for (int record = 0; record < table->RecordCount(); ++record) {
+            for (int record = 0; record < table->StoredCount(); ++record) {
                 if (table->Status(record) == TUpdateStatus::usDeleted)
                     continue;
                 if (filterField >= 0 &&
@@ -977,7 +977,7 @@ void TfrmFDeliveryGridForm::btnDeleteClick()
 void TfrmFDeliveryGridForm::btnSaveClick()
 {
     // An open cell editor has written its value as the click took the focus away.
-    for (int record = 0; record < mtDelivery->RecordCount(); ++record)
+    for (int record = 0; record < mtDelivery->StoredCount(); ++record)
         if (mtDelivery->Status(record) != TUpdateStatus::usDeleted && RowIsBlank(record))
             mtDelivery->Delete(record);
     mtDelivery->Commit();
@@ -1022,13 +1022,13 @@ void TfrmFDeliveryGridForm::btnCancelClick()
             done(mrCancel);
         return;
     }
-    if (mtDelivery->RecordCount() == 0)
+    if (mtDelivery->StoredCount() == 0)
         PopulateDeliveryMemTable();
     ACustomView->FullExpand();
     mtDelivery->StartTransaction();
     ACustomView->setFocus();
     const int deliveryField = Field(QStringLiteral("DeliveryID"));
-    for (int record = 0; record < mtDelivery->RecordCount(); ++record)
+    for (int record = 0; record < mtDelivery->StoredCount(); ++record)
         if (!focusedID.isNull() && mtDelivery->Value(record, deliveryField) == focusedID)
             FocusRecord(record);
 }
@@ -1093,7 +1093,7 @@ void TfrmFDeliveryGridForm::showEvent(QShowEvent* event)
             LoadDeliveriesForStorage(0);
         if (fDeliveryIDToFocus != 0) {
             const int field = Field(QStringLiteral("DeliveryID"));
-            for (int record = 0; record < mtDelivery->RecordCount(); ++record)
+            for (int record = 0; record < mtDelivery->StoredCount(); ++record)
                 if (mtDelivery->Value(record, field).toInt() == fDeliveryIDToFocus)
                     FocusRecord(record);
             fDeliveryIDToFocus = 0;
@@ -1152,7 +1152,7 @@ void TfrmFDeliveryGridForm::SaveNonOrphanedLivestockDelivery(bool aEdit, int32_t
         auto value = [&](int aRecord, const QString& aField) {
             return t.Value(aRecord, Field(aField));
         };
-        for (int record = 0; record < t.RecordCount(); ++record) {
+        for (int record = 0; record < t.StoredCount(); ++record) {
             if (t.Status(record) == TUpdateStatus::usDeleted)
                 continue;
             const QVariant deliveryID = value(record, QStringLiteral("DeliveryID"));

@@ -653,7 +653,7 @@ QString TQvLayerVector::LivestockText(TGIS_Shape& aShape) const
             return {};
         QString text;
         bool first = true;
-        for (int row = 0; row < table.RecordCount(); ++row) {
+        for (int row = 0; row < table.StoredCount(); ++row) {
             if (table.Status(row) == TUpdateStatus::usDeleted ||
                 table.Value(row, paddockField).toInt() != paddockID)
                 continue;

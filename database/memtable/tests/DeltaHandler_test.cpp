@@ -245,7 +245,7 @@ TEST(TMvMemTable, ARollbackPutsBackTheRecordsAsTheTransactionFoundThem)
     EXPECT_TRUE(table.InTransaction());
     table.Rollback();
     EXPECT_FALSE(table.InTransaction());
-    ASSERT_EQ(table.RecordCount(), 2);
+    ASSERT_EQ(table.StoredCount(), 2);
     EXPECT_EQ(table.Value(0, 1), "Oats");
     EXPECT_EQ(table.Status(0), TUpdateStatus::usUnmodified);
     // A change made before the start stays a change to resolve.
@@ -259,5 +259,5 @@ TEST(TMvMemTable, ARollbackPutsBackTheRecordsAsTheTransactionFoundThem)
     table.Rollback();
     EXPECT_EQ(table.Value(0, 1), "Barley") << "nothing to roll back after a commit";
     table.EmptyTable();
-    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_EQ(table.StoredCount(), 0);
 }

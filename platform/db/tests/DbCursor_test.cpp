@@ -327,6 +327,47 @@ TEST_P(DbCursor, FilterSelectsRecordsWithBoundValues)
     EXPECT_EQ(FTable->RecordCount(), 5);
 }
 
+TEST_P(DbCursor, FilterListsBooleansDatesAndJoinedKeywords)
+{
+    TDbTableDef def;
+    def.TableName = "Sowings";
+    def.Fields = {Field("Name", TDbFieldType::ftShortString, 20),
+                  Field("Grp", TDbFieldType::ftInt32), Field("Done", TDbFieldType::ftBoolean),
+                  Field("Sown", TDbFieldType::ftDate)};
+    FDb->CreateTable(def);
+    TDbTable table(FDb.get());
+    table.SetTableName("Sowings");
+    table.Open();
+    const QVariantList rows[] = {{"Oats", 1, true, QDate(2024, 3, 1)},
+                                 {"Peas", 2, false, QDate(2024, 2, 10)},
+                                 {"Rye", 3, true, QVariant()}};
+    for (const QVariantList& row : rows) {
+        table.Append();
+        for (int i = 0; i < row.size(); ++i)
+            table.Fields(i).SetValue(row[i]);
+        table.Post();
+    }
+    struct TCase
+    {
+        const char* Text;
+        QStringList Names;
+    };
+    const TCase cases[] = {{"Grp IN (1, 3,)", {"Oats", "Rye"}},
+                           {"Done", {"Oats", "Rye"}},
+                           {"NOT Done and Grp<3", {"Peas"}},
+                           {"(Grp=1)or(Grp=2)", {"Oats", "Peas"}},
+                           {"Grp=2orDone", {"Oats", "Peas", "Rye"}},
+                           {"Sown >= '2024-03-01'", {"Oats"}},
+                           {"Sown = NULL", {"Rye"}}};
+    table.SetFiltered(true);
+    for (const TCase& c : cases) {
+        table.SetFilter(c.Text);
+        EXPECT_EQ(Walk(table), c.Names) << c.Text;
+    }
+    EXPECT_THROW(table.SetFilter("Grp"), EDbError) << "only a Boolean field stands alone";
+    EXPECT_THROW(table.SetFilter("Grp IN ()"), EDbError);
+}
+
 TEST_P(DbCursor, DefaultsApplyToInsertedRowsOfCursorsAndStatements)
 {
     TDbTableDef def;
