@@ -11,6 +11,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <QtEndian>
 #include <cstring>
@@ -310,8 +311,16 @@ void TRemoteMessaging::RegisterForRemoteMessaging(const IQvVersionInfo* aQvVersi
             QStringLiteral("%1,%2,%3").arg(Quoted(company), Quoted(aUserName)).arg(gettid());
         FAlias = aDatabase->AliasName().isEmpty() ? aDatabase->AliasPath() : aDatabase->AliasName();
 
-        QSqlDatabase relay = QSqlDatabase::cloneDatabase(aDatabase->Connection(), FConnectionName);
-        bool active = relay.open();
+        QSqlDatabase relay;
+        bool active = false;
+        if (FPreparedRelay.valid()) {
+            FPreparedRelay.get();
+            relay = QSqlDatabase::database(FConnectionName, false);
+            active = relay.isOpen();
+        } else {
+            relay = QSqlDatabase::cloneDatabase(aDatabase->Connection(), FConnectionName);
+            active = relay.open();
+        }
         if (active) {
             QSqlQuery name(relay);
             active =
@@ -334,8 +343,42 @@ void TRemoteMessaging::RegisterForRemoteMessaging(const IQvVersionInfo* aQvVersi
     ClientEventDistributor()->SetMultiuser(FRegisteredForRemoteMessaging);
 }
 
+void TRemoteMessaging::PrepareRelayConnection(TDbDatabase& aDatabase)
+{
+    if (FRegisteredForRemoteMessaging || aDatabase.ServerMode() != TDbServerMode::smRemote)
+        return;
+    DropPreparedRelay();
+    const QSqlDatabase main = aDatabase.Connection();
+    // A connection belongs to the thread of its driver: the driver goes over to this one, where
+    // the relay listens, once logged in.
+    FPreparedRelay = std::async(
+        std::launch::async, [name = FConnectionName, driver = main.driverName(),
+                             host = main.hostName(), port = main.port(), user = main.userName(),
+                             password = main.password(), database = main.databaseName(),
+                             options = main.connectOptions(), owner = QThread::currentThread()] {
+            QSqlDatabase relay = QSqlDatabase::addDatabase(driver, name);
+            relay.setHostName(host);
+            relay.setPort(port);
+            relay.setUserName(user);
+            relay.setPassword(password);
+            relay.setDatabaseName(database);
+            relay.setConnectOptions(options);
+            relay.open();
+            relay.driver()->moveToThread(owner);
+        });
+}
+
+void TRemoteMessaging::DropPreparedRelay()
+{
+    if (!FPreparedRelay.valid())
+        return;
+    FPreparedRelay.get();
+    QSqlDatabase::removeDatabase(FConnectionName);
+}
+
 void TRemoteMessaging::UnRegisterRemoteMessaging()
 {
+    DropPreparedRelay();
     if (!FRegisteredForRemoteMessaging)
         return;
     {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSqlDriver>
 #include <functional>
+#include <future>
 #include <memory>
 
 class IQuorvelLive;
@@ -71,6 +72,10 @@ public:
                                     const QString& aUserName);
     void UnRegisterRemoteMessaging();
     bool Registered() const { return FRegisteredForRemoteMessaging; }
+    // Logs the relay's connection to the database's server in on another thread, while an
+    // open goes on; the next RegisterForRemoteMessaging takes it (or its failure). Nothing on
+    // the embedded engine or when joined already.
+    void PrepareRelayConnection(TDbDatabase& aDatabase);
 
     void SendRemoteMessage(const QString& strRemoteKey, const QString& strRemoteData,
                            int32_t intRemoteData);
@@ -93,7 +98,10 @@ private:
                       const QVariant& aPayload);
     void Drop(const QString& aWhy);
 
+    void DropPreparedRelay();
+
     QString FConnectionName;
+    std::future<void> FPreparedRelay; // the relay's login under way, for FConnectionName
     bool FRegisteredForRemoteMessaging = false;
     bool FRegisterRemoteMessageSignals;
     std::shared_ptr<TSignal_TransactionEdited> FRemote_Signal_TransEdited;

@@ -753,6 +753,9 @@ bool TQuorvelSession::InitChosenDataset()
             FCompanionAliases = layer.BeginAliases({PredefAlias(), BudgetTempAlias()});
             layer.ConnectUnlocked(SelectedAlias());
             holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());
+            // A shared open joins the relay once it has succeeded: its login is made meanwhile.
+            if (holdsDataset && !FExclusiveAccess)
+                layer.PrepareRemoteMessaging();
         } else {
             holdsDataset = IsDatasetFolder(FDbAlias->GetPath());
         }

@@ -129,6 +129,8 @@ void TqvCommsLayer::ConnectUnlocked(const QString& aAlias)
     SetAliasName(aAlias);
     fDatabase->SetAliasPath(database);
     fDatabase->Open();
+    // The open's checks ask for every table's definition: parsed meanwhile.
+    fDatabase->PrepareTableDefinitions();
 }
 
 bool TqvCommsLayer::ConnectedUnlocked(const QString& aAlias, const QString& aServerName,
@@ -230,6 +232,11 @@ void TqvCommsLayer::RegisterForRemoteMessaging(const QString& aUserName)
             ? ServiceLocator().GetService<IQvVersionInfo>()
             : nullptr;
     fRemoteMessaging->RegisterForRemoteMessaging(version.get(), fDatabase.get(), aUserName);
+}
+
+void TqvCommsLayer::PrepareRemoteMessaging()
+{
+    fRemoteMessaging->PrepareRelayConnection(*fDatabase);
 }
 
 void TqvCommsLayer::UnRegisterRemoteMessaging()

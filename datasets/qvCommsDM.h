@@ -133,6 +133,8 @@ public:
     // see TRemoteMessaging.
     void RegisterForRemoteMessaging(const QString& aUserName);
     void UnRegisterRemoteMessaging();
+    // The relay's login made while the open goes on (see TRemoteMessaging).
+    void PrepareRemoteMessaging();
     TRemoteMessaging& RemoteMessaging() { return *fRemoteMessaging; }
 
     // Tells the owner that the server connection is gone when the failure says so; true then.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 namespace {
 
@@ -217,6 +218,43 @@ TEST_P(RemoteMessagingTest, TwoInstancesExchangeEveryRelayedKey)
     // Nothing came back to the sender itself, nothing twice.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(fRaised.size(), sent);
+}
+
+// A relay logged in ahead, on another thread, joins and carries messages as one logged in when
+// it joins; one never joined leaves no connection behind.
+TEST_P(RemoteMessagingTest, ARelayLoggedInAheadJoinsAndCarriesMessages)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the relay joins a server dataset only";
+    const auto connections = [this] {
+        QSqlQuery q = FDb->Execute(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = connections();
+    {
+        TRemoteMessaging unused(false);
+        unused.PrepareRelayConnection(*FDb);
+        unused.UnRegisterRemoteMessaging();
+    }
+    const QDeadlineTimer gone(5000);
+    while (connections() != before && !gone.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(connections(), before);
+
+    TPair pair{Connect(), Connect(), std::make_unique<TRemoteMessaging>(true),
+               std::make_unique<TRemoteMessaging>(false)};
+    pair.Sender->PrepareRelayConnection(*pair.DbA);
+    pair.Receiver->PrepareRelayConnection(*pair.DbB);
+    pair.Sender->RegisterForRemoteMessaging(nullptr, pair.DbA.get(), QStringLiteral("alice"));
+    pair.Receiver->RegisterForRemoteMessaging(nullptr, pair.DbB.get(), QStringLiteral("bob"));
+    ASSERT_TRUE(pair.Sender->Registered());
+    ASSERT_TRUE(pair.Receiver->Registered());
+    EXPECT_EQ(pair.Receiver->GetNumberOfRemoteClients(), 2);
+    TNewSignalClient::Announce(QStringLiteral("v4AC"), QString(), 7, nullptr);
+    WaitFor(1);
+    ASSERT_EQ(fRaised.size(), 1);
+    EXPECT_EQ(fRaised[0].Value, 7);
 }
 
 TEST_P(RemoteMessagingTest, DisabledSendingIsNestedAndResumes)

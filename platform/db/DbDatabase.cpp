@@ -1298,6 +1298,7 @@ void TDbDatabase::LoadTableNames()
     FDefinitions.clear();
     FStoredDefinitions.clear();
     FStoredDefinitionsLoaded = false;
+    ForgetParsedDefinitions();
     FSchemaVersion = version;
     FTableNamesLoaded = true;
 }
@@ -1344,6 +1345,41 @@ void TDbDatabase::ForgetCatalogue()
     FDefinitions.clear();
     FStoredDefinitions.clear();
     FStoredDefinitionsLoaded = false;
+    ForgetParsedDefinitions();
+}
+
+void TDbDatabase::ForgetParsedDefinitions()
+{
+    if (FParsing.valid())
+        FParsing.wait();
+    FParsing = {};
+    FParsedDefinitions.clear();
+}
+
+void TDbDatabase::PrepareTableDefinitions()
+{
+    if (FParsing.valid() || !FParsedDefinitions.isEmpty())
+        return;
+    try {
+        // Names read later would send the definitions read before them away again.
+        if (!FTableNamesLoaded)
+            LoadTableNames();
+        if (!FStoredDefinitionsLoaded)
+            LoadStoredDefinitions();
+    } catch (const EDbError&) {
+        return;
+    }
+    FParsing = std::async(std::launch::async, [stored = FStoredDefinitions] {
+        QHash<QString, TDbTableDef> parsed;
+        for (auto i = stored.constBegin(); i != stored.constEnd(); ++i) {
+            try {
+                parsed.insert(i.key(), TDbTableDef::FromJson(i.value()));
+            } catch (const EDbError&) {
+                // A damaged one fails its own table, when TableDefinition parses it again.
+            }
+        }
+        return parsed;
+    });
 }
 
 void TDbDatabase::ReleaseCatalogueStatements()
@@ -1468,9 +1504,15 @@ TDbTableDef TDbDatabase::TableDefinition(const QString& name)
     // table.
     if (!FStoredDefinitionsLoaded)
         LoadStoredDefinitions();
+    if (FParsing.valid())
+        FParsedDefinitions = FParsing.get();
     TDbTableDef def;
     const auto stored = FStoredDefinitions.constFind(actual.toLower());
-    if (stored != FStoredDefinitions.constEnd()) {
+    const auto parsed = FParsedDefinitions.constFind(actual.toLower());
+    if (parsed != FParsedDefinitions.constEnd()) {
+        def = *parsed;
+        def.TableName = actual;
+    } else if (stored != FStoredDefinitions.constEnd()) {
         try {
             def = TDbTableDef::FromJson(*stored);
         } catch (const EDbError&) {

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
+#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -123,6 +124,10 @@ public:
     // The table's definition as stored with it; a table made outside the layer gets one read
     // from the engine's catalogue (fields only). Raises EDbMissingTable.
     TDbTableDef TableDefinition(const QString& name);
+    // Reads the stored definitions now and has them parsed on another thread meanwhile, for
+    // an open that asks for every table's definition a little later. A failure to read them
+    // is left to the first TableDefinition, which meets it again.
+    void PrepareTableDefinitions();
     // The table's name as the database spells it; raises EDbMissingTable.
     QString ResolveTableName(const QString& name);
     // The last number an auto-increment field of the table gave (0 before the first); the next
@@ -188,6 +193,7 @@ private:
     static bool ChangesCatalogue(const QString& sql);
     // Drops what is known of the catalogue, after this connection changed it.
     void ForgetCatalogue();
+    void ForgetParsedDefinitions();
     // Before the connection closes: the catalogue's statements kept prepared on it.
     void ReleaseCatalogueStatements();
     // The engine's own wait for other connections, sent only when it changes.
@@ -216,6 +222,10 @@ private:
     QHash<QString, TDbTableDef> FDefinitions;   // lower-case name -> definition
     QHash<QString, QString> FStoredDefinitions; // lower-case name -> definition as stored
     bool FStoredDefinitionsLoaded = false;
+    // Stored definitions parsed ahead (PrepareTableDefinitions): those that parse, by
+    // lower-case name; a damaged one is left for TableDefinition to fail on.
+    std::future<QHash<QString, TDbTableDef>> FParsing;
+    QHash<QString, TDbTableDef> FParsedDefinitions;
     QHash<QString, QString> FTableNames; // lower-case name -> name as the engine spells it
     bool FTableNamesLoaded = false;
     qint64 FSchemaVersion = -1; // embedded: the schema the names were read from

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -48,7 +49,10 @@ TDbSession::TDbSession()
     : FId(NewId())
 {}
 
-TDbSession::~TDbSession() = default;
+TDbSession::~TDbSession()
+{
+    DropSpareConnection();
+}
 
 void TDbSession::SetServerMode(TDbServerMode mode)
 {
@@ -81,6 +85,19 @@ QString TDbSession::ServerDatabaseConnection(const QString& database) const
 
 namespace {
 
+// Logs in on a connection made by ServerDatabaseConnection, unless it is open already.
+QSqlDatabase OpenServerConnection(const TDbSession& session, const QString& connection)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen() && !db.open())
+        throw EDbError(QStringLiteral("Cannot connect to the database server %1:%2: %3")
+                           .arg(session.Server().Host)
+                           .arg(session.Server().Port)
+                           .arg(db.lastError().text()),
+                       DbErrorCode::NotConnected);
+    return db;
+}
+
 // Runs work on a short-lived connection to the server's maintenance database.
 template <typename F> auto WithServer(const TDbSession& session, const QString& connection, F work)
 {
@@ -89,13 +106,7 @@ template <typename F> auto WithServer(const TDbSession& session, const QString& 
         QString Name;
         ~TRemove() { QSqlDatabase::removeDatabase(Name); }
     } remove{connection};
-    QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.open())
-        throw EDbError(QStringLiteral("Cannot connect to the database server %1:%2: %3")
-                           .arg(session.Server().Host)
-                           .arg(session.Server().Port)
-                           .arg(db.lastError().text()),
-                       DbErrorCode::NotConnected);
+    QSqlDatabase db = OpenServerConnection(session, connection);
     auto close = qScopeGuard([&] { db.close(); });
     const TDbServerWatch watch(db, session.Server());
     return work(db);
@@ -129,15 +140,58 @@ void TDbSession::Open()
 {
     if (FActive)
         return;
-    if (FServerMode == TDbServerMode::smRemote)
-        WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
-                   [](QSqlDatabase&) { return 0; });
+    if (FServerMode == TDbServerMode::smRemote) {
+        const QString connection = ServerDatabaseConnection(QStringLiteral("postgres"));
+        try {
+            OpenServerConnection(*this, connection);
+        } catch (...) {
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+        DropSpareConnection();
+        const std::lock_guard lock(FSpareMutex);
+        FSpareConnection = connection;
+        FSpareThread = std::this_thread::get_id();
+        FSpareSince = std::chrono::steady_clock::now();
+    }
     FActive = true;
 }
 
 void TDbSession::Close()
 {
+    DropSpareConnection();
     FActive = false;
+}
+
+QString TDbSession::MaintenanceConnection() const
+{
+    // Only a login just made is taken: one that waited longer may have lost its server.
+    constexpr auto fresh = std::chrono::seconds(2);
+    QString spare;
+    bool stale = false;
+    {
+        const std::lock_guard lock(FSpareMutex);
+        if (!FSpareConnection.isEmpty() && FSpareThread == std::this_thread::get_id()) {
+            stale = std::chrono::steady_clock::now() - FSpareSince >= fresh;
+            spare = std::exchange(FSpareConnection, QString());
+        }
+    }
+    if (!spare.isEmpty() && !stale)
+        return spare;
+    if (!spare.isEmpty())
+        QSqlDatabase::removeDatabase(spare);
+    return ServerDatabaseConnection(QStringLiteral("postgres"));
+}
+
+void TDbSession::DropSpareConnection() const
+{
+    QString spare;
+    {
+        const std::lock_guard lock(FSpareMutex);
+        spare = std::exchange(FSpareConnection, QString());
+    }
+    if (!spare.isEmpty())
+        QSqlDatabase::removeDatabase(spare);
 }
 
 bool TDbSession::AddAlias(const QString& name, const QString& path)
@@ -145,16 +199,15 @@ bool TDbSession::AddAlias(const QString& name, const QString& path)
     if (FServerMode == TDbServerMode::smRemote) {
         CheckServerDatabaseName(name);
         // Looked for and made over one connection: each connection is a login to the server.
-        return WithServer(
-            *this, ServerDatabaseConnection(QStringLiteral("postgres")), [&](QSqlDatabase& db) {
-                if (!ServerDatabaseOf(db, name).isEmpty())
-                    return false;
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                                .arg(TDbDialect(FServerMode).QuoteName(name))))
-                    throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
-                return true;
-            });
+        return WithServer(*this, MaintenanceConnection(), [&](QSqlDatabase& db) {
+            if (!ServerDatabaseOf(db, name).isEmpty())
+                return false;
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                            .arg(TDbDialect(FServerMode).QuoteName(name))))
+                throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
+            return true;
+        });
     }
     FAliases.insert(name.toLower(), {name, QDir::cleanPath(path)});
     return true;
@@ -168,7 +221,7 @@ bool TDbSession::IsAlias(const QString& name) const
 QString TDbSession::GetAliasPath(const QString& name) const
 {
     if (FServerMode == TDbServerMode::smRemote)
-        return WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
+        return WithServer(*this, MaintenanceConnection(),
                           [&name](QSqlDatabase& db) { return ServerDatabaseOf(db, name); });
     return FAliases.value(name.toLower()).second;
 }
@@ -176,7 +229,7 @@ QString TDbSession::GetAliasPath(const QString& name) const
 QStringList TDbSession::GetAliasNames() const
 {
     if (FServerMode == TDbServerMode::smRemote) {
-        return WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
+        return WithServer(*this, MaintenanceConnection(),
                           [](QSqlDatabase& db) { return ServerDatabaseNames(db); });
     }
     QStringList names;
@@ -188,17 +241,16 @@ QStringList TDbSession::GetAliasNames() const
 void TDbSession::DeleteAlias(const QString& name)
 {
     if (FServerMode == TDbServerMode::smRemote) {
-        WithServer(*this, ServerDatabaseConnection(QStringLiteral("postgres")),
-                   [&](QSqlDatabase& db) {
-                       const QString actual = ServerDatabaseOf(db, name);
-                       if (actual.isEmpty())
-                           return 0;
-                       QSqlQuery q(db);
-                       if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1")
-                                       .arg(TDbDialect(FServerMode).QuoteName(actual))))
-                           throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
-                       return 0;
-                   });
+        WithServer(*this, MaintenanceConnection(), [&](QSqlDatabase& db) {
+            const QString actual = ServerDatabaseOf(db, name);
+            if (actual.isEmpty())
+                return 0;
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1")
+                            .arg(TDbDialect(FServerMode).QuoteName(actual))))
+                throw EDbError(q.lastError().text(), q.lastError().nativeErrorCode());
+            return 0;
+        });
         return;
     }
     FAliases.remove(name.toLower());

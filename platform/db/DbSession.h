@@ -6,9 +6,11 @@
 #include "platform/db/DbTypes.h"
 
 #include <QMap>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 // Where the server is and who logs in; the password is the server password of that user.
 struct TDbServerSettings
@@ -72,6 +74,10 @@ public:
 private:
     friend class TDbSessionPool;
     QString ServerDatabaseConnection(const QString& database) const;
+    // A connection to the server's maintenance database for one request: the open's login when
+    // it is fresh and on this thread, else a new one.
+    QString MaintenanceConnection() const;
+    void DropSpareConnection() const;
 
     TDbServerMode FServerMode = TDbServerMode::smEmbedded;
     TDbServerSettings FServer;
@@ -81,6 +87,12 @@ private:
     QMap<QString, QPair<QString, QString>> FAliases; // lower-case name -> (name, path)
     TDbSessionPool* FPool = nullptr;
     QString FId;
+    // The open's login, kept for the request that follows it at once (an open asks for the
+    // dataset's database straight after): one login fewer.
+    mutable std::mutex FSpareMutex;
+    mutable QString FSpareConnection;
+    mutable std::thread::id FSpareThread;
+    mutable std::chrono::steady_clock::time_point FSpareSince;
 };
 
 // Sessions for other threads, made like a prototype's settings; at most MaxSessions in use.

@@ -27,6 +27,17 @@ protected:
         return names;
     }
 
+    // A table Herds whose stored definition is no definition.
+    void MakeHerdsWithADamagedDefinition()
+    {
+        TDbTableDef herds;
+        herds.TableName = "Herds";
+        herds.Fields = {Field("Name", TDbFieldType::ftShortString, 20)};
+        FDb->CreateTable(herds);
+        FDb->Execute("UPDATE __qv_tabledefs SET definition = ? WHERE name = 'herds'",
+                     {QStringLiteral("not a definition")});
+    }
+
     static QStringList Names(const TDbTableDef& def)
     {
         QStringList names;
@@ -135,12 +146,7 @@ TEST_P(DbCatalogue, OneReadOfTheStoredDefinitionsServesEveryTable)
 // only.
 TEST_P(DbCatalogue, ADamagedDefinitionFailsOnlyItsOwnTable)
 {
-    TDbTableDef herds;
-    herds.TableName = "Herds";
-    herds.Fields = {Field("Name", TDbFieldType::ftShortString, 20)};
-    FDb->CreateTable(herds);
-    FDb->Execute("UPDATE __qv_tabledefs SET definition = ? WHERE name = 'herds'",
-                 {QStringLiteral("not a definition")});
+    MakeHerdsWithADamagedDefinition();
     auto db = Connect();
     EXPECT_EQ(db->TableDefinition("People"), PeopleDef());
     try {
@@ -150,6 +156,30 @@ TEST_P(DbCatalogue, ADamagedDefinitionFailsOnlyItsOwnTable)
         EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
     }
     EXPECT_EQ(OpenedFields(*db), Names(PeopleDef()));
+}
+
+// Definitions parsed ahead on another thread answer as those parsed when asked for: the stored
+// ones, a damaged one failing its own table only, and none outliving a schema change.
+TEST_P(DbCatalogue, DefinitionsParsedAheadAnswerAsTheStoredOnes)
+{
+    MakeHerdsWithADamagedDefinition();
+    auto db = Connect();
+    db->PrepareTableDefinitions();
+    EXPECT_EQ(db->TableDefinition("PEOPLE"), PeopleDef());
+    EXPECT_EQ(db->TableDefinition("PEOPLE").TableName, QStringLiteral("People"));
+    try {
+        db->TableDefinition("Herds");
+        FAIL() << "a damaged definition was read";
+    } catch (const EDbError& e) {
+        EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
+    }
+    db->PrepareTableDefinitions();
+    db->CreateTable(PeopleWithNote(), true);
+    EXPECT_EQ(OpenedFields(*db), Names(PeopleWithNote()));
+    db->PrepareTableDefinitions();
+    db->DeleteTable("People");
+    db->CreateTable(PeopleDef());
+    EXPECT_EQ(db->TableDefinition("People"), PeopleDef());
 }
 
 QV_ON_EACH_ENGINE(DbCatalogue);

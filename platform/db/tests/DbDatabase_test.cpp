@@ -2,6 +2,7 @@
 
 #include "platform/db/DbLocks.h"
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -784,6 +785,55 @@ TEST(DbSessionPool, SessionThatCannotLogInGivesItsSlotBack)
 }
 
 } // namespace
+
+// The login that opens a server session serves the one request that follows it on its thread,
+// and is not kept: once used, or once the session closes, the server has no connection of it.
+TEST(DbServerSession, TheOpeningLoginServesOneRequestAndIsNotKept)
+{
+    QV_REQUIRE_PG(pg);
+    TDbServerSettings server = QvTest::ServerSettings(pg->Server());
+    server.ApplicationName = QStringLiteral("qvtest-opening-login");
+    auto watcherSession = std::make_shared<TDbSession>();
+    watcherSession->SetServerMode(TDbServerMode::smRemote);
+    watcherSession->SetServer(QvTest::ServerSettings(pg->Server()));
+    TDbDatabase watcher(watcherSession);
+    watcher.SetAliasPath(pg->Name());
+    watcher.Create();
+    // Counted until it settles: a backend leaves the server's list a moment after its client.
+    const auto logins = [&](int expected) {
+        const QDeadlineTimer deadline(5000);
+        for (;;) {
+            QSqlQuery q = watcher.Execute(
+                QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = 'postgres' "
+                               "AND application_name = ?"),
+                {server.ApplicationName});
+            const int count = q.next() ? q.value(0).toInt() : -1;
+            if (count == expected || deadline.hasExpired())
+                return count;
+            QThread::msleep(20);
+        }
+    };
+
+    TDbSession session;
+    session.SetServerMode(TDbServerMode::smRemote);
+    session.SetServer(server);
+    session.Open();
+    EXPECT_EQ(logins(1), 1);
+    // Another thread cannot use it: it logs in itself, and the login stays for this thread.
+    const QStringList names =
+        std::async(std::launch::async, [&] { return session.GetAliasNames(); }).get();
+    EXPECT_TRUE(names.contains(pg->Name()));
+    EXPECT_EQ(logins(1), 1);
+    EXPECT_EQ(session.GetAliasPath(pg->Name().toUpper()), pg->Name());
+    EXPECT_EQ(logins(0), 0);
+    EXPECT_TRUE(session.IsAlias(pg->Name()));
+
+    session.Close();
+    session.Open();
+    EXPECT_EQ(logins(1), 1);
+    session.Close();
+    EXPECT_EQ(logins(0), 0);
+}
 
 // Ordinary work logs in with a role that may read and write the dataset's rows but not change
 // its schema; once the dataset is made, opening it must ask for nothing more.
