@@ -6,6 +6,8 @@
 #include "inventory/engine/CropInventorySql.h"
 #include "inventory/engine/CropInventoryTable.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbRowReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,20 @@ TInventoryWriteBack::TInventoryWriteBack(TDbDatabase& aDb, bool aUpdate, TOnProg
     , fShowProgress(std::move(aShowProgress))
 {}
 
+TInventoryWriteBack::~TInventoryWriteBack() = default;
+
+void TInventoryWriteBack::Write(const QString& aSql, const QVariantList& aValues)
+{
+    if (!fDb.Dialect().Embedded()) {
+        Run(aSql, aValues);
+        return;
+    }
+    auto it = fEngineStatements.find(aSql);
+    if (it == fEngineStatements.end())
+        it = fEngineStatements.emplace(aSql, std::make_unique<TDbCachedQuery>(fDb, aSql)).first;
+    it->second->RunOnEngine(aValues);
+}
+
 QSqlQuery& TInventoryWriteBack::Run(const QString& aSql, const QVariantList& aValues)
 {
     auto it = fStatements.find(aSql);
@@ -85,16 +101,17 @@ QString TInventoryWriteBack::Tally(const QString& aLine, int aFailures, int aOk)
 void TInventoryWriteBack::LoadNonInventoryUsages()
 {
     fNonInventoryCosts.clear();
-    QSqlQuery& q = Run(QStringLiteral("SELECT \"EventID\", \"QuantityTaken\", \"CostPerUnit\" FROM "
-                                      "\"StrBaH\" WHERE \"EventID\" IS NOT NULL AND "
-                                      "(\"StorageID\" IS NULL OR \"StorageID\" = 0)"),
-                       {});
-    while (q.next())
-        fNonInventoryCosts[q.value(0).toInt()] += q.value(1).toDouble() * q.value(2).toDouble();
+    ForEachDbRow(fDb,
+                 QStringLiteral("SELECT \"EventID\", \"QuantityTaken\", \"CostPerUnit\" FROM "
+                                "\"StrBaH\" WHERE \"EventID\" IS NOT NULL AND "
+                                "(\"StorageID\" IS NULL OR \"StorageID\" = 0)"),
+                 {}, [this](const TDbRowReader& q) {
+                     fNonInventoryCosts[q.Int(0)] += q.Double(1) * q.Double(2);
+                 });
 }
 
 void TInventoryWriteBack::ForEachRow(const QString& aSql, const std::set<int32_t>& aIDs,
-                                     const std::function<void(const QSqlQuery&)>& aRow)
+                                     const std::function<void(const TDbRowReader&)>& aRow)
 {
     constexpr std::size_t Slice = 500;
     std::vector<int32_t> ids(aIDs.begin(), aIDs.end());
@@ -103,10 +120,8 @@ void TInventoryWriteBack::ForEachRow(const QString& aSql, const std::set<int32_t
         QVariantList values;
         for (std::size_t i = from; i < from + count; ++i)
             values << ids[i];
-        QSqlQuery q = fDb.Execute(
-            aSql.arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u',')), values);
-        while (q.next())
-            aRow(q);
+        ForEachDbRow(fDb, aSql.arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u',')),
+                     values, aRow);
     }
 }
 
@@ -120,40 +135,38 @@ void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
     ForEachRow(QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
                               "\"ProductCost\", \"ActivityCost\", \"ActivityCostPerHectare\" FROM "
                               "\"AH\" WHERE \"ActivityHistoryID\" IN (%1)"),
-               aActivities, [this](const QSqlQuery& q) {
-                   TActivity& activity = fActivities[q.value(0).toInt()];
-                   activity.OperatingCost = q.value(1).toDouble();
-                   activity.Area = q.value(2).toDouble();
-                   activity.ProductCost = q.value(3).toDouble();
-                   activity.ActivityCost = q.value(4).toDouble();
-                   activity.CostPerHectare = q.value(5).toDouble();
+               aActivities, [this](const TDbRowReader& q) {
+                   TActivity& activity = fActivities[q.Int(0)];
+                   activity.OperatingCost = q.Double(1);
+                   activity.Area = q.Double(2);
+                   activity.ProductCost = q.Double(3);
+                   activity.ActivityCost = q.Double(4);
+                   activity.CostPerHectare = q.Double(5);
                });
     // A product row of an activity that is missing counts for nothing.
     ForEachRow(
         QStringLiteral("SELECT \"ActivityHistoryID\", \"ProductID\", \"TotalQuantityFloat\", "
                        "\"ProductCost\", \"CostPerUnit\", \"CostPerHectare\" FROM \"ProdH\" "
                        "WHERE \"ActivityHistoryID\" IN (%1) ORDER BY \"ProductHistoryID\""),
-        aActivities, [this](const QSqlQuery& q) {
-            const auto activity = fActivities.find(q.value(0).toInt());
+        aActivities, [this](const TDbRowReader& q) {
+            const auto activity = fActivities.find(q.Int(0));
             if (activity == fActivities.end())
                 return;
-            activity->second.Products.push_back({q.value(1).toInt(), q.value(2).toDouble(),
-                                                 q.value(3).toDouble(), q.value(4).toDouble(),
-                                                 q.value(5).toDouble()});
+            activity->second.Products.push_back(
+                {q.Int(1), q.Double(2), q.Double(3), q.Double(4), q.Double(5)});
         });
     ForEachRow(QStringLiteral("SELECT \"EventID\", \"AnimalID\", \"Qty\", \"ProductCost\", "
                               "\"OtherCost\", \"TotalActivityCost\" FROM \"ApplyProduct\" WHERE "
                               "\"EventID\" IN (%1)"),
-               aEvents, [this](const QSqlQuery& q) {
-                   fTreatments[q.value(0).toInt()].push_back(
-                       {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble(),
-                        q.value(4).toDouble(), q.value(5).toDouble()});
+               aEvents, [this](const TDbRowReader& q) {
+                   fTreatments[q.Int(0)].push_back(
+                       {q.Int(1), q.Int(2), q.Double(3), q.Double(4), q.Double(5)});
                });
     if (!fUpdate)
         ForEachRow(QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" WHERE "
                                   "\"StorageHistoryID\" IN (%1)"),
-                   aStorageEvents, [this](const QSqlQuery& q) {
-                       fStorageCosts[q.value(0).toInt()].push_back(q.value(1).toDouble());
+                   aStorageEvents, [this](const TDbRowReader& q) {
+                       fStorageCosts[q.Int(0)].push_back(q.Double(1));
                    });
 }
 
@@ -182,10 +195,10 @@ void TInventoryWriteBack::ActivityProductCosts(int32_t aActivityID, int32_t aPro
         const double cost = RoundToCurrency(aTotal);
         const double unit = RoundToCurrency(perUnit);
         const double hectare = RoundToCurrency(perHectare);
-        Run(QStringLiteral("UPDATE \"ProdH\" SET \"CostPerUnit\" = ?, \"ProductCost\" = ?, "
-                           "\"CostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ? AND "
-                           "\"ProductID\" = ?"),
-            {unit, cost, hectare, aActivityID, aProductID});
+        Write(QStringLiteral("UPDATE \"ProdH\" SET \"CostPerUnit\" = ?, \"ProductCost\" = ?, "
+                             "\"CostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ? AND "
+                             "\"ProductID\" = ?"),
+              {unit, cost, hectare, aActivityID, aProductID});
         for (TProductRow* row : rows) {
             row->ProductCost = cost;
             row->CostPerUnit = unit;
@@ -227,9 +240,9 @@ void TInventoryWriteBack::ActivityTotals(const std::set<int32_t>& aActivities)
         const double perHectare = Ratio(activityCost, activity.Area);
         bool pass = true;
         if (fUpdate) {
-            Run(QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ActivityCost\" = ?, "
-                               "\"ActivityCostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ?"),
-                {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
+            Write(QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ActivityCost\" = ?, "
+                                 "\"ActivityCostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ?"),
+                  {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
         } else {
             line += QStringLiteral(" Activity Area: %1 ProductCost %2 ActivityCost %3 "
                                    "ActivityCostPerHectare: %4 ")
@@ -255,8 +268,8 @@ void TInventoryWriteBack::StorageEventCost(int32_t aStorageHistoryID, double aTo
     ++fCount;
     QString line = QStringLiteral("STRGH  StorageHistoryID: %1 ").arg(aStorageHistoryID);
     if (fUpdate) {
-        Run(QStringLiteral("UPDATE \"StrgH\" SET \"Cost\" = ? WHERE \"StorageHistoryID\" = ?"),
-            {RoundToCurrency(aTotal), aStorageHistoryID});
+        Write(QStringLiteral("UPDATE \"StrgH\" SET \"Cost\" = ? WHERE \"StorageHistoryID\" = ?"),
+              {RoundToCurrency(aTotal), aStorageHistoryID});
         Report(true, line);
         return;
     }
@@ -294,7 +307,8 @@ void TInventoryWriteBack::LivestockEventCosts(int32_t aEventID, double aTotal)
     line += QStringLiteral(" AnimalCount: %1").arg(animals);
     const double perHead = aTotal / animals;
     if (fUpdate) {
-        Run(QStringLiteral("UPDATE \"ApplyProduct\" SET \"ProductCost\" = ?, \"TotalActivityCost\" "
+        Write(
+            QStringLiteral("UPDATE \"ApplyProduct\" SET \"ProductCost\" = ?, \"TotalActivityCost\" "
                            "= ? + COALESCE(\"OtherCost\", 0) WHERE \"EventID\" = ?"),
             {perHead, perHead, aEventID});
         Report(true, line);
@@ -340,8 +354,8 @@ void TInventoryWriteBack::BatchQuantities(const TInventoryEventTable& aTable)
         where.BatchKey(storage, product, batch, expiry);
         bool pass = true;
         if (fUpdate) {
-            Run(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ? WHERE %1").arg(where.Sql()),
-                QVariantList{quantity} + where.Values());
+            Write(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ? WHERE %1").arg(where.Sql()),
+                  QVariantList{quantity} + where.Values());
         } else {
             QSqlQuery& stored =
                 Run(QStringLiteral("SELECT \"Quantity\", \"Empty\" FROM \"StrBa\" WHERE %1")
