@@ -110,18 +110,36 @@ void TInventoryWriteBack::LoadNonInventoryUsages()
                  });
 }
 
-void TInventoryWriteBack::ForEachRow(const QString& aSql, const std::set<int32_t>& aIDs,
+void TInventoryWriteBack::ForEachRow(const char* aColumn, const QString& aSql,
+                                     const std::set<int32_t>& aIDs,
                                      const std::function<void(const TDbRowReader&)>& aRow)
 {
     constexpr std::size_t Slice = 500;
+    const QString column = QStringLiteral("\"%1\"").arg(QLatin1String(aColumn));
     std::vector<int32_t> ids(aIDs.begin(), aIDs.end());
     for (std::size_t from = 0; from < ids.size(); from += Slice) {
         const std::size_t count = std::min(Slice, ids.size() - from);
+        const int32_t first = ids[from];
+        const int32_t last = ids[from + count - 1];
+        // Ids that lie close together are read as their range, the few between them passed
+        // over: the engine walks a range faster than it looks up each id of a list.
+        if (qint64(last) - first < 2 * qint64(count)) {
+            ForEachDbRow(fDb, aSql.arg(column + QStringLiteral(" BETWEEN ? AND ?")), {first, last},
+                         [&](const TDbRowReader& aReader) {
+                             if (aIDs.contains(aReader.Int(0)))
+                                 aRow(aReader);
+                         });
+            continue;
+        }
         QVariantList values;
         for (std::size_t i = from; i < from + count; ++i)
             values << ids[i];
-        ForEachDbRow(fDb, aSql.arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u',')),
-                     values, aRow);
+        ForEachDbRow(
+            fDb,
+            aSql.arg(column +
+                     QStringLiteral(" IN (%1)")
+                         .arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u','))),
+            values, aRow);
     }
 }
 
@@ -132,9 +150,10 @@ void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
     fActivities.clear();
     fTreatments.clear();
     fStorageCosts.clear();
-    ForEachRow(QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
+    ForEachRow("ActivityHistoryID",
+               QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
                               "\"ProductCost\", \"ActivityCost\", \"ActivityCostPerHectare\" FROM "
-                              "\"AH\" WHERE \"ActivityHistoryID\" IN (%1)"),
+                              "\"AH\" WHERE %1"),
                aActivities, [this](const TDbRowReader& q) {
                    TActivity& activity = fActivities[q.Int(0)];
                    activity.OperatingCost = q.Double(1);
@@ -145,9 +164,10 @@ void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
                });
     // A product row of an activity that is missing counts for nothing.
     ForEachRow(
+        "ActivityHistoryID",
         QStringLiteral("SELECT \"ActivityHistoryID\", \"ProductID\", \"TotalQuantityFloat\", "
                        "\"ProductCost\", \"CostPerUnit\", \"CostPerHectare\" FROM \"ProdH\" "
-                       "WHERE \"ActivityHistoryID\" IN (%1) ORDER BY \"ProductHistoryID\""),
+                       "WHERE %1 ORDER BY \"ProductHistoryID\""),
         aActivities, [this](const TDbRowReader& q) {
             const auto activity = fActivities.find(q.Int(0));
             if (activity == fActivities.end())
@@ -155,16 +175,17 @@ void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
             activity->second.Products.push_back(
                 {q.Int(1), q.Double(2), q.Double(3), q.Double(4), q.Double(5)});
         });
-    ForEachRow(QStringLiteral("SELECT \"EventID\", \"AnimalID\", \"Qty\", \"ProductCost\", "
+    ForEachRow("EventID",
+               QStringLiteral("SELECT \"EventID\", \"AnimalID\", \"Qty\", \"ProductCost\", "
                               "\"OtherCost\", \"TotalActivityCost\" FROM \"ApplyProduct\" WHERE "
-                              "\"EventID\" IN (%1)"),
+                              "%1"),
                aEvents, [this](const TDbRowReader& q) {
                    fTreatments[q.Int(0)].push_back(
                        {q.Int(1), q.Int(2), q.Double(3), q.Double(4), q.Double(5)});
                });
     if (!fUpdate)
-        ForEachRow(QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" WHERE "
-                                  "\"StorageHistoryID\" IN (%1)"),
+        ForEachRow("StorageHistoryID",
+                   QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" WHERE %1"),
                    aStorageEvents, [this](const TDbRowReader& q) {
                        fStorageCosts[q.Int(0)].push_back(q.Double(1));
                    });
@@ -342,6 +363,21 @@ void TInventoryWriteBack::BatchQuantities(const TInventoryEventTable& aTable)
             row.Quantity;
     const int total = static_cast<int>(batches.size());
     int count = 0;
+    // The locale's date format is read once, and each expiry date written once.
+    TFormatSettings fs;
+    LocaleFormatSettings(fs);
+    QHash<double, QString> dates;
+    const auto shortDate = [&](double aDate) {
+        auto found = dates.find(aDate);
+        if (found == dates.end())
+            found = dates.insert(
+                aDate, aDate <= 0 ? QString()
+                                  : MvFormatSettings::FormatDateTime(
+                                        fs.ShortDateFormat, TDateTime(aDate).ToDateTime(), fs));
+        return *found;
+    };
+    // The batch's condition has one text with an expiry date and one without.
+    QString conditions[2];
     for (const auto& [key, quantity] : batches) {
         const auto& [storage, product, batch, expiry] = key;
         ++count;
@@ -349,18 +385,20 @@ void TInventoryWriteBack::BatchQuantities(const TInventoryEventTable& aTable)
                                       "ExpiryDate: %4 Quantity: %5")
                            .arg(storage)
                            .arg(product)
-                           .arg(batch, InventoryShortDate(expiry), F(quantity));
+                           .arg(batch, shortDate(expiry), F(quantity));
         TInventoryWhere where(fDb);
         where.BatchKey(storage, product, batch, expiry);
+        QString& condition = conditions[expiry > 0 ? 1 : 0];
+        if (condition.isEmpty())
+            condition = where.Sql();
         bool pass = true;
         if (fUpdate) {
-            Write(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ? WHERE %1").arg(where.Sql()),
+            Write(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ? WHERE ") + condition,
                   QVariantList{quantity} + where.Values());
         } else {
-            QSqlQuery& stored =
-                Run(QStringLiteral("SELECT \"Quantity\", \"Empty\" FROM \"StrBa\" WHERE %1")
-                        .arg(where.Sql()),
-                    where.Values());
+            QSqlQuery& stored = Run(
+                QStringLiteral("SELECT \"Quantity\", \"Empty\" FROM \"StrBa\" WHERE ") + condition,
+                where.Values());
             const bool found = stored.next();
             const double storedQuantity = found ? stored.value(0).toDouble() : 0.0;
             const bool empty = found && stored.value(1).toBool();

@@ -86,8 +86,9 @@ private:
     // Runs a change, prepared once; embedded on the engine's own statement, which spares the
     // driver's work of every run.
     void Write(const QString& aSql, const QVariantList& aValues);
-    // Runs the statement, whose last term is "IN (%1)", for the ids a slice at a time.
-    void ForEachRow(const QString& aSql, const std::set<int32_t>& aIDs,
+    // Runs the statement, whose condition "%1" becomes one on the column, for the ids a slice
+    // at a time; the column is the statement's first.
+    void ForEachRow(const char* aColumn, const QString& aSql, const std::set<int32_t>& aIDs,
                     const std::function<void(const TDbRowReader&)>& aRow);
     void Report(bool aPass, const QString& aLine);
     // The end of a check over several rows: " => ok (n)", or the failure count in front.
