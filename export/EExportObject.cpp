@@ -122,7 +122,7 @@ void TExportRecord::Define(const TDbDialect& aDialect, const TDbTableDef& aTable
     FConverted.assign(FDefs.size(), false);
 }
 
-void TExportRecord::Load(const TWalkRow& aRow, int aFirstColumn)
+void TExportRecord::Load(const TDbRowReader& aRow, int aFirstColumn)
 {
     for (int i = 0; i < FStored.size(); ++i)
         FStored[i] = aRow.Value(aFirstColumn + i);
@@ -398,7 +398,7 @@ qint64 TExportObject::TransactionCount()
     return count.next() ? count.value(0).toLongLong() : 0;
 }
 
-void TExportObject::ReadDissection(const TWalkRow& aRow)
+void TExportObject::ReadDissection(const TDbRowReader& aRow)
 {
     FLinks = TDissectionLinks();
     if (aRow.IsNull(FDissColumn)) {
@@ -467,7 +467,8 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
             engine.emplace(FDatabase, sql);
             more = engine->RunOnEngine(values);
         }
-        const TWalkRow row = engine ? TWalkRow(engine->EngineStatement()) : TWalkRow(rows);
+        const TDbRowReader row =
+            engine ? TDbRowReader(engine->EngineStatement()) : TDbRowReader(rows);
         if (!more)
             return true;
         while (more) {

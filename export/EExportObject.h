@@ -13,6 +13,7 @@
 #include "export/EExportTypes.h"
 #include "export/ETransferFile.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbRowReader.h"
 #include "platform/db/DbTable.h"
 
 #include <QHash>
@@ -37,44 +38,6 @@ void SetExportAborted(bool aValue);
 bool ExportAborted();
 
 // The wizard's progress meter.
-// A row of the ledger's walk: from the driver, or (embedded) straight from the engine's
-// statement, which spares the driver's UTF-16 texts of every value.
-class TWalkRow
-{
-public:
-    explicit TWalkRow(const QSqlQuery& aQuery)
-        : FQuery(&aQuery)
-    {}
-    explicit TWalkRow(sqlite3_stmt* aStatement)
-        : FStatement(aStatement)
-    {}
-    QVariant Value(int aColumn) const
-    {
-        return FStatement ? EngineValue(FStatement, aColumn) : FQuery->value(aColumn);
-    }
-    // As Value's isNull, toInt, toLongLong and toDouble.
-    bool IsNull(int aColumn) const
-    {
-        return FStatement ? EngineIsNull(FStatement, aColumn) : FQuery->value(aColumn).isNull();
-    }
-    int Int(int aColumn) const
-    {
-        return FStatement ? EngineInt(FStatement, aColumn) : FQuery->value(aColumn).toInt();
-    }
-    qint64 Int64(int aColumn) const
-    {
-        return FStatement ? EngineInt64(FStatement, aColumn) : FQuery->value(aColumn).toLongLong();
-    }
-    double Double(int aColumn) const
-    {
-        return FStatement ? EngineDouble(FStatement, aColumn) : FQuery->value(aColumn).toDouble();
-    }
-
-private:
-    const QSqlQuery* FQuery = nullptr;
-    sqlite3_stmt* FStatement = nullptr;
-};
-
 class IExportProgress
 {
 public:
@@ -116,7 +79,7 @@ public:
 private:
     friend class TExportObject;
     void Define(const TDbDialect& aDialect, const TDbTableDef& aTable, const QStringList& aFields);
-    void Load(const TWalkRow& aRow, int aFirstColumn);
+    void Load(const TDbRowReader& aRow, int aFirstColumn);
     void SetEof() { FEof = true; }
 
     const TDbDialect* FDialect = nullptr;
@@ -298,7 +261,7 @@ private:
     // In the order of the statement's text: the page's start and size, then the accounts.
     static QVariantList WalkValues(qint64 aAfter, bool aPaged, const QVariantList& aAccounts);
     qint64 TransactionCount();
-    void ReadDissection(const TWalkRow& aRow);
+    void ReadDissection(const TDbRowReader& aRow);
     int32_t SubCategoryId();
     const TAccountRow& AccountRow(int aAccountId);
     const TSubAccountRow& SubAccountRow(int aSubAccountId);

@@ -11,6 +11,7 @@
 #include "inventory/engine/CropInventorySql.h"
 #include "inventory/engine/CropInventoryWriteBack.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbRowReader.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QHash>
@@ -52,11 +53,16 @@ private:
     IInventoryProgress* fProgress;
 };
 
-std::optional<int32_t> OptionalInt(const QVariant& aValue)
+std::optional<int32_t> OptionalInt(const TDbRowReader& aRow, int aColumn)
 {
-    if (aValue.isNull())
+    if (aRow.IsNull(aColumn))
         return std::nullopt;
-    return aValue.toInt();
+    return aRow.Int(aColumn);
+}
+
+TDateTime DateColumn(const TDbRowReader& aRow, int aColumn)
+{
+    return aRow.IsNull(aColumn) ? TDateTime(0) : StoredDate(aRow.Value(aColumn));
 }
 
 // The columns every load reads from the batch's StrBa row and the product, after its own.
@@ -169,78 +175,97 @@ void TdmCropInventory::LoadEvents(int32_t aProductID, TInventoryEventTable& aInv
     const bool oneProduct = aProductID != -1;
     const QVariantList values = oneProduct ? QVariantList{aProductID} : QVariantList();
 
-    const auto read = [&](const QString& aMessage, const QString& aSql,
-                          const std::function<void(const QSqlQuery&, TInventoryEvent&)>& aFill) {
+    // Rows share the texts that repeat (batch numbers, product names, batch groups), which
+    // spares an allocation of each on every row.
+    QHash<QString, QString> texts;
+    const auto shared = [&texts](const QString& aText) {
+        const auto found = texts.constFind(aText);
+        if (found != texts.constEnd())
+            return *found;
+        texts.insert(aText, aText);
+        return aText;
+    };
+    QHash<int32_t, QString> productNames;
+    QHash<QPair<QString, double>, QString> batchGroups;
+    using TFill = std::function<void(const TDbRowReader&, TInventoryEvent&)>;
+    const auto read = [&](const QString& aMessage, const QString& aSql, const TFill& aFill) {
         if (fProgress)
             fProgress->SetMessage(aMessage);
-        QSqlQuery q = fDB.Execute(aSql, values);
-        while (q.next()) {
+        ForEachDbRow(fDB, aSql, values, [&](const TDbRowReader& q) {
             TInventoryEvent row;
-            row.StorageID = q.value(0).toInt();
-            row.ProductID = q.value(1).toInt();
-            row.BatchNumber = q.value(2).toString();
-            row.ProductTypeID = q.value(3).toInt();
-            row.Empty = q.value(4).toBool();
-            row.ExpiryStatus = q.value(5).toInt();
-            row.BatchExpiryDate = StoredDate(q.value(6));
-            row.BatchQtyOnHand = q.value(7).toDouble();
-            row.ProductName = q.value(8).toString();
+            row.StorageID = q.Int(0);
+            row.ProductID = q.Int(1);
+            row.BatchNumber = shared(q.Text(2));
+            row.ProductTypeID = q.Int(3);
+            row.Empty = q.Bool(4);
+            row.ExpiryStatus = q.Int(5);
+            row.BatchExpiryDate = DateColumn(q, 6);
+            row.BatchQtyOnHand = q.Double(7);
+            auto name = productNames.find(row.ProductID);
+            if (name == productNames.end())
+                name = productNames.insert(row.ProductID, q.Text(8));
+            row.ProductName = *name;
             aFill(q, row);
             row.StorageName = lookups.Storages.value(row.StorageID);
+            row.QuantityUnitID = shared(row.QuantityUnitID);
             row.QuantityUnitStr = lookups.Units.value(row.QuantityUnitID);
-            row.BatchGroup =
-                row.BatchNumber + u'$' +
-                (row.BatchExpiryDate > 0
-                     ? row.BatchExpiryDate.ToDate().toString(QStringLiteral("yyyy-MM-dd"))
-                     : QString());
+            const QPair<QString, double> group{row.BatchNumber, row.BatchExpiryDate.Value()};
+            auto found = batchGroups.find(group);
+            if (found == batchGroups.end())
+                found = batchGroups.insert(group, row.BatchNumber + u'$' +
+                                                      (row.BatchExpiryDate > 0
+                                                           ? row.BatchExpiryDate.ToDate().toString(
+                                                                 QStringLiteral("yyyy-MM-dd"))
+                                                           : QString()));
+            row.BatchGroup = *found;
             aInventory.Append(std::move(row));
-        }
+        });
     };
 
     const QStringList statements = InventoryLoadStatements(oneProduct);
     read(QStringLiteral("Loading Purchases..."), statements[0],
-         [](const QSqlQuery& q, TInventoryEvent& row) {
-             row.PurchaseID = OptionalInt(q.value(BatchColumnCount));
-             row.ExpiryDate = StoredDate(q.value(BatchColumnCount + 1));
-             row.QuantityUnitID = q.value(BatchColumnCount + 2).toString();
-             row.SetUnitCost(q.value(BatchColumnCount + 3).toDouble());
-             row.Quantity = q.value(BatchColumnCount + 4).toDouble();
-             row.EventDate = StoredDate(q.value(BatchColumnCount + 5));
+         [](const TDbRowReader& q, TInventoryEvent& row) {
+             row.PurchaseID = OptionalInt(q, BatchColumnCount);
+             row.ExpiryDate = DateColumn(q, BatchColumnCount + 1);
+             row.QuantityUnitID = q.Text(BatchColumnCount + 2);
+             row.SetUnitCost(q.Double(BatchColumnCount + 3));
+             row.Quantity = q.Double(BatchColumnCount + 4);
+             row.EventDate = DateColumn(q, BatchColumnCount + 5);
              row.EventDescription = QStringLiteral("Purchase");
              row.EventTypeID = InventoryEventType::Purchase;
          });
-    const auto fillStorageEvent = [](const QSqlQuery& q, TInventoryEvent& row) {
-        row.QuantityUnitID = q.value(BatchColumnCount).toString();
-        row.Quantity = q.value(BatchColumnCount + 1).toDouble();
-        row.EventDate = StoredDate(q.value(BatchColumnCount + 2));
-        row.StorageHistoryID = OptionalInt(q.value(BatchColumnCount + 3));
+    const auto fillStorageEvent = [](const TDbRowReader& q, TInventoryEvent& row) {
+        row.QuantityUnitID = q.Text(BatchColumnCount);
+        row.Quantity = q.Double(BatchColumnCount + 1);
+        row.EventDate = DateColumn(q, BatchColumnCount + 2);
+        row.StorageHistoryID = OptionalInt(q, BatchColumnCount + 3);
     };
     read(QStringLiteral("Loading Adjustments..."), statements[1],
-         [fillStorageEvent](const QSqlQuery& q, TInventoryEvent& row) {
+         [fillStorageEvent](const TDbRowReader& q, TInventoryEvent& row) {
              fillStorageEvent(q, row);
-             row.AdjustmentTypeID = OptionalInt(q.value(BatchColumnCount + 4));
-             const QString description = q.value(BatchColumnCount + 5).toString().left(40);
+             row.AdjustmentTypeID = OptionalInt(q, BatchColumnCount + 4);
+             const QString description = q.Text(BatchColumnCount + 5).left(40);
              row.EventDescription =
                  IsBlank(description) ? QStringLiteral("Adjustment - No Reason") : description;
              row.EventTypeID = InventoryEventType::Adjustment;
          });
     read(QStringLiteral("Loading Transfers..."), statements[2],
-         [fillStorageEvent](const QSqlQuery& q, TInventoryEvent& row) {
+         [fillStorageEvent](const TDbRowReader& q, TInventoryEvent& row) {
              fillStorageEvent(q, row);
-             row.ToStorageID = OptionalInt(q.value(BatchColumnCount + 6));
+             row.ToStorageID = OptionalInt(q, BatchColumnCount + 6);
              row.EventDescription = row.Quantity < TransferOutLimit ? QStringLiteral("Transfer Out")
                                                                     : QStringLiteral("Transfer In");
              row.EventTypeID = InventoryEventType::Transfer;
          });
     read(QStringLiteral("Loading Usage..."), statements[3],
-         [](const QSqlQuery& q, TInventoryEvent& row) {
-             row.ExpiryDate = StoredDate(q.value(BatchColumnCount));
-             row.QuantityUnitID = q.value(BatchColumnCount + 1).toString();
-             row.Quantity = -q.value(BatchColumnCount + 2).toDouble();
-             row.EventDate = StoredDate(q.value(BatchColumnCount + 3));
-             row.StorageHistoryID = OptionalInt(q.value(BatchColumnCount + 4));
-             row.ActivityHistoryID = OptionalInt(q.value(BatchColumnCount + 5));
-             row.EventID = OptionalInt(q.value(BatchColumnCount + 6));
+         [](const TDbRowReader& q, TInventoryEvent& row) {
+             row.ExpiryDate = DateColumn(q, BatchColumnCount);
+             row.QuantityUnitID = q.Text(BatchColumnCount + 1);
+             row.Quantity = -q.Double(BatchColumnCount + 2);
+             row.EventDate = DateColumn(q, BatchColumnCount + 3);
+             row.StorageHistoryID = OptionalInt(q, BatchColumnCount + 4);
+             row.ActivityHistoryID = OptionalInt(q, BatchColumnCount + 5);
+             row.EventID = OptionalInt(q, BatchColumnCount + 6);
              row.EventDescription = QStringLiteral("Usage");
              row.EventTypeID = InventoryEventType::Usage;
          });

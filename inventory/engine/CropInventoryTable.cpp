@@ -2,6 +2,7 @@
 
 #include "core/base/MvNumber.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -23,23 +24,48 @@ double TInventoryEvent::TotalCost() const
 
 namespace {
 
-// Case-folded batch numbers, computed once per ordering.
+// Case-folded batch numbers, computed once per ordering and once per distinct number.
 std::vector<QString> FoldedBatchNumbers(const std::vector<TInventoryEvent>& aRows)
 {
+    QHash<QString, QString> cache;
     std::vector<QString> folded;
     folded.reserve(aRows.size());
-    for (const TInventoryEvent& row : aRows)
-        folded.push_back(row.BatchNumber.toCaseFolded());
+    for (const TInventoryEvent& row : aRows) {
+        auto found = cache.constFind(row.BatchNumber);
+        if (found == cache.constEnd())
+            found = cache.insert(row.BatchNumber, row.BatchNumber.toCaseFolded());
+        folded.push_back(*found);
+    }
     return folded;
 }
 
-// The positions in the order of the key each one gives (a tuple; a missing id sorts first).
-template <class TKey> TInventoryOrder SortedPositions(std::size_t aCount, const TKey& aKey)
+// A text in a sort key: texts the rows share compare without being read.
+struct TKeyText
 {
-    TInventoryOrder order(aCount);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&aKey](std::size_t a, std::size_t b) { return aKey(a) < aKey(b); });
+    const QString* Text;
+    friend bool operator<(TKeyText a, TKeyText b)
+    {
+        if (a.Text->constData() == b.Text->constData() && a.Text->size() == b.Text->size())
+            return false;
+        return *a.Text < *b.Text;
+    }
+};
+
+// The positions in the order of the key each one gives (a tuple of values; a missing id sorts
+// first); positions that tie on the key keep their order. The keys are gathered first, so the
+// sort reads them side by side rather than row by row.
+template <class TMakeKey> TInventoryOrder SortedPositions(std::size_t aCount, const TMakeKey& aKey)
+{
+    using TKey = decltype(aKey(std::size_t{0}));
+    std::vector<std::pair<TKey, std::size_t>> keyed;
+    keyed.reserve(aCount);
+    for (std::size_t i = 0; i < aCount; ++i)
+        keyed.emplace_back(aKey(i), i);
+    std::sort(keyed.begin(), keyed.end());
+    TInventoryOrder order;
+    order.reserve(aCount);
+    for (const auto& entry : keyed)
+        order.push_back(entry.second);
     return order;
 }
 
@@ -56,22 +82,33 @@ void TInventoryEventTable::RebuildOrders()
     const std::vector<TInventoryEvent>& rows = fRows;
     fPrimary = SortedPositions(rows.size(), [&rows](std::size_t i) {
         const TInventoryEvent& r = rows[i];
-        return std::tie(r.StorageID, r.ProductID, r.BatchNumber, r.ExpiryDate);
+        return std::make_tuple(r.StorageID, r.ProductID, TKeyText{&r.BatchNumber},
+                               r.ExpiryDate.Value());
     });
-    fStorageHistory = SortedPositions(
-        rows.size(), [&rows](std::size_t i) { return std::tie(rows[i].StorageHistoryID); });
+    fStorageHistory =
+        SortedPositions(rows.size(), [&rows](std::size_t i) { return rows[i].StorageHistoryID; });
     // Batch numbers sort together whatever their letter case, and batches that differ only in
     // case still follow one another rather than mix, since the engine tells them apart.
     const std::vector<QString> folded = FoldedBatchNumbers(rows);
     fStorageBatchEvents = SortedPositions(rows.size(), [&rows, &folded](std::size_t i) {
         const TInventoryEvent& r = rows[i];
-        return std::tie(r.StorageID, r.ProductID, folded[i], r.BatchNumber, r.EventDate,
-                        r.EventTypeID);
+        return std::make_tuple(r.StorageID, r.ProductID, TKeyText{&folded[i]},
+                               TKeyText{&r.BatchNumber}, r.EventDate.Value(), r.EventTypeID);
     });
+    fBatchStarts.clear();
+    const TInventoryEvent* previous = nullptr;
+    for (std::size_t place = 0; place < fStorageBatchEvents.size(); ++place) {
+        const TInventoryEvent& r = rows[fStorageBatchEvents[place]];
+        if (!previous || r.StorageID != previous->StorageID || r.ProductID != previous->ProductID ||
+            r.BatchNumber != previous->BatchNumber)
+            fBatchStarts.try_emplace(std::make_tuple(r.StorageID, r.ProductID, r.BatchNumber),
+                                     place);
+        previous = &r;
+    }
     fUsageHistory = SortedPositions(rows.size(), [&rows](std::size_t i) {
         const TInventoryEvent& r = rows[i];
-        return std::tie(r.ActivityHistoryID, r.EventID, r.StorageHistoryID, r.ProductID,
-                        r.BatchNumber, r.EventDate);
+        return std::make_tuple(r.ActivityHistoryID, r.EventID, r.StorageHistoryID, r.ProductID,
+                               TKeyText{&r.BatchNumber}, r.EventDate.Value());
     });
 }
 
@@ -104,20 +141,6 @@ TInventoryEventTable::Select(TOrder aOrder,
 std::size_t TInventoryEventTable::FindBatchStart(int32_t aStorageID, int32_t aProductID,
                                                  const QString& aBatchNumber) const
 {
-    const QString folded = aBatchNumber.toCaseFolded();
-    const auto before = [&](std::size_t pos) {
-        const TInventoryEvent& row = fRows[pos];
-        const QString rowFolded = row.BatchNumber.toCaseFolded();
-        return std::tie(row.StorageID, row.ProductID, rowFolded, row.BatchNumber) <
-               std::tie(aStorageID, aProductID, folded, aBatchNumber);
-    };
-    const auto it =
-        std::partition_point(fStorageBatchEvents.begin(), fStorageBatchEvents.end(), before);
-    if (it == fStorageBatchEvents.end())
-        return InventoryNoRow;
-    const TInventoryEvent& row = fRows[*it];
-    if (row.StorageID != aStorageID || row.ProductID != aProductID ||
-        row.BatchNumber != aBatchNumber)
-        return InventoryNoRow;
-    return static_cast<std::size_t>(it - fStorageBatchEvents.begin());
+    const auto found = fBatchStarts.find(std::make_tuple(aStorageID, aProductID, aBatchNumber));
+    return found == fBatchStarts.end() ? InventoryNoRow : found->second;
 }

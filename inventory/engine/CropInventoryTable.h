@@ -10,7 +10,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // The event types of the table (a storage's own StrgH numbering differs).
@@ -98,6 +100,8 @@ private:
     TInventoryOrder fStorageHistory;
     TInventoryOrder fStorageBatchEvents;
     TInventoryOrder fUsageHistory;
+    // The first place of each batch (exact batch number) in the event order.
+    std::map<std::tuple<int32_t, int32_t, QString>, std::size_t> fBatchStarts;
 };
 
 inline constexpr std::size_t InventoryNoRow = static_cast<std::size_t>(-1);

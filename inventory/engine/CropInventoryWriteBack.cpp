@@ -6,6 +6,8 @@
 #include "inventory/engine/CropInventorySql.h"
 #include "inventory/engine/CropInventoryTable.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbRowReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,20 @@ TInventoryWriteBack::TInventoryWriteBack(TDbDatabase& aDb, bool aUpdate, TOnProg
     , fShowProgress(std::move(aShowProgress))
 {}
 
+TInventoryWriteBack::~TInventoryWriteBack() = default;
+
+void TInventoryWriteBack::Write(const QString& aSql, const QVariantList& aValues)
+{
+    if (!fDb.Dialect().Embedded()) {
+        Run(aSql, aValues);
+        return;
+    }
+    auto it = fEngineStatements.find(aSql);
+    if (it == fEngineStatements.end())
+        it = fEngineStatements.emplace(aSql, std::make_unique<TDbCachedQuery>(fDb, aSql)).first;
+    it->second->RunOnEngine(aValues);
+}
+
 QSqlQuery& TInventoryWriteBack::Run(const QString& aSql, const QVariantList& aValues)
 {
     auto it = fStatements.find(aSql);
@@ -85,28 +101,45 @@ QString TInventoryWriteBack::Tally(const QString& aLine, int aFailures, int aOk)
 void TInventoryWriteBack::LoadNonInventoryUsages()
 {
     fNonInventoryCosts.clear();
-    QSqlQuery& q = Run(QStringLiteral("SELECT \"EventID\", \"QuantityTaken\", \"CostPerUnit\" FROM "
-                                      "\"StrBaH\" WHERE \"EventID\" IS NOT NULL AND "
-                                      "(\"StorageID\" IS NULL OR \"StorageID\" = 0)"),
-                       {});
-    while (q.next())
-        fNonInventoryCosts[q.value(0).toInt()] += q.value(1).toDouble() * q.value(2).toDouble();
+    ForEachDbRow(fDb,
+                 QStringLiteral("SELECT \"EventID\", \"QuantityTaken\", \"CostPerUnit\" FROM "
+                                "\"StrBaH\" WHERE \"EventID\" IS NOT NULL AND "
+                                "(\"StorageID\" IS NULL OR \"StorageID\" = 0)"),
+                 {}, [this](const TDbRowReader& q) {
+                     fNonInventoryCosts[q.Int(0)] += q.Double(1) * q.Double(2);
+                 });
 }
 
-void TInventoryWriteBack::ForEachRow(const QString& aSql, const std::set<int32_t>& aIDs,
-                                     const std::function<void(const QSqlQuery&)>& aRow)
+void TInventoryWriteBack::ForEachRow(const char* aColumn, const QString& aSql,
+                                     const std::set<int32_t>& aIDs,
+                                     const std::function<void(const TDbRowReader&)>& aRow)
 {
     constexpr std::size_t Slice = 500;
+    const QString column = QStringLiteral("\"%1\"").arg(QLatin1String(aColumn));
     std::vector<int32_t> ids(aIDs.begin(), aIDs.end());
     for (std::size_t from = 0; from < ids.size(); from += Slice) {
         const std::size_t count = std::min(Slice, ids.size() - from);
+        const int32_t first = ids[from];
+        const int32_t last = ids[from + count - 1];
+        // Ids that lie close together are read as their range, the few between them passed
+        // over: the engine walks a range faster than it looks up each id of a list.
+        if (qint64(last) - first < 2 * qint64(count)) {
+            ForEachDbRow(fDb, aSql.arg(column + QStringLiteral(" BETWEEN ? AND ?")), {first, last},
+                         [&](const TDbRowReader& aReader) {
+                             if (aIDs.contains(aReader.Int(0)))
+                                 aRow(aReader);
+                         });
+            continue;
+        }
         QVariantList values;
         for (std::size_t i = from; i < from + count; ++i)
             values << ids[i];
-        QSqlQuery q = fDb.Execute(
-            aSql.arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u',')), values);
-        while (q.next())
-            aRow(q);
+        ForEachDbRow(
+            fDb,
+            aSql.arg(column +
+                     QStringLiteral(" IN (%1)")
+                         .arg(QStringList(qsizetype(count), QStringLiteral("?")).join(u','))),
+            values, aRow);
     }
 }
 
@@ -117,43 +150,44 @@ void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
     fActivities.clear();
     fTreatments.clear();
     fStorageCosts.clear();
-    ForEachRow(QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
+    ForEachRow("ActivityHistoryID",
+               QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
                               "\"ProductCost\", \"ActivityCost\", \"ActivityCostPerHectare\" FROM "
-                              "\"AH\" WHERE \"ActivityHistoryID\" IN (%1)"),
-               aActivities, [this](const QSqlQuery& q) {
-                   TActivity& activity = fActivities[q.value(0).toInt()];
-                   activity.OperatingCost = q.value(1).toDouble();
-                   activity.Area = q.value(2).toDouble();
-                   activity.ProductCost = q.value(3).toDouble();
-                   activity.ActivityCost = q.value(4).toDouble();
-                   activity.CostPerHectare = q.value(5).toDouble();
+                              "\"AH\" WHERE %1"),
+               aActivities, [this](const TDbRowReader& q) {
+                   TActivity& activity = fActivities[q.Int(0)];
+                   activity.OperatingCost = q.Double(1);
+                   activity.Area = q.Double(2);
+                   activity.ProductCost = q.Double(3);
+                   activity.ActivityCost = q.Double(4);
+                   activity.CostPerHectare = q.Double(5);
                });
     // A product row of an activity that is missing counts for nothing.
     ForEachRow(
+        "ActivityHistoryID",
         QStringLiteral("SELECT \"ActivityHistoryID\", \"ProductID\", \"TotalQuantityFloat\", "
                        "\"ProductCost\", \"CostPerUnit\", \"CostPerHectare\" FROM \"ProdH\" "
-                       "WHERE \"ActivityHistoryID\" IN (%1) ORDER BY \"ProductHistoryID\""),
-        aActivities, [this](const QSqlQuery& q) {
-            const auto activity = fActivities.find(q.value(0).toInt());
+                       "WHERE %1 ORDER BY \"ProductHistoryID\""),
+        aActivities, [this](const TDbRowReader& q) {
+            const auto activity = fActivities.find(q.Int(0));
             if (activity == fActivities.end())
                 return;
-            activity->second.Products.push_back({q.value(1).toInt(), q.value(2).toDouble(),
-                                                 q.value(3).toDouble(), q.value(4).toDouble(),
-                                                 q.value(5).toDouble()});
+            activity->second.Products.push_back(
+                {q.Int(1), q.Double(2), q.Double(3), q.Double(4), q.Double(5)});
         });
-    ForEachRow(QStringLiteral("SELECT \"EventID\", \"AnimalID\", \"Qty\", \"ProductCost\", "
+    ForEachRow("EventID",
+               QStringLiteral("SELECT \"EventID\", \"AnimalID\", \"Qty\", \"ProductCost\", "
                               "\"OtherCost\", \"TotalActivityCost\" FROM \"ApplyProduct\" WHERE "
-                              "\"EventID\" IN (%1)"),
-               aEvents, [this](const QSqlQuery& q) {
-                   fTreatments[q.value(0).toInt()].push_back(
-                       {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble(),
-                        q.value(4).toDouble(), q.value(5).toDouble()});
+                              "%1"),
+               aEvents, [this](const TDbRowReader& q) {
+                   fTreatments[q.Int(0)].push_back(
+                       {q.Int(1), q.Int(2), q.Double(3), q.Double(4), q.Double(5)});
                });
     if (!fUpdate)
-        ForEachRow(QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" WHERE "
-                                  "\"StorageHistoryID\" IN (%1)"),
-                   aStorageEvents, [this](const QSqlQuery& q) {
-                       fStorageCosts[q.value(0).toInt()].push_back(q.value(1).toDouble());
+        ForEachRow("StorageHistoryID",
+                   QStringLiteral("SELECT \"StorageHistoryID\", \"Cost\" FROM \"StrgH\" WHERE %1"),
+                   aStorageEvents, [this](const TDbRowReader& q) {
+                       fStorageCosts[q.Int(0)].push_back(q.Double(1));
                    });
 }
 
@@ -182,10 +216,10 @@ void TInventoryWriteBack::ActivityProductCosts(int32_t aActivityID, int32_t aPro
         const double cost = RoundToCurrency(aTotal);
         const double unit = RoundToCurrency(perUnit);
         const double hectare = RoundToCurrency(perHectare);
-        Run(QStringLiteral("UPDATE \"ProdH\" SET \"CostPerUnit\" = ?, \"ProductCost\" = ?, "
-                           "\"CostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ? AND "
-                           "\"ProductID\" = ?"),
-            {unit, cost, hectare, aActivityID, aProductID});
+        Write(QStringLiteral("UPDATE \"ProdH\" SET \"CostPerUnit\" = ?, \"ProductCost\" = ?, "
+                             "\"CostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ? AND "
+                             "\"ProductID\" = ?"),
+              {unit, cost, hectare, aActivityID, aProductID});
         for (TProductRow* row : rows) {
             row->ProductCost = cost;
             row->CostPerUnit = unit;
@@ -227,9 +261,9 @@ void TInventoryWriteBack::ActivityTotals(const std::set<int32_t>& aActivities)
         const double perHectare = Ratio(activityCost, activity.Area);
         bool pass = true;
         if (fUpdate) {
-            Run(QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ActivityCost\" = ?, "
-                               "\"ActivityCostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ?"),
-                {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
+            Write(QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ActivityCost\" = ?, "
+                                 "\"ActivityCostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ?"),
+                  {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
         } else {
             line += QStringLiteral(" Activity Area: %1 ProductCost %2 ActivityCost %3 "
                                    "ActivityCostPerHectare: %4 ")
@@ -255,8 +289,8 @@ void TInventoryWriteBack::StorageEventCost(int32_t aStorageHistoryID, double aTo
     ++fCount;
     QString line = QStringLiteral("STRGH  StorageHistoryID: %1 ").arg(aStorageHistoryID);
     if (fUpdate) {
-        Run(QStringLiteral("UPDATE \"StrgH\" SET \"Cost\" = ? WHERE \"StorageHistoryID\" = ?"),
-            {RoundToCurrency(aTotal), aStorageHistoryID});
+        Write(QStringLiteral("UPDATE \"StrgH\" SET \"Cost\" = ? WHERE \"StorageHistoryID\" = ?"),
+              {RoundToCurrency(aTotal), aStorageHistoryID});
         Report(true, line);
         return;
     }
@@ -294,7 +328,8 @@ void TInventoryWriteBack::LivestockEventCosts(int32_t aEventID, double aTotal)
     line += QStringLiteral(" AnimalCount: %1").arg(animals);
     const double perHead = aTotal / animals;
     if (fUpdate) {
-        Run(QStringLiteral("UPDATE \"ApplyProduct\" SET \"ProductCost\" = ?, \"TotalActivityCost\" "
+        Write(
+            QStringLiteral("UPDATE \"ApplyProduct\" SET \"ProductCost\" = ?, \"TotalActivityCost\" "
                            "= ? + COALESCE(\"OtherCost\", 0) WHERE \"EventID\" = ?"),
             {perHead, perHead, aEventID});
         Report(true, line);
@@ -328,6 +363,21 @@ void TInventoryWriteBack::BatchQuantities(const TInventoryEventTable& aTable)
             row.Quantity;
     const int total = static_cast<int>(batches.size());
     int count = 0;
+    // The locale's date format is read once, and each expiry date written once.
+    TFormatSettings fs;
+    LocaleFormatSettings(fs);
+    QHash<double, QString> dates;
+    const auto shortDate = [&](double aDate) {
+        auto found = dates.find(aDate);
+        if (found == dates.end())
+            found = dates.insert(
+                aDate, aDate <= 0 ? QString()
+                                  : MvFormatSettings::FormatDateTime(
+                                        fs.ShortDateFormat, TDateTime(aDate).ToDateTime(), fs));
+        return *found;
+    };
+    // The batch's condition has one text with an expiry date and one without.
+    QString conditions[2];
     for (const auto& [key, quantity] : batches) {
         const auto& [storage, product, batch, expiry] = key;
         ++count;
@@ -335,18 +385,20 @@ void TInventoryWriteBack::BatchQuantities(const TInventoryEventTable& aTable)
                                       "ExpiryDate: %4 Quantity: %5")
                            .arg(storage)
                            .arg(product)
-                           .arg(batch, InventoryShortDate(expiry), F(quantity));
+                           .arg(batch, shortDate(expiry), F(quantity));
         TInventoryWhere where(fDb);
         where.BatchKey(storage, product, batch, expiry);
+        QString& condition = conditions[expiry > 0 ? 1 : 0];
+        if (condition.isEmpty())
+            condition = where.Sql();
         bool pass = true;
         if (fUpdate) {
-            Run(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ? WHERE %1").arg(where.Sql()),
-                QVariantList{quantity} + where.Values());
+            Write(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ? WHERE ") + condition,
+                  QVariantList{quantity} + where.Values());
         } else {
-            QSqlQuery& stored =
-                Run(QStringLiteral("SELECT \"Quantity\", \"Empty\" FROM \"StrBa\" WHERE %1")
-                        .arg(where.Sql()),
-                    where.Values());
+            QSqlQuery& stored = Run(
+                QStringLiteral("SELECT \"Quantity\", \"Empty\" FROM \"StrBa\" WHERE ") + condition,
+                where.Values());
             const bool found = stored.next();
             const double storedQuantity = found ? stored.value(0).toDouble() : 0.0;
             const bool empty = found && stored.value(1).toBool();

@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+class TDbCachedQuery;
 class TDbDatabase;
+class TDbRowReader;
 class TInventoryEventTable;
 
 // A date in the locale's short date format; empty for none.
@@ -29,6 +32,9 @@ public:
     // aOnProgress gets every record's line; without it aShowProgress gets the count.
     TInventoryWriteBack(TDbDatabase& aDb, bool aUpdate, TOnProgress aOnProgress,
                         std::function<void(int, int)> aShowProgress);
+    ~TInventoryWriteBack();
+    TInventoryWriteBack(const TInventoryWriteBack&) = delete;
+    TInventoryWriteBack& operator=(const TInventoryWriteBack&) = delete;
 
     void SetTotal(int aTotal) { fTotal = aTotal; }
     // The products livestock events used without taking them from a storage.
@@ -77,9 +83,13 @@ private:
     };
 
     QSqlQuery& Run(const QString& aSql, const QVariantList& aValues);
-    // Runs the statement, whose last term is "IN (%1)", for the ids a slice at a time.
-    void ForEachRow(const QString& aSql, const std::set<int32_t>& aIDs,
-                    const std::function<void(const QSqlQuery&)>& aRow);
+    // Runs a change, prepared once; embedded on the engine's own statement, which spares the
+    // driver's work of every run.
+    void Write(const QString& aSql, const QVariantList& aValues);
+    // Runs the statement, whose condition "%1" becomes one on the column, for the ids a slice
+    // at a time; the column is the statement's first.
+    void ForEachRow(const char* aColumn, const QString& aSql, const std::set<int32_t>& aIDs,
+                    const std::function<void(const TDbRowReader&)>& aRow);
     void Report(bool aPass, const QString& aLine);
     // The end of a check over several rows: " => ok (n)", or the failure count in front.
     static QString Tally(const QString& aLine, int aFailures, int aOk);
@@ -95,4 +105,5 @@ private:
     std::map<int32_t, std::vector<TTreatment>> fTreatments;
     std::map<int32_t, std::vector<double>> fStorageCosts;
     std::map<QString, QSqlQuery> fStatements;
+    std::map<QString, std::unique_ptr<TDbCachedQuery>> fEngineStatements;
 };

@@ -225,6 +225,45 @@ TEST_P(WriteBackTest, OneBatchFromADateWritesItsUsagesOnly)
                            "APPLYPRODUCT  EventID: 200  AnimalCount: 50"}));
 }
 
+// The write-back reads the activities of its usages by the range of their ids where these lie
+// close together and id by id where they lie far apart: either way each gets its own figures,
+// and an activity between them that used nothing keeps its own.
+TEST_P(WriteBackTest, ActivitiesCloseTogetherOrFarApartGetTheirOwnCosts)
+{
+    Data().AddProduct(2, QStringLiteral("Urea"));
+    struct TCase
+    {
+        int32_t Product;
+        int32_t First, Between, Last;
+    };
+    const TCase cases[] = {{1, 100, 101, 102}, {2, 1000, 5000, 9000}};
+    for (const TCase& c : cases) {
+        const QString batch = QStringLiteral("P%1").arg(c.Product);
+        Data().AddBatch(1, c.Product, batch);
+        Data().AddPurchase(c.Product, c.Product, batch, Day(1), 2.00, {{1, 10}});
+        for (const int32_t id : {c.First, c.Between, c.Last}) {
+            Data().AddActivity(id, 10, 5);
+            Data().AddProductRow(id, c.Product, 2);
+        }
+        Data().AddUsage(1, c.First, Day(2), 1, c.Product, batch, 2);
+        Data().AddUsage(1, c.Last, Day(2), 1, c.Product, batch, 3);
+    }
+    TCropInventory& inventory = Loaded();
+    for (const TCase& c : cases)
+        EXPECT_TRUE(inventory.UpdateDatabaseUsageCosts(inventory.InventoryTable(), c.Product,
+                                                       QStringLiteral("P%1").arg(c.Product), 0,
+                                                       true, {}));
+    EXPECT_EQ(Rows("SELECT \"ActivityHistoryID\", \"CostPerUnit\", \"ProductCost\", "
+                   "\"CostPerHectare\" FROM \"ProdH\" ORDER BY 1"),
+              QStringList({"100|2|4|0.4", "101|0|0|0", "102|3|6|0.6", "1000|2|4|0.4", "5000|0|0|0",
+                           "9000|3|6|0.6"}));
+    EXPECT_EQ(Rows("SELECT \"ActivityHistoryID\", \"ProductCost\", \"ActivityCost\", "
+                   "\"ActivityCostPerHectare\" FROM \"AH\" ORDER BY 1"),
+              QStringList({"100|4|9|0.9", "101|0|0|0", "102|6|11|1.1", "1000|4|9|0.9", "5000|0|0|0",
+                           "9000|6|11|1.1"}));
+    EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
+}
+
 // The data upgrade's inventory step: load everything, write back in update mode, then clear the
 // cost of input storages' events and the unit cost of usages of purchased batches.
 TEST_P(WriteBackTest, TheUpgradesSequenceLeavesTheHandComputedFigures)

@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "platform/db/DbRowReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,63 @@ TEST_P(DbStatements, BatchRunsAllOrNothing)
     }
     EXPECT_EQ(Count(*FDb, R"(SELECT COUNT(*) FROM "B1")"), 2);
     EXPECT_TRUE(FDb->TableExists("B2"));
+}
+
+// A row read through the row reader (embedded: from the engine's own statement) gives every
+// column as the driver's value does, nulls, texts beyond ASCII and numbers in texts included.
+TEST_P(DbStatements, RowReaderAnswersAsTheDriver)
+{
+    TDbTableDef def;
+    def.TableName = "Kinds";
+    def.Fields = {Field("N", TDbFieldType::ftInt32), Field("Note", TDbFieldType::ftShortString, 40),
+                  Field("Amount", TDbFieldType::ftDouble), Field("Flag", TDbFieldType::ftBoolean),
+                  Field("Big", TDbFieldType::ftInt64)};
+    FDb->CreateTable(def);
+    const QVariant null;
+    const QList<QVariantList> rows = {
+        {1, QStringLiteral("Weiß – Öl \"x\""), 2.5, true, qlonglong(1) << 40},
+        {2, QStringLiteral("12"), -0.1, false, 0},
+        {3, QString(), null, null, null},
+        {4, QStringLiteral("true"), 1E20, true, -7},
+        {5, QStringLiteral(""), 0.0, false, 1}};
+    for (const QVariantList& row : rows)
+        FDb->Execute(QStringLiteral(R"(INSERT INTO "Kinds" ("N", "Note", "Amount", "Flag", "Big")
+                                        VALUES (?, ?, ?, ?, ?))"),
+                     row);
+    const QString sql = QStringLiteral(R"(SELECT "N", "Note", "Amount", "Flag", "Big" FROM "Kinds"
+                                          ORDER BY "N")");
+    // The server's driver lets a result go when the connection runs another statement.
+    QList<QVariantList> driver;
+    for (QSqlQuery q = FDb->Execute(sql); q.next();)
+        driver.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+    ASSERT_EQ(driver.size(), rows.size());
+    int read = 0;
+    ForEachDbRow(*FDb, sql, {}, [&](const TDbRowReader& row) {
+        ASSERT_LT(read, driver.size());
+        ++read;
+        for (int column = 0; column < 5; ++column) {
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(read).arg(column).toStdString());
+            const QVariant value = driver[read - 1][column];
+            EXPECT_EQ(row.IsNull(column), value.isNull());
+            EXPECT_EQ(row.Text(column), value.toString());
+            EXPECT_EQ(row.Text(column).isNull(), value.toString().isNull());
+            EXPECT_EQ(row.Int(column), value.toInt());
+            EXPECT_EQ(row.Int64(column), value.toLongLong());
+            EXPECT_EQ(row.Double(column), value.toDouble());
+            EXPECT_EQ(row.Bool(column), value.toBool());
+        }
+    });
+    EXPECT_EQ(read, rows.size());
+
+    // The values bind as anywhere else, and a read that finds nothing hands nothing over.
+    ForEachDbRow(*FDb, QStringLiteral(R"(SELECT "N" FROM "Kinds" WHERE "N" > ?)"), {4},
+                 [&](const TDbRowReader& row) {
+                     EXPECT_EQ(row.Int(0), 5);
+                     ++read;
+                 });
+    ForEachDbRow(*FDb, QStringLiteral(R"(SELECT "N" FROM "Kinds" WHERE "N" > ?)"), {5},
+                 [&](const TDbRowReader&) { ++read; });
+    EXPECT_EQ(read, rows.size() + 1);
 }
 
 QV_ON_EACH_ENGINE(DbStatements);

@@ -1,0 +1,35 @@
+#include "platform/db/DbRowReader.h"
+
+#include "platform/db/DbDialect.h"
+
+#include <sqlite3.h>
+
+QString EngineText(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return EngineValue(statement, column).toString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+bool EngineBool(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(statement, column) != 0;
+    return EngineValue(statement, column).toBool();
+}
+
+void ForEachDbRow(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                  const std::function<void(const TDbRowReader&)>& aRow)
+{
+    if (!aDb.Dialect().Embedded()) {
+        QSqlQuery q = aDb.Execute(aSql, aValues);
+        const TDbRowReader row(q);
+        while (q.next())
+            aRow(row);
+        return;
+    }
+    TDbCachedQuery statement(aDb, aSql);
+    for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
+        aRow(TDbRowReader(statement.EngineStatement()));
+}
