@@ -1,0 +1,232 @@
+// The step that upgrades a dataset's map projects, run by the upgrade's runner over map folders
+// on disk and the dataset's object register on each engine.
+
+#include "accounting/tests/support/LedgerTestSupport.h"
+#include "core/options/MvXMLFileStore.h"
+#include "core/startup/QvDatabaseRegModule.h"
+#include "mapping/layers/Map.Utils.h"
+#include "mapping/projects/Map.ProjectFiles.h"
+#include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "testing/QvTest.h"
+#include "testing/maps/MapFixtures.h"
+#include "upgrade/mapping/Qv.DataUpgrade.Mapping.Registration.h"
+#include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.h"
+#include "upgrade/mapping/tests/MapObjectRows.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Runner.h"
+#include "upgrade/pipeline/tests/DataUpgradeTestSupport.h"
+#include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace QvMaps;
+using UpgradeTest::TMemoryLogging;
+using UpgradeTest::Version;
+
+const QStringList RunnerLines = {
+    "I: Starting upgrade stage: dusPostDbMigration", "I: Mapping Projects -- started",
+    "I: Mapping Projects -- finished", "I: Finished upgrade stage: dusPostDbMigration"};
+
+class MappingProjectUpgraderTest : public TLedgerTest
+{
+protected:
+    void SetUp() override
+    {
+        TLedgerTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateTables({"ObjectID"});
+        ResetGlobalContainer();
+        TDataUpgradeMappingRegistrationModule().Load(GlobalContainer());
+        GlobalContainer().Build();
+        TQvDataUpgradeRegistry::Clear();
+        TQvDataUpgradeRegistry::RegisterUpgradeItem<TMappingProjectUpgrader>(
+            QStringLiteral("Mapping Projects"), QString(), QString(),
+            TQvDataUpgradeStage::dusPostDbMigration,
+            [](TContainer& c) { return TMappingProjectUpgrader::Make(c); });
+        fBooks = QvTest::TempPath("books");
+        fMap = fBooks + "/QvMapData";
+        QDir(fBooks).removeRecursively();
+        QDir().mkpath(fBooks);
+        fDatabases = std::make_shared<TMainDatabaseFactory>([this] { return fDb.get(); });
+    }
+
+    void TearDown() override
+    {
+        TQvDataUpgradeRegistry::Clear();
+        ResetGlobalContainer();
+        TLedgerTest::TearDown();
+    }
+
+    // Runs the post-migration stage with the step alone, for a dataset of the given version.
+    std::shared_ptr<IQvDataUpgradeResult> RunStage(const std::shared_ptr<IQvVersion>& aVersion)
+    {
+        fLogging = std::make_shared<TMemoryLogging>();
+        auto environment = std::make_shared<TFixedUpgradeEnvironment>(fBooks);
+        environment->DataVersion = aVersion;
+        TQvDataUpgradeRunner runner(
+            fLogging,
+            [this, environment](std::type_index) {
+                fStep = std::make_shared<TMappingProjectUpgrader>(environment, fDatabases, [] {
+                    return GlobalContainer().Resolve<IUpgradeMappingProjectWithSettings>(
+                        QStringLiteral("CreateThemeFromLegacyProject"));
+                });
+                return fStep;
+            },
+            environment);
+        return runner.RunStage(TQvDataUpgradeStage::dusPostDbMigration);
+    }
+
+    QStringList Lines() const { return fLogging->Logger->Lines(); }
+
+    QStringList Objects() { return MapObjectRows(*fDb); }
+
+    // A legacy project of a paddock layer, and of a layer whose file is not there when told.
+    void WriteProject(const QString& aName, const QStringList& aProjectLines, bool aMissingLayer)
+    {
+        const QString folder = fMap + "/" + aName;
+        QDir().mkpath(folder);
+        WriteShapefile(folder + "/paddocks.shp", TFixtureGeometry::Polygon,
+                       {{"NAME", TFixtureFieldType::String, 10, 0}},
+                       {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 0);
+        QList<TFixtureLayer> layers = {{"paddocks", aName + "\\paddocks.shp", {}, {}}};
+        if (aMissingLayer)
+            layers.append({"gone", aName + "\\gone.shp", {}, {}});
+        WriteLegacyProject(fMap + "/" + aName + ".ttkgp", aProjectLines, layers);
+    }
+
+    QString fBooks;
+    QString fMap;
+    std::shared_ptr<TMainDatabaseFactory> fDatabases;
+    std::shared_ptr<TMemoryLogging> fLogging;
+    std::shared_ptr<TMappingProjectUpgrader> fStep;
+};
+
+TEST_P(MappingProjectUpgraderTest, BooksWithoutMapProjectsAreLeftAloneAndNothingIsLogged)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(const QString&)> Prepare;
+    };
+    const TCase cases[] = {
+        {"noMapFolder", [](const QString&) {}},
+        {"emptyMapFolder", [](const QString& aMap) { QDir().mkpath(aMap); }},
+        {"projectWithoutItsFolder",
+         [](const QString& aMap) {
+             QDir().mkpath(aMap);
+             WriteLegacyProject(aMap + "/Lost.ttkgp", {},
+                                {{"paddocks", "Lost\\paddocks.shp", {}, {}}});
+             QvTest::WriteFile(aMap + "/Lost.ttkproject", "<project/>");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(fMap).removeRecursively();
+        c.Prepare(fMap);
+        const QMap<QString, QByteArray> before = FolderContents(fMap);
+        const auto result = RunStage(Version(6, 5));
+        EXPECT_TRUE(result->GetSucceeded());
+        EXPECT_EQ(result->GetStatus(), TQvDataUpgradeStatus::durOk);
+        EXPECT_EQ(Lines(), RunnerLines);
+        ASSERT_TRUE(fStep);
+        EXPECT_FALSE(fStep->HasViewer());
+        EXPECT_EQ(FolderContents(fMap), before);
+        EXPECT_TRUE(Objects().isEmpty());
+    }
+}
+
+TEST_P(MappingProjectUpgraderTest, LegacyProjectsAreConvertedAndLoggedAndThenLeftAsTheyAre)
+{
+    WriteProject("Farm", {"Projection.Code=UTM", "Projection.Datum=WGE", "Projection.Zone=-55"},
+                 true);
+    QDir().mkpath(fMap + "/Farm/Symbols");
+    QvTest::WriteFile(fMap + "/Farm/Symbols/tree.svg", "<svg/>");
+    {
+        TMvXMLFileStore settings("FORMS", fMap + "/Farm/QvMapSettings.xml");
+        settings.WriteString("cbAreaUnits", "ItemIndex", "1");
+    }
+    WriteProject("Home", {"Projection.Code=UTM", "Projection.Datum=AGD66", "Projection.Zone=55"},
+                 false);
+
+    const QStringList order = GetMapProjectFiles(fMap, true, false);
+    const auto result = RunStage(Version(6, 5));
+    EXPECT_EQ(result->GetStatus(), TQvDataUpgradeStatus::durOk);
+    for (const char* name : {"Farm", "Home"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QFile::exists(fMap + "/" + name + ".ttkproject"));
+        EXPECT_TRUE(QFile::exists(fMap + "/" + name + ".ttkgp.old"));
+        EXPECT_FALSE(QFile::exists(fMap + "/" + name + ".ttkgp"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(fMap + "/Farm/Symbols"));
+    EXPECT_EQ(Objects(), (QStringList{"Farm/1", "Home/1"}));
+    const QStringList lines = Lines();
+    for (const QString& line : {
+             QStringLiteral("I: UpgradeLegacyProjects started"),
+             QStringLiteral("I: Map project Home.ttkgp failed legacy CS detection. Error code -2."),
+             QStringLiteral("I: Project Home: could not detect the coordinate system. In Mapping, "
+                            "use Tools, Options, Coordinate System to set this."),
+             QStringLiteral("I: TfrmMvUpdate.LoadMappingProjectSettings: Mapping project settings "
+                            "file ") +
+                 fMap + "/Home/QvMapSettings.xml not found",
+             QStringLiteral("I: UpgradeLegacyProjects finished"),
+             QStringLiteral("I: UpgradeProjects started"),
+             QStringLiteral("I: UpgradeProjects finished"),
+         })
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    EXPECT_EQ(lines.filter("failed legacy CS detection").size(), 1);
+    // The projects in the order the folder lists them.
+    const QStringList progress = lines.filter("Mapping projects... ");
+    ASSERT_EQ(progress.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(progress[i], QStringLiteral("I: Mapping projects... %1  (%2 of 2)")
+                                   .arg(QFileInfo(order[i]).completeBaseName())
+                                   .arg(i + 1));
+    const QStringList missing = lines.filter("were not found");
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_TRUE(missing[0].startsWith("I: The following layers were not found in Mapping project "
+                                      "\"Farm\" and will have to be re-added manually:\"\r\n"))
+        << missing[0].toStdString();
+    EXPECT_TRUE(missing[0].contains("gone"));
+    // The layer that was there is in the saved project with its shapes.
+    EXPECT_TRUE(QvTest::ReadFile(fMap + "/Farm.ttkproject").contains("paddocks"));
+    // The map state the step set for each project is put back.
+    EXPECT_TRUE(MapState().MapProjectFolder.isEmpty());
+
+    // Current projects without a Bing Maps layer are opened, not saved.
+    const QMap<QString, QByteArray> converted = FolderContents(fMap);
+    const auto again = RunStage(Version(11, 0));
+    EXPECT_EQ(again->GetStatus(), TQvDataUpgradeStatus::durOk);
+    EXPECT_EQ(FolderContents(fMap), converted);
+    EXPECT_EQ(Lines(),
+              (QStringList{RunnerLines[0], RunnerLines[1], "I: UpgradeProjects started",
+                           "I: UpgradeProjects finished", RunnerLines[2], RunnerLines[3]}));
+    EXPECT_EQ(Objects(), (QStringList{"Farm/1", "Home/1"}));
+}
+
+TEST_P(MappingProjectUpgraderTest, AProjectTheKitCannotOpenIsLoggedAndTheOthersGoOn)
+{
+    WriteProject("Farm", {}, false);
+    QDir().mkpath(fMap + "/Broken");
+    QvTest::WriteFile(fMap + "/Broken.ttkgp", "just some text\r\n");
+    const auto result = RunStage(Version(11, 0));
+    EXPECT_EQ(result->GetStatus(), TQvDataUpgradeStatus::durOk);
+    const QStringList opening = Lines().filter("Exception opening Broken.ttkgp: ");
+    ASSERT_EQ(opening.size(), 1);
+    EXPECT_TRUE(opening[0].endsWith(" -- ErrNo=2, RefCode=PROJECT_BAD"))
+        << opening[0].toStdString();
+    EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    EXPECT_TRUE(QFile::exists(fMap + "/Broken.ttkgp"));
+    EXPECT_EQ(Objects(), QStringList{"Farm/1"});
+}
+
+QV_ON_EACH_ENGINE(MappingProjectUpgraderTest);
+
+} // namespace
