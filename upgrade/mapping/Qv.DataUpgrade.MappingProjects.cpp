@@ -47,19 +47,20 @@ QString CouldNotDetectLine(const QString& aProjectName)
         .arg(aProjectName);
 }
 
-// The process-wide map state the step sets, put back as it was when the step ends.
+// The process-wide map state the step sets (project folder, units, precision), put back as it
+// was when the step ends.
 class TMapStateScope
 {
 public:
     TMapStateScope()
-        : fFolder(MapState().MapProjectFolder)
+        : fSaved(MapState())
     {}
-    ~TMapStateScope() { MapState().MapProjectFolder = fFolder; }
+    ~TMapStateScope() { MapState() = fSaved; }
     TMapStateScope(const TMapStateScope&) = delete;
     TMapStateScope& operator=(const TMapStateScope&) = delete;
 
 private:
-    QString fFolder;
+    TMapState fSaved;
 };
 
 // One pass over the projects: its start and end logged, the viewer locked in between, also

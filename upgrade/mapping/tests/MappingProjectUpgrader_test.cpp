@@ -7,13 +7,15 @@
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/projects/Map.ProjectFiles.h"
 #include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
+#include "platform/gis/GisViewer.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/QvTest.h"
 #include "testing/maps/MapFixtures.h"
+#include "testing/web/QvWebTestServer.h"
 #include "upgrade/mapping/Qv.DataUpgrade.Mapping.Registration.h"
 #include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.h"
-#include "upgrade/mapping/tests/MapObjectRows.h"
+#include "upgrade/mapping/tests/MappingTestSupport.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Runner.h"
 #include "upgrade/pipeline/tests/DataUpgradeTestSupport.h"
@@ -21,14 +23,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace QvMaps;
+using QvTest::TWebTestServer;
 using UpgradeTest::TMemoryLogging;
 using UpgradeTest::Version;
+
+const QByteArray& Key = AzureMapsTestKey;
 
 const QStringList RunnerLines = {
     "I: Starting upgrade stage: dusPostDbMigration", "I: Mapping Projects -- started",
@@ -56,6 +63,7 @@ protected:
         QDir(fBooks).removeRecursively();
         QDir().mkpath(fBooks);
         fDatabases = std::make_shared<TMainDatabaseFactory>([this] { return fDb.get(); });
+        AnswerAzureMapsTileSet();
     }
 
     void TearDown() override
@@ -66,18 +74,24 @@ protected:
     }
 
     // Runs the post-migration stage with the step alone, for a dataset of the given version.
-    std::shared_ptr<IQvDataUpgradeResult> RunStage(const std::shared_ptr<IQvVersion>& aVersion)
+    std::shared_ptr<IQvDataUpgradeResult> RunStage(const std::shared_ptr<IQvVersion>& aVersion,
+                                                   bool aForced = false)
     {
         fLogging = std::make_shared<TMemoryLogging>();
         auto environment = std::make_shared<TFixedUpgradeEnvironment>(fBooks);
         environment->DataVersion = aVersion;
+        environment->ForceUpgrade = aForced;
         TQvDataUpgradeRunner runner(
             fLogging,
             [this, environment](std::type_index) {
-                fStep = std::make_shared<TMappingProjectUpgrader>(environment, fDatabases, [] {
-                    return GlobalContainer().Resolve<IUpgradeMappingProjectWithSettings>(
-                        QStringLiteral("CreateThemeFromLegacyProject"));
-                });
+                fStep = std::make_shared<TMappingProjectUpgrader>(
+                    environment, fDatabases,
+                    [this] {
+                        auto themes = GlobalContainer().Resolve<IUpgradeMappingProjectWithSettings>(
+                            QStringLiteral("CreateThemeFromLegacyProject"));
+                        return fWrapThemes ? fWrapThemes(themes) : themes;
+                    },
+                    [this] { return LocalAzureMaps(fKey); });
                 return fStep;
             },
             environment);
@@ -88,8 +102,10 @@ protected:
 
     QStringList Objects() { return MapObjectRows(*fDb); }
 
-    // A legacy project of a paddock layer, and of a layer whose file is not there when told.
-    void WriteProject(const QString& aName, const QStringList& aProjectLines, bool aMissingLayer)
+    // A legacy project of a paddock layer, of a layer whose file is not there when told, and
+    // of web-tiles layers of the given files.
+    void WriteProject(const QString& aName, const QStringList& aProjectLines, bool aMissingLayer,
+                      const QStringList& aTileFiles = {})
     {
         const QString folder = fMap + "/" + aName;
         QDir().mkpath(folder);
@@ -99,6 +115,10 @@ protected:
         QList<TFixtureLayer> layers = {{"paddocks", aName + "\\paddocks.shp", {}, {}}};
         if (aMissingLayer)
             layers.append({"gone", aName + "\\gone.shp", {}, {}});
+        for (const QString& file : aTileFiles) {
+            QvTest::WriteFile(folder + "/" + file, "[TatukGIS Layer]\r\nStorage=WEBTILES\r\n");
+            layers.append({QFileInfo(file).completeBaseName(), aName + "\\" + file, {}, {}});
+        }
         WriteLegacyProject(fMap + "/" + aName + ".ttkgp", aProjectLines, layers);
     }
 
@@ -107,6 +127,11 @@ protected:
     std::shared_ptr<TMainDatabaseFactory> fDatabases;
     std::shared_ptr<TMemoryLogging> fLogging;
     std::shared_ptr<TMappingProjectUpgrader> fStep;
+    QByteArray fKey = Key;
+    // Stands in for the theme creator the container gives, when set.
+    std::function<std::shared_ptr<IUpgradeMappingProjectWithSettings>(
+        std::shared_ptr<IUpgradeMappingProjectWithSettings>)>
+        fWrapThemes;
 };
 
 TEST_P(MappingProjectUpgraderTest, BooksWithoutMapProjectsAreLeftAloneAndNothingIsLogged)
@@ -225,6 +250,127 @@ TEST_P(MappingProjectUpgraderTest, AProjectTheKitCannotOpenIsLoggedAndTheOthersG
     EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
     EXPECT_TRUE(QFile::exists(fMap + "/Broken.ttkgp"));
     EXPECT_EQ(Objects(), QStringList{"Farm/1"});
+}
+
+TEST_P(MappingProjectUpgraderTest, BingMapsLayersGiveWayToAzureMapsOnceTheServiceAnswers)
+{
+    WriteProject("Farm", {}, false, {"Bing Maps Aerial.ttkwp"});
+    WriteProject("Home", {}, false);
+
+    // Without a key the converted project keeps its Bing Maps layer for a later run.
+    fKey.clear();
+    EXPECT_EQ(RunStage(Version(11, 0))->GetStatus(), TQvDataUpgradeStatus::durOk);
+    EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    EXPECT_TRUE(QvTest::ReadFile(fMap + "/Farm.ttkproject").contains("Bing Maps Aerial"));
+    EXPECT_TRUE(Lines().contains("E: Farm: Unable to upgrade Bing Maps layer"));
+    EXPECT_TRUE(TWebTestServer::Instance().Requests().isEmpty());
+
+    // Of the two current projects only the one that changed is saved.
+    const QMap<QString, QByteArray> before = FolderContents(fMap);
+    fKey = Key;
+    EXPECT_EQ(RunStage(Version(11, 0))->GetStatus(), TQvDataUpgradeStatus::durOk);
+    QMap<QString, QByteArray> after = FolderContents(fMap);
+    const QByteArray farm = after.value("Farm.ttkproject");
+    EXPECT_FALSE(farm.contains("Bing Maps Aerial"));
+    EXPECT_TRUE(farm.contains("Azure Maps"));
+    EXPECT_TRUE(after.contains("Farm/Azure Maps.ttkwp"));
+    for (const QString& name : after.keys())
+        if (!name.startsWith("Farm"))
+            EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+    EXPECT_EQ(Lines().mid(1, 6),
+              (QStringList{RunnerLines[1], "I: UpgradeProjects started",
+                           "I: Farm: Upgraded Bing Maps layer to Azure Maps Layer",
+                           "I: Result: Success", "I: UpgradeProjects finished", RunnerLines[2]}));
+    EXPECT_EQ(TWebTestServer::Instance().Requests().size(), 1);
+
+    TGIS_Viewer viewer;
+    viewer.SetMapDataFolder(fMap);
+    viewer.Open(fMap + "/Farm.ttkproject", false);
+    ASSERT_TRUE(viewer.Get("Azure Maps"));
+    EXPECT_EQ(viewer.Get("Azure Maps")->ZOrder(), 9998);
+    EXPECT_FALSE(viewer.Get("Bing Maps Aerial"));
+}
+
+TEST_P(MappingProjectUpgraderTest, OldDataAndAForcedUpgradeHaveTheirLayersMeasuredAgain)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::shared_ptr<IQvVersion> DataVersion;
+        bool Forced;
+        bool Measured;
+    };
+    const TCase cases[] = {
+        {"5.02", Version(5, 2), false, true},
+        {"6.5", Version(6, 5), false, true},
+        {"11.0", Version(11, 0), false, false},
+        {"11.0 forced", Version(11, 0), true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(fMap).removeRecursively();
+        WriteProject("Farm", {}, false);
+        {
+            TMvXMLFileStore settings("FORMS", fMap + "/Farm/QvMapSettings.xml");
+            settings.WriteString("cbAreaUnits", "ItemIndex", "1");
+        }
+        const QString unitsBefore = MapState().MapAreaUnitText;
+        EXPECT_EQ(RunStage(c.DataVersion, c.Forced)->GetStatus(), TQvDataUpgradeStatus::durOk);
+        EXPECT_EQ(MapState().MapAreaUnitText, unitsBefore);
+
+        TGIS_Viewer viewer;
+        viewer.SetMapDataFolder(fMap);
+        viewer.Open(fMap + "/Farm.ttkproject");
+        auto* paddocks = dynamic_cast<TGIS_LayerVector*>(viewer.Get("paddocks"));
+        ASSERT_TRUE(paddocks);
+        ASSERT_FALSE(paddocks->Shapes().isEmpty());
+        // The family's fields are added whatever the version; only the repairs of old data
+        // measure the shapes, in the project's own units.
+        ASSERT_GE(paddocks->FindField("AREAUNIT"), 0);
+        EXPECT_EQ(paddocks->Shapes().front()->GetField("AREAUNIT").toString(),
+                  c.Measured ? AreaUnitAbbreviation(1) : QString());
+    }
+}
+
+// Raises at its second project.
+class TThemesFailingAtTheSecond : public IUpgradeMappingProjectWithSettings
+{
+public:
+    explicit TThemesFailingAtTheSecond(std::shared_ptr<IUpgradeMappingProjectWithSettings> aThemes)
+        : fThemes(std::move(aThemes))
+    {}
+    std::shared_ptr<IQvDataUpgradeResult>
+    UpgradeMappingProject(TGIS_Viewer& aViewer,
+                          const TMapProjectSettings* aProjectSettings) override
+    {
+        if (++fCalls == 2)
+            throw std::runtime_error("disk gone");
+        return fThemes->UpgradeMappingProject(aViewer, aProjectSettings);
+    }
+
+private:
+    std::shared_ptr<IUpgradeMappingProjectWithSettings> fThemes;
+    int fCalls = 0;
+};
+
+TEST_P(MappingProjectUpgraderTest, AnErrorThatIsNotTheKitsOnOpeningFailsTheStage)
+{
+    WriteProject("Farm", {}, false);
+    WriteProject("Home", {}, false);
+    const QStringList order = GetMapProjectFiles(fMap, true, false);
+    ASSERT_EQ(order.size(), 2);
+    fWrapThemes = [](std::shared_ptr<IUpgradeMappingProjectWithSettings> aThemes) {
+        return std::make_shared<TThemesFailingAtTheSecond>(std::move(aThemes));
+    };
+    EXPECT_THROW(RunStage(Version(11, 0)), std::runtime_error);
+    // The first project was saved before the error; the second is as it was.
+    EXPECT_TRUE(QFile::exists(fMap + "/" + QFileInfo(order[0]).completeBaseName() + ".ttkproject"));
+    EXPECT_TRUE(QFile::exists(fMap + "/" + order[1]));
+    const QStringList lines = Lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{"I: UpgradeLegacyProjects finished", RunnerLines[2]}));
+    EXPECT_TRUE(MapState().MapProjectFolder.isEmpty());
 }
 
 QV_ON_EACH_ENGINE(MappingProjectUpgraderTest);

@@ -6,7 +6,7 @@
 #include "mapping/layers/Map.Utils.h"
 #include "testing/QvTest.h"
 #include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.Support.h"
-#include "upgrade/mapping/tests/MapObjectRows.h"
+#include "upgrade/mapping/tests/MappingTestSupport.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QFile>
