@@ -20,6 +20,7 @@
 #include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.Support.h"
 #include "upgrade/mapping/Qv.DataUpgrade.MappingVectorLayers.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 
 #include <QDir>
@@ -91,6 +92,14 @@ private:
 };
 
 } // namespace
+
+void RegisterMappingProjectsStep()
+{
+    TQvDataUpgradeRegistry::RegisterUpgradeItem<TMappingProjectUpgrader>(
+        QStringLiteral("Mapping Projects"), QString(), QString(),
+        TQvDataUpgradeStage::dusPostDbMigration,
+        [](TContainer& c) { return TMappingProjectUpgrader::Make(c); });
+}
 
 QString LegacySymbolsFolder(const QString& aMappingFolder, const QString& aFileName)
 {

@@ -61,5 +61,9 @@ private:
     std::shared_ptr<IQvDataUpgradeMutableResult> fResult;
 };
 
+// Registers the step as "Mapping Projects" in the post-migration stage for every data version;
+// registered before the other steps of that stage, it runs first.
+void RegisterMappingProjectsStep();
+
 // The folder of a legacy project's old symbols: its project folder joined with "Symbols".
 QString LegacySymbolsFolder(const QString& aMappingFolder, const QString& aFileName);

@@ -54,10 +54,7 @@ protected:
         TDataUpgradeMappingRegistrationModule().Load(GlobalContainer());
         GlobalContainer().Build();
         TQvDataUpgradeRegistry::Clear();
-        TQvDataUpgradeRegistry::RegisterUpgradeItem<TMappingProjectUpgrader>(
-            QStringLiteral("Mapping Projects"), QString(), QString(),
-            TQvDataUpgradeStage::dusPostDbMigration,
-            [](TContainer& c) { return TMappingProjectUpgrader::Make(c); });
+        RegisterMappingProjectsStep();
         fBooks = QvTest::TempPath("books");
         fMap = fBooks + "/QvMapData";
         QDir(fBooks).removeRecursively();
@@ -216,10 +213,10 @@ TEST_P(MappingProjectUpgraderTest, LegacyProjectsAreConvertedAndLoggedAndThenLef
                                    .arg(i + 1));
     const QStringList missing = lines.filter("were not found");
     ASSERT_EQ(missing.size(), 1);
-    EXPECT_TRUE(missing[0].startsWith("I: The following layers were not found in Mapping project "
-                                      "\"Farm\" and will have to be re-added manually:\"\r\n"))
-        << missing[0].toStdString();
-    EXPECT_TRUE(missing[0].contains("gone"));
+    EXPECT_EQ(missing[0],
+              "I: The following layers were not found in Mapping project \"Farm\" and "
+              "will have to be re-added manually:\"\r\nName: gone  OriginalLayerNumber: "
+              "2\r\n");
     // The layer that was there is in the saved project with its shapes.
     EXPECT_TRUE(QvTest::ReadFile(fMap + "/Farm.ttkproject").contains("paddocks"));
     // The map state the step set for each project is put back.
@@ -371,6 +368,39 @@ TEST_P(MappingProjectUpgraderTest, AnErrorThatIsNotTheKitsOnOpeningFailsTheStage
     EXPECT_EQ(lines.mid(lines.size() - 2),
               (QStringList{"I: UpgradeLegacyProjects finished", RunnerLines[2]}));
     EXPECT_TRUE(MapState().MapProjectFolder.isEmpty());
+}
+
+TEST_P(MappingProjectUpgraderTest, TheRegisteredStepIsMadeByTheContainerAndRunsFirstOfItsStage)
+{
+    const std::vector<TQvDataUpgradeRegisteredItem>& entries =
+        TQvDataUpgradeRegistry::ItemsForStage(TQvDataUpgradeStage::dusPostDbMigration);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, "Mapping Projects");
+    EXPECT_FALSE(entries[0].VersionFrom);
+    EXPECT_FALSE(entries[0].TargetVersion);
+    EXPECT_EQ(
+        TQvDataUpgradeRegistry::UpgradeItemCountForStage(TQvDataUpgradeStage::dusPreDbMigration),
+        0);
+
+    WriteProject("Farm", {}, false);
+    auto environment = std::make_shared<TFixedUpgradeEnvironment>(fBooks);
+    TContainer container;
+    TQvDataUpgradeItemRegistration().Load(container);
+    TDataUpgradeMappingRegistrationModule().Load(container);
+    container.RegisterInstance(std::shared_ptr<IQvDataUpgradeEnvironment>(environment));
+    container.RegisterInstance(fDatabases);
+    container.Build();
+    fLogging = std::make_shared<TMemoryLogging>();
+    TQvDataUpgradeRunner runner(
+        fLogging,
+        [&container](std::type_index aType) {
+            return container.Resolve<TQvDataUpgradeItem>(DataUpgradeStepServiceName(aType));
+        },
+        environment);
+    EXPECT_EQ(runner.RunStage(TQvDataUpgradeStage::dusPostDbMigration)->GetStatus(),
+              TQvDataUpgradeStatus::durOk);
+    EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    EXPECT_EQ(Objects(), QStringList{"Farm/1"});
 }
 
 QV_ON_EACH_ENGINE(MappingProjectUpgraderTest);
