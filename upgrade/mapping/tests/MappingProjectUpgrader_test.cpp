@@ -102,7 +102,8 @@ protected:
     // A legacy project of a paddock layer, of a layer whose file is not there when told, and
     // of web-tiles layers of the given files.
     void WriteProject(const QString& aName, const QStringList& aProjectLines, bool aMissingLayer,
-                      const QStringList& aTileFiles = {})
+                      const QStringList& aTileFiles = {},
+                      const QList<TFixtureLayer>& aOtherLayers = {})
     {
         const QString folder = fMap + "/" + aName;
         QDir().mkpath(folder);
@@ -116,7 +117,7 @@ protected:
             QvTest::WriteFile(folder + "/" + file, "[TatukGIS Layer]\r\nStorage=WEBTILES\r\n");
             layers.append({QFileInfo(file).completeBaseName(), aName + "\\" + file, {}, {}});
         }
-        WriteLegacyProject(fMap + "/" + aName + ".ttkgp", aProjectLines, layers);
+        WriteLegacyProject(fMap + "/" + aName + ".ttkgp", aProjectLines, layers + aOtherLayers);
     }
 
     QString fBooks;
@@ -167,8 +168,9 @@ TEST_P(MappingProjectUpgraderTest, BooksWithoutMapProjectsAreLeftAloneAndNothing
 
 TEST_P(MappingProjectUpgraderTest, LegacyProjectsAreConvertedAndLoggedAndThenLeftAsTheyAre)
 {
+    // With a layer of a kind the kit does not open, which it keeps as it stands.
     WriteProject("Farm", {"Projection.Code=UTM", "Projection.Datum=WGE", "Projection.Zone=-55"},
-                 true);
+                 true, {}, {{"survey", "Farm\\survey.ecw", {}, {}}});
     QDir().mkpath(fMap + "/Farm/Symbols");
     QvTest::WriteFile(fMap + "/Farm/Symbols/tree.svg", "<svg/>");
     {
@@ -217,8 +219,17 @@ TEST_P(MappingProjectUpgraderTest, LegacyProjectsAreConvertedAndLoggedAndThenLef
               "I: The following layers were not found in Mapping project \"Farm\" and "
               "will have to be re-added manually:\"\r\nName: gone  OriginalLayerNumber: "
               "2\r\n");
-    // The layer that was there is in the saved project with its shapes.
-    EXPECT_TRUE(QvTest::ReadFile(fMap + "/Farm.ttkproject").contains("paddocks"));
+    // The saved project holds the layers that opened, the kept one among them, in the found
+    // coordinate system.
+    {
+        TGIS_Viewer viewer;
+        viewer.SetMapDataFolder(fMap);
+        viewer.Open(fMap + "/Farm.ttkproject");
+        ASSERT_TRUE(viewer.Get("paddocks") && viewer.Get("survey"));
+        EXPECT_EQ(viewer.Get("survey")->Kind(), TGIS_LayerKind::Opaque);
+        EXPECT_FALSE(viewer.Get("gone"));
+        EXPECT_EQ(viewer.CS()->EPSG(), 32755);
+    }
     // The map state the step set for each project is put back.
     EXPECT_TRUE(MapState().MapProjectFolder.isEmpty());
 
