@@ -249,6 +249,8 @@ TEST_P(MappingProjectUpgraderTest, AProjectTheKitCannotOpenIsLoggedAndTheOthersG
     WriteProject("Farm", {}, false);
     QDir().mkpath(fMap + "/Broken");
     QvTest::WriteFile(fMap + "/Broken.ttkgp", "just some text\r\n");
+    QDir().mkpath(fMap + "/Torn");
+    QvTest::WriteFile(fMap + "/Torn.ttkproject", "<project><layer");
     const auto result = RunStage(Version(11, 0));
     EXPECT_EQ(result->GetStatus(), TQvDataUpgradeStatus::durOk);
     const QStringList opening = Lines().filter("Exception opening Broken.ttkgp: ");
@@ -257,6 +259,10 @@ TEST_P(MappingProjectUpgraderTest, AProjectTheKitCannotOpenIsLoggedAndTheOthersG
         << opening[0].toStdString();
     EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
     EXPECT_TRUE(QFile::exists(fMap + "/Broken.ttkgp"));
+    // So does a current project's, in the second pass.
+    EXPECT_EQ(Lines().filter("Exception opening Torn.ttkproject: ").size(), 1)
+        << Lines().join("\n").toStdString();
+    EXPECT_EQ(QvTest::ReadFile(fMap + "/Torn.ttkproject"), "<project><layer");
     EXPECT_EQ(Objects(), QStringList{"Farm/1"});
 }
 
