@@ -70,6 +70,7 @@
 #include "upgrade/checks/Qv.Check.Register.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Registration.h"
 #include "upgrade/mapping/Qv.DataUpgrade.Mapping.Registration.h"
+#include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registration.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Registry.h"
 #include "upgrade/steps/Qv.DataUpgrade.Steps.h"
@@ -375,7 +376,9 @@ void RegisterProgramModules()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        // The steps are in the registry before the module that puts them in the container loads.
+        // The steps are in the registry before the module that puts them in the container loads;
+        // the map projects' step comes first of its stage.
+        RegisterMappingProjectsStep();
         RegisterDataUpgradeSteps();
         for (const TProgramModule& module : ProgramModules())
             TQvIoc::RegisterModule(module.Make);

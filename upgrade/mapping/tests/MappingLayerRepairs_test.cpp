@@ -12,6 +12,7 @@
 #include "upgrade/mapping/Qv.DataUpgrade.Mapping.BingMapsToAzureMaps.h"
 #include "upgrade/mapping/Qv.DataUpgrade.Mapping.DeleteUnusedFields.h"
 #include "upgrade/mapping/Qv.DataUpgrade.MappingVectorLayers.h"
+#include "upgrade/mapping/tests/MappingTestSupport.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 #include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
 
@@ -188,27 +189,20 @@ TEST(DeleteUnusedLayerFields, TheLegacyFieldsLeaveEveryVectorLayer)
     }
 }
 
-// 84 letters and digits, as the service's keys are.
-const QByteArray Key = QByteArray("Hn4Rt8Vb2Mc6").repeated(7);
+const QByteArray& Key = AzureMapsTestKey;
 
 class BingMapsToAzureMapsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Server().TrustAuthority();
         ResetGlobalContainer();
         RegisterMappingServices(GlobalContainer());
         GlobalContainer().Build();
         fMap = QvTest::TempPath("books/QvMapData");
         QDir().mkpath(fMap + "/Farm");
         MapState().MapProjectFolder = fMap + "/Farm";
-        Server().Control(
-            {{"answers", QJsonArray{QJsonObject{
-                             {"method", "GET"},
-                             {"path", "/map/tileset"},
-                             {"status", 200},
-                             {"body", R"({"attribution": "a", "tiles": ["https://t/{x}"]})"}}}}});
+        AnswerAzureMapsTileSet();
     }
     void TearDown() override
     {
@@ -236,10 +230,7 @@ protected:
 
     TUpgradeBingMapsToAzureMaps Upgrader(const QByteArray& aKey) const
     {
-        return TUpgradeBingMapsToAzureMaps([aKey] {
-            return TAzureMapsSettings{
-                QStringLiteral("127.0.0.1:%1").arg(Server().Port(QStringLiteral("https"))), aKey};
-        });
+        return TUpgradeBingMapsToAzureMaps([aKey] { return LocalAzureMaps(aKey); });
     }
 
     static QStringList Names(const TGIS_Viewer& aViewer)

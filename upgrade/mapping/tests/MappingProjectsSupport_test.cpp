@@ -6,10 +6,10 @@
 #include "mapping/layers/Map.Utils.h"
 #include "testing/QvTest.h"
 #include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.Support.h"
+#include "upgrade/mapping/tests/MappingTestSupport.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QFile>
-#include <QSqlQuery>
 
 #include <array>
 
@@ -133,15 +133,7 @@ protected:
         CreateTables({"ObjectID"});
     }
 
-    QStringList Objects()
-    {
-        QSqlQuery q = fDb->Execute("SELECT \"ObjectName\", \"ObjectType\" FROM \"ObjectID\" "
-                                   "ORDER BY \"ObjectName\", \"ObjectType\"");
-        QStringList rows;
-        while (q.next())
-            rows << q.value(0).toString() + "/" + q.value(1).toString();
-        return rows;
-    }
+    QStringList Objects() { return MapObjectRows(*fDb); }
 };
 
 TEST_P(MappingObjectIdsTest, EveryProjectHasOneEntryAmongTheObjects)

@@ -21,7 +21,7 @@ public:
     int GetEncryptionVersion() const override { return 11; }
     std::shared_ptr<IQvVersion> GetDataVersion() const override { return DataVersion; }
     std::shared_ptr<IQvVersionInfo> GetTargetDataVersion() const override { return nullptr; }
-    bool GetForceUpgrade() const override { return false; }
+    bool GetForceUpgrade() const override { return ForceUpgrade; }
     QString GetDataDirectory() const override { return fDataDirectory; }
     QString GetDataIdentity() const override { return QFileInfo(fDataDirectory).fileName(); }
     QString GetMappingDataDirectory() const override { return fDataDirectory + "/QvMapData"; }
@@ -44,6 +44,8 @@ public:
     // Where a server dataset's detached files lie; blank: the data folder's.
     QString DetachedFilesDirectory;
     std::shared_ptr<IQvVersion> DataVersion = std::make_shared<TQvVersion>(10, 0, 0, 0);
+    // The upgrade was asked for with "F".
+    bool ForceUpgrade = false;
 
 private:
     QString fDataDirectory;
