@@ -288,9 +288,10 @@ TEST_P(MappingProjectUpgraderTest, BingMapsLayersGiveWayToAzureMapsOnceTheServic
     EXPECT_FALSE(farm.contains("Bing Maps Aerial"));
     EXPECT_TRUE(farm.contains("Azure Maps"));
     EXPECT_TRUE(after.contains("Farm/Azure Maps.ttkwp"));
-    for (const QString& name : after.keys())
+    for (const QString& name : after.keys()) {
         if (!name.startsWith("Farm"))
             EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+    }
     EXPECT_EQ(Lines().mid(1, 6),
               (QStringList{RunnerLines[1], "I: UpgradeProjects started",
                            "I: Farm: Upgraded Bing Maps layer to Azure Maps Layer",
