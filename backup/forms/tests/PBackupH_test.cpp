@@ -805,6 +805,10 @@ TEST_P(BackupFormFolder, InSupportModeASelectionIsRestoredOverTheFolder)
     const auto restore = [&](const std::function<void(TfrmMvBackup&)>& aAct) {
         WhenShown<TfrmMvBackup>([archive, aAct](TfrmMvBackup& form) {
             WhenShown<QFileDialog>([archive](QFileDialog& dialog) {
+                // The dialog leaves its file name box alone while that box has the focus, which
+                // it takes soon after it is shown.
+                if (QWidget* focused = dialog.focusWidget())
+                    focused->clearFocus();
                 dialog.selectFile(archive);
                 QMetaObject::invokeMethod(&dialog, "accept");
             });
