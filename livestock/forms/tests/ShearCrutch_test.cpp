@@ -363,8 +363,10 @@ TEST_P(ShearCrutchTest, TheContractorButtonOpensTheCardFileBelowTheTickAndOffers
     TQuorvelModules module = TQuorvelModules::qmNoModule;
     WhenShown<TfrmCardFileSetup>([&](TfrmCardFileSetup& aCardFile) {
         shown = true;
-        at = aCardFile.pos();
         belowTick = form->chkContractor->mapToGlobal(QPoint(0, form->chkContractor->height()));
+        // The window system may take a moment to report the place the window was moved to.
+        WaitFor([&] { return aCardFile.pos() == belowTick; }, 2000);
+        at = aCardFile.pos();
         module = aCardFile.SourceModule();
         Insert("Client", {{"Client Id", 8}, {"Client Name", QStringLiteral("Bale Brothers")}});
         aCardFile.close();
