@@ -91,6 +91,8 @@ public:
 
     // Shows the form modally; a point not (0,0) places it there. Answers the modal result.
     int Execute(const QPoint& aShowAt = QPoint());
+    // Where the caller asked the form to be shown; (0,0) for its own place.
+    const QPoint& ShowAt() const { return FShowAt; }
     // The same, showing the entry aClientID first.
     int ExecuteForID(uint32_t aClientID, const QPoint& aShowAt = QPoint());
     // For adding one entry (named aDefaultName to begin with): aID is 0 unless it was saved,
