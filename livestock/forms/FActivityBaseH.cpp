@@ -589,7 +589,7 @@ void TfrmActivityBase::BeginActivityEdit()
     if (fActivityDataState == adsBrowse || fActivityDataState == adsEdit) {
         if (events.Active() && !events.IsEmpty() && events.State() == TDbDataSetState::dsBrowse)
             events.Edit();
-        TDbTable* details = fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr;
+        TDbTable* details = fDetailsTable;
         if (details && details->Active() && !details->IsEmpty() &&
             details->State() == TDbDataSetState::dsBrowse)
             details->Edit();
@@ -634,7 +634,7 @@ QList<int32_t> TfrmActivityBase::SelectedAnimals()
 QList<int32_t> TfrmActivityBase::GetEventAnimals(int aMode)
 {
     QList<int32_t> animals;
-    TDbTable* detailSource = fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr;
+    TDbTable* detailSource = fDetailsTable;
     if (!ApplyToAll() || !detailSource) {
         animals << fCurrentAnimalID;
         return animals;
@@ -1013,7 +1013,7 @@ void TfrmActivityBase::BrowseEvent(int32_t aEventID, int32_t aAnimalID)
         const TDateTime date = DateOfField(Events().FieldByName(QStringLiteral("Date")));
         SelectDayFraction(date.Value() - std::floor(date.Value()));
     }
-    TDbTable* details = fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr;
+    TDbTable* details = fDetailsTable;
     if (details && details->Active() && details->State() != TDbDataSetState::dsBrowse)
         details->Cancel();
 }
@@ -1045,7 +1045,7 @@ void TfrmActivityBase::DeleteActivity(int32_t aEventID, int32_t aAnimalID)
 {
     BeforeDeleteActivity(aEventID, aAnimalID);
     fAnimalDeleteUpdate = std::make_unique<TUpdateAnimals>(utDelete);
-    TDbTable* details = fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr;
+    TDbTable* details = fDetailsTable;
     TDbTable& events = Events();
     bool deleted = false;
     try {
@@ -1237,8 +1237,7 @@ void TfrmActivityBase::PrintActivity()
 
 void TfrmActivityBase::RollBackCursors()
 {
-    for (TDbTable* table :
-         {&Events(), fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr})
+    for (TDbTable* table : {&Events(), fDetailsTable})
         if (table && table->Active()) {
             if (table->State() != TDbDataSetState::dsBrowse)
                 table->Cancel();
@@ -1293,8 +1292,7 @@ void TfrmActivityBase::actCloseExecute()
 void TfrmActivityBase::CloseActivity(bool aRefresh)
 {
     if (fActivityDataState == adsNew || fActivityDataState == adsEdit) {
-        for (TDbTable* table :
-             {fDetailsDataSource ? fDetailsDataSource->DataSet() : nullptr, &Events()})
+        for (TDbTable* table : {fDetailsTable, &Events()})
             if (table && table->Active() && table->State() != TDbDataSetState::dsBrowse)
                 table->Cancel();
         ClearImportedAnimals();

@@ -239,7 +239,12 @@ protected:
     TDbTable& Events() const;
     // Positions Events, opened when closed, on the event; false when it is not there.
     bool LocateEvent(int32_t aEventID);
-    void SetDetailsDataSource(TMvDataSource* aValue) { fDetailsDataSource = aValue; }
+    // The source of the activity's detail rows and the table under it.
+    void SetDetailsDataSource(TMvDataSource* aValue, TDbTable* aTable)
+    {
+        fDetailsDataSource = aValue;
+        fDetailsTable = aTable;
+    }
     void SendUpdateAnimals(const QString& aKey, TUpdateType aType, const TUpdateAnimals& aAnimals);
     void SendLoadHistory();
     // After a roll-back the cursors show the stored rows again and nothing collected is sent.
@@ -256,6 +261,7 @@ protected:
 
     TMvDataSource* fEventsDataSource = nullptr;
     TMvDataSource* fDetailsDataSource = nullptr;
+    TDbTable* fDetailsTable = nullptr;
     TActivityDataState fActivityDataState = adsBrowse;
     TActivityFormType fActivityFormType = aftIndivAnimals;
     TActivityType fActivityType = atPurchase;

@@ -67,7 +67,7 @@ TfrmShearCrutchBase::TfrmShearCrutchBase(TMainDatabaseFactory aDatabase,
     dsShearCrutchEvents->setObjectName(QStringLiteral("dsShearCrutchEvents"));
     data.tblShearCrutchEvents().SetIndexName(QStringLiteral("idxEventIDAnimalID"));
     dsShearCrutchEvents->SetDataSet(&data.tblShearCrutchEvents());
-    SetDetailsDataSource(dsShearCrutchEvents);
+    SetDetailsDataSource(dsShearCrutchEvents, &data.tblShearCrutchEvents());
     sigActivityBase->RegisterKey(QStringLiteral("fAGC"));
     TDbTable& client = *data.GetTableFromName(QStringLiteral("Client"));
     client.SetIndexFieldNames(QStringLiteral("Client Name"));

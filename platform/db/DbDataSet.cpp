@@ -10,7 +10,7 @@ QStringList IDbDataSet::FieldNames() const
 
 TDbField IDbDataSet::FieldByName(const QString& name)
 {
-    const int index = Definition().FieldIndex(name);
+    const int index = FieldNumberOf(name);
     if (index < 0)
         throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
     return TDbField(this, index);
@@ -18,6 +18,6 @@ TDbField IDbDataSet::FieldByName(const QString& name)
 
 TDbField IDbDataSet::FindField(const QString& name)
 {
-    const int index = Definition().FieldIndex(name);
+    const int index = FieldNumberOf(name);
     return index < 0 ? TDbField() : TDbField(this, index);
 }

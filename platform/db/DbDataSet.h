@@ -5,9 +5,19 @@
 // filter of its order, bookmarks, and the changes of its current record.
 
 #include "platform/db/DbField.h"
-#include "platform/db/DbTable.h"
+#include "platform/db/DbTypes.h"
 
 #include <memory>
+#include <optional>
+
+enum class TDbDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// A saved position: the identity of the record (empty when there was none).
+struct TDbBookmark
+{
+    std::optional<qint64> RowId;
+    bool IsValid() const { return RowId.has_value(); }
+};
 
 class IDbDataSet : public IDbFieldOwner
 {
@@ -77,4 +87,8 @@ public:
     // A second cursor over the same records in the same order, range and filter, for reading
     // only: the lists of the records walk it without moving this one.
     virtual std::unique_ptr<IDbDataSet> CreateReader() = 0;
+
+protected:
+    // The number of the named field, -1 when there is none.
+    virtual int FieldNumberOf(const QString& name) const { return Definition().FieldIndex(name); }
 };

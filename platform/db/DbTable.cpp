@@ -165,7 +165,7 @@ void TDbTable::Close()
     if (!Active())
         return;
     if (FState == TDbDataSetState::dsEdit || FState == TDbDataSetState::dsInsert)
-        Cancel();
+        TDbTable::Cancel(); // also from the destructor: no dispatch
     if (FDb && FDb->Active()) {
         try {
             for (int i = 0; i < 2; ++i)
@@ -694,7 +694,7 @@ void TDbTable::PositionOn(qint64 rowId)
 {
     auto row = FetchRow(rowId);
     if (!row) {
-        First();
+        TDbTable::First(); // also from the destructor, through Cancel: no dispatch
         return;
     }
     SetWindow({*row}, 0);
@@ -1395,37 +1395,49 @@ void TDbTable::Delete()
     FEof = true;
 }
 
+std::unique_ptr<IDbDataSet> TDbTable::CreateReader()
+{
+    RequireActive();
+    auto reader = std::make_unique<TDbTable>(FDb);
+    reader->SetTableName(FTableName);
+    if (FIndexFieldNames.isEmpty())
+        reader->SetIndexName(FIndexName);
+    else
+        reader->SetIndexFieldNames(FIndexFieldNames);
+    reader->SetReadOnly(true);
+    reader->SetFilter(FFilterText);
+    reader->SetFiltered(FFiltered);
+    reader->Open();
+    if (FRangeSet) {
+        // The range's values are in their stored form already.
+        reader->FRangeStart = FRangeStart;
+        reader->FRangeEnd = FRangeEnd;
+        reader->FRangeSet = true;
+        reader->ClearPosition();
+        reader->FRangeUnread = true;
+    }
+    return reader;
+}
+
 // --- fields ------------------------------------------------------------------------------------
 
-QStringList TDbTable::FieldNames() const
-{
-    QStringList names;
-    for (const auto& field : FDef.Fields)
-        names << field.Name;
-    return names;
-}
-
-TDbField TDbTable::FindField(const QString& name)
-{
-    const int index = FDef.FieldIndex(name);
-    return index < 0 ? TDbField() : TDbField(this, index);
-}
-
-int TDbTable::FieldNumber(const QString& name) const
+int TDbTable::FieldNumberOf(const QString& name) const
 {
     // Callers name the same fields row after row; the definition's names compare without case.
     if (const auto found = FFieldNumbers.constFind(name); found != FFieldNumbers.constEnd())
         return *found;
     const int index = FDef.FieldIndex(name);
-    if (index < 0)
-        throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
-    FFieldNumbers.insert(name, index);
+    if (index >= 0)
+        FFieldNumbers.insert(name, index);
     return index;
 }
 
-TDbField TDbTable::FieldByName(const QString& name)
+int TDbTable::FieldNumber(const QString& name) const
 {
-    return TDbField(this, FieldNumber(name));
+    const int index = FieldNumberOf(name);
+    if (index < 0)
+        throw EDbError(QStringLiteral("Field '%1' not found").arg(name), DbErrorCode::BadName);
+    return index;
 }
 
 const TDbFieldDef& TDbTable::FieldDefAt(int index) const

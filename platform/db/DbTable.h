@@ -4,7 +4,7 @@
 // range and a filter. It reads a window of rows at a time and positions by key with
 // WHERE / ORDER BY / LIMIT, so moving never loads the whole table. A bookmark is the row id.
 
-#include "platform/db/DbField.h"
+#include "platform/db/DbDataSet.h"
 #include "platform/db/DbLocks.h"
 #include "platform/db/DbTypes.h"
 
@@ -18,21 +18,12 @@ class TDbDatabase;
 class TDbFilter;
 struct sqlite3_stmt;
 
-enum class TDbDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-
 enum class TDbLockType {
     ltReadLock, // others may read and read-lock, not write-lock
     ltWriteLock // others may read, not write or lock
 };
 
-// A saved position: the row id of the record (empty when there was none).
-struct TDbBookmark
-{
-    std::optional<qint64> RowId;
-    bool IsValid() const { return RowId.has_value(); }
-};
-
-class TDbTable : public IDbFieldOwner
+class TDbTable : public IDbDataSet
 {
 public:
     explicit TDbTable(TDbDatabase* db = nullptr);
@@ -47,15 +38,15 @@ public:
 
     // Empty: the table's default index, else row-id order; "Sequential Access Index": row-id
     // order. Switching while open keeps the current record and drops the range.
-    QString IndexName() const { return FIndexName; }
-    void SetIndexName(const QString& name);
-    QStringList IndexFieldNames() const;
+    QString IndexName() const override { return FIndexName; }
+    void SetIndexName(const QString& name) override;
+    QStringList IndexFieldNames() const override;
     // The order as field names ("Name;Rank"), in place of an index name: set, the index name
     // is empty; an index name set empties them. Empty when the order is an index's.
     QString GetIndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const QString& names);
 
-    bool ReadOnly() const { return FReadOnly; }
+    bool ReadOnly() const override { return FReadOnly; }
     void SetReadOnly(bool value);
     // An exclusive open is refused while another connection has the table open, and keeps
     // every other connection from opening it. A database opened exclusively opens every
@@ -70,41 +61,40 @@ public:
     // open of another connection (or ours, against others) stands in the way.
     void Open();
     void Close();
-    bool Active() const { return FState != TDbDataSetState::dsInactive; }
     void SetActive(bool value) { value ? Open() : Close(); }
-    TDbDataSetState State() const { return FState; }
-    const TDbTableDef& Definition() const { return FDef; }
+    TDbDataSetState State() const override { return FState; }
+    const TDbTableDef& Definition() const override { return FDef; }
 
     // Moving.
-    void First();
-    void Last();
-    void Next();
-    void Prior();
-    void MoveBy(int distance);
-    bool Bof() const
+    void First() override;
+    void Last() override;
+    void Next() override;
+    void Prior() override;
+    void MoveBy(int distance) override;
+    bool Bof() const override
     {
         ReadUnreadRange();
         return FBof;
     }
-    bool Eof() const
+    bool Eof() const override
     {
         ReadUnreadRange();
         return FEof;
     }
-    bool IsEmpty();
+    bool IsEmpty() override;
     // Records within the current range and filter.
-    qint64 RecordCount();
-    void Refresh();
+    qint64 RecordCount() override;
+    void Refresh() override;
 
     // Keys of the current index, leading fields only when fewer values are given.
-    bool FindKey(const QVariantList& keyValues);
+    bool FindKey(const QVariantList& keyValues) override;
     // The first record whose key is at or after the values (the last record when none is).
-    void FindNearest(const QVariantList& keyValues);
+    void FindNearest(const QVariantList& keyValues) override;
     // The cursor stands on the range's first row; it is read when the position is first used,
     // so that a First() that follows reads it only once.
-    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
-    void CancelRange();
-    bool RangeSet() const { return FRangeSet; }
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues) override;
+    void CancelRange() override;
+    bool RangeSet() const override { return FRangeSet; }
 
     // What a range on a key of the current index and a move to its last row would read, each in
     // one statement, without moving the cursor: the filter, when on, applies, a range set does
@@ -119,41 +109,33 @@ public:
 
     // Filter text: comparisons of fields ([Field Name] or Name) with constants (numbers,
     // 'texts', TRUE, FALSE, NULL) by = <> < > <= >=, joined by AND, OR, NOT and parentheses.
-    QString Filter() const { return FFilterText; }
-    void SetFilter(const QString& text);
-    bool Filtered() const { return FFiltered; }
-    void SetFiltered(bool value);
+    QString Filter() const override { return FFilterText; }
+    void SetFilter(const QString& text) override;
+    bool Filtered() const override { return FFiltered; }
+    void SetFiltered(bool value) override;
 
-    TDbBookmark GetBookmark() const;
+    // A bookmark is the row id.
+    TDbBookmark GetBookmark() const override;
     // Raises EDbError when the record no longer exists.
-    void GotoBookmark(const TDbBookmark& bookmark);
-    bool BookmarkValid(const TDbBookmark& bookmark);
-    std::optional<qint64> RowId() const;
+    void GotoBookmark(const TDbBookmark& bookmark) override;
+    bool BookmarkValid(const TDbBookmark& bookmark) override;
+    std::optional<qint64> RowId() const override;
 
     // Changing. Edit takes the record lock (EDbLockError when another connection holds it);
     // Post and Cancel release it. Post and Delete raise EDbRecordChanged, and change nothing,
     // when any writer changed the row since the cursor read it (Edit reads it afresh).
-    void Edit();
-    void Insert();
-    void Append();
-    void Post();
-    void Cancel();
+    void Edit() override;
+    void Insert() override;
+    void Append() override;
+    void Post() override;
+    void Cancel() override;
     // Fills the row being edited or inserted and posts it; when either fails the change is
     // cancelled and the failure raised again.
     void PostChange(const std::function<void()>& aFill);
-    void Delete();
+    void Delete() override;
 
-    // Fields of the current record (the edit buffer while editing or inserting).
-    int FieldCount() const { return int(FDef.Fields.size()); }
-    QStringList FieldNames() const;
-    TDbField FieldByName(const QString& name); // raises EDbError for an unknown field
-    TDbField FindField(const QString& name);   // invalid handle for an unknown field
-    TDbField Fields(int index) { return TDbField(this, index); }
-    QVariant FieldValue(const QString& name) { return FieldByName(name).Value(); }
-    void SetFieldValue(const QString& name, const QVariant& value)
-    {
-        FieldByName(name).SetValue(value);
-    }
+    // A read-only cursor of its own over the same table, order, range and filter.
+    std::unique_ptr<IDbDataSet> CreateReader() override;
 
     // Called around the changes of the cursor; an exception from a Before handler stops the
     // change.
@@ -187,6 +169,9 @@ public:
     const TDbFieldDef& FieldDefAt(int index) const override;
     QVariant FieldValueAt(int index) const override;
     void SetFieldValueAt(int index, const QVariant& value) override;
+
+protected:
+    int FieldNumberOf(const QString& name) const override;
 
 private:
     struct TRow

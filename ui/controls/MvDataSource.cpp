@@ -47,11 +47,11 @@ TMvDataSource::~TMvDataSource()
     emit Destroying();
 }
 
-void TMvDataSource::SetDataSet(TDbTable* table)
+void TMvDataSource::SetDataSet(IDbDataSet* dataSet)
 {
-    if (table == FDataSet)
+    if (dataSet == FDataSet)
         return;
-    FDataSet = table;
+    FDataSet = dataSet;
     DataSetChanged();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the data-aware controls of a form share: one table cursor, its state, its fields with
+// What the data-aware controls of a form share: one cursor, its state, its fields with
 // the way each is shown and edited, and the changes made through it (Edit, Post, Cancel,
 // Delete, which take and release the cursor's record lock). The controls listen to its
 // notifications through their data links. Every move and change the form makes goes through
@@ -8,7 +8,7 @@
 // announced with DataSetChanged.
 
 #include "core/options/MvLocaleTypesX.h"
-#include "platform/db/DbTable.h"
+#include "platform/db/DbDataSet.h"
 
 #include <QHash>
 #include <QObject>
@@ -29,9 +29,10 @@ public:
     explicit TMvDataSource(QObject* parent = nullptr);
     ~TMvDataSource() override;
 
-    // The cursor is not owned; it must outlive the data source or be taken away first.
-    TDbTable* DataSet() const { return FDataSet; }
-    void SetDataSet(TDbTable* table);
+    // The cursor, a table's or rows in memory, is not owned; it must outlive the data source
+    // or be taken away first.
+    IDbDataSet* DataSet() const { return FDataSet; }
+    void SetDataSet(IDbDataSet* dataSet);
     // Whether typing into a control puts the cursor into edit mode (default true).
     bool AutoEdit() const { return FAutoEdit; }
     void SetAutoEdit(bool value) { FAutoEdit = value; }
@@ -107,7 +108,7 @@ signals:
 private:
     void AfterChange(TDbDataSetState before);
 
-    TDbTable* FDataSet = nullptr;
+    IDbDataSet* FDataSet = nullptr;
     bool FAutoEdit = true;
     TFormatSettings FFormatSettings;
     QHash<QString, TMvFieldFormat> FFormats;

@@ -71,16 +71,8 @@ void TMvDataSourceModel::OpenReader()
     FFieldIndex.clear();
     if (!FDataSource || !FDataSource->Active())
         return;
-    TDbTable* table = FDataSource->DataSet();
-    FReader = std::make_unique<TDbTable>(table->Database());
-    FReader->SetTableName(table->TableName());
-    FReader->SetIndexName(table->IndexName());
-    FReader->SetReadOnly(true);
-    FReader->SetFilter(table->Filter());
-    FReader->SetFiltered(table->Filtered());
-    FReader->Open();
-    if (FDataSource->RangeSet())
-        FReader->SetRange(FDataSource->RangeStart(), FDataSource->RangeEnd());
+    // The reader keeps to the cursor's order, range and filter.
+    FReader = FDataSource->DataSet()->CreateReader();
     FCount = FReader->RecordCount();
     const QStringList names = FFields.isEmpty() ? FReader->FieldNames() : FFields;
     for (const QString& name : names)

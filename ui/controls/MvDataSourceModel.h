@@ -99,7 +99,7 @@ private:
     QList<std::pair<QString, TMvCalculatedField>> FCalculated;
     QHash<QString, TImages> FImages;
     bool FEditable = false;
-    std::unique_ptr<TDbTable> FReader;
+    std::unique_ptr<IDbDataSet> FReader;
     mutable int FReaderPos = -1;
     qint64 FCount = 0;
     mutable QHash<int, TBlock> FBlocks;

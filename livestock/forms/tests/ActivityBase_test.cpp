@@ -231,7 +231,7 @@ TEST_P(ActivityBaseTest, AFailedNewSaveStartsAFreshNewActivityAndAFailedEditBrow
     EXPECT_EQ(fBoxes.Last().Text, "Attempt to save the activity failed.");
     EXPECT_EQ(form->ActivityDataState(), adsNew);
     EXPECT_EQ(form->CurrentEventID(), -1);
-    TDbTable* events = form->EventsDataSource()->DataSet();
+    IDbDataSet* events = form->EventsDataSource()->DataSet();
     EXPECT_EQ(events->State(), TDbDataSetState::dsInsert);
     EXPECT_EQ(events->FieldByName("EventDetails").AsString(), "ShearCrutchEvents");
     EXPECT_EQ(Dataset(), before);
