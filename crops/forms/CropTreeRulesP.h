@@ -43,7 +43,8 @@ void ForEachTickedNode(ICropActivityMain& aMain, const std::function<void(TMvTre
 void SelectTreeNode(TMvTreeView& aTree, TMvTreeNode& aNode, Qt::KeyboardModifiers aShift);
 void HandleTreeMouseDown(TMvTreeView& aTree, TMvTreeNode* aNode, Qt::MouseButton aButton,
                          Qt::KeyboardModifiers aShift, int aX, int aY);
-// The arrow keys select the previous or next node, the parent or the first child.
+// The arrow keys (Qt key codes) select the previous or next node in index order, the parent or
+// the first child; other keys do nothing.
 void HandleTreeKeyDown(TMvTreeView& aTree, int& aKey, Qt::KeyboardModifiers aShift);
 // The node and each following sibling, with all their descendants.
 void SetSubtreeMultiSelected(TMvTreeView& aTree, TMvTreeNode* aNode, bool aValue);

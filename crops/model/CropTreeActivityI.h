@@ -21,7 +21,7 @@ public:
     virtual void SendActivitySignal(const QString& aKey, const QString& aText, TMvTreeNode* aNode,
                                     int32_t aUserInfo) = 0;
     // The first paddock of the activity has been taken.
-    virtual bool SeasonsSet() = 0;
+    virtual bool SeasonsSet() const = 0;
     virtual void SetSeasonsSet(bool aValue) = 0;
     // Takes the paddock's seasons as the activity's; sets SeasonsSet.
     virtual void FirstPaddockTicked(int32_t aPaddockID) = 0;

@@ -37,7 +37,7 @@ public:
                      .arg(aKey, aText, aNode ? aNode->Text() : QStringLiteral("-"))
                      .arg(aUserInfo);
     }
-    bool SeasonsSet() override { return Set; }
+    bool SeasonsSet() const override { return Set; }
     void SetSeasonsSet(bool aValue) override { Set = aValue; }
     void FirstPaddockTicked(int32_t aPaddockID) override
     {
