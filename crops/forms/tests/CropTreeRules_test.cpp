@@ -396,6 +396,10 @@ TEST_F(CropTreeRulesTest, AClickSelectsTheNodeWithItsSubtreeAndCtrlTogglesIt)
     SelectTreeNode(tree, Node("S1"), Qt::ControlModifier);
     EXPECT_EQ(Selected(tree), (QStringList{"Farm", "P1", "P2", "P3", "P4", "S1", "S2"}))
         << "a parent all of whose children are selected is selected";
+    SelectTreeNode(tree, Node("P4"), Qt::ControlModifier);
+    EXPECT_EQ(Selected(tree), (QStringList{"P1", "P2", "P3"})) << "with its subtree and parent";
+    SelectTreeNode(tree, Node("P4"), Qt::ControlModifier);
+    EXPECT_EQ(Selected(tree), (QStringList{"Farm", "P1", "P2", "P3", "P4", "S1", "S2"}));
     SelectTreeNode(tree, Node("P6"), Qt::ControlModifier);
     EXPECT_EQ(Selected(tree).size(), 9);
     SelectTreeNode(tree, Node("P1"), Qt::NoModifier);
