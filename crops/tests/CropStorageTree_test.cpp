@@ -73,29 +73,6 @@ protected:
                         {"DeliveryGroupID", aGroup}});
     }
 
-    // Each node: its level's indent, text, ID, kind, SD1, SD2 and state index.
-    static QStringList Shape(const TMvTreeView& aTree)
-    {
-        QStringList lines;
-        for (const TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node)) {
-            const TCropNavTreeNode* data = CropNodeData(*node);
-            lines << QString(qsizetype(node->Level()) * 2, u' ') +
-                         QStringLiteral("%1|%2|%3|%4|%5|%6")
-                             .arg(node->Text())
-                             .arg(data ? data->ID : -1)
-                             .arg(data ? int(data->NodeType) : -1)
-                             .arg(node->StringData1, node->StringData2)
-                             .arg(node->StateIndex);
-        }
-        return lines;
-    }
-    static QStringList Texts(const TMvTreeView& aTree)
-    {
-        QStringList texts;
-        for (const TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node))
-            texts << QString(qsizetype(node->Level()) * 2, u' ') + node->Text();
-        return texts;
-    }
     QStringList Fill(int aClient, int aHomeModule, bool aFilter, bool aActive, bool aInactive)
     {
         PopulateStorageTree(fTree, aClient, aHomeModule, aFilter, aActive, aInactive);

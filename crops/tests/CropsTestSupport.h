@@ -3,14 +3,42 @@
 // The crop records' tests: the dataset tables a test names, made from the data dictionary on
 // the engine of the test's parameter, and rows written through the table layer.
 
+#include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTable.h"
+#include "ui/controls/MvTreeView.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <initializer_list>
 #include <utility>
+
+// Each node: its level's indent, text, ID, kind, SD1, SD2 and state index.
+inline QStringList Shape(const TMvTreeView& aTree)
+{
+    QStringList lines;
+    for (const TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node)) {
+        const TCropNavTreeNode* data = CropNodeData(*node);
+        lines << QString(qsizetype(node->Level()) * 2, u' ') +
+                     QStringLiteral("%1|%2|%3|%4|%5|%6")
+                         .arg(node->Text())
+                         .arg(data ? data->ID : -1)
+                         .arg(data ? int(data->NodeType) : -1)
+                         .arg(node->StringData1, node->StringData2)
+                         .arg(node->StateIndex);
+    }
+    return lines;
+}
+
+// Each node's text after its level's indent.
+inline QStringList Texts(const TMvTreeView& aTree)
+{
+    QStringList texts;
+    for (const TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node))
+        texts << QString(qsizetype(node->Level()) * 2, u' ') + node->Text();
+    return texts;
+}
 
 class CropsTest : public DbAccessTest
 {

@@ -1,7 +1,7 @@
 #include "crops/trees/CropStorageTreeP.h"
 
 #include "core/base/MvExcept.h"
-#include "crops/trees/CropNavTreeNodeX.h"
+#include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/ADatabaseProvider.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/controls/MvTreeCombo.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t DeliveryStorageType = 4;
-constexpr int NodeStateIndex = 2;
 
 // The conditions both queries share, with their values in order.
 QString SharedConditions(int32_t aClientID, int32_t aHomeModule, QVariantList& aValues)
@@ -41,24 +40,6 @@ QString ActiveCondition(bool aShowActive, bool aShowInactive, QVariantList& aVal
     // Neither: no storage is shown.
     aValues << true << false;
     return QStringLiteral("AND (PDG.\"Active\" = ?) AND (PDG.\"Active\" = ?)\n");
-}
-
-std::unique_ptr<TCropNavTreeNode> NodeData(TCropNavTreeNodeType aType, int32_t aID,
-                                           const QString& aCaption)
-{
-    auto data = std::make_unique<TCropNavTreeNode>();
-    data->ID = aID;
-    data->NodeType = aType;
-    data->Caption = aCaption;
-    data->DisplayText = aCaption;
-    return data;
-}
-
-void SetSlots(TMvTreeNode& aNode, const QString& aSD1, const QString& aSD2)
-{
-    aNode.StateIndex = NodeStateIndex;
-    aNode.StringData1 = aSD1;
-    aNode.StringData2 = aSD2;
 }
 
 // Ends the update and puts the progress away however the fill ends.
@@ -168,8 +149,8 @@ void PopulateStorageTree(TDbDatabase& aDatabase, TMvTreeView& aTree, int32_t aCl
         const TStorageTreeRows::TClient& client = rows.Clients[size_t(i)];
         fill.Progress(i + 1, clientCount);
         roots.push_back(TMvTreeView::NewNode(
-            client.Name, NodeData(cntClientName, client.ClientID, client.Name)));
-        SetSlots(*roots.back(), QString::number(client.ClientID), client.Name);
+            client.Name, NewCropNodeData(cntClientName, client.ClientID, client.Name)));
+        SetCropNodeSlots(*roots.back(), QString::number(client.ClientID), client.Name);
         clientNodes.insert(client.ClientID, roots.back().get());
     }
 
@@ -188,8 +169,9 @@ void PopulateStorageTree(TDbDatabase& aDatabase, TMvTreeView& aTree, int32_t aCl
                 const QString clientText = QString::number(storage.ClientID);
                 TMvTreeNode* location = TMvTreeView::AddDetachedChild(
                     *client, storage.DelLoc,
-                    NodeData(cntProdLocation, storage.DelLocID, storage.DelLoc));
-                SetSlots(*location, clientText, clientText + QString::number(storage.DelLocID));
+                    NewCropNodeData(cntProdLocation, storage.DelLocID, storage.DelLoc));
+                SetCropNodeSlots(*location, clientText,
+                                 clientText + QString::number(storage.DelLocID));
                 if (!locationNodes.contains(pair))
                     locationNodes.insert(pair, location);
             }
@@ -209,8 +191,8 @@ void PopulateStorageTree(TDbDatabase& aDatabase, TMvTreeView& aTree, int32_t aCl
         if (location) {
             TMvTreeNode* group = TMvTreeView::AddDetachedChild(
                 *location, storage.DeliveryGroup,
-                NodeData(cntProdGroup, storage.StorageID, storage.DeliveryGroup));
-            SetSlots(*group, QString::number(storage.StorageID), QString());
+                NewCropNodeData(cntProdGroup, storage.StorageID, storage.DeliveryGroup));
+            SetCropNodeSlots(*group, QString::number(storage.StorageID), QString());
         }
         previous = pair;
     }

@@ -62,6 +62,12 @@ QObject* TMvCheckList::ItemObject(int index) const
     return FObjects.value(index);
 }
 
+void TMvCheckList::SetItemObject(int index, QObject* object)
+{
+    if (index >= 0 && index < FObjects.size())
+        FObjects[index] = object;
+}
+
 void TMvCheckList::FreeItemObjects()
 {
     if (FFreeObjects)

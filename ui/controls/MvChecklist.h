@@ -27,6 +27,8 @@ public:
     // Items; an attached object is owned by the list when FreeObjects is on.
     int AddItem(const QString& text, QObject* object = nullptr);
     QObject* ItemObject(int index) const;
+    // The item's object becomes aObject; the one it had is not freed.
+    void SetItemObject(int index, QObject* object);
     // Frees the attached objects when FreeObjects is on, then empties the list.
     void Clear();
 

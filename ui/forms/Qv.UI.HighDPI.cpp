@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include <functional>
+
 namespace {
 
 struct TNamedImage
@@ -79,29 +81,55 @@ QPixmap EllipsisGraphic(int size)
     return QPixmap::fromImage(image);
 }
 
-// The program's mark: a ledger page on the family's colour with an arrow carrying its figures
-// out, drawn for each size so that small sizes stay sharp.
-QPixmap ProgramMark(int size)
+// A square image of that size, clear where aDraw paints nothing; aDraw paints on a design of
+// 16 units a side, antialiased and without outlines.
+QPixmap DrawnImage(int size, const std::function<void(QPainter&, qreal)>& aDraw)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal u = size / 16.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(1, 50, 73));
-    painter.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(3 * u, 2.5 * u, 7 * u, 11 * u));
-    painter.setBrush(QColor(1, 50, 73));
-    for (int line = 0; line < 4; ++line)
-        painter.drawRect(QRectF(4.5 * u, (4.5 + 2.2 * line) * u, 4 * u, qMax(1.0, 0.9 * u)));
-    painter.setBrush(QColor(240, 160, 40));
-    const QPointF arrow[] = {{8 * u, 7 * u},    {11 * u, 7 * u},    {11 * u, 4.5 * u},
-                             {15 * u, 8.5 * u}, {11 * u, 12.5 * u}, {11 * u, 10 * u},
-                             {8 * u, 10 * u}};
-    painter.drawPolygon(arrow, int(std::size(arrow)));
+    aDraw(painter, size / 16.0);
     return pixmap;
+}
+
+// The program's mark: a ledger page on the family's colour with an arrow carrying its figures
+// out, drawn for each size so that small sizes stay sharp.
+QPixmap ProgramMark(int size)
+{
+    return DrawnImage(size, [size](QPainter& painter, qreal u) {
+        painter.setBrush(QColor(1, 50, 73));
+        painter.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(3 * u, 2.5 * u, 7 * u, 11 * u));
+        painter.setBrush(QColor(1, 50, 73));
+        for (int line = 0; line < 4; ++line)
+            painter.drawRect(QRectF(4.5 * u, (4.5 + 2.2 * line) * u, 4 * u, qMax(1.0, 0.9 * u)));
+        painter.setBrush(QColor(240, 160, 40));
+        const QPointF arrow[] = {{8 * u, 7 * u},    {11 * u, 7 * u},    {11 * u, 4.5 * u},
+                                 {15 * u, 8.5 * u}, {11 * u, 12.5 * u}, {11 * u, 10 * u},
+                                 {8 * u, 10 * u}};
+        painter.drawPolygon(arrow, int(std::size(arrow)));
+    });
+}
+
+// The green tractor that marks the locations of an activity in the crop trees: a body and cab
+// in green over two black wheels, the large one behind, on a clear square.
+QPixmap TractorGraphic(int size)
+{
+    return DrawnImage(size, [](QPainter& painter, qreal u) {
+        painter.setBrush(QColor(0, 128, 0));
+        painter.drawRect(QRectF(2 * u, 6 * u, 12 * u, 4 * u));
+        painter.drawRect(QRectF(3 * u, 2 * u, 5 * u, 4 * u));
+        painter.setBrush(QColor(200, 230, 255));
+        painter.drawRect(QRectF(4 * u, 3 * u, 3 * u, 2.5 * u));
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(1 * u, 8 * u, 7 * u, 7 * u));
+        painter.drawEllipse(QRectF(10 * u, 10.5 * u, 4.5 * u, 4.5 * u));
+        painter.setBrush(QColor(0, 128, 0));
+        painter.drawEllipse(QRectF(3.5 * u, 10.5 * u, 2 * u, 2 * u));
+    });
 }
 
 } // namespace
@@ -157,6 +185,8 @@ QPixmap TDisplayScaling::ResourceImage(const QString& resourceName)
     }
     if (base == QLatin1String("MAINICON") || base == QLatin1String("quorvel"))
         return ProgramIcon().pixmap(sizedMatch.hasMatch() ? size : 48);
+    if (base == QLatin1String("GREEN-TRACTOR"))
+        return TractorGraphic(size);
     if (base == QLatin1String("quorvel_Disabled"))
         return ProgramIcon().pixmap(sizedMatch.hasMatch() ? size : 48, QIcon::Disabled);
     const auto found = NamedImages().constFind(base);
