@@ -1,9 +1,11 @@
 #pragma once
 
 // What the map benchmarks share: the generated farm map their options size, GDAL's own copy of a
-// shapefile as the yardstick, and the line that compares a time with GDAL's.
+// shapefile as the yardstick, the line that compares a time with GDAL's, and where the map
+// code's reports go.
 
 #include "bench/BenchSupport.h"
+#include "datasets/Qv.Session.Services.h"
 #include "testing/maps/MapFixtures.h"
 
 #include <QFile>
@@ -41,6 +43,13 @@ inline TMapBenchRun GenerateBenchFarmMap(const QStringList& aArgs, const QTempor
                                .arg(QFileInfo(run.Map.PaddocksPath).size() / 1024);
     return run;
 }
+
+// What the map code reports, such as a layer it left out, goes to the error stream.
+class TErrorStreamLogger : public IQvSessionLogger
+{
+public:
+    void Log(const QString& aMessage) override { QTextStream(stderr) << aMessage << '\n'; }
+};
 
 // GDAL writing the shapefile again as a new one, with further options ("-t_srs", "EPSG:7855").
 inline void GdalTranslateShapefile(const QString& aSource, const QString& aTarget,

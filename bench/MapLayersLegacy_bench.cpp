@@ -43,13 +43,6 @@ public:
     bool RemoveUnusedFields(TGIS_LayerVector&) override { return false; }
 };
 
-// What the map code reports, such as a layer it left out, goes to the error stream.
-class TErrorStreamLogger : public IQvSessionLogger
-{
-public:
-    void Log(const QString& aMessage) override { QTextStream(stderr) << aMessage << '\n'; }
-};
-
 // The shapefile set copied into the folder, made when missing; the copy's path.
 QString CopyShapefile(const QString& aPath, const QString& aFolder)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/gis/GisConfig.h"
 #include "platform/gis/GisViewer.h"
+#include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.Support.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QFileInfo>
@@ -84,14 +85,6 @@ bool IsShapefilePath(const QString& aPath)
     return dot >= 0 && aPath.mid(dot).compare(QLatin1String(".shp"), Qt::CaseInsensitive) == 0;
 }
 
-// Whether the file lies inside the folder, links resolved.
-bool LiesInside(const QString& aFile, const QString& aFolder)
-{
-    const QString folder = QFileInfo(aFolder).canonicalFilePath();
-    const QString file = QFileInfo(aFile).canonicalFilePath();
-    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(folder + u'/');
-}
-
 } // namespace
 
 std::shared_ptr<IQvDataUpgradeResult>
@@ -110,7 +103,7 @@ TUpgradeLegacyConfigs::UpgradeMappingProject(const QString& aProjectFilePath)
         const QString config = layerPath + QStringLiteral(".ini");
         // The project's folder is the set of books' map folder: nothing outside it is
         // rewritten, whatever path the project names.
-        if (layerPath.isEmpty() || (QFileInfo::exists(config) && !LiesInside(config, folder)))
+        if (layerPath.isEmpty() || (QFileInfo::exists(config) && !LiesInsideFolder(config, folder)))
             result->AddUserMessage(QStringLiteral("Shapefile \"%1\" lies outside the map folder; "
                                                   "label/symbol upgrade skipped")
                                        .arg(stored));

@@ -3,8 +3,10 @@
 #include "accounting/shared/PObjectIDD.h"
 #include "core/options/MvXMLFileStore.h"
 #include "mapping/layers/Map.Utils.h"
+#include "platform/gis/GisViewer.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -99,4 +101,44 @@ void UpdateMappingObjectIDs(const QString& aProjectName, TDbDatabase& aDatabase,
         aLogger.Info(QStringLiteral("UpdateMapping_ObjectIDs: Failed to add ObjectID  record for "
                                     "Mapping project %1")
                          .arg(aProjectName));
+}
+
+bool LiesInsideFolder(const QString& aFile, const QString& aFolder)
+{
+    const QString folder = QFileInfo(aFolder).canonicalFilePath();
+    const QFileInfo file(aFile);
+    const QString parent = file.absoluteDir().canonicalPath();
+    if (folder.isEmpty() || parent.isEmpty())
+        return false;
+    const QString path =
+        file.exists() ? file.canonicalFilePath() : QDir(parent).filePath(file.fileName());
+    return path.startsWith(folder + u'/');
+}
+
+namespace {
+
+// A layer without a file of its own (in memory, or a web address) has nothing outside.
+bool HasFileOutside(const QString& aPath, const QString& aFolder)
+{
+    return !aPath.isEmpty() && !aPath.contains(QLatin1String("://")) &&
+           !LiesInsideFolder(aPath, aFolder);
+}
+
+} // namespace
+
+void SaveProjectAndItsOwnLayers(TGIS_Viewer& aViewer, const QString& aMappingFolder)
+{
+    for (int i = 0; i < aViewer.Items_Count(); ++i) {
+        TGIS_Layer* layer = aViewer.Items(i);
+        if (HasFileOutside(layer->Path(), aMappingFolder))
+            continue;
+        layer->SaveData();
+        for (TGIS_Layer* sub : layer->SubLayers()) {
+            if (!HasFileOutside(sub->Path(), aMappingFolder))
+                sub->SaveData();
+        }
+        if (!HasFileOutside(layer->ConfigName(), aMappingFolder))
+            layer->SaveConfig();
+    }
+    aViewer.SaveProject();
 }

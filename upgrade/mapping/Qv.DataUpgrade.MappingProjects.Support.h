@@ -14,6 +14,7 @@
 class IQvDataUpgradeResult;
 class IQvUpgradeLogger;
 class TDbDatabase;
+class TGIS_Viewer;
 
 // Its errors as Error lines, its user messages as Info lines, then "Result: " and the status.
 void LogMappingUpgradeResult(IQvUpgradeLogger& aLogger, const IQvDataUpgradeResult& aResult);
@@ -33,3 +34,11 @@ std::unique_ptr<TMapProjectSettings> LoadMappingProjectSettings(const QString& a
 // Database errors raise.
 void UpdateMappingObjectIDs(const QString& aProjectName, TDbDatabase& aDatabase,
                             IQvUpgradeLogger& aLogger);
+
+// Whether the file, there or still to be made, lies inside the folder, links resolved.
+bool LiesInsideFolder(const QString& aFile, const QString& aFolder);
+
+// The viewer's save of the project and its layers, but for layers whose files lie outside the
+// set of books' map folder: a project may name a layer anywhere on the machine, and the upgrade
+// of one set of books leaves another's files as they are.
+void SaveProjectAndItsOwnLayers(TGIS_Viewer& aViewer, const QString& aMappingFolder);

@@ -285,7 +285,7 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
         run(unusedFields.UpgradeMappingProject(*fGis));
 
         if (changed || missingLayers.CanRecoverMissingLayers())
-            fGis->SaveAll();
+            SaveProjectAndItsOwnLayers(*fGis, aMappingFolder);
         if (missingLayers.CanRecoverMissingLayers()) {
             log.Info(QStringLiteral("The following layers were not found in Mapping project "
                                     "\"%1\" and will have to be re-added manually:\"\r\n%2")
@@ -316,7 +316,7 @@ void TMappingProjectUpgrader::UpgradeProjects(const QStringList& aFiles,
             if (result->GetStatus() != TQvDataUpgradeStatus::durSkipped)
                 LogMappingUpgradeResult(log, *result);
             if (MappingResultReportsChange(*result))
-                fGis->SaveAll();
+                SaveProjectAndItsOwnLayers(*fGis, aMappingFolder);
         } catch (const EGIS_Exception& e) {
             log.Info(OpenErrorLine(file, e));
         }

@@ -32,7 +32,8 @@ TSetVectorLayerDefaults::TSetVectorLayerDefaults(
 std::shared_ptr<IQvDataUpgradeResult> TSetVectorLayerDefaults::DoUpgrade()
 {
     const QString folder = fUpgradeEnvironment->GetMappingDataDirectory();
-    if (QDir(folder).exists()) {
+    // An empty folder name would search the working folder, which is no set of books.
+    if (!folder.isEmpty() && QDir(folder).exists()) {
         TFileFinder finder;
         finder.SetPath(folder);
         finder.SetFileMask(QStringLiteral("*.shp.ini"));

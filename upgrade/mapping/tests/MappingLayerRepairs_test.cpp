@@ -102,6 +102,27 @@ TEST(SetVectorLayerDefaults, ASetOfBooksWithoutMapsIsLeftAlone)
     EXPECT_TRUE(QDir(data).isEmpty());
 }
 
+// An environment that knows no map folder, as one without an open set of books.
+class TNoMapFolderEnvironment : public TFixedUpgradeEnvironment
+{
+public:
+    using TFixedUpgradeEnvironment::TFixedUpgradeEnvironment;
+    QString GetMappingDataDirectory() const override { return QString(); }
+};
+
+TEST(SetVectorLayerDefaults, WithoutAMapFolderTheWorkingFolderIsLeftAlone)
+{
+    const QString working = QvTest::TempPath("working");
+    QvTest::WriteFile(working + "/roads.shp.ini", "[TatukGIS Layer]\r\nLabel.Field=NAME\r\n");
+    const QMap<QString, QByteArray> before = FolderContents(working);
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working));
+    TSetVectorLayerDefaults step(std::make_shared<TNoMapFolderEnvironment>(QString()));
+    step.DoUpgrade();
+    QDir::setCurrent(current);
+    EXPECT_EQ(FolderContents(working), before);
+}
+
 TEST(SetVectorLayerDefaults, AFileThatCannotBeReadFailsTheRun)
 {
     const QString data = QvTest::TempPath("broken");

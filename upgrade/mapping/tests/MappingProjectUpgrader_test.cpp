@@ -7,6 +7,7 @@
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/projects/Map.ProjectFiles.h"
 #include "mapping/themes/Qv.DataUpgrade.Mapping.Interfaces.h"
+#include "platform/gis/GisConfig.h"
 #include "platform/gis/GisViewer.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -289,8 +290,9 @@ TEST_P(MappingProjectUpgraderTest, BingMapsLayersGiveWayToAzureMapsOnceTheServic
     EXPECT_TRUE(farm.contains("Azure Maps"));
     EXPECT_TRUE(after.contains("Farm/Azure Maps.ttkwp"));
     for (const QString& name : after.keys()) {
-        if (!name.startsWith("Farm"))
+        if (!name.startsWith("Farm")) {
             EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString();
+        }
     }
     EXPECT_EQ(Lines().mid(1, 6),
               (QStringList{RunnerLines[1], "I: UpgradeProjects started",
@@ -314,17 +316,23 @@ TEST_P(MappingProjectUpgraderTest, OldDataAndAForcedUpgradeHaveTheirLayersMeasur
         std::shared_ptr<IQvVersion> DataVersion;
         bool Forced;
         bool Measured;
+        // The labels the layer's settings hide are shown.
+        bool LabelsShown;
     };
     const TCase cases[] = {
-        {"5.02", Version(5, 2), false, true},
-        {"6.5", Version(6, 5), false, true},
-        {"11.0", Version(11, 0), false, false},
-        {"11.0 forced", Version(11, 0), true, true},
+        {"5.02", Version(5, 2), false, true, true},
+        {"5.03", Version(5, 3), false, true, false},
+        {"6.5", Version(6, 5), false, true, false},
+        {"11.0", Version(11, 0), false, false, false},
+        {"11.0 forced", Version(11, 0), true, true, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         QDir(fMap).removeRecursively();
         WriteProject("Farm", {}, false);
+        const QString layerSettings = fMap + "/Farm/paddocks.shp.ini";
+        QvTest::WriteFile(layerSettings, "[TatukGIS Layer]\r\nSection1.Label.Visible=FALSE\r\n"
+                                         "Section1.Area.Color=RED\r\n");
         {
             TMvXMLFileStore settings("FORMS", fMap + "/Farm/QvMapSettings.xml");
             settings.WriteString("cbAreaUnits", "ItemIndex", "1");
@@ -344,7 +352,84 @@ TEST_P(MappingProjectUpgraderTest, OldDataAndAForcedUpgradeHaveTheirLayersMeasur
         ASSERT_GE(paddocks->FindField("AREAUNIT"), 0);
         EXPECT_EQ(paddocks->Shapes().front()->GetField("AREAUNIT").toString(),
                   c.Measured ? AreaUnitAbbreviation(1) : QString());
+        ASSERT_EQ(paddocks->ParamsList().Count(), 2);
+        EXPECT_EQ(paddocks->ParamsList().Items(1).LabelVisible(), c.LabelsShown);
+        EXPECT_EQ(TGIS_Config::Open(layerSettings)
+                      ->ReadString("TatukGIS Layer", "Section1.Label.Visible"),
+                  c.LabelsShown ? "TRUE" : "FALSE");
     }
+}
+
+TEST_P(MappingProjectUpgraderTest, OldStyleQueriesAreTakenOutOfTheProjectAndItsLabelLayer)
+{
+    struct TCase
+    {
+        const char* Name;
+        QStringList LabelLines;
+        // The project holds "Query" keys.
+        bool Queries;
+    };
+    const TCase cases[] = {
+        {"queries", {"Query=TEXT<>''", "Section1.Query=QVSYMBOL='Dam'"}, true},
+        {"noQueries", {"Section1.Label.Visible=FALSE"}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(fMap).removeRecursively();
+        QDir().mkpath(fMap + "/Farm");
+        WriteShapefile(fMap + "/Farm/paddocks.shp", TFixtureGeometry::Polygon,
+                       {{"NAME", TFixtureFieldType::String, 10, 0}},
+                       {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 0);
+        // Labels not yet marked as the paddocks' sidekicks.
+        WriteShapefile(fMap + "/Farm/paddocks_qvlabels.shp", TFixtureGeometry::Point,
+                       {{"TEXT", TFixtureFieldType::String, 254, 0},
+                        {"SIDEKICK", TFixtureFieldType::Logical, 1, 0}},
+                       {{{{{5, 5}}}, {"a", 0}}, {{{{25, 5}}}, {"b", 0}}}, 0);
+        WriteLegacyProject(
+            fMap + "/Farm.ttkgp", {},
+            {{"paddocks", "Farm\\paddocks.shp", {}, {}},
+             {"paddocks_qvlabels", "Farm\\paddocks_qvlabels.shp", c.LabelLines, {}}});
+        EXPECT_EQ(RunStage(Version(11, 0))->GetStatus(), TQvDataUpgradeStatus::durOk);
+
+        TGIS_Viewer viewer;
+        viewer.SetMapDataFolder(fMap);
+        viewer.Open(fMap + "/Farm.ttkproject");
+        auto* labels = dynamic_cast<TGIS_LayerVector*>(viewer.Get("paddocks_qvlabels"));
+        ASSERT_TRUE(labels);
+        // The default section selects every label again; the symbol section that matched no
+        // label is gone only where the project had old queries.
+        EXPECT_TRUE(labels->ParamsList().Items(0).Query().isEmpty());
+        EXPECT_EQ(labels->ParamsList().Count(), c.Queries ? 1 : 2);
+        for (TGIS_Shape* shape : labels->Shapes())
+            EXPECT_EQ(shape->GetField("SIDEKICK"), QVariant(true));
+    }
+}
+
+TEST_P(MappingProjectUpgraderTest, ALayerOutsideTheMapFolderIsSkippedAndLeftAsItIs)
+{
+    const QString outside = QvTest::TempPath("elsewhere");
+    QDir(outside).removeRecursively();
+    QDir().mkpath(outside);
+    WriteShapefile(outside + "/roads.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 10, 0}}, {Square(0, 0, 10, {"a"})}, 0);
+    QvTest::WriteFile(outside + "/roads.shp.ini",
+                      "[TatukGIS Layer]\r\nLabel.Field=<NAME>\r\nArea.Symbol=c:\\old\\dam.bmp\r\n");
+    const QMap<QString, QByteArray> before = FolderContents(outside);
+    WriteProject("Farm", {}, false, {}, {{"roads", outside + "/roads.shp", {}, {}}});
+    QvTest::WriteFile(fMap + "/Farm/paddocks.shp.ini",
+                      "[TatukGIS Layer]\r\nLabel.Field=<NAME>\r\n");
+
+    EXPECT_EQ(RunStage(Version(6, 5))->GetStatus(), TQvDataUpgradeStatus::durOk);
+    EXPECT_TRUE(Lines().contains("I: Shapefile \"" + outside +
+                                 "/roads.shp\" lies outside the map folder; label/symbol "
+                                 "upgrade skipped"))
+        << Lines().join('\n').toStdString();
+    EXPECT_EQ(FolderContents(outside), before);
+    // The project's own layer is rewritten.
+    EXPECT_EQ(TGIS_Config::Open(fMap + "/Farm/paddocks.shp.ini")
+                  ->ReadString("TatukGIS Layer", "Label.Value"),
+              "{NAME}");
+    EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
 }
 
 // Raises at its second project.
