@@ -1,0 +1,121 @@
+#pragma once
+
+// The activity controller: the calculations over the activity store's memory tables (spray
+// mixes, product quantities and costs, machinery and labour from templates, totals, yields and
+// water use), the paddocks and seasons of the activity being edited, and the store's deletes.
+// One instance, owned by the activity store; everything runs on the user-interface thread.
+
+#include "crops/model/CropTypesX.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TdmCropActivity;
+class TMeasurementUnits;
+class TNewSignalClient;
+class IQvLogWrite;
+class IDbDataSet;
+class ICropActivityOpenForm;
+
+// The seasons of the first ticked paddock, which the activity takes.
+struct TCropSeasonBlock
+{
+    int32_t SeasonID = 0;
+    double SeasonPercent = 0;
+    double OwnerShare = 0;
+    int32_t OtherSeasonID = 0;
+    double OtherSeasonPercent = 0;
+    double OtherSeasonOwnerShare = 0;
+};
+
+class TActivityHistoryController
+{
+public:
+    // The logger receives the warnings of the calculations; without one they go to the system
+    // log. The signal client is the store's.
+    TActivityHistoryController(TdmCropActivity& aStore, TMeasurementUnits& aMeasUnits,
+                               std::shared_ptr<IQvLogWrite> aLogger, TNewSignalClient& aSignals);
+    ~TActivityHistoryController();
+    TActivityHistoryController(const TActivityHistoryController&) = delete;
+    TActivityHistoryController& operator=(const TActivityHistoryController&) = delete;
+
+    TdmCropActivity& Store() const { return fStore; }
+    TMeasurementUnits& MeasUnits() const { return fMeasUnits; }
+    TNewSignalClient& Signals() const { return fSignals; }
+    // Writes a warning to the logger.
+    void LogWarning(const QString& aText) const;
+
+    // The form in the main window's centre panel, when it answers the controller's questions;
+    // not owned.
+    ICropActivityOpenForm* OpenForm() const { return fOpenForm; }
+    void SetOpenForm(ICropActivityOpenForm* aForm) { fOpenForm = aForm; }
+
+    // --- state the forms set -----------------------------------------------------------------
+    bool SkipPaddockToggles() const { return fSkipPaddockToggles; }
+    void SetSkipPaddockToggles(bool aValue) { fSkipPaddockToggles = aValue; }
+    double RatePerFactor() const { return fRatePerFactor; }
+    void SetRatePerFactor(double aValue) { fRatePerFactor = aValue; }
+    const TCropSeasonBlock& SeasonBlock() const { return fSeasonBlock; }
+    void SetSeasonBlock(const TCropSeasonBlock& aValue) { fSeasonBlock = aValue; }
+    bool SeasonsSet() const { return fSeasonsSet; }
+    void SetSeasonsSet(bool aValue) { fSeasonsSet = aValue; }
+    bool InventoryUsageReset() const { return fInventoryUsageReset; }
+    void SetInventoryUsageReset(bool aValue) { fInventoryUsageReset = aValue; }
+    bool ReopenForReallocation() const { return fReopenForReallocation; }
+    void SetReopenForReallocation(bool aValue) { fReopenForReallocation = aValue; }
+    bool SuppressTotals() const { return fSuppressTotals; }
+    void SetSuppressTotals(bool aValue) { fSuppressTotals = aValue; }
+    bool SuppressAreaMessage() const { return fSuppressAreaMessage; }
+    void SetSuppressAreaMessage(bool aValue) { fSuppressAreaMessage = aValue; }
+    // The open form's activity list (a setup table with ActivityID, MachineryCost and
+    // LabourCost); not owned.
+    IDbDataSet* ActivityLookupTable() const { return fActivityLookupTable; }
+    void SetActivityLookupTable(IDbDataSet* aTable) { fActivityLookupTable = aTable; }
+    int32_t FirstPaddockPlantingType() const { return fFirstPaddockPlantingType; }
+    void SetFirstPaddockPlantingType(int32_t aValue) { fFirstPaddockPlantingType = aValue; }
+    int32_t FirstPaddock() const { return fFirstPaddock; }
+    void SetFirstPaddock(int32_t aValue) { fFirstPaddock = aValue; }
+    bool IgnoreTreeSignals() const { return fIgnoreTreeSignals; }
+    void SetIgnoreTreeSignals(bool aValue) { fIgnoreTreeSignals = aValue; }
+    bool Busy() const { return fBusy; }
+    void SetBusy(bool aValue) { fBusy = aValue; }
+    int32_t SplitNewActivity() const { return fSplitNewActivity; }
+    void SetSplitNewActivity(int32_t aValue) { fSplitNewActivity = aValue; }
+    int32_t SplitSourceActivity() const { return fSplitSourceActivity; }
+    void SetSplitSourceActivity(int32_t aValue) { fSplitSourceActivity = aValue; }
+    double SplitKeptArea() const { return fSplitKeptArea; }
+    void SetSplitKeptArea(double aValue) { fSplitKeptArea = aValue; }
+    double SplitAreaBefore() const { return fSplitAreaBefore; }
+    void SetSplitAreaBefore(double aValue) { fSplitAreaBefore = aValue; }
+
+    // Spray mix, products, costs, templates, totals
+
+    // --- the store's links and deletes -------------------------------------------------------
+
+private:
+    TdmCropActivity& fStore;
+    TMeasurementUnits& fMeasUnits;
+    std::shared_ptr<IQvLogWrite> fLogger;
+    TNewSignalClient& fSignals;
+    ICropActivityOpenForm* fOpenForm = nullptr;
+
+    bool fSkipPaddockToggles = false;
+    double fRatePerFactor = 0;
+    TCropSeasonBlock fSeasonBlock;
+    bool fSeasonsSet = false;
+    bool fInventoryUsageReset = false;
+    bool fReopenForReallocation = false;
+    bool fSuppressTotals = false;
+    bool fSuppressAreaMessage = false;
+    IDbDataSet* fActivityLookupTable = nullptr;
+    int32_t fFirstPaddockPlantingType = 0;
+    int32_t fFirstPaddock = 0;
+    bool fIgnoreTreeSignals = false;
+    bool fBusy = false;
+    int32_t fSplitNewActivity = 0;
+    int32_t fSplitSourceActivity = 0;
+    double fSplitKeptArea = 0;
+    double fSplitAreaBefore = 0;
+};
