@@ -18,6 +18,11 @@ class TNewSignalClient;
 class IQvLogWrite;
 class IDbDataSet;
 class ICropActivityOpenForm;
+class ICropCalcForm;
+class TCropUnits;
+class TDbTable;
+class TMvMemTable;
+enum class TCropCalcFormKind : uint8_t;
 
 // The seasons of the first ticked paddock, which the activity takes.
 struct TCropSeasonBlock
@@ -91,7 +96,102 @@ public:
     void SetSplitAreaBefore(double aValue) { fSplitAreaBefore = aValue; }
 
     // Spray mix, products, costs, templates, totals
+    // Which way each figure is worked out follows the changed-field registers of the store.
 
+    // The spray row: the register's entry applied, then, when it changed the water or the
+    // band, every product row.
+    void RecalculateSpray(TMvMemTable* aSpray, TMvMemTable* aProducts, TDbTable* aCostSource,
+                          TDbTable* aUnits, TDbTable* aLookup);
+    void RecalculateSprayForForm();
+    // The current row of aProducts from its rate, or from its share of the water.
+    void RecalculateRateRow(TMvMemTable& aProducts, TDbTable* aCostSource, TDbTable* aLookup,
+                            const QString& aUnitText, double aRate, double aRatePerFactor,
+                            double aWaterRate, double aBandFraction, double aTotalWater,
+                            double aArea, bool aBandChanged);
+    void RecalculateDominantRow(TMvMemTable& aProducts, TDbTable* aCostSource,
+                                const QString& aUnitText, double aWaterPercent, double aArea,
+                                double aRatePerFactor, double aWaterRate, double aBandFraction);
+    void RefreshSprayAndProductsForArea(double aArea);
+
+    void RecalculateProductRowForForm(bool aCostOnly);
+    // The current product row from the field named in the product register.
+    void RecalculateProductRow(TMvMemTable* aSpray, TMvMemTable& aProducts, TDbTable* aCostSource,
+                               TDbTable* aUnits, TDbTable* aLookup);
+    void RecalculateProductCost(TMvMemTable& aProducts, TDbTable* aCostSource);
+    void UpdateProductCostOnBandChanged(TMvMemTable& aProducts, TDbTable* aLookup);
+    void ResetInventoryUsage(int32_t aProductID);
+    // A cost per purchase unit as a cost per default-rate unit.
+    double ConvertDefaultRateCost(int32_t aPurchaseUnitID, int32_t aDefRateUnitID, double aCost);
+    void CopyRecommendationToActivity(int32_t aRecommendationID);
+    void ApplyRecommendationProduct();
+    void SumProductCost(TMvMemTable& aProducts);
+    // The change handler of the product rows' fields.
+    void ProductFieldChange(const QString& aField);
+
+    void ApplyActivityTemplates(int32_t aActivityID);
+    void LoadMachineryTemplate(int32_t aActivityID);
+    void LoadLabourTemplate(int32_t aActivityID);
+    void LoadTestListTemplate();
+    void LoadMonitoringTemplate();
+    void ApplyRecommendationTemplate();
+    void MachineryCostsChanged();
+    void LabourCostsChanged();
+    void FillLabourHoursFromMachinery();
+    void ClearHourMeters();
+    void ClearMachineryRows();
+    void ClearLabourRows();
+    static bool LabourRowHasRates(IDbDataSet& aLabour);
+    static bool MachineryRowHasMachine(IDbDataSet& aMachinery);
+    static double SumField(const QString& aField, IDbDataSet* aDataSet);
+
+    void RecalculateActivityTotals();
+    void UpdateActivityCostPerHectare();
+    void ActivityCostFromPerHectare();
+    void SetActivityCostFromRows(const QString& aActivityField, const QString& aDetailField,
+                                 IDbDataSet* aRows);
+    void ProductCostChanged();
+    // Runs the change of the field named in the cost register, then the totals.
+    void CostFieldChanged();
+    double SumPaddockAreas();
+    void RecalculateActivityArea();
+    // Everything that follows from a new ActivityArea; hours are rescaled by the new area over
+    // aAreaBefore, the area the activity had before this change.
+    void ActivityAreaChanged(double aAreaBefore);
+    void RecalculateYieldPerHectare();
+    void YieldChanged();
+    void PaddockYieldChanged();
+    void RecalculateWaterPerHectare(bool aResetMeters);
+    void ResetWaterMeters(bool aKeepRows);
+    // The water use index form's two results from the field named in the water use register.
+    void UpdateWaterUseIndex();
+
+private:
+    // The tables a spray or product calculation works on.
+    struct TCalcSet
+    {
+        TMvMemTable* Spray = nullptr;
+        TMvMemTable* Products = nullptr;
+        TDbTable* CostSource = nullptr;
+        TDbTable* Units = nullptr;
+        TDbTable* Lookup = nullptr;
+    };
+    ICropCalcForm* CalcForm() const;
+    TCropCalcFormKind FormKind() const;
+    bool FormHasProductGrids() const;
+    TCalcSet ResolveForForm() const;
+    int32_t ActivityTypeID() const;
+    double ActivityArea() const;
+    TDbTable* FormLookup() const;
+    TMvMemTable* TypeSprayTable() const;
+    TMvMemTable* TypeProductTable() const;
+    // The product row's unit text: the abbreviation of the default rate's unit, "l" as "L".
+    static QString UnitText(TDbTable* aUnits, int32_t aUnitID, bool* aFound = nullptr);
+    void ApplyYieldFormula(const QString& aName);
+    // The dataset's hectare and litre, read once.
+    const TCropUnits& CropUnits();
+    std::shared_ptr<const TCropUnits> fCropUnits;
+
+public:
     // --- the store's links and deletes -------------------------------------------------------
 
 private:
