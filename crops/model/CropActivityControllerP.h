@@ -17,6 +17,8 @@ class TMeasurementUnits;
 class TNewSignalClient;
 class IQvLogWrite;
 class IDbDataSet;
+class TDbTable;
+class TMvMemTable;
 class ICropActivityOpenForm;
 class ICropCalcForm;
 class TCropUnits;
@@ -193,8 +195,31 @@ private:
 
 public:
     // --- the store's links and deletes -------------------------------------------------------
+    // Links the seventeen detail tables to the current activity, or (aUnlink) shows all rows.
+    void SetHistoryMasterLinks(bool aUnlink);
+    // Deletes the activity with its detail rows (monitoring rows stay), its previous-action
+    // links and contractor links, and saves. Every detail table is checked first: when the
+    // activity is missing, or a table's rows from its current one on belong to another
+    // activity, nothing changes and the answer is false. The deletes are one memory and one
+    // database transaction: when the database refuses, the memory tables and the dataset stay
+    // as they were and the failure is raised again. aDeleted is called after a delete.
+    bool DeleteActivity(int32_t aActivityHistoryID, const std::function<void()>& aDeleted = {});
+    void DeleteContractorLinks(int32_t aActivityHistoryID);
+    // When the activity is no longer in aAH, deletes its paddock rows from aPAH.
+    void DeleteOrphanPaddockRows(TDbTable* aAH, TDbTable* aPAH, int32_t aActivityHistoryID);
+    // One above both the highest key in the database and the table's counter, so that no
+    // number is given twice.
+    int32_t NextActivityHistoryID();
+    int32_t NextDeliveryID();
 
 private:
+    // The key of aTable's last row in the order of aIndex, or the counter when higher, plus 1.
+    int32_t NextKey(TDbTable& aTable, const QString& aField);
+    // Where the activity's rows of a detail table begin and whether they alone follow the
+    // cursor's row: the table's cursor is left where it was.
+    bool OnlyActivityRowsFollow(TMvMemTable& aTable, int32_t aActivityHistoryID) const;
+    bool LocateActivity(int32_t aActivityHistoryID);
+
     TdmCropActivity& fStore;
     TMeasurementUnits& fMeasUnits;
     std::shared_ptr<IQvLogWrite> fLogger;
