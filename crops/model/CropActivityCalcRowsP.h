@@ -62,6 +62,13 @@ inline void BeginEdit(IDbDataSet& aRows)
         aRows.Edit();
 }
 
+// Posts a pending edit, so that the rows can be walked.
+inline void PostEdit(IDbDataSet& aRows)
+{
+    if (Editing(aRows))
+        aRows.Post();
+}
+
 inline bool HasRows(IDbDataSet* aRows)
 {
     return aRows && aRows->Active() && !aRows->IsEmpty();

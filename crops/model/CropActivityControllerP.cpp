@@ -14,7 +14,9 @@ TActivityHistoryController::TActivityHistoryController(TdmCropActivity& aStore,
     , fMeasUnits(aMeasUnits)
     , fLogger(std::move(aLogger))
     , fSignals(aSignals)
-{}
+{
+    ConnectCalculations();
+}
 
 TActivityHistoryController::~TActivityHistoryController() = default;
 

@@ -22,8 +22,6 @@ class TMvMemTable;
 class ICropActivityOpenForm;
 class ICropCalcForm;
 class TCropUnits;
-class TDbTable;
-class TMvMemTable;
 enum class TCropCalcFormKind : uint8_t;
 
 // The seasons of the first ticked paddock, which the activity takes.
@@ -98,7 +96,9 @@ public:
     void SetSplitAreaBefore(double aValue) { fSplitAreaBefore = aValue; }
 
     // Spray mix, products, costs, templates, totals
-    // Which way each figure is worked out follows the changed-field registers of the store.
+    // Which way each figure is worked out follows the changed-field registers of the store,
+    // whose field-change handlers run these calculations.
+    void ConnectCalculations();
 
     // The spray row: the register's entry applied, then, when it changed the water or the
     // band, every product row.

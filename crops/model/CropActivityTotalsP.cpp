@@ -66,6 +66,18 @@ QString TwoDecimals(double aValue)
 
 } // namespace
 
+void TActivityHistoryController::ConnectCalculations()
+{
+    TdmCropActivity::TCalculations& calculations = fStore.Calculations();
+    calculations.CostField = [this](const QString&) { CostFieldChanged(); };
+    calculations.Yield = [this] { YieldChanged(); };
+    calculations.PaddockYield = [this] { PaddockYieldChanged(); };
+    calculations.Product = [this](TMvMemTable&, const QString& aField) {
+        ProductFieldChange(aField);
+    };
+    calculations.WaterUse = [this] { UpdateWaterUseIndex(); };
+}
+
 void TActivityHistoryController::RecalculateActivityTotals()
 {
     TMvMemTable& activity = fStore.tblActivityHistory;
@@ -192,6 +204,7 @@ double TActivityHistoryController::SumPaddockAreas()
     if (!paddocks || !paddocks->Active())
         return 0;
     double sum = 0;
+    PostEdit(*paddocks);
     for (paddocks->First(); !paddocks->Eof(); paddocks->Next())
         if (!Flag(*paddocks, QStringLiteral("_OrphanRecord")))
             sum += Num(*paddocks, QStringLiteral("ActivityAreaInHectares"));
@@ -241,6 +254,7 @@ void TActivityHistoryController::ActivityAreaChanged(double aAreaBefore)
                                      bool (*aCounts)(IDbDataSet&)) {
             if (ratio == 0)
                 return;
+            PostEdit(aRows);
             for (aRows.First(); !aRows.Eof(); aRows.Next()) {
                 if (!aCounts(aRows))
                     continue;
@@ -338,6 +352,7 @@ void TActivityHistoryController::RecalculateYieldPerHectare()
         return;
     const double area = ActivityArea();
     TUnfiltered unfiltered(*yields);
+    PostEdit(*yields);
     for (yields->First(); !yields->Eof(); yields->Next()) {
         yields->Edit();
         if (area != 0) {

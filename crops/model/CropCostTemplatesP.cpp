@@ -73,6 +73,7 @@ double TActivityHistoryController::SumField(const QString& aField, IDbDataSet* a
     if (aField.isEmpty() || !aDataSet || !aDataSet->Active())
         return 0;
     double sum = 0;
+    PostEdit(*aDataSet);
     for (aDataSet->First(); !aDataSet->Eof(); aDataSet->Next())
         sum += Num(*aDataSet, aField);
     return sum;
@@ -314,6 +315,7 @@ void TActivityHistoryController::FillLabourHoursFromMachinery()
     TMvMemTable& machinery = fStore.tblMachineryCostHistory;
     if (labour.RecordCount() != 1 || machinery.IsEmpty())
         return;
+    PostEdit(labour);
     labour.First();
     if (Num(labour, QStringLiteral("NumberOfHours")) > 0)
         return;
@@ -338,6 +340,7 @@ void TActivityHistoryController::FillLabourHoursFromMachinery()
 void TActivityHistoryController::ClearHourMeters()
 {
     TMvMemTable& machinery = fStore.tblMachineryCostHistory;
+    PostEdit(machinery);
     for (machinery.First(); !machinery.Eof(); machinery.Next()) {
         machinery.Edit();
         Put(machinery, QStringLiteral("StartHourMeter"), QVariant());

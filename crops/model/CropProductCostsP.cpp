@@ -343,6 +343,7 @@ void TActivityHistoryController::SumProductCost(TMvMemTable& aProducts)
                 Rows.EnableControls();
             }
         } restore{aProducts, at};
+        PostEdit(aProducts);
         for (aProducts.First(); !aProducts.Eof(); aProducts.Next())
             sum += Num(aProducts, QStringLiteral("ProductCost"));
     }

@@ -211,6 +211,7 @@ void TActivityHistoryController::RecalculateSpray(TMvMemTable* aSpray, TMvMemTab
     const double bandFraction = Num(spray, QStringLiteral("BandFloat")) / 100;
     const double totalWater = Num(spray, QStringLiteral("TotalWaterFloat"));
     QString unitText;
+    PostEdit(*aProducts);
     aProducts->First();
     while (!aProducts->Eof()) {
         int32_t defRateUnit = 0;

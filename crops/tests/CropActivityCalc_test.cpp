@@ -2,7 +2,9 @@
 // it drives, product quantities and costs, machinery, labour and other templates, and the
 // activity's totals, yields and water use, over the program's shipped unit list.
 
+#include "core/log/Qv.Log.h"
 #include "core/log/tests/RecordingMessages.h"
+#include "crops/inventory/CropInventoryI.h"
 #include "crops/model/CropActivityCalcFormI.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityOpenFormI.h"
@@ -26,6 +28,18 @@ struct TEntryCase
     const char* Entry;
     std::initializer_list<std::pair<const char*, QVariant>> Row;
     std::initializer_list<std::pair<const char*, double>> Expected;
+};
+
+// Keeps the warnings the calculations write.
+class TRecordingLog : public IQvLogWrite
+{
+public:
+    void WriteLog(const QString& aMessage, TLogLevel) override { Lines << aMessage; }
+    void WriteLog(const QString& aFormat, const QVariantList&, TLogLevel) override
+    {
+        Lines << aFormat;
+    }
+    QStringList Lines;
 };
 
 class CropActivityCalcTest : public CropActivityTest
@@ -53,7 +67,7 @@ protected:
         AddProduct(2, "Urea", Litre, Hectare, false, Litre, 0);
         AddProduct(3, "Wetter", Litre, HundredLitres, true, Litre, 0);
         AddProduct(4, "Imported", Litre, Acre, false, Litre, 0);
-        fStore = NewStore();
+        fStore = std::make_unique<TdmCropActivity>(fDb.get(), fLog);
         fCalc = &fStore->Controller();
     }
 
@@ -140,6 +154,7 @@ protected:
         return fStore->tblActivityHistory.FieldValue(QString::fromLatin1(aField)).toDouble();
     }
 
+    std::shared_ptr<TRecordingLog> fLog = std::make_shared<TRecordingLog>();
     std::unique_ptr<TdmCropActivity> fStore;
     TActivityHistoryController* fCalc = nullptr;
     int fActivity = 0;
@@ -158,6 +173,9 @@ public:
     bool SeasonChanged() const override { return false; }
     void ShowSeasonsSplit(int32_t) override {}
     TCropCalcFormKind CalcFormKind() const override { return fKind; }
+    bool ClearInventoryOnProductChange() const override { return ClearInventory; }
+    IInventoryUsage* InventoryUsage() override { return Usage; }
+    void SetCostColumnsWriteAccess() override { ++CostColumnsSet; }
     void SetGeneralTotal(double aTotal) override { GeneralTotal = aTotal; }
     void SetWaterUseIndexLabels(const QString& aPerHectare, const QString& aTotal) override
     {
@@ -166,9 +184,36 @@ public:
 
     double GeneralTotal = -1;
     QString WaterUseLabels;
+    bool ClearInventory = false;
+    IInventoryUsage* Usage = nullptr;
+    int CostColumnsSet = 0;
 
 private:
     TCropCalcFormKind fKind;
+};
+
+// The inventory a planting form takes: only which products' usage was cleared.
+class TClearedUsage : public IInventoryUsage
+{
+public:
+    void SetUsageCostIgnoreDetails(int32_t, TInventoryUsageType) override {}
+    void LoadAll(int32_t) override {}
+    bool IsUsageDialogUsed(int32_t) override { return false; }
+    bool DeleteFromMemory(int32_t aProductID) override
+    {
+        Cleared << aProductID;
+        return true;
+    }
+    void DeleteAllFromMemory() override {}
+    void SaveToDisk(int32_t, const QDateTime&) override {}
+    void UpdateDatabaseUsageCosts(int32_t, TInventoryUsageType, const QDateTime&) override {}
+    void UpdateProductCosts(int32_t, TInventoryUsageType, bool) override {}
+    void SetEventDate(const QDateTime&) override {}
+    void SetProductID(int32_t) override {}
+    double GetQtyTakenInTargetUnit(int32_t, int32_t, int32_t) override { return 0; }
+    double GetTotalCostPerUnit(int32_t, int32_t) override { return 0; }
+    void SetUsageFilter(const QString&, bool) override {}
+    QList<int32_t> Cleared;
 };
 
 } // namespace
@@ -420,11 +465,11 @@ TEST_P(CropActivityCalcTest, WithoutTemplatesTheActivitySetUpGivesTheCostsAndKep
     TRecordingMessagesScope messages; // answers Yes: keep the rows
     fCalc->ApplyActivityTemplates(9);
     EXPECT_DOUBLE_EQ(Activity("MachineryCostPerHectare"), 14.5);
-    EXPECT_EQ(fStore->CostField(), "MachineryCostPerHectare");
-    fCalc->CostFieldChanged();
+    EXPECT_TRUE(fStore->CostField().isEmpty()) << "the store's handler ran the cost change";
     ASSERT_EQ(fStore->tblLabourCostHistory.RecordCount(), 1);
     EXPECT_EQ(fStore->tblLabourCostHistory.FieldValue("LabourID").toInt(), 4);
-    EXPECT_DOUBLE_EQ(Activity("ActivityCost"), 145) << "machinery 14.5 a hectare on 10";
+    EXPECT_DOUBLE_EQ(Activity("MachineryCost"), 145) << "14.5 a hectare on 10";
+    EXPECT_DOUBLE_EQ(Activity("ActivityCost"), 145);
 }
 
 TEST_P(CropActivityCalcTest, TheMachineryHoursFillAnEmptyLabourRow)
@@ -500,10 +545,10 @@ TEST_P(CropActivityCalcTest, ANewAreaRescalesEveryHoursRowByTheAreaBeforeIt)
     EXPECT_FALSE(fCalc->SuppressTotals());
 
     // Through the paddock rows: their hectares, less the paddock unticked in this edit.
-    AddRow(fStore->tblPadActHist, {{"PaddockID", 1}, {"ActivityAreaInHectares", 10.0}});
-    AddRow(fStore->tblPadActHist, {{"PaddockID", 2}, {"ActivityAreaInHectares", 5.0}});
+    AddRow(fStore->tblPadActHist, {{"PaddockID", 1}, {"ActivityArea", 10.0}});
+    AddRow(fStore->tblPadActHist, {{"PaddockID", 2}, {"ActivityArea", 5.0}});
     AddRow(fStore->tblPadActHist,
-           {{"PaddockID", 3}, {"ActivityAreaInHectares", 7.0}, {"_OrphanRecord", true}});
+           {{"PaddockID", 3}, {"ActivityArea", 7.0}, {"_OrphanRecord", true}});
     fCalc->RecalculateActivityArea();
     EXPECT_DOUBLE_EQ(Activity("ActivityArea"), 15);
     machinery.First();
@@ -520,6 +565,7 @@ TEST_P(CropActivityCalcTest, ANewAreaWorksOutARecommendationsOwnSprayAndProducts
                                           {"BandFloat", 50.0}});
     AddRow(fStore->tblRecomProductsHistory,
            {{"ProductID", 1}, {"Rate", 2.0}, {"RateStr", "2.00 L"}, {"Spray", true}});
+    fStore->tblRecomProductsHistory.Edit(); // the user is still on the product row
     TMvMemTable& ah = fStore->tblActivityHistory;
     ah.Edit();
     ah.SetFieldValue("ActivityArea", 30.0);
@@ -614,4 +660,67 @@ TEST_P(CropActivityCalcTest, IrrigationWaterGivesItsCostPerHectare)
     EXPECT_DOUBLE_EQ(Activity("StartLevel"), 0);
     ASSERT_EQ(fStore->tblWaterMeterHistory.RecordCount(), 1) << "rows kept";
     EXPECT_TRUE(fStore->tblWaterMeterHistory.FieldValue("Start").isNull());
+}
+
+TEST_P(CropActivityCalcTest, TheStoresFieldHandlersRunTheCalculations)
+{
+    NewActivity(CropActivityType::Harvesting, 20);
+    AddRow(fStore->tblYieldHistory, {});
+    TMvMemTable& yield = fStore->tblYieldHistory;
+    yield.Edit();
+    fStore->SetYieldField("Yield");
+    yield.SetFieldValue("Yield", 100.0);
+    EXPECT_DOUBLE_EQ(yield.FieldValue("YieldPerHectare").toDouble(), 5);
+    EXPECT_TRUE(fStore->YieldField().isEmpty());
+    yield.Post();
+
+    TMvMemTable& ah = fStore->tblActivityHistory;
+    ah.Edit();
+    ah.SetFieldValue("ActivityTypeID", CropActivityType::Fertilising);
+    AddRow(fStore->tblProductHistory, {{"ProductID", 2}});
+    TMvMemTable& product = ProductRow(2);
+    product.Edit();
+    fStore->SetProductField("RateStr");
+    product.SetFieldValue("RateStr", "3");
+    EXPECT_EQ(product.FieldValue("RateStr").toString(), "3.00 L");
+    EXPECT_DOUBLE_EQ(product.FieldValue("TotalQuantityFloat").toDouble(), 60);
+}
+
+TEST_P(CropActivityCalcTest, APlantingFormClearsTheInventoryTakenForAChangedProduct)
+{
+    TClearedUsage usage;
+    TTestCalcForm planting(TCropCalcFormKind::ccfPlanting);
+    planting.ClearInventory = true;
+    planting.Usage = &usage;
+    fCalc->SetOpenForm(&planting);
+    NewActivity(CropActivityType::Planting, 20);
+    AddRow(fStore->tblProductHistory, {{"ProductID", 2}, {"CostPerUnit", 4.0}});
+    TMvMemTable& row = ProductRow(2);
+    row.Edit();
+    row.SetFieldValue("RateStr", "3");
+    fStore->SetProductField("RateStr");
+    fCalc->RecalculateProductRowForForm(false);
+    EXPECT_EQ(usage.Cleared, QList<int32_t>{2});
+    EXPECT_TRUE(fCalc->InventoryUsageReset());
+    EXPECT_TRUE(row.FieldValue("InventoryUsageReset").toBool());
+    EXPECT_GT(planting.CostColumnsSet, 0);
+    EXPECT_TRUE(row.FieldValue("ProductCost").isNull()) << "the form gives no cost source";
+    fCalc->SetOpenForm(nullptr);
+}
+
+TEST_P(CropActivityCalcTest, ABandChangeOnAProductNotInTheListZeroesItsCostAndSaysSo)
+{
+    NewActivity(CropActivityType::Spraying, 20);
+    AddRow(fStore->tblActivitySpray, {{"WaterRateFloat", 100.0}, {"WaterRate", "100.00 L/ha"}});
+    AddRow(fStore->tblProductHistory,
+           {{"ProductID", 77}, {"Rate", 2.0}, {"Spray", true}, {"CostPerUnit", 4.0}});
+    EnterSpray("Band", "50");
+    TMvMemTable& row = ProductRow(77);
+    EXPECT_DOUBLE_EQ(row.FieldValue("TotalQuantityFloat").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(row.FieldValue("CostPerUnit").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(row.FieldValue("ProductCost").toDouble(), 0);
+    EXPECT_TRUE(fLog->Lines.contains(
+        "TActivityHistoryController.UpdateProductCostOnBandChanged: Could not find product \"\" "
+        "so product cost fields zeroed."))
+        << fLog->Lines.join('\n').toStdString();
 }
