@@ -724,3 +724,31 @@ TEST_P(CropActivityCalcTest, ABandChangeOnAProductNotInTheListZeroesItsCostAndSa
         "so product cost fields zeroed."))
         << fLog->Lines.join('\n').toStdString();
 }
+
+TEST_P(CropActivityCalcTest, TypingTheAreaRescalesFromTheAreaTheRowHeld)
+{
+    NewActivity(CropActivityType::Spraying, 20);
+    AddRow(fStore->tblMachineryCostHistory, {{"MachineID", 1}, {"TotalHours", 4.0}});
+    TRecordingMessagesScope messages;
+    TMvMemTable& ah = fStore->tblActivityHistory;
+    ah.Edit();
+    fStore->SetCostField("ActivityArea");
+    ah.SetFieldValue("ActivityArea", 30.0);
+    EXPECT_DOUBLE_EQ(fStore->tblMachineryCostHistory.FieldValue("TotalHours").toDouble(), 6);
+    EXPECT_TRUE(fStore->CostField().isEmpty());
+}
+
+TEST_P(CropActivityCalcTest, TheProductRowsCostsAddUpUnlessSummingIsSuppressed)
+{
+    NewActivity(CropActivityType::Spraying, 20);
+    AddRow(fStore->tblProductHistory, {{"ProductID", 1}, {"ProductCost", 100.0}});
+    AddRow(fStore->tblProductHistory, {{"ProductID", 2}, {"ProductCost", 50.0}});
+    fStore->SetProductCostSumSuppressed(true);
+    fCalc->SumProductCost(fStore->tblProductHistory);
+    EXPECT_DOUBLE_EQ(Activity("ProductCost"), 0);
+    fStore->SetProductCostSumSuppressed(false);
+    fCalc->SumProductCost(fStore->tblProductHistory);
+    EXPECT_DOUBLE_EQ(Activity("ProductCost"), 150);
+    EXPECT_DOUBLE_EQ(Activity("ActivityCost"), 150);
+    EXPECT_DOUBLE_EQ(Activity("ActivityCostPerHectare"), 7.5);
+}
