@@ -1,12 +1,7 @@
 // The units the crop calculations reckon in, found in the open dataset's own unit list.
 
-#include "accounting/Qv.MeasUnitData.h"
 #include "crops/model/CropUnitsP.h"
 #include "crops/tests/CropsTestSupport.h"
-#include "database/datasource/tests/ProgramDataTestSupport.h"
-
-#include <QFile>
-#include <QTextStream>
 
 namespace {
 
@@ -33,18 +28,7 @@ protected:
 
 TEST_P(CropUnitsTest, TheShippedListHasTheHectareTheLitreAndTheHour)
 {
-    QFile file(QStringLiteral(QV_SHIPPED_UNITS));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QStringList lines = QTextStream(&file).readAll().split(u'\n', Qt::SkipEmptyParts);
-    TMeasUnitDataLoader(std::make_shared<TMeasUnitData>(std::make_shared<TProgramDataLinesReader>(
-                            TQvProgramDataType::pdtMeasUnit, file.fileName(), lines)),
-                        [this] {
-                            auto db = std::make_shared<TDbDatabase>(NewSession());
-                            db->SetAliasPath(DatasetPath());
-                            db->Open();
-                            return db;
-                        })
-        .UpdateAllMeasUnitData();
+    LoadShippedUnits();
 
     const TCropUnits units(*fDb);
     EXPECT_EQ(units.Hectare().ID, 1);

@@ -3,14 +3,18 @@
 // The crop records' tests: the dataset tables a test names, made from the data dictionary on
 // the engine of the test's parameter, and rows written through the table layer.
 
+#include "accounting/Qv.MeasUnitData.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/tests/DbAccessTestSupport.h"
+#include "database/datasource/tests/ProgramDataTestSupport.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTable.h"
 #include "ui/controls/MvTreeView.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTextStream>
 #include <initializer_list>
 #include <utility>
 
@@ -49,6 +53,25 @@ protected:
     {
         for (const QString& table : aTables)
             fDb->CreateTable(BuildTableDefinition(table)->Table);
+    }
+
+    // The unit list the program ships, written into the dataset's MeasUnit table as the
+    // program's own data update writes it.
+    void LoadShippedUnits()
+    {
+        QFile file(QStringLiteral(QV_SHIPPED_UNITS));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList lines = QTextStream(&file).readAll().split(u'\n', Qt::SkipEmptyParts);
+        TMeasUnitDataLoader(
+            std::make_shared<TMeasUnitData>(std::make_shared<TProgramDataLinesReader>(
+                TQvProgramDataType::pdtMeasUnit, file.fileName(), lines)),
+            [this] {
+                auto db = std::make_shared<TDbDatabase>(NewSession());
+                db->SetAliasPath(DatasetPath());
+                db->Open();
+                return db;
+            })
+            .UpdateAllMeasUnitData();
     }
 
     // Every row of the tables, as text and sorted, to compare before and after a change.

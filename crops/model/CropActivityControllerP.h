@@ -1,0 +1,246 @@
+#pragma once
+
+// The activity controller: the calculations over the activity store's memory tables (spray
+// mixes, product quantities and costs, machinery and labour from templates, totals, yields and
+// water use), the paddocks and seasons of the activity being edited, and the store's deletes.
+// One instance, owned by the activity store; everything runs on the user-interface thread.
+
+#include "crops/model/CropTypesX.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TdmCropActivity;
+class TMeasurementUnits;
+class TNewSignalClient;
+class IQvLogWrite;
+class IDbDataSet;
+class TDbTable;
+class TMvMemTable;
+class ICropActivityOpenForm;
+class ICropCalcForm;
+class TCropUnits;
+enum class TCropCalcFormKind : uint8_t;
+
+// The seasons of the first ticked paddock, which the activity takes.
+struct TCropSeasonBlock
+{
+    int32_t SeasonID = 0;
+    double SeasonPercent = 0;
+    double OwnerShare = 0;
+    int32_t OtherSeasonID = 0;
+    double OtherSeasonPercent = 0;
+    double OtherSeasonOwnerShare = 0;
+};
+
+class TActivityHistoryController
+{
+public:
+    // The logger receives the warnings of the calculations; without one they go to the system
+    // log. The signal client is the store's.
+    TActivityHistoryController(TdmCropActivity& aStore, TMeasurementUnits& aMeasUnits,
+                               std::shared_ptr<IQvLogWrite> aLogger, TNewSignalClient& aSignals);
+    ~TActivityHistoryController();
+    TActivityHistoryController(const TActivityHistoryController&) = delete;
+    TActivityHistoryController& operator=(const TActivityHistoryController&) = delete;
+
+    TdmCropActivity& Store() const { return fStore; }
+    TMeasurementUnits& MeasUnits() const { return fMeasUnits; }
+    TNewSignalClient& Signals() const { return fSignals; }
+    // Writes a warning to the logger.
+    void LogWarning(const QString& aText) const;
+
+    // The form in the main window's centre panel, when it answers the controller's questions;
+    // not owned.
+    ICropActivityOpenForm* OpenForm() const { return fOpenForm; }
+    void SetOpenForm(ICropActivityOpenForm* aForm) { fOpenForm = aForm; }
+
+    // --- state the forms set -----------------------------------------------------------------
+    bool SkipPaddockToggles() const { return fSkipPaddockToggles; }
+    void SetSkipPaddockToggles(bool aValue) { fSkipPaddockToggles = aValue; }
+    double RatePerFactor() const { return fRatePerFactor; }
+    void SetRatePerFactor(double aValue) { fRatePerFactor = aValue; }
+    const TCropSeasonBlock& SeasonBlock() const { return fSeasonBlock; }
+    void SetSeasonBlock(const TCropSeasonBlock& aValue) { fSeasonBlock = aValue; }
+    bool SeasonsSet() const { return fSeasonsSet; }
+    void SetSeasonsSet(bool aValue) { fSeasonsSet = aValue; }
+    bool InventoryUsageReset() const { return fInventoryUsageReset; }
+    void SetInventoryUsageReset(bool aValue) { fInventoryUsageReset = aValue; }
+    bool ReopenForReallocation() const { return fReopenForReallocation; }
+    void SetReopenForReallocation(bool aValue) { fReopenForReallocation = aValue; }
+    bool SuppressTotals() const { return fSuppressTotals; }
+    void SetSuppressTotals(bool aValue) { fSuppressTotals = aValue; }
+    bool SuppressAreaMessage() const { return fSuppressAreaMessage; }
+    void SetSuppressAreaMessage(bool aValue) { fSuppressAreaMessage = aValue; }
+    // The open form's activity list (a setup table with ActivityID, MachineryCost and
+    // LabourCost); not owned.
+    IDbDataSet* ActivityLookupTable() const { return fActivityLookupTable; }
+    void SetActivityLookupTable(IDbDataSet* aTable) { fActivityLookupTable = aTable; }
+    int32_t FirstPaddockPlantingType() const { return fFirstPaddockPlantingType; }
+    void SetFirstPaddockPlantingType(int32_t aValue) { fFirstPaddockPlantingType = aValue; }
+    int32_t FirstPaddock() const { return fFirstPaddock; }
+    void SetFirstPaddock(int32_t aValue) { fFirstPaddock = aValue; }
+    bool IgnoreTreeSignals() const { return fIgnoreTreeSignals; }
+    void SetIgnoreTreeSignals(bool aValue) { fIgnoreTreeSignals = aValue; }
+    bool Busy() const { return fBusy; }
+    void SetBusy(bool aValue) { fBusy = aValue; }
+    int32_t SplitNewActivity() const { return fSplitNewActivity; }
+    void SetSplitNewActivity(int32_t aValue) { fSplitNewActivity = aValue; }
+    int32_t SplitSourceActivity() const { return fSplitSourceActivity; }
+    void SetSplitSourceActivity(int32_t aValue) { fSplitSourceActivity = aValue; }
+    double SplitKeptArea() const { return fSplitKeptArea; }
+    void SetSplitKeptArea(double aValue) { fSplitKeptArea = aValue; }
+    double SplitAreaBefore() const { return fSplitAreaBefore; }
+    void SetSplitAreaBefore(double aValue) { fSplitAreaBefore = aValue; }
+
+    // Spray mix, products, costs, templates, totals
+    // Which way each figure is worked out follows the changed-field registers of the store,
+    // whose field-change handlers run these calculations.
+    void ConnectCalculations();
+
+    // The spray row: the register's entry applied, then, when it changed the water or the
+    // band, every product row.
+    void RecalculateSpray(TMvMemTable* aSpray, TMvMemTable* aProducts, TDbTable* aCostSource,
+                          TDbTable* aUnits, TDbTable* aLookup);
+    void RecalculateSprayForForm();
+    // The current row of aProducts from its rate, or from its share of the water.
+    void RecalculateRateRow(TMvMemTable& aProducts, TDbTable* aCostSource, TDbTable* aLookup,
+                            const QString& aUnitText, double aRate, double aRatePerFactor,
+                            double aWaterRate, double aBandFraction, double aTotalWater,
+                            double aArea, bool aBandChanged);
+    void RecalculateDominantRow(TMvMemTable& aProducts, TDbTable* aCostSource,
+                                const QString& aUnitText, double aWaterPercent, double aArea,
+                                double aRatePerFactor, double aWaterRate, double aBandFraction);
+    void RefreshSprayAndProductsForArea(double aArea);
+
+    void RecalculateProductRowForForm(bool aCostOnly);
+    // The current product row from the field named in the product register.
+    void RecalculateProductRow(TMvMemTable* aSpray, TMvMemTable& aProducts, TDbTable* aCostSource,
+                               TDbTable* aUnits, TDbTable* aLookup);
+    void RecalculateProductCost(TMvMemTable& aProducts, TDbTable* aCostSource);
+    void UpdateProductCostOnBandChanged(TMvMemTable& aProducts, TDbTable* aLookup);
+    void ResetInventoryUsage(int32_t aProductID);
+    // A cost per purchase unit as a cost per default-rate unit.
+    double ConvertDefaultRateCost(int32_t aPurchaseUnitID, int32_t aDefRateUnitID, double aCost);
+    void CopyRecommendationToActivity(int32_t aRecommendationID);
+    void ApplyRecommendationProduct();
+    void SumProductCost(TMvMemTable& aProducts);
+    // The change handler of the product rows' fields.
+    void ProductFieldChange(const QString& aField);
+
+    void ApplyActivityTemplates(int32_t aActivityID);
+    void LoadMachineryTemplate(int32_t aActivityID);
+    void LoadLabourTemplate(int32_t aActivityID);
+    void LoadTestListTemplate();
+    void LoadMonitoringTemplate();
+    void ApplyRecommendationTemplate();
+    void MachineryCostsChanged();
+    void LabourCostsChanged();
+    void FillLabourHoursFromMachinery();
+    void ClearHourMeters();
+    void ClearMachineryRows();
+    void ClearLabourRows();
+    static bool LabourRowHasRates(IDbDataSet& aLabour);
+    static bool MachineryRowHasMachine(IDbDataSet& aMachinery);
+    static double SumField(const QString& aField, IDbDataSet* aDataSet);
+
+    void RecalculateActivityTotals();
+    void UpdateActivityCostPerHectare();
+    void ActivityCostFromPerHectare();
+    void SetActivityCostFromRows(const QString& aActivityField, const QString& aDetailField,
+                                 IDbDataSet* aRows);
+    void ProductCostChanged();
+    // Runs the change of the field named in the cost register, then the totals.
+    void CostFieldChanged();
+    double SumPaddockAreas();
+    void RecalculateActivityArea();
+    // Everything that follows from a new ActivityArea; hours are rescaled by the new area over
+    // aAreaBefore, the area the activity had before this change.
+    void ActivityAreaChanged(double aAreaBefore);
+    void RecalculateYieldPerHectare();
+    void YieldChanged();
+    void PaddockYieldChanged();
+    void RecalculateWaterPerHectare(bool aResetMeters);
+    void ResetWaterMeters(bool aKeepRows);
+    // The water use index form's two results from the field named in the water use register.
+    void UpdateWaterUseIndex();
+
+private:
+    // The tables a spray or product calculation works on.
+    struct TCalcSet
+    {
+        TMvMemTable* Spray = nullptr;
+        TMvMemTable* Products = nullptr;
+        TDbTable* CostSource = nullptr;
+        TDbTable* Units = nullptr;
+        TDbTable* Lookup = nullptr;
+    };
+    ICropCalcForm* CalcForm() const;
+    TCropCalcFormKind FormKind() const;
+    bool FormHasProductGrids() const;
+    TCalcSet ResolveForForm() const;
+    int32_t ActivityTypeID() const;
+    double ActivityArea() const;
+    TDbTable* FormLookup() const;
+    TMvMemTable* TypeSprayTable() const;
+    TMvMemTable* TypeProductTable() const;
+    // The product row's unit text: the abbreviation of the default rate's unit, "l" as "L".
+    static QString UnitText(TDbTable* aUnits, int32_t aUnitID, bool* aFound = nullptr);
+    void ApplyYieldFormula(const QString& aName);
+    // The dataset's hectare and litre, read once.
+    const TCropUnits& CropUnits();
+    std::shared_ptr<const TCropUnits> fCropUnits;
+
+public:
+    // --- the store's links and deletes -------------------------------------------------------
+    // Links the seventeen detail tables to the current activity, or (aUnlink) shows all rows.
+    void SetHistoryMasterLinks(bool aUnlink);
+    // Deletes the activity with its detail rows (monitoring rows stay), its previous-action
+    // links and contractor links, and saves. Every detail table is checked first: when the
+    // activity is missing, or a table's rows from its current one on belong to another
+    // activity, nothing changes and the answer is false. The deletes are one memory and one
+    // database transaction: when the database refuses, the memory tables and the dataset stay
+    // as they were and the failure is raised again. aDeleted is called after a delete.
+    bool DeleteActivity(int32_t aActivityHistoryID, const std::function<void()>& aDeleted = {});
+    void DeleteContractorLinks(int32_t aActivityHistoryID);
+    // When the activity is no longer in aAH, deletes its paddock rows from aPAH.
+    void DeleteOrphanPaddockRows(TDbTable* aAH, TDbTable* aPAH, int32_t aActivityHistoryID);
+    // One above both the highest key in the database and the table's counter, so that no
+    // number is given twice.
+    int32_t NextActivityHistoryID();
+    int32_t NextDeliveryID();
+
+private:
+    // The key of aTable's last row in the order of aIndex, or the counter when higher, plus 1.
+    int32_t NextKey(TDbTable& aTable, const QString& aField);
+    // Where the activity's rows of a detail table begin and whether they alone follow the
+    // cursor's row: the table's cursor is left where it was.
+    bool OnlyActivityRowsFollow(TMvMemTable& aTable, int32_t aActivityHistoryID) const;
+    bool LocateActivity(int32_t aActivityHistoryID);
+
+    TdmCropActivity& fStore;
+    TMeasurementUnits& fMeasUnits;
+    std::shared_ptr<IQvLogWrite> fLogger;
+    TNewSignalClient& fSignals;
+    ICropActivityOpenForm* fOpenForm = nullptr;
+
+    bool fSkipPaddockToggles = false;
+    double fRatePerFactor = 0;
+    TCropSeasonBlock fSeasonBlock;
+    bool fSeasonsSet = false;
+    bool fInventoryUsageReset = false;
+    bool fReopenForReallocation = false;
+    bool fSuppressTotals = false;
+    bool fSuppressAreaMessage = false;
+    IDbDataSet* fActivityLookupTable = nullptr;
+    int32_t fFirstPaddockPlantingType = 0;
+    int32_t fFirstPaddock = 0;
+    bool fIgnoreTreeSignals = false;
+    bool fBusy = false;
+    int32_t fSplitNewActivity = 0;
+    int32_t fSplitSourceActivity = 0;
+    double fSplitKeptArea = 0;
+    double fSplitAreaBefore = 0;
+};
