@@ -746,10 +746,11 @@ bool TQuorvelSession::InitChosenDataset()
             layer.SetRemoteServer(true);
             if (fPort > 0)
                 layer.SetServerPort(fPort);
-            layer.SetServerName(fServer);
+            layer.ChooseServer(fServer);
             // The server takes a while to make the companion databases: they are made while
-            // the open goes on, from the connection to the dataset and the read of its
-            // catalogue on, and waited for once it has succeeded (dropped again when it fails).
+            // the open goes on, from the session's login to the server, the connection to the
+            // dataset and the read of its catalogue on, and waited for once it has succeeded
+            // (dropped again when it fails).
             FCompanionAliases = layer.BeginAliases({PredefAlias(), BudgetTempAlias()});
             layer.ConnectUnlocked(SelectedAlias());
             holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());

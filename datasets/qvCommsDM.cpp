@@ -251,10 +251,15 @@ bool TqvCommsLayer::MultiuserExclusive() const
 
 void TqvCommsLayer::SetServerName(const QString& value)
 {
+    ChooseServer(value);
+    Startup();
+}
+
+void TqvCommsLayer::ChooseServer(const QString& value)
+{
     Shutdown();
     fServerName = value;
     ConfigureSession(fSession->ServerMode());
-    Startup();
 }
 
 int TqvCommsLayer::ServerPort() const
@@ -719,10 +724,13 @@ bool TqvCommsLayer::TriggersActive()
         while (q.next())
             present.insert(q.value(0).toString());
         const QStringList tables = db.GetTableNames();
+        QSet<QString> known;
+        for (const QString& table : tables)
+            known.insert(table.toLower());
         for (const QString& table : tables) {
             const TDbTableDef def = db.TableDefinition(table);
             for (int i = 0; i < def.References.size(); ++i) {
-                if (!tables.contains(def.References[i].TargetTable, Qt::CaseInsensitive))
+                if (!known.contains(def.References[i].TargetTable.toLower()))
                     continue;
                 for (const QString& name : TQvReferentialIntegrity::TriggerNames(def, i))
                     if (!present.contains(name))

@@ -68,6 +68,8 @@ public:
     QString ServerName() const { return fServerName; }
     // Connects the session to the server of that name.
     void SetServerName(const QString& value);
+    // Names the server without logging in to it: the next connection logs in.
+    void ChooseServer(const QString& value);
     int ServerPort() const;
     void SetServerPort(int value);
     // The servers of the settings and one on this machine that answer a login, then every

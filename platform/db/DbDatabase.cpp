@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -875,6 +876,11 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
     q.setForwardOnly(forwardOnly);
     const TDbServerWatch watch(*this);
     ++FPreparations;
+    const bool changesCatalogue = ChangesCatalogue(statement);
+    // An index, trigger, view or routine of this connection's own leaves the tables and their
+    // definitions as they are.
+    const bool keepsCatalogue =
+        changesCatalogue && LeavesTablesAlone(statement) && CatalogueCurrent();
     // Statements without values run as they are: the server prepares no utility statements.
     if (values.isEmpty()) {
         if (!q.exec(statement))
@@ -887,8 +893,11 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
         if (!q.exec())
             RaiseError(q.lastError(), sql);
     }
-    if (ChangesCatalogue(statement)) {
-        ForgetCatalogue();
+    if (changesCatalogue) {
+        if (keepsCatalogue)
+            KeepCatalogueThroughOwnChange();
+        else
+            ForgetCatalogue();
         ForgetStatements();
     }
     return q;
@@ -1212,6 +1221,33 @@ bool TDbDatabase::ChangesCatalogue(const QString& sql)
            head.left(5).compare(QLatin1String("ALTER"), Qt::CaseInsensitive) == 0;
 }
 
+bool TDbDatabase::LeavesTablesAlone(const QString& sql)
+{
+    static const QRegularExpression objects(
+        QStringLiteral("^\\s*(CREATE|DROP)\\s+(OR\\s+REPLACE\\s+|UNIQUE\\s+)?"
+                       "(INDEX|TRIGGER|VIEW|FUNCTION|PROCEDURE|ROUTINE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return objects.match(sql).hasMatch();
+}
+
+bool TDbDatabase::CatalogueCurrent()
+{
+    if (!FTableNamesLoaded)
+        return false;
+    // The server's known names are trusted as they are (a name not known sends for them again).
+    // Embedded, only a write transaction of this connection keeps every other connection from
+    // changing the schema until it ends.
+    if (ServerMode() == TDbServerMode::smRemote)
+        return true;
+    return WriteTransaction() != 0 && SchemaVersion() == FSchemaVersion;
+}
+
+void TDbDatabase::KeepCatalogueThroughOwnChange()
+{
+    if (ServerMode() == TDbServerMode::smEmbedded)
+        FSchemaVersion = SchemaVersion();
+}
+
 void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) const
 {
     const QString code = error.nativeErrorCode();
@@ -1426,25 +1462,73 @@ void TDbDatabase::CreateTable(const TDbTableDef& def, bool overwrite)
                            DbErrorCode::BadState);
         DeleteTable(def.TableName);
     }
+    // A schema build makes hundreds of tables: what is known of the catalogue is kept through
+    // this connection's own change, not read again whole after every table.
+    TKnownCatalogue known = KnownCatalogue();
+    const QString key = def.TableName.toLower();
+    const QString json = def.ToJson();
     for (const auto& sql : Dialect().CreateTableSql(def))
         Execute(sql);
     // A definition left by a table dropped outside the layer describes nothing any more.
-    Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {def.TableName.toLower()});
+    Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {key});
     Execute(QStringLiteral("INSERT INTO __qv_tabledefs (name, definition) VALUES (?, ?)"),
-            {def.TableName.toLower(), def.ToJson()});
-    t.Commit();
-    ForgetCatalogue();
+            {key, json});
+    if (known.Current) {
+        known.Names.insert(key, def.TableName);
+        // The engine's own table of auto-increment numbers comes with the first such table.
+        if (Dialect().Embedded())
+            known.Names.insert(QStringLiteral("sqlite_sequence"),
+                               QStringLiteral("sqlite_sequence"));
+        known.Definitions.remove(key);
+        if (known.StoredLoaded)
+            known.Stored.insert(key, json);
+    }
+    TakeUpCatalogue(known, t);
 }
 
 void TDbDatabase::DeleteTable(const QString& name)
 {
     const QString actual = ResolveTableName(name);
     TDbTransaction t(*this);
+    TKnownCatalogue known = KnownCatalogue();
+    const QString key = actual.toLower();
     for (const auto& sql : Dialect().DropTableSql(actual))
         Execute(sql);
-    Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {actual.toLower()});
-    t.Commit();
+    Execute(QStringLiteral("DELETE FROM __qv_tabledefs WHERE name = ?"), {key});
+    known.Names.remove(key);
+    known.Definitions.remove(key);
+    known.Stored.remove(key);
+    TakeUpCatalogue(known, t);
+}
+
+TDbDatabase::TKnownCatalogue TDbDatabase::KnownCatalogue()
+{
+    TKnownCatalogue known;
+    known.Current = CatalogueCurrent();
+    if (known.Current) {
+        known.Names = FTableNames;
+        known.Definitions = FDefinitions;
+        known.Stored = FStoredDefinitions;
+        known.StoredLoaded = FStoredDefinitionsLoaded;
+    }
+    return known;
+}
+
+void TDbDatabase::TakeUpCatalogue(const TKnownCatalogue& known, TDbTransaction& transaction)
+{
+    // The version is read while the transaction still keeps other connections out.
+    const qint64 version =
+        known.Current && ServerMode() == TDbServerMode::smEmbedded ? SchemaVersion() : -1;
+    transaction.Commit();
     ForgetCatalogue();
+    if (!known.Current)
+        return;
+    FTableNames = known.Names;
+    FTableNamesLoaded = true;
+    FSchemaVersion = version;
+    FDefinitions = known.Definitions;
+    FStoredDefinitions = known.Stored;
+    FStoredDefinitionsLoaded = known.StoredLoaded;
 }
 
 QString TDbDatabase::AutoIncFieldName(const QString& table, const QString& field)

@@ -21,6 +21,7 @@
 class TDbDialect;
 class TDbLockManager;
 class TDbCachedQuery;
+class TDbTransaction;
 struct sqlite3_stmt;
 struct sqlite3;
 
@@ -191,6 +192,26 @@ private:
     void LoadStoredDefinitions();
     qint64 SchemaVersion();
     static bool ChangesCatalogue(const QString& sql);
+    // Whether a statement that changes the catalogue makes or drops only an index, trigger,
+    // view or routine.
+    static bool LeavesTablesAlone(const QString& sql);
+    // Whether the names known are the engine's and stay so until this connection changes them.
+    bool CatalogueCurrent();
+    // After a change of this connection's own that leaves the tables as they were.
+    void KeepCatalogueThroughOwnChange();
+    // What is known of the catalogue, taken before a table of this connection's own is made or
+    // dropped and brought up to date with it; nothing when it was not current.
+    struct TKnownCatalogue
+    {
+        bool Current = false;
+        QHash<QString, QString> Names;
+        QHash<QString, TDbTableDef> Definitions;
+        QHash<QString, QString> Stored;
+        bool StoredLoaded = false;
+    };
+    TKnownCatalogue KnownCatalogue();
+    // Commits the change, then knows the catalogue as it now stands.
+    void TakeUpCatalogue(const TKnownCatalogue& known, TDbTransaction& transaction);
     // Drops what is known of the catalogue, after this connection changed it.
     void ForgetCatalogue();
     void ForgetParsedDefinitions();

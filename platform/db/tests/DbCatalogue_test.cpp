@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -140,6 +141,68 @@ TEST_P(DbCatalogue, OneReadOfTheStoredDefinitionsServesEveryTable)
     for (const QString& table : tables.mid(0, 3))
         db->TableDefinition(table);
     EXPECT_EQ(reads.Count(), 2);
+}
+
+// A build of many tables in one transaction (each table made, its triggers and indices added,
+// its definition looked at) reads the names and the stored definitions once, not after each of
+// its own changes; what it made is known as it was made.
+TEST_P(DbCatalogue, ABuildsOwnChangesLeaveTheCatalogueKnown)
+{
+    FDb->TableDefinition("People");
+    // Names read again would send the stored definitions away with them. Statements are
+    // counted at the embedded engine.
+    std::optional<TStatementCounter> definitions;
+    if (!Remote())
+        definitions.emplace(*FDb, "__qv_tabledefs");
+    TDbTransaction t(*FDb);
+    QStringList made;
+    for (const char* name : {"Herds", "Paddocks", "Rainfall"}) {
+        TDbTableDef def;
+        def.TableName = QString::fromLatin1(name);
+        def.Fields = {Field("ID", TDbFieldType::ftAutoInc),
+                      Field("Name", TDbFieldType::ftShortString, 20)};
+        ASSERT_FALSE(FDb->TableExists(def.TableName));
+        FDb->CreateTable(def);
+        FDb->Execute(QStringLiteral("CREATE INDEX \"%1_Name\" ON \"%1\" (\"Name\")").arg(name));
+        if (!Remote())
+            FDb->Execute(QStringLiteral("CREATE TRIGGER \"%1_Touch\" AFTER UPDATE ON \"%1\" "
+                                        "BEGIN SELECT 1; END")
+                             .arg(name));
+        EXPECT_EQ(FDb->TableDefinition(def.TableName.toUpper()), def);
+        EXPECT_EQ(FDb->TableDefinition("People"), PeopleDef());
+        made << def.TableName;
+    }
+    FDb->DeleteTable("Paddocks");
+    EXPECT_FALSE(FDb->TableExists("Paddocks"));
+    EXPECT_TRUE(FDb->TableExists("Rainfall"));
+    t.Commit();
+    // Only the writes of the definitions: those read before the build serve it throughout.
+    if (definitions)
+        EXPECT_EQ(definitions->Count(), 3 * 2 + 1);
+    EXPECT_EQ(FDb->GetTableNames(), (QStringList{"Herds", "People", "Rainfall"}));
+}
+
+// An index or trigger of this connection's own keeps nothing that another connection changed
+// before it: embedded, the schema's version tells, in a transaction or not.
+TEST_P(DbCatalogue, AnOwnIndexKeepsNoDefinitionAnotherConnectionChanged)
+{
+    if (Remote())
+        GTEST_SKIP() << "the server gives no schema version to tell another connection's change";
+    auto other = Connect();
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+        FDb->CreateTable(PeopleDef(), true);
+        ASSERT_EQ(Names(FDb->TableDefinition("People")), Names(PeopleDef()));
+        other->CreateTable(PeopleWithNote(), true);
+        std::optional<TDbTransaction> t;
+        if (inTransaction)
+            t.emplace(*FDb);
+        FDb->Execute("CREATE INDEX People_Note ON People (Note)");
+        EXPECT_EQ(Names(FDb->TableDefinition("People")), Names(PeopleWithNote()));
+        EXPECT_EQ(OpenedFields(*FDb), Names(PeopleWithNote()));
+        if (t)
+            t->Commit();
+    }
 }
 
 // Read together, the definitions are still taken one by one: a damaged one fails its own table
