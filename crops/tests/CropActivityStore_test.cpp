@@ -337,3 +337,61 @@ TEST_P(CropActivityStoreTest, OrphanPaddockRowsGoOnlyWithTheirActivity)
     EXPECT_TRUE(Rows({"PAH"}).filter("|90|").isEmpty());
     EXPECT_FALSE(pah.RangeSet());
 }
+
+TEST_P(CropActivityStoreTest, FieldChangesReachTheCalculationsThroughTheRegisters)
+{
+    AddHistory();
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    QStringList calls;
+    auto& calculations = store->Calculations();
+    calculations.CostField = [&](const QString& aField) {
+        calls << "cost " + aField;
+        // The recalculation's own writes are not dispatched again.
+        store->tblActivityHistory.SetFieldValue("ActivityCostPerHectare", 5);
+    };
+    calculations.Yield = [&] { calls << "yield"; };
+    calculations.WaterUse = [&] { calls << "water use"; };
+    TMvMemTable& ah = store->tblActivityHistory;
+    ah.First();
+    ah.Edit();
+    ah.SetFieldValue("ActivityCost", 10);
+    store->SetCostField("ActivityCost");
+    ah.SetFieldValue("ActivityCost", 20);
+    EXPECT_TRUE(store->CostField().isEmpty()) << "read and cleared";
+    ah.SetFieldValue("ActivityCost", 30);
+    store->SetCostField("OtherName");
+    ah.SetFieldValue("OtherName", "Share farmer");
+    EXPECT_EQ(calls, (QStringList{"cost ActivityCost"}));
+    EXPECT_EQ(store->CostField(), "OtherName") << "a field the calculations leave alone";
+    ah.Post();
+
+    Append(store->tblWaterUse, {{"ActivityHistoryID", 1}, {"EffRainfall", 3.0}});
+    store->SetWaterUseField("EffRainfall");
+    store->tblWaterUse.Edit();
+    store->tblWaterUse.SetFieldValue("EffRainfall", 4.0);
+    store->tblWaterUse.SetFieldValue("EffRainfall", 5.0);
+    store->tblWaterUse.Post();
+    EXPECT_EQ(calls.last(), "water use");
+    EXPECT_EQ(calls.size(), 2);
+
+    // While a table loads, no calculation runs and the registers start empty.
+    store->SetYieldField("Yield");
+    store->ReloadMemTable(store->tblYieldHistory, store->tblYieldHistoryDB, true);
+    EXPECT_TRUE(store->YieldField().isEmpty());
+    EXPECT_EQ(calls.size(), 2);
+    store->SetYieldField("Yield");
+    store->tblYieldHistory.First();
+    store->tblYieldHistory.Edit();
+    store->tblYieldHistory.SetFieldValue("Yield", 9.0);
+    EXPECT_EQ(calls.last(), "yield") << "the handlers are back after the load";
+
+    // A paddock area typed in posts the row, which then holds its hectares.
+    TMvMemTable& pah = store->tblPadActHist;
+    pah.First();
+    pah.Edit();
+    store->SetPaddockField("ActivityArea");
+    pah.SetFieldValue("ActivityArea", 6.0);
+    EXPECT_EQ(pah.State(), TDbDataSetState::dsBrowse);
+    EXPECT_DOUBLE_EQ(pah.FieldValue("ActivityAreaInHectares").toDouble(), 6.0);
+}
