@@ -395,3 +395,35 @@ TEST_P(CropActivityStoreTest, FieldChangesReachTheCalculationsThroughTheRegister
     EXPECT_EQ(pah.State(), TDbDataSetState::dsBrowse);
     EXPECT_DOUBLE_EQ(pah.FieldValue("ActivityAreaInHectares").toDouble(), 6.0);
 }
+
+TEST_P(CropActivityStoreTest, AGeneratedFarmLoadsWholeAndSavesAnEditAlone)
+{
+    QvTest::TCropHistoryShape shape;
+    shape.Properties = 2;
+    shape.PaddocksPerProperty = 5;
+    shape.Seasons = 3;
+    shape.Activities = 40;
+    QvTest::GenerateCropHistory(*fDb, shape);
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    EXPECT_EQ(store->tblActivityHistory.RecordCount(), 40);
+    EXPECT_EQ(store->tblPadActHist.RecordCount(), 160);
+    EXPECT_EQ(store->tblProductHistory.RecordCount(), 80);
+    EXPECT_EQ(store->tblYieldHistory.RecordCount(), 24);
+    EXPECT_EQ(store->tblPaddockYield.RecordCount(), 96);
+    EXPECT_EQ(store->tblGrowthStagesHistory.RecordCount(), 6);
+
+    store->Controller().SetHistoryMasterLinks(false);
+    ASSERT_TRUE(store->tblActivityHistory.FindKey({17}));
+    EXPECT_EQ(store->tblPadActHist.RecordCount(), 4);
+    const QStringList before = Rows({"AH"});
+    store->tblActivityHistory.Edit();
+    store->tblActivityHistory.SetFieldValue("Activity", "Edited");
+    store->SaveAllHistoryTables();
+    QStringList changed = Rows({"AH"});
+    for (const QString& row : before)
+        changed.removeOne(row);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_TRUE(changed.first().contains("Edited"));
+    EXPECT_EQ(store->Controller().NextActivityHistoryID(), 41);
+}
