@@ -427,3 +427,25 @@ TEST_P(CropActivityStoreTest, AGeneratedFarmLoadsWholeAndSavesAnEditAlone)
     EXPECT_TRUE(changed.first().contains("Edited"));
     EXPECT_EQ(store->Controller().NextActivityHistoryID(), 41);
 }
+
+TEST_P(CropActivityStoreTest, TemplateTablesFollowTheActivityShown)
+{
+    Insert("MachCost", {{"ActivityID", 10}, {"MachineID", 1}});
+    Insert("MachCost", {{"ActivityID", 10}, {"MachineID", 2}});
+    Insert("MachCost", {{"ActivityID", 11}, {"MachineID", 3}});
+    Insert("AH", {{"ActivityID", 10}});
+    Insert("AH", {{"ActivityID", 11}});
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    TMvDataSource& activity = store->dsActivityHistory;
+    activity.First();
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 2);
+    activity.Next();
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 1);
+
+    store->tblActivityHistory.Append();
+    activity.DataSetChanged();
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 0) << "no activity chosen yet";
+    activity.SetFieldValue("ActivityID", 10);
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 2);
+}
