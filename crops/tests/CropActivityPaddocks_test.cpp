@@ -199,6 +199,11 @@ TEST_P(CropActivityPaddocksTest, AHarvestKeepsOneProduceRowPerPaddockAndProduceI
     Tick(stored, false);
     Tick(stored, true);
     EXPECT_EQ(fStore->tblPaddockYield.RecordCount(), 3);
+    // A paddock ticked and unticked again in the edit takes its produce rows with it.
+    Tick(node, true);
+    EXPECT_EQ(fStore->tblPaddockYield.RecordCount(), 6);
+    Tick(node, false);
+    EXPECT_EQ(fStore->tblPaddockYield.RecordCount(), 3);
 
     fStore->SetYieldTypeFilter(2);
     EXPECT_EQ(fStore->tblYieldHistory.RecordCount(), 1);

@@ -162,6 +162,15 @@ TEST_P(CropActivityStoreTest, KeysComeAfterTheDatabaseCounterAndTheSaveKeepsItTh
     EXPECT_EQ(store->Controller().NextActivityHistoryID(), 121);
     EXPECT_EQ(Insert("AH", {{"Activity", "By the database"}}).toInt(), 121);
 
+    // Others numbered up to 200 meanwhile, their rows since deleted: a save from memory does not
+    // take the counter back.
+    store->SetAutoIncFloor(store->tblActivityHistory, store->tblActivityHistoryDB);
+    Append(store->tblActivityHistory, {{"Activity", "Later"}});
+    EXPECT_EQ(store->tblActivityHistory.FieldValue("ActivityHistoryID").toInt(), 122);
+    fDb->SetAutoIncValue("AH", "ActivityHistoryID", 200);
+    store->SaveAllHistoryTables();
+    EXPECT_EQ(fDb->AutoIncValue("AH", "ActivityHistoryID"), 200);
+
     Insert("Delivery", {{"ActivityHistoryID", 120}});
     EXPECT_EQ(store->Controller().NextDeliveryID(), 2);
     fDb->SetAutoIncValue("Delivery", "DeliveryID", 40);
