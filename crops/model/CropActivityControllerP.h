@@ -5,6 +5,8 @@
 // water use), the paddocks and seasons of the activity being edited, and the store's deletes.
 // One instance, owned by the activity store; everything runs on the user-interface thread.
 
+#include "core/signals/mvUncounted.h"
+#include "crops/model/CropTreeActivityI.h"
 #include "crops/model/CropTypesX.h"
 
 #include <QString>
@@ -23,6 +25,8 @@ class ICropActivityOpenForm;
 class ICropCalcForm;
 class TCropUnits;
 enum class TCropCalcFormKind : uint8_t;
+class TMvTreeNode;
+class TMvTreeView;
 
 // The seasons of the first ticked paddock, which the activity takes.
 struct TCropSeasonBlock
@@ -35,14 +39,25 @@ struct TCropSeasonBlock
     double OtherSeasonOwnerShare = 0;
 };
 
-class TActivityHistoryController
+// A location tree node carried by the controller's signals; the node is the tree's.
+class TCropTreeNodeSignal : public TUncountedInterfacedObject
+{
+public:
+    explicit TCropTreeNodeSignal(TMvTreeNode* aNode)
+        : Node(aNode)
+    {}
+    QV_CLASS_NAME(TCropTreeNodeSignal)
+    TMvTreeNode* Node = nullptr;
+};
+
+class TActivityHistoryController : public ICropTreeActivity
 {
 public:
     // The logger receives the warnings of the calculations; without one they go to the system
     // log. The signal client is the store's.
     TActivityHistoryController(TdmCropActivity& aStore, TMeasurementUnits& aMeasUnits,
                                std::shared_ptr<IQvLogWrite> aLogger, TNewSignalClient& aSignals);
-    ~TActivityHistoryController();
+    ~TActivityHistoryController() override;
     TActivityHistoryController(const TActivityHistoryController&) = delete;
     TActivityHistoryController& operator=(const TActivityHistoryController&) = delete;
 
@@ -64,8 +79,8 @@ public:
     void SetRatePerFactor(double aValue) { fRatePerFactor = aValue; }
     const TCropSeasonBlock& SeasonBlock() const { return fSeasonBlock; }
     void SetSeasonBlock(const TCropSeasonBlock& aValue) { fSeasonBlock = aValue; }
-    bool SeasonsSet() const { return fSeasonsSet; }
-    void SetSeasonsSet(bool aValue) { fSeasonsSet = aValue; }
+    bool SeasonsSet() const override { return fSeasonsSet; }
+    void SetSeasonsSet(bool aValue) override { fSeasonsSet = aValue; }
     bool InventoryUsageReset() const { return fInventoryUsageReset; }
     void SetInventoryUsageReset(bool aValue) { fInventoryUsageReset = aValue; }
     bool ReopenForReallocation() const { return fReopenForReallocation; }
@@ -212,7 +227,54 @@ public:
     int32_t NextActivityHistoryID();
     int32_t NextDeliveryID();
 
+    // --- paddocks and seasons ---------------------------------------------------------------
+    // The activity-history row is being edited.
+    bool ActivityHistoryEditing() override;
+    // Handles a crop signal, then announces "fTCTCS" with the key as its text.
+    void SendActivitySignal(const QString& aKey, const QString& aText, TMvTreeNode* aNode,
+                            int32_t aUserInfo) override;
+    void HandleActivitySignal(const QString& aKey, TMvTreeNode* aNode, int32_t aUserInfo,
+                              const QString& aText);
+    // Adds, restores or removes the paddock row of a tickable paddock node after its tick.
+    void TogglePaddock(TMvTreeNode* aNode);
+    // The activity's paddock rows made again from the ticked, open paddocks of the tree.
+    void RebuildPaddocksFromTree(TMvTreeView& aTree);
+    void ClearPaddockFlags();
+    void FirstPaddockTicked(int32_t aPaddockID) override;
+    void LoadSeasonsForPaddock(int32_t aPaddockID);
+    void WriteSeasonsToActivity();
+    void ShowSeasonSplitForPaddock(int32_t aPaddockID);
+    void LoadSeasonsFromActivity();
+    bool SameSeasonsAsFirstPaddock(int32_t aPaddockID) override;
+    bool PaddockHasSeason(int32_t aPaddockID, int32_t aSeasonID) override;
+    bool CanTickPaddock(int32_t aPaddockID) override;
+    // True when no owner share is needed, or the owner-share dialog was confirmed.
+    bool CheckSeasonOwnerShares();
+    // Shows the owner-share dialog; true when it closed with OK. Without one, the shares
+    // cannot be confirmed.
+    void SetOnAskOwnerShares(std::function<bool()> aAsk) { fAskOwnerShares = std::move(aAsk); }
+    int32_t GetPaddockPlantingType(int32_t aPaddockID, int32_t aSeasonID, int32_t aOtherSeasonID);
+    // Replaces the activity's growth-stage rows by the stages of its products' varieties.
+    void GenerateGrowthStages(int32_t aActivityHistoryID);
+
 private:
+    friend class TdmCropActivity;
+    struct TPaddockKeys
+    {
+        int32_t PropertyID = 0;
+        int32_t ParentPaddockID = 0;
+        int32_t PaddockID = 0;
+    };
+    void PaddockTicked(const TPaddockKeys& aKeys);
+    void PaddockUnticked(const TPaddockKeys& aKeys);
+    void AddPaddockRow(const TPaddockKeys& aKeys);
+    // The paddock-yield rows the paddock row lacks, one per produce item.
+    void AddPaddockYieldRows();
+    void DeletePaddockYieldRows(const QVariant& aPadActHistID);
+    // Writes activity fields whether or not the activity is being edited.
+    void ChangeActivity(const std::function<void()>& aChange);
+    void Announce(const QString& aKey, const QString& aText, TMvTreeNode* aNode, int32_t aUserInfo);
+
     // The key of aTable's last row in the order of aIndex, or the counter when higher, plus 1.
     int32_t NextKey(TDbTable& aTable, const QString& aField);
     // Where the activity's rows of a detail table begin and whether they alone follow the
@@ -225,6 +287,7 @@ private:
     std::shared_ptr<IQvLogWrite> fLogger;
     TNewSignalClient& fSignals;
     ICropActivityOpenForm* fOpenForm = nullptr;
+    std::function<bool()> fAskOwnerShares;
 
     bool fSkipPaddockToggles = false;
     double fRatePerFactor = 0;

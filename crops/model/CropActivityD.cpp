@@ -225,7 +225,9 @@ struct TdmCropActivity::TLookupCursors
 void TCropDetailLink::Apply() const
 {
     QVariantList values;
-    const bool onRecord = Master->Active() && !Master->IsEmpty();
+    const TDbDataSetState state = Master->State();
+    const bool onRecord = state == TDbDataSetState::dsEdit || state == TDbDataSetState::dsInsert ||
+                          (state == TDbDataSetState::dsBrowse && !Master->IsEmpty());
     for (const QString& field : MasterFields)
         values << (onRecord ? Master->FieldValue(field) : QVariant());
     if (!onRecord) {
@@ -490,6 +492,11 @@ void TdmCropActivity::LinkDetail(TMvTable& aDetail, TMvDataSource& aMaster,
     };
     QObject::connect(&aMaster, &TMvDataSource::DataChanged, &aMaster, follow);
     QObject::connect(&aMaster, &TMvDataSource::RecordsChanged, &aMaster, follow);
+    QObject::connect(&aMaster, &TMvDataSource::FieldChanged, &aMaster,
+                     [aFields, follow](const QString& aName) {
+                         if (aFields.contains(aName, Qt::CaseInsensitive))
+                             follow();
+                     });
     fDetailLinks[link].Master = aMaster.DataSet();
 }
 
@@ -724,7 +731,11 @@ void TdmCropActivity::PostPending()
 
 void TdmCropActivity::WriteHistoryChanges()
 {
+    // A table without changes has nothing to write: a save of one activity touches only the
+    // tables it changed.
     for (const auto& table : fHistory) {
+        if (!table->Mem.Modified())
+            continue;
         table->Handler.Resolve();
         if (!table->AutoIncField.isEmpty())
             SyncAutoIncValue(table->DB, table->AutoIncField);
@@ -735,6 +746,10 @@ void TdmCropActivity::AcceptHistoryChanges()
 {
     for (const auto& table : fHistory) {
         table->Mem.Commit();
+        // The checkpoint of a table without changes is the one it has; taking it again would
+        // only have its order built anew.
+        if (!table->Mem.Modified())
+            continue;
         table->Mem.MergeChanges();
         table->DB.Refresh();
     }

@@ -278,8 +278,31 @@ public:
         std::function<void()> PaddockYield;
         std::function<void(TMvMemTable& aTable, const QString& aField)> Product;
         std::function<void()> WaterUse;
+        // The crop signals: areas, machinery and labour costs, a product's cost changed.
+        std::function<void()> ActivityArea;
+        std::function<void()> MachineryCosts;
+        std::function<void()> LabourCosts;
+        std::function<void()> ProductCost;
     };
     TCalculations& Calculations() { return fCalculations; }
+
+    // --- paddocks and seasons ---------------------------------------------------------------
+    // Puts the activity on the first ticked paddock's first season alone; aCropType is that
+    // season's crop type (-1 when unknown). -1, nothing changed, before a first paddock.
+    int32_t UseSingleSeason(int32_t& aCropType);
+    // Whether the paddock is one of the current activity's stored paddocks.
+    bool PaddockInActivity(int32_t aPaddockID);
+    // Whether a planting or harvest of the current activity's season holds the paddock.
+    bool SeasonChangeCheck(int32_t aPaddockID);
+    // The activity's stored paddocks; empty for none.
+    std::vector<TCropTickedNode> ActivityPaddockList(int32_t aActivityHistoryID);
+    // The planting type of the paddock's latest planting in the season, ptUndefined for none.
+    int32_t LatestPlantingType(int32_t aPaddockID, int32_t aSeasonID);
+    // One yield row per produce item (with aRebuild) and one paddock-yield row per paddock and
+    // produce item, then limited to aYieldTypeID when above 0.
+    void ResetYieldRows(int32_t aYieldTypeID, bool aRebuild);
+    // Limits the yield and paddock-yield rows to one produce item, or (below 1) shows all.
+    void SetYieldTypeFilter(int32_t aYieldTypeID);
 
     // The database tables whose range follows a master record: applied again whenever the
     // master's data source moves; callers that move a master cursor directly call this.

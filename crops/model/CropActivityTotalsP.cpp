@@ -76,6 +76,10 @@ void TActivityHistoryController::ConnectCalculations()
         ProductFieldChange(aField);
     };
     calculations.WaterUse = [this] { UpdateWaterUseIndex(); };
+    calculations.ActivityArea = [this] { RecalculateActivityArea(); };
+    calculations.MachineryCosts = [this] { MachineryCostsChanged(); };
+    calculations.LabourCosts = [this] { LabourCostsChanged(); };
+    calculations.ProductCost = [this] { ProductCostChanged(); };
 }
 
 void TActivityHistoryController::RecalculateActivityTotals()

@@ -162,6 +162,15 @@ TEST_P(CropActivityStoreTest, KeysComeAfterTheDatabaseCounterAndTheSaveKeepsItTh
     EXPECT_EQ(store->Controller().NextActivityHistoryID(), 121);
     EXPECT_EQ(Insert("AH", {{"Activity", "By the database"}}).toInt(), 121);
 
+    // Others numbered up to 200 meanwhile, their rows since deleted: a save from memory does not
+    // take the counter back.
+    store->SetAutoIncFloor(store->tblActivityHistory, store->tblActivityHistoryDB);
+    Append(store->tblActivityHistory, {{"Activity", "Later"}});
+    EXPECT_EQ(store->tblActivityHistory.FieldValue("ActivityHistoryID").toInt(), 122);
+    fDb->SetAutoIncValue("AH", "ActivityHistoryID", 200);
+    store->SaveAllHistoryTables();
+    EXPECT_EQ(fDb->AutoIncValue("AH", "ActivityHistoryID"), 200);
+
     Insert("Delivery", {{"ActivityHistoryID", 120}});
     EXPECT_EQ(store->Controller().NextDeliveryID(), 2);
     fDb->SetAutoIncValue("Delivery", "DeliveryID", 40);
@@ -336,4 +345,116 @@ TEST_P(CropActivityStoreTest, OrphanPaddockRowsGoOnlyWithTheirActivity)
     EXPECT_EQ(Rows({"PAH"}).size(), 2);
     EXPECT_TRUE(Rows({"PAH"}).filter("|90|").isEmpty());
     EXPECT_FALSE(pah.RangeSet());
+}
+
+TEST_P(CropActivityStoreTest, FieldChangesReachTheCalculationsThroughTheRegisters)
+{
+    AddHistory();
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    QStringList calls;
+    auto& calculations = store->Calculations();
+    calculations.CostField = [&](const QString& aField) {
+        calls << "cost " + aField;
+        // The recalculation's own writes are not dispatched again.
+        store->tblActivityHistory.SetFieldValue("ActivityCostPerHectare", 5);
+    };
+    calculations.Yield = [&] { calls << "yield"; };
+    calculations.WaterUse = [&] { calls << "water use"; };
+    TMvMemTable& ah = store->tblActivityHistory;
+    ah.First();
+    ah.Edit();
+    ah.SetFieldValue("ActivityCost", 10);
+    store->SetCostField("ActivityCost");
+    ah.SetFieldValue("ActivityCost", 20);
+    EXPECT_TRUE(store->CostField().isEmpty()) << "read and cleared";
+    ah.SetFieldValue("ActivityCost", 30);
+    store->SetCostField("OtherName");
+    ah.SetFieldValue("OtherName", "Share farmer");
+    EXPECT_EQ(calls, (QStringList{"cost ActivityCost"}));
+    EXPECT_EQ(store->CostField(), "OtherName") << "a field the calculations leave alone";
+    ah.Post();
+
+    Append(store->tblWaterUse, {{"ActivityHistoryID", 1}, {"EffRainfall", 3.0}});
+    store->SetWaterUseField("EffRainfall");
+    store->tblWaterUse.Edit();
+    store->tblWaterUse.SetFieldValue("EffRainfall", 4.0);
+    store->tblWaterUse.SetFieldValue("EffRainfall", 5.0);
+    store->tblWaterUse.Post();
+    EXPECT_EQ(calls.last(), "water use");
+    EXPECT_EQ(calls.size(), 2);
+
+    // While a table loads, no calculation runs and the registers start empty.
+    store->SetYieldField("Yield");
+    store->ReloadMemTable(store->tblYieldHistory, store->tblYieldHistoryDB, true);
+    EXPECT_TRUE(store->YieldField().isEmpty());
+    EXPECT_EQ(calls.size(), 2);
+    store->SetYieldField("Yield");
+    store->tblYieldHistory.First();
+    store->tblYieldHistory.Edit();
+    store->tblYieldHistory.SetFieldValue("Yield", 9.0);
+    EXPECT_EQ(calls.last(), "yield") << "the handlers are back after the load";
+
+    // A paddock area typed in posts the row, which then holds its hectares.
+    TMvMemTable& pah = store->tblPadActHist;
+    pah.First();
+    pah.Edit();
+    store->SetPaddockField("ActivityArea");
+    pah.SetFieldValue("ActivityArea", 6.0);
+    EXPECT_EQ(pah.State(), TDbDataSetState::dsBrowse);
+    EXPECT_DOUBLE_EQ(pah.FieldValue("ActivityAreaInHectares").toDouble(), 6.0);
+}
+
+TEST_P(CropActivityStoreTest, AGeneratedFarmLoadsWholeAndSavesAnEditAlone)
+{
+    QvTest::TCropHistoryShape shape;
+    shape.Properties = 2;
+    shape.PaddocksPerProperty = 5;
+    shape.Seasons = 3;
+    shape.Activities = 40;
+    QvTest::GenerateCropHistory(*fDb, shape);
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    EXPECT_EQ(store->tblActivityHistory.RecordCount(), 40);
+    EXPECT_EQ(store->tblPadActHist.RecordCount(), 160);
+    EXPECT_EQ(store->tblProductHistory.RecordCount(), 80);
+    EXPECT_EQ(store->tblYieldHistory.RecordCount(), 24);
+    EXPECT_EQ(store->tblPaddockYield.RecordCount(), 96);
+    EXPECT_EQ(store->tblGrowthStagesHistory.RecordCount(), 6);
+
+    store->Controller().SetHistoryMasterLinks(false);
+    ASSERT_TRUE(store->tblActivityHistory.FindKey({17}));
+    EXPECT_EQ(store->tblPadActHist.RecordCount(), 4);
+    const QStringList before = Rows({"AH"});
+    store->tblActivityHistory.Edit();
+    store->tblActivityHistory.SetFieldValue("Activity", "Edited");
+    store->SaveAllHistoryTables();
+    QStringList changed = Rows({"AH"});
+    for (const QString& row : before)
+        changed.removeOne(row);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_TRUE(changed.first().contains("Edited"));
+    EXPECT_EQ(store->Controller().NextActivityHistoryID(), 41);
+}
+
+TEST_P(CropActivityStoreTest, TemplateTablesFollowTheActivityShown)
+{
+    Insert("MachCost", {{"ActivityID", 10}, {"MachineID", 1}});
+    Insert("MachCost", {{"ActivityID", 10}, {"MachineID", 2}});
+    Insert("MachCost", {{"ActivityID", 11}, {"MachineID", 3}});
+    Insert("AH", {{"ActivityID", 10}});
+    Insert("AH", {{"ActivityID", 11}});
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    TMvDataSource& activity = store->dsActivityHistory;
+    activity.First();
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 2);
+    activity.Next();
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 1);
+
+    store->tblActivityHistory.Append();
+    activity.DataSetChanged();
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 0) << "no activity chosen yet";
+    activity.SetFieldValue("ActivityID", 10);
+    EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 2);
 }

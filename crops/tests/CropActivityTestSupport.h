@@ -5,6 +5,7 @@
 
 #include "crops/model/CropActivityD.h"
 #include "crops/tests/CropsTestSupport.h"
+#include "testing/crops/CropHistory.h"
 
 #include <memory>
 
@@ -16,31 +17,10 @@ protected:
         CropsTest::SetUp();
         if (IsSkipped())
             return;
-        CreateTables(StoreTables());
+        QvTest::CreateCropStoreTables(*fDb);
     }
 
-    static QStringList HistoryTables()
-    {
-        return {"AH",      "ActMonH", "ActSpray",  "ActTestLstH", "ActWeather", "Delivery",
-                "DelUDef", "GroStgH", "LabCostH",  "MachCostH",   "PAH",        "PadYield",
-                "ProdH",   "RecPrH",  "RecSprayH", "MeterH",      "WaterUse",   "YldH"};
-    }
-    static QStringList StoreTables()
-    {
-        return HistoryTables() + QStringList{"StrBaH",     "Paddock",
-                                             "MeasUnit",   "LabourCosts",
-                                             "MachCost",   "ActTestList",
-                                             "ActMon",     "RecPro",
-                                             "RecomSpray", "Product",
-                                             "StrBa",      "StrgH",
-                                             "YieldType",  "Client",
-                                             "Machinery",  "Property",
-                                             "SeasPad",    "CropSeasons",
-                                             "ActPrev",    "Meter",
-                                             "Strg",       "ActivityContractorLink",
-                                             "CVar",       "CropTypes",
-                                             "VarGStg",    "MeasType"};
-    }
+    static QStringList HistoryTables() { return QvTest::CropHistoryTables(); }
 
     std::unique_ptr<TdmCropActivity> NewStore()
     {

@@ -55,8 +55,9 @@ protected:
             fDb->CreateTable(BuildTableDefinition(table)->Table);
     }
 
+#ifdef QV_SHIPPED_UNITS
     // The unit list the program ships, written into the dataset's MeasUnit table as the
-    // program's own data update writes it.
+    // program's own data update writes it (for the test programs that are told where it is).
     void LoadShippedUnits()
     {
         QFile file(QStringLiteral(QV_SHIPPED_UNITS));
@@ -73,6 +74,7 @@ protected:
             })
             .UpdateAllMeasUnitData();
     }
+#endif
 
     // Every row of the tables, as text and sorted, to compare before and after a change.
     QStringList Rows(const QStringList& aTables)

@@ -465,6 +465,26 @@ int TMvMemTable::RecordOfRowId(qint64 aRowId) const
 
 void TMvMemTable::MergeChanges()
 {
+    const auto changed = [](const TRecord& aRecord) {
+        return aRecord.Status != TUpdateStatus::usUnmodified ||
+               aRecord.FirstStatus != TUpdateStatus::usUnmodified;
+    };
+    const bool dropping = std::any_of(fRecords.begin(), fRecords.end(), [](const TRecord& r) {
+        return r.Status == TUpdateStatus::usDeleted;
+    });
+    if (!dropping) {
+        // The same records in the same places: only the changed ones take their values as
+        // loaded, and the view and its order stand, so that a checkpoint after a small change
+        // does not go over a large table again.
+        for (auto& record : fRecords)
+            if (changed(record)) {
+                record.OldValues = record.Values;
+                record.Status = record.FirstStatus = TUpdateStatus::usUnmodified;
+            }
+        fCalcId = -1;
+        Announce();
+        return;
+    }
     std::vector<TRecord> kept;
     kept.reserve(fRecords.size());
     for (auto& record : fRecords) {
