@@ -6,6 +6,7 @@
 #include "platform/db/tests/DbTestSupport.h"
 #include "ui/controls/MvDataSource.h"
 
+#include "core/base/MvExcept.h"
 #include "core/options/MvLocaleP.h"
 
 // "Costs": an id, a required description, two amounts (one of them a currency field) and the
@@ -67,4 +68,19 @@ protected:
 
     std::unique_ptr<TDbTable> Table;
     std::unique_ptr<TMvDataSource> Source;
+};
+
+// Catches what reaches the program's handling of unhandled exceptions for one test.
+struct TUnhandled
+{
+    QStringList Messages;
+    TUnhandledExceptionHook Previous;
+    TUnhandled()
+    {
+        Previous =
+            SetUnhandledExceptionHook([this](const std::exception& e, const std::source_location&) {
+                Messages << QString::fromUtf8(e.what());
+            });
+    }
+    ~TUnhandled() { SetUnhandledExceptionHook(Previous); }
 };

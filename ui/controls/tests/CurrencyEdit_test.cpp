@@ -15,21 +15,6 @@ QColor TextColour(const QWidget& w)
     return w.palette().color(QPalette::Text);
 }
 
-// Catches what reaches the program's handling of unhandled exceptions for one test.
-struct TUnhandled
-{
-    QStringList Messages;
-    TUnhandledExceptionHook Previous;
-    TUnhandled()
-    {
-        Previous =
-            SetUnhandledExceptionHook([this](const std::exception& e, const std::source_location&) {
-                Messages << QString::fromUtf8(e.what());
-            });
-    }
-    ~TUnhandled() { SetUnhandledExceptionHook(Previous); }
-};
-
 } // namespace
 
 TEST(CurrencyEdit, MoneyTextColourAndThePlainNumberWhileEditing)
