@@ -5,6 +5,7 @@
 // water use), the paddocks and seasons of the activity being edited, and the store's deletes.
 // One instance, owned by the activity store; everything runs on the user-interface thread.
 
+#include "core/signals/mvUncounted.h"
 #include "crops/model/CropTypesX.h"
 
 #include <QString>
@@ -17,7 +18,11 @@ class TMeasurementUnits;
 class TNewSignalClient;
 class IQvLogWrite;
 class IDbDataSet;
+class TDbTable;
+class TMvMemTable;
 class ICropActivityOpenForm;
+class TMvTreeNode;
+class TMvTreeView;
 
 // The seasons of the first ticked paddock, which the activity takes.
 struct TCropSeasonBlock
@@ -28,6 +33,17 @@ struct TCropSeasonBlock
     int32_t OtherSeasonID = 0;
     double OtherSeasonPercent = 0;
     double OtherSeasonOwnerShare = 0;
+};
+
+// A location tree node carried by the controller's signals; the node is the tree's.
+class TCropTreeNodeSignal : public TUncountedInterfacedObject
+{
+public:
+    explicit TCropTreeNodeSignal(TMvTreeNode* aNode)
+        : Node(aNode)
+    {}
+    QV_CLASS_NAME(TCropTreeNodeSignal)
+    TMvTreeNode* Node = nullptr;
 };
 
 class TActivityHistoryController
@@ -93,13 +109,82 @@ public:
     // Spray mix, products, costs, templates, totals
 
     // --- the store's links and deletes -------------------------------------------------------
+    // Links the seventeen detail tables to the current activity, or (aUnlink) shows all rows.
+    void SetHistoryMasterLinks(bool aUnlink);
+    // Deletes the activity with its detail rows (monitoring rows stay), its previous-action
+    // links and contractor links, and saves. Every detail table is checked first: when the
+    // activity is missing, or a table's rows from its current one on belong to another
+    // activity, nothing changes and the answer is false. The deletes are one memory and one
+    // database transaction: when the database refuses, the memory tables and the dataset stay
+    // as they were and the failure is raised again. aDeleted is called after a delete.
+    bool DeleteActivity(int32_t aActivityHistoryID, const std::function<void()>& aDeleted = {});
+    void DeleteContractorLinks(int32_t aActivityHistoryID);
+    // When the activity is no longer in aAH, deletes its paddock rows from aPAH.
+    void DeleteOrphanPaddockRows(TDbTable* aAH, TDbTable* aPAH, int32_t aActivityHistoryID);
+    // One above both the highest key in the database and the table's counter, so that no
+    // number is given twice.
+    int32_t NextActivityHistoryID();
+    int32_t NextDeliveryID();
+
+    // --- paddocks and seasons ---------------------------------------------------------------
+    // Handles a crop signal, then announces "fTCTCS" with the key as its text.
+    void SendActivitySignal(const QString& aKey, const QString& aText, TMvTreeNode* aNode,
+                            int32_t aUserInfo);
+    void HandleActivitySignal(const QString& aKey, TMvTreeNode* aNode, int32_t aUserInfo,
+                              const QString& aText);
+    // Adds, restores or removes the paddock row of a tickable paddock node after its tick.
+    void TogglePaddock(TMvTreeNode* aNode);
+    // The activity's paddock rows made again from the ticked, open paddocks of the tree.
+    void RebuildPaddocksFromTree(TMvTreeView& aTree);
+    void ClearPaddockFlags();
+    void FirstPaddockTicked(int32_t aPaddockID);
+    void LoadSeasonsForPaddock(int32_t aPaddockID);
+    void WriteSeasonsToActivity();
+    void ShowSeasonSplitForPaddock(int32_t aPaddockID);
+    void LoadSeasonsFromActivity();
+    bool SameSeasonsAsFirstPaddock(int32_t aPaddockID);
+    bool PaddockHasSeason(int32_t aPaddockID, int32_t aSeasonID);
+    bool CanTickPaddock(int32_t aPaddockID);
+    // True when no owner share is needed, or the owner-share dialog was confirmed.
+    bool CheckSeasonOwnerShares();
+    // Shows the owner-share dialog; true when it closed with OK. Without one, the shares
+    // cannot be confirmed.
+    void SetOnAskOwnerShares(std::function<bool()> aAsk) { fAskOwnerShares = std::move(aAsk); }
+    int32_t GetPaddockPlantingType(int32_t aPaddockID, int32_t aSeasonID, int32_t aOtherSeasonID);
+    // Replaces the activity's growth-stage rows by the stages of its products' varieties.
+    void GenerateGrowthStages(int32_t aActivityHistoryID);
 
 private:
+    friend class TdmCropActivity;
+    struct TPaddockKeys
+    {
+        int32_t PropertyID = 0;
+        int32_t ParentPaddockID = 0;
+        int32_t PaddockID = 0;
+    };
+    void PaddockTicked(const TPaddockKeys& aKeys);
+    void PaddockUnticked(const TPaddockKeys& aKeys);
+    void AddPaddockRow(const TPaddockKeys& aKeys);
+    // The paddock-yield rows the paddock row lacks, one per produce item.
+    void AddPaddockYieldRows();
+    void DeletePaddockYieldRows(const QVariant& aPadActHistID);
+    // Writes activity fields whether or not the activity is being edited.
+    void ChangeActivity(const std::function<void()>& aChange);
+    void Announce(const QString& aKey, const QString& aText, TMvTreeNode* aNode, int32_t aUserInfo);
+
+    // The key of aTable's last row in the order of aIndex, or the counter when higher, plus 1.
+    int32_t NextKey(TDbTable& aTable, const QString& aField);
+    // Where the activity's rows of a detail table begin and whether they alone follow the
+    // cursor's row: the table's cursor is left where it was.
+    bool OnlyActivityRowsFollow(TMvMemTable& aTable, int32_t aActivityHistoryID) const;
+    bool LocateActivity(int32_t aActivityHistoryID);
+
     TdmCropActivity& fStore;
     TMeasurementUnits& fMeasUnits;
     std::shared_ptr<IQvLogWrite> fLogger;
     TNewSignalClient& fSignals;
     ICropActivityOpenForm* fOpenForm = nullptr;
+    std::function<bool()> fAskOwnerShares;
 
     bool fSkipPaddockToggles = false;
     double fRatePerFactor = 0;

@@ -6,6 +6,9 @@
 #include "crops/model/CropActivityControllerP.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
+#include "platform/db/DbTransaction.h"
+
+#include <utility>
 
 namespace {
 
@@ -94,6 +97,102 @@ struct TLookupField
     TFieldType Type;
 };
 
+// A memory table's table handlers and field change handlers taken off while many rows are
+// written, and put back when it ends, also when it fails.
+class TDetachedHandlers
+{
+public:
+    explicit TDetachedHandlers(TMvMemTable& aTable)
+        : fTable(aTable)
+    {
+        auto& handlers = aTable.Handlers();
+        fBeforeInsert = std::exchange(handlers.BeforeInsert, {});
+        fAfterInsert = std::exchange(handlers.AfterInsert, {});
+        fBeforePost = std::exchange(handlers.BeforePost, {});
+        fAfterPost = std::exchange(handlers.AfterPost, {});
+        fPostError = std::exchange(handlers.OnPostError, {});
+        for (int i = 0; i < aTable.Fields().size(); ++i) {
+            fFieldHandlers << aTable.FieldOnChange(i);
+            aTable.SetFieldOnChange(aTable.Fields()[i].Name, {});
+        }
+    }
+    ~TDetachedHandlers()
+    {
+        auto& handlers = fTable.Handlers();
+        handlers.BeforeInsert = std::move(fBeforeInsert);
+        handlers.AfterInsert = std::move(fAfterInsert);
+        handlers.BeforePost = std::move(fBeforePost);
+        handlers.AfterPost = std::move(fAfterPost);
+        handlers.OnPostError = std::move(fPostError);
+        for (int i = 0; i < fFieldHandlers.size(); ++i)
+            fTable.SetFieldOnChange(fTable.Fields()[i].Name, fFieldHandlers[i]);
+    }
+    TDetachedHandlers(const TDetachedHandlers&) = delete;
+    TDetachedHandlers& operator=(const TDetachedHandlers&) = delete;
+
+private:
+    TMvMemTable& fTable;
+    TMvMemTable::TMemTableEvent fBeforeInsert, fAfterInsert, fBeforePost, fAfterPost;
+    TMvMemTable::TMemPostError fPostError;
+    QList<TMemFieldEvent> fFieldHandlers;
+};
+
+// Display controls (and, for a load, calculated fields and indexes) off while many rows are
+// written; on again, the indexes rebuilt once, when it ends.
+class TBulkWrite
+{
+public:
+    explicit TBulkWrite(TMvMemTable& aTable, bool aOrderOff = true)
+        : fTable(aTable)
+        , fOrderOff(aOrderOff)
+    {
+        aTable.DisableControls();
+        if (aOrderOff) {
+            aTable.SetCalcFieldsEnabled(false);
+            aTable.SetIndexesEnabled(false);
+        }
+    }
+    ~TBulkWrite()
+    {
+        if (fOrderOff) {
+            fTable.SetCalcFieldsEnabled(true);
+            fTable.SetIndexesEnabled(true);
+        }
+        fTable.EnableControls();
+    }
+    TBulkWrite(const TBulkWrite&) = delete;
+    TBulkWrite& operator=(const TBulkWrite&) = delete;
+
+private:
+    TMvMemTable& fTable;
+    bool fOrderOff;
+};
+
+// The calculations' field handlers taken off while many rows are written, and on again after.
+template <class TStore> class TUnhooked
+{
+public:
+    explicit TUnhooked(TStore& aStore)
+        : fStore(aStore)
+    {
+        aStore.HookCalculationEvents(false);
+    }
+    ~TUnhooked() { fStore.HookCalculationEvents(true); }
+    TUnhooked(const TUnhooked&) = delete;
+    TUnhooked& operator=(const TUnhooked&) = delete;
+
+private:
+    TStore& fStore;
+};
+
+QString AutoIncFieldOf(const TMvMemTable& aTable)
+{
+    for (const TMemFieldDef& field : aTable.Fields())
+        if (field.DataType == TFieldType::ftAutoInc)
+            return field.Name;
+    return {};
+}
+
 } // namespace
 
 // One of the eighteen: the memory table, its mirror and the handler that resolves between them.
@@ -149,6 +248,15 @@ TdmCropActivity::TdmCropActivity(TDbDatabase* aDatabase, std::shared_ptr<IQvLogW
     fMeasUnits = std::make_unique<TMeasurementUnits>(fDb);
     fController = std::make_unique<TActivityHistoryController>(
         *this, *fMeasUnits, std::move(aLogger), *sigCropActivity);
+    tblPadActHist.Handlers().BeforePost = [this](TMvMemTable& aTable) {
+        SetAreaInHectares(aTable);
+    };
+    tbl_PadActHist.SetBeforePost([this](TDbTable& aTable) { SetAreaInHectares(aTable); });
+    tblActivityActPrevAction.SetBeforePost([this](TDbTable& aTable) {
+        aTable.SetFieldValue(QStringLiteral("ActionActHistID"),
+                             tblActivityHistory.FieldValue(QStringLiteral("ActivityHistoryID")));
+    });
+    HookCalculationEvents(true);
 }
 
 TdmCropActivity::~TdmCropActivity()
@@ -398,30 +506,32 @@ void TdmCropActivity::CreateQueries()
          {&qryDelete, &qryRecommendationSpray, &qryRecommendationProducts, &qryActsToSplit,
           &qrySeasonChangeCheck, &qryActivityPaddocksList, &qryPaddockInAct, &qryPaddockPlanting})
         query->SetDatabase(&fDb);
-    qryPaddockInAct.SetSQL(QStringLiteral("SELECT PadActHistID, PaddockID FROM PAH\n"
-                                          "WHERE ActivityHistoryID = :ActHistID\n"
-                                          "AND PaddockID = :PaddockID"));
-    qryActivityPaddocksList.SetSQL(
-        QStringLiteral("SELECT PAH.PaddockID, PAH.PropertyID, Paddock.ParentPaddockID\n"
-                       "FROM PAH LEFT JOIN Paddock ON Paddock.PaddockID = PAH.PaddockID\n"
-                       "WHERE PAH.ActivityHistoryID = :ActHistID\n"
-                       "ORDER BY PAH.PadActHistID"));
+    qryPaddockInAct.SetSQL(QStringLiteral("SELECT \"PadActHistID\", \"PaddockID\" FROM \"PAH\"\n"
+                                          "WHERE \"ActivityHistoryID\" = :ActHistID\n"
+                                          "AND \"PaddockID\" = :PaddockID"));
+    qryActivityPaddocksList.SetSQL(QStringLiteral(
+        "SELECT p.\"PaddockID\", p.\"PropertyID\", d.\"ParentPaddockID\"\n"
+        "FROM \"PAH\" p LEFT JOIN \"Paddock\" d ON d.\"PaddockID\" = p.\"PaddockID\"\n"
+        "WHERE p.\"ActivityHistoryID\" = :ActHistID\n"
+        "ORDER BY p.\"PadActHistID\""));
     // The season's plantings on the paddock, the latest last.
     qryPaddockPlanting.SetSQL(
-        QStringLiteral("SELECT PAH.ActivitySubTypeID, AH.ActivityDate, AH.ActivityHistoryID\n"
-                       "FROM AH JOIN PAH ON PAH.ActivityHistoryID = AH.ActivityHistoryID\n"
-                       "WHERE AH.ActivityTypeID = %1\n"
-                       "AND (AH.SeasonID = :SeasonID OR AH.OtherSeasonID = :SeasonID)\n"
-                       "AND PAH.PaddockID = :PaddockID\n"
-                       "ORDER BY AH.ActivityDate, AH.ActivityHistoryID")
+        QStringLiteral(
+            "SELECT p.\"ActivitySubTypeID\", a.\"ActivityDate\", a.\"ActivityHistoryID\"\n"
+            "FROM \"AH\" a JOIN \"PAH\" p ON p.\"ActivityHistoryID\" = a.\"ActivityHistoryID\"\n"
+            "WHERE a.\"ActivityTypeID\" = %1\n"
+            "AND (a.\"SeasonID\" = :SeasonID OR a.\"OtherSeasonID\" = :SeasonID)\n"
+            "AND p.\"PaddockID\" = :PaddockID\n"
+            "ORDER BY a.\"ActivityDate\", a.\"ActivityHistoryID\"")
             .arg(CropActivityType::Planting));
     // A planting or a harvest of the season on the paddock ties the paddock to the season.
     qrySeasonChangeCheck.SetSQL(
-        QStringLiteral("SELECT AH.ActivityHistoryID\n"
-                       "FROM AH JOIN PAH ON PAH.ActivityHistoryID = AH.ActivityHistoryID\n"
-                       "WHERE AH.ActivityTypeID IN (%1, %2)\n"
-                       "AND (AH.SeasonID = :SeasonID OR AH.OtherSeasonID = :SeasonID)\n"
-                       "AND PAH.PaddockID = :PaddockID")
+        QStringLiteral(
+            "SELECT a.\"ActivityHistoryID\"\n"
+            "FROM \"AH\" a JOIN \"PAH\" p ON p.\"ActivityHistoryID\" = a.\"ActivityHistoryID\"\n"
+            "WHERE a.\"ActivityTypeID\" IN (%1, %2)\n"
+            "AND (a.\"SeasonID\" = :SeasonID OR a.\"OtherSeasonID\" = :SeasonID)\n"
+            "AND p.\"PaddockID\" = :PaddockID")
             .arg(CropActivityType::Planting)
             .arg(CropActivityType::Harvesting));
 }
@@ -508,4 +618,332 @@ void TdmCropActivity::AddLookupFields()
                                      QStringLiteral("ProductName")));
         };
     }
+}
+
+// --- loading -------------------------------------------------------------------------------------
+
+QList<TMvMemTable*> TdmCropActivity::HistoryTables() const
+{
+    QList<TMvMemTable*> tables;
+    for (const auto& table : fHistory)
+        tables << &table->Mem;
+    return tables;
+}
+
+TdmCropActivity::THistoryTable& TdmCropActivity::History(const TMvMemTable& aMem) const
+{
+    for (const auto& table : fHistory)
+        if (&table->Mem == &aMem)
+            return *table;
+    throw EMemTableError(QStringLiteral("Not a history table of the activity store"));
+}
+
+TDbTable& TdmCropActivity::MirrorOf(const TMvMemTable& aMem) const
+{
+    return History(aMem).DB;
+}
+
+void TdmCropActivity::ReportProgress(const QString& aText, bool aPass)
+{
+    if (fOnProgress)
+        fOnProgress(fProgressCount, kProgressTotal, aPass, aText);
+}
+
+void TdmCropActivity::LoadAllHistoryTables()
+{
+    fProgressCount = 0;
+    // The steps and how many of the eighteen, in their order, each reads.
+    static const std::pair<const char*, int> kSteps[] = {
+        {"Initialising Activity History...", 1}, {"Initialising Activities...", 4},
+        {"Initialising Delivery...", 3},         {"Initialising Costs...", 2},
+        {"Initialising Paddocks...", 2},         {"Initialising Other History Items...", 6},
+    };
+    size_t next = 0;
+    for (const auto& [text, count] : kSteps) {
+        ReportProgress(QString::fromLatin1(text));
+        for (int i = 0; i < count; ++i, ++next) {
+            THistoryTable& table = *fHistory[next];
+            ReloadMemTable(table.Mem, table.DB, true);
+            // Each table is an equal share of the total.
+            fProgressCount += kProgressTotal / int(fHistory.size());
+            ReportProgress(QString::fromLatin1(text));
+        }
+    }
+    ReportProgress(QString(), true);
+}
+
+void TdmCropActivity::ReloadMemTable(TMvMemTable& aMem, TDbTable& aDB, bool aSetSource)
+{
+    TDetachedHandlers detached(aMem);
+    for (QString* reg : {&fCostField, &fLabourField, &fMachineryField, &fProductField, &fSprayField,
+                         &fPaddockField, &fYieldField})
+        reg->clear();
+    TUnhooked unhooked(*this);
+    TBulkWrite bulk(aMem);
+    if (aSetSource)
+        if (auto* handler = dynamic_cast<TmvMemTableDeltaHandler*>(aMem.DeltaHandler()))
+            handler->SetSourceTable(&aDB);
+
+    aMem.SetVersioningEnabled(false);
+    aMem.EmptyTable();
+    aDB.Refresh();
+    // The database field of each memory field, -1 for one the database does not have.
+    QList<int> columns;
+    for (const TMemFieldDef& field : aMem.Fields())
+        columns << (field.Kind == TFieldKind::fkData ? aDB.Definition().FieldIndex(field.Name)
+                                                     : -1);
+    QVariantList values;
+    for (aDB.First(); !aDB.Eof(); aDB.Next()) {
+        values.clear();
+        for (int column : columns)
+            values << (column < 0 ? QVariant() : aDB.FieldValueAt(column));
+        aMem.LoadRecord(values);
+    }
+    aMem.MergeChanges();
+    const QString autoInc = AutoIncFieldOf(aMem);
+    if (!autoInc.isEmpty())
+        aMem.SetAutoIncMinValue(fDb.AutoIncValue(aDB.TableName(), autoInc) + 1);
+    aMem.SetVersioningEnabled(true);
+}
+
+// --- saving --------------------------------------------------------------------------------------
+
+void TdmCropActivity::PostPending()
+{
+    for (const auto& table : fHistory) {
+        const TDbDataSetState state = table->Mem.State();
+        if (state != TDbDataSetState::dsEdit && state != TDbDataSetState::dsInsert)
+            continue;
+        try {
+            table->Mem.Post();
+        } catch (const EMemTableAbort&) {
+            // A handler declined the row: the save goes on without it.
+        }
+    }
+}
+
+void TdmCropActivity::WriteHistoryChanges()
+{
+    for (const auto& table : fHistory) {
+        table->Handler.Resolve();
+        if (!table->AutoIncField.isEmpty())
+            SyncAutoIncValue(table->DB, table->AutoIncField);
+    }
+}
+
+void TdmCropActivity::AcceptHistoryChanges()
+{
+    for (const auto& table : fHistory) {
+        table->Mem.Commit();
+        table->Mem.MergeChanges();
+        table->DB.Refresh();
+    }
+}
+
+void TdmCropActivity::SaveAllHistoryTables()
+{
+    const TDbBookmark current = tblActivityHistory.GetBookmark();
+    PostPending();
+    {
+        TDbTransaction transaction(fDb);
+        WriteHistoryChanges();
+        transaction.Commit();
+    }
+    AcceptHistoryChanges();
+    try {
+        if (current.IsValid() && tblActivityHistory.BookmarkValid(current))
+            tblActivityHistory.GotoBookmark(current);
+    } catch (const EMvException&) {
+        // The row is gone: the cursor stays where the save left it.
+    }
+}
+
+void TdmCropActivity::SyncAutoIncValue(TDbTable& aDB, const QString& aField)
+{
+    const TDbTableDef def = fDb.TableDefinition(aDB.TableName());
+    const TDbIndexDef* found = nullptr;
+    for (bool exact : {true, false})
+        for (const TDbIndexDef& index : def.Indices)
+            if (!found && !index.Fields.isEmpty() && (!exact || index.Fields.size() == 1) &&
+                index.Fields[0].FieldName.compare(aField, Qt::CaseInsensitive) == 0)
+                found = &index;
+    if (!found)
+        return;
+    TMvTable keys(&fDb);
+    keys.SetTableName(aDB.TableName());
+    keys.SetIndexName(found->Name);
+    keys.Open();
+    keys.Last();
+    if (keys.IsEmpty())
+        return;
+    const qint64 last = keys.FieldValue(aField).toLongLong();
+    // A counter already past the last key stays there: the numbers of rows deleted since are
+    // never given again.
+    if (last > fDb.AutoIncValue(aDB.TableName(), aField))
+        fDb.SetAutoIncValue(aDB.TableName(), aField, last);
+}
+
+// --- transactions and links ----------------------------------------------------------------------
+
+void TdmCropActivity::StartHistoryTransactions()
+{
+    for (const auto& table : fHistory)
+        table->Mem.StartTransaction();
+}
+
+void TdmCropActivity::RollbackHistoryTables()
+{
+    for (const auto& table : fHistory) {
+        if (table->Mem.State() == TDbDataSetState::dsEdit ||
+            table->Mem.State() == TDbDataSetState::dsInsert)
+            table->Mem.Cancel();
+        table->Mem.Rollback();
+    }
+}
+
+void TdmCropActivity::SetMasterLink(TMvMemTable& aTable, bool aUnlink)
+{
+    const QStringList key{QStringLiteral("ActivityHistoryID")};
+    if (aUnlink)
+        aTable.SetMasterSource(nullptr, {}, {});
+    else
+        aTable.SetMasterSource(&tblActivityHistory, key, key);
+}
+
+void TdmCropActivity::MergeMemTable(TMvMemTable& aSource, TMvMemTable& aDest,
+                                    const QStringList& aKeyFields)
+{
+    TDetachedHandlers detached(aDest);
+    TUnhooked unhooked(*this);
+    TBulkWrite source(aSource, false);
+    TBulkWrite dest(aDest, false);
+    aDest.MergeFrom(aSource, aKeyFields);
+}
+
+void TdmCropActivity::SetAutoIncFloor(TMvMemTable& aMem, TDbTable& aDB)
+{
+    aDB.Refresh();
+    const QString autoInc = AutoIncFieldOf(aMem);
+    if (!autoInc.isEmpty())
+        aMem.SetAutoIncMinValue(fDb.AutoIncValue(aDB.TableName(), autoInc) + 1);
+}
+
+void TdmCropActivity::RefreshAutoIncFloors()
+{
+    SetAutoIncFloor(tblDelivery, tblDeliveryDB);
+    SetAutoIncFloor(tblProductHistory, tblProductHistoryDB);
+}
+
+void TdmCropActivity::SetDetailActivityID(IDbDataSet& aDataSet)
+{
+    aDataSet.SetFieldValue(QStringLiteral("ActivityHistoryID"),
+                           tblActivityHistory.FieldValue(QStringLiteral("ActivityHistoryID")));
+}
+
+// --- the calculations' handlers ------------------------------------------------------------------
+
+void TdmCropActivity::HookCalculationEvents(bool aEnable)
+{
+    const auto hook = [aEnable](TMvMemTable& aTable, const QStringList& aFields,
+                                const TMemFieldEvent& aHandler) {
+        for (const QString& field : aFields)
+            aTable.SetFieldOnChange(field, aEnable ? aHandler : TMemFieldEvent());
+    };
+    const auto dataFields = [](const TMvMemTable& aTable, const QStringList& aExcept) {
+        QStringList fields;
+        for (const TMemFieldDef& field : aTable.Fields())
+            if (field.Kind == TFieldKind::fkData && !aExcept.contains(field.Name))
+                fields << field.Name;
+        return fields;
+    };
+
+    hook(tblPadActHist, {QStringLiteral("ActivityArea")},
+         [this](TMvMemTable&, const QString&) { PaddockAreaFieldChange(); });
+    // The area takes no validation of its own; the forms expect the field to have a handler.
+    tblPadActHist.SetFieldOnValidate(QStringLiteral("ActivityArea"),
+                                     aEnable ? TMemFieldEvent([](TMvMemTable&, const QString&) {})
+                                             : TMemFieldEvent());
+
+    hook(tblYieldHistory,
+         {QStringLiteral("Yield"), QStringLiteral("YieldPerHectare"),
+          QStringLiteral("AvgPricePerHarvestUnit"), QStringLiteral("ActivityIncome"),
+          QStringLiteral("ActivityIncomePerHectare"), QStringLiteral("ProcessingCost"),
+          QStringLiteral("ProcessingCostPerHarvestUnit"), QStringLiteral("FreightCost"),
+          QStringLiteral("FreightCostPerHarvestUnit")},
+         [this](TMvMemTable&, const QString&) {
+             if (!fYieldField.isEmpty() && fCalculations.Yield)
+                 fCalculations.Yield();
+         });
+
+    hook(tblActivityHistory,
+         dataFields(tblActivityHistory,
+                    {QStringLiteral("OtherSeasonID"), QStringLiteral("OtherContactID"),
+                     QStringLiteral("OtherName"), QStringLiteral("Perennial"),
+                     QStringLiteral("PerDefUnitWaterCost")}),
+         [this](TMvMemTable&, const QString& aField) { ActivityCostFieldChange(aField); });
+
+    hook(tblPaddockYield, {QStringLiteral("Yield"), QStringLiteral("YieldPerHectare")},
+         [this](TMvMemTable&, const QString&) {
+             if (!fPaddockYieldField.isEmpty() && fCalculations.PaddockYield)
+                 fCalculations.PaddockYield();
+         });
+
+    hook(tblProductHistory, dataFields(tblProductHistory, {}),
+         [this](TMvMemTable& aTable, const QString& aField) {
+             if (fCalculations.Product)
+                 fCalculations.Product(aTable, aField);
+         });
+
+    hook(tblWaterUse,
+         {QStringLiteral("EffRainfall"), QStringLiteral("SoilMoisture"), QStringLiteral("Factor")},
+         [this](TMvMemTable&, const QString&) {
+             if (fWaterUseField.isEmpty())
+                 return;
+             if (fCalculations.WaterUse)
+                 fCalculations.WaterUse();
+             fWaterUseField.clear();
+         });
+}
+
+void TdmCropActivity::PaddockAreaFieldChange()
+{
+    if (fPaddockField.isEmpty())
+        return;
+    const bool post = fPaddockField == QLatin1String("ActivityArea");
+    fPaddockField.clear();
+    if (post)
+        tblPadActHist.Post();
+}
+
+void TdmCropActivity::ActivityCostFieldChange(const QString& aField)
+{
+    // The recalculation writes further activity fields: those changes are its own.
+    if (fInCostFieldChange || fCostField.isEmpty())
+        return;
+    fInCostFieldChange = true;
+    struct TDone
+    {
+        TdmCropActivity& Store;
+        ~TDone()
+        {
+            Store.fInCostFieldChange = false;
+            Store.fCostField.clear();
+        }
+    } done{*this};
+    if (!aField.isEmpty() && fCalculations.CostField)
+        fCalculations.CostField(fCostField);
+}
+
+void TdmCropActivity::SetAreaInHectares(IDbDataSet& aRow)
+{
+    double factor = 1;
+    const QVariant unit =
+        TLookupCursors::Find(fLookups->Paddock, aRow.FieldValue(QStringLiteral("PaddockID")),
+                             QStringLiteral("TotalAreaUnitID"));
+    const QVariant unitFactor =
+        TLookupCursors::Find(fLookups->MeasUnit, unit, QStringLiteral("Factor"));
+    if (!unitFactor.isNull())
+        factor = unitFactor.toDouble() / 10000;
+    aRow.SetFieldValue(QStringLiteral("ActivityAreaInHectares"),
+                       aRow.FieldValue(QStringLiteral("ActivityArea")).toDouble() * factor);
 }

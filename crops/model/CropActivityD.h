@@ -229,12 +229,100 @@ public:
     bool ProductCostSumSuppressed() const { return fProductCostSumSuppressed; }
     void SetProductCostSumSuppressed(bool aValue) { fProductCostSumSuppressed = aValue; }
 
+    // --- loading, saving, transactions ---------------------------------------------------------
+    // Told of the load's progress: the count of tables read of aTotal, the step's text; the last
+    // call has aPass set (the load is done).
+    void SetOnProgress(TOnProgress aHandler) { fOnProgress = std::move(aHandler); }
+    // Fills the eighteen memory tables from their database tables.
+    void LoadAllHistoryTables();
+    // Replaces the memory table's rows by every row of the database table, with every handler
+    // detached meanwhile; with aSetSource the memory table's delta handler writes to it from
+    // then on.
+    void ReloadMemTable(TMvMemTable& aMem, TDbTable& aDB, bool aSetSource);
+    // Writes the changes of the eighteen memory tables since their last checkpoint in one
+    // database transaction (a savepoint inside the caller's), then ends their memory
+    // transactions and takes a checkpoint. When the write fails nothing is written, no
+    // checkpoint is taken, the memory tables keep their changes and transactions, and the
+    // failure is raised again.
+    void SaveAllHistoryTables();
+    // The database table's auto-increment counter raised to the highest key of aField, so that
+    // the next row the database numbers comes after every row written from memory.
+    void SyncAutoIncValue(TDbTable& aDB, const QString& aField);
+    // A memory transaction on each of the eighteen, the activity table first.
+    void StartHistoryTransactions();
+    void RollbackHistoryTables();
+    // Links a detail table to the activity table's current record, or (aUnlink) shows all its
+    // rows.
+    void SetMasterLink(TMvMemTable& aTable, bool aUnlink);
+    // Connects or disconnects the handlers through which field changes reach the calculations.
+    void HookCalculationEvents(bool aEnable);
+    // Copies the source's rows into the destination by the key fields, every handler of the
+    // destination detached meanwhile.
+    void MergeMemTable(TMvMemTable& aSource, TMvMemTable& aDest, const QStringList& aKeyFields);
+    // The memory table numbers new rows above the database table's counter.
+    void SetAutoIncFloor(TMvMemTable& aMem, TDbTable& aDB);
+    void RefreshAutoIncFloors();
+    // Gives the data set's ActivityHistoryID the current activity's.
+    void SetDetailActivityID(IDbDataSet& aDataSet);
+
+    // The eighteen memory tables in load and save order, with their database mirrors.
+    QList<TMvMemTable*> HistoryTables() const;
+    TDbTable& MirrorOf(const TMvMemTable& aMem) const;
+
+    // What the calculations do when a field they watch changes; the controller sets them. The
+    // store's handlers keep the registers and the re-entry guard.
+    struct TCalculations
+    {
+        std::function<void(const QString& aField)> CostField;
+        std::function<void()> Yield;
+        std::function<void()> PaddockYield;
+        std::function<void(TMvMemTable& aTable, const QString& aField)> Product;
+        std::function<void()> WaterUse;
+        // The crop signals: areas, machinery and labour costs, a product's cost changed.
+        std::function<void()> ActivityArea;
+        std::function<void()> MachineryCosts;
+        std::function<void()> LabourCosts;
+        std::function<void()> ProductCost;
+    };
+    TCalculations& Calculations() { return fCalculations; }
+
+    // --- paddocks and seasons ---------------------------------------------------------------
+    // Puts the activity on the first ticked paddock's first season alone; aCropType is that
+    // season's crop type (-1 when unknown). -1, nothing changed, before a first paddock.
+    int32_t UseSingleSeason(int32_t& aCropType);
+    // Whether the paddock is one of the current activity's stored paddocks.
+    bool PaddockInActivity(int32_t aPaddockID);
+    // Whether a planting or harvest of the current activity's season holds the paddock.
+    bool SeasonChangeCheck(int32_t aPaddockID);
+    // The activity's stored paddocks; empty for none.
+    std::vector<TCropTickedNode> ActivityPaddockList(int32_t aActivityHistoryID);
+    // The planting type of the paddock's latest planting in the season, ptUndefined for none.
+    int32_t LatestPlantingType(int32_t aPaddockID, int32_t aSeasonID);
+    // One yield row per produce item (with aRebuild) and one paddock-yield row per paddock and
+    // produce item, then limited to aYieldTypeID when above 0.
+    void ResetYieldRows(int32_t aYieldTypeID, bool aRebuild);
+    // Limits the yield and paddock-yield rows to one produce item, or (below 1) shows all.
+    void SetYieldTypeFilter(int32_t aYieldTypeID);
+
     // The database tables whose range follows a master record: applied again whenever the
     // master's data source moves; callers that move a master cursor directly call this.
     void SyncDetailLinks();
 
 private:
     struct THistoryTable;
+    friend class TActivityHistoryController;
+    THistoryTable& History(const TMvMemTable& aMem) const;
+    // The database half of a save: every table's changes resolved, keys synchronised; the
+    // caller holds the transaction.
+    void WriteHistoryChanges();
+    // The memory half after the database committed: transactions ended, checkpoints taken.
+    void AcceptHistoryChanges();
+    void PostPending();
+    // The paddock row's area in hectares from its paddock's area unit.
+    void SetAreaInHectares(IDbDataSet& aRow);
+    void PaddockAreaFieldChange();
+    void ActivityCostFieldChange(const QString& aField);
+    void ReportProgress(const QString& aText, bool aPass = false);
     void CreateTables();
     void CreateLookups();
     void CreateQueries();
@@ -262,4 +350,9 @@ private:
     QString fYieldField;
     QString fPaddockYieldField;
     bool fProductCostSumSuppressed = false;
+    bool fInCostFieldChange = false;
+    TCalculations fCalculations;
+    TOnProgress fOnProgress;
+    int fProgressCount = 0;
+    static constexpr int kProgressTotal = 1800;
 };
