@@ -226,7 +226,13 @@ public:
     {
         if (fView.empty())
             return {};
-        return fTable.Value(fView[size_t(fPos)], aIndex);
+        // A row's calculated fields are computed once, when its first field is read.
+        const int record = fView[size_t(fPos)];
+        if (record != fValuesRecord) {
+            fValues = fTable.RecordValues(record);
+            fValuesRecord = record;
+        }
+        return fValues.value(aIndex);
     }
     void SetFieldValueAt(int, const QVariant&) override { Refuse(); }
 
@@ -247,6 +253,8 @@ private:
     int fPos = 0;
     bool fBof = true;
     bool fEof = true;
+    mutable int fValuesRecord = -1;
+    mutable QVariantList fValues;
 };
 
 TMvMemTable::TMvMemTable() = default;
@@ -1370,10 +1378,45 @@ QVariant TMvMemTable::FieldValueAt(int aIndex) const
         }
         return fCalcValues.value(aIndex);
     }
+    if (fCalcRecord)
+        return fRecords[size_t(*fCalcRecord)].Values.value(aIndex);
     if (editing)
         return fBuffer.value(aIndex);
     const int record = CurrentRecord();
     return record < 0 ? QVariant() : fRecords[size_t(record)].Values.value(aIndex);
+}
+
+QVariantList TMvMemTable::RecordValues(int aRecord) const
+{
+    QVariantList values = Record(aRecord).Values;
+    const bool calculated = std::any_of(fFields.begin(), fFields.end(),
+                                        [](const auto& f) { return f.Kind != TFieldKind::fkData; });
+    if (!calculated || !fCalcFieldsEnabled || !fHandlers.OnCalcFields || fCalculating)
+        return values;
+    // The cursor's own calculated values stay as they were.
+    const QVariantList savedValues = fCalcValues;
+    const qint64 savedId = fCalcId;
+    struct TRestore
+    {
+        const TMvMemTable& Table;
+        QVariantList Values;
+        qint64 Id;
+        ~TRestore()
+        {
+            Table.fCalcRecord.reset();
+            Table.fCalculating = false;
+            Table.fCalcValues = Values;
+            Table.fCalcId = Id;
+        }
+    } restore{*this, savedValues, savedId};
+    fCalcValues = Padded({});
+    fCalcRecord = aRecord;
+    fCalculating = true;
+    fHandlers.OnCalcFields(const_cast<TMvMemTable&>(*this));
+    for (int field = 0; field < fFields.size(); ++field)
+        if (fFields[field].Kind != TFieldKind::fkData)
+            values[field] = fCalcValues.value(field);
+    return values;
 }
 
 void TMvMemTable::SetFieldValueAt(int aIndex, const QVariant& aValue)

@@ -189,6 +189,11 @@ public:
     void Cancel() override;
     void Delete() override;
 
+    // Every field of a stored record, its calculated and lookup fields filled by OnCalcFields for
+    // that record as they are for the cursor's; the cursor, its state and its record are left
+    // as they are.
+    QVariantList RecordValues(int aRecord) const;
+
     // Calculated fields are filled by OnCalcFields when a record's value is read; switched
     // off, they read as null.
     bool CalcFieldsEnabled() const { return fCalcFieldsEnabled; }
@@ -316,6 +321,8 @@ private:
     mutable QVariantList fCalcValues;
     mutable qint64 fCalcId = -1;
     mutable bool fCalculating = false;
+    // The stored record OnCalcFields reads while RecordValues fills another record's fields.
+    mutable std::optional<int> fCalcRecord;
 };
 
 // Walks the changed records of its memory table and hands each to the handler of its

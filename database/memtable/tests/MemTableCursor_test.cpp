@@ -469,17 +469,28 @@ TEST_F(MemTableCursor, SwitchesForLoadingMany)
 
 TEST_F(MemTableCursor, AReaderWalksTheViewWithoutMovingTheCursor)
 {
+    fTable.AddField("Label", TFieldType::ftString, TFieldKind::fkLookup);
+    fTable.Handlers().OnCalcFields = [](TMvMemTable& aTable) {
+        aTable.SetFieldValue("Label", aTable.FieldValue("Name").toString() + "!");
+    };
     fTable.SetIndexName("ByAreaDown");
     fTable.SetFilter("Area < 20");
     fTable.SetFiltered(true);
     fTable.Last();
+    EXPECT_EQ(fTable.FieldValue("Label"), "creek!");
     std::unique_ptr<IDbDataSet> reader = fTable.CreateReader();
     QList<int> ids;
-    for (reader->First(); !reader->Eof(); reader->Next())
+    QStringList labels;
+    for (reader->First(); !reader->Eof(); reader->Next()) {
         ids << reader->FieldByName("ID").AsInteger();
+        labels << reader->FieldByName("Label").AsString();
+    }
     EXPECT_EQ(ids, (QList<int>{5, 1, 4, 2}));
+    EXPECT_EQ(labels, (QStringList{"River!", "North!", "Back!", "creek!"}))
+        << "each row's lookup computed for that row";
     EXPECT_EQ(reader->RecordCount(), 4);
     EXPECT_EQ(Current(), 2);
+    EXPECT_EQ(fTable.FieldValue("Label"), "creek!") << "the cursor's own lookup kept";
     EXPECT_THROW(reader->Edit(), EDbError);
 
     // The cursor through the interface the data-aware controls use.
@@ -490,7 +501,7 @@ TEST_F(MemTableCursor, AReaderWalksTheViewWithoutMovingTheCursor)
     dataSet.Post();
     EXPECT_EQ(fTable.Value(4, 2), "Renamed");
     EXPECT_EQ(fTable.Status(4), TUpdateStatus::usModified);
-    EXPECT_EQ(dataSet.FieldNames().size(), 6);
+    EXPECT_EQ(dataSet.FieldNames().size(), 7);
     EXPECT_FALSE(dataSet.FindField("Missing").IsValid());
 }
 
