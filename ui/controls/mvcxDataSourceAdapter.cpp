@@ -58,7 +58,10 @@ void TmvcxDataSourceAdapter::SetValue(int aRecordIndex, int aItemIndex, const QV
         source->GotoBookmark(TDbBookmark{*rowId});
         source->Edit();
         source->SetFieldValue(name, aValue);
-        source->Post();
+        if (source->Editing())
+            source->Post();
+        else
+            source->DataSetChanged(); // a handler of the field posted the record itself
     });
 }
 

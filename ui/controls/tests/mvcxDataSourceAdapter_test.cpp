@@ -91,6 +91,12 @@ TEST(DataSourceAdapterInMemory, RowsInMemoryShowByTheirIndexAndFilterAndTakeEdit
     EXPECT_EQ(1, view.GetRecordCount());
     EXPECT_EQ(2.0, rows.Value(0, 2).toDouble());
     EXPECT_EQ(TUpdateStatus::usModified, rows.Status(0));
+    // A handler of the field may post the record itself; the view still shows the change.
+    rows.SetFieldOnChange("Area", [](TMvMemTable& aTable, const QString&) { aTable.Post(); });
+    view.SetValue(0, area, 31.0);
+    EXPECT_EQ(31.0, view.GetValue(0, area).toDouble());
+    EXPECT_EQ(TDbDataSetState::dsBrowse, rows.State());
+    rows.SetFieldOnChange("Area", {});
     view.AppendRecord(); // a new record has no area: the filter hides it
     EXPECT_EQ(4, rows.StoredCount());
     view.DeleteRecord(0);
