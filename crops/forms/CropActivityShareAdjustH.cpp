@@ -1,6 +1,7 @@
 #include "crops/forms/CropActivityShareAdjustH.h"
 
 #include "core/base/MvString.h"
+#include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "crops/model/CropTypesX.h"
 
@@ -247,4 +248,12 @@ void TfrmCropActivitySeasonOwnerShareAdjust::btnSaveClick()
         activity.SetFieldValue("SeasonPercent", number(edtSeasonPercent));
     }
     done(mrOk);
+}
+
+void ConnectSeasonOwnerShareDialog(TdmCropActivity& aStore)
+{
+    aStore.Controller().SetOnAskOwnerShares([&aStore] {
+        TfrmCropActivitySeasonOwnerShareAdjust dialog(aStore);
+        return dialog.exec() == mrOk;
+    });
 }

@@ -56,3 +56,7 @@ private:
     QPushButton* btnSave;
     QPushButton* btnCancel;
 };
+
+// The store's controller asks for the owner shares through the dialog, shown modally, while an
+// activity whose seasons or shares are split is saved; OK lets the save go on.
+void ConnectSeasonOwnerShareDialog(TdmCropActivity& aStore);

@@ -1,10 +1,13 @@
 #include "crops/forms/CropActivityShareAdjustH.h"
+#include "crops/model/CropActivityControllerP.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -204,6 +207,33 @@ TEST_P(CropShareAdjust, ASingleSeasonActivityWritesTheSeasonItLiesIn)
     form->findChild<QPushButton*>("btnCancel")->click();
     EXPECT_EQ(form->result(), mrCancel);
     EXPECT_EQ(Stored("OwnerShare"), 80);
+}
+
+TEST_P(CropShareAdjust, TheControllerAsksThroughTheDialogWhenTheSeasonsAreSplit)
+{
+    ConnectSeasonOwnerShareDialog(*fStore);
+    TActivityHistoryController& controller = fStore->Controller();
+    auto answer = [](const char* aButton, const QString& aOwnShare) {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<TfrmCropActivitySeasonOwnerShareAdjust*>(
+                QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (!aOwnShare.isEmpty())
+                dialog->findChild<QLineEdit*>("edtOwnShare")->setText(aOwnShare);
+            dialog->findChild<QPushButton*>(QString::fromLatin1(aButton))->click();
+        });
+    };
+    Open({7, 8, 60, 100, 70, 30, 20}).reset();
+    controller.SetSeasonBlock({7, 70, 60, 8, 30, 100});
+    answer("btnSave", "45");
+    EXPECT_TRUE(controller.CheckSeasonOwnerShares());
+    EXPECT_EQ(Stored("OwnerShare"), 45);
+    answer("btnCancel", "");
+    EXPECT_FALSE(controller.CheckSeasonOwnerShares());
+
+    // One season wholly owned: nothing to ask.
+    controller.SetSeasonBlock({7, 100, 100, 0, 0, 100});
+    EXPECT_TRUE(controller.CheckSeasonOwnerShares());
 }
 
 QV_ON_EACH_ENGINE(CropShareAdjust);
