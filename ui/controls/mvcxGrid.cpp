@@ -249,6 +249,8 @@ public:
                        : FView->DataSource()->GetValue(index.row(), col.DataBinding);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(col.HorzAlignment | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            return col.ContentBackground.isValid() ? QVariant(col.ContentBackground) : QVariant();
         case Qt::ForegroundRole:
             if (col.OnGetContentColor) {
                 const QColor colour = col.OnGetContentColor(index.row());
@@ -265,6 +267,8 @@ public:
         TmvcxGridColumn& col = FView->Column(index.column());
         if (role != Qt::EditRole || col.DataBinding < 0 || !FView->DataSource())
             return false;
+        if (FView->OnEditValueChanged)
+            FView->OnEditValueChanged(index.row(), index.column());
         FView->DataSource()->SetValue(index.row(), col.DataBinding, value);
         emit dataChanged(index, index);
         return true;
@@ -279,7 +283,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-        if (FView->DataOptions().testFlag(dcoEditing))
+        if (FView->DataOptions().testFlag(dcoEditing) && index.isValid() &&
+            FView->Column(index.column()).Editing)
             flags |= Qt::ItemIsEditable;
         return flags;
     }

@@ -68,6 +68,10 @@ public:
     int Index = 0;
     // The text colour of a record's cell; an invalid colour keeps the view's.
     std::function<QColor(int aRecordIndex)> OnGetContentColor;
+    // The background of the column's cells (its content style); invalid: the view's.
+    QColor ContentBackground;
+    // Whether the column's cells may be edited where the view lets records be edited.
+    bool Editing = true;
 };
 
 enum class TcxFilterOperatorKind {
@@ -222,6 +226,9 @@ public:
     void SetFilterCaseInsensitive(bool value);
     bool ColumnAutoWidth() const { return FColumnAutoWidth; }
     void SetColumnAutoWidth(bool value);
+
+    // Called when the user has edited a cell, before the value is written to the source.
+    std::function<void(int aRecordIndex, int aColumn)> OnEditValueChanged;
 
     TcxFilterCriteria& Filter() { return FFilter; }
     // Visible records after filtering, and a record's number in the source.
