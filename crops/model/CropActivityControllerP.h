@@ -204,11 +204,12 @@ private:
     // The product row's unit text: the abbreviation of the default rate's unit, "l" as "L".
     static QString UnitText(TDbTable* aUnits, int32_t aUnitID, bool* aFound = nullptr);
     void ApplyYieldFormula(const QString& aName);
-    // The dataset's hectare and litre, read once.
-    const TCropUnits& CropUnits();
     std::shared_ptr<const TCropUnits> fCropUnits;
 
 public:
+    // The dataset's hectare and litre, read once.
+    const TCropUnits& CropUnits();
+
     // --- the store's links and deletes -------------------------------------------------------
     // Links the seventeen detail tables to the current activity, or (aUnlink) shows all rows.
     void SetHistoryMasterLinks(bool aUnlink);

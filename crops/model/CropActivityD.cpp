@@ -1,5 +1,7 @@
 #include "crops/model/CropActivityD.h"
 
+#include "crops/model/CropUnitsP.h"
+
 #include "accounting/PUnitsP.h"
 #include "core/log/Qv.Log.h"
 #include "core/signals/mvSignalClient.h"
@@ -957,8 +959,12 @@ void TdmCropActivity::SetAreaInHectares(IDbDataSet& aRow)
                              QStringLiteral("TotalAreaUnitID"));
     const QVariant unitFactor =
         TLookupCursors::Find(fLookups->MeasUnit, unit, QStringLiteral("Factor"));
-    if (!unitFactor.isNull())
-        factor = unitFactor.toDouble() / 10000;
+    if (!unitFactor.isNull()) {
+        // The unit list gives each factor against a standard unit of its own choosing: the
+        // hectare's factor turns the paddock's unit into hectares (square metres without one).
+        const double hectare = fController->CropUnits().Hectare().Factor;
+        factor = unitFactor.toDouble() / (hectare > 0 ? hectare : 10000);
+    }
     aRow.SetFieldValue(QStringLiteral("ActivityAreaInHectares"),
                        aRow.FieldValue(QStringLiteral("ActivityArea")).toDouble() * factor);
 }

@@ -137,6 +137,36 @@ protected:
 };
 QV_ON_EACH_ENGINE(CropActivityPaddocksTest);
 
+// The program's own unit list reckons areas against the hectare, not the square metre.
+class CropPaddockHectaresTest : public CropActivityTest
+{};
+
+TEST_P(CropPaddockHectaresTest, TheShippedUnitListTurnsAcresIntoHectares)
+{
+    LoadShippedUnits();
+    for (const auto& [id, unit] : {std::pair{21, 4}, std::pair{22, 1}}) // an acre, a hectare
+        Insert("Paddock", {{"PaddockID", id}, {"PropertyID", 1}, {"TotalAreaUnitID", unit}});
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    store->Controller().SetHistoryMasterLinks(false);
+    store->StartHistoryTransactions();
+    store->tblActivityHistory.Append();
+    store->tblActivityHistory.SetFieldValue("ActivityHistoryID",
+                                            store->Controller().NextActivityHistoryID());
+    store->tblActivityHistory.SetFieldValue("ActivityTypeID", CropActivityType::Planting);
+    TMvMemTable& pah = store->tblPadActHist;
+    for (const auto& [paddock, area, hectares] :
+         {std::tuple{21, 100.0, 40.468564224}, std::tuple{22, 7.0, 7.0}}) {
+        pah.Append();
+        pah.SetFieldValue("PaddockID", paddock);
+        pah.SetFieldValue("ActivityArea", area);
+        pah.Post();
+        EXPECT_NEAR(pah.FieldValue("ActivityAreaInHectares").toDouble(), hectares, 1e-9) << paddock;
+    }
+}
+
+QV_ON_EACH_ENGINE(CropPaddockHectaresTest);
+
 } // namespace
 
 TEST_P(CropActivityPaddocksTest, ATickedPaddockTakesItsCropAreaOrElseItsArableArea)
