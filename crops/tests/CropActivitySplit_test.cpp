@@ -243,6 +243,28 @@ TEST_P(CropActivitySplitTest, TheNewActivityTakesAQuarterOfEachBatchTakenWhenThr
               "1|6|2 5|2|8");
 }
 
+// An irrigation's storage history row divided by the share kept, or (kept share 0) by the
+// moved and kept areas, a previous quantity setting the copy's row from the source's full costs.
+TEST_P(CropActivitySplitTest, StorageHistoryIsDividedByTheKeptShareOrTheAreas)
+{
+    struct TCase
+    {
+        double Kept, Moved, KeptArea, Previous;
+        const char* Rows; // activity|Quantity|Cost of the source, then of the copy
+    };
+    for (const TCase& c :
+         {TCase{0.75, 0, 0, 0, "1|75|22.5 6|25|7.5"}, TCase{0, 4, 6, 50, "1|100|30 6|20|20"},
+          TCase{0, 4, 6, 0, "1|60|18 6|40|12"}}) {
+        fDb->Execute("DELETE FROM \"StrgH\"");
+        Insert("StrgH", {{"ActivityHistoryID", 1}, {"Quantity", 100.0}, {"Cost", 30.0}});
+        fStore->InsertStorageHistoryCopies(1, 6, c.Kept, c.Moved, c.KeptArea, c.Previous);
+        EXPECT_EQ(Query("SELECT \"ActivityHistoryID\", \"Quantity\", \"Cost\" FROM \"StrgH\" "
+                        "ORDER BY 1"),
+                  c.Rows)
+            << c.Kept << " " << c.Previous;
+    }
+}
+
 // Paddock 11 moves from season 5 to 7: an activity on it alone moves, one on 11 and 12 is
 // split, and an open season is never touched.
 TEST_P(CropActivitySplitTest, ASeasonChangeMovesOrSplitsActivitiesButNeverAnOpenSeason)
