@@ -70,6 +70,7 @@ protected:
         Insert("DelUDef", {{"ActivityHistoryID", 1}, {"DeliveryID", delivery}, {"FieldDefID", 9}});
         Insert("RecPrH", {{"ActivityHistoryID", 1}, {"ProductID", 50}});
         Insert("ActivityContractorLink", {{"ActivityHistoryId", 1}, {"ClientId", 77}});
+        Insert("ActPrev", {{"ActionActHistID", 1}, {"PreviousActHistID", 99}});
         Insert("StrBaH", {{"ActivityHistoryID", 1},
                           {"ProductID", 50},
                           {"QuantityTaken", 8.0},
@@ -191,6 +192,10 @@ TEST_P(CropActivitySplitTest, TheSplitOffPaddockTakesItsShareAndTheSourceKeepsIt
     EXPECT_EQ(Query("SELECT \"ActivityHistoryId\", \"ClientId\" FROM \"ActivityContractorLink\" "
                     "ORDER BY 1"),
               "1|77 2|77");
+    EXPECT_EQ(Query("SELECT \"ActionActHistID\", \"PreviousActHistID\" FROM \"ActPrev\" "
+                    "ORDER BY 1"),
+              "1|99 2|99")
+        << "the copy follows up what the source follows up";
     // The source keeps 0.6 of the batch taken, the copy takes 0.4.
     EXPECT_EQ(Query("SELECT \"ActivityHistoryID\", \"QuantityTaken\", \"Quantity\" "
                     "FROM \"StrBaH\" ORDER BY 1"),
