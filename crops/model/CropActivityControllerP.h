@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TdmCropActivity;
 class TMeasurementUnits;
@@ -258,6 +259,26 @@ public:
     // Replaces the activity's growth-stage rows by the stages of its products' varieties.
     void GenerateGrowthStages(int32_t aActivityHistoryID);
 
+    // --- splitting and copying activities ---------------------------------------------------
+    // Splits and copies run inside the caller's database transaction and never end it; their
+    // own saves take a memory transaction of their own, so a rollback by the caller gives the
+    // memory tables back as they were before.
+    // Whether a paddock row of the current activity was stored and is unticked in this edit.
+    bool HasOrphanPaddocks();
+    // Moves the current activity's orphan paddocks into a new activity that carries the stored
+    // details of the activity scaled to the orphans' share of its area, every copied row under
+    // a key of its own. The working activity is saved without the orphans; the new activity's
+    // rows are pending changes of the memory tables.
+    void SplitOrphanPaddocks();
+    // Splits the paddocks listed in aPaddocks (field PaddockID) off the activity into a new one
+    // and puts the activity on its first remaining paddock's season. False (logged) when the
+    // activity or that paddock is not found.
+    bool CopyActivity(int32_t aActivityHistoryID, IDbDataSet& aPaddocks);
+    // Moves the old season's activities on the paddocks to the new season; an activity that
+    // also covers paddocks which stay is split, a copy keeping those in the old season.
+    void AdjustActivitiesForChangedSeason(int32_t aOldSeasonID, int32_t aNewSeasonID,
+                                          const std::vector<TCropTickedNode>& aPaddocks);
+
 private:
     friend class TdmCropActivity;
     struct TPaddockKeys
@@ -282,6 +303,17 @@ private:
     // cursor's row: the table's cursor is left where it was.
     bool OnlyActivityRowsFollow(TMvMemTable& aTable, int32_t aActivityHistoryID) const;
     bool LocateActivity(int32_t aActivityHistoryID);
+    void CopyOrphansToNewActivity();
+    // The activity's stored rows in the copy tables, renumbered and scaled for the new activity.
+    void LoadCopyTables(int32_t aSourceID);
+    void RekeyCopyTables(int32_t aNewID);
+    void ScaleCopyToOrphanArea();
+    void CopyPreviousActivityLink(int32_t aNewID);
+    void FinishWorkingPaddocks(int32_t aSourceID);
+    void MergeCopyIntoWorking();
+    void EmptyCopyTables();
+    // Saves the history tables under a memory transaction of the save's own.
+    void SaveInOwnTransaction();
 
     TdmCropActivity& fStore;
     TMeasurementUnits& fMeasUnits;

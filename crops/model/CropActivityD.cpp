@@ -696,6 +696,16 @@ void TdmCropActivity::ReloadMemTable(TMvMemTable& aMem, TDbTable& aDB, bool aSet
     aMem.SetVersioningEnabled(false);
     aMem.EmptyTable();
     aDB.Refresh();
+    LoadStoredRows(aMem, aDB);
+    aMem.MergeChanges();
+    const QString autoInc = AutoIncFieldOf(aMem);
+    if (!autoInc.isEmpty())
+        aMem.SetAutoIncMinValue(fDb.AutoIncValue(aDB.TableName(), autoInc) + 1);
+    aMem.SetVersioningEnabled(true);
+}
+
+void TdmCropActivity::LoadStoredRows(TMvMemTable& aMem, TDbTable& aDB)
+{
     // The database field of each memory field, -1 for one the database does not have.
     QList<int> columns;
     for (const TMemFieldDef& field : aMem.Fields())
@@ -708,11 +718,6 @@ void TdmCropActivity::ReloadMemTable(TMvMemTable& aMem, TDbTable& aDB, bool aSet
             values << (column < 0 ? QVariant() : aDB.FieldValueAt(column));
         aMem.LoadRecord(values);
     }
-    aMem.MergeChanges();
-    const QString autoInc = AutoIncFieldOf(aMem);
-    if (!autoInc.isEmpty())
-        aMem.SetAutoIncMinValue(fDb.AutoIncValue(aDB.TableName(), autoInc) + 1);
-    aMem.SetVersioningEnabled(true);
 }
 
 // --- saving --------------------------------------------------------------------------------------

@@ -304,6 +304,23 @@ public:
     // Limits the yield and paddock-yield rows to one produce item, or (below 1) shows all.
     void SetYieldTypeFilter(int32_t aYieldTypeID);
 
+    // --- splitting activities -----------------------------------------------------------------
+    // Fills aMoving with the season's activities (open seasons aside) whose paddocks all are among
+    // aPaddocks, and mtActsToSplit with the paddocks that stay behind for those that also cover
+    // others.
+    void FindSeasonChangeActivities(int32_t aSeasonID,
+                                    const std::vector<TCropTickedNode>& aPaddocks,
+                                    QStringList& aMoving);
+    // Divides the source's inventory batch rows: the new activity takes 1 - aKeptShare of each
+    // quantity taken, the source keeps aKeptShare.
+    void InsertStorageBatchCopies(int32_t aSourceID, int32_t aNewID, double aKeptShare);
+    // Divides the source's storage history rows; with a kept share of 0 the shares come from the
+    // moved and kept areas, and a previous quantity sets the new activity's first row.
+    void InsertStorageHistoryCopies(int32_t aSourceID, int32_t aNewID, double aKeptShare,
+                                    double aMovedArea, double aKeptArea, double aPreviousQuantity);
+    // Gives the new activity the contractor links of the source.
+    void CopyContractorLinks(int32_t aSourceID, int32_t aNewID);
+
     // The database tables whose range follows a master record: applied again whenever the
     // master's data source moves; callers that move a master cursor directly call this.
     void SyncDetailLinks();
@@ -318,6 +335,8 @@ private:
     // The memory half after the database committed: transactions ended, checkpoints taken.
     void AcceptHistoryChanges();
     void PostPending();
+    // Appends every row the database table's cursor shows, as loaded (unmodified).
+    void LoadStoredRows(TMvMemTable& aMem, TDbTable& aDB);
     // The paddock row's area in hectares from its paddock's area unit.
     void SetAreaInHectares(IDbDataSet& aRow);
     void PaddockAreaFieldChange();
