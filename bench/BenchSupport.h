@@ -88,6 +88,31 @@ template <class TWork> TBenchMeasure BenchMeasure(TWork&& aWork)
     return {std::max<qint64>(timer.elapsed(), 1), PeakRssSinceResetMb()};
 }
 
+// The machine is shared: the work is timed three times and its quickest run counts, with the
+// highest peak memory of the three.
+template <class TWork> TBenchMeasure Quickest(TWork&& aWork)
+{
+    TBenchMeasure best = BenchMeasure(aWork);
+    for (int run = 1; run < 3; ++run) {
+        const TBenchMeasure next = BenchMeasure(aWork);
+        best.Ms = std::min(best.Ms, next.Ms);
+        best.PeakMb = std::max(best.PeakMb, next.PeakMb);
+    }
+    return best;
+}
+
+// Prints a measure with its ratio to its yardstick and the peak memory while it ran.
+inline void PrintAgainstYardstick(const QString& aName, const TBenchMeasure& aMeasure,
+                                  const TBenchMeasure& aYardstick, const QString& aDetail)
+{
+    QTextStream(stdout) << QStringLiteral("  %1: %2 ms, %3x its yardstick, peak RSS %4 MB %5\n")
+                               .arg(aName)
+                               .arg(aMeasure.Ms)
+                               .arg(double(aMeasure.Ms) / double(aYardstick.Ms), 0, 'f', 2)
+                               .arg(aMeasure.PeakMb, 0, 'f', 1)
+                               .arg(aDetail);
+}
+
 // Prints a step's time since the timer last restarted and the peak memory so far.
 inline void PrintStep(const QString& aName, QElapsedTimer& aTimer,
                       const QString& aDetail = QString())

@@ -17,21 +17,8 @@
 
 namespace {
 
-// The machine is shared: each piece of work is timed three times and its quickest run counts.
-template <class TWork> TBenchMeasure Quickest(TWork&& aWork)
-{
-    TBenchMeasure best = BenchMeasure(aWork);
-    for (int run = 1; run < 3; ++run) {
-        const TBenchMeasure next = BenchMeasure(aWork);
-        best.Ms = std::min(best.Ms, next.Ms);
-        best.PeakMb = std::max(best.PeakMb, next.PeakMb);
-    }
-    return best;
-}
-
 void RunInventory(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInventoryShape& aShape)
 {
-    QTextStream out(stdout);
     QElapsedTimer timer;
     timer.start();
     QvTest::CreateInventoryTables(aDb);
@@ -41,15 +28,10 @@ void RunInventory(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInven
                   .arg(aShape.Products)
                   .arg(aShape.Storages)
                   .arg(aShape.Events));
-    const auto report = [&](const QString& aName, const TBenchMeasure& aMeasure,
-                            const TBenchMeasure& aYardstick, const QString& aDetail) {
-        out << QStringLiteral("  %1 / %2: %3 ms, %4x its yardstick, peak RSS %5 MB %6\n")
-                   .arg(aEngine, aName)
-                   .arg(aMeasure.Ms)
-                   .arg(double(aMeasure.Ms) / double(aYardstick.Ms), 0, 'f', 2)
-                   .arg(aMeasure.PeakMb, 0, 'f', 1)
-                   .arg(aDetail);
-        out.flush();
+    const auto report = [&aEngine](const QString& aName, const TBenchMeasure& aMeasure,
+                                   const TBenchMeasure& aYardstick, const QString& aDetail) {
+        PrintAgainstYardstick(aEngine + QStringLiteral(" / ") + aName, aMeasure, aYardstick,
+                              aDetail);
     };
 
     // The yardstick of the load: the rows of its four queries, every column read once.
