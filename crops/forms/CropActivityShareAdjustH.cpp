@@ -22,6 +22,12 @@ const QString OthersShareMessage =
 const QString SeasonMessage =
     QStringLiteral("Please enter a numeric value between 0 and 100 for the Season.");
 
+// A share or percent as its edit shows it: the number with no trailing zeros.
+QString ShareText(double aValue)
+{
+    return QString::number(aValue, 'g', 15);
+}
+
 QLineEdit* NewEdit(QWidget* aParent, const char* aName, const QString& aText)
 {
     auto* edit = new QLineEdit(aText, aParent);
@@ -153,19 +159,18 @@ void TfrmCropActivitySeasonOwnerShareAdjust::FormCreate()
     const int32_t otherSeasonID = activity.FieldByName("OtherSeasonID").AsInteger();
     const double ownerShare = activity.FieldByName("OwnerShare").AsFloat();
     const double otherOwnerShare = activity.FieldByName("OtherSeasonOwnerShare").AsFloat();
-    const auto text = [](double aValue) { return QString::number(aValue, 'g', 15); };
 
     SetDualSeasons(seasonID >= 1 && otherSeasonID > 0);
-    edtOwnShare->setText(text(ownerShare));
+    edtOwnShare->setText(ShareText(ownerShare));
     gbxSeason1->setTitle(SeasonCaption(seasonID));
     if (ownerShare == 100) {
         edtOwnShare->setEnabled(false);
         edtOthersShare->setEnabled(false);
     }
     if (fDualSeasons) {
-        edtOwnShare2->setText(text(otherOwnerShare));
-        edtSeasonPercent->setText(text(activity.FieldByName("SeasonPercent").AsFloat()));
-        edtSeasonPercent2->setText(text(activity.FieldByName("OtherSeasonPercent").AsFloat()));
+        edtOwnShare2->setText(ShareText(otherOwnerShare));
+        edtSeasonPercent->setText(ShareText(activity.FieldByName("SeasonPercent").AsFloat()));
+        edtSeasonPercent2->setText(ShareText(activity.FieldByName("OtherSeasonPercent").AsFloat()));
         if (otherOwnerShare == 100) {
             edtOwnShare2->setEnabled(false);
             edtOthersShare2->setEnabled(false);
@@ -183,7 +188,7 @@ void TfrmCropActivitySeasonOwnerShareAdjust::FormCreate()
         return;
     }
     if (seasonID < 1) {
-        edtOwnShare->setText(text(otherOwnerShare));
+        edtOwnShare->setText(ShareText(otherOwnerShare));
         gbxSeason1->setTitle(SeasonCaption(otherSeasonID));
     }
     edtSeasonPercent->setEnabled(false);
@@ -208,7 +213,7 @@ void TfrmCropActivitySeasonOwnerShareAdjust::ShareChanged(QLineEdit* aEdit, QLin
         aEdit->setText(QStringLiteral("0"));
         return;
     }
-    aPartner->setText(QString::number(100 - value.toDouble(), 'g', 15));
+    aPartner->setText(ShareText(100 - value.toDouble()));
 }
 
 bool TfrmCropActivitySeasonOwnerShareAdjust::ValidateShares()

@@ -187,14 +187,6 @@ private:
     TStore& fStore;
 };
 
-QString AutoIncFieldOf(const TMvMemTable& aTable)
-{
-    for (const TMemFieldDef& field : aTable.Fields())
-        if (field.DataType == TFieldType::ftAutoInc)
-            return field.Name;
-    return {};
-}
-
 } // namespace
 
 // One of the eighteen: the memory table, its mirror and the handler that resolves between them.
@@ -698,7 +690,7 @@ void TdmCropActivity::ReloadMemTable(TMvMemTable& aMem, TDbTable& aDB, bool aSet
     aDB.Refresh();
     LoadStoredRows(aMem, aDB);
     aMem.MergeChanges();
-    const QString autoInc = AutoIncFieldOf(aMem);
+    const QString autoInc = aMem.AutoIncFieldName();
     if (!autoInc.isEmpty())
         aMem.SetAutoIncMinValue(fDb.AutoIncValue(aDB.TableName(), autoInc) + 1);
     aMem.SetVersioningEnabled(true);
@@ -845,7 +837,7 @@ void TdmCropActivity::MergeMemTable(TMvMemTable& aSource, TMvMemTable& aDest,
 void TdmCropActivity::SetAutoIncFloor(TMvMemTable& aMem, TDbTable& aDB)
 {
     aDB.Refresh();
-    const QString autoInc = AutoIncFieldOf(aMem);
+    const QString autoInc = aMem.AutoIncFieldName();
     if (!autoInc.isEmpty())
         aMem.SetAutoIncMinValue(fDb.AutoIncValue(aDB.TableName(), autoInc) + 1);
 }

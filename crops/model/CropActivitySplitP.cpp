@@ -9,6 +9,7 @@
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "crops/model/CropTypesX.h"
+#include "crops/trees/CropTreeUtilsP.h"
 #include "database/memtable/MvMemTable.h"
 #include "platform/db/DbDatabase.h"
 
@@ -66,14 +67,6 @@ const TCopyPair kCopyPairs[] = {
     {&D::mtblYieldHistory, &D::tblYieldHistory, &D::tbl_YieldHistory, "YieldHistoryID"},
 };
 
-QString AutoIncField(const TMvMemTable& aTable)
-{
-    for (const TMemFieldDef& field : aTable.Fields())
-        if (field.DataType == TFieldType::ftAutoInc)
-            return field.Name;
-    return {};
-}
-
 bool Live(const TMvMemTable& aTable, int aRecord)
 {
     return aTable.Status(aRecord) != TUpdateStatus::usDeleted;
@@ -99,14 +92,6 @@ void Scale(TMvMemTable& aTable, const QStringList& aFields, double aShare)
             if (aTable.FieldIndex(field) >= 0)
                 aTable.SetValue(record, field, ValueOf(aTable, record, field).toDouble() * aShare);
     });
-}
-
-QString IdList(const std::vector<TCropTickedNode>& aPaddocks)
-{
-    QStringList ids;
-    for (const TCropTickedNode& node : aPaddocks)
-        ids << QString::number(node.fPaddockID);
-    return ids.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -235,7 +220,7 @@ void TActivityHistoryController::RekeyCopyTables(int32_t aNewID)
         TMvMemTable& copy = fStore.*pair.Copy;
         TMvMemTable& work = fStore.*pair.Work;
         ForEachRecord(copy, [&](int record) { copy.SetValue(record, kActivityID, aNewID); });
-        const QString key = AutoIncField(copy);
+        const QString key = copy.AutoIncFieldName();
         if (key.isEmpty() || key.compare(kActivityID, Qt::CaseInsensitive) == 0)
             continue;
         // Above every number the working table holds or gave and the database's counter, so
@@ -496,7 +481,7 @@ void TdmCropActivity::FindSeasonChangeActivities(int32_t aSeasonID,
     if (aPaddocks.empty())
         return;
     // Paddock ids are integers written by this code, never text from outside.
-    const QString paddocks = IdList(aPaddocks);
+    const QString paddocks = TickedNodeListToCommaText(&aPaddocks);
     QSqlQuery found = fDb.Execute(
         QStringLiteral("SELECT DISTINCT a.\"ActivityHistoryID\" FROM \"AH\" a\n"
                        "JOIN \"PAH\" p ON p.\"ActivityHistoryID\" = a.\"ActivityHistoryID\"\n"

@@ -432,6 +432,14 @@ void TMvMemTable::Delete(int aRecord)
     Placed(aRecord);
 }
 
+QString TMvMemTable::AutoIncFieldName() const
+{
+    for (const TMemFieldDef& field : fFields)
+        if (field.DataType == TFieldType::ftAutoInc)
+            return field.Name;
+    return {};
+}
+
 QVariant TMvMemTable::Value(int aRecord, int aField) const
 {
     return Record(aRecord).Values.value(aField);

@@ -106,6 +106,8 @@ public:
 
     // Auto-increment fields number new records from the floor, never below a number the table
     // holds or gave.
+    // The name of the table's auto-increment field; empty when it has none.
+    QString AutoIncFieldName() const;
     qint64 AutoIncMinValue() const { return fAutoIncFloor; }
     void SetAutoIncMinValue(qint64 aFloor) { fAutoIncFloor = aFloor; }
     qint64 NextAutoIncValue() const;
