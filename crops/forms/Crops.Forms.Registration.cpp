@@ -3,6 +3,7 @@
 #include "access/UacTypes.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
+#include "crops/forms/setup/CropMachinerySetupH.h"
 #include "platform/ioc/IocContainer.h"
 
 void RegisterCropSetupForms(TContainer& aContainer)
@@ -13,4 +14,9 @@ void RegisterCropSetupForms(TContainer& aContainer)
             return std::make_shared<TfrmCropActivityTestSetup>(nullptr, c.Resolve<IUacPermission>(),
                                                                *c.Resolve<TMainDatabaseFactory>());
         });
+    // The storage set-up opens the machines from its pumps button.
+    aContainer.RegisterType<TfrmCropMachinerySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropMachinerySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                        *c.Resolve<TMainDatabaseFactory>());
+    });
 }
