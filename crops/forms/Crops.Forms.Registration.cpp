@@ -2,6 +2,7 @@
 
 #include "access/UacTypes.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/forms/setup/CropMachinerySetupH.h"
 #include "platform/ioc/IocContainer.h"
@@ -18,5 +19,10 @@ void RegisterCropSetupForms(TContainer& aContainer)
     aContainer.RegisterType<TfrmCropMachinerySetup>().AsTransient().DelegateTo([](TContainer& c) {
         return std::make_shared<TfrmCropMachinerySetup>(nullptr, c.Resolve<IUacPermission>(),
                                                         *c.Resolve<TMainDatabaseFactory>());
+    });
+    // The activity forms open the catalogue of activities from their activity choice.
+    aContainer.RegisterType<TfrmCropActivitySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropActivitySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                       *c.Resolve<TMainDatabaseFactory>());
     });
 }

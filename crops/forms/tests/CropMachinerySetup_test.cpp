@@ -4,7 +4,7 @@
 
 #include "crops/forms/Crops.Forms.Registration.h"
 #include "crops/forms/setup/CropMachinerySetupH.h"
-#include "crops/forms/tests/CropSetupTestSupport.h"
+#include "crops/forms/tests/CropSetupFormTestSupport.h"
 #include "crops/tests/CropsTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -68,21 +68,9 @@ protected:
             aForm.dsMachinery.Next();
         ASSERT_EQ(aName, aForm.edtName->text());
     }
-    // What a box said: a long error shows its first line as the title.
-    static QString Said(const TShownBox& aBox) { return aBox.Title + u'\n' + aBox.Text; }
     void RefuseOn(const QString& aTable, const QString& aEvent)
     {
-        if (Remote()) {
-            fDb->Execute(QStringLiteral("CREATE FUNCTION refuse_change() RETURNS trigger LANGUAGE "
-                                        "plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
-            fDb->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" FOR EACH ROW "
-                                        "EXECUTE FUNCTION refuse_change()")
-                             .arg(aEvent, aTable));
-        } else {
-            fDb->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" BEGIN "
-                                        "SELECT RAISE(ABORT, 'refused'); END")
-                             .arg(aEvent, aTable));
-        }
+        RefuseChanges(*fDb, Remote(), aTable, aEvent);
     }
 };
 
@@ -258,8 +246,7 @@ TEST_P(CropMachinerySetupTest, AMachineStillNamedAnywhereStays)
     form->actDelete->trigger();
     EXPECT_TRUE(Said(boxes.Last()).contains("refused")) << Said(boxes.Last()).toStdString();
     EXPECT_EQ(before, Rows(MachineryTables));
-    fDb->Execute(Remote() ? QStringLiteral("DROP TRIGGER refuse ON \"MachineryPropertyLink\"")
-                          : QStringLiteral("DROP TRIGGER refuse"));
+    AllowChangesAgain(*fDb, Remote(), "MachineryPropertyLink");
 
     Select(*form, "Spare");
     boxes.Answers = {"btnYes"};
@@ -305,15 +292,7 @@ TEST_P(CropMachinerySetupTest, TheContainerMakesTheFormWithItsServices)
 {
     AddMachine("Header");
     TContainer container;
-    container
-        .RegisterInstance<IUacPermission>(
-            std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}))
-        .Implements<IUacPermission>();
-    TMvDataBase* db = fDb.get();
-    container.RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(container);
-    container.Build();
+    BuildSetupFormContainer(container, fDb.get());
     const auto form = container.Resolve<TfrmCropMachinerySetup>();
     ASSERT_NE(nullptr, form);
     EXPECT_NE(form, container.Resolve<TfrmCropMachinerySetup>()) << "a form for each caller";
