@@ -132,6 +132,14 @@ protected:
     std::function<void(TFrmActivitySetupLabourCosts&)> LabourAnswer = [](auto&) {};
 };
 
+// The list report, which no command offers yet.
+class TPrintableActivities : public TfrmCropActivitySetup
+{
+public:
+    using TfrmCropActivitySetup::PrintList;
+    using TfrmCropActivitySetup::TfrmCropActivitySetup;
+};
+
 } // namespace
 
 TEST_P(CropActivitySetupTest, TheTreeOffersTheCatalogueTypesAndFollowsTheActiveFilters)
@@ -563,6 +571,24 @@ TEST_P(CropActivitySetupTest, TheContainerMakesTheFormWithItsServices)
     EXPECT_EQ(form.get(), frmCropActivitySetup);
     EXPECT_FALSE(form->IsReadOnly());
     EXPECT_EQ(QStringList({"Boom spray"}), Activities(*form));
+}
+
+TEST_P(CropActivitySetupTest, TheListReportShowsTheActivitiesByTypeWithTheirCosts)
+{
+    AddActivity(1, "Header wheat", 10);
+    AddActivity(2, "Boom spray", 20);
+    fDb->Execute(QStringLiteral("UPDATE \"Act\" SET \"MachineryCost\" = 18.75 WHERE "
+                                "\"ActivityID\" = 2"));
+    TPrintableActivities form(
+        nullptr, std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}),
+        TMainDatabaseFactory([this] { return fDb.get(); }));
+    const auto pages = PrintedPages([&form] { form.PrintList(); });
+    ASSERT_EQ(1u, pages.size());
+    ASSERT_EQ(4, pages[0].size()) << pages[0].join('\n').toStdString();
+    EXPECT_EQ("Act Report", pages[0][0]);
+    EXPECT_TRUE(pages[0][2].startsWith("Harvesting Header wheat")) << pages[0][2].toStdString();
+    EXPECT_TRUE(pages[0][3].startsWith("Spraying Boom spray")) << pages[0][3].toStdString();
+    EXPECT_TRUE(pages[0][3].contains("18.75")) << pages[0][3].toStdString();
 }
 
 QV_ON_EACH_ENGINE(CropActivitySetupTest);

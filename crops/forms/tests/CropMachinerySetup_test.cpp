@@ -74,6 +74,14 @@ protected:
     }
 };
 
+// The list report, which no command offers yet.
+class TPrintableMachinery : public TfrmCropMachinerySetup
+{
+public:
+    using TfrmCropMachinerySetup::PrintList;
+    using TfrmCropMachinerySetup::TfrmCropMachinerySetup;
+};
+
 } // namespace
 
 TEST(CropMachineryViewFilter, ASaleTodayCountsAsInactive)
@@ -298,6 +306,24 @@ TEST_P(CropMachinerySetupTest, TheContainerMakesTheFormWithItsServices)
     EXPECT_NE(form, container.Resolve<TfrmCropMachinerySetup>()) << "a form for each caller";
     EXPECT_FALSE(form->IsReadOnly());
     EXPECT_EQ("Header", form->edtName->text());
+}
+
+TEST_P(CropMachinerySetupTest, TheListReportShowsEachMachineWithItsReadingUnit)
+{
+    Insert("MeasUnit", {{"Measurement Units ID", 96}, {"Abbrev", "Hr"}, {"Common", true}});
+    Insert("Machinery", {{"MachineName", "Tractor"}, {"Make", "Deere"}, {"ReadingUnitID", 96}});
+    Insert("Machinery", {{"MachineName", "Auger"}});
+    TPrintableMachinery form(
+        nullptr, std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}),
+        TMainDatabaseFactory([this] { return fDb.get(); }));
+    const auto pages = PrintedPages([&form] { form.PrintList(); });
+    ASSERT_EQ(1u, pages.size());
+    ASSERT_GE(pages[0].size(), 4);
+    EXPECT_EQ("Machineries Report", pages[0][0]);
+    EXPECT_EQ("MachineName Make Model PurchaseDate SaleDate ReadingUnit", pages[0][1]);
+    EXPECT_EQ("Auger", pages[0][2].trimmed()) << "a machine without a reading unit is listed";
+    EXPECT_TRUE(pages[0][3].startsWith("Tractor Deere")) << pages[0][3].toStdString();
+    EXPECT_TRUE(pages[0][3].endsWith("Hr")) << pages[0][3].toStdString();
 }
 
 QV_ON_EACH_ENGINE(CropMachinerySetupTest);

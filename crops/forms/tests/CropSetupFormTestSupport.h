@@ -8,6 +8,7 @@
 #include "crops/forms/setup/CropSetupBaseH.h"
 #include "crops/forms/tests/CropSetupTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/MvNexusDB.h"
@@ -56,4 +57,18 @@ inline void BuildSetupFormContainer(TContainer& aContainer, TMvDataBase* aDb)
         [aDb] { return std::make_shared<TMainDatabaseFactory>([aDb] { return aDb; }); });
     RegisterCropSetupForms(aContainer);
     aContainer.Build();
+}
+
+// The lines of each page of the list report that aPrint shows in the report preview.
+inline std::vector<QStringList> PrintedPages(const std::function<void()>& aPrint)
+{
+    std::vector<QStringList> printed;
+    WhenShown<TMvRPPreviewForm>([&printed](TMvRPPreviewForm& aPreview) {
+        const auto& pages = aPreview.Report().Pages;
+        for (int n = 0; pages && n < pages->PageCount(); ++n)
+            printed.push_back(pages->Page(n).TextLines());
+        aPreview.close();
+    });
+    aPrint();
+    return printed;
 }
