@@ -159,6 +159,7 @@ TfrmCropActivitySetup::TfrmCropActivitySetup(QWidget* aOwner,
     const auto editActivity = [this](TDbTable&) { EditActivity(); };
     tblYieldType.SetBeforeInsert(editActivity);
     tblYieldType.SetBeforeEdit(editActivity);
+    tblYieldType.SetBeforeDelete(editActivity);
     tblYieldType.SetAfterInsert([this](TDbTable& aTable) {
         aTable.SetFieldValue(QStringLiteral("ActivityID"), ActivityID());
         QSqlQuery any = SetupDatabase().Execute(QStringLiteral("SELECT 1 FROM \"YieldType\" WHERE "
@@ -576,6 +577,8 @@ void TfrmCropActivitySetup::SetActivityDetailsEnabled(bool aEnabled)
 
 void TfrmCropActivitySetup::EditActivity()
 {
+    if (IsReadOnly())
+        return;
     if (SetupState() == sdsBrowse)
         actEditExecute(true);
     if (!dsActivities.Editing() && HasRecords())

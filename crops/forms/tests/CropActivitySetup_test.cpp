@@ -336,6 +336,13 @@ TEST_P(CropActivitySetupTest, AHarvestingActivityNeedsExactlyOnePrimaryYieldType
     form->actCancel->trigger();
     EXPECT_EQ(before, Rows(ActivityTables));
 
+    // A yield type deleted while browsing goes only with the activity's save.
+    form->grdYieldType->setCurrentIndex(form->grdYieldType->Model()->index(0, 0));
+    QTest::keyClick(form->grdYieldType, Qt::Key_Delete);
+    EXPECT_EQ(sdsEdit, form->SetupState());
+    form->actCancel->trigger();
+    EXPECT_EQ(before, Rows(ActivityTables));
+
     // A row left without a name and unit is dropped without a word.
     form->actEdit->trigger();
     QTest::keyClick(form->grdYieldType, Qt::Key_Insert);
