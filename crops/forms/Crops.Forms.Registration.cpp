@@ -2,7 +2,9 @@
 
 #include "access/UacTypes.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
+#include "crops/forms/setup/CropMachinerySetupH.h"
 #include "platform/ioc/IocContainer.h"
 
 void RegisterCropSetupForms(TContainer& aContainer)
@@ -13,4 +15,14 @@ void RegisterCropSetupForms(TContainer& aContainer)
             return std::make_shared<TfrmCropActivityTestSetup>(nullptr, c.Resolve<IUacPermission>(),
                                                                *c.Resolve<TMainDatabaseFactory>());
         });
+    // The storage set-up opens the machines from its pumps button.
+    aContainer.RegisterType<TfrmCropMachinerySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropMachinerySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                        *c.Resolve<TMainDatabaseFactory>());
+    });
+    // The activity forms open the catalogue of activities from their activity choice.
+    aContainer.RegisterType<TfrmCropActivitySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropActivitySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                       *c.Resolve<TMainDatabaseFactory>());
+    });
 }
