@@ -129,6 +129,7 @@ void TfrmCropMachinerySetup::BuildDetails()
     for (TMvDateTimePicker* picker : {dtPurchaseDate, dtSaledate}) {
         picker->SetKind(TMvDateTimePickerKind::kDate);
         picker->Loaded();
+        picker->SetCenturyEpoch(1950);
         picker->setCalendarPopup(true);
     }
     LinkFieldDate(dtPurchaseDate, dsMachinery, QStringLiteral("PurchaseDate"));
