@@ -522,6 +522,13 @@ void TFrmCropActivityMain::closeEvent(QCloseEvent* aEvent)
     deleteLater();
 }
 
+void TFrmCropActivityMain::FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI)
+{
+    TfrmPanelClient::FormBaseAfterMonitorDpiChanged(aOldDPI, aNewDPI);
+    if (auto* form = qobject_cast<TMvFormBase*>(fpnlCentre->Form()))
+        form->HostMonitorDpiChanged(aOldDPI, aNewDPI);
+}
+
 void TFrmCropActivityMain::RestoreSplitterPosition()
 {
     const int minimum = ScaleValue(QApplication::font().pointSizeF() > 9.5 ? 275 : 257);

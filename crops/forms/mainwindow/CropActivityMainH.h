@@ -123,6 +123,7 @@ public:
     // --- state --------------------------------------------------------------------------------
     TdmCropActivity& Store() const { return fStore; }
     TcsFormPanel* CentrePanel() const { return fpnlCentre; }
+    TcsFormPanel* BottomPanel() const { return fpnlBottom; }
     QLabel* Heading() const { return pnlActivityHeading; }
     TActiveLocationStatus ActiveLocationStatus() const { return fActiveLocationStatus; }
     void UpdateActiveLocationStatus();
@@ -152,6 +153,8 @@ protected:
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    // The centre form has no window of its own: it learns of a new DPI from this one.
+    void FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI) override;
 
 private:
     void CreateControls();

@@ -110,8 +110,7 @@ TFrmCropsMain::TFrmCropsMain(TDbDatabase* aDatabase, std::shared_ptr<IUacPermiss
             [this] { ShowCropActivityForm(85, 0, 0); });
     connect(fNavigationActions.at(2), &QAction::triggered, this,
             [this] { ShowCropActivityForm(55, 0, 0); });
-    connect(fNavigationActions.at(5), &QAction::triggered, this,
-            [] { ShowSetupDialog<TfrmCropActivityTestSetup>(); });
+    connect(fNavigationActions.at(5), &QAction::triggered, this, [this] { ShowTestSetupDialog(); });
 
     fActivityMain = new TFrmCropActivityMain(*this, *fStore, aPermission);
     ShowFormInHost(fActivityMain);
@@ -125,19 +124,29 @@ TFrmCropsMain::~TFrmCropsMain()
     // The forms go before the store they show.
     for (const QPointer<QWidget>& form : std::as_const(fInstances))
         delete form.data();
-    delete fActivityMain;
+    delete fActivityMain.data();
 }
 
 void TFrmCropsMain::showEvent(QShowEvent* aEvent)
 {
     TfrmPanelClient::showEvent(aEvent);
-    if (fFirstShown)
+    if (fFirstShown || !fActivityMain)
         return;
     fFirstShown = true;
     // The window built its tree before the location check boxes were read.
     fActivityMain->UpdateActiveLocationStatus();
     fActivityMain->PopulateTree(nullptr, true, false);
     fActivityMain->ShowDefaultActivityForm(false, 0);
+}
+
+TFrmCropActivityMain& TFrmCropsMain::ActivityMain() const
+{
+    return *fActivityMain;
+}
+
+void TFrmCropsMain::ShowTestSetupDialog()
+{
+    ShowSetupDialog<TfrmCropActivityTestSetup>();
 }
 
 QWidget* TFrmCropsMain::FormInstance(const QString& aFormClass) const
@@ -219,6 +228,7 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
     TFrmCropActivityMain& main = *fActivityMain;
     main.Heading()->show();
     aPanel.hide();
+    main.BottomPanel()->hide();
     QWidget* form = aForm;
     if (!form) {
         const TCropFormFactory create = CropFormClass(aFormClass);

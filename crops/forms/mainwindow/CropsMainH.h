@@ -34,7 +34,7 @@ public:
                            QWidget* aParent = nullptr);
     ~TFrmCropsMain() override;
 
-    TFrmCropActivityMain& ActivityMain() const { return *fActivityMain; }
+    TFrmCropActivityMain& ActivityMain() const;
     TdmCropActivity& Store() const { return *fStore; }
     TcsFormPanel* FormbasePanel() const { return fFormbasePanel; }
 
@@ -50,6 +50,8 @@ public:
     void HookActivityFormClose(TcsFormPanel& aPanel);
     void EnableHostNavigation(bool aEnabled);
     void ApplyPreviousRecommendation(int16_t aActivityTypeID);
+    // The tests set-up, modally.
+    void ShowTestSetupDialog();
 
     void ShowOpenSeasonForm() { ShowCropActivityForm(1, 0, 0); }
     void ShowCloseSeasonForm() { ShowCropActivityForm(2, 0, 0); }
@@ -89,7 +91,7 @@ protected:
 private:
     std::unique_ptr<TdmCropActivity> fStore;
     TcsFormPanel* fFormbasePanel = nullptr;
-    TFrmCropActivityMain* fActivityMain = nullptr;
+    QPointer<TFrmCropActivityMain> fActivityMain;
     QList<QAction*> fNavigationActions;
     QHash<QString, QPointer<QWidget>> fInstances;
     ICropCentreForm::TCloseEvent fSavedFormClose;

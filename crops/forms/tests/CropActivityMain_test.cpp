@@ -147,6 +147,20 @@ TMvTreeNode* NodeNamed(const TMvTreeView& aTree, const QString& aName)
     return nullptr;
 }
 
+// Clicks the node's text, as a user would.
+void ClickLabel(TMvTreeView& aTree, TMvTreeNode& aNode)
+{
+    aTree.scrollToItem(&aNode);
+    const QRect row = aTree.visualItemRect(&aNode);
+    for (int x = row.left(); x < row.right(); ++x)
+        if (aTree.NodeAtLabel({x, row.center().y()}) == &aNode) {
+            QTest::mouseClick(aTree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                              {x + 2, row.center().y()});
+            return;
+        }
+    ADD_FAILURE() << "no label for " << aNode.Text().toStdString();
+}
+
 // A farm of three properties with four paddocks each (Paddock 1 to 12) and four seasons, its
 // activities, and the closed places the filters are about: Paddock 2 closed today, Paddock 9
 // a year ago, "Gone Farm" yesterday; Paddock 1 has the sub-paddocks "North A" (open) and
@@ -409,6 +423,52 @@ TEST_P(CropActivityMainTest, TheDateTreeLeavesOutActivitiesWithoutAShownSeason)
     EXPECT_EQ("Jul", tree.Root(0)->Child(0)->Text());
     EXPECT_EQ("and AH.ActivityHistoryID=-1 ", Main().DateWhereClause());
     EXPECT_TRUE(fLoads.endsWith("date"));
+}
+
+TEST_P(CropActivityMainTest, ClicksSelectLocationsAndDaysOnlyWhileTheHistoryIsInTheCentre)
+{
+    TFrmCropsMain& host = Host();
+    TMvTreeView& locations = *Main().LocationTree();
+    fLoads.clear();
+    ClickLabel(locations, *NodeNamed(locations, "Paddock 1"));
+    EXPECT_EQ(QStringList({"1", "101"}), Main().ActHistFilter_PaddockIDs())
+        << "the paddock with what lies below it";
+    EXPECT_EQ(QStringList{"location"}, fLoads);
+
+    // With an activity form in the centre the trees keep their selection.
+    host.ShowCropActivityForm(20, 4, 1);
+    fLoads.clear();
+    ClickLabel(locations, *NodeNamed(locations, "Paddock 4"));
+    EXPECT_FALSE(NodeNamed(locations, "Paddock 4")->MultiSelected);
+    EXPECT_TRUE(NodeNamed(locations, "Paddock 1")->MultiSelected);
+    EXPECT_EQ(QStringList{}, fLoads);
+    Centre()->close();
+
+    // A day of the date tree: its condition, bound, finds that day's activity alone.
+    Insert("AH", {{"ActivityHistoryID", 9001},
+                  {"ActivityDate", QDateTime(QDate(2031, 5, 21), QTime(14, 30))},
+                  {"SeasonID", 1},
+                  {"ActivityTypeID", 20}});
+    Insert("AH", {{"ActivityHistoryID", 9002},
+                  {"ActivityDate", QDate(2031, 5, 22).startOfDay()},
+                  {"SeasonID", 1},
+                  {"ActivityTypeID", 20}});
+    ChooseTree(0);
+    TMvTreeView& dates = *Main().DateTree();
+    TMvTreeNode* may = dates.Root(0)->Child(0);
+    ASSERT_EQ(2, may->ChildCount());
+    fLoads.clear();
+    ClickLabel(dates, *may->Child(1));
+    EXPECT_EQ(QStringList{"date"}, fLoads);
+    QSqlQuery rows =
+        fDb->Execute(QString("SELECT AH.%1 FROM %2 AH WHERE 1 = 1 ")
+                             .arg(fDb->QuoteName("ActivityHistoryID"), fDb->QuoteName("AH")) +
+                         Main().DateWhereClause(),
+                     Main().DateWhereValues());
+    QList<int> found;
+    while (rows.next())
+        found << rows.value(0).toInt();
+    EXPECT_EQ(QList<int>{9001}, found);
 }
 
 TEST_P(CropActivityMainTest, TheSeasonTreeListsEachSeasonOncePerProperty)
