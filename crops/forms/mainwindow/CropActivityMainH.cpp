@@ -12,6 +12,7 @@
 #include "crops/model/CropActivityOpenFormI.h"
 #include "crops/seasons/CropOptionsP.h"
 #include "crops/trees/CropUtilsD.h"
+#include "datasets/PVisualH.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDialect.h"
 #include "platform/ioc/IocContainer.h"
@@ -21,7 +22,6 @@
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/Qv.UI.Standards.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -531,7 +531,7 @@ void TFrmCropActivityMain::FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewD
 
 void TFrmCropActivityMain::RestoreSplitterPosition()
 {
-    const int minimum = ScaleValue(QApplication::font().pointSizeF() > 9.5 ? 275 : 257);
+    const int minimum = ScaleValue(TQvFont::IsLargeFont() ? 275 : 257);
     int width = minimum;
     if (const TCropOptions* options = CropOptions())
         width = std::max(minimum, ScaleValue(options->MainSplitterHome()));

@@ -96,8 +96,7 @@ TFrmCropsMain::TFrmCropsMain(TDbDatabase* aDatabase, std::shared_ptr<IUacPermiss
     fFormbasePanel = new TcsFormPanel(this);
     fFormbasePanel->setObjectName(QStringLiteral("FormbasePanel"));
     layout->addWidget(fFormbasePanel, 1);
-    for (const char* caption : {"Activity History", "To Do List", "Crop Plan", "New Activity",
-                                "Activity Setup", "Tests Setup", "Monitoring Setup"}) {
+    for (const char* caption : {"Activity History", "To Do List", "Crop Plan", "Tests Setup"}) {
         auto* action = new QAction(QLatin1String(caption), this);
         addAction(action);
         fNavigationActions << action;
@@ -110,7 +109,7 @@ TFrmCropsMain::TFrmCropsMain(TDbDatabase* aDatabase, std::shared_ptr<IUacPermiss
             [this] { ShowCropActivityForm(85, 0, 0); });
     connect(fNavigationActions.at(2), &QAction::triggered, this,
             [this] { ShowCropActivityForm(55, 0, 0); });
-    connect(fNavigationActions.at(5), &QAction::triggered, this, [this] { ShowTestSetupDialog(); });
+    connect(fNavigationActions.at(3), &QAction::triggered, this, [this] { ShowTestSetupDialog(); });
 
     fActivityMain = new TFrmCropActivityMain(*this, *fStore, aPermission);
     ShowFormInHost(fActivityMain);

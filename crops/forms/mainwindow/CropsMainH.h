@@ -82,7 +82,8 @@ public:
     bool SwappingForms() const { return fSwappingForms; }
     // The nodes selected in the main window's tree when the last activity form opened.
     QList<TMvTreeNode*>& SelectedNodes() { return fSelectedNodes; }
-    // The toolbar's navigation, disabled while an activity form or the crop plan is open.
+    // The host's navigation: the history, the to-do list, the crop plan and the tests set-up;
+    // disabled while an activity form or the crop plan is open.
     const QList<QAction*>& NavigationActions() const { return fNavigationActions; }
 
 protected:

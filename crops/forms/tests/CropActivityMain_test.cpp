@@ -457,18 +457,23 @@ TEST_P(CropActivityMainTest, ClicksSelectLocationsAndDaysOnlyWhileTheHistoryIsIn
     TMvTreeView& dates = *Main().DateTree();
     TMvTreeNode* may = dates.Root(0)->Child(0);
     ASSERT_EQ(2, may->ChildCount());
+    const auto found = [this] {
+        QSqlQuery rows = fDb->Execute(QString("SELECT AH.%1 FROM %2 AH WHERE 1 = 1 %3 ORDER BY 1")
+                                          .arg(fDb->QuoteName("ActivityHistoryID"),
+                                               fDb->QuoteName("AH"), Main().DateWhereClause()),
+                                      Main().DateWhereValues());
+        QList<int> ids;
+        while (rows.next())
+            ids << rows.value(0).toInt();
+        return ids;
+    };
     fLoads.clear();
     ClickLabel(dates, *may->Child(1));
     EXPECT_EQ(QStringList{"date"}, fLoads);
-    QSqlQuery rows =
-        fDb->Execute(QString("SELECT AH.%1 FROM %2 AH WHERE 1 = 1 ")
-                             .arg(fDb->QuoteName("ActivityHistoryID"), fDb->QuoteName("AH")) +
-                         Main().DateWhereClause(),
-                     Main().DateWhereValues());
-    QList<int> found;
-    while (rows.next())
-        found << rows.value(0).toInt();
-    EXPECT_EQ(QList<int>{9001}, found);
+    EXPECT_EQ(QList<int>{9001}, found());
+    // A month counts through the days it selects.
+    ClickLabel(dates, *may);
+    EXPECT_EQ(QList<int>({9001, 9002}), found());
 }
 
 TEST_P(CropActivityMainTest, TheSeasonTreeListsEachSeasonOncePerProperty)
