@@ -706,4 +706,52 @@ TEST_P(CropActivityMainTest, OnlyTheCultivatingFormsCopyTheRecommendationFertili
     store.tblActivityHistory.Cancel();
 }
 
+TEST_P(CropActivityMainTest, ThePropertyFilterRestrictsEveryTree)
+{
+    Host();
+    QComboBox* property = Child<QComboBox>(Main(), "CmbPropFilter");
+    QStringList items;
+    for (int i = 0; i < property->count(); ++i)
+        items << property->itemText(i);
+    EXPECT_EQ(QStringList({"Show All", "Farm 1", "Farm 2", "Farm 3", "Gone Farm"}), items);
+
+    property->setCurrentIndex(2);
+    EXPECT_EQ(QStringList({"Farm 2", "  Paddock 5", "  Paddock 6", "  Paddock 7", "  Paddock 8"}),
+              Names(*Main().LocationTree()));
+    ChooseTree(2);
+    ASSERT_EQ(1, Main().SeasonTree()->RootCount());
+    EXPECT_EQ("Farm 2", Main().SeasonTree()->Root(0)->Text());
+    property->setCurrentIndex(0);
+    EXPECT_EQ(3, Main().SeasonTree()->RootCount());
+}
+
+TEST_P(CropActivityMainTest, ANewActivityKeepsTheTicksOrTakesTheSelectedSeasonsPaddocks)
+{
+    TFrmCropsMain& host = Host();
+    TMvTreeView& locations = *Main().LocationTree();
+    NodeNamed(locations, "Paddock 4")->SetChecked(true);
+    host.ShowCropActivityForm(20, 0, 0);
+    EXPECT_EQ(QStringList{"Paddock 4"}, Ticked(locations)) << "the location tree was shown";
+    EXPECT_EQ(1, Main().TreeviewBeforeActivity());
+    Centre()->close();
+
+    ChooseTree(2);
+    TMvTreeNode* farm3 = Main().SeasonTree()->Root(2);
+    for (int i = 0; i < farm3->ChildCount(); ++i)
+        farm3->Child(i)->MultiSelected = farm3->Child(i)->StringData1 == "4";
+    host.ShowCropActivityForm(20, 0, 0);
+    EXPECT_EQ(Main().LocationTree(), Main().GetCurrentTreeView());
+    EXPECT_EQ(QStringList{"Paddock 11"}, Ticked(locations)) << "season 4 on Farm 3";
+
+    // A form set to come next takes the host's panel when the activity form closes, once.
+    QWidget inventory;
+    Main().SetNextForm(&inventory, "TfrmCropInventory");
+    Centre()->close();
+    EXPECT_EQ(&inventory, host.FormbasePanel()->Form());
+    host.ShowFormInHost(&Main());
+    host.ShowCropActivityForm(20, 4, 1);
+    Centre()->close();
+    EXPECT_EQ(&Main(), host.FormbasePanel()->Form());
+}
+
 QV_ON_EACH_ENGINE(CropActivityMainTest);
