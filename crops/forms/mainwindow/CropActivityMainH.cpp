@@ -640,11 +640,11 @@ void TFrmCropActivityMain::PopulateTree(TMvTreeView* aTreeview, bool aFiltered, 
                 QStringLiteral("((ClosedDate is null) or (ClosedDate > '%1'))").arg(IsoDate(today));
         }
         tblProperty.Refresh();
-        if (!filter.isEmpty()) {
-            tblProperty.SetFiltered(false);
-            tblProperty.SetFilter(filter);
-            tblProperty.SetFiltered(true);
-        }
+        // A chosen property with every location wanted takes no filter: an earlier fill's
+        // filter of open locations would hide the closed ones asked for.
+        tblProperty.SetFiltered(false);
+        tblProperty.SetFilter(filter);
+        tblProperty.SetFiltered(!filter.isEmpty());
         // Read whole first: the checks and the paddock fills run statements of their own.
         struct TPropertyRow
         {

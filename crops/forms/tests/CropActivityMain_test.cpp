@@ -723,6 +723,13 @@ TEST_P(CropActivityMainTest, ThePropertyFilterRestrictsEveryTree)
     EXPECT_EQ("Farm 2", Main().SeasonTree()->Root(0)->Text());
     property->setCurrentIndex(0);
     EXPECT_EQ(3, Main().SeasonTree()->RootCount());
+
+    // A closed property chosen shows when the closed locations are asked for.
+    ChooseTree(1);
+    property->setCurrentIndex(4);
+    EXPECT_EQ(0, Main().LocationTree()->Count()) << "only the active locations";
+    Child<QCheckBox>(Main(), "chkClosedLocations")->click();
+    EXPECT_EQ(QStringList({"Gone Farm", "  Gone Paddock"}), Names(*Main().LocationTree()));
 }
 
 TEST_P(CropActivityMainTest, ANewActivityKeepsTheTicksOrTakesTheSelectedSeasonsPaddocks)
