@@ -1,8 +1,10 @@
 #include "crops/forms/Crops.Forms.Registration.h"
 
 #include "access/UacTypes.h"
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
+#include "crops/forms/setup/CropStorageSetupH.h"
 #include "platform/ioc/IocContainer.h"
 
 void RegisterCropSetupForms(TContainer& aContainer)
@@ -13,4 +15,10 @@ void RegisterCropSetupForms(TContainer& aContainer)
             return std::make_shared<TfrmCropActivityTestSetup>(nullptr, c.Resolve<IUacPermission>(),
                                                                *c.Resolve<TMainDatabaseFactory>());
         });
+    // Crop inventory, the purchase form and the irrigation form open the storages.
+    aContainer.RegisterType<TfrmCropStorageSetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropStorageSetup>(nullptr, c.Resolve<IQvActiveModuleProvider>(),
+                                                      c.Resolve<IUacPermission>(),
+                                                      *c.Resolve<TMainDatabaseFactory>());
+    });
 }

@@ -39,18 +39,6 @@
 
 namespace {
 
-class TModule : public IQvActiveModuleProvider
-{
-public:
-    explicit TModule(TQuorvelModules aModule)
-        : fModule(aModule)
-    {}
-    TQuorvelModules ActiveModule() const override { return fModule; }
-
-private:
-    TQuorvelModules fModule;
-};
-
 class CropProductSetupTest : public CropsTest
 {
 protected:

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the set-up form tests share: a permission that grants exactly the access items given.
+// What the set-up form tests share: a permission that grants exactly the access items given,
+// and the module the form is opened for.
 
 #include "access/UacRegModule.h"
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
 
 #include <set>
 
@@ -19,4 +21,16 @@ public:
 
 private:
     std::set<int32_t> fItems;
+};
+
+class TModule : public IQvActiveModuleProvider
+{
+public:
+    explicit TModule(TQuorvelModules aModule)
+        : fModule(aModule)
+    {}
+    TQuorvelModules ActiveModule() const override { return fModule; }
+
+private:
+    TQuorvelModules fModule;
 };
