@@ -4,6 +4,7 @@
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
+#include "crops/forms/setup/CropMachinerySetupH.h"
 #include "crops/forms/setup/CropStorageSetupH.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -20,5 +21,10 @@ void RegisterCropSetupForms(TContainer& aContainer)
         return std::make_shared<TfrmCropStorageSetup>(nullptr, c.Resolve<IQvActiveModuleProvider>(),
                                                       c.Resolve<IUacPermission>(),
                                                       *c.Resolve<TMainDatabaseFactory>());
+    });
+    // The storage set-up opens the machines from its pumps button.
+    aContainer.RegisterType<TfrmCropMachinerySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropMachinerySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                        *c.Resolve<TMainDatabaseFactory>());
     });
 }
