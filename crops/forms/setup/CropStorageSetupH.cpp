@@ -5,12 +5,15 @@
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "crops/forms/CropTreeRulesP.h"
 #include "crops/forms/inventory/CropInventoryFormsI.h"
+#include "crops/forms/setup/CropDeliveryListsH.h"
+#include "crops/forms/setup/CropMachinerySetupH.h"
 #include "crops/forms/setup/CropSetupControlsH.h"
 #include "crops/trees/CropStorageTreeP.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/MvNexusDB.h"
 #include "livestock/LStock.Options.Settings.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/forms/MvMsgBox.h"
@@ -878,6 +881,10 @@ void TfrmCropStorageSetup::Touch()
         actEditExecute(false);
 }
 
+// The edit's own rows are written by the save, in one transaction; only the water storage's
+// levels, which the details form writes as they are made, open it earlier. Until then the dialogs
+// opened from the form change their lists on the same connection and keep what they change
+// whatever becomes of the edit.
 void TfrmCropStorageSetup::StartTransaction()
 {
     if (!fTransaction)
@@ -962,7 +969,6 @@ void TfrmCropStorageSetup::DisableCapacityUnitWhenHeld()
 
 void TfrmCropStorageSetup::NewRecord()
 {
-    StartTransaction();
     DetachStorageDetails(false);
     btnCapacity->setVisible(false);
     BeginNoAutoEdit();
@@ -1015,7 +1021,6 @@ void TfrmCropStorageSetup::EditRecord()
         RefreshStorageTrees();
         return;
     }
-    StartTransaction();
     BeginNoAutoEdit();
     if (!dsStorage.Editing())
         dsStorage.Edit();
@@ -1440,8 +1445,11 @@ void TfrmCropStorageSetup::FormBaseShow()
 void TfrmCropStorageSetup::btnCapacityClick()
 {
     const TBusyScope busy;
-    if (!IsReadOnly() && SetupState() == sdsBrowse)
-        actEditExecute(false);
+    if (!IsReadOnly()) {
+        if (SetupState() == sdsBrowse)
+            actEditExecute(false);
+        StartTransaction();
+    }
     OpenWaterStorageDetails();
 }
 
@@ -1460,20 +1468,52 @@ void TfrmCropStorageSetup::RefreshGridChoices()
 
 void TfrmCropStorageSetup::OpenWaterStorageDetails() {}
 
-void TfrmCropStorageSetup::OpenMachinerySetup() {}
+int TfrmCropStorageSetup::RunModal(QDialog& aDialog)
+{
+    return fModalRunner ? fModalRunner(aDialog) : aDialog.exec();
+}
+
+void TfrmCropStorageSetup::OpenMachinerySetup()
+{
+    // The machines are another form's; without it registered the button does nothing.
+    if (!ServiceLocator().HasService<TfrmCropMachinerySetup>())
+        return;
+    const std::shared_ptr<TfrmCropMachinerySetup> machines =
+        ServiceLocator().GetService<TfrmCropMachinerySetup>();
+    RunModal(*machines);
+}
 
 bool TfrmCropStorageSetup::OpenWaterLicenceSetup()
 {
-    return false;
+    TfrmCropWaterLicence licences(nullptr, LookupDatabase());
+    RunModal(licences);
+    return licences.LicChanged();
 }
 
-void TfrmCropStorageSetup::OpenDeliveryLocations() {}
+void TfrmCropStorageSetup::OpenDeliveryLocations()
+{
+    TfrmCropDeliveryLocation locations(nullptr, LookupDatabase());
+    RunModal(locations);
+}
 
-void TfrmCropStorageSetup::OpenDeliveryGroups(int32_t /*aHomeModule*/) {}
+void TfrmCropStorageSetup::OpenDeliveryGroups(int32_t aHomeModule)
+{
+    TfrmCropDeliveryGroup groups(nullptr, LookupDatabase());
+    groups.ShowHomeModule(aHomeModule);
+    RunModal(groups);
+}
+
+TMainDatabaseFactory TfrmCropStorageSetup::LookupDatabase()
+{
+    return TMainDatabaseFactory([this] { return &SetupDatabase(); });
+}
 
 void TfrmCropStorageSetup::btnPumpsClick()
 {
-    OpenMachinerySetup();
+    {
+        const TBusyScope busy;
+        OpenMachinerySetup();
+    }
     LoadChoices();
     RefreshGridChoices();
 }
@@ -1516,7 +1556,6 @@ void TfrmCropStorageSetup::btnLicence_DeleteClick()
 
 void TfrmCropStorageSetup::btnOpenWaterLicenceSetupClick()
 {
-    const TBusyScope busy;
     if (OpenWaterLicenceSetup()) {
         LoadChoices();
         RefreshGridChoices();
@@ -1539,7 +1578,10 @@ void TfrmCropStorageSetup::btnOpenClientsClick()
 
 void TfrmCropStorageSetup::btnOpenDeliveryLocationsClick()
 {
-    OpenDeliveryLocations();
+    {
+        const TBusyScope busy;
+        OpenDeliveryLocations();
+    }
     LoadChoices();
     if (!dsStorage.Editing()) {
         PopulateDeliveryTree();
@@ -1549,6 +1591,9 @@ void TfrmCropStorageSetup::btnOpenDeliveryLocationsClick()
 
 void TfrmCropStorageSetup::btnOpenDeliveryGroupClick()
 {
-    OpenDeliveryGroups(fCroppingLoaded ? 0 : 1);
+    {
+        const TBusyScope busy;
+        OpenDeliveryGroups(fCroppingLoaded ? 0 : 1);
+    }
     LoadChoices();
 }

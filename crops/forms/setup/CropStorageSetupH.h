@@ -16,6 +16,7 @@
 
 class IQvActiveModuleProvider;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,7 +46,7 @@ public:
     ~TfrmCropStorageSetup() override;
 
     // The dialogs the form opens, as it shows them; a test answers them without a modal loop.
-    using TModalRunner = std::function<int(QWidget& aDialog)>;
+    using TModalRunner = std::function<int(QDialog& aDialog)>;
     void SetModalRunner(TModalRunner aRunner) { fModalRunner = std::move(aRunner); }
 
     TQuorvelModules SourceModule() const { return fSourceModule; }
@@ -202,6 +203,9 @@ private:
     bool OpenWaterLicenceSetup();
     void OpenDeliveryLocations();
     void OpenDeliveryGroups(int32_t aHomeModule);
+    int RunModal(QDialog& aDialog);
+    // The connection the dialogs that change the lookups work on.
+    TMainDatabaseFactory LookupDatabase();
     int32_t PageStorageType() const;
     QComboBox* PagePropertyCombo() const;
     QLineEdit* PageNameEdit() const;

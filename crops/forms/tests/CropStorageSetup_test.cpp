@@ -5,6 +5,8 @@
 
 #include "crops/forms/CropTreeRulesP.h"
 #include "crops/forms/Crops.Forms.Registration.h"
+#include "crops/forms/setup/CropDeliveryListsH.h"
+#include "crops/forms/setup/CropMachinerySetupH.h"
 #include "crops/forms/setup/CropSetupControlsH.h"
 #include "crops/forms/setup/CropStorageSetupH.h"
 #include "crops/forms/tests/CropSetupTestSupport.h"
@@ -15,6 +17,7 @@
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvTreeView.h"
 
 #include <QAction>
@@ -96,7 +99,7 @@ protected:
             nullptr, std::make_shared<TModule>(aModule),
             std::make_shared<TGrantedItems>(std::move(aGranted)),
             TMainDatabaseFactory([this] { return fDb.get(); }));
-        form->SetModalRunner([](QWidget&) { return 0; });
+        form->SetModalRunner([this](QDialog& aDialog) { return Answer ? Answer(aDialog) : 0; });
         return form;
     }
 
@@ -159,6 +162,8 @@ protected:
         }
     }
     const QStringList WaterTables{"Strg", "Meter", "WatStoLic", "VolDetails"};
+    // What the user does in the dialog the form opens.
+    std::function<int(QDialog&)> Answer;
 };
 
 } // namespace
@@ -490,6 +495,91 @@ TEST_P(CropStorageSetupTest, ADeliveryStorageHasNoNameAndOneForEachClientLocatio
     form->actDelete->trigger();
     EXPECT_TRUE(StorageNames().isEmpty());
     EXPECT_EQ(0, form->tvDelivery->RootCount());
+}
+
+TEST_P(CropStorageSetupTest, WhatTheDialogsAddCanBeChosenAtOnce)
+{
+    TCropMain main;
+    AddStorage(WaterStorageType, "Top Dam", 1, {{"WaterStorageTypeID", 1}, {"VolumeUnitID", 3}});
+    Insert("Client", {{"Client Name", "Smith"}});
+    auto form = Form();
+    const auto items = [](const QComboBox* aCombo) {
+        QStringList texts;
+        for (int i = 0; i < aCombo->count(); ++i)
+            texts << aCombo->itemText(i);
+        return texts;
+    };
+
+    // A licence posted in its dialog is offered by the rows already there.
+    form->pcMain->setCurrentIndex(spWater);
+    QTest::mouseClick(form->btnLicence_New, Qt::LeftButton);
+    EXPECT_EQ(sdsEdit, form->SetupState());
+    Answer = [](QDialog& aDialog) {
+        auto& licences = dynamic_cast<TfrmCropWaterLicence&>(aDialog);
+        licences.dsWaterLicence.Append();
+        licences.dsWaterLicence.SetFieldValue("WatLic", "WL-2");
+        licences.dsWaterLicence.Post();
+        return 0;
+    };
+    QTest::mouseClick(form->btnOpenWaterLicenceSetup, Qt::LeftButton);
+    EXPECT_EQ(QStringList({"", "WL-2"}), items(CellCombo(form->dbgrdWaterLicence, 0, 0)));
+
+    // The pumps come from the machinery set-up the container makes.
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance<IUacPermission>(std::make_shared<TGrantedItems>(Cropping))
+        .Implements<IUacPermission>();
+    TMvDataBase* db = fDb.get();
+    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
+        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
+    RegisterCropSetupForms(GlobalContainer());
+    GlobalContainer().Build();
+    bool machinery = false;
+    Answer = [&](QDialog& aDialog) {
+        machinery = dynamic_cast<TfrmCropMachinerySetup*>(&aDialog) != nullptr;
+        Insert("Machinery", {{"MachineName", "Bore Pump"}});
+        return 0;
+    };
+    QTest::mouseClick(form->btnMeters_New, Qt::LeftButton);
+    QTest::mouseClick(form->btnPumps, Qt::LeftButton);
+    ResetGlobalContainer();
+    EXPECT_TRUE(machinery);
+    EXPECT_EQ(QStringList({"", "Bore Pump"}), items(CellCombo(form->dbgrdMeters, 0, 0)));
+    form->actCancel->trigger();
+
+    // The groups dialog shows and makes the cropping side's groups while the crop window exists.
+    form->pcMain->setCurrentIndex(spDelivery);
+    form->actNew->trigger();
+    int homeModule = -1;
+    Answer = [&](QDialog& aDialog) {
+        auto& groups = dynamic_cast<TfrmCropDeliveryGroup&>(aDialog);
+        homeModule = groups.HomeModule;
+        groups.dsDeliveryGroup.Append();
+        groups.dsDeliveryGroup.SetFieldValue("DeliveryGroup", "Barley");
+        groups.dsDeliveryGroup.Post();
+        return 0;
+    };
+    QTest::mouseClick(form->btnOpenDeliveryGroup, Qt::LeftButton);
+    EXPECT_EQ(0, homeModule);
+    EXPECT_EQ(QStringList({"", "Barley"}), items(form->cmbDeliveryGroup));
+    Answer = [](QDialog& aDialog) {
+        auto& locations = dynamic_cast<TfrmCropDeliveryLocation&>(aDialog);
+        locations.dsDeliveryLocations.Append();
+        locations.dsDeliveryLocations.SetFieldValue("DelLoc", "Port");
+        locations.dsDeliveryLocations.Post();
+        return 0;
+    };
+    QTest::mouseClick(form->btnOpenDeliveryLocations, Qt::LeftButton);
+    EXPECT_EQ(QStringList({"", "Port"}), items(form->cmbLocation));
+    EXPECT_EQ(sdsNew, form->SetupState()) << "the new storage is still being made";
+
+    // What the dialogs stored stays when the storage's edit is cancelled.
+    form->actCancel->trigger();
+    for (const char* table : {"WatLic", "PrdGrp", "ProdDelLoc", "Machinery"}) {
+        QSqlQuery q = fDb->Execute(QString("SELECT COUNT(*) FROM %1").arg(fDb->QuoteName(table)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(1, q.value(0).toInt()) << table;
+    }
 }
 
 TEST_P(CropStorageSetupTest, TheContainerMakesTheFormAndTheSharedReferenceIsClearedWithIt)
