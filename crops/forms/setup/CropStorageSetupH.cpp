@@ -8,6 +8,8 @@
 #include "crops/forms/setup/CropDeliveryListsH.h"
 #include "crops/forms/setup/CropMachinerySetupH.h"
 #include "crops/forms/setup/CropSetupControlsH.h"
+#include "crops/forms/setup/CropWaterStorageDetailsH.h"
+#include "crops/inventory/CropInventoryI.h"
 #include "crops/trees/CropStorageTreeP.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/MvNexusDB.h"
@@ -1466,7 +1468,16 @@ void TfrmCropStorageSetup::RefreshGridChoices()
     refill(dbgrdWaterLicence, fLicences);
 }
 
-void TfrmCropStorageSetup::OpenWaterStorageDetails() {}
+void TfrmCropStorageSetup::OpenWaterStorageDetails()
+{
+    std::shared_ptr<ILevelVolumeCurveFactory> curves;
+    if (ServiceLocator().HasService<ILevelVolumeCurveFactory>())
+        curves = ServiceLocator().GetService<ILevelVolumeCurveFactory>();
+    TfrmWaterStorageDetails details(nullptr, *this, std::move(curves));
+    if (IsReadOnly())
+        details.SetIsReadOnly(true);
+    RunModal(details);
+}
 
 int TfrmCropStorageSetup::RunModal(QDialog& aDialog)
 {

@@ -592,15 +592,7 @@ TEST_P(CropProductSetupTest, TheTestsButtonOpensTheTestsSetUpAndOffersTheNutrien
     EXPECT_TRUE(Searches.isEmpty());
 
     ResetGlobalContainer();
-    GlobalContainer()
-        .RegisterInstance<IUacPermission>(
-            std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}))
-        .Implements<IUacPermission>();
-    TMvDataBase* db = fDb.get();
-    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(GlobalContainer());
-    GlobalContainer().Build();
+    RegisterSetupForms(GlobalContainer(), fDb.get(), {CroppingSetupAccessItem});
     bool opened = false;
     SearchAnswer = [&](QDialog& aDialog) {
         opened = dynamic_cast<TfrmCropActivityTestSetup*>(&aDialog) != nullptr;

@@ -1,10 +1,13 @@
 #pragma once
 
 // What the set-up form tests share: a permission that grants exactly the access items given,
-// and the module the form is opened for.
+// the module the form is opened for, and a container that makes the set-up forms.
 
 #include "access/UacRegModule.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
+#include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/Crops.Forms.Registration.h"
+#include "platform/ioc/IocContainer.h"
 
 #include <set>
 
@@ -34,3 +37,16 @@ public:
 private:
     TQuorvelModules fModule;
 };
+
+// The services the set-up forms are made with (the permission granting aGranted, the database
+// aDb) and the forms themselves, registered and built.
+inline void RegisterSetupForms(TContainer& aContainer, TMvDataBase* aDb, std::set<int32_t> aGranted)
+{
+    aContainer
+        .RegisterInstance<IUacPermission>(std::make_shared<TGrantedItems>(std::move(aGranted)))
+        .Implements<IUacPermission>();
+    aContainer.RegisterType<TMainDatabaseFactory>().DelegateTo(
+        [aDb] { return std::make_shared<TMainDatabaseFactory>([aDb] { return aDb; }); });
+    RegisterCropSetupForms(aContainer);
+    aContainer.Build();
+}

@@ -9,7 +9,9 @@
 #include "crops/forms/setup/CropMachinerySetupH.h"
 #include "crops/forms/setup/CropSetupControlsH.h"
 #include "crops/forms/setup/CropStorageSetupH.h"
+#include "crops/forms/setup/CropWaterStorageDetailsH.h"
 #include "crops/forms/tests/CropSetupTestSupport.h"
+#include "crops/inventory/CropInventoryI.h"
 #include "crops/tests/CropsTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -18,15 +20,22 @@
 #include "core/startup/QvDatabaseRegModule.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/controls/MvDBGrid.h"
 #include "ui/controls/MvTreeView.h"
+#include "ui/forms/MvValid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -46,6 +55,42 @@ public:
 
 private:
     TMvTreeView fTree;
+};
+
+// A curve of straight lines between its points, sorted by height.
+class TStraightCurve : public ILevelVolumeCurve
+{
+public:
+    void AddPoint(const TCurvePoint& aPoint) override { fPoints.push_back(aPoint); }
+    void SetInterpolated(bool) override {}
+    void SetFragments(int32_t) override {}
+    bool KnownY(float aY, std::vector<TCurvePoint>& aHits) override
+    {
+        std::vector<TCurvePoint> points = fPoints;
+        std::sort(points.begin(), points.end(),
+                  [](const TCurvePoint& a, const TCurvePoint& b) { return a.Y < b.Y; });
+        for (size_t i = 1; i < points.size(); ++i) {
+            const TCurvePoint& low = points[i - 1];
+            const TCurvePoint& high = points[i];
+            if (aY < low.Y || aY > high.Y || high.Y == low.Y)
+                continue;
+            aHits.push_back({low.X + (high.X - low.X) * (aY - low.Y) / (high.Y - low.Y), aY});
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<TCurvePoint> fPoints;
+};
+
+class TStraightCurves : public ILevelVolumeCurveFactory
+{
+public:
+    std::unique_ptr<ILevelVolumeCurve> CreateCurve() override
+    {
+        return std::make_unique<TStraightCurve>();
+    }
 };
 
 const std::set<int32_t> Cropping{CroppingSetupAccessItem, 19, PropertyAccessItemID};
@@ -85,6 +130,12 @@ protected:
                             {"Measurement Type ID", 10},
                             {"Abbrev", "ML"},
                             {"Description", "megalitre"},
+                            {"Factor", 1.0},
+                            {"Common", true}});
+        Insert("MeasUnit", {{"Measurement Units ID", 4},
+                            {"Measurement Type ID", 5},
+                            {"Abbrev", "m"},
+                            {"Description", "metre"},
                             {"Factor", 1.0},
                             {"Common", true}});
         Insert("WST", {{"WaterStorageTypeID", 1}, {"WaterStorageType", "Dam"}});
@@ -164,6 +215,42 @@ protected:
     const QStringList WaterTables{"Strg", "Meter", "WatStoLic", "VolDetails"};
     // What the user does in the dialog the form opens.
     std::function<int(QDialog&)> Answer;
+
+    // The levels of the storage as the details grid shows them, and as stored.
+    static QStringList GridLevels(TfrmWaterStorageDetails& aDetails)
+    {
+        QStringList levels;
+        QAbstractItemModel* model = aDetails.grdVolumes->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            levels << model->index(row, 0).data().toString() + u' ' +
+                          model->index(row, 1).data().toString();
+        return levels;
+    }
+    QList<double> StoredDepths()
+    {
+        QList<double> depths;
+        QSqlQuery q = fDb->Execute("SELECT \"Depth\" FROM \"VolDetails\" ORDER BY \"Depth\" DESC");
+        while (q.next())
+            depths << q.value(0).toDouble();
+        return depths;
+    }
+    // Opens the details of the selected water storage and acts in them.
+    void InDetails(TfrmCropStorageSetup& aForm, std::function<void(TfrmWaterStorageDetails&)> aAct)
+    {
+        bool opened = false;
+        Answer = [&](QDialog& aDialog) {
+            auto* details = dynamic_cast<TfrmWaterStorageDetails*>(&aDialog);
+            opened = details != nullptr;
+            if (details) {
+                details->show();
+                aAct(*details);
+            }
+            return 0;
+        };
+        QTest::mouseClick(aForm.btnCapacity, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+        Answer = {};
+    }
 };
 
 } // namespace
@@ -526,14 +613,7 @@ TEST_P(CropStorageSetupTest, WhatTheDialogsAddCanBeChosenAtOnce)
 
     // The pumps come from the machinery set-up the container makes.
     ResetGlobalContainer();
-    GlobalContainer()
-        .RegisterInstance<IUacPermission>(std::make_shared<TGrantedItems>(Cropping))
-        .Implements<IUacPermission>();
-    TMvDataBase* db = fDb.get();
-    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(GlobalContainer());
-    GlobalContainer().Build();
+    RegisterSetupForms(GlobalContainer(), fDb.get(), Cropping);
     bool machinery = false;
     Answer = [&](QDialog& aDialog) {
         machinery = dynamic_cast<TfrmCropMachinerySetup*>(&aDialog) != nullptr;
@@ -582,21 +662,200 @@ TEST_P(CropStorageSetupTest, WhatTheDialogsAddCanBeChosenAtOnce)
     }
 }
 
+TEST_P(CropStorageSetupTest, TheDetailsGenerateLevelsDownToTheDepthBelowGround)
+{
+    TCropMain main;
+    AddStorage(WaterStorageType, "Top Dam", 1, {{"WaterStorageTypeID", 1}, {"VolumeUnitID", 3}});
+    auto form = Form();
+    form->pcMain->setCurrentIndex(spWater);
+    ASSERT_TRUE(form->btnCapacity->isVisibleTo(form.get())) << "a dam is calibrated";
+    const struct
+    {
+        QString Height, Depth, Increment;
+        QList<double> Depths;
+        QString Top, Bottom;
+    } cases[] = {
+        {"2", "-3", "0.5", {2, 1.5, 1, 0.5, 0, -0.5, -1, -1.5, -2, -2.5, -3}, "2.0 0", "-3.0 0"},
+        // An increment that does not divide the range still ends at the depth below ground.
+        {"2", "1", "0.7", {2, 1.3, 0.6, -0.1, -0.8, -1}, "2.0 0", "-1.0 0"},
+        {"3", "0", "1", {3, 2, 1, 0}, "3 0", "0 0"},
+        // Levels a hundredth apart build no error on the way down.
+        {"0.3", "0", "0.01", {}, "0.30 0", "0.00 0"},
+    };
+    TBoxAnswerer boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Increment.toStdString());
+        InDetails(*form, [&](TfrmWaterStorageDetails& aDetails) {
+            EXPECT_EQ("Water Storage Details", aDetails.windowTitle());
+            EXPECT_FALSE(aDetails.btnCalculate->isEnabled() && c.Increment.isEmpty());
+            Type(aDetails.edtHeight, c.Height);
+            Type(aDetails.edtDepth, c.Depth);
+            aDetails.edtDepthExit();
+            Type(aDetails.edtIncrement, c.Increment);
+            Choose(aDetails.cmbFullheight, "m");
+            EXPECT_EQ("m", aDetails.cmbDepth->currentText()) << "the depth follows the height";
+            ASSERT_TRUE(aDetails.btnCalculate->isEnabled());
+            boxes.Answers = {"btnYes"};
+            QTest::mouseClick(aDetails.btnCalculate, Qt::LeftButton);
+            const QStringList shown = GridLevels(aDetails);
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(c.Top, shown.first());
+            EXPECT_EQ(c.Bottom, shown.last());
+            EXPECT_EQ(1, shown.filter(c.Bottom).size()) << "the lowest level once";
+        });
+        const QList<double> depths = StoredDepths();
+        if (!c.Depths.isEmpty()) {
+            ASSERT_EQ(c.Depths.size(), depths.size());
+            for (int i = 0; i < depths.size(); ++i)
+                EXPECT_NEAR(c.Depths[i], depths[i], 1e-9) << i;
+        } else {
+            ASSERT_EQ(31, depths.size());
+            EXPECT_DOUBLE_EQ(0.3 - 29 * 0.01, depths[29]);
+        }
+    }
+    EXPECT_EQ(3u, boxes.Shown.size()) << "each new calculation over existing rows asks first";
+    EXPECT_EQ("All existing Volume data for this storage will be deleted if you proceed.\r\r"
+              "Proceed?",
+              boxes.Last().Text);
+
+    // No keeps the rows; the save stores the storage's calibration with its rows.
+    InDetails(*form, [&](TfrmWaterStorageDetails& aDetails) {
+        boxes.Answers = {"btnNo"};
+        QTest::mouseClick(aDetails.btnCalculate, Qt::LeftButton);
+        EXPECT_EQ(31, GridLevels(aDetails).size());
+        Type(aDetails.edtHeight, "2");
+        Type(aDetails.edtDepth, "-3");
+        aDetails.edtDepthExit();
+        EXPECT_EQ("3", aDetails.edtDepth->text());
+        Type(aDetails.edtIncrement, "0.5");
+        boxes.Answers = {"btnYes"};
+        QTest::mouseClick(aDetails.btnCalculate, Qt::LeftButton);
+    });
+    form->actSave->trigger();
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+    QSqlQuery stored = fDb->Execute("SELECT \"HtAboveGrnd\", \"DpthBlwGrnd\", \"Increment\", "
+                                    "\"HtAboveGrndUnitID\" FROM \"Strg\"");
+    ASSERT_TRUE(stored.next());
+    EXPECT_DOUBLE_EQ(2, stored.value(0).toDouble());
+    EXPECT_DOUBLE_EQ(3, stored.value(1).toDouble()) << "-3 is stored as 3";
+    EXPECT_DOUBLE_EQ(0.5, stored.value(2).toDouble());
+    EXPECT_EQ(4, stored.value(3).toInt());
+    EXPECT_EQ(11, StoredDepths().size());
+
+    // A cancelled edit takes the new levels away with it.
+    InDetails(*form, [&](TfrmWaterStorageDetails& aDetails) {
+        Type(aDetails.edtIncrement, "1");
+        boxes.Answers = {"btnYes"};
+        QTest::mouseClick(aDetails.btnCalculate, Qt::LeftButton);
+        EXPECT_EQ(6, GridLevels(aDetails).size());
+    });
+    form->actCancel->trigger();
+    EXPECT_EQ(11, StoredDepths().size());
+}
+
+TEST_P(CropStorageSetupTest, UpdateFillsTheVolumesFromTheCurveAndTheTableAndGraphPrint)
+{
+    TCropMain main;
+    const int32_t dam =
+        AddStorage(WaterStorageType, "Top Dam", 1,
+                   {{"WaterStorageTypeID", 1}, {"VolumeUnitID", 3}, {"HtAboveGrndUnitID", 4}});
+    for (double depth : {2.0, 1.0, 0.0, -1.0, -2.0})
+        Insert("VolDetails", {{"StorageID", dam}, {"Depth", depth}, {"Volume", 0.0}});
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance<ILevelVolumeCurveFactory>(std::make_shared<TStraightCurves>())
+        .Implements<ILevelVolumeCurveFactory>();
+    GlobalContainer().Build();
+    auto form = Form();
+    form->pcMain->setCurrentIndex(spWater);
+    QTemporaryDir folder;
+    int printed = 0;
+    InDetails(*form, [&](TfrmWaterStorageDetails& aDetails) {
+        auto* panel = aDetails.findChild<TMvValidation*>();
+        ASSERT_NE(nullptr, panel);
+        QTest::mouseClick(aDetails.btnUpdateChart, Qt::LeftButton);
+        EXPECT_EQ("Please enter the maximum Volume (at 2 m) and at least one other volume in the "
+                  "grid next to the chart.",
+                  panel->Label()->text());
+        TMvDataSource& levels = form->dsVolDetails;
+        levels.First();
+        levels.Edit();
+        levels.SetFieldValue("Volume", 40.0);
+        levels.Post();
+        QTest::mouseClick(aDetails.btnUpdateChart, Qt::LeftButton);
+        EXPECT_EQ("Please enter at least two Volumes for Depths, in the grid next to the chart.",
+                  panel->Label()->text());
+        levels.Next();
+        levels.Next();
+        levels.Edit();
+        levels.SetFieldValue("Volume", 20.0);
+        levels.Post();
+        QTest::mouseClick(aDetails.btnUpdateChart, Qt::LeftButton);
+        EXPECT_EQ(QStringList({"2 40", "1 30", "0 20", "-1 10", "-2 0"}), GridLevels(aDetails))
+            << "every level from the curve; the lowest keeps 0";
+        EXPECT_EQ(5, aDetails.Series1->count());
+        EXPECT_EQ(QPointF(0, -2), aDetails.Series1->at(0)) << "drawn from the lowest level";
+        ASSERT_EQ(3, aDetails.ChartTitle().size());
+        EXPECT_TRUE(aDetails.ChartTitle()[2].startsWith("Hillside - Top Dam at "));
+
+        aDetails.SetPrinterFactory([&] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(folder.filePath(QString("print%1.pdf").arg(++printed)));
+            return printer;
+        });
+        QTest::mouseClick(aDetails.btnPrintChart, Qt::LeftButton);
+    });
+    ResetGlobalContainer();
+    ASSERT_EQ(2, printed) << "the table, then the graph";
+    const auto text = [&](int aFile) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", folder.filePath(QString("print%1.pdf").arg(aFile)), "-"});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString table = text(1);
+    EXPECT_TRUE(table.contains("Volumetric Data")) << qPrintable(table);
+    EXPECT_TRUE(table.contains("Hillside - Top Dam at")) << qPrintable(table);
+    EXPECT_TRUE(table.contains(QRegularExpression("-1\\s+10"))) << qPrintable(table);
+    const QString graph = text(2);
+    EXPECT_TRUE(graph.contains("Volumetric Graph")) << qPrintable(graph);
+    EXPECT_TRUE(graph.contains("Volume in ML")) << qPrintable(graph);
+}
+
+TEST_P(CropStorageSetupTest, ReadOnlyDetailsStillOpenAndChangeNothing)
+{
+    TCropMain main;
+    const int32_t dam =
+        AddStorage(WaterStorageType, "Top Dam", 1, {{"WaterStorageTypeID", 1}, {"Increment", 1.0}});
+    Insert("VolDetails", {{"StorageID", dam}, {"Depth", 1.0}, {"Volume", 5.0}});
+    auto form = Form(TQuorvelModules::qmFinancial);
+    form->pcMain->setCurrentIndex(spWater);
+    ASSERT_TRUE(form->IsReadOnly());
+    EXPECT_TRUE(form->btnCapacity->isEnabled());
+    EXPECT_TRUE(form->dbgrdMeters->isEnabled()) << "the grids still scroll";
+    EXPECT_EQ(QAbstractItemView::NoEditTriggers, form->dbgrdMeters->editTriggers());
+    InDetails(*form, [&](TfrmWaterStorageDetails& aDetails) {
+        EXPECT_TRUE(aDetails.IsReadOnly());
+        EXPECT_FALSE(aDetails.btnCalculate->isEnabled());
+        EXPECT_FALSE(aDetails.btnUpdateChart->isEnabled());
+        EXPECT_FALSE(aDetails.edtHeight->isEnabled());
+        EXPECT_TRUE(aDetails.btnClose->isEnabled());
+        EXPECT_FALSE(aDetails.grdVolumes->Options().testFlag(TMvDBGrid::dgEditing));
+        EXPECT_EQ(QStringList({"1 5"}), GridLevels(aDetails));
+    });
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+}
+
 TEST_P(CropStorageSetupTest, TheContainerMakesTheFormAndTheSharedReferenceIsClearedWithIt)
 {
     AddStorage(InventoryStorageType, "Shed", 1);
     TContainer container;
-    container.RegisterInstance<IUacPermission>(std::make_shared<TGrantedItems>(Cropping))
-        .Implements<IUacPermission>();
     container
         .RegisterInstance<IQvActiveModuleProvider>(
             std::make_shared<TModule>(TQuorvelModules::qmCropping))
         .Implements<IQvActiveModuleProvider>();
-    TMvDataBase* db = fDb.get();
-    container.RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(container);
-    container.Build();
+    RegisterSetupForms(container, fDb.get(), Cropping);
     auto form = container.Resolve<TfrmCropStorageSetup>();
     ASSERT_NE(nullptr, form);
     EXPECT_FALSE(form->IsReadOnly());
