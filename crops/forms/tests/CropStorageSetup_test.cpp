@@ -17,12 +17,18 @@
 
 #include "access/UacAuth.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
+#include "core/options/QvOptionsIntf.h"
+#include "core/options/QvOptionsRegModule.h"
+#include "core/options/db/OptionStorageDbP.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/inventory/CropInventoryFormsI.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/options/QvFixedOptionsContext.h"
 #include "ui/controls/MvDBGrid.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/forms/MvValid.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -844,7 +850,106 @@ TEST_P(CropStorageSetupTest, ReadOnlyDetailsStillOpenAndChangeNothing)
         EXPECT_FALSE(aDetails.grdVolumes->Options().testFlag(TMvDBGrid::dgEditing));
         EXPECT_EQ(QStringList({"1 5"}), GridLevels(aDetails));
     });
+    // Without levels there is nothing to print.
+    fDb->Execute("DELETE FROM \"VolDetails\"");
+    form->RefreshStorageTrees();
+    InDetails(*form, [&](TfrmWaterStorageDetails& aDetails) {
+        int printers = 0;
+        aDetails.SetPrinterFactory([&] {
+            ++printers;
+            return std::make_unique<QPrinter>();
+        });
+        QTest::mouseClick(aDetails.btnPrintChart, Qt::LeftButton);
+        EXPECT_EQ(0, printers);
+        EXPECT_EQ("No data to print", aDetails.findChild<TMvValidation*>()->Label()->text());
+    });
     EXPECT_EQ(sdsBrowse, form->SetupState());
+}
+
+TEST_P(CropStorageSetupTest, AStorageAnotherUserDeletedIsReportedAndTheTreeRebuilt)
+{
+    TCropMain main;
+    AddStorage(InventoryStorageType, "Shed", 1);
+    const int32_t barn = AddStorage(InventoryStorageType, "Barn", 1);
+    AddStorage(WaterStorageType, "Tank", 1,
+               {{"WaterStorageTypeID", 2}, {"VolumeUnitID", 3}, {"ManagedByAllocation", true}});
+    auto form = Form();
+    TBoxAnswerer boxes;
+    SelectNode(form->tvStorage, "Barn");
+    fDb->Execute("DELETE FROM \"Strg\" WHERE \"StorageID\" = ?", {barn});
+    form->actEdit->trigger();
+    ASSERT_EQ(1u, boxes.Shown.size());
+    EXPECT_EQ("This storage has been deleted by another user. Click OK to refresh the list of "
+              "storages.",
+              boxes.Last().Text);
+    EXPECT_EQ(sdsBrowse, form->SetupState());
+    EXPECT_EQ(QStringList({"Creek Flats", "Hillside", "  Shed"}), Texts(*form->tvStorage));
+
+    // An allocation shows its tick, not the calibration.
+    form->pcMain->setCurrentIndex(spWater);
+    EXPECT_TRUE(form->chkMgdByAllocation->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->chkMgdByAllocation->isChecked());
+    EXPECT_FALSE(form->btnCapacity->isVisibleTo(form.get()));
+    form->chkMgdByAllocation->click();
+    EXPECT_EQ(sdsEdit, form->SetupState()) << "the tick starts the edit";
+    form->actSave->trigger();
+    EXPECT_EQ(1u, boxes.Shown.size());
+    QSqlQuery q = fDb->Execute("SELECT \"ManagedByAllocation\" FROM \"Strg\" WHERE "
+                               "\"StorageTypeID\" = 3");
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.value(0).toBool());
+}
+
+TEST_P(CropStorageSetupTest, HelpFollowsTheModuleAndTheAnimalViewAndTheInventoryReloadsAfter)
+{
+    int topic = 0;
+    QvApp::SetHelpHandler([&topic](int, int aData) {
+        topic = aData;
+        return true;
+    });
+    fDb->CreateTable(BuildTableDefinition("QvStart")->Table);
+    TOptionStorageDB::Install();
+    ResetGlobalContainer();
+    TQvOptionsRegModule().Load(GlobalContainer());
+    GlobalContainer().RegisterInstance<IQvOptionsContext>(
+        std::make_shared<QvTest::TFixedOptionsContext>());
+    TMvDataBase* db = fDb.get();
+    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
+        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
+    GlobalContainer().Build();
+    const struct
+    {
+        TQuorvelModules Module;
+        QString AnimalView;
+        int Topic;
+    } cases[] = {{TQuorvelModules::qmCropping, "avtMobs", 14020},
+                 {TQuorvelModules::qmLivestock, "avtMobs", 15190},
+                 {TQuorvelModules::qmLivestock, "avtIndividuals", 12200},
+                 {TQuorvelModules::qmFinancial, "", 12200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Topic);
+        auto options = ServiceLocator().GetService<IQvOptions>();
+        options->RemoveSection("Livestock", TOptionType::otUserRoamingDataSpecific);
+        if (!c.AnimalView.isEmpty())
+            options->SaveSingleString("Livestock", TOptionType::otUserRoamingDataSpecific,
+                                      "AnimalView", c.AnimalView);
+        auto form = Form(c.Module);
+        topic = 0;
+        form->actHelp->trigger();
+        EXPECT_EQ(c.Topic, topic);
+    }
+    QvApp::SetHelpHandler({});
+    ResetGlobalContainer();
+
+    struct TInventory : ICropInventoryWindow
+    {
+        int Reloads = 0;
+        void pgMainChange() override { ++Reloads; }
+    } inventory;
+    CropInventoryWindow() = &inventory;
+    Form().reset();
+    CropInventoryWindow() = nullptr;
+    EXPECT_EQ(1, inventory.Reloads) << "the inventory shows what the set-up changed";
 }
 
 TEST_P(CropStorageSetupTest, TheContainerMakesTheFormAndTheSharedReferenceIsClearedWithIt)
