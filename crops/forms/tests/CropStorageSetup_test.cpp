@@ -31,6 +31,7 @@
 #include "ui/forms/Qv.UI.Application.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLineSeries>
