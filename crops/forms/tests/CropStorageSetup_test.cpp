@@ -755,6 +755,21 @@ TEST_P(CropStorageSetupTest, TheDetailsGenerateLevelsDownToTheDepthBelowGround)
         boxes.Answers = {"btnYes"};
         QTest::mouseClick(aDetails.btnCalculate, Qt::LeftButton);
         EXPECT_EQ(6, GridLevels(aDetails).size());
+        // Without a registered curve the volumes are checked and left as typed.
+        TMvDataSource& levels = form->dsVolDetails;
+        for (int row : {0, 2}) {
+            levels.First();
+            levels.MoveBy(row);
+            levels.Edit();
+            levels.SetFieldValue("Volume", 50.0 - row * 10);
+            levels.Post();
+        }
+        const int drawn = aDetails.Series1->count();
+        QTest::mouseClick(aDetails.btnUpdateChart, Qt::LeftButton);
+        EXPECT_EQ(QStringList({"2 50", "1 0", "0 30", "-1 0", "-2 0", "-3 0"}),
+                  GridLevels(aDetails));
+        EXPECT_EQ(11, drawn) << "the graph of the stored levels, drawn on opening";
+        EXPECT_EQ(drawn, aDetails.Series1->count()) << "not drawn again";
     });
     form->actCancel->trigger();
     EXPECT_EQ(11, StoredDepths().size());
