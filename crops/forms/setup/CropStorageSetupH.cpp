@@ -218,6 +218,7 @@ void TfrmCropStorageSetup::BuildLeft()
             tvDeliveryChange(static_cast<TMvTreeNode*>(aItem));
     });
     connect(CmbPropFilter, &QComboBox::currentIndexChanged, this, [this] {
+        FillPropertyCombos();
         PopulatePropertyStorageTree();
         if (tvStorage->RootCount() > 0 && !tvStorage->Selected())
             tvStorage->setCurrentItem(tvStorage->Root(0));
@@ -508,7 +509,6 @@ void TfrmCropStorageSetup::LoadChoices()
     };
     // The properties the module may use, by name.
     fProperties.clear();
-    QList<std::pair<int32_t, QString>> properties;
     if (fPermission) {
         TDbTable property(&SetupDatabase());
         property.SetTableName(QStringLiteral("Property"));
@@ -520,11 +520,9 @@ void TfrmCropStorageSetup::LoadChoices()
             const QVariant id = property.FieldValue(QStringLiteral("PropertyID"));
             const QString name = property.FieldValue(QStringLiteral("PropertyName")).toString();
             fProperties.append({id, name});
-            properties.append({id.toInt(), name});
         }
     }
-    for (QComboBox* combo : {cmbInvProperty, cmbProdProperty, cmbWaterProperty})
-        FillCombo(combo, properties);
+    FillPropertyCombos();
     const QString units =
         QStringLiteral("SELECT \"Measurement Units ID\", \"Abbrev\" FROM \"MeasUnit\" WHERE "
                        "\"Common\" = ? AND \"Measurement Type ID\" IN (%1) ORDER BY \"Abbrev\"");
@@ -556,6 +554,19 @@ void TfrmCropStorageSetup::LoadChoices()
                              "\"IsActive\" IS NULL OR \"IsActive\" <> ? ORDER BY \"WatLic\""),
               {false}))
         fLicences.append({id, name});
+}
+
+void TfrmCropStorageSetup::FillPropertyCombos()
+{
+    // A property chosen in the filter is the only one the storages can be given.
+    const QVariant chosen =
+        CmbPropFilter->currentIndex() > 0 ? CmbPropFilter->currentData() : QVariant();
+    QList<std::pair<int32_t, QString>> properties;
+    for (const TChoice& property : fProperties)
+        if (!chosen.isValid() || chosen.toInt() == property.ID.toInt())
+            properties.append({property.ID.toInt(), property.Name});
+    for (QComboBox* combo : {cmbInvProperty, cmbProdProperty, cmbWaterProperty})
+        FillCombo(combo, properties);
 }
 
 void TfrmCropStorageSetup::LoadPropertyFilter()

@@ -165,6 +165,7 @@ private:
     void ApplyDeliveryTabPermission();
     void LoadChoices();
     void LoadPropertyFilter();
+    void FillPropertyCombos();
     void LoadClientFilter();
     void PopulatePropertyStorageTree();
     void PopulateDeliveryTree();

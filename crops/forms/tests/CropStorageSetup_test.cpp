@@ -307,6 +307,7 @@ TEST_P(CropStorageSetupTest, ThePropertyTreeItsFilterAndAPropertyNodeWithNothing
 
     Choose(form->CmbPropFilter, "Hillside");
     EXPECT_EQ(QStringList({"Hillside", "  Shed"}), Texts(*form->tvStorage));
+    EXPECT_EQ(2, form->cmbInvProperty->count()) << "the blank and the chosen property";
     form->pcMain->setCurrentIndex(spProduce);
     EXPECT_EQ(QStringList({"Hillside", "  Silo"}), Texts(*form->tvStorage));
     Choose(form->CmbPropFilter, "Show All");
