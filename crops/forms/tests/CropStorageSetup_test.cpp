@@ -919,44 +919,12 @@ TEST_P(CropStorageSetupTest, AStorageAnotherUserDeletedIsReportedAndTheTreeRebui
 
 TEST_P(CropStorageSetupTest, HelpFollowsTheModuleAndTheAnimalViewAndTheInventoryReloadsAfter)
 {
-    int topic = 0;
-    QvApp::SetHelpHandler([&topic](int, int aData) {
-        topic = aData;
-        return true;
-    });
-    fDb->CreateTable(BuildTableDefinition("QvStart")->Table);
-    TOptionStorageDB::Install();
-    ResetGlobalContainer();
-    TQvOptionsRegModule().Load(GlobalContainer());
-    GlobalContainer().RegisterInstance<IQvOptionsContext>(
-        std::make_shared<QvTest::TFixedOptionsContext>());
-    TMvDataBase* db = fDb.get();
-    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    GlobalContainer().Build();
-    const struct
-    {
-        TQuorvelModules Module;
-        QString AnimalView;
-        int Topic;
-    } cases[] = {{TQuorvelModules::qmCropping, "avtMobs", 14020},
-                 {TQuorvelModules::qmLivestock, "avtMobs", 15190},
-                 {TQuorvelModules::qmLivestock, "avtIndividuals", 12200},
-                 {TQuorvelModules::qmFinancial, "", 12200}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Topic);
-        auto options = ServiceLocator().GetService<IQvOptions>();
-        options->RemoveSection("Livestock", TOptionType::otUserRoamingDataSpecific);
-        if (!c.AnimalView.isEmpty())
-            options->SaveSingleString("Livestock", TOptionType::otUserRoamingDataSpecific,
-                                      "AnimalView", c.AnimalView);
-        auto form = Form(c.Module);
-        topic = 0;
-        form->actHelp->trigger();
-        EXPECT_EQ(c.Topic, topic);
-    }
-    QvApp::SetHelpHandler({});
-    ResetGlobalContainer();
+    ExpectSetupHelpTopics(*fDb,
+                          {{TQuorvelModules::qmCropping, "avtMobs", 14020},
+                           {TQuorvelModules::qmLivestock, "avtMobs", 15190},
+                           {TQuorvelModules::qmLivestock, "avtIndividuals", 12200},
+                           {TQuorvelModules::qmFinancial, "", 12200}},
+                          [this](TQuorvelModules aModule) { return Form(aModule); });
 
     struct TInventory : ICropInventoryWindow
     {
