@@ -512,6 +512,7 @@ TEST_P(CropStorageSetupTest, MetersAndLicencesOfANewWaterStorage)
     ASSERT_TRUE(meters.next());
     EXPECT_EQ("South", meters.value(2).toString());
     EXPECT_FALSE(meters.next());
+    EXPECT_EQ(3, AddStorage(InventoryStorageType, "Barn", 2)) << "numbering goes on above it";
     QSqlQuery licences =
         fDb->Execute("SELECT \"StorageID\", \"WaterLicenceID\" FROM \"WatStoLic\"");
     ASSERT_TRUE(licences.next());
