@@ -101,16 +101,22 @@ TProductDeleteResult DeleteProduct(TDbDatabase& aDb, int32_t aProductID)
     return TProductDeleteResult::Deleted;
 }
 
-TTestDeleteResult DeleteTest(TDbDatabase& aDb, int32_t aActivityID)
+TTestDeleteResult DeleteActivityTemplate(TDbDatabase& aDb, int32_t aActivityID,
+                                         const QStringList& aDetailTables)
 {
     if (AnyRowNaming(aDb, QStringLiteral("AH"), QStringLiteral("ActivityID"), aActivityID))
         return TTestDeleteResult::HasHistory;
     TDbTransaction transaction(aDb);
-    for (const char* table : {"ActTestList", "Act"}) {
-        aDb.Execute(QStringLiteral("DELETE FROM %1 WHERE \"ActivityID\" = ?")
-                        .arg(aDb.QuoteName(QString::fromLatin1(table))),
-                    {aActivityID});
+    for (const QString& table : aDetailTables + QStringList{QStringLiteral("Act")}) {
+        aDb.Execute(
+            QStringLiteral("DELETE FROM %1 WHERE \"ActivityID\" = ?").arg(aDb.QuoteName(table)),
+            {aActivityID});
     }
     transaction.Commit();
     return TTestDeleteResult::Deleted;
+}
+
+TTestDeleteResult DeleteTest(TDbDatabase& aDb, int32_t aActivityID)
+{
+    return DeleteActivityTemplate(aDb, aActivityID, {QStringLiteral("ActTestList")});
 }

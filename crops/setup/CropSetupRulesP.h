@@ -5,6 +5,7 @@
 // each of which removes its detail rows and itself together or not at all.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,11 @@ enum class TProductDeleteResult { Deleted, HasHistory, Referenced, NotFound };
 TProductDeleteResult DeleteProduct(TDbDatabase& aDb, int32_t aProductID);
 
 enum class TTestDeleteResult { Deleted, HasHistory };
+
+// Refuses an activity template used in the activity history; otherwise removes its rows in the
+// detail tables (each naming it by ActivityID) and the template in one transaction.
+TTestDeleteResult DeleteActivityTemplate(TDbDatabase& aDb, int32_t aActivityID,
+                                         const QStringList& aDetailTables);
 
 // Refuses a test used in the activity history; otherwise removes its measurements and the test
 // in one transaction.

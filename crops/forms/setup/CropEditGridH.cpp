@@ -1,0 +1,400 @@
+#include "crops/forms/setup/CropEditGridH.h"
+
+#include "core/options/MvFormatSettings.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+bool IsTextField(TDbFieldType aType)
+{
+    return aType == TDbFieldType::ftShortString || aType == TDbFieldType::ftWideString ||
+           aType == TDbFieldType::ftNullString || aType == TDbFieldType::ftBlobMemo;
+}
+
+// Keeps the editor it opened, so that a post can first take what is being typed.
+class TTrackingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem& aOption,
+                          const QModelIndex& aIndex) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(aParent, aOption, aIndex);
+        Editor = editor;
+        return editor;
+    }
+
+    mutable QPointer<QWidget> Editor;
+};
+
+} // namespace
+
+void ReportCropSetupError(const std::exception& aError)
+{
+    if (dynamic_cast<const ECropSetupRefused*>(&aError))
+        return;
+    HandleUnhandledException(aError);
+}
+
+TCropEditGridModel::TCropEditGridModel(QObject* aParent)
+    : TMvDataSourceModel(aParent)
+{}
+
+void TCropEditGridModel::SetSource(TMvDataSource* aSource)
+{
+    if (DataSource())
+        disconnect(DataSource(), nullptr, this, nullptr);
+    SetDataSource(aSource);
+    fShowsInsertRow = InsertRow() >= 0;
+    if (!aSource)
+        return;
+    connect(aSource, &TMvDataSource::StateChanged, this, &TCropEditGridModel::StateChanged);
+    connect(aSource, &TMvDataSource::FieldChanged, this, &TCropEditGridModel::CurrentFieldChanged);
+}
+
+void TCropEditGridModel::StateChanged()
+{
+    // Entering or leaving an insert adds or removes the last row; any other change of state
+    // only changes how the current row shows.
+    const bool inserting = InsertRow() >= 0;
+    if (inserting != fShowsInsertRow) {
+        fShowsInsertRow = inserting;
+        Reload();
+        return;
+    }
+    CurrentFieldChanged();
+}
+
+void TCropEditGridModel::SetCheckFields(const QStringList& aFields)
+{
+    fCheckFields = aFields;
+    Reload();
+}
+
+bool TCropEditGridModel::IsCheckColumn(int aColumn) const
+{
+    return fCheckFields.contains(FieldOf(aColumn), Qt::CaseInsensitive);
+}
+
+bool TCropEditGridModel::ColumnIsReadOnly(int aColumn) const
+{
+    return fReadOnlyFields.contains(FieldOf(aColumn), Qt::CaseInsensitive);
+}
+
+int TCropEditGridModel::InsertRow() const
+{
+    if (!DataSource() || DataSource()->State() != TDbDataSetState::dsInsert)
+        return -1;
+    return TMvDataSourceModel::rowCount();
+}
+
+int TCropEditGridModel::CurrentRow() const
+{
+    if (InsertRow() >= 0)
+        return InsertRow();
+    if (!DataSource() || !DataSource()->Active())
+        return -1;
+    const auto rowId = DataSource()->DataSet()->RowId();
+    if (!rowId)
+        return -1;
+    const int read = RowOf(*rowId);
+    if (read >= 0)
+        return read;
+    // Not read yet: the lists these grids show are short.
+    for (int row = 0; row < TMvDataSourceModel::rowCount(); ++row)
+        if (RowIdAt(row) == rowId)
+            return row;
+    return -1;
+}
+
+bool TCropEditGridModel::IsEditedRow(int aRow) const
+{
+    if (!DataSource() || !DataSource()->Editing() || aRow < 0)
+        return false;
+    if (DataSource()->State() == TDbDataSetState::dsInsert)
+        return aRow == InsertRow();
+    return RowIdAt(aRow) == DataSource()->DataSet()->RowId();
+}
+
+void TCropEditGridModel::CurrentFieldChanged()
+{
+    const int row = CurrentRow();
+    if (row >= 0 && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int TCropEditGridModel::rowCount(const QModelIndex& aParent) const
+{
+    if (aParent.isValid())
+        return 0;
+    return TMvDataSourceModel::rowCount() + (InsertRow() >= 0 ? 1 : 0);
+}
+
+QVariant TCropEditGridModel::data(const QModelIndex& aIndex, int aRole) const
+{
+    if (!aIndex.isValid())
+        return {};
+    const QString field = FieldOf(aIndex.column());
+    const bool edited = IsEditedRow(aIndex.row());
+    if (IsCheckColumn(aIndex.column())) {
+        if (aRole != Qt::CheckStateRole)
+            return aRole == Qt::TextAlignmentRole ? QVariant(Qt::AlignCenter) : QVariant();
+        const QVariant value =
+            edited ? DataSource()->Field(field).Value() : RecordValue(aIndex.row(), field);
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    if (!edited)
+        return TMvDataSourceModel::data(aIndex, aRole);
+    if (aRole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(DataSource()->FieldAlignment(field) | Qt::AlignVCenter);
+    if (aRole != Qt::DisplayRole && aRole != Qt::EditRole)
+        return {};
+    return DataSource()->FormatValue(field, DataSource()->Field(field).Value(),
+                                     aRole == Qt::DisplayRole);
+}
+
+Qt::ItemFlags TCropEditGridModel::flags(const QModelIndex& aIndex) const
+{
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!aIndex.isValid() || !Editable() || !DataSource() || !DataSource()->CanModify() ||
+        ColumnIsReadOnly(aIndex.column()))
+        return result;
+    result |= IsCheckColumn(aIndex.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return result;
+}
+
+QVariant TCropEditGridModel::Converted(const QString& aField, const QVariant& aValue) const
+{
+    const TDbFieldDef* def = DataSource()->DataSet()->Definition().FindField(aField);
+    if (!def || aValue.typeId() != QMetaType::QString || IsTextField(def->Type))
+        return aValue;
+    const QString text = aValue.toString();
+    if (text.trimmed().isEmpty())
+        return {};
+    double number = 0;
+    if (MvFormatSettings::TryTextToFloat(text, number, DataSource()->FormatSettings()))
+        return number;
+    return aValue;
+}
+
+bool TCropEditGridModel::PostEdits()
+{
+    if (!DataSource() || !DataSource()->Editing())
+        return true;
+    try {
+        DataSource()->Post();
+    } catch (const std::exception& e) {
+        ReportCropSetupError(e);
+        return false;
+    }
+    return true;
+}
+
+bool TCropEditGridModel::setData(const QModelIndex& aIndex, const QVariant& aValue, int aRole)
+{
+    const bool check = IsCheckColumn(aIndex.column());
+    if (!(flags(aIndex) & (check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable)) ||
+        aRole != (check ? Qt::CheckStateRole : Qt::EditRole))
+        return false;
+    TMvDataSource* source = DataSource();
+    const QString field = FieldOf(aIndex.column());
+    const QVariant value =
+        check ? QVariant(aValue.toInt() == Qt::Checked) : Converted(field, aValue);
+    try {
+        if (!IsEditedRow(aIndex.row())) {
+            const auto rowId = RowIdAt(aIndex.row());
+            if (!rowId || !PostEdits())
+                return false;
+            if (source->DataSet()->RowId() != rowId)
+                source->GotoBookmark(TDbBookmark{*rowId});
+            source->Edit();
+        }
+        source->SetFieldValue(field, value);
+    } catch (const std::exception& e) {
+        ReportCropSetupError(e);
+        return false;
+    }
+    return true;
+}
+
+TCropEditGrid::TCropEditGrid(QWidget* aParent)
+    : QTableView(aParent)
+    , fModel(new TCropEditGridModel(this))
+{
+    setModel(fModel);
+    setItemDelegate(new TTrackingDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(19);
+    verticalHeader()->setFixedWidth(11);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& aCurrent, const QModelIndex& aPrevious) {
+                if (aCurrent.row() != aPrevious.row())
+                    RowChanged(aCurrent, aPrevious);
+                if (!fFollowing && aCurrent.isValid() && aCurrent.column() != aPrevious.column() &&
+                    OnColumnEnter)
+                    OnColumnEnter(fModel->FieldOf(aCurrent.column()));
+            });
+    connect(fModel, &QAbstractItemModel::modelReset, this, [this] {
+        const int average = fontMetrics().averageCharWidth();
+        for (int i = 0; i < fEntries.size(); ++i) {
+            const int chars = fEntries[i].section(u'\t', 1, 1).toInt();
+            if (chars > 0)
+                setColumnWidth(i, chars * average);
+        }
+        FollowDataSource();
+    });
+    SetEditable(true);
+}
+
+void TCropEditGrid::SetDataSource(TMvDataSource* aSource)
+{
+    if (DataSource()) {
+        disconnect(DataSource(), nullptr, this, nullptr);
+    }
+    fModel->SetSource(aSource);
+    if (!aSource)
+        return;
+    connect(aSource, &TMvDataSource::DataChanged, this, &TCropEditGrid::FollowDataSource);
+    connect(aSource, &TMvDataSource::UpdateData, this, &TCropEditGrid::CommitOpenEditor);
+}
+
+void TCropEditGrid::SetColumns(const QStringList& aEntries)
+{
+    fEntries = aEntries;
+    QStringList fields;
+    QStringList titles;
+    QVector<bool> readOnly;
+    for (const QString& entry : aEntries) {
+        const QStringList parts = entry.split(u'\t');
+        fields << parts.value(0);
+        titles << parts.value(2);
+        readOnly << parts.value(3).startsWith(u'T');
+    }
+    QStringList readOnlyFields;
+    for (int i = 0; i < fields.size(); ++i)
+        if (readOnly[i])
+            readOnlyFields << fields[i];
+    fModel->SetReadOnlyFields(readOnlyFields);
+    fModel->SetColumns(fields, titles, readOnly);
+}
+
+void TCropEditGrid::SetEditable(bool aEditable)
+{
+    fModel->SetEditable(aEditable);
+    setEditTriggers(aEditable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
+}
+
+QString TCropEditGrid::CurrentField() const
+{
+    return fModel->FieldOf(currentIndex().column());
+}
+
+void TCropEditGrid::FocusField(const QString& aField)
+{
+    const int column = int(fModel->ColumnFields().indexOf(aField));
+    const int row = fModel->CurrentRow();
+    if (column < 0)
+        return;
+    fFollowing = true;
+    setCurrentIndex(fModel->index(row >= 0 ? row : std::max(0, currentIndex().row()), column));
+    fFollowing = false;
+    setFocus();
+}
+
+void TCropEditGrid::CommitOpenEditor()
+{
+    auto* delegate = static_cast<TTrackingDelegate*>(itemDelegate());
+    if (QWidget* editor = delegate->Editor; editor && state() == QAbstractItemView::EditingState) {
+        delegate->Editor = nullptr;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TCropEditGrid::FollowDataSource()
+{
+    if (fFollowing)
+        return;
+    const int row = fModel->CurrentRow();
+    if (row < 0 || row == currentIndex().row())
+        return;
+    fFollowing = true;
+    setCurrentIndex(fModel->index(row, std::max(0, currentIndex().column())));
+    fFollowing = false;
+}
+
+void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& aPrevious)
+{
+    TMvDataSource* source = DataSource();
+    if (fFollowing || !source || !source->Active() || !aCurrent.isValid())
+        return;
+    if (fModel->IsEditedRow(aCurrent.row()))
+        return;
+    // Leaving the record being edited posts it; a refused post keeps the user on it.
+    if (source->Editing() && !fModel->PostEdits()) {
+        fFollowing = true;
+        setCurrentIndex(fModel->index(fModel->CurrentRow(), std::max(0, aPrevious.column())));
+        fFollowing = false;
+        return;
+    }
+    const auto rowId = fModel->RowIdAt(aCurrent.row());
+    if (!rowId || source->DataSet()->RowId() == rowId)
+        return;
+    fFollowing = true;
+    try {
+        source->GotoBookmark(TDbBookmark{*rowId});
+    } catch (const std::exception& e) {
+        ReportCropSetupError(e);
+    }
+    fFollowing = false;
+    if (OnRowChanged)
+        OnRowChanged();
+}
+
+void TCropEditGrid::focusInEvent(QFocusEvent* aEvent)
+{
+    QTableView::focusInEvent(aEvent);
+    emit Entered();
+}
+
+void TCropEditGrid::keyPressEvent(QKeyEvent* aEvent)
+{
+    const int key = aEvent->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
+        // Enter moves to the next column, and from the last to the next row.
+        const QModelIndex at = currentIndex();
+        if (at.isValid()) {
+            if (at.column() + 1 < fModel->columnCount())
+                setCurrentIndex(fModel->index(at.row(), at.column() + 1));
+            else if (at.row() + 1 < fModel->rowCount())
+                setCurrentIndex(fModel->index(at.row() + 1, 0));
+        }
+        return;
+    }
+    if (Editable() && DataSource() && DataSource()->CanModify()) {
+        if (key == Qt::Key_Insert) {
+            try {
+                DataSource()->Append();
+            } catch (const std::exception& e) {
+                ReportCropSetupError(e);
+            }
+            return;
+        }
+        if (key == Qt::Key_Delete && state() != EditingState) {
+            if (OnDeleteKey)
+                OnDeleteKey();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(aEvent);
+}
