@@ -45,22 +45,12 @@ protected:
         }
     }
 
-    // Opens the dialog, lets aAct work in it, presses Save and, when the dialog is still
-    // open, Cancel; answers the modal result.
     int Run(const std::function<int(TFrmCropPurchase&)>& aOpen,
             const std::function<void(TFrmCropPurchase&)>& aAct, bool* aStayedOpen = nullptr)
     {
         TFrmCropPurchase form;
         form.SetAccessibleStorages(&fAccessible);
-        WhenShown<TFrmCropPurchase>([&](TFrmCropPurchase& aForm) {
-            aAct(aForm);
-            Child<QPushButton>(aForm, "btnSave")->click();
-            if (aStayedOpen)
-                *aStayedOpen = aForm.isVisible();
-            if (aForm.isVisible())
-                Child<QPushButton>(aForm, "btnCancel")->click();
-        });
-        const int result = aOpen(form);
+        const int result = SaveInDialog(form, aOpen, aAct, aStayedOpen);
         fCostsNeedUpdating = form.BatchCostsNeedUpdating();
         fUpdateFrom =
             form.BatchCostsNeedUpdating() ? form.BatchUpdateInfo().UpdateDate : TDateTime(0);

@@ -28,6 +28,23 @@ private:
     TCropInventory& fInventory;
 };
 
+// Opens the dialog with aOpen, lets aAct work in it, presses Save and, when the dialog is still
+// open, Cancel; answers the modal result.
+template <class TForm>
+int SaveInDialog(TForm& aForm, const std::function<int(TForm&)>& aOpen,
+                 const std::function<void(TForm&)>& aAct, bool* aStayedOpen)
+{
+    WhenShown<TForm>([&](TForm& aShown) {
+        aAct(aShown);
+        Child<QPushButton>(aShown, "btnSave")->click();
+        if (aStayedOpen)
+            *aStayedOpen = aShown.isVisible();
+        if (aShown.isVisible())
+            Child<QPushButton>(aShown, "btnCancel")->click();
+    });
+    return aOpen(aForm);
+}
+
 class InventoryFormsTest : public InventoryTest
 {
 protected:
