@@ -11,6 +11,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDateTimePicker.h"
 
@@ -198,8 +199,30 @@ void TFrmCropPurchase::BuildControls()
         if (grdAllocations->currentRow() >= 0)
             grdAllocations->removeRow(grdAllocations->currentRow());
     });
+    connect(btnSupplier, &QPushButton::clicked, this, [this] { btnSupplierClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { actSaveExecute(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { actCancelExecute(); });
+}
+
+void TFrmCropPurchase::btnSupplierClick()
+{
+    {
+        const TBusyScope busy;
+        ShowCardFileForModule(Database(), TQuorvelModules::qmCropping,
+                              cmbSupplier->mapToGlobal(QPoint(0, cmbSupplier->height())));
+    }
+    // A supplier added or renamed in the card file is offered at once.
+    const int32_t supplier = LookupID(*cmbSupplier);
+    FillSuppliers();
+    ChooseLookupID(*cmbSupplier, supplier);
+}
+
+void TFrmCropPurchase::FillSuppliers()
+{
+    FillLookupBox(*cmbSupplier, Database(),
+                  QStringLiteral("SELECT \"Client Id\", \"Client Name\", \"Client Given Name\", "
+                                 "\"Client Contact\" FROM \"Client\" ORDER BY \"Client Name\", "
+                                 "\"Client Given Name\""));
 }
 
 void TFrmCropPurchase::FillLookups()
@@ -211,10 +234,7 @@ void TFrmCropPurchase::FillLookups()
     FillLookupBox(*cmbUnit, db,
                   QStringLiteral("SELECT \"Measurement Units ID\", \"Abbrev\" FROM \"MeasUnit\" "
                                  "ORDER BY \"Description\""));
-    FillLookupBox(*cmbSupplier, db,
-                  QStringLiteral("SELECT \"Client Id\", \"Client Name\", \"Client Given Name\", "
-                                 "\"Client Contact\" FROM \"Client\" ORDER BY \"Client Name\", "
-                                 "\"Client Given Name\""));
+    FillSuppliers();
 }
 
 void TFrmCropPurchase::AddAllocationRow(int32_t aStorageID, double aQuantity)

@@ -45,6 +45,9 @@ public:
 private:
     void BuildControls();
     void FillLookups();
+    void FillSuppliers();
+    // Opens the card file below the supplier box for the cropping module.
+    void btnSupplierClick();
     void AddAllocationRow(int32_t aStorageID, double aQuantity);
     void UpdateCVDStrip();
 

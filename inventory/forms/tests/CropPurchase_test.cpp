@@ -1,10 +1,16 @@
+#include "core/options/QvOptionsRegModule.h"
+#include "database/access/MvDB.h"
 #include "inventory/engine/CropInventoryWriteBack.h"
 #include "inventory/forms/CropPurchaseH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDateTimePicker.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace {
@@ -271,6 +277,41 @@ TEST_P(CropPurchaseTest, EditingAPurchaseThatIsGoneSaysSoAndAnswersOK)
     ASSERT_EQ(fBoxes.Shown.size(), 1U);
     EXPECT_EQ(fBoxes.Last().Text,
               "This record has been deleted by another user. Click OK to refresh the grid.");
+}
+
+TEST_P(CropPurchaseTest, TheSupplierButtonOpensTheCardFileBelowTheBoxAndOffersItsNewEntries)
+{
+    for (const char* table :
+         {"Accper", "ClientAd", "ClientCo", "ClientPa", "ClientPh", "Accounts", "Accsub"})
+        fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
+    // Every table the card file opens is made above: the template is never copied from.
+    SetDataAccessTemplateDir(QvTest::TempPath(QStringLiteral("template")));
+    ResetGlobalContainer();
+    const auto restore = qScopeGuard([] {
+        SetDataAccessTemplateDir(QString());
+        ResetGlobalContainer();
+    });
+    // The card file keeps its placement in the options.
+    TQvOptionsRegModule().Load(GlobalContainer());
+    GlobalContainer().Build();
+    TFrmCropPurchase form;
+    form.show();
+    auto* supplier = Child<QComboBox>(form, "cmbSupplier");
+    Choose(*supplier, "Agri Supplies Jo");
+    QPoint at;
+    TQuorvelModules module = TQuorvelModules::qmNoModule;
+    WhenShown<TfrmCardFileSetup>([&](TfrmCardFileSetup& aCardFile) {
+        at = aCardFile.ShowAt();
+        module = aCardFile.SourceModule();
+        fDb->Execute("INSERT INTO \"Client\" (\"Client Id\", \"Client Name\") VALUES (8, "
+                     "'Bale Brothers')");
+        aCardFile.close();
+    });
+    QTest::mouseClick(Child<QPushButton>(form, "btnSupplier"), Qt::LeftButton);
+    EXPECT_EQ(at, supplier->mapToGlobal(QPoint(0, supplier->height())));
+    EXPECT_EQ(module, TQuorvelModules::qmCropping);
+    EXPECT_NE(supplier->findText("Bale Brothers"), -1);
+    EXPECT_EQ(supplier->currentText(), "Agri Supplies Jo");
 }
 
 QV_ON_EACH_ENGINE(CropPurchaseTest);
