@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -65,6 +66,12 @@ public:
     }
     void SetReadOnly(bool aValue) { fReadOnly = aValue; }
     std::size_t Place(int aRow) const { return fRows[std::size_t(aRow)]; }
+    // The grid row of a row of the table; -1 when it is not in view.
+    int RowOf(std::size_t aPlace) const
+    {
+        const auto found = std::find(fRows.begin(), fRows.end(), aPlace);
+        return found == fRows.end() ? -1 : int(found - fRows.begin());
+    }
 
     int rowCount(const QModelIndex& aParent) const override
     {
@@ -482,9 +489,11 @@ bool TfrmCropInventoryUsage::eventFilter(QObject* aWatched, QEvent* aEvent)
             return true;
         }
         if (key == Qt::Key_Insert) {
+            // A row of the user's own, kept once something is typed into it.
             table.Append();
-            table.Post();
             fModel->Reload();
+            grdProdStorage->setCurrentIndex(
+                fModel->index(fModel->RowOf(table.CurrentPlace()), colBatchNumber));
             return true;
         }
     }

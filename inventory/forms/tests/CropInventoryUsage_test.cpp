@@ -212,6 +212,45 @@ TEST_P(CropInventoryUsageTest, ReadOnlyRefusesEditsAndKeepsSaveDisabled)
         true);
 }
 
+TEST_P(CropInventoryUsageTest, RowsAddedInTheGridMayBeDeletedAndTheBatchesMayNot)
+{
+    auto usage = Usage();
+    QStringList added;
+    QStringList afterDeletes;
+    std::size_t boxesForBatch = 0;
+    fBoxes.Answers = {"btnYes"};
+    Open(*usage, 1, 10, Litre, [&](TfrmCropInventoryUsage& d) {
+        auto* grid = Child<QTableView>(d, "grdProdStorage");
+        QAbstractItemModel* model = grid->model();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        if (model->rowCount() != 3) {
+            ADD_FAILURE() << "no row added";
+            Click(d, "btnCancel");
+            return;
+        }
+        // The new row is the current one; it takes a batch number, a batch's row keeps its own.
+        const int own = grid->currentIndex().row();
+        const int batchRow = own == 0 ? 1 : 0;
+        EXPECT_TRUE(model->setData(model->index(own, ColBatch), "Bought in", Qt::EditRole));
+        EXPECT_FALSE(model->setData(model->index(batchRow, ColBatch), "Renamed", Qt::EditRole));
+        added = Grid(d);
+        added.sort();
+        grid->setCurrentIndex(model->index(batchRow, ColTaken));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        boxesForBatch = fBoxes.Shown.size();
+        grid->setCurrentIndex(model->index(own, ColTaken));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        for (const QString& row : Grid(d))
+            afterDeletes << row.section(u' ', 0, 0);
+        Click(d, "btnCancel");
+    });
+    EXPECT_EQ(added, QStringList({"A ", "B ", "Bought in "}));
+    EXPECT_EQ(boxesForBatch, 0U);
+    ASSERT_EQ(fBoxes.Shown.size(), 1U);
+    EXPECT_EQ(fBoxes.Last().Text, "Delete record?");
+    EXPECT_EQ(afterDeletes, QStringList({"A", "B"}));
+}
+
 TEST(InventoryFormServices, TheUsageDialogIsRegisteredForTheCropForms)
 {
     TContainer container;
