@@ -249,6 +249,49 @@ TEST_P(CropPurchaseTest, ABatchWithAnotherExpiryOrGoneBadIsRefused)
     EXPECT_TRUE(fBoxes.Last().Text.startsWith("Some of this product batch has been marked"));
 }
 
+TEST_P(CropPurchaseTest, AnExpiryDateChangesTheBatchesUnlessPartWasExpiredByHand)
+{
+    TPurchaseEntry entry;
+    entry.Batch = "B1";
+    ASSERT_EQ(Add(entry), mrOk);
+    const int32_t id = fPurchaseID;
+    Data().AddStorageEvent(300, Day(4, 1), 1, 3, -4, 1, "B1", 0, iatExpired);
+    Data().Flush();
+    const auto setExpiry = [](TFrmCropPurchase& f) {
+        Child<TMvDateTimePicker>(f, "dtpExpiryDate")->setDate(QDate(2024, 12, 1));
+    };
+    const QStringList before = Dataset();
+    EXPECT_EQ(Edit(id, setExpiry), mrCancel);
+    EXPECT_EQ(fBoxes.Last().Text,
+              "An expiry date cannot be added where part of the batch has been expired manually.");
+    EXPECT_EQ(Dataset(), before);
+
+    fDb->Execute("DELETE FROM \"StrgH\"");
+    EXPECT_EQ(Edit(id, setExpiry), mrOk);
+    EXPECT_EQ(Column("SELECT \"ExpiryDate\" FROM \"Purchases\"").left(10), "2024-12-01");
+    EXPECT_EQ(Column("SELECT \"ExpiryDate\" FROM \"StrBa\"").left(10), "2024-12-01");
+    EXPECT_EQ(Batches(), QStringList({"1|B1|10"}));
+}
+
+TEST_P(CropPurchaseTest, EditingAPurchaseWhoseBatchIsGoneWritesNothing)
+{
+    TPurchaseEntry entry;
+    entry.Batch = "B1";
+    ASSERT_EQ(Add(entry), mrOk);
+    const int32_t id = fPurchaseID;
+    fDb->Execute("DELETE FROM \"StrBa\"");
+    const QStringList before = Dataset();
+    bool stayedOpen = false;
+    EXPECT_EQ(
+        Run([id](TFrmCropPurchase& f) { return f.ShowModalForEdit(id); },
+            [](TFrmCropPurchase& f) { Child<TMvCurrencyEdit>(f, "dbedtUnitPrice")->SetValue(7); },
+            &stayedOpen),
+        mrCancel);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(fBoxes.Last().Text, "Batch not found");
+    EXPECT_EQ(Dataset(), before);
+}
+
 TEST_P(CropPurchaseTest, AFailedSaveWritesNothingAndKeepsTheDialogOpen)
 {
     TPurchaseEntry entry;
