@@ -4,6 +4,7 @@
 #include "ui/controls/MvDateTimePicker.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -172,6 +173,42 @@ TEST_P(CropInventoryAdjustmentsTest, AnAdjustmentSetsTheQuantityOnHand)
         EXPECT_EQ(Events().last(), QString::fromLatin1(c.Event));
         EXPECT_EQ(Batches(), QStringList({QString::fromLatin1(c.Batch)}));
     }
+}
+
+TEST_P(CropInventoryAdjustmentsTest, TheBatchListNamesBadBatchesAndUsedPutsTheQuantityBack)
+{
+    const TDateTime may1 = TDateTime::EncodeDate(2024, 5, 1);
+    Data().AddBatch(1, 1, "", 0, 3);
+    Data().AddBatch(1, 1, "Old", may1, 4);
+    Data().AddBatch(1, 1, "Mouldy", TDateTime::EncodeDate(2024, 5, 20), 5, 2);
+    Data().Flush();
+    QStringList batches;
+    QStringList quantities;
+    QString unit;
+    Run([](TFrmInventoryAdjustments& f) { return f.NewAdjustment(); },
+        [&](TFrmInventoryAdjustments& f) {
+            Child<TMvDateTimePicker>(f, "dtpAdjustmentDate")->setDate(QDate(2024, 6, 1));
+            Choose(*Child<QComboBox>(f, "cmbStorage"), "Shed");
+            Choose(*Child<QComboBox>(f, "cmbAdjustmentProduct"), "Glyphosate");
+            auto* box = Child<QComboBox>(f, "cmbAdjustmentBatch");
+            for (int i = 0; i < box->count(); ++i)
+                batches << box->itemText(i);
+            ChooseBatch(*box, "Old");
+            unit = Child<QLabel>(f, "lblAdjustmentUnit")->text();
+            auto* quantity = Child<QLineEdit>(f, "edtAdjustmentQty");
+            auto* used = Child<QCheckBox>(f, "chkUsed");
+            quantities << quantity->text();
+            used->click();
+            quantities << quantity->text() + (quantity->isEnabled() ? " open" : " shut");
+            used->click();
+            quantities << quantity->text() + (quantity->isEnabled() ? " open" : " shut");
+            Child<QPushButton>(f, "btnCancel")->click();
+        });
+    EXPECT_EQ(batches, QStringList({"unknown", "Old  Expired: " + InventoryShortDate(may1),
+                                    "Mouldy  Spoiled: " +
+                                        InventoryShortDate(TDateTime::EncodeDate(2024, 5, 20))}));
+    EXPECT_EQ(unit, "L");
+    EXPECT_EQ(quantities, QStringList({"4", "0 shut", "4 open"}));
 }
 
 TEST_P(CropInventoryAdjustmentsTest, SpoilingPartOfABatchMovesItIntoABadTwin)

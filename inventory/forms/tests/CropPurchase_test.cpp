@@ -112,6 +112,20 @@ TEST_P(CropPurchaseTest, LeavingAPriceWorksOutTheOther)
     EXPECT_DOUBLE_EQ(unitPrice->Value(), 3.3333);
 }
 
+TEST_P(CropPurchaseTest, OnlyFeedPurchasesCarryACVD)
+{
+    TFrmCropPurchase form;
+    auto* cvd = Child<QWidget>(form, "pnlCVD");
+    auto* type = Child<QComboBox>(form, "cmbProdType");
+    Choose(*type, "Feed");
+    EXPECT_FALSE(cvd->isHidden());
+    Choose(*type, "Herbicide");
+    EXPECT_TRUE(cvd->isHidden());
+    EXPECT_TRUE(Child<QComboBox>(form, "cmbProduct")->isEnabled());
+    EXPECT_EQ(Child<QComboBox>(form, "cmbProduct")->currentText(), "Glyphosate");
+    EXPECT_EQ(Child<QComboBox>(form, "cmbUnit")->currentText(), "L");
+}
+
 TEST_P(CropPurchaseTest, AllocationsMustAddUpToThePurchaseAndNameTheirStorages)
 {
     const struct
