@@ -6,6 +6,7 @@
 #include "inventory/forms/CropInventoryDialogsP.h"
 #include "inventory/usage/CropInventoryUsageP.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/forms/Qv.UI.Images.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -106,11 +107,14 @@ public:
                                             column == colUnit || column == colEmpty))
             return QApplication::palette().color(row.IsInventoryRow() ? QPalette::Base
                                                                       : QPalette::Button);
-        if (column == colStatus && aRole == StatusImageRole) {
+        if (column == colStatus && (aRole == StatusImageRole || aRole == Qt::DecorationRole)) {
             static const char* const images[] = {"symbol-ok", "warning-sign", "button-error"};
-            return row.ExpiryStatus >= 0 && row.ExpiryStatus <= 2
-                       ? QString::fromLatin1(images[row.ExpiryStatus])
-                       : QString();
+            const QString name = row.ExpiryStatus >= 0 && row.ExpiryStatus <= 2
+                                     ? QString::fromLatin1(images[row.ExpiryStatus])
+                                     : QString();
+            if (aRole == StatusImageRole)
+                return name;
+            return StatusImage(name);
         }
         if (column == colEmpty && aRole == Qt::CheckStateRole)
             return row.Empty ? Qt::Checked : Qt::Unchecked;
@@ -211,6 +215,25 @@ private:
         return fUsage.Dataset().AllRows()[fRows[std::size_t(aRow)]];
     }
 
+    // The status image from the program's images; none without them.
+    QVariant StatusImage(const QString& aName) const
+    {
+        TdmQvImages* images = dmQvImages();
+        if (aName.isEmpty() || !images)
+            return {};
+        auto known = fImages.find(aName);
+        if (known == fImages.end()) {
+            QPixmap image;
+            try {
+                image = images->Image24(aName, 1.0F);
+            } catch (const std::exception&) {
+                // A collection without the image draws none.
+            }
+            known = fImages.emplace(aName, image).first;
+        }
+        return known->second.isNull() ? QVariant() : QVariant(known->second);
+    }
+
     QString StorageName(int32_t aStorageID) const
     {
         if (aStorageID <= 0)
@@ -231,6 +254,7 @@ private:
     std::vector<std::size_t> fRows;
     bool fReadOnly = false;
     mutable std::map<int32_t, QString> fStorageNames;
+    mutable std::map<QString, QPixmap> fImages;
 };
 
 TfrmCropInventoryUsage::TfrmCropInventoryUsage(QWidget* aOwner)

@@ -101,6 +101,11 @@ TEST_P(CropInventoryUsageTest, TakingFromBatchesGivesTheQuantityAndItsCost)
     EXPECT_EQ(Open(*usage, 1, 10, Litre,
                    [&](TfrmCropInventoryUsage& d) {
                        EXPECT_EQ(Grid(d), QStringList({"A ", "B "}));
+                       QAbstractItemModel* model = Child<QTableView>(d, "grdProdStorage")->model();
+                       EXPECT_EQ(model->index(0, 2).data(Qt::UserRole + 1), "symbol-ok");
+                       EXPECT_EQ(model->index(0, 3).data(), "Shed");
+                       EXPECT_EQ(model->index(1, 3).data(), "Barn");
+                       EXPECT_EQ(model->index(0, 5).data(), "L");
                        savedBeforeTyping = Child<QPushButton>(d, "btnSave")->isEnabled();
                        EXPECT_TRUE(Take(d, "A", 6));
                        EXPECT_TRUE(Take(d, "B", 4));
