@@ -55,6 +55,7 @@
 #include "export/forms/EDatasetRestore.h"
 #include "inventory/engine/CropInventoryRegistration.h"
 #include "inventory/engine/CropInventoryRoutines.h"
+#include "inventory/forms/Inventory.Forms.Registration.h"
 #include "inventory/storages/CropStorages.Registration.h"
 #include "inventory/usage/CropInventoryUsage.Registration.h"
 #include "livestock/LStock.Registration.h"
@@ -432,6 +433,7 @@ void RegisterAll()
     RegisterCropServices(container);
     RegisterCropStorageServices(container);
     RegisterInventoryUsageServices(container);
+    RegisterInventoryFormServices(container);
     RegisterInventoryServices(container);
     RegisterVersioning(container);
     RegisterProgramModules();

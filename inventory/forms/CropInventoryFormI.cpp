@@ -1,0 +1,13 @@
+#include "inventory/forms/CropInventoryFormI.h"
+
+ICropInventoryForm*& frmCropInventory()
+{
+    static ICropInventoryForm* form = nullptr;
+    return form;
+}
+
+int32_t& CurrentStorageID()
+{
+    static int32_t storageID = 0;
+    return storageID;
+}

@@ -1,0 +1,9 @@
+#include "inventory/forms/Inventory.Forms.Registration.h"
+
+#include "inventory/forms/CropInventoryUsageH.h"
+#include "platform/ioc/IocContainer.h"
+
+void RegisterInventoryFormServices(TContainer& aContainer)
+{
+    aContainer.RegisterType<ICropInventoryUsageDialogFactory, TCropInventoryUsageDialogFactory>();
+}
