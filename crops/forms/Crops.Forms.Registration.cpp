@@ -6,6 +6,7 @@
 #include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/forms/setup/CropMachinerySetupH.h"
+#include "crops/forms/setup/CropProductSetupH.h"
 #include "crops/forms/setup/CropStorageSetupH.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -22,6 +23,23 @@ void RegisterCropSetupForms(TContainer& aContainer)
         return std::make_shared<TfrmCropStorageSetup>(nullptr, c.Resolve<IQvActiveModuleProvider>(),
                                                       c.Resolve<IUacPermission>(),
                                                       *c.Resolve<TMainDatabaseFactory>());
+    });
+    // The inventory purchase opens the products from its product button. The register link is
+    // offered only where a register service is registered.
+    aContainer.RegisterType<TfrmCropProductSetup>().AsTransient().DelegateTo([](TContainer& c) {
+        TCropProductSetupServices services{c.Resolve<IUacPermission>(),
+                                           c.Resolve<IQvActiveModuleProvider>(),
+                                           *c.Resolve<TMainDatabaseFactory>(),
+                                           {},
+                                           {},
+                                           {}};
+        if (c.HasService<IApvmaService>())
+            services.ApvmaService = c.Resolve<IApvmaService>();
+        if (c.HasService<IApvmaApi>())
+            services.ApvmaApi = c.Resolve<IApvmaApi>();
+        if (c.HasService<TApvmaUnitsService>())
+            services.ApvmaUnits = c.Resolve<TApvmaUnitsService>();
+        return std::make_shared<TfrmCropProductSetup>(nullptr, services);
     });
     // The storage set-up opens the machines from its pumps button.
     aContainer.RegisterType<TfrmCropMachinerySetup>().AsTransient().DelegateTo([](TContainer& c) {

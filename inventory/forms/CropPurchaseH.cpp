@@ -3,6 +3,7 @@
 #include "core/base/MvExcept.h"
 #include "core/base/MvNumber.h"
 #include "core/base/MvString.h"
+#include "crops/forms/setup/CropProductSetupH.h"
 #include "database/sql/MvSets.h"
 #include "inventory/engine/CropInventoryP.h"
 #include "inventory/engine/CropInventoryWriteBack.h"
@@ -11,6 +12,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDateTimePicker.h"
@@ -200,6 +202,7 @@ void TFrmCropPurchase::BuildControls()
             grdAllocations->removeRow(grdAllocations->currentRow());
     });
     connect(btnSupplier, &QPushButton::clicked, this, [this] { btnSupplierClick(); });
+    connect(btnProduct, &QPushButton::clicked, this, [this] { btnProductClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { actSaveExecute(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { actCancelExecute(); });
 }
@@ -215,6 +218,30 @@ void TFrmCropPurchase::btnSupplierClick()
     const int32_t supplier = LookupID(*cmbSupplier);
     FillSuppliers();
     ChooseLookupID(*cmbSupplier, supplier);
+}
+
+void TFrmCropPurchase::btnProductClick()
+{
+    // The products are another form's; without it registered the button does nothing.
+    if (!ServiceLocator().HasService<TfrmCropProductSetup>())
+        return;
+    const std::shared_ptr<TfrmCropProductSetup> products =
+        ServiceLocator().GetService<TfrmCropProductSetup>();
+    products->exec();
+    // A product added or renamed there is offered at once, the chosen one kept.
+    if (!cmbProduct->isEnabled())
+        return;
+    const int32_t product = LookupID(*cmbProduct);
+    FillProducts();
+    ChooseLookupID(*cmbProduct, product);
+}
+
+void TFrmCropPurchase::FillProducts()
+{
+    FillLookupBox(*cmbProduct, Database(),
+                  QStringLiteral("SELECT \"ProductID\", \"ProductName\" FROM \"Product\" WHERE "
+                                 "\"ProductTypeID\" = ? AND \"Active\" ORDER BY \"ProductName\""),
+                  {LookupID(*cmbProdType)});
 }
 
 void TFrmCropPurchase::FillSuppliers()
@@ -337,10 +364,7 @@ void TFrmCropPurchase::UpdateCVDStrip()
 
 void TFrmCropPurchase::cmbProdTypeCloseUp()
 {
-    FillLookupBox(*cmbProduct, Database(),
-                  QStringLiteral("SELECT \"ProductID\", \"ProductName\" FROM \"Product\" WHERE "
-                                 "\"ProductTypeID\" = ? AND \"Active\" ORDER BY \"ProductName\""),
-                  {LookupID(*cmbProdType)});
+    FillProducts();
     cmbProduct->setCurrentIndex(cmbProduct->count() > 0 ? 0 : -1);
     cmbProduct->setEnabled(true);
     cmbProductCloseUp();

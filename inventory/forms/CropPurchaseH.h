@@ -46,8 +46,10 @@ private:
     void BuildControls();
     void FillLookups();
     void FillSuppliers();
+    void FillProducts();
     // Opens the card file below the supplier box for the cropping module.
     void btnSupplierClick();
+    void btnProductClick();
     void AddAllocationRow(int32_t aStorageID, double aQuantity);
     void UpdateCVDStrip();
 

@@ -1,4 +1,6 @@
 #include "core/options/QvOptionsRegModule.h"
+#include "crops/forms/setup/CropProductSetupH.h"
+#include "crops/forms/tests/CropSetupTestSupport.h"
 #include "database/access/MvDB.h"
 #include "inventory/engine/CropInventoryWriteBack.h"
 #include "inventory/forms/CropPurchaseH.h"
@@ -369,6 +371,40 @@ TEST_P(CropPurchaseTest, TheSupplierButtonOpensTheCardFileBelowTheBoxAndOffersIt
     EXPECT_EQ(module, TQuorvelModules::qmCropping);
     EXPECT_NE(supplier->findText("Bale Brothers"), -1);
     EXPECT_EQ(supplier->currentText(), "Agri Supplies Jo");
+}
+
+TEST_P(CropPurchaseTest, TheProductButtonOpensTheProductSetUpAndOffersItsNewProducts)
+{
+    ResetGlobalContainer();
+    const auto restore = qScopeGuard([] { ResetGlobalContainer(); });
+    GlobalContainer()
+        .RegisterInstance<IQvActiveModuleProvider>(
+            std::make_shared<TModule>(TQuorvelModules::qmCropping))
+        .Implements<IQvActiveModuleProvider>();
+    RegisterSetupForms(GlobalContainer(), fDb.get(), {});
+    // What the product set-up lists beside the inventory's own tables.
+    for (const char* table : {"ProductAnimals", "ProductFeedmix", "ProductCropping", "ApplyProduct",
+                              "RecPrH", "RecPro", "ApvmaProduct", "ApvmaProdCon",
+                              "ApvmaConstituent", "CropTypes", "CVar", "ActTestML", "AnimalType"})
+        if (!fDb->TableExists(QLatin1String(table)))
+            fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
+    TFrmCropPurchase form;
+    form.show();
+    Choose(*Child<QComboBox>(form, "cmbProdType"), QStringLiteral("Herbicide"));
+    auto* product = Child<QComboBox>(form, "cmbProduct");
+    Choose(*product, QStringLiteral("Glyphosate"));
+    bool shown = false;
+    WhenShown<TfrmCropProductSetup>([&](TfrmCropProductSetup& aProducts) {
+        shown = true;
+        fDb->Execute("INSERT INTO \"Product\" (\"ProductID\", \"ProductName\", \"ProductTypeID\", "
+                     "\"Active\") VALUES (900, 'Atrazine', 1, ?)",
+                     {true});
+        aProducts.close();
+    });
+    QTest::mouseClick(Child<QPushButton>(form, "btnProduct"), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(product->findText(QStringLiteral("Atrazine")), -1);
+    EXPECT_EQ(product->currentText(), QStringLiteral("Glyphosate"));
 }
 
 QV_ON_EACH_ENGINE(CropPurchaseTest);
