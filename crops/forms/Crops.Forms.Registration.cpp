@@ -2,6 +2,7 @@
 
 #include "access/UacTypes.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -12,5 +13,10 @@ void RegisterCropSetupForms(TContainer& aContainer)
         [](TContainer& c) {
             return std::make_shared<TfrmCropActivityTestSetup>(nullptr, c.Resolve<IUacPermission>(),
                                                                *c.Resolve<TMainDatabaseFactory>());
+        });
+    aContainer.RegisterType<TfrmCropActivityMonitoringSetup>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TfrmCropActivityMonitoringSetup>(
+                nullptr, c.Resolve<IUacPermission>(), *c.Resolve<TMainDatabaseFactory>());
         });
 }
