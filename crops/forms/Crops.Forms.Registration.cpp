@@ -3,6 +3,7 @@
 #include "access/UacTypes.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
+#include "crops/forms/setup/CropActivityRecommendationSetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -17,6 +18,11 @@ void RegisterCropSetupForms(TContainer& aContainer)
     aContainer.RegisterType<TfrmCropActivityMonitoringSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {
             return std::make_shared<TfrmCropActivityMonitoringSetup>(
+                nullptr, c.Resolve<IUacPermission>(), *c.Resolve<TMainDatabaseFactory>());
+        });
+    aContainer.RegisterType<TFrmCropActivityRecommendationSetup>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TFrmCropActivityRecommendationSetup>(
                 nullptr, c.Resolve<IUacPermission>(), *c.Resolve<TMainDatabaseFactory>());
         });
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,6 +76,8 @@ void TfrmCropActivityMonitoringSetup::BuildDetails()
     edtName->setObjectName(QStringLiteral("edtName"));
     edtName->setMaxLength(50);
     connect(edtName, &QLineEdit::textEdited, this, [this](const QString& aText) {
+        // Starting the edit shows the record again; the editor keeps what was typed.
+        const QScopedValueRollback<bool> writing(fWriting, true);
         if (!dsActivities.Editing() && !tblActivities.IsEmpty())
             actEditExecute(false);
         if (dsActivities.Editing())
@@ -127,6 +130,8 @@ bool TfrmCropActivityMonitoringSetup::HasRecords()
 
 void TfrmCropActivityMonitoringSetup::ShowMonitor()
 {
+    if (fWriting)
+        return;
     edtName->setText(dsActivities.Field(QStringLiteral("Activity")).Value().toString());
     LinkItems();
 }

@@ -77,4 +77,5 @@ private:
     void ItemsStateChange();
 
     std::unique_ptr<TDbTransaction> fTransaction;
+    bool fWriting = false;
 };

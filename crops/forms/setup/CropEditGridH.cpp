@@ -2,6 +2,7 @@
 
 #include "core/options/MvFormatSettings.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -82,7 +83,23 @@ bool TCropEditGridModel::IsCheckColumn(int aColumn) const
 
 bool TCropEditGridModel::ColumnIsReadOnly(int aColumn) const
 {
-    return fReadOnlyFields.contains(FieldOf(aColumn), Qt::CaseInsensitive);
+    return fReadOnlyFields.contains(FieldOf(aColumn), Qt::CaseInsensitive) ||
+           fLookups.contains(FieldOf(aColumn).toLower());
+}
+
+void TCropEditGridModel::SetLookupField(const QString& aName, const TMvCalculatedField& aLookup)
+{
+    fLookups.insert(aName.toLower(), aLookup);
+    SetCalculatedField(aName, aLookup);
+}
+
+TMvDataSourceModel::TMvRecordValue TCropEditGridModel::RecordOf(int aRow) const
+{
+    if (IsEditedRow(aRow))
+        return [source = DataSource()](const QString& aField) {
+            return source->Field(aField).Value();
+        };
+    return [this, aRow](const QString& aField) { return RecordValue(aRow, aField); };
 }
 
 int TCropEditGridModel::InsertRow() const
@@ -140,6 +157,13 @@ QVariant TCropEditGridModel::data(const QModelIndex& aIndex, int aRole) const
         return {};
     const QString field = FieldOf(aIndex.column());
     const bool edited = IsEditedRow(aIndex.row());
+    if (aRole == Qt::FontRole) {
+        if (!BoldCell || !BoldCell(RecordOf(aIndex.row()), field))
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (IsCheckColumn(aIndex.column())) {
         if (aRole != Qt::CheckStateRole)
             return aRole == Qt::TextAlignmentRole ? QVariant(Qt::AlignCenter) : QVariant();
@@ -153,6 +177,8 @@ QVariant TCropEditGridModel::data(const QModelIndex& aIndex, int aRole) const
         return QVariant::fromValue(DataSource()->FieldAlignment(field) | Qt::AlignVCenter);
     if (aRole != Qt::DisplayRole && aRole != Qt::EditRole)
         return {};
+    if (const auto lookup = fLookups.constFind(field.toLower()); lookup != fLookups.constEnd())
+        return (*lookup)(RecordOf(aIndex.row()));
     return DataSource()->FormatValue(field, DataSource()->Field(field).Value(),
                                      aRole == Qt::DisplayRole);
 }
@@ -213,6 +239,8 @@ bool TCropEditGridModel::setData(const QModelIndex& aIndex, const QVariant& aVal
                 source->GotoBookmark(TDbBookmark{*rowId});
             source->Edit();
         }
+        if (BeforeCellWrite)
+            BeforeCellWrite(field);
         source->SetFieldValue(field, value);
     } catch (const std::exception& e) {
         ReportCropSetupError(e);
@@ -237,8 +265,9 @@ TCropEditGrid::TCropEditGrid(QWidget* aParent)
             [this](const QModelIndex& aCurrent, const QModelIndex& aPrevious) {
                 if (aCurrent.row() != aPrevious.row())
                     RowChanged(aCurrent, aPrevious);
-                if (!fFollowing && aCurrent.isValid() && aCurrent.column() != aPrevious.column() &&
-                    OnColumnEnter)
+                // Only the user's moves enter a column; the grid following its data does not.
+                if (!fFollowing && hasFocus() && aCurrent.isValid() &&
+                    aCurrent.column() != aPrevious.column() && OnColumnEnter)
                     OnColumnEnter(fModel->FieldOf(aCurrent.column()));
             });
     connect(fModel, &QAbstractItemModel::modelReset, this, [this] {

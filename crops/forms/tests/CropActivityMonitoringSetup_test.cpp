@@ -78,28 +78,6 @@ protected:
             rows << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(q.value(1).toString());
         return rows;
     }
-
-    // Makes every change of the table fail, as a full disk or a lost server would.
-    void RefuseWrites(const QString& aTable, const QString& aWhat)
-    {
-        if (Remote()) {
-            fDb->Execute(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_write() RETURNS "
-                                        "trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-                                        "'refused'; END $$"));
-            fDb->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" FOR EACH ROW "
-                                        "EXECUTE FUNCTION refuse_write()")
-                             .arg(aWhat, aTable));
-        } else {
-            fDb->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" BEGIN SELECT "
-                                        "RAISE(ABORT, 'refused'); END")
-                             .arg(aWhat, aTable));
-        }
-    }
-    void AllowWrites(const QString& aTable)
-    {
-        fDb->Execute(Remote() ? QStringLiteral("DROP TRIGGER refuse ON \"%1\"").arg(aTable)
-                              : QStringLiteral("DROP TRIGGER refuse"));
-    }
 };
 
 } // namespace
@@ -200,13 +178,13 @@ TEST_P(CropActivityMonitoringSetupTest, ASaveThatFailsPartWayLeavesEveryRowAsItW
     const QStringList before = Rows({"Act", "ActMon"});
     auto form = Form();
     TBoxAnswerer boxes;
-    RefuseWrites("ActMon", "INSERT");
+    RefuseWrites(*fDb, Remote(), "ActMon", "INSERT");
     NewMonitor(*form, "Weeds", "Ryegrass");
     form->actSave->trigger();
     ASSERT_EQ(1u, boxes.Shown.size());
     EXPECT_TRUE(boxes.Last().Text.contains("refused")) << qPrintable(boxes.Last().Text);
     EXPECT_EQ(before, Rows({"Act", "ActMon"})) << "the monitor went back with its item";
-    AllowWrites("ActMon");
+    AllowWrites(*fDb, Remote(), "ActMon");
 }
 
 TEST_P(CropActivityMonitoringSetupTest, AMonitorInTheHistoryStaysAndAnotherGoesWithItsItems)
@@ -233,13 +211,13 @@ TEST_P(CropActivityMonitoringSetupTest, AMonitorInTheHistoryStaysAndAnotherGoesW
     // The monitor's own row refuses to go: its items stay as well.
     form->dsActivities.Next();
     ASSERT_EQ("Weeds", Child<QLineEdit>(*form, "edtName")->text());
-    RefuseWrites("Act", "DELETE");
+    RefuseWrites(*fDb, Remote(), "Act", "DELETE");
     boxes.Answers = {"btnYes", ""};
     form->actDelete->trigger();
     ASSERT_EQ(4u, boxes.Shown.size());
     EXPECT_TRUE(boxes.Last().Text.contains("refused")) << qPrintable(boxes.Last().Text);
     EXPECT_EQ(before, Rows({"Act", "ActMon"}));
-    AllowWrites("Act");
+    AllowWrites(*fDb, Remote(), "Act");
 
     boxes.Answers = {"btnYes"};
     form->actDelete->trigger();
@@ -273,15 +251,7 @@ TEST_P(CropActivityMonitoringSetupTest, WithoutTheSetUpAccessNothingChangesAndTh
     EXPECT_FALSE(Child<QLineEdit>(*form, "edtName")->isEnabled());
 
     TContainer container;
-    container
-        .RegisterInstance<IUacPermission>(
-            std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}))
-        .Implements<IUacPermission>();
-    TMvDataBase* db = fDb.get();
-    container.RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(container);
-    container.Build();
+    BuildSetupFormContainer(container, fDb.get());
     const auto made = container.Resolve<TfrmCropActivityMonitoringSetup>();
     ASSERT_NE(nullptr, made);
     EXPECT_FALSE(made->IsReadOnly());

@@ -374,15 +374,7 @@ TEST_P(CropActivityTestSetupTest, TheContainerMakesTheFormWithItsServices)
 {
     AddTest(7, "Soil test");
     TContainer container;
-    container
-        .RegisterInstance<IUacPermission>(
-            std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}))
-        .Implements<IUacPermission>();
-    TMvDataBase* db = fDb.get();
-    container.RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(container);
-    container.Build();
+    BuildSetupFormContainer(container, fDb.get());
     const auto first = container.Resolve<TfrmCropActivityTestSetup>();
     const auto second = container.Resolve<TfrmCropActivityTestSetup>();
     ASSERT_NE(nullptr, first);
