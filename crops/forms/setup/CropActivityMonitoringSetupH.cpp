@@ -50,6 +50,8 @@ TfrmCropActivityMonitoringSetup::TfrmCropActivityMonitoringSetup(
     ShowMonitor();
     TfrmCropActivityMonitoringSetup::SetReadOnly(IsReadOnly());
     DisableWhenNoMonitor();
+    // The form opens on its list: entering the grid may post a new monitor.
+    dbtvActivities->setFocus();
 }
 
 TfrmCropActivityMonitoringSetup::~TfrmCropActivityMonitoringSetup()

@@ -73,6 +73,8 @@ TFrmCropActivityRecommendationSetup::TFrmCropActivityRecommendationSetup(
             &TFrmCropActivityRecommendationSetup::ProductFieldChange);
     ShowRecommendation();
     TFrmCropActivityRecommendationSetup::SetReadOnly(IsReadOnly());
+    // The form opens on its list: entering a grid starts an edit.
+    tvRecom->setFocus();
 }
 
 TFrmCropActivityRecommendationSetup::~TFrmCropActivityRecommendationSetup()

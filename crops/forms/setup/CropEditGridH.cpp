@@ -2,6 +2,7 @@
 
 #include "core/options/MvFormatSettings.h"
 
+#include <QFocusEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -393,7 +394,9 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
 void TCropEditGrid::focusInEvent(QFocusEvent* aEvent)
 {
     QTableView::focusInEvent(aEvent);
-    emit Entered();
+    // Coming back to the window (after a message, say) is not entering the grid.
+    if (aEvent->reason() != Qt::ActiveWindowFocusReason && aEvent->reason() != Qt::PopupFocusReason)
+        emit Entered();
 }
 
 void TCropEditGrid::keyPressEvent(QKeyEvent* aEvent)

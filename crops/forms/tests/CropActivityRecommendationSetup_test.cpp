@@ -407,6 +407,10 @@ TEST_P(CropActivityRecommendationSetupTest, WithoutTheSetUpAccessTheDisclaimerAn
     BuildSetupFormContainer(container, fDb.get());
     const auto made = container.Resolve<TFrmCropActivityRecommendationSetup>();
     ASSERT_NE(nullptr, made);
+    made->show();
+    made->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sdsBrowse, made->SetupState()) << "opening the form starts no edit";
     EXPECT_TRUE(Child<QPlainTextEdit>(*made, "disclaimerNotes")->isEnabled());
     Child<QCheckBox>(*made, "chkDisclaimer")->click();
     EXPECT_FALSE(Child<QPlainTextEdit>(*made, "disclaimerNotes")->isEnabled());
