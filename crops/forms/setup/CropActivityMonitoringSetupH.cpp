@@ -106,6 +106,8 @@ void TfrmCropActivityMonitoringSetup::BuildDetails()
                                  QStringLiteral("MeasureUnit\t10\tMeasure\nUnit\tF"),
                                  QStringLiteral("LowerLimit\t13\tLower\nLimit\tF"),
                                  QStringLiteral("UpperLimit\t11\tUpper\nLimit\tF")});
+    dbgrdMonitoring->Model()->SetRightTitles(
+        {QStringLiteral("LowerLimit"), QStringLiteral("UpperLimit")});
     dbgrdMonitoring->SetDataSource(&dsMonitoring);
     dbgrdMonitoring->OnDeleteKey = [this] { btnMonitoring_DeleteClick(); };
     details->addWidget(dbgrdMonitoring, 1);

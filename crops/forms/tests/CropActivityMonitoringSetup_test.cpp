@@ -99,6 +99,10 @@ TEST_P(CropActivityMonitoringSetupTest, ANewMonitorIsNumberedAboveEveryActivityW
     form->btnMonitoring_NewClick();
     auto* model = Child<TCropEditGrid>(*form, "dbgrdMonitoring")->Model();
     EXPECT_EQ(2, model->rowCount()) << "the new row shows";
+    for (int column : {3, 4})
+        EXPECT_EQ(int(Qt::AlignRight | Qt::AlignVCenter),
+                  model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
+            << "the limits' titles stand right";
     model->setData(model->index(1, 0), "Thrips", Qt::EditRole);
     form->actSave->trigger();
     EXPECT_EQ(0u, boxes.Shown.size()) << (boxes.Shown.empty() ? "" : qPrintable(boxes.Last().Text));

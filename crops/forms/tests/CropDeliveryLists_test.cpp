@@ -143,10 +143,15 @@ TEST_P(CropDeliveryListsTest, NamesAreUniqueWhateverTheirCaseAndBlanksButTheRowI
         EXPECT_EQ(list.Duplicate, boxes.Last().Text);
         EXPECT_TRUE(dialog->btnSave->isEnabled()) << "the row stays in edit";
         EXPECT_EQ(before, Rows({list.Table}));
+        // Moving to another row posts this one: refused, the cursor stays on it.
+        grid->setCurrentIndex(grid->Model()->index(0, 0));
+        EXPECT_EQ(2u, boxes.Shown.size());
+        EXPECT_EQ(1, grid->currentIndex().row()) << "still on the new row";
+        EXPECT_TRUE(dialog->btnSave->isEnabled());
         // Closing posts the row, so the refused name keeps the dialog open.
         dialog->btnCloseClick();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(2u, boxes.Shown.size());
+        EXPECT_EQ(3u, boxes.Shown.size());
         dialog->btnCancelClick();
         EXPECT_EQ(before, Rows({list.Table}));
         dialog->btnCloseClick();
