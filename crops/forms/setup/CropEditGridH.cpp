@@ -378,6 +378,8 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
         return;
     if (fModel->IsEditedRow(aCurrent.row()))
         return;
+    // Taken before the post, which may sort the posted record in above it.
+    const auto rowId = fModel->RowIdAt(aCurrent.row());
     // Leaving the record being edited posts it; a refused post keeps the user on it.
     if (source->Editing() && !fModel->PostEdits()) {
         fFollowing = true;
@@ -385,7 +387,6 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
         fFollowing = false;
         return;
     }
-    const auto rowId = fModel->RowIdAt(aCurrent.row());
     if (!rowId || source->DataSet()->RowId() == rowId)
         return;
     fFollowing = true;
@@ -395,6 +396,8 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
         ReportCropSetupError(e);
     }
     fFollowing = false;
+    // A post on the way may have read the rows afresh: the cursor marks the record again.
+    FollowDataSource();
     if (OnRowChanged)
         OnRowChanged();
 }

@@ -120,6 +120,18 @@ TEST_P(CropDeliveryListsTest, NamesAreUniqueWhateverTheirCaseAndBlanksButTheRowI
         EXPECT_TRUE(dialog->btnCancel->isEnabled());
         EXPECT_FALSE(dialog->btnClose->isEnabled());
         Type(*grid, list.NameField, "O'Brien's Yard");
+        // Leaving the new row for another posts it and goes where the user went.
+        dialog->btnNewClick();
+        Type(*grid, list.NameField, "Aaron's");
+        grid->setCurrentIndex(grid->Model()->index(0, 0));
+        EXPECT_EQ(QStringList({"Aaron's", "O'Brien's Yard"}), Names(list.Table, list.NameField));
+        EXPECT_EQ("O'Brien's Yard",
+                  grid->Model()->index(grid->currentIndex().row(), 0).data().toString())
+            << "on the row clicked, though the posted one sorted in above it";
+        Select(*grid, list.NameField, "Aaron's");
+        boxes.Answers = {"btnYes"};
+        dialog->btnDeleteClick();
+        boxes.Shown.clear();
         dialog->btnSaveClick();
         EXPECT_FALSE(dialog->btnSave->isEnabled());
         EXPECT_TRUE(dialog->btnClose->isEnabled());
