@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -134,6 +135,7 @@ void TFrmCropActivityRecommendationSetup::BuildDetails()
     btnProductDelete = NewSetupButton(QStringLiteral("btnProductDelete"), QStringLiteral("Delete"));
     cmbProductName = new QComboBox;
     cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
+    cmbProductName->installEventFilter(this);
     buttons->addWidget(btnProductAdd);
     buttons->addWidget(btnProductDelete);
     buttons->addWidget(cmbProductName, 1);
@@ -386,6 +388,15 @@ void TFrmCropActivityRecommendationSetup::grdProductsEnter()
     if (!dsRecomProducts.Editing() && !StartEditing())
         return;
     fDominantProductField = grdProducts->CurrentField();
+}
+
+bool TFrmCropActivityRecommendationSetup::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    // Entering the product choice starts the edit, as entering the grids does.
+    if (aWatched == cmbProductName && aEvent->type() == QEvent::FocusIn &&
+        SetupState() == sdsBrowse && HasRecords())
+        StartEditing();
+    return TfrmCropSetupBase::eventFilter(aWatched, aEvent);
 }
 
 void TFrmCropActivityRecommendationSetup::btnProductAddClick()

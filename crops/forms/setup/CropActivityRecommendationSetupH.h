@@ -79,6 +79,7 @@ protected:
     bool HasRecords() override;
     void actEditExecute(bool aByUser) override;
     void actPrintExecute() override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
     struct TUnit
