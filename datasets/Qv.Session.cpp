@@ -709,17 +709,8 @@ bool TQuorvelSession::OpenDataset(bool aNewDataSet)
     if (QvStartupFlags().ExtendedLogging)
         LogExtendedSystemInfo();
     DataID() = std::make_unique<TDataIdentification>();
-    bool opened = false;
-    try {
-        opened = InitChosenDataset();
-    } catch (...) {
-        AbandonCompanionAliases();
-        throw;
-    }
-    if (!opened) {
-        AbandonCompanionAliases();
+    if (!InitChosenDataset())
         return false;
-    }
     PreparePredefAndTempAliases();
     TNewSignalClient::Announce(QStringLiteral("v6DIN"), DataID()->CountryLocale(),
                                DataID()->PrimaryCompanyID(), nullptr);
@@ -747,11 +738,6 @@ bool TQuorvelSession::InitChosenDataset()
             if (fPort > 0)
                 layer.SetServerPort(fPort);
             layer.ChooseServer(fServer);
-            // The server takes a while to make the companion databases: they are made while
-            // the open goes on, from the session's login to the server, the connection to the
-            // dataset and the read of its catalogue on, and waited for once it has succeeded
-            // (dropped again when it fails).
-            FCompanionAliases = layer.BeginAliases({PredefAlias(), BudgetTempAlias()});
             layer.ConnectUnlocked(SelectedAlias());
             holdsDataset = !layer.IsEmptyDatabase(SelectedAlias());
             // A shared open joins the relay once it has succeeded: its login is made meanwhile.
@@ -1212,11 +1198,9 @@ void TQuorvelSession::PreparePredefAndTempAliases()
 {
     TqvCommsLayer& layer = *Comms();
     if (fDBServerMode == TDbServerMode::smRemote) {
-        // A server's aliases have no folder of their own on this computer.
-        if (FCompanionAliases.Results.empty())
-            layer.AddAliases({PredefAlias(), BudgetTempAlias()});
-        else
-            layer.FinishAliases(FCompanionAliases);
+        // A server's aliases have no folder of their own on this computer; each is a database
+        // of its own, made when it is first used.
+        layer.ReserveAliases({PredefAlias(), BudgetTempAlias()});
         if (FExclusiveAccess && layer.IsAlias(BudgetTempAlias()))
             layer.DeleteAllTables(BudgetTempAlias());
         return;
@@ -1229,13 +1213,6 @@ void TQuorvelSession::PreparePredefAndTempAliases()
     layer.AddAlias(BudgetTempAlias(), temp);
     if (QFileInfo::exists(QDir(temp).filePath(DatasetFileName)))
         layer.DeleteAllTables(BudgetTempAlias());
-}
-
-void TQuorvelSession::AbandonCompanionAliases()
-{
-    // Only this open's databases go: another user of the dataset may have made them before.
-    for (const QString& failure : TqvCommsLayer::AbandonAliases(FCompanionAliases))
-        TQvSystemLog::WriteLog(failure, plWarn);
 }
 
 void TQuorvelSession::RemovePredefAndTempAliases()

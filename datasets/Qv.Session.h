@@ -248,7 +248,6 @@ private:
     void RefreshStoredRoutinesIfRequired(TMvDataBase& aDatabase, bool aForce);
     void CheckTriggersActive();
     void PreparePredefAndTempAliases();
-    void AbandonCompanionAliases();
     void RemovePredefAndTempAliases();
     void LogExtendedSystemInfo();
     // Remote messaging and restricted access of a shared server dataset.
@@ -266,8 +265,6 @@ private:
     std::shared_ptr<IQvOptionsNexus> fOptions;
     bool FNewDataSet = false;
     bool FExclusiveAccess = false;
-    // The server's companion databases, made while the open goes on.
-    TAliasesInMaking FCompanionAliases;
     QString fOrigDataDir;
     QString FLogFileName;
     QString FWorkDir;

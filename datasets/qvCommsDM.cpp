@@ -398,12 +398,12 @@ void TqvCommsLayer::Log(const QString& text)
 bool TqvCommsLayer::AliasExists(const QString& aAlias)
 {
     SetSessionConnected(true);
-    return fSession->IsAlias(aAlias);
+    return IsAlias(aAlias);
 }
 
 bool TqvCommsLayer::IsAlias(const QString& aAlias) const
 {
-    return fSession->IsAlias(aAlias);
+    return IsReservedAlias(aAlias) || fSession->IsAlias(aAlias);
 }
 
 void TqvCommsLayer::GetAliasNames(QStringList& aList)
@@ -460,70 +460,37 @@ std::shared_ptr<TDbSession> TqvCommsLayer::ServerSessionApart() const
     return session;
 }
 
-void TqvCommsLayer::AddAliases(const QStringList& aAliases)
+void TqvCommsLayer::ReserveAliases(const QStringList& aAliases)
 {
-    TAliasesInMaking making = BeginAliases(aAliases);
-    FinishAliases(making);
-}
-
-TAliasesInMaking TqvCommsLayer::BeginAliases(const QStringList& aAliases)
-{
-    TAliasesInMaking making;
-    if (fSession->ServerMode() != TDbServerMode::smRemote) {
-        for (const QString& alias : aAliases)
+    for (const QString& alias : aAliases) {
+        if (fSession->ServerMode() != TDbServerMode::smRemote)
             AddAlias(alias, QString());
-        return making;
+        else if (!IsReservedAlias(alias))
+            fReservedAliases << alias;
     }
-    // A server's alias is a database of its own, which the server takes a while to make: they
-    // are made side by side, each over a session of its own.
-    making.Aliases = aAliases;
-    making.Server = ServerSessionApart();
-    for (const QString& alias : aAliases)
-        making.Results.push_back(
-            std::async(std::launch::async, [session = ServerSessionApart(), alias] {
-                try {
-                    return session->AddAlias(alias, QString()) ? 1 : 0;
-                } catch (const EDbError&) {
-                    return -1;
-                }
-            }));
-    return making;
 }
 
-QStringList TqvCommsLayer::FinishAliases(TAliasesInMaking& aMaking)
+bool TqvCommsLayer::IsReservedAlias(const QString& aAlias) const
 {
-    QStringList made;
-    for (size_t i = 0; i < aMaking.Results.size(); ++i) {
-        const QString& alias = aMaking.Aliases[qsizetype(i)];
-        const int result = aMaking.Results[i].get();
-        if (result > 0)
-            made << alias;
-        else if (result < 0 && !fSession->IsAlias(alias))
-            Log(QStringLiteral("ERROR: Failed to add alias ") + alias);
-    }
-    aMaking = {};
-    return made;
+    return fReservedAliases.contains(aAlias, Qt::CaseInsensitive);
 }
 
-QStringList TqvCommsLayer::AbandonAliases(TAliasesInMaking& aMaking)
+bool TqvCommsLayer::TakeReservation(const QString& aAlias)
 {
-    QStringList failures;
-    for (size_t i = 0; i < aMaking.Results.size(); ++i) {
-        const QString& alias = aMaking.Aliases[qsizetype(i)];
-        if (aMaking.Results[i].get() <= 0)
-            continue;
-        try {
-            aMaking.Server->DeleteAlias(alias);
-        } catch (const EDbError& e) {
-            failures << QStringLiteral("The alias %1 stays: %2").arg(alias, e.Message());
-        }
-    }
-    aMaking = {};
-    return failures;
+    return fReservedAliases.removeIf([&aAlias](const QString& reserved) {
+        return reserved.compare(aAlias, Qt::CaseInsensitive) == 0;
+    }) > 0;
+}
+
+void TqvCommsLayer::MakeReservedAlias(const QString& aAlias)
+{
+    if (TakeReservation(aAlias))
+        AddAlias(aAlias, QString());
 }
 
 void TqvCommsLayer::DeleteAlias(const QString& aAlias)
 {
+    TakeReservation(aAlias);
     // The server looks the alias up itself: a missing one is no error.
     if (fSession->ServerMode() == TDbServerMode::smRemote || fSession->IsAlias(aAlias))
         fSession->DeleteAlias(aAlias);
@@ -538,6 +505,8 @@ QStringList TqvCommsLayer::DeleteAliases(const QStringList& aAliases)
         return failures;
     }
     std::vector<std::future<QString>> dropped;
+    for (const QString& alias : aAliases)
+        TakeReservation(alias);
     for (const QString& alias : aAliases)
         dropped.push_back(std::async(std::launch::async, [session = ServerSessionApart(), alias] {
             try {
@@ -561,6 +530,16 @@ void TqvCommsLayer::UpdateAlias(const QString& aAlias, const QString& aFolder)
 
 bool TqvCommsLayer::ChangeAliasName(const QString& aAlias, const QString& aNewAlias)
 {
+    if (IsReservedAlias(aAlias)) {
+        const bool made = fSession->IsAlias(aAlias); // left there by an earlier open
+        if (!made && IsAlias(aNewAlias))
+            return false;
+        TakeReservation(aAlias);
+        if (!made) {
+            fReservedAliases << aNewAlias;
+            return true;
+        }
+    }
     if (!fSession->IsAlias(aAlias) || fSession->IsAlias(aNewAlias))
         return false;
     const bool open = AliasName().compare(aAlias, Qt::CaseInsensitive) == 0;
@@ -619,6 +598,7 @@ TDbDatabase& TqvCommsLayer::AliasDatabase(const QString& aAlias, std::unique_ptr
 {
     if (fDatabase->Active() && AliasName().compare(aAlias, Qt::CaseInsensitive) == 0)
         return *fDatabase;
+    MakeReservedAlias(aAlias);
     aOwn = std::make_unique<TMvDataBase>(fSession);
     aOwn->SetAliasName(aAlias);
     aOwn->Open();
@@ -630,6 +610,7 @@ QStringList TqvCommsLayer::ListTableNames(const QString& aAlias)
     if (fDatabase->Active() && AliasName().compare(aAlias, Qt::CaseInsensitive) == 0)
         return fDatabase->GetTableNames();
     SetSessionConnected(true);
+    MakeReservedAlias(aAlias);
     const bool remote = fSession->ServerMode() == TDbServerMode::smRemote;
     if (!fSession->IsAlias(aAlias) ||
         (!remote && !QFileInfo(fSession->GetAliasPath(aAlias)).isDir()))
@@ -668,6 +649,12 @@ TDbDatabase* TqvCommsLayer::TemporaryAliasDatabase(const QString& aAlias,
     if (!IsTemporaryAlias(aAlias)) {
         Log(QStringLiteral("Invalid alias passed to DeleteAllTables: ") + aAlias);
         return nullptr;
+    }
+    // A reserved alias not made yet holds no tables; one an earlier open left is used as it is.
+    if (IsReservedAlias(aAlias)) {
+        if (!fSession->IsAlias(aAlias))
+            return nullptr;
+        TakeReservation(aAlias);
     }
     try {
         return &AliasDatabase(aAlias, aOwn);

@@ -15,20 +15,11 @@
 
 #include <QStringList>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class IQvOptionsNexus;
-
-// Server aliases being made by TqvCommsLayer::BeginAliases. A destroyed one waits for its work.
-struct TAliasesInMaking
-{
-    QStringList Aliases;
-    std::vector<std::future<int>> Results; // 1 made, 0 there before, -1 failed
-    std::shared_ptr<TDbSession> Server;    // a session apart, for dropping them again
-};
 
 class TqvCommsLayer;
 
@@ -102,16 +93,13 @@ public:
     void GetAliasNames(QStringList& aList);
     QString GetTheAliasPath(const QString& aAlias);
     void AddAlias(const QString& aAlias, const QString& aFolder);
-    // Several aliases at once; a failure is logged as AddAlias logs it.
-    void AddAliases(const QStringList& aAliases);
-    // A server's aliases made in the background while the caller goes on; FinishAliases waits
-    // for them, logs a failure as AddAliases does and gives the aliases that these calls made
-    // (not those that were there before). Embedded aliases are added at once.
-    TAliasesInMaking BeginAliases(const QStringList& aAliases);
-    QStringList FinishAliases(TAliasesInMaking& aMaking);
-    // For an open that failed: waits for them and drops again those these calls made; gives
-    // what could not be dropped and why. Needs no layer: the open may have freed it.
-    static QStringList AbandonAliases(TAliasesInMaking& aMaking);
+    // Aliases named now and made when first used. On a server each is a database of its own,
+    // which takes the server a while to make: it is made when it is first opened or its tables
+    // are listed, and a failure is logged then as AddAlias logs it. Until then IsAlias knows the
+    // name, deleting its tables has nothing to do and a rename only renames the reservation.
+    // Embedded aliases are added at once.
+    void ReserveAliases(const QStringList& aAliases);
+    bool IsReservedAlias(const QString& aAlias) const;
     void DeleteAlias(const QString& aAlias);
     // Several aliases at once; gives what could not be deleted and why, one line each.
     QStringList DeleteAliases(const QStringList& aAliases);
@@ -147,6 +135,8 @@ public:
     const QString& EmbeddedServerName() const { return fEmbeddedServerName; }
 
 private:
+    bool TakeReservation(const QString& aAlias);
+    void MakeReservedAlias(const QString& aAlias);
     TDbServerSettings CurrentLogin() const;
     // A session on the layer's server and login for work on another thread.
     std::shared_ptr<TDbSession> ServerSessionApart() const;
@@ -162,7 +152,8 @@ private:
     // The main database when it is open on the alias, else one of its own kept in aOwn.
     TDbDatabase& AliasDatabase(const QString& aAlias, std::unique_ptr<TMvDataBase>& aOwn);
     bool IsTemporaryAlias(const QString& aAlias) const;
-    // The database of a temporary alias, or null after logging why there is none.
+    // The database of a temporary alias; null for a reserved one not made yet (it holds no
+    // tables), or after logging why there is none.
     TDbDatabase* TemporaryAliasDatabase(const QString& aAlias, std::unique_ptr<TMvDataBase>& aOwn,
                                         const QString& aFailure);
     void RenameServerDatabase(const QString& aAlias, const QString& aNewAlias);
@@ -171,6 +162,7 @@ private:
     std::optional<TDbServerMode> fDBServerMode;
     bool fRemoteStatus = false;
     QStringList fRemoteServerNames;
+    QStringList fReservedAliases; // named, not yet made
     QStringList fRemoteRegisteredServers;
     IQvSessionLogPtr fQvSessionLog;
     TOnFail fOnFail;

@@ -1,10 +1,14 @@
 #include "crops/forms/Crops.Forms.Registration.h"
 
 #include "access/UacTypes.h"
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
+#include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
+#include "crops/forms/setup/CropMachinerySetupH.h"
+#include "crops/forms/setup/CropStorageSetupH.h"
 #include "platform/ioc/IocContainer.h"
 
 void RegisterCropSetupForms(TContainer& aContainer)
@@ -25,4 +29,20 @@ void RegisterCropSetupForms(TContainer& aContainer)
             return std::make_shared<TFrmCropActivityRecommendationSetup>(
                 nullptr, c.Resolve<IUacPermission>(), *c.Resolve<TMainDatabaseFactory>());
         });
+    // Crop inventory, the purchase form and the irrigation form open the storages.
+    aContainer.RegisterType<TfrmCropStorageSetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropStorageSetup>(nullptr, c.Resolve<IQvActiveModuleProvider>(),
+                                                      c.Resolve<IUacPermission>(),
+                                                      *c.Resolve<TMainDatabaseFactory>());
+    });
+    // The storage set-up opens the machines from its pumps button.
+    aContainer.RegisterType<TfrmCropMachinerySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropMachinerySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                        *c.Resolve<TMainDatabaseFactory>());
+    });
+    // The activity forms open the catalogue of activities from their activity choice.
+    aContainer.RegisterType<TfrmCropActivitySetup>().AsTransient().DelegateTo([](TContainer& c) {
+        return std::make_shared<TfrmCropActivitySetup>(nullptr, c.Resolve<IUacPermission>(),
+                                                       *c.Resolve<TMainDatabaseFactory>());
+    });
 }

@@ -229,6 +229,9 @@ public:
     int32_t NextActivityHistoryID();
     int32_t NextDeliveryID();
 
+    // Moves the activity table to the activity; false when it is not there.
+    bool LocateActivity(int32_t aActivityHistoryID);
+
     // --- paddocks and seasons ---------------------------------------------------------------
     // The activity-history row is being edited.
     bool ActivityHistoryEditing() override;
@@ -302,7 +305,6 @@ private:
     // Where the activity's rows of a detail table begin and whether they alone follow the
     // cursor's row: the table's cursor is left where it was.
     bool OnlyActivityRowsFollow(TMvMemTable& aTable, int32_t aActivityHistoryID) const;
-    bool LocateActivity(int32_t aActivityHistoryID);
     void CopyOrphansToNewActivity();
     // The activity's stored rows in the copy tables, renumbered and scaled for the new activity.
     void LoadCopyTables(int32_t aSourceID);

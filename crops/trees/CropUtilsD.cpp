@@ -175,9 +175,14 @@ IUacPermission& TdmCropUtils::Permission()
     return *fPermission;
 }
 
+bool PropertyAllowedForCropping(IUacPermission& aPermission, TDbTable& aProperty)
+{
+    return PropertyAllowedForModule(aPermission, aProperty, TQuorvelModules::qmCropping);
+}
+
 bool TdmCropUtils::PropertyAllowed(TDbTable& aProperty)
 {
-    return PropertyAllowedForModule(Permission(), aProperty, TQuorvelModules::qmCropping);
+    return PropertyAllowedForCropping(Permission(), aProperty);
 }
 
 bool TdmCropUtils::PropertyIDAllowed(int32_t aPropertyID)
@@ -281,45 +286,46 @@ void TdmCropUtils::PopulateActivityTree(TMvTreeView& aTree, int& aActivityCount,
     }
 }
 
+TCropDateTreeBuilder::TCropDateTreeBuilder(TMvTreeView& aTree)
+    : fTree(aTree)
+    , fFormats(TQvLocaleFormatController::SystemUserFormatSettings())
+{}
+
+void TCropDateTreeBuilder::Add(const QDate& aDate)
+{
+    if (!aDate.isValid())
+        return;
+    const bool newYear = aDate.year() != fLastYear;
+    const bool newMonth = newYear || aDate.month() != fLastMonth;
+    if (!newMonth && aDate.day() == fLastDay)
+        return;
+    if (newYear) {
+        const QString text = QString::number(aDate.year());
+        fYear = AddNode(fTree, nullptr, cntYear, aDate.year(), text, text, QString());
+    }
+    if (newMonth)
+        fMonth = AddNode(fTree, fYear, cntMonth, aDate.month(), ShortMonthName(aDate),
+                         QString::number(aDate.month()), fYear->Text());
+    AddNode(
+        fTree, fMonth, cntDay, aDate.day(),
+        QStringLiteral("%1%2 %3").arg(aDate.day()).arg(DaySuffix(aDate.day()), ShortDayName(aDate)),
+        fMonth->Text(),
+        MvFormatSettings::FormatDateTime(fFormats.ShortDateFormat, aDate.startOfDay(), fFormats));
+    fLastYear = aDate.year();
+    fLastMonth = aDate.month();
+    fLastDay = aDate.day();
+}
+
 void TdmCropUtils::PopulateDateTreeView(TMvTreeView& aTree)
 {
     TTreeFill fill(aTree, [&aTree] { aTree.FullExpand(); });
-    const TFormatSettings formats = TQvLocaleFormatController::SystemUserFormatSettings();
     QSqlQuery rows = fDatabase->Execute(
         QStringLiteral("SELECT \"ActivityDate\" FROM \"AH\" WHERE \"SeasonID\" > 0 "
                        "ORDER BY \"ActivityDate\" DESC"));
-    int lastYear = -1;
-    int lastMonth = -1;
-    int lastDay = -1;
-    TMvTreeNode* year = nullptr;
-    TMvTreeNode* month = nullptr;
-    while (rows.next()) {
-        const QDate date =
-            rows.value(0).isNull() ? QDate() : TDbDialect::ParseDateTime(rows.value(0)).date();
-        if (!date.isValid())
-            continue;
-        const bool newYear = date.year() != lastYear;
-        const bool newMonth = newYear || date.month() != lastMonth;
-        if (!newMonth && date.day() == lastDay)
-            continue;
-        if (newYear) {
-            const QString text = QString::number(date.year());
-            year = AddNode(aTree, nullptr, cntYear, date.year(), text, text, QString());
-        }
-        if (newMonth)
-            month = AddNode(aTree, year, cntMonth, date.month(), ShortMonthName(date),
-                            QString::number(date.month()), year->Text());
-        AddNode(
-            aTree, month, cntDay, date.day(),
-            QStringLiteral("%1%2 %3")
-                .arg(date.day())
-                .arg(DaySuffix(date.day()), ShortDayName(date)),
-            month->Text(),
-            MvFormatSettings::FormatDateTime(formats.ShortDateFormat, date.startOfDay(), formats));
-        lastYear = date.year();
-        lastMonth = date.month();
-        lastDay = date.day();
-    }
+    TCropDateTreeBuilder dates(aTree);
+    while (rows.next())
+        dates.Add(rows.value(0).isNull() ? QDate()
+                                         : TDbDialect::ParseDateTime(rows.value(0)).date());
 }
 
 void TdmCropUtils::PopulateMachineryTree(TMvTreeView& aTree, int& aMachineCount)

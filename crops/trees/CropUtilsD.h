@@ -5,15 +5,40 @@
 // seasons. Every node it adds carries a TCropNavTreeNode that the tree owns, and state index 2.
 // A fill empties the tree first; database failures reach the caller with the tree usable again.
 
+#include "core/options/MvFormatSettings.h"
 #include "platform/db/DbTable.h"
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 class IUacPermission;
 class TMvCheckList;
+class TMvTreeNode;
 class TMvTreeView;
+
+// The current row of a "Property" table may be used in the cropping module by the user.
+bool PropertyAllowedForCropping(IUacPermission& aPermission, TDbTable& aProperty);
+
+// The year, month and day nodes of a crop date tree, from dates given newest first: a year
+// node, "Jan" to "Dec" month nodes under it and day nodes such as "21st Mon"; a date of the
+// day added last adds nothing.
+class TCropDateTreeBuilder
+{
+public:
+    explicit TCropDateTreeBuilder(TMvTreeView& aTree);
+    void Add(const QDate& aDate);
+
+private:
+    TMvTreeView& fTree;
+    TFormatSettings fFormats;
+    int fLastYear = -1;
+    int fLastMonth = -1;
+    int fLastDay = -1;
+    TMvTreeNode* fYear = nullptr;
+    TMvTreeNode* fMonth = nullptr;
+};
 
 class TdmCropUtils
 {

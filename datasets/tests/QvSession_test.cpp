@@ -13,6 +13,7 @@
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
+#include "datasets/qvCommsDM.h"
 
 #include "platform/ioc/ServiceLocator.h"
 
@@ -649,7 +650,7 @@ TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
         << events.join('|').toStdString();
 }
 
-TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
+TEST_P(SessionTest, AServersCompanionAliasesAreMadeAtFirstUseAndFollowARename)
 {
     if (!Remote())
         GTEST_SKIP() << "a folder's predefined and temporary aliases are no server databases";
@@ -663,42 +664,54 @@ TEST_P(SessionTest, AServersDatasetKeepsItsCompanionAliasesThroughARename)
     const QString major = GetProgramMajorVersionText();
     const QString original = FPg->Name();
     const QString renamed = original + QStringLiteral("_r");
-    const auto companions = [&major](const QString& alias) {
-        return QStringList{alias + QStringLiteral("_Predefs") + major,
-                           alias + QStringLiteral("_QVTEMP") + major};
+    const auto predefs = [&major](const QString& alias) {
+        return alias + QStringLiteral("_Predefs") + major;
+    };
+    const auto temp = [&major](const QString& alias) {
+        return alias + QStringLiteral("_QVTEMP") + major;
     };
 
+    // The open names both and makes neither.
     FSession->CommitSessionChange(*Params());
     ASSERT_EQ(FSession->State(), qvsActive);
-    for (const QString& name : companions(original))
-        EXPECT_TRUE(serverNames().contains(name)) << name.toStdString();
+    for (const QString& name : {predefs(original), temp(original)}) {
+        EXPECT_TRUE(CommsLayer()->IsAlias(name)) << name.toStdString();
+        EXPECT_FALSE(serverNames().contains(name)) << name.toStdString();
+    }
+    // Clearing a table out of the temporary alias has nothing to make it for.
+    FSession->DeleteBudgetTempDBTable(QStringLiteral("Budget"));
+    EXPECT_FALSE(serverNames().contains(temp(original)));
+
+    // A rename before the first use carries the names (the rename opens the dataset afresh);
+    // the first use makes the database.
+    ASSERT_TRUE(FSession->RenameDatasetAliases(renamed)) << FLog->Lines.join('|').toStdString();
+    EXPECT_FALSE(CommsLayer()->IsAlias(predefs(original)));
+    EXPECT_FALSE(CommsLayer()->TableExists(predefs(renamed), QStringLiteral("Budget")));
+    QStringList names = serverNames();
+    EXPECT_TRUE(names.contains(predefs(renamed)));
+    EXPECT_FALSE(names.contains(temp(renamed)));
 
     for (const char* bad : {"../x", "a/b"}) {
         EXPECT_FALSE(FSession->RenameDatasetAliases(QString::fromLatin1(bad)));
         EXPECT_TRUE(
             FLog->Lines.contains(QStringLiteral("FAILED: Dataset alias rename to %1 from %2.")
-                                     .arg(QString::fromLatin1(bad), original)));
+                                     .arg(QString::fromLatin1(bad), renamed)));
     }
-    EXPECT_TRUE(serverNames().contains(original));
 
-    ASSERT_TRUE(FSession->RenameDatasetAliases(renamed)) << FLog->Lines.join('|').toStdString();
-    EXPECT_EQ(FSession->State(), qvsActive);
-    EXPECT_EQ(FSession->SelectedAlias(), renamed);
-    QStringList names = serverNames();
-    EXPECT_FALSE(names.contains(original));
-    for (const QString& name : companions(renamed))
-        EXPECT_TRUE(names.contains(name)) << name.toStdString();
-
-    // Back under the test's own name, so that the test database is dropped with the test.
-    ASSERT_TRUE(FSession->RenameDatasetAliases(original));
-    FSession->CloseSession(false);
+    // A made one goes with the dataset; the rename's own reopen closes the session first, and
+    // the close drops them, as every close does.
+    ASSERT_TRUE(FSession->RenameDatasetAliases(original)) << FLog->Lines.join('|').toStdString();
     names = serverNames();
     EXPECT_TRUE(names.contains(original));
-    for (const QString& name : companions(original) + companions(renamed))
+    EXPECT_FALSE(names.contains(predefs(renamed)));
+    EXPECT_TRUE(CommsLayer()->IsAlias(predefs(original)));
+    FSession->CloseSession(false);
+    names = serverNames();
+    for (const QString& name : {predefs(original), temp(original), predefs(renamed), temp(renamed)})
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
 }
 
-TEST_P(SessionTest, AServerOpenThatFailsDropsOnlyTheCompanionDatabasesItMade)
+TEST_P(SessionTest, AServerOpenThatFailsLeavesTheCompanionDatabasesAsTheyWere)
 {
     if (!Remote())
         GTEST_SKIP() << "a folder's predefined and temporary aliases are no server databases";
@@ -709,7 +722,7 @@ TEST_P(SessionTest, AServerOpenThatFailsDropsOnlyTheCompanionDatabasesItMade)
     const QString major = GetProgramMajorVersionText();
     const QString predefs = FPg->Name() + QStringLiteral("_Predefs") + major;
     const QString temp = FPg->Name() + QStringLiteral("_QVTEMP") + major;
-    // Another user's open made the predefined alias already.
+    // Another user's open made the predefined alias already: it stays; no other is made.
     server.AddAlias(predefs, QString());
     {
         auto db = OpenApart();

@@ -183,6 +183,69 @@ TEST_P(CommsLayerTest, TemporaryTablesAndEmptyDatasets)
     EXPECT_TRUE(layer.IsEmptyDatabase(temp));
 }
 
+TEST_P(CommsLayerTest, ReservedServerAliasesAreMadeWhenFirstUsed)
+{
+    if (!Remote())
+        GTEST_SKIP() << "a folder's alias costs nothing to add: it is added at once";
+    CreateQvDatabase(Request());
+    TqvCommsLayer& layer = *CommsLayer();
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString major = GetProgramMajorVersionText();
+    const QString unused = QStringLiteral("qvtemp%1_u%2").arg(major, tag);
+    const QString used = QStringLiteral("qvpre%1_u%2").arg(major, tag);
+    const QString left = QStringLiteral("qvtemp%1_l%2").arg(major, tag);
+    const QString moved = QStringLiteral("qvtemp%1_m%2").arg(major, tag);
+    const auto server = std::make_shared<TDbSession>();
+    server->SetServerMode(TDbServerMode::smRemote);
+    server->SetServer(Server());
+    const auto drop = qScopeGuard([&] {
+        for (const QString& name : {unused, used, left, moved})
+            server->DeleteAlias(name);
+    });
+    // An earlier open left one behind with a table in it.
+    server->AddAlias(left, QString());
+    {
+        TDbDatabase db(server);
+        db.SetAliasPath(left);
+        db.Open();
+        db.Execute(QStringLiteral("CREATE TABLE \"Budget\" (\"Id\" integer)"));
+    }
+
+    layer.ReserveAliases({unused, used, left, moved});
+    for (const QString& name : {unused, used, left, moved})
+        EXPECT_TRUE(layer.IsAlias(name)) << name.toStdString();
+    EXPECT_FALSE(server->IsAlias(unused));
+
+    // Clearing tables out of one not made has nothing to do; one left behind is cleared.
+    layer.DeleteAllTables(unused);
+    layer.DeleteTable(unused, QStringLiteral("Budget"));
+    EXPECT_FALSE(server->IsAlias(unused));
+    layer.DeleteAllTables(left);
+    EXPECT_TRUE(server->IsAlias(left));
+    EXPECT_FALSE(layer.TableExists(left, QStringLiteral("Budget")));
+
+    // Listing its tables is a use: the database is made then.
+    EXPECT_TRUE(layer.IsEmptyDatabase(used));
+    EXPECT_TRUE(server->IsAlias(used));
+
+    // A rename before the first use renames the reservation; a taken name is refused.
+    EXPECT_FALSE(layer.ChangeAliasName(moved, used));
+    const QString movedTo = moved + QStringLiteral("x");
+    ASSERT_TRUE(layer.ChangeAliasName(moved, movedTo));
+    EXPECT_FALSE(layer.IsAlias(moved));
+    EXPECT_TRUE(layer.IsAlias(movedTo));
+    EXPECT_FALSE(server->IsAlias(movedTo));
+
+    // Deleting ends a reservation as it drops a database.
+    EXPECT_TRUE(layer.DeleteAliases({unused, movedTo, used}).isEmpty());
+    for (const QString& name : {unused, movedTo, used}) {
+        EXPECT_FALSE(layer.IsAlias(name)) << name.toStdString();
+        EXPECT_FALSE(server->IsAlias(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(FLog->Lines.join('|').contains(QStringLiteral("ERROR")))
+        << FLog->Lines.join('|').toStdString();
+}
+
 TEST_P(CommsLayerTest, TriggerCheckReadsTheCatalogue)
 {
     CreateQvDatabase(Request());

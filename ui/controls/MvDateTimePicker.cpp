@@ -4,6 +4,8 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -16,7 +18,70 @@ QString Quoted(const QString& text)
     return u'\'' + escaped + u'\'';
 }
 
+// A pattern matching a text shown in a Qt display format, the digits of a four-digit year
+// captured; empty when the format has no such year.
+QString ShortYearPattern(const QString& qtFormat)
+{
+    QString pattern = QStringLiteral("^");
+    bool hasYear = false;
+    for (qsizetype i = 0; i < qtFormat.size();) {
+        const QChar c = qtFormat[i];
+        if (c == u'\'') {
+            // A quoted literal; two quotes stand for one.
+            qsizetype j = i + 1;
+            QString literal;
+            while (j < qtFormat.size()) {
+                if (qtFormat[j] == u'\'') {
+                    if (j + 1 < qtFormat.size() && qtFormat[j + 1] == u'\'') {
+                        literal += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                literal += qtFormat[j++];
+            }
+            pattern += QRegularExpression::escape(literal);
+            i = j + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < qtFormat.size() && qtFormat[i + run] == c)
+            ++run;
+        if (c == u'y' && run >= 4) {
+            pattern += QStringLiteral("(\\d{1,4})");
+            hasYear = true;
+        } else if ((c == u'd' || c == u'M') && run >= 3) {
+            pattern += QStringLiteral("\\p{L}+");
+        } else if (QStringLiteral("dMyhHmsz").contains(c)) {
+            pattern += QStringLiteral("\\d{1,%1}").arg(c == u'z' ? 3 : std::max<qsizetype>(run, 2));
+        } else if (c == u'A' || c == u'a' || c == u'P' || c == u'p' || c == u't') {
+            pattern += QStringLiteral("\\S*");
+        } else {
+            pattern += QRegularExpression::escape(QString(run, c));
+        }
+        i += run;
+    }
+    return hasYear ? pattern + u'$' : QString();
+}
+
 } // namespace
+
+QString TCustomMvDateTimePicker::WindowShortYear(const QString& text, const QString& qtFormat,
+                                                 int aEpoch)
+{
+    const QString pattern = ShortYearPattern(qtFormat);
+    if (aEpoch <= 0 || pattern.isEmpty())
+        return text;
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text.trimmed());
+    if (!match.hasMatch() || match.capturedLength(1) > 2)
+        return text;
+    const int shortYear = match.captured(1).toInt();
+    const int year = aEpoch + (shortYear - aEpoch % 100 + 100) % 100;
+    QString result = text.trimmed();
+    result.replace(match.capturedStart(1), match.capturedLength(1), QString::number(year));
+    return result;
+}
 
 TCustomMvDateTimePicker::TCustomMvDateTimePicker(QWidget* parent)
     : QDateTimeEdit(parent)
@@ -157,16 +222,30 @@ void TCustomMvDateTimePicker::focusInEvent(QFocusEvent* event)
         FInitialValue = Date();
 }
 
+void TCustomMvDateTimePicker::ApplyCenturyWindow()
+{
+    const QString typed = lineEdit()->text();
+    const QString windowed = WindowShortYear(typed, displayFormat(), FCenturyEpoch);
+    if (windowed == typed)
+        return;
+    if (const QDateTime value = dateTimeFromText(windowed); value.isValid())
+        setDateTime(value);
+}
+
 void TCustomMvDateTimePicker::focusOutEvent(QFocusEvent* event)
 {
     // The calendar taking the focus is no leaving of the field.
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::PopupFocusReason) {
+        ApplyCenturyWindow();
         CompareWithInitial();
+    }
     QDateTimeEdit::focusOutEvent(event);
 }
 
 void TCustomMvDateTimePicker::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        ApplyCenturyWindow();
     QDateTimeEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         CompareWithInitial();

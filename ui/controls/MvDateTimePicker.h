@@ -28,6 +28,10 @@ public:
     QString DisplayFormat() const { return displayFormat(); }
     QDateTime Date() const { return dateTime(); }
     void SetDate(const QDateTime& value) { setDateTime(value); }
+    // With an epoch (e.g. 1950), a year typed with one or two digits into a four-digit year is
+    // placed in the hundred years from the epoch on; 0 leaves it to the field.
+    int CenturyEpoch() const { return FCenturyEpoch; }
+    void SetCenturyEpoch(int value) { FCenturyEpoch = value; }
 
     // Takes the user's default locale and shows the kind's format; run once the picker is set
     // up, as a stored form's loading end did.
@@ -37,6 +41,9 @@ public:
 
     // A pattern of the family's date and time letters as Qt's display format.
     static QString QtDisplayFormat(const QString& pattern, const TFormatSettings& fs);
+    // The text with a short year of a four-digit year field (Qt display format) written out in
+    // the century window from aEpoch; the text as it is when its year is whole or not found.
+    static QString WindowShortYear(const QString& text, const QString& qtFormat, int aEpoch);
 
 protected:
     virtual void DoEditValueChanged();
@@ -47,9 +54,11 @@ protected:
 
 private:
     void CompareWithInitial();
+    void ApplyCenturyWindow();
 
     QDateTime FInitialValue;
     TMvDateTimePickerKind FKind = TMvDateTimePickerKind::kDate;
+    int FCenturyEpoch = 0;
     TMvLocaleFormatController* FFormatController = nullptr;
     TFormatSettings FFormatSettings;
 };

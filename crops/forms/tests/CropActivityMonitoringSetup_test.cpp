@@ -255,7 +255,7 @@ TEST_P(CropActivityMonitoringSetupTest, WithoutTheSetUpAccessNothingChangesAndTh
     EXPECT_FALSE(Child<QLineEdit>(*form, "edtName")->isEnabled());
 
     TContainer container;
-    BuildSetupFormContainer(container, fDb.get());
+    RegisterSetupForms(container, fDb.get(), {CroppingSetupAccessItem});
     const auto made = container.Resolve<TfrmCropActivityMonitoringSetup>();
     ASSERT_NE(nullptr, made);
     EXPECT_FALSE(made->IsReadOnly());

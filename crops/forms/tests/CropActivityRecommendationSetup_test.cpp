@@ -404,7 +404,7 @@ TEST_P(CropActivityRecommendationSetupTest, WithoutTheSetUpAccessTheDisclaimerAn
     EXPECT_EQ(sdsBrowse, form->SetupState()) << "touching the grids starts nothing";
 
     TContainer container;
-    BuildSetupFormContainer(container, fDb.get());
+    RegisterSetupForms(container, fDb.get(), {CroppingSetupAccessItem});
     const auto made = container.Resolve<TFrmCropActivityRecommendationSetup>();
     ASSERT_NE(nullptr, made);
     made->show();

@@ -374,7 +374,7 @@ TEST_P(CropActivityTestSetupTest, TheContainerMakesTheFormWithItsServices)
 {
     AddTest(7, "Soil test");
     TContainer container;
-    BuildSetupFormContainer(container, fDb.get());
+    RegisterSetupForms(container, fDb.get(), {CroppingSetupAccessItem});
     const auto first = container.Resolve<TfrmCropActivityTestSetup>();
     const auto second = container.Resolve<TfrmCropActivityTestSetup>();
     ASSERT_NE(nullptr, first);

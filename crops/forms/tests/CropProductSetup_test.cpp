@@ -39,18 +39,6 @@
 
 namespace {
 
-class TModule : public IQvActiveModuleProvider
-{
-public:
-    explicit TModule(TQuorvelModules aModule)
-        : fModule(aModule)
-    {}
-    TQuorvelModules ActiveModule() const override { return fModule; }
-
-private:
-    TQuorvelModules fModule;
-};
-
 class CropProductSetupTest : public CropsTest
 {
 protected:
@@ -604,15 +592,7 @@ TEST_P(CropProductSetupTest, TheTestsButtonOpensTheTestsSetUpAndOffersTheNutrien
     EXPECT_TRUE(Searches.isEmpty());
 
     ResetGlobalContainer();
-    GlobalContainer()
-        .RegisterInstance<IUacPermission>(
-            std::make_shared<TGrantedItems>(std::set<int32_t>{CroppingSetupAccessItem}))
-        .Implements<IUacPermission>();
-    TMvDataBase* db = fDb.get();
-    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    RegisterCropSetupForms(GlobalContainer());
-    GlobalContainer().Build();
+    RegisterSetupForms(GlobalContainer(), fDb.get(), {CroppingSetupAccessItem});
     bool opened = false;
     SearchAnswer = [&](QDialog& aDialog) {
         opened = dynamic_cast<TfrmCropActivityTestSetup*>(&aDialog) != nullptr;
@@ -631,45 +611,13 @@ TEST_P(CropProductSetupTest, TheTestsButtonOpensTheTestsSetUpAndOffersTheNutrien
 
 TEST_P(CropProductSetupTest, HelpFromTheOtherModulesFollowsTheLivestockAnimalView)
 {
-    int topic = 0;
-    QvApp::SetHelpHandler([&topic](int, int aData) {
-        topic = aData;
-        return true;
-    });
     // The animal view is a per-user option of the dataset.
-    fDb->CreateTable(BuildTableDefinition("QvStart")->Table);
-    TOptionStorageDB::Install();
-    ResetGlobalContainer();
-    TQvOptionsRegModule().Load(GlobalContainer());
-    GlobalContainer().RegisterInstance<IQvOptionsContext>(
-        std::make_shared<QvTest::TFixedOptionsContext>());
-    TMvDataBase* db = fDb.get();
-    GlobalContainer().RegisterType<TMainDatabaseFactory>().DelegateTo(
-        [db] { return std::make_shared<TMainDatabaseFactory>([db] { return db; }); });
-    GlobalContainer().Build();
-    const struct
-    {
-        TQuorvelModules Module;
-        QString AnimalView;
-        int Topic;
-    } cases[] = {{TQuorvelModules::qmCropping, "avtMobs", 14020},
-                 {TQuorvelModules::qmLivestock, "avtMobs", 15180},
-                 {TQuorvelModules::qmLivestock, "avtIndividuals", 12190},
-                 {TQuorvelModules::qmFinancial, "", 12190}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Topic);
-        auto options = ServiceLocator().GetService<IQvOptions>();
-        options->RemoveSection("Livestock", TOptionType::otUserRoamingDataSpecific);
-        if (!c.AnimalView.isEmpty())
-            options->SaveSingleString("Livestock", TOptionType::otUserRoamingDataSpecific,
-                                      "AnimalView", c.AnimalView);
-        auto form = Form(false, c.Module);
-        topic = 0;
-        form->actHelp->trigger();
-        EXPECT_EQ(c.Topic, topic);
-    }
-    QvApp::SetHelpHandler({});
-    ResetGlobalContainer();
+    ExpectSetupHelpTopics(*fDb,
+                          {{TQuorvelModules::qmCropping, "avtMobs", 14020},
+                           {TQuorvelModules::qmLivestock, "avtMobs", 15180},
+                           {TQuorvelModules::qmLivestock, "avtIndividuals", 12190},
+                           {TQuorvelModules::qmFinancial, "", 12190}},
+                          [this](TQuorvelModules aModule) { return Form(false, aModule); });
 }
 
 TEST_P(CropProductSetupTest, CroppingRowsNeedACropTypeAndAUsedProductKeepsItsUnits)

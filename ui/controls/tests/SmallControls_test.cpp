@@ -135,6 +135,57 @@ TEST(SmallControls, DateTimePickerShowsTheLocalesShortFormats)
     EXPECT_EQ(time.text(), "2:07 PM");
 }
 
+TEST(SmallControls, DateTimePickerPlacesAShortYearInItsCenturyWindow)
+{
+    const struct
+    {
+        const char* Text;
+        const char* Format;
+        int Epoch;
+        const char* Windowed;
+    } cases[] = {
+        {"5/03/24", "d'/'MM'/'yyyy", 1950, "5/03/2024"},
+        {"5/03/49", "d'/'MM'/'yyyy", 1950, "5/03/2049"},
+        {"5/03/50", "d'/'MM'/'yyyy", 1950, "5/03/1950"},
+        {"5/03/7", "d'/'MM'/'yyyy", 1950, "5/03/2007"},
+        {"5/03/2024", "d'/'MM'/'yyyy", 1950, "5/03/2024"},
+        {"24-03-05", "yyyy'-'MM'-'dd", 1950, "2024-03-05"},
+        {"5 March 99", "d' 'MMMM' 'yyyy", 1950, "5 March 1999"},
+        {"5/03/24", "d'/'MM'/'yy", 1950, "5/03/24"},
+        {"5/03/24", "d'/'MM'/'yyyy", 0, "5/03/24"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TCustomMvDateTimePicker::WindowShortYear(c.Text, c.Format, c.Epoch), c.Windowed)
+            << c.Text << " " << c.Format;
+
+    // Typed into the field, the short year is placed on leaving it and on Enter; without an
+    // epoch the field keeps the year it had.
+    TLocaleScope locale("en-AU");
+    for (const int epoch : {1950, 0}) {
+        for (const bool enter : {false, true}) {
+            QWidget form;
+            auto* layout = new QVBoxLayout(&form);
+            auto* picker = new TMvDateTimePicker(&form);
+            auto* other = new QLineEdit(&form);
+            layout->addWidget(picker);
+            layout->addWidget(other);
+            picker->SetCenturyEpoch(epoch);
+            picker->SetDate(QDateTime(QDate(2011, 3, 5), QTime()));
+            form.show();
+            QApplication::setActiveWindow(&form);
+            picker->setFocus();
+            picker->setSelectedSection(QDateTimeEdit::YearSection);
+            QTest::keyClicks(picker, "48");
+            if (enter)
+                QTest::keyClick(picker, Qt::Key_Return);
+            else
+                other->setFocus();
+            EXPECT_EQ(picker->Date().date(), epoch ? QDate(2048, 3, 5) : QDate(2011, 3, 5))
+                << epoch << " " << enter;
+        }
+    }
+}
+
 TEST(SmallControls, DateTimePickerReportsACommittedChangeOnce)
 {
     TLocaleScope locale("en-AU");
