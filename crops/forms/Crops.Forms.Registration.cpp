@@ -3,6 +3,8 @@
 #include "access/UacTypes.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/setup/CropActivityMonitoringSetupH.h"
+#include "crops/forms/setup/CropActivityRecommendationSetupH.h"
 #include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/forms/setup/CropMachinerySetupH.h"
@@ -17,6 +19,16 @@ void RegisterCropSetupForms(TContainer& aContainer)
         [](TContainer& c) {
             return std::make_shared<TfrmCropActivityTestSetup>(nullptr, c.Resolve<IUacPermission>(),
                                                                *c.Resolve<TMainDatabaseFactory>());
+        });
+    aContainer.RegisterType<TfrmCropActivityMonitoringSetup>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TfrmCropActivityMonitoringSetup>(
+                nullptr, c.Resolve<IUacPermission>(), *c.Resolve<TMainDatabaseFactory>());
+        });
+    aContainer.RegisterType<TFrmCropActivityRecommendationSetup>().AsTransient().DelegateTo(
+        [](TContainer& c) {
+            return std::make_shared<TFrmCropActivityRecommendationSetup>(
+                nullptr, c.Resolve<IUacPermission>(), *c.Resolve<TMainDatabaseFactory>());
         });
     // Crop inventory, the purchase form and the irrigation form open the storages.
     aContainer.RegisterType<TfrmCropStorageSetup>().AsTransient().DelegateTo([](TContainer& c) {

@@ -101,6 +101,30 @@ TProductDeleteResult DeleteProduct(TDbDatabase& aDb, int32_t aProductID)
     return TProductDeleteResult::Deleted;
 }
 
+int32_t HighestActivityID(TDbDatabase& aDb)
+{
+    QSqlQuery query = aDb.Execute(QStringLiteral("SELECT MAX(\"ActivityID\") FROM \"Act\""));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+bool ActivityNameExists(TDbDatabase& aDb, const QString& aName, std::optional<int32_t> aTypeID,
+                        std::optional<int32_t> aExceptActivityID)
+{
+    // The typed name is bound, so that a quote in it is compared as typed.
+    QString sql = QStringLiteral(
+        "SELECT \"Activity\" FROM \"Act\" WHERE UPPER(TRIM(\"Activity\")) = UPPER(TRIM(?))");
+    QVariantList values{aName};
+    if (aTypeID) {
+        sql += QStringLiteral(" AND \"ActivityTypeID\" = ?");
+        values << *aTypeID;
+    }
+    if (aExceptActivityID) {
+        sql += QStringLiteral(" AND \"ActivityID\" <> ?");
+        values << *aExceptActivityID;
+    }
+    return AnyRow(aDb, sql, values);
+}
+
 TTestDeleteResult DeleteActivityTemplate(TDbDatabase& aDb, int32_t aActivityID,
                                          const QStringList& aDetailTables)
 {

@@ -44,6 +44,15 @@ TProductDeleteResult DeleteProduct(TDbDatabase& aDb, int32_t aProductID);
 
 enum class TTestDeleteResult { Deleted, HasHistory };
 
+// The highest id of all activities, of any type (0 when there is none): a new template is
+// numbered above it.
+int32_t HighestActivityID(TDbDatabase& aDb);
+
+// Whether an activity has the name, compared upper-cased and trimmed: of the given type only
+// when one is given, and leaving out the activity being edited when its id is given.
+bool ActivityNameExists(TDbDatabase& aDb, const QString& aName, std::optional<int32_t> aTypeID,
+                        std::optional<int32_t> aExceptActivityID);
+
 // Refuses an activity template used in the activity history; otherwise removes its rows in the
 // detail tables (each naming it by ActivityID) and the template in one transaction.
 TTestDeleteResult DeleteActivityTemplate(TDbDatabase& aDb, int32_t aActivityID,

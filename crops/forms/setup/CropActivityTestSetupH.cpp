@@ -1,5 +1,6 @@
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 
+#include "crops/forms/setup/CropActivityTemplateH.h"
 #include "crops/forms/setup/CropTestMasterListsetupH.h"
 #include "crops/setup/CropSetupRulesP.h"
 #include "database/access/MvNexusDB.h"
@@ -26,14 +27,6 @@ namespace {
 
 const QString HistoryAttached =
     QStringLiteral("There are History records attached.\rThis record cannot be deleted.");
-
-QPushButton* Button(const QString& aName, const QString& aCaption)
-{
-    auto* button = new QPushButton(aCaption);
-    button->setObjectName(aName);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QToolButton* Arrow(const QString& aName, Qt::ArrowType aArrow)
 {
@@ -66,12 +59,7 @@ TfrmCropActivityTestSetup::TfrmCropActivityTestSetup(
     setWindowTitle(QStringLiteral("Tests Setup"));
     resize(994, 521);
     BeginNoAutoEdit();
-    tblActivities.SetDatabase(&SetupDatabase());
-    tblActivities.SetTableName(QStringLiteral("Act"));
-    tblActivities.SetFilter(QStringLiteral("[ActivityTypeID]=%1").arg(TestsActivityTypeID));
-    tblActivities.SetFiltered(true);
-    tblActivities.SetIndexFieldNames(QStringLiteral("Activity"));
-    tblActivities.Open();
+    OpenActivityTemplates(tblActivities, SetupDatabase(), TestsActivityTypeID);
     dsActivities.SetDataSet(&tblActivities);
     tblTestList.SetDatabase(&SetupDatabase());
     tblTestList.SetTableName(QStringLiteral("ActTestList"));
@@ -109,18 +97,7 @@ void TfrmCropActivityTestSetup::BuildDetails()
     txtTestTreeHeading->setObjectName(QStringLiteral("txtTestTreeHeading"));
     StyleListHeading(txtTestTreeHeading);
     left->addWidget(txtTestTreeHeading);
-    // One level of tests by name; the selected one white on red.
-    dbtvSelected = Grid(QStringLiteral("dbtvSelected"), dsActivities,
-                        {QStringLiteral("Activity\t30\tActivity\tT")});
-    dbtvSelected->SetOptions({});
-    dbtvSelected->setShowGrid(false);
-    dbtvSelected->horizontalHeader()->hide();
-    dbtvSelected->horizontalHeader()->setStretchLastSection(true);
-    dbtvSelected->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbtvSelected->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbtvSelected->setStyleSheet(
-        QStringLiteral("QTableView { selection-background-color: red; selection-color: white; }"));
-    dbtvSelected->OnKeyDown = {};
+    dbtvSelected = NewActivityTemplateList(QStringLiteral("dbtvSelected"), dsActivities);
     left->addWidget(dbtvSelected, 1);
 
     pnlRightExceptToolbar = new QWidget;
@@ -140,19 +117,7 @@ void TfrmCropActivityTestSetup::BuildDetails()
         if (dsActivities.Editing())
             dsActivities.SetFieldValue(QStringLiteral("Activity"), aText);
     });
-    edtCost = new TMvDBCurrencyEdit;
-    edtCost->setObjectName(QStringLiteral("edtCost"));
-    edtCost->SetDecimalPlaces(2);
-    edtCost->SetUseThousandSeparator(true);
-    edtCost->SetUseThousandSeparatorInEdit(true);
-    edtCost->SetUseLocaleDecimals(true);
-    edtCost->SetUseCurrencySymbol(true);
-    edtCost->SetAllowNegative(true);
-    edtCost->SetAllowCalcTape(true);
-    edtCost->SetMinValue(-1.7e308);
-    edtCost->SetMaxValue(1.7e308);
-    edtCost->SetDataSource(&dsActivities);
-    edtCost->SetDataField(QStringLiteral("TotalActivityCost"));
+    edtCost = NewActivityTemplateCostEdit(QStringLiteral("edtCost"), dsActivities);
     nameRow->addRow(QStringLiteral("Name"), edtName);
     nameRow->addRow(QStringLiteral("Cost"), edtCost);
     right->addWidget(pnlTestName);
@@ -161,7 +126,8 @@ void TfrmCropActivityTestSetup::BuildDetails()
     grpTestList = new QGroupBox(QStringLiteral("Test List"));
     grpTestList->setObjectName(QStringLiteral("grpTestList"));
     auto* testList = new QVBoxLayout(grpTestList);
-    btnTestListDelete = Button(QStringLiteral("btnTestListDelete"), QStringLiteral("Delete"));
+    btnTestListDelete =
+        NewSetupButton(QStringLiteral("btnTestListDelete"), QStringLiteral("Delete"));
     dbgrdTestList =
         Grid(QStringLiteral("dbgrdTestList"), dsTestList,
              {QStringLiteral("Name\t24\tName\tF"), QStringLiteral("ShortName\t7\tShort\nName\tF"),
@@ -185,8 +151,10 @@ void TfrmCropActivityTestSetup::BuildDetails()
     grpMasterList->setObjectName(QStringLiteral("grpMasterList"));
     auto* masterList = new QVBoxLayout(grpMasterList);
     auto* masterButtons = new QHBoxLayout;
-    btnMasterListInsert = Button(QStringLiteral("btnMasterListInsert"), QStringLiteral("New"));
-    btnMasterListDelete = Button(QStringLiteral("btnMasterListDelete"), QStringLiteral("Delete"));
+    btnMasterListInsert =
+        NewSetupButton(QStringLiteral("btnMasterListInsert"), QStringLiteral("New"));
+    btnMasterListDelete =
+        NewSetupButton(QStringLiteral("btnMasterListDelete"), QStringLiteral("Delete"));
     masterButtons->addWidget(btnMasterListInsert);
     masterButtons->addWidget(btnMasterListDelete);
     masterButtons->addStretch(1);
@@ -252,13 +220,6 @@ bool TfrmCropActivityTestSetup::TestListHas(int32_t aTestMasterListID)
     return query.next();
 }
 
-int32_t TfrmCropActivityTestSetup::HighestActivityID()
-{
-    QSqlQuery query =
-        SetupDatabase().Execute(QStringLiteral("SELECT MAX(\"ActivityID\") FROM \"Act\""));
-    return query.next() ? query.value(0).toInt() : 0;
-}
-
 bool TfrmCropActivityTestSetup::HasRecords()
 {
     return tblActivities.Active() && !tblActivities.IsEmpty();
@@ -275,7 +236,7 @@ void TfrmCropActivityTestSetup::NewRecord()
     StartTransaction();
     if (!dsActivities.Editing()) {
         // Above every activity, not only the tests: the ids are shared by all activity types.
-        const int32_t id = HighestActivityID() + 1;
+        const int32_t id = HighestActivityID(SetupDatabase()) + 1;
         dsActivities.Append();
         dsActivities.SetFieldValue(QStringLiteral("ActivityID"), id);
         dsActivities.SetFieldValue(QStringLiteral("ActivityTypeID"), TestsActivityTypeID);

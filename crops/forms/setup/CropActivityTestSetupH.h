@@ -86,7 +86,6 @@ private:
     void LinkTestList();
     int32_t CurrentActivityID() const;
     bool TestListHas(int32_t aTestMasterListID);
-    int32_t HighestActivityID();
     void EditMasterEntry(bool aNew);
     void DataSourceStateChange();
     void StartTransaction();

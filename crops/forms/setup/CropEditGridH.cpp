@@ -2,6 +2,8 @@
 
 #include "core/options/MvFormatSettings.h"
 
+#include <QFocusEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -82,7 +84,23 @@ bool TCropEditGridModel::IsCheckColumn(int aColumn) const
 
 bool TCropEditGridModel::ColumnIsReadOnly(int aColumn) const
 {
-    return fReadOnlyFields.contains(FieldOf(aColumn), Qt::CaseInsensitive);
+    return fReadOnlyFields.contains(FieldOf(aColumn), Qt::CaseInsensitive) ||
+           fLookups.contains(FieldOf(aColumn).toLower());
+}
+
+void TCropEditGridModel::SetLookupField(const QString& aName, const TMvCalculatedField& aLookup)
+{
+    fLookups.insert(aName.toLower(), aLookup);
+    SetCalculatedField(aName, aLookup);
+}
+
+TMvDataSourceModel::TMvRecordValue TCropEditGridModel::RecordOf(int aRow) const
+{
+    if (IsEditedRow(aRow))
+        return [source = DataSource()](const QString& aField) {
+            return source->Field(aField).Value();
+        };
+    return [this, aRow](const QString& aField) { return RecordValue(aRow, aField); };
 }
 
 int TCropEditGridModel::InsertRow() const
@@ -127,6 +145,14 @@ void TCropEditGridModel::CurrentFieldChanged()
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+QVariant TCropEditGridModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const
+{
+    if (aOrientation == Qt::Horizontal && aRole == Qt::TextAlignmentRole &&
+        fRightTitles.contains(FieldOf(aSection), Qt::CaseInsensitive))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return TMvDataSourceModel::headerData(aSection, aOrientation, aRole);
+}
+
 int TCropEditGridModel::rowCount(const QModelIndex& aParent) const
 {
     if (aParent.isValid())
@@ -140,6 +166,13 @@ QVariant TCropEditGridModel::data(const QModelIndex& aIndex, int aRole) const
         return {};
     const QString field = FieldOf(aIndex.column());
     const bool edited = IsEditedRow(aIndex.row());
+    if (aRole == Qt::FontRole) {
+        if (!BoldCell || !BoldCell(RecordOf(aIndex.row()), field))
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (IsCheckColumn(aIndex.column())) {
         if (aRole != Qt::CheckStateRole)
             return aRole == Qt::TextAlignmentRole ? QVariant(Qt::AlignCenter) : QVariant();
@@ -153,6 +186,8 @@ QVariant TCropEditGridModel::data(const QModelIndex& aIndex, int aRole) const
         return QVariant::fromValue(DataSource()->FieldAlignment(field) | Qt::AlignVCenter);
     if (aRole != Qt::DisplayRole && aRole != Qt::EditRole)
         return {};
+    if (const auto lookup = fLookups.constFind(field.toLower()); lookup != fLookups.constEnd())
+        return (*lookup)(RecordOf(aIndex.row()));
     return DataSource()->FormatValue(field, DataSource()->Field(field).Value(),
                                      aRole == Qt::DisplayRole);
 }
@@ -213,6 +248,8 @@ bool TCropEditGridModel::setData(const QModelIndex& aIndex, const QVariant& aVal
                 source->GotoBookmark(TDbBookmark{*rowId});
             source->Edit();
         }
+        if (BeforeCellWrite)
+            BeforeCellWrite(field);
         source->SetFieldValue(field, value);
     } catch (const std::exception& e) {
         ReportCropSetupError(e);
@@ -237,8 +274,9 @@ TCropEditGrid::TCropEditGrid(QWidget* aParent)
             [this](const QModelIndex& aCurrent, const QModelIndex& aPrevious) {
                 if (aCurrent.row() != aPrevious.row())
                     RowChanged(aCurrent, aPrevious);
-                if (!fFollowing && aCurrent.isValid() && aCurrent.column() != aPrevious.column() &&
-                    OnColumnEnter)
+                // Only the user's moves enter a column; the grid following its data does not.
+                if (!fFollowing && hasFocus() && aCurrent.isValid() &&
+                    aCurrent.column() != aPrevious.column() && OnColumnEnter)
                     OnColumnEnter(fModel->FieldOf(aCurrent.column()));
             });
     connect(fModel, &QAbstractItemModel::modelReset, this, [this] {
@@ -340,6 +378,8 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
         return;
     if (fModel->IsEditedRow(aCurrent.row()))
         return;
+    // Taken before the post, which may sort the posted record in above it.
+    const auto rowId = fModel->RowIdAt(aCurrent.row());
     // Leaving the record being edited posts it; a refused post keeps the user on it.
     if (source->Editing() && !fModel->PostEdits()) {
         fFollowing = true;
@@ -347,7 +387,6 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
         fFollowing = false;
         return;
     }
-    const auto rowId = fModel->RowIdAt(aCurrent.row());
     if (!rowId || source->DataSet()->RowId() == rowId)
         return;
     fFollowing = true;
@@ -357,6 +396,8 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
         ReportCropSetupError(e);
     }
     fFollowing = false;
+    // A post on the way may have read the rows afresh: the cursor marks the record again.
+    FollowDataSource();
     if (OnRowChanged)
         OnRowChanged();
 }
@@ -364,7 +405,9 @@ void TCropEditGrid::RowChanged(const QModelIndex& aCurrent, const QModelIndex& a
 void TCropEditGrid::focusInEvent(QFocusEvent* aEvent)
 {
     QTableView::focusInEvent(aEvent);
-    emit Entered();
+    // Coming back to the window (after a message, say) is not entering the grid.
+    if (aEvent->reason() != Qt::ActiveWindowFocusReason && aEvent->reason() != Qt::PopupFocusReason)
+        emit Entered();
 }
 
 void TCropEditGrid::keyPressEvent(QKeyEvent* aEvent)

@@ -10,6 +10,7 @@
 #include "core/base/MvExcept.h"
 #include "ui/controls/MvDataSourceModel.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
@@ -35,6 +36,16 @@ public:
     QString FieldOf(int aColumn) const { return ColumnFields().value(aColumn); }
     bool IsCheckColumn(int aColumn) const;
     void SetReadOnlyFields(const QStringList& aFields) { fReadOnlyFields = aFields; }
+    // A field the columns may show, computed from the record (the edit buffer for the row being
+    // edited); it is never typed into.
+    void SetLookupField(const QString& aName, const TMvCalculatedField& aLookup);
+    // The fields whose column titles stand right.
+    void SetRightTitles(const QStringList& aFields) { fRightTitles = aFields; }
+    QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
+    // Told the field a typed value is about to be written into.
+    std::function<void(const QString& aField)> BeforeCellWrite;
+    // Whether the field's cell of a record is drawn bold.
+    std::function<bool(const TMvRecordValue& aRecord, const QString& aField)> BoldCell;
     bool ColumnIsReadOnly(int aColumn) const;
 
     int rowCount(const QModelIndex& aParent = {}) const override;
@@ -49,12 +60,15 @@ public:
 
 private:
     QVariant Converted(const QString& aField, const QVariant& aValue) const;
+    TMvRecordValue RecordOf(int aRow) const;
     void CurrentFieldChanged();
     void StateChanged();
 
     QStringList fCheckFields;
     bool fShowsInsertRow = false;
     QStringList fReadOnlyFields;
+    QHash<QString, TMvCalculatedField> fLookups;
+    QStringList fRightTitles;
 };
 
 class TCropEditGrid : public QTableView

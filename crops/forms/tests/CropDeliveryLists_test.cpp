@@ -120,6 +120,18 @@ TEST_P(CropDeliveryListsTest, NamesAreUniqueWhateverTheirCaseAndBlanksButTheRowI
         EXPECT_TRUE(dialog->btnCancel->isEnabled());
         EXPECT_FALSE(dialog->btnClose->isEnabled());
         Type(*grid, list.NameField, "O'Brien's Yard");
+        // Leaving the new row for another posts it and goes where the user went.
+        dialog->btnNewClick();
+        Type(*grid, list.NameField, "Aaron's");
+        grid->setCurrentIndex(grid->Model()->index(0, 0));
+        EXPECT_EQ(QStringList({"Aaron's", "O'Brien's Yard"}), Names(list.Table, list.NameField));
+        EXPECT_EQ("O'Brien's Yard",
+                  grid->Model()->index(grid->currentIndex().row(), 0).data().toString())
+            << "on the row clicked, though the posted one sorted in above it";
+        Select(*grid, list.NameField, "Aaron's");
+        boxes.Answers = {"btnYes"};
+        dialog->btnDeleteClick();
+        boxes.Shown.clear();
         dialog->btnSaveClick();
         EXPECT_FALSE(dialog->btnSave->isEnabled());
         EXPECT_TRUE(dialog->btnClose->isEnabled());
@@ -143,10 +155,15 @@ TEST_P(CropDeliveryListsTest, NamesAreUniqueWhateverTheirCaseAndBlanksButTheRowI
         EXPECT_EQ(list.Duplicate, boxes.Last().Text);
         EXPECT_TRUE(dialog->btnSave->isEnabled()) << "the row stays in edit";
         EXPECT_EQ(before, Rows({list.Table}));
+        // Moving to another row posts this one: refused, the cursor stays on it.
+        grid->setCurrentIndex(grid->Model()->index(0, 0));
+        EXPECT_EQ(2u, boxes.Shown.size());
+        EXPECT_EQ(1, grid->currentIndex().row()) << "still on the new row";
+        EXPECT_TRUE(dialog->btnSave->isEnabled());
         // Closing posts the row, so the refused name keeps the dialog open.
         dialog->btnCloseClick();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(2u, boxes.Shown.size());
+        EXPECT_EQ(3u, boxes.Shown.size());
         dialog->btnCancelClick();
         EXPECT_EQ(before, Rows({list.Table}));
         dialog->btnCloseClick();

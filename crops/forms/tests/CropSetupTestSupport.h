@@ -43,6 +43,31 @@ private:
     std::set<int32_t> fItems;
 };
 
+// Makes every change of a kind ("INSERT", "DELETE") to the table fail, as a full disk or a lost
+// server would, until AllowWrites.
+inline void RefuseWrites(TDbDatabase& aDb, bool aRemote, const QString& aTable,
+                         const QString& aWhat)
+{
+    if (aRemote) {
+        aDb.Execute(
+            QStringLiteral("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+        aDb.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" FOR EACH ROW "
+                                   "EXECUTE FUNCTION refuse_write()")
+                        .arg(aWhat, aTable));
+    } else {
+        aDb.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" BEGIN SELECT "
+                                   "RAISE(ABORT, 'refused'); END")
+                        .arg(aWhat, aTable));
+    }
+}
+
+inline void AllowWrites(TDbDatabase& aDb, bool aRemote, const QString& aTable)
+{
+    aDb.Execute(aRemote ? QStringLiteral("DROP TRIGGER refuse ON \"%1\"").arg(aTable)
+                        : QStringLiteral("DROP TRIGGER refuse"));
+}
+
 class TModule : public IQvActiveModuleProvider
 {
 public:
