@@ -4,6 +4,8 @@
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropHostAccessP.h"
+#include "crops/forms/setup/CropActivityMonitoringSetupH.h"
+#include "crops/forms/setup/CropActivityRecommendationSetupH.h"
 #include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
@@ -146,6 +148,16 @@ TFrmCropActivityMain& TFrmCropsMain::ActivityMain() const
 void TFrmCropsMain::ShowTestSetupDialog()
 {
     ShowSetupDialog<TfrmCropActivityTestSetup>();
+}
+
+void TFrmCropsMain::ShowMonitoringSetupDialog()
+{
+    ShowSetupDialog<TfrmCropActivityMonitoringSetup>();
+}
+
+void TFrmCropsMain::ShowRecommendationSetupDialog()
+{
+    ShowSetupDialog<TFrmCropActivityRecommendationSetup>();
 }
 
 QWidget* TFrmCropsMain::FormInstance(const QString& aFormClass) const

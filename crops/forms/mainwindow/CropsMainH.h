@@ -50,8 +50,10 @@ public:
     void HookActivityFormClose(TcsFormPanel& aPanel);
     void EnableHostNavigation(bool aEnabled);
     void ApplyPreviousRecommendation(int16_t aActivityTypeID);
-    // The tests set-up, modally.
+    // The tests, monitoring and recommendation set-ups, modally.
     void ShowTestSetupDialog();
+    void ShowMonitoringSetupDialog();
+    void ShowRecommendationSetupDialog();
 
     void ShowOpenSeasonForm() { ShowCropActivityForm(1, 0, 0); }
     void ShowCloseSeasonForm() { ShowCropActivityForm(2, 0, 0); }

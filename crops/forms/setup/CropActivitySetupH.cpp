@@ -8,6 +8,7 @@
 #include "crops/forms/setup/CropSetupFieldLinksH.h"
 #include "crops/model/CropTypesX.h"
 #include "crops/model/CropUnitsP.h"
+#include "crops/setup/CropSetupRulesP.h"
 #include "crops/trees/CropStorageTreeP.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/MvNexusDB.h"
@@ -589,9 +590,7 @@ void TfrmCropActivitySetup::NewRecord()
 {
     SetActivityDetailsEnabled(true);
     StartTransaction();
-    QSqlQuery highest =
-        SetupDatabase().Execute(QStringLiteral("SELECT MAX(\"ActivityID\") FROM \"Act\""));
-    CurrentActivityID = highest.next() ? highest.value(0).toInt() + 1 : 1;
+    CurrentActivityID = HighestActivityID(SetupDatabase()) + 1;
     dsActivities.Append();
     dsActivities.SetFieldValue(QStringLiteral("ActivityID"), CurrentActivityID);
     if (dsActivities.Field(QStringLiteral("Active")).IsNull())
@@ -632,14 +631,9 @@ void TfrmCropActivitySetup::cmbActivityTypeCloseUp()
 
 bool TfrmCropActivitySetup::ActivityNameExists()
 {
-    QString sql = QStringLiteral(
-        "SELECT \"Activity\" FROM \"Act\" WHERE UPPER(TRIM(\"Activity\")) = UPPER(TRIM(?))");
-    QVariantList values{dbedtActivityName->text()};
-    if (dsActivities.State() == TDbDataSetState::dsEdit) {
-        sql += QStringLiteral(" AND \"ActivityID\" <> ?");
-        values << ActivityID();
-    }
-    return SetupDatabase().Execute(sql, values).next();
+    const bool editing = dsActivities.State() == TDbDataSetState::dsEdit;
+    return ::ActivityNameExists(SetupDatabase(), dbedtActivityName->text(), std::nullopt,
+                                editing ? std::optional<int32_t>(ActivityID()) : std::nullopt);
 }
 
 int TfrmCropActivitySetup::CountPrimaryYieldTypes()

@@ -6,9 +6,13 @@
 #include "crops/forms/mainwindow/CropActivityHistoryListI.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/setup/CropActivityMonitoringSetupH.h"
+#include "crops/forms/setup/CropActivityRecommendationSetupH.h"
+#include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/tests/CropActivityTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "testing/rows/RowBatch.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
@@ -18,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 
@@ -704,6 +709,40 @@ TEST_P(CropActivityMainTest, OnlyTheCultivatingFormsCopyTheRecommendationFertili
     host.ShowCropActivityForm(15, 0, 0);
     EXPECT_EQ(before, int(store.tblActivitySpray.RecordCount()));
     store.tblActivityHistory.Cancel();
+}
+
+// Whether aOpen shows the form, and whether the form is gone once it closed.
+template <class TForm> std::pair<bool, bool> ShownAndReleased(const std::function<void()>& aOpen)
+{
+    QPointer<TForm> shown;
+    bool seen = false;
+    WhenShown<TForm>([&](TForm& aShown) {
+        seen = true;
+        shown = &aShown;
+        aShown.close();
+    });
+    aOpen();
+    return {seen, shown.isNull()};
+}
+
+TEST_P(CropActivityMainTest, TheSetUpDialogsOfTheActivityFormsShowModallyAndGo)
+{
+    for (const char* table :
+         {"Act", "ActMon", "AH", "RecomSpray", "RecPro", "ActTestList", "ActTestML"})
+        if (!fDb->TableExists(QLatin1String(table)))
+            CreateTables({QLatin1String(table)});
+    RegisterCropSetupFormsOver(fDb.get());
+    const auto restore = qScopeGuard([] { ResetGlobalContainer(); });
+    TFrmCropsMain& host = Host();
+    const std::pair shownAndGone{true, true};
+    EXPECT_EQ(ShownAndReleased<TfrmCropActivityTestSetup>([&] { host.ShowTestSetupDialog(); }),
+              shownAndGone);
+    EXPECT_EQ(ShownAndReleased<TfrmCropActivityMonitoringSetup>(
+                  [&] { host.ShowMonitoringSetupDialog(); }),
+              shownAndGone);
+    EXPECT_EQ(ShownAndReleased<TFrmCropActivityRecommendationSetup>(
+                  [&] { host.ShowRecommendationSetupDialog(); }),
+              shownAndGone);
 }
 
 TEST_P(CropActivityMainTest, ThePropertyFilterRestrictsEveryTree)

@@ -2,6 +2,10 @@
 
 #include "access/UacAuth.h"
 #include "access/UacRegModule.h"
+#include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/Crops.Forms.Registration.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
 
 namespace {
 
@@ -25,4 +29,16 @@ private:
 std::shared_ptr<IUacPermission> CropMainPermission(std::set<int32_t> aItems)
 {
     return std::make_shared<TCropMainPermission>(std::move(aItems));
+}
+
+void RegisterCropSetupFormsOver(TMvDataBase* aDb)
+{
+    ResetGlobalContainer();
+    TContainer& container = GlobalContainer();
+    container.RegisterInstance<IUacPermission>(std::make_shared<TUacPermissionDefault>())
+        .Implements<IUacPermission>();
+    container.RegisterType<TMainDatabaseFactory>().DelegateTo(
+        [aDb] { return std::make_shared<TMainDatabaseFactory>([aDb] { return aDb; }); });
+    RegisterCropSetupForms(container);
+    container.Build();
 }

@@ -8,6 +8,11 @@
 #include <set>
 
 class IUacPermission;
+class TMvDataBase;
 
 // Grants every property and exactly the other access items given.
 std::shared_ptr<IUacPermission> CropMainPermission(std::set<int32_t> aItems);
+
+// The process-wide container with the crop set-up forms, made over aDb with every access item
+// granted.
+void RegisterCropSetupFormsOver(TMvDataBase* aDb);
