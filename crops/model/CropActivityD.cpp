@@ -10,6 +10,7 @@
 #include "database/schema/dictionary/QvDataDictionary.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QSqlQuery>
 #include <utility>
 
 namespace {
@@ -783,14 +784,19 @@ void TdmCropActivity::SyncAutoIncValue(TDbTable& aDB, const QString& aField)
                 found = &index;
     if (!found)
         return;
-    TMvTable keys(&fDb);
-    keys.SetTableName(aDB.TableName());
-    keys.SetIndexName(found->Name);
-    keys.Open();
-    keys.Last();
-    if (keys.IsEmpty())
+    // The field's value in the index's last row: its highest, or its lowest where the index
+    // runs down. Read as one value, so that the save does not read rows of the table.
+    const TDbFieldDef* column = def.FindField(aField);
+    if (!column)
         return;
-    const qint64 last = keys.FieldValue(aField).toLongLong();
+    QSqlQuery keys = fDb.Execute(
+        QStringLiteral("SELECT %1(%2) FROM %3")
+            .arg(found->Fields[0].Descending ? QStringLiteral("MIN") : QStringLiteral("MAX"),
+                 fDb.QuoteName(column->Name),
+                 fDb.QuoteName(fDb.ResolveTableName(aDB.TableName()))));
+    if (!keys.next() || keys.value(0).isNull())
+        return;
+    const qint64 last = keys.value(0).toLongLong();
     // A counter already past the last key stays there: the numbers of rows deleted since are
     // never given again.
     if (last > fDb.AutoIncValue(aDB.TableName(), aField))

@@ -376,6 +376,7 @@ int TMvMemTable::Insert(const QVariantList& aValues)
     record.OldValues = Padded({});
     record.Status = TUpdateStatus::usInserted;
     record.FirstStatus = TUpdateStatus::usInserted;
+    fChanged.insert(record.Id);
     fRecords.push_back(std::move(record));
     Placed(StoredCount() - 1);
     return StoredCount() - 1;
@@ -409,14 +410,17 @@ void TMvMemTable::SetValue(int aRecord, const QString& aField, const QVariant& a
     record.Values[field] = aValue;
     if (!fVersioning)
         record.OldValues[field] = aValue;
-    else if (record.Status == TUpdateStatus::usUnmodified)
+    else if (record.Status == TUpdateStatus::usUnmodified) {
         record.Status = TUpdateStatus::usModified;
+        fChanged.insert(record.Id);
+    }
     NoteNumbers(record.Values);
     Placed(aRecord);
 }
 
 void TMvMemTable::EraseRecord(int aRecord)
 {
+    fChanged.erase(fRecords[size_t(aRecord)].Id);
     fRecords.erase(fRecords.begin() + aRecord);
 }
 
@@ -429,6 +433,7 @@ void TMvMemTable::Delete(int aRecord)
         return;
     }
     record.Status = TUpdateStatus::usDeleted;
+    fChanged.insert(record.Id);
     Placed(aRecord);
 }
 
@@ -460,50 +465,72 @@ TUpdateStatus TMvMemTable::FirstStatus(int aRecord) const
     return Record(aRecord).FirstStatus;
 }
 
-int TMvMemTable::RecordOfRowId(qint64 aRowId) const
+int TMvMemTable::StoredRecordOfId(qint64 aId) const
 {
-    const auto found = std::lower_bound(fRecords.begin(), fRecords.end(), aRowId,
+    const auto found = std::lower_bound(fRecords.begin(), fRecords.end(), aId,
                                         [](const TRecord& r, qint64 id) { return r.Id < id; });
-    if (found == fRecords.end() || found->Id != aRowId || found->Status == TUpdateStatus::usDeleted)
+    if (found == fRecords.end() || found->Id != aId)
         return -1;
     return int(found - fRecords.begin());
+}
+
+int TMvMemTable::RecordOfRowId(qint64 aRowId) const
+{
+    const int record = StoredRecordOfId(aRowId);
+    if (record < 0 || fRecords[size_t(record)].Status == TUpdateStatus::usDeleted)
+        return -1;
+    return record;
+}
+
+std::vector<int> TMvMemTable::ChangedRecords() const
+{
+    std::vector<int> records;
+    records.reserve(fChanged.size());
+    // Row ids and record numbers rise together.
+    for (qint64 id : fChanged)
+        if (const int record = StoredRecordOfId(id); record >= 0)
+            records.push_back(record);
+    return records;
 }
 
 // --- changes -------------------------------------------------------------------------------------
 
 void TMvMemTable::MergeChanges()
 {
-    const auto changed = [](const TRecord& aRecord) {
-        return aRecord.Status != TUpdateStatus::usUnmodified ||
-               aRecord.FirstStatus != TUpdateStatus::usUnmodified;
-    };
-    const bool dropping = std::any_of(fRecords.begin(), fRecords.end(), [](const TRecord& r) {
-        return r.Status == TUpdateStatus::usDeleted;
-    });
-    if (!dropping) {
-        // The same records in the same places: only the changed ones take their values as
-        // loaded, and the view and its order stand, so that a checkpoint after a small change
-        // does not go over a large table again.
-        for (auto& record : fRecords)
-            if (changed(record)) {
-                record.OldValues = record.Values;
-                record.Status = record.FirstStatus = TUpdateStatus::usUnmodified;
-            }
-        fCalcId = -1;
-        Announce();
-        return;
-    }
-    std::vector<TRecord> kept;
-    kept.reserve(fRecords.size());
-    for (auto& record : fRecords) {
-        if (record.Status == TUpdateStatus::usDeleted)
+    // Only the changed records take their values as loaded; the others are not visited.
+    std::vector<int> dropped;
+    for (const int number : ChangedRecords()) {
+        TRecord& record = fRecords[size_t(number)];
+        if (record.Status == TUpdateStatus::usDeleted) {
+            dropped.push_back(number);
             continue;
+        }
         record.OldValues = record.Values;
         record.Status = record.FirstStatus = TUpdateStatus::usUnmodified;
-        kept.push_back(std::move(record));
     }
-    fRecords = std::move(kept);
-    Changed();
+    fChanged.clear();
+    fCalcId = -1;
+    if (!dropped.empty()) {
+        // Deleted records go; the view holds none of them, so it keeps its order and only the
+        // numbers after each dropped record move down.
+        size_t to = 0;
+        size_t next = 0;
+        for (size_t from = 0; from < fRecords.size(); ++from) {
+            if (next < dropped.size() && int(from) == dropped[next]) {
+                ++next;
+                continue;
+            }
+            if (to != from)
+                fRecords[to] = std::move(fRecords[from]);
+            ++to;
+        }
+        fRecords.resize(to);
+        if (!fViewDirty)
+            for (int& number : fView)
+                number -=
+                    int(std::lower_bound(dropped.begin(), dropped.end(), number) - dropped.begin());
+    }
+    Announce();
 }
 
 void TMvMemTable::EmptyTable()
@@ -511,19 +538,14 @@ void TMvMemTable::EmptyTable()
     if (fState == TDbDataSetState::dsEdit || fState == TDbDataSetState::dsInsert)
         fState = TDbDataSetState::dsBrowse;
     fRecords.clear();
+    fChanged.clear();
     fTransactions.clear();
     Changed();
 }
 
-bool TMvMemTable::Modified() const
-{
-    return std::any_of(fRecords.begin(), fRecords.end(),
-                       [](const TRecord& r) { return r.Status != TUpdateStatus::usUnmodified; });
-}
-
 void TMvMemTable::StartTransaction()
 {
-    fTransactions.push_back(fRecords);
+    fTransactions.push_back({fRecords, fChanged});
 }
 
 void TMvMemTable::Commit()
@@ -539,7 +561,8 @@ void TMvMemTable::Rollback()
     if (fState == TDbDataSetState::dsEdit || fState == TDbDataSetState::dsInsert)
         fState = TDbDataSetState::dsBrowse;
     // Numbers given inside stay given: a later record never takes one a rolled-back record had.
-    fRecords = std::move(fTransactions.back());
+    fRecords = std::move(fTransactions.back().Records);
+    fChanged = std::move(fTransactions.back().Changed);
     fTransactions.pop_back();
     Changed();
 }
@@ -953,12 +976,13 @@ void TMvMemTable::Locate() const
 {
     // The current record keeps its place where it is still shown; else the place it stood at.
     int pos = -1;
-    if (fCurrentId)
-        for (int i = 0; i < int(fView.size()); ++i)
-            if (fRecords[size_t(fView[size_t(i)])].Id == fCurrentId) {
-                pos = i;
-                break;
-            }
+    if (fCurrentId) {
+        if (fPos >= 0 && fPos < int(fView.size()) &&
+            fRecords[size_t(fView[size_t(fPos)])].Id == fCurrentId)
+            pos = fPos;
+        else if (const int record = StoredRecordOfId(fCurrentId); record >= 0)
+            pos = PlaceInView(record);
+    }
     if (pos < 0)
         pos = std::min(fPos, int(fView.size()) - 1);
     if (pos < 0 && !fView.empty())
@@ -982,6 +1006,23 @@ void TMvMemTable::Sync() const
     }
     if (fViewDirty)
         Rebuild();
+}
+
+int TMvMemTable::PlaceInView(int aRecord) const
+{
+    // The view stands in the order of its records (by key, then row id; else by number), so a
+    // record is found by a binary search; a walk is the fallback should the order not hold.
+    const auto found = Sorted()
+                           ? std::lower_bound(fView.begin(), fView.end(), aRecord,
+                                              [this](int a, int b) {
+                                                  return CompareRecords(fRecords[size_t(a)],
+                                                                        fRecords[size_t(b)]) < 0;
+                                              })
+                           : std::lower_bound(fView.begin(), fView.end(), aRecord);
+    if (found != fView.end() && *found == aRecord)
+        return int(found - fView.begin());
+    const auto walked = std::find(fView.begin(), fView.end(), aRecord);
+    return walked == fView.end() ? -1 : int(walked - fView.begin());
 }
 
 int TMvMemTable::LowerBound(const QVariantList& aKey) const
@@ -1019,7 +1060,11 @@ void TMvMemTable::Placed(int aRecord)
         return;
     }
     fCalcId = -1;
-    if (const auto old = std::find(fView.begin(), fView.end(), aRecord); old != fView.end())
+    // Its values may have changed, so its old place is looked for where the cursor stands
+    // (the usual case: the current record was posted), else by a walk.
+    if (fPos >= 0 && fPos < int(fView.size()) && fView[size_t(fPos)] == aRecord)
+        fView.erase(fView.begin() + fPos);
+    else if (const auto old = std::find(fView.begin(), fView.end(), aRecord); old != fView.end())
         fView.erase(old);
     const TRecord& record = fRecords[size_t(aRecord)];
     if (InView(record)) {
@@ -1197,9 +1242,9 @@ void TMvMemTable::GotoBookmark(const TDbBookmark& aBookmark)
     RequireBrowse();
     Sync();
     if (aBookmark.RowId)
-        for (int i = 0; i < int(fView.size()); ++i)
-            if (fRecords[size_t(fView[size_t(i)])].Id == *aBookmark.RowId) {
-                fPos = i;
+        if (const int record = RecordOfRowId(*aBookmark.RowId); record >= 0)
+            if (const int place = PlaceInView(record); place >= 0) {
+                fPos = place;
                 fCurrentId = *aBookmark.RowId;
                 fBof = fEof = false;
                 return;
@@ -1320,8 +1365,10 @@ bool TMvMemTable::PutValues(TRecord& aTarget, const QVariantList& aValues)
         return false;
     if (!fVersioning)
         aTarget.OldValues = aTarget.Values;
-    else if (aTarget.Status == TUpdateStatus::usUnmodified)
+    else if (aTarget.Status == TUpdateStatus::usUnmodified) {
         aTarget.Status = TUpdateStatus::usModified;
+        fChanged.insert(aTarget.Id);
+    }
     NoteNumbers(aTarget.Values);
     return true;
 }
@@ -1502,7 +1549,7 @@ void TkbmCustomDeltaHandler::ResolveRecords(TUpdateStatus aStatusToResolve)
         int& Current;
         ~TReset() { Current = -1; }
     } reset{fCurrent};
-    for (int i = 0; i < fDataSet->StoredCount(); ++i) {
+    for (const int i : fDataSet->ChangedRecords()) {
         const TUpdateStatus status = fDataSet->Status(i);
         if (status != aStatusToResolve)
             continue;
