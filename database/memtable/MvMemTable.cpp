@@ -133,6 +133,62 @@ int CompareNullable(const QVariant& aLeft, const QVariant& aRight, TValueClass a
     return CompareValues(aLeft, aRight, aClass, aIgnoreCase);
 }
 
+// A key value in the form its class compares in, taken once for the many comparisons of a sort.
+struct TSortValue
+{
+    bool Null = true;
+    double Number = 0;
+    QDateTime Moment;
+    QString Text;
+};
+
+TSortValue SortValue(const QVariant& aValue, TValueClass aClass)
+{
+    TSortValue value;
+    value.Null = IsNull(aValue);
+    if (value.Null)
+        return value;
+    switch (aClass) {
+    case TValueClass::vcNumber:
+        value.Number = aValue.toDouble();
+        break;
+    case TValueClass::vcDate:
+        value.Number = double(AsDateTime(aValue).date().toJulianDay());
+        break;
+    case TValueClass::vcDateTime:
+    case TValueClass::vcTime:
+        value.Moment = AsDateTime(aValue);
+        break;
+    case TValueClass::vcBoolean:
+        value.Number = aValue.toBool() ? 1 : 0;
+        break;
+    case TValueClass::vcText:
+        value.Text = aValue.toString();
+        break;
+    }
+    return value;
+}
+
+// As CompareNullable orders the values the two were taken from.
+int CompareSortValues(const TSortValue& aLeft, const TSortValue& aRight, TValueClass aClass,
+                      bool aIgnoreCase)
+{
+    if (aLeft.Null || aRight.Null)
+        return aLeft.Null == aRight.Null ? 0 : (aLeft.Null ? -1 : 1);
+    switch (aClass) {
+    case TValueClass::vcNumber:
+    case TValueClass::vcDate:
+    case TValueClass::vcBoolean:
+        return aLeft.Number < aRight.Number ? -1 : (aLeft.Number > aRight.Number ? 1 : 0);
+    case TValueClass::vcDateTime:
+    case TValueClass::vcTime:
+        return aLeft.Moment < aRight.Moment ? -1 : (aLeft.Moment > aRight.Moment ? 1 : 0);
+    case TValueClass::vcText:
+        break;
+    }
+    return aLeft.Text.compare(aRight.Text, aIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
 // The text by which equal key values meet in a hash, whatever form they are held in.
 QString KeyText(const QVariant& aValue, TValueClass aClass)
 {
@@ -921,11 +977,14 @@ int TMvMemTable::CompareKey(const QVariantList& aValues, const QVariantList& aKe
 
 int TMvMemTable::CompareRecords(const TRecord& aLeft, const TRecord& aRight) const
 {
-    QVariantList key;
-    for (const TKeyField& field : fKey)
-        key << aRight.Values[field.Field];
-    if (const int c = CompareKey(aLeft.Values, key))
-        return c;
+    for (const TKeyField& key : fKey) {
+        int c = CompareNullable(aLeft.Values[key.Field], aRight.Values[key.Field],
+                                ClassOf(fFields[key.Field].DataType), key.IgnoreCase);
+        if (key.Descending)
+            c = -c;
+        if (c != 0)
+            return c;
+    }
     return aLeft.Id < aRight.Id ? -1 : (aLeft.Id > aRight.Id ? 1 : 0);
 }
 
@@ -964,10 +1023,40 @@ void TMvMemTable::Rebuild() const
     for (int i = 0; i < int(fRecords.size()); ++i)
         if (InView(fRecords[size_t(i)]))
             fView.push_back(i);
-    if (Sorted())
-        std::stable_sort(fView.begin(), fView.end(), [this](int a, int b) {
-            return CompareRecords(fRecords[size_t(a)], fRecords[size_t(b)]) < 0;
+    if (Sorted()) {
+        // Each key value is taken in its compared form once, not at every comparison. The view
+        // stands in row-id order, so a stable sort by the key leaves equal keys in that order,
+        // as CompareRecords has them.
+        const size_t keys = size_t(fKey.size());
+        QList<TValueClass> classes;
+        for (const TKeyField& key : fKey)
+            classes << ClassOf(fFields[key.Field].DataType);
+        std::vector<TSortValue> values(fView.size() * keys);
+        for (size_t i = 0; i < fView.size(); ++i)
+            for (size_t k = 0; k < keys; ++k)
+                values[i * keys + k] = SortValue(
+                    fRecords[size_t(fView[i])].Values[fKey[int(k)].Field], classes[int(k)]);
+        std::vector<int> order(fView.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (size_t k = 0; k < keys; ++k) {
+                const TKeyField& key = fKey[int(k)];
+                int c =
+                    CompareSortValues(values[size_t(a) * keys + k], values[size_t(b) * keys + k],
+                                      classes[int(k)], key.IgnoreCase);
+                if (key.Descending)
+                    c = -c;
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
         });
+        std::vector<int> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sorted[i] = fView[size_t(order[i])];
+        fView = std::move(sorted);
+    }
     fViewDirty = false;
     Locate();
 }
