@@ -333,6 +333,12 @@ void TMvMemTable::AddField(const QString& aName, TFieldType aDataType, TFieldKin
         record.Values.append(QVariant());
         record.OldValues.append(QVariant());
     }
+    for (TTransaction& transaction : fTransactions)
+        for (auto& [id, saved] : transaction.Saved)
+            if (saved) {
+                saved->Values.append(QVariant());
+                saved->OldValues.append(QVariant());
+            }
     Changed();
 }
 
@@ -415,6 +421,7 @@ int TMvMemTable::LoadRecord(const QVariantList& aValues)
     record.Values = Padded(aValues);
     record.OldValues = record.Values;
     NoteNumbers(record.Values);
+    Keep(record.Id, nullptr);
     fRecords.push_back(std::move(record));
     Changed();
     return StoredCount() - 1;
@@ -433,6 +440,7 @@ int TMvMemTable::Insert(const QVariantList& aValues)
     record.Status = TUpdateStatus::usInserted;
     record.FirstStatus = TUpdateStatus::usInserted;
     fChanged.insert(record.Id);
+    Keep(record.Id, nullptr);
     fRecords.push_back(std::move(record));
     Placed(StoredCount() - 1);
     return StoredCount() - 1;
@@ -463,6 +471,7 @@ void TMvMemTable::SetValue(int aRecord, const QString& aField, const QVariant& a
     const int field = FieldIndex(aField);
     if (field < 0)
         throw EMemTableError(QStringLiteral("Field '%1' not found").arg(aField));
+    Keep(record.Id, &record);
     record.Values[field] = aValue;
     if (!fVersioning)
         record.OldValues[field] = aValue;
@@ -476,6 +485,7 @@ void TMvMemTable::SetValue(int aRecord, const QString& aField, const QVariant& a
 
 void TMvMemTable::EraseRecord(int aRecord)
 {
+    Keep(fRecords[size_t(aRecord)].Id, &fRecords[size_t(aRecord)]);
     fChanged.erase(fRecords[size_t(aRecord)].Id);
     fRecords.erase(fRecords.begin() + aRecord);
 }
@@ -488,6 +498,7 @@ void TMvMemTable::Delete(int aRecord)
         Changed();
         return;
     }
+    Keep(record.Id, &record);
     record.Status = TUpdateStatus::usDeleted;
     fChanged.insert(record.Id);
     Placed(aRecord);
@@ -557,6 +568,7 @@ void TMvMemTable::MergeChanges()
     std::vector<int> dropped;
     for (const int number : ChangedRecords()) {
         TRecord& record = fRecords[size_t(number)];
+        Keep(record.Id, &record);
         if (record.Status == TUpdateStatus::usDeleted) {
             dropped.push_back(number);
             continue;
@@ -601,13 +613,29 @@ void TMvMemTable::EmptyTable()
 
 void TMvMemTable::StartTransaction()
 {
-    fTransactions.push_back({fRecords, fChanged});
+    fTransactions.push_back({{}, fChanged});
+}
+
+void TMvMemTable::Keep(qint64 aId, const TRecord* aRecord)
+{
+    if (fTransactions.empty())
+        return;
+    auto& saved = fTransactions.back().Saved;
+    if (saved.find(aId) == saved.end())
+        saved.emplace(aId, aRecord ? std::optional<TRecord>(*aRecord) : std::nullopt);
 }
 
 void TMvMemTable::Commit()
 {
+    if (fTransactions.empty())
+        return;
+    TTransaction inner = std::move(fTransactions.back());
+    fTransactions.pop_back();
+    // The transaction around it rolls back to what it started with: a record it kept already
+    // stays as it kept it.
     if (!fTransactions.empty())
-        fTransactions.pop_back();
+        for (auto& [id, saved] : inner.Saved)
+            fTransactions.back().Saved.try_emplace(id, std::move(saved));
 }
 
 void TMvMemTable::Rollback()
@@ -617,9 +645,23 @@ void TMvMemTable::Rollback()
     if (fState == TDbDataSetState::dsEdit || fState == TDbDataSetState::dsInsert)
         fState = TDbDataSetState::dsBrowse;
     // Numbers given inside stay given: a later record never takes one a rolled-back record had.
-    fRecords = std::move(fTransactions.back().Records);
-    fChanged = std::move(fTransactions.back().Changed);
+    TTransaction transaction = std::move(fTransactions.back());
     fTransactions.pop_back();
+    for (auto& [id, saved] : transaction.Saved) {
+        const int number = StoredRecordOfId(id);
+        if (!saved) {
+            if (number >= 0)
+                fRecords.erase(fRecords.begin() + number);
+        } else if (number >= 0) {
+            fRecords[size_t(number)] = std::move(*saved);
+        } else {
+            const auto place =
+                std::lower_bound(fRecords.begin(), fRecords.end(), id,
+                                 [](const TRecord& r, qint64 aId) { return r.Id < aId; });
+            fRecords.insert(place, std::move(*saved));
+        }
+    }
+    fChanged = std::move(transaction.Changed);
     Changed();
 }
 
@@ -1447,6 +1489,8 @@ bool TMvMemTable::PutValues(TRecord& aTarget, const QVariantList& aValues)
     for (int i = 0; i < fFields.size(); ++i)
         if (fFields[i].Kind == TFieldKind::fkData &&
             (aTarget.Values[i] != aValues[i] || IsNull(aTarget.Values[i]) != IsNull(aValues[i]))) {
+            if (!changed)
+                Keep(aTarget.Id, &aTarget);
             aTarget.Values[i] = aValues[i];
             changed = true;
         }

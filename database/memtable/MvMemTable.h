@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -100,8 +101,9 @@ public:
     // in storage order: what a save has to write, without going over the others.
     std::vector<int> ChangedRecords() const;
 
-    // Nested transactions: each start keeps a copy of the records, a rollback puts the
-    // innermost copy back with its statuses and loaded values, a commit drops it.
+    // Nested transactions: each keeps the records it changes as they stood when it started, a
+    // rollback puts the innermost one's back with their statuses and loaded values, a commit
+    // hands them to the transaction around it. Neither goes over records left alone.
     void StartTransaction();
     void Commit();
     void Rollback();
@@ -294,9 +296,14 @@ private:
     std::set<qint64> fChanged;
     struct TTransaction
     {
-        std::vector<TRecord> Records;
+        // By row id, each record the transaction changed as it stood at the start; none for
+        // a record added since.
+        std::map<qint64, std::optional<TRecord>> Saved;
         std::set<qint64> Changed;
     };
+    // Keeps the record (none: one about to be added) for the innermost transaction's rollback,
+    // before its first change there.
+    void Keep(qint64 aId, const TRecord* aRecord);
     std::vector<TTransaction> fTransactions;
     TkbmCustomDeltaHandler* fDeltaHandler = nullptr;
     qint64 fNextId = 1;

@@ -586,4 +586,12 @@ TEST_F(MemTableCursor, TheChangesSinceTheCheckpointAreKeptAsTheyAreMade)
     fTable.SetVersioningEnabled(false);
     fTable.Delete(fTable.StoredCount() - 1);
     EXPECT_EQ(changedIds(), (QList<int>{2, 3}));
+    // A record that went at once comes back in its place with a rollback.
+    fTable.StartTransaction();
+    fTable.Delete(0);
+    fTable.Insert({QVariant(), 40, "Swamp"});
+    fTable.Rollback();
+    EXPECT_EQ(Ids(), (QList<int>{1, 4, 3, 5}));
+    EXPECT_EQ(fTable.Value(0, 0), 1);
+    EXPECT_EQ(changedIds(), (QList<int>{2, 3}));
 }
