@@ -18,7 +18,8 @@
 
 namespace {
 
-// Saving one edited activity of the store, in microseconds: the quickest of five edits.
+// Saving one edited activity of the store, in microseconds: the quickest of five edits, each
+// inside the memory transactions an activity form opens.
 double SaveOneEditUs(TdmCropActivity& aStore)
 {
     aStore.Controller().SetHistoryMasterLinks(false);
@@ -26,6 +27,8 @@ double SaveOneEditUs(TdmCropActivity& aStore)
     for (int edit = 1; edit <= 5; ++edit) {
         if (!aStore.tblActivityHistory.FindKey({5}))
             throw std::runtime_error("the generated history has no activity 5");
+        // As an activity form does: its edit opens the memory transactions the save ends.
+        aStore.StartHistoryTransactions();
         QElapsedTimer timer;
         timer.start();
         aStore.tblActivityHistory.Edit();

@@ -8,8 +8,10 @@
 #include "crops/model/CropActivityControllerP.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QSqlQuery>
 #include <utility>
 
 namespace {
@@ -696,6 +698,34 @@ void TdmCropActivity::ReloadMemTable(TMvMemTable& aMem, TDbTable& aDB, bool aSet
     aMem.SetVersioningEnabled(true);
 }
 
+namespace {
+
+// The ORDER BY of a table cursor's walk: its key fields as its index orders them, then the row
+// id.
+QString WalkOrder(TDbDatabase& aDb, TDbTable& aTable)
+{
+    const TDbTableDef& def = aTable.Definition();
+    const TDbDialect& dialect = aDb.Dialect();
+    const QString indexName = !aTable.GetIndexFieldNames().isEmpty() ? QString()
+                              : aTable.IndexName().isEmpty()         ? def.DefaultIndex
+                                                                     : aTable.IndexName();
+    const TDbIndexDef* index = indexName.isEmpty() ? nullptr : def.FindIndex(indexName);
+    const QStringList names = aTable.IndexFieldNames();
+    QStringList terms;
+    for (int k = 0; k < names.size(); ++k) {
+        const TDbFieldDef* field = def.FindField(names[k]);
+        const bool indexed = index && k < index->Fields.size();
+        const bool ignoreCase =
+            indexed && index->Fields[k].IgnoreCase && field && TDbDialect::IsText(field->Type);
+        terms << dialect.OrderTerm(dialect.KeyExpression(aDb.QuoteName(names[k]), ignoreCase),
+                                   indexed && index->Fields[k].Descending);
+    }
+    terms << dialect.OrderTerm(dialect.RowIdColumn(), false);
+    return terms.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void TdmCropActivity::LoadStoredRows(TMvMemTable& aMem, TDbTable& aDB)
 {
     // The database field of each memory field, -1 for one the database does not have.
@@ -704,10 +734,38 @@ void TdmCropActivity::LoadStoredRows(TMvMemTable& aMem, TDbTable& aDB)
         columns << (field.Kind == TFieldKind::fkData ? aDB.Definition().FieldIndex(field.Name)
                                                      : -1);
     QVariantList values;
-    for (aDB.First(); !aDB.Eof(); aDB.Next()) {
+    if (aDB.RangeSet() || aDB.Filtered()) {
+        for (aDB.First(); !aDB.Eof(); aDB.Next()) {
+            values.clear();
+            for (int column : columns)
+                values << (column < 0 ? QVariant() : aDB.FieldValueAt(column));
+            aMem.LoadRecord(values);
+        }
+        return;
+    }
+    // Every row of the table, in the cursor's order, read by one statement rather than window
+    // after window of the cursor.
+    const TDbTableDef& def = aDB.Definition();
+    QStringList selected;
+    QList<int> places; // the place of each memory field in the statement's row, -1 for none
+    for (int column : columns) {
+        places << (column < 0 ? -1 : int(selected.size()));
+        if (column >= 0)
+            selected << fDb.QuoteName(def.Fields[column].Name);
+    }
+    if (selected.isEmpty())
+        selected << QStringLiteral("NULL");
+    QSqlQuery rows = fDb.Execute(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                     .arg(selected.join(QStringLiteral(", ")),
+                                          fDb.QuoteName(fDb.ResolveTableName(aDB.TableName())),
+                                          WalkOrder(fDb, aDB)));
+    const TDbDialect& dialect = fDb.Dialect();
+    while (rows.next()) {
         values.clear();
-        for (int column : columns)
-            values << (column < 0 ? QVariant() : aDB.FieldValueAt(column));
+        for (int i = 0; i < columns.size(); ++i)
+            values << (places[i] < 0
+                           ? QVariant()
+                           : dialect.FromStored(def.Fields[columns[i]], rows.value(places[i])));
         aMem.LoadRecord(values);
     }
 }
@@ -783,14 +841,19 @@ void TdmCropActivity::SyncAutoIncValue(TDbTable& aDB, const QString& aField)
                 found = &index;
     if (!found)
         return;
-    TMvTable keys(&fDb);
-    keys.SetTableName(aDB.TableName());
-    keys.SetIndexName(found->Name);
-    keys.Open();
-    keys.Last();
-    if (keys.IsEmpty())
+    // The field's value in the index's last row: its highest, or its lowest where the index
+    // runs down. Read as one value, so that the save does not read rows of the table.
+    const TDbFieldDef* column = def.FindField(aField);
+    if (!column)
         return;
-    const qint64 last = keys.FieldValue(aField).toLongLong();
+    QSqlQuery keys = fDb.Execute(
+        QStringLiteral("SELECT %1(%2) FROM %3")
+            .arg(found->Fields[0].Descending ? QStringLiteral("MIN") : QStringLiteral("MAX"),
+                 fDb.QuoteName(column->Name),
+                 fDb.QuoteName(fDb.ResolveTableName(aDB.TableName()))));
+    if (!keys.next() || keys.value(0).isNull())
+        return;
+    const qint64 last = keys.value(0).toLongLong();
     // A counter already past the last key stays there: the numbers of rows deleted since are
     // never given again.
     if (last > fDb.AutoIncValue(aDB.TableName(), aField))

@@ -30,18 +30,6 @@ struct TEntryCase
     std::initializer_list<std::pair<const char*, double>> Expected;
 };
 
-// Keeps the warnings the calculations write.
-class TRecordingLog : public IQvLogWrite
-{
-public:
-    void WriteLog(const QString& aMessage, TLogLevel) override { Lines << aMessage; }
-    void WriteLog(const QString& aFormat, const QVariantList&, TLogLevel) override
-    {
-        Lines << aFormat;
-    }
-    QStringList Lines;
-};
-
 class CropActivityCalcTest : public CropActivityTest
 {
 protected:

@@ -75,7 +75,7 @@ protected:
                           {"ProductID", 50},
                           {"QuantityTaken", 8.0},
                           {"Quantity", 2.0}});
-        fStore = NewStore();
+        fStore = NewStore(fLog);
         fStore->LoadAllHistoryTables();
         fStore->Controller().SetHistoryMasterLinks(false);
     }
@@ -131,6 +131,16 @@ protected:
         return fStore->Controller().CopyActivity(1, paddocks);
     }
 
+    // Marks paddock 12 of activity 1 as unticked in this edit.
+    void OrphanPaddock12()
+    {
+        TMvMemTable& paddocks = fStore->tblPadActHist;
+        for (int record = 0; record < paddocks.StoredCount(); ++record)
+            if (paddocks.Value(record, paddocks.FieldIndex("PaddockID")).toInt() == 12)
+                paddocks.SetValue(record, "_OrphanRecord", true);
+    }
+
+    std::shared_ptr<TRecordingLog> fLog = std::make_shared<TRecordingLog>();
     std::unique_ptr<TdmCropActivity> fStore;
 };
 QV_ON_EACH_ENGINE(CropActivitySplitTest);
@@ -289,6 +299,84 @@ TEST_P(CropActivitySplitTest, ASeasonChangeMovesOrSplitsActivitiesButNeverAnOpen
                     "ORDER BY 1"),
               "1|7|11 2|5|11 3|7|11 4|5|12");
     EXPECT_EQ(fStore->Controller().SplitNewActivity(), 0);
+}
+
+TEST_P(CropActivitySplitTest, TheNewActivityIsReopenedForReallocationOnlyAfterAnInventoryReset)
+{
+    struct TCase
+    {
+        bool Reset, Orphan, Reopen;
+    };
+    for (const TCase& c :
+         {TCase{true, true, true}, TCase{true, false, false}, TCase{false, true, false}}) {
+        TDbTransaction transaction(*fDb);
+        fStore->StartHistoryTransactions();
+        TActivityHistoryController& controller = fStore->Controller();
+        controller.SetInventoryUsageReset(c.Reset);
+        controller.SetReopenForReallocation(false);
+        ASSERT_TRUE(fStore->tblActivityHistory.FindKey({1}));
+        if (c.Orphan)
+            OrphanPaddock12();
+        controller.SplitOrphanPaddocks();
+        EXPECT_EQ(controller.ReopenForReallocation(), c.Reopen) << c.Reset << c.Orphan;
+        EXPECT_EQ(controller.SplitNewActivity() != 0, c.Orphan) << c.Reset << c.Orphan;
+        fStore->RollbackHistoryTables();
+    }
+}
+
+TEST_P(CropActivitySplitTest, ACopyOfAnActivityWithNoStoredAreaKeepsTheStoredValues)
+{
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityArea\" = 0");
+    fStore->LoadAllHistoryTables();
+    ASSERT_TRUE(SplitPaddock12());
+    fStore->SaveAllHistoryTables();
+    EXPECT_EQ(Query("SELECT \"ActivityArea\", \"ActivityCost\", \"ProductCost\", "
+                    "\"LabourCost\", \"ActivityIncome\", \"TotalWater\" FROM \"AH\" "
+                    "WHERE \"ActivityHistoryID\" = 2"),
+              "0|100|50|30|200|1000");
+    EXPECT_EQ(Query("SELECT \"TotalQuantityFloat\", \"ProductCost\" FROM \"ProdH\" "
+                    "WHERE \"ActivityHistoryID\" = 2"),
+              "12.5|50");
+    EXPECT_EQ(Query("SELECT \"NumberOfHours\", \"LabourCost\" FROM \"LabCostH\" "
+                    "WHERE \"ActivityHistoryID\" = 2"),
+              "5|30");
+    EXPECT_EQ(Query("SELECT \"Quantity\", \"Value\" FROM \"Delivery\" "
+                    "WHERE \"ActivityHistoryID\" = 2"),
+              "20|400");
+    EXPECT_EQ(Query("SELECT \"PaddockID\" FROM \"PAH\" WHERE \"ActivityHistoryID\" = 2"), "12");
+}
+
+// What a copy or a season change cannot find is written to the log; the copy answers false
+// and the season change leaves that activity as it is.
+TEST_P(CropActivitySplitTest, WhatCannotBeFoundIsLogged)
+{
+    const QStringList memory = MemoryRows();
+    TMvMemTable paddocks;
+    paddocks.AddField("PaddockID", TFieldType::ftInteger);
+    paddocks.Open();
+    paddocks.Insert(QVariantList{12});
+    EXPECT_FALSE(fStore->Controller().CopyActivity(99, paddocks));
+    EXPECT_EQ(fLog->Lines, QStringList{"CopyActivity: could not find source activity 99"});
+    EXPECT_EQ(MemoryRows(), memory);
+
+    // Paddock 11, the source's first remaining paddock, is gone from the paddock table; an
+    // activity of the season on paddock 11 alone is in the dataset but not in memory.
+    fLog->Lines.clear();
+    fDb->Execute("DELETE FROM \"Paddock\" WHERE \"PaddockID\" = 11");
+    Insert("AH", {{"ActivityHistoryID", 2},
+                  {"ActivityTypeID", CropActivityType::Spraying},
+                  {"SeasonID", 5}});
+    Insert("PAH", {{"ActivityHistoryID", 2}, {"PaddockID", 11}, {"ActivityAreaInHectares", 6.0}});
+    TCropTickedNode paddock;
+    paddock.fPaddockID = 11;
+    fStore->Controller().AdjustActivitiesForChangedSeason(5, 7, {paddock});
+    EXPECT_EQ(fLog->Lines,
+              (QStringList{"AdjustActivitiesForChangedSeason: Could not find activity 2 to change "
+                           "its season",
+                           "CopyActivity: could not find 1st Paddock 11",
+                           "SplitActivity: could not copy activity 1"}));
+    EXPECT_EQ(Query("SELECT \"ActivityHistoryID\", \"SeasonID\" FROM \"AH\" ORDER BY 1"),
+              "1|5 2|5");
 }
 
 } // namespace

@@ -145,6 +145,42 @@ TEST_P(CropActivityStoreTest, LoadingFillsTheEighteenAndReportsEachStep)
     EXPECT_EQ(store->tblPadActHist.FieldValue("PaddockName").toString(), "North");
 }
 
+TEST_P(CropActivityStoreTest, EachMemoryTableHoldsItsMirrorsRowsInTheMirrorsOrder)
+{
+    AddHistory();
+    // Rows written out of their index's order, with dates, texts and nulls.
+    for (int id : {9, 3, 5})
+        Insert("PAH", {{"ActivityHistoryID", id}, {"PaddockID", 40 - id}, {"ActivityArea", 1.5}});
+    Insert("ActWeather", {{"ActivityHistoryID", 2},
+                          {"Date", QDateTime(QDate(2024, 3, 2), QTime())},
+                          {"Time", QDateTime(QDate(1899, 12, 30), QTime(9, 30))}});
+    Insert("ActWeather", {{"ActivityHistoryID", 1}, {"Date", QVariant()}});
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    for (TMvMemTable* table : store->HistoryTables()) {
+        TDbTable& mirror = store->MirrorOf(*table);
+        QStringList walked;
+        for (mirror.First(); !mirror.Eof(); mirror.Next()) {
+            QStringList values;
+            for (const TMemFieldDef& field : table->Fields())
+                if (field.Kind == TFieldKind::fkData)
+                    values << mirror.FieldValue(field.Name).toString();
+            walked << values.join('|');
+        }
+        QStringList held;
+        for (int r = 0; r < table->StoredCount(); ++r) {
+            QStringList values;
+            for (int f = 0; f < table->Fields().size(); ++f)
+                if (table->Fields()[f].Kind == TFieldKind::fkData)
+                    values << table->Value(r, f).toString();
+            held << values.join('|');
+        }
+        EXPECT_EQ(held, walked) << mirror.TableName().toStdString();
+    }
+    EXPECT_EQ(store->tblPadActHist.Value(2, store->tblPadActHist.FieldIndex("ActivityHistoryID")),
+              3);
+}
+
 TEST_P(CropActivityStoreTest, KeysComeAfterTheDatabaseCounterAndTheSaveKeepsItThere)
 {
     // The database has numbered up to 119, the rows of the last ones since deleted.

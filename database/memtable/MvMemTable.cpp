@@ -133,6 +133,62 @@ int CompareNullable(const QVariant& aLeft, const QVariant& aRight, TValueClass a
     return CompareValues(aLeft, aRight, aClass, aIgnoreCase);
 }
 
+// A key value in the form its class compares in, taken once for the many comparisons of a sort.
+struct TSortValue
+{
+    bool Null = true;
+    double Number = 0;
+    QDateTime Moment;
+    QString Text;
+};
+
+TSortValue SortValue(const QVariant& aValue, TValueClass aClass)
+{
+    TSortValue value;
+    value.Null = IsNull(aValue);
+    if (value.Null)
+        return value;
+    switch (aClass) {
+    case TValueClass::vcNumber:
+        value.Number = aValue.toDouble();
+        break;
+    case TValueClass::vcDate:
+        value.Number = double(AsDateTime(aValue).date().toJulianDay());
+        break;
+    case TValueClass::vcDateTime:
+    case TValueClass::vcTime:
+        value.Moment = AsDateTime(aValue);
+        break;
+    case TValueClass::vcBoolean:
+        value.Number = aValue.toBool() ? 1 : 0;
+        break;
+    case TValueClass::vcText:
+        value.Text = aValue.toString();
+        break;
+    }
+    return value;
+}
+
+// As CompareNullable orders the values the two were taken from.
+int CompareSortValues(const TSortValue& aLeft, const TSortValue& aRight, TValueClass aClass,
+                      bool aIgnoreCase)
+{
+    if (aLeft.Null || aRight.Null)
+        return aLeft.Null == aRight.Null ? 0 : (aLeft.Null ? -1 : 1);
+    switch (aClass) {
+    case TValueClass::vcNumber:
+    case TValueClass::vcDate:
+    case TValueClass::vcBoolean:
+        return aLeft.Number < aRight.Number ? -1 : (aLeft.Number > aRight.Number ? 1 : 0);
+    case TValueClass::vcDateTime:
+    case TValueClass::vcTime:
+        return aLeft.Moment < aRight.Moment ? -1 : (aLeft.Moment > aRight.Moment ? 1 : 0);
+    case TValueClass::vcText:
+        break;
+    }
+    return aLeft.Text.compare(aRight.Text, aIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
 // The text by which equal key values meet in a hash, whatever form they are held in.
 QString KeyText(const QVariant& aValue, TValueClass aClass)
 {
@@ -277,6 +333,12 @@ void TMvMemTable::AddField(const QString& aName, TFieldType aDataType, TFieldKin
         record.Values.append(QVariant());
         record.OldValues.append(QVariant());
     }
+    for (TTransaction& transaction : fTransactions)
+        for (auto& [id, saved] : transaction.Saved)
+            if (saved) {
+                saved->Values.append(QVariant());
+                saved->OldValues.append(QVariant());
+            }
     Changed();
 }
 
@@ -359,6 +421,7 @@ int TMvMemTable::LoadRecord(const QVariantList& aValues)
     record.Values = Padded(aValues);
     record.OldValues = record.Values;
     NoteNumbers(record.Values);
+    Keep(record.Id, nullptr);
     fRecords.push_back(std::move(record));
     Changed();
     return StoredCount() - 1;
@@ -376,6 +439,8 @@ int TMvMemTable::Insert(const QVariantList& aValues)
     record.OldValues = Padded({});
     record.Status = TUpdateStatus::usInserted;
     record.FirstStatus = TUpdateStatus::usInserted;
+    fChanged.insert(record.Id);
+    Keep(record.Id, nullptr);
     fRecords.push_back(std::move(record));
     Placed(StoredCount() - 1);
     return StoredCount() - 1;
@@ -406,17 +471,22 @@ void TMvMemTable::SetValue(int aRecord, const QString& aField, const QVariant& a
     const int field = FieldIndex(aField);
     if (field < 0)
         throw EMemTableError(QStringLiteral("Field '%1' not found").arg(aField));
+    Keep(record.Id, &record);
     record.Values[field] = aValue;
     if (!fVersioning)
         record.OldValues[field] = aValue;
-    else if (record.Status == TUpdateStatus::usUnmodified)
+    else if (record.Status == TUpdateStatus::usUnmodified) {
         record.Status = TUpdateStatus::usModified;
+        fChanged.insert(record.Id);
+    }
     NoteNumbers(record.Values);
     Placed(aRecord);
 }
 
 void TMvMemTable::EraseRecord(int aRecord)
 {
+    Keep(fRecords[size_t(aRecord)].Id, &fRecords[size_t(aRecord)]);
+    fChanged.erase(fRecords[size_t(aRecord)].Id);
     fRecords.erase(fRecords.begin() + aRecord);
 }
 
@@ -428,7 +498,9 @@ void TMvMemTable::Delete(int aRecord)
         Changed();
         return;
     }
+    Keep(record.Id, &record);
     record.Status = TUpdateStatus::usDeleted;
+    fChanged.insert(record.Id);
     Placed(aRecord);
 }
 
@@ -460,50 +532,73 @@ TUpdateStatus TMvMemTable::FirstStatus(int aRecord) const
     return Record(aRecord).FirstStatus;
 }
 
-int TMvMemTable::RecordOfRowId(qint64 aRowId) const
+int TMvMemTable::StoredRecordOfId(qint64 aId) const
 {
-    const auto found = std::lower_bound(fRecords.begin(), fRecords.end(), aRowId,
+    const auto found = std::lower_bound(fRecords.begin(), fRecords.end(), aId,
                                         [](const TRecord& r, qint64 id) { return r.Id < id; });
-    if (found == fRecords.end() || found->Id != aRowId || found->Status == TUpdateStatus::usDeleted)
+    if (found == fRecords.end() || found->Id != aId)
         return -1;
     return int(found - fRecords.begin());
+}
+
+int TMvMemTable::RecordOfRowId(qint64 aRowId) const
+{
+    const int record = StoredRecordOfId(aRowId);
+    if (record < 0 || fRecords[size_t(record)].Status == TUpdateStatus::usDeleted)
+        return -1;
+    return record;
+}
+
+std::vector<int> TMvMemTable::ChangedRecords() const
+{
+    std::vector<int> records;
+    records.reserve(fChanged.size());
+    // Row ids and record numbers rise together.
+    for (qint64 id : fChanged)
+        if (const int record = StoredRecordOfId(id); record >= 0)
+            records.push_back(record);
+    return records;
 }
 
 // --- changes -------------------------------------------------------------------------------------
 
 void TMvMemTable::MergeChanges()
 {
-    const auto changed = [](const TRecord& aRecord) {
-        return aRecord.Status != TUpdateStatus::usUnmodified ||
-               aRecord.FirstStatus != TUpdateStatus::usUnmodified;
-    };
-    const bool dropping = std::any_of(fRecords.begin(), fRecords.end(), [](const TRecord& r) {
-        return r.Status == TUpdateStatus::usDeleted;
-    });
-    if (!dropping) {
-        // The same records in the same places: only the changed ones take their values as
-        // loaded, and the view and its order stand, so that a checkpoint after a small change
-        // does not go over a large table again.
-        for (auto& record : fRecords)
-            if (changed(record)) {
-                record.OldValues = record.Values;
-                record.Status = record.FirstStatus = TUpdateStatus::usUnmodified;
-            }
-        fCalcId = -1;
-        Announce();
-        return;
-    }
-    std::vector<TRecord> kept;
-    kept.reserve(fRecords.size());
-    for (auto& record : fRecords) {
-        if (record.Status == TUpdateStatus::usDeleted)
+    // Only the changed records take their values as loaded; the others are not visited.
+    std::vector<int> dropped;
+    for (const int number : ChangedRecords()) {
+        TRecord& record = fRecords[size_t(number)];
+        Keep(record.Id, &record);
+        if (record.Status == TUpdateStatus::usDeleted) {
+            dropped.push_back(number);
             continue;
+        }
         record.OldValues = record.Values;
         record.Status = record.FirstStatus = TUpdateStatus::usUnmodified;
-        kept.push_back(std::move(record));
     }
-    fRecords = std::move(kept);
-    Changed();
+    fChanged.clear();
+    fCalcId = -1;
+    if (!dropped.empty()) {
+        // Deleted records go; the view holds none of them, so it keeps its order and only the
+        // numbers after each dropped record move down.
+        size_t to = 0;
+        size_t next = 0;
+        for (size_t from = 0; from < fRecords.size(); ++from) {
+            if (next < dropped.size() && int(from) == dropped[next]) {
+                ++next;
+                continue;
+            }
+            if (to != from)
+                fRecords[to] = std::move(fRecords[from]);
+            ++to;
+        }
+        fRecords.resize(to);
+        if (!fViewDirty)
+            for (int& number : fView)
+                number -=
+                    int(std::lower_bound(dropped.begin(), dropped.end(), number) - dropped.begin());
+    }
+    Announce();
 }
 
 void TMvMemTable::EmptyTable()
@@ -511,25 +606,36 @@ void TMvMemTable::EmptyTable()
     if (fState == TDbDataSetState::dsEdit || fState == TDbDataSetState::dsInsert)
         fState = TDbDataSetState::dsBrowse;
     fRecords.clear();
+    fChanged.clear();
     fTransactions.clear();
     Changed();
 }
 
-bool TMvMemTable::Modified() const
-{
-    return std::any_of(fRecords.begin(), fRecords.end(),
-                       [](const TRecord& r) { return r.Status != TUpdateStatus::usUnmodified; });
-}
-
 void TMvMemTable::StartTransaction()
 {
-    fTransactions.push_back(fRecords);
+    fTransactions.push_back({{}, fChanged});
+}
+
+void TMvMemTable::Keep(qint64 aId, const TRecord* aRecord)
+{
+    if (fTransactions.empty())
+        return;
+    auto& saved = fTransactions.back().Saved;
+    if (saved.find(aId) == saved.end())
+        saved.emplace(aId, aRecord ? std::optional<TRecord>(*aRecord) : std::nullopt);
 }
 
 void TMvMemTable::Commit()
 {
+    if (fTransactions.empty())
+        return;
+    TTransaction inner = std::move(fTransactions.back());
+    fTransactions.pop_back();
+    // The transaction around it rolls back to what it started with: a record it kept already
+    // stays as it kept it.
     if (!fTransactions.empty())
-        fTransactions.pop_back();
+        for (auto& [id, saved] : inner.Saved)
+            fTransactions.back().Saved.try_emplace(id, std::move(saved));
 }
 
 void TMvMemTable::Rollback()
@@ -539,8 +645,23 @@ void TMvMemTable::Rollback()
     if (fState == TDbDataSetState::dsEdit || fState == TDbDataSetState::dsInsert)
         fState = TDbDataSetState::dsBrowse;
     // Numbers given inside stay given: a later record never takes one a rolled-back record had.
-    fRecords = std::move(fTransactions.back());
+    TTransaction transaction = std::move(fTransactions.back());
     fTransactions.pop_back();
+    for (auto& [id, saved] : transaction.Saved) {
+        const int number = StoredRecordOfId(id);
+        if (!saved) {
+            if (number >= 0)
+                fRecords.erase(fRecords.begin() + number);
+        } else if (number >= 0) {
+            fRecords[size_t(number)] = std::move(*saved);
+        } else {
+            const auto place =
+                std::lower_bound(fRecords.begin(), fRecords.end(), id,
+                                 [](const TRecord& r, qint64 aId) { return r.Id < aId; });
+            fRecords.insert(place, std::move(*saved));
+        }
+    }
+    fChanged = std::move(transaction.Changed);
     Changed();
 }
 
@@ -898,11 +1019,14 @@ int TMvMemTable::CompareKey(const QVariantList& aValues, const QVariantList& aKe
 
 int TMvMemTable::CompareRecords(const TRecord& aLeft, const TRecord& aRight) const
 {
-    QVariantList key;
-    for (const TKeyField& field : fKey)
-        key << aRight.Values[field.Field];
-    if (const int c = CompareKey(aLeft.Values, key))
-        return c;
+    for (const TKeyField& key : fKey) {
+        int c = CompareNullable(aLeft.Values[key.Field], aRight.Values[key.Field],
+                                ClassOf(fFields[key.Field].DataType), key.IgnoreCase);
+        if (key.Descending)
+            c = -c;
+        if (c != 0)
+            return c;
+    }
     return aLeft.Id < aRight.Id ? -1 : (aLeft.Id > aRight.Id ? 1 : 0);
 }
 
@@ -941,10 +1065,40 @@ void TMvMemTable::Rebuild() const
     for (int i = 0; i < int(fRecords.size()); ++i)
         if (InView(fRecords[size_t(i)]))
             fView.push_back(i);
-    if (Sorted())
-        std::stable_sort(fView.begin(), fView.end(), [this](int a, int b) {
-            return CompareRecords(fRecords[size_t(a)], fRecords[size_t(b)]) < 0;
+    if (Sorted()) {
+        // Each key value is taken in its compared form once, not at every comparison. The view
+        // stands in row-id order, so a stable sort by the key leaves equal keys in that order,
+        // as CompareRecords has them.
+        const size_t keys = size_t(fKey.size());
+        QList<TValueClass> classes;
+        for (const TKeyField& key : fKey)
+            classes << ClassOf(fFields[key.Field].DataType);
+        std::vector<TSortValue> values(fView.size() * keys);
+        for (size_t i = 0; i < fView.size(); ++i)
+            for (size_t k = 0; k < keys; ++k)
+                values[i * keys + k] = SortValue(
+                    fRecords[size_t(fView[i])].Values[fKey[int(k)].Field], classes[int(k)]);
+        std::vector<int> order(fView.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (size_t k = 0; k < keys; ++k) {
+                const TKeyField& key = fKey[int(k)];
+                int c =
+                    CompareSortValues(values[size_t(a) * keys + k], values[size_t(b) * keys + k],
+                                      classes[int(k)], key.IgnoreCase);
+                if (key.Descending)
+                    c = -c;
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
         });
+        std::vector<int> sorted(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sorted[i] = fView[size_t(order[i])];
+        fView = std::move(sorted);
+    }
     fViewDirty = false;
     Locate();
 }
@@ -953,12 +1107,13 @@ void TMvMemTable::Locate() const
 {
     // The current record keeps its place where it is still shown; else the place it stood at.
     int pos = -1;
-    if (fCurrentId)
-        for (int i = 0; i < int(fView.size()); ++i)
-            if (fRecords[size_t(fView[size_t(i)])].Id == fCurrentId) {
-                pos = i;
-                break;
-            }
+    if (fCurrentId) {
+        if (fPos >= 0 && fPos < int(fView.size()) &&
+            fRecords[size_t(fView[size_t(fPos)])].Id == fCurrentId)
+            pos = fPos;
+        else if (const int record = StoredRecordOfId(fCurrentId); record >= 0)
+            pos = PlaceInView(record);
+    }
     if (pos < 0)
         pos = std::min(fPos, int(fView.size()) - 1);
     if (pos < 0 && !fView.empty())
@@ -982,6 +1137,23 @@ void TMvMemTable::Sync() const
     }
     if (fViewDirty)
         Rebuild();
+}
+
+int TMvMemTable::PlaceInView(int aRecord) const
+{
+    // The view stands in the order of its records (by key, then row id; else by number), so a
+    // record is found by a binary search; a walk is the fallback should the order not hold.
+    const auto found = Sorted()
+                           ? std::lower_bound(fView.begin(), fView.end(), aRecord,
+                                              [this](int a, int b) {
+                                                  return CompareRecords(fRecords[size_t(a)],
+                                                                        fRecords[size_t(b)]) < 0;
+                                              })
+                           : std::lower_bound(fView.begin(), fView.end(), aRecord);
+    if (found != fView.end() && *found == aRecord)
+        return int(found - fView.begin());
+    const auto walked = std::find(fView.begin(), fView.end(), aRecord);
+    return walked == fView.end() ? -1 : int(walked - fView.begin());
 }
 
 int TMvMemTable::LowerBound(const QVariantList& aKey) const
@@ -1019,7 +1191,11 @@ void TMvMemTable::Placed(int aRecord)
         return;
     }
     fCalcId = -1;
-    if (const auto old = std::find(fView.begin(), fView.end(), aRecord); old != fView.end())
+    // Its values may have changed, so its old place is looked for where the cursor stands
+    // (the usual case: the current record was posted), else by a walk.
+    if (fPos >= 0 && fPos < int(fView.size()) && fView[size_t(fPos)] == aRecord)
+        fView.erase(fView.begin() + fPos);
+    else if (const auto old = std::find(fView.begin(), fView.end(), aRecord); old != fView.end())
         fView.erase(old);
     const TRecord& record = fRecords[size_t(aRecord)];
     if (InView(record)) {
@@ -1197,9 +1373,9 @@ void TMvMemTable::GotoBookmark(const TDbBookmark& aBookmark)
     RequireBrowse();
     Sync();
     if (aBookmark.RowId)
-        for (int i = 0; i < int(fView.size()); ++i)
-            if (fRecords[size_t(fView[size_t(i)])].Id == *aBookmark.RowId) {
-                fPos = i;
+        if (const int record = RecordOfRowId(*aBookmark.RowId); record >= 0)
+            if (const int place = PlaceInView(record); place >= 0) {
+                fPos = place;
                 fCurrentId = *aBookmark.RowId;
                 fBof = fEof = false;
                 return;
@@ -1313,6 +1489,8 @@ bool TMvMemTable::PutValues(TRecord& aTarget, const QVariantList& aValues)
     for (int i = 0; i < fFields.size(); ++i)
         if (fFields[i].Kind == TFieldKind::fkData &&
             (aTarget.Values[i] != aValues[i] || IsNull(aTarget.Values[i]) != IsNull(aValues[i]))) {
+            if (!changed)
+                Keep(aTarget.Id, &aTarget);
             aTarget.Values[i] = aValues[i];
             changed = true;
         }
@@ -1320,8 +1498,10 @@ bool TMvMemTable::PutValues(TRecord& aTarget, const QVariantList& aValues)
         return false;
     if (!fVersioning)
         aTarget.OldValues = aTarget.Values;
-    else if (aTarget.Status == TUpdateStatus::usUnmodified)
+    else if (aTarget.Status == TUpdateStatus::usUnmodified) {
         aTarget.Status = TUpdateStatus::usModified;
+        fChanged.insert(aTarget.Id);
+    }
     NoteNumbers(aTarget.Values);
     return true;
 }
@@ -1502,7 +1682,7 @@ void TkbmCustomDeltaHandler::ResolveRecords(TUpdateStatus aStatusToResolve)
         int& Current;
         ~TReset() { Current = -1; }
     } reset{fCurrent};
-    for (int i = 0; i < fDataSet->StoredCount(); ++i) {
+    for (const int i : fDataSet->ChangedRecords()) {
         const TUpdateStatus status = fDataSet->Status(i);
         if (status != aStatusToResolve)
             continue;

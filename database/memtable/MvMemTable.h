@@ -15,7 +15,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct TDbFilterNode;
@@ -94,10 +96,14 @@ public:
     // Drops every record, leaving nothing to resolve; open transactions end with them.
     void EmptyTable();
     // Whether any record differs from the last checkpoint.
-    bool Modified() const;
+    bool Modified() const { return !fChanged.empty(); }
+    // The records that differ from the last checkpoint (inserted, modified or deleted since),
+    // in storage order: what a save has to write, without going over the others.
+    std::vector<int> ChangedRecords() const;
 
-    // Nested transactions: each start keeps a copy of the records, a rollback puts the
-    // innermost copy back with its statuses and loaded values, a commit drops it.
+    // Nested transactions: each keeps the records it changes as they stood when it started, a
+    // rollback puts the innermost one's back with their statuses and loaded values, a commit
+    // hands them to the transaction around it. Neither goes over records left alone.
     void StartTransaction();
     void Commit();
     void Rollback();
@@ -277,11 +283,28 @@ private:
     bool PutValues(TRecord& aTarget, const QVariantList& aValues);
     void RefuseDeleted(const TRecord& aRecord, int aNumber) const;
     void EraseRecord(int aRecord);
+    // The record number of a row id, deleted records included; -1 when there is none.
+    int StoredRecordOfId(qint64 aId) const;
+    // Where a record stands in the view, found by its key (or number) rather than by a walk;
+    // -1 when it is not there.
+    int PlaceInView(int aRecord) const;
 
     QList<TMemFieldDef> fFields;
     TDbTableDef fDef;
     std::vector<TRecord> fRecords; // in row-id order
-    std::vector<std::vector<TRecord>> fTransactions;
+    // The row ids of the records changed since the last checkpoint.
+    std::set<qint64> fChanged;
+    struct TTransaction
+    {
+        // By row id, each record the transaction changed as it stood at the start; none for
+        // a record added since.
+        std::map<qint64, std::optional<TRecord>> Saved;
+        std::set<qint64> Changed;
+    };
+    // Keeps the record (none: one about to be added) for the innermost transaction's rollback,
+    // before its first change there.
+    void Keep(qint64 aId, const TRecord* aRecord);
+    std::vector<TTransaction> fTransactions;
     TkbmCustomDeltaHandler* fDeltaHandler = nullptr;
     qint64 fNextId = 1;
     bool fVersioning = true;

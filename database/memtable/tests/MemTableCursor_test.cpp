@@ -529,3 +529,69 @@ TEST_F(MemTableCursor, AChangedRecordTakesItsNewPlaceInTheOrder)
     fTable.Post();
     EXPECT_EQ(Ids(), (QList<int>{5, 2})) << "a record edited out of the filter leaves the view";
 }
+
+TEST_F(MemTableCursor, TheChangesSinceTheCheckpointAreKeptAsTheyAreMade)
+{
+    // The ids of the records ChangedRecords names.
+    const auto changedIds = [this] {
+        QList<int> ids;
+        for (int record : fTable.ChangedRecords())
+            ids << fTable.Value(record, 0).toInt();
+        return ids;
+    };
+    EXPECT_FALSE(fTable.Modified());
+    EXPECT_TRUE(changedIds().isEmpty());
+
+    fTable.SetIndexName("ByActivity");
+    ASSERT_TRUE(fTable.FindKey({20, "Hill"}));
+    fTable.Edit();
+    fTable.SetFieldValue("Area", 31.0);
+    fTable.Post();
+    fTable.Edit();
+    fTable.SetFieldValue("Area", 31.0);
+    fTable.Post();
+    ASSERT_TRUE(fTable.FindKey({10, "creek"}));
+    fTable.Delete();
+    fTable.Insert({QVariant(), 30, "Gully"});
+    EXPECT_TRUE(fTable.Modified());
+    EXPECT_EQ(changedIds(), (QList<int>{2, 3, 6})) << "each once, in storage order";
+
+    fTable.StartTransaction();
+    fTable.SetValue(0, "Area", 1.0);
+    fTable.Delete(fTable.CurrentRecord());
+    EXPECT_EQ(changedIds().size(), 4);
+    fTable.Rollback();
+    EXPECT_EQ(changedIds(), (QList<int>{2, 3, 6})) << "a rollback gives back the changes it found";
+    EXPECT_EQ(Ids(), (QList<int>{1, 4, 3, 6, 5}));
+
+    // The checkpoint drops the deleted record: the order, the cursor and the record numbers of
+    // the others stay right.
+    fTable.StartTransaction();
+    fTable.MergeChanges();
+    EXPECT_FALSE(fTable.Modified());
+    EXPECT_EQ(fTable.StoredCount(), 5);
+    EXPECT_EQ(Ids(), (QList<int>{1, 4, 3, 6, 5}));
+    ASSERT_TRUE(fTable.FindKey({20, "Hill"}));
+    fTable.Next();
+    EXPECT_EQ(Current(), 6);
+    fTable.Edit();
+    fTable.SetFieldValue("Name", "Dam");
+    fTable.Post();
+    EXPECT_EQ(changedIds(), QList<int>{6});
+    EXPECT_EQ(fTable.OldValue(fTable.ChangedRecords()[0], 2), "Gully");
+    fTable.Rollback();
+    EXPECT_EQ(changedIds(), (QList<int>{2, 3, 6})) << "the checkpoint was inside the transaction";
+
+    // Switched off, versioning forgets a changed record it deletes.
+    fTable.SetVersioningEnabled(false);
+    fTable.Delete(fTable.StoredCount() - 1);
+    EXPECT_EQ(changedIds(), (QList<int>{2, 3}));
+    // A record that went at once comes back in its place with a rollback.
+    fTable.StartTransaction();
+    fTable.Delete(0);
+    fTable.Insert({QVariant(), 40, "Swamp"});
+    fTable.Rollback();
+    EXPECT_EQ(Ids(), (QList<int>{1, 4, 3, 5}));
+    EXPECT_EQ(fTable.Value(0, 0), 1);
+    EXPECT_EQ(changedIds(), (QList<int>{2, 3}));
+}
