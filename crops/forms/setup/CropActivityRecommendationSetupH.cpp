@@ -124,6 +124,7 @@ void TFrmCropActivityRecommendationSetup::BuildDetails()
          QStringLiteral("Pressure\t12\tPressure\tF"), QStringLiteral("Nozzle\t20\tNozzle\tF")});
     grdSpray->SetDataSource(&dsRecomSpray);
     grdSpray->setFixedHeight(60);
+    grdSpray->SetTabLeavesOnLastColumn(true);
     spray->addWidget(grdSpray);
     details->addWidget(grpSpray);
 

@@ -410,6 +410,14 @@ void TCropEditGrid::focusInEvent(QFocusEvent* aEvent)
         emit Entered();
 }
 
+bool TCropEditGrid::focusNextPrevChild(bool aNext)
+{
+    const QModelIndex at = currentIndex();
+    if (aNext && fTabLeavesOnLastColumn && at.isValid() && at.column() + 1 >= fModel->columnCount())
+        return QWidget::focusNextPrevChild(aNext);
+    return QTableView::focusNextPrevChild(aNext);
+}
+
 void TCropEditGrid::keyPressEvent(QKeyEvent* aEvent)
 {
     const int key = aEvent->key();

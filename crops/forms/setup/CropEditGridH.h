@@ -97,6 +97,8 @@ public:
     // Writes the text of a cell being typed into the record.
     void CommitOpenEditor();
 
+    // Tab on the last column leaves the grid instead of going on to the next row.
+    void SetTabLeavesOnLastColumn(bool aLeaves) { fTabLeavesOnLastColumn = aLeaves; }
     // The Delete key, while the grid is editable; none: the key deletes nothing.
     std::function<void()> OnDeleteKey;
     // The column under the cursor changed (to the field named).
@@ -107,6 +109,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* aEvent) override;
     void focusInEvent(QFocusEvent* aEvent) override;
+    bool focusNextPrevChild(bool aNext) override;
 
 signals:
     void Entered();
@@ -118,6 +121,7 @@ private:
     TCropEditGridModel* fModel;
     QStringList fEntries;
     bool fFollowing = false;
+    bool fTabLeavesOnLastColumn = false;
 };
 
 // Reports an error of a grid edit or post: one the form's rules already explained is dropped.

@@ -189,6 +189,23 @@ TEST_P(CropActivityRecommendationSetupTest, TheBandIsReadFromItsTextAndKeptWithi
     EXPECT_DOUBLE_EQ(100, q.value(0).toDouble());
 }
 
+TEST_P(CropActivityRecommendationSetupTest, TabGoesAlongTheSprayerAndLeavesItOnTheLastColumn)
+{
+    auto form = Form();
+    NewRecommendation(*form, QStringLiteral("Tabbed"));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto* spray = Child<TCropEditGrid>(*form, "grdSpray");
+    spray->setFocus();
+    spray->FocusField(QStringLiteral("WaterRate"));
+    QTest::keyClick(spray, Qt::Key_Tab);
+    EXPECT_TRUE(spray->hasFocus());
+    EXPECT_EQ("Band", spray->CurrentField());
+    spray->FocusField(QStringLiteral("Nozzle"));
+    QTest::keyClick(spray, Qt::Key_Tab);
+    EXPECT_FALSE(spray->hasFocus());
+}
+
 TEST_P(CropActivityRecommendationSetupTest, AProductsDefaultUnitDecidesWhichRateItFillsAndShowsBold)
 {
     auto form = Form();
