@@ -414,7 +414,8 @@ bool TCropEditGrid::focusNextPrevChild(bool aNext)
 {
     const QModelIndex at = currentIndex();
     if (aNext && fTabLeavesOnLastColumn && at.isValid() && at.column() + 1 >= fModel->columnCount())
-        return QWidget::focusNextPrevChild(aNext);
+        // The item view's own handling is what is passed over: it would go on to the next row.
+        return QWidget::focusNextPrevChild(aNext); // NOLINT(bugprone-parent-virtual-call)
     return QTableView::focusNextPrevChild(aNext);
 }
 
