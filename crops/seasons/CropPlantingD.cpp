@@ -43,14 +43,14 @@ TPlantingActivityD::TPlantingActivityD(TDbDatabase* aDatabase, TdmCropActivity* 
     , fStore(aStore)
 {
     RegisterCropRoutineBodies();
-    for (TMvQuery* query :
-         {&fqryPlantingsForSeason, &fqryUpdatePAHCropArea, &fqryUpdatePaddockCropArea,
-          &fqryPaddockExistInActivity, &fqryCropVariety, &fQryPaddocksWithOpenSeasons})
+    for (TMvQuery* query : {&fqryPlantingsForSeason, &fqryPaddockExistInActivity, &fqryCropVariety,
+                            &fQryPaddocksWithOpenSeasons})
         query->SetDatabase(&fDb);
-    fqryUpdatePAHCropArea.SetSQL(QStringLiteral(
-        "UPDATE \"PAH\" SET \"CropArea\" = :CropArea WHERE \"PadActHistID\" = :PadActHistID"));
-    fqryUpdatePaddockCropArea.SetSQL(QStringLiteral(
-        "UPDATE \"Paddock\" SET \"CropArea\" = :CropArea WHERE \"PaddockID\" = :PaddockID"));
+    // Run once per planting row: prepared once, for the engine to read their text only once.
+    fUpdatePAHCropArea = fDb.Prepare(
+        QStringLiteral("UPDATE \"PAH\" SET \"CropArea\" = ? WHERE \"PadActHistID\" = ?"));
+    fUpdatePaddockCropArea = fDb.Prepare(
+        QStringLiteral("UPDATE \"Paddock\" SET \"CropArea\" = ? WHERE \"PaddockID\" = ?"));
     fqryPaddockExistInActivity.SetSQL(
         QStringLiteral("SELECT \"PaddockID\", \"ActivitySubTypeID\" FROM \"PAH\" "
                        "WHERE \"ActivityHistoryID\" = :ActHistID AND \"PaddockID\" = :PaddockID"));
@@ -60,8 +60,7 @@ TPlantingActivityD::TPlantingActivityD(TDbDatabase* aDatabase, TdmCropActivity* 
     fQryPaddocksWithOpenSeasons.SetSQL(
         QStringLiteral("SELECT \"Season1ID\" AS \"SeasonID\", \"PaddockID\" FROM \"Paddock\" "
                        "WHERE \"Season1ID\" > 0 ORDER BY \"Season1ID\", \"PaddockID\""));
-    for (TMvQuery* query : {&fqryUpdatePAHCropArea, &fqryUpdatePaddockCropArea,
-                            &fqryPaddockExistInActivity, &fqryCropVariety})
+    for (TMvQuery* query : {&fqryPaddockExistInActivity, &fqryCropVariety})
         query->Prepare();
 }
 
@@ -75,6 +74,7 @@ bool TPlantingActivityD::LoadPlantingsForSeason(int32_t aSeasonID, const QDateTi
     if (paddocks.IsEmpty())
         return false;
     const TPaddockInList types = TypeInList(aTypes);
+    // The paddock rows lead (their paddock index), each finding its activity and paddock by key.
     TMvQuery& q = fqryPlantingsForSeason;
     q.Close();
     q.SetSQL(
@@ -83,7 +83,7 @@ bool TPlantingActivityD::LoadPlantingsForSeason(int32_t aSeasonID, const QDateTi
             "COALESCE(p.\"ActivitySubTypeID\", 0) AS \"ActivitySubTypeID\", a.\"ActivityDate\", "
             "p.\"ActivityArea\" AS \"PadActArea\", p.\"CropArea\" AS \"PAHCropArea\", "
             "d.\"CropArea\" AS \"PadCropArea\", a.\"ActivityHistoryID\" "
-            "FROM \"AH\" a, \"PAH\" p, \"Paddock\" d "
+            "FROM \"PAH\" p CROSS JOIN \"AH\" a CROSS JOIN \"Paddock\" d "
             "WHERE a.\"ActivityTypeID\" = %1 AND a.\"SeasonID\" = :SeasID %2"
             "AND p.\"ActivityHistoryID\" = a.\"ActivityHistoryID\" "
             "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%3) AND p.\"PaddockID\" IN (%4) "
@@ -139,9 +139,7 @@ QDateTime TPlantingActivityD::PlantingDate(int32_t aSeasonID, const TCropTickedN
 
 void TPlantingActivityD::UpdatePAHCropArea(int32_t aPadActHistID, double aCropArea)
 {
-    fqryUpdatePAHCropArea.SetParam(QStringLiteral("CropArea"), RoundCropArea(aCropArea));
-    fqryUpdatePAHCropArea.SetParam(QStringLiteral("PadActHistID"), aPadActHistID);
-    fqryUpdatePAHCropArea.ExecSQL();
+    fDb.ExecutePrepared(fUpdatePAHCropArea, {RoundCropArea(aCropArea), aPadActHistID});
     if (!fStore)
         return;
     if (fDeferReload)
@@ -152,9 +150,7 @@ void TPlantingActivityD::UpdatePAHCropArea(int32_t aPadActHistID, double aCropAr
 
 void TPlantingActivityD::UpdatePaddockCropArea(int32_t aPaddockID, double aCropArea)
 {
-    fqryUpdatePaddockCropArea.SetParam(QStringLiteral("CropArea"), RoundCropArea(aCropArea));
-    fqryUpdatePaddockCropArea.SetParam(QStringLiteral("PaddockID"), aPaddockID);
-    fqryUpdatePaddockCropArea.ExecSQL();
+    fDb.ExecutePrepared(fUpdatePaddockCropArea, {RoundCropArea(aCropArea), aPaddockID});
 }
 
 void TPlantingActivityD::SetPaddockCropAreaToArableArea(const TCropTickedNodeList* aPaddocks)

@@ -11,6 +11,7 @@
 #include "database/access/MvNexusDB.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <cstdint>
 #include <vector>
 
@@ -93,8 +94,8 @@ private:
     bool fDeferReload = false;
     bool fReloadPending = false;
     TMvQuery fqryPlantingsForSeason;
-    TMvQuery fqryUpdatePAHCropArea;
-    TMvQuery fqryUpdatePaddockCropArea;
+    QSqlQuery fUpdatePAHCropArea;
+    QSqlQuery fUpdatePaddockCropArea;
     TMvQuery fqryPaddockExistInActivity;
     TMvQuery fqryCropVariety;
     TMvQuery fQryPaddocksWithOpenSeasons;

@@ -467,10 +467,22 @@ bool TPlantingActivity::ForEachPlanting(const TCropTickedNodeList* aPaddocks,
     return !rows.empty();
 }
 
-void TPlantingActivity::StoreCropAreas(const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep)
+bool TPlantingActivity::StoreCropAreas(const TCropTickedNodeList* aPaddocks,
+                                       const QDateTime& aFromDate)
 {
-    fPlantingActivityD->UpdatePAHCropArea(aRow.PadActHistID, aStep.PreviousCropArea);
-    fPlantingActivityD->UpdatePaddockCropArea(aRow.PaddockID, aStep.NewCropArea);
+    // Each planting row keeps the crop area before it; each paddock takes the area its last row
+    // leaves, written once.
+    std::map<int32_t, double> after;
+    const bool planted = ForEachPlanting(
+        aPaddocks,
+        [&](const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep) {
+            fPlantingActivityD->UpdatePAHCropArea(aRow.PadActHistID, aStep.PreviousCropArea);
+            after[aRow.PaddockID] = aStep.NewCropArea;
+        },
+        aFromDate);
+    for (const auto& [paddock, area] : after)
+        fPlantingActivityD->UpdatePaddockCropArea(paddock, area);
+    return planted;
 }
 
 void TPlantingActivity::RecalculateCropAreas(const TCropTickedNodeList* aPaddocks,
@@ -481,15 +493,11 @@ void TPlantingActivity::RecalculateCropAreas(const TCropTickedNodeList* aPaddock
         own = GetActivityPaddocks();
         aPaddocks = own.get();
     }
-    TDbTransaction transaction(fPlantingActivityD->Database());
+    // The store reads the planting rows once, after the transaction ended either way.
     fPlantingActivityD->DeferStoreReload(true);
     try {
-        ForEachPlanting(
-            aPaddocks,
-            [this](const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep) {
-                StoreCropAreas(aRow, aStep);
-            },
-            aFromDate);
+        TDbTransaction transaction(fPlantingActivityD->Database());
+        StoreCropAreas(aPaddocks, aFromDate);
         transaction.Commit();
     } catch (...) {
         fPlantingActivityD->DeferStoreReload(false);
@@ -503,9 +511,6 @@ void TPlantingActivity::UpdateAllPaddocksCropArea()
     const std::vector<TPlantingActivityD::TSeasonPaddock> rows =
         fPlantingActivityD->LoadPaddocksWithOpenSeason();
     TDbTransaction transaction(fPlantingActivityD->Database());
-    const auto step = [this](const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep) {
-        StoreCropAreas(aRow, aStep);
-    };
     for (size_t i = 0; i < rows.size();) {
         const int32_t season = rows[i].SeasonID;
         TCropTickedNodeList paddocks;
@@ -515,7 +520,7 @@ void TPlantingActivity::UpdateAllPaddocksCropArea()
             paddocks.push_back(node);
         }
         fSeasonID = season;
-        if (!ForEachPlanting(&paddocks, step, QDateTime()))
+        if (!StoreCropAreas(&paddocks, QDateTime()))
             fPlantingActivityD->SetPaddockCropAreaToArableArea(&paddocks);
     }
     transaction.Commit();
@@ -553,11 +558,11 @@ TCropAreaTotal* TCropAreaCalculator::FindCropAreaTotal(int32_t aSeasonID, int32_
     return nullptr;
 }
 
-void TCropAreaCalculator::LoadFromDataset(IDbDataSet& aDataSet, const QString& aAreaField)
+void TCropAreaCalculator::LoadFromDataset(TMvMemTable& aDataSet, const QString& aAreaField)
 {
     Clear();
-    if (!aDataSet.Active())
-        return;
+    const bool wasOpen = aDataSet.Active();
+    aDataSet.Open();
     for (aDataSet.First(); !aDataSet.Eof(); aDataSet.Next())
         Add(aDataSet.FieldValue(QStringLiteral("SeasonID")).toInt(),
             aDataSet.FieldValue(kPaddockID).toInt(),
@@ -565,6 +570,8 @@ void TCropAreaCalculator::LoadFromDataset(IDbDataSet& aDataSet, const QString& a
             aDataSet.FieldValue(kActivitySubTypeID).toInt(),
             aDataSet.FieldValue(aAreaField).toDouble(),
             aDataSet.FieldValue(QStringLiteral("ActivityStatusID")).toInt());
+    if (!wasOpen)
+        aDataSet.Close();
 }
 
 double TCropAreaCalculator::TotalCropArea() const

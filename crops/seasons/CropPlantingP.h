@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-class IDbDataSet;
+class TMvMemTable;
 class TdmCropActivity;
 class TMvTreeNode;
 class TNewSignalClient;
@@ -131,7 +131,8 @@ public:
     TCropTickedNodeListPtr GetActivityPaddocks();
 
 private:
-    void StoreCropAreas(const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep);
+    // The walk's crop areas written; true when there was a planting.
+    bool StoreCropAreas(const TCropTickedNodeList* aPaddocks, const QDateTime& aFromDate);
     void ApplyPlantingTypeAreas(TPlantingTypes aType);
     void SigClientSignalChange(const QString& aKey);
     TdmCropActivity& Store() const;
@@ -172,9 +173,9 @@ public:
     void Clear() { fCropAreas.clear(); }
     void Add(int32_t aSeasonID, int32_t aPaddockID, int32_t aActivityTypeID, int32_t aPlantingType,
              double aArea, int32_t aActivityStatus);
-    // Every row of the data set (opened for the walk when closed, and closed again), with the
-    // area from the named field.
-    void LoadFromDataset(IDbDataSet& aDataSet, const QString& aAreaField);
+    // Every row of the memory table (opened for the walk when closed, and closed again), with
+    // the area from the named field.
+    void LoadFromDataset(TMvMemTable& aDataSet, const QString& aAreaField);
     // Over the completed entries: the planted area, else the open season's.
     double TotalCropArea() const;
     // The same over every entry.

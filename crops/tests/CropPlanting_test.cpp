@@ -480,6 +480,19 @@ TEST(CropAreaCalculator, TotalsCountCompletedSeasonsAndProjectedOnesAll)
     ASSERT_EQ(calculator.CropAreas().size(), 3u);
     EXPECT_EQ(calculator.TotalCropArea(), 50);
     EXPECT_EQ(calculator.TotalProjectedCropArea(), 80);
+
+    // The main window's rows: the area from the field it names, the table left closed.
+    TMvMemTable rows;
+    for (const char* field :
+         {"SeasonID", "PaddockID", "ActivityTypeID", "ActivitySubTypeID", "ActivityStatusID"})
+        rows.AddField(field, TFieldType::ftInteger);
+    rows.AddField("AreaInHa", TFieldType::ftFloat);
+    rows.LoadRecord({1, 1, CropActivityType::Planting, ptInitialPlant, casCompleted, 12.5});
+    rows.LoadRecord({1, 2, CropActivityType::Planting, QVariant(), casCompleted, 4.0});
+    calculator.LoadFromDataset(rows, "AreaInHa");
+    EXPECT_EQ(calculator.CropAreas().size(), 2u);
+    EXPECT_EQ(calculator.TotalCropArea(), 16.5) << "a null planting type is a legacy one";
+    EXPECT_FALSE(rows.Active());
     calculator.Clear();
     EXPECT_EQ(calculator.TotalProjectedCropArea(), 0);
 }
