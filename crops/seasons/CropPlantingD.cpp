@@ -125,6 +125,33 @@ std::vector<TPlantingRow> TPlantingActivityD::PlantingRows()
     return rows;
 }
 
+std::vector<TPlantingRow> TPlantingActivityD::OpenSeasonPlantings(const TPlantingTypesSet& aTypes)
+{
+    const TPaddockInList types = TypeInList(aTypes);
+    TMvQuery& q = fqryPlantingsForSeason;
+    q.Close();
+    q.SetSQL(
+        QStringLiteral(
+            "SELECT p.\"PadActHistID\", p.\"PaddockID\", a.\"SeasonID\", a.\"ActivityTypeID\", "
+            "COALESCE(p.\"ActivitySubTypeID\", 0) AS \"ActivitySubTypeID\", a.\"ActivityDate\", "
+            "p.\"ActivityArea\" AS \"PadActArea\", p.\"CropArea\" AS \"PAHCropArea\", "
+            "d.\"CropArea\" AS \"PadCropArea\", a.\"ActivityHistoryID\" "
+            "FROM \"Paddock\" d CROSS JOIN \"PAH\" p CROSS JOIN \"AH\" a "
+            "WHERE d.\"Season1ID\" > 0 AND p.\"PaddockID\" = d.\"PaddockID\" "
+            "AND a.\"ActivityHistoryID\" = p.\"ActivityHistoryID\" AND a.\"ActivityTypeID\" = %1 "
+            "AND a.\"SeasonID\" = d.\"Season1ID\" "
+            "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%2) "
+            "ORDER BY a.\"SeasonID\", a.\"ActivityDate\", a.\"ActivityHistoryID\", "
+            "p.\"PadActHistID\"")
+            .arg(CropActivityType::Planting)
+            .arg(types.Marks));
+    types.Bind(q);
+    q.Open();
+    std::vector<TPlantingRow> rows = PlantingRows();
+    q.Close();
+    return rows;
+}
+
 QDateTime TPlantingActivityD::PlantingDate(int32_t aSeasonID, const TCropTickedNodeList* aPaddocks,
                                            const TPlantingTypesSet& aTypes, bool aLatest)
 {

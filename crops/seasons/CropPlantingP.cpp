@@ -450,39 +450,42 @@ bool TPlantingActivity::ForEachPlanting(const TCropTickedNodeList* aPaddocks,
         return false;
     const std::vector<TPlantingRow> rows = fPlantingActivityD->PlantingRows();
     fPlantingActivityD->PlantingsForSeasonQuery().Close();
-    // The rows come in date order, so a planting on several paddocks interleaves their rows:
-    // each paddock keeps its own running crop area.
-    std::map<int32_t, double> running;
-    for (const TPlantingRow& row : rows) {
-        const auto known = running.find(row.PaddockID);
-        const double previous = known != running.end() ? known->second : row.PAHCropArea;
-        TPlantingCropAreaStep step;
-        step.PreviousCropArea = previous;
-        step.ActivityArea = row.PadActArea;
-        step.NewCropArea = CalculateCropArea(row.ActivitySubTypeID, previous, row.PadActArea);
-        if (aOnStep)
-            aOnStep(row, step);
-        running[row.PaddockID] = step.NewCropArea;
-    }
+    WalkPlantings(rows.begin(), rows.end(), aOnStep);
     return !rows.empty();
 }
 
-bool TPlantingActivity::StoreCropAreas(const TCropTickedNodeList* aPaddocks,
-                                       const QDateTime& aFromDate)
+void TPlantingActivity::WalkPlantings(TPlantingRows::const_iterator aFirst,
+                                      TPlantingRows::const_iterator aEnd,
+                                      const TPlantingStepEvent& aOnStep)
+{
+    // The rows come in date order, so a planting on several paddocks interleaves their rows:
+    // each paddock keeps its own running crop area.
+    std::map<int32_t, double> running;
+    for (auto row = aFirst; row != aEnd; ++row) {
+        const auto known = running.find(row->PaddockID);
+        const double previous = known != running.end() ? known->second : row->PAHCropArea;
+        TPlantingCropAreaStep step;
+        step.PreviousCropArea = previous;
+        step.ActivityArea = row->PadActArea;
+        step.NewCropArea = CalculateCropArea(row->ActivitySubTypeID, previous, row->PadActArea);
+        if (aOnStep)
+            aOnStep(*row, step);
+        running[row->PaddockID] = step.NewCropArea;
+    }
+}
+
+void TPlantingActivity::StoreCropAreas(TPlantingRows::const_iterator aFirst,
+                                       TPlantingRows::const_iterator aEnd)
 {
     // Each planting row keeps the crop area before it; each paddock takes the area its last row
     // leaves, written once.
     std::map<int32_t, double> after;
-    const bool planted = ForEachPlanting(
-        aPaddocks,
-        [&](const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep) {
-            fPlantingActivityD->UpdatePAHCropArea(aRow.PadActHistID, aStep.PreviousCropArea);
-            after[aRow.PaddockID] = aStep.NewCropArea;
-        },
-        aFromDate);
+    WalkPlantings(aFirst, aEnd, [&](const TPlantingRow& aRow, const TPlantingCropAreaStep& aStep) {
+        fPlantingActivityD->UpdatePAHCropArea(aRow.PadActHistID, aStep.PreviousCropArea);
+        after[aRow.PaddockID] = aStep.NewCropArea;
+    });
     for (const auto& [paddock, area] : after)
         fPlantingActivityD->UpdatePaddockCropArea(paddock, area);
-    return planted;
 }
 
 void TPlantingActivity::RecalculateCropAreas(const TCropTickedNodeList* aPaddocks,
@@ -497,7 +500,12 @@ void TPlantingActivity::RecalculateCropAreas(const TCropTickedNodeList* aPaddock
     fPlantingActivityD->DeferStoreReload(true);
     try {
         TDbTransaction transaction(fPlantingActivityD->Database());
-        StoreCropAreas(aPaddocks, aFromDate);
+        if (fPlantingActivityD->LoadPlantingsForSeason(fSeasonID, aFromDate, aPaddocks,
+                                                       kPlantedTypes)) {
+            const TPlantingRows rows = fPlantingActivityD->PlantingRows();
+            fPlantingActivityD->PlantingsForSeasonQuery().Close();
+            StoreCropAreas(rows.begin(), rows.end());
+        }
         transaction.Commit();
     } catch (...) {
         fPlantingActivityD->DeferStoreReload(false);
@@ -510,7 +518,10 @@ void TPlantingActivity::UpdateAllPaddocksCropArea()
 {
     const std::vector<TPlantingActivityD::TSeasonPaddock> rows =
         fPlantingActivityD->LoadPaddocksWithOpenSeason();
+    // Every open season's plantings in one read, season after season.
+    const TPlantingRows plantings = fPlantingActivityD->OpenSeasonPlantings(kPlantedTypes);
     TDbTransaction transaction(fPlantingActivityD->Database());
+    auto planting = plantings.begin();
     for (size_t i = 0; i < rows.size();) {
         const int32_t season = rows[i].SeasonID;
         TCropTickedNodeList paddocks;
@@ -520,8 +531,16 @@ void TPlantingActivity::UpdateAllPaddocksCropArea()
             paddocks.push_back(node);
         }
         fSeasonID = season;
-        if (!StoreCropAreas(&paddocks, QDateTime()))
+        while (planting != plantings.end() && planting->SeasonID < season)
+            ++planting;
+        auto seasonEnd = planting;
+        while (seasonEnd != plantings.end() && seasonEnd->SeasonID == season)
+            ++seasonEnd;
+        if (planting == seasonEnd)
             fPlantingActivityD->SetPaddockCropAreaToArableArea(&paddocks);
+        else
+            StoreCropAreas(planting, seasonEnd);
+        planting = seasonEnd;
     }
     transaction.Commit();
 }

@@ -131,8 +131,12 @@ public:
     TCropTickedNodeListPtr GetActivityPaddocks();
 
 private:
-    // The walk's crop areas written; true when there was a planting.
-    bool StoreCropAreas(const TCropTickedNodeList* aPaddocks, const QDateTime& aFromDate);
+    using TPlantingRows = std::vector<TPlantingRow>;
+    static void WalkPlantings(TPlantingRows::const_iterator aFirst,
+                              TPlantingRows::const_iterator aEnd,
+                              const TPlantingStepEvent& aOnStep);
+    // The walk's crop areas written for the rows, which are in the order of the plantings.
+    void StoreCropAreas(TPlantingRows::const_iterator aFirst, TPlantingRows::const_iterator aEnd);
     void ApplyPlantingTypeAreas(TPlantingTypes aType);
     void SigClientSignalChange(const QString& aKey);
     TdmCropActivity& Store() const;
