@@ -42,6 +42,7 @@
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "core/startup/AAppInitBase.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/seasons/CropRoutineBodies.h"
 #include "crops/setup/CropServicesRegistration.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
@@ -445,6 +446,7 @@ void RegisterAll()
     RegisterStoredRoutineBodies();
     RegisterOpenItemRoutineBodies();
     RegisterInventoryRoutineBodies();
+    RegisterCropRoutineBodies();
     RegisterCategoryTransmission();
     RegisterEnterpriseTransmission();
     InstallLedgerOpenHooks(keys);

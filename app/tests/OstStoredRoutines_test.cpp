@@ -97,7 +97,7 @@ QV_ON_EACH_ENGINE(ProgramRoutinesTest);
 
 TEST_P(ProgramRoutinesTest, OpeningADatasetBuildsTheLocaleFromTheStoredFormat)
 {
-    EXPECT_EQ(TMvStoredRoutineManager::Instance().RoutineCount(), 181);
+    EXPECT_EQ(TMvStoredRoutineManager::Instance().RoutineCount(), 182);
     UpdateFormat(fCompanyId, "kr", 3, 1, "", ",", 8);
 
     DatabaseProviderState().MainDatabase = fDb.get();

@@ -1,6 +1,7 @@
 #include "crops/setup/CropServicesRegistration.h"
 
 #include "core/app/Qv.Service.Apvma.h"
+#include "crops/seasons/CropPlantingP.h"
 #include "crops/setup/CropApvmaDataD.h"
 #include "platform/ioc/IocContainer.h"
 
@@ -19,4 +20,5 @@ void RegisterCropServices(TContainer& aContainer)
         return std::make_shared<TApvmaUnitsService>(
             CreateCropApvmaUnitsService(*c.Resolve<TMainDatabaseFactory>()));
     });
+    RegisterCropSeasonServices(aContainer);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The crop records' services in the container: the register products kept in the dataset, the
-// register product store over them, and the unit look-up of register pack sizes.
+// register product store over them, the unit look-up of register pack sizes, and the crop-area
+// update of the data upgrade.
 
 class TContainer;
 

@@ -44,6 +44,18 @@ inline QStringList Texts(const TMvTreeView& aTree)
     return texts;
 }
 
+// Ticked paddocks with these ids.
+inline TCropTickedNodeList TickedPaddocks(std::initializer_list<int> aIds)
+{
+    TCropTickedNodeList list;
+    for (int id : aIds) {
+        TCropTickedNode node;
+        node.fPaddockID = id;
+        list.push_back(node);
+    }
+    return list;
+}
+
 class CropsTest : public DbAccessTest
 {
 protected:
@@ -92,6 +104,29 @@ protected:
         }
         rows.sort();
         return rows;
+    }
+
+    // From now on the database refuses aOperation (INSERT, UPDATE or DELETE) on the table.
+    void Refuse(const QString& aTable, const QString& aOperation)
+    {
+        const QString table = fDb->QuoteName(fDb->ResolveTableName(aTable));
+        if (Remote()) {
+            fDb->Execute("CREATE OR REPLACE FUNCTION qv_test_refuse() RETURNS trigger AS "
+                         "$$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql");
+            fDb->Execute(QString("CREATE TRIGGER qv_test_refuse BEFORE %1 ON %2 FOR EACH ROW "
+                                 "EXECUTE FUNCTION qv_test_refuse()")
+                             .arg(aOperation, table));
+        } else {
+            fDb->Execute(QString("CREATE TRIGGER qv_test_refuse BEFORE %1 ON %2 BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(aOperation, table));
+        }
+    }
+    void Allow(const QString& aTable)
+    {
+        const QString table = fDb->QuoteName(fDb->ResolveTableName(aTable));
+        fDb->Execute(Remote() ? QString("DROP TRIGGER qv_test_refuse ON %1").arg(table)
+                              : QString("DROP TRIGGER qv_test_refuse"));
     }
 
     // The new row's auto-increment value, when the table has one.

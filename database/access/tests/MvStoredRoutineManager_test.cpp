@@ -20,19 +20,19 @@ template <class TFunc> QString MessageOf(TFunc&& aCall)
 TEST(TMvStoredRoutineManager, DeclaresTheCatalogueOnce)
 {
     const QList<TStoredRoutineInfo>& catalogue = StoredRoutineCatalogue();
-    ASSERT_EQ(catalogue.size(), 181);
+    ASSERT_EQ(catalogue.size(), 182);
     QSet<QString> names;
     for (const TStoredRoutineInfo& routine : catalogue)
         names.insert(routine.RoutineName.toLower());
-    EXPECT_EQ(names.size(), 181);
+    EXPECT_EQ(names.size(), 182);
 
     RegisterAllStoredRoutines();
     RegisterAllStoredRoutines();
     auto& manager = TMvStoredRoutineManager::Instance();
-    EXPECT_EQ(manager.RoutineCount(), 181);
+    EXPECT_EQ(manager.RoutineCount(), 182);
     EXPECT_EQ(MessageOf([&] { manager.AddRoutine(catalogue.first()); }),
               "Duplicate stored routine A_MeasUnit_GetAll");
-    EXPECT_EQ(manager.RoutineCount(), 181);
+    EXPECT_EQ(manager.RoutineCount(), 182);
 }
 
 TEST(TMvStoredRoutineManager, LookupIgnoresCaseAndUnknownNamesFail)
