@@ -5,6 +5,8 @@
 #include "crops/seasons/CropSeasonD.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineManager.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbRowReader.h"
 
 #include <cmath>
 
@@ -127,10 +129,17 @@ std::vector<TPlantingRow> TPlantingActivityD::PlantingRows()
 
 std::vector<TPlantingRow> TPlantingActivityD::OpenSeasonPlantings(const TPlantingTypesSet& aTypes)
 {
+    // Read straight from the engine's statement: the data upgrade reads every planting of the
+    // books here.
     const TPaddockInList types = TypeInList(aTypes);
-    TMvQuery& q = fqryPlantingsForSeason;
-    q.Close();
-    q.SetSQL(
+    QStringList marks;
+    for (qsizetype i = 0; i < types.Values.size(); ++i)
+        marks << QStringLiteral("?");
+    QVariantList values{CropActivityType::Planting};
+    values << types.Values;
+    std::vector<TPlantingRow> rows;
+    ForEachDbRow(
+        Database(),
         QStringLiteral(
             "SELECT p.\"PadActHistID\", p.\"PaddockID\", a.\"SeasonID\", a.\"ActivityTypeID\", "
             "COALESCE(p.\"ActivitySubTypeID\", 0) AS \"ActivitySubTypeID\", a.\"ActivityDate\", "
@@ -138,17 +147,27 @@ std::vector<TPlantingRow> TPlantingActivityD::OpenSeasonPlantings(const TPlantin
             "d.\"CropArea\" AS \"PadCropArea\", a.\"ActivityHistoryID\" "
             "FROM \"Paddock\" d CROSS JOIN \"PAH\" p CROSS JOIN \"AH\" a "
             "WHERE d.\"Season1ID\" > 0 AND p.\"PaddockID\" = d.\"PaddockID\" "
-            "AND a.\"ActivityHistoryID\" = p.\"ActivityHistoryID\" AND a.\"ActivityTypeID\" = %1 "
+            "AND a.\"ActivityHistoryID\" = p.\"ActivityHistoryID\" AND a.\"ActivityTypeID\" = ? "
             "AND a.\"SeasonID\" = d.\"Season1ID\" "
-            "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%2) "
+            "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%1) "
             "ORDER BY a.\"SeasonID\", a.\"ActivityDate\", a.\"ActivityHistoryID\", "
             "p.\"PadActHistID\"")
-            .arg(CropActivityType::Planting)
-            .arg(types.Marks));
-    types.Bind(q);
-    q.Open();
-    std::vector<TPlantingRow> rows = PlantingRows();
-    q.Close();
+            .arg(marks.join(u',')),
+        values, [&rows](const TDbRowReader& aRow) {
+            TPlantingRow row;
+            row.PadActHistID = aRow.Int(0);
+            row.PaddockID = aRow.Int(1);
+            row.SeasonID = aRow.Int(2);
+            row.ActivityTypeID = aRow.Int(3);
+            row.ActivitySubTypeID = aRow.Int(4);
+            row.ActivityDate =
+                aRow.IsNull(5) ? QDateTime() : TDbDialect::ParseDateTime(aRow.Value(5));
+            row.PadActArea = aRow.Double(6);
+            row.PAHCropArea = aRow.Double(7);
+            row.PadCropArea = aRow.Double(8);
+            row.ActivityHistoryID = aRow.Int(9);
+            rows.push_back(row);
+        });
     return rows;
 }
 
