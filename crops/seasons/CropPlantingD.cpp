@@ -14,6 +14,14 @@ namespace {
 
 const QString kUpdateVariety = QStringLiteral("Crop_Plant_UpdateSeasonVariety");
 
+// The columns of a planting row, as PlantingRows and OpenSeasonPlantings read them, over the
+// aliases p ("PAH"), a ("AH") and d ("Paddock") of the queries that join them.
+const QString kPlantingColumns = QStringLiteral(
+    "SELECT p.\"PadActHistID\", p.\"PaddockID\", a.\"SeasonID\", a.\"ActivityTypeID\", "
+    "COALESCE(p.\"ActivitySubTypeID\", 0) AS \"ActivitySubTypeID\", a.\"ActivityDate\", "
+    "p.\"ActivityArea\" AS \"PadActArea\", p.\"CropArea\" AS \"PAHCropArea\", "
+    "d.\"CropArea\" AS \"PadCropArea\", a.\"ActivityHistoryID\" ");
+
 TDbDatabase& DatabaseFor(TDbDatabase* aDatabase, TdmCropActivity* aStore)
 {
     if (aDatabase)
@@ -79,22 +87,18 @@ bool TPlantingActivityD::LoadPlantingsForSeason(int32_t aSeasonID, const QDateTi
     // The paddock rows lead (their paddock index), each finding its activity and paddock by key.
     TMvQuery& q = fqryPlantingsForSeason;
     q.Close();
-    q.SetSQL(
-        QStringLiteral(
-            "SELECT p.\"PadActHistID\", p.\"PaddockID\", a.\"SeasonID\", a.\"ActivityTypeID\", "
-            "COALESCE(p.\"ActivitySubTypeID\", 0) AS \"ActivitySubTypeID\", a.\"ActivityDate\", "
-            "p.\"ActivityArea\" AS \"PadActArea\", p.\"CropArea\" AS \"PAHCropArea\", "
-            "d.\"CropArea\" AS \"PadCropArea\", a.\"ActivityHistoryID\" "
-            "FROM \"PAH\" p CROSS JOIN \"AH\" a CROSS JOIN \"Paddock\" d "
-            "WHERE a.\"ActivityTypeID\" = %1 AND a.\"SeasonID\" = :SeasID %2"
-            "AND p.\"ActivityHistoryID\" = a.\"ActivityHistoryID\" "
-            "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%3) AND p.\"PaddockID\" IN (%4) "
-            "AND p.\"PaddockID\" = d.\"PaddockID\" "
-            "ORDER BY a.\"ActivityDate\", a.\"ActivityHistoryID\", p.\"PadActHistID\"")
-            .arg(CropActivityType::Planting)
-            .arg(aFromDate.isValid() ? QStringLiteral("AND a.\"ActivityDate\" >= :FromDate ")
-                                     : QString(),
-                 types.Marks, paddocks.Marks));
+    q.SetSQL(kPlantingColumns +
+             QStringLiteral(
+                 "FROM \"PAH\" p CROSS JOIN \"AH\" a CROSS JOIN \"Paddock\" d "
+                 "WHERE a.\"ActivityTypeID\" = %1 AND a.\"SeasonID\" = :SeasID %2"
+                 "AND p.\"ActivityHistoryID\" = a.\"ActivityHistoryID\" "
+                 "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%3) AND p.\"PaddockID\" IN (%4) "
+                 "AND p.\"PaddockID\" = d.\"PaddockID\" "
+                 "ORDER BY a.\"ActivityDate\", a.\"ActivityHistoryID\", p.\"PadActHistID\"")
+                 .arg(CropActivityType::Planting)
+                 .arg(aFromDate.isValid() ? QStringLiteral("AND a.\"ActivityDate\" >= :FromDate ")
+                                          : QString(),
+                      types.Marks, paddocks.Marks));
     q.SetParam(QStringLiteral("SeasID"), aSeasonID);
     if (aFromDate.isValid())
         q.SetParam(QStringLiteral("FromDate"), QDateTime(aFromDate.date(), QTime(0, 0)));
@@ -140,19 +144,16 @@ std::vector<TPlantingRow> TPlantingActivityD::OpenSeasonPlantings(const TPlantin
     std::vector<TPlantingRow> rows;
     ForEachDbRow(
         Database(),
-        QStringLiteral(
-            "SELECT p.\"PadActHistID\", p.\"PaddockID\", a.\"SeasonID\", a.\"ActivityTypeID\", "
-            "COALESCE(p.\"ActivitySubTypeID\", 0) AS \"ActivitySubTypeID\", a.\"ActivityDate\", "
-            "p.\"ActivityArea\" AS \"PadActArea\", p.\"CropArea\" AS \"PAHCropArea\", "
-            "d.\"CropArea\" AS \"PadCropArea\", a.\"ActivityHistoryID\" "
-            "FROM \"Paddock\" d CROSS JOIN \"PAH\" p CROSS JOIN \"AH\" a "
-            "WHERE d.\"Season1ID\" > 0 AND p.\"PaddockID\" = d.\"PaddockID\" "
-            "AND a.\"ActivityHistoryID\" = p.\"ActivityHistoryID\" AND a.\"ActivityTypeID\" = ? "
-            "AND a.\"SeasonID\" = d.\"Season1ID\" "
-            "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%1) "
-            "ORDER BY a.\"SeasonID\", a.\"ActivityDate\", a.\"ActivityHistoryID\", "
-            "p.\"PadActHistID\"")
-            .arg(marks.join(u',')),
+        kPlantingColumns +
+            QStringLiteral("FROM \"Paddock\" d CROSS JOIN \"PAH\" p CROSS JOIN \"AH\" a "
+                           "WHERE d.\"Season1ID\" > 0 AND p.\"PaddockID\" = d.\"PaddockID\" "
+                           "AND a.\"ActivityHistoryID\" = p.\"ActivityHistoryID\" AND "
+                           "a.\"ActivityTypeID\" = ? "
+                           "AND a.\"SeasonID\" = d.\"Season1ID\" "
+                           "AND COALESCE(p.\"ActivitySubTypeID\", 0) IN (%1) "
+                           "ORDER BY a.\"SeasonID\", a.\"ActivityDate\", a.\"ActivityHistoryID\", "
+                           "p.\"PadActHistID\"")
+                .arg(marks.join(u',')),
         values, [&rows](const TDbRowReader& aRow) {
             TPlantingRow row;
             row.PadActHistID = aRow.Int(0);
