@@ -5,7 +5,6 @@
 #include "crops/seasons/CropSeasonD.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineManager.h"
-#include "platform/db/DbDialect.h"
 #include "platform/db/DbRowReader.h"
 
 #include <cmath>
@@ -161,8 +160,8 @@ std::vector<TPlantingRow> TPlantingActivityD::OpenSeasonPlantings(const TPlantin
             row.SeasonID = aRow.Int(2);
             row.ActivityTypeID = aRow.Int(3);
             row.ActivitySubTypeID = aRow.Int(4);
-            row.ActivityDate =
-                aRow.IsNull(5) ? QDateTime() : TDbDialect::ParseDateTime(aRow.Value(5));
+            // The rows come in planting order; the walk needs no date, and reading one costs more
+            // than the rest of the row.
             row.PadActArea = aRow.Double(6);
             row.PAHCropArea = aRow.Double(7);
             row.PadCropArea = aRow.Double(8);

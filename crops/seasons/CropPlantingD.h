@@ -59,7 +59,7 @@ public:
     // The rows of the open plantings query.
     std::vector<TPlantingRow> PlantingRows();
     // In one read, the plantings of every paddock's open season whose type is in the set, by
-    // season and then in the order of the plantings.
+    // season and then in the order of the plantings; the rows carry no activity date.
     std::vector<TPlantingRow> OpenSeasonPlantings(const TPlantingTypesSet& aTypes);
     // The date of the first (or, with aLatest, the last) planting of the season on the paddocks
     // whose type is in the set; null for none.
