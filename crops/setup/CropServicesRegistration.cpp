@@ -1,6 +1,7 @@
 #include "crops/setup/CropServicesRegistration.h"
 
 #include "core/app/Qv.Service.Apvma.h"
+#include "crops/model/CropActivityProductsP.h"
 #include "crops/seasons/CropPlantingP.h"
 #include "crops/setup/CropApvmaDataD.h"
 #include "platform/ioc/IocContainer.h"
@@ -21,4 +22,5 @@ void RegisterCropServices(TContainer& aContainer)
             CreateCropApvmaUnitsService(*c.Resolve<TMainDatabaseFactory>()));
     });
     RegisterCropSeasonServices(aContainer);
+    RegisterCropActivityProductsService(aContainer);
 }

@@ -1,5 +1,7 @@
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 
+#include "crops/forms/mainwindow/CropActivityHistoryListP.h"
+
 #include "core/signals/mvSignalClient.h"
 #include "crops/forms/CropActivityShareAdjustH.h"
 #include "crops/forms/CropTreeRulesP.h"
@@ -241,6 +243,7 @@ TFrmCropActivityMain::TFrmCropActivityMain(TFrmCropsMain& aHost, TdmCropActivity
     CreateControls();
     CreateMenus();
     OpenTables();
+    fHistoryList = std::make_unique<TCropActivityHistoryList>(*this);
     NodeTextMode = 1;
     comboTreeview->setCurrentIndex(LocationTreeIndex);
     PopulatePropertyFilter();
@@ -1445,6 +1448,16 @@ void TFrmCropActivityMain::SelectPreviousNode()
 ICropCentreForm* TFrmCropActivityMain::CentreFormIntf() const
 {
     return dynamic_cast<ICropCentreForm*>(fpnlCentre->Form());
+}
+
+bool TFrmCropActivityMain::CurrentSeasonsChecked() const
+{
+    return chkCurrentSeasons->isChecked();
+}
+
+bool TFrmCropActivityMain::ClosedSeasonsChecked() const
+{
+    return chkClosedSeasons->isChecked();
 }
 
 bool TFrmCropActivityMain::HistoryFormInCentre() const

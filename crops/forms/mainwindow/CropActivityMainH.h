@@ -136,6 +136,14 @@ public:
     TCropDefaultForm NextFpnlCentreForm() const { return fCropDefaultForm; }
     double SelectedCropArea() const { return fSelectedCropArea; }
     double SelectedCropAreaProjected() const { return fSelectedCropAreaProjected; }
+    void SetSelectedCropAreas(double aCropArea, double aProjectedCropArea)
+    {
+        fSelectedCropArea = aCropArea;
+        fSelectedCropAreaProjected = aProjectedCropArea;
+    }
+    // The season check boxes: "Current Seasons" and "Closed Seasons".
+    bool CurrentSeasonsChecked() const;
+    bool ClosedSeasonsChecked() const;
     int32_t ActHistIDEdited() const { return fActHistIDEdited; }
     void SetActHistIDEdited(int32_t aValue) { fActHistIDEdited = aValue; }
     bool ShowProductsInHistory() const { return fShowProductsInHistory; }
