@@ -19,6 +19,8 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -759,6 +761,18 @@ void TfrmCropActivityBase::closeEvent(QCloseEvent* aEvent)
     aEvent->accept();
     if (action == caFree)
         deleteLater();
+}
+
+void TfrmCropActivityBase::keyPressEvent(QKeyEvent* aEvent)
+{
+    if (aEvent->modifiers().testFlag(Qt::AltModifier) &&
+        QKeySequence(aEvent->key() | Qt::AltModifier) ==
+            QKeySequence::mnemonic(ToolbtnClose->text())) {
+        aEvent->accept();
+        actExit->trigger();
+        return;
+    }
+    TfrmPanelClient::keyPressEvent(aEvent);
 }
 
 // --- navigation ----------------------------------------------------------------------------------

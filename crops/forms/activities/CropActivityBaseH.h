@@ -213,6 +213,8 @@ protected:
     void showEvent(QShowEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
+    // Alt with the Close button's accelerator runs the Close action wherever the key arrives.
+    void keyPressEvent(QKeyEvent* aEvent) override;
     void FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI) override;
     int HelpTopic() const override { return HelpContext; }
 

@@ -453,3 +453,69 @@ TEST_P(CropActivityBaseTest, ADeleteTheDatabaseRefusesPartWayChangesNothing)
 }
 
 QV_ON_EACH_ENGINE(CropActivityBaseTest);
+
+TEST_P(CropActivityBaseTest, AnUntickedPaddockSplitsOffWithTheContractorInTheSavesTransaction)
+{
+    // Activity 2 on Paddock 3 and Paddock 6, both in season 1, done by the contractor.
+    Insert("Paddock", {{"PaddockID", 6},
+                       {"PaddockName", "Paddock 6"},
+                       {"PropertyID", 1},
+                       {"ParentPaddockID", 0},
+                       {"TotalArea", 4.0},
+                       {"TotalAreaUnitID", 1},
+                       {"ArableArea", 4.0},
+                       {"Season1ID", 1},
+                       {"Season1Percent", 100.0},
+                       {"Season1OwnerShare", 100.0}});
+    Insert("SeasPad", {{"SeasonID", 1}, {"PaddockID", 6}});
+    Insert("PAH", {{"ActivityHistoryID", 2},
+                   {"PropertyID", 1},
+                   {"PaddockID", 6},
+                   {"TotalArea", 4.0},
+                   {"TotalAreaUnitID", 1},
+                   {"ActivityArea", 4.0},
+                   {"ActivityAreaInHectares", 4.0}});
+    Insert("ActivityContractorLink", {{"ActivityHistoryId", 2}, {"ClientId", 7}});
+    Host();
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused);
+        TTestActivityForm& form = Open(2);
+        const QStringList before = Rows(Tables());
+        NodeNamed(*Main().LocationTree(), "Paddock 6")->setCheckState(0, Qt::Unchecked);
+        ASSERT_TRUE(Store().Controller().HasOrphanPaddocks());
+        fBoxes.Shown.clear();
+        if (refused)
+            Refuse("ActivityContractorLink", "INSERT");
+        Child<QToolButton>(form, "btnSave")->click();
+        if (refused) {
+            Allow("ActivityContractorLink");
+            EXPECT_EQ(QStringList{"An error occurred - the activity could not be saved."}, Texts());
+            EXPECT_EQ(before, Rows(Tables())) << "the split went with the copy of the link";
+            continue;
+        }
+        EXPECT_TRUE(fBoxes.Shown.empty()) << Texts().join('\n').toStdString();
+        QSqlQuery moved =
+            fDb->Execute("SELECT \"ActivityHistoryID\" FROM \"PAH\" WHERE \"PaddockID\" = 6");
+        ASSERT_TRUE(moved.next());
+        const int32_t newID = moved.value(0).toInt();
+        EXPECT_NE(2, newID) << "Paddock 6 left with a new activity";
+        EXPECT_EQ(7, Stored("ActivityContractorLink", "ClientId", "ActivityHistoryId", newID));
+        EXPECT_EQ(7, Stored("ActivityContractorLink", "ClientId", "ActivityHistoryId", 2));
+    }
+}
+
+TEST_P(CropActivityBaseTest, AReadOnlyFormOffersNoDeleteAndClosesWithItsAccelerator)
+{
+    Host().SetHostReadOnly(true);
+    TTestActivityForm& form = Open(2);
+    EXPECT_TRUE(form.IsReadOnly());
+    EXPECT_FALSE(Child<QAction>(form, "actDelete")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(form, "ComboActivity")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(form, "pnlSelectionClient")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(form, "ToolbtnClose")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>(form, "pnlSelector")->isEnabled());
+
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(CropActivityHistoryFormClass, Centre()->objectName()) << "Alt+C closed it";
+    EXPECT_EQ(TDbDataSetState::dsBrowse, Store().tblActivityHistory.State()) << "rolled back";
+}
