@@ -14,6 +14,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDataSourceModel.h"
+#include "ui/forms/MvMsgBox.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -995,6 +996,20 @@ void TfrmDeliveryGrid::RemoveDeletedDeliveries()
         if (store.tblDelivery.DeleteWhere(QStringLiteral("DeliveryID=%1").arg(id)) > 0)
             fProdInvDM->RemoveProduceDelivery(id);
         store.tblDeliveryUserDefined.DeleteWhere(QStringLiteral("DeliveryID=%1").arg(id));
+    }
+}
+
+bool ConfirmDeliveryChanges(const TfrmDeliveryGrid* aGrid, const std::function<bool()>& aSave)
+{
+    if (!aGrid || !aGrid->GridEdited())
+        return true;
+    switch (ConfirmMsg(QStringLiteral("Save deliveries for this group?"), mbYesNoCancel)) {
+    case mrYes:
+        return aSave();
+    case mrNo:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -166,6 +166,11 @@ private:
     TPriceDetailsEventListener fPriceDetailsListener;
 };
 
+// Whether the user may leave the delivery group the grid shows: without unsaved changes at once;
+// otherwise the user is asked to save them (Yes: aSave runs, and the group is left only when it
+// saved), to drop them (No), or to stay (Cancel).
+bool ConfirmDeliveryChanges(const TfrmDeliveryGrid* aGrid, const std::function<bool()>& aSave);
+
 class TDeliveryGridFactory : public IDeliveryGridFactory
 {
 public:

@@ -7,7 +7,10 @@
 #include "database/access/ADatabaseProvider.h"
 #include "inventory/engine/CropInventoryRoutines.h"
 #include "inventory/forms/CropHarvestDeliveryGridH.h"
+#include "inventory/forms/Inventory.Forms.Registration.h"
 #include "inventory/storages/CropProduceInventoryD.h"
+#include "platform/ioc/IocContainer.h"
+#include "ui/forms/tests/UiTestSupport.h"
 
 #include <QTableView>
 
@@ -155,6 +158,7 @@ protected:
     std::unique_ptr<TdmCropActivity> fStore;
     std::unique_ptr<TfrmDeliveryGrid> fGrid;
     QList<int> fEvents;
+    TBoxAnswerer fBoxes;
 };
 
 TEST_P(HarvestDeliveryGridTest, AmountsFollowWhatIsTyped)
@@ -311,6 +315,91 @@ TEST_P(HarvestDeliveryGridTest, AFailedSaveLeavesEverythingAsItWas)
     EXPECT_FALSE(grid.Save());
     EXPECT_EQ(Dataset(), before);
     EXPECT_TRUE(grid.GridEdited());
+}
+
+TEST_P(HarvestDeliveryGridTest, LeavingAGroupWithUnsavedChanges)
+{
+    struct TCase
+    {
+        const char* Answer;
+        bool Saves;
+        bool Leaves;
+    };
+    const TCase cases[] = {
+        {"btnCancel", true, false},
+        {"btnNo", true, true},
+        {"btnYes", true, true},
+        // A save that failed keeps the user on the group, the changes still there.
+        {"btnYes", false, false},
+    };
+    TfrmDeliveryGrid& grid = Harvest();
+    int saves = 0;
+    EXPECT_TRUE(ConfirmDeliveryChanges(nullptr, [] { return false; }));
+    EXPECT_TRUE(ConfirmDeliveryChanges(&grid, [] { return false; }));
+    EXPECT_TRUE(fBoxes.Shown.empty());
+    grid.mtDelivery->First();
+    Type(*grid.mtDelivery, "Quantity", 11.0);
+    for (const TCase& c : cases) {
+        fBoxes.Answers = {c.Answer};
+        const bool saves0 = saves;
+        EXPECT_EQ(ConfirmDeliveryChanges(&grid,
+                                         [&] {
+                                             ++saves;
+                                             return c.Saves;
+                                         }),
+                  c.Leaves)
+            << c.Answer;
+        EXPECT_EQ(fBoxes.Last().Text, "Save deliveries for this group?");
+        EXPECT_EQ(saves - saves0, QString(c.Answer) == "btnYes" ? 1 : 0) << c.Answer;
+    }
+}
+
+TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
+{
+    Insert("Delivery", {{"DeliveryID", 70},
+                        {"ActivityHistoryID", 40},
+                        {"YieldTypeID", 5},
+                        {"StorageID", 4},
+                        {"Quantity", 2.0},
+                        {"IncomePerHarvestUnit", 250.0},
+                        {"Value", 500.0}});
+    // The inventory window's view of the store: every activity, no edit under way.
+    fStore->RollbackHistoryTables();
+    fStore->LoadAllHistoryTables();
+    TfrmDeliveryGrid& grid = *(fGrid = std::make_unique<TfrmDeliveryGrid>(fStore.get(), fDb.get()));
+    grid.LoadDeliveriesForStorage(4, 10);
+    ASSERT_EQ(grid.mtDelivery->RecordCount(), 1);
+    EXPECT_FALSE(grid.GridEdited());
+
+    // The store refuses the activity's new totals: nothing of the save stays.
+    const QStringList before = Dataset();
+    Refuse("AH", "UPDATE");
+    EXPECT_ANY_THROW(grid.Save());
+    Allow("AH");
+    EXPECT_EQ(Dataset(), before);
+    fStore->tblActivityHistory.First();
+    EXPECT_TRUE(fStore->tblActivityHistory.FieldValue("ActivityIncome").isNull() ||
+                fStore->tblActivityHistory.FieldValue("ActivityIncome").toDouble() == 0);
+
+    ASSERT_TRUE(grid.Save());
+    // The harvest's income counts every delivery of its yield type, the group's and the silo's.
+    EXPECT_DOUBLE_EQ(Value("SELECT \"ActivityIncome\" FROM \"AH\"").toDouble(), 3500.0);
+    EXPECT_DOUBLE_EQ(Value("SELECT \"Yield\" FROM \"YldH\"").toDouble(), 12.0);
+}
+
+TEST_P(HarvestDeliveryGridTest, TheCropFormsReachTheGridThroughTheirInterface)
+{
+    TContainer container;
+    RegisterInventoryFormServices(container);
+    container.Build();
+    ASSERT_TRUE(container.HasService<IDeliveryGridFactory>());
+    // Without the cropping window there is no store to save into.
+    std::unique_ptr<IDeliveryGrid> grid =
+        container.Resolve<IDeliveryGridFactory>()->Create(nullptr);
+    ASSERT_NE(dynamic_cast<TfrmDeliveryGrid*>(grid->Widget()), nullptr);
+    grid->LoadDeliveriesForActivity(40, 1, 2, 5);
+    EXPECT_EQ(static_cast<TfrmDeliveryGrid*>(grid->Widget())->mtDelivery->RecordCount(), 1);
+    EXPECT_FALSE(grid->Save());
 }
 
 QV_ON_EACH_ENGINE(HarvestDeliveryGridTest);
