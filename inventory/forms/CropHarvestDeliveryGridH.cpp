@@ -16,9 +16,13 @@
 #include "ui/controls/MvDataSourceModel.h"
 #include "ui/forms/MvMsgBox.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -39,6 +43,8 @@ const QString kHarvestGradeID = QStringLiteral("HarvestGradeID");
 const QString kIsFromInventory = QStringLiteral("IsFromInventory");
 
 constexpr int32_t kProduceStorage = 2;
+constexpr int kStorageColumn = 5;
+constexpr int kGradeColumn = 7;
 constexpr int32_t kDeliveryGroup = 4;
 
 // The delivery columns every load selects, in the table's order.
@@ -108,6 +114,82 @@ QString ListText(const TMvMemTable& aList, int aIDColumn, int aTextColumn, const
     return QString();
 }
 
+// Rows of deliveries taken out of a produce storage are drawn in grey.
+class TDeliveryRowDelegate : public QStyledItemDelegate
+{
+public:
+    TDeliveryRowDelegate(const TMvDataSourceModel& aModel, QObject* aParent)
+        : QStyledItemDelegate(aParent)
+        , fModel(aModel)
+    {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* aOption, const QModelIndex& aIndex) const override
+    {
+        QStyledItemDelegate::initStyleOption(aOption, aIndex);
+        if (fModel.RecordValue(aIndex.row(), kIsFromInventory).toBool())
+            aOption->palette.setColor(QPalette::Text, Qt::gray);
+    }
+
+private:
+    const TMvDataSourceModel& fModel;
+};
+
+// A cell holding the ID of a list's row: it shows the row's text and is edited by choosing
+// from the list.
+class TDeliveryLookupDelegate : public TDeliveryRowDelegate
+{
+public:
+    TDeliveryLookupDelegate(const TMvDataSourceModel& aModel, TMvMemTable& aList, int aIDColumn,
+                            int aTextColumn, QString aEditorName, QObject* aParent)
+        : TDeliveryRowDelegate(aModel, aParent)
+        , fList(aList)
+        , fIDColumn(aIDColumn)
+        , fTextColumn(aTextColumn)
+        , fEditorName(std::move(aEditorName))
+    {}
+
+    QString displayText(const QVariant& aValue, const QLocale&) const override
+    {
+        return ListText(fList, fIDColumn, fTextColumn, aValue);
+    }
+
+    QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override
+    {
+        auto* editor = new QComboBox(aParent);
+        editor->setObjectName(fEditorName);
+        // The list as its filter shows it: a delivery group of another program stays out.
+        std::unique_ptr<IDbDataSet> rows = fList.CreateReader();
+        const QString id = fList.Fields().at(fIDColumn).Name;
+        const QString text = fList.Fields().at(fTextColumn).Name;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            editor->addItem(QStringLiteral("   ") + rows->FieldValue(text).toString(),
+                            rows->FieldValue(id));
+        return editor;
+    }
+
+    void setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const override
+    {
+        auto* editor = static_cast<QComboBox*>(aEditor);
+        editor->setCurrentIndex(editor->findData(aIndex.data(Qt::EditRole)));
+    }
+
+    void setModelData(QWidget* aEditor, QAbstractItemModel* aModel,
+                      const QModelIndex& aIndex) const override
+    {
+        auto* editor = static_cast<QComboBox*>(aEditor);
+        if (editor->currentIndex() >= 0)
+            aModel->setData(aIndex, editor->currentData(), Qt::EditRole);
+    }
+
+private:
+    TMvMemTable& fList;
+    int fIDColumn;
+    int fTextColumn;
+    QString fEditorName;
+};
+
 } // namespace
 
 TfrmDeliveryGrid::TfrmDeliveryGrid(TdmCropActivity* aStore, TDbDatabase* aDatabase,
@@ -142,19 +224,80 @@ TfrmDeliveryGrid::TfrmDeliveryGrid(TdmCropActivity* aStore, TDbDatabase* aDataba
     grdDelivery->installEventFilter(this);
     grdDelivery->viewport()->installEventFilter(this);
     layout->addWidget(grdDelivery);
-    fModel->SetCalculatedField(QStringLiteral("StorageText"),
-                               [this](const TMvDataSourceModel::TMvRecordValue& aRecord) {
-                                   return StorageText(aRecord(kStorageID));
-                               });
-    fModel->SetCalculatedField(QStringLiteral("GradeText"),
-                               [this](const TMvDataSourceModel::TMvRecordValue& aRecord) {
-                                   return GradeText(aRecord(kHarvestGradeID));
-                               });
     fDataSource->SetDataSet(mtDelivery.get());
     fModel->SetDataSource(fDataSource.get());
     grdDelivery->setModel(fModel.get());
+    grdDelivery->setItemDelegate(new TDeliveryRowDelegate(*fModel, grdDelivery));
+    grdDelivery->setItemDelegateForColumn(
+        kStorageColumn, new TDeliveryLookupDelegate(*fModel, mtStorage, 1, 0,
+                                                    QStringLiteral("cmbStorage"), grdDelivery));
+    grdDelivery->setItemDelegateForColumn(
+        kGradeColumn, new TDeliveryLookupDelegate(*fModel, mtGrade, 0, 1,
+                                                  QStringLiteral("cmbGrade"), grdDelivery));
+    connect(grdDelivery->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& aCurrent, const QModelIndex& aPrevious) {
+                FocusedRowChanged(aCurrent, aPrevious);
+            });
+    auto* footer = new QHBoxLayout();
+    for (const QString& field : {kQuantity, kIncomePerHarvestUnit, kValue, kFreightCost}) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("lblFooter") + field);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->addWidget(label);
+        fFooters << label;
+    }
+    layout->addLayout(footer);
+    connect(fModel.get(), &QAbstractItemModel::modelReset, this, [this] { UpdateFooter(); });
+    connect(fModel.get(), &QAbstractItemModel::dataChanged, this, [this] { UpdateFooter(); });
     HookTableEvents();
     BuildColumns();
+}
+
+void TfrmDeliveryGrid::FocusedRowChanged(const QModelIndex& aCurrent, const QModelIndex& aPrevious)
+{
+    // A delivery taken out of a produce storage is changed through its output event, never here.
+    if (aCurrent.isValid() && fModel->RecordValue(aCurrent.row(), kIsFromInventory).toBool()) {
+        int row = aCurrent.row();
+        const int step = aPrevious.isValid() && aPrevious.row() > row ? -1 : 1;
+        while (row >= 0 && row < fModel->rowCount() &&
+               fModel->RecordValue(row, kIsFromInventory).toBool())
+            row += step;
+        QItemSelectionModel* selection = grdDelivery->selectionModel();
+        const QModelIndex target = row >= 0 && row < fModel->rowCount()
+                                       ? fModel->index(row, aCurrent.column())
+                                       : aPrevious;
+        QMetaObject::invokeMethod(
+            this,
+            [selection, target] {
+                selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (fGridUser == dguProduceDelivery && FocusChangeListener)
+        FocusChangeListener();
+}
+
+void TfrmDeliveryGrid::UpdateFooter()
+{
+    double quantity = 0, income = 0, freight = 0;
+    std::unique_ptr<IDbDataSet> rows = mtDelivery->CreateReader();
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        quantity += Number(*rows, kQuantity);
+        income += Number(*rows, kValue);
+        freight += Number(*rows, kFreightCost);
+    }
+    const double price = quantity == 0 || income == 0 ? 0 : income / quantity;
+    const QLocale locale;
+    const double values[] = {quantity, price, income, freight};
+    for (int i = 0; i < fFooters.size(); ++i)
+        fFooters.at(i)->setText(locale.toString(values[i], 'f', 2));
+}
+
+QString TfrmDeliveryGrid::FooterText(const QString& aField) const
+{
+    const auto* label = findChild<QLabel*>(QStringLiteral("lblFooter") + aField);
+    return label ? label->text() : QString();
 }
 
 TfrmDeliveryGrid::~TfrmDeliveryGrid()
@@ -207,9 +350,9 @@ void TfrmDeliveryGrid::BuildColumns()
                        kQuantity,
                        kIncomePerHarvestUnit,
                        kValue,
-                       QStringLiteral("StorageText"),
+                       kStorageID,
                        kFreightCost,
-                       QStringLiteral("GradeText")};
+                       kHarvestGradeID};
     QStringList titles{QStringLiteral("Delivery #"),
                        QStringLiteral("Ref #"),
                        QStringLiteral("Qty"),
@@ -257,11 +400,13 @@ void TfrmDeliveryGrid::HookTableEvents()
         }
     };
     handlers.AfterPost = [this](TMvMemTable&) {
+        UpdateFooter();
         if (fGridLoading || fGridDirty)
             return;
         fGridDirty = true;
         Notify(eetGridDirty);
     };
+    handlers.AfterDelete = [this](TMvMemTable&) { UpdateFooter(); };
     handlers.BeforeDelete = [this](TMvMemTable& aTable) {
         const int32_t id = Id(aTable, kDeliveryID);
         if (id >= 1)
@@ -628,9 +773,6 @@ bool TfrmDeliveryGrid::eventFilter(QObject* aWatched, QEvent* aEvent)
         fModel->Reload();
         grdDelivery->setCurrentIndex(fModel->index(0, 0));
     }
-    if (aWatched == grdDelivery && aEvent->type() == QEvent::FocusIn &&
-        fGridUser == dguProduceDelivery && FocusChangeListener)
-        FocusChangeListener();
     return TfrmPanelClient::eventFilter(aWatched, aEvent);
 }
 

@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+class QLabel;
+class QModelIndex;
 class QTableView;
 class TDbDatabase;
 class TdmCropActivity;
@@ -105,6 +107,8 @@ public:
     };
     const std::vector<TUserField>& UserFields() const { return fUserFields; }
     QTableView* Grid() const { return grdDelivery; }
+    // The footer's figure under a column: the sums, and the income per unit they give.
+    QString FooterText(const QString& aField) const;
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
@@ -122,6 +126,8 @@ private:
     void BuildDeliveryStorageList();
     void RecalculateDeliveryAmounts(const QString& aField);
     void Notify(TEditEventType aEvent);
+    void FocusedRowChanged(const QModelIndex& aCurrent, const QModelIndex& aPrevious);
+    void UpdateFooter();
     void HookTableEvents();
     QString StorageText(const QVariant& aStorageID) const;
     QString GradeText(const QVariant& aGradeID) const;
@@ -138,6 +144,7 @@ private:
     std::unique_ptr<TMvDataSource> fDataSource;
     std::unique_ptr<TMvDataSourceModel> fModel;
     QTableView* grdDelivery = nullptr;
+    QList<QLabel*> fFooters;
 
     int32_t fCropTypeID = 0;
     int32_t fYieldTypeID = -1;

@@ -10,8 +10,11 @@
 #include "inventory/forms/Inventory.Forms.Registration.h"
 #include "inventory/storages/CropProduceInventoryD.h"
 #include "platform/ioc/IocContainer.h"
+#include "ui/controls/MvDataSourceModel.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
@@ -220,14 +223,47 @@ TEST_P(HarvestDeliveryGridTest, ListsOfStoragesAndGrades)
     // program's.
     EXPECT_EQ(StorageNames(grid), (QStringList{"Silo A", "Silo B", "Grain Co:Port:Pool A"}));
     // The retired grade still names the delivery that carries it.
-    QAbstractItemModel& model = *grid.Grid()->model();
-    EXPECT_EQ(model.data(model.index(0, 7), Qt::DisplayRole).toString(), "   H2");
-    EXPECT_EQ(model.data(model.index(0, 5), Qt::DisplayRole).toString(), "   Silo A");
+    QTableView& view = *grid.Grid();
+    QAbstractItemModel& model = *view.model();
+    const auto shown = [&](int aColumn) {
+        auto* delegate = static_cast<QStyledItemDelegate*>(view.itemDelegateForColumn(aColumn));
+        return delegate->displayText(model.index(0, aColumn).data(), QLocale());
+    };
+    EXPECT_EQ(shown(7), "   H2");
+    EXPECT_EQ(shown(5), "   Silo A");
     EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    // The storage cell is edited by choosing from the list.
+    view.show();
+    view.setCurrentIndex(model.index(0, 5));
+    view.edit(model.index(0, 5));
+    auto* storages = view.findChild<QComboBox*>("cmbStorage");
+    ASSERT_NE(storages, nullptr);
+    EXPECT_EQ(storages->count(), 3);
+    storages->setCurrentIndex(storages->findText("   Silo B"));
+    view.itemDelegateForColumn(5)->setModelData(storages, &model, model.index(0, 5));
+    grid.mtDelivery->First();
+    EXPECT_EQ(grid.mtDelivery->FieldValue("StorageID").toInt(), 2);
 
+    // On the group's page: only the group, nothing editable, and a delivery taken out of a
+    // storage cannot take the focus.
+    Insert("Delivery", {{"DeliveryID", 71},
+                        {"ActivityHistoryID", -900},
+                        {"StorageID", 4},
+                        {"Quantity", 1.0},
+                        {"IsFromInventory", true}});
+    Insert("Delivery", {{"DeliveryID", 72}, {"ActivityHistoryID", 40}, {"StorageID", 4}});
+    int focusChanges = 0;
+    grid.FocusChangeListener = [&] { ++focusChanges; };
     grid.LoadDeliveriesForStorage(4, 10);
     EXPECT_EQ(StorageNames(grid), (QStringList{"Grain Co:Port:Pool A"}));
     EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_EQ(grid.FocusedDeliveryID(), 72);
+    EXPECT_GE(focusChanges, 1);
+    const int fromStorage = dynamic_cast<TMvDataSourceModel&>(model).FindRow("DeliveryID", 71);
+    ASSERT_GE(fromStorage, 0);
+    view.setCurrentIndex(model.index(fromStorage, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.FocusedDeliveryID(), 72);
 }
 
 TEST_P(HarvestDeliveryGridTest, ADeliveryMovedAndANewOneBooked)
@@ -255,6 +291,8 @@ TEST_P(HarvestDeliveryGridTest, ADeliveryMovedAndANewOneBooked)
     Type(t, grid.UserFields()[0].FieldName.toLatin1().constData(), "11");
     Type(t, grid.UserFields()[1].FieldName.toLatin1().constData(), "12");
 
+    EXPECT_EQ(grid.FooterText("Quantity"), "22.50");
+    EXPECT_EQ(grid.FooterText("IncomePerHarvestUnit"), "135.62");
     ASSERT_TRUE(grid.Save());
     EXPECT_FALSE(grid.GridEdited());
     EXPECT_EQ(fEvents, (QList<int>{eetGridClean, eetRecordEdited, eetGridDirty, eetGridClean}));
