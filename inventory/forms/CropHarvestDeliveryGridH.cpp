@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -762,6 +763,30 @@ void TfrmDeliveryGrid::showEvent(QShowEvent* aEvent)
 
 bool TfrmDeliveryGrid::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    if (aWatched == grdDelivery && aEvent->type() == QEvent::KeyPress &&
+        fGridUser == dguHarvesting && !fIsReadOnly) {
+        const int key = static_cast<QKeyEvent*>(aEvent)->key();
+        const QModelIndex current = grdDelivery->currentIndex();
+        // Keys typed into a cell's editor go to the editor, not here.
+        if (key == Qt::Key_Delete && current.isValid()) {
+            if (const auto rowId = fModel->RowIdAt(current.row())) {
+                mtDelivery->GotoBookmark(TDbBookmark{*rowId});
+                mtDelivery->Delete();
+                fModel->Reload();
+                if (fModel->rowCount() > 0)
+                    grdDelivery->setCurrentIndex(fModel->index(
+                        std::min(current.row(), fModel->rowCount() - 1), current.column()));
+            }
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            mtDelivery->Append();
+            mtDelivery->Post();
+            fModel->Reload();
+            grdDelivery->setCurrentIndex(fModel->index(fModel->rowCount() - 1, 0));
+            return true;
+        }
+    }
     const bool entering =
         aEvent->type() == QEvent::FocusIn ||
         (aWatched == grdDelivery->viewport() && aEvent->type() == QEvent::MouseButtonPress);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -347,6 +348,26 @@ TEST_P(HarvestDeliveryGridTest, AFailedSaveLeavesEverythingAsItWas)
     EXPECT_EQ(fStore->tblDelivery.RecordCount(), storedDeliveries);
     EXPECT_TRUE(grid.GridEdited());
 
+    // A delivery deleted with the Delete key is removed with its input when the grid saves.
+    QTableView& view = *grid.Grid();
+    view.setCurrentIndex(view.model()->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 1);
+    QTest::keyClick(&view, Qt::Key_Insert);
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 2);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_TRUE(grid.Save());
+    fStore->SaveAllHistoryTables();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM \"Delivery\"").toInt(), 1);
+    EXPECT_EQ(Inputs(), QStringList{"1:62:5000"});
+}
+
+TEST_P(HarvestDeliveryGridTest, ASaveThatCannotFindItsDeliveryWritesNothing)
+{
+    TfrmDeliveryGrid& grid = Harvest();
+    grid.mtDelivery->First();
+    Type(*grid.mtDelivery, "Quantity", 11.0);
+    const QStringList before = Dataset();
     // A delivery that is gone from the store cannot be saved: nothing is written.
     fStore->tblDelivery.First();
     fStore->tblDelivery.Delete();
