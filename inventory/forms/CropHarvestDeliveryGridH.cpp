@@ -1,6 +1,7 @@
 #include "inventory/forms/CropHarvestDeliveryGridH.h"
 
 #include "core/base/MvNumber.h"
+#include "core/options/MvFormatSettings.h"
 #include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvLocaleFormatHelper.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
@@ -73,11 +74,21 @@ bool Locate(IDbDataSet& aSet, const QString& aField, const QVariant& aValue)
     return false;
 }
 
+// The user's locale formats, as the grids show money.
+const TQvLocaleFormatHelpers& LocaleFormats()
+{
+    static const TQvLocaleFormatHelpers helpers = [] {
+        TQvLocaleFormatHelpers h;
+        h.SetFormatSettings(TQvLocaleFormatController::SystemUserFormatSettings());
+        h.SetFormatSettingsGrid(TQvLocaleFormatController::SystemUserFormatSettings());
+        return h;
+    }();
+    return helpers;
+}
+
 QString CurrencyCaption(const QString& aText)
 {
-    TQvLocaleFormatHelpers helpers;
-    helpers.SetFormatSettings(TQvLocaleFormatController::SystemUserFormatSettings());
-    return helpers.CurrencyText(aText);
+    return LocaleFormats().CurrencyText(aText);
 }
 
 // Filters of a memory table put back as they were.
@@ -226,6 +237,9 @@ TfrmDeliveryGrid::TfrmDeliveryGrid(TdmCropActivity* aStore, TDbDatabase* aDataba
     grdDelivery->viewport()->installEventFilter(this);
     layout->addWidget(grdDelivery);
     fDataSource->SetDataSet(mtDelivery.get());
+    fDataSource->SetFormatSettings(LocaleFormats().FormatSettingsGrid());
+    for (const QString& field : {kIncomePerHarvestUnit, kValue, kFreightCost})
+        fDataSource->SetFieldFormat(field, {LocaleFormats().FieldGridCurrencyDisplayFormat(), {}});
     fModel->SetDataSource(fDataSource.get());
     grdDelivery->setModel(fModel.get());
     grdDelivery->setItemDelegate(new TDeliveryRowDelegate(*fModel, grdDelivery));
@@ -289,10 +303,14 @@ void TfrmDeliveryGrid::UpdateFooter()
         freight += Number(*rows, kFreightCost);
     }
     const double price = quantity == 0 || income == 0 ? 0 : income / quantity;
-    const QLocale locale;
-    const double values[] = {quantity, price, income, freight};
-    for (int i = 0; i < fFooters.size(); ++i)
-        fFooters.at(i)->setText(locale.toString(values[i], 'f', 2));
+    const TQvLocaleFormatHelpers& formats = LocaleFormats();
+    const QString money = formats.FieldFooterSummaryCurrencyDisplayFormat();
+    const TFormatSettings settings = formats.FormatSettingsGrid();
+    fFooters.at(0)->setText(
+        MvFormatSettings::FormatFloat(QStringLiteral("#,###.#0"), quantity, settings));
+    fFooters.at(1)->setText(MvFormatSettings::FormatFloat(money, price, settings));
+    fFooters.at(2)->setText(MvFormatSettings::FormatFloat(money, income, settings));
+    fFooters.at(3)->setText(MvFormatSettings::FormatFloat(money, freight, settings));
 }
 
 QString TfrmDeliveryGrid::FooterText(const QString& aField) const

@@ -267,6 +267,24 @@ TEST_P(HarvestDeliveryGridTest, ListsOfStoragesAndGrades)
     EXPECT_EQ(grid.FocusedDeliveryID(), 72);
 }
 
+TEST_P(HarvestDeliveryGridTest, ANewHarvestStartsItsFirstDeliveryWhenTheGridIsEntered)
+{
+    TfrmDeliveryGrid grid(fStore.get(), fDb.get());
+    grid.Initialise(10, dguHarvesting, 0, 2, 5);
+    EXPECT_EQ(StorageNames(grid).size(), 3);
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 0);
+    grid.show();
+    QTest::mouseClick(grid.Grid()->viewport(), Qt::LeftButton);
+    ASSERT_EQ(grid.mtDelivery->RecordCount(), 1);
+    grid.mtDelivery->First();
+    EXPECT_EQ(grid.mtDelivery->FieldValue("YieldTypeID").toInt(), 5);
+    // Read-only, the grid takes nothing.
+    grid.DeleteAllRecords(true);
+    grid.SetIsReadOnly(true);
+    QTest::mouseClick(grid.Grid()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 0);
+}
+
 TEST_P(HarvestDeliveryGridTest, ADeliveryMovedAndANewOneBooked)
 {
     Insert("UDef", {{"FieldDefinitionID", 7},
