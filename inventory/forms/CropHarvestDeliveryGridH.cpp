@@ -249,6 +249,10 @@ TfrmDeliveryGrid::TfrmDeliveryGrid(TdmCropActivity* aStore, TDbDatabase* aDataba
     grdDelivery->setItemDelegateForColumn(
         kGradeColumn, new TDeliveryLookupDelegate(*fModel, mtGrade, 0, 1,
                                                   QStringLiteral("cmbGrade"), grdDelivery));
+    connect(grdDelivery, &QAbstractItemView::doubleClicked, this, [this] {
+        if (fGridUser == dguProduceDelivery && EditHarvestingActivityProc)
+            EditHarvestingActivityProc();
+    });
     connect(grdDelivery->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& aCurrent, const QModelIndex& aPrevious) {
                 FocusedRowChanged(aCurrent, aPrevious);
@@ -386,6 +390,8 @@ void TfrmDeliveryGrid::BuildColumns()
     }
     fModel->SetColumns(fields, titles);
     fModel->SetEditable(fGridUser == dguHarvesting && !fIsReadOnly);
+    for (std::size_t i = 0; i < fUserFields.size(); ++i)
+        grdDelivery->setColumnWidth(int(fields.size() - fUserFields.size() + i), 75);
 }
 
 void TfrmDeliveryGrid::HookTableEvents()

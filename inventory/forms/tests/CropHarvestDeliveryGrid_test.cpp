@@ -441,6 +441,7 @@ TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
                         {"IncomePerHarvestUnit", 250.0},
                         {"Value", 500.0}});
     // The inventory window's view of the store: every activity, no edit under way.
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityArea\" = 4");
     fStore->RollbackHistoryTables();
     fStore->LoadAllHistoryTables();
     TfrmDeliveryGrid& grid = *(fGrid = std::make_unique<TfrmDeliveryGrid>(fStore.get(), fDb.get()));
@@ -462,6 +463,19 @@ TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
     // The harvest's income counts every delivery of its yield type, the group's and the silo's.
     EXPECT_DOUBLE_EQ(Value("SELECT \"ActivityIncome\" FROM \"AH\"").toDouble(), 3500.0);
     EXPECT_DOUBLE_EQ(Value("SELECT \"Yield\" FROM \"YldH\"").toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(Value("SELECT \"YieldPerHectare\" FROM \"YldH\"").toDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(Value("SELECT \"ActivityIncomePerHectare\" FROM \"AH\"").toDouble(), 875.0);
+    // Opening a delivery's harvest is the page's to do.
+    int opened = 0;
+    grid.EditHarvestingActivityProc = [&] { ++opened; };
+    grid.resize(800, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QPoint cell = grid.Grid()->visualRect(grid.Grid()->model()->index(0, 0)).center();
+    QTest::mousePress(grid.Grid()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid.Grid()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid.Grid()->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_P(HarvestDeliveryGridTest, TheCropFormsReachTheGridThroughTheirInterface)
