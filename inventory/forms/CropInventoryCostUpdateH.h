@@ -26,7 +26,7 @@ class TfrmInventoryCostUpdate : public TfrmMvStayOnTop
     Q_OBJECT
 public:
     // aMtInventory is not used: the form loads its own event table. On the open dataset's
-    // database when none is given.
+    // database when none is given. Closing the window deletes it, so open it with new.
     explicit TfrmInventoryCostUpdate(QWidget* aSender = nullptr,
                                      TInventoryEventTable* aMtInventory = nullptr,
                                      TDbDatabase* aDatabase = nullptr);
