@@ -1008,23 +1008,33 @@ bool TfrmDeliveryGrid::Save()
     bool saved = false;
     try {
         TDbTransaction transaction(fDb);
-        if (produceDelivery)
+        bool written = false;
+        if (produceDelivery) {
+            // The group's deliveries belong to many activities: the store's detail tables show
+            // all their rows while they are written, and follow the activity again afterwards.
             store.Controller().SetHistoryMasterLinks(true);
-        else
-            activities.insert(Id(store.tblActivityHistory, kActivityHistoryID));
-        const bool written = WriteDeliveries(storages, activities);
-        if (produceDelivery)
+            try {
+                written = WriteDeliveries(storages, activities);
+            } catch (...) {
+                store.Controller().SetHistoryMasterLinks(false);
+                throw;
+            }
             store.Controller().SetHistoryMasterLinks(false);
+        } else {
+            activities.insert(Id(store.tblActivityHistory, kActivityHistoryID));
+            written = WriteDeliveries(storages, activities);
+        }
         if (written) {
             SumYieldInfo(QList<int32_t>(activities.begin(), activities.end()));
             RevalueStorages(storages);
             RemoveDeletedDeliveries();
             if (produceDelivery)
                 store.SaveAllHistoryTables();
-            else
+            transaction.Commit();
+            // The harvest's form writes the store's tables with its own save.
+            if (!produceDelivery)
                 for (TMvMemTable* table : store.HistoryTables())
                     table->Commit();
-            transaction.Commit();
             saved = true;
         }
     } catch (...) {
