@@ -441,12 +441,25 @@ TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
                         {"IncomePerHarvestUnit", 250.0},
                         {"Value", 500.0}});
     // The inventory window's view of the store: every activity, no edit under way.
+    // 2 t taken out of Silo A for the group by the silo's output event.
+    const int output = Insert("StrgH", {{"StorageID", 1},
+                                        {"EventTypeID", 3},
+                                        {"Quantity", 1000.0},
+                                        {"CropTypeID", 10},
+                                        {"Date", QDateTime(QDate(2024, 4, 1), QTime(0, 0))}})
+                           .toInt();
+    Insert("Delivery", {{"DeliveryID", 73},
+                        {"ActivityHistoryID", -output},
+                        {"StorageID", 4},
+                        {"Quantity", 2.0},
+                        {"FreightCost", 30.0},
+                        {"IsFromInventory", true}});
     fDb->Execute("UPDATE \"AH\" SET \"ActivityArea\" = 4");
     fStore->RollbackHistoryTables();
     fStore->LoadAllHistoryTables();
     TfrmDeliveryGrid& grid = *(fGrid = std::make_unique<TfrmDeliveryGrid>(fStore.get(), fDb.get()));
     grid.LoadDeliveriesForStorage(4, 10);
-    ASSERT_EQ(grid.mtDelivery->RecordCount(), 1);
+    ASSERT_EQ(grid.mtDelivery->RecordCount(), 2);
     EXPECT_FALSE(grid.GridEdited());
 
     // The store refuses the activity's new totals: nothing of the save stays.
@@ -464,6 +477,15 @@ TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
     EXPECT_DOUBLE_EQ(Value("SELECT \"ActivityIncome\" FROM \"AH\"").toDouble(), 3500.0);
     EXPECT_DOUBLE_EQ(Value("SELECT \"Yield\" FROM \"YldH\"").toDouble(), 12.0);
     EXPECT_DOUBLE_EQ(Value("SELECT \"YieldPerHectare\" FROM \"YldH\"").toDouble(), 3.0);
+    // The output event is booked again with the delivery's quantity and freight.
+    EXPECT_EQ(Rows(QStringList{"StrgH"}).filter("Output to Grain Co:Port:Pool A").size(), 1);
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT \"Quantity\" FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?", {output})
+            .toDouble(),
+        2000.0);
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT \"Cost\" FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?", {output}).toDouble(),
+        30.0);
     EXPECT_DOUBLE_EQ(Value("SELECT \"ActivityIncomePerHectare\" FROM \"AH\"").toDouble(), 875.0);
     // Opening a delivery's harvest is the page's to do.
     int opened = 0;
