@@ -2,10 +2,22 @@
 // written in one transaction, and the re-open with the activity store, each undone whole when
 // the database refuses a write part-way.
 
+#include "crops/forms/mainwindow/CropActivityMainH.h"
+#include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/seasons/CropActivityCloseSeasonH.h"
 #include "crops/forms/seasons/CropCloseSeasonD.h"
+#include "crops/forms/seasons/CropSeasonFormsP.h"
+#include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/tests/CropActivityTestSupport.h"
+#include "ui/controls/MvDBLookupCombo.h"
+#include "ui/controls/MvDateTimePicker.h"
+#include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/tests/UiTestSupport.h"
 
+#include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -27,6 +39,8 @@ protected:
         if (IsSkipped())
             return;
         const QDate today = QDate::currentDate();
+        CreateTables({"GroPer"});
+        Insert("Property", {{"PropertyID", 1}, {"PropertyName", "Farm 1"}});
         Insert("MeasUnit",
                {{"Measurement Units ID", 1}, {"Description", "Hectare"}, {"Factor", 10000}});
         Insert("MeasUnit",
@@ -337,6 +351,175 @@ TEST_P(CropCloseSeasonTest, ARefusedReOpenLeavesTheDatabaseAndTheStoreAsTheyWere
     EXPECT_EQ(before, Rows(SeasonTables()));
 }
 
+// The form in the crop main window's centre panel, over the same farm.
+class CropCloseSeasonFormTest : public CropCloseSeasonTest
+{
+protected:
+    void SetUp() override
+    {
+        CropCloseSeasonTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterCropSeasonForms();
+        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({10}));
+        fHost->resize(1280, 800);
+        fHost->show();
+    }
+    void TearDown() override
+    {
+        fHost.reset();
+        CropCloseSeasonTest::TearDown();
+    }
+
+    TFrmCropActivityMain& Main() const { return fHost->ActivityMain(); }
+    void Tick(std::initializer_list<int32_t> aPaddocks) const
+    {
+        Main().TickAllLocations(false);
+        for (int32_t id : aPaddocks)
+            FindTreeNodeByID(*Main().LocationTree(), id, cntPaddock)->SetChecked(true);
+    }
+    // The form of a new activity, or of the activity on its season, on the ticked paddocks.
+    TFrmCropActivityCloseSeason* Open(int32_t aActivity = 0, int32_t aSeason = 0) const
+    {
+        fHost->ShowCropActivityForm(2, aActivity, aSeason);
+        return dynamic_cast<TFrmCropActivityCloseSeason*>(Main().CentrePanel()->Form());
+    }
+    static QString Said(const TShownBox& aBox) { return aBox.Title + u'\n' + aBox.Text; }
+    QString LastSaid() const { return fBoxes.Shown.empty() ? QString() : Said(fBoxes.Last()); }
+    static void Choose(TFrmCropActivityCloseSeason& aForm, const QString& aSeason)
+    {
+        TMvDBLookupCombo* combo = Child<TMvDBLookupCombo>(aForm, "cmbCloseSeasonDesc");
+        const int row = combo->findText(aSeason);
+        ASSERT_GE(row, 0) << aSeason.toStdString();
+        combo->setCurrentIndex(row);
+        emit combo->activated(row);
+    }
+    static void Save(TFrmCropActivityCloseSeason& aForm)
+    {
+        Child<QToolButton>(aForm, "btnSave")->click();
+    }
+    QStringList MemoryRows(TMvMemTable& aTable, const QStringList& aFields)
+    {
+        QStringList rows;
+        aTable.First();
+        for (; !aTable.Eof(); aTable.Next()) {
+            QStringList values;
+            for (const QString& field : aFields)
+                values << aTable.FieldValue(field).toString();
+            rows << values.join('|');
+        }
+        rows.sort();
+        return rows;
+    }
+
+    std::unique_ptr<TFrmCropsMain> fHost;
+    TBoxAnswerer fBoxes;
+};
+
+TEST_P(CropCloseSeasonFormTest, ClosesTheOnlySeasonOfTheTickedPaddocksAndReloadsTheStore)
+{
+    Tick({3});
+    TFrmCropActivityCloseSeason* form = Open();
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ("Close Season", form->windowTitle());
+    TMvDBLookupCombo* combo = Child<TMvDBLookupCombo>(*form, "cmbCloseSeasonDesc");
+    EXPECT_EQ("Wheat 24", combo->currentText()) << "the one season is chosen";
+    Child<TMvDateTimePicker>(*form, "dtSeasonClose")->SetDate(QDate(2024, 12, 20).startOfDay());
+    Child<QPlainTextEdit>(*form, "reNotes")->setPlainText("harvested");
+    Save(*form);
+    QTest::qWait(0);
+
+    EXPECT_EQ("0 0 0 0 0 0", PaddockSlots(3));
+    const int32_t id = Value("SELECT MAX([ActivityHistoryID]) FROM [AH]").toInt();
+    EXPECT_GT(id, OpenActivity);
+    EXPECT_EQ("Wheat 24 - Closed",
+              Value("SELECT [Activity] FROM [AH] WHERE [ActivityHistoryID] = ?", {id}).toString());
+    // The store holds what the dataset holds, nothing left to roll back.
+    TdmCropActivity& store = fHost->Store();
+    store.SetMasterLink(store.tblPadActHist, true);
+    store.SetMasterLink(store.tblActivityHistory, true);
+    EXPECT_TRUE(
+        MemoryRows(store.tblActivityHistory, {"ActivityHistoryID"}).contains(QString::number(id)));
+    EXPECT_EQ(4, MemoryRows(store.tblPadActHist, {"PadActHistID"}).size());
+    EXPECT_FALSE(store.tblActivityHistory.InTransaction());
+    EXPECT_EQ(nullptr, dynamic_cast<TFrmCropActivityCloseSeason*>(Main().CentrePanel()->Form()))
+        << "the default form is back";
+}
+
+TEST_P(CropCloseSeasonFormTest, RefusesWhatCannotBeClosed)
+{
+    // No season on the paddock: nothing to close, and the form goes.
+    Tick({5});
+    QPointer<TFrmCropActivityCloseSeason> form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(LastSaid().contains("There are no open seasons to close"));
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull() || Main().CentrePanel()->Form() != form.data());
+
+    // Two seasons: none is chosen for the user, and a close before the opening is refused.
+    Tick({1, 2});
+    form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ("", Child<TMvDBLookupCombo>(*form, "cmbCloseSeasonDesc")->currentText());
+    const QStringList before = Rows(SeasonTables());
+    Save(*form);
+    EXPECT_TRUE(LastSaid().contains("Please enter a Season to Close")) << LastSaid().toStdString();
+    Choose(*form, "Wheat 24");
+    Child<TMvDateTimePicker>(*form, "dtSeasonClose")->SetDate(QDate(2024, 2, 29).startOfDay());
+    Save(*form);
+    EXPECT_TRUE(LastSaid().contains("Please enter a Close Date after the Open Date of the Season"))
+        << LastSaid().toStdString();
+    EXPECT_EQ(before, Rows(SeasonTables()));
+    // On the opening day itself it closes.
+    Child<TMvDateTimePicker>(*form, "dtSeasonClose")->SetDate(QDate(2024, 3, 1).startOfDay());
+    Save(*form);
+    EXPECT_EQ("0 0 0 2 100 100", PaddockSlots(1));
+}
+
+TEST_P(CropCloseSeasonFormTest, AnEditOnMorePaddocksIsRefusedAndADeleteReOpensThem)
+{
+    TdmCropCloseSeason tables(*fDb);
+    ASSERT_EQ(20, CloseWheatEverywhere(tables));
+    fHost->Store().LoadAllHistoryTables();
+    Tick({1, 2, 3});
+    TFrmCropActivityCloseSeason* form = Open(20, Wheat);
+    ASSERT_NE(nullptr, form);
+    Tick({1, 2});
+    Save(*form);
+    EXPECT_TRUE(LastSaid().contains("Cannot partially edit Close Season Act"))
+        << LastSaid().toStdString();
+
+    // Two of the three paddocks re-open; the activity keeps the third.
+    Tick({2, 3});
+    fBoxes.Answers = {"btnYes"};
+    form->actDelete->trigger();
+    QTest::qWait(0);
+    EXPECT_EQ("1 100 90 0 0 0", PaddockSlots(2));
+    EXPECT_EQ(1, Value("SELECT COUNT(*) FROM [PAH] WHERE [ActivityHistoryID] = 20").toInt());
+    EXPECT_EQ(1, Value("SELECT COUNT(*) FROM [AH] WHERE [ActivityHistoryID] = 20").toInt());
+}
+
+TEST_P(CropCloseSeasonFormTest, AFailedSaveIsLoggedAndChangesNothing)
+{
+    Tick({3});
+    TFrmCropActivityCloseSeason* form = Open();
+    ASSERT_NE(nullptr, form);
+    QStringList logged;
+    form->SetOnLog([&logged](const QString& aText) { logged << aText; });
+    Child<TMvDateTimePicker>(*form, "dtSeasonClose")->SetDate(QDate(2024, 12, 20).startOfDay());
+    const QStringList before = Rows(SeasonTables());
+    Refuse("SeasPad", "UPDATE");
+    Save(*form);
+    EXPECT_EQ(before, Rows(SeasonTables()));
+    ASSERT_EQ(1, logged.size());
+    EXPECT_TRUE(logged[0].startsWith("Error saving Close Season for SeasonID 1: "))
+        << logged[0].toStdString();
+    EXPECT_EQ(form, Main().CentrePanel()->Form()) << "the form stays for another try";
+    Allow("SeasPad");
+}
+
 } // namespace
 
 QV_ON_EACH_ENGINE(CropCloseSeasonTest);
+QV_ON_EACH_ENGINE(CropCloseSeasonFormTest);
