@@ -2,17 +2,12 @@
 // written in one transaction, and the re-open with the activity store, each undone whole when
 // the database refuses a write part-way.
 
-#include "crops/forms/mainwindow/CropActivityMainH.h"
-#include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/seasons/CropActivityCloseSeasonH.h"
 #include "crops/forms/seasons/CropCloseSeasonD.h"
-#include "crops/forms/seasons/CropSeasonFormsP.h"
-#include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/forms/tests/CropSeasonFormTestSupport.h"
+#include "crops/model/CropActivityD.h"
 #include "crops/tests/CropActivityTestSupport.h"
-#include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDateTimePicker.h"
-#include "ui/forms/CSFrmPnl.h"
-#include "ui/forms/tests/UiTestSupport.h"
 
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -358,41 +353,26 @@ protected:
     void SetUp() override
     {
         CropCloseSeasonTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterCropSeasonForms();
-        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({10}));
-        fHost->resize(1280, 800);
-        fHost->show();
+        if (!IsSkipped())
+            fForms = std::make_unique<TCropSeasonFormHost>(fDb.get());
     }
     void TearDown() override
     {
-        fHost.reset();
+        fForms.reset();
         CropCloseSeasonTest::TearDown();
     }
 
-    TFrmCropActivityMain& Main() const { return fHost->ActivityMain(); }
-    void Tick(std::initializer_list<int32_t> aPaddocks) const
-    {
-        Main().TickAllLocations(false);
-        for (int32_t id : aPaddocks)
-            FindTreeNodeByID(*Main().LocationTree(), id, cntPaddock)->SetChecked(true);
-    }
+    TFrmCropActivityMain& Main() const { return fForms->Main(); }
+    void Tick(std::initializer_list<int32_t> aPaddocks) const { fForms->Tick(aPaddocks); }
     // The form of a new activity, or of the activity on its season, on the ticked paddocks.
     TFrmCropActivityCloseSeason* Open(int32_t aActivity = 0, int32_t aSeason = 0) const
     {
-        fHost->ShowCropActivityForm(2, aActivity, aSeason);
-        return dynamic_cast<TFrmCropActivityCloseSeason*>(Main().CentrePanel()->Form());
+        return fForms->Open<TFrmCropActivityCloseSeason>(2, aActivity, aSeason);
     }
-    static QString Said(const TShownBox& aBox) { return aBox.Title + u'\n' + aBox.Text; }
-    QString LastSaid() const { return fBoxes.Shown.empty() ? QString() : Said(fBoxes.Last()); }
+    QString LastSaid() const { return fForms->LastSaid(); }
     static void Choose(TFrmCropActivityCloseSeason& aForm, const QString& aSeason)
     {
-        TMvDBLookupCombo* combo = Child<TMvDBLookupCombo>(aForm, "cmbCloseSeasonDesc");
-        const int row = combo->findText(aSeason);
-        ASSERT_GE(row, 0) << aSeason.toStdString();
-        combo->setCurrentIndex(row);
-        emit combo->activated(row);
+        TCropSeasonFormHost::Choose(aForm.cmbCloseSeasonDesc, aSeason);
     }
     static void Save(TFrmCropActivityCloseSeason& aForm)
     {
@@ -412,8 +392,7 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<TFrmCropsMain> fHost;
-    TBoxAnswerer fBoxes;
+    std::unique_ptr<TCropSeasonFormHost> fForms;
 };
 
 TEST_P(CropCloseSeasonFormTest, ClosesTheOnlySeasonOfTheTickedPaddocksAndReloadsTheStore)
@@ -435,7 +414,7 @@ TEST_P(CropCloseSeasonFormTest, ClosesTheOnlySeasonOfTheTickedPaddocksAndReloads
     EXPECT_EQ("Wheat 24 - Closed",
               Value("SELECT [Activity] FROM [AH] WHERE [ActivityHistoryID] = ?", {id}).toString());
     // The store holds what the dataset holds, nothing left to roll back.
-    TdmCropActivity& store = fHost->Store();
+    TdmCropActivity& store = fForms->Host().Store();
     store.SetMasterLink(store.tblPadActHist, true);
     store.SetMasterLink(store.tblActivityHistory, true);
     EXPECT_TRUE(
@@ -481,7 +460,7 @@ TEST_P(CropCloseSeasonFormTest, AnEditOnMorePaddocksIsRefusedAndADeleteReOpensTh
 {
     TdmCropCloseSeason tables(*fDb);
     ASSERT_EQ(20, CloseWheatEverywhere(tables));
-    fHost->Store().LoadAllHistoryTables();
+    fForms->Host().Store().LoadAllHistoryTables();
     Tick({1, 2, 3});
     TFrmCropActivityCloseSeason* form = Open(20, Wheat);
     ASSERT_NE(nullptr, form);
@@ -492,7 +471,7 @@ TEST_P(CropCloseSeasonFormTest, AnEditOnMorePaddocksIsRefusedAndADeleteReOpensTh
 
     // Two of the three paddocks re-open; the activity keeps the third.
     Tick({2, 3});
-    fBoxes.Answers = {"btnYes"};
+    fForms->Boxes.Answers = {"btnYes"};
     form->actDelete->trigger();
     QTest::qWait(0);
     EXPECT_EQ("1 100 90 0 0 0", PaddockSlots(2));
