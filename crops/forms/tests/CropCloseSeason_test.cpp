@@ -498,6 +498,37 @@ TEST_P(CropCloseSeasonFormTest, AFailedSaveIsLoggedAndChangesNothing)
     Allow("SeasPad");
 }
 
+TEST_P(CropCloseSeasonFormTest, TheHistoryGridsDeleteReOpensEveryPaddockOfTheActivity)
+{
+    TdmCropCloseSeason tables(*fDb);
+    const TCropTickedNodeList paddocks = TickedPaddocks({2, 3});
+    ASSERT_EQ(20, tables.SaveCloseSeason(CloseWheat(), paddocks, [] { return 20; }));
+    fForms->Host().Store().LoadAllHistoryTables();
+    Tick({5});
+    // Made unseen, as the grid makes it, and told what to delete.
+    TFrmCropActivityCloseSeason form(nullptr, &fForms->Host());
+    form.seasonID = Wheat;
+    form.ActHistIDToDelete = 20;
+    ASSERT_TRUE(form.DeleteItem());
+    EXPECT_EQ("1 100 90 0 0 0", PaddockSlots(2));
+    EXPECT_EQ("1 100 100 0 0 0", PaddockSlots(3));
+    EXPECT_EQ(0, Value("SELECT COUNT(*) FROM [AH] WHERE [ActivityHistoryID] = 20").toInt());
+}
+
+TEST_P(CropCloseSeasonFormTest, ReadOnlyKeepsOnlyCancelAtHand)
+{
+    Tick({3});
+    TFrmCropActivityCloseSeason* form = Open();
+    ASSERT_NE(nullptr, form);
+    form->SetIsReadOnly(true);
+    EXPECT_FALSE(form->cmbCloseSeasonDesc->isEnabled());
+    EXPECT_FALSE(form->reNotes->isEnabled());
+    EXPECT_TRUE(form->pnlCloseSeason->isEnabled());
+    EXPECT_TRUE(form->btnCancel->isEnabled());
+    form->SetIsReadOnly(false);
+    EXPECT_TRUE(form->dtSeasonClose->isEnabled());
+}
+
 } // namespace
 
 QV_ON_EACH_ENGINE(CropCloseSeasonTest);

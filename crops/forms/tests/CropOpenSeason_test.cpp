@@ -234,6 +234,63 @@ TEST_P(CropOpenSeasonTest, LoadingAnOpening)
     }
 }
 
+TEST_P(CropOpenSeasonTest, DeletingTakesTheSeasonOffUnlessItHasActivities)
+{
+    const auto activity = [this](int32_t aID, int32_t aType) {
+        Insert("AH", {{"ActivityHistoryID", aID},
+                      {"SeasonID", Wheat23},
+                      {"ActivityTypeID", aType},
+                      {"ActivityID", -1},
+                      {"Activity", "Wheat 23"},
+                      {"OwnerShare", 100},
+                      {"ActivityDate", QDateTime(QDate(2023, 4, 1), QTime())}});
+        Insert("PAH", {{"ActivityHistoryID", aID}, {"PropertyID", 1}, {"PaddockID", 1}});
+    };
+    activity(41, 1);
+    activity(42, 15);
+    const auto deleteOpening = [this] {
+        fForms->Host().Store().LoadAllHistoryTables();
+        Tick({1});
+        TfrmCropActivityOpenSeason* form = Open(41, Wheat23);
+        ASSERT_NE(nullptr, form);
+        fForms->Boxes.Answers = {"btnYes"};
+        form->actDelete->trigger();
+        QTest::qWait(0);
+    };
+    deleteOpening();
+    EXPECT_TRUE(LastSaid().contains("Delete failed: one or more of the selected paddocks have "
+                                    "activities recorded for this season"))
+        << LastSaid().toStdString();
+    EXPECT_EQ(Wheat23, Value("SELECT [Season1ID] FROM [Paddock] WHERE [PaddockID] = 1").toInt());
+    Child<QToolButton>(*Main().CentrePanel()->Form(), "btnCancel")->click();
+    QTest::qWait(0);
+
+    Value("DELETE FROM [PAH] WHERE [ActivityHistoryID] = 42");
+    Value("DELETE FROM [AH] WHERE [ActivityHistoryID] = 42");
+    deleteOpening();
+    EXPECT_EQ(0, Value("SELECT [Season1ID] FROM [Paddock] WHERE [PaddockID] = 1").toInt());
+    EXPECT_EQ(0, Value("SELECT COUNT(*) FROM [AH] WHERE [ActivityHistoryID] = 41").toInt());
+    EXPECT_EQ(0,
+              Value("SELECT COUNT(*) FROM [CropSeasons] WHERE [SeasonID] = ?", {Wheat23}).toInt())
+        << "no paddock is left on the season";
+}
+
+TEST_P(CropOpenSeasonTest, ReadOnlyKeepsOnlyCancelAtHand)
+{
+    Tick({2});
+    TfrmCropActivityOpenSeason* form = Open();
+    ASSERT_NE(nullptr, form);
+    form->chkShareFarm->click();
+    form->SetIsReadOnly(true);
+    EXPECT_FALSE(form->cmbCropType->isEnabled());
+    EXPECT_FALSE(form->edtOwnShare->isEnabled()) << "share farming or not";
+    EXPECT_FALSE(form->btnSave->isEnabled());
+    EXPECT_TRUE(form->btnCancel->isEnabled());
+    form->SetIsReadOnly(false);
+    EXPECT_TRUE(form->cmbCropType->isEnabled());
+    EXPECT_TRUE(form->edtOwnShare->isEnabled());
+}
+
 } // namespace
 
 QV_ON_EACH_ENGINE(CropOpenSeasonTest);
