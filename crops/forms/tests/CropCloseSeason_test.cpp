@@ -2,6 +2,7 @@
 // written in one transaction, and the re-open with the activity store, each undone whole when
 // the database refuses a write part-way.
 
+#include "core/signals/mvSignalClient.h"
 #include "crops/forms/seasons/CropActivityCloseSeasonH.h"
 #include "crops/forms/seasons/CropCloseSeasonD.h"
 #include "crops/forms/tests/CropSeasonFormTestSupport.h"
@@ -527,6 +528,18 @@ TEST_P(CropCloseSeasonFormTest, ReadOnlyKeepsOnlyCancelAtHand)
     EXPECT_TRUE(form->btnCancel->isEnabled());
     form->SetIsReadOnly(false);
     EXPECT_TRUE(form->dtSeasonClose->isEnabled());
+}
+
+TEST_P(CropCloseSeasonFormTest, ATickChangeFiltersTheSeasonsAgain)
+{
+    Tick({1, 2});
+    TFrmCropActivityCloseSeason* form = Open();
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(2, form->cmbCloseSeasonDesc->count());
+    Tick({3});
+    TNewSignalClient::Announce("fTCTCS", QString(), -1, {});
+    EXPECT_EQ(1, form->cmbCloseSeasonDesc->count());
+    EXPECT_EQ("Wheat 24", form->cmbCloseSeasonDesc->currentText());
 }
 
 } // namespace

@@ -291,6 +291,35 @@ TEST_P(CropOpenSeasonTest, ReadOnlyKeepsOnlyCancelAtHand)
     EXPECT_TRUE(form->edtOwnShare->isEnabled());
 }
 
+TEST_P(CropOpenSeasonTest, AnotherCropTypeMovesTheOpeningToItsSeason)
+{
+    Insert("AH", {{"ActivityHistoryID", 41},
+                  {"SeasonID", Wheat23},
+                  {"ActivityTypeID", 1},
+                  {"ActivityID", -1},
+                  {"Activity", "Wheat 23"},
+                  {"OwnerShare", 100},
+                  {"ActivityDate", QDateTime(QDate(2023, 4, 1), QTime())}});
+    Insert("PAH", {{"ActivityHistoryID", 41}, {"PropertyID", 1}, {"PaddockID", 1}});
+    fForms->Host().Store().LoadAllHistoryTables();
+    Tick({1});
+    TfrmCropActivityOpenSeason* form = Open(41, Wheat23);
+    ASSERT_NE(nullptr, form);
+    Choose(form->cmbCropType, "Barley");
+    Choose(form->cmbGrowPeriod, "23");
+    EXPECT_TRUE(form->SeasonChanged());
+    EXPECT_EQ("Barley 23", form->edtSeasonDescription->text());
+    Child<QToolButton>(*form, "btnSave")->click();
+    QTest::qWait(0);
+    const int32_t season =
+        Value("SELECT [SeasonID] FROM [CropSeasons] WHERE [CropTypeID] = ?", {Barley}).toInt();
+    ASSERT_GT(season, 0) << LastSaid().toStdString();
+    EXPECT_EQ(season, Value("SELECT [Season1ID] FROM [Paddock] WHERE [PaddockID] = 1").toInt());
+    EXPECT_EQ(season, Value("SELECT [SeasonID] FROM [AH] WHERE [ActivityHistoryID] = 41").toInt());
+    EXPECT_EQ("Barley 23",
+              Value("SELECT [Activity] FROM [AH] WHERE [ActivityHistoryID] = 41").toString());
+}
+
 } // namespace
 
 QV_ON_EACH_ENGINE(CropOpenSeasonTest);
