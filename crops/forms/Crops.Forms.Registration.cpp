@@ -3,6 +3,7 @@
 #include "access/UacTypes.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
 #include "crops/forms/setup/CropActivitySetupH.h"
@@ -63,4 +64,5 @@ void RegisterCropSetupForms(TContainer& aContainer)
         return std::make_shared<TfrmCropActivitySetup>(nullptr, c.Resolve<IUacPermission>(),
                                                        *c.Resolve<TMainDatabaseFactory>());
     });
+    RegisterCropSeasonForms();
 }
