@@ -1,9 +1,7 @@
-#include "core/options/ALocaleFactoryP.h"
-#include "core/options/MvLocaleP.h"
-#include "core/options/QvLocaleSignals.h"
 #include "core/signals/mvSignalClient.h"
 #include "crops/forms/activities/CropActivityCostDetailsH.h"
 #include "crops/forms/activities/CropNotesEditH.h"
+#include "crops/forms/tests/CropTestLocale.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "ui/controls/MvDBGrid.h"
@@ -27,12 +25,7 @@ protected:
         CropActivityTest::SetUp();
         if (IsSkipped())
             return;
-        TQvLocaleD::SetReader([](int, TFormatSettings& aSettings) {
-            aSettings.CurrencyString = QStringLiteral("$");
-            return true;
-        });
-        TQvLocaleFactory::Instance();
-        QvLocaleSignals::Send(QvLocaleSignals::DatasetOpened, QStringLiteral("en-AU"), 1);
+        fLocale = std::make_unique<TCropTestLocale>();
         Insert("MeasUnit", {{"Measurement Units ID", 21},
                             {"Abbrev", "Hr"},
                             {"Description", "Hour"},
@@ -55,8 +48,7 @@ protected:
         // The dialogs closed are freed before the store they work on.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fStore.reset();
-        TQvLocaleFactory::Instance().Reset();
-        TQvLocaleD::SetReader(nullptr);
+        fLocale.reset();
         CropActivityTest::TearDown();
     }
 
@@ -95,6 +87,7 @@ protected:
     }
 
     std::unique_ptr<TdmCropActivity> fStore;
+    std::unique_ptr<TCropTestLocale> fLocale;
 };
 
 } // namespace

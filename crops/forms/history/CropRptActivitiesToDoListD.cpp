@@ -1,0 +1,277 @@
+#include "crops/forms/history/CropRptActivitiesToDoListD.h"
+
+#include "core/options/MvFormatSettings.h"
+#include "core/options/QvProductNames.h"
+#include "crops/forms/history/CropRptTankMixP.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace CropRptTankMix;
+
+namespace {
+
+const QString AreaFormat = QStringLiteral("###,##0.00");
+const QString TankAreaFormat = QStringLiteral("#,###,###,###,###,###,##0.##");
+const QString SignOff = QStringLiteral(
+    "Name______________________________ Date____/____/________   Sign___________________");
+
+QString Text(const QVariantMap& aRow, const char* aField)
+{
+    return aRow.value(QLatin1String(aField)).toString();
+}
+double Num(const QVariantMap& aRow, const char* aField)
+{
+    return aRow.value(QLatin1String(aField)).toDouble();
+}
+
+// The columns of a line, apart enough to be told from each other.
+QString Columns(const QStringList& aColumns)
+{
+    return aColumns.join(QStringLiteral("    "));
+}
+
+} // namespace
+
+TdmCropRptActivitiesTodoList::TdmCropRptActivitiesTodoList(TDbDatabase& aDatabase, QObject* AOwner,
+                                                           TServices aServices)
+    : TdmCropRptBase(AOwner, std::move(aServices))
+    , fDb(aDatabase)
+{
+    BuildLayout();
+}
+
+bool TdmCropRptActivitiesTodoList::SprayLikeActivity() const
+{
+    using namespace CropActivityType;
+    return fActivityTypeID == Cultivating || fActivityTypeID == Spraying ||
+           fActivityTypeID == Planting || fActivityTypeID == Other ||
+           fActivityTypeID == Fertilising;
+}
+
+void TdmCropRptActivitiesTodoList::BuildLayout()
+{
+    rptActivityWorksheets.Name = QStringLiteral("rptActivityWorksheets");
+    rptActivityWorksheets.DataPipeline = &plMtActHistGrid;
+    plMtActHistGrid.OnGetFieldValue = [this](const QString& aField) -> QVariant {
+        if (aField.compare(QLatin1String("ActivityHistoryID"), Qt::CaseInsensitive) == 0)
+            return fActivityHistoryIDs.value(plMtActHistGrid.RecordIndex());
+        return {};
+    };
+    // An activity's worksheet fills the page, so that each begins a page of its own.
+    auto detail = rptActivityWorksheets.AddBand(TppBandKind::Detail,
+                                                QStringLiteral("grpActivityHistoryID"), 250);
+    memoWorksheet = PlaceComponent<TppMemo>(*detail, QStringLiteral("memoWorksheet"), 0, 0,
+                                            rptActivityWorksheets.PrintableWidth(), 250);
+    memoWorksheet->Font = BodyFont(BodyFontSize());
+    detail->BeforeGenerate = [this](TppBand&) { plMtActHistGridTraversal(); };
+}
+
+TppReport* TdmCropRptActivitiesTodoList::GetReport()
+{
+    AttachStandardFooter(rptActivityWorksheets);
+    lblMORVANE_Standard->Caption = QStringLiteral("Produced By Quorvel Cropping");
+    return &rptActivityWorksheets;
+}
+
+void TdmCropRptActivitiesTodoList::InitReport()
+{
+    plMtActHistGrid.RecordCount = int(fActivityHistoryIDs.size());
+    TdmCropRptBase::InitReport();
+    SetPreviewFormStateKeyName(GetCroppingFormStatesRegistryKey());
+}
+
+void TdmCropRptActivitiesTodoList::plMtActHistGridTraversal()
+{
+    memoWorksheet->Lines = WorksheetLines(fActivityHistoryIDs.value(plMtActHistGrid.RecordIndex()));
+}
+
+TdmCropRptActivitiesTodoList::TRows TdmCropRptActivitiesTodoList::Rows(const QString& aSql,
+                                                                       int32_t aID) const
+{
+    QSqlQuery q = fDb.Execute(aSql, {aID});
+    TRows rows;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList TdmCropRptActivitiesTodoList::WorksheetLines(int32_t aID)
+{
+    const TFormatSettings format = lfcQuorvelReportBase->FormatSettingsReport();
+    const TRows activity = Rows(
+        QStringLiteral("SELECT \"ActivityTypeID\", \"Activity\", \"ActivityDate\", \"DueDate\", "
+                       "\"ActivityArea\", \"Notes\" FROM \"AH\" WHERE \"ActivityHistoryID\" = ?"),
+        aID);
+    const QVariantMap ah = activity.value(0);
+    fActivityTypeID = ah.value(QStringLiteral("ActivityTypeID")).toInt();
+    const auto date = [&](const char* aField) {
+        const QDateTime value = ah.value(QLatin1String(aField)).toDateTime();
+        return value.isValid()
+                   ? MvFormatSettings::FormatDateTime(format.ShortDateFormat, value, format)
+                   : QString();
+    };
+    QStringList lines{
+        QStringLiteral("Paddock Activity Worksheet"),
+        Columns({QStringLiteral("Date ") + date("ActivityDate"),
+                 QStringLiteral("Job No: %1").arg(aID), QStringLiteral("Due ") + date("DueDate")}),
+        QString()};
+
+    // Machinery: the machines named, the readings left to fill in.
+    lines << QStringLiteral("Activity ") + Text(ah, "Activity")
+          << Columns({QStringLiteral("Machine"), QStringLiteral("Start"), QStringLiteral("Finish"),
+                      QStringLiteral("Hours"), QStringLiteral("Fuel (L)")});
+    const TRows machines = Rows(
+        QStringLiteral("SELECT m.\"MachineName\" FROM \"MachCostH\" h LEFT JOIN \"Machinery\" m "
+                       "ON m.\"MachineID\" = h.\"MachineID\" WHERE h.\"ActivityHistoryID\" = ?"),
+        aID);
+    for (const QVariantMap& machine : machines)
+        lines << Text(machine, "MachineName");
+    if (machines.isEmpty() || Text(machines.first(), "MachineName").isEmpty())
+        lines << QStringLiteral("______________________")
+              << QStringLiteral("______________________");
+    lines << QString();
+
+    // Paddocks: property, parent paddock and paddock.
+    QStringList paddockCaptions{QStringLiteral("Paddock"), QStringLiteral("Area"),
+                                QStringLiteral("Actual Area")};
+    if (Harvesting())
+        paddockCaptions << QStringLiteral("Yield");
+    lines << Columns(paddockCaptions);
+    for (const QVariantMap& paddock :
+         Rows(QStringLiteral("SELECT r.\"Abbreviation\", pp.\"PaddockName\" AS \"ParentName\", "
+                             "p.\"PaddockName\", h.\"ActivityArea\" FROM \"PAH\" h LEFT JOIN "
+                             "\"Paddock\" p ON p.\"PaddockID\" = h.\"PaddockID\" LEFT JOIN "
+                             "\"Paddock\" pp ON pp.\"PaddockID\" = p.\"ParentPaddockID\" LEFT JOIN "
+                             "\"Property\" r ON r.\"PropertyID\" = h.\"PropertyID\" WHERE "
+                             "h.\"ActivityHistoryID\" = ? ORDER BY h.\"PadActHistID\""),
+              aID)) {
+        QString name = Text(paddock, "Abbreviation");
+        if (!Text(paddock, "ParentName").isEmpty())
+            name += QStringLiteral(" - ") + Text(paddock, "ParentName");
+        name += QStringLiteral(" - ") + Text(paddock, "PaddockName");
+        lines << Columns({name, MvFormatSettings::FormatFloat(
+                                    AreaFormat, Num(paddock, "ActivityArea"), format)});
+    }
+    lines << QString();
+
+    // Spray details and products.
+    const TRows sprays = Rows(
+        QStringLiteral("SELECT s.*, u.\"Abbrev\" AS \"RateUnitStr\" FROM \"ActSpray\" s LEFT JOIN "
+                       "\"MeasUnit\" u ON u.\"Measurement Units ID\" = s.\"TotalWaterUnitID\" "
+                       "WHERE s.\"ActivityHistoryID\" = ?"),
+        aID);
+    const QVariantMap spray = sprays.value(0);
+    const QString tanksText = spray.value(QStringLiteral("NumberOfTanks")).isNull()
+                                  ? QString()
+                                  : spray.value(QStringLiteral("NumberOfTanks")).toString();
+    if (!sprays.isEmpty()) {
+        const auto whole = [&](const char* aField) {
+            return RoundToWholeText(GetTextFloat(Text(spray, aField), format), format);
+        };
+        lines << QStringLiteral("Spray Details")
+              << Columns({QString(), QStringLiteral("Water Rate"), QStringLiteral("Band"),
+                          QStringLiteral("Total"), QStringLiteral("Tank Vol"),
+                          QStringLiteral("Tanks"), QStringLiteral("Speed"),
+                          QStringLiteral("Pressure"), QStringLiteral("Nozzle")})
+              << Columns({QStringLiteral("Actual"), Text(spray, "WaterRate"), whole("Band"),
+                          whole("TotalWater"), whole("TankVolume"), NumberOfTanksText(tanksText),
+                          Text(spray, "GroundSpeed"), Text(spray, "Pressure"),
+                          Text(spray, "Nozzle")})
+              << QString();
+    }
+    const TRows products =
+        Rows(QStringLiteral("SELECT h.*, p.\"ProductName\" AS \"ProductNameLU\", u.\"Abbrev\" AS "
+                            "\"RateUnitStr\" FROM \"ProdH\" h LEFT JOIN \"Product\" p ON "
+                            "p.\"ProductID\" = h.\"ProductID\" LEFT JOIN \"MeasUnit\" u ON "
+                            "u.\"Measurement Units ID\" = h.\"RateUnitID\" WHERE "
+                            "h.\"ActivityHistoryID\" = ? ORDER BY h.\"ProductHistoryID\""),
+             aID);
+    if (!products.isEmpty()) {
+        lines << Columns({QStringLiteral("Product"), QStringLiteral("/ ha"),
+                          QStringLiteral("/ 100l"), QStringLiteral("Total"),
+                          QStringLiteral("/ Tank")});
+        for (const QVariantMap& product : products)
+            lines << Columns(
+                {Text(product, "ProductNameLU"), Text(product, "RateStr"),
+                 GetTextFloat(Text(product, "WaterPercent"), format),
+                 GetTextFloat(Text(product, "TotalQuantity"), format),
+                 TankLoadText(Num(spray, "TankVolumeFloat"), Num(spray, "WaterRateFloat"),
+                              Num(product, "Rate"), Text(product, "RateStr"), format)});
+        lines << QString();
+    }
+
+    // The mix of every tank, or of the one tank.
+    std::vector<TTankMixProduct> sprayProducts;
+    for (const QVariantMap& product : products)
+        if (product.value(QStringLiteral("Spray")).toBool())
+            sprayProducts.push_back({Text(product, "ProductNameLU"),
+                                     Num(product, "TotalQuantityFloat"),
+                                     Text(product, "RateUnitStr")});
+    const std::vector<TTankMixRow> mixes = BuildTankMixes(
+        {Num(spray, "TotalWaterFloat"), Num(spray, "TankVolumeFloat"), Text(spray, "RateUnitStr")},
+        Num(ah, "ActivityArea"), sprayProducts, format);
+    const QStringList mixCaptions{QStringLiteral("Expiry"), QStringLiteral("Location"),
+                                  QStringLiteral("Qty"), QStringLiteral("Add"),
+                                  QStringLiteral("Batch")};
+    if (fIncludeTankMixes) {
+        int32_t tank = 0;
+        for (const TTankMixRow& mix : mixes) {
+            if (mix.TankMixID != tank) {
+                tank = mix.TankMixID;
+                lines << Columns({QStringLiteral("Tank Mix %1").arg(tank), mix.ActivityArea})
+                      << Columns(mixCaptions);
+            }
+            lines << Columns({mix.ProductName, mix.TotalQuantity});
+        }
+        if (!mixes.empty())
+            lines << QString();
+    }
+    const QString firstProduct =
+        products.isEmpty() ? QString() : Text(products.first(), "ProductNameLU");
+    if (!tanksText.isEmpty() && !firstProduct.isEmpty() && (mixes.empty() || !fIncludeTankMixes)) {
+        lines << Columns({fIncludeTankMixes ? QStringLiteral("Tank Mix")
+                                            : QStringLiteral("Product Applied"),
+                          QStringLiteral("(") +
+                              MvFormatSettings::FormatFloat(TankAreaFormat, Num(ah, "ActivityArea"),
+                                                            format) +
+                              QStringLiteral(" ha)")})
+              << Columns(mixCaptions)
+              << Columns(
+                     {QStringLiteral("Water"), GetTextFloat(Text(spray, "TotalWater"), format)});
+        for (const QVariantMap& product : products)
+            lines << Columns({Text(product, "ProductNameLU"),
+                              GetTextFloat(Text(product, "TotalQuantity"), format)});
+        lines << QString();
+    }
+
+    if (SprayLikeActivity())
+        lines << QStringLiteral("Weather")
+              << Columns({QStringLiteral("Time"), QStringLiteral("Temp"),
+                          QStringLiteral("Wind Direction"), QStringLiteral("Wind Speed"),
+                          QStringLiteral("%RH")})
+              << QString();
+    if (Irrigation())
+        lines << QStringLiteral("Water")
+              << Columns({QStringLiteral("Pump"), QStringLiteral("Meter"), QStringLiteral("Start"),
+                          QStringLiteral("Finish"), QStringLiteral("Qty"),
+                          QStringLiteral("Source")})
+              << QString();
+    if (Harvesting())
+        lines << QStringLiteral("Deliveries")
+              << Columns({QStringLiteral("Del #"), QStringLiteral("Qty"), QStringLiteral("$/Unit"),
+                          QStringLiteral("Delivered To"), QStringLiteral("Grade"),
+                          QStringLiteral("Produce Quality"), QStringLiteral("Ref #")})
+              << QString();
+    const QString notes = Text(ah, "Notes");
+    if (!notes.isEmpty())
+        lines << QStringLiteral("Notes") << notes.split(u'\n') << QString();
+    lines << SignOff;
+    return lines;
+}

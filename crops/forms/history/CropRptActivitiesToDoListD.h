@@ -1,0 +1,62 @@
+#pragma once
+
+// The paddock activity worksheets of the activities ticked in the to-do list: a page for each,
+// with the activity's machinery, paddocks, spray details, products with their load per tank,
+// the mix of every tank, the weather and delivery boxes its type asks for, its notes and a line
+// to sign, laid out for filling in by hand in the paddock.
+
+#include "crops/forms/history/CropRptBaseD.h"
+#include "crops/model/CropTypesX.h"
+
+#include <QList>
+#include <QVariantMap>
+
+class TDbDatabase;
+
+class TdmCropRptActivitiesTodoList : public TdmCropRptBase
+{
+    Q_OBJECT
+public:
+    explicit TdmCropRptActivitiesTodoList(TDbDatabase& aDatabase, QObject* AOwner = nullptr,
+                                          TServices aServices = {});
+
+    TCropToDoListPrintButton ReportKind() const { return fReportKind; }
+    void SetReportKind(TCropToDoListPrintButton aValue) { fReportKind = aValue; }
+    // The activities to print, in order.
+    void SetActivityHistoryIDs(const QList<int32_t>& aIDs) { fActivityHistoryIDs = aIDs; }
+    // Every tank's mix is printed (the to-do list's print settings).
+    bool IncludeTankMixes() const { return fIncludeTankMixes; }
+    void SetIncludeTankMixes(bool aValue) { fIncludeTankMixes = aValue; }
+
+    bool Harvesting() const { return fActivityTypeID == CropActivityType::Harvesting; }
+    bool Irrigation() const { return fActivityTypeID == CropActivityType::Irrigation; }
+    // Cultivating, spraying, planting, fertilising or other.
+    bool SprayLikeActivity() const;
+
+    TppReport* GetReport() override;
+
+    TppReport rptActivityWorksheets;
+    TppJITPipeline plMtActHistGrid{QStringLiteral("plMtActHistGrid")};
+
+protected:
+    QString GetReportName() const override { return QStringLiteral("ActivityWorksheet"); }
+    void InitReport() override;
+    void BeforeLoadData() override {}
+    void LoadData() override {}
+    void AfterLoadData() override {}
+
+private:
+    using TRows = QList<QVariantMap>;
+    void BuildLayout();
+    void plMtActHistGridTraversal();
+    TRows Rows(const QString& aSql, int32_t aActivityHistoryID) const;
+    // The worksheet's sections for the activity, top to bottom.
+    QStringList WorksheetLines(int32_t aActivityHistoryID);
+
+    TDbDatabase& fDb;
+    TCropToDoListPrintButton fReportKind = ctpWorksheets;
+    QList<int32_t> fActivityHistoryIDs;
+    bool fIncludeTankMixes = false;
+    int32_t fActivityTypeID = 0;
+    TppMemo* memoWorksheet = nullptr;
+};
