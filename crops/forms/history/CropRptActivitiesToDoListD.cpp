@@ -54,18 +54,16 @@ void TdmCropRptActivitiesTodoList::BuildLayout()
 {
     rptActivityWorksheets.Name = QStringLiteral("rptActivityWorksheets");
     rptActivityWorksheets.DataPipeline = &plMtActHistGrid;
-    plMtActHistGrid.OnGetFieldValue = [this](const QString& aField) -> QVariant {
-        if (aField.compare(QLatin1String("ActivityHistoryID"), Qt::CaseInsensitive) == 0)
-            return fActivityHistoryIDs.value(plMtActHistGrid.RecordIndex());
-        return {};
-    };
-    // An activity's worksheet fills the page, so that each begins a page of its own.
+    plMtActHistGrid.OnGetFieldValue = [](const QString&) -> QVariant { return {}; };
+    // A record a page: each fills the page, so that the next begins a page of its own.
     auto detail = rptActivityWorksheets.AddBand(TppBandKind::Detail,
                                                 QStringLiteral("grpActivityHistoryID"), 250);
     memoWorksheet = PlaceComponent<TppMemo>(*detail, QStringLiteral("memoWorksheet"), 0, 0,
                                             rptActivityWorksheets.PrintableWidth(), 250);
     memoWorksheet->Font = BodyFont(BodyFontSize());
-    detail->BeforeGenerate = [this](TppBand&) { plMtActHistGridTraversal(); };
+    detail->BeforeGenerate = [this](TppBand&) {
+        memoWorksheet->Lines = fPages.value(plMtActHistGrid.RecordIndex());
+    };
 }
 
 TppReport* TdmCropRptActivitiesTodoList::GetReport()
@@ -77,14 +75,16 @@ TppReport* TdmCropRptActivitiesTodoList::GetReport()
 
 void TdmCropRptActivitiesTodoList::InitReport()
 {
-    plMtActHistGrid.RecordCount = int(fActivityHistoryIDs.size());
     TdmCropRptBase::InitReport();
     SetPreviewFormStateKeyName(GetCroppingFormStatesRegistryKey());
 }
 
-void TdmCropRptActivitiesTodoList::plMtActHistGridTraversal()
+void TdmCropRptActivitiesTodoList::LoadData()
 {
-    memoWorksheet->Lines = WorksheetLines(fActivityHistoryIDs.value(plMtActHistGrid.RecordIndex()));
+    fPages.clear();
+    for (const int32_t id : fActivityHistoryIDs)
+        fPages << WorksheetPages(id);
+    plMtActHistGrid.RecordCount = int(fPages.size());
 }
 
 TdmCropRptActivitiesTodoList::TRows TdmCropRptActivitiesTodoList::Rows(const QString& aSql,
@@ -102,7 +102,7 @@ TdmCropRptActivitiesTodoList::TRows TdmCropRptActivitiesTodoList::Rows(const QSt
     return rows;
 }
 
-QStringList TdmCropRptActivitiesTodoList::WorksheetLines(int32_t aID)
+QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
 {
     const TFormatSettings format = lfcQuorvelReportBase->FormatSettingsReport();
     const TRows activity = Rows(
@@ -263,15 +263,20 @@ QStringList TdmCropRptActivitiesTodoList::WorksheetLines(int32_t aID)
                           QStringLiteral("Finish"), QStringLiteral("Qty"),
                           QStringLiteral("Source")})
               << QString();
-    if (Harvesting())
+    QList<QStringList> pages;
+    if (Harvesting()) {
+        pages << lines;
+        lines.clear();
         lines << QStringLiteral("Deliveries")
               << Columns({QStringLiteral("Del #"), QStringLiteral("Qty"), QStringLiteral("$/Unit"),
                           QStringLiteral("Delivered To"), QStringLiteral("Grade"),
                           QStringLiteral("Produce Quality"), QStringLiteral("Ref #")})
               << QString();
+    }
     const QString notes = Text(ah, "Notes");
     if (!notes.isEmpty())
         lines << QStringLiteral("Notes") << notes.split(u'\n') << QString();
     lines << SignOff;
-    return lines;
+    pages << lines;
+    return pages;
 }

@@ -42,21 +42,23 @@ protected:
     QString GetReportName() const override { return QStringLiteral("ActivityWorksheet"); }
     void InitReport() override;
     void BeforeLoadData() override {}
-    void LoadData() override {}
+    // The pages of every activity, each built as the list reaches the activity.
+    void LoadData() override;
     void AfterLoadData() override {}
 
 private:
     using TRows = QList<QVariantMap>;
     void BuildLayout();
-    void plMtActHistGridTraversal();
     TRows Rows(const QString& aSql, int32_t aActivityHistoryID) const;
-    // The worksheet's sections for the activity, top to bottom.
-    QStringList WorksheetLines(int32_t aActivityHistoryID);
+    // The worksheet's sections for the activity, top to bottom, a list of lines a page: a
+    // harvest's deliveries begin a page of their own.
+    QList<QStringList> WorksheetPages(int32_t aActivityHistoryID);
 
     TDbDatabase& fDb;
     TCropToDoListPrintButton fReportKind = ctpWorksheets;
     QList<int32_t> fActivityHistoryIDs;
     bool fIncludeTankMixes = false;
     int32_t fActivityTypeID = 0;
+    QList<QStringList> fPages;
     TppMemo* memoWorksheet = nullptr;
 };

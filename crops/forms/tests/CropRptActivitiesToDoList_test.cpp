@@ -109,7 +109,7 @@ protected:
 TEST_P(CropToDoWorksheets, ASprayingGetsItsSprayProductsAndTankMixes)
 {
     const QList<QStringList> pages = Printed({12, 13}, true);
-    ASSERT_EQ(pages.size(), 2) << "a page for each activity";
+    ASSERT_EQ(pages.size(), 3) << "a page for the spraying, two for the harvest";
     const QStringList& spray = pages[0];
     const QString text = spray.join('\n');
     for (const char* line :
@@ -126,11 +126,16 @@ TEST_P(CropToDoWorksheets, ASprayingGetsItsSprayProductsAndTankMixes)
     EXPECT_FALSE(text.contains("Product Applied")) << "every tank's mix is printed";
 
     const QString harvest = pages[1].join('\n');
-    for (const char* line :
-         {"Job No: 13", "Paddock Area Actual Area Yield", "HF - North 10.00", "Deliveries"})
+    for (const char* line : {"Job No: 13", "Paddock Area Actual Area Yield", "HF - North 10.00"})
         EXPECT_TRUE(harvest.contains(QLatin1String(line))) << line << "\n" << harvest.toStdString();
-    for (const char* absent : {"Weather", "Tank Mix", "Spray Details"})
+    for (const char* absent : {"Weather", "Tank Mix", "Spray Details", "Deliveries"})
         EXPECT_FALSE(harvest.contains(QLatin1String(absent))) << absent;
+    const QString deliveries = pages[2].join('\n');
+    EXPECT_TRUE(deliveries.startsWith(
+        "Deliveries\nDel # Qty $/Unit Delivered To Grade Produce Quality Ref #"))
+        << "on a page of their own\n"
+        << deliveries.toStdString();
+    EXPECT_TRUE(deliveries.contains("Name____")) << "the sign-off line";
 }
 
 TEST_P(CropToDoWorksheets, WithoutTankMixesTheProductsAppliedShowTheWholeWater)
