@@ -1,12 +1,16 @@
 #include "crops/forms/history/CropRptActivitiesToDoListD.h"
 
+#include "core/base/MvExcept.h"
 #include "core/options/MvFormatSettings.h"
 #include "core/options/QvProductNames.h"
 #include "crops/forms/history/CropRptTankMixP.h"
 #include "platform/db/DbDatabase.h"
 
 #include <QSqlQuery>
+
 #include <QSqlRecord>
+#include <algorithm>
+#include <iterator>
 
 using namespace CropRptTankMix;
 
@@ -32,6 +36,63 @@ QString Columns(const QStringList& aColumns)
     return aColumns.join(QStringLiteral("    "));
 }
 
+const QString FillIn = QStringLiteral("______________________");
+const QString DateToFillIn = QStringLiteral("Date ____/____/________");
+
+QString MachineryCaptions()
+{
+    return Columns({QStringLiteral("Machine"), QStringLiteral("Start"), QStringLiteral("Finish"),
+                    QStringLiteral("Hours"), QStringLiteral("Fuel (L)")});
+}
+
+QString PaddockCaptions(bool aHarvesting)
+{
+    QStringList captions{QStringLiteral("Paddock"), QStringLiteral("Area"),
+                         QStringLiteral("Actual Area")};
+    if (aHarvesting)
+        captions << QStringLiteral("Yield");
+    return Columns(captions);
+}
+
+QString SprayCaptions()
+{
+    return Columns({QString(), QStringLiteral("Water Rate"), QStringLiteral("Band"),
+                    QStringLiteral("Total"), QStringLiteral("Tank Vol"), QStringLiteral("Tanks"),
+                    QStringLiteral("Speed"), QStringLiteral("Pressure"), QStringLiteral("Nozzle")});
+}
+
+QString MixCaptions()
+{
+    return Columns({QStringLiteral("Expiry"), QStringLiteral("Location"), QStringLiteral("Qty"),
+                    QStringLiteral("Add"), QStringLiteral("Batch")});
+}
+
+QStringList WeatherLines()
+{
+    return {
+        QStringLiteral("Weather"),
+        Columns({QStringLiteral("Time"), QStringLiteral("Temp"), QStringLiteral("Wind Direction"),
+                 QStringLiteral("Wind Speed"), QStringLiteral("%RH")}),
+        QString()};
+}
+
+QStringList WaterLines()
+{
+    return {QStringLiteral("Water"),
+            Columns({QStringLiteral("Pump"), QStringLiteral("Meter"), QStringLiteral("Start"),
+                     QStringLiteral("Finish"), QStringLiteral("Qty"), QStringLiteral("Source")}),
+            QString()};
+}
+
+QStringList DeliveryLines()
+{
+    return {QStringLiteral("Deliveries"),
+            Columns({QStringLiteral("Del #"), QStringLiteral("Qty"), QStringLiteral("$/Unit"),
+                     QStringLiteral("Delivered To"), QStringLiteral("Grade"),
+                     QStringLiteral("Produce Quality"), QStringLiteral("Ref #")}),
+            QString()};
+}
+
 } // namespace
 
 TdmCropRptActivitiesTodoList::TdmCropRptActivitiesTodoList(TDbDatabase& aDatabase, QObject* AOwner,
@@ -53,24 +114,56 @@ bool TdmCropRptActivitiesTodoList::SprayLikeActivity() const
 void TdmCropRptActivitiesTodoList::BuildLayout()
 {
     rptActivityWorksheets.Name = QStringLiteral("rptActivityWorksheets");
-    rptActivityWorksheets.DataPipeline = &plMtActHistGrid;
-    plMtActHistGrid.OnGetFieldValue = [](const QString&) -> QVariant { return {}; };
+    rptBlankActivityWorksheets.Name = QStringLiteral("rptBlankActivityWorksheets");
+    AddPageBand(rptActivityWorksheets, plMtActHistGrid);
+    AddPageBand(rptBlankActivityWorksheets, plBlankPages);
+}
+
+void TdmCropRptActivitiesTodoList::AddPageBand(TppReport& aReport, TppJITPipeline& aPipeline)
+{
+    aReport.DataPipeline = &aPipeline;
+    aPipeline.OnGetFieldValue = [](const QString&) -> QVariant { return {}; };
     // A record a page: each fills the page, so that the next begins a page of its own.
-    auto detail = rptActivityWorksheets.AddBand(TppBandKind::Detail,
-                                                QStringLiteral("grpActivityHistoryID"), 250);
-    memoWorksheet = PlaceComponent<TppMemo>(*detail, QStringLiteral("memoWorksheet"), 0, 0,
-                                            rptActivityWorksheets.PrintableWidth(), 250);
-    memoWorksheet->Font = BodyFont(BodyFontSize());
-    detail->BeforeGenerate = [this](TppBand&) {
-        memoWorksheet->Lines = fPages.value(plMtActHistGrid.RecordIndex());
+    auto detail = aReport.AddBand(TppBandKind::Detail, QStringLiteral("grpWorksheet"), 250);
+    auto* memo = PlaceComponent<TppMemo>(*detail, QStringLiteral("memoWorksheet"), 0, 0,
+                                         aReport.PrintableWidth(), 250);
+    memo->Font = BodyFont(BodyFontSize());
+    detail->BeforeGenerate = [this, memo, &aPipeline](TppBand&) {
+        memo->Lines = fPages.value(aPipeline.RecordIndex());
     };
+}
+
+void TdmCropRptActivitiesTodoList::SetReportActivityProperties(TCropToDoListPrintButton aKind,
+                                                               int32_t aActivityTypeID,
+                                                               int32_t aActivityID)
+{
+    fBlankActivityID = 0;
+    if (aKind != ctpBlankWorkSheets)
+        return;
+    namespace type = CropActivityType;
+    const int32_t types[] = {
+        type::Harvesting, type::Planting, type::Spraying,   type::Cultivating,    type::Fertilising,
+        type::Irrigation, type::Tests,    type::Monitoring, type::Recommendation, type::Other};
+    fActivityTypeID =
+        std::find(std::begin(types), std::end(types), aActivityTypeID) != std::end(types)
+            ? aActivityTypeID
+            : 0;
+    if (Tests() || Monitoring())
+        fBlankActivityID = aActivityID;
 }
 
 TppReport* TdmCropRptActivitiesTodoList::GetReport()
 {
-    AttachStandardFooter(rptActivityWorksheets);
+    TppReport* report = nullptr;
+    if (fReportKind == ctpWorksheets)
+        report = &rptActivityWorksheets;
+    else if (fReportKind == ctpBlankWorkSheets)
+        report = &rptBlankActivityWorksheets;
+    else
+        throw EMvException(QStringLiteral("The machinery worksheets are not available."));
+    AttachStandardFooter(*report);
     lblMORVANE_Standard->Caption = QStringLiteral("Produced By Quorvel Cropping");
-    return &rptActivityWorksheets;
+    return report;
 }
 
 void TdmCropRptActivitiesTodoList::InitReport()
@@ -82,6 +175,11 @@ void TdmCropRptActivitiesTodoList::InitReport()
 void TdmCropRptActivitiesTodoList::LoadData()
 {
     fPages.clear();
+    if (fReportKind == ctpBlankWorkSheets) {
+        fPages = BlankWorksheetPages();
+        plBlankPages.RecordCount = int(fPages.size());
+        return;
+    }
     for (const int32_t id : fActivityHistoryIDs)
         fPages << WorksheetPages(id);
     plMtActHistGrid.RecordCount = int(fPages.size());
@@ -124,9 +222,7 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
         QString()};
 
     // Machinery: the machines named, the readings left to fill in.
-    lines << QStringLiteral("Activity ") + Text(ah, "Activity")
-          << Columns({QStringLiteral("Machine"), QStringLiteral("Start"), QStringLiteral("Finish"),
-                      QStringLiteral("Hours"), QStringLiteral("Fuel (L)")});
+    lines << QStringLiteral("Activity ") + Text(ah, "Activity") << MachineryCaptions();
     const TRows machines = Rows(
         QStringLiteral("SELECT m.\"MachineName\" FROM \"MachCostH\" h LEFT JOIN \"Machinery\" m "
                        "ON m.\"MachineID\" = h.\"MachineID\" WHERE h.\"ActivityHistoryID\" = ?"),
@@ -139,11 +235,7 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
     lines << QString();
 
     // Paddocks: property, parent paddock and paddock.
-    QStringList paddockCaptions{QStringLiteral("Paddock"), QStringLiteral("Area"),
-                                QStringLiteral("Actual Area")};
-    if (Harvesting())
-        paddockCaptions << QStringLiteral("Yield");
-    lines << Columns(paddockCaptions);
+    lines << PaddockCaptions(Harvesting());
     for (const QVariantMap& paddock :
          Rows(QStringLiteral("SELECT r.\"Abbreviation\", pp.\"PaddockName\" AS \"ParentName\", "
                              "p.\"PaddockName\", h.\"ActivityArea\" FROM \"PAH\" h LEFT JOIN "
@@ -175,11 +267,7 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
         const auto whole = [&](const char* aField) {
             return RoundToWholeText(GetTextFloat(Text(spray, aField), format), format);
         };
-        lines << QStringLiteral("Spray Details")
-              << Columns({QString(), QStringLiteral("Water Rate"), QStringLiteral("Band"),
-                          QStringLiteral("Total"), QStringLiteral("Tank Vol"),
-                          QStringLiteral("Tanks"), QStringLiteral("Speed"),
-                          QStringLiteral("Pressure"), QStringLiteral("Nozzle")})
+        lines << QStringLiteral("Spray Details") << SprayCaptions()
               << Columns({QStringLiteral("Actual"), Text(spray, "WaterRate"), whole("Band"),
                           whole("TotalWater"), whole("TankVolume"), NumberOfTanksText(tanksText),
                           Text(spray, "GroundSpeed"), Text(spray, "Pressure"),
@@ -217,16 +305,13 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
     const std::vector<TTankMixRow> mixes = BuildTankMixes(
         {Num(spray, "TotalWaterFloat"), Num(spray, "TankVolumeFloat"), Text(spray, "RateUnitStr")},
         Num(ah, "ActivityArea"), sprayProducts, format);
-    const QStringList mixCaptions{QStringLiteral("Expiry"), QStringLiteral("Location"),
-                                  QStringLiteral("Qty"), QStringLiteral("Add"),
-                                  QStringLiteral("Batch")};
     if (fIncludeTankMixes) {
         int32_t tank = 0;
         for (const TTankMixRow& mix : mixes) {
             if (mix.TankMixID != tank) {
                 tank = mix.TankMixID;
                 lines << Columns({QStringLiteral("Tank Mix %1").arg(tank), mix.ActivityArea})
-                      << Columns(mixCaptions);
+                      << MixCaptions();
             }
             lines << Columns({mix.ProductName, mix.TotalQuantity});
         }
@@ -242,7 +327,7 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
                               MvFormatSettings::FormatFloat(TankAreaFormat, Num(ah, "ActivityArea"),
                                                             format) +
                               QStringLiteral(" ha)")})
-              << Columns(mixCaptions)
+              << MixCaptions()
               << Columns(
                      {QStringLiteral("Water"), GetTextFloat(Text(spray, "TotalWater"), format)});
         for (const QVariantMap& product : products)
@@ -252,26 +337,13 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
     }
 
     if (SprayLikeActivity())
-        lines << QStringLiteral("Weather")
-              << Columns({QStringLiteral("Time"), QStringLiteral("Temp"),
-                          QStringLiteral("Wind Direction"), QStringLiteral("Wind Speed"),
-                          QStringLiteral("%RH")})
-              << QString();
+        lines << WeatherLines();
     if (Irrigation())
-        lines << QStringLiteral("Water")
-              << Columns({QStringLiteral("Pump"), QStringLiteral("Meter"), QStringLiteral("Start"),
-                          QStringLiteral("Finish"), QStringLiteral("Qty"),
-                          QStringLiteral("Source")})
-              << QString();
+        lines << WaterLines();
     QList<QStringList> pages;
     if (Harvesting()) {
         pages << lines;
-        lines.clear();
-        lines << QStringLiteral("Deliveries")
-              << Columns({QStringLiteral("Del #"), QStringLiteral("Qty"), QStringLiteral("$/Unit"),
-                          QStringLiteral("Delivered To"), QStringLiteral("Grade"),
-                          QStringLiteral("Produce Quality"), QStringLiteral("Ref #")})
-              << QString();
+        lines = DeliveryLines();
     }
     const QString notes = Text(ah, "Notes");
     if (!notes.isEmpty())
@@ -279,4 +351,64 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
     lines << SignOff;
     pages << lines;
     return pages;
+}
+
+QList<QStringList> TdmCropRptActivitiesTodoList::BlankWorksheetPages()
+{
+    QStringList lines{QStringLiteral("Paddock Activity Worksheet"), DateToFillIn,
+                      RptParam_Criteria(), QString(), MachineryCaptions()};
+    for (int i = 0; i < 3; ++i)
+        lines << FillIn;
+    lines << QString() << PaddockCaptions(Harvesting());
+    for (int i = 0; i < 10; ++i)
+        lines << FillIn;
+    lines << QString();
+    if (SprayLikeActivity() || Recommendation()) {
+        lines << QStringLiteral("Spray Details") << SprayCaptions() << FillIn
+              << Columns({QStringLiteral("Product"), QStringLiteral("/ ha"),
+                          QStringLiteral("/ 100l"), QStringLiteral("Total")});
+        for (int i = 0; i < 4; ++i)
+            lines << FillIn;
+        lines << QString();
+    }
+    if (SprayLikeActivity()) {
+        lines << WeatherLines();
+        for (int tank = 0; tank < 3; ++tank)
+            lines << Columns(
+                         {QStringLiteral("Tank Mix"), DateToFillIn, QStringLiteral("Paddock/s")})
+                  << MixCaptions() << QStringLiteral("Water") << FillIn << FillIn << QString();
+    }
+    if (Irrigation())
+        lines << WaterLines();
+    if (Tests())
+        lines << ElementLines(QStringLiteral("ActTestList"), QStringLiteral("ShortName"));
+    if (Monitoring())
+        lines << ElementLines(QStringLiteral("ActMon"), QStringLiteral("Shortname"));
+    QList<QStringList> pages;
+    if (Harvesting()) {
+        pages << lines;
+        lines = DeliveryLines();
+    }
+    lines << QStringLiteral("Notes") << FillIn << FillIn << QString() << SignOff;
+    pages << lines;
+    return pages;
+}
+
+QStringList TdmCropRptActivitiesTodoList::ElementLines(const QString& aTable,
+                                                       const QString& aShortName)
+{
+    QStringList lines{
+        Columns({Tests() ? QStringLiteral("Test") : QStringLiteral("Monitoring"),
+                 QStringLiteral("Test Element"), QStringLiteral("Units"), QStringLiteral("Min"),
+                 QStringLiteral("Max"), QStringLiteral("Comment"), QStringLiteral("Result")})};
+    // The table and field names are this unit's own, never data.
+    for (const QVariantMap& element :
+         Rows(QStringLiteral("SELECT \"Name\", \"%2\" AS \"ShortName\", \"MeasureUnit\" FROM "
+                             "\"%1\" WHERE \"ActivityID\" = ?")
+                  .arg(aTable, aShortName),
+              fBlankActivityID))
+        lines << Columns(
+            {Text(element, "Name"), Text(element, "ShortName"), Text(element, "MeasureUnit")});
+    lines << QString();
+    return lines;
 }

@@ -3,7 +3,9 @@
 // The paddock activity worksheets of the activities ticked in the to-do list: a page for each,
 // with the activity's machinery, paddocks, spray details, products with their load per tank,
 // the mix of every tank, the weather and delivery boxes its type asks for, its notes and a line
-// to sign, laid out for filling in by hand in the paddock.
+// to sign, laid out for filling in by hand in the paddock; or a blank worksheet for one activity
+// type, its boxes empty (a test or monitoring worksheet listing the chosen activity's
+// elements). The machinery worksheets are not built: no form of the crop records feeds them.
 
 #include "crops/forms/history/CropRptBaseD.h"
 #include "crops/model/CropTypesX.h"
@@ -28,6 +30,15 @@ public:
     bool IncludeTankMixes() const { return fIncludeTankMixes; }
     void SetIncludeTankMixes(bool aValue) { fIncludeTankMixes = aValue; }
 
+    // For a blank worksheet: the activity type it is for and, for tests or monitoring, the set-up
+    // activity whose elements it lists. Any other kind keeps the types of the activities printed.
+    void SetReportActivityProperties(TCropToDoListPrintButton aKind, int32_t aActivityTypeID,
+                                     int32_t aActivityID);
+
+    // The activity type of the worksheet being printed.
+    bool Tests() const { return fActivityTypeID == CropActivityType::Tests; }
+    bool Monitoring() const { return fActivityTypeID == CropActivityType::Monitoring; }
+    bool Recommendation() const { return fActivityTypeID == CropActivityType::Recommendation; }
     bool Harvesting() const { return fActivityTypeID == CropActivityType::Harvesting; }
     bool Irrigation() const { return fActivityTypeID == CropActivityType::Irrigation; }
     // Cultivating, spraying, planting, fertilising or other.
@@ -36,7 +47,9 @@ public:
     TppReport* GetReport() override;
 
     TppReport rptActivityWorksheets;
+    TppReport rptBlankActivityWorksheets;
     TppJITPipeline plMtActHistGrid{QStringLiteral("plMtActHistGrid")};
+    TppJITPipeline plBlankPages{QStringLiteral("plBlankPages")};
 
 protected:
     QString GetReportName() const override { return QStringLiteral("ActivityWorksheet"); }
@@ -49,6 +62,11 @@ protected:
 private:
     using TRows = QList<QVariantMap>;
     void BuildLayout();
+    // A page a record of the pipeline, its lines those of the page built.
+    void AddPageBand(TppReport& aReport, TppJITPipeline& aPipeline);
+    QList<QStringList> BlankWorksheetPages();
+    // The test or monitoring elements of the set-up activity of a blank worksheet.
+    QStringList ElementLines(const QString& aTable, const QString& aShortName);
     TRows Rows(const QString& aSql, int32_t aActivityHistoryID) const;
     // The worksheet's sections for the activity, top to bottom, a list of lines a page: a
     // harvest's deliveries begin a page of their own.
@@ -59,6 +77,6 @@ private:
     QList<int32_t> fActivityHistoryIDs;
     bool fIncludeTankMixes = false;
     int32_t fActivityTypeID = 0;
+    int32_t fBlankActivityID = 0;
     QList<QStringList> fPages;
-    TppMemo* memoWorksheet = nullptr;
 };

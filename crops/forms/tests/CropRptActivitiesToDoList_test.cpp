@@ -79,6 +79,21 @@ protected:
         auto report = TdmRBReportBase::CreateModule<TdmCropRptActivitiesTodoList>(*fDb);
         report->SetActivityHistoryIDs(aIDs);
         report->SetIncludeTankMixes(aIncludeTankMixes);
+        return Printed(*report);
+    }
+    // A blank worksheet for the type (and the set-up activity of a test or monitoring).
+    QList<QStringList> PrintedBlank(int32_t aType, const QString& aCriteria,
+                                    int32_t aActivityID = 0)
+    {
+        auto report = TdmRBReportBase::CreateModule<TdmCropRptActivitiesTodoList>(*fDb);
+        report->SetReportKind(ctpBlankWorkSheets);
+        report->SetReportActivityProperties(ctpBlankWorkSheets, aType, aActivityID);
+        report->SetParameter(crpCriteria, aCriteria);
+        return Printed(*report);
+    }
+    QList<QStringList> Printed(TdmCropRptActivitiesTodoList& aReport)
+    {
+        TdmCropRptActivitiesTodoList* report = &aReport;
         const QString file = fFolder.filePath(QStringLiteral("Worksheets.pdf"));
         QString written;
         TppReport::SetModalRunner([&](TMvRBPreviewForm& aForm) {
@@ -146,6 +161,59 @@ TEST_P(CropToDoWorksheets, WithoutTankMixesTheProductsAppliedShowTheWholeWater)
     EXPECT_TRUE(page.contains("Water 1,234.50 L")) << text.toStdString();
     EXPECT_TRUE(page.contains("Glyphosate 20.00 L")) << text.toStdString();
     EXPECT_FALSE(text.contains("Tank Mix 1")) << text.toStdString();
+}
+
+TEST_P(CropToDoWorksheets, ABlankWorksheetHasTheBoxesOfItsType)
+{
+    Insert("ActTestList",
+           {{"ActivityID", 40}, {"Name", "Nitrogen"}, {"ShortName", "N"}, {"MeasureUnit", "ppm"}});
+    struct TCase
+    {
+        const char* Name;
+        int32_t Type;
+        int32_t ActivityID;
+        int Pages;
+        QStringList Shown;
+        QStringList Absent;
+    };
+    const TCase cases[] = {
+        {"spraying",
+         20,
+         0,
+         1,
+         {"Spray Details", "Weather", "Tank Mix Date ____/____/________ Paddock/s"},
+         {"Deliveries", "Yield", "Test Element"}},
+        {"harvesting",
+         10,
+         0,
+         2,
+         {"Paddock Area Actual Area Yield"},
+         {"Spray Details", "Weather", "Tank Mix"}},
+        {"tests of a set-up activity",
+         50,
+         40,
+         1,
+         {"Test Test Element Units Min Max Comment Result", "Nitrogen N ppm"},
+         {"Spray Details", "Weather", "Deliveries"}},
+        {"general: no type's boxes", 3, 0, 1, {}, {"Spray Details", "Weather", "Deliveries"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QList<QStringList> pages = PrintedBlank(c.Type, "Chosen type", c.ActivityID);
+        ASSERT_EQ(pages.size(), c.Pages);
+        const QString text = pages.first().join('\n');
+        for (const char* line : {"Paddock Activity Worksheet", "Date ____/____/________",
+                                 "Chosen type", "Machine Start Finish Hours Fuel (L)"})
+            EXPECT_TRUE(pages.first().contains(QLatin1String(line))) << line;
+        for (const QString& line : c.Shown)
+            EXPECT_TRUE(pages.first().contains(line)) << line.toStdString() << "\n"
+                                                      << text.toStdString();
+        for (const QString& absent : c.Absent)
+            EXPECT_FALSE(text.contains(absent)) << absent.toStdString();
+        EXPECT_TRUE(pages.last().join('\n').contains("Name____")) << "the sign-off line";
+        if (c.Pages == 2)
+            EXPECT_EQ(pages.last().first(), "Deliveries");
+    }
 }
 
 QV_ON_EACH_ENGINE(CropToDoWorksheets);
