@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 using namespace CropRptTankMix;
 
@@ -59,6 +60,33 @@ QString SprayCaptions()
     return Columns({QString(), QStringLiteral("Water Rate"), QStringLiteral("Band"),
                     QStringLiteral("Total"), QStringLiteral("Tank Vol"), QStringLiteral("Tanks"),
                     QStringLiteral("Speed"), QStringLiteral("Pressure"), QStringLiteral("Nozzle")});
+}
+
+QString ProductCaptions(bool aTankLoad)
+{
+    QStringList captions{QStringLiteral("Product"), QStringLiteral("/ ha"),
+                         QStringLiteral("/ 100l"), QStringLiteral("Total")};
+    if (aTankLoad)
+        captions << QStringLiteral("/ Tank");
+    return Columns(captions);
+}
+
+QString ElementCaptions(const QString& aHeading)
+{
+    return Columns({aHeading, QStringLiteral("Test Element"), QStringLiteral("Units"),
+                    QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Comment"),
+                    QStringLiteral("Result")});
+}
+
+// The test elements a test worksheet without its own offers to fill in.
+QStringList StandardElementLines(const QString& aHeading)
+{
+    return {ElementCaptions(aHeading),
+            Columns({QStringLiteral("Nitrogen"), QStringLiteral("N"), QStringLiteral("ppm")}),
+            Columns({QStringLiteral("Phosphorus"), QStringLiteral("P"), QStringLiteral("ppm")}),
+            Columns({QStringLiteral("Potassium"), QStringLiteral("K"), QStringLiteral("ppm")}),
+            Columns({QStringLiteral("pH"), QStringLiteral("PH"), QStringLiteral("m moh /l")}),
+            QString()};
 }
 
 QString MixCaptions()
@@ -253,6 +281,29 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
     }
     lines << QString();
 
+    // What was recommended, then what was done.
+    const TRows recommendedSprays =
+        Rows(QStringLiteral("SELECT * FROM \"RecSprayH\" WHERE \"ActivityHistoryID\" = ?"), aID);
+    for (const QVariantMap& recommended : recommendedSprays)
+        lines << QStringLiteral("Spray Details") << SprayCaptions()
+              << Columns({QStringLiteral("Planned"), Text(recommended, "WaterRate"),
+                          Text(recommended, "Band"), QString(), QString(), QString(),
+                          Text(recommended, "GroundSpeed"), Text(recommended, "Pressure"),
+                          Text(recommended, "Nozzle")})
+              << QString();
+    const TRows recommendedProducts =
+        Rows(QStringLiteral("SELECT h.*, p.\"ProductName\" AS \"ProductNameLU\" FROM \"RecPrH\" h "
+                            "LEFT JOIN \"Product\" p ON p.\"ProductID\" = h.\"ProductID\" WHERE "
+                            "h.\"ActivityHistoryID\" = ? ORDER BY h.\"RecomProdHistID\""),
+             aID);
+    if (!recommendedProducts.isEmpty()) {
+        lines << ProductCaptions(false);
+        for (const QVariantMap& product : recommendedProducts)
+            lines << Columns({Text(product, "ProductNameLU"), Text(product, "RateStr"),
+                              Text(product, "WaterPercent"), Text(product, "TotalQuantity")});
+        lines << QString();
+    }
+
     // Spray details and products.
     const TRows sprays = Rows(
         QStringLiteral("SELECT s.*, u.\"Abbrev\" AS \"RateUnitStr\" FROM \"ActSpray\" s LEFT JOIN "
@@ -282,9 +333,7 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
                             "h.\"ActivityHistoryID\" = ? ORDER BY h.\"ProductHistoryID\""),
              aID);
     if (!products.isEmpty()) {
-        lines << Columns({QStringLiteral("Product"), QStringLiteral("/ ha"),
-                          QStringLiteral("/ 100l"), QStringLiteral("Total"),
-                          QStringLiteral("/ Tank")});
+        lines << ProductCaptions(true);
         for (const QVariantMap& product : products)
             lines << Columns(
                 {Text(product, "ProductNameLU"), Text(product, "RateStr"),
@@ -338,8 +387,36 @@ QList<QStringList> TdmCropRptActivitiesTodoList::WorksheetPages(int32_t aID)
 
     if (SprayLikeActivity())
         lines << WeatherLines();
-    if (Irrigation())
+    const TRows meters =
+        Rows(QStringLiteral("SELECT m.\"MeterName\", m.\"MeterNumber\", s.\"StorageName\" FROM "
+                            "\"MeterH\" m LEFT JOIN \"AH\" a ON a.\"ActivityHistoryID\" = "
+                            "m.\"ActivityHistoryID\" LEFT JOIN \"Strg\" s ON s.\"StorageID\" = "
+                            "a.\"WaterStorageID\" WHERE m.\"ActivityHistoryID\" = ?"),
+             aID);
+    if (!meters.isEmpty()) {
+        lines << QStringLiteral("Water")
+              << Columns({QStringLiteral("Meter Name"), QStringLiteral("Meter Number"),
+                          QStringLiteral("Start"), QStringLiteral("Finish"), QStringLiteral("Qty"),
+                          QStringLiteral("Source")});
+        for (const QVariantMap& meter : meters)
+            lines << Columns(
+                {Text(meter, "MeterName"), Text(meter, "MeterNumber"), Text(meter, "StorageName")});
+        lines << QString();
+    } else if (Irrigation()) {
         lines << WaterLines();
+    }
+    for (const auto& [table, shortName, heading, ofType] :
+         {std::tuple(QStringLiteral("ActTestLstH"), QStringLiteral("ShortName"),
+                     QStringLiteral("Test"), Tests()),
+          std::tuple(QStringLiteral("ActMonH"), QStringLiteral("Shortname"),
+                     QStringLiteral("Monitoring"), Monitoring())}) {
+        const QStringList found =
+            ElementLines(table, shortName, QStringLiteral("ActivityHistoryID"), aID, heading);
+        if (!found.isEmpty())
+            lines << found;
+        else if (ofType)
+            lines << StandardElementLines(heading);
+    }
     QList<QStringList> pages;
     if (Harvesting()) {
         pages << lines;
@@ -365,8 +442,7 @@ QList<QStringList> TdmCropRptActivitiesTodoList::BlankWorksheetPages()
     lines << QString();
     if (SprayLikeActivity() || Recommendation()) {
         lines << QStringLiteral("Spray Details") << SprayCaptions() << FillIn
-              << Columns({QStringLiteral("Product"), QStringLiteral("/ ha"),
-                          QStringLiteral("/ 100l"), QStringLiteral("Total")});
+              << ProductCaptions(false);
         for (int i = 0; i < 4; ++i)
             lines << FillIn;
         lines << QString();
@@ -380,10 +456,14 @@ QList<QStringList> TdmCropRptActivitiesTodoList::BlankWorksheetPages()
     }
     if (Irrigation())
         lines << WaterLines();
-    if (Tests())
-        lines << ElementLines(QStringLiteral("ActTestList"), QStringLiteral("ShortName"));
-    if (Monitoring())
-        lines << ElementLines(QStringLiteral("ActMon"), QStringLiteral("Shortname"));
+    if (Tests() || Monitoring()) {
+        const QString heading = Tests() ? QStringLiteral("Test") : QStringLiteral("Monitoring");
+        const QStringList found =
+            ElementLines(Tests() ? QStringLiteral("ActTestList") : QStringLiteral("ActMon"),
+                         Tests() ? QStringLiteral("ShortName") : QStringLiteral("Shortname"),
+                         QStringLiteral("ActivityID"), fBlankActivityID, heading);
+        lines << (found.isEmpty() ? QStringList{ElementCaptions(heading), QString()} : found);
+    }
     QList<QStringList> pages;
     if (Harvesting()) {
         pages << lines;
@@ -395,20 +475,20 @@ QList<QStringList> TdmCropRptActivitiesTodoList::BlankWorksheetPages()
 }
 
 QStringList TdmCropRptActivitiesTodoList::ElementLines(const QString& aTable,
-                                                       const QString& aShortName)
+                                                       const QString& aShortName,
+                                                       const QString& aKeyField, int32_t aKey,
+                                                       const QString& aHeading)
 {
-    QStringList lines{
-        Columns({Tests() ? QStringLiteral("Test") : QStringLiteral("Monitoring"),
-                 QStringLiteral("Test Element"), QStringLiteral("Units"), QStringLiteral("Min"),
-                 QStringLiteral("Max"), QStringLiteral("Comment"), QStringLiteral("Result")})};
     // The table and field names are this unit's own, never data.
-    for (const QVariantMap& element :
-         Rows(QStringLiteral("SELECT \"Name\", \"%2\" AS \"ShortName\", \"MeasureUnit\" FROM "
-                             "\"%1\" WHERE \"ActivityID\" = ?")
-                  .arg(aTable, aShortName),
-              fBlankActivityID))
-        lines << Columns(
-            {Text(element, "Name"), Text(element, "ShortName"), Text(element, "MeasureUnit")});
+    const TRows rows = Rows(QStringLiteral("SELECT \"Name\", \"%2\" AS \"ShortName\", "
+                                           "\"MeasureUnit\" FROM \"%1\" WHERE \"%3\" = ?")
+                                .arg(aTable, aShortName, aKeyField),
+                            aKey);
+    if (rows.isEmpty())
+        return {};
+    QStringList lines{ElementCaptions(aHeading)};
+    for (const QVariantMap& row : rows)
+        lines << Columns({Text(row, "Name"), Text(row, "ShortName"), Text(row, "MeasureUnit")});
     lines << QString();
     return lines;
 }

@@ -65,8 +65,10 @@ private:
     // A page a record of the pipeline, its lines those of the page built.
     void AddPageBand(TppReport& aReport, TppJITPipeline& aPipeline);
     QList<QStringList> BlankWorksheetPages();
-    // The test or monitoring elements of the set-up activity of a blank worksheet.
-    QStringList ElementLines(const QString& aTable, const QString& aShortName);
+    // The test or monitoring elements of the table's rows whose key field holds the key, under
+    // their captions; nothing without rows.
+    QStringList ElementLines(const QString& aTable, const QString& aShortName,
+                             const QString& aKeyField, int32_t aKey, const QString& aHeading);
     TRows Rows(const QString& aSql, int32_t aActivityHistoryID) const;
     // The worksheet's sections for the activity, top to bottom, a list of lines a page: a
     // harvest's deliveries begin a page of their own.

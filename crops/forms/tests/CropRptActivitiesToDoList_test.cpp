@@ -163,6 +163,73 @@ TEST_P(CropToDoWorksheets, WithoutTankMixesTheProductsAppliedShowTheWholeWater)
     EXPECT_FALSE(text.contains("Tank Mix 1")) << text.toStdString();
 }
 
+TEST_P(CropToDoWorksheets, TestsMonitoringWaterAndRecommendationsShowTheirRowsOrBoxes)
+{
+    const auto activity = [this](int aID, int aType) {
+        Insert("AH", {{"ActivityHistoryID", aID},
+                      {"ActivityTypeID", aType},
+                      {"Activity", "Job"},
+                      {"WaterStorageID", 70},
+                      {"ActivityDate", QDateTime(QDate(2026, 5, 1), QTime())}});
+    };
+    Insert("Strg", {{"StorageID", 70}, {"StorageName", "Top Dam"}, {"StorageTypeID", 3}});
+    activity(20, 50); // tests without rows of their own
+    activity(21, 50);
+    Insert("ActTestLstH", {{"ActivityHistoryID", 21},
+                           {"Name", "Zinc"},
+                           {"ShortName", "Zn"},
+                           {"MeasureUnit", "mg/kg"}});
+    activity(22, 65);
+    Insert("ActMonH", {{"ActivityHistoryID", 22},
+                       {"Name", "Aphids"},
+                       {"Shortname", "Aph"},
+                       {"MeasureUnit", "/m2"}});
+    activity(23, 30); // irrigation without meters
+    activity(24, 30);
+    Insert("MeterH", {{"ActivityHistoryID", 24}, {"MeterName", "Bore"}, {"MeterNumber", "M-7"}});
+    activity(25, 75);
+    Insert("RecSprayH",
+           {{"ActivityHistoryID", 25}, {"WaterRate", "80 L/ha"}, {"GroundSpeed", "12"}});
+    Insert("RecPrH", {{"ActivityHistoryID", 25},
+                      {"ProductID", 8},
+                      {"RateStr", "1.50 L"},
+                      {"TotalQuantity", "15 L"}});
+    struct TCase
+    {
+        const char* Name;
+        QStringList Shown;
+        QStringList Absent;
+    };
+    const TCase cases[] = {
+        {"tests of their own kind",
+         {"Test Test Element Units Min Max Comment Result", "Nitrogen N ppm", "pH PH m moh /l"},
+         {"Monitoring"}},
+        {"the activity's tests", {"Zinc Zn mg/kg"}, {"Nitrogen"}},
+        {"monitoring",
+         {"Monitoring Test Element Units Min Max Comment Result", "Aphids Aph /m2"},
+         {"Nitrogen"}},
+        {"irrigation: boxes", {"Pump Meter Start Finish Qty Source"}, {"Meter Name"}},
+        {"irrigation: meters",
+         {"Meter Name Meter Number Start Finish Qty Source", "Bore M-7 Top Dam"},
+         {"Pump"}},
+        {"recommendation",
+         {"Planned 80 L/ha 12", "Product / ha / 100l Total", "Glyphosate 1.50 L 15 L"},
+         {"Weather", "/ Tank"}},
+    };
+    const QList<QStringList> pages = Printed({20, 21, 22, 23, 24, 25}, false);
+    ASSERT_EQ(pages.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        const QString text = pages[i].join('\n');
+        for (const QString& line : c.Shown)
+            EXPECT_TRUE(pages[i].contains(line)) << line.toStdString() << "\n"
+                                                 << text.toStdString();
+        for (const QString& absent : c.Absent)
+            EXPECT_FALSE(text.contains(absent)) << absent.toStdString();
+    }
+}
+
 TEST_P(CropToDoWorksheets, ABlankWorksheetHasTheBoxesOfItsType)
 {
     Insert("ActTestList",
