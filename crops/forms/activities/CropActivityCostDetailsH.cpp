@@ -112,7 +112,21 @@ void TFrmCropActivityCostDetailsBase::BuildControls(const TSpec& aSpec)
     fGrid->SetOptions(fGrid->Options() | TMvDBGrid::dgConfirmDelete);
     fGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fGrid->SetDataSource(&fSource);
-    fGrid->OnKeyDown = [](QObject* aSender, int& aKey, Qt::KeyboardModifiers aShift) {
+    fGrid->OnKeyDown = [this](QObject* aSender, int& aKey, Qt::KeyboardModifiers aShift) {
+        if (aKey == Qt::Key_Return || aKey == Qt::Key_Enter) {
+            // Enter moves on to the next cell, and from the last to the next row's first.
+            const QModelIndex current = fGrid->currentIndex();
+            QAbstractItemModel* model = fGrid->model();
+            if (current.isValid()) {
+                const bool last = current.column() + 1 >= model->columnCount();
+                const QModelIndex next = last ? model->index(current.row() + 1, 0)
+                                              : model->index(current.row(), current.column() + 1);
+                if (next.isValid())
+                    fGrid->setCurrentIndex(next);
+            }
+            aKey = 0;
+            return;
+        }
         HandleGridDeleteKey(aSender, aKey, aShift);
     };
     fGrid->installEventFilter(this);

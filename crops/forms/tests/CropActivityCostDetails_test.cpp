@@ -218,6 +218,9 @@ TEST_P(CropCostDetails, TheDialogsTellTheStoreWhichFieldTheUserIsIn)
     TMvDBGrid* grid = labour->dbgrdLabourCosts();
     grid->setCurrentIndex(grid->model()->index(0, 3));
     EXPECT_EQ(fStore->LabourField(), "HectarePerHour");
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), 4) << "Enter moves to the next cell";
+    EXPECT_EQ(fStore->LabourField(), "LabourCost");
     grid->setCurrentIndex(grid->model()->index(0, 0));
     EXPECT_TRUE(labour->comboLabours()->isVisible()) << "the editor of the Labour column";
     emit labour->comboLabours()->activated(0);
