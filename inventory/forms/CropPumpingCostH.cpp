@@ -50,59 +50,31 @@ std::vector<std::pair<int32_t, QString>> KeyItems(TDbDatabase& aDb, const QStrin
 
 } // namespace
 
-// --- the shared grid -----------------------------------------------------------------------------
+// --- the detail grid ----------------------------------------------------------------------------
 
-TFrmWaterCostDetails::TFrmWaterCostDetails(TDbDatabase& aDb, QWidget* aParent)
-    : TfrmMvStayOnTop(aParent)
-    , fDb(aDb)
-{}
-
-void TFrmWaterCostDetails::BuildControls(const QString& aGridName, const TColumn& aKeyColumn,
-                                         const std::vector<TColumn>& aColumns)
+TWaterDetailGrid::TWaterDetailGrid(const QString& aGridName, const TColumn& aKeyColumn,
+                                   std::vector<TColumn> aColumns, TRules aRules, QWidget* aParent)
+    : QWidget(aParent)
+    , fColumns(std::move(aColumns))
+    , fRules(std::move(aRules))
 {
-    fColumns = aColumns;
-    fGrid = new QTableWidget(0, int(aColumns.size()) + 1, this);
+    fGrid = new QTableWidget(0, int(fColumns.size()) + 1, this);
     fGrid->setObjectName(aGridName);
     fGrid->installEventFilter(this);
     QStringList titles{aKeyColumn.Title};
-    for (const TColumn& column : aColumns)
+    for (const TColumn& column : fColumns)
         titles << column.Title;
     fGrid->setHorizontalHeaderLabels(titles);
     const int charWidth = fGrid->fontMetrics().averageCharWidth();
     fGrid->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     fGrid->horizontalHeader()->resizeSection(0, aKeyColumn.Width * charWidth);
-    for (int i = 0; i < int(aColumns.size()); ++i) {
+    for (int i = 0; i < int(fColumns.size()); ++i) {
         fGrid->horizontalHeaderItem(i + 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        fGrid->horizontalHeader()->resizeSection(i + 1, aColumns[i].Width * charWidth);
+        fGrid->horizontalHeader()->resizeSection(i + 1, fColumns[i].Width * charWidth);
     }
-
-    const auto button = [this](QPushButton*& aButton, const QString& aCaption, const char* aName) {
-        aButton = new QPushButton(aCaption, this);
-        aButton->setObjectName(QLatin1String(aName));
-    };
-    button(btnAdd, QStringLiteral("+"), "btnAdd");
-    button(btnDelete, QStringLiteral("-"), "btnDelete");
-    button(btnClear, QStringLiteral("Clear"), "btnClear");
-    button(btnSave, QStringLiteral("&Save"), "btnSave");
-    button(btnCancel, QStringLiteral("Cancel"), "btnCancel");
-    btnAdd->setToolTip(QStringLiteral("Add a row"));
-    btnDelete->setToolTip(QStringLiteral("Delete the current row"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnDelete);
-    buttons->addWidget(btnClear);
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fGrid, 1);
-    layout->addLayout(buttons);
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { AddRow(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteRow(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { ClearRows(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fGrid);
     connect(fGrid, &QTableWidget::cellChanged, this,
             [this](int aRow, int aColumn) { CellChanged(aRow, aColumn); });
     connect(
@@ -110,12 +82,12 @@ void TFrmWaterCostDetails::BuildControls(const QString& aGridName, const TColumn
         [this](int aRow, int, int aPreviousRow, int) { CurrentRowChanged(aRow, aPreviousRow); });
 }
 
-void TFrmWaterCostDetails::SetKeyItems(std::vector<std::pair<int32_t, QString>> aItems)
+void TWaterDetailGrid::SetKeyItems(std::vector<std::pair<int32_t, QString>> aItems)
 {
     fKeyItems = std::move(aItems);
 }
 
-void TFrmWaterCostDetails::SetRows(std::vector<TRow> aRows)
+void TWaterDetailGrid::SetRows(std::vector<TRow> aRows)
 {
     fPending = -1;
     fPendingOriginal.reset();
@@ -127,7 +99,7 @@ void TFrmWaterCostDetails::SetRows(std::vector<TRow> aRows)
     fShowing = wasShowing;
 }
 
-void TFrmWaterCostDetails::InsertGridRow(int aRow)
+void TWaterDetailGrid::InsertGridRow(int aRow)
 {
     const bool wasShowing = std::exchange(fShowing, true);
     fGrid->insertRow(aRow);
@@ -154,7 +126,7 @@ void TFrmWaterCostDetails::InsertGridRow(int aRow)
     fShowing = wasShowing;
 }
 
-void TFrmWaterCostDetails::ShowRow(int aRow)
+void TWaterDetailGrid::ShowRow(int aRow)
 {
     const bool wasShowing = std::exchange(fShowing, true);
     const TRow& row = fRows[aRow];
@@ -172,7 +144,7 @@ void TFrmWaterCostDetails::ShowRow(int aRow)
     fShowing = wasShowing;
 }
 
-void TFrmWaterCostDetails::BeginEdit(int aRow)
+void TWaterDetailGrid::BeginEdit(int aRow)
 {
     if (fPending == aRow)
         return;
@@ -180,7 +152,7 @@ void TFrmWaterCostDetails::BeginEdit(int aRow)
     fPendingOriginal = fRows[aRow];
 }
 
-void TFrmWaterCostDetails::CellChanged(int aRow, int aColumn)
+void TWaterDetailGrid::CellChanged(int aRow, int aColumn)
 {
     if (fShowing || aColumn < 1 || aRow >= int(fRows.size()))
         return;
@@ -188,11 +160,12 @@ void TFrmWaterCostDetails::CellChanged(int aRow, int aColumn)
     TRow& row = fRows[aRow];
     const double typed = QuantityFromText(fGrid->item(aRow, aColumn)->text());
     row.Values[aColumn - 1] = fColumns[aColumn - 1].Currency ? RoundToCurrency(typed) : typed;
-    Recalculate(row, aColumn - 1);
+    if (fRules.Recalculate)
+        fRules.Recalculate(row, aColumn - 1);
     ShowRow(aRow);
 }
 
-void TFrmWaterCostDetails::CurrentRowChanged(int aRow, int aPreviousRow)
+void TWaterDetailGrid::CurrentRowChanged(int aRow, int aPreviousRow)
 {
     if (fShowing || aRow == aPreviousRow || fPending < 0 || fPending != aPreviousRow)
         return;
@@ -203,57 +176,47 @@ void TFrmWaterCostDetails::CurrentRowChanged(int aRow, int aPreviousRow)
     }
 }
 
-bool TFrmWaterCostDetails::PostPending()
+bool TWaterDetailGrid::PostPending()
 {
     if (fPending < 0)
         return true;
     TRow& row = fRows[fPending];
-    if (row.Key == 0) {
-        if (!IsBlank(row)) {
-            ShowMsg(BlankKeyMessage());
-            return false;
-        }
-        const int blank = fPending;
-        fPending = -1;
-        fPendingOriginal.reset();
-        fRows.erase(fRows.begin() + blank);
-        const bool wasShowing = std::exchange(fShowing, true);
-        fGrid->removeRow(blank);
-        fShowing = wasShowing;
+    if (row.Key == 0 && fRules.IsBlank(row)) {
+        RemoveRow(fPending);
         return true;
+    }
+    if (const QString error = fRules.RowError(row); !error.isEmpty()) {
+        ShowMsg(error);
+        return false;
     }
     for (int other = 0; other < int(fRows.size()); ++other)
         if (other != fPending && fRows[other].Key == row.Key) {
-            ShowMsg(DuplicateKeyMessage());
-            // The row stays in edit with its key cleared, for the user to choose another.
+            ShowMsg(fRules.DuplicateKeyMessage);
             row.Key = 0;
             ShowRow(fPending);
             return false;
         }
     fPending = -1;
     fPendingOriginal.reset();
+    RowsChanged();
     return true;
 }
 
-void TFrmWaterCostDetails::AbandonPending()
+void TWaterDetailGrid::AbandonPending()
 {
     if (fPending < 0)
         return;
-    const int row = fPending;
-    fPending = -1;
-    if (fPendingOriginal) {
-        fRows[row] = *fPendingOriginal;
-        fPendingOriginal.reset();
-        ShowRow(row);
+    if (!fPendingOriginal) {
+        RemoveRow(fPending);
         return;
     }
-    fRows.erase(fRows.begin() + row);
-    const bool wasShowing = std::exchange(fShowing, true);
-    fGrid->removeRow(row);
-    fShowing = wasShowing;
+    const int row = std::exchange(fPending, -1);
+    fRows[row] = *fPendingOriginal;
+    fPendingOriginal.reset();
+    ShowRow(row);
 }
 
-void TFrmWaterCostDetails::AddRow()
+void TWaterDetailGrid::AddRow()
 {
     if (!PostPending())
         return;
@@ -267,44 +230,35 @@ void TFrmWaterCostDetails::AddRow()
     fShowing = wasShowing;
 }
 
-void TFrmWaterCostDetails::DeleteRow()
+void TWaterDetailGrid::DeleteRow()
 {
     const int row = fGrid->currentRow();
-    if (row < 0 || row >= int(fRows.size()))
-        return;
-    if (fPending == row) {
+    if (row >= 0 && row < int(fRows.size()))
+        RemoveRow(row);
+}
+
+void TWaterDetailGrid::RemoveRow(int aRow)
+{
+    if (fPending == aRow) {
         fPending = -1;
         fPendingOriginal.reset();
-    } else if (fPending > row) {
+    } else if (fPending > aRow) {
         --fPending;
     }
-    fRows.erase(fRows.begin() + row);
+    fRows.erase(fRows.begin() + aRow);
     const bool wasShowing = std::exchange(fShowing, true);
-    fGrid->removeRow(row);
+    fGrid->removeRow(aRow);
     fShowing = wasShowing;
+    RowsChanged();
 }
 
-void TFrmWaterCostDetails::ClearRows()
+void TWaterDetailGrid::RowsChanged()
 {
-    SetRows({});
+    if (OnRowsChanged)
+        OnRowsChanged();
 }
 
-void TFrmWaterCostDetails::Save()
-{
-    if (PostPending())
-        accept();
-}
-
-void TFrmWaterCostDetails::reject()
-{
-    if (CancelAbandonsEdit())
-        AbandonPending();
-    if (Editing())
-        return;
-    TfrmMvStayOnTop::reject();
-}
-
-bool TFrmWaterCostDetails::eventFilter(QObject* aWatched, QEvent* aEvent)
+bool TWaterDetailGrid::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     // Escape in the grid abandons the row being edited, as a data grid does.
     if (aWatched == fGrid && aEvent->type() == QEvent::KeyPress &&
@@ -312,7 +266,62 @@ bool TFrmWaterCostDetails::eventFilter(QObject* aWatched, QEvent* aEvent)
         AbandonPending();
         return true;
     }
-    return TfrmMvStayOnTop::eventFilter(aWatched, aEvent);
+    return QWidget::eventFilter(aWatched, aEvent);
+}
+
+// --- the cost dialogs ----------------------------------------------------------------------------
+
+TFrmWaterCostDetails::TFrmWaterCostDetails(TDbDatabase& aDb, const QString& aGridName,
+                                           const TWaterDetailGrid::TColumn& aKeyColumn,
+                                           std::vector<TWaterDetailGrid::TColumn> aColumns,
+                                           TWaterDetailGrid::TRules aRules,
+                                           bool aCancelAbandonsEdit, QWidget* aParent)
+    : TfrmMvStayOnTop(aParent)
+    , fDb(aDb)
+    , fCancelAbandonsEdit(aCancelAbandonsEdit)
+{
+    fDetails =
+        new TWaterDetailGrid(aGridName, aKeyColumn, std::move(aColumns), std::move(aRules), this);
+    const auto button = [this](const QString& aCaption, const char* aName) {
+        auto* b = new QPushButton(aCaption, this);
+        b->setObjectName(QLatin1String(aName));
+        return b;
+    };
+    QPushButton* btnAdd = button(QStringLiteral("+"), "btnAdd");
+    QPushButton* btnDelete = button(QStringLiteral("-"), "btnDelete");
+    QPushButton* btnClear = button(QStringLiteral("Clear"), "btnClear");
+    QPushButton* btnSave = button(QStringLiteral("&Save"), "btnSave");
+    QPushButton* btnCancel = button(QStringLiteral("Cancel"), "btnCancel");
+    btnAdd->setToolTip(QStringLiteral("Add a row"));
+    btnDelete->setToolTip(QStringLiteral("Delete the current row"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnDelete);
+    buttons->addWidget(btnClear);
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fDetails, 1);
+    layout->addLayout(buttons);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { fDetails->AddRow(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { fDetails->DeleteRow(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { fDetails->SetRows({}); });
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        if (fDetails->PostPending())
+            accept();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TFrmWaterCostDetails::reject()
+{
+    if (fCancelAbandonsEdit)
+        fDetails->AbandonPending();
+    if (Editing())
+        return;
+    TfrmMvStayOnTop::reject();
 }
 
 // --- machinery -----------------------------------------------------------------------------------
@@ -332,69 +341,17 @@ enum TMachineryColumn : uint8_t {
 
 enum TLabourColumn : uint8_t { lcCostPerHour, lcNumberOfHours, lcLabourCost };
 
-} // namespace
-
-TFrmWaterMachineryCosts::TFrmWaterMachineryCosts(TDbDatabase& aDb, QWidget* aParent)
-    : TFrmWaterCostDetails(aDb, aParent)
+// Hours alone cost nothing: a row without a machine is blank unless it holds a reading, a
+// rate, fuel or a cost.
+bool MachineryRowIsBlank(const TWaterDetailGrid::TRow& aRow)
 {
-    setWindowTitle(QStringLiteral("Water Machinery Costs"));
-    BuildControls(QStringLiteral("grdMachinery"), {QStringLiteral("Machine"), 26},
-                  {{QStringLiteral("$/Hour"), 13, true},
-                   {QStringLiteral("Meter\nStart"), 13},
-                   {QStringLiteral("Meter\nFinish"), 13},
-                   {QStringLiteral("\nTotal Hours"), 13},
-                   {QStringLiteral("Fuel\nL/Hour"), 6},
-                   {QStringLiteral("Fuel\n$/L"), 6, true},
-                   {QStringLiteral("Fuel\nTotal Litres"), 14},
-                   {QStringLiteral("\nCost"), 15, true, true}});
-    SetKeyItems(KeyItems(aDb, QStringLiteral("SELECT \"MachineID\", \"MachineName\", \"Make\", "
-                                             "\"Model\", \"Year\" FROM \"Machinery\" ORDER BY "
-                                             "\"MachineName\"")));
+    for (int i = 0; i < int(aRow.Values.size()); ++i)
+        if (i != mcTotalHours && aRow.Values[i] != 0)
+            return false;
+    return true;
 }
 
-void TFrmWaterMachineryCosts::Initialise(
-    const std::vector<TWaterMachineryCost>& aMachineryCostHistory, bool aLoadMemTableArg,
-    int32_t aStorageHistoryID)
-{
-    fStorageHistoryID = aStorageHistoryID;
-    std::vector<TWaterMachineryCost> costs;
-    if (aLoadMemTableArg) {
-        costs = aMachineryCostHistory;
-    } else if (aStorageHistoryID > 0) {
-        QSqlQuery rows = Database().Execute(
-            QStringLiteral("SELECT \"MachineID\", \"CostPerHour\", \"StartHourMeter\", "
-                           "\"FinishHourMeter\", \"FuelperHour\", \"FuelCostperLitre\", "
-                           "\"TotalFuel\", \"TotalHours\", \"MachineryCost\" FROM \"MachCostH\" "
-                           "WHERE \"StorageHistoryID\" = ? ORDER BY \"MachineID\""),
-            {aStorageHistoryID});
-        while (rows.next())
-            costs.push_back(
-                {rows.value(0).toInt(), rows.value(1).toDouble(), rows.value(2).toDouble(),
-                 rows.value(3).toDouble(), rows.value(4).toDouble(), rows.value(5).toDouble(),
-                 rows.value(6).toDouble(), rows.value(7).toDouble(), rows.value(8).toDouble()});
-    }
-    std::vector<TRow> rows;
-    rows.reserve(costs.size());
-    for (const TWaterMachineryCost& m : costs)
-        rows.push_back({m.MachineID,
-                        {m.CostPerHour, m.StartHourMeter, m.FinishHourMeter, m.TotalHours,
-                         m.FuelperHour, m.FuelCostperLitre, m.TotalFuel, m.MachineryCost}});
-    SetRows(std::move(rows));
-}
-
-std::vector<TWaterMachineryCost> TFrmWaterMachineryCosts::MachineryCosts() const
-{
-    std::vector<TWaterMachineryCost> costs;
-    for (const TRow& row : Rows()) {
-        const std::vector<double>& v = row.Values;
-        costs.push_back({row.Key, v[mcCostPerHour], v[mcStartHourMeter], v[mcFinishHourMeter],
-                         v[mcFuelperHour], v[mcFuelCostperLitre], v[mcTotalFuel], v[mcTotalHours],
-                         v[mcMachineryCost]});
-    }
-    return costs;
-}
-
-void TFrmWaterMachineryCosts::Recalculate(TRow& aRow, int aChangedColumn)
+void RecalculateMachineryRow(TWaterDetailGrid::TRow& aRow, int aChangedColumn)
 {
     std::vector<double>& v = aRow.Values;
     switch (aChangedColumn) {
@@ -422,39 +379,114 @@ void TFrmWaterMachineryCosts::Recalculate(TRow& aRow, int aChangedColumn)
                                          v[mcFuelCostperLitre] * v[mcTotalFuel]);
 }
 
-bool TFrmWaterMachineryCosts::IsBlank(const TRow& aRow) const
+void RecalculateLabourRow(TWaterDetailGrid::TRow& aRow, int aChangedColumn)
 {
-    // Hours alone cost nothing: a row without a machine is blank unless it holds a reading, a
-    // rate, fuel or a cost.
-    for (int i = 0; i < int(aRow.Values.size()); ++i)
-        if (i != mcTotalHours && aRow.Values[i] != 0)
-            return false;
-    return true;
+    std::vector<double>& v = aRow.Values;
+    if (aChangedColumn == lcLabourCost) {
+        // A typed total stands alone.
+        v[lcCostPerHour] = 0;
+        v[lcNumberOfHours] = 0;
+    } else {
+        v[lcLabourCost] = RoundToCurrency(v[lcCostPerHour] * v[lcNumberOfHours]);
+    }
 }
 
-QString TFrmWaterMachineryCosts::BlankKeyMessage() const
+bool AllZero(const TWaterDetailGrid::TRow& aRow)
 {
-    return QStringLiteral("Please select a machine");
+    return std::all_of(aRow.Values.begin(), aRow.Values.end(),
+                       [](double aValue) { return aValue == 0; });
 }
 
-QString TFrmWaterMachineryCosts::DuplicateKeyMessage() const
+// The message for a row without its key; empty for a row with one.
+std::function<QString(const TWaterDetailGrid::TRow&)> KeyRequired(const QString& aMessage)
 {
-    return QStringLiteral("Details for this machine have already been entered.");
+    return [aMessage](const TWaterDetailGrid::TRow& aRow) {
+        return aRow.Key == 0 ? aMessage : QString();
+    };
+}
+
+} // namespace
+
+TFrmWaterMachineryCosts::TFrmWaterMachineryCosts(TDbDatabase& aDb, QWidget* aParent)
+    : TFrmWaterCostDetails(aDb, QStringLiteral("grdMachinery"), {QStringLiteral("Machine"), 26},
+                           {{QStringLiteral("$/Hour"), 13, true},
+                            {QStringLiteral("Meter\nStart"), 13},
+                            {QStringLiteral("Meter\nFinish"), 13},
+                            {QStringLiteral("\nTotal Hours"), 13},
+                            {QStringLiteral("Fuel\nL/Hour"), 6},
+                            {QStringLiteral("Fuel\n$/L"), 6, true},
+                            {QStringLiteral("Fuel\nTotal Litres"), 14},
+                            {QStringLiteral("\nCost"), 15, true, true}},
+                           {RecalculateMachineryRow, MachineryRowIsBlank,
+                            KeyRequired(QStringLiteral("Please select a machine")),
+                            QStringLiteral("Details for this machine have already been entered.")},
+                           false, aParent)
+{
+    setWindowTitle(QStringLiteral("Water Machinery Costs"));
+    Details().SetKeyItems(KeyItems(aDb, QStringLiteral("SELECT \"MachineID\", \"MachineName\", "
+                                                       "\"Make\", \"Model\", \"Year\" FROM "
+                                                       "\"Machinery\" ORDER BY \"MachineName\"")));
+}
+
+void TFrmWaterMachineryCosts::Initialise(
+    const std::vector<TWaterMachineryCost>& aMachineryCostHistory, bool aLoadMemTableArg,
+    int32_t aStorageHistoryID)
+{
+    fStorageHistoryID = aStorageHistoryID;
+    std::vector<TWaterMachineryCost> costs;
+    if (aLoadMemTableArg) {
+        costs = aMachineryCostHistory;
+    } else if (aStorageHistoryID > 0) {
+        QSqlQuery rows = Database().Execute(
+            QStringLiteral("SELECT \"MachineID\", \"CostPerHour\", \"StartHourMeter\", "
+                           "\"FinishHourMeter\", \"FuelperHour\", \"FuelCostperLitre\", "
+                           "\"TotalFuel\", \"TotalHours\", \"MachineryCost\" FROM \"MachCostH\" "
+                           "WHERE \"StorageHistoryID\" = ? ORDER BY \"MachineID\""),
+            {aStorageHistoryID});
+        while (rows.next())
+            costs.push_back(
+                {rows.value(0).toInt(), rows.value(1).toDouble(), rows.value(2).toDouble(),
+                 rows.value(3).toDouble(), rows.value(4).toDouble(), rows.value(5).toDouble(),
+                 rows.value(6).toDouble(), rows.value(7).toDouble(), rows.value(8).toDouble()});
+    }
+    std::vector<TWaterDetailGrid::TRow> rows;
+    rows.reserve(costs.size());
+    for (const TWaterMachineryCost& m : costs)
+        rows.push_back({m.MachineID,
+                        {m.CostPerHour, m.StartHourMeter, m.FinishHourMeter, m.TotalHours,
+                         m.FuelperHour, m.FuelCostperLitre, m.TotalFuel, m.MachineryCost}});
+    Details().SetRows(std::move(rows));
+}
+
+std::vector<TWaterMachineryCost> TFrmWaterMachineryCosts::MachineryCosts() const
+{
+    std::vector<TWaterMachineryCost> costs;
+    for (const TWaterDetailGrid::TRow& row : Details().Rows()) {
+        const std::vector<double>& v = row.Values;
+        costs.push_back({row.Key, v[mcCostPerHour], v[mcStartHourMeter], v[mcFinishHourMeter],
+                         v[mcFuelperHour], v[mcFuelCostperLitre], v[mcTotalFuel], v[mcTotalHours],
+                         v[mcMachineryCost]});
+    }
+    return costs;
 }
 
 // --- labour --------------------------------------------------------------------------------------
 
 TFrmWaterLabourCosts::TFrmWaterLabourCosts(TDbDatabase& aDb, QWidget* aParent)
-    : TFrmWaterCostDetails(aDb, aParent)
+    // A typed cost stands alone (the rate and hours are cleared), so the cost is editable.
+    : TFrmWaterCostDetails(aDb, QStringLiteral("grdLabour"), {QStringLiteral("Labour"), 39},
+                           {{QStringLiteral("$/Hour"), 13, true},
+                            {QStringLiteral("Hours"), 15},
+                            {QStringLiteral("Cost"), 14, true}},
+                           {RecalculateLabourRow, AllZero,
+                            KeyRequired(QStringLiteral("Labour cannot be blank")),
+                            QStringLiteral("Labour is already present on another row.")},
+                           true, aParent)
 {
     setWindowTitle(QStringLiteral("Labour Costs"));
-    // A typed cost stands alone (the rate and hours are cleared), so the cost is editable.
-    BuildControls(QStringLiteral("grdLabour"), {QStringLiteral("Labour"), 39},
-                  {{QStringLiteral("$/Hour"), 13, true},
-                   {QStringLiteral("Hours"), 15},
-                   {QStringLiteral("Cost"), 14, true}});
-    SetKeyItems(KeyItems(aDb, QStringLiteral("SELECT \"Client Id\", \"Client Name\" FROM "
-                                             "\"Client\" ORDER BY \"Client Name\"")));
+    Details().SetKeyItems(KeyItems(aDb, QStringLiteral("SELECT \"Client Id\", \"Client Name\" "
+                                                       "FROM \"Client\" ORDER BY \"Client "
+                                                       "Name\"")));
 }
 
 void TFrmWaterLabourCosts::Initialise(const std::vector<TWaterLabourCost>& aLabourCostHistory,
@@ -474,47 +506,20 @@ void TFrmWaterLabourCosts::Initialise(const std::vector<TWaterLabourCost>& aLabo
             costs.push_back({rows.value(0).toInt(), rows.value(1).toDouble(),
                              rows.value(2).toDouble(), rows.value(3).toDouble()});
     }
-    std::vector<TRow> rows;
+    std::vector<TWaterDetailGrid::TRow> rows;
     rows.reserve(costs.size());
     for (const TWaterLabourCost& l : costs)
         rows.push_back({l.LabourID, {l.CostPerHour, l.NumberOfHours, l.LabourCost}});
-    SetRows(std::move(rows));
+    Details().SetRows(std::move(rows));
 }
 
 std::vector<TWaterLabourCost> TFrmWaterLabourCosts::LabourCosts() const
 {
     std::vector<TWaterLabourCost> costs;
-    for (const TRow& row : Rows())
+    for (const TWaterDetailGrid::TRow& row : Details().Rows())
         costs.push_back({row.Key, row.Values[lcCostPerHour], row.Values[lcNumberOfHours],
                          row.Values[lcLabourCost]});
     return costs;
-}
-
-void TFrmWaterLabourCosts::Recalculate(TRow& aRow, int aChangedColumn)
-{
-    std::vector<double>& v = aRow.Values;
-    if (aChangedColumn == lcLabourCost) {
-        v[lcCostPerHour] = 0;
-        v[lcNumberOfHours] = 0;
-    } else {
-        v[lcLabourCost] = RoundToCurrency(v[lcCostPerHour] * v[lcNumberOfHours]);
-    }
-}
-
-bool TFrmWaterLabourCosts::IsBlank(const TRow& aRow) const
-{
-    return std::all_of(aRow.Values.begin(), aRow.Values.end(),
-                       [](double aValue) { return aValue == 0; });
-}
-
-QString TFrmWaterLabourCosts::BlankKeyMessage() const
-{
-    return QStringLiteral("Labour cannot be blank");
-}
-
-QString TFrmWaterLabourCosts::DuplicateKeyMessage() const
-{
-    return QStringLiteral("Labour is already present on another row.");
 }
 
 // --- date and time -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,19 +21,15 @@ class QPushButton;
 class QTableWidget;
 class TDbDatabase;
 
-// What the two cost dialogs share: a grid of rows, each a chosen machine or worker (its key) and
+// A grid of detail rows of a water input, each a chosen machine, worker or meter (its key) and
 // its figures, edited one row at a time. A row being edited is checked before it is kept (when
-// the user leaves it, adds a row or saves): a blank row goes quietly, a row without its key is
-// refused with a message, and so is a key another row has already.
-class TFrmWaterCostDetails : public TfrmMvStayOnTop
+// the user leaves it, adds a row or the dialog saves): a blank row goes quietly, a row the rules
+// refuse stays in edit with their message, and so does a key another row has already (its key
+// cleared for the user to choose another). Escape abandons the row being edited.
+class TWaterDetailGrid : public QWidget
 {
     Q_OBJECT
 public:
-    // Whether a row is being edited; the dialog will not close then.
-    bool Editing() const { return fPending >= 0; }
-    void reject() override;
-
-protected:
     struct TColumn
     {
         QString Title;
@@ -45,60 +42,84 @@ protected:
         int32_t Key = 0;
         std::vector<double> Values;
     };
+    struct TRules
+    {
+        // Works out the row's other figures after the column changed.
+        std::function<void(TRow& aRow, int aChangedColumn)> Recalculate;
+        // Whether a row without a key holds nothing worth a message.
+        std::function<bool(const TRow& aRow)> IsBlank;
+        // Why the row may not be kept; empty when it may.
+        std::function<QString(const TRow& aRow)> RowError;
+        QString DuplicateKeyMessage;
+    };
 
-    TFrmWaterCostDetails(TDbDatabase& aDb, QWidget* aParent);
-    // Builds the grid: the key column, then the figures; titles may hold a group title over a
-    // line break.
-    void BuildControls(const QString& aGridName, const TColumn& aKeyColumn,
-                       const std::vector<TColumn>& aColumns);
+    // Titles may hold a group title over a line break.
+    TWaterDetailGrid(const QString& aGridName, const TColumn& aKeyColumn,
+                     std::vector<TColumn> aColumns, TRules aRules, QWidget* aParent);
+
     // The items of the key column: (id, text).
     void SetKeyItems(std::vector<std::pair<int32_t, QString>> aItems);
-
     void SetRows(std::vector<TRow> aRows);
     const std::vector<TRow>& Rows() const { return fRows; }
-    TDbDatabase& Database() const { return fDb; }
+    QTableWidget* Grid() const { return fGrid; }
 
-    // Works out the row's other figures after the column changed.
-    virtual void Recalculate(TRow& aRow, int aChangedColumn) = 0;
-    // Whether a row without a key holds nothing worth a message.
-    virtual bool IsBlank(const TRow& aRow) const = 0;
-    virtual QString BlankKeyMessage() const = 0;
-    virtual QString DuplicateKeyMessage() const = 0;
-    // Whether Cancel abandons a row being edited (else it must be finished first).
-    virtual bool CancelAbandonsEdit() const = 0;
-
-    int32_t fStorageHistoryID = 0;
-
-private:
+    bool Editing() const { return fPending >= 0; }
     // Keeps the row being edited; false (the row still in edit) when it is refused.
     bool PostPending();
     // Puts the row being edited back as it was, or drops it when it is new.
     void AbandonPending();
-    void BeginEdit(int aRow);
     void AddRow();
     void DeleteRow();
-    void ClearRows();
-    void Save();
+
+    // After a row was kept, dropped or deleted.
+    std::function<void()> OnRowsChanged;
+
+private:
+    void BeginEdit(int aRow);
+    void RemoveRow(int aRow);
     void InsertGridRow(int aRow);
     void ShowRow(int aRow);
     void CellChanged(int aRow, int aColumn);
     void CurrentRowChanged(int aRow, int aPreviousRow);
+    void RowsChanged();
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
-    TDbDatabase& fDb;
     QTableWidget* fGrid = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnClear = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
     std::vector<TColumn> fColumns;
+    TRules fRules;
     std::vector<std::pair<int32_t, QString>> fKeyItems;
     std::vector<TRow> fRows;
     // The row being edited (-1: none) and how it stood before (none for a new row).
     int fPending = -1;
     std::optional<TRow> fPendingOriginal;
     bool fShowing = false;
+};
+
+// What the two cost dialogs share: the grid with its add, delete and clear buttons, Save and
+// Cancel; the dialog closes only while no row is being edited.
+class TFrmWaterCostDetails : public TfrmMvStayOnTop
+{
+    Q_OBJECT
+public:
+    bool Editing() const { return fDetails->Editing(); }
+    void reject() override;
+
+protected:
+    TFrmWaterCostDetails(TDbDatabase& aDb, const QString& aGridName,
+                         const TWaterDetailGrid::TColumn& aKeyColumn,
+                         std::vector<TWaterDetailGrid::TColumn> aColumns,
+                         TWaterDetailGrid::TRules aRules, bool aCancelAbandonsEdit,
+                         QWidget* aParent);
+    TDbDatabase& Database() const { return fDb; }
+    TWaterDetailGrid& Details() const { return *fDetails; }
+
+    int32_t fStorageHistoryID = 0;
+
+private:
+    TDbDatabase& fDb;
+    TWaterDetailGrid* fDetails = nullptr;
+    // The labour dialog's Cancel abandons a row being edited; the machinery dialog's does not.
+    bool fCancelAbandonsEdit = false;
 };
 
 class TFrmWaterMachineryCosts : public TFrmWaterCostDetails
@@ -112,13 +133,6 @@ public:
     void Initialise(const std::vector<TWaterMachineryCost>& aMachineryCostHistory,
                     bool aLoadMemTableArg, int32_t aStorageHistoryID);
     std::vector<TWaterMachineryCost> MachineryCosts() const;
-
-protected:
-    void Recalculate(TRow& aRow, int aChangedColumn) override;
-    bool IsBlank(const TRow& aRow) const override;
-    QString BlankKeyMessage() const override;
-    QString DuplicateKeyMessage() const override;
-    bool CancelAbandonsEdit() const override { return false; }
 };
 
 class TFrmWaterLabourCosts : public TFrmWaterCostDetails
@@ -131,13 +145,6 @@ public:
     void Initialise(const std::vector<TWaterLabourCost>& aLabourCostHistory, bool aLoadMemTableArg,
                     int32_t aStorageHistoryID);
     std::vector<TWaterLabourCost> LabourCosts() const;
-
-protected:
-    void Recalculate(TRow& aRow, int aChangedColumn) override;
-    bool IsBlank(const TRow& aRow) const override;
-    QString BlankKeyMessage() const override;
-    QString DuplicateKeyMessage() const override;
-    bool CancelAbandonsEdit() const override { return true; }
 };
 
 // A day and a time of day to the minute, on a twelve-hour clock.
