@@ -3,9 +3,11 @@
 #include "inventory/forms/CropWaterInventoryEventsH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -330,6 +332,63 @@ TEST_P(CropWaterInventoryEventsTest, AFailedSaveWritesNothingAndSaysSo)
     EXPECT_FALSE(input->isVisible()) << fBoxes.Last().Text.toStdString();
     EXPECT_EQ(Rows("SELECT \"MachineID\", \"Start\", \"End\" FROM \"MeterH\""),
               QStringList{"31|10|60"});
+}
+
+TEST_P(CropWaterInventoryEventsTest, AnEarlierEventsQuantitiesCannotBeChanged)
+{
+    struct TCase
+    {
+        TWaterEventGroup Group;
+        std::vector<const char*> Disabled;
+    };
+    for (const TCase& c :
+         {TCase{wegInput, {"edtInputVolume", "grdMeter", "edtStartLevel", "edtFinishLevel"}},
+          TCase{wegAllocation, {"edtAllocationVolume"}},
+          TCase{wegAdjustment, {"edtVolumeChange", "edtNewLevel"}}}) {
+        SCOPED_TRACE(int(c.Group));
+        auto form = New(Dam, c.Group, true);
+        for (const char* name : c.Disabled)
+            EXPECT_FALSE(Child<QWidget>(*form, name)->isEnabled()) << name;
+        EXPECT_TRUE(Child<QLineEdit>(*form, c.Group == wegAllocation ? "edtAllocationWaterCost"
+                                                                     : "edtInputWaterCost")
+                        ->isEnabled());
+        EXPECT_EQ(Child<QLabel>(*form, "lblCurrentLevel")->isHidden(), c.Group == wegAdjustment);
+        form->reject();
+    }
+    // A new adjustment shows the level and the volume held; an edit only the level.
+    auto adjustment = New(Dam, wegAdjustment);
+    // 500 held stands between the depths of 120.444 and 830.27.
+    const double level = Child<QLabel>(*adjustment, "lblCurrentLevelValue")->text().toDouble();
+    EXPECT_GT(level, 1.10);
+    EXPECT_LT(level, 2.40);
+    EXPECT_FALSE(Child<QLabel>(*adjustment, "lblCurrentVolumeValue")->isHidden());
+}
+
+TEST_P(CropWaterInventoryEventsTest, ThePumpingTimesArePickedAndDateTheInput)
+{
+    auto input = New(Dam, wegInput);
+    WhenShown<TFrmCropDateTime>([](TFrmCropDateTime& aPicker) {
+        Child<QCalendarWidget>(aPicker, "calDate")->setSelectedDate(QDate(2024, 4, 2));
+        Child<QComboBox>(aPicker, "cmbHour")->setCurrentIndex(6); // 07
+        Child<QComboBox>(aPicker, "cmbMinute")->setCurrentIndex(0);
+        Child<QComboBox>(aPicker, "cmbAmPm")->setCurrentIndex(1);
+        Child<QPushButton>(aPicker, "btnOK")->click();
+    });
+    Child<QToolButton>(*input, "btnStartTime")->click();
+    EXPECT_EQ(fHistory.FieldValue(QStringLiteral("StartDateTime")).toDateTime(),
+              QDateTime(QDate(2024, 4, 2), QTime(19, 0)));
+    EXPECT_EQ(Child<QLineEdit>(*input, "edtStartTime")->text(),
+              QStringLiteral("02/04/2024 07:00 PM"));
+    // Cancel leaves the end time empty.
+    WhenShown<TFrmCropDateTime>(
+        [](TFrmCropDateTime& aPicker) { Child<QPushButton>(aPicker, "btnCancel")->click(); });
+    Child<QToolButton>(*input, "btnEndTime")->click();
+    EXPECT_TRUE(fHistory.FieldByName(QStringLiteral("EndDateTime")).IsNull());
+    Type(*input, "edtInputVolume", "10");
+    Child<QPushButton>(*input, "btnInputSave")->click();
+    ASSERT_FALSE(input->isVisible());
+    EXPECT_EQ(Rows("SELECT \"Date\" FROM \"StrgH\"").value(0).left(10),
+              QStringLiteral("2024-04-02"));
 }
 
 QV_ON_EACH_ENGINE(CropWaterInventoryEventsTest);
