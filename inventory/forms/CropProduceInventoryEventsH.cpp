@@ -7,7 +7,9 @@
 #include "inventory/forms/CropInventoryDialogsP.h"
 #include "inventory/forms/CropInventoryEventsP.h"
 #include "inventory/forms/CropInventoryFormI.h"
+#include "inventory/forms/CropInventoryUsageH.h"
 #include "inventory/storages/CropProduceInventoryD.h"
+#include "inventory/usage/CropInventoryUsageP.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTransaction.h"
 #include "ui/controls/MvDateTimePicker.h"
@@ -138,6 +140,24 @@ void TFrmProduceEvents::BuildControls()
     form->addRow(pgOutput);
     connect(pgOutput, &QTabWidget::currentChanged, this, [this] { pgOutputChange(); });
 
+    cxTreatment = Group("cxTreatment");
+    form = new QFormLayout(cxTreatment);
+    form->addRow(QStringLiteral("Date"), dtTreatment = picker(cxTreatment, "dtTreatment"));
+    connect(dtTreatment, &QDateTimeEdit::dateTimeChanged, this, [this] { dtTreatmentChange(); });
+    cmbProduct = box(cxTreatment, "cmbProduct");
+    auto* allocate = Named(new QPushButton(QStringLiteral("..."), cxTreatment), "btnInventory");
+    auto* productRow = new QHBoxLayout;
+    productRow->addWidget(cmbProduct, 1);
+    productRow->addWidget(allocate);
+    form->addRow(QStringLiteral("Product"), productRow);
+    connect(cmbProduct, &QComboBox::activated, this, [this] { cmbProductCloseUp(); });
+    connect(allocate, &QPushButton::clicked, this, [this] { btnInventoryClick(); });
+    edtTreatmentQty = edit(cxTreatment, "edtTreatmentQty");
+    cmbTreatmentUnit = box(cxTreatment, "cmbTreatmentUnit");
+    form->addRow(QStringLiteral("Quantity"), QuantityRow(edtTreatmentQty, cmbTreatmentUnit));
+    connect(edtTreatmentQty, &QLineEdit::textEdited, this, [this] { edtQtyChange(); });
+    form->addRow(QStringLiteral("Cost"), edtTreatmentCost = edit(cxTreatment, "edtTreatmentCost"));
+
     cxAdjustment = Group("cxAdjustment");
     form = new QFormLayout(cxAdjustment);
     form->addRow(QStringLiteral("Date"), dtAdjustment = picker(cxAdjustment, "dtAdjustment"));
@@ -175,7 +195,7 @@ void TFrmProduceEvents::BuildControls()
 
     auto* layout = new QVBoxLayout(this);
     for (QWidget* group :
-         {cxNewStorage, cxInput, cxOutput, cxAdjustment, cxCloseStorage, cxValuation})
+         {cxNewStorage, cxInput, cxOutput, cxTreatment, cxAdjustment, cxCloseStorage, cxValuation})
         layout->addWidget(group);
     layout->addLayout(buttons);
 }
@@ -222,7 +242,7 @@ bool TFrmProduceEvents::ConfigureGroupBoxes(TProduceEventGroup aGroup)
                      : aGroup == pegCloseStorage ? cxCloseStorage
                                                  : cxValuation;
     for (QWidget* group :
-         {cxNewStorage, cxInput, cxOutput, cxAdjustment, cxCloseStorage, cxValuation})
+         {cxNewStorage, cxInput, cxOutput, cxTreatment, cxAdjustment, cxCloseStorage, cxValuation})
         group->setVisible(group == shown);
     LimitUnits();
     FillLookupBox(*cmbNewStorageCropType, Database(),
@@ -257,7 +277,8 @@ bool TFrmProduceEvents::ConfigureGroupBoxes(TProduceEventGroup aGroup)
             QStringLiteral("SELECT \"Date\", \"Quantity\", \"EventQuantID\", \"Cost\", "
                            "\"SourcePaddockID\", \"OutputClientID\", \"DeliveryID\", "
                            "\"UserDescription\", \"UserNotes\", \"CropTypeID\", "
-                           "\"AdjustmentTypeID\" FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?"),
+                           "\"AdjustmentTypeID\", \"ProductID\" FROM \"StrgH\" WHERE "
+                           "\"StorageHistoryID\" = ?"),
             {fStorHisID});
         if (!row.next())
             return false;
@@ -316,6 +337,29 @@ bool TFrmProduceEvents::ConfigureGroupBoxes(TProduceEventGroup aGroup)
             }
         }
         break;
+    case pegTreatment: {
+        fInventoryUsage = TInventoryUsage::CreateUsageClass(iutCropStorage, false, &Database());
+        const int32_t product = edtmode ? row.value(11).toInt() : 0;
+        // An inactive product of the edited event still shows.
+        FillLookupBox(*cmbProduct, Database(),
+                      QStringLiteral("SELECT \"ProductID\", \"ProductName\" FROM \"Product\" "
+                                     "WHERE \"Active\" = ? OR \"ProductID\" = ? ORDER BY "
+                                     "\"ProductName\""),
+                      {true, product});
+        FillLookupBox(*cmbTreatmentUnit, Database(),
+                      QStringLiteral("SELECT \"Measurement Units ID\", \"Abbrev\" FROM "
+                                     "\"MeasUnit\" ORDER BY \"Abbrev\""));
+        if (edtmode) {
+            ChooseLookupID(*cmbProduct, product);
+            ChooseLookupID(*cmbTreatmentUnit, ProductUnit(product));
+            edtTreatmentQty->setText(QuantityText(row.value(1).toDouble()));
+            edtTreatmentCost->setText(QuantityText(row.value(3).toDouble()));
+            fInventoryUsage->SetUsageCostIgnoreDetails(fStorHisID, iutCropStorage);
+            fInventoryUsage->LoadAll(fStorHisID);
+            edtTreatmentCost->setEnabled(!fInventoryUsage->IsUsageDialogUsed(product));
+        }
+        break;
+    }
     case pegAdjustment:
         ChooseLookupID(*cmbAdjustmentUnit, fCapacityUnitID);
         if (edtmode) {
@@ -456,6 +500,9 @@ void TFrmProduceEvents::cxbtnSaveClick()
             break;
         case pegOutput:
             saved = SaveOutput();
+            break;
+        case pegTreatment:
+            saved = SaveTreatment();
             break;
         case pegAdjustment:
             saved = SaveAdjustment();
@@ -682,6 +729,104 @@ bool TFrmProduceEvents::SaveOutput()
     }
     UpdateStorageTotal(date);
     transaction.Commit();
+    return true;
+}
+
+int32_t TFrmProduceEvents::ProductUnit(int32_t aProductID) const
+{
+    QSqlQuery product = Database().Execute(
+        QStringLiteral("SELECT \"PurchaseUnitID\" FROM \"Product\" WHERE \"ProductID\" = ?"),
+        {aProductID});
+    return product.next() ? product.value(0).toInt() : -1;
+}
+
+void TFrmProduceEvents::TreatmentCost()
+{
+    const int32_t unit = LookupID(*cmbTreatmentUnit, 1);
+    edtTreatmentCost->setText(
+        QuantityText(RoundToCurrency(QuantityFromText(edtTreatmentQty->text()) *
+                                     fInventoryUsage->GetTotalCostPerUnit(unit, unit))));
+    edtTreatmentCost->setEnabled(!fInventoryUsage->IsUsageDialogUsed(LookupID(*cmbProduct, 0)));
+}
+
+void TFrmProduceEvents::cmbProductCloseUp()
+{
+    if (cmbProduct->currentIndex() < 0)
+        return;
+    fInventoryUsage->DeleteAllFromMemory();
+    ChooseLookupID(*cmbTreatmentUnit, ProductUnit(LookupID(*cmbProduct)));
+    TreatmentCost();
+}
+
+void TFrmProduceEvents::edtQtyChange()
+{
+    if (!fInventoryUsage)
+        return;
+    fInventoryUsage->DeleteAllFromMemory();
+    TreatmentCost();
+}
+
+void TFrmProduceEvents::dtTreatmentChange()
+{
+    if (!fInventoryUsage || !fInventoryUsage->IsUsageDialogUsed(LookupID(*cmbProduct, 0)))
+        return;
+    fInventoryUsage->SetEventDate(TDateTime::FromDateTime(dtTreatment->dateTime()));
+    fInventoryUsage->UpdateProductCosts(fStorHisID, iutCropStorage, !edtmode);
+    TreatmentCost();
+}
+
+void TFrmProduceEvents::btnInventoryClick()
+{
+    if (cmbProduct->currentIndex() < 0) {
+        ShowMsg(QStringLiteral("No Product has been entered"));
+        return;
+    }
+    const int32_t product = LookupID(*cmbProduct);
+    TfrmCropInventoryUsage usage(this);
+    const QString typed = edtTreatmentQty->text().trimmed();
+    const double required = typed.isEmpty() ? 0 : QuantityFromText(typed);
+    if (usage.ExecuteModal(iutCropStorage, product, dtTreatment->dateTime(), false,
+                           ProductUnit(product), required, *fInventoryUsage, fStorHisID) != mrOk)
+        return;
+    edtTreatmentQty->setText(QuantityText(usage.GetTotalQtyTakenAppliedUnit()));
+    TreatmentCost();
+}
+
+bool TFrmProduceEvents::SaveTreatment()
+{
+    if (edtTreatmentQty->text().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("Please enter a Qty"));
+        return false;
+    }
+    const TDateTime date = EventDate(*dtTreatment);
+    const int32_t product = LookupID(*cmbProduct, 0);
+    const bool modified = fInventoryUsage->Modified();
+    const bool allocated = fInventoryUsage->IsUsageDialogUsed(product);
+    int32_t id = 0;
+    {
+        // The event, its usages and the batches they take from are written together.
+        TDbTransaction transaction(Database());
+        TStorageHistoryWrite write = NewEventRow(pegTreatment, date);
+        write.StorageHistoryID = fStorHisID;
+        write.EditMode = edtmode;
+        write.QtyEntered = QuantityFromText(edtTreatmentQty->text());
+        write.Description = QStringLiteral("Treatment Applied - ") + cmbProduct->currentText();
+        write.ProductID = product;
+        write.Cost = QuantityFromText(edtTreatmentCost->text());
+        id = UpdateProduceInventoryEventsStorageHistory(Inventory(), write);
+        if (id < 0) {
+            ShowMsg(RecordDeletedByAnotherUserMsg);
+            return false;
+        }
+        fInventoryUsage->SaveToDisk(id, date);
+        transaction.Commit();
+    }
+    // Later usages are re-costed from what was committed.
+    const bool dayChanged = edtmode && date.ToDate() != fSavedEventDate.ToDate();
+    if ((!edtmode && allocated) || (edtmode && (modified || dayChanged))) {
+        const TDateTime from = dayChanged && fSavedEventDate < date ? fSavedEventDate : date;
+        fInventoryUsage->UpdateDatabaseUsageCosts(id, iutCropStorage, from, nullptr);
+    }
     return true;
 }
 

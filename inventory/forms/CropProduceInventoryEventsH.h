@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class TCropInventory;
 class TDbDatabase;
+class TInventoryUsage;
 class TMeasurementUnits;
 class TMvDateTimePicker;
 struct TStorageHistoryWrite;
@@ -30,6 +31,7 @@ enum TProduceEventGroup : uint8_t {
     pegNewStorage = 1,
     pegInput = 2,
     pegOutput = 3,
+    pegTreatment = 4,
     pegAdjustment = 5,
     pegCloseStorage = 6,
     pegValuation = 7
@@ -70,10 +72,18 @@ private:
     void cmbInputSourceSelectionChange();
     void cmbValuationCropTypeCloseUp();
     void cxbtnSaveClick();
+    void cmbProductCloseUp();
+    void edtQtyChange();
+    void dtTreatmentChange();
+    void btnInventoryClick();
+    // The treatment's cost from the quantities allocated.
+    void TreatmentCost();
+    int32_t ProductUnit(int32_t aProductID) const;
 
     bool SaveNewStorage();
     bool SaveInput();
     bool SaveOutput();
+    bool SaveTreatment();
     bool SaveAdjustment();
     bool SaveCloseStorage();
     bool SaveValuation();
@@ -103,6 +113,7 @@ private:
     double fPreviousQuantity = 0;
     int32_t currentSourcePaddockID = 0;
     std::unique_ptr<TMeasurementUnits> fMeasUnits;
+    std::unique_ptr<TInventoryUsage> fInventoryUsage;
 
     QWidget* cxNewStorage = nullptr;
     QWidget* cxInput = nullptr;
@@ -127,6 +138,12 @@ private:
     QComboBox* cmbDestination = nullptr;
     QComboBox* cmbClient = nullptr;
     QLineEdit* edtOther = nullptr;
+    QWidget* cxTreatment = nullptr;
+    TMvDateTimePicker* dtTreatment = nullptr;
+    QComboBox* cmbProduct = nullptr;
+    QLineEdit* edtTreatmentQty = nullptr;
+    QComboBox* cmbTreatmentUnit = nullptr;
+    QLineEdit* edtTreatmentCost = nullptr;
     TMvDateTimePicker* dtAdjustment = nullptr;
     QComboBox* cmbReason = nullptr;
     QLineEdit* edtQtyOnHand = nullptr;

@@ -1,9 +1,11 @@
+#include "inventory/forms/CropInventoryUsageH.h"
 #include "inventory/forms/CropProduceInventoryEventsH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -199,6 +201,53 @@ TEST_P(CropProduceInventoryEventsTest, InputsAdjustmentsClosesAndValuations)
     EXPECT_EQ(Rows("SELECT \"UserDescription\", \"UserNotes\" FROM \"StrgH\" WHERE "
                    "\"EventTypeID\" = 6"),
               QStringList{"Closed Storage - Wheat|done"});
+}
+
+// A treatment takes its product from an input storage's batch: the event, the usage and the
+// batch's quantity are written together or not at all.
+TEST_P(CropProduceInventoryEventsTest, ATreatmentTakesItsProductFromTheBatchesInOneTransaction)
+{
+    Data().AddBatch(1, 1, QStringLiteral("A"), 0, 10);
+    Data().AddPurchase(1, 1, QStringLiteral("A"), Day(1), 2, {{1, 10}});
+    Data().Flush();
+    const auto treat = [this] {
+        return Save(pegTreatment, [](TFrmProduceEvents& f) {
+            Choose(*Child<QComboBox>(f, "cmbProduct"), QStringLiteral("Glyphosate"));
+            WhenShown<TfrmCropInventoryUsage>([](TfrmCropInventoryUsage& aUsage) {
+                QAbstractItemModel* model = Child<QTableView>(aUsage, "grdProdStorage")->model();
+                EXPECT_TRUE(model->setData(model->index(0, 7), 4.0, Qt::EditRole));
+                WaitFor([&] { return Child<QPushButton>(aUsage, "btnSave")->isEnabled(); });
+                Child<QPushButton>(aUsage, "btnSave")->click();
+            });
+            Child<QPushButton>(f, "btnInventory")->click();
+            EXPECT_EQ(Child<QLineEdit>(f, "edtTreatmentQty")->text(), QStringLiteral("4"));
+        });
+    };
+    const QStringList before = Produce() << Rows("SELECT * FROM \"StrBaH\" ORDER BY 1")
+                                         << Rows("SELECT \"Quantity\" FROM \"StrBa\"");
+    RefuseInserts(QStringLiteral("StrBaH"));
+    EXPECT_FALSE(treat());
+    EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Error: "))) << LastMessage().toStdString();
+    EXPECT_EQ(Produce() << Rows("SELECT * FROM \"StrBaH\" ORDER BY 1")
+                        << Rows("SELECT \"Quantity\" FROM \"StrBa\""),
+              before);
+    AllowInserts(QStringLiteral("StrBaH"));
+
+    EXPECT_TRUE(treat());
+    EXPECT_EQ(Rows("SELECT \"Quantity\", \"ProductID\", \"UserDescription\" FROM \"StrgH\" "
+                   "WHERE \"EventTypeID\" = 4"),
+              QStringList{"4|1|Treatment Applied - Glyphosate"});
+    EXPECT_EQ(Rows("SELECT \"Quantity\" FROM \"StrBa\""), QStringList{"6"});
+
+    // Without a product nothing can be allocated, and the treatment records none.
+    EXPECT_TRUE(Save(pegTreatment, [](TFrmProduceEvents& f) {
+        Child<QPushButton>(f, "btnInventory")->click();
+        Child<QLineEdit>(f, "edtTreatmentQty")->setText("2");
+    }));
+    EXPECT_EQ(fBoxes.Last().Text, QStringLiteral("No Product has been entered"));
+    EXPECT_EQ(Rows("SELECT \"ProductID\" FROM \"StrgH\" WHERE \"EventTypeID\" = 4 ORDER BY "
+                   "\"StorageHistoryID\""),
+              QStringList({"1", "0"}));
 }
 
 QV_ON_EACH_ENGINE(CropProduceInventoryEventsTest);
