@@ -1,6 +1,7 @@
 #include "inventory/forms/CropInventoryUsageH.h"
 #include "inventory/forms/CropProduceInventoryEventsH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
+#include "ui/controls/MvDateTimePicker.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,8 +44,8 @@ protected:
         // The silo was started for wheat and holds 50 t.
         fDb->Execute(
             "INSERT INTO \"StrgH\" (\"StorageHistoryID\", \"StorageID\", \"Date\", "
-            "\"EventTypeID\", \"Quantity\", \"CropTypeID\") VALUES (1, 2, ?, 1, 0, 5), "
-            "(2, 2, ?, 2, 50, 5)",
+            "\"EventTypeID\", \"Quantity\", \"CropTypeID\", \"EventQuantID\") VALUES (1, 2, ?, "
+            "1, 0, 5, 20), (2, 2, ?, 2, 50, 5, 20)",
             {QDateTime(QDate(2024, 1, 1), QTime(8, 0)), QDateTime(QDate(2024, 1, 2), QTime(8, 0))});
         CurrentStorageID() = Silo;
     }
@@ -201,6 +202,55 @@ TEST_P(CropProduceInventoryEventsTest, InputsAdjustmentsClosesAndValuations)
     EXPECT_EQ(Rows("SELECT \"UserDescription\", \"UserNotes\" FROM \"StrgH\" WHERE "
                    "\"EventTypeID\" = 6"),
               QStringList{"Closed Storage - Wheat|done"});
+}
+
+TEST_P(CropProduceInventoryEventsTest, StartingAndValuingAStorage)
+{
+    EXPECT_FALSE(Save(pegNewStorage, [](TFrmProduceEvents&) {}));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Please Enter a Crop Type"));
+    // The silo is open already.
+    EXPECT_FALSE(Save(pegNewStorage, [](TFrmProduceEvents& f) {
+        Choose(*Child<QComboBox>(f, "cmbNewStorageCropType"), QStringLiteral("Wheat"));
+    }));
+    EXPECT_EQ(LastMessage(), QStringLiteral("A Storage has already been opened, it must be closed "
+                                            "before another one can be opened"));
+
+    // A price per kilogram is a thousand times that per tonne.
+    EXPECT_TRUE(Save(pegValuation, [](TFrmProduceEvents& f) {
+        Choose(*Child<QComboBox>(f, "cmbValuationCropType"), QStringLiteral("Wheat"));
+        Child<QComboBox>(f, "cmbValuationUnit")
+            ->setCurrentIndex(
+                Child<QComboBox>(f, "cmbValuationUnit")->findText(QStringLiteral("kg")));
+        Child<QLineEdit>(f, "edtValuationPrice")->setText("0.25");
+    }));
+    EXPECT_EQ(Rows("SELECT \"ValuationPerUnit\" FROM \"Strg\" WHERE \"StorageID\" = 2"),
+              QStringList{"250"});
+}
+
+TEST_P(CropProduceInventoryEventsTest, AnEventWithoutATimeOfDayTakesOneFromItsEventOrTheClock)
+{
+    ASSERT_TRUE(Save(pegInput, [](TFrmProduceEvents& f) {
+        Child<TMvDateTimePicker>(f, "dtInput")
+            ->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+        Child<QLineEdit>(f, "edtInputQty")->setText("5");
+    }));
+    const QDateTime added = QDateTime::fromString(
+        Rows("SELECT \"Date\" FROM \"StrgH\" WHERE \"StorageHistoryID\" > 2").value(0).left(19),
+        Qt::ISODate);
+    EXPECT_EQ(added.date(), QDate(2024, 2, 1));
+    EXPECT_NE(added.time(), QTime(0, 0));
+
+    // Re-dated, the edited input keeps its time of day.
+    ASSERT_TRUE(Save(
+        pegInput,
+        [](TFrmProduceEvents& f) {
+            Child<TMvDateTimePicker>(f, "dtInput")
+                ->setDateTime(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
+        },
+        2));
+    EXPECT_EQ(
+        Rows("SELECT \"Date\" FROM \"StrgH\" WHERE \"StorageHistoryID\" = 2").value(0).left(19),
+        QStringLiteral("2024-02-03T08:00:00"));
 }
 
 // A treatment takes its product from an input storage's batch: the event, the usage and the
