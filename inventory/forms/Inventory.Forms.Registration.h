@@ -1,7 +1,7 @@
 #pragma once
 
 // The forms of crop inventory that other subsystems obtain from the service container: the usage
-// allocation dialog the crop forms open.
+// allocation dialog and the harvest delivery grid the crop forms open.
 
 class TContainer;
 
