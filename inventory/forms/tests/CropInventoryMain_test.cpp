@@ -5,17 +5,44 @@
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropInventoryPageH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
+#include "livestock/forms/FLivestockMainI.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
 
 #include "core/signals/mvSignalClient.h"
 
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include <set>
 
 namespace {
+
+// The livestock main window, counting the refreshes it is asked for.
+class TLivestockMainStandIn : public ILivestockMain
+{
+public:
+    bool IsReadOnly() override { return false; }
+    TAnimal* FocusedAnimal() override { return nullptr; }
+    void GetTickedAnimals(QList<int32_t>&) override {}
+    bool AcceptsActivityType(TActivityType) override { return true; }
+    bool MobSelected() override { return false; }
+    bool CheckNoMobileChanges(const QString&, bool&) override { return true; }
+    void ActivityClosed() override {}
+    void AfterEventPosted() override {}
+    void RefreshAfterEventPosted() override { ++Refreshes; }
+    int32_t SelectionPosition() override { return 0; }
+    void RestoreSelectionPosition(int32_t) override {}
+    QWidget* ActivityForm(TActivityType, bool) override { return nullptr; }
+    void ActivityReset(QObject*) override {}
+    void BeginDetailsSave() override {}
+    void EndDetailsSave() override {}
+    int32_t MainWindowWidth() override { return 0; }
+    int Refreshes = 0;
+};
 
 class CropInventoryMainTest : public InventoryFormsTest
 {
@@ -236,6 +263,23 @@ TEST_P(CropInventoryMainTest, TabsFollowTheModuleAndTheDeliveryRights)
         EXPECT_EQ(tabs, c.Tabs);
         fMain.reset();
     }
+}
+
+TEST_P(CropInventoryMainTest, ClosingAfterTheLivestockProgramOpenedItRefreshesThatWindow)
+{
+    auto main = std::make_shared<TLivestockMainStandIn>();
+    ResetGlobalContainer();
+    const auto reset = qScopeGuard([] { ResetGlobalContainer(); });
+    GlobalContainer().RegisterInstance(main).Implements<ILivestockMain>();
+    GlobalContainer().Build();
+    Open();
+    fMain.reset();
+    EXPECT_EQ(main->Refreshes, 0);
+    TfrmCropInventory& form = Open();
+    WhenShown<TfrmCropInventory>([](TfrmCropInventory& aShown) { aShown.reject(); });
+    form.ShowModalForLivestock();
+    fMain.reset();
+    EXPECT_EQ(main->Refreshes, 1);
 }
 
 TEST_P(CropInventoryMainTest, ADeliveryPageWithoutTheRightIsNeverShown)
@@ -467,6 +511,39 @@ TEST_P(InventoryPageTest, DeletingATransferPutsBothBatchesBack)
     page.DeleteTransfer(31);
     EXPECT_EQ(Column("SELECT COUNT(*) FROM \"StrgH\""), "0");
     EXPECT_EQ(Batches(), QStringList({"1|A|10", "3|A|0"}));
+}
+
+TEST_P(InventoryPageTest, ATransferDeleteThatFailsChangesNothing)
+{
+    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+    Data().AddTransfer(31, 32, Day(2), 1, 3, 1, "A", 4);
+    Data().AddBatch(1, 1, "A", 0, 6);
+    Data().AddBatch(3, 1, "A", 0, 4);
+    Data().Flush();
+    fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 63 - \"StorageHistoryID\"");
+    TfrmCropInventory& form = Shown();
+    const QStringList before = Dataset();
+    RefuseWrites(*fDb, Remote(), "StrBa", "UPDATE");
+    EXPECT_ANY_THROW(form.InventoryPage().DeleteTransfer(32));
+    AllowWrites(*fDb, Remote(), "StrBa");
+    EXPECT_EQ(Dataset(), before);
+}
+
+TEST_P(InventoryPageTest, DeletingASpoiledAdjustmentPutsTheBadBatchBack)
+{
+    const TDateTime spoiled = Day(2);
+    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+    Data().AddStorageEvent(51, spoiled, 1, 3, -3, 1, "A", 0, int(iatSpoiled), "Spoiled");
+    Data().AddStorageEvent(52, spoiled, 1, 3, 3, 1, "A", spoiled, int(iatSpoiled), "Spoiled");
+    Data().AddBatch(1, 1, "A", 0, 7);
+    Data().AddBatch(1, 1, "A", spoiled, 3, 2);
+    Data().Flush();
+    fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 103 - \"StorageHistoryID\"");
+    TfrmCropInventory& form = Shown();
+    // From either row of the pair, both go and the good batch is whole again.
+    form.InventoryPage().DeleteAdjustment(51);
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"StrgH\""), "0");
+    EXPECT_EQ(Batches(), QStringList({"1|A|10"}));
 }
 
 TEST_P(InventoryPageTest, DeletingAnAdjustmentUndoesIt)
