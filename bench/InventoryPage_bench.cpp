@@ -18,6 +18,7 @@
 #include "ui/controls/mvcxGroupedView.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 namespace {
 
@@ -58,12 +59,19 @@ void RunPage(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInventoryS
 
     int shown = 0;
     int groups = 0;
+    qint64 openMs = 0;
     const auto permission = std::make_shared<TAllowEverything>();
     const TBenchMeasure page = Quickest([&] {
+        QElapsedTimer opening;
+        opening.start();
         TfrmCropInventory form(nullptr, &aDb, permission);
         form.CropInventory().InventoryData().SetLog(nullptr);
         form.show();
+        openMs = opening.elapsed();
         TInventoryPage& inventoryPage = form.InventoryPage();
+        // Every batch, whatever its state, so that the page shows all events of the storages.
+        inventoryPage.findChild<QComboBox*>(QStringLiteral("cmbBatchFilter"))
+            ->setCurrentIndex(ibfShowAll);
         TMvTreeView& tree = form.StorageTree();
         int chosen = 0;
         for (TMvTreeNode* node = tree.First(); node; node = tree.Next(node))
@@ -74,9 +82,12 @@ void RunPage(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInventoryS
         groups = 0;
         inventoryPage.View().ForEachGroup([&groups](TmvcxGridGroup&) { ++groups; });
     });
-    PrintAgainstYardstick(aEngine + QStringLiteral(" / open, filter to 50 storages, expand all"),
-                          page, load,
-                          QStringLiteral("(%1 rows shown in %2 groups)").arg(shown).arg(groups));
+    PrintAgainstYardstick(
+        aEngine + QStringLiteral(" / open, filter to 50 storages, expand all"), page, load,
+        QStringLiteral("(%1 rows shown in %2 groups; the last opening took %3 ms)")
+            .arg(shown)
+            .arg(groups)
+            .arg(openMs));
 }
 
 void Run(const QStringList& aArgs)

@@ -17,10 +17,10 @@ void OpenStorageHistory(TDbTable& aTable)
     aTable.Open();
 }
 
-} // namespace
-
-int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
-                                            const TStorageHistoryWrite& aRow)
+// The row of an input storage (its adjustments' quantities worked out from the batch, no cost
+// stored) or of a produce storage (the quantity as entered, the cost kept, no expiry date).
+int32_t WriteStorageHistory(TCropInventory& aInventory, const TStorageHistoryWrite& aRow,
+                            bool aProduce)
 {
     TDbTable history(&aInventory.InventoryData().Database());
     OpenStorageHistory(history);
@@ -38,7 +38,7 @@ int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
     set("EventTypeID", aRow.EventTypeID);
     set("Date", aRow.Date > 0 ? QVariant(aRow.Date.ToDateTime()) : QVariant());
     set("AdjustmentTypeID", aRow.AdjustmentTypeID);
-    if (aRow.EventTypeID != AdjustmentEvent) {
+    if (aProduce || aRow.EventTypeID != AdjustmentEvent) {
         set("Quantity", aRow.QtyEntered);
     } else if (!aRow.EditMode) {
         const auto batch = aInventory.GetInventoryBatch(aRow.StorageID, aRow.ProductID,
@@ -49,13 +49,13 @@ int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
         const bool bad = aRow.AdjustmentTypeID == iatSpoiled || aRow.AdjustmentTypeID == iatExpired;
         set("Quantity", bad ? aRow.Quantity : aRow.QtyEntered - start);
     }
-    if (aRow.ExpiryDate > 0)
+    if (!aProduce && aRow.ExpiryDate > 0)
         set("ExpiryDate", aRow.ExpiryDate.ToDateTime());
     set("UnitID", aRow.UnitID);
     set("UserDescription", aRow.Description);
     set("UserNotes", aRow.Notes);
     set("ProductID", aRow.ProductID);
-    set("Cost", QVariant());
+    set("Cost", aProduce ? QVariant(aRow.Cost) : QVariant());
     set("CropTypeID", aRow.CropTypeID);
     set("DeliveryID", aRow.DeliveryID);
     set("OutputClientID", aRow.OutputClientID);
@@ -67,6 +67,20 @@ int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
     set("EventQuantID", aRow.EventQuantID);
     history.Post();
     return history.FieldByName(QStringLiteral("StorageHistoryID")).AsInteger();
+}
+
+} // namespace
+
+int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
+                                            const TStorageHistoryWrite& aRow)
+{
+    return WriteStorageHistory(aInventory, aRow, false);
+}
+
+int32_t UpdateProduceInventoryEventsStorageHistory(TCropInventory& aInventory,
+                                                   const TStorageHistoryWrite& aRow)
+{
+    return WriteStorageHistory(aInventory, aRow, true);
 }
 
 void SetStorageHistoryLink(TCropInventory& aInventory, int32_t aStorageHistoryID,

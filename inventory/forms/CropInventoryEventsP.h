@@ -36,11 +36,17 @@ struct TStorageHistoryWrite
     int32_t LinkStorageHistoryID = 0;
     int32_t EventQuantID = 0;
     TDateTime ExpiryDate;
+    // Kept only by the produce writer.
+    double Cost = 0;
 };
 
 // Answers the row's StorageHistoryID, or -1 when the row to rewrite is not there.
 int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
                                             const TStorageHistoryWrite& aRow);
+// The same for the produce events dialog: the quantity as entered for every event type, the
+// cost stored, no expiry date.
+int32_t UpdateProduceInventoryEventsStorageHistory(TCropInventory& aInventory,
+                                                   const TStorageHistoryWrite& aRow);
 // Points the row at its linked row.
 void SetStorageHistoryLink(TCropInventory& aInventory, int32_t aStorageHistoryID,
                            int32_t aLinkStorageHistoryID);

@@ -622,6 +622,12 @@ int32_t TfrmCropInventory::UpdateInventoryEventsStorageHistory(const TStorageHis
     return ::UpdateInventoryEventsStorageHistory(*fCropInventory, aRow);
 }
 
+int32_t
+TfrmCropInventory::UpdateProduceInventoryEventsStorageHistory(const TStorageHistoryWrite& aRow)
+{
+    return ::UpdateProduceInventoryEventsStorageHistory(*fCropInventory, aRow);
+}
+
 bool TfrmCropInventory::PurchasesExistForBatch(int32_t aStorageID, int32_t aProductID,
                                                const QString& aBatchNum, TDateTime aExpiryDate)
 {

@@ -62,6 +62,7 @@ public:
     void RefreshStorageNodeText(int32_t aStorageID);
 
     int32_t UpdateInventoryEventsStorageHistory(const TStorageHistoryWrite& aRow);
+    int32_t UpdateProduceInventoryEventsStorageHistory(const TStorageHistoryWrite& aRow);
     bool PurchasesExistForBatch(int32_t aStorageID, int32_t aProductID, const QString& aBatchNum,
                                 TDateTime aExpiryDate);
     void DeleteStorageBatch(int32_t aStorageID, int32_t aProductID, const QString& aBatchNum,

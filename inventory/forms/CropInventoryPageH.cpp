@@ -134,6 +134,8 @@ TInventoryPage::TInventoryPage(TfrmCropInventory& aForm, QWidget* aParent)
 {
     setObjectName(QStringLiteral("tsInventory"));
     BuildControls();
+    // Only a shared dataset changes under the page; an embedded one needs no refresh.
+    btnRefresh->setVisible(fForm.Database().ServerMode() == TDbServerMode::smRemote);
 }
 
 TInventoryPage::~TInventoryPage()
@@ -329,8 +331,7 @@ void TInventoryPage::ReloadInventoryGrid()
 
 bool TInventoryPage::BatchFilterAdmits(const TInventoryEvent& aRow) const
 {
-    const TDateTime today = Today();
-    const bool expiredByDate = aRow.BatchExpiryDate > 0 && aRow.BatchExpiryDate < today;
+    const bool expiredByDate = aRow.BatchExpiryDate > 0 && aRow.BatchExpiryDate < fToday;
     switch (cmbBatchFilter->currentIndex()) {
     case ibfActive:
         return !aRow.Empty && !NearlyNothing(aRow.BatchQtyOnHand) && aRow.ExpiryStatus == 0 &&
@@ -356,6 +357,7 @@ bool TInventoryPage::RowShown(const TInventoryEvent& aRow) const
 
 void TInventoryPage::ApplyFilters()
 {
+    fToday = Today();
     fSource->Show([this](const TInventoryEvent& aRow) { return RowShown(aRow); });
     UpdateButtons();
 }

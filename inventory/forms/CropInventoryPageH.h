@@ -95,6 +95,8 @@ private:
     // The storages the selection admits; every storage when nothing is selected.
     std::function<bool(int32_t)> fStorageAdmits;
     int32_t fProductTypeID = -1;
+    // The day the batch filter tells expired batches by, taken once per filtering.
+    TDateTime fToday;
     // The plural abbreviation of each product's purchase unit.
     std::map<int32_t, QString> fPurchaseUnits;
 

@@ -171,6 +171,8 @@ TEST_P(CropInventoryMainTest, TheFormIsTheOpenInventoryFormWhileItExists)
     TfrmCropInventory& form = Open();
     EXPECT_EQ(frmCropInventory(), &form);
     EXPECT_EQ(CropInventoryWindow(), &form);
+    // Only a shared dataset changes under the page.
+    EXPECT_EQ(!Child<QPushButton>(form.InventoryPage(), "btnRefresh")->isHidden(), Remote());
     fMain.reset();
     EXPECT_EQ(frmCropInventory(), nullptr);
     EXPECT_EQ(CropInventoryWindow(), nullptr);
@@ -289,6 +291,39 @@ TEST_P(CropInventoryMainTest, ADeliveryPageWithoutTheRightIsNeverShown)
     EXPECT_EQ(form.PageControl().currentIndex(), ipInventory);
     EXPECT_FALSE(form.PageControl().isTabVisible(ipProduceDelivery));
     EXPECT_TRUE(form.StorageTree().isVisibleTo(&form));
+}
+
+TEST_P(CropInventoryMainTest, TheTwoWritersOfStorageHistoryRows)
+{
+    Data().AddBatch(1, 1, "A", Day(9), 8);
+    TfrmCropInventory& form = Open();
+    TStorageHistoryWrite row;
+    row.Date = Day(3);
+    row.StorageID = 1;
+    row.EventTypeID = 3;
+    row.AdjustmentTypeID = 1;
+    row.QtyEntered = 5;
+    row.ProductID = 1;
+    row.BatchNumber = "A";
+    row.ExpiryDate = Day(9);
+    row.Cost = 12.5;
+    // An input adjustment counts from the batch and keeps no cost; a produce one keeps both as
+    // entered and has no expiry.
+    const int32_t input = form.UpdateInventoryEventsStorageHistory(row);
+    const int32_t produce = form.UpdateProduceInventoryEventsStorageHistory(row);
+    const QString sql = "SELECT \"Quantity\", \"StartQuantity\", \"Cost\", \"ExpiryDate\" IS NULL "
+                        "FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?";
+    EXPECT_EQ(Column(sql, {input}), "-3");
+    EXPECT_EQ(Column(sql, {produce}), "5");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT \"StartQuantity\", \"Cost\", \"ExpiryDate\" IS NULL FROM "
+                                  "\"StrgH\" ORDER BY \"StorageHistoryID\""))
+                  .join(u' ')
+                  .replace("false", "0")
+                  .replace("true", "1"),
+              "8|0|0 null|12.5|1");
+    row.EditMode = true;
+    row.StorageHistoryID = 999;
+    EXPECT_EQ(form.UpdateProduceInventoryEventsStorageHistory(row), -1);
 }
 
 TEST_P(CropInventoryMainTest, ThePrintTitleNamesTheSelectedPropertiesAndStorages)
