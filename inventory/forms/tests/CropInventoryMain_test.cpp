@@ -157,6 +157,17 @@ protected:
         aPage.FilterInventoryGrid(nullptr);
     }
 
+    // 10 of batch A bought into the shed, 4 of it moved on to the barn (rows 31 and 32).
+    void AddTransferOfFour()
+    {
+        Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+        Data().AddTransfer(31, 32, Day(2), 1, 3, 1, "A", 4);
+        Data().AddBatch(1, 1, "A", 0, 6);
+        Data().AddBatch(3, 1, "A", 0, 4);
+        Data().Flush();
+        fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 63 - \"StorageHistoryID\"");
+    }
+
     QStringList Batches()
     {
         return Rows("SELECT \"StorageID\", \"BatchNumber\", \"Quantity\" FROM \"StrBa\" "
@@ -535,12 +546,7 @@ TEST_P(InventoryPageTest, APurchaseWithLaterHistoryCannotBeDeleted)
 
 TEST_P(InventoryPageTest, DeletingATransferPutsBothBatchesBack)
 {
-    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
-    Data().AddTransfer(31, 32, Day(2), 1, 3, 1, "A", 4);
-    Data().AddBatch(1, 1, "A", 0, 6);
-    Data().AddBatch(3, 1, "A", 0, 4);
-    Data().Flush();
-    fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 63 - \"StorageHistoryID\"");
+    AddTransferOfFour();
     TfrmCropInventory& form = Shown();
     TInventoryPage& page = form.InventoryPage();
     page.DeleteTransfer(31);
@@ -550,12 +556,7 @@ TEST_P(InventoryPageTest, DeletingATransferPutsBothBatchesBack)
 
 TEST_P(InventoryPageTest, ATransferDeleteThatFailsChangesNothing)
 {
-    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
-    Data().AddTransfer(31, 32, Day(2), 1, 3, 1, "A", 4);
-    Data().AddBatch(1, 1, "A", 0, 6);
-    Data().AddBatch(3, 1, "A", 0, 4);
-    Data().Flush();
-    fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 63 - \"StorageHistoryID\"");
+    AddTransferOfFour();
     TfrmCropInventory& form = Shown();
     const QStringList before = Dataset();
     RefuseWrites(*fDb, Remote(), "StrBa", "UPDATE");
