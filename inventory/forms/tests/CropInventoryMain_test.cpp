@@ -2,8 +2,10 @@
 #include "crops/forms/tests/CropSetupTestSupport.h"
 #include "crops/trees/CropNavTreeNodeX.h"
 #include "inventory/engine/CropInventoryTable.h"
+#include "inventory/forms/CropInventoryAdjustmentsH.h"
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropInventoryPageH.h"
+#include "inventory/forms/CropPurchaseH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
 #include "livestock/forms/FLivestockMainI.h"
 #include "platform/ioc/IocContainer.h"
@@ -435,6 +437,30 @@ TEST_P(InventoryPageTest, GroupRowsShowTheBatchAndItsFigures)
         << batches[0].toStdString();
     EXPECT_TRUE(batches[1].startsWith("unknown" + blanks + "Exp: Nil" + blanks + "Qty: 4 L"))
         << batches[1].toStdString();
+}
+
+TEST_P(InventoryPageTest, EditOpensTheDialogOfTheFocusedEvent)
+{
+    AddTransferOfFour();
+    Data().AddStorageEvent(41, Day(3), 1, 3, -2, 1, "A", 0, 1, "Lost");
+    TfrmCropInventory& form = Shown();
+    TInventoryPage& page = form.InventoryPage();
+    SelectAll(form, page);
+    const auto edit = [&](int aEventTypeID, int32_t aStorageID, auto* aDialog) {
+        using TDialog = std::remove_pointer_t<decltype(aDialog)>;
+        SCOPED_TRACE(aEventTypeID);
+        ASSERT_TRUE(page.FocusRecord(RowOf(page, aEventTypeID, aStorageID)));
+        bool shown = false;
+        WhenShown<TDialog>([&](TDialog& aShown) {
+            shown = true;
+            aShown.reject();
+        });
+        Child<QPushButton>(page, "btnEdit")->click();
+        EXPECT_TRUE(shown);
+    };
+    edit(InventoryEventType::Purchase, 1, static_cast<TFrmCropPurchase*>(nullptr));
+    edit(InventoryEventType::Transfer, 3, static_cast<TFrmInventoryAdjustments*>(nullptr));
+    edit(InventoryEventType::Adjustment, 1, static_cast<TFrmInventoryAdjustments*>(nullptr));
 }
 
 TEST_P(InventoryPageTest, UsagesCanBeNeitherEditedNorDeleted)
