@@ -17,8 +17,6 @@ void OpenStorageHistory(TDbTable& aTable)
     aTable.Open();
 }
 
-// The row of an input storage (its adjustments' quantities worked out from the batch, no cost
-// stored) or of a produce storage (the quantity as entered, the cost kept, no expiry date).
 int32_t WriteStorageHistory(TCropInventory& aInventory, const TStorageHistoryWrite& aRow,
                             bool aProduce)
 {

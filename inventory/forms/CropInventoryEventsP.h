@@ -36,15 +36,16 @@ struct TStorageHistoryWrite
     int32_t LinkStorageHistoryID = 0;
     int32_t EventQuantID = 0;
     TDateTime ExpiryDate;
-    // Kept only by the produce writer.
+    // Stored by the produce writer only.
     double Cost = 0;
 };
 
 // Answers the row's StorageHistoryID, or -1 when the row to rewrite is not there.
 int32_t UpdateInventoryEventsStorageHistory(TCropInventory& aInventory,
                                             const TStorageHistoryWrite& aRow);
-// The same for the produce events dialog: the quantity as entered for every event type, the
-// cost stored, no expiry date.
+// The same for produce storages: the quantity is stored as entered for every event type, with
+// the event's cost (a produce storage's costs are its own, not the cost engine's), and no expiry
+// date.
 int32_t UpdateProduceInventoryEventsStorageHistory(TCropInventory& aInventory,
                                                    const TStorageHistoryWrite& aRow);
 // Points the row at its linked row.

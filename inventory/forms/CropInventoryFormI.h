@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class TCropInventory;
+class TMvMemTable;
 
 class ICropInventoryForm
 {
@@ -15,6 +16,9 @@ public:
     virtual TCropInventory& CropInventory() = 0;
     // Reloads the form's inventory event table after a dialog changed events.
     virtual void RefreshInventoryTable() = 0;
+    // The storage-history memory table, on the row the water events dialog edits (a new
+    // appended row for a new event); null while the form has none.
+    virtual TMvMemTable* StorageHistoryMemTable() { return nullptr; }
 };
 
 // The open inventory form, or null.

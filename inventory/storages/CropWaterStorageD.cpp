@@ -235,8 +235,12 @@ TWaterStorageResult TdmWaterStorage::SaveWaterEvent(const TWaterEvent& aEvent)
         {"MachineryCostPerDefUnit", PerUnit(machineryCost, aEvent.Volume)},
         {"LabourCostPerDefUnit", PerUnit(labourCost, aEvent.Volume)}};
     if (input) {
-        values.emplace_back("StartDateTime", aEvent.StartDateTime);
-        values.emplace_back("EndDateTime", aEvent.EndDateTime);
+        // Pumping times are optional: an input without them keeps none.
+        const auto time = [](const QDateTime& aTime) {
+            return aTime.isValid() ? QVariant(aTime) : QVariant();
+        };
+        values.emplace_back("StartDateTime", time(aEvent.StartDateTime));
+        values.emplace_back("EndDateTime", time(aEvent.EndDateTime));
     }
     if (aEvent.WaterLicenceID > 0)
         values.emplace_back("WaterLicenceID", aEvent.WaterLicenceID);
