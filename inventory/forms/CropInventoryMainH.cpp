@@ -559,6 +559,12 @@ void TfrmCropInventory::tvStorageSelectionChanged()
 {
     const QList<QTreeWidgetItem*> selected = tvStorage->selectedItems();
     auto* node = selected.isEmpty() ? nullptr : static_cast<TMvTreeNode*>(selected.first());
+    // The produce page works on one storage at a time: a property stands for its first storage.
+    if (node && node->Level() == 0 && pgMain->currentIndex() == ipProduceInventory &&
+        node->ChildCount() > 0) {
+        tvStorage->setCurrentItem(node->Child(0));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TCropNavTreeNode* data = NodeData(node);
     CurrentStorageID() = data && data->NodeType == cntStorage ? data->ID : 0;

@@ -17,6 +17,7 @@
 
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <set>
@@ -214,6 +215,9 @@ TEST_P(CropInventoryMainTest, TheTreeHoldsThePropertiesWithStoragesOfThePage)
     EXPECT_EQ(TreeTexts(form),
               QStringList({"North", "  Bin (Wheat, 12.5 / 100)", "  Silo ( Empty / 100)"}));
     EXPECT_EQ(CurrentStorageID(), 9);
+    // Only storages can be chosen on the produce page.
+    form.StorageTree().setCurrentItem(Node(form, "North"));
+    EXPECT_EQ(form.StorageTree().Selected()->Text(), "Bin (Wheat, 12.5 / 100)");
     form.SetTreeViewMode(0);
     EXPECT_EQ(TreeTexts(form), QStringList({"North", "  Bin (Wheat)", "  Silo"}));
     form.SetTreeViewMode(1);
@@ -473,8 +477,17 @@ TEST_P(InventoryPageTest, UsagesCanBeNeitherEditedNorDeleted)
     ASSERT_TRUE(page.FocusRecord(RowOf(page, InventoryEventType::Usage, 1)));
     EXPECT_FALSE(Child<QPushButton>(page, "btnEdit")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(page, "btnDelete")->isEnabled());
+    // The Delete key asks only where the Delete button would.
+    QTest::keyClick(&page.View(), Qt::Key_Delete);
+    EXPECT_TRUE(fBoxes.Shown.empty());
     ASSERT_TRUE(page.FocusRecord(RowOf(page, InventoryEventType::Purchase, 1)));
     EXPECT_TRUE(Child<QPushButton>(page, "btnDelete")->isEnabled());
+    fBoxes.Answers = {"btnNo"};
+    const QStringList before = Dataset();
+    QTest::keyClick(&page.View(), Qt::Key_Delete);
+    ASSERT_EQ(fBoxes.Shown.size(), 1u);
+    EXPECT_EQ(fBoxes.Last().Text + fBoxes.Last().Title, "Delete record?");
+    EXPECT_EQ(Dataset(), before);
     form.SetIsReadOnly(true);
     EXPECT_FALSE(Child<QPushButton>(page, "btnDelete")->isEnabled());
     EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
