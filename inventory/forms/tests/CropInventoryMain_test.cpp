@@ -1,6 +1,7 @@
 #include "access/UacAuth.h"
 #include "crops/forms/tests/CropSetupTestSupport.h"
 #include "crops/trees/CropNavTreeNodeX.h"
+#include "datasets/Qv.SupportMode.h"
 #include "inventory/engine/CropInventoryTable.h"
 #include "inventory/forms/CropInventoryAdjustmentsH.h"
 #include "inventory/forms/CropInventoryMainH.h"
@@ -441,6 +442,39 @@ TEST_P(InventoryPageTest, GroupRowsShowTheBatchAndItsFigures)
         << batches[0].toStdString();
     EXPECT_TRUE(batches[1].startsWith("unknown" + blanks + "Exp: Nil" + blanks + "Qty: 4 L"))
         << batches[1].toStdString();
+}
+
+TEST_P(InventoryPageTest, UsageCostsAreRecalculatedInSupportModeOnly)
+{
+    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+    Data().AddBatch(1, 1, "A", 0, 7);
+    Data().AddActivity(50, 1);
+    Data().AddProductRow(50, 1, 3);
+    Data().AddUsage(1, 50, Day(2), 1, 1, "A", 3);
+    const QString cost = "SELECT \"ProductCost\" FROM \"ProdH\"";
+    {
+        TfrmCropInventory& form = Shown();
+        EXPECT_TRUE(Child<QPushButton>(form.InventoryPage(), "btnRecalcUsageCosts")->isHidden());
+    }
+    fMain.reset();
+    ResetGlobalContainer();
+    const auto reset = qScopeGuard([] { ResetGlobalContainer(); });
+    auto support = std::make_shared<TQuorvelSupportMode>([] { return QStringList(); });
+    support->EnableSupportMode();
+    GlobalContainer().RegisterInstance(support).Implements<IQuorvelSupportMode>();
+    GlobalContainer().Build();
+    TfrmCropInventory& form = Shown();
+    auto* recalc = Child<QPushButton>(form.InventoryPage(), "btnRecalcUsageCosts");
+    EXPECT_FALSE(recalc->isHidden());
+    const QString before = Column(cost);
+    fBoxes.Answers = {"btnNo"};
+    recalc->click();
+    EXPECT_TRUE(fBoxes.Last().Text.startsWith("This will recalculate all product usage costs."));
+    EXPECT_EQ(Column(cost), before);
+    fBoxes.Answers = {"btnYes"};
+    recalc->click();
+    EXPECT_EQ(Column(cost), "6");
+    EXPECT_EQ(fBoxes.Shown.size(), 2u);
 }
 
 TEST_P(InventoryPageTest, EditOpensTheDialogOfTheFocusedEvent)
