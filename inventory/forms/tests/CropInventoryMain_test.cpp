@@ -522,6 +522,10 @@ TEST_P(InventoryPageTest, UsagesCanBeNeitherEditedNorDeleted)
     ASSERT_EQ(fBoxes.Shown.size(), 1u);
     EXPECT_EQ(fBoxes.Last().Text + fBoxes.Last().Title, "Delete record?");
     EXPECT_EQ(Dataset(), before);
+    // Alt and a button's letter press it.
+    fBoxes.Answers = {"btnNo"};
+    QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(fBoxes.Shown.size(), 2u);
     form.SetIsReadOnly(true);
     EXPECT_FALSE(Child<QPushButton>(page, "btnDelete")->isEnabled());
     EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
