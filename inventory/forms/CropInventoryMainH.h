@@ -1,0 +1,151 @@
+#pragma once
+
+// The window in which a farm's storages and their stock are kept: the storages of the farm's
+// properties in a tree on the left and five pages on the right (bought inputs, produce, produce
+// deliveries, water, fleece deliveries). The frame owns the trees, the filters the pages share,
+// the layout kept between uses and the state the inventory dialogs read; each page does its
+// own work. At most one is open at a time, reachable as frmCropInventory.
+
+#include "core/base/QvModules.h"
+#include "crops/forms/inventory/CropInventoryFormsI.h"
+#include "database/sql/MvSets.h"
+#include "inventory/forms/CropInventoryEventsP.h"
+#include "inventory/forms/CropInventoryFormI.h"
+#include "ui/forms/MvPnlFrm.h"
+
+#include <memory>
+
+class IUacPermission;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QWidget;
+class TCropInventory;
+class TCropNavTreeNode;
+class TDbDatabase;
+class TInventoryPage;
+class TMvTreeNode;
+class TMvTreeView;
+class TNewSignalClient;
+
+// The pages, in the order of the tabs.
+enum TInventoryPageIndex : int {
+    ipInventory = 0,
+    ipProduceInventory = 1,
+    ipProduceDelivery = 2,
+    ipWaterInventory = 3,
+    ipFleeceDelivery = 4
+};
+
+// The access items that let a user see the delivery pages.
+constexpr int32_t ProduceDeliveryAccessItem = 19;
+constexpr int32_t FleeceDeliveryAccessItem = 20;
+
+class TfrmCropInventory : public TfrmPanelClient,
+                          public ICropInventoryForm,
+                          public ICropInventoryWindow
+{
+    Q_OBJECT
+public:
+    // Without a database, the open dataset's; without a permission, the container's.
+    explicit TfrmCropInventory(QWidget* aOwner = nullptr, TDbDatabase* aDatabase = nullptr,
+                               std::shared_ptr<IUacPermission> aPermission = nullptr);
+    ~TfrmCropInventory() override;
+
+    int ShowModalForLivestock();
+    int ShowModalForFinancial();
+
+    // Sets the active page up; other forms call it to refresh the open form.
+    void pgMainChange() override;
+    void PopulateTree();
+    void RefreshStorageNodeText(int32_t aStorageID);
+
+    int32_t UpdateInventoryEventsStorageHistory(const TStorageHistoryWrite& aRow);
+    int32_t UpdateProduceInventoryEventsStorageHistory(const TStorageHistoryWrite& aRow);
+    bool PurchasesExistForBatch(int32_t aStorageID, int32_t aProductID, const QString& aBatchNum,
+                                TDateTime aExpiryDate);
+    void DeleteStorageBatch(int32_t aStorageID, int32_t aProductID, const QString& aBatchNum,
+                            TDateTime aExpiryDate);
+
+    bool IsReadOnly() const { return fIsReadOnly; }
+    void SetIsReadOnly(bool aValue);
+    TCropInventory& InventoryProblemDomain() { return *fCropInventory; }
+    TCropInventory& CropInventory() override { return *fCropInventory; }
+    void RefreshInventoryTable() override;
+
+    TQuorvelModules SourceModule() const { return fSourceModule; }
+    const TmvIntegerSet& AccessibleStorages() const { return fAccessibleStorages; }
+    int TreeViewMode() const { return fTreeViewMode; }
+    // Sets the caption mode of produce storages and fills the tree again.
+    void SetTreeViewMode(int aMode);
+    TDbDatabase& Database() const;
+    IUacPermission& Permission() const { return *fPermission; }
+    bool SupportMode() const;
+    TMvTreeView& StorageTree() const { return *tvStorage; }
+    TInventoryPage& InventoryPage() const { return *fInventoryPage; }
+    QTabWidget& PageControl() const { return *pgMain; }
+
+    // The selected properties and their selected storages, one a line, storages indented.
+    QString BuildStorageSelectionTitle() const;
+    // The grid's report, landscape, titled with the page's selection.
+    void PrintGrid();
+
+signals:
+    void CloseRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildLeftPanel();
+    QWidget* BuildEmptyPage(const char* aName, const char* aToolBarName);
+    void PageChange();
+    void FormShow();
+    void Refreshmemtables();
+    void FillPropertyFilter();
+    void cmbPropertyFilterChange();
+    void tvStorageSelectionChanged();
+    // Hides a delivery page the user may not see; answers whether it may be shown.
+    bool DeliveryPageAllowed(int aPage);
+    void HideDeliveryPagesByPermission();
+    int PageStorageType(int aPage) const;
+    // A produce storage's caption by the tree's mode; a node-text refresh writes it slightly
+    // differently from the fill.
+    QString StorageCaption(const QString& aName, int32_t aCropTypeID, double aCurrentTotal,
+                           double aCapacity, bool aRefresh) const;
+    void OnSignal(const QString& aKey, const QString& aText);
+    void RestoreLayout();
+    void StoreLayout();
+
+    std::unique_ptr<TCropInventory> fCropInventory;
+    std::shared_ptr<IUacPermission> fPermission;
+    std::unique_ptr<TNewSignalClient> fSignals;
+    TQuorvelModules fSourceModule = TQuorvelModules::qmCropping;
+    TmvIntegerSet fAccessibleStorages;
+    int fTreeViewMode = 2;
+    bool fFirstTimeClickedInventory = true;
+    bool fFirstTimeClickedProdInv = true;
+    bool fFirstTimeClickedWaterInv = true;
+    bool fIsReadOnly = false;
+    bool fCameFromEvent = false;
+    bool fRefreshDeliveryGrid = false;
+    bool fRefreshWaterInventoryGrid = false;
+    int32_t fCurrentDeliveryGroupID = 0;
+    QString fPropertyFilter;
+    int fLastPage = -1;
+    int fStoredSplitterWidth = -1;
+
+    QWidget* pnlLeft;
+    QLabel* lblStorages;
+    QWidget* pnlPropertyFilter;
+    QComboBox* cmbPropertyFilter;
+    TMvTreeView* tvStorage;
+    TMvTreeView* tvDelivery;
+    QWidget* pnlActiveInactive;
+    QMenu* pmTree;
+    QTabWidget* pgMain;
+    TInventoryPage* fInventoryPage;
+};
