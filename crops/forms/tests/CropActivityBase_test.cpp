@@ -59,6 +59,8 @@ public:
         return true;
     }
     bool ValidateActivity() override { return Valid; }
+    void GetActivityFilter(QString& aFilter) override { aFilter = ExtraFilter; }
+    QString ExtraFilter;
     bool SaveActivityDetails() override
     {
         Calls << "details";
@@ -518,4 +520,53 @@ TEST_P(CropActivityBaseTest, AReadOnlyFormOffersNoDeleteAndClosesWithItsAccelera
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(CropActivityHistoryFormClass, Centre()->objectName()) << "Alt+C closed it";
     EXPECT_EQ(TDbDataSetState::dsBrowse, Store().tblActivityHistory.State()) << "rolled back";
+}
+
+TEST_P(CropActivityBaseTest, TheActivityListKeepsTheEditedActivityEvenWhenInactive)
+{
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityID\" = 2, \"Activity\" = 'Old spray' "
+                 "WHERE \"ActivityHistoryID\" = 2");
+    Insert(
+        "Act",
+        {{"ActivityID", 3}, {"Activity", "Cultivate"}, {"ActivityTypeID", 25}, {"Active", true}});
+    Host();
+    const struct
+    {
+        int32_t HistoryID;
+        QString Extra, Filter;
+        QStringList Listed;
+    } cases[] = {
+        {2,
+         "ActivityTypeID=20",
+         "(Active OR ActivityID=2) AND (ActivityTypeID=20)",
+         {"Boom spray", "Old spray"}},
+        {2, "", "(Active OR ActivityID=2)", {"Boom spray", "Cultivate", "Old spray"}},
+        {3, "ActivityTypeID=20", "(Active) AND (ActivityTypeID=20)", {"Boom spray"}},
+        {0, "", "(Active)", {"Boom spray", "Cultivate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Filter.toStdString());
+        if (c.HistoryID == 0)
+            Tick("Paddock 1");
+        RegisterCropFormClass(ActivityFormClass, [this, &c](QWidget* aOwner) {
+            auto* form = new TTestActivityForm(aOwner);
+            form->ExtraFilter = c.Extra;
+            fForm = form;
+            return form;
+        });
+        TTestActivityForm& form = Open(c.HistoryID);
+        EXPECT_EQ(c.Filter, form.ltActivities.Filter());
+        auto* combo = Child<TMvDBLookupCombo>(form, "ComboActivity");
+        QStringList listed;
+        for (int row = 0; row < combo->count(); ++row)
+            listed << combo->itemText(row);
+        EXPECT_EQ(c.Listed, listed);
+
+        // Choosing an activity gives the row its name and type.
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        EXPECT_EQ("Boom spray", Store().tblActivityHistory.FieldValue("Activity").toString());
+        EXPECT_EQ(20, Store().tblActivityHistory.FieldValue("ActivityTypeID").toInt());
+        Child<QToolButton>(form, "btnCancel")->click();
+    }
 }
