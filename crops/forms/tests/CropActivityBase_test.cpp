@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -569,4 +570,43 @@ TEST_P(CropActivityBaseTest, TheActivityListKeepsTheEditedActivityEvenWhenInacti
         EXPECT_EQ(20, Store().tblActivityHistory.FieldValue("ActivityTypeID").toInt());
         Child<QToolButton>(form, "btnCancel")->click();
     }
+}
+
+TEST_P(CropActivityBaseTest, ASaveThatResetTheLastActivitysUsageOpensItForReallocation)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    EXPECT_FALSE(Child<QPushButton>(form, "btnAction")->isVisibleTo(&form))
+        << "only the recommendation and the monitoring forms offer the Action menu";
+    Store().Controller().SetReopenForReallocation(true);
+    Child<QToolButton>(form, "btnSave")->click();
+    ASSERT_EQ(1u, fBoxes.Shown.size());
+    EXPECT_TRUE(fBoxes.Last().Text.startsWith("When you changed the Total Area for the last "
+                                              "Activity the quantities taken from Inventory"));
+    ASSERT_TRUE(fForm);
+    EXPECT_EQ(fForm.data(), Centre());
+    EXPECT_EQ(QStringList{"load 4 0"}, fForm->Calls) << "the newest activity";
+    EXPECT_FALSE(Store().Controller().ReopenForReallocation());
+}
+
+TEST_P(CropActivityBaseTest, AnActionMenuItemSavesTheFormAndLinksTheFollowUp)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    Store().tblActivityHistory.SetFieldValue("Activity", "Followed up");
+    for (QAction* item : Child<QMenu>(form, "mnu_Activities")->actions())
+        if (item->text() == "Spraying")
+            item->trigger();
+    EXPECT_EQ("Followed up", Stored("AH", "Activity", "ActivityHistoryID", 2));
+    ASSERT_TRUE(fForm);
+    EXPECT_EQ(QStringList{"new"}, fForm->Calls);
+    EXPECT_FALSE(fHost->ChainedActivity());
+    const int32_t followUp = Store().tblActivityHistory.FieldValue("ActivityHistoryID").toInt();
+    Store().tblActivityHistory.SetFieldValue("ActivityID", 1);
+    Child<QToolButton>(*fForm, "btnSave")->click();
+    EXPECT_EQ(2, Stored("ActPrev", "PreviousActHistID", "ActionActHistID", followUp).toInt());
+
+    // The follow-up shows where it came from.
+    TTestActivityForm& again = Open(followUp);
+    EXPECT_TRUE(Child<QPushButton>(again, "btnPrevious")->isVisibleTo(&again));
 }
