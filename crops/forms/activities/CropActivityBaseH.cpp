@@ -557,6 +557,12 @@ bool TfrmCropActivityBase::SaveActivity()
             activity.Post();
         if (!fDeletingActivity && !orphans)
             SaveContractorLink(focusedID);
+        // A follow-up opened from the Action menu is linked to the activity it follows once it
+        // is saved itself.
+        TMvTable& link = store.tblActivityActPrevAction;
+        if (!fDeletingActivity && link.State() == TDbDataSetState::dsInsert &&
+            link.FieldValue(QStringLiteral("ActionActHistID")).toInt() == focusedID)
+            link.Post();
         if (!fDeletingActivity) {
             store.SaveAllHistoryTables();
             if (activity.FieldValue(QStringLiteral("GrowthStage")).toBool())
@@ -725,9 +731,12 @@ bool TfrmCropActivityBase::FormCloseQuery()
     bool canClose = true;
     TdmCropActivity& store = Store();
     if (fHost.ChainedActivity() || fBtnPreviousOrNextClicked) {
-        if (fHost.ChainedActivity() &&
-            store.tblActivityActPrevAction.State() != TDbDataSetState::dsInsert)
-            store.tblActivityActPrevAction.Insert();
+        TMvTable& link = store.tblActivityActPrevAction;
+        if (fHost.ChainedActivity() && link.State() != TDbDataSetState::dsInsert) {
+            link.Insert();
+            link.SetFieldValue(QStringLiteral("PreviousActHistID"),
+                               store.tblActivityHistory.FieldValue(kActivityHistoryID));
+        }
         if (CheckActivityAndPaddocks() && ValidateActivity()) {
             SaveActivity();
         } else {

@@ -109,7 +109,10 @@ void TfrmCropActivitySelectionBase::CreateSelector()
     ComboActivity->SetSelected({QStringLiteral("Activity\t50\tActivity\tF")});
     ComboActivity->SetDataSource(&Store().dsActivityHistory);
     ComboActivity->SetDataField(kActivityID);
-    connect(ComboActivity, &QComboBox::activated, this, [this] { ComboActivityCloseUp(true); });
+    connect(ComboActivity, &QComboBox::activated, this, [this](int aRow) {
+        fChosenActivity = ComboActivity->Grid()->Model()->RecordValue(aRow, kActivityID);
+        ComboActivityCloseUp(true);
+    });
     btnOpenProducts = new QToolButton(pnlSelector);
     btnOpenProducts->setObjectName(QStringLiteral("btnOpenProducts"));
     connect(btnOpenProducts, &QToolButton::clicked, this, [this] { btnOpenProductsClick(); });
@@ -235,7 +238,7 @@ void TfrmCropActivitySelectionBase::FilterActivities()
         ltActivities.SetFiltered(false);
         bool inactive = false;
         for (ltActivities.First(); !ltActivities.Eof(); ltActivities.Next())
-            if (ltActivities.FieldValue(kActivityID) == id) {
+            if (ltActivities.FieldValue(kActivityID).toInt() == id.toInt()) {
                 inactive = !ltActivities.FieldValue(QStringLiteral("Active")).toBool();
                 break;
             }
@@ -258,10 +261,14 @@ void TfrmCropActivitySelectionBase::FilterActivities()
 void TfrmCropActivitySelectionBase::ComboActivityCloseUp(bool aModified)
 {
     TMvMemTable& activity = Store().tblActivityHistory;
-    const QVariant chosen = activity.FieldValue(kActivityID);
+    // The row picked in the list; the activity's own when the list was not used.
+    QVariant chosen = fChosenActivity;
+    fChosenActivity = QVariant();
+    if (!chosen.isValid() || chosen.isNull())
+        chosen = activity.FieldValue(kActivityID);
     bool found = false;
     for (ltActivities.First(); !ltActivities.Eof(); ltActivities.Next())
-        if (ltActivities.FieldValue(kActivityID) == chosen) {
+        if (ltActivities.FieldValue(kActivityID).toInt() == chosen.toInt()) {
             found = true;
             break;
         }

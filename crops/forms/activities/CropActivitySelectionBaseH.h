@@ -83,4 +83,6 @@ private:
     void SyncLinks();
     // The choice shows the link row's contractor, or none.
     void ShowContractorChoice(int32_t aClientID);
+
+    QVariant fChosenActivity;
 };

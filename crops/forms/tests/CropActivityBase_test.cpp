@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -59,6 +60,8 @@ public:
         return true;
     }
     bool ValidateActivity() override { return Valid; }
+    void GetActivityFilter(QString& aFilter) override { aFilter = ExtraFilter; }
+    QString ExtraFilter;
     bool SaveActivityDetails() override
     {
         Calls << "details";
@@ -518,4 +521,92 @@ TEST_P(CropActivityBaseTest, AReadOnlyFormOffersNoDeleteAndClosesWithItsAccelera
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(CropActivityHistoryFormClass, Centre()->objectName()) << "Alt+C closed it";
     EXPECT_EQ(TDbDataSetState::dsBrowse, Store().tblActivityHistory.State()) << "rolled back";
+}
+
+TEST_P(CropActivityBaseTest, TheActivityListKeepsTheEditedActivityEvenWhenInactive)
+{
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityID\" = 2, \"Activity\" = 'Old spray' "
+                 "WHERE \"ActivityHistoryID\" = 2");
+    Insert(
+        "Act",
+        {{"ActivityID", 3}, {"Activity", "Cultivate"}, {"ActivityTypeID", 25}, {"Active", true}});
+    Host();
+    const struct
+    {
+        int32_t HistoryID;
+        QString Extra, Filter;
+        QStringList Listed;
+    } cases[] = {
+        {2,
+         "ActivityTypeID=20",
+         "(Active OR ActivityID=2) AND (ActivityTypeID=20)",
+         {"Boom spray", "Old spray"}},
+        {2, "", "(Active OR ActivityID=2)", {"Boom spray", "Cultivate", "Old spray"}},
+        {3, "ActivityTypeID=20", "(Active) AND (ActivityTypeID=20)", {"Boom spray"}},
+        {0, "", "(Active)", {"Boom spray", "Cultivate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Filter.toStdString());
+        if (c.HistoryID == 0)
+            Tick("Paddock 1");
+        RegisterCropFormClass(ActivityFormClass, [this, &c](QWidget* aOwner) {
+            auto* form = new TTestActivityForm(aOwner);
+            form->ExtraFilter = c.Extra;
+            fForm = form;
+            return form;
+        });
+        TTestActivityForm& form = Open(c.HistoryID);
+        EXPECT_EQ(c.Filter, form.ltActivities.Filter());
+        auto* combo = Child<TMvDBLookupCombo>(form, "ComboActivity");
+        QStringList listed;
+        for (int row = 0; row < combo->count(); ++row)
+            listed << combo->itemText(row);
+        EXPECT_EQ(c.Listed, listed);
+
+        // Choosing an activity gives the row its name and type.
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        EXPECT_EQ("Boom spray", Store().tblActivityHistory.FieldValue("Activity").toString());
+        EXPECT_EQ(20, Store().tblActivityHistory.FieldValue("ActivityTypeID").toInt());
+        Child<QToolButton>(form, "btnCancel")->click();
+    }
+}
+
+TEST_P(CropActivityBaseTest, ASaveThatResetTheLastActivitysUsageOpensItForReallocation)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    EXPECT_FALSE(Child<QPushButton>(form, "btnAction")->isVisibleTo(&form))
+        << "only the recommendation and the monitoring forms offer the Action menu";
+    Store().Controller().SetReopenForReallocation(true);
+    Child<QToolButton>(form, "btnSave")->click();
+    ASSERT_EQ(1u, fBoxes.Shown.size());
+    EXPECT_TRUE(fBoxes.Last().Text.startsWith("When you changed the Total Area for the last "
+                                              "Activity the quantities taken from Inventory"));
+    ASSERT_TRUE(fForm);
+    EXPECT_EQ(fForm.data(), Centre());
+    EXPECT_EQ(QStringList{"load 4 0"}, fForm->Calls) << "the newest activity";
+    EXPECT_FALSE(Store().Controller().ReopenForReallocation());
+}
+
+TEST_P(CropActivityBaseTest, AnActionMenuItemSavesTheFormAndLinksTheFollowUp)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    Store().tblActivityHistory.SetFieldValue("Activity", "Followed up");
+    for (QAction* item : Child<QMenu>(form, "mnu_Activities")->actions())
+        if (item->text() == "Spraying")
+            item->trigger();
+    EXPECT_EQ("Followed up", Stored("AH", "Activity", "ActivityHistoryID", 2));
+    ASSERT_TRUE(fForm);
+    EXPECT_EQ(QStringList{"new"}, fForm->Calls);
+    EXPECT_FALSE(fHost->ChainedActivity());
+    const int32_t followUp = Store().tblActivityHistory.FieldValue("ActivityHistoryID").toInt();
+    Store().tblActivityHistory.SetFieldValue("ActivityID", 1);
+    Child<QToolButton>(*fForm, "btnSave")->click();
+    EXPECT_EQ(2, Stored("ActPrev", "PreviousActHistID", "ActionActHistID", followUp).toInt());
+
+    // The follow-up shows where it came from.
+    TTestActivityForm& again = Open(followUp);
+    EXPECT_TRUE(Child<QPushButton>(again, "btnPrevious")->isVisibleTo(&again));
 }
