@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -535,6 +536,9 @@ bool TfrmCropActivityBase::SaveActivity()
     if (!openSeason && !fDeletingActivity && !controller.CheckSeasonOwnerShares())
         return false;
     store.RefreshAutoIncFloors();
+    // What the descendant writes itself (the open season's season) stands or falls with the
+    // activity's write below.
+    std::optional<TDbTransaction> details(std::in_place, store.Database());
     if (!SaveActivityDetails())
         return false;
     if (!fDeletingActivity && controller.InventoryUsageReset() && ResetInventoryUsageRows() &&
@@ -581,12 +585,15 @@ bool TfrmCropActivityBase::SaveActivity()
     if (fDeletingActivity) {
         // The delete owns the transaction and its failure.
         write();
+        details->Commit();
         fSplitInSave = orphans;
         return true;
     }
     try {
         write();
+        details->Commit();
     } catch (const EDbError&) {
+        details.reset();
         HandleWriteFailure();
         focusedID = 0;
         showDefault = true;

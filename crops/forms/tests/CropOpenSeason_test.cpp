@@ -183,6 +183,28 @@ TEST_P(CropOpenSeasonTest, SavingOpensTheSeasonOnTheTickedPaddocks)
                                .toString());
 }
 
+TEST_P(CropOpenSeasonTest, ASeasonOpenedByASaveTheDatabaseRefusesIsNotKept)
+{
+    Tick({2, 3});
+    TfrmCropActivityOpenSeason* form = Open();
+    ASSERT_NE(nullptr, form);
+    Choose(form->cmbCropType, "Barley");
+    EnterDate(form->dtStartDate, {2024, 8, 1});
+    // The season and its paddocks are written before the activity, which the database refuses.
+    Refuse("PAH", "INSERT");
+    Child<QToolButton>(*form, "btnSave")->click();
+    QTest::qWait(0);
+    Allow("PAH");
+    EXPECT_EQ(0,
+              Value("SELECT COUNT(*) FROM [CropSeasons] WHERE [CropTypeID] = ?", {Barley}).toInt());
+    EXPECT_EQ(0, Value("SELECT COUNT(*) FROM [Paddock] WHERE [PaddockID] IN (2, 3) AND "
+                       "[Season1ID] > 0")
+                     .toInt());
+    EXPECT_EQ(0, Value("SELECT COUNT(*) FROM [AH] WHERE [ActivityTypeID] = 1 AND [Activity] = ?",
+                       {"Barley 24"})
+                     .toInt());
+}
+
 TEST_P(CropOpenSeasonTest, APaddockWithASeasonOpenLeavesTheSelection)
 {
     Tick({1, 2});
