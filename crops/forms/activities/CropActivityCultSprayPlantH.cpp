@@ -1,6 +1,7 @@
 #include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 
 #include "core/signals/mvSignalClient.h"
+#include "crops/forms/CropTreeRulesP.h"
 #include "crops/forms/activities/CropActivityCostDetailsH.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantP.h"
 #include "crops/forms/activities/CropActivityProductsGridH.h"
@@ -407,6 +408,7 @@ void TFrmCropActivityCultSprayPlant::InitActivity(int32_t aActivityHistoryID, in
             fPlantingActivity->New(fSeasonID);
         else
             fPlantingActivity->Edit();
+        CheckTickedPaddocks(true);
         LoadPlantingTypes();
         UpdatePlantingTypePanel();
         sigCultSprayPlant->RegisterKey(QStringLiteral("cCTB"));
@@ -446,6 +448,54 @@ void TFrmCropActivityCultSprayPlant::PlantingSeasonUpdate()
     ApplyProductFilter();
 }
 
+void TFrmCropActivityCultSprayPlant::CheckTickedPaddocks(bool aOpening)
+{
+    fMixPlantingTypes = false;
+    TMvTreeView* tree = Main().LocationTree();
+    if (!tree)
+        return;
+    const auto planted = [](int32_t aType) {
+        return aType == ptLegacy || (aType >= ptInitialPlant && aType <= ptAdditionalPlant);
+    };
+    TPlantingActivity& planting = *fPlantingActivity;
+    const bool firstPlanted = planted(planting.FirstPaddockPlantingType());
+    if (aOpening) {
+        for (TMvTreeNode* node = tree->First(); node && !fMixPlantingTypes;
+             node = tree->Next(node)) {
+            if (!node->Checked() || !IsTickablePaddockNode(*node))
+                continue;
+            QString name;
+            const int32_t paddock = CropNodeData(*node) ? CropNodeData(*node)->ID : 0;
+            fMixPlantingTypes = planted(planting.PlantingState(paddock, name)) != firstPlanted;
+        }
+        if (!fMixPlantingTypes)
+            return;
+    }
+    // Mixed paddocks on a new planting of planted ones: those not yet planted go.
+    const bool invert = fMixPlantingTypes && ActivityState() == cadsNew && firstPlanted;
+    QStringList removed;
+    UntickRejectedPaddocks(*tree, [&](TMvTreeNode& aNode) {
+        QString name;
+        bool valid = planting.ValidPaddockForPlanting(&aNode, name);
+        if (invert) {
+            if (!valid && CropNodeData(aNode))
+                planting.SetSeasonOwnerProperties(CropNodeData(aNode)->ID);
+            valid = !valid;
+        }
+        if (!valid)
+            removed << name;
+        return valid;
+    });
+    if (removed.isEmpty())
+        return;
+    InfoMsg((planting.FirstPaddockPlantingType() == ptUndefined
+                 ? QStringLiteral("One or more selected paddocks already have a planting activity. "
+                                  "The following have been removed from selection: \r\r")
+                 : QStringLiteral("One or more selected paddocks do not have a planting activity. "
+                                  "The following have been removed from selection: \r\r")) +
+            removed.join(u'\n'));
+}
+
 void TFrmCropActivityCultSprayPlant::SigCultSprayPlantChange(const QString& aKey)
 {
     if (!IsPlanting())
@@ -455,6 +505,8 @@ void TFrmCropActivityCultSprayPlant::SigCultSprayPlantChange(const QString& aKey
         UpdatePlantingTypePanel();
     } else if (aKey == QLatin1String("cLPU")) {
         UpdatePlantingTypePanel();
+    } else if (aKey == QLatin1String("cCTB")) {
+        CheckTickedPaddocks(false);
     }
 }
 

@@ -116,6 +116,9 @@ private:
     void UpdatePlantingTypePanel();
     void LoadPlantingTypes();
     void SigCultSprayPlantChange(const QString& aKey);
+    // Unticks the paddocks a planting cannot be on: when the form opens, only where planted and
+    // unplanted paddocks are mixed; the names removed are shown.
+    void CheckTickedPaddocks(bool aOpening);
     // The inventory usage dialog was used for a product of the activity.
     bool UsageDialogUsed() const;
     // The re-costing of the batches the activity used, from the date.
@@ -129,6 +132,7 @@ private:
     int32_t fPlantingVarietyID = -1;
     int32_t fSeasonID = 0;
     int32_t fSeasonCropTypeID = 0;
+    bool fMixPlantingTypes = false;
     std::unique_ptr<IInventoryUsage> fInventoryUsage;
     std::unique_ptr<TPlantingActivity> fPlantingActivity;
     QDateTime fSavedActivityDate;
