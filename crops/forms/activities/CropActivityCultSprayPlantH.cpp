@@ -676,15 +676,7 @@ bool TFrmCropActivityCultSprayPlant::SaveActivityDetails()
             return false;
         }
     }
-    TMvMemTable& weather = store.tblActivityWeather;
-    const int32_t id = ActivityHistoryID();
-    weather.DeleteWhere([&weather, id](int aRecord) {
-        return weather.RecordMatches(
-            aRecord, QStringLiteral("ActivityHistoryID=%1 AND Temperature IS NULL AND WindSpeed IS "
-                                    "NULL AND Direction IS NULL AND Humidity IS NULL AND DewPoint "
-                                    "IS NULL")
-                         .arg(id));
-    });
+    DeleteEmptyWeatherRows(store.tblActivityWeather, ActivityHistoryID());
     if (IsPlanting())
         fPlantingActivity->Save();
     return true;

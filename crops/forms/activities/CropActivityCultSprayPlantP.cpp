@@ -1,5 +1,6 @@
 #include "crops/forms/activities/CropActivityCultSprayPlantP.h"
 
+#include "database/memtable/MvMemTable.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
 
@@ -87,4 +88,15 @@ void ReturnBatchQuantities(TDbDatabase& aDb, int32_t aActivityHistoryID)
         }
         history.Delete();
     }
+}
+
+void DeleteEmptyWeatherRows(TMvMemTable& aWeather, int32_t aActivityHistoryID)
+{
+    const QString empty =
+        QStringLiteral("ActivityHistoryID=%1 AND (Temperature IS NULL OR Temperature='') AND "
+                       "(WindSpeed IS NULL OR WindSpeed='') AND (Direction IS NULL OR "
+                       "Direction='') AND Humidity IS NULL AND (DewPoint IS NULL OR DewPoint='')")
+            .arg(aActivityHistoryID);
+    aWeather.DeleteWhere(
+        [&aWeather, &empty](int aRecord) { return aWeather.RecordMatches(aRecord, empty); });
 }

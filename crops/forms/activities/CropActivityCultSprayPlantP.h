@@ -11,6 +11,7 @@
 #include <vector>
 
 class TDbDatabase;
+class TMvMemTable;
 
 // Product types with a meaning for the product list.
 namespace CropProductType {
@@ -46,3 +47,7 @@ std::optional<TLastSpraySettings> LastSpraySettings(TDbDatabase& aDb, int32_t aA
 // batch empty when what is left is within 0.001 of zero, and deletes those rows. The writes run
 // in the caller's transaction, so that they stand or fall with the activity's delete.
 void ReturnBatchQuantities(TDbDatabase& aDb, int32_t aActivityHistoryID);
+
+// Deletes the activity's weather rows that record none of temperature, wind speed, direction,
+// humidity and dew point (a date or time alone is no weather).
+void DeleteEmptyWeatherRows(TMvMemTable& aWeather, int32_t aActivityHistoryID);

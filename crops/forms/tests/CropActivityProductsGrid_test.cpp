@@ -462,5 +462,37 @@ TEST_P(CropProductsGrid, IntegerCellsTakeOnlyIntegers)
     EXPECT_EQ(validatorOf(1), nullptr) << "a text cell takes any text";
 }
 
+TEST_P(CropProductsGrid, AWeatherRowWithOnlyADateOrTimeIsNoWeather)
+{
+    TMvMemTable& weather = fStore->tblActivityWeather;
+    const QDateTime at(QDate(2026, 5, 4), QTime(9, 30));
+    struct TRow
+    {
+        int Activity;
+        QVariant Temperature;
+        QVariant Humidity;
+    } rows[] = {{fActivity, {}, {}},
+                {fActivity, "", {}},
+                {fActivity, "18", {}},
+                {fActivity, {}, 40.0},
+                {fActivity + 1, {}, {}}};
+    for (const TRow& row : rows) {
+        weather.Append();
+        weather.SetFieldValue("ActivityHistoryID", row.Activity);
+        weather.SetFieldValue("Time", at);
+        weather.SetFieldValue("Temperature", row.Temperature);
+        weather.SetFieldValue("Humidity", row.Humidity);
+        weather.Post();
+    }
+    DeleteEmptyWeatherRows(weather, fActivity);
+    QStringList kept;
+    for (weather.First(); !weather.Eof(); weather.Next())
+        kept << QString("%1 %2 %3")
+                    .arg(weather.FieldByName("ActivityHistoryID").AsInteger() - fActivity)
+                    .arg(weather.FieldByName("Temperature").AsString())
+                    .arg(weather.FieldByName("Humidity").AsString());
+    EXPECT_EQ(kept, (QStringList{"0 18 ", "0  40", "1  "}));
+}
+
 QV_ON_EACH_ENGINE(CropActivityProducts);
 QV_ON_EACH_ENGINE(CropProductsGrid);
