@@ -401,13 +401,21 @@ void TfrmCropActivityBase::InitActivity(int32_t aActivityHistoryID, int32_t aSea
         UpdateActions();
         Controller().LocateActivity(aActivityHistoryID);
         store.StartHistoryTransactions();
+        Controller().SetHistoryMasterLinks(false);
         activity.Edit();
         LoadActivity(aActivityHistoryID, aSeasonID);
     } else {
         fActivityState = cadsNew;
         UpdateActions();
         store.StartHistoryTransactions();
+        Controller().SetHistoryMasterLinks(false);
         activity.Append();
+        // The new activity has its number from the start: its detail rows and its link to
+        // the activity it follows carry it before the first post.
+        if (activity.FieldValue(kActivityHistoryID).isNull())
+            activity.SetFieldValue(kActivityHistoryID,
+                                   std::max<qint64>(Controller().NextActivityHistoryID(),
+                                                    activity.NextAutoIncValue()));
         if (store.tblActivityActPrevAction.State() == TDbDataSetState::dsInsert)
             store.tblActivityActPrevAction.SetFieldValue(QStringLiteral("ActionActHistID"),
                                                          activity.FieldValue(kActivityHistoryID));
@@ -665,14 +673,13 @@ void TfrmCropActivityBase::DeleteActivity()
         // The split of the save, the descendant's part (inventory given back) and the store's
         // delete stand or fall together.
         TDbTransaction transaction(store.Database());
-        refused = !SaveActivity() || !DeleteItem();
-        if (!refused) {
-            Controller().DeleteActivity(id, [this] {
-                if (fOnAfterDeleteActivity)
-                    fOnAfterDeleteActivity(this);
-            });
+        // An activity the store cannot delete whole keeps what the descendant gave back.
+        refused = !SaveActivity() || !DeleteItem() || !Controller().DeleteActivity(id, [this] {
+            if (fOnAfterDeleteActivity)
+                fOnAfterDeleteActivity(this);
+        });
+        if (!refused)
             transaction.Commit();
-        }
     } catch (const EDbError&) {
         fDeletingActivity = false;
         HandleWriteFailure();

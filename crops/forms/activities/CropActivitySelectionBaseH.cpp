@@ -6,6 +6,7 @@
 #include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
+#include "database/memtable/MvMemTable.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDBLookupCombo.h"
@@ -54,6 +55,7 @@ TfrmCropActivitySelectionBase::~TfrmCropActivitySelectionBase()
     ComboActivity->SetLookupSource(nullptr);
     cmbContractor->SetLookupSource(nullptr);
     cmbContractor->SetDataSource(nullptr);
+    dsContractorChoice.SetDataSet(nullptr);
     ComboActivity->SetDataSource(nullptr);
 }
 
@@ -72,6 +74,10 @@ void TfrmCropActivitySelectionBase::OpenTables()
     ltLinks.Open();
     dsLinks.SetDataSet(&ltLinks);
     dsLinks.SetAutoEdit(false);
+    mtContractorChoice = std::make_unique<TMvMemTable>();
+    mtContractorChoice->AddField(QStringLiteral("ClientId"), TFieldType::ftInteger);
+    mtContractorChoice->Open();
+    dsContractorChoice.SetDataSet(mtContractorChoice.get());
 }
 
 void TfrmCropActivitySelectionBase::CreateSelector()
@@ -124,7 +130,7 @@ void TfrmCropActivitySelectionBase::CreateSelector()
     cmbContractor->SetLookupSource(&dsContractor);
     cmbContractor->SetLookupField(QStringLiteral("Client Id"));
     cmbContractor->SetSelected({QStringLiteral("Client Name\t40\tClient Name\tF")});
-    cmbContractor->SetDataSource(&dsLinks);
+    cmbContractor->SetDataSource(&dsContractorChoice);
     cmbContractor->SetDataField(QStringLiteral("ClientId"));
     cmbContractor->hide();
 
@@ -187,12 +193,14 @@ void TfrmCropActivitySelectionBase::InitActivity(int32_t aActivityHistoryID, int
     FilterActivities();
     TMvMemTable& activity = Store().tblActivityHistory;
     SyncLinks();
+    int32_t client = -1;
     if (ActivityState() == cadsNew) {
         activity.SetFieldValue(QStringLiteral("ActivityDate"), QDate::currentDate().startOfDay());
-    } else if (GetContractorClientID(aActivityHistoryID) >= 0) {
+    } else if (client = GetContractorClientID(aActivityHistoryID); client >= 0) {
         cbkContractor->setChecked(true);
         cbkContractorClick();
     }
+    ShowContractorChoice(client);
     dtActivehistory->SetDate(activity.FieldValue(QStringLiteral("ActivityDate")).toDateTime());
     ShowTotalArea();
 }
@@ -201,6 +209,16 @@ void TfrmCropActivitySelectionBase::SyncLinks()
 {
     const QVariant id = Store().tblActivityHistory.FieldValue(QStringLiteral("ActivityHistoryID"));
     ltLinks.SetRange({id}, {id});
+}
+
+void TfrmCropActivitySelectionBase::ShowContractorChoice(int32_t aClientID)
+{
+    TMvMemTable& choice = *mtContractorChoice;
+    choice.EmptyTable();
+    choice.Append();
+    choice.SetFieldValue(QStringLiteral("ClientId"),
+                         aClientID > 0 ? QVariant(aClientID) : QVariant(QMetaType(QMetaType::Int)));
+    choice.Post();
 }
 
 void TfrmCropActivitySelectionBase::GetActivityFilter(QString& aFilter)

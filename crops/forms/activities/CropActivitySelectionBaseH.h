@@ -11,6 +11,7 @@
 class QCheckBox;
 class QToolButton;
 class TMvDateTimePicker;
+class TMvMemTable;
 class TMvDBLookupCombo;
 
 class TfrmCropActivitySelectionBase : public TfrmCropActivityBase
@@ -67,6 +68,9 @@ public:
     TMvTable ltLinks;
     TMvDataSource dsLinks;
     TMvQuery qry;
+    // The contractor chosen in the box, until the save writes it to the link row.
+    std::unique_ptr<TMvMemTable> mtContractorChoice;
+    TMvDataSource dsContractorChoice;
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
@@ -77,4 +81,6 @@ private:
     // The total area label from the activity row.
     void ShowTotalArea();
     void SyncLinks();
+    // The choice shows the link row's contractor, or none.
+    void ShowContractorChoice(int32_t aClientID);
 };

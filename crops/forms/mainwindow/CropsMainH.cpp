@@ -230,7 +230,15 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
         ~TSwapEnd() { Swapping = false; }
     } swapEnd{fSwappingForms};
     const TUpdatesLocked locked(*this);
-    if (QWidget* current = aPanel.Form(); current && current != aForm) {
+    QWidget* form = aForm;
+    QWidget* current = aPanel.Form();
+    // An activity form asked for again is closed like any other (it saves or rolls back on the
+    // way) and a new one of its class takes its place.
+    const ICropCentreForm* currentForm = dynamic_cast<ICropCentreForm*>(current);
+    if (current == form && currentForm &&
+        currentForm->FormClass() == TCropCentreFormClass::cfcActivity)
+        form = nullptr;
+    if (current && current != form) {
         if (!current->close())
             return false;
         aPanel.SetForm(nullptr);
@@ -240,7 +248,6 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
     main.Heading()->show();
     aPanel.hide();
     main.BottomPanel()->hide();
-    QWidget* form = aForm;
     if (!form) {
         const TCropFormFactory create = CropFormClass(aFormClass);
         if (!create)
