@@ -784,11 +784,12 @@ void TFrmCropActivityCultSprayPlant::grdSprayEnter()
 
 void TFrmCropActivityCultSprayPlant::CopyLastSpraySettings()
 {
-    const QVariant chosen = ComboActivity->LookupValue();
-    if (!chosen.isValid())
+    // The activity chosen is the one the name list wrote into the activity.
+    const int32_t chosen =
+        Store().tblActivityHistory.FieldByName(QStringLiteral("ActivityID")).AsInteger();
+    if (chosen <= 0)
         return;
-    const std::optional<TLastSpraySettings> last =
-        LastSpraySettings(Store().Database(), chosen.toInt());
+    const std::optional<TLastSpraySettings> last = LastSpraySettings(Store().Database(), chosen);
     TdmCropActivity& store = Store();
     TMvDataSource& spray = store.dsActivitySpray;
     if (!last) {

@@ -1,0 +1,194 @@
+#include "crops/forms/activities/CropActivityCultSprayPlantH.h"
+#include "crops/forms/activities/CropActivityProductsGridH.h"
+#include "crops/forms/mainwindow/CropActivityFormsP.h"
+#include "crops/forms/mainwindow/CropActivityMainH.h"
+#include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/tests/CropCentreFormTestSupport.h"
+#include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/tests/CropActivityTestSupport.h"
+#include "ui/controls/MvDBLookupCombo.h"
+#include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+constexpr int32_t HostAccessItem = 10;
+const QString FormClass = QStringLiteral("TFrmCropActivityCultSprayPlant");
+
+// The form's own checks, which the tests run directly.
+class TCultSprayPlant : public TFrmCropActivityCultSprayPlant
+{
+public:
+    using TFrmCropActivityCultSprayPlant::TFrmCropActivityCultSprayPlant;
+    using TFrmCropActivityCultSprayPlant::ValidateActivity;
+};
+
+// The form opened by the host's dispatcher over a generated crop history: activities 1 to 4
+// are sprayings of activity 1 "Boom spray".
+class CropCultSprayPlantForm : public CropActivityTest
+{
+protected:
+    void SetUp() override
+    {
+        CropActivityTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateTables({"Act", "GroPer", "AStat"});
+        QvTest::TCropHistoryShape shape;
+        shape.Properties = 1;
+        shape.PaddocksPerProperty = 3;
+        shape.Seasons = 3;
+        shape.Activities = 4;
+        shape.PaddocksPerActivity = 1;
+        shape.ProductsPerActivity = 1;
+        QvTest::GenerateCropHistory(*fDb, shape);
+        Insert("Act", {{"ActivityID", 1},
+                       {"Activity", "Boom spray"},
+                       {"ActivityTypeID", 20},
+                       {"Active", true}});
+        Insert("AStat", {{"ActivityStatusID", 1}, {"ActivityStatus", "Done"}});
+        fDb->Execute("UPDATE \"AH\" SET \"ActivityTypeID\" = 20, \"ActivityID\" = 1");
+        // The products the generated rows use.
+        QSqlQuery used = fDb->Execute("SELECT DISTINCT \"ProductID\" FROM \"ProdH\"");
+        QList<int> products;
+        while (used.next())
+            products << used.value(0).toInt();
+        for (int product : products)
+            Insert("Product", {{"ProductID", product},
+                               {"ProductName", QString("Product %1").arg(product)},
+                               {"ProductTypeID", 10},
+                               {"Active", true}});
+        RegisterCropFormClass(FormClass, [this](QWidget* aOwner) {
+            auto* form = new TCultSprayPlant(aOwner);
+            fForm = form;
+            return form;
+        });
+        RegisterCropFormClass(CropActivityHistoryFormClass, [](QWidget* aOwner) {
+            auto* form = new TTestCentreForm(TCropCentreFormClass::cfcActivityHistory, aOwner);
+            form->setObjectName(CropActivityHistoryFormClass);
+            return form;
+        });
+        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({HostAccessItem}));
+        fHost->resize(1280, 800);
+        fHost->show();
+        Store().LoadAllHistoryTables();
+    }
+
+    void TearDown() override
+    {
+        fHost.reset();
+        RegisterCropFormClass(FormClass, {});
+        RegisterCropFormClass(CropActivityHistoryFormClass, {});
+        CropActivityTest::TearDown();
+    }
+
+    TFrmCropActivityMain& Main() const { return fHost->ActivityMain(); }
+    TdmCropActivity& Store() const { return fHost->Store(); }
+    QWidget* Centre() const { return Main().CentrePanel()->Form(); }
+    TCultSprayPlant& Open(int16_t aType, int32_t aActivityHistoryID)
+    {
+        if (aActivityHistoryID > 0)
+            Main().TickNodesForActivity(aActivityHistoryID);
+        fHost->ShowCropActivityForm(aType, aActivityHistoryID, 0);
+        EXPECT_EQ(fForm.data(), Centre());
+        return *fForm;
+    }
+    double Quantity()
+    {
+        QSqlQuery q =
+            fDb->Execute("SELECT \"Quantity\" FROM \"StrBa\" WHERE \"BatchNumber\" = 'B7'");
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+
+    std::unique_ptr<TFrmCropsMain> fHost;
+    QPointer<TCultSprayPlant> fForm;
+    TBoxAnswerer fBoxes;
+};
+
+} // namespace
+
+TEST_P(CropCultSprayPlantForm, TheDispatchersHeadingGivesTheTypeAndAnUnknownOneKeepsIt)
+{
+    for (auto [type, name] :
+         {std::pair{20, "Spraying"}, {25, "Cultivating"}, {26, "Fertilising"}, {99, "Other"}}) {
+        TCultSprayPlant& form = Open(int16_t(type), 0);
+        EXPECT_EQ(form.ActivityType(), type) << name;
+        EXPECT_EQ(form.ActivityState(), cadsNew) << name;
+        EXPECT_TRUE(form.ltActivities.Filter().contains(QString("ActivityTypeID=%1").arg(type)))
+            << form.ltActivities.Filter().toStdString();
+        EXPECT_TRUE(form.cbkCalcGrowthStage->isHidden()) << "not a planting";
+    }
+    TCultSprayPlant& form = *fForm;
+    form.RollbackAHDbCropActivityTrans();
+    Main().Heading()->setText("Crop Plan");
+    form.InitActivity(0, 0);
+    EXPECT_EQ(form.ActivityType(), 99);
+}
+
+TEST_P(CropCultSprayPlantForm, AnActivityLastDoneWithBandZeroClearsTheBandCell)
+{
+    fDb->Execute("DELETE FROM \"ActSpray\"");
+    Insert("ActSpray", {{"ActivityHistoryID", 4},
+                        {"WaterRateFloat", 80.0},
+                        {"BandFloat", 0.0},
+                        {"TankVolumeFloat", 1000.0},
+                        {"Nozzle", "Flat fan"}});
+    TCultSprayPlant& form = Open(20, 0);
+    TdmCropActivity& store = Store();
+    store.dsActivitySpray.Append();
+    store.dsActivitySpray.SetFieldValue("ActivityHistoryID",
+                                        store.tblActivityHistory.FieldValue("ActivityHistoryID"));
+    store.dsActivitySpray.SetFieldValue("Band", "50 %");
+    store.dsActivitySpray.Post();
+    store.tblActivityHistory.SetFieldValue("ActivityID", 1);
+    form.CopyLastSpraySettings();
+    TMvMemTable& spray = store.tblActivitySpray;
+    EXPECT_TRUE(spray.FieldByName("Band").AsString().isEmpty())
+        << spray.FieldByName("Band").AsString().toStdString();
+    EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("WaterRate").AsString()), 80);
+    EXPECT_EQ(spray.FieldByName("Nozzle").AsString(), "Flat fan");
+}
+
+TEST_P(CropCultSprayPlantForm, AProductDeletedByAnotherUserFailsTheCheck)
+{
+    TCultSprayPlant& form = Open(20, 2);
+    EXPECT_TRUE(form.ValidateActivity());
+    fDb->Execute("DELETE FROM \"Product\"");
+    EXPECT_FALSE(form.ValidateActivity());
+    ASSERT_FALSE(fBoxes.Shown.empty());
+    EXPECT_TRUE((fBoxes.Last().Title + fBoxes.Last().Text)
+                    .contains("One of the products used has been deleted by another user"));
+}
+
+TEST_P(CropCultSprayPlantForm, ADeleteTheDatabaseRefusesGivesNothingBackAndARetryGivesBackOnce)
+{
+    Insert("StrBa", {{"StorageID", 3},
+                     {"ProductID", 7},
+                     {"BatchNumber", "B7"},
+                     {"Quantity", 7.5},
+                     {"Empty", false}});
+    Insert("StrBaH", {{"ActivityHistoryID", 2},
+                      {"StorageID", 3},
+                      {"ProductID", 7},
+                      {"BatchNumber", "B7"},
+                      {"QuantityTaken", 12.5}});
+    TCultSprayPlant& form = Open(20, 2);
+    Refuse("PAH", "DELETE");
+    fBoxes.Answers = {"btnYes"};
+    Child<QAction>(form, "actDelete")->trigger();
+    Allow("PAH");
+    EXPECT_DOUBLE_EQ(Quantity(), 7.5) << "nothing is given back by a delete that failed";
+
+    TCultSprayPlant& again = Open(20, 2);
+    fBoxes.Answers = {"btnYes"};
+    Child<QAction>(again, "actDelete")->trigger();
+    EXPECT_DOUBLE_EQ(Quantity(), 20);
+    QSqlQuery q = fDb->Execute("SELECT COUNT(*) FROM \"StrBaH\" WHERE \"ActivityHistoryID\" = 2");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+QV_ON_EACH_ENGINE(CropCultSprayPlantForm);
