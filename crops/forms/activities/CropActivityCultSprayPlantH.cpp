@@ -529,7 +529,10 @@ void TFrmCropActivityCultSprayPlant::NewActivity()
 void TFrmCropActivityCultSprayPlant::LoadActivity(int32_t aActivityHistoryID, int32_t)
 {
     InventoryDateHandler();
-    fSavedActivityDate = ActivityDate();
+    // The picker shows the activity's date only once the selection base has set it up.
+    fSavedActivityDate = QDateTime(
+        Store().tblActivityHistory.FieldByName(QStringLiteral("ActivityDate")).AsDateTime().date(),
+        QTime());
     if (fInventoryUsage) {
         fInventoryUsage->SetUsageCostIgnoreDetails(aActivityHistoryID, iutCropActivity);
         fInventoryUsage->LoadAll(aActivityHistoryID);

@@ -5,8 +5,12 @@
 #include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/inventory/CropInventoryI.h"
 #include "crops/tests/CropActivityTestSupport.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDBLookupCombo.h"
+#include "ui/controls/MvDateTimePicker.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -16,6 +20,54 @@
 namespace {
 
 constexpr int32_t HostAccessItem = 10;
+
+// A usage whose dialog was used for every product; it notes from when it was asked to re-cost.
+struct TUsageCalls
+{
+    QList<QDate> RecostedFrom;
+};
+
+class TUsedInventory : public IInventoryUsage
+{
+public:
+    explicit TUsedInventory(TUsageCalls& aCalls)
+        : fCalls(aCalls)
+    {}
+    void SetUsageCostIgnoreDetails(int32_t, TInventoryUsageType) override {}
+    void LoadAll(int32_t) override {}
+    bool IsUsageDialogUsed(int32_t) override { return true; }
+    bool DeleteFromMemory(int32_t) override { return false; }
+    void DeleteAllFromMemory() override {}
+    void SaveToDisk(int32_t, const QDateTime&) override {}
+    void UpdateDatabaseUsageCosts(int32_t, TInventoryUsageType, const QDateTime& aFrom) override
+    {
+        fCalls.RecostedFrom << aFrom.date();
+    }
+    void UpdateProductCosts(int32_t, TInventoryUsageType, bool) override {}
+    void SetEventDate(const QDateTime&) override {}
+    void SetProductID(int32_t) override {}
+    double GetQtyTakenInTargetUnit(int32_t, int32_t, int32_t) override { return 0; }
+    double GetTotalCostPerUnit(int32_t, int32_t) override { return 0; }
+    void SetUsageFilter(const QString&, bool) override {}
+
+private:
+    TUsageCalls& fCalls;
+};
+
+class TUsedInventoryFactory : public IInventoryUsageFactory
+{
+public:
+    explicit TUsedInventoryFactory(TUsageCalls& aCalls)
+        : fCalls(aCalls)
+    {}
+    std::unique_ptr<IInventoryUsage> CreateUsageClass(TInventoryUsageType) override
+    {
+        return std::make_unique<TUsedInventory>(fCalls);
+    }
+
+private:
+    TUsageCalls& fCalls;
+};
 const QString FormClass = QStringLiteral("TFrmCropActivityCultSprayPlant");
 
 // The form's own checks, which the tests run directly.
@@ -80,6 +132,7 @@ protected:
     void TearDown() override
     {
         fHost.reset();
+        ResetGlobalContainer();
         RegisterCropFormClass(FormClass, {});
         RegisterCropFormClass(CropActivityHistoryFormClass, {});
         CropActivityTest::TearDown();
@@ -189,6 +242,34 @@ TEST_P(CropCultSprayPlantForm, ADeleteTheDatabaseRefusesGivesNothingBackAndARetr
     QSqlQuery q = fDb->Execute("SELECT COUNT(*) FROM \"StrBaH\" WHERE \"ActivityHistoryID\" = 2");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_P(CropCultSprayPlantForm, ASaveReCostsTheInventoryFromTheEarlierDateOnlyWhenTheDateMoved)
+{
+    TUsageCalls calls;
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance<IInventoryUsageFactory>(std::make_shared<TUsedInventoryFactory>(calls))
+        .Implements<IInventoryUsageFactory>();
+    GlobalContainer().Build();
+    struct TCase
+    {
+        const char* Name;
+        int Move; // days
+        int From; // days from the date the activity had
+    };
+    const TCase cases[] = {{"date kept", 0, 0}, {"moved earlier", -5, -5}, {"moved later", 3, 0}};
+    for (const TCase& c : cases) {
+        calls.RecostedFrom.clear();
+        TCultSprayPlant& form = Open(20, 2);
+        const QDate had = form.dtActivehistory->Date().date();
+        form.dtActivehistory->SetDate(QDateTime(had.addDays(c.Move), QTime()));
+        ASSERT_TRUE(form.SaveActivity()) << c.Name;
+        if (c.Move == 0)
+            EXPECT_TRUE(calls.RecostedFrom.isEmpty()) << c.Name;
+        else
+            EXPECT_EQ(calls.RecostedFrom, QList<QDate>{had.addDays(c.From)}) << c.Name;
+    }
 }
 
 QV_ON_EACH_ENGINE(CropCultSprayPlantForm);
