@@ -244,6 +244,39 @@ TEST_P(CropCultSprayPlantForm, ADeleteTheDatabaseRefusesGivesNothingBackAndARetr
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
+TEST_P(CropCultSprayPlantForm, APlantingNeedsExactlyOneSeedVariety)
+{
+    struct TCase
+    {
+        const char* Name;
+        QList<QVariant> Varieties; // one product row each
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"none", {QVariant()}, "Please select a crop variety to plant."},
+        {"two", {31, 32}, "There is more than one seed/variety selected in the Products grid."},
+    };
+    for (const TCase& c : cases) {
+        TCultSprayPlant& form = Open(15, 0);
+        ASSERT_EQ(form.ActivityType(), 15);
+        EXPECT_FALSE(form.cbkCalcGrowthStage->isHidden());
+        TdmCropActivity& store = Store();
+        const QVariant activity = store.tblActivityHistory.FieldValue("ActivityHistoryID");
+        for (const QVariant& variety : c.Varieties) {
+            store.tblProductHistory.Append();
+            store.tblProductHistory.SetFieldValue("ActivityHistoryID", activity);
+            store.tblProductHistory.SetFieldValue("CropVarietyID", variety);
+            store.tblProductHistory.Post();
+        }
+        fBoxes.Shown.clear();
+        EXPECT_FALSE(form.ValidateActivity()) << c.Name;
+        ASSERT_FALSE(fBoxes.Shown.empty()) << c.Name;
+        EXPECT_TRUE((fBoxes.Last().Title + fBoxes.Last().Text).contains(c.Message))
+            << c.Name << ": " << (fBoxes.Last().Title + fBoxes.Last().Text).toStdString();
+        form.RollbackAHDbCropActivityTrans();
+    }
+}
+
 TEST_P(CropCultSprayPlantForm, ASaveReCostsTheInventoryFromTheEarlierDateOnlyWhenTheDateMoved)
 {
     TUsageCalls calls;
