@@ -105,6 +105,7 @@ TFrmCropActivityCultSprayPlant::TFrmCropActivityCultSprayPlant(QWidget* aOwner,
     frmProducts->ActivityDate = [this] { return ActivityDate(); };
     frmProducts->FormReadOnly = [this] { return IsReadOnly(); };
     frmProducts->AttachStoreHandlers();
+    frmProducts->SetCostColumnTitles(Store().dsProductHistory.FormatSettings());
 
     for (TMvDBCurrencyEdit* edit : {dbedtTotalMacCost, edtMacCost, dbedtTotLabcost, edtLabCost})
         edit->OnChange = [this](QObject* aSender) { CostEditChange(aSender); };

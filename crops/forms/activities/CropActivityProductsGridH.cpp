@@ -98,14 +98,7 @@ void TCropActivityProductsGrid::BuildLayout()
 
     grdProducts = new TCropEditGrid;
     grdProducts->setObjectName(QStringLiteral("grdProducts"));
-    grdProducts->SetColumns(
-        {QStringLiteral("ProductNameLU\t30\tProduct\tT"), QStringLiteral("Spray\t6\tSpray\tF"),
-         QStringLiteral("RateStr\t10\tRate\n/ha\tF"),
-         QStringLiteral("WaterPercent\t10\tRate\n/100 L\tF"),
-         QStringLiteral("TotalQuantity\t12\tTotal\nQty\tF"),
-         QStringLiteral("InventoryUpdated\t5\tInv\tT"), QStringLiteral("CostPerUnit\t10\tUnit\tF"),
-         QStringLiteral("ProductCost\t10\tProduct Cost\tF"),
-         QStringLiteral("CostPerHectare\t10\t/ha\tT")});
+    SetColumns(QStringLiteral("Unit"), QStringLiteral("Product Cost"), QStringLiteral("/ha"));
     grdProducts->SetCheckFields({QStringLiteral("Spray"), QStringLiteral("InventoryUpdated")});
     grdProducts->Model()->SetRightTitles({QStringLiteral("CostPerUnit"),
                                           QStringLiteral("ProductCost"),
@@ -188,22 +181,27 @@ void TCropActivityProductsGrid::ApplyProductFilter(const QString& aFilter)
     FillProductChoices();
 }
 
+void TCropActivityProductsGrid::SetColumns(const QString& aUnit, const QString& aProductCost,
+                                           const QString& aPerHectare)
+{
+    grdProducts->SetColumns({QStringLiteral("ProductNameLU\t30\tProduct\tT"),
+                             QStringLiteral("Spray\t6\tSpray\tF"),
+                             QStringLiteral("RateStr\t10\tRate\n/ha\tF"),
+                             QStringLiteral("WaterPercent\t10\tRate\n/100 L\tF"),
+                             QStringLiteral("TotalQuantity\t12\tTotal\nQty\tF"),
+                             QStringLiteral("InventoryUpdated\t5\tInv\tT"),
+                             QStringLiteral("CostPerUnit\t10\t%1\tF").arg(aUnit),
+                             QStringLiteral("ProductCost\t10\t%1\tF").arg(aProductCost),
+                             QStringLiteral("CostPerHectare\t10\t%1\tT").arg(aPerHectare)});
+}
+
 void TCropActivityProductsGrid::SetCostColumnTitles(const TFormatSettings& aSettings)
 {
     TQvLocaleFormatHelpers helpers;
     helpers.SetFormatSettings(aSettings);
-    QStringList entries;
-    const QStringList fields = grdProducts->Model()->ColumnFields();
-    const QHash<QString, QString> money{
-        {QStringLiteral("CostPerUnit"), QStringLiteral("Unit")},
-        {QStringLiteral("ProductCost"), QStringLiteral("Product Cost")},
-        {QStringLiteral("CostPerHectare"), QStringLiteral("/ha")}};
-    for (int column = 0; column < fields.size(); ++column) {
-        const QString& field = fields[column];
-        if (money.contains(field))
-            grdProducts->Model()->setHeaderData(column, Qt::Horizontal,
-                                                helpers.CurrencyText(money.value(field)));
-    }
+    SetColumns(helpers.CurrencyText(QStringLiteral("Unit")),
+               helpers.CurrencyText(QStringLiteral("Product Cost")),
+               helpers.CurrencyText(QStringLiteral("/ha")));
 }
 
 int32_t TCropActivityProductsGrid::CurrentProductID() const

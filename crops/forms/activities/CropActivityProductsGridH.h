@@ -82,6 +82,8 @@ public:
 
 private:
     void BuildLayout();
+    // The columns, with the titles of the three money columns.
+    void SetColumns(const QString& aUnit, const QString& aProductCost, const QString& aPerHectare);
     void RecordField(const QString& aField);
     int CountProductRows(int32_t aProductID);
     void DeleteCurrentRowDetached();

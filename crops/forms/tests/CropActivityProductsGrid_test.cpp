@@ -462,6 +462,20 @@ TEST_P(CropProductsGrid, IntegerCellsTakeOnlyIntegers)
     EXPECT_EQ(validatorOf(1), nullptr) << "a text cell takes any text";
 }
 
+TEST_P(CropProductsGrid, TheMoneyTitlesCarryTheLocalesCurrency)
+{
+    TFormatSettings settings;
+    settings.CurrencyString = "$";
+    settings.CurrencyFormat = 0;
+    fGrid->SetCostColumnTitles(settings);
+    QStringList titles;
+    for (int column = 6; column < 9; ++column)
+        titles << fGrid->grdProducts->Model()
+                      ->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+                      .toString();
+    EXPECT_EQ(titles, (QStringList{"$ Unit", "$ Product Cost", "$ /ha"}));
+}
+
 TEST_P(CropProductsGrid, AWeatherRowWithOnlyADateOrTimeIsNoWeather)
 {
     TMvMemTable& weather = fStore->tblActivityWeather;
