@@ -110,6 +110,12 @@ void TCropActivityProductsGrid::BuildLayout()
         return (aField == QLatin1String("RateStr") && dominant == 0) ||
                (aField == QLatin1String("WaterPercent") && dominant == 1);
     };
+    // The water share drives the row: its spray setting follows the product.
+    grdProducts->Model()->CellReadOnly = [](const TMvDataSourceModel::TMvRecordValue& aRecord,
+                                            const QString& aField) {
+        return aField == QLatin1String("Spray") &&
+               aRecord(QStringLiteral("DominantRate")).toInt() == 1;
+    };
     grdProducts->SetDataSource(&Source());
     grdProducts->SetEditable(true);
     layout->addWidget(grdProducts, 1);

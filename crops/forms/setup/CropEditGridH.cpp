@@ -224,7 +224,8 @@ Qt::ItemFlags TCropEditGridModel::flags(const QModelIndex& aIndex) const
 {
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!aIndex.isValid() || !Editable() || !DataSource() || !DataSource()->CanModify() ||
-        ColumnIsReadOnly(aIndex.column()))
+        ColumnIsReadOnly(aIndex.column()) ||
+        (CellReadOnly && CellReadOnly(RecordOf(aIndex.row()), FieldOf(aIndex.column()))))
         return result;
     result |= IsCheckColumn(aIndex.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return result;

@@ -462,6 +462,20 @@ TEST_P(CropProductsGrid, IntegerCellsTakeOnlyIntegers)
     EXPECT_EQ(validatorOf(1), nullptr) << "a text cell takes any text";
 }
 
+TEST_P(CropProductsGrid, TheSprayBoxIsFixedWhileTheWaterShareDrivesTheRow)
+{
+    AddRow(7);
+    AddRow(2);
+    fStore->dsProductHistory.First();
+    fStore->dsProductHistory.Edit();
+    fStore->dsProductHistory.SetFieldValue("DominantRate", 1);
+    fStore->dsProductHistory.Post();
+    TCropEditGridModel& model = *fGrid->grdProducts->Model();
+    const int spray = model.ColumnFields().indexOf("Spray");
+    EXPECT_FALSE(model.flags(model.index(0, spray)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(model.flags(model.index(1, spray)) & Qt::ItemIsUserCheckable);
+}
+
 TEST_P(CropProductsGrid, TheMoneyTitlesCarryTheLocalesCurrency)
 {
     TFormatSettings settings;
