@@ -3,6 +3,7 @@
 #include "access/UacTypes.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
@@ -15,6 +16,7 @@
 
 void RegisterCropSetupForms(TContainer& aContainer)
 {
+    RegisterCropCultSprayPlantForm();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {

@@ -5,7 +5,9 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -16,7 +18,25 @@ bool IsTextField(TDbFieldType aType)
            aType == TDbFieldType::ftNullString || aType == TDbFieldType::ftBlobMemo;
 }
 
-// Keeps the editor it opened, so that a post can first take what is being typed.
+bool IsIntegerField(TDbFieldType aType)
+{
+    switch (aType) {
+    case TDbFieldType::ftByte:
+    case TDbFieldType::ftWord16:
+    case TDbFieldType::ftWord32:
+    case TDbFieldType::ftInt8:
+    case TDbFieldType::ftInt16:
+    case TDbFieldType::ftInt32:
+    case TDbFieldType::ftInt64:
+    case TDbFieldType::ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keeps the editor it opened, so that a post can first take what is being typed. The cell of
+// an integer field takes only what reads as an integer, so that text never reaches the field.
 class TTrackingDelegate : public QStyledItemDelegate
 {
 public:
@@ -26,6 +46,14 @@ public:
                           const QModelIndex& aIndex) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(aParent, aOption, aIndex);
+        const auto* model = qobject_cast<const TCropEditGridModel*>(aIndex.model());
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (model && line && model->DataSource() && model->DataSource()->DataSet()) {
+            const TDbFieldDef* def = model->DataSource()->DataSet()->Definition().FindField(
+                model->FieldOf(aIndex.column()));
+            if (def && IsIntegerField(def->Type))
+                line->setValidator(new QIntValidator(line));
+        }
         Editor = editor;
         return editor;
     }
@@ -196,7 +224,8 @@ Qt::ItemFlags TCropEditGridModel::flags(const QModelIndex& aIndex) const
 {
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!aIndex.isValid() || !Editable() || !DataSource() || !DataSource()->CanModify() ||
-        ColumnIsReadOnly(aIndex.column()))
+        ColumnIsReadOnly(aIndex.column()) ||
+        (CellReadOnly && CellReadOnly(RecordOf(aIndex.row()), FieldOf(aIndex.column()))))
         return result;
     result |= IsCheckColumn(aIndex.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return result;

@@ -44,6 +44,8 @@ public:
     QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
     // Told the field a typed value is about to be written into.
     std::function<void(const QString& aField)> BeforeCellWrite;
+    // Whether the field's cell of a record may not be typed into, beside its column's flag.
+    std::function<bool(const TMvRecordValue& aRecord, const QString& aField)> CellReadOnly;
     // Whether the field's cell of a record is drawn bold.
     std::function<bool(const TMvRecordValue& aRecord, const QString& aField)> BoldCell;
     bool ColumnIsReadOnly(int aColumn) const;

@@ -1,0 +1,308 @@
+#include "crops/forms/activities/CropActivityCultSprayPlantH.h"
+#include "crops/forms/activities/CropActivityProductsGridH.h"
+#include "crops/forms/mainwindow/CropActivityFormsP.h"
+#include "crops/forms/mainwindow/CropActivityMainH.h"
+#include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/tests/CropCentreFormTestSupport.h"
+#include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/inventory/CropInventoryI.h"
+#include "crops/tests/CropActivityTestSupport.h"
+#include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/controls/MvDBLookupCombo.h"
+#include "ui/controls/MvDateTimePicker.h"
+#include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+constexpr int32_t HostAccessItem = 10;
+
+// A usage whose dialog was used for every product; it notes from when it was asked to re-cost.
+struct TUsageCalls
+{
+    QList<QDate> RecostedFrom;
+};
+
+class TUsedInventory : public IInventoryUsage
+{
+public:
+    explicit TUsedInventory(TUsageCalls& aCalls)
+        : fCalls(aCalls)
+    {}
+    void SetUsageCostIgnoreDetails(int32_t, TInventoryUsageType) override {}
+    void LoadAll(int32_t) override {}
+    bool IsUsageDialogUsed(int32_t) override { return true; }
+    bool DeleteFromMemory(int32_t) override { return false; }
+    void DeleteAllFromMemory() override {}
+    void SaveToDisk(int32_t, const QDateTime&) override {}
+    void UpdateDatabaseUsageCosts(int32_t, TInventoryUsageType, const QDateTime& aFrom) override
+    {
+        fCalls.RecostedFrom << aFrom.date();
+    }
+    void UpdateProductCosts(int32_t, TInventoryUsageType, bool) override {}
+    void SetEventDate(const QDateTime&) override {}
+    void SetProductID(int32_t) override {}
+    double GetQtyTakenInTargetUnit(int32_t, int32_t, int32_t) override { return 0; }
+    double GetTotalCostPerUnit(int32_t, int32_t) override { return 0; }
+    void SetUsageFilter(const QString&, bool) override {}
+
+private:
+    TUsageCalls& fCalls;
+};
+
+class TUsedInventoryFactory : public IInventoryUsageFactory
+{
+public:
+    explicit TUsedInventoryFactory(TUsageCalls& aCalls)
+        : fCalls(aCalls)
+    {}
+    std::unique_ptr<IInventoryUsage> CreateUsageClass(TInventoryUsageType) override
+    {
+        return std::make_unique<TUsedInventory>(fCalls);
+    }
+
+private:
+    TUsageCalls& fCalls;
+};
+const QString FormClass = QStringLiteral("TFrmCropActivityCultSprayPlant");
+
+// The form's own checks, which the tests run directly.
+class TCultSprayPlant : public TFrmCropActivityCultSprayPlant
+{
+public:
+    using TFrmCropActivityCultSprayPlant::TFrmCropActivityCultSprayPlant;
+    using TFrmCropActivityCultSprayPlant::ValidateActivity;
+};
+
+// The form opened by the host's dispatcher over a generated crop history: activities 1 to 4
+// are sprayings of activity 1 "Boom spray".
+class CropCultSprayPlantForm : public CropActivityTest
+{
+protected:
+    void SetUp() override
+    {
+        CropActivityTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateTables({"Act", "GroPer", "AStat"});
+        QvTest::TCropHistoryShape shape;
+        shape.Properties = 1;
+        shape.PaddocksPerProperty = 3;
+        shape.Seasons = 3;
+        shape.Activities = 4;
+        shape.PaddocksPerActivity = 1;
+        shape.ProductsPerActivity = 1;
+        QvTest::GenerateCropHistory(*fDb, shape);
+        Insert("Act", {{"ActivityID", 1},
+                       {"Activity", "Boom spray"},
+                       {"ActivityTypeID", 20},
+                       {"Active", true}});
+        Insert("AStat", {{"ActivityStatusID", 1}, {"ActivityStatus", "Done"}});
+        fDb->Execute("UPDATE \"AH\" SET \"ActivityTypeID\" = 20, \"ActivityID\" = 1");
+        // The products the generated rows use.
+        QSqlQuery used = fDb->Execute("SELECT DISTINCT \"ProductID\" FROM \"ProdH\"");
+        QList<int> products;
+        while (used.next())
+            products << used.value(0).toInt();
+        for (int product : products)
+            Insert("Product", {{"ProductID", product},
+                               {"ProductName", QString("Product %1").arg(product)},
+                               {"ProductTypeID", 10},
+                               {"Active", true}});
+        RegisterCropFormClass(FormClass, [this](QWidget* aOwner) {
+            auto* form = new TCultSprayPlant(aOwner);
+            fForm = form;
+            return form;
+        });
+        RegisterCropFormClass(CropActivityHistoryFormClass, [](QWidget* aOwner) {
+            auto* form = new TTestCentreForm(TCropCentreFormClass::cfcActivityHistory, aOwner);
+            form->setObjectName(CropActivityHistoryFormClass);
+            return form;
+        });
+        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({HostAccessItem}));
+        fHost->resize(1280, 800);
+        fHost->show();
+        Store().LoadAllHistoryTables();
+    }
+
+    void TearDown() override
+    {
+        fHost.reset();
+        ResetGlobalContainer();
+        RegisterCropFormClass(FormClass, {});
+        RegisterCropFormClass(CropActivityHistoryFormClass, {});
+        CropActivityTest::TearDown();
+    }
+
+    TFrmCropActivityMain& Main() const { return fHost->ActivityMain(); }
+    TdmCropActivity& Store() const { return fHost->Store(); }
+    QWidget* Centre() const { return Main().CentrePanel()->Form(); }
+    TCultSprayPlant& Open(int16_t aType, int32_t aActivityHistoryID)
+    {
+        if (aActivityHistoryID > 0)
+            Main().TickNodesForActivity(aActivityHistoryID);
+        fHost->ShowCropActivityForm(aType, aActivityHistoryID, 0);
+        EXPECT_EQ(fForm.data(), Centre());
+        return *fForm;
+    }
+    double Quantity()
+    {
+        QSqlQuery q =
+            fDb->Execute("SELECT \"Quantity\" FROM \"StrBa\" WHERE \"BatchNumber\" = 'B7'");
+        return q.next() ? q.value(0).toDouble() : -1;
+    }
+
+    std::unique_ptr<TFrmCropsMain> fHost;
+    QPointer<TCultSprayPlant> fForm;
+    TBoxAnswerer fBoxes;
+};
+
+} // namespace
+
+TEST_P(CropCultSprayPlantForm, TheDispatchersHeadingGivesTheTypeAndAnUnknownOneKeepsIt)
+{
+    for (auto [type, name] :
+         {std::pair{20, "Spraying"}, {25, "Cultivating"}, {26, "Fertilising"}, {99, "Other"}}) {
+        TCultSprayPlant& form = Open(int16_t(type), 0);
+        EXPECT_EQ(form.ActivityType(), type) << name;
+        EXPECT_EQ(form.ActivityState(), cadsNew) << name;
+        EXPECT_TRUE(form.ltActivities.Filter().contains(QString("ActivityTypeID=%1").arg(type)))
+            << form.ltActivities.Filter().toStdString();
+        EXPECT_TRUE(form.cbkCalcGrowthStage->isHidden()) << "not a planting";
+    }
+    TCultSprayPlant& form = *fForm;
+    form.RollbackAHDbCropActivityTrans();
+    Main().Heading()->setText("Crop Plan");
+    form.InitActivity(0, 0);
+    EXPECT_EQ(form.ActivityType(), 99);
+}
+
+TEST_P(CropCultSprayPlantForm, AnActivityLastDoneWithBandZeroClearsTheBandCell)
+{
+    fDb->Execute("DELETE FROM \"ActSpray\"");
+    Insert("ActSpray", {{"ActivityHistoryID", 4},
+                        {"WaterRateFloat", 80.0},
+                        {"BandFloat", 0.0},
+                        {"TankVolumeFloat", 1000.0},
+                        {"Nozzle", "Flat fan"}});
+    TCultSprayPlant& form = Open(20, 0);
+    TdmCropActivity& store = Store();
+    store.dsActivitySpray.Append();
+    store.dsActivitySpray.SetFieldValue("ActivityHistoryID",
+                                        store.tblActivityHistory.FieldValue("ActivityHistoryID"));
+    store.dsActivitySpray.SetFieldValue("Band", "50 %");
+    store.dsActivitySpray.Post();
+    store.tblActivityHistory.SetFieldValue("ActivityID", 1);
+    form.CopyLastSpraySettings();
+    TMvMemTable& spray = store.tblActivitySpray;
+    EXPECT_TRUE(spray.FieldByName("Band").AsString().isEmpty())
+        << spray.FieldByName("Band").AsString().toStdString();
+    EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("WaterRate").AsString()), 80);
+    EXPECT_EQ(spray.FieldByName("Nozzle").AsString(), "Flat fan");
+}
+
+TEST_P(CropCultSprayPlantForm, AProductDeletedByAnotherUserFailsTheCheck)
+{
+    TCultSprayPlant& form = Open(20, 2);
+    EXPECT_TRUE(form.ValidateActivity());
+    fDb->Execute("DELETE FROM \"Product\"");
+    EXPECT_FALSE(form.ValidateActivity());
+    ASSERT_FALSE(fBoxes.Shown.empty());
+    EXPECT_TRUE((fBoxes.Last().Title + fBoxes.Last().Text)
+                    .contains("One of the products used has been deleted by another user"));
+}
+
+TEST_P(CropCultSprayPlantForm, ADeleteTheDatabaseRefusesGivesNothingBackAndARetryGivesBackOnce)
+{
+    Insert("StrBa", {{"StorageID", 3},
+                     {"ProductID", 7},
+                     {"BatchNumber", "B7"},
+                     {"Quantity", 7.5},
+                     {"Empty", false}});
+    Insert("StrBaH", {{"ActivityHistoryID", 2},
+                      {"StorageID", 3},
+                      {"ProductID", 7},
+                      {"BatchNumber", "B7"},
+                      {"QuantityTaken", 12.5}});
+    TCultSprayPlant& form = Open(20, 2);
+    Refuse("PAH", "DELETE");
+    fBoxes.Answers = {"btnYes"};
+    Child<QAction>(form, "actDelete")->trigger();
+    Allow("PAH");
+    EXPECT_DOUBLE_EQ(Quantity(), 7.5) << "nothing is given back by a delete that failed";
+
+    TCultSprayPlant& again = Open(20, 2);
+    fBoxes.Answers = {"btnYes"};
+    Child<QAction>(again, "actDelete")->trigger();
+    EXPECT_DOUBLE_EQ(Quantity(), 20);
+    QSqlQuery q = fDb->Execute("SELECT COUNT(*) FROM \"StrBaH\" WHERE \"ActivityHistoryID\" = 2");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_P(CropCultSprayPlantForm, APlantingNeedsExactlyOneSeedVariety)
+{
+    struct TCase
+    {
+        const char* Name;
+        QList<QVariant> Varieties; // one product row each
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"none", {QVariant()}, "Please select a crop variety to plant."},
+        {"two", {31, 32}, "There is more than one seed/variety selected in the Products grid."},
+    };
+    for (const TCase& c : cases) {
+        TCultSprayPlant& form = Open(15, 0);
+        ASSERT_EQ(form.ActivityType(), 15);
+        EXPECT_FALSE(form.cbkCalcGrowthStage->isHidden());
+        TdmCropActivity& store = Store();
+        const QVariant activity = store.tblActivityHistory.FieldValue("ActivityHistoryID");
+        for (const QVariant& variety : c.Varieties) {
+            store.tblProductHistory.Append();
+            store.tblProductHistory.SetFieldValue("ActivityHistoryID", activity);
+            store.tblProductHistory.SetFieldValue("CropVarietyID", variety);
+            store.tblProductHistory.Post();
+        }
+        fBoxes.Shown.clear();
+        EXPECT_FALSE(form.ValidateActivity()) << c.Name;
+        ASSERT_FALSE(fBoxes.Shown.empty()) << c.Name;
+        EXPECT_TRUE((fBoxes.Last().Title + fBoxes.Last().Text).contains(c.Message))
+            << c.Name << ": " << (fBoxes.Last().Title + fBoxes.Last().Text).toStdString();
+        form.RollbackAHDbCropActivityTrans();
+    }
+}
+
+TEST_P(CropCultSprayPlantForm, ASaveReCostsTheInventoryFromTheEarlierDateOnlyWhenTheDateMoved)
+{
+    TUsageCalls calls;
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance<IInventoryUsageFactory>(std::make_shared<TUsedInventoryFactory>(calls))
+        .Implements<IInventoryUsageFactory>();
+    GlobalContainer().Build();
+    struct TCase
+    {
+        const char* Name;
+        int Move; // days
+        int From; // days from the date the activity had
+    };
+    const TCase cases[] = {{"date kept", 0, 0}, {"moved earlier", -5, -5}, {"moved later", 3, 0}};
+    for (const TCase& c : cases) {
+        calls.RecostedFrom.clear();
+        TCultSprayPlant& form = Open(20, 2);
+        const QDate had = form.dtActivehistory->Date().date();
+        form.dtActivehistory->SetDate(QDateTime(had.addDays(c.Move), QTime()));
+        ASSERT_TRUE(form.SaveActivity()) << c.Name;
+        if (c.Move == 0)
+            EXPECT_TRUE(calls.RecostedFrom.isEmpty()) << c.Name;
+        else
+            EXPECT_EQ(calls.RecostedFrom, QList<QDate>{had.addDays(c.From)}) << c.Name;
+    }
+}
+
+QV_ON_EACH_ENGINE(CropCultSprayPlantForm);
