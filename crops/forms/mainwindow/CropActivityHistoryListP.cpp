@@ -1,5 +1,6 @@
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 
+#include "crops/forms/mainwindow/CropActivityDeleteP.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/model/CropActivityControllerP.h"
@@ -130,6 +131,9 @@ TCropActivityHistoryList::TCropActivityHistoryList(
         else
             fActivityProductsService = CreateCropActivityProductsService();
     }
+    fDeleter = [&aMain](int32_t aType, int32_t aID, int32_t aSeasonID) {
+        return DeleteActivityThroughForm(aMain, aType, aID, aSeasonID);
+    };
     CreateTables();
 }
 

@@ -3,10 +3,12 @@
 // break-even figures, the crop area of the selection, the products under each activity, and
 // the delete of a row.
 
+#include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/model/CropActivityProductsP.h"
 #include "crops/model/CropTypesX.h"
@@ -90,7 +92,7 @@ protected:
         CropActivityTest::SetUp();
         if (IsSkipped())
             return;
-        CreateTables({"GroPer"});
+        CreateTables({"Act", "GroPer", "AStat"});
         const QDate today = QDate::currentDate();
         const auto date = [this](int aMonth, int aDay) {
             return QvTest::StoredDateTime(*fDb, QDateTime(QDate(2024, aMonth, aDay), QTime(8, 0)));
@@ -299,6 +301,31 @@ protected:
         return rows;
     }
 
+    // Deletes the list's row of the activity and type, as the grid's Delete does.
+    void DeleteRow(const QString& aRow)
+    {
+        TMvMemTable& grid = fList->mtActHistGrid;
+        for (grid.First(); !grid.Eof(); grid.Next())
+            if (QString("%1 %2")
+                    .arg(grid.FieldValue("ActivityHistoryID").toInt())
+                    .arg(grid.FieldValue("ActivityTypeID").toInt()) == aRow) {
+                try {
+                    grid.Delete();
+                } catch (const EMemTableAbort&) {
+                }
+                return;
+            }
+        ADD_FAILURE() << aRow.toStdString();
+    }
+    int Count(const char* aTable, int32_t aActivityHistoryID)
+    {
+        QSqlQuery q =
+            fDb->Execute(QString("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                             .arg(fDb->QuoteName(aTable), fDb->QuoteName("ActivityHistoryID")),
+                         {aActivityHistoryID});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
     std::unique_ptr<TFrmCropsMain> fHost;
     QPointer<THistoryForm> fForm;
     TCropActivityHistoryList* fList = nullptr;
@@ -430,36 +457,44 @@ TEST_P(CropActivityHistoryListTest, ADeleteGoesThroughTheActivityFormOrLeavesThe
                          {aID});
         return deletes;
     });
-    TMvMemTable& grid = fList->mtActHistGrid;
-    const auto deleteRow = [&grid](const QString& aRow) {
-        for (grid.First(); !grid.Eof(); grid.Next())
-            if (QString("%1 %2")
-                    .arg(grid.FieldValue("ActivityHistoryID").toInt())
-                    .arg(grid.FieldValue("ActivityTypeID").toInt()) == aRow) {
-                try {
-                    grid.Delete();
-                } catch (const EMemTableAbort&) {
-                }
-                return;
-            }
-        ADD_FAILURE() << aRow.toStdString();
-    };
     const qsizetype before = Rows().size();
-    deleteRow("11 15");
+    DeleteRow("11 15");
     EXPECT_EQ(before, Rows().size()) << "not confirmed";
     EXPECT_TRUE(asked.isEmpty());
     confirm = true;
-    deleteRow("11 15");
+    DeleteRow("11 15");
     EXPECT_EQ(before, Rows().size()) << "the form refused";
     EXPECT_EQ(asked.size(), 1);
     deletes = true;
-    deleteRow("11 15");
+    DeleteRow("11 15");
     // Gone with its growth stages: the list was loaded again.
     EXPECT_EQ(
         Rows(),
         (QStringList{"10 1 Open Season +0 ... - - - -", "12 -4 APW +2 North 25 750 1000 30000",
                      "12 -4 Feed +3 North 1 100 40 4000", "12 10 Harvest +1 North 20 - 800 -"}));
     EXPECT_FALSE(fList->DeletingRecord());
+}
+
+TEST_P(CropActivityHistoryListTest, TheActivitysOwnFormDecidesAndDoesTheDelete)
+{
+    RegisterCropSeasonForms();
+    RegisterCropCultSprayPlantForm();
+    SetSeasonBoxes(true, true);
+    LoadPaddocks({"North", "South"});
+    fList->SetDeleteQuestion([] { return true; });
+    const qsizetype before = Rows().size();
+    // Growth stages and produce rows have no form; the season's opening goes only without
+    // activities on it.
+    for (const QString& row : {"11 -3", "12 -4", "10 1"})
+        DeleteRow(row);
+    EXPECT_EQ(before, Rows().size());
+    EXPECT_EQ(1, Count("AH", 10));
+    EXPECT_FALSE(fList->DeletingRecord());
+
+    DeleteRow("11 15");
+    EXPECT_EQ(0, Count("AH", 11));
+    EXPECT_EQ(0, Count("PAH", 11));
+    EXPECT_EQ(before - 3, Rows().size()) << "the planting went with its growth stages";
 }
 
 QV_ON_EACH_ENGINE(CropActivityHistoryListTest);
