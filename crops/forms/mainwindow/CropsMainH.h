@@ -77,6 +77,7 @@ public:
     bool ActivityMenuUsed() const { return fActivityMenuUsed; }
     void SetActivityMenuUsed(bool aValue) { fActivityMenuUsed = aValue; }
     bool ChainedActivity() const { return fChainedActivity; }
+    void SetChainedActivity(bool aValue) { fChainedActivity = aValue; }
     bool HostReadOnly() const { return fHostReadOnly; }
     void SetHostReadOnly(bool aValue) { fHostReadOnly = aValue; }
     bool DateTreeAllowed() const { return fDateTreeAllowed; }
