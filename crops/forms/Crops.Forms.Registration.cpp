@@ -3,6 +3,7 @@
 #include "access/UacTypes.h"
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
+#include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
 #include "crops/forms/setup/CropActivitySetupH.h"
@@ -14,6 +15,7 @@
 
 void RegisterCropSetupForms(TContainer& aContainer)
 {
+    RegisterCropHarvestIrrigationForms();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {

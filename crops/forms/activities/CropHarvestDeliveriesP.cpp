@@ -73,8 +73,9 @@ std::vector<int32_t> DeliveryIDsOf(IDbDataSet& aDeliveries)
 std::vector<int32_t> StoredDeliveryIDs(TDbDatabase& aDb, int32_t aActivityHistoryID)
 {
     TDbQuery query(&aDb);
-    query.SetSQL(QStringLiteral("SELECT DeliveryID FROM Delivery WHERE ActivityHistoryID = "
-                                ":ActivityHistoryID ORDER BY DeliveryID"));
+    query.SetSQL(QStringLiteral("SELECT \"DeliveryID\" FROM \"Delivery\" WHERE "
+                                "\"ActivityHistoryID\" = :ActivityHistoryID ORDER BY "
+                                "\"DeliveryID\""));
     query.SetParam(QStringLiteral("ActivityHistoryID"), aActivityHistoryID);
     std::vector<int32_t> ids;
     for (query.Open(); !query.Eof(); query.Next())
