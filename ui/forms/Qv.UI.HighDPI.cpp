@@ -41,6 +41,8 @@ const QHash<QString, TNamedImage>& NamedImages()
         {QStringLiteral("warehouse"), {"network-server", QStyle::SP_DriveNetIcon}},
         {QStringLiteral("exit"), {"application-exit", QStyle::SP_DialogCloseButton}},
         {QStringLiteral("link-broken"), {"insert-link", QStyle::SP_FileLinkIcon}},
+        {QStringLiteral("symbol-add"), {"list-add", QStyle::SP_FileDialogNewFolder}},
+        {QStringLiteral("trash"), {"user-trash", QStyle::SP_TrashIcon}},
         {QStringLiteral("SEARCH_EMPTY"), {"edit-find", QStyle::SP_FileDialogContentsView}},
         {QStringLiteral("SEARCH_CLEAR"), {"edit-clear", QStyle::SP_LineEditClearButton}},
         {QStringLiteral("SEARCH_CLEAR_HOT"), {"edit-clear", QStyle::SP_LineEditClearButton}},
