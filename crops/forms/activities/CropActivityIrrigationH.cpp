@@ -1,6 +1,7 @@
 #include "crops/forms/activities/CropActivityIrrigationH.h"
 
 #include "core/signals/mvSignalClient.h"
+#include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/setup/CropStorageSetupH.h"
 #include "crops/inventory/CropInventoryI.h"
 #include "crops/model/CropActivityCalcRowsP.h"
@@ -128,11 +129,8 @@ void TFrmCropActivityIrrigation::OpenFormTables()
 TMvDBCurrencyEdit* TFrmCropActivityIrrigation::NewEdit(QWidget* aParent, const char* aName,
                                                        const char* aField, bool aMoney)
 {
-    auto* edit = new TMvDBCurrencyEdit(aParent);
-    edit->setObjectName(QLatin1String(aName));
+    TMvDBCurrencyEdit* edit = NewBoundEdit(aParent, aName, &Store().dsActivityHistory, aField);
     edit->SetUseCurrencySymbol(aMoney);
-    edit->SetDataSource(&Store().dsActivityHistory);
-    edit->SetDataField(QLatin1String(aField));
     return edit;
 }
 
@@ -282,67 +280,23 @@ void TFrmCropActivityIrrigation::CreateControls()
     btnIrrLabDetails->setObjectName(QStringLiteral("btnIrrLabDetails"));
     connect(btnIrrMacDetails, &QPushButton::clicked, this, [this] { btnIrrMacDetailsClick(); });
     connect(btnIrrLabDetails, &QPushButton::clicked, this, [this] { btnIrrLabDetailsClick(); });
-    dbtxtActivityCost = new TMvDBCurrencyText(grpOperatingCost);
-    dbtxtActivityCost->setObjectName(QStringLiteral("dbtxtActivityCost"));
-    dbtxtActivityCost->SetDataSource(&Store().dsActivityHistory);
-    dbtxtActivityCost->SetDataField(QStringLiteral("ActivityCost"));
-    dbtxtActCostPH = new TMvDBCurrencyText(grpOperatingCost);
-    dbtxtActCostPH->setObjectName(QStringLiteral("dbtxtActCostPH"));
-    dbtxtActCostPH->SetDataSource(&Store().dsActivityHistory);
-    dbtxtActCostPH->SetDataField(QStringLiteral("ActivityCostPerHectare"));
-    const struct
-    {
-        const char* Caption;
-        QWidget* Total;
-        QWidget* PerHa;
-        QWidget* Details;
-    } rows[] = {{"Pumping Cost", edtPumpingCost, edtPumpingCostPerHectare, btnIrrMacDetails},
-                {"Labour Cost", edtLabourCost, edtLabourCostPerHectare, btnIrrLabDetails},
-                {"Total Cost", dbtxtActivityCost, dbtxtActCostPH, nullptr}};
-    int row = 0;
-    for (const auto& r : rows) {
-        costs->addWidget(new QLabel(QLatin1String(r.Caption), grpOperatingCost), row, 0);
-        costs->addWidget(r.Total, row, 1);
-        costs->addWidget(new QLabel(QStringLiteral("/ ha"), grpOperatingCost), row, 2);
-        costs->addWidget(r.PerHa, row, 3);
-        if (r.Details)
-            costs->addWidget(r.Details, row, 4);
-        ++row;
-    }
+    dbtxtActivityCost = NewBoundText(grpOperatingCost, "dbtxtActivityCost",
+                                     &Store().dsActivityHistory, "ActivityCost");
+    dbtxtActCostPH = NewBoundText(grpOperatingCost, "dbtxtActCostPH", &Store().dsActivityHistory,
+                                  "ActivityCostPerHectare");
+    LayOutCostRows(*costs, grpOperatingCost,
+                   {{"Pumping Cost", edtPumpingCost, edtPumpingCostPerHectare, btnIrrMacDetails},
+                    {"Labour Cost", edtLabourCost, edtLabourCostPerHectare, btnIrrLabDetails},
+                    {"Total Cost", dbtxtActivityCost, dbtxtActCostPH, nullptr}});
     layout->addWidget(grpOperatingCost);
 
     // Status, due date and notes.
-    pnlBottom = new QWidget(pnlIrrigation);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    auto* bottom = new QHBoxLayout(pnlBottom);
-    cmbStatus = new TMvDBLookupCombo(pnlBottom);
-    cmbStatus->setObjectName(QStringLiteral("cmbStatus"));
-    cmbStatus->SetLookupSource(&dsStatus);
-    cmbStatus->SetLookupField(QStringLiteral("ActivityStatusID"));
-    cmbStatus->SetSelected({QStringLiteral("ActivityStatus\t15\tActivityStatus\tF")});
-    cmbStatus->SetDataSource(&Store().dsActivityHistory);
-    cmbStatus->SetDataField(QStringLiteral("ActivityStatusID"));
-    dtDuedate = new TMvDateTimePicker(pnlBottom);
-    dtDuedate->setObjectName(QStringLiteral("dtDuedate"));
-    dtDuedate->SetKind(TMvDateTimePickerKind::kDate);
-    dtDuedate->SetCenturyEpoch(1950);
-    dtDuedate->Loaded();
-    dtDuedate->OnEditValueChanged = [this](QObject*) {
-        TMvMemTable& activity = Store().tblActivityHistory;
-        if (Editing(activity))
-            activity.SetFieldValue(QStringLiteral("DueDate"),
-                                   QDateTime(dtDuedate->Date().date(), QTime()));
-    };
-    btnNotes = new QToolButton(pnlBottom);
-    btnNotes->setObjectName(QStringLiteral("btnNotes"));
-    btnNotes->setText(QStringLiteral("Notes"));
-    connect(btnNotes, &QToolButton::clicked, this, [this] { btnNotesClick(); });
-    bottom->addWidget(new QLabel(QStringLiteral("Status"), pnlBottom));
-    bottom->addWidget(cmbStatus);
-    bottom->addWidget(new QLabel(QStringLiteral("Due Date"), pnlBottom));
-    bottom->addWidget(dtDuedate);
-    bottom->addStretch();
-    bottom->addWidget(btnNotes);
+    const TActivityStatusPanel status = CreateActivityStatusPanel(
+        pnlIrrigation, Store(), &dsStatus, "dtDuedate", [this] { btnNotesClick(); });
+    pnlBottom = status.Panel;
+    cmbStatus = status.Status;
+    dtDuedate = status.DueDate;
+    btnNotes = status.Notes;
     layout->addWidget(pnlBottom);
 
     for (TMvDBCurrencyEdit* edit :
@@ -755,11 +709,20 @@ void TFrmCropActivityIrrigation::btnCancelClick()
     CancelActivity();
 }
 
-void TFrmCropActivityIrrigation::btnIrrMacDetailsClick() {}
+void TFrmCropActivityIrrigation::btnIrrMacDetailsClick()
+{
+    ShowMachineryCostDetails(Store(), this, IsReadOnly());
+}
 
-void TFrmCropActivityIrrigation::btnIrrLabDetailsClick() {}
+void TFrmCropActivityIrrigation::btnIrrLabDetailsClick()
+{
+    ShowLabourCostDetails(Store(), this, IsReadOnly());
+}
 
-void TFrmCropActivityIrrigation::btnNotesClick() {}
+void TFrmCropActivityIrrigation::btnNotesClick()
+{
+    ShowActivityNotes(Store(), this, IsReadOnly());
+}
 
 void TFrmCropActivityIrrigation::SetIsReadOnly(bool aValue)
 {

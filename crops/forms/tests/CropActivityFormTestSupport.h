@@ -12,6 +12,7 @@
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "platform/db/DbQuery.h"
 
@@ -103,6 +104,8 @@ protected:
     {
         fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({10}));
         fHost->Store().LoadAllHistoryTables();
+        // The detail tables follow the activity row, as the store's delete expects.
+        fHost->Store().Controller().SetHistoryMasterLinks(false);
         Main().SetHistoryList(std::make_unique<TNoHistoryList>());
         fHost->resize(1280, 800);
         fHost->show();
