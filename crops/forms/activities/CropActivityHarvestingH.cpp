@@ -737,7 +737,9 @@ void TFrmCropActivityHarvesting::btnDelivery_DeleteClick()
 void TFrmCropActivityHarvesting::SetIsReadOnly(bool aValue)
 {
     TfrmCropActivitySelectionBase::SetIsReadOnly(aValue);
-    pnlHarvesting->setEnabled(true);
+    // The form's own panels stay open; what they hold follows the flag.
+    for (QWidget* open : {pnlClient, pnlSelectionClient, static_cast<QWidget*>(pnlHarvesting)})
+        open->setEnabled(true);
     for (QWidget* panel : {static_cast<QWidget*>(grpCosts), pnlYieldTotals, pnlBottom}) {
         panel->setEnabled(true);
         for (QWidget* child : panel->findChildren<QWidget*>())
@@ -748,6 +750,10 @@ void TFrmCropActivityHarvesting::SetIsReadOnly(bool aValue)
     btnNotes->setEnabled(true);
     btnSave->setEnabled(!aValue);
     btnCancel->setEnabled(true);
-    if (fFrmDeliveryGrid)
+    tabctlYield->setEnabled(true);
+    frmpnlDeliveryGrid->setEnabled(true);
+    if (fFrmDeliveryGrid) {
+        fFrmDeliveryGrid->Widget()->setEnabled(true);
         fFrmDeliveryGrid->SetIsReadOnly(aValue);
+    }
 }

@@ -727,7 +727,9 @@ void TFrmCropActivityIrrigation::btnNotesClick()
 void TFrmCropActivityIrrigation::SetIsReadOnly(bool aValue)
 {
     TfrmCropActivitySelectionBase::SetIsReadOnly(aValue);
-    pnlIrrigation->setEnabled(true);
+    // The form's own panels stay open; what they hold follows the flag.
+    for (QWidget* open : {pnlClient, pnlSelectionClient, static_cast<QWidget*>(pnlIrrigation)})
+        open->setEnabled(true);
     pcIrrigation->setEnabled(true);
     for (QWidget* panel : {pnlWaterUsage, static_cast<QWidget*>(grpOperatingCost), pnlBottom})
         for (QWidget* child : panel->findChildren<QWidget*>())

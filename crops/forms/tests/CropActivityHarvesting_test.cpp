@@ -9,6 +9,7 @@
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
 #include "ui/controls/MvDBCurrencyEdit.h"
 #include "ui/controls/MvDBLookupCombo.h"
+#include "ui/controls/MvTreeView.h"
 
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -404,6 +406,64 @@ TEST_P(CropActivityHarvestingTest, AFailedDeleteLeavesTheDeliveriesInInventory)
     Allow("AH");
     EXPECT_TRUE(fGrid.Calls.contains("remove 31"));
     EXPECT_EQ(before, Rows({"AH", "PAH", "Delivery", "YldH", "PadYield"}));
+}
+
+TEST_P(CropActivityHarvestingTest, ThePaddocksOfAHarvestShownCannotBeTickedOrUnticked)
+{
+    TFrmCropActivityHarvesting* form = OpenHarvest(2);
+    ASSERT_NE(nullptr, form);
+    TMvTreeView& tree = *Main().LocationTree();
+    const auto node = [&tree](const char* aName) -> TMvTreeNode* {
+        for (TMvTreeNode* n = tree.First(); n; n = tree.Next(n))
+            if (n->StringData2 == QLatin1String(aName))
+                return n;
+        return nullptr;
+    };
+    TMvTreeNode* ticked = node("Paddock 1");
+    TMvTreeNode* other = node("Paddock 3");
+    ASSERT_TRUE(ticked && other);
+    ASSERT_TRUE(ticked->Checked());
+    ASSERT_FALSE(other->Checked());
+    other->setCheckState(0, Qt::Checked);
+    ticked->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(other->Checked());
+    EXPECT_TRUE(ticked->Checked());
+    EXPECT_EQ(2, Store().tblPadActHist.RecordCount()) << "the activity's paddocks stay";
+
+    // While a harvest is shown its handler stands in for the tree's; once the form has closed,
+    // the tree's own handling is back.
+    ASSERT_TRUE(form->close());
+    QApplication::processEvents();
+    int told = 0;
+    tree.OnToggleCheckbox = [&told](TMvTreeView&, TMvTreeNode&) { ++told; };
+    TFrmCropActivityHarvesting* again = OpenHarvest(3);
+    ASSERT_NE(nullptr, again);
+    TMvTreeNode* free = node("Paddock 1");
+    ASSERT_FALSE(free->Checked()) << "harvest 3 is on Paddock 3 alone";
+    free->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(0, told);
+    EXPECT_FALSE(free->Checked());
+    ASSERT_TRUE(again->close());
+    free->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(1, told);
+    EXPECT_TRUE(free->Checked());
+}
+
+TEST_P(CropActivityHarvestingTest, ReadOnlyKeepsTheDetailsAndNotesOpenAndTheFiguresShut)
+{
+    TFrmCropActivityHarvesting* form = OpenHarvest(2);
+    ASSERT_NE(nullptr, form);
+    form->SetIsReadOnly(true);
+    for (QWidget* open :
+         std::initializer_list<QWidget*>{form->btnMachineryCostDetails, form->btnLabourCostDetails,
+                                         form->btnNotes, form->btnCancel})
+        EXPECT_TRUE(open->isEnabled()) << open->objectName().toStdString();
+    for (QWidget* shut : std::initializer_list<QWidget*>{form->dbedtMachCost, form->dbedtTotalYield,
+                                                         form->chkYieldTotalsFromDeliveries,
+                                                         form->cmbStatus, form->btnSave})
+        EXPECT_FALSE(shut->isEnabled()) << shut->objectName().toStdString();
+    form->SetIsReadOnly(false);
+    EXPECT_TRUE(form->dbedtTotalYield->isEnabled());
 }
 
 QV_ON_EACH_ENGINE(CropActivityHarvestingTest);
