@@ -466,4 +466,31 @@ TEST_P(CropActivityHarvestingTest, ReadOnlyKeepsTheDetailsAndNotesOpenAndTheFigu
     EXPECT_TRUE(form->dbedtTotalYield->isEnabled());
 }
 
+TEST_P(CropActivityHarvestingTest, ANewHarvestTakesTheProduceOfTheActivityChosen)
+{
+    Host();
+    TMvTreeView& tree = *Main().LocationTree();
+    for (TMvTreeNode* n = tree.First(); n; n = tree.Next(n))
+        if (n->StringData2 == QLatin1String("Paddock 1"))
+            n->SetChecked(true);
+    auto* form = Open<TFrmCropActivityHarvesting>(10, 0);
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(cadsNew, form->ActivityState());
+    EXPECT_TRUE(Tabs(*form).isEmpty());
+    fGrid.Calls.clear();
+    const int row = form->ComboActivity->findText("Harvest Wheat");
+    ASSERT_GE(row, 0);
+    form->ComboActivity->setCurrentIndex(row);
+    emit form->ComboActivity->activated(row);
+    EXPECT_EQ((QStringList{"Grade 1", "Grade 2", "Grade 3"}), Tabs(*form));
+    EXPECT_TRUE(fGrid.Calls.contains("delete all")) << fGrid.Calls.join(", ").toStdString();
+    // One new yield row per produce item.
+    TMvMemTable& yields = Store().tblYieldHistory;
+    QList<int> added;
+    for (int r = 0; r < yields.StoredCount(); ++r)
+        if (yields.Status(r) == TUpdateStatus::usInserted)
+            added << yields.Value(r, yields.FieldIndex("YieldTypeID")).toInt();
+    EXPECT_EQ((QList<int>{1, 2, 3}), added);
+}
+
 QV_ON_EACH_ENGINE(CropActivityHarvestingTest);
