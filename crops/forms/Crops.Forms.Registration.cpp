@@ -4,6 +4,7 @@
 #include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantH.h"
+#include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
@@ -17,6 +18,7 @@
 void RegisterCropSetupForms(TContainer& aContainer)
 {
     RegisterCropCultSprayPlantForm();
+    RegisterCropHarvestIrrigationForms();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class IDbDataSet;
 class IInventoryUsage;
 class QWidget;
 
@@ -60,6 +61,9 @@ public:
     // The one listener told, with the changed field, when a delivery's price details change.
     virtual void AddPriceDetailsListener(std::function<void(const QString& aField)> aListener) = 0;
     virtual void RemovePriceDetailsListener() = 0;
+    // The deliveries the grid edits (the host checks, counts and walks them); null when the
+    // grid keeps no table the host may reach.
+    virtual IDbDataSet* Deliveries() { return nullptr; }
 };
 
 class IDeliveryGridFactory

@@ -1,5 +1,7 @@
 #include "crops/forms/setup/CropWaterStorageDetailsH.h"
 
+#include "crops/forms/activities/CropIrrigationWaterP.h"
+
 #include "crops/forms/setup/CropSetupControlsH.h"
 #include "crops/forms/setup/CropStorageSetupH.h"
 #include "crops/inventory/CropInventoryI.h"
@@ -404,19 +406,10 @@ void TfrmWaterStorageDetails::FillVolumesFromCurve()
     setEnabled(false);
     TDbTable& table = fSetup.tblVolDetails;
     const TKeepPlace place(table, fSetup.dsVolDetails);
-    QList<TLevel> rows;
-    for (table.First(); !table.Eof(); table.Next())
-        rows.append({table.FieldValue(QStringLiteral("Depth")).toDouble(),
-                     table.FieldValue(QStringLiteral("Volume")).toDouble()});
-    const double bottom = rows.last().Depth;
-    std::unique_ptr<ILevelVolumeCurve> curve = fCurves->CreateCurve();
-    for (int i = 0; i + 1 < rows.size(); ++i)
-        if (rows[i].Volume > 0)
-            curve->AddPoint({float(rows[i].Volume), float(rows[i].Depth - bottom)});
-    curve->AddPoint({0, 0});
-    curve->SetInterpolated(true);
-    curve->SetFragments(int32_t(10 * rows.size()));
-    int index = 0;
+    const std::vector<TStorageLevel> rows = ReadStorageLevels(table);
+    const double bottom = rows.back().Depth;
+    const std::unique_ptr<ILevelVolumeCurve> curve = CreateLevelCurve(rows, *fCurves);
+    size_t index = 0;
     for (table.First(); !table.Eof(); table.Next(), ++index) {
         if (index + 1 >= rows.size())
             break;
