@@ -64,6 +64,7 @@ public:
     void SetIsReadOnly(bool aReadOnly) override;
     void AddPriceDetailsListener(TPriceDetailsEventListener aListener) override;
     void RemovePriceDetailsListener() override;
+    IDbDataSet* Deliveries() override { return mtDelivery.get(); }
 
     // --- what the Produce Delivery page calls -------------------------------------------------
     void LoadDeliveriesForStorage(int32_t aStorageID, int32_t aCropTypeID);
