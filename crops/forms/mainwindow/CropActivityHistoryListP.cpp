@@ -339,26 +339,42 @@ void TCropActivityHistoryList::LoadActivityHistoryByLocation()
     const QString condition =
         QStringLiteral(" AND P.%1 IN (%2)")
             .arg(Database().QuoteName(QStringLiteral("PaddockID")), IdMarks(paddocks.size()));
+    Reload(
+        [&] {
+            AppendActivityRows(condition, paddocks, true);
+            AppendGrowthStagesToActivityHistory();
+            AppendYieldTypesToActivityHistory();
+            AppendLocationsToActivityHistory();
+            UpdateSelectedCropArea();
+        },
+        true);
+    RefreshActivityHistoryProducts();
+    ForceHistoryGridExpandState();
+}
+
+void TCropActivityHistoryList::Reload(const std::function<void()>& aFill, bool aSelectRows)
+{
     mtActHistGrid.DisableControls();
     try {
         mtActHistGrid.EmptyTable();
-        AppendActivityRows(condition, paddocks, true);
-        AppendGrowthStagesToActivityHistory();
-        AppendYieldTypesToActivityHistory();
-        AppendLocationsToActivityHistory();
-        double area = fMain.SelectedCropArea();
-        double projected = fMain.SelectedCropAreaProjected();
-        GetCropArea(area, projected);
-        fMain.SetSelectedCropAreas(area, projected);
+        aFill();
     } catch (...) {
         AfterLoad();
-        SetMtActHistGridIsSelected(true);
+        if (aSelectRows)
+            SetMtActHistGridIsSelected(true);
         throw;
     }
     AfterLoad();
-    SetMtActHistGridIsSelected(true);
-    RefreshActivityHistoryProducts();
-    ForceHistoryGridExpandState();
+    if (aSelectRows)
+        SetMtActHistGridIsSelected(true);
+}
+
+void TCropActivityHistoryList::UpdateSelectedCropArea()
+{
+    double area = fMain.SelectedCropArea();
+    double projected = fMain.SelectedCropAreaProjected();
+    GetCropArea(area, projected);
+    fMain.SetSelectedCropAreas(area, projected);
 }
 
 void TCropActivityHistoryList::AfterLoad()
@@ -383,21 +399,12 @@ void TCropActivityHistoryList::LoadBySeason()
     const TBusyScope busy;
     const TCropSqlCondition seasons = fMain.BuildSeasonWhereClause(
         QStringLiteral("AH.SeasonID"), QStringLiteral("AH.OtherSeasonID"));
-    mtActHistGrid.DisableControls();
-    try {
-        mtActHistGrid.EmptyTable();
+    Reload([&] {
         AppendActivityRows(QStringLiteral(" AND ") + seasons.Sql, seasons.Values, false);
         AppendGrowthStagesToActivityHistory();
         AppendYieldTypesToActivityHistory();
-        double area = fMain.SelectedCropArea();
-        double projected = fMain.SelectedCropAreaProjected();
-        GetCropArea(area, projected);
-        fMain.SetSelectedCropAreas(area, projected);
-    } catch (...) {
-        AfterLoad();
-        throw;
-    }
-    AfterLoad();
+        UpdateSelectedCropArea();
+    });
     RefreshActivityHistoryProducts();
     ForceHistoryGridExpandState();
 }
@@ -405,16 +412,10 @@ void TCropActivityHistoryList::LoadBySeason()
 void TCropActivityHistoryList::LoadByDate()
 {
     const TBusyScope busy;
-    mtActHistGrid.DisableControls();
-    try {
-        mtActHistGrid.EmptyTable();
+    Reload([&] {
         AppendActivityRows(u' ' + fMain.DateWhereClause(), fMain.DateWhereValues(), false);
         fMain.SetSelectedCropAreas(0, fMain.SelectedCropAreaProjected());
-    } catch (...) {
-        AfterLoad();
-        throw;
-    }
-    AfterLoad();
+    });
     RefreshActivityHistoryProducts();
     ForceHistoryGridExpandState();
 }

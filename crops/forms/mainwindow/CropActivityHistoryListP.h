@@ -89,6 +89,11 @@ private:
     void AppendYieldTypesToActivityHistory();
     void AppendLocationsToActivityHistory();
     void ForceHistoryGridExpandState();
+    // Empties the list and fills it; the list's controls are enabled and its totals worked out
+    // again however the fill ends, and with aSelectRows every row is ticked for the to-do list.
+    void Reload(const std::function<void()>& aFill, bool aSelectRows = false);
+    // The selection's crop areas into the main window.
+    void UpdateSelectedCropArea();
     void AfterLoad();
     void CalculateCropAreas(double& aCropArea, double& aProjectedCropArea);
     void LoadPaddockSeasonArea(const QString& aSql, const QVariantList& aValues);
