@@ -73,6 +73,8 @@ public:
     int32_t SeasonID() const { return fSeasonID; }
     void SetSeasonID(int32_t aSeasonID) { fSeasonID = aSeasonID; }
     TPlantingTypes PlantingType() const { return fPlantingTypes; }
+    // The planting form gives a new planting of no type the initial type before its checks.
+    void SetPlantingType(TPlantingTypes aType) { fPlantingTypes = aType; }
     TCropActivityDataState ActivityState() const { return fActivityState; }
     bool ActivityDateChanged() const { return fActivityDateChanged; }
     bool ActivityAreaChanged() const { return fActivityAreaChanged; }

@@ -7,9 +7,11 @@
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/seasons/CropPlantingP.h"
 #include "crops/tests/CropActivityTestSupport.h"
+#include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/MvStoredRoutineManager.h"
 #include "database/memtable/MvMemTable.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/controls/MvTreeView.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.Context.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.CropsInventory.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
@@ -408,6 +410,65 @@ TEST_P(CropPlantingTest, TheChecksOfAnEditedPlanting)
     TPlantingActivity planting(store.get());
     planting.Edit();
     EXPECT_EQ(planting.ValidActivityDate(), pdvValidDate);
+}
+
+// Which paddocks a planting may take, by what their season already carries; a replant keeps
+// to one variety.
+TEST_P(CropPlantingTest, ThePaddocksAndVarietyAPlantingMayTake)
+{
+    AddSeason(1);
+    AddPaddock(1, 1);
+    AddPaddock(2, 1);
+    AddPaddock(3, 1);
+    const int initial = Plant(1, 1, ptInitialPlant, {{1, 40, 0}}, 3);
+    Plant(1, 2, ptAdditionalPlant, {{3, 20, 0}}, 3);
+    fDb->Execute("UPDATE \"SeasPad\" SET \"VarietyID\" = 3 WHERE \"PaddockID\" IN (1, 3)");
+    auto store = StoreOn(initial);
+    TPlantingActivity planting(store.get());
+    planting.SetSeasonID(1);
+
+    QString name;
+    EXPECT_EQ(planting.PlantingState(1, name), ptInitialPlant);
+    EXPECT_EQ(name, "P1");
+    EXPECT_EQ(planting.PlantingState(2, name), ptUndefined);
+    EXPECT_EQ(name, "P2");
+    EXPECT_EQ(planting.PlantingState(99, name), ptUndefined) << "a paddock that is not there";
+
+    const auto node = [](int32_t aID) {
+        auto n = std::make_unique<TMvTreeNode>(QString("P%1").arg(aID));
+        n->SetData(NewCropNodeData(cntPaddock, aID, QString("P%1").arg(aID)));
+        return n;
+    };
+    EXPECT_FALSE(planting.ValidPaddockForPlanting(nullptr, name));
+    const auto bare = std::make_unique<TMvTreeNode>("no data");
+    EXPECT_FALSE(planting.ValidPaddockForPlanting(bare.get(), name));
+    // A new planting started on a planted paddock takes planted ones only; started on an
+    // unplanted one, unplanted ones only.
+    store->tblActivityHistory.Append();
+    planting.New(1);
+    planting.SetSeasonOwnerProperties(1);
+    EXPECT_EQ(store->Controller().FirstPaddock(), 1);
+    EXPECT_TRUE(planting.ValidPaddockForPlanting(node(1).get(), name)) << "the first paddock";
+    EXPECT_TRUE(planting.ValidPaddockForPlanting(node(3).get(), name));
+    EXPECT_FALSE(planting.ValidPaddockForPlanting(node(2).get(), name));
+    EXPECT_EQ(name, "P2");
+    planting.SetSeasonOwnerProperties(2);
+    EXPECT_FALSE(planting.ValidPaddockForPlanting(node(1).get(), name));
+    store->tblActivityHistory.Cancel();
+
+    // An edited initial planting may take an unplanted paddock too.
+    planting.Edit();
+    store->Controller().FirstPaddockTicked(1);
+    EXPECT_TRUE(planting.ValidPaddockForPlanting(node(2).get(), name));
+
+    // Only a partial replant or an additional planting is held to the paddocks' variety.
+    for (const auto& [type, variety, valid] :
+         {std::tuple{ptInitialPlant, 4, true}, std::tuple{ptAdditionalPlant, 3, true},
+          std::tuple{ptAdditionalPlant, 4, false}, std::tuple{ptPartialReplant, 4, false},
+          std::tuple{ptFullReplant, 4, true}}) {
+        planting.SetPlantingType(type);
+        EXPECT_EQ(planting.ValidCropVariety(variety), valid) << type << " " << variety;
+    }
 }
 
 // A new planting on a paddock that already carries one is offered the replant types; taking

@@ -252,6 +252,7 @@ void TFrmCropActivityCultSprayPlant::CreateControls()
          QStringLiteral("Temperature\t8\tTemp °C\tF"), QStringLiteral("Direction\t8\tDirection\tF"),
          QStringLiteral("WindSpeed\t8\tWind Speed\tF"), QStringLiteral("Humidity\t8\tHumidity\tF"),
          QStringLiteral("DewPoint\t8\tDew Point °C\tF")});
+    dbgrdWeather->SetPickerFields({QStringLiteral("Date")}, {QStringLiteral("Time")});
     dbgrdWeather->SetDataSource(&store.dsActivityWeather);
     dbgrdWeather->SetEditable(true);
     weather->addWidget(dbgrdWeather);
@@ -569,6 +570,9 @@ bool TFrmCropActivityCultSprayPlant::ValidateActivity()
     TdmCropActivity& store = Store();
     if (IsPlanting()) {
         TPlantingActivity& planting = *fPlantingActivity;
+        // A new planting whose paddocks carry none is the initial one.
+        if (planting.PlantingType() == ptUndefined && planting.ActivityState() == cadsNew)
+            planting.SetPlantingType(ptInitialPlant);
         switch (planting.ValidActivityDate()) {
         case pdvInvalidInitialPlantDate:
             messages << QStringLiteral("Cannot date an initial planting prior to the earliest "

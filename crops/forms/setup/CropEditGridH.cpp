@@ -1,6 +1,7 @@
 #include "crops/forms/setup/CropEditGridH.h"
 
 #include "core/options/MvFormatSettings.h"
+#include "ui/controls/MvDateTimePicker.h"
 
 #include <QFocusEvent>
 #include <QFont>
@@ -45,8 +46,21 @@ public:
     QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem& aOption,
                           const QModelIndex& aIndex) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(aParent, aOption, aIndex);
         const auto* model = qobject_cast<const TCropEditGridModel*>(aIndex.model());
+        if (const auto* grid = qobject_cast<const TCropEditGrid*>(parent()); grid && model) {
+            const QString field = model->FieldOf(aIndex.column());
+            if (grid->IsDateField(field) || grid->IsTimeField(field)) {
+                auto* picker = new TMvDateTimePicker(aParent);
+                picker->SetKind(grid->IsDateField(field) ? TMvDateTimePickerKind::kDate
+                                                         : TMvDateTimePickerKind::kTime);
+                if (grid->IsDateField(field))
+                    picker->SetCenturyEpoch(1950);
+                picker->Loaded();
+                Editor = picker;
+                return picker;
+            }
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(aParent, aOption, aIndex);
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (model && line && model->DataSource() && model->DataSource()->DataSet()) {
             const TDbFieldDef* def = model->DataSource()->DataSet()->Definition().FindField(
@@ -56,6 +70,47 @@ public:
         }
         Editor = editor;
         return editor;
+    }
+
+    // A picker opens on the cell's date or time, or on today or now for an empty cell; a time
+    // of day alone stands on the zero day.
+    void setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const override
+    {
+        auto* picker = qobject_cast<TMvDateTimePicker*>(aEditor);
+        if (!picker) {
+            QStyledItemDelegate::setEditorData(aEditor, aIndex);
+            return;
+        }
+        const auto* model = qobject_cast<const TCropEditGridModel*>(aIndex.model());
+        QDateTime value;
+        if (model)
+            value = model->IsEditedRow(aIndex.row())
+                        ? model->DataSource()
+                              ->Field(model->FieldOf(aIndex.column()))
+                              .Value()
+                              .toDateTime()
+                        : model->RecordValue(aIndex.row(), model->FieldOf(aIndex.column()))
+                              .toDateTime();
+        if (!value.isValid())
+            value = picker->Kind() == TMvDateTimePickerKind::kDate
+                        ? QDate::currentDate().startOfDay()
+                        : QDateTime(QDate(1899, 12, 30), QTime::currentTime());
+        picker->SetDate(value);
+    }
+    void setModelData(QWidget* aEditor, QAbstractItemModel* aModel,
+                      const QModelIndex& aIndex) const override
+    {
+        auto* picker = qobject_cast<TMvDateTimePicker*>(aEditor);
+        if (!picker) {
+            QStyledItemDelegate::setModelData(aEditor, aModel, aIndex);
+            return;
+        }
+        const QDateTime value = picker->Date();
+        aModel->setData(aIndex,
+                        picker->Kind() == TMvDateTimePickerKind::kDate
+                            ? value.date().startOfDay()
+                            : QDateTime(QDate(1899, 12, 30), value.time()),
+                        Qt::EditRole);
     }
 
     mutable QPointer<QWidget> Editor;

@@ -99,6 +99,21 @@ public:
     // Writes the text of a cell being typed into the record.
     void CommitOpenEditor();
 
+    // Date-time fields whose cells edit with the date picker or with the time picker.
+    void SetPickerFields(const QStringList& aDateFields, const QStringList& aTimeFields)
+    {
+        fDateFields = aDateFields;
+        fTimeFields = aTimeFields;
+    }
+    bool IsDateField(const QString& aField) const
+    {
+        return fDateFields.contains(aField, Qt::CaseInsensitive);
+    }
+    bool IsTimeField(const QString& aField) const
+    {
+        return fTimeFields.contains(aField, Qt::CaseInsensitive);
+    }
+
     // Tab on the last column leaves the grid instead of going on to the next row.
     void SetTabLeavesOnLastColumn(bool aLeaves) { fTabLeavesOnLastColumn = aLeaves; }
     // The Delete key, while the grid is editable; none: the key deletes nothing.
@@ -122,6 +137,8 @@ private:
 
     TCropEditGridModel* fModel;
     QStringList fEntries;
+    QStringList fDateFields;
+    QStringList fTimeFields;
     bool fFollowing = false;
     bool fTabLeavesOnLastColumn = false;
 };

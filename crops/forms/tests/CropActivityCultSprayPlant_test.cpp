@@ -6,6 +6,7 @@
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/inventory/CropInventoryI.h"
+#include "crops/seasons/CropPlantingP.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -15,6 +16,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 
 namespace {
@@ -270,6 +272,8 @@ TEST_P(CropCultSprayPlantForm, APlantingNeedsExactlyOneSeedVariety)
         }
         fBoxes.Shown.clear();
         EXPECT_FALSE(form.ValidateActivity()) << c.Name;
+        // A new planting on paddocks without one is the initial planting.
+        EXPECT_EQ(form.PlantingActivity().PlantingType(), ptInitialPlant) << c.Name;
         ASSERT_FALSE(fBoxes.Shown.empty()) << c.Name;
         EXPECT_TRUE((fBoxes.Last().Title + fBoxes.Last().Text).contains(c.Message))
             << c.Name << ": " << (fBoxes.Last().Title + fBoxes.Last().Text).toStdString();

@@ -4,6 +4,7 @@
 #include "crops/inventory/CropInventoryI.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "platform/db/DbTransaction.h"
+#include "ui/controls/MvDateTimePicker.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -460,6 +461,47 @@ TEST_P(CropProductsGrid, IntegerCellsTakeOnlyIntegers)
     grid.CommitOpenEditor();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(validatorOf(1), nullptr) << "a text cell takes any text";
+}
+
+TEST_P(CropProductsGrid, DateAndTimeCellsEditWithTheirPickers)
+{
+    TCropEditGrid grid;
+    grid.SetColumns({"Date\t10\tDate\tF", "Time\t8\tTime\tF", "Temperature\t8\tTemp\tF"});
+    grid.SetPickerFields({"Date"}, {"Time"});
+    grid.SetDataSource(&fStore->dsActivityWeather);
+    grid.SetEditable(true);
+    fStore->dsActivityWeather.Append();
+    fStore->dsActivityWeather.SetFieldValue("ActivityHistoryID", fActivity);
+    fStore->dsActivityWeather.SetFieldValue("Date", QDateTime(QDate(2024, 3, 5), QTime(14, 0)));
+    fStore->dsActivityWeather.Post();
+    grid.show();
+    const auto pickerOf = [&grid](int aColumn) {
+        grid.setCurrentIndex(grid.Model()->index(0, aColumn));
+        grid.edit(grid.currentIndex());
+        return grid.viewport()->findChild<TMvDateTimePicker*>();
+    };
+    // The date picker opens on the cell's day and keeps only the day; the time picker on now
+    // for an empty cell, and keeps the time of day on the zero day.
+    TMvDateTimePicker* date = pickerOf(0);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->Kind(), TMvDateTimePickerKind::kDate);
+    EXPECT_EQ(date->Date().date(), QDate(2024, 3, 6).addDays(-1));
+    date->SetDate(QDateTime(QDate(2024, 3, 9), QTime(10, 30)));
+    grid.CommitOpenEditor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fStore->tblActivityWeather.FieldValue("Date").toDateTime(),
+              QDate(2024, 3, 9).startOfDay());
+
+    TMvDateTimePicker* time = pickerOf(1);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->Kind(), TMvDateTimePickerKind::kTime);
+    time->SetDate(QDateTime(QDate(2024, 3, 9), QTime(6, 45)));
+    grid.CommitOpenEditor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fStore->tblActivityWeather.FieldValue("Time").toDateTime(),
+              QDateTime(QDate(1899, 12, 30), QTime(6, 45)));
+    EXPECT_EQ(pickerOf(2), nullptr) << "a text cell edits as text";
+    grid.CommitOpenEditor();
 }
 
 TEST_P(CropProductsGrid, TheSprayBoxIsFixedWhileTheWaterShareDrivesTheRow)
