@@ -38,12 +38,9 @@ private:
     static void Read(TDbDatabase& aDb, const QList<int32_t>& aIDs,
                      std::map<int32_t, TCropActivityProducts>& aLoaded)
     {
-        QStringList marks;
         QVariantList values;
-        for (int32_t id : aIDs) {
-            marks << QStringLiteral("?");
+        for (int32_t id : aIDs)
             values << id;
-        }
         const QString sql =
             QStringLiteral(
                 "SELECT p.\"ProductHistoryID\", p.\"ActivityHistoryID\", a.\"ActivityTypeID\", "
@@ -55,7 +52,7 @@ private:
                 "LEFT JOIN \"MeasUnit\" u ON u.\"Measurement Units ID\" = p.\"RateUnitID\" "
                 "WHERE p.\"ActivityHistoryID\" IN (%1) "
                 "ORDER BY p.\"ActivityHistoryID\", p.\"ProductHistoryID\"")
-                .arg(marks.join(u','));
+                .arg(QStringList(aIDs.size(), QStringLiteral("?")).join(u','));
         ForEachDbRow(aDb, sql, values, [&aLoaded](const TDbRowReader& aRow) {
             TCropActivityProducts& activity = aLoaded[aRow.Int(1)];
             activity.ActivityHistoryID = aRow.Int(1);

@@ -53,10 +53,7 @@ double Currency(double aValue)
 
 QString IdMarks(qsizetype aCount)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < aCount; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(u',');
+    return QStringList(aCount, QStringLiteral("?")).join(u',');
 }
 
 // A date bound on the engine compares as a point in time with both stored forms.
@@ -65,13 +62,6 @@ QString DateMark(const TDbDatabase& aDb)
     return aDb.ServerMode() == TDbServerMode::smEmbedded
                ? QStringLiteral("? COLLATE ") + TDbDialect::DateCollation()
                : QStringLiteral("?");
-}
-
-QVariant DateValue(const TDbDatabase& aDb, const QDateTime& aValue)
-{
-    return aDb.ServerMode() == TDbServerMode::smEmbedded
-               ? QVariant(TDbDialect::StoredDateTimeText(aValue))
-               : QVariant(aValue);
 }
 
 QVariant DateOrNull(const TDbRowReader& aRow, int aColumn)
@@ -241,7 +231,7 @@ TCropActivityHistoryList::TSeasonCondition TCropActivityHistoryList::SeasonCondi
     const TDbDatabase& db = Database();
     const QString close = QStringLiteral("CS.") + db.QuoteName(QStringLiteral("SeasonCloseDate"));
     // A season closed by today has a close date before tomorrow.
-    const QVariant tomorrow = DateValue(db, QDate::currentDate().addDays(1).startOfDay());
+    const QVariant tomorrow = CropBoundDateTime(db, QDate::currentDate().addDays(1).startOfDay());
     const bool current = fMain.CurrentSeasonsChecked();
     const bool closed = fMain.ClosedSeasonsChecked();
     if (current && closed)
@@ -326,8 +316,6 @@ void TCropActivityHistoryList::LoadActivityHistoryByLocation()
 {
     const ICropCentreForm* form = fMain.CentreFormIntf();
     if (form && form->FormClass() == TCropCentreFormClass::cfcCropPlan)
-        return;
-    if (form && form->FormClass() == TCropCentreFormClass::cfcActivity)
         return;
     const TBusyScope busy;
     QVariantList paddocks;
@@ -480,37 +468,55 @@ void TCropActivityHistoryList::AppendGrowthStagesToActivityHistory()
 
 void TCropActivityHistoryList::AppendYieldTypesToActivityHistory()
 {
+    // The first row of each harvest; an activity listed on several rows (planting types) takes
+    // its yields once.
     std::vector<int> harvests;
-    for (int record = 0; record < mtActHistGrid.StoredCount(); ++record)
-        if (mtActHistGrid.Value(record, lcActivityTypeID).toInt() == CropActivityType::Harvesting)
-            harvests.push_back(record);
+    QVariantList ids;
+    QSet<int32_t> seen;
+    for (int record = 0; record < mtActHistGrid.StoredCount(); ++record) {
+        if (mtActHistGrid.Value(record, lcActivityTypeID).toInt() != CropActivityType::Harvesting)
+            continue;
+        const int32_t id = mtActHistGrid.Value(record, lcActivityHistoryID).toInt();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        harvests.push_back(record);
+        ids << id;
+    }
     if (harvests.empty())
         return;
+    struct TYield
+    {
+        QString ProduceName;
+        double IncomePerHectare = 0;
+        double CostPerHectare = 0;
+    };
+    QHash<int32_t, QList<TYield>> yields;
     TDbDatabase& db = Database();
     const auto q = [&db](const QString& aName) { return db.QuoteName(aName); };
     const QString sql =
         QStringLiteral("SELECT Y.%1, T.%2, Y.%3, Y.%4, Y.%5, Y.%6, Y.%7 FROM %8 Y INNER JOIN %9 T "
-                       "ON T.%3 = Y.%3 WHERE Y.%1 = ? ORDER BY Y.%1, Y.%3")
+                       "ON T.%3 = Y.%3 WHERE Y.%1 IN (%10) ORDER BY Y.%1, Y.%3")
             .arg(q(kActivityHistoryID), q(QStringLiteral("ProduceName")),
                  q(QStringLiteral("YieldTypeID")), q(QStringLiteral("YieldPerHectare")),
                  q(kActivityIncomePerHectare), q(QStringLiteral("ProcessingCostPerHarvestUnit")),
                  q(QStringLiteral("FreightCostPerHarvestUnit")), q(QStringLiteral("YldH")),
-                 q(QStringLiteral("YieldType")));
-    QSet<int32_t> done;
+                 q(QStringLiteral("YieldType")))
+            .arg(IdMarks(ids.size()));
+    ForEachDbRow(db, sql, ids, [&yields](const TDbRowReader& aRow) {
+        yields[aRow.Int(0)] << TYield{aRow.Text(1), aRow.Double(4),
+                                      Currency(aRow.Double(3) * (aRow.Double(5) + aRow.Double(6)))};
+    });
     for (int record : harvests) {
         const int32_t id = mtActHistGrid.Value(record, lcActivityHistoryID).toInt();
-        // One activity listed on several rows (planting types) takes its yields once.
-        if (done.contains(id))
-            continue;
-        done.insert(id);
         QDateTime date = mtActHistGrid.Value(record, lcActivityDate).toDateTime().addSecs(1);
         mtActHistGrid.SetValue(record, kActivityIncomePerHectare, 0.0);
         mtActHistGrid.SetValue(record, kActivityDate, date);
         const QVariantList harvest = mtActHistGrid.RecordValues(record);
-        ForEachDbRow(db, sql, {id}, [&](const TDbRowReader& aRow) {
+        for (const TYield& yield : yields.value(id)) {
             date = date.addSecs(1);
             QVariantList row(lcCount);
-            row[lcActivity] = aRow.Text(1);
+            row[lcActivity] = yield.ProduceName;
             row[lcSumActivityAreaInHectares] = harvest[lcSumActivityAreaInHectares];
             row[lcActivityHistoryID] = id;
             row[lcSeasonID] = harvest[lcSeasonID];
@@ -518,11 +524,10 @@ void TCropActivityHistoryList::AppendYieldTypesToActivityHistory()
             row[lcActivityStatusID] = harvest[lcActivityStatusID];
             row[lcActivityDate] = date;
             row[lcActivityTypeID] = kYieldTypeRow;
-            row[lcActivityIncomePerHectare] = aRow.Double(4);
-            row[lcActivityCostPerHectare] =
-                Currency(aRow.Double(3) * (aRow.Double(5) + aRow.Double(6)));
+            row[lcActivityIncomePerHectare] = yield.IncomePerHectare;
+            row[lcActivityCostPerHectare] = yield.CostPerHectare;
             mtActHistGrid.LoadRecord(row);
-        });
+        }
     }
 }
 

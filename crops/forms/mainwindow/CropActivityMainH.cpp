@@ -192,13 +192,6 @@ bool Shown(const QWidget* aWidget)
     return aWidget && aWidget->isVisibleTo(aWidget->parentWidget());
 }
 
-QVariant BoundDateTime(const TDbDatabase& aDb, const QDateTime& aValue)
-{
-    return aDb.ServerMode() == TDbServerMode::smEmbedded
-               ? QVariant(TDbDialect::StoredDateTimeText(aValue))
-               : QVariant(aValue);
-}
-
 // The node's date from the year, month and day above it.
 QDate DayNodeDate(const TMvTreeNode& aDay)
 {
@@ -1159,8 +1152,8 @@ void TFrmCropActivityMain::tvDateClick()
         if (!day.isValid())
             continue;
         days << QStringLiteral("(AH.%1 >= ? AND AH.%1 < ?)").arg(column);
-        values << BoundDateTime(fStore.Database(), day.startOfDay())
-               << BoundDateTime(fStore.Database(), day.addDays(1).startOfDay());
+        values << CropBoundDateTime(fStore.Database(), day.startOfDay())
+               << CropBoundDateTime(fStore.Database(), day.addDays(1).startOfDay());
     }
     fDateWhereClause = days.isEmpty()
                            ? QString()
@@ -1448,6 +1441,13 @@ void TFrmCropActivityMain::SelectPreviousNode()
 ICropCentreForm* TFrmCropActivityMain::CentreFormIntf() const
 {
     return dynamic_cast<ICropCentreForm*>(fpnlCentre->Form());
+}
+
+QVariant CropBoundDateTime(const TDbDatabase& aDb, const QDateTime& aValue)
+{
+    return aDb.ServerMode() == TDbServerMode::smEmbedded
+               ? QVariant(TDbDialect::StoredDateTimeText(aValue))
+               : QVariant(aValue);
 }
 
 bool TFrmCropActivityMain::CurrentSeasonsChecked() const

@@ -44,6 +44,9 @@ struct TCropSqlCondition
     QVariantList Values;
 };
 
+// A date-time bound in a condition, in the form the engine stores it.
+QVariant CropBoundDateTime(const TDbDatabase& aDb, const QDateTime& aValue);
+
 class TFrmCropActivityMain : public TfrmPanelClient,
                              public ICropActivityMain,
                              public IQvOptionsObject

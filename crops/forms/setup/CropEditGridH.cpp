@@ -84,13 +84,7 @@ public:
         const auto* model = qobject_cast<const TCropEditGridModel*>(aIndex.model());
         QDateTime value;
         if (model)
-            value = model->IsEditedRow(aIndex.row())
-                        ? model->DataSource()
-                              ->Field(model->FieldOf(aIndex.column()))
-                              .Value()
-                              .toDateTime()
-                        : model->RecordValue(aIndex.row(), model->FieldOf(aIndex.column()))
-                              .toDateTime();
+            value = model->RecordOf(aIndex.row())(model->FieldOf(aIndex.column())).toDateTime();
         if (!value.isValid())
             value = picker->Kind() == TMvDateTimePickerKind::kDate
                         ? QDate::currentDate().startOfDay()

@@ -59,10 +59,11 @@ public:
     bool PostEdits();
     // Whether the row shows the record being edited or inserted.
     bool IsEditedRow(int aRow) const;
+    // The values of the row's record: the data source's while the row is being edited.
+    TMvRecordValue RecordOf(int aRow) const;
 
 private:
     QVariant Converted(const QString& aField, const QVariant& aValue) const;
-    TMvRecordValue RecordOf(int aRow) const;
     void CurrentFieldChanged();
     void StateChanged();
 
