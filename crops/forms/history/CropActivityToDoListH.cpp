@@ -303,6 +303,17 @@ void TfrmCropActivityToDoList::CreateColumns()
         column.Editing = false;
         viewActHist->LinkColumn(column, def.Item, def.Type);
     }
+    // Activities not done yet, dated ahead or standing for a growth stage show in blue.
+    const auto projected = [this](int aRecord) -> QColor {
+        const int status = fSource->Field(aRecord, QStringLiteral("ActivityStatusID")).toInt();
+        const QDateTime date = fSource->Field(aRecord, QStringLiteral("ActivityDate")).toDateTime();
+        const bool isProjected = status == casScheduled || status == casInProgress ||
+                                 (date.isValid() && date > QDateTime::currentDateTime()) ||
+                                 fSource->Field(aRecord, QStringLiteral("GrowthStage")).toBool();
+        return isProjected ? QColor(Qt::blue) : QColor();
+    };
+    for (int column = 0; column < viewActHist->ColumnCount(); ++column)
+        viewActHist->Column(column).OnGetContentColor = projected;
     viewActHist->SetDataOptions({});
     viewActHist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewActHist->setSelectionBehavior(QAbstractItemView::SelectItems);

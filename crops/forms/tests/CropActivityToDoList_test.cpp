@@ -21,6 +21,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 #include "ui/reports/MvRBEngine.h"
 #include "ui/reports/Qv.UI.Reports.PreviewRB.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,6 +214,9 @@ TEST_P(CropActivityToDoListTest, ListsTheOpenActivitiesOfEveryLocationEachTicked
     EXPECT_EQ("In Progress", View().DisplayText(RecordOf("Aphid count"), TToDo::colActivityStatus));
     EXPECT_EQ(View().DisplayText(RecordOf("APW"), TToDo::colActivityHistoryID),
               View().DisplayText(RecordOf("Harvest"), TToDo::colActivityHistoryID));
+    EXPECT_EQ(QColor(Qt::blue),
+              Cell("Spray", TToDo::colActivity).data(Qt::ForegroundRole).value<QColor>())
+        << "an activity still to do";
 
     // A history filter given to the table does not bring them back.
     TMvMemTable& table = Form()->GridTable();
@@ -297,6 +301,35 @@ TEST_P(CropActivityToDoListTest, WorksheetsPrintTheTickedRowsAndKeepTheListAsItW
     EXPECT_NE(nullptr, View().DataSource()) << "the view is bound again";
     EXPECT_EQ(QStringList({"+APW", "+Aphid count", "+Feed", "+Harvest", "-Spray"}), Rows());
     EXPECT_EQ(before, groupState());
+}
+
+TEST_P(CropActivityToDoListTest, TheListPrintsEveryGroupOpenWithoutItsTicks)
+{
+    Form()->SetGrouping({TToDo::colActivity});
+    for (const auto& group : View().Groups())
+        if (group->DisplayText == "Harvesting")
+            View().SetGroupExpanded(*group, false);
+    std::vector<QStringList> pages;
+    QString caption;
+    WhenShown<TMvRPPreviewForm>([&](TMvRPPreviewForm& aPreview) {
+        caption = aPreview.windowTitle();
+        const auto& printed = aPreview.Report().Pages;
+        for (int n = 0; printed && n < printed->PageCount(); ++n)
+            pages.push_back(printed->Page(n).TextLines());
+        aPreview.close();
+    });
+    Form()->btnPrintList->click();
+    EXPECT_EQ("To Do List", caption);
+    ASSERT_FALSE(pages.empty());
+    const QString text = pages.front().join('\n');
+    EXPECT_EQ("To Do List", pages.front().value(0));
+    EXPECT_TRUE(text.contains("Job No")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Selected")) << text.toStdString();
+    EXPECT_TRUE(text.contains("APW")) << "the closed group is printed open";
+    EXPECT_FALSE(View().isColumnHidden(TToDo::colSelected));
+    for (const auto& group : View().Groups())
+        EXPECT_EQ(group->DisplayText != "Harvesting", group->Expanded)
+            << group->DisplayText.toStdString();
 }
 
 TEST_P(CropActivityToDoListTest, BlankWorksheetsAskForATypeAndForTheTestToUse)
