@@ -9,6 +9,7 @@
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/setup/CropPrintingH.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "crops/seasons/CropGridLayoutsP.h"
@@ -234,6 +235,7 @@ void TfrmCropActivityToDoList::CreateControls()
     lnkPrintList.PreviewCaption = QStringLiteral("To Do List");
     lnkPrintList.TitleMode = TGridReportTitleMode::tmOnFirstPage;
     lnkPrintList.AutoWidth = true;
+    SetCroppingReportFooter(lnkPrintList);
 }
 
 void TfrmCropActivityToDoList::CreateColumns()

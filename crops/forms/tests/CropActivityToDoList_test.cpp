@@ -323,6 +323,10 @@ TEST_P(CropActivityToDoListTest, TheListPrintsEveryGroupOpenWithoutItsTicks)
     ASSERT_FALSE(pages.empty());
     const QString text = pages.front().join('\n');
     EXPECT_EQ("To Do List", pages.front().value(0));
+    EXPECT_TRUE(pages.front().last().endsWith("Produced by Quorvel Cropping"))
+        << "today's date and the program's name at the foot";
+    EXPECT_TRUE(pages.front().last().contains(QString::number(QDate::currentDate().year())))
+        << pages.front().last().toStdString();
     EXPECT_TRUE(text.contains("Job No")) << text.toStdString();
     EXPECT_FALSE(text.contains("Selected")) << text.toStdString();
     EXPECT_TRUE(text.contains("APW")) << "the closed group is printed open";
