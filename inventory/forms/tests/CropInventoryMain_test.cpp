@@ -58,7 +58,10 @@ protected:
             return;
         // The dialogs reach the real form here, not the stand-in.
         frmCropInventory() = nullptr;
-        for (const char* table : {"Property", "CropTypes", "ProdDelLoc", "PrdGrp"})
+        // The fleece page's grid reads the livestock program's wool tables.
+        for (const char* table :
+             {"Property", "CropTypes", "ProdDelLoc", "PrdGrp", "LivestockDelivery",
+              "FleeceDescription", "FleeceQuality", "QualityUDef", "Fleece"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
         fDb->Execute("INSERT INTO \"Property\" (\"PropertyID\", \"PropertyName\", \"QvCropping\", "
                      "\"QvLiveStock\") VALUES (10, 'North', ?, ?), (20, 'South', ?, ?), "
