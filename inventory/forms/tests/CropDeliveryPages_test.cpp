@@ -13,8 +13,10 @@
 #include "inventory/forms/CropHarvestDeliveryGridH.h"
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropProduceDeliveryPageH.h"
+#include "inventory/forms/Inventory.Forms.Registration.h"
 #include "inventory/forms/tests/DeliveryPagesTestPermission.h"
 #include "livestock/forms/FDeliveryGridFormH.h"
+#include "platform/ioc/IocContainer.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/tests/UiTestSupport.h"
@@ -235,6 +237,11 @@ TEST_P(DeliveryPagesTest, TheFleeceTreeShowsAGroupALocationOrAClient)
 
 TEST_P(DeliveryPagesTest, OpenedAsTheLivestockProgramOpensIt)
 {
+    // The shearing form finds the window through the container.
+    TContainer container;
+    RegisterInventoryFormServices(container);
+    container.Build();
+    EXPECT_TRUE(container.HasService<ILivestockCropInventory>());
     struct TCase
     {
         const char* Name;
