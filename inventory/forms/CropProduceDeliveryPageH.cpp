@@ -231,8 +231,13 @@ void TProduceDeliveryPage::EditHarvestingActivity()
 void TProduceDeliveryPage::ReloadSelectedGroup()
 {
     const TMvTreeNode* node = fForm.DeliveryTree().Selected();
-    if (node && node->Level() == dtlGroup)
-        LoadDeliveryGroup(node->StringData1.toInt());
+    if (!fGrid || !node || node->Level() != dtlGroup)
+        return;
+    // The page's set-up on the way back may have loaded the group and focused the edited
+    // delivery already: the focus stays where it is.
+    if (fGrid->FocusedDeliveryID() > 0)
+        fGrid->RecordEditedHarvestRow();
+    LoadDeliveryGroup(node->StringData1.toInt());
 }
 
 QString TProduceDeliveryPage::BuildDeliverySelectionTitle() const

@@ -369,6 +369,42 @@ TEST_P(DeliveryPagesTest, ProduceDeliveriesAreLeftOnlyOnceTheirChangesAreSeenTo)
     EXPECT_DOUBLE_EQ(saved.value(0).toDouble(), 12.5);
 }
 
+TEST_P(DeliveryPagesTest, AfterItsHarvestIsEditedTheSameDeliveryIsShownAgain)
+{
+    // A second group of the pool's client sorts after the first.
+    Insert(
+        "PrdGrp",
+        {{"DeliveryGroupID", 4}, {"DeliveryGroup", "Pool B"}, {"HomeModule", 0}, {"Active", true}});
+    AddGroup(5, "Pool B", 10, 5, 1, 4);
+    for (int id : {64, 65})
+        Insert("Delivery", {{"DeliveryID", id},
+                            {"ActivityHistoryID", 40},
+                            {"YieldTypeID", 5},
+                            {"StorageID", 5},
+                            {"Quantity", 1.0}});
+    CropWindow();
+    TfrmCropInventory& form = Shown(ipProduceDelivery);
+    TProduceDeliveryPage& page = form.ProduceDeliveryPage();
+    TMvTreeView& tree = form.DeliveryTree();
+    tree.setCurrentItem(Node(tree, "Pool B"));
+    TfrmDeliveryGrid& grid = *page.Grid();
+    grid.FocusDelivery(65);
+    page.UpdateEditHarvestingButton();
+    ASSERT_TRUE(page.btnEdit->isEnabled());
+    page.btnEdit->click();
+    // The crop window shows the harvest in the inventory's place and brings it back.
+    form.hide();
+    grid.EmptyGrid();
+    form.show();
+    EXPECT_EQ(tree.Selected()->Text(), "Pool B");
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 2);
+    EXPECT_EQ(grid.FocusedDeliveryID(), 65);
+    // Shown again without an edit, the page opens where the user left it.
+    form.hide();
+    form.show();
+    EXPECT_EQ(grid.FocusedDeliveryID(), 64);
+}
+
 QV_ON_EACH_ENGINE(DeliveryPagesTest);
 
 } // namespace
