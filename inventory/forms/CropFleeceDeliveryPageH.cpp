@@ -111,15 +111,13 @@ void TFleeceDeliveryPage::CreateDeliveryGrid()
                                            fCurrentLocation, fCurrentClient);
     };
     grid.OnCloseInventory = [this] { fForm.close(); };
-    TMvTreeView& tree = fForm.DeliveryTree();
-    tree.OnCalcNodeAttributes = HighlightSelectedTreeNode;
-    tree.OnDrawText = nullptr;
 }
 
 void TFleeceDeliveryPage::PageActivated()
 {
     if (!fFrmLivestockDeliveryGrid)
         CreateDeliveryGrid();
+    // The two pages share the tree; this one marks its selected node.
     TMvTreeView& tree = fForm.DeliveryTree();
     tree.OnCalcNodeAttributes = HighlightSelectedTreeNode;
     tree.OnDrawText = nullptr;
