@@ -6,10 +6,11 @@
 #include "crops/seasons/CropGridLayoutsP.h"
 #include "crops/seasons/CropOptionsP.h"
 #include "crops/trees/CropNavTreeNodeX.h"
-#include "crops/trees/CropStorageTreeP.h"
 #include "datasets/Qv.SupportMode.h"
 #include "inventory/engine/CropInventoryP.h"
+#include "inventory/forms/CropFleeceDeliveryPageH.h"
 #include "inventory/forms/CropInventoryPageH.h"
+#include "inventory/forms/CropProduceDeliveryPageH.h"
 #include "livestock/forms/FLivestockMainI.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
@@ -87,8 +88,9 @@ TfrmCropInventory::TfrmCropInventory(QWidget* aOwner, TDbDatabase* aDatabase,
     fTreeViewMode = 0;
     fInventoryPage->FillProductTypes();
 
-    // Without the crop window there is no harvest delivery grid to host, so the fleece page
-    // stays and no delivery group is current.
+    // With the crop window the window serves the cropping side: its deliveries, not the wool's.
+    if (fProduceDeliveryPage->Grid())
+        pgMain->setTabVisible(ipFleeceDelivery, false);
     fCameFromEvent = fRefreshDeliveryGrid = fRefreshWaterInventoryGrid = false;
     RestoreLayout();
     fTreeViewMode = 2;
@@ -141,12 +143,12 @@ void TfrmCropInventory::BuildControls()
     pgMain->addTab(fInventoryPage, QStringLiteral("Inventory"));
     pgMain->addTab(BuildEmptyPage("tsProduceInventory", "pnlProduceToolBar"),
                    QStringLiteral("Produce Inventory"));
-    pgMain->addTab(BuildEmptyPage("tsProduceDelivery", "pnlDeliveryToolBar"),
-                   QStringLiteral("Produce Delivery"));
+    fProduceDeliveryPage = new TProduceDeliveryPage(*this, pgMain);
+    pgMain->addTab(fProduceDeliveryPage, QStringLiteral("Produce Delivery"));
     pgMain->addTab(BuildEmptyPage("tsWaterInventory", "pnlWaterToolBar"),
                    QStringLiteral("Water Inventory"));
-    pgMain->addTab(BuildEmptyPage("tsFleeceDelivery", "pnlFleeceToolBar"),
-                   QStringLiteral("Fleece Delivery"));
+    fFleeceDeliveryPage = new TFleeceDeliveryPage(*this, pgMain);
+    pgMain->addTab(fFleeceDeliveryPage, QStringLiteral("Fleece Delivery"));
     splitter->addWidget(pgMain);
     splitter->setStretchFactor(1, 1);
     connect(pgMain, &QTabWidget::currentChanged, this, [this] { PageChange(); });
@@ -199,6 +201,15 @@ QWidget* TfrmCropInventory::BuildLeftPanel()
     tvDelivery = new TMvTreeView(pnlLeft);
     tvDelivery->setObjectName(QStringLiteral("tvDelivery"));
     column->addWidget(tvDelivery, 1);
+    auto* deliveryMenu = new QMenu(tvDelivery);
+    deliveryMenu->setObjectName(QStringLiteral("pmDeliveryTree"));
+    deliveryMenu->addAction(QStringLiteral("Expand All"), tvDelivery, &QTreeWidget::expandAll);
+    deliveryMenu->addAction(QStringLiteral("Collapse All"), tvDelivery, &QTreeWidget::collapseAll);
+    tvDelivery->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvDelivery, &QWidget::customContextMenuRequested, this,
+            [this, deliveryMenu](const QPoint& aAt) {
+                deliveryMenu->popup(tvDelivery->viewport()->mapToGlobal(aAt));
+            });
 
     pmTree = new QMenu(this);
     pmTree->setObjectName(QStringLiteral("pmTree"));
@@ -307,6 +318,13 @@ void TfrmCropInventory::PageChange()
     if (!pgMain)
         return;
     int page = pgMain->currentIndex();
+    // The produce deliveries are left only once their unsaved changes are seen to.
+    if (fLastPage == ipProduceDelivery && page != ipProduceDelivery &&
+        !fProduceDeliveryPage->PageChanging()) {
+        const QSignalBlocker block(pgMain);
+        pgMain->setCurrentIndex(ipProduceDelivery);
+        return;
+    }
     // A delivery page is checked whenever it becomes active, whoever made it active: one the
     // user may not see is never shown nor loaded.
     if (!DeliveryPageAllowed(page)) {
@@ -336,10 +354,10 @@ void TfrmCropInventory::PageChange()
         FillPropertyFilter();
         return;
     }
-    PopulateStorageTree(Database(), *tvDelivery, 0, page == ipFleeceDelivery ? 1 : 0,
-                        page == ipFleeceDelivery,
-                        pnlActiveInactive->findChild<QCheckBox*>("chkActive")->isChecked(),
-                        pnlActiveInactive->findChild<QCheckBox*>("chkInactive")->isChecked());
+    if (page == ipProduceDelivery)
+        fProduceDeliveryPage->PageActivated();
+    else
+        fFleeceDeliveryPage->PageActivated();
 }
 
 void TfrmCropInventory::Refreshmemtables()
@@ -593,6 +611,10 @@ void TfrmCropInventory::FormShow()
             tvStorage->First()->MultiSelected = true;
         tvStorage->setCurrentItem(tvStorage->First());
     }
+    if (fRefreshDeliveryGrid) {
+        fProduceDeliveryPage->ReloadSelectedGroup();
+        fRefreshDeliveryGrid = false;
+    }
     HideDeliveryPagesByPermission();
     fInventoryPage->UpdateButtons();
     if (TMvTreeNode* top = tvStorage->First(); top && pgMain->currentIndex() == ipInventory)
@@ -603,6 +625,12 @@ void TfrmCropInventory::SetIsReadOnly(bool aValue)
 {
     fIsReadOnly = aValue;
     fInventoryPage->SetReadOnly(aValue);
+    fProduceDeliveryPage->SetReadOnly(aValue);
+}
+
+void TfrmCropInventory::SaveLivestockDeliveryGridSettings()
+{
+    fFleeceDeliveryPage->SaveLivestockDeliveryGridSettings();
 }
 
 void TfrmCropInventory::keyPressEvent(QKeyEvent* event)
@@ -666,9 +694,14 @@ QString TfrmCropInventory::BuildStorageSelectionTitle() const
 
 void TfrmCropInventory::PrintGrid()
 {
-    TMvGridReportLink link(&fInventoryPage->View());
+    PrintGrid(fInventoryPage->View(), BuildStorageSelectionTitle());
+}
+
+void TfrmCropInventory::PrintGrid(TmvcxCustomTableView& aView, const QString& aTitle)
+{
+    TMvGridReportLink link(&aView);
     link.Landscape = true;
-    link.ReportTitle = BuildStorageSelectionTitle();
+    link.ReportTitle = aTitle;
     link.Font.PointSize = 10;
     link.Preview();
 }

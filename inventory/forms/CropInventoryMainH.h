@@ -24,10 +24,13 @@ class QWidget;
 class TCropInventory;
 class TCropNavTreeNode;
 class TDbDatabase;
+class TFleeceDeliveryPage;
 class TInventoryPage;
+class TmvcxCustomTableView;
 class TMvTreeNode;
 class TMvTreeView;
 class TNewSignalClient;
+class TProduceDeliveryPage;
 
 // The pages, in the order of the tabs.
 enum TInventoryPageIndex : int {
@@ -84,12 +87,22 @@ public:
     bool SupportMode() const;
     TMvTreeView& StorageTree() const { return *tvStorage; }
     TInventoryPage& InventoryPage() const { return *fInventoryPage; }
+    TProduceDeliveryPage& ProduceDeliveryPage() const { return *fProduceDeliveryPage; }
+    TFleeceDeliveryPage& FleeceDeliveryPage() const { return *fFleeceDeliveryPage; }
     QTabWidget& PageControl() const { return *pgMain; }
+    TMvTreeView& DeliveryTree() const { return *tvDelivery; }
+    // Opened from a livestock event: the delivery tree keeps the caller's selection.
+    bool CameFromEvent() const { return fCameFromEvent; }
+    void SetCameFromEvent(bool aValue) { fCameFromEvent = aValue; }
+    // The selected delivery group is loaded again when the form is shown next.
+    void SetRefreshDeliveryGrid(bool aValue) { fRefreshDeliveryGrid = aValue; }
+    void SaveLivestockDeliveryGridSettings();
 
     // The selected properties and their selected storages, one a line, storages indented.
     QString BuildStorageSelectionTitle() const;
     // The grid's report, landscape, titled with the page's selection.
     void PrintGrid();
+    void PrintGrid(TmvcxCustomTableView& aView, const QString& aTitle);
 
 signals:
     void CloseRequested();
@@ -133,7 +146,6 @@ private:
     bool fCameFromEvent = false;
     bool fRefreshDeliveryGrid = false;
     bool fRefreshWaterInventoryGrid = false;
-    int32_t fCurrentDeliveryGroupID = 0;
     QString fPropertyFilter;
     int fLastPage = -1;
     int fStoredSplitterWidth = -1;
@@ -148,4 +160,6 @@ private:
     QMenu* pmTree;
     QTabWidget* pgMain;
     TInventoryPage* fInventoryPage;
+    TProduceDeliveryPage* fProduceDeliveryPage;
+    TFleeceDeliveryPage* fFleeceDeliveryPage;
 };

@@ -7,6 +7,7 @@
 #include "inventory/engine/CropInventoryP.h"
 #include "inventory/engine/CropInventoryTable.h"
 #include "inventory/forms/CropInventoryAdjustmentsH.h"
+#include "inventory/forms/CropInventoryCostUpdateH.h"
 #include "inventory/forms/CropInventoryDialogsP.h"
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropOperatorConditionP.h"
@@ -278,6 +279,17 @@ void TInventoryPage::BuildControls()
 
 bool TInventoryPage::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    // The cost check and repair window is a support tool, opened beside the page.
+    if (aWatched == tvInventory && aEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(aEvent);
+        const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier;
+        if (key->key() == Qt::Key_T && (key->modifiers() & chord) == chord && fForm.SupportMode()) {
+            auto* form = new TfrmInventoryCostUpdate(
+                &fForm, &fForm.CropInventory().InventoryTable(), &fForm.Database());
+            form->show();
+            return true;
+        }
+    }
     if (aWatched == tvInventory && aEvent->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(aEvent)->key() == Qt::Key_Delete) {
         if (!fReadOnly && btnDelete->isEnabled())

@@ -4,6 +4,7 @@
 #include "datasets/Qv.SupportMode.h"
 #include "inventory/engine/CropInventoryTable.h"
 #include "inventory/forms/CropInventoryAdjustmentsH.h"
+#include "inventory/forms/CropInventoryCostUpdateH.h"
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropInventoryPageH.h"
 #include "inventory/forms/CropPurchaseH.h"
@@ -58,7 +59,10 @@ protected:
             return;
         // The dialogs reach the real form here, not the stand-in.
         frmCropInventory() = nullptr;
-        for (const char* table : {"Property", "CropTypes", "ProdDelLoc", "PrdGrp"})
+        // The fleece page's grid reads the livestock program's wool tables.
+        for (const char* table :
+             {"Property", "CropTypes", "ProdDelLoc", "PrdGrp", "LivestockDelivery",
+              "FleeceDescription", "FleeceQuality", "QualityUDef", "Fleece"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
         fDb->Execute("INSERT INTO \"Property\" (\"PropertyID\", \"PropertyName\", \"QvCropping\", "
                      "\"QvLiveStock\") VALUES (10, 'North', ?, ?), (20, 'South', ?, ?), "
@@ -444,7 +448,7 @@ TEST_P(InventoryPageTest, GroupRowsShowTheBatchAndItsFigures)
         << batches[1].toStdString();
 }
 
-TEST_P(InventoryPageTest, UsageCostsAreRecalculatedInSupportModeOnly)
+TEST_P(InventoryPageTest, UsageCostsAreRecalculatedAndCheckedInSupportModeOnly)
 {
     Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
     Data().AddBatch(1, 1, "A", 0, 7);
@@ -452,9 +456,16 @@ TEST_P(InventoryPageTest, UsageCostsAreRecalculatedInSupportModeOnly)
     Data().AddProductRow(50, 1, 3);
     Data().AddUsage(1, 50, Day(2), 1, 1, "A", 3);
     const QString cost = "SELECT \"ProductCost\" FROM \"ProdH\"";
+    // Ctrl+Alt+T in the grid opens the cost check beside the window.
+    const auto costCheck = [](TfrmCropInventory& aForm) {
+        QTest::keyClick(&aForm.InventoryPage().View(), Qt::Key_T,
+                        Qt::ControlModifier | Qt::AltModifier);
+        return aForm.findChild<TfrmInventoryCostUpdate*>();
+    };
     {
         TfrmCropInventory& form = Shown();
         EXPECT_TRUE(Child<QPushButton>(form.InventoryPage(), "btnRecalcUsageCosts")->isHidden());
+        EXPECT_EQ(costCheck(form), nullptr);
     }
     fMain.reset();
     ResetGlobalContainer();
@@ -475,6 +486,10 @@ TEST_P(InventoryPageTest, UsageCostsAreRecalculatedInSupportModeOnly)
     recalc->click();
     EXPECT_EQ(Column(cost), "6");
     EXPECT_EQ(fBoxes.Shown.size(), 2u);
+    TfrmInventoryCostUpdate* check = costCheck(form);
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_FALSE(check->isModal());
 }
 
 TEST_P(InventoryPageTest, EditOpensTheDialogOfTheFocusedEvent)

@@ -1,0 +1,410 @@
+// The inventory window's two delivery pages over a real dataset: the delivery tree of each side,
+// what the grid shows for a client, a location or a group, the report title, the window as the
+// livestock program opens it at a delivery, and unsaved produce deliveries when the user leaves
+// their group.
+
+#include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/model/CropActivityControllerP.h"
+#include "crops/model/CropActivityD.h"
+#include "crops/tests/CropActivityTestSupport.h"
+#include "database/access/ADatabaseProvider.h"
+#include "inventory/engine/CropInventoryRoutines.h"
+#include "inventory/forms/CropFleeceDeliveryPageH.h"
+#include "inventory/forms/CropHarvestDeliveryGridH.h"
+#include "inventory/forms/CropInventoryMainH.h"
+#include "inventory/forms/CropProduceDeliveryPageH.h"
+#include "inventory/forms/Inventory.Forms.Registration.h"
+#include "inventory/forms/tests/DeliveryPagesTestPermission.h"
+#include "livestock/forms/FDeliveryGridFormH.h"
+#include "platform/ioc/IocContainer.h"
+#include "ui/controls/MvTreeView.h"
+#include "ui/controls/mvcxGroupedView.h"
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+class DeliveryPagesTest : public CropActivityTest
+{
+protected:
+    void SetUp() override
+    {
+        CropActivityTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateTables({"AdjTy", "Purchases", "PurchaseH", "ApplyProduct", "ProdType", "UDef",
+                      "HarvGrd", "PrdGrp", "ProdDelLoc", "LivestockDelivery", "FleeceDescription",
+                      "FleeceQuality", "QualityUDef", "Fleece"});
+        Insert("MeasUnit", {{"Measurement Units ID", 2},
+                            {"Measurement Type ID", 1},
+                            {"Description", "Tonne"},
+                            {"Abbrev", "t"},
+                            {"Factor", 1000.0}});
+        Insert("CropTypes", {{"CropTypeID", 10}, {"CropType", "Wheat"}, {"HarvestingUnitID", 2}});
+        Insert("CropSeasons", {{"SeasonID", 1}, {"CropTypeID", 10}});
+        Insert("YieldType", {{"YieldTypeID", 5}, {"ActivityID", 100}, {"HarvestUnitID", 2}});
+        Insert("AH", {{"ActivityHistoryID", 40},
+                      {"SeasonID", 1},
+                      {"ActivityTypeID", 10},
+                      {"ActivityID", 100},
+                      {"ActivityArea", 0.0},
+                      {"ActivityDate", QDateTime(QDate(2024, 3, 5), QTime(0, 0))}});
+        Insert("YldH", {{"ActivityHistoryID", 40}, {"YieldTypeID", 5}});
+        Insert("Client", {{"Client Id", 5}, {"Client Name", "Grain Co"}});
+        Insert("Client", {{"Client Id", 12}, {"Client Name", "Wool Co"}});
+        Insert("ProdDelLoc", {{"DelLocID", 1}, {"DelLoc", "Port"}});
+        Insert("ProdDelLoc", {{"DelLocID", 37}, {"DelLoc", "Shed Road"}});
+        Insert("PrdGrp", {{"DeliveryGroupID", 1},
+                          {"DeliveryGroup", "Pool A"},
+                          {"HomeModule", 0},
+                          {"Active", true}});
+        Insert("PrdGrp", {{"DeliveryGroupID", 2},
+                          {"DeliveryGroup", "Clip"},
+                          {"HomeModule", 1},
+                          {"Active", true}});
+        Insert("PrdGrp", {{"DeliveryGroupID", 3},
+                          {"DeliveryGroup", "Old Clip"},
+                          {"HomeModule", 1},
+                          {"Active", false}});
+        AddGroup(4, "Pool A", 10, 5, 1, 1);
+        AddGroup(6, "Clip", 0, 12, 37, 2);
+        AddGroup(7, "Old Clip", 0, 12, 37, 3);
+        // The harvest's delivery to the pool, and one taken out of a silo for it.
+        Insert("Delivery", {{"DeliveryID", 61},
+                            {"ActivityHistoryID", 40},
+                            {"YieldTypeID", 5},
+                            {"StorageID", 4},
+                            {"Quantity", 10.0},
+                            {"DeliveryNumber", "D1"}});
+        Insert("Delivery", {{"DeliveryID", 73},
+                            {"ActivityHistoryID", -900},
+                            {"StorageID", 4},
+                            {"Quantity", 2.0},
+                            {"IsFromInventory", true}});
+        // Wool sold through both clips.
+        Insert("Fleece", {{"FleeceID", 1}, {"WeightUnitID", 2}});
+        Insert("FleeceDescription",
+               {{"DescriptionID", 1}, {"FleeceID", 1}, {"Description", "AAA"}, {"Active", true}});
+        for (const auto& [id, storage] : {std::pair{81, 6}, {82, 7}, {83, 6}})
+            Insert("LivestockDelivery", {{"DeliveryID", id},
+                                         {"EventID", 900 + id},
+                                         {"LotRef", QStringLiteral("L%1").arg(id)},
+                                         {"NumBales", 4.0},
+                                         {"NetWeight", 100.0},
+                                         {"StorageID", storage},
+                                         {"DescriptionID", 1}});
+        DatabaseProviderState().MainDatabase = fDb.get();
+        RegisterInventoryRoutineBodies();
+    }
+
+    void TearDown() override
+    {
+        fForm.reset();
+        fHost.reset();
+        DatabaseProviderState().MainDatabase = nullptr;
+        CropActivityTest::TearDown();
+    }
+
+    void AddGroup(int aID, const char* aName, int aCropType, int aClient, int aLocation, int aGroup)
+    {
+        Insert("Strg", {{"StorageID", aID},
+                        {"StorageName", aName},
+                        {"StorageTypeID", 4},
+                        {"CropTypeID", aCropType},
+                        {"ClientiD", aClient},
+                        {"DelLocID", aLocation},
+                        {"DeliveryGroupID", aGroup}});
+    }
+
+    // The window shown on the page, as the user opens it.
+    TfrmCropInventory& Shown(int aPage, std::set<int32_t> aItems = {ProduceDeliveryAccessItem,
+                                                                    FleeceDeliveryAccessItem})
+    {
+        fForm = std::make_unique<TfrmCropInventory>(nullptr, fDb.get(),
+                                                    DeliveryPagesPermission(std::move(aItems)));
+        fForm->resize(1000, 700);
+        fForm->show();
+        fForm->PageControl().setCurrentIndex(aPage);
+        return *fForm;
+    }
+
+    // The cropping program's window around the inventory, its store loaded.
+    void CropWindow()
+    {
+        CreateTables({"GroPer", "Act", "AStat", "VolDetails", "WatLic", "WatStoLic"});
+        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), DeliveryPagesPermission({10}));
+        fHost->Store().LoadAllHistoryTables();
+        fHost->Store().Controller().SetHistoryMasterLinks(false);
+    }
+
+    static QStringList TreeTexts(const TMvTreeView& aTree)
+    {
+        QStringList texts;
+        for (TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node))
+            texts << QString(qsizetype(node->Level()) * 2, u' ') + node->Text();
+        return texts;
+    }
+
+    static TMvTreeNode* Node(const TMvTreeView& aTree, const QString& aText)
+    {
+        for (TMvTreeNode* node = aTree.First(); node; node = aTree.Next(node))
+            if (node->Text() == aText)
+                return node;
+        ADD_FAILURE() << aText.toStdString();
+        return nullptr;
+    }
+
+    // The deliveries the wool grid shows, by ID.
+    static QList<int> WoolShown(const TfrmFDeliveryGridForm& aGrid)
+    {
+        QList<int> ids;
+        for (int row = 0; row < aGrid.RowCount(); ++row)
+            ids << aGrid.RowValue(row, QStringLiteral("DeliveryID")).toInt();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    static int WoolFocused(const TfrmFDeliveryGridForm& aGrid)
+    {
+        TmvcxGroupedTableView* view = aGrid.DeliveryView();
+        if (!view || !view->currentIndex().isValid())
+            return 0;
+        return aGrid.RowValue(view->RecordIndexAtRow(view->currentIndex().row()), "DeliveryID")
+            .toInt();
+    }
+
+    static void Tick(TfrmCropInventory& aForm, const char* aBox, bool aTicked)
+    {
+        auto* box = aForm.findChild<QCheckBox*>(QLatin1String(aBox));
+        ASSERT_NE(box, nullptr);
+        if (box->isChecked() != aTicked)
+            box->click();
+    }
+
+    std::unique_ptr<TFrmCropsMain> fHost;
+    std::unique_ptr<TfrmCropInventory> fForm;
+    TBoxAnswerer fBoxes;
+};
+
+TEST_P(DeliveryPagesTest, TheFleeceTreeShowsAGroupALocationOrAClient)
+{
+    TfrmCropInventory& form = Shown(ipFleeceDelivery);
+    TFleeceDeliveryPage& page = form.FleeceDeliveryPage();
+    TMvTreeView& tree = form.DeliveryTree();
+    // Only the livestock side's active group; its first group is shown.
+    EXPECT_EQ(TreeTexts(tree), QStringList({"Wool Co", "  Shed Road", "    Clip"}));
+    ASSERT_NE(page.Grid(), nullptr);
+    EXPECT_EQ(WoolShown(*page.Grid()), QList<int>({81, 83}));
+    EXPECT_EQ(page.BuildDeliverySelectionTitle(),
+              "Wool Co\r        Shed Road\r                Clip");
+
+    Tick(form, "chkInactive", true);
+    EXPECT_EQ(TreeTexts(tree), QStringList({"Wool Co", "  Shed Road", "    Clip", "    Old Clip"}));
+    struct TCase
+    {
+        const char* Node;
+        int Client, Location, Group;
+        QList<int> Shown;
+    };
+    const TCase cases[] = {
+        {"Shed Road", 12, 37, 0, {81, 82, 83}},
+        {"Old Clip", 0, 0, 7, {82}},
+        {"Wool Co", 12, 0, 0, {81, 82, 83}},
+    };
+    for (const TCase& c : cases) {
+        tree.setCurrentItem(Node(tree, c.Node));
+        EXPECT_EQ(page.CurrentClient(), c.Client) << c.Node;
+        EXPECT_EQ(page.CurrentLocation(), c.Location) << c.Node;
+        EXPECT_EQ(page.CurrentDeliveryGroupID(), c.Group) << c.Node;
+        EXPECT_EQ(WoolShown(*page.Grid()), c.Shown) << c.Node;
+        EXPECT_TRUE(page.btnPrint->isEnabled()) << c.Node;
+    }
+    // The location node's strings are "12" and "1237": location 37 of client 12.
+    EXPECT_EQ(Node(tree, "Shed Road")->StringData1, "12");
+    EXPECT_EQ(Node(tree, "Shed Road")->StringData2, "1237");
+
+    // Neither box ticked: nothing listed, nothing shown.
+    Tick(form, "chkActive", false);
+    Tick(form, "chkInactive", false);
+    EXPECT_EQ(tree.Count(), 0);
+    EXPECT_EQ(page.Grid()->RowCount(), 0);
+    EXPECT_FALSE(page.btnPrint->isEnabled());
+}
+
+TEST_P(DeliveryPagesTest, OpenedAsTheLivestockProgramOpensIt)
+{
+    // The shearing form finds the window through the container.
+    TContainer container;
+    RegisterInventoryFormServices(container);
+    container.Build();
+    EXPECT_TRUE(container.HasService<ILivestockCropInventory>());
+    struct TCase
+    {
+        const char* Name;
+        int Storage, Location, Client;
+        std::set<int32_t> Items;
+        QString Node; // empty: the page is not there
+        QList<int> Shown;
+    };
+    const TCase cases[] = {
+        {"group", 6, 37, 12, {20}, "Clip", {81, 83}},
+        {"location", 0, 37, 12, {20}, "Shed Road", {81, 83}},
+        {"client", 0, 0, 12, {20}, "Wool Co", {81, 83}},
+        {"without item 20", 6, 37, 12, {19}, "", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLivestockCropInventory entry(fDb.get(), DeliveryPagesPermission(c.Items));
+        ILivestockCropInventory& livestock = entry;
+        int page = -1;
+        QStringList tabs;
+        QString selected;
+        QList<int> shown;
+        int focused = 0;
+        bool gridMade = true;
+        WhenShown<TfrmCropInventory>([&](TfrmCropInventory& aShown) {
+            page = aShown.PageControl().currentIndex();
+            for (int i = 0; i < aShown.PageControl().count(); ++i)
+                if (aShown.PageControl().isTabVisible(i))
+                    tabs << aShown.PageControl().tabText(i);
+            TfrmFDeliveryGridForm* grid = aShown.FleeceDeliveryPage().Grid();
+            gridMade = grid != nullptr;
+            if (TMvTreeNode* node = aShown.DeliveryTree().Selected())
+                selected = node->Text();
+            if (grid) {
+                shown = WoolShown(*grid);
+                focused = WoolFocused(*grid);
+            }
+            aShown.reject();
+        });
+        livestock.ReopenAtDelivery(83, c.Storage, c.Location, c.Client,
+                                   QStringLiteral("StorageID=6"), nullptr);
+        if (c.Node.isEmpty()) {
+            // The page the user may not see is neither shown nor loaded.
+            EXPECT_EQ(page, ipInventory);
+            EXPECT_FALSE(tabs.contains("Fleece Delivery"));
+            EXPECT_FALSE(gridMade);
+            continue;
+        }
+        EXPECT_EQ(page, ipFleeceDelivery);
+        EXPECT_EQ(tabs, QStringList({"Inventory", "Produce Inventory", "Fleece Delivery"}));
+        EXPECT_EQ(selected, c.Node);
+        // The inactive clip is not listed, but its delivery is at the same location.
+        EXPECT_EQ(shown, c.Storage ? c.Shown : QList<int>({81, 82, 83}));
+        EXPECT_EQ(focused, 83);
+    }
+}
+
+TEST_P(DeliveryPagesTest, ProduceDeliveriesAreLeftOnlyOnceTheirChangesAreSeenTo)
+{
+    // Without the crop window the page has no grid and the fleece page stays.
+    TfrmCropInventory& bare = Shown(ipProduceDelivery);
+    EXPECT_EQ(bare.ProduceDeliveryPage().Grid(), nullptr);
+    EXPECT_TRUE(bare.PageControl().isTabVisible(ipFleeceDelivery));
+    fForm.reset();
+
+    CropWindow();
+    TfrmCropInventory& form = Shown(ipProduceDelivery);
+    TProduceDeliveryPage& page = form.ProduceDeliveryPage();
+    TMvTreeView& tree = form.DeliveryTree();
+    EXPECT_FALSE(form.PageControl().isTabVisible(ipFleeceDelivery));
+    EXPECT_EQ(TreeTexts(tree), QStringList({"Grain Co", "  Port", "    Pool A"}));
+    ASSERT_NE(page.Grid(), nullptr);
+    TfrmDeliveryGrid& grid = *page.Grid();
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 2);
+    EXPECT_TRUE(page.btnPrint->isEnabled());
+    EXPECT_EQ(page.BuildDeliverySelectionTitle(), "Grain Co\r        Port\r                Pool A");
+    // The harvest's delivery opens its harvest; the silo's and a read-only window's do not.
+    EXPECT_EQ(grid.FocusedDeliveryID(), 61);
+    EXPECT_TRUE(page.btnEdit->isEnabled());
+    form.SetIsReadOnly(true);
+    EXPECT_FALSE(page.btnEdit->isEnabled());
+    EXPECT_TRUE(page.btnPrint->isEnabled());
+    form.SetIsReadOnly(false);
+
+    // A client node shows nothing and prints nothing.
+    tree.setCurrentItem(Node(tree, "Grain Co"));
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 0);
+    EXPECT_FALSE(page.btnPrint->isEnabled());
+    tree.setCurrentItem(Node(tree, "Pool A"));
+
+    // An unsaved change whose save fails keeps the user on the group and the page.
+    TMvMemTable& rows = *grid.mtDelivery;
+    rows.First();
+    ASSERT_EQ(rows.FieldValue("DeliveryID").toInt(), 61);
+    rows.Edit();
+    rows.SetFieldValue("Quantity", 12.5);
+    rows.Post();
+    EXPECT_TRUE(page.btnSave->isEnabled());
+    const QStringList before = Rows(QStringList{"Delivery", "StrgH", "AH", "YldH"});
+    Refuse("Delivery", "UPDATE");
+    fBoxes.Answers = {"btnYes", "", "btnYes", ""};
+    tree.setCurrentItem(Node(tree, "Grain Co"));
+    EXPECT_EQ(tree.Selected()->Text(), "Pool A");
+    form.PageControl().setCurrentIndex(ipInventory);
+    EXPECT_EQ(form.PageControl().currentIndex(), ipProduceDelivery);
+    EXPECT_EQ(fBoxes.Shown.size(), 4u);
+    EXPECT_EQ(fBoxes.Shown[0].Text, "Save deliveries for this group?");
+    EXPECT_EQ(Rows(QStringList{"Delivery", "StrgH", "AH", "YldH"}), before);
+    EXPECT_TRUE(grid.GridEdited());
+    rows.First();
+    EXPECT_DOUBLE_EQ(rows.FieldValue("Quantity").toDouble(), 12.5);
+
+    // Cancel stays; Yes with the dataset writable saves and leaves.
+    Allow("Delivery");
+    fBoxes.Answers = {"btnCancel"};
+    form.PageControl().setCurrentIndex(ipInventory);
+    EXPECT_EQ(form.PageControl().currentIndex(), ipProduceDelivery);
+    fBoxes.Answers = {"btnYes"};
+    form.PageControl().setCurrentIndex(ipInventory);
+    EXPECT_EQ(form.PageControl().currentIndex(), ipInventory);
+    EXPECT_FALSE(grid.GridEdited());
+    QSqlQuery saved =
+        fDb->Execute("SELECT \"Quantity\" FROM \"Delivery\" WHERE \"DeliveryID\" = 61");
+    ASSERT_TRUE(saved.next());
+    EXPECT_DOUBLE_EQ(saved.value(0).toDouble(), 12.5);
+}
+
+TEST_P(DeliveryPagesTest, AfterItsHarvestIsEditedTheSameDeliveryIsShownAgain)
+{
+    // A second group of the pool's client sorts after the first.
+    Insert(
+        "PrdGrp",
+        {{"DeliveryGroupID", 4}, {"DeliveryGroup", "Pool B"}, {"HomeModule", 0}, {"Active", true}});
+    AddGroup(5, "Pool B", 10, 5, 1, 4);
+    for (int id : {64, 65})
+        Insert("Delivery", {{"DeliveryID", id},
+                            {"ActivityHistoryID", 40},
+                            {"YieldTypeID", 5},
+                            {"StorageID", 5},
+                            {"Quantity", 1.0}});
+    CropWindow();
+    TfrmCropInventory& form = Shown(ipProduceDelivery);
+    TProduceDeliveryPage& page = form.ProduceDeliveryPage();
+    TMvTreeView& tree = form.DeliveryTree();
+    tree.setCurrentItem(Node(tree, "Pool B"));
+    TfrmDeliveryGrid& grid = *page.Grid();
+    grid.FocusDelivery(65);
+    page.UpdateEditHarvestingButton();
+    ASSERT_TRUE(page.btnEdit->isEnabled());
+    page.btnEdit->click();
+    // The crop window shows the harvest in the inventory's place and brings it back.
+    form.hide();
+    grid.EmptyGrid();
+    form.show();
+    EXPECT_EQ(tree.Selected()->Text(), "Pool B");
+    EXPECT_EQ(grid.mtDelivery->RecordCount(), 2);
+    EXPECT_EQ(grid.FocusedDeliveryID(), 65);
+    // Shown again without an edit, the page opens where the user left it.
+    form.hide();
+    form.show();
+    EXPECT_EQ(grid.FocusedDeliveryID(), 64);
+}
+
+QV_ON_EACH_ENGINE(DeliveryPagesTest);
+
+} // namespace

@@ -1,0 +1,28 @@
+#include "inventory/forms/tests/DeliveryPagesTestPermission.h"
+
+#include "access/UacAuth.h"
+#include "access/UacRegModule.h"
+
+namespace {
+
+class TDeliveryPagesPermission : public TUacPermissionDefault
+{
+public:
+    explicit TDeliveryPagesPermission(std::set<int32_t> aItems)
+        : fItems(std::move(aItems))
+    {}
+    TUACResult UserHasPermission(int32_t aItem, TAccessTypes, int32_t) override
+    {
+        return aItem == PropertyAccessItemID || fItems.count(aItem) ? urOk : urFail;
+    }
+
+private:
+    std::set<int32_t> fItems;
+};
+
+} // namespace
+
+std::shared_ptr<IUacPermission> DeliveryPagesPermission(std::set<int32_t> aItems)
+{
+    return std::make_shared<TDeliveryPagesPermission>(std::move(aItems));
+}
