@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -206,6 +207,24 @@ TEST_P(CropActivityWaterUseIndexTest, DeletingTheEntryTakesItsWaterUseRow)
     form->actDelete->trigger();
     EXPECT_EQ(0, Count("WaterUse", "ActivityHistoryID", 1));
     EXPECT_EQ(0, Count("AH", "ActivityHistoryID", 1));
+}
+
+TEST_P(CropActivityWaterUseIndexTest, ReadOnlyLeavesOnlyCancelOnTheToolbar)
+{
+    AddEntry(
+        TfrmCropActivityWaterUseIndex::Rainfall,
+        {{"WaterUseID", 1}, {"ActivityHistoryID", 1}, {"EffRainfall", 20.0}, {"Factor", 100.0}});
+    auto* form = Open<TWaterUseForm>(4, 1);
+    ASSERT_NE(nullptr, form);
+    form->SetIsReadOnly(true);
+    EXPECT_TRUE(form->btnCancel->isEnabled());
+    EXPECT_FALSE(form->btnSave->isEnabled());
+    EXPECT_FALSE(form->ToolbtnDelete->isEnabled());
+    EXPECT_FALSE(form->edtEffRainfall->isEnabled());
+    form->SetIsReadOnly(false);
+    EXPECT_TRUE(form->btnSave->isEnabled());
+    EXPECT_TRUE(form->actDelete->isEnabled());
+    EXPECT_TRUE(form->edtEffRainfall->isEnabled());
 }
 
 QV_ON_EACH_ENGINE(CropActivityWaterUseIndexTest);
