@@ -5,6 +5,7 @@
 
 #include "crops/forms/activities/CropActivityWaterUseIndexH.h"
 #include "crops/forms/activities/CropWaterGrowthFormsP.h"
+#include "crops/forms/mainwindow/CropActivityDeleteP.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
 #include "ui/controls/MvDBLookupCombo.h"
 
@@ -207,6 +208,13 @@ TEST_P(CropActivityWaterUseIndexTest, DeletingTheEntryTakesItsWaterUseRow)
     form->actDelete->trigger();
     EXPECT_EQ(0, Count("WaterUse", "ActivityHistoryID", 1));
     EXPECT_EQ(0, Count("AH", "ActivityHistoryID", 1));
+
+    // The activity list deletes an entry through the form too.
+    AddActivity(2, 4, TfrmCropActivityWaterUseIndex::Rainfall, {2});
+    Insert("WaterUse", {{"WaterUseID", 2}, {"ActivityHistoryID", 2}, {"EffRainfall", 5.0}});
+    EXPECT_TRUE(DeleteActivityThroughForm(Main(), 4, 2, 0));
+    EXPECT_EQ(0, Count("WaterUse", "ActivityHistoryID", 2));
+    EXPECT_EQ(0, Count("AH", "ActivityHistoryID", 2));
 }
 
 TEST_P(CropActivityWaterUseIndexTest, ReadOnlyLeavesOnlyCancelOnTheToolbar)
