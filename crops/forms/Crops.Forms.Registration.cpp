@@ -5,6 +5,7 @@
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
+#include "crops/forms/activities/CropWaterGrowthFormsP.h"
 #include "crops/forms/history/CropActivityToDoListH.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
@@ -20,6 +21,7 @@ void RegisterCropSetupForms(TContainer& aContainer)
 {
     RegisterCropCultSprayPlantForm();
     RegisterCropHarvestIrrigationForms();
+    RegisterCropWaterUseGrowthStageForms();
     RegisterCropToDoListForm();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(

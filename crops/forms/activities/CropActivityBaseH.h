@@ -209,6 +209,13 @@ protected:
     void OpenFollowUpActivity(int16_t aActivityTypeID);
     // A descendant that adds a "General" item binds it here.
     void mtmGeneralClick();
+    // For a descendant that opens its activity without the store's memory transaction; the
+    // actions follow the state.
+    void SetActivityState(TCropActivityDataState aState)
+    {
+        fActivityState = aState;
+        UpdateActions();
+    }
 
     void showEvent(QShowEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;
