@@ -163,6 +163,12 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     EXPECT_EQ("Season 1", form->comboSeason->currentText()) << "the one closed on a paddock";
     EXPECT_EQ("Paddock 3", form->comboPaddock->currentText()) << "the first after Show All";
     EXPECT_EQ(QList<int32_t>{10}, Listed(*form)) << "no open season rows";
+    // "Show All" lists the season's activities of every paddock.
+    AddActivity(12, 25, 25, {1}, {{"ActivityDate", kSourceOpening.addDays(5)}, {"SeasonID", 1}});
+    fDb->Execute(R"(INSERT INTO "SeasPad" ("SeasonID", "PaddockID") VALUES (1, 1))");
+    form->comboPaddock->setCurrentIndex(0);
+    emit form->comboPaddock->activated(0);
+    EXPECT_EQ(QList<int32_t>({12, 10}), Listed(*form));
 
     // Unticking the last paddock takes the destination and every tick away.
     Tick(*form, 10);
@@ -262,6 +268,83 @@ TEST_P(CropActivityCropPlanTest, TheCopyIsScheduledOnTheDestinationAndTheSourceK
     }
     EXPECT_EQ(1, Count("ActivityContractorLink", "ActivityHistoryId", kept));
     EXPECT_EQ(1, Count("ActivityContractorLink", "ActivityHistoryId", 10));
+}
+
+TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndItsWeatherIsGone)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    Insert("LabCostH", {{"ActivityHistoryID", 10},
+                        {"LabourID", 4},
+                        {"HectarePerHour", 2.0},
+                        {"CostPerHour", 30.0},
+                        {"NumberOfHours", 1.0},
+                        {"LabourCost", 30.0}});
+    Insert("MachCostH", {{"ActivityHistoryID", 10},
+                         {"MachineID", 3},
+                         {"StartHourMeter", 100.0},
+                         {"FinishHourMeter", 104.0}});
+    Insert("ActWeather", {{"ActivityHistoryID", 10},
+                          {"Date", kSourceOpening.addDays(10)},
+                          {"Time", kSourceOpening.addDays(10)}});
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    Tick(*form, 10);
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
+
+    const double hectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 1)").toDouble();
+    EXPECT_DOUBLE_EQ(hectares / 2, Stored("LabCostH", "NumberOfHours", "ActivityHistoryID", 10));
+    EXPECT_DOUBLE_EQ(30 * hectares / 2, Stored("LabCostH", "LabourCost", "ActivityHistoryID", 10));
+    EXPECT_TRUE(
+        Value(R"(SELECT "LabourID" FROM "LabCostH" WHERE "ActivityHistoryID" = 10)").isNull());
+    EXPECT_TRUE(Value(R"(SELECT "StartHourMeter" FROM "MachCostH" WHERE "ActivityHistoryID" = 10)")
+                    .isNull());
+    EXPECT_EQ(0, Count("ActWeather", "ActivityHistoryID", 10));
+
+    const int32_t kept =
+        Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 20)").toInt();
+    EXPECT_DOUBLE_EQ(1.0, Stored("LabCostH", "NumberOfHours", "ActivityHistoryID", kept));
+    EXPECT_DOUBLE_EQ(104.0, Stored("MachCostH", "FinishHourMeter", "ActivityHistoryID", kept));
+    EXPECT_EQ(1, Count("ActWeather", "ActivityHistoryID", kept));
+}
+
+TEST_P(CropActivityCropPlanTest, APlantingsStagesFollowItsDateAndAHarvestsYieldsItsArea)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    AddActivity(11, 15, 15, {3}, {{"ActivityDate", kSourceOpening.addDays(20)}, {"SeasonID", 1}});
+    fDb->Execute(R"(UPDATE "PAH" SET "ActivitySubTypeID" = 2 WHERE "ActivityHistoryID" = 11)");
+    Insert("GroStgH", {{"ActivityHistoryID", 11}, {"DaysFromPlanting", 14}, {"Active", true}});
+    AddActivity(12, 10, 10, {3}, {{"ActivityDate", kSourceOpening.addDays(30)}, {"SeasonID", 1}});
+    Insert("YldH", {{"ActivityHistoryID", 12},
+                    {"YieldTypeID", 1},
+                    {"Yield", 1.0},
+                    {"YieldPerHectare", 3.0},
+                    {"AvgPricePerHarvestUnit", 100.0}});
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    Tick(*form, 11);
+    Tick(*form, 12);
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
+
+    EXPECT_EQ(kSourceOpening.addDays(365 + 20 + 14).date(),
+              TDbDialect::ParseDateTime(
+                  Value(R"(SELECT "TargetDate" FROM "GroStgH" WHERE "ActivityHistoryID" = 11)"))
+                  .date());
+    EXPECT_EQ(
+        2, Value(R"(SELECT "ActivitySubTypeID" FROM "PAH" WHERE "ActivityHistoryID" = 11)").toInt())
+        << "an initial planting stays one";
+
+    const double hectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 1)").toDouble();
+    EXPECT_EQ(1, Count("YldH", "ActivityHistoryID", 12)) << "the yields are replaced, not added";
+    EXPECT_DOUBLE_EQ(3 * hectares, Stored("YldH", "Yield", "ActivityHistoryID", 12));
+    EXPECT_DOUBLE_EQ(300 * hectares, Stored("YldH", "ActivityIncome", "ActivityHistoryID", 12));
+    EXPECT_EQ(3, Count("PadYield", "ActivityHistoryID", 12)) << "one per produce item";
+    const int32_t kept =
+        Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 10)").toInt();
+    EXPECT_DOUBLE_EQ(1.0, Stored("YldH", "Yield", "ActivityHistoryID", kept));
 }
 
 TEST_P(CropActivityCropPlanTest, PlantingsAreRefusedTwoAtATimeAndOntoAPlantedPaddock)
