@@ -232,16 +232,10 @@ void TfrmCropActivityCropPlan::FilterSeasonsByCropType(int32_t aCropTypeID)
         comboSeason->addItem(season.SeasonDescription, season.SeasonID);
     if (seasons.empty()) {
         comboSeason->setCurrentIndex(-1);
-        // Nothing of the destination's crop type to copy from: no activity is offered.
         fFilterSeasonID = 0;
         fFilterPaddockID = 0;
         comboPaddock->clear();
         comboPaddock->setEnabled(false);
-        TMvMemTable& grid = GridTable(fMain);
-        grid.DisableControls();
-        grid.EmptyTable();
-        grid.EnableControls();
-        fGridSource->DataSetChanged();
         return;
     }
     comboSeason->setCurrentIndex(comboSeason->findData(TCropPlanP::DefaultSeason(seasons)));

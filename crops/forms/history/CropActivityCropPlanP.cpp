@@ -419,7 +419,11 @@ int32_t TCropPlanP::DayShift(const QDateTime& aSourceOpening, const QDateTime& a
 {
     if (!aSourceOpening.isValid() || !aDestinationOpening.isValid())
         return 0;
-    const double days = double(aSourceOpening.msecsTo(aDestinationOpening)) / 86400000.0;
+    // Counted in calendar days and the time of day, so that a change of daylight saving
+    // between the two dates does not cost a day.
+    const double days =
+        double(aSourceOpening.date().daysTo(aDestinationOpening.date())) +
+        double(aSourceOpening.time().msecsTo(aDestinationOpening.time())) / 86400000.0;
     return int32_t(std::trunc(days));
 }
 
@@ -439,7 +443,10 @@ bool TCropPlanP::ApplyCropPlan()
         ForEachRow(fStore.tblPadActHist, [&] {
             fPlanPaddocks.push_back(RowValues(fStore.tblPadActHist, PlanPaddockFields()));
         });
-    const TCropSeasonBlock destination = controller.SeasonBlock();
+    // The block belongs to the first ticked paddock only while the seasons are set.
+    TCropSeasonBlock destination = controller.SeasonBlock();
+    if (!controller.SeasonsSet())
+        destination.SeasonID = 0;
     if (destination.SeasonID == 0) {
         ShowMsg(QStringLiteral("Cannot save activity to a paddock with no open season."));
         return false;
