@@ -137,6 +137,17 @@ protected:
 
     int32_t fNextID = 40;
 
+    // The rows of the main window's list the user has ticked.
+    int Ticked()
+    {
+        TMvMemTable& grid =
+            dynamic_cast<TCropActivityHistoryList&>(*Main().HistoryList()).mtActHistGrid;
+        int ticked = 0;
+        for (grid.First(); !grid.Eof(); grid.Next())
+            ticked += grid.FieldByName("IsSelected").AsBoolean() ? 1 : 0;
+        return ticked;
+    }
+
     QString LastMessage() const
     {
         return fBoxes.Shown.empty() ? QString() : fBoxes.Shown.back().Text;
@@ -170,14 +181,26 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     emit form->comboPaddock->activated(0);
     EXPECT_EQ(QList<int32_t>({12, 10}), Listed(*form));
 
+    form->actTickAll->trigger();
+    EXPECT_EQ(2, Ticked());
+    form->actUntickAll->trigger();
+    EXPECT_EQ(0, Ticked());
+
     // Unticking the last paddock takes the destination and every tick away.
     Tick(*form, 10);
+    ASSERT_EQ(1, Ticked());
     NodeNamed(*Main().LocationTree(), "Paddock 1")->setCheckState(0, Qt::Unchecked);
     EXPECT_FALSE(form->comboSeason->isEnabled());
-    TMvMemTable& grid =
-        dynamic_cast<TCropActivityHistoryList&>(*Main().HistoryList()).mtActHistGrid;
-    grid.First();
-    EXPECT_FALSE(grid.FieldByName("IsSelected").AsBoolean());
+    EXPECT_EQ(0, Ticked());
+    EXPECT_FALSE(form->actTickAll->isEnabled());
+
+    // Closing the plan leaves nothing of its placeholder in the store.
+    const QPointer<TfrmCropActivityCropPlan> plan(form);
+    form->btnCancel->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(plan.isNull());
+    EXPECT_FALSE(Store().Controller().LocateActivity(-1));
+    EXPECT_EQ(0, Store().tblPadActHist.DeleteWhere("ActivityHistoryID = -1"));
 }
 
 TEST_P(CropActivityCropPlanTest, ASprayingMovesByTheDistanceBetweenTheOpenings)
