@@ -7,6 +7,7 @@
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
+#include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
@@ -147,6 +148,8 @@ void TfrmCropActivityCropPlan::CreateControls()
     connect(comboSeason, &QComboBox::activated, this, [this] { SeasonSelected(); });
     connect(comboPaddock, &QComboBox::activated, this, [this] { PaddockSelected(); });
     connect(grdActHist, &QAbstractItemView::clicked, this, [this] { CheckDestination(); });
+    connect(grdActHist, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& aIndex) { OpenActivity(aIndex.row()); });
     connect(fGridSource.get(), &TMvDataSource::FieldChanged, this,
             [this](const QString& aField) { TickChanged(aField); });
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveClick(); });
@@ -298,6 +301,33 @@ void TfrmCropActivityCropPlan::TickChanged(const QString& aField)
     if (fGridSource->Editing())
         fGridSource->Post();
     CheckDestination();
+}
+
+void TfrmCropActivityCropPlan::OpenActivity(int aRow)
+{
+    const int32_t id =
+        grdActHist->Model()->RecordOf(aRow)(QStringLiteral("ActivityHistoryID")).toInt();
+    fMain.SetActHistIDEdited(id);
+    TdmCropActivity& store = fMain.Store();
+    bool found = false;
+    {
+        const TBusyScope busy;
+        found = store.Controller().LocateActivity(id);
+        if (!found) {
+            store.LoadAllHistoryTables();
+            found = store.Controller().LocateActivity(id);
+        }
+    }
+    if (!found || !FrmCropsMain) {
+        ShowMsg(QStringLiteral("Cannot display activity. Please restart Cropping."));
+        return;
+    }
+    TMvMemTable& activity = store.tblActivityHistory;
+    const int32_t season = activity.FieldByName(QStringLiteral("SeasonID")).AsInteger();
+    const auto type = int16_t(activity.FieldByName(QStringLiteral("ActivityTypeID")).AsInteger());
+    fMain.TickNodesForActivity(id);
+    FrmCropsMain->ShowCropActivityForm(type, id, season);
+    fMain.SetNextFpnlCentreForm(cdfActivityHistory);
 }
 
 // --- saving ------------------------------------------------------------------------------------

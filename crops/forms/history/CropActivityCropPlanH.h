@@ -98,6 +98,8 @@ private:
     void LoadCropPlanGrid();
     void SetAllPlanTicks(bool aValue);
     void TickChanged(const QString& aField);
+    // The row's activity in its own form, as the history opens it.
+    void OpenActivity(int aRow);
     void SaveClick();
     void CloseClick();
 

@@ -4,6 +4,7 @@
 // fails part-way leaving the dataset and the activity store as they were.
 
 #include "crops/forms/history/CropActivityCropPlanH.h"
+#include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
@@ -44,6 +45,13 @@ protected:
                      {"ActivityCostPerHectare", 12.5},
                      {"ProductCostPerHectare", 10.0},
                      {"ActivityCost", 999.0}});
+    }
+
+    void TearDown() override
+    {
+        // A form a test stood in for the sprayings.
+        RegisterCropFormClass("TFrmCropActivityCultSprayPlant", {});
+        CropActivityFormTest::TearDown();
     }
 
     void OpenSeason(int32_t aID, int32_t aSeasonID, int32_t aPaddockID, const QDateTime& aDate)
@@ -201,6 +209,25 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     EXPECT_TRUE(plan.isNull());
     EXPECT_FALSE(Store().Controller().LocateActivity(-1));
     EXPECT_EQ(0, Store().tblPadActHist.DeleteWhere("ActivityHistoryID = -1"));
+}
+
+TEST_P(CropActivityCropPlanTest, ADoubleClickOpensTheRowsActivityOnItsPaddocks)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    TTestCentreForm* opened = nullptr;
+    RegisterCropFormClass("TFrmCropActivityCultSprayPlant", [&opened](QWidget* aOwner) {
+        opened = new TTestCentreForm(TCropCentreFormClass::cfcActivity, aOwner);
+        return opened;
+    });
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    ASSERT_EQ(QList<int32_t>{10}, Listed(*form));
+    form->grdActHist->doubleClicked(form->grdActHist->model()->index(0, 1));
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ((QList<std::pair<int32_t, int32_t>>{{10, 1}}), opened->Inits);
+    EXPECT_TRUE(NodeNamed(*Main().LocationTree(), "Paddock 3")->Checked());
+    EXPECT_FALSE(NodeNamed(*Main().LocationTree(), "Paddock 1")->Checked());
+    EXPECT_FALSE(Store().Controller().LocateActivity(-1)) << "the plan has closed";
 }
 
 TEST_P(CropActivityCropPlanTest, ASprayingMovesByTheDistanceBetweenTheOpenings)
