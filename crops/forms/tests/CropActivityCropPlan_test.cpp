@@ -277,7 +277,7 @@ TEST_P(CropActivityCropPlanTest, TheCopyIsScheduledOnTheDestinationAndTheSourceK
     const QPointer<TfrmCropActivityCropPlan> plan(form);
     Tick(*form, 10);
     form->btnSave->click();
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
     EXPECT_TRUE(plan.isNull()) << "the plan gave way to the default form";
 
