@@ -333,6 +333,15 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
                          {"MachineID", 3},
                          {"StartHourMeter", 100.0},
                          {"FinishHourMeter", 104.0}});
+    const double sourceHectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 3)").toDouble();
+    Insert("ProdH", {{"ActivityHistoryID", 10},
+                     {"ProductID", 1},
+                     {"Rate", 2.0},
+                     {"RateUnitID", 3},
+                     {"RateStr", "2.00 L"},
+                     {"DominantRate", 0},
+                     {"TotalQuantityFloat", 2 * sourceHectares}});
     Insert("ActWeather", {{"ActivityHistoryID", 10},
                           {"Date", kSourceOpening.addDays(10)},
                           {"Time", kSourceOpening.addDays(10)}});
@@ -351,12 +360,16 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
     EXPECT_TRUE(Value(R"(SELECT "StartHourMeter" FROM "MachCostH" WHERE "ActivityHistoryID" = 10)")
                     .isNull());
     EXPECT_EQ(0, Count("ActWeather", "ActivityHistoryID", 10));
+    EXPECT_DOUBLE_EQ(2 * hectares, Stored("ProdH", "TotalQuantityFloat", "ActivityHistoryID", 10))
+        << "the products for the new area";
 
     const int32_t kept =
         Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 20)").toInt();
     EXPECT_DOUBLE_EQ(1.0, Stored("LabCostH", "NumberOfHours", "ActivityHistoryID", kept));
     EXPECT_DOUBLE_EQ(104.0, Stored("MachCostH", "FinishHourMeter", "ActivityHistoryID", kept));
     EXPECT_EQ(1, Count("ActWeather", "ActivityHistoryID", kept));
+    EXPECT_DOUBLE_EQ(2 * sourceHectares,
+                     Stored("ProdH", "TotalQuantityFloat", "ActivityHistoryID", kept));
 }
 
 TEST_P(CropActivityCropPlanTest, APlantingsStagesFollowItsDateAndAHarvestsYieldsItsArea)
