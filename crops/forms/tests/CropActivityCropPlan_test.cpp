@@ -410,6 +410,43 @@ TEST_P(CropActivityCropPlanTest, APlantingsStagesFollowItsDateAndAHarvestsYields
     EXPECT_DOUBLE_EQ(1.0, Stored("YldH", "Yield", "ActivityHistoryID", kept));
 }
 
+TEST_P(CropActivityCropPlanTest, AnIrrigationLeavesItsWaterAndATestItsResultsBehind)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    AddActivity(11, 30, 30, {3},
+                {{"ActivityDate", kSourceOpening.addDays(20)},
+                 {"SeasonID", 1},
+                 {"WaterStorageID", 5},
+                 {"WaterLicenceID", 6}});
+    Insert("MeterH", {{"ActivityHistoryID", 11}, {"MeterName", "M"}, {"Start", 1.0}});
+    AddActivity(12, 50, 50, {3}, {{"ActivityDate", kSourceOpening.addDays(25)}, {"SeasonID", 1}});
+    Insert("ActTestLstH",
+           {{"ActivityHistoryID", 12}, {"TestMasterListID", 1}, {"Result", "7"}, {"Notes", "n"}});
+    Insert("Delivery", {{"ActivityHistoryID", 12}, {"Quantity", 2.0}});
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    Tick(*form, 11);
+    Tick(*form, 12);
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
+
+    EXPECT_EQ(0, Stored("AH", "WaterStorageID", "ActivityHistoryID", 11));
+    EXPECT_EQ(0, Stored("AH", "WaterLicenceID", "ActivityHistoryID", 11));
+    EXPECT_EQ(0, Count("MeterH", "ActivityHistoryID", 11));
+    EXPECT_TRUE(
+        Value(R"(SELECT "Result" FROM "ActTestLstH" WHERE "ActivityHistoryID" = 12)").isNull());
+    EXPECT_EQ(0, Count("Delivery", "ActivityHistoryID", 12));
+    // What was done stays with the activities as they were.
+    for (const auto& [type, table] :
+         {std::pair{30, "MeterH"}, {50, "ActTestLstH"}, {50, "Delivery"}}) {
+        const int32_t kept = Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE
+                                      "ActivityTypeID" = ?)",
+                                   {type})
+                                 .toInt();
+        EXPECT_EQ(1, Count(table, "ActivityHistoryID", kept)) << table;
+    }
+}
+
 TEST_P(CropActivityCropPlanTest, PlantingsAreRefusedTwoAtATimeAndOntoAPlantedPaddock)
 {
     OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
