@@ -36,6 +36,13 @@ struct TCropDetailLink
     void Apply() const;
 };
 
+// How the to-do list's worksheets are printed: chosen in its print selection, read by the
+// worksheet report.
+struct TCropToDoPrintSettings
+{
+    bool IncludeTankMixes = false;
+};
+
 class TdmCropActivity
 {
 public:
@@ -325,6 +332,10 @@ public:
     // master's data source moves; callers that move a master cursor directly call this.
     void SyncDetailLinks();
 
+    // --- the to-do list's worksheet print ------------------------------------------------------
+    const TCropToDoPrintSettings& ToDoPrintSettings() const { return fToDoPrintSettings; }
+    void SetIncludeTankMixes(bool aValue) { fToDoPrintSettings.IncludeTankMixes = aValue; }
+
 private:
     struct THistoryTable;
     friend class TActivityHistoryController;
@@ -371,6 +382,7 @@ private:
     bool fProductCostSumSuppressed = false;
     bool fInCostFieldChange = false;
     TCalculations fCalculations;
+    TCropToDoPrintSettings fToDoPrintSettings;
     TOnProgress fOnProgress;
     int fProgressCount = 0;
     static constexpr int kProgressTotal = 1800;

@@ -73,6 +73,7 @@ public:
                     false);
             }
         }
+        PageFoot();
         FPrinter.EndDoc();
     }
 
@@ -115,7 +116,7 @@ private:
         if (title) {
             TReportFont font = FLink.Font;
             font.Bold = true;
-            font.PointSize = font.PointSize * 1.5;
+            font.PointSize = FLink.TitlePointSize > 0 ? FLink.TitlePointSize : font.PointSize * 1.5;
             FPrinter.SetFont(font);
             FPrinter.PrintLeft(FLink.ReportTitle, FPrinter.LeftMargin());
             FPrinter.NewLine();
@@ -132,14 +133,55 @@ private:
         FPrinter.SetFont(FLink.Font);
     }
 
-    // A new page when the next line would pass the bottom margin.
+    bool HasFooter() const
+    {
+        return !FLink.FooterLeft.isEmpty() || !FLink.FooterCentre.isEmpty() ||
+               !FLink.FooterRight.isEmpty();
+    }
+
+    // Where the rows must stop: the bottom margin, less a line and a gap for the page footer.
+    double RowsBottom()
+    {
+        double bottom = FPrinter.PageHeight() - FPrinter.BottomMargin();
+        if (HasFooter()) {
+            const TReportFont font = FPrinter.Font();
+            FPrinter.SetFont(FLink.Font);
+            bottom -= 1.5 * FPrinter.LineHeight();
+            FPrinter.SetFont(font);
+        }
+        return bottom;
+    }
+
+    // The footer texts on the last line above the bottom margin.
+    void PageFoot()
+    {
+        if (!HasFooter())
+            return;
+        const TReportFont font = FPrinter.Font();
+        const double y = FPrinter.YPos();
+        FPrinter.SetFont(FLink.Font);
+        FPrinter.SetYPos(FPrinter.PageHeight() - FPrinter.BottomMargin() - FPrinter.LineHeight());
+        if (!FLink.FooterLeft.isEmpty())
+            FPrinter.PrintLeft(FLink.FooterLeft, FPrinter.LeftMargin());
+        if (!FLink.FooterCentre.isEmpty())
+            FPrinter.PrintCenter(
+                FLink.FooterCentre,
+                (FPrinter.LeftMargin() + FPrinter.PageWidth() - FPrinter.RightMargin()) / 2);
+        if (!FLink.FooterRight.isEmpty())
+            FPrinter.PrintRight(FLink.FooterRight, FPrinter.PageWidth() - FPrinter.RightMargin());
+        FPrinter.SetYPos(y);
+        FPrinter.SetFont(font);
+    }
+
+    // A new page when the next line would pass the bottom margin (or the page footer).
     void Room(bool aBold)
     {
         TReportFont font = FLink.Font;
         font.Bold = aBold;
         FPrinter.SetFont(font);
-        if (FPrinter.LineBottom() <= FPrinter.PageHeight() - FPrinter.BottomMargin())
+        if (FPrinter.LineBottom() <= RowsBottom())
             return;
+        PageFoot();
         FPrinter.NewPage();
         PageTop(false);
         FPrinter.SetFont(font);

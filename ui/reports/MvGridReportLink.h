@@ -35,6 +35,13 @@ public:
     QMarginsF Margins{12.7, 12.7, 12.7, 12.7};
     QString ReportTitle;
     TGridReportTitleMode TitleMode = TGridReportTitleMode::tmOnFirstPage;
+    // The title's size in points; 0 prints it half as large again as the grid's font.
+    double TitlePointSize = 0;
+    // The texts at the foot of every page, at the left, in the middle and at the right, each
+    // empty to leave its place blank; the grid's rows stop above them.
+    QString FooterLeft;
+    QString FooterCentre;
+    QString FooterRight;
     // The columns share the width between the margins in the proportions they have on screen;
     // otherwise they keep their screen widths.
     bool AutoWidth = false;

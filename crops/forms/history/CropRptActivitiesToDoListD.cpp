@@ -1,6 +1,5 @@
 #include "crops/forms/history/CropRptActivitiesToDoListD.h"
 
-#include "core/base/MvExcept.h"
 #include "core/options/MvFormatSettings.h"
 #include "core/options/QvProductNames.h"
 #include "crops/forms/history/CropRptTankMixP.h"
@@ -145,6 +144,10 @@ void TdmCropRptActivitiesTodoList::BuildLayout()
     rptBlankActivityWorksheets.Name = QStringLiteral("rptBlankActivityWorksheets");
     AddPageBand(rptActivityWorksheets, plMtActHistGrid);
     AddPageBand(rptBlankActivityWorksheets, plBlankPages);
+    rptMachineActivityWorksheets.Name = QStringLiteral("rptMachineActivityWorksheets");
+    rptBlankMachineActivityWorksheets.Name = QStringLiteral("rptBlankMachineActivityWorksheets");
+    AddPageBand(rptMachineActivityWorksheets, plMachineActivities);
+    AddPageBand(rptBlankMachineActivityWorksheets, plBlankMachinePages);
 }
 
 void TdmCropRptActivitiesTodoList::AddPageBand(TppReport& aReport, TppJITPipeline& aPipeline)
@@ -187,8 +190,10 @@ TppReport* TdmCropRptActivitiesTodoList::GetReport()
         report = &rptActivityWorksheets;
     else if (fReportKind == ctpBlankWorkSheets)
         report = &rptBlankActivityWorksheets;
+    else if (fReportKind == ctpMachineryWorksheets)
+        report = &rptMachineActivityWorksheets;
     else
-        throw EMvException(QStringLiteral("The machinery worksheets are not available."));
+        report = &rptBlankMachineActivityWorksheets;
     AttachStandardFooter(*report);
     lblMORVANE_Standard->Caption = QStringLiteral("Produced By Quorvel Cropping");
     return report;
@@ -206,6 +211,17 @@ void TdmCropRptActivitiesTodoList::LoadData()
     if (fReportKind == ctpBlankWorkSheets) {
         fPages = BlankWorksheetPages();
         plBlankPages.RecordCount = int(fPages.size());
+        return;
+    }
+    if (fReportKind == ctpMachineryWorksheets) {
+        for (const int32_t id : fMachineActivityIDs)
+            fPages << MachineWorksheetPage(id);
+        plMachineActivities.RecordCount = int(fPages.size());
+        return;
+    }
+    if (fReportKind == ctpMachineryBlankWorksheets) {
+        fPages << BlankMachineWorksheetPage();
+        plBlankMachinePages.RecordCount = int(fPages.size());
         return;
     }
     for (const int32_t id : fActivityHistoryIDs)
@@ -490,5 +506,71 @@ QStringList TdmCropRptActivitiesTodoList::ElementLines(const QString& aTable,
     for (const QVariantMap& row : rows)
         lines << Columns({Text(row, "Name"), Text(row, "ShortName"), Text(row, "MeasureUnit")});
     lines << QString();
+    return lines;
+}
+
+QStringList TdmCropRptActivitiesTodoList::MachineWorksheetPage(int32_t aID)
+{
+    const TFormatSettings format = lfcQuorvelReportBase->FormatSettingsReport();
+    const QVariantMap job =
+        Rows(QStringLiteral(
+                 "SELECT a.\"Date\", a.\"DueDate\", a.\"Description\", "
+                 "a.\"Reading\", a.\"Cost\", a.\"Details\", s.\"ActivityStatus\", "
+                 "u.\"Abbrev\" AS \"ReadingUnit\", m.\"MachineName\", m.\"Make\", "
+                 "m.\"Model\", m.\"Year\", m.\"Notes\" FROM \"MachAct\" a LEFT JOIN "
+                 "\"Machinery\" m ON m.\"MachineID\" = a.\"MachineID\" LEFT JOIN "
+                 "\"AStat\" s ON s.\"ActivityStatusID\" = a.\"ActivityStatusID\" LEFT "
+                 "JOIN \"MeasUnit\" u ON u.\"Measurement Units ID\" = a.\"ReadingUnitID\" "
+                 "WHERE a.\"MachineActivityID\" = ?"),
+             aID)
+            .value(0);
+    const auto date = [&](const char* aField) {
+        const QDateTime value = job.value(QLatin1String(aField)).toDateTime();
+        return value.isValid()
+                   ? MvFormatSettings::FormatDateTime(format.ShortDateFormat, value, format)
+                   : QString();
+    };
+    const QVariant reading = job.value(QStringLiteral("Reading"));
+    // The reading and its unit, written together.
+    const QString readingPlusUnit =
+        reading.isNull() ? QString()
+                         : QString::number(reading.toDouble(), 'g', 15) + Text(job, "ReadingUnit");
+    const QVariant cost = job.value(QStringLiteral("Cost"));
+    const QVariant year = job.value(QStringLiteral("Year"));
+    QStringList lines{
+        QStringLiteral("Machinery Activity Worksheet"),
+        Columns({QStringLiteral("Date ") + date("Date"), QStringLiteral("Job No: %1").arg(aID),
+                 QStringLiteral("Due ") + date("DueDate")}),
+        QString(),
+        QStringLiteral("Activity Details"),
+        Columns({QStringLiteral("Description"), Text(job, "Description")}),
+        Columns({QStringLiteral("Reading"), readingPlusUnit}),
+        Columns(
+            {QStringLiteral("Cost"),
+             cost.isNull() ? QString() : MvFormatSettings::FormatCurr(cost.toDouble(), format)}),
+        Columns({QStringLiteral("Status"), Text(job, "ActivityStatus")}),
+        QStringLiteral("Notes")};
+    lines << Text(job, "Details").split(u'\n') << QString() << QStringLiteral("Machine Details")
+          << Columns({QStringLiteral("Name"), Text(job, "MachineName")})
+          << Columns({QStringLiteral("Make"), Text(job, "Make")})
+          << Columns({QStringLiteral("Model"), Text(job, "Model")})
+          << Columns({QStringLiteral("Year"), year.isNull() ? QString() : year.toString()})
+          << QStringLiteral("Notes") << Text(job, "Notes").split(u'\n');
+    return lines;
+}
+
+QStringList TdmCropRptActivitiesTodoList::BlankMachineWorksheetPage() const
+{
+    QStringList lines{QStringLiteral("Machinery Activity Worksheet"),
+                      Columns({DateToFillIn, QStringLiteral("Job No:"), QStringLiteral("Due")}),
+                      QString(), QStringLiteral("Activity Details")};
+    for (const char* caption : {"Description", "Reading"})
+        lines << Columns({QLatin1String(caption), FillIn});
+    lines << QStringLiteral("Cost             $") << Columns({QStringLiteral("Status"), FillIn})
+          << QStringLiteral("Notes") << FillIn << FillIn << QString()
+          << QStringLiteral("Machine Details");
+    for (const char* caption : {"Name", "Make", "Model", "Year"})
+        lines << Columns({QLatin1String(caption), FillIn});
+    lines << QStringLiteral("Notes") << FillIn << FillIn;
     return lines;
 }

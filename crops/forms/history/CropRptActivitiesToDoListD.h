@@ -5,7 +5,8 @@
 // the mix of every tank, the weather and delivery boxes its type asks for, its notes and a line
 // to sign, laid out for filling in by hand in the paddock; or a blank worksheet for one activity
 // type, its boxes empty (a test or monitoring worksheet listing the chosen activity's
-// elements). The machinery worksheets are not built: no form of the crop records feeds them.
+// elements). The machinery worksheets print a page for each machinery job given (its details
+// and the machine's), or one blank page to fill in.
 
 #include "crops/forms/history/CropRptBaseD.h"
 #include "crops/model/CropTypesX.h"
@@ -26,6 +27,9 @@ public:
     void SetReportKind(TCropToDoListPrintButton aValue) { fReportKind = aValue; }
     // The activities to print, in order.
     void SetActivityHistoryIDs(const QList<int32_t>& aIDs) { fActivityHistoryIDs = aIDs; }
+    // The machinery jobs (MachAct rows by MachineActivityID) the machinery worksheets print, in
+    // order.
+    void SetMachineActivityIDs(const QList<int32_t>& aIDs) { fMachineActivityIDs = aIDs; }
     // Every tank's mix is printed (the to-do list's print settings).
     bool IncludeTankMixes() const { return fIncludeTankMixes; }
     void SetIncludeTankMixes(bool aValue) { fIncludeTankMixes = aValue; }
@@ -48,8 +52,12 @@ public:
 
     TppReport rptActivityWorksheets;
     TppReport rptBlankActivityWorksheets;
+    TppReport rptMachineActivityWorksheets;
+    TppReport rptBlankMachineActivityWorksheets;
     TppJITPipeline plMtActHistGrid{QStringLiteral("plMtActHistGrid")};
     TppJITPipeline plBlankPages{QStringLiteral("plBlankPages")};
+    TppJITPipeline plMachineActivities{QStringLiteral("plMachineActivities")};
+    TppJITPipeline plBlankMachinePages{QStringLiteral("plBlankMachinePages")};
 
 protected:
     QString GetReportName() const override { return QStringLiteral("ActivityWorksheet"); }
@@ -73,10 +81,14 @@ private:
     // The worksheet's sections for the activity, top to bottom, a list of lines a page: a
     // harvest's deliveries begin a page of their own.
     QList<QStringList> WorksheetPages(int32_t aActivityHistoryID);
+    // A machinery job's page: the job's details and the machine's.
+    QStringList MachineWorksheetPage(int32_t aMachineActivityID);
+    QStringList BlankMachineWorksheetPage() const;
 
     TDbDatabase& fDb;
     TCropToDoListPrintButton fReportKind = ctpWorksheets;
     QList<int32_t> fActivityHistoryIDs;
+    QList<int32_t> fMachineActivityIDs;
     bool fIncludeTankMixes = false;
     int32_t fActivityTypeID = 0;
     int32_t fBlankActivityID = 0;

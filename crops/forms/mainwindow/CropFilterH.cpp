@@ -1,19 +1,17 @@
 #include "crops/forms/mainwindow/CropFilterH.h"
 
 #include "crops/model/CropTypesX.h"
+#include "ui/controls/MvTickDelegate.h"
 #include "ui/controls/mvcxDataSourceAdapter.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/forms/MvMsgBox.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,26 +49,10 @@ const std::pair<int32_t, const char*> FilterRows[] = {
 };
 
 // The tick column: a check box that a click turns over.
-class TTickDelegate : public QStyledItemDelegate
+class TTickDelegate : public TMvTickDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
-               const QModelIndex& aIndex) const override
-    {
-        QStyleOptionViewItem cell = aOption;
-        initStyleOption(&cell, aIndex);
-        cell.text.clear();
-        QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, aPainter, cell.widget);
-        QStyleOptionButton box;
-        box.rect = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, cell.widget);
-        box.rect.moveCenter(aOption.rect.center());
-        box.state = QStyle::State_Enabled |
-                    (aIndex.data(Qt::EditRole).toBool() ? QStyle::State_On : QStyle::State_Off);
-        style->drawControl(QStyle::CE_CheckBox, &box, aPainter, cell.widget);
-    }
+    using TMvTickDelegate::TMvTickDelegate;
 
     bool editorEvent(QEvent* aEvent, QAbstractItemModel* aModel, const QStyleOptionViewItem&,
                      const QModelIndex& aIndex) override

@@ -1,8 +1,11 @@
 #include "crops/forms/setup/CropPrintingH.h"
 
+#include "core/options/MvFormatSettings.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "ui/controls/mvcxGrid.h"
 #include "ui/controls/mvcxModelDataSource.h"
 
+#include <QDateTime>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -26,6 +29,14 @@ TcxValueType ValueTypeOf(TDbFieldType aType, bool aMoney)
 }
 
 } // namespace
+
+void SetCroppingReportFooter(TMvGridReportLink& aLink)
+{
+    const TFormatSettings settings = TQvLocaleFormatController::SystemUserFormatSettings();
+    aLink.FooterLeft = MvFormatSettings::FormatDateTime(
+        settings.ShortDateFormat, QDateTime(QDate::currentDate(), QTime()), settings);
+    aLink.FooterCentre = QStringLiteral("Produced by Quorvel Cropping");
+}
 
 TFrmCropPrinting::TFrmCropPrinting(QWidget* aOwner)
     : TMvFormBase(aOwner)

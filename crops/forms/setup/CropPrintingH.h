@@ -12,6 +12,10 @@ class TmvcxGrid;
 class TmvcxModelDataSource;
 class TmvcxTableView;
 
+// The cropping footer of a printed grid: today's date at the left, "Produced by Quorvel
+// Cropping" in the middle.
+void SetCroppingReportFooter(TMvGridReportLink& aLink);
+
 class TFrmCropPrinting : public TMvFormBase
 {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "crops/forms/history/CropRptActivitiesToDoListD.h"
+#include "crops/forms/tests/CropPdfTestSupport.h"
 #include "crops/forms/tests/CropTestLocale.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "ui/reports/MvRBEngine.h"
 #include "ui/reports/Qv.UI.Reports.PreviewRB.h"
-#include "ui/reports/tests/ReportTestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -103,16 +103,7 @@ protected:
         report->Preview(report->GetReport());
         TppReport::SetModalRunner({});
         EXPECT_FALSE(written.isEmpty());
-        QList<QStringList> pages;
-        for (const QString& page : ToolOutput("pdftotext", {"-layout", file, "-"}).split(u'\f')) {
-            QStringList lines;
-            for (const QString& line : page.split(u'\n', Qt::SkipEmptyParts))
-                if (!line.simplified().isEmpty())
-                    lines << line.simplified();
-            if (!lines.isEmpty())
-                pages << lines;
-        }
-        return pages;
+        return PdfPages(file);
     }
 
     QTemporaryDir fFolder;
@@ -281,6 +272,55 @@ TEST_P(CropToDoWorksheets, ABlankWorksheetHasTheBoxesOfItsType)
         if (c.Pages == 2)
             EXPECT_EQ(pages.last().first(), "Deliveries");
     }
+}
+
+TEST_P(CropToDoWorksheets, MachineryWorksheetsPrintTheJobsGivenOrABlankPage)
+{
+    CreateTables({"MachAct", "AStat"});
+    Insert("AStat", {{"ActivityStatusID", 1}, {"ActivityStatus", "Scheduled"}});
+    Insert("MeasUnit", {{"Measurement Units ID", 40}, {"Abbrev", "hrs"}});
+    Insert("Machinery", {{"MachineID", 3},
+                         {"MachineName", "Big Red"},
+                         {"Make", "Case"},
+                         {"Model", "Magnum"},
+                         {"Year", 2019},
+                         {"Notes", "Check the hitch"}});
+    Insert("MachAct", {{"MachineActivityID", 7},
+                       {"MachineID", 3},
+                       {"Date", QDateTime(QDate(2026, 6, 2), QTime())},
+                       {"DueDate", QDateTime(QDate(2026, 6, 9), QTime())},
+                       {"Description", "Service"},
+                       {"Reading", 1234.5},
+                       {"ReadingUnitID", 40},
+                       {"Cost", 120.0},
+                       {"ActivityStatusID", 1},
+                       {"Details", "Grease the hubs"}});
+    Insert("MachAct", {{"MachineActivityID", 8}, {"MachineID", 3}, {"Description", "Tyres"}});
+    const auto print = [this](TCropToDoListPrintButton aKind) {
+        auto report = TdmRBReportBase::CreateModule<TdmCropRptActivitiesTodoList>(*fDb);
+        report->SetReportKind(aKind);
+        report->SetMachineActivityIDs({7, 8});
+        return Printed(*report);
+    };
+    const QList<QStringList> pages = print(ctpMachineryWorksheets);
+    ASSERT_EQ(pages.size(), 2) << "a page a job";
+    const QString text = pages[0].join('\n');
+    for (const char* line :
+         {"Machinery Activity Worksheet", "Date 02/06/2026 Job No: 7 Due 09/06/2026",
+          "Activity Details", "Description Service", "Reading 1234.5hrs", "Cost $120.00",
+          "Status Scheduled", "Grease the hubs", "Machine Details", "Name Big Red", "Make Case",
+          "Model Magnum", "Year 2019", "Check the hitch"})
+        EXPECT_TRUE(pages[0].contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("Produced By Quorvel Cropping"));
+    EXPECT_TRUE(pages[1].contains("Description Tyres"));
+    EXPECT_TRUE(pages[1].contains("Reading")) << "no reading: its caption alone";
+
+    const QList<QStringList> blank = print(ctpMachineryBlankWorksheets);
+    ASSERT_EQ(blank.size(), 1);
+    for (const char* line : {"Machinery Activity Worksheet", "Cost $", "Machine Details"})
+        EXPECT_TRUE(blank[0].contains(QLatin1String(line))) << line;
+    EXPECT_TRUE(blank[0].join('\n').contains("Date ____/____/________"));
+    EXPECT_FALSE(blank[0].join('\n').contains("Big Red"));
 }
 
 QV_ON_EACH_ENGINE(CropToDoWorksheets);

@@ -47,6 +47,15 @@ protected:
         return aView;
     }
 
+    // A plain view of 120 lines, "Line 1" to "Line 120", titled "Deliveries" when printed.
+    TmvcxTableView* ManyLines()
+    {
+        Source.Records.clear();
+        for (int n = 1; n <= 120; ++n)
+            Source.Records.push_back({QStringLiteral("Line %1").arg(n), "AAA", double(n)});
+        return Columns(Grid.CreateView());
+    }
+
     static std::vector<QStringList> Lines(const TMvGridReportLink& aLink)
     {
         const auto pages = aLink.CreatePages();
@@ -90,11 +99,7 @@ TEST_F(GridReportLinkTest, PrintsTheVisibleColumnsInTheirOrderAndTheRowsAsShown)
 
 TEST_F(GridReportLinkTest, TitleOnTheFirstPageAndCaptionsOnEveryPage)
 {
-    Source.Records.clear();
-    for (int n = 1; n <= 120; ++n)
-        Source.Records.push_back({QStringLiteral("Line %1").arg(n), "AAA", double(n)});
-    TmvcxTableView* view = Columns(Grid.CreateView());
-    TMvGridReportLink link(view);
+    TMvGridReportLink link(ManyLines());
     link.ReportTitle = QStringLiteral("Deliveries");
     link.Landscape = true;
     link.AutoWidth = true;
@@ -120,6 +125,46 @@ TEST_F(GridReportLinkTest, TitleOnTheFirstPageAndCaptionsOnEveryPage)
         if (item.Kind == TPageItemKind::Text && item.Text == "1.00")
             right = item.Box.right();
     EXPECT_NEAR(right, 297.0 - link.Margins.right(), 2.0);
+}
+
+TEST_F(GridReportLinkTest, PageFooterOnEveryPageBelowTheRowsAndTheTitleAtItsSize)
+{
+    TMvGridReportLink link(ManyLines());
+    link.ReportTitle = QStringLiteral("Deliveries");
+    link.TitlePointSize = 10;
+    const int plainPages = link.CreatePages()->PageCount();
+    link.FooterLeft = QStringLiteral("20/12/2026");
+    link.FooterCentre = QStringLiteral("Produced by Quorvel Cropping");
+    const auto store = link.CreatePages();
+    ASSERT_GE(store->PageCount(), plainPages);
+    QStringList rows;
+    for (int n = 0; n < store->PageCount(); ++n) {
+        QStringList lines = store->Page(n).TextLines();
+        ASSERT_EQ(lines.last(), "20/12/2026 Produced by Quorvel Cropping") << n;
+        lines.removeLast();
+        if (n == 0)
+            lines.removeFirst();
+        rows << lines.mid(1);
+        // No row reaches down into the footer's line.
+        double footerTop = 0, rowsBottom = 0;
+        for (const TPageItem& item : store->Page(n).Items) {
+            if (item.Kind != TPageItemKind::Text)
+                continue;
+            if (item.Text == "20/12/2026")
+                footerTop = item.Box.top();
+            else if (item.Text != link.FooterCentre)
+                rowsBottom = std::max(rowsBottom, item.Box.bottom());
+        }
+        EXPECT_LT(rowsBottom, footerTop) << n;
+    }
+    ASSERT_EQ(rows.size(), 120) << "every row printed once";
+    EXPECT_EQ(rows.last(), "Line 120 AAA 120.00");
+
+    double titleSize = 0;
+    for (const TPageItem& item : store->Page(0).Items)
+        if (item.Kind == TPageItemKind::Text && item.Text == "Deliveries")
+            titleSize = item.Font.PointSize;
+    EXPECT_DOUBLE_EQ(titleSize, 10);
 }
 
 TEST_F(GridReportLinkTest, GroupedViewPrintsItsGroupRowsFootersAndClosedGroups)
