@@ -6,6 +6,7 @@
 #include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/activities/CropWaterGrowthFormsP.h"
+#include "crops/forms/history/CropActivityCropPlanH.h"
 #include "crops/forms/history/CropActivityToDoListH.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
@@ -22,6 +23,7 @@ void RegisterCropSetupForms(TContainer& aContainer)
     RegisterCropCultSprayPlantForm();
     RegisterCropHarvestIrrigationForms();
     RegisterCropWaterUseGrowthStageForms();
+    RegisterCropPlanForm();
     RegisterCropToDoListForm();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
