@@ -1,6 +1,8 @@
 #include "inventory/forms/CropInventoryMainH.h"
 
 #include "access/UacAuth.h"
+#include "core/options/MvFormatSettings.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvProductNames.h"
 #include "core/signals/mvSignalClient.h"
 #include "crops/seasons/CropGridLayoutsP.h"
@@ -10,6 +12,10 @@
 #include "datasets/Qv.SupportMode.h"
 #include "inventory/engine/CropInventoryP.h"
 #include "inventory/forms/CropInventoryPageH.h"
+#include "inventory/forms/CropInventoryToolBarP.h"
+#include "inventory/forms/CropProduceInventoryPageH.h"
+#include "inventory/forms/CropStorageHistoryTablesP.h"
+#include "inventory/forms/CropWaterInventoryPageH.h"
 #include "livestock/forms/FLivestockMainI.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
@@ -18,6 +24,7 @@
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/reports/MvGridReportLink.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -38,15 +46,14 @@
 
 namespace {
 
-constexpr int InventoryHelpContext = 14060;
 constexpr int MinimumLeftPanelWidth = 290;
 
 const QString ShowAll = QStringLiteral("Show All");
 
-QString InventoryGridName()
-{
-    return QStringLiteral("Inventory");
-}
+// The names the grids' layouts are kept under.
+const QString InventoryGridName = QStringLiteral("Inventory");
+const QString ProduceGridName = QStringLiteral("ProduceInventory");
+const QString WaterGridName = QStringLiteral("WaterInventory");
 
 TCropNavTreeNode* NodeData(const TMvTreeNode* aNode)
 {
@@ -67,6 +74,8 @@ TfrmCropInventory::TfrmCropInventory(QWidget* aOwner, TDbDatabase* aDatabase,
                                      std::shared_ptr<IUacPermission> aPermission)
     : TfrmPanelClient(aOwner)
     , fCropInventory(std::make_unique<TCropInventory>(aDatabase))
+    , fStorageHistoryTables(
+          std::make_unique<TStorageHistoryTables>(fCropInventory->InventoryData().Database()))
     , fPermission(aPermission ? std::move(aPermission)
                               : GlobalContainer().Resolve<IUacPermission>())
     , fSignals(std::make_unique<TNewSignalClient>())
@@ -139,12 +148,12 @@ void TfrmCropInventory::BuildControls()
     pgMain->setObjectName(QStringLiteral("pgMain"));
     fInventoryPage = new TInventoryPage(*this, pgMain);
     pgMain->addTab(fInventoryPage, QStringLiteral("Inventory"));
-    pgMain->addTab(BuildEmptyPage("tsProduceInventory", "pnlProduceToolBar"),
-                   QStringLiteral("Produce Inventory"));
+    fProducePage = new TProduceInventoryPage(*this, pgMain);
+    pgMain->addTab(fProducePage, QStringLiteral("Produce Inventory"));
     pgMain->addTab(BuildEmptyPage("tsProduceDelivery", "pnlDeliveryToolBar"),
                    QStringLiteral("Produce Delivery"));
-    pgMain->addTab(BuildEmptyPage("tsWaterInventory", "pnlWaterToolBar"),
-                   QStringLiteral("Water Inventory"));
+    fWaterPage = new TWaterInventoryPage(*this, pgMain);
+    pgMain->addTab(fWaterPage, QStringLiteral("Water Inventory"));
     pgMain->addTab(BuildEmptyPage("tsFleeceDelivery", "pnlFleeceToolBar"),
                    QStringLiteral("Fleece Delivery"));
     splitter->addWidget(pgMain);
@@ -224,20 +233,9 @@ QWidget* TfrmCropInventory::BuildEmptyPage(const char* aName, const char* aToolB
     auto* page = new QWidget(pgMain);
     page->setObjectName(QLatin1String(aName));
     auto* column = new QVBoxLayout(page);
-    auto* toolBar = new QWidget(page);
-    toolBar->setObjectName(QLatin1String(aToolBarName));
-    SetPanelGrey(*toolBar, 250);
-    auto* row = new QHBoxLayout(toolBar);
-    auto* close = new QPushButton(QStringLiteral("&Close"), toolBar);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-    row->addWidget(close);
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"#\">Learn more...</a>"), toolBar);
-    help->setObjectName(QStringLiteral("lnkHelp"));
-    connect(help, &QLabel::linkActivated, this, [] { QvApp::HelpContext(InventoryHelpContext); });
-    row->addWidget(help);
-    column->addWidget(toolBar);
+    TInventoryToolBar toolBar(*page, aToolBarName);
+    toolBar.Finish(*this);
+    column->addWidget(toolBar.Panel());
     column->addStretch(1);
     return page;
 }
@@ -330,6 +328,8 @@ void TfrmCropInventory::PageChange()
         (page == ipWaterInventory && fFirstTimeClickedWaterInv))
         Refreshmemtables();
 
+    if (page == ipProduceInventory)
+        fProducePage->Clear();
     pnlPropertyFilter->setVisible(page != ipProduceDelivery);
     if (!deliveries) {
         PopulateTree();
@@ -350,9 +350,15 @@ void TfrmCropInventory::Refreshmemtables()
         fFirstTimeClickedInventory = false;
         break;
     case ipProduceInventory:
+        fStorageHistoryTables->Load();
+        fStorageHistoryTables->SetStorage(CurrentStorageID());
+        fProducePage->ReloadProduceInventoryGrid();
         fFirstTimeClickedProdInv = false;
         break;
     case ipWaterInventory:
+        fStorageHistoryTables->Load();
+        fStorageHistoryTables->SetStorage(CurrentStorageID());
+        fWaterPage->UpdateWaterInvTable();
         fFirstTimeClickedWaterInv = false;
         break;
     default:
@@ -363,6 +369,11 @@ void TfrmCropInventory::Refreshmemtables()
 void TfrmCropInventory::RefreshInventoryTable()
 {
     fInventoryPage->ReloadInventoryGrid();
+}
+
+TMvMemTable* TfrmCropInventory::StorageHistoryMemTable()
+{
+    return &fStorageHistoryTables->StorageHistory();
 }
 
 QString TfrmCropInventory::StorageCaption(const QString& aName, int32_t aCropTypeID,
@@ -574,9 +585,13 @@ void TfrmCropInventory::tvStorageSelectionChanged()
                 other->MultiSelected = false;
         node->MultiSelected = true;
     }
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     if (pgMain->currentIndex() == ipInventory && node)
         fInventoryPage->FilterInventoryGrid(node);
-    QApplication::restoreOverrideCursor();
+    else if (pgMain->currentIndex() == ipProduceInventory)
+        fProducePage->StorageSelected(node);
+    else if (pgMain->currentIndex() == ipWaterInventory)
+        fWaterPage->StorageSelected(node);
 }
 
 void TfrmCropInventory::showEvent(QShowEvent* event)
@@ -587,12 +602,24 @@ void TfrmCropInventory::showEvent(QShowEvent* event)
 
 void TfrmCropInventory::FormShow()
 {
+    const int32_t reselect = fCurProdInvStorage;
     pgMainChange();
     if (!tvStorage->Selected() && tvStorage->First()) {
         if (tvStorage->MultiSelectEnabled())
             tvStorage->First()->MultiSelected = true;
         tvStorage->setCurrentItem(tvStorage->First());
     }
+    // One piece of work left by an activity of the crop window.
+    if (fRefreshWaterInventoryGrid) {
+        fWaterPage->UpdateWaterInvTable();
+    } else if (reselect > 0) {
+        for (TMvTreeNode* node = tvStorage->First(); node; node = tvStorage->Next(node))
+            if (TCropNavTreeNode* data = NodeData(node);
+                data && data->NodeType == cntStorage && data->ID == reselect)
+                tvStorage->setCurrentItem(node);
+    }
+    fRefreshWaterInventoryGrid = false;
+    fCurProdInvStorage = 0;
     HideDeliveryPagesByPermission();
     fInventoryPage->UpdateButtons();
     if (TMvTreeNode* top = tvStorage->First(); top && pgMain->currentIndex() == ipInventory)
@@ -603,6 +630,8 @@ void TfrmCropInventory::SetIsReadOnly(bool aValue)
 {
     fIsReadOnly = aValue;
     fInventoryPage->SetReadOnly(aValue);
+    fProducePage->SetReadOnly(aValue);
+    fWaterPage->SetReadOnly(aValue);
 }
 
 void TfrmCropInventory::keyPressEvent(QKeyEvent* event)
@@ -664,13 +693,45 @@ QString TfrmCropInventory::BuildStorageSelectionTitle() const
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void TfrmCropInventory::PrintGrid()
+std::shared_ptr<TPageStore> TfrmCropInventory::PrintPages() const
 {
-    TMvGridReportLink link(&fInventoryPage->View());
+    TMvGridReportLink link(pgMain->currentIndex() == ipProduceInventory
+                               ? &fProducePage->View()
+                               : static_cast<TmvcxCustomTableView*>(&fInventoryPage->View()));
     link.Landscape = true;
     link.ReportTitle = BuildStorageSelectionTitle();
     link.Font.PointSize = 10;
-    link.Preview();
+    std::shared_ptr<TPageStore> pages = link.CreatePages();
+    // The footer: today's date on the left, the program's name in the centre.
+    const TFormatSettings formats = TQvLocaleFormatController::SystemUserFormatSettings();
+    const QString today = MvFormatSettings::FormatDateTime(
+        formats.ShortDateFormat, QDateTime(QDate::currentDate(), QTime(0, 0)), formats);
+    for (int n = 0; n < pages->PageCount(); ++n) {
+        TReportPage page = pages->Page(n);
+        const double top = page.Size.height() - link.Margins.bottom() + 2;
+        const double width = page.Size.width() - link.Margins.left() - link.Margins.right();
+        const QRectF box(link.Margins.left(), top, width, 5);
+        page.Items.push_back(TPageItem::MakeText(box, today, link.Font));
+        page.Items.push_back(TPageItem::MakeText(
+            box, QStringLiteral("Produced by Quorvel Cropping"), link.Font, TTextAlign::Centre));
+        pages->ReplacePage(n, page);
+    }
+    return pages;
+}
+
+void TfrmCropInventory::PrintGrid()
+{
+    TRPPreviewReport report;
+    report.Pages = PrintPages();
+    report.PreviewTitle = QStringLiteral("Report Preview");
+    const QString title = BuildStorageSelectionTitle();
+    report.PrinterJobTitle = title.isEmpty() ? report.PreviewTitle : title;
+    report.ModalPreview = true;
+    QPointer<QWidget> form;
+    const auto release = qScopeGuard(
+        [&report, &form] { RPOverridePreview(report, TOverrideMode::omFree, {}, form); });
+    RPOverridePreview(report, TOverrideMode::omCreate, {}, form);
+    RPOverridePreview(report, TOverrideMode::omShow, {}, form);
 }
 
 void TfrmCropInventory::RestoreLayout()
@@ -684,14 +745,23 @@ void TfrmCropInventory::RestoreLayout()
         fStoredSplitterWidth = -1;
     }
     pnlLeft->resize(width, pnlLeft->height());
-    RestoreGridViewFromRegistry(fInventoryPage->View(), InventoryGridName(),
+    RestoreGridViewFromRegistry(fInventoryPage->View(), InventoryGridName,
                                 GetCroppingGridsRegistryKey(), false);
+    // The produce and water grids are never grouped.
+    for (const auto& [view, name] : {std::pair{&fProducePage->View(), ProduceGridName},
+                                     std::pair{&fWaterPage->View(), WaterGridName}}) {
+        RestoreGridViewFromRegistry(*view, name, GetCroppingGridsRegistryKey(), false);
+        if (!view->Grouping().empty())
+            view->SetGrouping({});
+    }
 }
 
 void TfrmCropInventory::StoreLayout()
 {
-    StoreGridViewToRegistry(fInventoryPage->View(), InventoryGridName(),
+    StoreGridViewToRegistry(fInventoryPage->View(), InventoryGridName,
                             GetCroppingGridsRegistryKey());
+    StoreGridViewToRegistry(fProducePage->View(), ProduceGridName, GetCroppingGridsRegistryKey());
+    StoreGridViewToRegistry(fWaterPage->View(), WaterGridName, GetCroppingGridsRegistryKey());
     const int width = NormaliseValue(pnlLeft->width());
     if (width == fStoredSplitterWidth)
         return;

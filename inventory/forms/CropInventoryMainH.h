@@ -25,9 +25,14 @@ class TCropInventory;
 class TCropNavTreeNode;
 class TDbDatabase;
 class TInventoryPage;
+class TMvMemTable;
+class TProduceInventoryPage;
+class TStorageHistoryTables;
+class TWaterInventoryPage;
 class TMvTreeNode;
 class TMvTreeView;
 class TNewSignalClient;
+class TPageStore;
 
 // The pages, in the order of the tabs.
 enum TInventoryPageIndex : int {
@@ -73,6 +78,16 @@ public:
     TCropInventory& InventoryProblemDomain() { return *fCropInventory; }
     TCropInventory& CropInventory() override { return *fCropInventory; }
     void RefreshInventoryTable() override;
+    // The storage-history memory table on the row the water events dialog edits.
+    TMvMemTable* StorageHistoryMemTable() override;
+    TStorageHistoryTables& StorageHistoryTables() const { return *fStorageHistoryTables; }
+    // Reloads the active page's memory tables.
+    void Refreshmemtables();
+    // Work for the next show, after an activity of the crop window changed the page's data.
+    void SetRefreshWaterInventoryGrid(bool aValue) { fRefreshWaterInventoryGrid = aValue; }
+    bool RefreshWaterInventoryGrid() const { return fRefreshWaterInventoryGrid; }
+    void SetCurProdInvStorage(int32_t aStorageID) { fCurProdInvStorage = aStorageID; }
+    int32_t CurProdInvStorage() const { return fCurProdInvStorage; }
 
     TQuorvelModules SourceModule() const { return fSourceModule; }
     const TmvIntegerSet& AccessibleStorages() const { return fAccessibleStorages; }
@@ -84,11 +99,16 @@ public:
     bool SupportMode() const;
     TMvTreeView& StorageTree() const { return *tvStorage; }
     TInventoryPage& InventoryPage() const { return *fInventoryPage; }
+    TProduceInventoryPage& ProduceInventoryPage() const { return *fProducePage; }
+    TWaterInventoryPage& WaterInventoryPage() const { return *fWaterPage; }
     QTabWidget& PageControl() const { return *pgMain; }
 
     // The selected properties and their selected storages, one a line, storages indented.
     QString BuildStorageSelectionTitle() const;
-    // The grid's report, landscape, titled with the page's selection.
+    // The active page's grid as printed: landscape, titled with the page's selection, today's
+    // date and the program's name in each page's footer.
+    std::shared_ptr<TPageStore> PrintPages() const;
+    // Those pages in the report preview.
     void PrintGrid();
 
 signals:
@@ -104,7 +124,6 @@ private:
     QWidget* BuildEmptyPage(const char* aName, const char* aToolBarName);
     void PageChange();
     void FormShow();
-    void Refreshmemtables();
     void FillPropertyFilter();
     void cmbPropertyFilterChange();
     void tvStorageSelectionChanged();
@@ -121,6 +140,7 @@ private:
     void StoreLayout();
 
     std::unique_ptr<TCropInventory> fCropInventory;
+    std::unique_ptr<TStorageHistoryTables> fStorageHistoryTables;
     std::shared_ptr<IUacPermission> fPermission;
     std::unique_ptr<TNewSignalClient> fSignals;
     TQuorvelModules fSourceModule = TQuorvelModules::qmCropping;
@@ -134,6 +154,8 @@ private:
     bool fRefreshDeliveryGrid = false;
     bool fRefreshWaterInventoryGrid = false;
     int32_t fCurrentDeliveryGroupID = 0;
+    // The produce storage to choose again when the form shows next; 0 for none.
+    int32_t fCurProdInvStorage = 0;
     QString fPropertyFilter;
     int fLastPage = -1;
     int fStoredSplitterWidth = -1;
@@ -148,4 +170,6 @@ private:
     QMenu* pmTree;
     QTabWidget* pgMain;
     TInventoryPage* fInventoryPage;
+    TProduceInventoryPage* fProducePage;
+    TWaterInventoryPage* fWaterPage;
 };

@@ -58,7 +58,7 @@ protected:
             return;
         // The dialogs reach the real form here, not the stand-in.
         frmCropInventory() = nullptr;
-        for (const char* table : {"Property", "CropTypes", "ProdDelLoc", "PrdGrp"})
+        for (const char* table : {"Property", "CropTypes", "ProdDelLoc", "PrdGrp", "StoEvent"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
         fDb->Execute("INSERT INTO \"Property\" (\"PropertyID\", \"PropertyName\", \"QvCropping\", "
                      "\"QvLiveStock\") VALUES (10, 'North', ?, ?), (20, 'South', ?, ?), "

@@ -1,0 +1,160 @@
+#include "inventory/forms/CropProduceInventoryPageH.h"
+#include "inventory/forms/tests/InventoryPagesTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ProduceInventoryPageTest : public InventoryPagesTest
+{
+protected:
+    TProduceInventoryPage& Page(int32_t aFocused = 0)
+    {
+        TProduceInventoryPage& page = Shown(ipProduceInventory, Silo).ProduceInventoryPage();
+        if (aFocused > 0) {
+            EXPECT_TRUE(page.FocusEvent(aFocused));
+        }
+        return page;
+    }
+
+    void Delete(TProduceInventoryPage& aPage)
+    {
+        fBoxes.Answers = {"btnYes", ""};
+        Child<QPushButton>(aPage, "btnDelete")->click();
+    }
+};
+
+TEST_P(ProduceInventoryPageTest, ThePageShowsTheStorageHistoryAndItsValue)
+{
+    fDb->Execute("UPDATE \"Strg\" SET \"CurrentTotal\" = 10, \"ValuationPerUnit\" = 2.5 WHERE "
+                 "\"StorageID\" = 2");
+    AddEvent(4, Silo, 4, 5, -2, 3);
+    AddEvent(1, Silo, 1, 1, 0, 7);
+    AddEvent(2, Silo, 2, 2, 30, 60);
+    AddEvent(3, Silo, 3, 3, 10, 20);
+    AddEvent(9, Dam, 2, 1, 50, 1);
+    TProduceInventoryPage& page = Page();
+    // Oldest first; a start and a close carry no cost.
+    EXPECT_EQ(Shown(page.Source()), QStringList({"Event 1 - - -", "Event 2 30 - 60",
+                                                 "Event 3 - 10 20", "Event 4 - - 3"}));
+    EXPECT_EQ(page.View().FooterText(seiIn), QStringLiteral("30.00"));
+    EXPECT_EQ(page.View().FooterText(seiOut), QStringLiteral("10.00"));
+    EXPECT_TRUE(Child<QLineEdit>(page, "edtTotalValue")->text().contains("25.00"));
+    EXPECT_EQ(Child<QLineEdit>(page, "edtTotalQty")->text(), QStringLiteral("10"));
+    EXPECT_EQ(Child<QLabel>(page, "lblValuationUnit")->text(), QStringLiteral("/t"));
+    EXPECT_EQ(Child<QLabel>(page, "lblQtyUnit")->text(), QStringLiteral("tonnes"));
+
+    Choose(*Child<QComboBox>(page, "cmbInventoryType"), "Output");
+    EXPECT_EQ(Shown(page.Source()), QStringList({"Event 3 - 10 20"}));
+    // The choice holds when the storage is chosen again.
+    ChooseStorage(Silo);
+    page.StorageSelected(fMain->StorageTree().Selected());
+    EXPECT_EQ(page.Source().GetRecordCount(), 1);
+}
+
+TEST_P(ProduceInventoryPageTest, DeletingAnEventKeepsTheStorageRight)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Events;
+        int32_t Deleted;
+        const char* Message; // "" when the event goes
+        double Total;
+    };
+    const std::vector<TCase> cases = {
+        {"an input that would take the total below 0", [this] { AddEvent(2, Silo, 2, 2, 30); }, 2,
+         "Cannot delete this Input, it will take the Current Total below 0", 20},
+        {"an input adjusted since",
+         [this] {
+             AddEvent(2, Silo, 2, 2, 30);
+             AddEvent(3, Silo, 2, 5, 0);
+         },
+         2, "", 20},
+        {"an output", [this] { AddEvent(2, Silo, 2, 3, 10, {}, 77); }, 2, "", 30},
+        {"a start with history",
+         [this] {
+             AddEvent(1, Silo, 1, 1, 0);
+             AddEvent(2, Silo, 2, 2, 5);
+         },
+         1, "Cannot delete this event: History attached", 20},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fDb->Execute("DELETE FROM \"StrgH\"");
+        fDb->Execute("DELETE FROM \"Delivery\"");
+        fDb->Execute("INSERT INTO \"Delivery\" (\"DeliveryID\") VALUES (77)");
+        fDb->Execute("UPDATE \"Strg\" SET \"CurrentTotal\" = 20 WHERE \"StorageID\" = 2");
+        c.Events();
+        const QStringList before = Stored();
+        fBoxes.Shown.clear();
+        TProduceInventoryPage& page = Page(c.Deleted);
+        Delete(page);
+        EXPECT_EQ(fBoxes.Shown.front().Text + fBoxes.Shown.front().Title, "Delete record?");
+        EXPECT_DOUBLE_EQ(CurrentTotal(Silo), c.Total);
+        const bool gone =
+            Column("SELECT COUNT(*) FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?", {c.Deleted})
+                .toInt() == 0;
+        if (QString::fromLatin1(c.Message).isEmpty()) {
+            EXPECT_TRUE(gone);
+            EXPECT_EQ(page.Source().RecordOf(c.Deleted), -1);
+        } else {
+            EXPECT_EQ(fBoxes.Last().Text + fBoxes.Last().Title, QLatin1String(c.Message));
+            EXPECT_EQ(Stored(), before);
+        }
+        fMain.reset();
+    }
+    // The output's delivery went with it.
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"Delivery\""), QStringLiteral("1"));
+}
+
+TEST_P(ProduceInventoryPageTest, ADeleteThatFailsPartWayChangesNothingAndSaysSo)
+{
+    fDb->Execute("INSERT INTO \"Delivery\" (\"DeliveryID\") VALUES (77)");
+    AddEvent(2, Silo, 2, 3, 10, {}, 77);
+    TProduceInventoryPage& page = Page(2);
+    const QStringList before = Stored();
+    // The total and the delivery are written before the row itself fails.
+    RefuseWrites(*fDb, Remote(), "StrgH", "DELETE");
+    Delete(page);
+    AllowWrites(*fDb, Remote(), "StrgH");
+    EXPECT_EQ(Stored(), before);
+    ASSERT_EQ(fBoxes.Shown.size(), 2u);
+    EXPECT_TRUE((fBoxes.Last().Text + fBoxes.Last().Title).contains("refused"));
+    EXPECT_EQ(page.Source().GetRecordCount(), 1);
+}
+
+TEST_P(ProduceInventoryPageTest, WhatTheUserMayNotDo)
+{
+    AddEvent(1, Silo, 1, 1, 0);
+    AddEvent(2, Silo, 2, 2, 5, {}, 77);
+    TProduceInventoryPage& page = Page(2);
+    // An input a harvest delivery made belongs to its harvest.
+    EXPECT_TRUE(Child<QPushButton>(page, "btnEdit")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(page, "btnDelete")->isEnabled());
+    QTest::keyClick(&page.View(), Qt::Key_Delete);
+    EXPECT_TRUE(fBoxes.Shown.empty());
+
+    ASSERT_TRUE(page.FocusEvent(1));
+    fMain->SetIsReadOnly(true);
+    QTest::keyClick(&page.View(), Qt::Key_Delete);
+    EXPECT_TRUE(fBoxes.Shown.empty());
+    EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
+    fMain->SetIsReadOnly(false);
+
+    // No event before the storage is started for a crop, and no hourglass left behind.
+    fDb->Execute("UPDATE \"Strg\" SET \"CropTypeID\" = 0 WHERE \"StorageID\" = 2");
+    page.NewEvent(2);
+    ASSERT_EQ(fBoxes.Shown.size(), 1u);
+    EXPECT_EQ(fBoxes.Last().Text + fBoxes.Last().Title,
+              "A New Storage must be opened before any events can occur");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+QV_ON_EACH_ENGINE(ProduceInventoryPageTest);
