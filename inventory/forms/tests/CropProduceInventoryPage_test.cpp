@@ -1,6 +1,8 @@
 #include "inventory/forms/CropProduceInventoryPageH.h"
 #include "inventory/forms/tests/InventoryPagesTestSupport.h"
 
+#include "ui/reports/QvPageStore.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +16,7 @@ class ProduceInventoryPageTest : public InventoryPagesTest
 protected:
     TProduceInventoryPage& Page(int32_t aFocused = 0)
     {
-        TProduceInventoryPage& page = Shown(ipProduceInventory, Silo).ProduceInventoryPage();
-        if (aFocused > 0) {
-            EXPECT_TRUE(page.FocusEvent(aFocused));
-        }
-        return page;
+        return OnPage(&TfrmCropInventory::ProduceInventoryPage, ipProduceInventory, Silo, aFocused);
     }
 
     void Delete(TProduceInventoryPage& aPage)
@@ -153,6 +151,22 @@ TEST_P(ProduceInventoryPageTest, WhatTheUserMayNotDo)
     EXPECT_EQ(fBoxes.Last().Text + fBoxes.Last().Title,
               "A New Storage must be opened before any events can occur");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_P(ProduceInventoryPageTest, ThePrintedGridIsTitledWithTheStorageAndSignedInItsFooter)
+{
+    AddEvent(2, Silo, 2, 2, 30, 60);
+    Page();
+    const std::shared_ptr<TPageStore> pages = fMain->PrintPages();
+    ASSERT_EQ(pages->PageCount(), 1);
+    const TReportPage page = pages->Page(0);
+    EXPECT_TRUE(page.Landscape());
+    const QStringList lines = page.TextLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.first(), QStringLiteral("North\r\n        Silo (Wheat, 20 / 100)"));
+    EXPECT_TRUE(lines.join('|').contains("Event 2"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(lines.last(), today + QStringLiteral(" Produced by Quorvel Cropping"));
 }
 
 } // namespace

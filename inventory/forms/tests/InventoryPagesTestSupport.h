@@ -14,6 +14,13 @@
 
 #include <QTabWidget>
 
+class TStorageHistoryTables;
+
+// The current event's labour and machinery rows as "name total" pairs, labour first.
+QStringList EventCostRows(TStorageHistoryTables& aTables);
+// Whether no row of the storage history is being edited.
+bool HistoryBrowsing(TStorageHistoryTables& aTables);
+
 class InventoryPagesTest : public InventoryFormsTest
 {
 protected:
@@ -80,6 +87,18 @@ protected:
         fMain->PageControl().setCurrentIndex(aPage);
         ChooseStorage(aStorageID);
         return *fMain;
+    }
+
+    // The page of the form shown on it with the storage chosen and, when given, the event focused.
+    template <class TPage>
+    TPage& OnPage(TPage& (TfrmCropInventory::*aPage)() const, int aPageIndex, int32_t aStorageID,
+                  int32_t aFocused)
+    {
+        TPage& page = (Shown(aPageIndex, aStorageID).*aPage)();
+        if (aFocused > 0) {
+            EXPECT_TRUE(page.FocusEvent(aFocused));
+        }
+        return page;
     }
 
     void ChooseStorage(int32_t aStorageID)
