@@ -572,12 +572,13 @@ void TProduceInventoryPage::DeleteEvent(int32_t aStorageHistoryID)
         }
         {
             TDbTransaction transaction(db);
-            // The quantity is taken while the close event still counts.
+            // The storage holds again what it held before it was closed: a close counts the
+            // stock from nothing, so the quantity is taken once the close is gone.
+            deleteRow();
             const double held = inventory.GetProduceStorageQuantityAtDate(storageID, LatestDate());
             db.Execute(QStringLiteral("UPDATE \"Strg\" SET \"CropTypeID\" = ?, \"CurrentTotal\" = "
                                       "?, \"ValuationPerUnit\" = 0 WHERE \"StorageID\" = ?"),
                        {cropType, held, storageID});
-            deleteRow();
             transaction.Commit();
         }
         fForm.pgMainChange();

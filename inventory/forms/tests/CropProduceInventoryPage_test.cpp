@@ -1,3 +1,4 @@
+#include "inventory/forms/CropProduceInventoryEventsH.h"
 #include "inventory/forms/CropProduceInventoryPageH.h"
 #include "inventory/forms/tests/InventoryPagesTestSupport.h"
 
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,38 +64,51 @@ TEST_P(ProduceInventoryPageTest, DeletingAnEventKeepsTheStorageRight)
         std::function<void()> Events;
         int32_t Deleted;
         const char* Message; // "" when the event goes
-        double Total;
+        // The silo afterwards: "crop type, current total, valuation".
+        const char* Storage;
     };
     const std::vector<TCase> cases = {
         {"an input that would take the total below 0", [this] { AddEvent(2, Silo, 2, 2, 30); }, 2,
-         "Cannot delete this Input, it will take the Current Total below 0", 20},
+         "Cannot delete this Input, it will take the Current Total below 0", "5|20|2.5"},
         {"an input adjusted since",
          [this] {
              AddEvent(2, Silo, 2, 2, 30);
              AddEvent(3, Silo, 2, 5, 0);
          },
-         2, "", 20},
-        {"an output", [this] { AddEvent(2, Silo, 2, 3, 10, {}, 77); }, 2, "", 30},
+         2, "", "5|20|2.5"},
+        {"an output", [this] { AddEvent(2, Silo, 2, 3, 10, {}, 77); }, 2, "", "5|30|2.5"},
         {"a start with history",
          [this] {
              AddEvent(1, Silo, 1, 1, 0);
              AddEvent(2, Silo, 2, 2, 5);
          },
-         1, "Cannot delete this event: History attached", 20},
+         1, "Cannot delete this event: History attached", "5|20|2.5"},
+        {"a start alone", [this] { AddEvent(1, Silo, 1, 1, 0); }, 1, "", "0|20|2.5"},
+        {"a valuation", [this] { AddEvent(4, Silo, 4, 7, 0, 2.5); }, 4, "", "5|20|0"},
+        {"a close opened again since",
+         [this] {
+             AddEvent(3, Silo, 3, 6, 0);
+             AddEvent(4, Silo, 4, 1, 0);
+         },
+         3, "Cannot delete Close Storage events where the storage has since been opened",
+         "5|20|2.5"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         fDb->Execute("DELETE FROM \"StrgH\"");
         fDb->Execute("DELETE FROM \"Delivery\"");
         fDb->Execute("INSERT INTO \"Delivery\" (\"DeliveryID\") VALUES (77)");
-        fDb->Execute("UPDATE \"Strg\" SET \"CurrentTotal\" = 20 WHERE \"StorageID\" = 2");
+        fDb->Execute("UPDATE \"Strg\" SET \"CurrentTotal\" = 20, \"CropTypeID\" = 5, "
+                     "\"ValuationPerUnit\" = 2.5 WHERE \"StorageID\" = 2");
         c.Events();
         const QStringList before = Stored();
         fBoxes.Shown.clear();
         TProduceInventoryPage& page = Page(c.Deleted);
         Delete(page);
         EXPECT_EQ(fBoxes.Shown.front().Text + fBoxes.Shown.front().Title, "Delete record?");
-        EXPECT_DOUBLE_EQ(CurrentTotal(Silo), c.Total);
+        EXPECT_EQ(Rows("SELECT \"CropTypeID\", \"CurrentTotal\", \"ValuationPerUnit\" FROM "
+                       "\"Strg\" WHERE \"StorageID\" = 2"),
+                  QStringList({QLatin1String(c.Storage)}));
         const bool gone =
             Column("SELECT COUNT(*) FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?", {c.Deleted})
                 .toInt() == 0;
@@ -108,6 +123,21 @@ TEST_P(ProduceInventoryPageTest, DeletingAnEventKeepsTheStorageRight)
     }
     // The output's delivery went with it.
     EXPECT_EQ(Column("SELECT COUNT(*) FROM \"Delivery\""), QStringLiteral("1"));
+}
+
+TEST_P(ProduceInventoryPageTest, DeletingACloseGivesTheStorageItsCropAndStockBack)
+{
+    fDb->Execute("UPDATE \"Strg\" SET \"CurrentTotal\" = 0, \"CropTypeID\" = 0, "
+                 "\"ValuationPerUnit\" = 2.5 WHERE \"StorageID\" = 2");
+    AddEvent(1, Silo, 1, 1, 0);
+    AddEvent(2, Silo, 2, 2, 30);
+    AddEvent(3, Silo, 3, 6, 0);
+    TProduceInventoryPage& page = Page(3);
+    Delete(page);
+    EXPECT_EQ(Rows("SELECT \"CropTypeID\", \"CurrentTotal\", \"ValuationPerUnit\" FROM "
+                   "\"Strg\" WHERE \"StorageID\" = 2"),
+              QStringList({"5|30|0"}));
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"StrgH\""), QStringLiteral("2"));
 }
 
 TEST_P(ProduceInventoryPageTest, ADeleteThatFailsPartWayChangesNothingAndSaysSo)
@@ -143,6 +173,18 @@ TEST_P(ProduceInventoryPageTest, WhatTheUserMayNotDo)
     EXPECT_TRUE(fBoxes.Shown.empty());
     EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
     fMain->SetIsReadOnly(false);
+
+    // Each item of the menu opens its own group.
+    for (const auto& [action, group] :
+         {std::pair{"actTreatment", "cxTreatment"}, std::pair{"actValuation", "cxValuation"}}) {
+        bool shown = false;
+        WhenShown<TFrmProduceEvents>([&, group = group](TFrmProduceEvents& aDialog) {
+            shown = Child<QWidget>(aDialog, group)->isVisible();
+            aDialog.reject();
+        });
+        Child<QMenu>(page, "pmProduceEvents")->findChild<QAction*>(action)->trigger();
+        EXPECT_TRUE(shown) << action;
+    }
 
     // No event before the storage is started for a crop, and no hourglass left behind.
     fDb->Execute("UPDATE \"Strg\" SET \"CropTypeID\" = 0 WHERE \"StorageID\" = 2");
