@@ -84,6 +84,11 @@ TfrmCropInventory::TfrmCropInventory(QWidget* aOwner, TDbDatabase* aDatabase,
     setWindowTitle(QStringLiteral("Inventory"));
     fSourceModule = TQuorvelModules::qmCropping;
     BuildControls();
+    // A row taken out of the storage history is put back from the dataset, with its page's.
+    fStorageHistoryTables->SetOnRowDeleted([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Refreshmemtables(); }, Qt::QueuedConnection);
+    });
     frmCropInventory() = this;
     CropInventoryWindow() = this;
 

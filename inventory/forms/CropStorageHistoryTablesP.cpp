@@ -224,3 +224,11 @@ void TStorageHistoryTables::LoadEventCosts()
                                    machines.value(2), machines.value(3), machines.value(4),
                                    machines.value(5), event, storage});
 }
+
+void TStorageHistoryTables::SetOnRowDeleted(std::function<void()> aHandler)
+{
+    fStorageHistory->Handlers().AfterDelete = [aHandler = std::move(aHandler)](TMvMemTable&) {
+        if (aHandler)
+            aHandler();
+    };
+}

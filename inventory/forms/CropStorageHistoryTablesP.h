@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,6 +36,8 @@ public:
     bool Locate(int32_t aStorageHistoryID);
     // The current event's labour and machinery cost rows, read again.
     void LoadEventCosts();
+    // Told after a row of the storage history was deleted.
+    void SetOnRowDeleted(std::function<void()> aHandler);
 
 private:
     void BuildTables();

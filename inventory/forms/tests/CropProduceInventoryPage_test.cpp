@@ -195,6 +195,56 @@ TEST_P(ProduceInventoryPageTest, WhatTheUserMayNotDo)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_P(ProduceInventoryPageTest, EditOpensTheDialogOfTheEventOrItsHarvest)
+{
+    fDb->Execute("INSERT INTO \"AH\" (\"ActivityHistoryID\", \"SeasonID\") VALUES (40, 3)");
+    fDb->Execute(
+        "INSERT INTO \"Delivery\" (\"DeliveryID\", \"ActivityHistoryID\") VALUES (77, 40)");
+    // The tree's first produce storage is another one.
+    fDb->Execute("INSERT INTO \"Strg\" (\"StorageID\", \"StorageName\", \"StorageTypeID\", "
+                 "\"PropertyID\") VALUES (6, 'Bin', 2, 10)");
+    AddEvent(1, Silo, 1, 1, 0);
+    AddEvent(2, Silo, 2, 2, 5, {}, 77);
+    AddEvent(3, Silo, 3, 6, 0);
+    AddEvent(4, Silo, 4, 7, 0, 2.5);
+    TProduceInventoryPage& page = Page();
+    EXPECT_EQ(!Child<QPushButton>(page, "btnRefresh")->isHidden(), Remote());
+    for (const auto& [event, caption, group] : {std::tuple{1, "New Storage", "cxNewStorage"},
+                                                std::tuple{3, "Close Storage", "cxCloseStorage"},
+                                                std::tuple{4, "Valuation", "cxValuation"}}) {
+        ASSERT_TRUE(page.FocusEvent(event));
+        QString shownCaption;
+        bool groupShown = false;
+        WhenShown<TFrmProduceEvents>([&, group = group](TFrmProduceEvents& aDialog) {
+            shownCaption = aDialog.windowTitle();
+            groupShown = Child<QWidget>(aDialog, group)->isVisible();
+            aDialog.reject();
+        });
+        Child<QPushButton>(page, "btnEdit")->click();
+        EXPECT_EQ(shownCaption, QLatin1String(caption));
+        EXPECT_TRUE(groupShown) << group;
+    }
+
+    // An input a delivery made is its harvest's: the storage is chosen again on the next show.
+    ASSERT_TRUE(page.FocusEvent(2));
+    Child<QPushButton>(page, "btnEdit")->click();
+    EXPECT_EQ(fMain->CurProdInvStorage(), Silo);
+    fMain->hide();
+    fMain->StorageTree().clearSelection();
+    fMain->show();
+    EXPECT_EQ(CurrentStorageID(), Silo);
+    EXPECT_EQ(fMain->CurProdInvStorage(), 0);
+
+    // An event another user deleted is said so and leaves the grid.
+    ASSERT_TRUE(page.FocusEvent(4));
+    fDb->Execute("DELETE FROM \"StrgH\" WHERE \"StorageHistoryID\" = 4");
+    Child<QPushButton>(page, "btnEdit")->click();
+    ASSERT_EQ(fBoxes.Shown.size(), 1u);
+    EXPECT_EQ(fBoxes.Last().Text + fBoxes.Last().Title,
+              "This record has been deleted by another user. Click OK to refresh the grid.");
+    EXPECT_EQ(page.Source().RecordOf(4), -1);
+}
+
 TEST_P(ProduceInventoryPageTest, ThePrintedGridIsTitledWithTheStorageAndSignedInItsFooter)
 {
     AddEvent(2, Silo, 2, 2, 30, 60);

@@ -1,3 +1,4 @@
+#include "inventory/forms/CropStorageHistoryTablesP.h"
 #include "inventory/forms/CropWaterInventoryEventsH.h"
 #include "inventory/forms/CropWaterInventoryPageH.h"
 #include "inventory/forms/tests/InventoryPagesTestSupport.h"
@@ -148,6 +149,23 @@ TEST_P(WaterInventoryPageTest, EditingLocksAllButTheLatestEventsVolumeAndShowsIt
     EXPECT_TRUE(volumeEnabled);
     // Cancel leaves the history as it was.
     EXPECT_TRUE(HistoryBrowsing(fMain->StorageHistoryTables()));
+}
+
+TEST_P(WaterInventoryPageTest, TheStorageHistoryBelongsToTheSelectedStorage)
+{
+    AddInputWithCosts(1, 1, 200);
+    AddEvent(2, Silo, 1, 2, 7);
+    Page();
+    TStorageHistoryTables& tables = fMain->StorageHistoryTables();
+    EXPECT_FALSE(tables.Locate(2)) << "the silo's event is not the dam's";
+    ASSERT_TRUE(tables.Locate(1));
+    // A new cost row is the current event's, in the selected storage.
+    EXPECT_EQ(AppendLabourRow(tables), QStringLiteral("8|1|100"));
+    // A row taken out is read back from the dataset.
+    DeleteHistoryRow(tables);
+    EXPECT_FALSE(tables.Locate(1));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tables.Locate(1));
 }
 
 TEST_P(WaterInventoryPageTest, ANewInputFromTheMenuIsListed)

@@ -21,3 +21,21 @@ bool HistoryBrowsing(TStorageHistoryTables& aTables)
 {
     return aTables.StorageHistory().State() == TDbDataSetState::dsBrowse;
 }
+
+QString AppendLabourRow(TStorageHistoryTables& aTables)
+{
+    TMvMemTable& labour = aTables.LabourCosts();
+    labour.Append();
+    labour.SetFieldValue("CostPerHour", 25.0);
+    labour.SetFieldValue("NumberOfHours", 4.0);
+    labour.Post();
+    return QStringLiteral("%1|%2|%3")
+        .arg(labour.FieldValue("StorageID").toInt())
+        .arg(labour.FieldValue("StorageHistoryID").toInt())
+        .arg(labour.FieldValue("TotalCost").toDouble());
+}
+
+void DeleteHistoryRow(TStorageHistoryTables& aTables)
+{
+    aTables.StorageHistory().Delete();
+}

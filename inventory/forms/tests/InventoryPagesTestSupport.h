@@ -20,6 +20,10 @@ class TStorageHistoryTables;
 QStringList EventCostRows(TStorageHistoryTables& aTables);
 // Whether no row of the storage history is being edited.
 bool HistoryBrowsing(TStorageHistoryTables& aTables);
+// A new labour row of the current event, as "storage|event|total cost".
+QString AppendLabourRow(TStorageHistoryTables& aTables);
+// Deletes the storage history's current row.
+void DeleteHistoryRow(TStorageHistoryTables& aTables);
 
 class InventoryPagesTest : public InventoryFormsTest
 {
