@@ -222,14 +222,14 @@ void TProduceInventoryPage::StorageSelected(TMvTreeNode* aNode)
     ReloadProduceInventoryGrid();
     if (fStorageSelected) {
         UpdateSummaryPanel(CurrentStorageID());
-        btnRefresh->setEnabled(true);
+        btnRefresh->setEnabled(!fReadOnly);
     } else {
         for (QWidget* control :
              {static_cast<QWidget*>(btnEvents), static_cast<QWidget*>(btnEdit),
               static_cast<QWidget*>(btnDelete), static_cast<QWidget*>(btnRefresh)})
             control->setEnabled(false);
     }
-    btnPrint->setEnabled(fStorageSelected);
+    btnPrint->setEnabled(fStorageSelected && !fReadOnly);
 }
 
 void TProduceInventoryPage::ReloadProduceInventoryGrid()
@@ -314,6 +314,8 @@ void TProduceInventoryPage::UpdateSummaryPanel(int32_t aStoreID)
 void TProduceInventoryPage::SetReadOnly(bool aReadOnly)
 {
     fReadOnly = aReadOnly;
+    btnRefresh->setEnabled(!aReadOnly && fStorageSelected);
+    btnPrint->setEnabled(!aReadOnly && fStorageSelected);
     SetProduceButtons();
 }
 

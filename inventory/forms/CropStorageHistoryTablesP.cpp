@@ -136,8 +136,6 @@ void TStorageHistoryTables::BuildTables()
 void TStorageHistoryTables::Load()
 {
     TMvMemTable& history = *fStorageHistory;
-    const QString index = history.IndexName();
-    const bool ranged = history.RangeSet();
     history.DisableControls();
     history.EmptyTable();
     QSqlQuery q = fDb.Execute(
@@ -161,8 +159,6 @@ void TStorageHistoryTables::Load()
         history.LoadRecord(values);
     }
     history.SetIndexesEnabled(true);
-    if (!ranged && index.isEmpty())
-        history.First();
     history.EnableControls();
     LoadNames();
 }

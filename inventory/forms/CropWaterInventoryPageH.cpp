@@ -146,7 +146,8 @@ void TWaterInventoryPage::StorageSelected(TMvTreeNode* aNode)
     }
     UpdateWaterInvTable();
     const bool storageNode = aNode && aNode->Level() == 1;
-    btnEvents->setEnabled(!fReadOnly && storageNode && anyVisible);
+    fEventsOffered = storageNode && anyVisible;
+    btnEvents->setEnabled(!fReadOnly && fEventsOffered);
     if (storageNode && fSource->GetRecordCount() > 0) {
         tvWaterInventory->setFocus();
         SetWaterButtons(false);
@@ -252,8 +253,7 @@ void TWaterInventoryPage::FocusedRowChanged()
 void TWaterInventoryPage::SetReadOnly(bool aReadOnly)
 {
     fReadOnly = aReadOnly;
-    if (aReadOnly)
-        btnEvents->setEnabled(false);
+    btnEvents->setEnabled(!aReadOnly && fEventsOffered);
     FocusedRowChanged();
 }
 

@@ -55,6 +55,8 @@ private:
     std::unique_ptr<TStorageEventGridSource> fSource;
     TMvTreeNode* fNode = nullptr;
     bool fReadOnly = false;
+    // Whether the selected storage has events to offer.
+    bool fEventsOffered = false;
 
     QToolButton* btnEvents;
     QMenu* pmWaterEvents;

@@ -171,8 +171,12 @@ TEST_P(ProduceInventoryPageTest, WhatTheUserMayNotDo)
     fMain->SetIsReadOnly(true);
     QTest::keyClick(&page.View(), Qt::Key_Delete);
     EXPECT_TRUE(fBoxes.Shown.empty());
+    for (const char* control : {"btnEdit", "btnDelete", "btnRefresh", "btnPrint"})
+        EXPECT_FALSE(Child<QWidget>(page, control)->isEnabled()) << control;
     EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(page, "btnClose")->isEnabled());
     fMain->SetIsReadOnly(false);
+    EXPECT_TRUE(Child<QToolButton>(page, "btnEvents")->isEnabled());
 
     // Each item of the menu opens its own group.
     for (const auto& [action, group] :

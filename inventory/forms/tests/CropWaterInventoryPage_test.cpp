@@ -123,6 +123,9 @@ TEST_P(WaterInventoryPageTest, TheGridShowsWhatCameInAndWentOut)
     emit page.View().doubleClicked(page.View().currentIndex());
     QTest::qWait(60);
     EXPECT_EQ(watch.Shown, 0);
+    EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
+    fMain->SetIsReadOnly(false);
+    EXPECT_TRUE(Child<QToolButton>(page, "btnEvents")->isEnabled());
 }
 
 TEST_P(WaterInventoryPageTest, EditingLocksAllButTheLatestEventsVolumeAndShowsItsCosts)
