@@ -753,12 +753,10 @@ void TfrmCropInventory::RestoreLayout()
     RestoreGridViewFromRegistry(fInventoryPage->View(), InventoryGridName,
                                 GetCroppingGridsRegistryKey(), false);
     // The produce and water grids are never grouped.
-    for (const auto& [view, name] : {std::pair{&fProducePage->View(), ProduceGridName},
-                                     std::pair{&fWaterPage->View(), WaterGridName}}) {
-        RestoreGridViewFromRegistry(*view, name, GetCroppingGridsRegistryKey(), false);
-        if (!view->Grouping().empty())
-            view->SetGrouping({});
-    }
+    RestoreGridViewFromRegistry(fProducePage->View(), ProduceGridName,
+                                GetCroppingGridsRegistryKey(), true);
+    RestoreGridViewFromRegistry(fWaterPage->View(), WaterGridName, GetCroppingGridsRegistryKey(),
+                                true);
 }
 
 void TfrmCropInventory::StoreLayout()

@@ -1,3 +1,4 @@
+#include "inventory/forms/CropProduceInventoryPageH.h"
 #include "inventory/forms/CropStorageHistoryTablesP.h"
 #include "inventory/forms/CropWaterInventoryEventsH.h"
 #include "inventory/forms/CropWaterInventoryPageH.h"
@@ -169,6 +170,23 @@ TEST_P(WaterInventoryPageTest, TheStorageHistoryBelongsToTheSelectedStorage)
     EXPECT_FALSE(tables.Locate(1));
     QCoreApplication::processEvents();
     EXPECT_TRUE(tables.Locate(1));
+}
+
+TEST_P(WaterInventoryPageTest, TheGridsKeepTheirLayoutsUngrouped)
+{
+    Page();
+    for (TmvcxGroupedTableView* view :
+         {&fMain->WaterInventoryPage().View(), &fMain->ProduceInventoryPage().View()}) {
+        view->setColumnHidden(seiCost, true);
+        view->SetGrouping({seiDescription});
+    }
+    fMain.reset();
+    Page();
+    for (TmvcxGroupedTableView* view :
+         {&fMain->WaterInventoryPage().View(), &fMain->ProduceInventoryPage().View()}) {
+        EXPECT_TRUE(view->isColumnHidden(seiCost));
+        EXPECT_TRUE(view->Grouping().empty());
+    }
 }
 
 TEST_P(WaterInventoryPageTest, ANewInputFromTheMenuIsListed)
