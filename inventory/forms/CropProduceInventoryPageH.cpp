@@ -207,6 +207,7 @@ bool TProduceInventoryPage::eventFilter(QObject* aWatched, QEvent* aEvent)
 
 void TProduceInventoryPage::Clear()
 {
+    fStorageSelected = false;
     fSource->Clear();
     for (QWidget* control : {static_cast<QWidget*>(btnEvents), static_cast<QWidget*>(btnEdit),
                              static_cast<QWidget*>(btnDelete)})
