@@ -556,7 +556,10 @@ void TProduceInventoryPage::DeleteEvent(int32_t aStorageHistoryID)
     case pegAdjustment: {
         TDbTransaction transaction(db);
         deleteRow();
-        if (unchangedSince) {
+        // The adjustment itself stands on its date: only another one, or a close, since it
+        // keeps the total as it is.
+        if (!inventory.IsProduceStorageClosedAfterDate(storageID, date) &&
+            !inventory.IsStorageEventOnOrAfterDate(storageID, pegAdjustment, date)) {
             QSqlQuery left =
                 db.Execute(QStringLiteral("SELECT COUNT(*) FROM \"StrgH\" WHERE \"StorageID\" = ?"),
                            {storageID});

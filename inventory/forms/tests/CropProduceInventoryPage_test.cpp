@@ -85,6 +85,20 @@ TEST_P(ProduceInventoryPageTest, DeletingAnEventKeepsTheStorageRight)
          1, "Cannot delete this event: History attached", "5|20|2.5"},
         {"a start alone", [this] { AddEvent(1, Silo, 1, 1, 0); }, 1, "", "0|20|2.5"},
         {"a valuation", [this] { AddEvent(4, Silo, 4, 7, 0, 2.5); }, 4, "", "5|20|0"},
+        {"a treatment", [this] { AddEvent(4, Silo, 4, 4, 3, 12); }, 4, "", "5|20|2.5"},
+        {"the last adjustment",
+         [this] {
+             AddEvent(2, Silo, 2, 2, 30);
+             AddEvent(3, Silo, 3, 5, 20);
+         },
+         3, "", "5|30|2.5"},
+        {"an adjustment adjusted again since",
+         [this] {
+             AddEvent(2, Silo, 2, 2, 30);
+             AddEvent(3, Silo, 3, 5, 25);
+             AddEvent(4, Silo, 4, 5, 20);
+         },
+         3, "", "5|20|2.5"},
         {"a close opened again since",
          [this] {
              AddEvent(3, Silo, 3, 6, 0);
