@@ -34,7 +34,7 @@ void RunPage(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInventoryS
     QElapsedTimer timer;
     timer.start();
     QvTest::CreateInventoryTables(aDb);
-    for (const char* table : {"Property", "ProdType", "CropTypes"})
+    for (const char* table : {"Property", "ProdType", "CropTypes", "StoEvent"})
         aDb.CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
     QvTest::GenerateInventory(aDb, aShape);
     aDb.Execute(QStringLiteral("INSERT INTO \"Property\" (\"PropertyID\", \"PropertyName\", "

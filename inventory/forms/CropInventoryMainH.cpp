@@ -1,8 +1,11 @@
 #include "inventory/forms/CropInventoryMainH.h"
 
 #include "access/UacAuth.h"
+#include "core/options/MvFormatSettings.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvProductNames.h"
 #include "core/signals/mvSignalClient.h"
+#include "crops/forms/setup/CropPrintingH.h"
 #include "crops/seasons/CropGridLayoutsP.h"
 #include "crops/seasons/CropOptionsP.h"
 #include "crops/trees/CropNavTreeNodeX.h"
@@ -11,6 +14,9 @@
 #include "inventory/forms/CropFleeceDeliveryPageH.h"
 #include "inventory/forms/CropInventoryPageH.h"
 #include "inventory/forms/CropProduceDeliveryPageH.h"
+#include "inventory/forms/CropProduceInventoryPageH.h"
+#include "inventory/forms/CropStorageHistoryTablesP.h"
+#include "inventory/forms/CropWaterInventoryPageH.h"
 #include "livestock/forms/FLivestockMainI.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbTable.h"
@@ -19,6 +25,7 @@
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/reports/MvGridReportLink.h"
+#include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -39,15 +47,14 @@
 
 namespace {
 
-constexpr int InventoryHelpContext = 14060;
 constexpr int MinimumLeftPanelWidth = 290;
 
 const QString ShowAll = QStringLiteral("Show All");
 
-QString InventoryGridName()
-{
-    return QStringLiteral("Inventory");
-}
+// The names the grids' layouts are kept under.
+const QString InventoryGridName = QStringLiteral("Inventory");
+const QString ProduceGridName = QStringLiteral("ProduceInventory");
+const QString WaterGridName = QStringLiteral("WaterInventory");
 
 TCropNavTreeNode* NodeData(const TMvTreeNode* aNode)
 {
@@ -68,6 +75,8 @@ TfrmCropInventory::TfrmCropInventory(QWidget* aOwner, TDbDatabase* aDatabase,
                                      std::shared_ptr<IUacPermission> aPermission)
     : TfrmPanelClient(aOwner)
     , fCropInventory(std::make_unique<TCropInventory>(aDatabase))
+    , fStorageHistoryTables(
+          std::make_unique<TStorageHistoryTables>(fCropInventory->InventoryData().Database()))
     , fPermission(aPermission ? std::move(aPermission)
                               : GlobalContainer().Resolve<IUacPermission>())
     , fSignals(std::make_unique<TNewSignalClient>())
@@ -76,6 +85,11 @@ TfrmCropInventory::TfrmCropInventory(QWidget* aOwner, TDbDatabase* aDatabase,
     setWindowTitle(QStringLiteral("Inventory"));
     fSourceModule = TQuorvelModules::qmCropping;
     BuildControls();
+    // A row taken out of the storage history is put back from the dataset, with its page's.
+    fStorageHistoryTables->SetOnRowDeleted([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Refreshmemtables(); }, Qt::QueuedConnection);
+    });
     frmCropInventory() = this;
     CropInventoryWindow() = this;
 
@@ -141,12 +155,12 @@ void TfrmCropInventory::BuildControls()
     pgMain->setObjectName(QStringLiteral("pgMain"));
     fInventoryPage = new TInventoryPage(*this, pgMain);
     pgMain->addTab(fInventoryPage, QStringLiteral("Inventory"));
-    pgMain->addTab(BuildEmptyPage("tsProduceInventory", "pnlProduceToolBar"),
-                   QStringLiteral("Produce Inventory"));
+    fProducePage = new TProduceInventoryPage(*this, pgMain);
+    pgMain->addTab(fProducePage, QStringLiteral("Produce Inventory"));
     fProduceDeliveryPage = new TProduceDeliveryPage(*this, pgMain);
     pgMain->addTab(fProduceDeliveryPage, QStringLiteral("Produce Delivery"));
-    pgMain->addTab(BuildEmptyPage("tsWaterInventory", "pnlWaterToolBar"),
-                   QStringLiteral("Water Inventory"));
+    fWaterPage = new TWaterInventoryPage(*this, pgMain);
+    pgMain->addTab(fWaterPage, QStringLiteral("Water Inventory"));
     fFleeceDeliveryPage = new TFleeceDeliveryPage(*this, pgMain);
     pgMain->addTab(fFleeceDeliveryPage, QStringLiteral("Fleece Delivery"));
     splitter->addWidget(pgMain);
@@ -228,29 +242,6 @@ QWidget* TfrmCropInventory::BuildLeftPanel()
     connect(tvStorage, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& aAt) { pmTree->popup(tvStorage->viewport()->mapToGlobal(aAt)); });
     return pnlLeft;
-}
-
-QWidget* TfrmCropInventory::BuildEmptyPage(const char* aName, const char* aToolBarName)
-{
-    auto* page = new QWidget(pgMain);
-    page->setObjectName(QLatin1String(aName));
-    auto* column = new QVBoxLayout(page);
-    auto* toolBar = new QWidget(page);
-    toolBar->setObjectName(QLatin1String(aToolBarName));
-    SetPanelGrey(*toolBar, 250);
-    auto* row = new QHBoxLayout(toolBar);
-    auto* close = new QPushButton(QStringLiteral("&Close"), toolBar);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
-    row->addWidget(close);
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"#\">Learn more...</a>"), toolBar);
-    help->setObjectName(QStringLiteral("lnkHelp"));
-    connect(help, &QLabel::linkActivated, this, [] { QvApp::HelpContext(InventoryHelpContext); });
-    row->addWidget(help);
-    column->addWidget(toolBar);
-    column->addStretch(1);
-    return page;
 }
 
 int TfrmCropInventory::ShowModalForLivestock()
@@ -348,6 +339,8 @@ void TfrmCropInventory::PageChange()
         (page == ipWaterInventory && fFirstTimeClickedWaterInv))
         Refreshmemtables();
 
+    if (page == ipProduceInventory)
+        fProducePage->Clear();
     pnlPropertyFilter->setVisible(page != ipProduceDelivery);
     if (!deliveries) {
         PopulateTree();
@@ -368,9 +361,15 @@ void TfrmCropInventory::Refreshmemtables()
         fFirstTimeClickedInventory = false;
         break;
     case ipProduceInventory:
+        fStorageHistoryTables->Load();
+        fStorageHistoryTables->SetStorage(CurrentStorageID());
+        fProducePage->ReloadProduceInventoryGrid();
         fFirstTimeClickedProdInv = false;
         break;
     case ipWaterInventory:
+        fStorageHistoryTables->Load();
+        fStorageHistoryTables->SetStorage(CurrentStorageID());
+        fWaterPage->UpdateWaterInvTable();
         fFirstTimeClickedWaterInv = false;
         break;
     default:
@@ -381,6 +380,11 @@ void TfrmCropInventory::Refreshmemtables()
 void TfrmCropInventory::RefreshInventoryTable()
 {
     fInventoryPage->ReloadInventoryGrid();
+}
+
+TMvMemTable* TfrmCropInventory::StorageHistoryMemTable()
+{
+    return &fStorageHistoryTables->StorageHistory();
 }
 
 QString TfrmCropInventory::StorageCaption(const QString& aName, int32_t aCropTypeID,
@@ -592,9 +596,13 @@ void TfrmCropInventory::tvStorageSelectionChanged()
                 other->MultiSelected = false;
         node->MultiSelected = true;
     }
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     if (pgMain->currentIndex() == ipInventory && node)
         fInventoryPage->FilterInventoryGrid(node);
-    QApplication::restoreOverrideCursor();
+    else if (pgMain->currentIndex() == ipProduceInventory)
+        fProducePage->StorageSelected(node);
+    else if (pgMain->currentIndex() == ipWaterInventory)
+        fWaterPage->StorageSelected(node);
 }
 
 void TfrmCropInventory::showEvent(QShowEvent* event)
@@ -605,6 +613,7 @@ void TfrmCropInventory::showEvent(QShowEvent* event)
 
 void TfrmCropInventory::FormShow()
 {
+    const int32_t reselect = fCurProdInvStorage;
     pgMainChange();
     if (!tvStorage->Selected() && tvStorage->First()) {
         if (tvStorage->MultiSelectEnabled())
@@ -615,6 +624,17 @@ void TfrmCropInventory::FormShow()
         fProduceDeliveryPage->ReloadSelectedGroup();
         fRefreshDeliveryGrid = false;
     }
+    // One piece of work left by an activity of the crop window.
+    if (fRefreshWaterInventoryGrid) {
+        fWaterPage->UpdateWaterInvTable();
+    } else if (reselect > 0) {
+        for (TMvTreeNode* node = tvStorage->First(); node; node = tvStorage->Next(node))
+            if (TCropNavTreeNode* data = NodeData(node);
+                data && data->NodeType == cntStorage && data->ID == reselect)
+                tvStorage->setCurrentItem(node);
+    }
+    fRefreshWaterInventoryGrid = false;
+    fCurProdInvStorage = 0;
     HideDeliveryPagesByPermission();
     fInventoryPage->UpdateButtons();
     if (TMvTreeNode* top = tvStorage->First(); top && pgMain->currentIndex() == ipInventory)
@@ -626,6 +646,8 @@ void TfrmCropInventory::SetIsReadOnly(bool aValue)
     fIsReadOnly = aValue;
     fInventoryPage->SetReadOnly(aValue);
     fProduceDeliveryPage->SetReadOnly(aValue);
+    fProducePage->SetReadOnly(aValue);
+    fWaterPage->SetReadOnly(aValue);
 }
 
 void TfrmCropInventory::SaveLivestockDeliveryGridSettings()
@@ -692,17 +714,43 @@ QString TfrmCropInventory::BuildStorageSelectionTitle() const
     return lines.join(QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// The grid's report: landscape, the title at the left in 10 points, today's date and the
+// program's name at the foot of every page.
+void SetUpPrintLink(TMvGridReportLink& aLink, const QString& aTitle)
+{
+    aLink.Landscape = true;
+    aLink.ReportTitle = aTitle;
+    aLink.TitlePointSize = 10;
+    SetCroppingReportFooter(aLink);
+}
+
+} // namespace
+
+TmvcxCustomTableView& TfrmCropInventory::PrintedView() const
+{
+    if (pgMain->currentIndex() == ipProduceInventory)
+        return fProducePage->View();
+    return fInventoryPage->View();
+}
+
+std::shared_ptr<TPageStore> TfrmCropInventory::PrintPages() const
+{
+    TMvGridReportLink link(&PrintedView());
+    SetUpPrintLink(link, BuildStorageSelectionTitle());
+    return link.CreatePages();
+}
+
 void TfrmCropInventory::PrintGrid()
 {
-    PrintGrid(fInventoryPage->View(), BuildStorageSelectionTitle());
+    PrintGrid(PrintedView(), BuildStorageSelectionTitle());
 }
 
 void TfrmCropInventory::PrintGrid(TmvcxCustomTableView& aView, const QString& aTitle)
 {
     TMvGridReportLink link(&aView);
-    link.Landscape = true;
-    link.ReportTitle = aTitle;
-    link.Font.PointSize = 10;
+    SetUpPrintLink(link, aTitle);
     link.Preview();
 }
 
@@ -717,14 +765,21 @@ void TfrmCropInventory::RestoreLayout()
         fStoredSplitterWidth = -1;
     }
     pnlLeft->resize(width, pnlLeft->height());
-    RestoreGridViewFromRegistry(fInventoryPage->View(), InventoryGridName(),
+    RestoreGridViewFromRegistry(fInventoryPage->View(), InventoryGridName,
                                 GetCroppingGridsRegistryKey(), false);
+    // The produce and water grids are never grouped.
+    RestoreGridViewFromRegistry(fProducePage->View(), ProduceGridName,
+                                GetCroppingGridsRegistryKey(), true);
+    RestoreGridViewFromRegistry(fWaterPage->View(), WaterGridName, GetCroppingGridsRegistryKey(),
+                                true);
 }
 
 void TfrmCropInventory::StoreLayout()
 {
-    StoreGridViewToRegistry(fInventoryPage->View(), InventoryGridName(),
+    StoreGridViewToRegistry(fInventoryPage->View(), InventoryGridName,
                             GetCroppingGridsRegistryKey());
+    StoreGridViewToRegistry(fProducePage->View(), ProduceGridName, GetCroppingGridsRegistryKey());
+    StoreGridViewToRegistry(fWaterPage->View(), WaterGridName, GetCroppingGridsRegistryKey());
     const int width = NormaliseValue(pnlLeft->width());
     if (width == fStoredSplitterWidth)
         return;

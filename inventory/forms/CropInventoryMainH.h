@@ -31,6 +31,11 @@ class TMvTreeNode;
 class TMvTreeView;
 class TNewSignalClient;
 class TProduceDeliveryPage;
+class TMvMemTable;
+class TProduceInventoryPage;
+class TStorageHistoryTables;
+class TWaterInventoryPage;
+class TPageStore;
 
 // The pages, in the order of the tabs.
 enum TInventoryPageIndex : int {
@@ -76,6 +81,16 @@ public:
     TCropInventory& InventoryProblemDomain() { return *fCropInventory; }
     TCropInventory& CropInventory() override { return *fCropInventory; }
     void RefreshInventoryTable() override;
+    // The storage-history memory table on the row the water events dialog edits.
+    TMvMemTable* StorageHistoryMemTable() override;
+    TStorageHistoryTables& StorageHistoryTables() const { return *fStorageHistoryTables; }
+    // Reloads the active page's memory tables.
+    void Refreshmemtables();
+    // Work for the next show, after an activity of the crop window changed the page's data.
+    void SetRefreshWaterInventoryGrid(bool aValue) { fRefreshWaterInventoryGrid = aValue; }
+    bool RefreshWaterInventoryGrid() const { return fRefreshWaterInventoryGrid; }
+    void SetCurProdInvStorage(int32_t aStorageID) { fCurProdInvStorage = aStorageID; }
+    int32_t CurProdInvStorage() const { return fCurProdInvStorage; }
 
     TQuorvelModules SourceModule() const { return fSourceModule; }
     const TmvIntegerSet& AccessibleStorages() const { return fAccessibleStorages; }
@@ -89,6 +104,8 @@ public:
     TInventoryPage& InventoryPage() const { return *fInventoryPage; }
     TProduceDeliveryPage& ProduceDeliveryPage() const { return *fProduceDeliveryPage; }
     TFleeceDeliveryPage& FleeceDeliveryPage() const { return *fFleeceDeliveryPage; }
+    TProduceInventoryPage& ProduceInventoryPage() const { return *fProducePage; }
+    TWaterInventoryPage& WaterInventoryPage() const { return *fWaterPage; }
     QTabWidget& PageControl() const { return *pgMain; }
     TMvTreeView& DeliveryTree() const { return *tvDelivery; }
     // Opened from a livestock event: the delivery tree keeps the caller's selection.
@@ -100,8 +117,12 @@ public:
 
     // The selected properties and their selected storages, one a line, storages indented.
     QString BuildStorageSelectionTitle() const;
-    // The grid's report, landscape, titled with the page's selection.
+    // The active page's grid as printed: landscape, titled with the page's selection, today's
+    // date and the program's name in each page's footer.
+    std::shared_ptr<TPageStore> PrintPages() const;
+    // Those pages in the report preview.
     void PrintGrid();
+    // A page's own grid under its own title, as the Inventory pages print theirs.
     void PrintGrid(TmvcxCustomTableView& aView, const QString& aTitle);
 
 signals:
@@ -114,10 +135,10 @@ protected:
 private:
     void BuildControls();
     QWidget* BuildLeftPanel();
-    QWidget* BuildEmptyPage(const char* aName, const char* aToolBarName);
+    // The grid the Inventory and Produce Inventory pages print.
+    TmvcxCustomTableView& PrintedView() const;
     void PageChange();
     void FormShow();
-    void Refreshmemtables();
     void FillPropertyFilter();
     void cmbPropertyFilterChange();
     void tvStorageSelectionChanged();
@@ -134,6 +155,7 @@ private:
     void StoreLayout();
 
     std::unique_ptr<TCropInventory> fCropInventory;
+    std::unique_ptr<TStorageHistoryTables> fStorageHistoryTables;
     std::shared_ptr<IUacPermission> fPermission;
     std::unique_ptr<TNewSignalClient> fSignals;
     TQuorvelModules fSourceModule = TQuorvelModules::qmCropping;
@@ -146,6 +168,8 @@ private:
     bool fCameFromEvent = false;
     bool fRefreshDeliveryGrid = false;
     bool fRefreshWaterInventoryGrid = false;
+    // The produce storage to choose again when the form shows next; 0 for none.
+    int32_t fCurProdInvStorage = 0;
     QString fPropertyFilter;
     int fLastPage = -1;
     int fStoredSplitterWidth = -1;
@@ -162,4 +186,6 @@ private:
     TInventoryPage* fInventoryPage;
     TProduceDeliveryPage* fProduceDeliveryPage;
     TFleeceDeliveryPage* fFleeceDeliveryPage;
+    TProduceInventoryPage* fProducePage;
+    TWaterInventoryPage* fWaterPage;
 };

@@ -10,6 +10,7 @@
 #include "inventory/forms/CropInventoryCostUpdateH.h"
 #include "inventory/forms/CropInventoryDialogsP.h"
 #include "inventory/forms/CropInventoryMainH.h"
+#include "inventory/forms/CropInventoryToolBarP.h"
 #include "inventory/forms/CropOperatorConditionP.h"
 #include "inventory/forms/CropPurchaseH.h"
 #include "platform/db/DbDatabase.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr int InventoryHelpContext = 14060;
 constexpr double BatchEmptyWithin = 0.001;
 
 // The items of the grid's source, in column order.
@@ -147,49 +147,31 @@ TInventoryPage::~TInventoryPage()
 void TInventoryPage::BuildControls()
 {
     auto* column = new QVBoxLayout(this);
-    auto* toolBar = new QWidget(this);
-    toolBar->setObjectName(QStringLiteral("pnlInventoryToolBar"));
-    auto* row = new QHBoxLayout(toolBar);
+    TInventoryToolBar toolBar(*this, "pnlInventoryToolBar");
     const auto button = [&](const char* aName, const QString& aCaption,
                             void (TInventoryPage::*aRun)()) {
-        auto* b = new QPushButton(aCaption, toolBar);
-        b->setObjectName(QLatin1String(aName));
-        if (aRun)
-            connect(b, &QPushButton::clicked, this, aRun);
-        row->addWidget(b);
+        QPushButton* b = toolBar.AddButton(aName, aCaption);
+        connect(b, &QPushButton::clicked, this, aRun);
         return b;
     };
-    btnEvents = new QToolButton(toolBar);
-    btnEvents->setObjectName(QStringLiteral("btnEvents"));
-    btnEvents->setText(QStringLiteral("E&vents"));
-    btnEvents->setPopupMode(QToolButton::InstantPopup);
-    auto* events = new QMenu(btnEvents);
-    events->setObjectName(QStringLiteral("pmEvents"));
+    QMenu* events = nullptr;
+    btnEvents = toolBar.AddEventsButton(events, "pmEvents");
     events->addAction(QStringLiteral("Purchase"), this, &TInventoryPage::actPurchaseExecute)
         ->setObjectName(QStringLiteral("actPurchase"));
     events->addAction(QStringLiteral("Adjustment"), this, &TInventoryPage::actAdjustmentExecute)
         ->setObjectName(QStringLiteral("actAdjustment"));
     events->addAction(QStringLiteral("Transfer"), this, &TInventoryPage::actTransferExecute)
         ->setObjectName(QStringLiteral("actTransfer"));
-    btnEvents->setMenu(events);
-    row->addWidget(btnEvents);
     btnEdit = button("btnEdit", QStringLiteral("&Edit"), &TInventoryPage::actEditExecute);
     btnDelete = button("btnDelete", QStringLiteral("&Delete"), &TInventoryPage::actDeleteExecute);
     btnRefresh =
         button("btnRefresh", QStringLiteral("&Refresh"), &TInventoryPage::ReloadInventoryGrid);
     btnRecalcUsageCosts = button("btnRecalcUsageCosts", QStringLiteral("Recalc &Usage Costs"),
                                  &TInventoryPage::actRecalcUsageCostsExecute);
-    btnPrint = button("btnPrint", QStringLiteral("Print"), nullptr);
+    btnPrint = toolBar.AddButton("btnPrint", QStringLiteral("Print"));
     connect(btnPrint, &QPushButton::clicked, this, [this] { fForm.PrintGrid(); });
-    btnClose = button("btnClose", QStringLiteral("&Close"), nullptr);
-    connect(btnClose, &QPushButton::clicked, &fForm, &QDialog::close);
-    row->addStretch(1);
-    lblLearnMore = new QLabel(QStringLiteral("<a href=\"#\">Learn more...</a>"), toolBar);
-    lblLearnMore->setObjectName(QStringLiteral("lnkHelp"));
-    connect(lblLearnMore, &QLabel::linkActivated, this,
-            [] { QvApp::HelpContext(InventoryHelpContext); });
-    row->addWidget(lblLearnMore);
-    column->addWidget(toolBar);
+    btnClose = toolBar.Finish(fForm, &lblLearnMore);
+    column->addWidget(toolBar.Panel());
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("Product Type"), this));

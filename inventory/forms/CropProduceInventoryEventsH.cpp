@@ -238,6 +238,7 @@ bool TFrmProduceEvents::ConfigureGroupBoxes(TProduceEventGroup aGroup)
     QWidget* shown = aGroup == pegNewStorage     ? cxNewStorage
                      : aGroup == pegInput        ? cxInput
                      : aGroup == pegOutput       ? cxOutput
+                     : aGroup == pegTreatment    ? cxTreatment
                      : aGroup == pegAdjustment   ? cxAdjustment
                      : aGroup == pegCloseStorage ? cxCloseStorage
                                                  : cxValuation;

@@ -38,7 +38,7 @@ protected:
             return;
         CreateTables({"AdjTy", "Purchases", "PurchaseH", "ApplyProduct", "ProdType", "UDef",
                       "HarvGrd", "PrdGrp", "ProdDelLoc", "LivestockDelivery", "FleeceDescription",
-                      "FleeceQuality", "QualityUDef", "Fleece"});
+                      "FleeceQuality", "QualityUDef", "Fleece", "StoEvent"});
         Insert("MeasUnit", {{"Measurement Units ID", 2},
                             {"Measurement Type ID", 1},
                             {"Description", "Tonne"},

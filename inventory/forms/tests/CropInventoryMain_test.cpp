@@ -59,9 +59,10 @@ protected:
             return;
         // The dialogs reach the real form here, not the stand-in.
         frmCropInventory() = nullptr;
-        // The fleece page's grid reads the livestock program's wool tables.
+        // The fleece page's grid reads the livestock program's wool tables; the produce page
+        // offers the storage event types.
         for (const char* table :
-             {"Property", "CropTypes", "ProdDelLoc", "PrdGrp", "LivestockDelivery",
+             {"Property", "CropTypes", "ProdDelLoc", "PrdGrp", "StoEvent", "LivestockDelivery",
               "FleeceDescription", "FleeceQuality", "QualityUDef", "Fleece"})
             fDb->CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
         fDb->Execute("INSERT INTO \"Property\" (\"PropertyID\", \"PropertyName\", \"QvCropping\", "
