@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,6 +30,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -134,11 +137,6 @@ TFrmCropActivityHistory::~TFrmCropActivityHistory()
     viewActHist->OnAfterSummary = nullptr;
     viewActHist->SetDetailLevel(nullptr, {}, {});
     viewActHist->SetDataSource(nullptr);
-    if (fList && FrmCropActivityMain) {
-        fList->mtActHistGrid.Handlers().OnDataChange = nullptr;
-        fList->mtActHistProductsGrid.Handlers().OnDataChange = nullptr;
-        fList->mtActHistGridSummary.Handlers().OnDataChange = nullptr;
-    }
 }
 
 void TFrmCropActivityHistory::CreateControls()
@@ -191,9 +189,13 @@ void TFrmCropActivityHistory::CreateControls()
     tmrDateFilterChange->setInterval(500);
     tmrDateFilterChange->setSingleShot(true);
     connect(tmrDateFilterChange, &QTimer::timeout, this, [this] { BuildDateFilter(true); });
-    for (TMvDateTimePicker* picker : {dtFilter1, dtFilter2})
+    for (TMvDateTimePicker* picker : {dtFilter1, dtFilter2}) {
         connect(picker, &QDateTimeEdit::dateTimeChanged, tmrDateFilterChange,
                 qOverload<>(&QTimer::start));
+        // A day picked from the calendar counts at once.
+        connect(picker->calendarWidget(), &QCalendarWidget::clicked, this,
+                [this] { BuildDateFilter(true); });
+    }
 
     CreateGrid();
     layout->addWidget(grdActHist, 1);
@@ -223,6 +225,12 @@ void TFrmCropActivityHistory::CreateGrid()
     viewActHist->SetColumnAutoWidth(true);
     viewActHist->SetShowFooter(true);
     viewActHist->SetDetailTextColor(Qt::gray);
+    viewActHist->OnCustomDrawGroupRow = [](const TcxGroupRowDrawInfo& aInfo) {
+        QFont grouped(QStringLiteral("Verdana"));
+        grouped.setBold(true);
+        aInfo.Painter->setFont(grouped);
+        return false;
+    };
     for (const TColumnDef& def : ColumnDefs) {
         TmvcxGridColumn& column = viewActHist->CreateColumn(QLatin1String(def.Name));
         column.Caption = QLatin1String(def.Caption);
@@ -321,7 +329,6 @@ void TFrmCropActivityHistory::BindList()
     TMvMemTable& grid = fList->mtActHistGrid;
     fGridSource = new TCropHistoryGridSource(grid, this);
     fGridSource->setObjectName(QStringLiteral("mdsActHistGrid"));
-    fActivityItem = fGridSource->ItemIndex(QStringLiteral("Activity"));
     // The shown columns read the rules of the view through items of their own.
     std::vector<int> items(colCount, -1);
     for (int column = 0; column < colCount; ++column)
@@ -352,7 +359,7 @@ void TFrmCropActivityHistory::BindList()
         items[size_t(s.Column)] = fGridSource->AddComputedItem(
             [this, field, income](int aRecord) { return ShownValue(aRecord, field, income); });
     }
-    viewActHist->SetDataSource(fGridSource);
+    // The columns are set up before the records come: each change of a column goes over them.
     for (int column = 0; column < colCount; ++column)
         if (items[size_t(column)] >= 0)
             viewActHist->LinkColumn(viewActHist->Column(column), items[size_t(column)],
@@ -362,6 +369,7 @@ void TFrmCropActivityHistory::BindList()
     for (int item = 0; item < viewActHist->FooterSummaryItemCount(); ++item)
         viewActHist->FooterSummaryItem(item).Format = currency;
     viewActHist->sortByColumn(colActivityDate, Qt::AscendingOrder);
+    viewActHist->SetDataSource(fGridSource);
 
     fProductsSource = new TCropHistoryGridSource(fList->mtActHistProductsGrid, this);
     fProductsSource->setObjectName(QStringLiteral("mdsActHistProductsGrid"));
@@ -394,12 +402,20 @@ void TFrmCropActivityHistory::BindList()
             column.DisplayFormat = QStringLiteral("0.00");
     }
 
-    grid.Handlers().OnDataChange = [this](TMvMemTable&) { ListChanged(); };
-    fList->mtActHistProductsGrid.Handlers().OnDataChange = [this](TMvMemTable&) {
-        fProductsSource->Invalidate();
+    // The list outlives its views, and the view that goes is freed after the next one took the
+    // list: a handler of a view that is gone does nothing until the next view replaces it.
+    const QPointer<TFrmCropActivityHistory> self(this);
+    grid.Handlers().OnDataChange = [self](TMvMemTable&) {
+        if (self)
+            self->ListChanged();
     };
-    fList->mtActHistGridSummary.Handlers().OnDataChange = [this](TMvMemTable&) {
-        RefreshGrossMarginTexts();
+    fList->mtActHistProductsGrid.Handlers().OnDataChange = [self](TMvMemTable&) {
+        if (self)
+            self->fProductsSource->Invalidate();
+    };
+    fList->mtActHistGridSummary.Handlers().OnDataChange = [self](TMvMemTable&) {
+        if (self)
+            self->RefreshGrossMarginTexts();
     };
 }
 
@@ -414,9 +430,13 @@ void TFrmCropActivityHistory::ListChanged()
 
 QVariant TFrmCropActivityHistory::RecordValue(int aRecordIndex, const char* aField) const
 {
-    return fGridSource
-               ? fGridSource->GetValue(aRecordIndex, fGridSource->ItemIndex(QLatin1String(aField)))
-               : QVariant();
+    if (!fGridSource)
+        return {};
+    // Every cell drawn and every record summed asks: each field's item is looked up once.
+    auto found = fItems.constFind(aField);
+    if (found == fItems.constEnd())
+        found = fItems.insert(aField, fGridSource->ItemIndex(QLatin1String(aField)));
+    return fGridSource->GetValue(aRecordIndex, *found);
 }
 
 QVariant TFrmCropActivityHistory::ShownValue(int aRecordIndex, const char* aField,
@@ -432,10 +452,15 @@ QVariant TFrmCropActivityHistory::ShownValue(int aRecordIndex, const char* aFiel
 bool TFrmCropActivityHistory::RecordProjected(int aRecordIndex) const
 {
     try {
+        // Every cell drawn and every record summed asks: the clock is read once a second.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - fNowRead > 1000) {
+            fNowRead = now;
+            fNow = QDateTime::currentDateTime();
+        }
         return IsCropProjectedRow(RecordValue(aRecordIndex, "ActivityStatusID"),
                                   RecordValue(aRecordIndex, "ActivityDate"),
-                                  RecordValue(aRecordIndex, "GrowthStage"),
-                                  QDateTime::currentDateTime());
+                                  RecordValue(aRecordIndex, "GrowthStage"), fNow);
     } catch (const std::exception&) {
         // A row that cannot be read keeps the default style.
         return false;

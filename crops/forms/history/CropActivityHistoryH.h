@@ -12,6 +12,7 @@
 #include "ui/reports/MvGridReportLink.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <memory>
 
 class IQuorvelSupportMode;
@@ -184,7 +185,9 @@ private:
     int fGridUpdates = 0;
     bool fGridEventsActive = false;
     bool fInAfterSummary = false;
-    int fActivityItem = -1;
+    mutable QHash<const char*, int> fItems;
+    mutable QDateTime fNow;
+    mutable qint64 fNowRead = 0;
     int fActivityTextItem = -1;
 };
 

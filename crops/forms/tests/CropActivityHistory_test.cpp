@@ -312,6 +312,13 @@ TEST_P(CropActivityHistoryTest, TypeAndDateFiltersJoinWithAndAndPartTheList)
     ASSERT_NE(nullptr, Form());
     EXPECT_EQ(Form()->dtFilter1->dateTime().date(), QDate(2024, 4, 1));
     EXPECT_EQ(Form()->dtFilter2->dateTime().date(), QDate(2024, 5, 1));
+    // The new view follows the list once the old one has gone.
+    Form()->BuildDateFilter(true);
+    EXPECT_EQ(Shown(), QStringList({"Sowing", ">Urea", "Resow (Partial Re-plant)"}));
+    Form()->dtFilter1->setDateTime(Form()->dtFilter1->minimumDateTime());
+    Form()->dtFilter2->setDateTime(Form()->dtFilter2->minimumDateTime());
+    Form()->BuildDateFilter(true);
+    EXPECT_EQ(Shown().size(), 9);
 }
 
 TEST_P(CropActivityHistoryTest, ProjectedRowsAreBlueAndStayOutOfTheTotals)
