@@ -164,6 +164,8 @@ void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
         view->SetGrouping({TFrmCropActivityHistory::colActivity});
         view->RowCount();
         QApplication::processEvents();
+        view->SetGrouping({});
+        QApplication::processEvents();
     });
     report(QStringLiteral("grouped view alone"), alone, alone,
            QStringLiteral("(%1 records)").arg(copy.Records.size()));

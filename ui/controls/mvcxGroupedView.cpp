@@ -1084,9 +1084,15 @@ void TmvcxGroupedTableView::SetAllRecordsExpanded(bool aExpanded)
 void TmvcxGroupedTableView::AddRecordRows(int aRecordIndex)
 {
     FRows.push_back({aRecordIndex, nullptr, false});
-    if (!FDetailSource || !RecordExpanded(aRecordIndex))
+    if (!FDetailSource)
         return;
-    for (const int detail : DetailRecords(aRecordIndex))
+    // Every record's key is made once a build.
+    const QString key = MasterKey(aRecordIndex);
+    const auto found = FDetailsByKey.constFind(key);
+    if (found == FDetailsByKey.constEnd() ||
+        FRecordsToggled.contains(key) == FRecordsExpandedByDefault)
+        return;
+    for (const int detail : *found)
         FRows.push_back({-1, nullptr, false, detail, aRecordIndex});
 }
 
