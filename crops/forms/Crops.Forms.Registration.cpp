@@ -7,6 +7,7 @@
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/activities/CropWaterGrowthFormsP.h"
 #include "crops/forms/history/CropActivityCropPlanH.h"
+#include "crops/forms/history/CropActivityHistoryH.h"
 #include "crops/forms/history/CropActivityToDoListH.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
@@ -25,6 +26,7 @@ void RegisterCropSetupForms(TContainer& aContainer)
     RegisterCropWaterUseGrowthStageForms();
     RegisterCropPlanForm();
     RegisterCropToDoListForm();
+    RegisterCropActivityHistoryForm();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOption>
 
@@ -38,6 +39,20 @@ int CompareValues(const QVariant& a, const QVariant& b, const QString& aText, co
     if (order == QPartialOrdering::Equivalent)
         return 0;
     return QString::compare(aText, bText, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+namespace {
+
+QPixmap BlankSign()
+{
+    static const QPixmap blank = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    }();
+    return blank;
 }
 
 } // namespace
@@ -85,8 +100,15 @@ public:
         if (!index.isValid())
             return {};
         const auto& row = FView->FRows.at(size_t(index.row()));
-        if (row.Record >= 0)
+        if (row.Record >= 0) {
+            // The open/close sign of a record with detail records is drawn by the view in the
+            // room a blank image keeps free.
+            if (role == Qt::DecorationRole && FView->FDetailSource &&
+                index.column() == FView->FirstVisibleColumn() &&
+                !FView->DetailRecords(row.Record).empty())
+                return BlankSign();
             return FCells->index(row.Record, index.column()).data(role);
+        }
         if (!row.Footer)
             // Group rows are drawn across the whole row by the view.
             return {};
@@ -94,7 +116,7 @@ public:
         case Qt::DisplayRole:
             for (int i = 0; i < FView->GroupSummaryItemCount(); ++i)
                 if (FView->FGroupItems.at(size_t(i)).Column == index.column())
-                    return size_t(i) < row.Group->SummaryValues.size()
+                    return row.Group && size_t(i) < row.Group->SummaryValues.size()
                                ? FView->SummaryText(FView->FGroupItems[size_t(i)],
                                                     row.Group->SummaryValues[size_t(i)])
                                : QString();
@@ -121,7 +143,8 @@ public:
         const auto& row = FView->FRows.at(size_t(index.row()));
         if (row.Record >= 0)
             return FCells->index(row.Record, index.column()).flags();
-        return row.Footer ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return row.Footer || row.Detail >= 0 ? Qt::ItemIsEnabled
+                                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -243,12 +266,16 @@ const std::vector<std::unique_ptr<TmvcxGridGroup>>& TmvcxGroupedTableView::Group
 
 void TmvcxGroupedTableView::SetGrouping(const std::vector<int>& aColumns)
 {
-    FGrouping.clear();
+    std::vector<int> grouping;
     for (const int column : aColumns)
         if (column >= 0 && column < ColumnCount())
-            FGrouping.push_back(column);
+            grouping.push_back(column);
+    const bool changed = grouping != FGrouping;
+    FGrouping = std::move(grouping);
     FToggled.clear();
     Regroup();
+    if (changed)
+        emit GroupingChanged();
 }
 
 void TmvcxGroupedTableView::StoreLayout(const QString& aKey)
@@ -391,7 +418,13 @@ void TmvcxGroupedTableView::BuildGroups()
             // A click on the grouping column's header turns the groups round.
             const bool descending = FSortColumn == column && FSortOrder == Qt::DescendingOrder;
             std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
-                const int order = CompareValues(a->Value, b->Value, a->DisplayText, b->DisplayText);
+                std::optional<int> asked;
+                if (OnCompare)
+                    asked = OnCompare(column, a->Records.front(), a->Value, b->Records.front(),
+                                      b->Value);
+                const int order =
+                    asked ? *asked
+                          : CompareValues(a->Value, b->Value, a->DisplayText, b->DisplayText);
                 return descending ? order > 0 : order < 0;
             });
             for (auto& group : groups) {
@@ -401,15 +434,49 @@ void TmvcxGroupedTableView::BuildGroups()
             }
         };
     build(FGroups, FFilteredRecords, 0, nullptr);
+    SortRecordsOfGroups();
+}
+
+void TmvcxGroupedTableView::SortRecordsOfGroups()
+{
+    // The records come sorted by their values; a form that orders the column itself orders the
+    // records of each group.
+    if (!OnCompare || FSortColumn < 0 || FSortColumn >= ColumnCount() || !DataSource())
+        return;
+    const int binding = Column(FSortColumn).DataBinding;
+    if (binding < 0)
+        return;
+    const bool descending = FSortOrder == Qt::DescendingOrder;
+    VisitGroups([&](TmvcxGridGroup& group) {
+        if (!group.Children.empty())
+            return;
+        std::vector<std::pair<int, QVariant>> records;
+        records.reserve(group.Records.size());
+        for (const int record : group.Records)
+            records.emplace_back(record, DataSource()->GetValue(record, binding));
+        bool answered = true;
+        std::stable_sort(records.begin(), records.end(), [&](const auto& a, const auto& b) {
+            const std::optional<int> order =
+                answered ? OnCompare(FSortColumn, a.first, a.second, b.first, b.second)
+                         : std::nullopt;
+            answered = order.has_value();
+            return order && (descending ? *order > 0 : *order < 0);
+        });
+        if (!answered)
+            return;
+        for (size_t i = 0; i < records.size(); ++i)
+            group.Records[i] = records[i].first;
+    });
 }
 
 void TmvcxGroupedTableView::BuildRows()
 {
     FRows.clear();
+    EnsureDetails();
     if (FGroups.empty() && FGrouping.empty()) {
         FRows.reserve(FFilteredRecords.size());
         for (const int record : FFilteredRecords)
-            FRows.push_back({record, nullptr, false});
+            AddRecordRows(record);
         return;
     }
     int groupCount = 0;
@@ -425,7 +492,7 @@ void TmvcxGroupedTableView::BuildRows()
             return;
         if (group.Children.empty())
             for (const int record : group.Records)
-                FRows.push_back({record, nullptr, false});
+                AddRecordRows(record);
         else
             for (auto& child : group.Children)
                 add(*child);
@@ -662,6 +729,8 @@ void TmvcxGroupedTableView::SetFooterSummaryValue(int aItem, const QVariant& aVa
     if (aItem < 0 || aItem >= int(FFooterValues.size()))
         return;
     FFooterValues[size_t(aItem)] = aValue;
+    FFooterReplaced.resize(FFooterValues.size());
+    FFooterReplaced[size_t(aItem)] = true;
     FFooter->update();
 }
 
@@ -669,7 +738,9 @@ QString TmvcxGroupedTableView::FooterSummaryText(int aItem) const
 {
     if (aItem < 0 || aItem >= int(FFooterItems.size()))
         return {};
-    return SummaryText(FFooterItems[size_t(aItem)], FooterSummaryValue(aItem));
+    const QVariant value = FooterSummaryValue(aItem);
+    const bool replaced = size_t(aItem) < FFooterReplaced.size() && FFooterReplaced[size_t(aItem)];
+    return SummaryText(FFooterItems[size_t(aItem)], value, replaced);
 }
 
 QString TmvcxGroupedTableView::GroupSummaryText(const TmvcxGridGroup& aGroup, int aItem) const
@@ -862,15 +933,37 @@ void TmvcxGroupedTableView::ComputeSummaries()
             grid[slot].Add(below[slot]);
     }
     valuesOf(FFooterItems, footerSlots, grid, int(FFilteredRecords.size()), FFooterValues);
+    FFooterReplaced.assign(FFooterItems.size(), false);
+    if (!OnFooterSummaryRecord || !DataSource())
+        return;
+    // Each figure of the footer over the values the form lets each record add.
+    for (size_t i = 0; i < FFooterItems.size(); ++i) {
+        const TmvcxSummaryItem& item = FFooterItems[i];
+        if (footerSlots[i] < 0)
+            continue;
+        const int binding = summed[size_t(footerSlots[i])].Binding;
+        const bool highest = item.Kind == TcxSummaryKind::skMax;
+        TTotals totals(1);
+        for (const int record : FFilteredRecords) {
+            QVariant value = DataSource()->GetValue(record, binding);
+            OnFooterSummaryRecord(int(i), record, value);
+            totals[0].AddValue(value, highest);
+        }
+        std::vector<QVariant> value;
+        valuesOf({item}, {0}, totals, int(FFilteredRecords.size()), value);
+        FFooterValues[i] = value.front();
+    }
 }
 
-QString TmvcxGroupedTableView::SummaryText(const TmvcxSummaryItem& aItem,
-                                           const QVariant& aValue) const
+QString TmvcxGroupedTableView::SummaryText(const TmvcxSummaryItem& aItem, const QVariant& aValue,
+                                           bool aReplaced) const
 {
     if (aValue.isNull())
         return {};
-    // A form may put a text of its own in an item.
-    if (aValue.metaType().id() == QMetaType::QString || aItem.Kind == TcxSummaryKind::skCount)
+    // A form may put a text of its own in an item; a count shows as a count until a form puts
+    // a figure of its own in it.
+    if (aValue.metaType().id() == QMetaType::QString ||
+        (aItem.Kind == TcxSummaryKind::skCount && !aReplaced))
         return aValue.toString();
     QString format = aItem.Format;
     const bool validColumn = aItem.Column >= 0 && aItem.Column < ColumnCount();
@@ -884,6 +977,173 @@ QString TmvcxGroupedTableView::SummaryText(const TmvcxSummaryItem& aItem,
     if (format.isEmpty())
         return aValue.toString();
     return MvFormatSettings::FormatFloat(format, aValue.toDouble(), FormatSettings());
+}
+
+void TmvcxGroupedTableView::SetDetailLevel(TmvcxCustomDataSource* aSource,
+                                           const std::vector<int>& aMasterKeyItems,
+                                           const std::vector<int>& aDetailKeyItems)
+{
+    if (FDetailSource)
+        disconnect(FDetailSource, nullptr, this, nullptr);
+    FDetailSource = aSource;
+    FMasterKeyItems = aMasterKeyItems;
+    FDetailKeyItems = aDetailKeyItems;
+    FDetailsDirty = true;
+    if (aSource)
+        connect(aSource, &TmvcxCustomDataSource::Changed, this, [this] {
+            FDetailsDirty = true;
+            Reshow();
+        });
+    Reshow();
+}
+
+TmvcxDetailColumn& TmvcxGroupedTableView::AddDetailColumn(const QString& aName, int aDataBinding,
+                                                          TcxValueType aValueType)
+{
+    TmvcxDetailColumn column;
+    column.Name = aName;
+    column.DataBinding = aDataBinding;
+    column.ValueType = aValueType;
+    if (aValueType == TcxValueType::vtInteger || aValueType == TcxValueType::vtFloat ||
+        aValueType == TcxValueType::vtCurrency)
+        column.HorzAlignment = Qt::AlignRight;
+    FDetailColumns.push_back(column);
+    viewport()->update();
+    return FDetailColumns.back();
+}
+
+void TmvcxGroupedTableView::SetDetailTextColor(const QColor& value)
+{
+    FDetailTextColor = value;
+    viewport()->update();
+}
+
+QString TmvcxGroupedTableView::MasterKey(int aRecordIndex) const
+{
+    QStringList key;
+    for (const int item : FMasterKeyItems)
+        key << DataSource()->GetValue(aRecordIndex, item).toString();
+    return key.join(QChar(0x1f));
+}
+
+void TmvcxGroupedTableView::EnsureDetails() const
+{
+    if (!FDetailsDirty)
+        return;
+    FDetailsDirty = false;
+    FDetailsByKey.clear();
+    if (!FDetailSource)
+        return;
+    const int count = FDetailSource->GetRecordCount();
+    QStringList key;
+    for (int record = 0; record < count; ++record) {
+        key.clear();
+        for (const int item : FDetailKeyItems)
+            key << FDetailSource->GetValue(record, item).toString();
+        FDetailsByKey[key.join(QChar(0x1f))].push_back(record);
+    }
+}
+
+const std::vector<int>& TmvcxGroupedTableView::DetailRecords(int aRecordIndex) const
+{
+    static const std::vector<int> none;
+    if (!FDetailSource || !DataSource() || aRecordIndex < 0 ||
+        aRecordIndex >= DataSource()->GetRecordCount())
+        return none;
+    EnsureDetails();
+    const auto found = FDetailsByKey.constFind(MasterKey(aRecordIndex));
+    return found == FDetailsByKey.constEnd() ? none : *found;
+}
+
+bool TmvcxGroupedTableView::RecordExpanded(int aRecordIndex) const
+{
+    if (DetailRecords(aRecordIndex).empty())
+        return false;
+    return FRecordsToggled.contains(MasterKey(aRecordIndex)) != FRecordsExpandedByDefault;
+}
+
+void TmvcxGroupedTableView::SetRecordExpanded(int aRecordIndex, bool aExpanded)
+{
+    if (RecordExpanded(aRecordIndex) == aExpanded || DetailRecords(aRecordIndex).empty())
+        return;
+    const QString key = MasterKey(aRecordIndex);
+    if (aExpanded == FRecordsExpandedByDefault)
+        FRecordsToggled.remove(key);
+    else
+        FRecordsToggled.insert(key);
+    Reshow();
+}
+
+void TmvcxGroupedTableView::SetAllRecordsExpanded(bool aExpanded)
+{
+    FRecordsExpandedByDefault = aExpanded;
+    FRecordsToggled.clear();
+    Reshow();
+}
+
+void TmvcxGroupedTableView::AddRecordRows(int aRecordIndex)
+{
+    FRows.push_back({aRecordIndex, nullptr, false});
+    if (!FDetailSource)
+        return;
+    // Every record's key is made once a build.
+    const QString key = MasterKey(aRecordIndex);
+    const auto found = FDetailsByKey.constFind(key);
+    if (found == FDetailsByKey.constEnd() ||
+        FRecordsToggled.contains(key) == FRecordsExpandedByDefault)
+        return;
+    for (const int detail : *found)
+        FRows.push_back({-1, nullptr, false, detail, aRecordIndex});
+}
+
+int TmvcxGroupedTableView::DetailRecordAtRow(int aRow) const
+{
+    EnsureBuilt();
+    return aRow >= 0 && aRow < int(FRows.size()) ? FRows[size_t(aRow)].Detail : -1;
+}
+
+int TmvcxGroupedTableView::MasterRecordAtRow(int aRow) const
+{
+    EnsureBuilt();
+    return aRow >= 0 && aRow < int(FRows.size()) ? FRows[size_t(aRow)].Master : -1;
+}
+
+QString TmvcxGroupedTableView::DetailDisplayText(int aDetailRecord, int aDetailColumn) const
+{
+    if (!FDetailSource || aDetailColumn < 0 || aDetailColumn >= DetailColumnCount())
+        return {};
+    const TmvcxDetailColumn& col = FDetailColumns[size_t(aDetailColumn)];
+    if (col.DataBinding < 0)
+        return {};
+    const QVariant value = FDetailSource->GetValue(aDetailRecord, col.DataBinding);
+    if (value.isNull())
+        return {};
+    if (!col.DisplayFormat.isEmpty() &&
+        (col.ValueType == TcxValueType::vtFloat || col.ValueType == TcxValueType::vtCurrency))
+        return MvFormatSettings::FormatFloat(col.DisplayFormat, value.toDouble(), FormatSettings());
+    return value.toString();
+}
+
+int TmvcxGroupedTableView::FirstVisibleColumn() const
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return column;
+    }
+    return -1;
+}
+
+QRect TmvcxGroupedTableView::DetailSignRect(int aRow) const
+{
+    const int record = RecordAt(aRow);
+    const int column = FirstVisibleColumn();
+    if (record < 0 || column < 0 || !FDetailSource || DetailRecords(record).empty())
+        return {};
+    const int indent = GroupIndent();
+    return QRect(columnViewportPosition(column) + 2, rowViewportPosition(aRow), indent - 4,
+                 rowHeight(aRow));
 }
 
 int TmvcxGroupedTableView::GroupIndent() const
@@ -903,7 +1163,7 @@ void TmvcxGroupedTableView::showEvent(QShowEvent* event)
 void TmvcxGroupedTableView::paintEvent(QPaintEvent* event)
 {
     TmvcxCustomTableView::paintEvent(event);
-    if (FGroups.empty())
+    if (FGroups.empty() && !FDetailSource)
         return;
     QPainter painter(viewport());
     const int first = qMax(0, rowAt(event->rect().top()));
@@ -914,6 +1174,11 @@ void TmvcxGroupedTableView::paintEvent(QPaintEvent* event)
     QFont bold = font();
     bold.setBold(true);
     for (int row = first; row <= last; ++row) {
+        if (FDetailSource && row < int(FRows.size()) &&
+            (FRows[size_t(row)].Record >= 0 || FRows[size_t(row)].Detail >= 0)) {
+            PaintDetailRow(painter, row);
+            continue;
+        }
         const TmvcxGridGroup* group = GroupAtRow(row);
         if (!group)
             continue;
@@ -941,6 +1206,41 @@ void TmvcxGroupedTableView::paintEvent(QPaintEvent* event)
     }
 }
 
+void TmvcxGroupedTableView::PaintDetailRow(QPainter& aPainter, int aRow)
+{
+    const TRow& row = FRows[size_t(aRow)];
+    if (row.Record >= 0) {
+        const QRect sign = DetailSignRect(aRow);
+        if (sign.isEmpty())
+            return;
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = sign;
+        style()->drawPrimitive(RecordExpanded(row.Record) ? QStyle::PE_IndicatorArrowDown
+                                                          : QStyle::PE_IndicatorArrowRight,
+                               &option, &aPainter, this);
+        return;
+    }
+    if (row.Detail < 0)
+        return;
+    const QRect rowRect(0, rowViewportPosition(aRow), viewport()->width(), rowHeight(aRow));
+    aPainter.fillRect(rowRect, palette().base());
+    const int column = FirstVisibleColumn();
+    int left = (column >= 0 ? columnViewportPosition(column) : 0) + GroupIndent();
+    aPainter.save();
+    aPainter.setPen(FDetailTextColor);
+    for (int i = 0; i < DetailColumnCount(); ++i) {
+        const TmvcxDetailColumn& col = FDetailColumns[size_t(i)];
+        if (!col.Visible)
+            continue;
+        const QRect cell(left, rowRect.top(), col.Width, rowRect.height());
+        aPainter.drawText(cell.adjusted(3, 0, -3, 0), int(col.HorzAlignment | Qt::AlignVCenter),
+                          DetailDisplayText(row.Detail, i));
+        left += col.Width;
+    }
+    aPainter.restore();
+}
+
 void TmvcxGroupedTableView::ToggleGroupAt(int aRow)
 {
     if (aRow < 0 || aRow >= int(FRows.size()) || FRows[size_t(aRow)].Footer)
@@ -952,6 +1252,13 @@ void TmvcxGroupedTableView::ToggleGroupAt(int aRow)
 void TmvcxGroupedTableView::mousePressEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint().y());
+    if (DetailSignRect(row).contains(event->position().toPoint())) {
+        const int record = RecordAt(row);
+        setCurrentIndex(FGroupedModel->index(row, qMax(0, currentIndex().column())));
+        SetRecordExpanded(record, !RecordExpanded(record));
+        event->accept();
+        return;
+    }
     if (const TmvcxGridGroup* group = GroupAtRow(row)) {
         const int x = event->position().toPoint().x();
         if (x >= group->Level * GroupIndent() && x < (group->Level + 1) * GroupIndent()) {
@@ -978,6 +1285,16 @@ void TmvcxGroupedTableView::mouseDoubleClickEvent(QMouseEvent* event)
 void TmvcxGroupedTableView::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex current = currentIndex();
+    if (const int record = current.isValid() ? RecordAt(current.row()) : -1;
+        record >= 0 && !DetailRecords(record).empty()) {
+        const bool open = event->key() == Qt::Key_Plus;
+        const bool close = event->key() == Qt::Key_Minus;
+        if ((open && !RecordExpanded(record)) || (close && RecordExpanded(record))) {
+            SetRecordExpanded(record, open);
+            event->accept();
+            return;
+        }
+    }
     if (const TmvcxGridGroup* group = current.isValid() ? GroupAtRow(current.row()) : nullptr) {
         const bool open = event->key() == Qt::Key_Right || event->key() == Qt::Key_Plus;
         const bool close = event->key() == Qt::Key_Left || event->key() == Qt::Key_Minus;

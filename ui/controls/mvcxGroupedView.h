@@ -2,15 +2,20 @@
 
 // A table view whose records are gathered in groups by the values of one or more columns, each
 // group a row of its own that opens and closes, with summaries of the records in group footers
-// and in a footer under the grid. The columns, the data source, the filter, the formats and the
-// layout store are those of the plain table view.
+// and in a footer under the grid. A level of detail records may stand under each record: the
+// records of a second source whose key items equal the record's, shown while the record is
+// open. The columns, the data source, the filter, the formats and the layout store are those of
+// the plain table view.
 
 #include "ui/controls/mvcxGrid.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TmvcxGroupedModel;
@@ -62,6 +67,20 @@ struct TcxGroupRowDrawInfo
     const TmvcxGridGroup* Group = nullptr;
     // The text the view would draw.
     QString Text;
+};
+
+// A column of the detail level: a detail record's item shown under the records of the view.
+struct TmvcxDetailColumn
+{
+    QString Name;
+    QString Caption;
+    int DataBinding = -1;
+    TcxValueType ValueType = TcxValueType::vtString;
+    QString DisplayFormat;
+    // Device-independent pixels.
+    int Width = 100;
+    bool Visible = true;
+    Qt::Alignment HorzAlignment = Qt::AlignLeft;
 };
 
 class TmvcxGroupedTableView : public TmvcxCustomTableView
@@ -123,6 +142,41 @@ public:
     // Draws a group row's text itself; answers false to leave it to the view.
     std::function<bool(const TcxGroupRowDrawInfo& aInfo)> OnCustomDrawGroupRow;
 
+    // --- the detail level -----------------------------------------------------------------------
+    // The records of aSource whose items aDetailKeyItems equal a record's items aMasterKeyItems
+    // stand under that record; no source removes the level.
+    void SetDetailLevel(TmvcxCustomDataSource* aSource, const std::vector<int>& aMasterKeyItems,
+                        const std::vector<int>& aDetailKeyItems);
+    TmvcxCustomDataSource* DetailDataSource() const { return FDetailSource.data(); }
+    TmvcxDetailColumn& AddDetailColumn(const QString& aName, int aDataBinding,
+                                       TcxValueType aValueType = TcxValueType::vtString);
+    int DetailColumnCount() const { return int(FDetailColumns.size()); }
+    TmvcxDetailColumn& DetailColumn(int aIndex) { return FDetailColumns.at(size_t(aIndex)); }
+    QColor DetailTextColor() const { return FDetailTextColor; }
+    void SetDetailTextColor(const QColor& value);
+    // The detail records under a record, in the detail source's order.
+    const std::vector<int>& DetailRecords(int aRecordIndex) const;
+    // A record opens only when it has detail records.
+    bool RecordExpanded(int aRecordIndex) const;
+    void SetRecordExpanded(int aRecordIndex, bool aExpanded);
+    // Opens every record that has detail records, or closes every record.
+    void SetAllRecordsExpanded(bool aExpanded);
+    // The detail record a row shows and the record it stands under; -1 for other rows.
+    int DetailRecordAtRow(int aRow) const;
+    int MasterRecordAtRow(int aRow) const;
+    QString DetailDisplayText(int aDetailRecord, int aDetailColumn) const;
+
+    // --- hooks of the form --------------------------------------------------------------------
+    // Asked for each record a footer summary item (not a count) adds, with the value it would
+    // add: the form may change it, or clear it to leave the record out.
+    std::function<void(int aItem, int aRecordIndex, QVariant& aValue)> OnFooterSummaryRecord;
+    // While the view is grouped: orders two values of a column (a group's value, or a record's
+    // when the records of a group are sorted by the column), each with the record it comes
+    // from; no answer leaves the order to the view.
+    std::function<std::optional<int>(int aColumn, int aRecordA, const QVariant& aValueA,
+                                     int aRecordB, const QVariant& aValueB)>
+        OnCompare;
+
     // Builds the groups again from the filtered records; the view does so on every change. A view
     // not yet shown builds them once, when it shows or when they are asked for.
     void Regroup();
@@ -130,6 +184,10 @@ public:
     // The layout with the grouping columns.
     void StoreLayout(const QString& aKey) override;
     bool RestoreLayout(const QString& aKey) override;
+
+signals:
+    // The grouping columns changed.
+    void GroupingChanged();
 
 protected:
     int RecordIndexOfViewRow(int aRow) const override;
@@ -150,6 +208,9 @@ private:
         int Record = -1;
         TmvcxGridGroup* Group = nullptr;
         bool Footer = false;
+        // A detail row: the detail record and the record it stands under.
+        int Detail = -1;
+        int Master = -1;
     };
 
     bool Deferred() const;
@@ -162,7 +223,16 @@ private:
     void AddRows(TmvcxGridGroup& aGroup);
     bool ShowsGroupFooter(const TmvcxGridGroup& aGroup) const;
     void ComputeSummaries();
-    QString SummaryText(const TmvcxSummaryItem& aItem, const QVariant& aValue) const;
+    QString SummaryText(const TmvcxSummaryItem& aItem, const QVariant& aValue,
+                        bool aReplaced = false) const;
+    void AddRecordRows(int aRecordIndex);
+    void EnsureDetails() const;
+    QString MasterKey(int aRecordIndex) const;
+    int FirstVisibleColumn() const;
+    // Where a record's open/close sign stands; empty for a record without detail records.
+    QRect DetailSignRect(int aRow) const;
+    void SortRecordsOfGroups();
+    void PaintDetailRow(QPainter& aPainter, int aRow);
     QString GroupKey(const TmvcxGridGroup& aGroup) const;
     bool DefaultExpanded(const QString& aKey) const;
     TmvcxGridGroup* LeafGroupOf(int aRecordIndex);
@@ -186,6 +256,19 @@ private:
     std::vector<TmvcxSummaryItem> FFooterItems;
     std::vector<TmvcxSummaryItem> FGroupItems;
     std::vector<QVariant> FFooterValues;
+    // The footer values a form put in since the last summary pass.
+    std::vector<bool> FFooterReplaced;
+    QPointer<TmvcxCustomDataSource> FDetailSource;
+    std::vector<int> FMasterKeyItems;
+    std::vector<int> FDetailKeyItems;
+    std::vector<TmvcxDetailColumn> FDetailColumns;
+    QColor FDetailTextColor = Qt::gray;
+    // The detail records of each master key, made again after the detail source changed.
+    mutable QHash<QString, std::vector<int>> FDetailsByKey;
+    mutable bool FDetailsDirty = true;
+    // Open as FRecordsExpandedByDefault says, except the master keys named in FRecordsToggled.
+    bool FRecordsExpandedByDefault = false;
+    QSet<QString> FRecordsToggled;
     bool FRegroupPending = false;
     bool FDirty = false;
     bool FSummaryDirty = false;

@@ -65,6 +65,7 @@ public:
                 PrintGroupedRow(row);
             if (FGrouped->ShowFooter())
                 PrintCells([this](int aColumn) { return FGrouped->FooterText(aColumn); }, true);
+            PageFooter();
         } else {
             for (int row = 0; row < FView.ViewRecordCount(); ++row) {
                 const int record = FView.RecordIndexOfRow(row);
@@ -72,8 +73,8 @@ public:
                     [this, record](int aColumn) { return FView.DisplayText(record, aColumn); },
                     false);
             }
+            PageFooter();
         }
-        PageFoot();
         FPrinter.EndDoc();
     }
 
@@ -99,6 +100,7 @@ private:
         const double room =
             FPrinter.PageWidth() - FPrinter.LeftMargin() - FPrinter.RightMargin() - indent;
         const double scale = FLink.AutoWidth && screenWidth > 0 ? room / screenWidth : 1.0;
+        FScale = scale;
         double left = FPrinter.LeftMargin() + indent;
         for (TPrintColumn& column : FColumns) {
             column.Width *= scale;
@@ -133,58 +135,63 @@ private:
         FPrinter.SetFont(FLink.Font);
     }
 
-    bool HasFooter() const
-    {
-        return !FLink.FooterLeft.isEmpty() || !FLink.FooterCentre.isEmpty() ||
-               !FLink.FooterRight.isEmpty();
-    }
-
-    // Where the rows must stop: the bottom margin, less a line and a gap for the page footer.
-    double RowsBottom()
-    {
-        double bottom = FPrinter.PageHeight() - FPrinter.BottomMargin();
-        if (HasFooter()) {
-            const TReportFont font = FPrinter.Font();
-            FPrinter.SetFont(FLink.Font);
-            bottom -= 1.5 * FPrinter.LineHeight();
-            FPrinter.SetFont(font);
-        }
-        return bottom;
-    }
-
-    // The footer texts on the last line above the bottom margin.
-    void PageFoot()
-    {
-        if (!HasFooter())
-            return;
-        const TReportFont font = FPrinter.Font();
-        const double y = FPrinter.YPos();
-        FPrinter.SetFont(FLink.Font);
-        FPrinter.SetYPos(FPrinter.PageHeight() - FPrinter.BottomMargin() - FPrinter.LineHeight());
-        if (!FLink.FooterLeft.isEmpty())
-            FPrinter.PrintLeft(FLink.FooterLeft, FPrinter.LeftMargin());
-        if (!FLink.FooterCentre.isEmpty())
-            FPrinter.PrintCenter(
-                FLink.FooterCentre,
-                (FPrinter.LeftMargin() + FPrinter.PageWidth() - FPrinter.RightMargin()) / 2);
-        if (!FLink.FooterRight.isEmpty())
-            FPrinter.PrintRight(FLink.FooterRight, FPrinter.PageWidth() - FPrinter.RightMargin());
-        FPrinter.SetYPos(y);
-        FPrinter.SetFont(font);
-    }
-
-    // A new page when the next line would pass the bottom margin (or the page footer).
+    // A new page when the next line would pass the bottom margin.
     void Room(bool aBold)
     {
         TReportFont font = FLink.Font;
         font.Bold = aBold;
         FPrinter.SetFont(font);
-        if (FPrinter.LineBottom() <= RowsBottom())
+        if (FPrinter.LineBottom() <= FPrinter.PageHeight() - FPrinter.BottomMargin())
             return;
-        PageFoot();
+        PageFooter();
         FPrinter.NewPage();
         PageTop(false);
         FPrinter.SetFont(font);
+    }
+
+    void PageFooter()
+    {
+        if (FLink.FooterLeft.isEmpty() && FLink.FooterCentre.isEmpty())
+            return;
+        const double y = FPrinter.YPos();
+        TReportFont font = FLink.Font;
+        font.Colour = FLink.FooterColour;
+        FPrinter.SetFont(font);
+        FPrinter.SetYPos(FPrinter.PageHeight() - FLink.FooterMargin / MmPerInch -
+                         FPrinter.LineHeight());
+        if (!FLink.FooterLeft.isEmpty())
+            FPrinter.PrintLeft(FLink.FooterLeft, FPrinter.LeftMargin());
+        if (!FLink.FooterCentre.isEmpty())
+            FPrinter.PrintCenter(FLink.FooterCentre, FPrinter.PageWidth() / 2);
+        FPrinter.SetYPos(y);
+        FPrinter.SetFont(FLink.Font);
+    }
+
+    // A detail record under its record: the detail columns from the first column on, at their
+    // screen widths scaled as the columns are.
+    void PrintDetailRow(int aDetail)
+    {
+        Room(false);
+        TReportFont font = FLink.Font;
+        font.Colour = FGrouped->DetailTextColor();
+        FPrinter.SetFont(font);
+        double left =
+            (FColumns.empty() ? FPrinter.LeftMargin() : FColumns.front().Left) + LevelIndent;
+        for (int column = 0; column < FGrouped->DetailColumnCount(); ++column) {
+            const TmvcxDetailColumn& detail = FGrouped->DetailColumn(column);
+            if (!detail.Visible)
+                continue;
+            const double width = detail.Width / ScreenDpi * FScale;
+            const QString text =
+                FitText(FPrinter, FGrouped->DetailDisplayText(aDetail, column), width);
+            if (detail.HorzAlignment & Qt::AlignRight)
+                FPrinter.PrintRight(text, left + width - CellPadding);
+            else
+                FPrinter.PrintLeft(text, left + CellPadding);
+            left += width;
+        }
+        FPrinter.NewLine();
+        FPrinter.SetFont(FLink.Font);
     }
 
     void PrintTexts(const std::function<QString(int)>& aText)
@@ -229,6 +236,10 @@ private:
                 true);
             return;
         }
+        if (const int detail = FGrouped->DetailRecordAtRow(aRow); detail >= 0) {
+            PrintDetailRow(detail);
+            return;
+        }
         const int record = FGrouped->RecordIndexAtRow(aRow);
         if (record >= 0)
             PrintCells([this, record](int aColumn) { return FView.DisplayText(record, aColumn); },
@@ -240,6 +251,7 @@ private:
     TmvcxGroupedTableView* FGrouped;
     TReportPrinter FPrinter;
     std::vector<TPrintColumn> FColumns;
+    double FScale = 1.0;
 };
 
 } // namespace

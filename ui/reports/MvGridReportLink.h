@@ -1,11 +1,13 @@
 #pragma once
 
 // Prints a grid view as the user sees it: its visible columns in their order under their
-// captions, its records as filtered and sorted, and for a grouped view its group rows, group
-// footers and footer, page after page, into the family's report preview.
+// captions, its records as filtered and sorted, and for a grouped view its group rows, the
+// detail records of its open records, group footers and footer, page after page, with a page
+// footer where one is set, into the family's report preview.
 
 #include "ui/reports/QvPageStore.h"
 
+#include <QColor>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPointer>
@@ -35,17 +37,18 @@ public:
     QMarginsF Margins{12.7, 12.7, 12.7, 12.7};
     QString ReportTitle;
     TGridReportTitleMode TitleMode = TGridReportTitleMode::tmOnFirstPage;
-    // The title's size in points; 0 prints it half as large again as the grid's font.
-    double TitlePointSize = 0;
-    // The texts at the foot of every page, at the left, in the middle and at the right, each
-    // empty to leave its place blank; the grid's rows stop above them.
-    QString FooterLeft;
-    QString FooterCentre;
-    QString FooterRight;
     // The columns share the width between the margins in the proportions they have on screen;
     // otherwise they keep their screen widths.
     bool AutoWidth = false;
     TReportFont Font = DefaultFont();
+    // The title's size in points; 0 for half again the font's.
+    double TitlePointSize = 0;
+    // Texts at the left and in the middle of every page's foot, in the footer colour, their
+    // line ending FooterMargin millimetres above the paper's bottom edge.
+    QString FooterLeft;
+    QString FooterCentre;
+    double FooterMargin = 5.08;
+    QColor FooterColour = Qt::gray;
     // The preview window's caption.
     QString PreviewCaption = QStringLiteral("Report Preview");
 

@@ -422,4 +422,131 @@ TEST_F(GroupedViewTest, LayoutIsKeptAsThePlainViewKeepsIt)
     view->SetPersistent(false);
 }
 
+TEST_F(GroupedViewTest, DetailRecordsStandUnderTheirRecordWhileItIsOpen)
+{
+    TfrmDeliveryHost form;
+    TmvcxGroupedTableView* view = MakeView(form);
+    // Bale lots by description and grade: two under Fleece AAA, one under Locks BBB, one of a
+    // grade no delivery has.
+    TListDataSource lots;
+    lots.Records = {{"Fleece", "AAA", "Lot 1"},
+                    {"Locks", "BBB", "Lot 2"},
+                    {"Fleece", "AAA", "Lot 3"},
+                    {"Fleece", "CCC", "Lot 4"}};
+    view->SetDetailLevel(&lots, {colDescription, colGrade}, {0, 1});
+    view->AddDetailColumn("Lot", 2).Caption = "Lot";
+    form.show();
+    const auto rows = [view] {
+        QStringList shown;
+        for (int row = 0; row < view->RowCount(); ++row)
+            shown << (view->DetailRecordAtRow(row) >= 0
+                          ? QString("%1>%2")
+                                .arg(view->MasterRecordAtRow(row))
+                                .arg(view->DetailDisplayText(view->DetailRecordAtRow(row), 0))
+                          : QString::number(view->RecordIndexAtRow(row)));
+        return shown;
+    };
+    EXPECT_EQ(rows(), QStringList({"0", "1", "2", "3", "4"})) << "closed at first";
+    EXPECT_EQ(view->DetailRecords(0), (std::vector<int>{0, 2}));
+    EXPECT_TRUE(view->DetailRecords(1).empty());
+
+    view->SetAllRecordsExpanded(true);
+    EXPECT_EQ(rows(), QStringList({"0", "0>Lot 1", "0>Lot 3", "1", "2", "3", "3>Lot 2", "4"}));
+    EXPECT_FALSE(view->RecordExpanded(1)) << "a record without details does not open";
+    EXPECT_EQ(view->RecordIndexAtRow(1), -1) << "a detail row is no record of the view";
+    EXPECT_FALSE(view->model()->flags(view->model()->index(1, 0)) & Qt::ItemIsSelectable);
+
+    // One record closed by hand; the details follow their source and the groups.
+    view->SetRecordExpanded(3, false);
+    lots.Records.push_back({"Bellies", "AAA", "Lot 5"});
+    lots.DataChanged();
+    view->SetGrouping({colGrade});
+    EXPECT_EQ(rows(),
+              QStringList({"-1", "0", "0>Lot 1", "0>Lot 3", "1", "1>Lot 5", "4", "-1", "2", "3"}));
+
+    // The sign beside a record with details opens and closes it.
+    view->SetGrouping({});
+    view->SetAllRecordsExpanded(false);
+    const QRect cell = view->visualRect(view->model()->index(0, colDescription));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(6, 4));
+    EXPECT_TRUE(view->RecordExpanded(0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, colDescription)).topLeft() +
+                          QPoint(6, 4));
+    EXPECT_FALSE(view->RecordExpanded(0));
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_TRUE(view->RecordExpanded(0));
+
+    view->SetDetailLevel(nullptr, {}, {});
+    EXPECT_EQ(rows(), QStringList({"0", "1", "2", "3", "4"}));
+}
+
+TEST_F(GroupedViewTest, TheFormDecidesWhatEachRecordAddsToTheFooterAndWhatACountShows)
+{
+    TfrmDeliveryHost form;
+    TmvcxGroupedTableView* view = MakeDeliveryView(form);
+    const int count = view->AddFooterSummaryItem(colPrice, TcxSummaryKind::skCount, Weight);
+    const int spent = view->AddFooterSummaryItem(colSpent, TcxSummaryKind::skSum, Weight);
+    view->AddFooterSummaryItem(colNet, TcxSummaryKind::skMax, Weight);
+    view->AddGroupSummaryItem(colSpent, TcxSummaryKind::skSum, Weight);
+    QList<std::pair<int, int>> asked;
+    // Grade BBB stays out of the footer, not out of the groups.
+    view->OnFooterSummaryRecord = [&](int aItem, int aRecord, QVariant& aValue) {
+        asked << std::pair{aItem, aRecord};
+        if (Source.Records[size_t(aRecord)][colGrade] == "BBB")
+            aValue = QVariant();
+    };
+    view->OnAfterSummary = [&] {
+        view->SetFooterSummaryValue(count, view->FooterSummaryValue(spent).toDouble() / 4);
+    };
+    form.show();
+    view->Summarize();
+    EXPECT_EQ(view->FooterText(colSpent), "109,000.00") << "80,000 + 20,000 + 9,000";
+    EXPECT_EQ(view->FooterText(colNet), "100.00");
+    EXPECT_EQ(view->FooterText(colPrice), "27,250.00") << "a count the form replaced is a figure";
+    EXPECT_EQ(view->GroupSummaryText(*view->Groups()[1], 0), "380,000.00");
+    EXPECT_FALSE(asked.contains(std::pair{count, 0})) << "counts are not asked";
+
+    view->OnAfterSummary = nullptr;
+    view->Summarize();
+    EXPECT_EQ(view->FooterText(colPrice), "5") << "a count left alone counts the records";
+}
+
+TEST_F(GroupedViewTest, TheFormOrdersGroupsAndTheRecordsOfEachGroupWhileGrouped)
+{
+    TfrmDeliveryHost form;
+    TmvcxGroupedTableView* view = MakeView(form);
+    int changes = 0;
+    QObject::connect(view, &TmvcxGroupedTableView::GroupingChanged, [&] { ++changes; });
+    // Locks first, then the rest by name; records by grade, BBB first.
+    view->OnCompare = [](int aColumn, int, const QVariant& a, int,
+                         const QVariant& b) -> std::optional<int> {
+        if (aColumn == colDescription) {
+            const bool lockA = a == "Locks";
+            const bool lockB = b == "Locks";
+            if (lockA != lockB)
+                return lockA ? -1 : 1;
+            return QString::compare(a.toString(), b.toString());
+        }
+        if (aColumn == colGrade)
+            return -QString::compare(a.toString(), b.toString());
+        return std::nullopt;
+    };
+    form.show();
+    view->SetGrouping({colDescription});
+    view->SetGrouping({colDescription});
+    EXPECT_EQ(changes, 1) << "told once per change";
+    EXPECT_EQ(Rows(view),
+              QStringList({"G:Locks", "3", "4", "G:Bellies", "1", "G:Fleece", "0", "2"}));
+    view->sortByColumn(colGrade, Qt::AscendingOrder);
+    EXPECT_EQ(Rows(view),
+              QStringList({"G:Locks", "3", "4", "G:Bellies", "1", "G:Fleece", "2", "0"}));
+    // A column the form leaves alone sorts by its values.
+    view->sortByColumn(colNet, Qt::DescendingOrder);
+    EXPECT_EQ(Rows(view),
+              QStringList({"G:Locks", "4", "3", "G:Bellies", "1", "G:Fleece", "2", "0"}));
+    view->SetGrouping({});
+    EXPECT_EQ(changes, 2);
+}
+
 #include "GroupedView_test.moc"

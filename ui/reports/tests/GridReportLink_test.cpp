@@ -193,6 +193,28 @@ TEST_F(GridReportLinkTest, GroupedViewPrintsItsGroupRowsFootersAndClosedGroups)
     EXPECT_TRUE(lines[2].endsWith(" 50.00")) << qPrintable(lines[2]);
 }
 
+TEST_F(GridReportLinkTest, DetailRecordsOfOpenRecordsAndTheFooterOfEveryPage)
+{
+    Source.Records.clear();
+    for (int n = 1; n <= 120; ++n)
+        Source.Records.push_back({QStringLiteral("Line %1").arg(n), "AAA", double(n)});
+    auto* view = Columns(Grid.CreateGroupedView());
+    TListDataSource lots;
+    lots.Records = {{"Line 2", "Lot A"}, {"Line 2", "Lot B"}};
+    view->SetDetailLevel(&lots, {colDescription}, {0});
+    view->AddDetailColumn("Lot", 1);
+    view->SetAllRecordsExpanded(true);
+    TMvGridReportLink link(view);
+    link.FooterLeft = QStringLiteral("20/12/2026");
+    link.FooterCentre = QStringLiteral("Produced by Quorvel Cropping");
+    const std::vector<QStringList> pages = Lines(link);
+    ASSERT_GT(pages.size(), 1u);
+    EXPECT_EQ(pages[0].mid(1, 4),
+              QStringList({"Line 1 AAA 1.00", "Line 2 AAA 2.00", "Lot A", "Lot B"}));
+    for (const QStringList& page : pages)
+        EXPECT_EQ(page.last(), "20/12/2026 Produced by Quorvel Cropping");
+}
+
 TEST_F(GridReportLinkTest, PreviewShowsThePagesUnderItsCaption)
 {
     TmvcxTableView* view = Columns(Grid.CreateView());

@@ -1,0 +1,213 @@
+// The crop main window's activity history over a generated crop history (20,000 activities on
+// 100 paddocks), offscreen, on the embedded engine and, with QV_TEST_PG set, on a database of
+// that server. Every paddock is selected in the location tree:
+//   - the history loaded by location (the list with its growth stages, yields, places, crop
+//     area, totals and products, shown in the history view) against one plain query of the
+//     same activity rows with their paddock sums;
+//   - the history view opened on that list and grouped by activity type against the grouped
+//     view alone over the same rows.
+// Each is the quickest of three runs, with its ratio to its yardstick.
+//
+//   QT_QPA_PLATFORM=offscreen qv_crop_history_bench [--activities=N]
+
+#include "access/UacRegModule.h"
+#include "bench/BenchSupport.h"
+#include "crops/forms/history/CropActivityHistoryH.h"
+#include "crops/forms/mainwindow/CropActivityFormsP.h"
+#include "crops/forms/mainwindow/CropActivityMainH.h"
+#include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/seasons/CropSeasonFormsP.h"
+#include "database/schema/dictionary/QvDataDictionary.h"
+#include "testing/crops/CropHistory.h"
+#include "ui/controls/MvTreeView.h"
+#include "ui/controls/mvcxGroupedView.h"
+#include "ui/forms/CSFrmPnl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// Every property, and the host's access item.
+class TBenchPermission : public TUacPermissionDefault
+{
+public:
+    TUACResult UserHasPermission(int32_t, TAccessTypes, int32_t) override { return urOk; }
+};
+
+// The activity rows of the paddocks with their paddock sums, as the list's loader asks for
+// them, every column read once; answers the rows.
+qint64 PlainGroupedRows(TDbDatabase& aDb, const QVariantList& aPaddocks)
+{
+    const auto q = [&aDb](const char* aName) { return aDb.QuoteName(QLatin1String(aName)); };
+    const QString columns =
+        QStringLiteral("AH.%1, AH.%2, AH.%3, AH.%4, AH.%5, AH.%6, AH.%7, AH.%8, AH.%9, AH.%10, "
+                       "AH.%11")
+            .arg(q("ActivityHistoryID"), q("ActivityDate"), q("Activity"), q("ActivityStatusID"),
+                 q("SeasonID"), q("OtherSeasonID"), q("ActivityID"), q("ActivityTypeID"),
+                 q("ActivityCostPerHectare"), q("ActivityIncomePerHectare"), q("ActivityArea"));
+    const QString sql =
+        QStringLiteral("SELECT %1, SUM(P.%2), SUM(P.%3), SUM(P.%4), P.%5, AH.%6 FROM %7 AH "
+                       "INNER JOIN %8 P ON P.%9 = AH.%9 INNER JOIN %10 CS ON P.%11 = CS.%11 "
+                       "WHERE (AH.%12 = CS.%12 OR AH.%13 = CS.%12) AND P.%11 IN (%14) "
+                       "GROUP BY %1, P.%5, AH.%6")
+            .arg(columns, q("ActivityArea"), q("ActivityAreaInHectares"), q("CropArea"),
+                 q("ActivitySubTypeID"), q("DueDate"), q("AH"), q("PAH"))
+            .arg(q("ActivityHistoryID"), q("SeasPad"), q("PaddockID"), q("SeasonID"),
+                 q("OtherSeasonID"), QStringList(aPaddocks.size(), QStringLiteral("?")).join(u','));
+    QSqlQuery query = aDb.Execute(sql, aPaddocks);
+    const int count = query.record().count();
+    qint64 rows = 0;
+    while (query.next()) {
+        for (int column = 0; column < count; ++column)
+            query.value(column);
+        ++rows;
+    }
+    return rows;
+}
+
+// The view's rows as plain records: every item of the view's source, the Activity column's
+// text in its place.
+class TRowsSource : public TmvcxCustomDataSource
+{
+public:
+    std::vector<QVariantList> Records;
+    int GetRecordCount() const override { return int(Records.size()); }
+    QVariant GetValue(int aRecordIndex, int aItemIndex) const override
+    {
+        return Records[size_t(aRecordIndex)].value(aItemIndex);
+    }
+};
+
+void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
+{
+    const auto report = [&aEngine](const QString& aName, const TBenchMeasure& aMeasure,
+                                   const TBenchMeasure& aYardstick, const QString& aDetail) {
+        PrintAgainstYardstick(aEngine + QStringLiteral(" / ") + aName, aMeasure, aYardstick,
+                              aDetail);
+    };
+    QvTest::CreateCropStoreTables(aDb);
+    for (const char* table : {"Act", "GroPer", "AStat"})
+        if (!aDb.TableExists(QLatin1String(table)))
+            aDb.CreateTable(BuildTableDefinition(QLatin1String(table))->Table);
+    QElapsedTimer timer;
+    timer.start();
+    QvTest::TCropHistoryShape shape;
+    shape.Activities = aActivities;
+    QvTest::GenerateCropHistory(aDb, shape);
+    PrintStep(aEngine + QStringLiteral(": crop history generated"), timer,
+              QStringLiteral("(%1 activities)").arg(aActivities));
+
+    RegisterCropSeasonForms();
+    RegisterCropActivityHistoryForm();
+    TFrmCropsMain host(&aDb, std::make_shared<TBenchPermission>());
+    host.resize(1280, 800);
+    host.show();
+    QApplication::processEvents();
+    TFrmCropActivityMain& main = host.ActivityMain();
+    main.findChild<QCheckBox*>(QStringLiteral("chkCurrentSeasons"))->setChecked(true);
+    main.findChild<QCheckBox*>(QStringLiteral("chkClosedSeasons"))->setChecked(true);
+    QVariantList paddocks;
+    TMvTreeView* tree = main.LocationTree();
+    for (TMvTreeNode* node = tree->First(); node; node = tree->Next(node)) {
+        node->MultiSelected = node->Level() > 0;
+        if (node->MultiSelected)
+            paddocks << node->StringData1.toInt();
+    }
+    auto* form = dynamic_cast<TFrmCropActivityHistory*>(main.CentrePanel()->Form());
+    if (!form)
+        throw std::runtime_error("the history view is not in the centre");
+
+    qint64 rows = 0;
+    const TBenchMeasure plain = Quickest([&] { rows = PlainGroupedRows(aDb, paddocks); });
+    report(QStringLiteral("plain grouped query"), plain, plain,
+           QStringLiteral("(%1 rows, %2 paddocks)").arg(rows).arg(paddocks.size()));
+    const TBenchMeasure load = Quickest([&] {
+        main.DoActivityHistoryByLocation();
+        form->viewActHist->RowCount();
+        QApplication::processEvents();
+    });
+    TmvcxCustomDataSource& source = *form->viewActHist->DataSource();
+    report(QStringLiteral("history by location"), load, plain,
+           QStringLiteral("(%1 list rows, %2 grid rows)")
+               .arg(source.GetRecordCount())
+               .arg(form->viewActHist->RowCount()));
+
+    // The yardstick of the view: the same rows under the same texts, grouped, nothing else.
+    form->viewActHist->SetGrouping({TFrmCropActivityHistory::colActivity});
+    TRowsSource copy;
+    int items = 0;
+    for (int column = 0; column < form->viewActHist->ColumnCount(); ++column)
+        items = std::max(items, form->viewActHist->Column(column).DataBinding + 1);
+    for (int record = 0; record < source.GetRecordCount(); ++record) {
+        QVariantList values;
+        for (int item = 0; item < items; ++item)
+            values << source.GetValue(record, item);
+        copy.Records.push_back(values);
+    }
+    form->viewActHist->SetGrouping({});
+    const TBenchMeasure alone = Quickest([&] {
+        QWidget window;
+        auto* grid = new TmvcxGrid(&window);
+        TmvcxGroupedTableView* view = grid->CreateGroupedView(QStringLiteral("view"));
+        view->SetDataSource(&copy);
+        for (int column = 0; column < form->viewActHist->ColumnCount(); ++column) {
+            const TmvcxGridColumn& shown = form->viewActHist->Column(column);
+            view->LinkColumn(view->CreateColumn(shown.Name), shown.DataBinding, shown.ValueType);
+            view->setColumnHidden(column, form->viewActHist->isColumnHidden(column));
+        }
+        view->sortByColumn(TFrmCropActivityHistory::colActivityDate, Qt::AscendingOrder);
+        window.resize(1200, 600);
+        window.show();
+        view->SetGrouping({TFrmCropActivityHistory::colActivity});
+        view->RowCount();
+        QApplication::processEvents();
+        view->SetGrouping({});
+        QApplication::processEvents();
+    });
+    report(QStringLiteral("grouped view alone"), alone, alone,
+           QStringLiteral("(%1 records)").arg(copy.Records.size()));
+    // A new history view in the centre panel, as the host opens one, on the list as loaded;
+    // and the grouping alone in the view that is open.
+    size_t groups = 0;
+    const auto group = [&] {
+        auto* view = dynamic_cast<TFrmCropActivityHistory*>(main.CentrePanel()->Form());
+        if (!view)
+            throw std::runtime_error("no history view in the centre");
+        view->viewActHist->SetGrouping({TFrmCropActivityHistory::colActivity});
+        groups = view->viewActHist->Groups().size();
+        QApplication::processEvents();
+        view->viewActHist->SetGrouping({});
+        QApplication::processEvents();
+    };
+    const TBenchMeasure opened = Quickest([&] {
+        host.ShowFormInCentrePanel(nullptr, CropActivityHistoryFormClass, *main.CentrePanel());
+        group();
+    });
+    report(QStringLiteral("history view opened and grouped by activity"), opened, alone,
+           QStringLiteral("(%1 groups)").arg(groups));
+    const TBenchMeasure grouped = Quickest(group);
+    report(QStringLiteral("grouping by activity in the open view"), grouped, alone,
+           QStringLiteral("(%1 groups)").arg(groups));
+}
+
+void Run(const QStringList& aArgs)
+{
+    const int32_t activities = BenchOption(aArgs, QStringLiteral("--activities"), "20000").toInt();
+    TBenchRun run;
+    RunOnEachEngine([activities](const QString& aEngine, TMvDataBase& aDb) {
+        RunHistory(aEngine, aDb, activities);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RunBenchmark([&] { Run(app.arguments()); });
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The rules of the activity history view apart from its widgets: the text a row's activity
+// shows, which rows are not actual yet, which types earn no income, the date filter of the two
+// pickers and how it joins the type filter, and the grid's records over the main window's
+// list of activities.
+
+#include "ui/controls/mvcxGrid.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TMvMemTable;
+
+// The activity type name the history groups rows by; a produce row of a harvest takes the
+// harvest's name.
+QString CropHistoryTypeName(int32_t aActivityTypeID);
+// The planting type a planting row names after its text: in support mode every type, else only
+// the re-plants and the additional plantings; empty for none.
+QString CropHistoryPlantingName(const QVariant& aActivitySubTypeID, bool aSupportMode);
+// The text of the Activity column: the type name while grouped by it, a planting with its
+// planting type, else the activity's own text.
+QString CropHistoryActivityText(const QString& aActivity, int32_t aActivityTypeID,
+                                const QVariant& aActivitySubTypeID, bool aGroupedByActivity,
+                                bool aSupportMode);
+// Not actual yet: scheduled or in progress, dated after aNow, or a growth stage.
+bool IsCropProjectedRow(const QVariant& aActivityStatusID, const QVariant& aActivityDate,
+                        const QVariant& aGrowthStage, const QDateTime& aNow);
+// The types whose rows show no income.
+bool IsCropNoIncomeType(int32_t aActivityTypeID);
+// The list's filter of the chosen dates, each an ISO constant, in parentheses; empty when
+// neither date is chosen. The To date takes in its whole day.
+QString BuildCropHistoryDateFilter(const QDate& aFrom, const QDate& aTo);
+// The type filter and the date filter joined by "and"; either may be empty.
+QString JoinCropHistoryFilter(const QString& aTypeFilter, const QString& aDateFilter);
+
+// The records of a list of activities in memory as the grid reads them: those the list's filter
+// lets through, in its order, each with its stored and calculated fields, and items computed
+// from the record after the list's own fields.
+class TCropHistoryGridSource : public TmvcxCustomDataSource
+{
+    Q_OBJECT
+public:
+    using TComputedItem = std::function<QVariant(int aRecordIndex)>;
+
+    explicit TCropHistoryGridSource(TMvMemTable& aTable, QObject* aParent = nullptr);
+
+    // The item of a field of the list; -1 for a name it lacks.
+    int ItemIndex(const QString& aFieldName) const;
+    // A computed item; answers its index.
+    int AddComputedItem(TComputedItem aValue);
+    TMvMemTable& Table() const { return fTable; }
+
+    int GetRecordCount() const override;
+    QVariant GetValue(int aRecordIndex, int aItemIndex) const override;
+
+    // The list changed: its records are read again when next asked for. While updates are
+    // held the change is told once, when the last update ends.
+    void Invalidate();
+    void BeginUpdate() { ++fUpdates; }
+    void EndUpdate();
+
+private:
+    void Read() const;
+
+    TMvMemTable& fTable;
+    std::vector<TComputedItem> fComputed;
+    mutable std::vector<QVariantList> fRecords;
+    mutable bool fRead = false;
+    int fUpdates = 0;
+    bool fChangedWhileHeld = false;
+};
