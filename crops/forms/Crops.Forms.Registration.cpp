@@ -5,6 +5,7 @@
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
+#include "crops/forms/activities/CropRecommendTestGeneralFormsP.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/setup/CropActivityMonitoringSetupH.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
@@ -19,6 +20,7 @@ void RegisterCropSetupForms(TContainer& aContainer)
 {
     RegisterCropCultSprayPlantForm();
     RegisterCropHarvestIrrigationForms();
+    RegisterCropRecommendTestGeneralForms();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {
