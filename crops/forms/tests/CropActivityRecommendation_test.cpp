@@ -216,4 +216,22 @@ TEST_P(CropActivityRecommendationTest, ASaveTheDatabaseRefusesPartWayLeavesTheRo
     EXPECT_EQ(before, Rows(HistoryTables()));
 }
 
+TEST_P(CropActivityRecommendationTest, AReadOnlyFormShowsItsRowsAndNotesButTakesNoChange)
+{
+    AddActivity(1, Recommendation, 75, {1}, {{"DisclaimerNotes", "Keep children away"}});
+    Host().SetHostReadOnly(true);
+    TFrmCropActivityRecommendation* form = OpenExisting(1);
+    ASSERT_NE(nullptr, form);
+    EXPECT_TRUE(form->PnlRecommendation->isEnabled());
+    EXPECT_FALSE(form->grdProducts->Editable());
+    EXPECT_FALSE(form->grdSpray->Editable());
+    for (QWidget* shut : std::initializer_list<QWidget*>{
+             form->cmbProductName, form->edtRecomNotes, form->cbkDisclaimer, form->disclaimerNotes,
+             form->edtActivityCost, form->cmbStatus, form->ComboActivity})
+        EXPECT_FALSE(shut->isEnabled()) << shut->objectName().toStdString();
+    EXPECT_TRUE(form->pnlDisclaimer->isVisibleTo(form)) << "the disclaimer is shown";
+    EXPECT_TRUE(form->btnCancel->isEnabled());
+    EXPECT_FALSE(form->actDelete->isEnabled());
+}
+
 QV_ON_EACH_ENGINE(CropActivityRecommendationTest);
