@@ -5,6 +5,7 @@
 #include "core/startup/QvDatabaseRegModule.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantH.h"
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
+#include "crops/forms/activities/CropRecommendTestGeneralFormsP.h"
 #include "crops/forms/activities/CropWaterGrowthFormsP.h"
 #include "crops/forms/history/CropActivityCropPlanH.h"
 #include "crops/forms/history/CropActivityHistoryH.h"
@@ -27,6 +28,7 @@ void RegisterCropSetupForms(TContainer& aContainer)
     RegisterCropPlanForm();
     RegisterCropToDoListForm();
     RegisterCropActivityHistoryForm();
+    RegisterCropRecommendTestGeneralForms();
     // The product set-up opens the tests from its feed-mix page.
     aContainer.RegisterType<TfrmCropActivityTestSetup>().AsTransient().DelegateTo(
         [](TContainer& c) {

@@ -187,6 +187,29 @@ void TActivityHistoryController::CostFieldChanged()
                  ActivityArea() * Num(activity, cost + QStringLiteral("PerHectare")));
     } else if (name == QStringLiteral("ActivityCostPerHectareChanged")) {
         ActivityCostFromPerHectare();
+    } else if (name == QStringLiteral("ActivityCostChanged") ||
+               name == QStringLiteral("ActivityIncomeChanged") ||
+               name == QStringLiteral("GeneralActivityIncomeChanged")) {
+        // A total typed, or a set-up's total, gives its per-hectare figure, which is what a
+        // later change of area scales. A set-up gives either the total or the per-hectare
+        // figure: a total of 0 leaves the per-hectare figure that follows it to decide.
+        TMvMemTable& activity = fStore.tblActivityHistory;
+        const QString total = name == QStringLiteral("ActivityCostChanged")
+                                  ? QStringLiteral("ActivityCost")
+                                  : QStringLiteral("ActivityIncome");
+        const double value = Num(activity, total);
+        if (value != 0 && ActivityArea() > 0) {
+            BeginEdit(activity);
+            PutMoney(activity, total + QStringLiteral("PerHectare"), value / ActivityArea());
+        }
+    } else if (name == QStringLiteral("ActivityIncomePerHectareChanged") ||
+               name == QStringLiteral("GeneralActivityIncomePerHectareChanged")) {
+        TMvMemTable& activity = fStore.tblActivityHistory;
+        if (ActivityArea() > 0) {
+            BeginEdit(activity);
+            PutMoney(activity, QStringLiteral("ActivityIncome"),
+                     Num(activity, QStringLiteral("ActivityIncomePerHectare")) * ActivityArea());
+        }
     } else if (name == QStringLiteral("ActivityAreaChanged")) {
         // The cost edit wrote the new area into the row being edited; the row as stored still
         // holds the area before it.

@@ -5,6 +5,7 @@
 #include "crops/forms/activities/CropActivityCostDetailsH.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantP.h"
 #include "crops/forms/activities/CropActivityProductsGridH.h"
+#include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/activities/CropNotesEditH.h"
 #include "crops/forms/inventory/CropInventoryFormsI.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
@@ -298,10 +299,7 @@ void TFrmCropActivityCultSprayPlant::CreateControls()
     connect(grdSpray, &TCropEditGrid::Entered, this,
             &TFrmCropActivityCultSprayPlant::grdSprayEnter);
     grdSpray->OnColumnEnter = [this](const QString& aField) {
-        if (Store().dsActivitySpray.State() == TDbDataSetState::dsBrowse &&
-            !Store().tblActivitySpray.IsEmpty())
-            Store().dsActivitySpray.Edit();
-        Store().SetSprayField(aField);
+        EnterSprayColumn(Store().dsActivitySpray, Store(), aField);
     };
     grdSpray->Model()->BeforeCellWrite = [this](const QString& aField) {
         Store().SetSprayField(aField);
@@ -772,22 +770,7 @@ void TFrmCropActivityCultSprayPlant::SetWeatherDate()
 
 void TFrmCropActivityCultSprayPlant::grdSprayEnter()
 {
-    TdmCropActivity& store = Store();
-    TMvDataSource& spray = store.dsActivitySpray;
-    if (spray.State() == TDbDataSetState::dsInactive)
-        return;
-    if (spray.DataSet()->IsEmpty() || spray.Field(QStringLiteral("BandFloat")).IsNull()) {
-        if (!InEdit(*spray.DataSet())) {
-            if (spray.DataSet()->IsEmpty())
-                spray.Append();
-            else
-                spray.Edit();
-        }
-        spray.SetFieldValue(QStringLiteral("BandFloat"), 100.0);
-        spray.SetFieldValue(QStringLiteral("Band"), QStringLiteral("100 %"));
-        grdSpray->FocusField(QStringLiteral("WaterRate"));
-    }
-    store.SetSprayField(grdSpray->CurrentField());
+    EnterSprayGrid(*grdSpray, Store().dsActivitySpray, Store());
 }
 
 void TFrmCropActivityCultSprayPlant::CopyLastSpraySettings()

@@ -61,6 +61,20 @@ bool InEdit(const IDbDataSet& aSet)
 
 } // namespace
 
+void SetDominantRateRules(TCropEditGridModel& aModel)
+{
+    aModel.BoldCell = [](const TMvDataSourceModel::TMvRecordValue& aRecord, const QString& aField) {
+        const int dominant = aRecord(QStringLiteral("DominantRate")).toInt();
+        return (aField == QLatin1String("RateStr") && dominant == 0) ||
+               (aField == QLatin1String("WaterPercent") && dominant == 1);
+    };
+    aModel.CellReadOnly = [](const TMvDataSourceModel::TMvRecordValue& aRecord,
+                             const QString& aField) {
+        return aField == QLatin1String("Spray") &&
+               aRecord(QStringLiteral("DominantRate")).toInt() == 1;
+    };
+}
+
 TCropActivityProductsGrid::TCropActivityProductsGrid(TdmCropActivity& aStore,
                                                      TDbTable& aProductLookup,
                                                      TDbTable& aProductTable, QWidget* aParent)
@@ -103,19 +117,7 @@ void TCropActivityProductsGrid::BuildLayout()
     grdProducts->Model()->SetRightTitles({QStringLiteral("CostPerUnit"),
                                           QStringLiteral("ProductCost"),
                                           QStringLiteral("CostPerHectare")});
-    // The rate that drives the row stands out.
-    grdProducts->Model()->BoldCell = [](const TMvDataSourceModel::TMvRecordValue& aRecord,
-                                        const QString& aField) {
-        const int dominant = aRecord(QStringLiteral("DominantRate")).toInt();
-        return (aField == QLatin1String("RateStr") && dominant == 0) ||
-               (aField == QLatin1String("WaterPercent") && dominant == 1);
-    };
-    // The water share drives the row: its spray setting follows the product.
-    grdProducts->Model()->CellReadOnly = [](const TMvDataSourceModel::TMvRecordValue& aRecord,
-                                            const QString& aField) {
-        return aField == QLatin1String("Spray") &&
-               aRecord(QStringLiteral("DominantRate")).toInt() == 1;
-    };
+    SetDominantRateRules(*grdProducts->Model());
     grdProducts->SetDataSource(&Source());
     grdProducts->SetEditable(true);
     layout->addWidget(grdProducts, 1);

@@ -25,6 +25,10 @@ class TMvDataSource;
 class TdmCropActivity;
 struct TFormatSettings;
 
+// The rate that drives a product row (the rate per hectare, or the share of the water) is
+// drawn bold; while the water share drives it, the row's spray box follows the product.
+void SetDominantRateRules(TCropEditGridModel& aModel);
+
 class TCropActivityProductsGrid : public QWidget
 {
     Q_OBJECT

@@ -170,8 +170,6 @@ void TfrmCropActivityWaterUseIndex::CreateControls()
     pnlBottom = status.Panel;
     cmbStatus = status.Status;
     dtDuedate = status.DueDate;
-    // The notes are on the form itself.
-    status.Notes->hide();
     layout->addWidget(pnlBottom);
 
     // The figure typed is the one the results are worked from; the marker is set before the

@@ -5,7 +5,9 @@
 #include "crops/forms/activities/CropActivityIrrigationH.h"
 #include "crops/forms/activities/CropNotesEditH.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
+#include "crops/forms/setup/CropEditGridH.h"
 #include "crops/model/CropActivityD.h"
+#include "database/access/MvNexusDB.h"
 #include "ui/controls/MvDBCurrencyEdit.h"
 #include "ui/controls/MvDBCurrencyText.h"
 #include "ui/controls/MvDBLookupCombo.h"
@@ -96,6 +98,16 @@ void LayOutCostRows(QGridLayout& aGrid, QWidget* aParent, std::initializer_list<
     }
 }
 
+void OpenActivityStatuses(TMvTable& aStatuses, TMvDataSource& aSource)
+{
+    aStatuses.SetTableName(QStringLiteral("AStat"));
+    aStatuses.SetIndexFieldNames(QStringLiteral("ActivityStatus"));
+    aStatuses.SetFilter(QStringLiteral("[activityStatusId]<>4"));
+    aStatuses.SetFiltered(true);
+    aStatuses.Open();
+    aSource.SetDataSet(&aStatuses);
+}
+
 TActivityStatusPanel CreateActivityStatusPanel(QWidget* aParent, TdmCropActivity& aStore,
                                                TMvDataSource* aStatuses, const char* aDueDateName,
                                                const std::function<void()>& aNotesClick)
@@ -123,15 +135,42 @@ TActivityStatusPanel CreateActivityStatusPanel(QWidget* aParent, TdmCropActivity
             activity.SetFieldValue(QStringLiteral("DueDate"),
                                    QDateTime(due->Date().date(), QTime()));
     };
-    panel.Notes = new QToolButton(panel.Panel);
-    panel.Notes->setObjectName(QStringLiteral("btnNotes"));
-    panel.Notes->setText(QStringLiteral("Notes"));
-    QObject::connect(panel.Notes, &QToolButton::clicked, panel.Notes, aNotesClick);
     bottom->addWidget(new QLabel(QStringLiteral("Status"), panel.Panel));
     bottom->addWidget(panel.Status);
     bottom->addWidget(new QLabel(QStringLiteral("Due Date"), panel.Panel));
     bottom->addWidget(due);
     bottom->addStretch();
-    bottom->addWidget(panel.Notes);
+    if (aNotesClick) {
+        panel.Notes = new QToolButton(panel.Panel);
+        panel.Notes->setObjectName(QStringLiteral("btnNotes"));
+        panel.Notes->setText(QStringLiteral("Notes"));
+        QObject::connect(panel.Notes, &QToolButton::clicked, panel.Notes, aNotesClick);
+        bottom->addWidget(panel.Notes);
+    }
     return panel;
+}
+
+void EnterSprayGrid(TCropEditGrid& aGrid, TMvDataSource& aSpray, TdmCropActivity& aStore)
+{
+    if (aSpray.State() == TDbDataSetState::dsInactive)
+        return;
+    if (aSpray.DataSet()->IsEmpty() || aSpray.Field(QStringLiteral("BandFloat")).IsNull()) {
+        if (!aSpray.Editing()) {
+            if (aSpray.DataSet()->IsEmpty())
+                aSpray.Append();
+            else
+                aSpray.Edit();
+        }
+        aSpray.SetFieldValue(QStringLiteral("BandFloat"), 100.0);
+        aSpray.SetFieldValue(QStringLiteral("Band"), QStringLiteral("100 %"));
+        aGrid.FocusField(QStringLiteral("WaterRate"));
+    }
+    aStore.SetSprayField(aGrid.CurrentField());
+}
+
+void EnterSprayColumn(TMvDataSource& aSpray, TdmCropActivity& aStore, const QString& aField)
+{
+    if (aSpray.State() == TDbDataSetState::dsBrowse && !aSpray.DataSet()->IsEmpty())
+        aSpray.Edit();
+    aStore.SetSprayField(aField);
 }

@@ -6,11 +6,14 @@
 #include <functional>
 
 class QGridLayout;
+class QString;
 class QToolButton;
 class QWidget;
+class TCropEditGrid;
 class TdmCropActivity;
-class TMvDataSource;
 class TMvDateTimePicker;
+class TMvTable;
+class TMvDataSource;
 class TMvDBCurrencyEdit;
 class TMvDBCurrencyText;
 class TMvDBLookupCombo;
@@ -39,7 +42,8 @@ struct TCostRow
 void LayOutCostRows(QGridLayout& aGrid, QWidget* aParent, std::initializer_list<TCostRow> aRows);
 
 // The status (from aStatuses), the due date and the notes button below an activity form; the
-// due date picker writes the activity row's DueDate while it is edited.
+// due date picker writes the activity row's DueDate while it is edited. Without a notes click
+// there is no notes button.
 struct TActivityStatusPanel
 {
     QWidget* Panel = nullptr;
@@ -47,6 +51,15 @@ struct TActivityStatusPanel
     TMvDateTimePicker* DueDate = nullptr;
     QToolButton* Notes = nullptr;
 };
+// The statuses an activity may be given (all but the hidden one), by name, on the source.
+void OpenActivityStatuses(TMvTable& aStatuses, TMvDataSource& aSource);
+
 TActivityStatusPanel CreateActivityStatusPanel(QWidget* aParent, TdmCropActivity& aStore,
                                                TMvDataSource* aStatuses, const char* aDueDateName,
                                                const std::function<void()>& aNotesClick);
+
+// The sprayer grid entered: a spray row without a band gets "100 %" and the water rate is the
+// cell to fill in; the cell's field is the one the spray calculations work from.
+void EnterSprayGrid(TCropEditGrid& aGrid, TMvDataSource& aSpray, TdmCropActivity& aStore);
+// A column of the sprayer grid entered: a row there goes into edit, and its field is recorded.
+void EnterSprayColumn(TMvDataSource& aSpray, TdmCropActivity& aStore, const QString& aField);

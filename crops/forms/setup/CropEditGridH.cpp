@@ -243,6 +243,9 @@ QVariant TCropEditGridModel::data(const QModelIndex& aIndex, int aRole) const
         return {};
     const QString field = FieldOf(aIndex.column());
     const bool edited = IsEditedRow(aIndex.row());
+    if (CellLook && aRole != Qt::DisplayRole && aRole != Qt::EditRole)
+        if (QVariant look = CellLook(field, aRole); look.isValid())
+            return look;
     if (aRole == Qt::FontRole) {
         if (!BoldCell || !BoldCell(RecordOf(aIndex.row()), field))
             return {};
@@ -329,6 +332,8 @@ bool TCropEditGridModel::setData(const QModelIndex& aIndex, const QVariant& aVal
         if (BeforeCellWrite)
             BeforeCellWrite(field);
         source->SetFieldValue(field, value);
+        if (AfterCellWrite)
+            AfterCellWrite(field);
     } catch (const std::exception& e) {
         ReportCropSetupError(e);
         return false;

@@ -42,12 +42,15 @@ public:
     // The fields whose column titles stand right.
     void SetRightTitles(const QStringList& aFields) { fRightTitles = aFields; }
     QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
-    // Told the field a typed value is about to be written into.
+    // Told the field a typed value is about to be written into, and that it was written.
     std::function<void(const QString& aField)> BeforeCellWrite;
+    std::function<void(const QString& aField)> AfterCellWrite;
     // Whether the field's cell of a record may not be typed into, beside its column's flag.
     std::function<bool(const TMvRecordValue& aRecord, const QString& aField)> CellReadOnly;
     // Whether the field's cell of a record is drawn bold.
     std::function<bool(const TMvRecordValue& aRecord, const QString& aField)> BoldCell;
+    // A look of the field's cells for a role (background, alignment); invalid for the default.
+    std::function<QVariant(const QString& aField, int aRole)> CellLook;
     bool ColumnIsReadOnly(int aColumn) const;
 
     int rowCount(const QModelIndex& aParent = {}) const override;

@@ -527,6 +527,7 @@ TEST_P(CropActivityMainTest, TheHostsReadOnlyModeNeverReachesThePlanOrTheToDoLis
         EXPECT_EQ(c.Init, Centre()->Inits.last()) << c.Type;
     }
     // A type without a registered form opens nothing.
+    RegisterCropFormClass(QStringLiteral("TfrmCropActivityGeneral"), {});
     host.ShowCropActivityForm(3, 0, 0);
     EXPECT_EQ("Growth Stages", Main().Heading()->text());
 }

@@ -1,0 +1,220 @@
+// The tests and monitoring form over a small farm, opened through the dispatcher: the type and
+// rows from the heading, the set-up's rows and cost for the ticked paddocks, the cost rescaled
+// as paddocks are ticked, typed costs, results kept at save, and a save the database refuses
+// part-way.
+
+#include "crops/forms/activities/CropActivityMonitoringAndTestH.h"
+#include "crops/forms/setup/CropEditGridH.h"
+#include "crops/forms/tests/CropSelectionFormTestSupport.h"
+#include "ui/controls/MvCurrencyEdit.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int16_t Tests = 50;
+constexpr int16_t Monitoring = 65;
+
+class CropActivityMonitoringAndTestTest : public CropSelectionFormTest
+{
+protected:
+    void SetUp() override
+    {
+        CropSelectionFormTest::SetUp();
+        if (IsSkipped())
+            return;
+        Insert("Act", {{"ActivityID", 50},
+                       {"Activity", "Soil test"},
+                       {"ActivityTypeID", Tests},
+                       {"Active", true},
+                       {"TotalActivityCost", 80.0}});
+        Insert("Act", {{"ActivityID", 65},
+                       {"Activity", "Insect count"},
+                       {"ActivityTypeID", Monitoring},
+                       {"Active", true}});
+        for (const char* name : {"pH", "Nitrogen"})
+            Insert("ActTestList", {{"ActivityID", 50},
+                                   {"Name", name},
+                                   {"ShortName", QString(name).left(2)},
+                                   {"MeasureUnit", "mg/kg"},
+                                   {"LowerLimit", 1.0},
+                                   {"UpperLimit", 9.0}});
+        Insert("ActMon", {{"ActivityID", 65}, {"Name", "Aphids"}, {"Shortname", "Aph"}});
+    }
+    TFrmCropActivityMonitoringAndTest* OpenNew(int16_t aType, const QString& aPaddock)
+    {
+        return CropSelectionFormTest::OpenNew<TFrmCropActivityMonitoringAndTest>(aType, aPaddock);
+    }
+    static QStringList Names(TMvMemTable& aRows)
+    {
+        QStringList names;
+        for (aRows.First(); !aRows.Eof(); aRows.Next())
+            names << aRows.FieldValue("Name").toString();
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_P(CropActivityMonitoringAndTestTest, TheHeadingChoosesTheRowsAndTheSetUpFillsThem)
+{
+    const struct
+    {
+        int16_t Type;
+        const char* Activity;
+        QStringList Rows;
+    } cases[] = {{Tests, "Soil test", {"pH", "Nitrogen"}},
+                 {Monitoring, "Insect count", {"Aphids"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TFrmCropActivityMonitoringAndTest* form = OpenNew(c.Type, "Paddock 1");
+        ASSERT_NE(nullptr, form);
+        EXPECT_EQ(c.Type, form->ActivityType());
+        TdmCropActivity& store = Store();
+        TMvDataSource* shown =
+            c.Type == Tests ? &store.dsActivityTestListHistory : &store.dsActivityMonitoringHistory;
+        EXPECT_EQ(shown, form->dbgrdMonitorTest->DataSource());
+        EXPECT_EQ(-1, form->ComboActivity->findText(c.Type == Tests ? "Insect count" : "Soil test"))
+            << "only the type's activities are offered";
+        Choose(*form, c.Activity);
+        EXPECT_EQ(c.Rows, Names(*static_cast<TMvMemTable*>(shown->DataSet())));
+        EXPECT_EQ(c.Rows.size(), form->dbgrdMonitorTest->model()->rowCount());
+
+        // Any other heading changes neither.
+        form->ApplyHeading("Fertilising");
+        EXPECT_EQ(c.Type, form->ActivityType());
+        EXPECT_EQ(shown, form->dbgrdMonitorTest->DataSource());
+        form->ApplyHeading(c.Type == Tests ? "MONITORING" : "tests");
+        EXPECT_EQ(c.Type == Tests ? Monitoring : Tests, form->ActivityType());
+        form->CancelActivity();
+        fHost.reset();
+    }
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, TheCostScalesWithTheTickedAreaFromTheAreaItWasFor)
+{
+    AddActivity(1, Tests, 50, {1}, {{"ActivityCost", 100.0}, {"ActivityCostPerHectare", 10.0}});
+    TFrmCropActivityMonitoringAndTest* form = Open<TFrmCropActivityMonitoringAndTest>(Tests, 1);
+    ASSERT_NE(nullptr, form);
+    EXPECT_DOUBLE_EQ(100, form->edtActivityCost->Value());
+    EXPECT_DOUBLE_EQ(10, form->edtActCostPH->Value());
+
+    const struct
+    {
+        const char* Paddock;
+        bool Ticked;
+        double Cost, PerHectare;
+    } steps[] = {
+        {"Paddock 2", true, 150, 10},
+        {"Paddock 2", false, 100, 10},
+        // No paddock ticked: nothing to scale to.
+        {"Paddock 1", false, 0, 10},
+        {"Paddock 1", true, 100, 10},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.Paddock) + (s.Ticked ? " ticked" : " unticked"));
+        Tick(s.Paddock, s.Ticked);
+        EXPECT_DOUBLE_EQ(s.Cost, Field("ActivityCost"));
+        EXPECT_DOUBLE_EQ(s.Cost, form->edtActivityCost->Value());
+        EXPECT_DOUBLE_EQ(s.PerHectare, form->edtActCostPH->Value());
+    }
+
+    // A cost typed is the cost of the paddocks ticked when it was typed.
+    Type(form->edtActivityCost, "300");
+    EXPECT_DOUBLE_EQ(30, form->edtActCostPH->Value());
+    form->edtActCostPH->setFocus();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(300, form->OriginalActivityCost());
+    Tick("Paddock 2", true);
+    EXPECT_DOUBLE_EQ(450, Field("ActivityCost"));
+    Tick("Paddock 2", false);
+    EXPECT_DOUBLE_EQ(300, Field("ActivityCost"));
+
+    // A rate typed gives the total for the activity's area.
+    Type(form->edtActCostPH, "12");
+    EXPECT_DOUBLE_EQ(120, Field("ActivityCost"));
+    EXPECT_DOUBLE_EQ(120, form->edtActivityCost->Value());
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, ANewTestTakesTheSetUpCostAndKeepsItsResultsAtSave)
+{
+    TFrmCropActivityMonitoringAndTest* form = OpenNew(Tests, "Paddock 1");
+    ASSERT_NE(nullptr, form);
+    Choose(*form, "Soil test");
+    EXPECT_DOUBLE_EQ(80, Field("ActivityCost"));
+    EXPECT_DOUBLE_EQ(8, Field("ActivityCostPerHectare"));
+    EXPECT_DOUBLE_EQ(80, form->edtActivityCost->Value());
+
+    TCropEditGridModel& grid = *form->dbgrdMonitorTest->Model();
+    const int result = grid.ColumnFields().indexOf("Result");
+    const int name = grid.ColumnFields().indexOf("Name");
+    ASSERT_GE(result, 0);
+    EXPECT_FALSE(grid.flags(grid.index(0, name)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(grid.setData(grid.index(1, result), "42", Qt::EditRole));
+    EXPECT_EQ(TDbDataSetState::dsBrowse, Store().dsActivityTestListHistory.State())
+        << "kept at once";
+
+    // Tab on the last cell goes on to the cost.
+    QApplication::setActiveWindow(fHost.get());
+    form->dbgrdMonitorTest->setFocus();
+    form->dbgrdMonitorTest->setCurrentIndex(grid.index(1, grid.columnCount() - 1));
+    QTest::keyClick(form->dbgrdMonitorTest, Qt::Key_Tab);
+    EXPECT_TRUE(form->edtActivityCost->hasFocus());
+
+    const int32_t id = Store().tblActivityHistory.FieldValue("ActivityHistoryID").toInt();
+    form->btnSave->click();
+    EXPECT_TRUE(fBoxes.Shown.empty());
+    EXPECT_EQ(2, Count("ActTestLstH", "ActivityHistoryID", id));
+    QSqlQuery stored =
+        fDb->Execute("SELECT \"Result\" FROM \"ActTestLstH\" WHERE \"Name\" = 'Nitrogen' AND "
+                     "\"ActivityHistoryID\" = ?",
+                     {id});
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ("42", stored.value(0).toString());
+    EXPECT_DOUBLE_EQ(80, Stored("AH", "ActivityCost", "ActivityHistoryID", id));
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, ATestOpenedBeforeItsPaddocksWereTickedCostsTheSetUps)
+{
+    Host();
+    TFrmCropActivityMonitoringAndTest* form = Open<TFrmCropActivityMonitoringAndTest>(Tests, 0);
+    ASSERT_NE(nullptr, form);
+    EXPECT_DOUBLE_EQ(0, form->OriginalArea());
+    Tick("Paddock 1", true);
+    Choose(*form, "Soil test");
+    EXPECT_DOUBLE_EQ(80, Field("ActivityCost")) << "the cost is for the paddocks ticked now";
+    Tick("Paddock 2", true);
+    EXPECT_DOUBLE_EQ(120, Field("ActivityCost"));
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, ASaveTheDatabaseRefusesPartWayLeavesTheRowsAsTheyWere)
+{
+    TFrmCropActivityMonitoringAndTest* form = OpenNew(Tests, "Paddock 1");
+    ASSERT_NE(nullptr, form);
+    Choose(*form, "Soil test");
+    const QStringList before = Rows(HistoryTables());
+    // The activity and its paddock go in; its test rows are refused.
+    Refuse("ActTestLstH", "INSERT");
+    form->btnSave->click();
+    Allow("ActTestLstH");
+    EXPECT_EQ(QStringList{"An error occurred - the activity could not be saved."}, Said());
+    EXPECT_EQ(before, Rows(HistoryTables()));
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, AReadOnlyFormShowsItsRowsWithNotesOpenAndTheRestShut)
+{
+    AddActivity(1, Monitoring, 65, {1});
+    Host().SetHostReadOnly(true);
+    TFrmCropActivityMonitoringAndTest* form =
+        Open<TFrmCropActivityMonitoringAndTest>(Monitoring, 1);
+    ASSERT_NE(nullptr, form);
+    EXPECT_TRUE(form->dbgrdMonitorTest->isEnabled());
+    EXPECT_FALSE(form->dbgrdMonitorTest->Editable());
+    EXPECT_FALSE(form->edtActivityCost->isEnabled());
+    EXPECT_TRUE(form->btnNotes->isEnabled());
+    EXPECT_FALSE(form->btnAreaDetails->isEnabled());
+    EXPECT_TRUE(form->btnAction->isVisibleTo(form)) << "this form offers the Action menu";
+}
+
+QV_ON_EACH_ENGINE(CropActivityMonitoringAndTestTest);
