@@ -546,12 +546,34 @@ void TFrmProduceEvents::UpdateStorageTotal(TDateTime aDate)
             {quantity, fStorageID});
 }
 
+void TFrmProduceEvents::reject()
+{
+    fStorageID = 0;
+    fCropTypeID = 0;
+    TfrmMvStayOnTop::reject();
+}
+
+bool TFrmProduceEvents::EditedEventGone()
+{
+    if (!edtmode)
+        return false;
+    QSqlQuery row = Database().Execute(
+        QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?"), {fStorHisID});
+    if (row.next())
+        return false;
+    ShowMsg(RecordDeletedByAnotherUserMsg);
+    return true;
+}
+
 bool TFrmProduceEvents::SaveNewStorage()
 {
     if (cmbNewStorageCropType->currentIndex() < 0) {
         ShowMsg(QStringLiteral("Please Enter a Crop Type"));
         return false;
     }
+    // A start that another user deleted meanwhile would still change the storage's crop type.
+    if (EditedEventGone())
+        return false;
     TdmProduceInventory produce(nullptr, &Database());
     const uint8_t result = produce.DoNewStorage(fStorageID, LookupID(*cmbNewStorageCropType),
                                                 fStorHisID, EventDate(*dtNewStorage).ToDateTime(),
@@ -593,6 +615,8 @@ bool TFrmProduceEvents::SaveInput()
     const QString description =
         QStringLiteral("Input from ") + cmbInputSource->currentText().trimmed();
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         const double previous = Convert(fPreviousQuantity, unit, fCapacityUnitID);
         Database().Execute(
@@ -690,6 +714,8 @@ bool TFrmProduceEvents::SaveOutput()
     const int32_t unit = LookupID(*cmbOutputUnit, fCapacityUnitID);
     const double converted = Convert(QuantityFromText(edtOutputQty->text()), unit, fCapacityUnitID);
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         const double previous = Convert(fPreviousQuantity, unit, fCapacityUnitID);
         if (fCurrentTotal + previous - converted < 0) {
@@ -848,6 +874,8 @@ bool TFrmProduceEvents::SaveAdjustment()
     const double converted = Convert(onHand, unit, fCapacityUnitID);
     const QString description = QStringLiteral("Adjustment - ") + cmbReason->currentText();
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         Database().Execute(
             QStringLiteral("UPDATE \"StrgH\" SET \"Date\" = ?, \"AdjustmentTypeID\" = ?, "
@@ -885,6 +913,8 @@ bool TFrmProduceEvents::SaveCloseStorage()
                    mbYesNo) != mrYes)
         return false;
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         Database().Execute(QStringLiteral("UPDATE \"StrgH\" SET \"Date\" = ?, "
                                           "\"UserDescription\" = ?, \"UserNotes\" = ? WHERE "

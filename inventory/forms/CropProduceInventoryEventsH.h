@@ -61,6 +61,9 @@ public:
     bool ConfigureGroupBoxes(TProduceEventGroup aGroup);
     // Fills the input's sources: each property with its paddocks and their sub-paddocks.
     void updateComboTree();
+    // Cancel: nothing is written, and the dialog lets go of its storage and crop type. The
+    // storage selected in the inventory form stays selected.
+    void reject() override;
 
 private:
     void BuildControls();
@@ -89,6 +92,8 @@ private:
     bool SaveValuation();
     // A new history row of the storage's crop type.
     TStorageHistoryWrite NewEventRow(TProduceEventGroup aGroup, TDateTime aDate) const;
+    // An edited event that another user deleted meanwhile, said so: nothing is to be written.
+    bool EditedEventGone();
     // The storage's new total after a change, when the facade says it needs writing.
     void UpdateStorageTotal(TDateTime aDate);
     // The Delivery row of an output; its DeliveryID.
