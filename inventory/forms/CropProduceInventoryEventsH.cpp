@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DeliveryPage = 0;
@@ -184,7 +186,7 @@ void TFrmProduceEvents::BuildControls()
     cmbValuationUnit = box(cxValuation, "cmbValuationUnit");
     form->addRow(QStringLiteral("$/Unit"), QuantityRow(edtValuationPrice, cmbValuationUnit));
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = fButtonRow = new QHBoxLayout;
     buttons->addStretch();
     auto* save = Named(new QPushButton(QStringLiteral("&Save"), this), "cxbtnSave");
     auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cxbtnCancel");
@@ -544,6 +546,39 @@ void TFrmProduceEvents::UpdateStorageTotal(TDateTime aDate)
         Database().Execute(
             QStringLiteral("UPDATE \"Strg\" SET \"CurrentTotal\" = ? WHERE \"StorageID\" = ?"),
             {quantity, fStorageID});
+}
+
+void TFrmProduceEvents::PlaceButtons()
+{
+    // "Cancel" stands a scaled 10 pixels from the right edge, "&Save" as far left of it. The
+    // style may draw a button inside the room the layout gives it: what it leaves is measured
+    // and taken off.
+    const int gap = ScaleValue(10);
+    auto* save = findChild<QPushButton*>(QStringLiteral("cxbtnSave"));
+    auto* cancel = findChild<QPushButton*>(QStringLiteral("cxbtnCancel"));
+    fButtonRow->setSpacing(gap);
+    fButtonRow->setContentsMargins(0, 0, 0, 0);
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(0);
+    layout()->setContentsMargins(margins);
+    layout()->activate();
+    const int edge = width() - (cancel->geometry().right() + 1);
+    const int between = cancel->geometry().left() - (save->geometry().right() + 1);
+    fButtonRow->setSpacing(std::max(0, 2 * gap - between));
+    fButtonRow->setContentsMargins(0, 0, std::max(0, gap - edge), 0);
+    layout()->activate();
+}
+
+void TFrmProduceEvents::FormBaseShow()
+{
+    TfrmMvStayOnTop::FormBaseShow();
+    PlaceButtons();
+}
+
+void TFrmProduceEvents::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    PlaceButtons();
 }
 
 void TFrmProduceEvents::reject()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -65,7 +66,12 @@ public:
     // storage selected in the inventory form stays selected.
     void reject() override;
 
+protected:
+    void FormBaseShow() override;
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
+
 private:
+    void PlaceButtons();
     void BuildControls();
     QWidget* Group(const char* aName);
     void LoadStorage();
@@ -120,6 +126,7 @@ private:
     std::unique_ptr<TMeasurementUnits> fMeasUnits;
     std::unique_ptr<TInventoryUsage> fInventoryUsage;
 
+    QHBoxLayout* fButtonRow = nullptr;
     QWidget* cxNewStorage = nullptr;
     QWidget* cxInput = nullptr;
     QWidget* cxOutput = nullptr;

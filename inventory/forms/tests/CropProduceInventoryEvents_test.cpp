@@ -311,6 +311,26 @@ TEST_P(CropProduceInventoryEventsTest, CancelLeavesTheFormsStorageSelected)
               QStringList{"2|5"});
 }
 
+using TScaledProduceEvents = TScaledDialog<TFrmProduceEvents>;
+
+// "Cancel" stands a scaled 10 pixels from the right edge and "&Save" as far left of it, also
+// after a move to a monitor of another scale.
+TEST_P(CropProduceInventoryEventsTest, TheButtonsKeepTheirScaledPlaces)
+{
+    TScaledProduceEvents form;
+    ASSERT_TRUE(form.ConfigureGroupBoxes(pegInput));
+    form.show();
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        if (dpi != 96)
+            form.MoveToMonitor(dpi);
+        const QRect save = Child<QPushButton>(form, "cxbtnSave")->geometry();
+        const QRect cancel = Child<QPushButton>(form, "cxbtnCancel")->geometry();
+        EXPECT_EQ(form.width() - (cancel.right() + 1), form.ScaleValue(10));
+        EXPECT_EQ(cancel.left() - (save.right() + 1), form.ScaleValue(10));
+    }
+}
+
 // A treatment takes its product from an input storage's batch: the event, the usage and the
 // batch's quantity are written together or not at all.
 TEST_P(CropProduceInventoryEventsTest, ATreatmentTakesItsProductFromTheBatchesInOneTransaction)

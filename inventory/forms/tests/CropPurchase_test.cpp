@@ -128,21 +128,7 @@ TEST_P(CropPurchaseTest, OnlyFeedPurchasesCarryACVD)
     EXPECT_EQ(Child<QComboBox>(form, "cmbUnit")->currentText(), "L");
 }
 
-// A purchase dialog whose monitor scale the test chooses.
-class TScaledPurchase : public TFrmCropPurchase
-{
-public:
-    float ScaleFactor() const override { return fScale; }
-    void MoveToMonitor(int aDpi)
-    {
-        const int old = qRound(fScale * 96);
-        fScale = float(aDpi) / 96;
-        FormBaseAfterMonitorDpiChanged(old, aDpi);
-    }
-
-private:
-    float fScale = 1;
-};
+using TScaledPurchase = TScaledDialog<TFrmCropPurchase>;
 
 // The allocation buttons show their images at the monitor's scale, also after a move to a
 // monitor of another scale.
