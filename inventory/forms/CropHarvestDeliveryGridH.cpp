@@ -11,14 +11,17 @@
 #include "inventory/storages/CropProduceInventoryD.h"
 #include "inventory/storages/CropStorageDatabaseP.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDataSourceModel.h"
 #include "ui/forms/MvMsgBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -325,6 +328,7 @@ QString TfrmDeliveryGrid::FooterText(const QString& aField) const
 
 TfrmDeliveryGrid::~TfrmDeliveryGrid()
 {
+    ReleaseSourceEvent();
     grdDelivery->setModel(nullptr);
     fModel->SetDataSource(nullptr);
     fDataSource->SetDataSet(nullptr);
@@ -402,15 +406,8 @@ void TfrmDeliveryGrid::HookTableEvents()
             aTable.SetFieldValue(kYieldTypeID, fYieldTypeID);
     };
     handlers.BeforeEdit = [this](TMvMemTable& aTable) {
-        // A delivery taken out of a produce storage stays tied to that output event: without
-        // it there is nothing the edit could be booked against.
-        if (!fGridLoading && aTable.FieldValue(kIsFromInventory).toBool()) {
-            QSqlQuery found = fDb.Execute(
-                QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?"),
-                {std::abs(Id(aTable, kActivityHistoryID))});
-            if (!found.next())
-                throw EMemTableAbort(QString());
-        }
+        if (!fGridLoading && aTable.FieldValue(kIsFromInventory).toBool())
+            HoldSourceEvent(std::abs(Id(aTable, kActivityHistoryID)));
     };
     handlers.AfterEdit = [this](TMvMemTable&) {
         if (fGridLoading || fRecordDirty || fGridDirty)
@@ -423,6 +420,8 @@ void TfrmDeliveryGrid::HookTableEvents()
             fRecordDirty = false;
             Notify(eetRecordEditCancelled);
         }
+        if (!fGridDirty)
+            ReleaseSourceEvent();
     };
     handlers.AfterPost = [this](TMvMemTable&) {
         UpdateFooter();
@@ -437,6 +436,35 @@ void TfrmDeliveryGrid::HookTableEvents()
         if (id >= 1)
             fDeletedDeliveryList << id;
     };
+}
+
+void TfrmDeliveryGrid::HoldSourceEvent(int32_t aStorageHistoryID)
+{
+    // A delivery taken out of a produce storage stays tied to that output event, which the save
+    // books again: the event is held against other users until then, and without it there is
+    // nothing the edit could be booked against.
+    if (fHeldSource && fHeldSourceID == aStorageHistoryID)
+        return;
+    ReleaseSourceEvent();
+    auto source = std::make_unique<TDbTable>(&fDb);
+    source->SetTableName(QStringLiteral("StrgH"));
+    source->SetIndexName(QStringLiteral("StrgH"));
+    source->Open();
+    if (!source->FindKey({aStorageHistoryID}))
+        throw EMemTableAbort(QString());
+    // Held by another user: the grid's edit does not start and the refusal is passed on.
+    source->Edit();
+    fHeldSource = std::move(source);
+    fHeldSourceID = aStorageHistoryID;
+}
+
+void TfrmDeliveryGrid::ReleaseSourceEvent()
+{
+    if (!fHeldSource)
+        return;
+    fHeldSource->Cancel();
+    fHeldSource.reset();
+    fHeldSourceID = 0;
 }
 
 void TfrmDeliveryGrid::Notify(TEditEventType aEvent)
@@ -467,6 +495,7 @@ void TfrmDeliveryGrid::Prepare(int32_t aCropTypeID, TDeliveryGridUser aGridUser,
                                int32_t aActiveYieldTypeID, int32_t aActiveHarvestUnitID,
                                bool aEditMode)
 {
+    ReleaseSourceEvent();
     fGridDirty = false;
     fRecordDirty = false;
     Notify(eetGridClean);
@@ -477,6 +506,9 @@ void TfrmDeliveryGrid::Prepare(int32_t aCropTypeID, TDeliveryGridUser aGridUser,
     const bool harvesting = fGridUser == dguHarvesting;
     grdDelivery->setEditTriggers(harvesting && !fIsReadOnly ? QAbstractItemView::AllEditTriggers
                                                             : QAbstractItemView::NoEditTriggers);
+    // A harvest's deliveries are edited cell by cell; a group's are looked through by row.
+    grdDelivery->setSelectionBehavior(harvesting ? QAbstractItemView::SelectItems
+                                                 : QAbstractItemView::SelectRows);
     if (aActiveYieldTypeID > 0)
         SetYieldInfo(aActiveYieldTypeID, aActiveHarvestUnitID, false);
     if (!aEditMode) {
@@ -711,6 +743,7 @@ void TfrmDeliveryGrid::SetYieldInfo(int32_t aYieldTypeID, int32_t aHarvestUnitID
 
 void TfrmDeliveryGrid::EmptyGrid()
 {
+    ReleaseSourceEvent();
     mtDelivery->EmptyTable();
     fDeletedDeliveryList.clear();
     fModel->Reload();
@@ -810,6 +843,14 @@ bool TfrmDeliveryGrid::eventFilter(QObject* aWatched, QEvent* aEvent)
             grdDelivery->setCurrentIndex(fModel->index(fModel->rowCount() - 1, 0));
             return true;
         }
+    }
+    if (aWatched == grdDelivery && aEvent->type() == QEvent::FocusOut &&
+        fGridUser == dguHarvesting &&
+        static_cast<QFocusEvent*>(aEvent)->reason() != Qt::PopupFocusReason &&
+        !grdDelivery->isAncestorOf(QApplication::focusWidget())) {
+        // Leaving a harvest's grid (not for one of its cell editors) unselects what was
+        // selected there.
+        grdDelivery->selectionModel()->clearSelection();
     }
     const bool entering =
         aEvent->type() == QEvent::FocusIn ||
@@ -1054,6 +1095,7 @@ bool TfrmDeliveryGrid::Save()
             mtDelivery->SetValue(row.Record, kOriginalStorageID, row.StorageID);
         }
         mtDelivery->MergeChanges();
+        ReleaseSourceEvent();
         fGridDirty = false;
         fRecordDirty = false;
         Notify(eetGridClean);

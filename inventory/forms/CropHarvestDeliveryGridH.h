@@ -21,6 +21,7 @@ class QLabel;
 class QModelIndex;
 class QTableView;
 class TDbDatabase;
+class TDbTable;
 class TdmCropActivity;
 class TdmProduceInventory;
 class TMvDataSource;
@@ -138,6 +139,10 @@ private:
     void RemoveDeletedDeliveries();
     void RevalueStorages(const std::set<int32_t>& aStorages);
     static void Log(const QString& aLine);
+    // The output event a delivery taken out of a produce storage was made by, held in edit
+    // while the delivery is edited and until the grid is saved or emptied.
+    void HoldSourceEvent(int32_t aStorageHistoryID);
+    void ReleaseSourceEvent();
 
     TdmCropActivity* fStore;
     TDbDatabase& fDb;
@@ -162,6 +167,8 @@ private:
     bool fIsReadOnly = false;
     int32_t fEditedDeliveryID = 0;
     std::vector<TUserField> fUserFields;
+    std::unique_ptr<TDbTable> fHeldSource;
+    int32_t fHeldSourceID = 0;
     // What the save wrote for each grid row, taken into the grid once it committed.
     struct TWritten
     {

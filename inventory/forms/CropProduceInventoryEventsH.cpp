@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DeliveryPage = 0;
@@ -184,7 +186,7 @@ void TFrmProduceEvents::BuildControls()
     cmbValuationUnit = box(cxValuation, "cmbValuationUnit");
     form->addRow(QStringLiteral("$/Unit"), QuantityRow(edtValuationPrice, cmbValuationUnit));
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = fButtonRow = new QHBoxLayout;
     buttons->addStretch();
     auto* save = Named(new QPushButton(QStringLiteral("&Save"), this), "cxbtnSave");
     auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cxbtnCancel");
@@ -547,12 +549,67 @@ void TFrmProduceEvents::UpdateStorageTotal(TDateTime aDate)
             {quantity, fStorageID});
 }
 
+void TFrmProduceEvents::PlaceButtons()
+{
+    // "Cancel" stands a scaled 10 pixels from the right edge, "&Save" as far left of it. The
+    // style may draw a button inside the room the layout gives it: what it leaves is measured
+    // and taken off.
+    const int gap = ScaleValue(10);
+    auto* save = findChild<QPushButton*>(QStringLiteral("cxbtnSave"));
+    auto* cancel = findChild<QPushButton*>(QStringLiteral("cxbtnCancel"));
+    fButtonRow->setSpacing(gap);
+    fButtonRow->setContentsMargins(0, 0, 0, 0);
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(0);
+    layout()->setContentsMargins(margins);
+    layout()->activate();
+    const int edge = width() - (cancel->geometry().right() + 1);
+    const int between = cancel->geometry().left() - (save->geometry().right() + 1);
+    fButtonRow->setSpacing(std::max(0, 2 * gap - between));
+    fButtonRow->setContentsMargins(0, 0, std::max(0, gap - edge), 0);
+    layout()->activate();
+}
+
+void TFrmProduceEvents::FormBaseShow()
+{
+    TfrmMvStayOnTop::FormBaseShow();
+    PlaceButtons();
+}
+
+void TFrmProduceEvents::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    PlaceButtons();
+}
+
+void TFrmProduceEvents::reject()
+{
+    fStorageID = 0;
+    fCropTypeID = 0;
+    TfrmMvStayOnTop::reject();
+}
+
+bool TFrmProduceEvents::EditedEventGone()
+{
+    if (!edtmode)
+        return false;
+    QSqlQuery row = Database().Execute(
+        QStringLiteral("SELECT 1 FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?"), {fStorHisID});
+    if (row.next())
+        return false;
+    ShowMsg(RecordDeletedByAnotherUserMsg);
+    return true;
+}
+
 bool TFrmProduceEvents::SaveNewStorage()
 {
     if (cmbNewStorageCropType->currentIndex() < 0) {
         ShowMsg(QStringLiteral("Please Enter a Crop Type"));
         return false;
     }
+    // A start that another user deleted meanwhile would still change the storage's crop type.
+    if (EditedEventGone())
+        return false;
     TdmProduceInventory produce(nullptr, &Database());
     const uint8_t result = produce.DoNewStorage(fStorageID, LookupID(*cmbNewStorageCropType),
                                                 fStorHisID, EventDate(*dtNewStorage).ToDateTime(),
@@ -594,6 +651,8 @@ bool TFrmProduceEvents::SaveInput()
     const QString description =
         QStringLiteral("Input from ") + cmbInputSource->currentText().trimmed();
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         const double previous = Convert(fPreviousQuantity, unit, fCapacityUnitID);
         Database().Execute(
@@ -691,6 +750,8 @@ bool TFrmProduceEvents::SaveOutput()
     const int32_t unit = LookupID(*cmbOutputUnit, fCapacityUnitID);
     const double converted = Convert(QuantityFromText(edtOutputQty->text()), unit, fCapacityUnitID);
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         const double previous = Convert(fPreviousQuantity, unit, fCapacityUnitID);
         if (fCurrentTotal + previous - converted < 0) {
@@ -849,6 +910,8 @@ bool TFrmProduceEvents::SaveAdjustment()
     const double converted = Convert(onHand, unit, fCapacityUnitID);
     const QString description = QStringLiteral("Adjustment - ") + cmbReason->currentText();
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         Database().Execute(
             QStringLiteral("UPDATE \"StrgH\" SET \"Date\" = ?, \"AdjustmentTypeID\" = ?, "
@@ -886,6 +949,8 @@ bool TFrmProduceEvents::SaveCloseStorage()
                    mbYesNo) != mrYes)
         return false;
     TDbTransaction transaction(Database());
+    if (EditedEventGone())
+        return false;
     if (edtmode) {
         Database().Execute(QStringLiteral("UPDATE \"StrgH\" SET \"Date\" = ?, "
                                           "\"UserDescription\" = ?, \"UserNotes\" = ? WHERE "

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -61,8 +62,16 @@ public:
     bool ConfigureGroupBoxes(TProduceEventGroup aGroup);
     // Fills the input's sources: each property with its paddocks and their sub-paddocks.
     void updateComboTree();
+    // Cancel: nothing is written, and the dialog lets go of its storage and crop type. The
+    // storage selected in the inventory form stays selected.
+    void reject() override;
+
+protected:
+    void FormBaseShow() override;
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
 
 private:
+    void PlaceButtons();
     void BuildControls();
     QWidget* Group(const char* aName);
     void LoadStorage();
@@ -89,6 +98,8 @@ private:
     bool SaveValuation();
     // A new history row of the storage's crop type.
     TStorageHistoryWrite NewEventRow(TProduceEventGroup aGroup, TDateTime aDate) const;
+    // An edited event that another user deleted meanwhile, said so: nothing is to be written.
+    bool EditedEventGone();
     // The storage's new total after a change, when the facade says it needs writing.
     void UpdateStorageTotal(TDateTime aDate);
     // The Delivery row of an output; its DeliveryID.
@@ -115,6 +126,7 @@ private:
     std::unique_ptr<TMeasurementUnits> fMeasUnits;
     std::unique_ptr<TInventoryUsage> fInventoryUsage;
 
+    QHBoxLayout* fButtonRow = nullptr;
     QWidget* cxNewStorage = nullptr;
     QWidget* cxInput = nullptr;
     QWidget* cxOutput = nullptr;

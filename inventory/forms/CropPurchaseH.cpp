@@ -16,6 +16,8 @@
 #include "ui/cardfile/CardFileSetupH.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDateTimePicker.h"
+#include "ui/forms/Qv.UI.HighDPI.h"
+#include "ui/forms/Qv.UI.ImageNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -205,6 +207,28 @@ void TFrmCropPurchase::BuildControls()
     connect(btnProduct, &QPushButton::clicked, this, [this] { btnProductClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { actSaveExecute(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { actCancelExecute(); });
+}
+
+void TFrmCropPurchase::SetGlyphs()
+{
+    const auto glyph = [this](QPushButton* aButton, const char* aName) {
+        aButton->setIcon(QIcon(TDisplayScaling::ResourceImage(
+            TResImageNames::ImageNameForDisplayScale(16, QLatin1String(aName), ScaleFactor()))));
+    };
+    glyph(btnAddAllocation, "symbol-add");
+    glyph(btnDeleteAllocation, "trash");
+}
+
+void TFrmCropPurchase::FormBaseShow()
+{
+    TfrmMvStayOnTop::FormBaseShow();
+    SetGlyphs();
+}
+
+void TFrmCropPurchase::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TfrmMvStayOnTop::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    SetGlyphs();
 }
 
 void TFrmCropPurchase::btnSupplierClick()

@@ -42,7 +42,13 @@ public:
     const TBatchUpdateInfo& BatchUpdateInfo() const { return fBatchUpdateInfo; }
     int32_t PurchaseID() const { return fPurchaseID; }
 
+protected:
+    void FormBaseShow() override;
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
+
 private:
+    // The allocation buttons' images at the monitor's scale.
+    void SetGlyphs();
     void BuildControls();
     void FillLookups();
     void FillSuppliers();

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,6 +403,7 @@ QWidget* TFrmWaterInventoryEvents::BuildAdjustmentGroup()
     auto* unit = Named(new QLabel(QStringLiteral("?"), volumePage), "lblVolumeChangeUnit");
     fVolumeUnitLabels.push_back(unit);
     volumeForm->addRow(QStringLiteral("Volume Change +/-"), WithLabel(edtVolumeChange, unit));
+    volumeForm->addRow(BuildDebugPanel(volumePage));
     pgAdjustment->addTab(volumePage, QStringLiteral("&Volume"));
     auto* levelPage = new QWidget;
     auto* levelForm = new QFormLayout(levelPage);
@@ -427,6 +429,35 @@ QWidget* TFrmWaterInventoryEvents::BuildAdjustmentGroup()
     layout->addLayout(form);
     layout->addLayout(SaveCancelRow(group, "btnAdjustmentSave", "btnAdjustmentCancel"));
     return group;
+}
+
+QWidget* TFrmWaterInventoryEvents::BuildDebugPanel(QWidget* aPage)
+{
+    // The storage's curve both ways, for checking it by hand; hidden from the user.
+    pnlDebug = Named(new QWidget(aPage), "pnlDebug");
+    auto* layout = new QGridLayout(pnlDebug);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Debugging only"), pnlDebug), 0, 0, 1, 3);
+    const auto row = [this, layout](int aRow, const char* aEdit, const char* aButton,
+                                    const QString& aCaption, const char* aResult, bool aToLevel) {
+        auto* edit = Named(new QLineEdit(pnlDebug), aEdit);
+        auto* button = Named(new QPushButton(aCaption, pnlDebug), aButton);
+        auto* result = Named(new QLabel(pnlDebug), aResult);
+        connect(button, &QPushButton::clicked, this, [this, edit, result, aToLevel] {
+            const double value = QuantityFromText(edit->text());
+            const std::optional<double> converted =
+                aToLevel ? VolumeToLevel(value) : LevelToVolume(value);
+            result->setText(converted ? TwoDecimals(*converted) : QStringLiteral("error"));
+        });
+        layout->addWidget(edit, aRow, 0);
+        layout->addWidget(button, aRow, 1);
+        layout->addWidget(result, aRow, 2);
+    };
+    row(1, "edtDebugVolume", "btnCalcLevel", QStringLiteral("Calc Level"), "lblDebugLevel", true);
+    row(2, "edtDebugLevel", "btnCalcVolume", QStringLiteral("Calc Volume"), "lblDebugVolume",
+        false);
+    pnlDebug->hide();
+    return pnlDebug;
 }
 
 // --- set-up --------------------------------------------------------------------------------------
@@ -857,6 +888,13 @@ void TFrmWaterInventoryEvents::ItemisedTotal(const QString& aField, double aTota
 
 void TFrmWaterInventoryEvents::Save()
 {
+    // The event is the row the dialog was opened on; when the form's table no longer stands on
+    // it, nothing is saved from another row.
+    if (!OnEventRow()) {
+        ShowMsg(QStringLiteral("Error: %1")
+                    .arg(WaterStorageResultMessage(wsrStorageHistoryRecordNotFound)));
+        return;
+    }
     // The readings of an unfinished meter row count.
     if (fGroup == wegInput && !grdMeter->PostPending())
         return;
@@ -869,9 +907,9 @@ void TFrmWaterInventoryEvents::Save()
         pgInputMeasure->setFocus();
         return;
     }
-    EditField(QStringLiteral("UserNotes"), notes);
     TWaterStorageResult result = wsrOk;
     try {
+        EditField(QStringLiteral("UserNotes"), notes);
         result = SaveEvent(notes);
     } catch (const std::exception& e) {
         // The module's transaction is rolled back: nothing was written.
@@ -888,6 +926,15 @@ void TFrmWaterInventoryEvents::Save()
     // drops what was typed.
     History().Post();
     accept();
+}
+
+bool TFrmWaterInventoryEvents::OnEventRow() const
+{
+    if (fStorageHistoryID <= 0)
+        return History().State() == TDbDataSetState::dsInsert;
+    return !History().IsEmpty() &&
+           History().FieldByName(QStringLiteral("StorageHistoryID")).AsInteger() ==
+               fStorageHistoryID;
 }
 
 TWaterStorageResult TFrmWaterInventoryEvents::SaveEvent(const QString& aNotes)

@@ -68,6 +68,7 @@ private:
     QWidget* BuildInputGroup();
     QWidget* BuildAllocationGroup();
     QWidget* BuildAdjustmentGroup();
+    QWidget* BuildDebugPanel(QWidget* aPage);
     void LoadStorage();
     void LoadCurve();
     void FillLicences();
@@ -94,6 +95,8 @@ private:
                          const char* aCost, const char* aPerUnit);
     QHBoxLayout* SaveCancelRow(QWidget* aGroup, const char* aSave, const char* aCancel);
     void Save();
+    // Whether the form's history table still stands on the dialog's event.
+    bool OnEventRow() const;
     TWaterStorageResult SaveEvent(const QString& aNotes);
 
     TMvMemTable& History() const;
@@ -149,6 +152,7 @@ private:
     QLineEdit* edtNewLevel = nullptr;
     QLabel* lblAdjustmentNoLevels = nullptr;
     QPlainTextEdit* memAdjustmentNotes = nullptr;
+    QWidget* pnlDebug = nullptr;
     std::vector<QLabel*> fVolumeUnitLabels;
     std::vector<QLabel*> fPerUnitLabels;
 };

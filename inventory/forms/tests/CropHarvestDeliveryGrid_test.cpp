@@ -9,14 +9,17 @@
 #include "inventory/forms/CropHarvestDeliveryGridH.h"
 #include "inventory/forms/Inventory.Forms.Registration.h"
 #include "inventory/storages/CropProduceInventoryD.h"
+#include "platform/db/DbTable.h"
 #include "platform/ioc/IocContainer.h"
 #include "ui/controls/MvDataSourceModel.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -109,6 +112,25 @@ protected:
                         {"DelLocID", aLocation},
                         {"DeliveryGroupID", aGroup},
                         {"ValuationPerUnit", 0.0}});
+    }
+
+    // 2 t taken out of Silo A for the group by the silo's output event: the delivery of that
+    // output with its freight, and the event's StorageHistoryID.
+    int AddOutputToGroup(int aDeliveryID, double aFreight)
+    {
+        const int output = Insert("StrgH", {{"StorageID", 1},
+                                            {"EventTypeID", 3},
+                                            {"Quantity", 1000.0},
+                                            {"CropTypeID", 10},
+                                            {"Date", QDateTime(QDate(2024, 4, 1), QTime(0, 0))}})
+                               .toInt();
+        Insert("Delivery", {{"DeliveryID", aDeliveryID},
+                            {"ActivityHistoryID", -output},
+                            {"StorageID", 4},
+                            {"Quantity", 2.0},
+                            {"FreightCost", aFreight},
+                            {"IsFromInventory", true}});
+        return output;
     }
 
     TfrmDeliveryGrid& Harvest()
@@ -441,19 +463,7 @@ TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
                         {"IncomePerHarvestUnit", 250.0},
                         {"Value", 500.0}});
     // The inventory window's view of the store: every activity, no edit under way.
-    // 2 t taken out of Silo A for the group by the silo's output event.
-    const int output = Insert("StrgH", {{"StorageID", 1},
-                                        {"EventTypeID", 3},
-                                        {"Quantity", 1000.0},
-                                        {"CropTypeID", 10},
-                                        {"Date", QDateTime(QDate(2024, 4, 1), QTime(0, 0))}})
-                           .toInt();
-    Insert("Delivery", {{"DeliveryID", 73},
-                        {"ActivityHistoryID", -output},
-                        {"StorageID", 4},
-                        {"Quantity", 2.0},
-                        {"FreightCost", 30.0},
-                        {"IsFromInventory", true}});
+    const int output = AddOutputToGroup(73, 30.0);
     fDb->Execute("UPDATE \"AH\" SET \"ActivityArea\" = 4");
     fStore->RollbackHistoryTables();
     fStore->LoadAllHistoryTables();
@@ -498,6 +508,115 @@ TEST_P(HarvestDeliveryGridTest, AGroupsDeliveriesSavedWithTheirHarvests)
     QTest::mouseRelease(grid.Grid()->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid.Grid()->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(opened, 1);
+}
+
+// A delivery taken out of a silo is changed with the silo's output event: the event is held
+// against other users from the delivery's edit until the save, an event another user holds
+// refuses the edit, and a delivery whose event is gone cannot be edited at all.
+TEST_P(HarvestDeliveryGridTest, AnEditedDeliveryFromAStorageHoldsItsOutputEvent)
+{
+    const int output = AddOutputToGroup(73, 0.0);
+    Insert("Delivery", {{"DeliveryID", 74},
+                        {"ActivityHistoryID", -(output + 50)},
+                        {"StorageID", 4},
+                        {"Quantity", 1.0},
+                        {"IsFromInventory", true}});
+    fStore->RollbackHistoryTables();
+    fStore->LoadAllHistoryTables();
+    TfrmDeliveryGrid& grid = *(fGrid = std::make_unique<TfrmDeliveryGrid>(fStore.get(), fDb.get()));
+    grid.LoadDeliveriesForStorage(4, 10);
+    TMvMemTable& rows = *grid.mtDelivery;
+    const auto onDelivery = [&](int aID) {
+        for (rows.First(); !rows.Eof(); rows.Next())
+            if (rows.FieldValue("DeliveryID").toInt() == aID)
+                return;
+        FAIL() << aID;
+    };
+    // The other user's edit of the output event, answering whether it was let in.
+    auto other = Connect();
+    const auto otherEdits = [&] {
+        TDbTable events(other.get());
+        events.SetTableName("StrgH");
+        events.SetIndexName("StrgH");
+        events.Open();
+        EXPECT_TRUE(events.FindKey({output}));
+        try {
+            events.Edit();
+        } catch (const std::exception&) {
+            return false;
+        }
+        events.Cancel();
+        return true;
+    };
+
+    onDelivery(73);
+    Type(rows, "FreightCost", 35.0);
+    EXPECT_TRUE(grid.GridEdited());
+    EXPECT_FALSE(otherEdits());
+    ASSERT_TRUE(grid.Save());
+    EXPECT_DOUBLE_EQ(
+        Value("SELECT \"Cost\" FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?", {output}).toDouble(),
+        35.0);
+    EXPECT_TRUE(otherEdits());
+
+    // Held by the other user, the event refuses the delivery's edit: nothing changes here.
+    {
+        TDbTable events(other.get());
+        events.SetTableName("StrgH");
+        events.SetIndexName("StrgH");
+        events.Open();
+        ASSERT_TRUE(events.FindKey({output}));
+        events.Edit();
+        onDelivery(73);
+        EXPECT_ANY_THROW(rows.Edit());
+        EXPECT_EQ(rows.State(), TDbDataSetState::dsBrowse);
+        EXPECT_FALSE(grid.GridEdited());
+        events.Cancel();
+    }
+
+    // The event of the other delivery is gone: its edit is dropped without a word.
+    onDelivery(74);
+    EXPECT_THROW(rows.Edit(), EMemTableAbort);
+    EXPECT_EQ(rows.State(), TDbDataSetState::dsBrowse);
+    EXPECT_FALSE(grid.GridEdited());
+    EXPECT_TRUE(fBoxes.Shown.empty());
+}
+
+// A harvest's deliveries are edited cell by cell and leaving the grid unselects them; a
+// group's deliveries are looked through by row and stay selected.
+TEST_P(HarvestDeliveryGridTest, AHarvestsGridSelectsCellsAndUnselectsThemOnLeaving)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    // Hosted in the window as its harvest's form hosts it; destroyed before its window.
+    TfrmDeliveryGrid grid(fStore.get(), fDb.get());
+    grid.setParent(&window, Qt::Widget);
+    layout->addWidget(&grid);
+    grid.LoadDeliveriesForActivity(40, 1, 2, 5);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView& view = *grid.Grid();
+    const auto select = [&](int aRow) {
+        view.setFocus();
+        view.setCurrentIndex(view.model()->index(aRow, 2));
+        view.selectionModel()->select(view.model()->index(aRow, 2),
+                                      QItemSelectionModel::ClearAndSelect);
+    };
+    EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectItems);
+    select(0);
+    EXPECT_FALSE(view.selectionModel()->selectedIndexes().isEmpty());
+    elsewhere->setFocus();
+    EXPECT_TRUE(view.selectionModel()->selectedIndexes().isEmpty());
+
+    Insert("Delivery", {{"DeliveryID", 72}, {"ActivityHistoryID", 40}, {"StorageID", 4}});
+    grid.LoadDeliveriesForStorage(4, 10);
+    EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    select(0);
+    elsewhere->setFocus();
+    EXPECT_FALSE(view.selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST_P(HarvestDeliveryGridTest, TheCropFormsReachTheGridThroughTheirInterface)

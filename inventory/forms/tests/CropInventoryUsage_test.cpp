@@ -4,7 +4,9 @@
 #include "inventory/usage/CropInventoryUsageP.h"
 #include "platform/ioc/IocContainer.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableView>
 
@@ -133,6 +135,39 @@ TEST_P(CropInventoryUsageTest, TakingMoreThanRequiredShowsTheExcessInRedBold)
         EXPECT_EQ(still->text(), "-2 L");
         EXPECT_TRUE(still->font().bold());
         EXPECT_EQ(still->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+        // The labels stand centred in the strip above the grid.
+        const auto* strip = Child<QWidget>(d, "pnlTop");
+        for (const char* name : {"lblTotalRequiredCaption", "lblTotalRequired",
+                                 "lblStillRequiredCaption", "lblStillRequired"}) {
+            const auto* label = Child<QLabel>(d, name);
+            EXPECT_TRUE(label->alignment() & Qt::AlignVCenter) << name;
+            EXPECT_LE(std::abs(label->geometry().center().y() - strip->rect().center().y()), 1)
+                << name;
+        }
+
+        // Moved to a monitor of another scale and activated, the labels and the tabs show the
+        // form's font; the excess stays bold.
+        const QFont application = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(application); });
+        QFont larger = application;
+        larger.setFamily(QStringLiteral("Serif"));
+        larger.setPointSize(application.pointSize() + 5);
+        QApplication::setFont(larger);
+        d.HostMonitorDpiChanged(96, 144);
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&d, &activation);
+        ASSERT_EQ(d.font().pointSize(), larger.pointSize());
+        for (QWidget* shown : std::initializer_list<QWidget*>{
+                 Child<QLabel>(d, "lblTotalRequiredCaption"), Child<QLabel>(d, "lblTotalRequired"),
+                 Child<QLabel>(d, "lblStillRequiredCaption"), still,
+                 Child<QWidget>(d, "tabProducts")}) {
+            EXPECT_EQ(shown->font().pointSize(), d.font().pointSize())
+                << shown->objectName().toStdString();
+            EXPECT_EQ(shown->font().family(), d.font().family())
+                << shown->objectName().toStdString();
+        }
+        EXPECT_TRUE(still->font().bold());
         Click(d, "btnCancel");
     });
 }

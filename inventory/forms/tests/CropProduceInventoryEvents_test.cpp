@@ -253,6 +253,84 @@ TEST_P(CropProduceInventoryEventsTest, AnEventWithoutATimeOfDayTakesOneFromItsEv
         QStringLiteral("2024-02-03T08:00:00"));
 }
 
+// Each group's edit of an event that another user deleted meanwhile says so and writes nothing.
+TEST_P(CropProduceInventoryEventsTest, AnEditOfAnEventDeletedMeanwhileWritesNothing)
+{
+    fDb->Execute(
+        "INSERT INTO \"StrgH\" (\"StorageHistoryID\", \"StorageID\", \"Date\", "
+        "\"EventTypeID\", \"Quantity\", \"CropTypeID\", \"EventQuantID\", "
+        "\"AdjustmentTypeID\", \"UserDescription\") VALUES (20, 2, ?, 3, 5, 5, 20, 0, "
+        "'Output to Mill'), (21, 2, ?, 5, 40, 5, 20, 50, ''), (22, 2, ?, 6, 0, 5, 0, 0, '')",
+        {QDateTime(QDate(2024, 1, 3), QTime(8, 0)), QDateTime(QDate(2024, 1, 4), QTime(8, 0)),
+         QDateTime(QDate(2024, 1, 5), QTime(8, 0))});
+    struct TCase
+    {
+        TProduceEventGroup Group;
+        int32_t StorHisID;
+    };
+    for (const TCase& c : {TCase{pegNewStorage, 1}, TCase{pegInput, 2}, TCase{pegOutput, 20},
+                           TCase{pegAdjustment, 21}, TCase{pegCloseStorage, 22}}) {
+        SCOPED_TRACE(int(c.Group));
+        fBoxes.Shown.clear();
+        QStringList before;
+        EXPECT_FALSE(Save(
+            c.Group,
+            [&](TFrmProduceEvents&) {
+                fDb->Execute("DELETE FROM \"StrgH\" WHERE \"StorageHistoryID\" = ?", {c.StorHisID});
+                before = Produce();
+            },
+            c.StorHisID));
+        EXPECT_EQ(LastMessage(), QStringLiteral("This record has been deleted by another user. "
+                                                "Click OK to refresh the grid."));
+        EXPECT_EQ(Produce(), before);
+    }
+}
+
+// Cancel writes nothing and lets go of the dialog's storage and crop type, never of the storage
+// selected in the inventory form: the next event is the silo's again.
+TEST_P(CropProduceInventoryEventsTest, CancelLeavesTheFormsStorageSelected)
+{
+    const QStringList before = Produce();
+    {
+        TFrmProduceEvents form;
+        ASSERT_TRUE(form.ConfigureGroupBoxes(pegInput));
+        form.show();
+        EXPECT_EQ(form.CropTypeID(), 5);
+        Child<QLineEdit>(form, "edtInputQty")->setText("5");
+        Child<QPushButton>(form, "cxbtnCancel")->click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), int(QDialog::Rejected));
+        EXPECT_EQ(form.CropTypeID(), 0);
+    }
+    EXPECT_EQ(CurrentStorageID(), Silo);
+    EXPECT_EQ(Produce(), before);
+    EXPECT_TRUE(Save(
+        pegInput, [](TFrmProduceEvents& f) { Child<QLineEdit>(f, "edtInputQty")->setText("5"); }));
+    EXPECT_EQ(Rows("SELECT \"StorageID\", \"CropTypeID\" FROM \"StrgH\" WHERE "
+                   "\"StorageHistoryID\" > 2"),
+              QStringList{"2|5"});
+}
+
+using TScaledProduceEvents = TScaledDialog<TFrmProduceEvents>;
+
+// "Cancel" stands a scaled 10 pixels from the right edge and "&Save" as far left of it, also
+// after a move to a monitor of another scale.
+TEST_P(CropProduceInventoryEventsTest, TheButtonsKeepTheirScaledPlaces)
+{
+    TScaledProduceEvents form;
+    ASSERT_TRUE(form.ConfigureGroupBoxes(pegInput));
+    form.show();
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        if (dpi != 96)
+            form.MoveToMonitor(dpi);
+        const QRect save = Child<QPushButton>(form, "cxbtnSave")->geometry();
+        const QRect cancel = Child<QPushButton>(form, "cxbtnCancel")->geometry();
+        EXPECT_EQ(form.width() - (cancel.right() + 1), form.ScaleValue(10));
+        EXPECT_EQ(cancel.left() - (save.right() + 1), form.ScaleValue(10));
+    }
+}
+
 // A treatment takes its product from an input storage's batch: the event, the usage and the
 // batch's quantity are written together or not at all.
 TEST_P(CropProduceInventoryEventsTest, ATreatmentTakesItsProductFromTheBatchesInOneTransaction)

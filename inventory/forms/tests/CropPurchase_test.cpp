@@ -128,6 +128,25 @@ TEST_P(CropPurchaseTest, OnlyFeedPurchasesCarryACVD)
     EXPECT_EQ(Child<QComboBox>(form, "cmbUnit")->currentText(), "L");
 }
 
+using TScaledPurchase = TScaledDialog<TFrmCropPurchase>;
+
+// The allocation buttons show their images at the monitor's scale, also after a move to a
+// monitor of another scale.
+TEST_P(CropPurchaseTest, TheAllocationButtonsShowTheirImagesAtTheMonitorsScale)
+{
+    TScaledPurchase form;
+    form.show();
+    const auto width = [&](const char* aButton) {
+        const QList<QSize> sizes = Child<QPushButton>(form, aButton)->icon().availableSizes();
+        return sizes.isEmpty() ? 0 : sizes.first().width();
+    };
+    EXPECT_EQ(width("btnAddAllocation"), 16);
+    EXPECT_EQ(width("btnDeleteAllocation"), 16);
+    form.MoveToMonitor(192);
+    EXPECT_EQ(width("btnAddAllocation"), 32);
+    EXPECT_EQ(width("btnDeleteAllocation"), 32);
+}
+
 TEST_P(CropPurchaseTest, AllocationsMustAddUpToThePurchaseAndNameTheirStorages)
 {
     const struct

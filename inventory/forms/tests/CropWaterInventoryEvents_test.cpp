@@ -3,9 +3,12 @@
 #include "inventory/forms/CropWaterInventoryEventsH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -96,7 +99,7 @@ protected:
     }
 
     // The saved input's row, as the form would load it, for an edit.
-    std::unique_ptr<TFrmWaterInventoryEvents> EditLast()
+    std::unique_ptr<TFrmWaterInventoryEvents> EditLast(TWaterEventGroup aGroup = wegInput)
     {
         QSqlQuery row = fDb->Execute("SELECT \"StorageHistoryID\", \"Quantity\", \"MachineryCost\" "
                                      "FROM \"StrgH\" ORDER BY 1 DESC");
@@ -110,7 +113,7 @@ protected:
         fHistory.Post();
         auto form = std::make_unique<TFrmWaterInventoryEvents>();
         form->edtmode = true;
-        form->ConfigureGroupBoxes(wegInput, false);
+        form->ConfigureGroupBoxes(aGroup, false);
         form->show();
         return form;
     }
@@ -389,6 +392,81 @@ TEST_P(CropWaterInventoryEventsTest, ThePumpingTimesArePickedAndDateTheInput)
     ASSERT_FALSE(input->isVisible());
     EXPECT_EQ(Rows("SELECT \"Date\" FROM \"StrgH\"").value(0).left(10),
               QStringLiteral("2024-04-02"));
+}
+
+// The hidden panel for checking a storage's curve by hand converts both ways, or says "error".
+TEST_P(CropWaterInventoryEventsTest, TheDebuggingPanelConvertsThroughTheCurve)
+{
+    struct TCase
+    {
+        int32_t Storage;
+        const char* Edit;
+        const char* Button;
+        const char* Typed;
+        const char* Result;
+        const char* Shown;
+    };
+    for (const TCase& c :
+         {TCase{Dam, "edtDebugLevel", "btnCalcVolume", "2.40", "lblDebugVolume", "830.27"},
+          TCase{Dam, "edtDebugVolume", "btnCalcLevel", "120.444", "lblDebugLevel", "1.10"},
+          TCase{Dam, "edtDebugVolume", "btnCalcLevel", "5000", "lblDebugLevel", "error"},
+          TCase{Tank, "edtDebugLevel", "btnCalcVolume", "2.40", "lblDebugVolume", "error"}}) {
+        SCOPED_TRACE(c.Typed);
+        auto form = New(c.Storage, wegAdjustment);
+        EXPECT_TRUE(Child<QWidget>(*form, "pnlDebug")->isHidden());
+        Child<QLineEdit>(*form, c.Edit)->setText(QLatin1String(c.Typed));
+        Child<QPushButton>(*form, c.Button)->click();
+        EXPECT_EQ(Child<QLabel>(*form, c.Result)->text(), QLatin1String(c.Shown));
+        form->reject();
+    }
+}
+
+// A save that no longer finds its event, because another user deleted it or because the
+// form's table no longer stands on the dialog's row, says so and writes nothing.
+TEST_P(CropWaterInventoryEventsTest, ASaveThatCannotFindItsEventWritesNothing)
+{
+    const QString notFound = QStringLiteral("Error: Could not find the storage history record");
+    auto allocation = New(Dam, wegAllocation);
+    Type(*allocation, "edtAllocationVolume", "40");
+    Child<QPushButton>(*allocation, "btnAllocationSave")->click();
+    ASSERT_FALSE(allocation->isVisible());
+
+    auto edit = EditLast(wegAllocation);
+    Type(*edit, "edtAllocationVolume", "60");
+    fDb->Execute("DELETE FROM \"StrgH\"");
+    const QStringList before = WaterRows();
+    Child<QPushButton>(*edit, "btnAllocationSave")->click();
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(fBoxes.Last().Text, notFound);
+    EXPECT_EQ(WaterRows(), before);
+    edit->reject();
+
+    auto input = New(Dam, wegInput);
+    Type(*input, "edtInputVolume", "30");
+    fHistory.Cancel();
+    Child<QPushButton>(*input, "btnInputSave")->click();
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(fBoxes.Last().Text, notFound);
+    EXPECT_EQ(WaterRows(), before);
+}
+
+// After a move to a monitor of another scale both licence choosers, and their lists, show the
+// form's font.
+TEST_P(CropWaterInventoryEventsTest, TheLicenceChoosersTakeTheFormsFont)
+{
+    const QFont application = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(application); });
+    auto input = New(Dam, wegInput);
+    QFont larger = application;
+    larger.setPointSize(application.pointSize() + 5);
+    QApplication::setFont(larger);
+    input->HostMonitorDpiChanged(96, 144);
+    ASSERT_EQ(input->font().pointSize(), larger.pointSize());
+    for (const char* name : {"cmbInputLicence", "cmbAllocationLicence"}) {
+        auto* box = Child<QComboBox>(*input, name);
+        EXPECT_EQ(box->font().pointSize(), larger.pointSize()) << name;
+        EXPECT_EQ(box->view()->font().pointSize(), larger.pointSize()) << name;
+    }
 }
 
 QV_ON_EACH_ENGINE(CropWaterInventoryEventsTest);

@@ -45,6 +45,22 @@ int SaveInDialog(TForm& aForm, const std::function<int(TForm&)>& aOpen,
     return aOpen(aForm);
 }
 
+// A dialog whose monitor scale the test chooses, moved to a monitor of another scale on request.
+template <class TForm> class TScaledDialog : public TForm
+{
+public:
+    float ScaleFactor() const override { return fScale; }
+    void MoveToMonitor(int aDpi)
+    {
+        const int old = qRound(fScale * 96);
+        fScale = float(aDpi) / 96;
+        this->FormBaseAfterMonitorDpiChanged(old, aDpi);
+    }
+
+private:
+    float fScale = 1;
+};
+
 class InventoryFormsTest : public InventoryTest
 {
 protected:
