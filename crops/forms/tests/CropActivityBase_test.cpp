@@ -460,17 +460,7 @@ QV_ON_EACH_ENGINE(CropActivityBaseTest);
 TEST_P(CropActivityBaseTest, AnUntickedPaddockSplitsOffWithTheContractorInTheSavesTransaction)
 {
     // Activity 2 on Paddock 3 and Paddock 6, both in season 1, done by the contractor.
-    Insert("Paddock", {{"PaddockID", 6},
-                       {"PaddockName", "Paddock 6"},
-                       {"PropertyID", 1},
-                       {"ParentPaddockID", 0},
-                       {"TotalArea", 4.0},
-                       {"TotalAreaUnitID", 1},
-                       {"ArableArea", 4.0},
-                       {"Season1ID", 1},
-                       {"Season1Percent", 100.0},
-                       {"Season1OwnerShare", 100.0}});
-    Insert("SeasPad", {{"SeasonID", 1}, {"PaddockID", 6}});
+    AddSeasonPaddock(6, "Paddock 6", 4.0, 1);
     Insert("PAH", {{"ActivityHistoryID", 2},
                    {"PropertyID", 1},
                    {"PaddockID", 6},
