@@ -691,9 +691,10 @@ TEST_P(CropActivityBaseTest, TheActivityListKeepsTheEditedActivityEvenWhenInacti
             listed << combo->itemText(row);
         EXPECT_EQ(c.Listed, listed);
 
-        // Choosing an activity gives the row its name and type.
+        // Choosing an activity gives the row the activity, its name and type.
         combo->setCurrentIndex(0);
         emit combo->activated(0);
+        EXPECT_EQ(1, Store().tblActivityHistory.FieldValue("ActivityID").toInt());
         EXPECT_EQ("Boom spray", Store().tblActivityHistory.FieldValue("Activity").toString());
         EXPECT_EQ(20, Store().tblActivityHistory.FieldValue("ActivityTypeID").toInt());
         Child<QToolButton>(form, "btnCancel")->click();

@@ -232,6 +232,35 @@ TEST_P(CropCultSprayPlantForm, AnActivityLastDoneWithBandZeroClearsTheBandCell)
     EXPECT_EQ(spray.FieldByName("Nozzle").AsString(), "Flat fan");
 }
 
+TEST_P(CropCultSprayPlantForm, ChoosingTheActivityNameTakesItsLastSpraySettings)
+{
+    fDb->Execute("DELETE FROM \"ActSpray\"");
+    Insert("ActSpray", {{"ActivityHistoryID", 4},
+                        {"WaterRateFloat", 80.0},
+                        {"BandFloat", 50.0},
+                        {"TankVolumeFloat", 1000.0},
+                        {"GroundSpeed", "12"},
+                        {"Nozzle", "Flat fan"}});
+    TCultSprayPlant& form = Open(20, 0);
+    auto* combo = Child<TMvDBLookupCombo>(form, "ComboActivity");
+    const int row = combo->findText("Boom spray");
+    ASSERT_GE(row, 0);
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+    TdmCropActivity& store = Store();
+    EXPECT_EQ(store.tblActivityHistory.FieldValue("ActivityID").toInt(), 1);
+    EXPECT_EQ(store.tblActivityHistory.FieldValue("Activity").toString(), "Boom spray");
+    EXPECT_EQ(store.tblActivityHistory.FieldValue("ActivityTypeID").toInt(), 20);
+    TMvMemTable& spray = store.tblActivitySpray;
+    ASSERT_FALSE(spray.IsEmpty());
+    EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("WaterRate").AsString()), 80);
+    EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("TankVolume").AsString()), 1000);
+    EXPECT_EQ(spray.FieldByName("GroundSpeed").AsString(), "12");
+    EXPECT_EQ(spray.FieldByName("Nozzle").AsString(), "Flat fan");
+    EXPECT_TRUE(spray.FieldByName("Pressure").IsNull());
+    form.CancelActivity();
+}
+
 TEST_P(CropCultSprayPlantForm, AProductDeletedByAnotherUserFailsTheCheck)
 {
     TCultSprayPlant& form = Open(20, 2);
