@@ -35,6 +35,22 @@ protected:
 
     static QStringList HistoryTables() { return QvTest::CropHistoryTables(); }
 
+    // A paddock of the first property wholly in the season, arable all over.
+    void AddSeasonPaddock(int32_t aPaddockID, const QString& aName, double aArea, int32_t aSeasonID)
+    {
+        Insert("Paddock", {{"PaddockID", aPaddockID},
+                           {"PaddockName", aName},
+                           {"PropertyID", 1},
+                           {"ParentPaddockID", 0},
+                           {"TotalArea", aArea},
+                           {"TotalAreaUnitID", 1},
+                           {"ArableArea", aArea},
+                           {"Season1ID", aSeasonID},
+                           {"Season1Percent", 100.0},
+                           {"Season1OwnerShare", 100.0}});
+        Insert("SeasPad", {{"SeasonID", aSeasonID}, {"PaddockID", aPaddockID}});
+    }
+
     std::unique_ptr<TdmCropActivity> NewStore(std::shared_ptr<IQvLogWrite> aLog = nullptr)
     {
         return std::make_unique<TdmCropActivity>(fDb.get(), std::move(aLog));

@@ -51,6 +51,17 @@ void TMvDataSourceModel::SetFieldImages(const QString& fieldName, const QList<QI
     Reload();
 }
 
+void TMvDataSourceModel::SetFieldBackground(const QString& fieldName, const QColor& color)
+{
+    if (color.isValid())
+        FBackgrounds.insert(fieldName.toLower(), color);
+    else
+        FBackgrounds.remove(fieldName.toLower());
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
+}
+
 bool TMvDataSourceModel::ColumnHasImages(int column) const
 {
     return FieldIndex(column) >= 0 && FImages.contains(FieldName(column).toLower());
@@ -243,9 +254,14 @@ int TMvDataSourceModel::RowOf(qint64 rowId) const
 
 QVariant TMvDataSourceModel::data(const QModelIndex& index, int role) const
 {
-    if (!FReader || !index.isValid() || FieldIndex(index.column()) < 0 ||
-        (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole &&
-         role != Qt::DecorationRole))
+    if (!FReader || !index.isValid() || FieldIndex(index.column()) < 0)
+        return {};
+    if (role == Qt::BackgroundRole) {
+        const auto background = FBackgrounds.constFind(FieldName(index.column()).toLower());
+        return background == FBackgrounds.constEnd() ? QVariant() : QVariant(*background);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole &&
+        role != Qt::DecorationRole)
         return {};
     const QString field = FieldName(index.column());
     const bool images = ColumnHasImages(index.column());
@@ -268,6 +284,9 @@ QVariant TMvDataSourceModel::data(const QModelIndex& index, int role) const
 
 QVariant TMvDataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole &&
+        FRightTitles.contains(FieldName(section), Qt::CaseInsensitive))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || FieldIndex(section) < 0)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < FTitles.size() && !FTitles[section].isEmpty())

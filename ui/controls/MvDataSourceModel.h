@@ -10,6 +10,7 @@
 #include "ui/controls/MvDataSource.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QIcon>
 #include <QPointer>
 #include <QSize>
@@ -46,6 +47,11 @@ public:
     // the one the column list gives.
     void SetFieldImages(const QString& fieldName, const QList<QIcon>& images, QSize size);
     bool ColumnHasImages(int column) const;
+    // The fields whose column titles stand right.
+    void SetRightTitles(const QStringList& fieldNames) { FRightTitles = fieldNames; }
+    // The cells of the field's column drawn on the colour (read-only columns shown grey); an
+    // invalid colour gives the column back the view's.
+    void SetFieldBackground(const QString& fieldName, const QColor& color);
     bool Editable() const { return FEditable; }
     void SetEditable(bool value);
 
@@ -98,6 +104,8 @@ private:
     QVector<int> FFieldIndex;
     QList<std::pair<QString, TMvCalculatedField>> FCalculated;
     QHash<QString, TImages> FImages;
+    QStringList FRightTitles;
+    QHash<QString, QColor> FBackgrounds;
     bool FEditable = false;
     std::unique_ptr<IDbDataSet> FReader;
     mutable int FReaderPos = -1;

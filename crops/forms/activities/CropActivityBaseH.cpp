@@ -387,6 +387,8 @@ void TfrmCropActivityBase::EnableOtherButtons(bool aEnabled, const QList<QWidget
 
 void TfrmCropActivityBase::CostEditChange(QObject* aSender)
 {
+    // A cost typed after an area change: the next area change tells the user again.
+    Controller().SetSuppressAreaMessage(false);
     auto* edit = qobject_cast<TMvDBCurrencyEdit*>(aSender);
     if (edit && edit->hasFocus())
         Store().SetCostField(edit->DataField());

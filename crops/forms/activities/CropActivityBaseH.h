@@ -204,6 +204,8 @@ public:
     virtual bool OKToDeleteActivity();
 
 protected:
+    // The form's locale formats, which its date pickers and money controls take.
+    TQvLocaleFormatController* LocaleFormatController() const { return lfcCroppingBase.get(); }
     // The Action menu's item for a type: the host's menu flag set, then the dispatcher asked
     // for a new activity of the type.
     void OpenFollowUpActivity(int16_t aActivityTypeID);

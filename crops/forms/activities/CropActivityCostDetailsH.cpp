@@ -234,7 +234,19 @@ void TFrmCropActivityCostDetailsBase::showEvent(QShowEvent* aEvent)
 
 void TFrmCropActivityCostDetailsBase::ApplyTitles()
 {
-    fGrid->SetSelected(GridColumns());
+    const QStringList columns = GridColumns();
+    fGrid->SetSelected(columns);
+    // Every title but the lookup column's stands right; the columns the user cannot type
+    // into are grey.
+    QStringList right;
+    const QColor grey = palette().color(QPalette::Button);
+    for (const QString& entry : columns) {
+        const QString field = entry.section(u'\t', 0, 0);
+        if (field.compare(fSpec.ComboColumn, Qt::CaseInsensitive) != 0)
+            right << field;
+        fGrid->Model()->SetFieldBackground(field, fGrid->ColumnReadOnly(field) ? grey : QColor());
+    }
+    fGrid->Model()->SetRightTitles(right);
     if (isVisible())
         FitGridColumnsToWidth(fGrid);
     PlaceCombo();

@@ -739,6 +739,8 @@ bool TFrmCropActivityCultSprayPlant::DeleteItem()
 void TFrmCropActivityCultSprayPlant::SetIsReadOnly(bool aValue)
 {
     TfrmCropActivitySelectionBase::SetIsReadOnly(aValue);
+    // The form's own panels stay open; what they hold follows the flag.
+    pnlClient->setEnabled(true);
     pnlSelectionClient->setEnabled(true);
     GroupBox1->setEnabled(true);
     for (QWidget* edit :
@@ -758,6 +760,9 @@ void TFrmCropActivityCultSprayPlant::SetIsReadOnly(bool aValue)
     dbgrdWeather->SetEditable(!aValue);
     pnlBottom->setEnabled(!aValue);
     EnableOtherButtons(!aValue, QList<QWidget*>{btnActivityNotes, btnCancel});
+    // A read-only user reads the activity but cannot store a change to it.
+    btnSave->setEnabled(!aValue);
+    btnCancel->setEnabled(true);
 }
 
 void TFrmCropActivityCultSprayPlant::SetWeatherDate()

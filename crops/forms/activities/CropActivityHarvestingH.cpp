@@ -49,6 +49,22 @@ const QString TurnOffQuestion =
 const QString TurnOnQuestion =
     QStringLiteral("This will turn auto-calculation of totals from the delivery table on, and "
                    "reset these yield totals.\r\n\r\nProceed?");
+// The yield row's money fields show plain figures while a harvest is on screen, and the
+// currency format again once it has gone.
+const QStringList kYieldMoneyFields{
+    QStringLiteral("AvgPricePerHarvestUnit"),       QStringLiteral("ActivityIncome"),
+    QStringLiteral("ActivityIncomePerHectare"),     QStringLiteral("ProcessingCost"),
+    QStringLiteral("ProcessingCostPerHarvestUnit"), QStringLiteral("FreightCost"),
+    QStringLiteral("FreightCostPerHarvestUnit")};
+const QString kPlainMoneyFormat = QStringLiteral("0.00");
+const QString kCurrencyMoneyFormat = QStringLiteral("$#,###,###,###,##0.00;-$#,###,###,###,##0.00");
+
+void SetYieldMoneyFormat(TMvDataSource& aSource, const QString& aFormat)
+{
+    for (const QString& field : kYieldMoneyFields)
+        aSource.SetFieldFormat(field, {aFormat, QString()});
+}
+
 const QString SaveFailed = QStringLiteral("The Save failed due to a problem with the database.\n"
                                           "Please contact MORVANE technical support");
 
@@ -84,6 +100,7 @@ TFrmCropActivityHarvesting::~TFrmCropActivityHarvesting()
     ReleaseStore();
     RestoreLocationTree();
     Store().tblYieldType.CancelRange();
+    SetYieldMoneyFormat(Store().dsYieldHistory, kCurrencyMoneyFormat);
     if (fFrmDeliveryGrid) {
         fFrmDeliveryGrid->RemovePriceDetailsListener();
         frmpnlDeliveryGrid->SetForm(nullptr);
@@ -602,6 +619,7 @@ void TFrmCropActivityHarvesting::showEvent(QShowEvent* aEvent)
     HookYieldEditEvents(true);
     connect(chkYieldTotalsFromDeliveries, &QCheckBox::clicked, this,
             &TFrmCropActivityHarvesting::chkYieldTotalsFromDeliveriesClick, Qt::UniqueConnection);
+    SetYieldMoneyFormat(Store().dsYieldHistory, kPlainMoneyFormat);
     Store().tblYieldHistory.Handlers().AfterInsert = [this](TMvMemTable&) {
         Event_YieldHistoryAfterInsert();
     };

@@ -207,8 +207,9 @@ void TFrmCropActivityIrrigation::CreateControls()
     dbgrdMeter->SetDataSource(&Store().dsWaterMeterHistory);
     dbgrdMeter->SetSelected({QStringLiteral("MeterName\t30\tMeter Name\tF"),
                              QStringLiteral("MeterNumber\t20\tMeter Number\tT"),
-                             QStringLiteral("Start\t10\tStart\tF"),
-                             QStringLiteral("End\t10\tEnd\tF")});
+                             QStringLiteral("Start\t10\tMeter Reading\nStart\tF"),
+                             QStringLiteral("End\t10\tMeter Reading\nEnd\tF")});
+    dbgrdMeter->Model()->SetRightTitles({QStringLiteral("Start"), QStringLiteral("End")});
     dbgrdMeter->SetOptions(dbgrdMeter->Options() | TMvDBGrid::dgEditing);
     dbgrdMeter->SetKeyOptions(TMvDBGrid::dgAllowDelete | TMvDBGrid::dgAllowInsert);
     dbgrdMeter->installEventFilter(this);
@@ -444,6 +445,9 @@ void TFrmCropActivityIrrigation::ComboWaterSourceCloseUp()
 
 void TFrmCropActivityIrrigation::LayoutWaterUnits(bool aReset)
 {
+    // The meter names offered are the chosen storage's: the store's meter table follows the
+    // activity's storage, the list of the names is read again.
+    dsWaterStorageMeters.DataSetChanged();
     UpdateLevelTab();
     ShowWaterUnits();
     if (aReset)

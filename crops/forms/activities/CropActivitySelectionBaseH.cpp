@@ -193,6 +193,9 @@ void TfrmCropActivitySelectionBase::ScaleLayout()
 void TfrmCropActivitySelectionBase::InitActivity(int32_t aActivityHistoryID, int32_t aSeasonID)
 {
     TfrmCropActivityBase::InitActivity(aActivityHistoryID, aSeasonID);
+    // The row went into edit or insert on the table itself: the bound controls follow, or the
+    // activity name chosen would not reach the row.
+    Store().dsActivityHistory.DataSetChanged();
     FilterActivities();
     TMvMemTable& activity = Store().tblActivityHistory;
     SyncLinks();

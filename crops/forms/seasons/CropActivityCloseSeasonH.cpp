@@ -1,5 +1,6 @@
 #include "crops/forms/seasons/CropActivityCloseSeasonH.h"
 
+#include "core/options/QvLocaleFormatController.h"
 #include "core/signals/mvSignalClient.h"
 #include "crops/forms/CropTreeRulesP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
@@ -100,6 +101,8 @@ void TFrmCropActivityCloseSeason::CreateControls()
     dtSeasonClose->setObjectName(QStringLiteral("dtSeasonClose"));
     dtSeasonClose->SetKind(TMvDateTimePickerKind::kDate);
     dtSeasonClose->SetCenturyEpoch(kCenturyEpoch);
+    dtSeasonClose->SetFormatController(LocaleFormatController());
+    dtSeasonClose->Loaded();
     dtSeasonClose->setCalendarPopup(true);
     dtSeasonClose->SetDate(QDate::currentDate().startOfDay());
 

@@ -1,6 +1,7 @@
 #include "crops/forms/seasons/CropActivityOpenSeasonH.h"
 
 #include "core/base/MvString.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "crops/forms/CropTreeRulesP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/model/CropActivityD.h"
@@ -120,6 +121,8 @@ void TfrmCropActivityOpenSeason::CreateControls()
     dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
     dtStartDate->SetKind(TMvDateTimePickerKind::kDate);
     dtStartDate->SetCenturyEpoch(kCenturyEpoch);
+    dtStartDate->SetFormatController(LocaleFormatController());
+    dtStartDate->Loaded();
     dtStartDate->setCalendarPopup(true);
     dtStartDate->SetDate(QDate::currentDate().startOfDay());
     dtStartDate->OnEditValueChanged = [this](QObject*) { dtStartDateEditValueChanged(); };

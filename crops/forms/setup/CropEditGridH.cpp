@@ -222,14 +222,6 @@ void TCropEditGridModel::CurrentFieldChanged()
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-QVariant TCropEditGridModel::headerData(int aSection, Qt::Orientation aOrientation, int aRole) const
-{
-    if (aOrientation == Qt::Horizontal && aRole == Qt::TextAlignmentRole &&
-        fRightTitles.contains(FieldOf(aSection), Qt::CaseInsensitive))
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    return TMvDataSourceModel::headerData(aSection, aOrientation, aRole);
-}
-
 int TCropEditGridModel::rowCount(const QModelIndex& aParent) const
 {
     if (aParent.isValid())

@@ -39,9 +39,6 @@ public:
     // A field the columns may show, computed from the record (the edit buffer for the row being
     // edited); it is never typed into.
     void SetLookupField(const QString& aName, const TMvCalculatedField& aLookup);
-    // The fields whose column titles stand right.
-    void SetRightTitles(const QStringList& aFields) { fRightTitles = aFields; }
-    QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override;
     // Told the field a typed value is about to be written into, and that it was written.
     std::function<void(const QString& aField)> BeforeCellWrite;
     std::function<void(const QString& aField)> AfterCellWrite;
@@ -74,7 +71,6 @@ private:
     bool fShowsInsertRow = false;
     QStringList fReadOnlyFields;
     QHash<QString, TMvCalculatedField> fLookups;
-    QStringList fRightTitles;
 };
 
 class TCropEditGrid : public QTableView

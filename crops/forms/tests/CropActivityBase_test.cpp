@@ -3,23 +3,31 @@
 // the contractor link, leaving through Previous Activity, and saves and deletes that the
 // database refuses part-way.
 
+#include "crops/forms/CropActivityAreaAdjustmentsH.h"
 #include "crops/forms/activities/CropActivitySelectionBaseH.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/setup/CropActivitySetupH.h"
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/tests/CropActivityTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/controls/MvDBCurrencyEdit.h"
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -66,6 +74,20 @@ public:
     {
         Calls << "details";
         return true;
+    }
+
+    // On a monitor of another scale; the layout notes whether the window's updates were locked
+    // while it ran, and fails once when told to.
+    float Scale = 1;
+    bool FailLayout = false;
+    QList<bool> LayoutUpdatesLocked;
+    float ScaleFactor() const override { return Scale; }
+    void ScaleLayout() override
+    {
+        LayoutUpdatesLocked << !updatesEnabled();
+        if (std::exchange(FailLayout, false))
+            throw EMvException(QStringLiteral("layout failed"));
+        TfrmCropActivitySelectionBase::ScaleLayout();
     }
 };
 
@@ -116,7 +138,12 @@ protected:
         Insert("Client", {{"Client Id", 7}, {"Client Name", "Contract Sprayers"}});
         Insert("StrBa", {{"StorageID", 1}, {"ProductID", 1}, {"Quantity", 100.0}});
         fDb->Execute("UPDATE \"AH\" SET \"ActivityTypeID\" = 20, \"ActivityID\" = 1");
+        RegisterForms();
+    }
 
+    // The test's activity form and the history form in the dispatcher's table.
+    void RegisterForms()
+    {
         RegisterCropFormClass(ActivityFormClass, [this](QWidget* aOwner) {
             auto* form = new TTestActivityForm(aOwner);
             fForm = form;
@@ -455,22 +482,123 @@ TEST_P(CropActivityBaseTest, ADeleteTheDatabaseRefusesPartWayChangesNothing)
     EXPECT_EQ(105.0, Stored("StrBa", "Quantity", "Id", 1).toDouble());
 }
 
+TEST_P(CropActivityBaseTest, ACostTypedInAnEditNamesTheCostThatDrivesTheOthers)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    auto* edit = new TMvDBCurrencyEdit(form.pnlSelectionClient);
+    edit->SetDataSource(&Store().dsActivityHistory);
+    edit->SetDataField("MachineryCost");
+    edit->show();
+    auto* other = new QLineEdit(form.pnlSelectionClient);
+    other->show();
+    QApplication::setActiveWindow(fHost.get());
+    struct TCase
+    {
+        const char* Name;
+        QWidget* Sender;
+        bool Focused;
+        QString Field;
+    };
+    const TCase cases[] = {{"not focused", edit, false, "before"},
+                           {"not a cost edit", other, true, "before"},
+                           {"focused", edit, true, "MachineryCost"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Store().SetCostField("before");
+        Store().Controller().SetSuppressAreaMessage(true);
+        if (c.Focused)
+            c.Sender->setFocus();
+        else
+            form.btnAreaDetails->setFocus();
+        ASSERT_EQ(c.Focused, c.Sender->hasFocus());
+        form.CostEditChange(c.Sender);
+        EXPECT_EQ(c.Field, Store().CostField());
+        EXPECT_FALSE(Store().Controller().SuppressAreaMessage())
+            << "the next area change tells the user again";
+    }
+    form.CancelActivity();
+}
+
+TEST_P(CropActivityBaseTest, TheAreasDialogIsModalWithoutTheHourglassAndReadOnlyWithTheForm)
+{
+    Host();
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        TTestActivityForm& form = Open(2);
+        form.SetIsReadOnly(readOnly);
+        bool shown = false;
+        bool dialogReadOnly = !readOnly;
+        int busy = -1;
+        WhenShown<TFrmCropActivityAreaAdjustments>([&](TFrmCropActivityAreaAdjustments& aDialog) {
+            shown = true;
+            dialogReadOnly = aDialog.IsReadOnly();
+            busy = BusyCount();
+            aDialog.reject();
+        });
+        form.btnAreaDetailsClick();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(readOnly, dialogReadOnly);
+        EXPECT_EQ(0, busy) << "no hourglass over the dialog";
+        EXPECT_EQ(0, BusyCount());
+        form.CancelActivity();
+    }
+}
+
+TEST_P(CropActivityBaseTest, TheActivitySetUpOpensModallyAndItsNewActivityIsOffered)
+{
+    for (const char* table :
+         {"ActMon", "RecomSpray", "RecPro", "ActTestList", "ActTestML", "AStat", "ActType"})
+        if (!fDb->TableExists(QLatin1String(table)))
+            CreateTables({QLatin1String(table)});
+    RegisterCropSetupFormsOver(fDb.get());
+    const auto restore = qScopeGuard([] { ResetGlobalContainer(); });
+    RegisterForms();
+    Host();
+    TTestActivityForm& form = Open(2);
+    auto* combo = Child<TMvDBLookupCombo>(form, "ComboActivity");
+    ASSERT_LT(combo->findText("Band spray"), 0);
+    bool global = false;
+    WhenShown<TfrmCropActivitySetup>([&](TfrmCropActivitySetup& aSetup) {
+        global = frmCropActivitySetup == &aSetup;
+        Insert("Act", {{"ActivityID", 9},
+                       {"Activity", "Band spray"},
+                       {"ActivityTypeID", 20},
+                       {"Active", true}});
+        aSetup.reject();
+    });
+    QTest::mouseClick(form.btnOpenProducts, Qt::LeftButton);
+    EXPECT_TRUE(global) << "the set-up is the open one while it is shown";
+    EXPECT_EQ(nullptr, frmCropActivitySetup);
+    EXPECT_GE(combo->findText("Band spray"), 0) << "the list was read again";
+    form.CancelActivity();
+}
+
+TEST_P(CropActivityBaseTest, OnAMonitorOfAnotherScaleTheLayoutRunsWithUpdatesLocked)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    const int height = form.pnlToolbar->height();
+    form.LayoutUpdatesLocked.clear();
+    form.Scale = 2;
+    form.HostMonitorDpiChanged(96, 192);
+    EXPECT_EQ(QList<bool>{true}, form.LayoutUpdatesLocked);
+    EXPECT_TRUE(form.updatesEnabled());
+    EXPECT_EQ(height + 2, form.pnlToolbar->height()) << "the toolbar's margin is scaled";
+
+    // A layout that fails still lets the window draw again.
+    form.FailLayout = true;
+    EXPECT_THROW(form.HostMonitorDpiChanged(192, 96), EMvException);
+    EXPECT_TRUE(form.updatesEnabled());
+    form.CancelActivity();
+}
+
 QV_ON_EACH_ENGINE(CropActivityBaseTest);
 
 TEST_P(CropActivityBaseTest, AnUntickedPaddockSplitsOffWithTheContractorInTheSavesTransaction)
 {
     // Activity 2 on Paddock 3 and Paddock 6, both in season 1, done by the contractor.
-    Insert("Paddock", {{"PaddockID", 6},
-                       {"PaddockName", "Paddock 6"},
-                       {"PropertyID", 1},
-                       {"ParentPaddockID", 0},
-                       {"TotalArea", 4.0},
-                       {"TotalAreaUnitID", 1},
-                       {"ArableArea", 4.0},
-                       {"Season1ID", 1},
-                       {"Season1Percent", 100.0},
-                       {"Season1OwnerShare", 100.0}});
-    Insert("SeasPad", {{"SeasonID", 1}, {"PaddockID", 6}});
+    AddSeasonPaddock(6, "Paddock 6", 4.0, 1);
     Insert("PAH", {{"ActivityHistoryID", 2},
                    {"PropertyID", 1},
                    {"PaddockID", 6},
@@ -563,9 +691,10 @@ TEST_P(CropActivityBaseTest, TheActivityListKeepsTheEditedActivityEvenWhenInacti
             listed << combo->itemText(row);
         EXPECT_EQ(c.Listed, listed);
 
-        // Choosing an activity gives the row its name and type.
+        // Choosing an activity gives the row the activity, its name and type.
         combo->setCurrentIndex(0);
         emit combo->activated(0);
+        EXPECT_EQ(1, Store().tblActivityHistory.FieldValue("ActivityID").toInt());
         EXPECT_EQ("Boom spray", Store().tblActivityHistory.FieldValue("Activity").toString());
         EXPECT_EQ(20, Store().tblActivityHistory.FieldValue("ActivityTypeID").toInt());
         Child<QToolButton>(form, "btnCancel")->click();

@@ -130,6 +130,36 @@ TEST_P(CropCostDetails, TheMachineryTitlesTakeTheCurrencyAndTheirGroups)
     delete dialog;
 }
 
+TEST_P(CropCostDetails, TitlesStandRightButTheLookupsAndReadOnlyColumnsAreGrey)
+{
+    EditActivity();
+    for (TMvMemTable* rows : {&fStore->tblLabourCostHistory, &fStore->tblMachineryCostHistory}) {
+        rows->Append();
+        rows->Post();
+    }
+    const auto check = [](TFrmCropActivityCostDetailsBase& aDialog, TMvDBGrid* aGrid,
+                          const QString& aLeft, const QStringList& aGrey) {
+        TMvDataSourceModel* model = aGrid->Model();
+        ASSERT_GT(model->rowCount(), 0);
+        const QVariant grey = aDialog.palette().color(QPalette::Button);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->ColumnFields().value(c);
+            const auto align =
+                model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+            EXPECT_EQ(field != aLeft, align.testFlag(Qt::AlignRight)) << field.toStdString();
+            EXPECT_EQ(aGrey.contains(field) ? grey : QVariant(),
+                      model->data(model->index(0, c), Qt::BackgroundRole))
+                << field.toStdString();
+        }
+    };
+    QPointer labour = Show<TFrmLabourActivityCostDetails>();
+    check(*labour, labour->dbgrdLabourCosts(), "LabourName", {"LabourCost", "CostPerHectare"});
+    labour->btnCancel->click();
+    QPointer machinery = Show<TFrmActivityMachineryCosts>();
+    check(*machinery, machinery->dbgrdMachineCosts(), "MachineName", {"MachineryCost"});
+    machinery->btnCancel->click();
+}
+
 TEST_P(CropCostDetails, CancelUndoesEveryRowAndSaveHandsTheRowsToTheTotals)
 {
     EditActivity();

@@ -3,6 +3,7 @@
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/setup/CropEditGridH.h"
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/inventory/CropInventoryI.h"
@@ -12,6 +13,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvDateTimePicker.h"
+#include "ui/controls/MvTreeView.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
@@ -27,6 +29,9 @@ constexpr int32_t HostAccessItem = 10;
 struct TUsageCalls
 {
     QList<QDate> RecostedFrom;
+    // The save finds a batch of the usage gone.
+    bool BatchGone = false;
+    int DroppedAll = 0;
 };
 
 class TUsedInventory : public IInventoryUsage
@@ -39,8 +44,12 @@ public:
     void LoadAll(int32_t) override {}
     bool IsUsageDialogUsed(int32_t) override { return true; }
     bool DeleteFromMemory(int32_t) override { return false; }
-    void DeleteAllFromMemory() override {}
-    void SaveToDisk(int32_t, const QDateTime&) override {}
+    void DeleteAllFromMemory() override { ++fCalls.DroppedAll; }
+    void SaveToDisk(int32_t, const QDateTime&) override
+    {
+        if (fCalls.BatchGone)
+            throw EBatchNotFoundException(QStringLiteral("batch B7 is gone"));
+    }
     void UpdateDatabaseUsageCosts(int32_t, TInventoryUsageType, const QDateTime& aFrom) override
     {
         fCalls.RecostedFrom << aFrom.date();
@@ -70,12 +79,14 @@ public:
 private:
     TUsageCalls& fCalls;
 };
+
 const QString FormClass = QStringLiteral("TFrmCropActivityCultSprayPlant");
 
 // The form's own checks, which the tests run directly.
 class TCultSprayPlant : public TFrmCropActivityCultSprayPlant
 {
 public:
+    using TFrmCropActivityCultSprayPlant::SetIsReadOnly;
     using TFrmCropActivityCultSprayPlant::TFrmCropActivityCultSprayPlant;
     using TFrmCropActivityCultSprayPlant::ValidateActivity;
 };
@@ -151,6 +162,20 @@ protected:
         EXPECT_EQ(fForm.data(), Centre());
         return *fForm;
     }
+    // The products' usage of inventory through the double.
+    void UseInventory(TUsageCalls& aCalls)
+    {
+        ResetGlobalContainer();
+        GlobalContainer()
+            .RegisterInstance<IInventoryUsageFactory>(
+                std::make_shared<TUsedInventoryFactory>(aCalls))
+            .Implements<IInventoryUsageFactory>();
+        GlobalContainer().Build();
+    }
+    QString Said() const
+    {
+        return fBoxes.Shown.empty() ? QString() : fBoxes.Last().Title + fBoxes.Last().Text;
+    }
     double Quantity()
     {
         QSqlQuery q =
@@ -205,6 +230,35 @@ TEST_P(CropCultSprayPlantForm, AnActivityLastDoneWithBandZeroClearsTheBandCell)
         << spray.FieldByName("Band").AsString().toStdString();
     EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("WaterRate").AsString()), 80);
     EXPECT_EQ(spray.FieldByName("Nozzle").AsString(), "Flat fan");
+}
+
+TEST_P(CropCultSprayPlantForm, ChoosingTheActivityNameTakesItsLastSpraySettings)
+{
+    fDb->Execute("DELETE FROM \"ActSpray\"");
+    Insert("ActSpray", {{"ActivityHistoryID", 4},
+                        {"WaterRateFloat", 80.0},
+                        {"BandFloat", 50.0},
+                        {"TankVolumeFloat", 1000.0},
+                        {"GroundSpeed", "12"},
+                        {"Nozzle", "Flat fan"}});
+    TCultSprayPlant& form = Open(20, 0);
+    auto* combo = Child<TMvDBLookupCombo>(form, "ComboActivity");
+    const int row = combo->findText("Boom spray");
+    ASSERT_GE(row, 0);
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+    TdmCropActivity& store = Store();
+    EXPECT_EQ(store.tblActivityHistory.FieldValue("ActivityID").toInt(), 1);
+    EXPECT_EQ(store.tblActivityHistory.FieldValue("Activity").toString(), "Boom spray");
+    EXPECT_EQ(store.tblActivityHistory.FieldValue("ActivityTypeID").toInt(), 20);
+    TMvMemTable& spray = store.tblActivitySpray;
+    ASSERT_FALSE(spray.IsEmpty());
+    EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("WaterRate").AsString()), 80);
+    EXPECT_DOUBLE_EQ(TextToFloat(spray.FieldByName("TankVolume").AsString()), 1000);
+    EXPECT_EQ(spray.FieldByName("GroundSpeed").AsString(), "12");
+    EXPECT_EQ(spray.FieldByName("Nozzle").AsString(), "Flat fan");
+    EXPECT_TRUE(spray.FieldByName("Pressure").IsNull());
+    form.CancelActivity();
 }
 
 TEST_P(CropCultSprayPlantForm, AProductDeletedByAnotherUserFailsTheCheck)
@@ -284,11 +338,7 @@ TEST_P(CropCultSprayPlantForm, APlantingNeedsExactlyOneSeedVariety)
 TEST_P(CropCultSprayPlantForm, ASaveReCostsTheInventoryFromTheEarlierDateOnlyWhenTheDateMoved)
 {
     TUsageCalls calls;
-    ResetGlobalContainer();
-    GlobalContainer()
-        .RegisterInstance<IInventoryUsageFactory>(std::make_shared<TUsedInventoryFactory>(calls))
-        .Implements<IInventoryUsageFactory>();
-    GlobalContainer().Build();
+    UseInventory(calls);
     struct TCase
     {
         const char* Name;
@@ -307,6 +357,105 @@ TEST_P(CropCultSprayPlantForm, ASaveReCostsTheInventoryFromTheEarlierDateOnlyWhe
         else
             EXPECT_EQ(calls.RecostedFrom, QList<QDate>{had.addDays(c.From)}) << c.Name;
     }
+}
+
+TEST_P(CropCultSprayPlantForm, ABatchGoneSinceTheUsageWasTakenStopsTheSaveAndDropsTheUsage)
+{
+    TUsageCalls calls;
+    calls.BatchGone = true;
+    UseInventory(calls);
+    TCultSprayPlant& form = Open(20, 2);
+    Store().tblActivityHistory.SetFieldValue("Activity", "Never stored");
+    EXPECT_FALSE(form.SaveActivity());
+    EXPECT_EQ(Said(), "One of the inventory items used has been deleted - please reallocate the "
+                      "inventory items with the inventory usage dialog.");
+    EXPECT_EQ(calls.DroppedAll, 1) << "the usage rows went from memory";
+    QSqlQuery stored =
+        fDb->Execute("SELECT \"Activity\" FROM \"AH\" WHERE \"ActivityHistoryID\" = 2");
+    ASSERT_TRUE(stored.next());
+    EXPECT_NE(stored.value(0).toString(), "Never stored");
+    EXPECT_EQ(Centre(), &form) << "left open to reallocate";
+    EXPECT_EQ(Store().tblActivityHistory.State(), TDbDataSetState::dsEdit);
+}
+
+TEST_P(CropCultSprayPlantForm, APlantingDropsTheTickedPaddocksItCannotBeOnAndSaysWhich)
+{
+    // Paddock 1 has its initial planting in its season (2); Paddock 6, in the same season, has
+    // none.
+    AddSeasonPaddock(6, "Paddock 6", 4.0, 2);
+    Insert("AH", {{"ActivityHistoryID", 10},
+                  {"ActivityDate", QDateTime(QDate(2024, 1, 10), QTime())},
+                  {"SeasonID", 2},
+                  {"SeasonPercent", 100.0},
+                  {"OwnerShare", 100.0},
+                  {"ActivityTypeID", 15},
+                  {"ActivityID", 1},
+                  {"ActivityArea", 5.0}});
+    Insert("PAH", {{"ActivityHistoryID", 10},
+                   {"PropertyID", 1},
+                   {"PaddockID", 1},
+                   {"TotalArea", 5.0},
+                   {"TotalAreaUnitID", 1},
+                   {"ActivityArea", 5.0},
+                   {"ActivityAreaInHectares", 5.0},
+                   {"ActivitySubTypeID", int(ptInitialPlant)}});
+    fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({HostAccessItem}));
+    fHost->resize(1280, 800);
+    fHost->show();
+    Store().LoadAllHistoryTables();
+    TMvTreeView& tree = *Main().LocationTree();
+    const auto ticked = [&tree](const char* aName) {
+        return NodeNamed(tree, QLatin1String(aName))->Checked();
+    };
+
+    // Opened on both: a new planting of the planted and the unplanted is an initial planting of
+    // the unplanted ones.
+    NodeNamed(tree, "Paddock 1")->SetChecked(true);
+    NodeNamed(tree, "Paddock 6")->SetChecked(true);
+    TCultSprayPlant& form = Open(15, 0);
+    EXPECT_FALSE(ticked("Paddock 1"));
+    EXPECT_TRUE(ticked("Paddock 6"));
+    EXPECT_EQ(Said(), "One or more selected paddocks already have a planting activity. The "
+                      "following have been removed from selection: \r\rPaddock 1");
+    form.CancelActivity();
+
+    // Open on the planted one, an unplanted one ticked later is taken off again.
+    fBoxes.Shown.clear();
+    Main().TickAllLocations(false);
+    NodeNamed(tree, "Paddock 1")->SetChecked(true);
+    TCultSprayPlant& again = Open(15, 0);
+    EXPECT_TRUE(fBoxes.Shown.empty()) << Said().toStdString();
+    NodeNamed(tree, "Paddock 6")->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(ticked("Paddock 1"));
+    EXPECT_FALSE(ticked("Paddock 6"));
+    EXPECT_EQ(Said(), "One or more selected paddocks do not have a planting activity. The "
+                      "following have been removed from selection: \r\rPaddock 6");
+    again.CancelActivity();
+}
+
+TEST_P(CropCultSprayPlantForm, AReadOnlyFormKeepsTheDetailsAndNotesOpenAndTheFiguresShut)
+{
+    fHost->SetHostReadOnly(true);
+    TCultSprayPlant& form = Open(20, 2);
+    ASSERT_TRUE(form.IsReadOnly());
+    const auto enabled = [&form](const char* aName) {
+        return Child<QWidget>(form, aName)->isEnabled();
+    };
+    for (const char* open : {"btnMacDetails", "btnLabDetails", "btnActivityNotes", "btnCancel",
+                             "ToolbtnClose", "grdSpray", "dbgrdWeather"})
+        EXPECT_TRUE(enabled(open)) << open;
+    for (const char* shut : {"dbedtTotalMacCost", "edtMacCost", "dbedtTotLabcost", "edtLabCost",
+                             "cmbStatus", "dtDuedate", "ComboActivity", "btnSave", "btnPrevious"})
+        EXPECT_FALSE(enabled(shut)) << shut;
+    EXPECT_FALSE(form.grdSpray->Editable());
+    EXPECT_FALSE(form.dbgrdWeather->Editable());
+    EXPECT_FALSE(form.actDelete->isEnabled());
+
+    form.SetIsReadOnly(false);
+    for (const char* open : {"dbedtTotalMacCost", "cmbStatus", "btnSave", "ComboActivity"})
+        EXPECT_TRUE(enabled(open)) << open;
+    EXPECT_TRUE(form.grdSpray->Editable());
+    EXPECT_TRUE(form.dbgrdWeather->Editable());
 }
 
 QV_ON_EACH_ENGINE(CropCultSprayPlantForm);

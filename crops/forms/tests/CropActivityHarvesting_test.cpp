@@ -7,6 +7,7 @@
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
 #include "crops/forms/inventory/CropInventoryFormsI.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
+#include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "ui/controls/MvDBCurrencyEdit.h"
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvTreeView.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -491,6 +493,66 @@ TEST_P(CropActivityHarvestingTest, ANewHarvestTakesTheProduceOfTheActivityChosen
         if (yields.Status(r) == TUpdateStatus::usInserted)
             added << yields.Value(r, yields.FieldIndex("YieldTypeID")).toInt();
     EXPECT_EQ((QList<int>{1, 2, 3}), added);
+}
+
+TEST_P(CropActivityHarvestingTest, TheYieldMoneyShowsPlainWhileAHarvestIsShownAndTheCurrencyAfter)
+{
+    QPointer<TFrmCropActivityHarvesting> form = OpenHarvest(2);
+    ASSERT_FALSE(form.isNull());
+    TMvDataSource& yield = Store().dsYieldHistory;
+    const QStringList money{"AvgPricePerHarvestUnit",       "ActivityIncome",
+                            "ActivityIncomePerHectare",     "ProcessingCost",
+                            "ProcessingCostPerHarvestUnit", "FreightCost",
+                            "FreightCostPerHarvestUnit"};
+    for (const QString& field : money)
+        EXPECT_EQ("1234.50", yield.FormatValue(field, 1234.5)) << field.toStdString();
+    EXPECT_NE("1234.50", yield.FormatValue("Yield", 1234.5)) << "the yield is no money";
+
+    ASSERT_TRUE(form->close());
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return form.isNull();
+    }));
+    for (const QString& field : money) {
+        EXPECT_EQ("$1,234.50", yield.FormatValue(field, 1234.5)) << field.toStdString();
+        EXPECT_EQ("-$3.00", yield.FormatValue(field, -3.0)) << field.toStdString();
+    }
+}
+
+TEST_P(CropActivityHarvestingTest, ANewHarvestIsSavedWithItsPaddockYieldsAndDeliveries)
+{
+    Host();
+    NodeNamed(*Main().LocationTree(), "Paddock 1")->SetChecked(true);
+    auto* form = Open<TFrmCropActivityHarvesting>(10, 0);
+    ASSERT_NE(nullptr, form);
+    const int32_t id = Store().tblActivityHistory.FieldValue("ActivityHistoryID").toInt();
+    const int row = form->ComboActivity->findText("Harvest Wheat");
+    ASSERT_GE(row, 0);
+    form->ComboActivity->setCurrentIndex(row);
+    emit form->ComboActivity->activated(row);
+    ASSERT_EQ(3, form->tabctlYield->count());
+    Grid(*form).Rows.Insert({0, id, 1, 9, 0, "D1", 40.0, 250.0, 10000.0, 0.0});
+    TMvMemTable& yields = Store().tblYieldHistory;
+    ASSERT_FALSE(yields.IsEmpty());
+    yields.Edit();
+    yields.SetFieldValue("Yield", 40.0);
+    yields.Post();
+    fGrid.Calls.clear();
+    form->btnSave->click();
+    EXPECT_TRUE(fBoxes.Shown.empty()) << fBoxes.Last().Text.toStdString();
+    EXPECT_EQ(QStringList{"save"}, fGrid.Calls) << "the deliveries are saved with it";
+    EXPECT_EQ(10, Stored("AH", "ActivityTypeID", "ActivityHistoryID", id));
+    EXPECT_EQ(10, Stored("AH", "ActivityID", "ActivityHistoryID", id));
+    EXPECT_EQ(1, Count("PAH", "ActivityHistoryID", id));
+    EXPECT_EQ(3, Count("YldH", "ActivityHistoryID", id)) << "a row per produce item";
+    EXPECT_EQ(3, Count("PadYield", "ActivityHistoryID", id)) << "and per paddock";
+    TDbQuery first(fDb.get());
+    first.SetSQL("SELECT \"Yield\" FROM \"YldH\" WHERE \"ActivityHistoryID\" = :ID AND "
+                 "\"YieldTypeID\" = 1");
+    first.SetParam("ID", id);
+    first.Open();
+    ASSERT_FALSE(first.Eof());
+    EXPECT_DOUBLE_EQ(40, first.Fields(0).AsFloat());
 }
 
 QV_ON_EACH_ENGINE(CropActivityHarvestingTest);

@@ -10,6 +10,7 @@
 #include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/forms/tests/CropTestLocale.h"
 #include "crops/model/CropActivityProductsP.h"
 #include "crops/model/CropTypesX.h"
 #include "crops/tests/CropActivityTestSupport.h"
@@ -477,6 +478,7 @@ TEST_P(CropActivityHistoryListTest, ADeleteGoesThroughTheActivityFormOrLeavesThe
 
 TEST_P(CropActivityHistoryListTest, TheActivitysOwnFormDecidesAndDoesTheDelete)
 {
+    const TCropTestLocale locale;
     RegisterCropSeasonForms();
     RegisterCropCultSprayPlantForm();
     SetSeasonBoxes(true, true);

@@ -3,9 +3,12 @@
 // storage, the level page of a dam, and the storage event booked, moved or given back on save
 // and delete (the storage module a recording double).
 
+#include "core/app/Qv.Service.ActiveModuleProvider.h"
 #include "crops/forms/activities/CropActivityIrrigationH.h"
 #include "crops/forms/activities/CropHarvestIrrigationFormsP.h"
+#include "crops/forms/setup/CropStorageSetupH.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
+#include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "crops/inventory/CropInventoryI.h"
 #include "ui/controls/MvDBCurrencyEdit.h"
 #include "ui/controls/MvDBGrid.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -118,6 +122,12 @@ public:
     }
 };
 
+class TCroppingModule : public IQvActiveModuleProvider
+{
+public:
+    TQuorvelModules ActiveModule() const override { return TQuorvelModules::qmCropping; }
+};
+
 constexpr int32_t Dam = 5;
 constexpr int32_t River = 6;
 constexpr int32_t Bore = 7;
@@ -164,12 +174,7 @@ protected:
                      {"LabourCost", 12.0},
                      {"MachineryCost", 30.0}});
         ResetGlobalContainer();
-        GlobalContainer()
-            .RegisterInstance<IWaterStorageFactory>(std::make_shared<TRecordingStorages>(fCalls))
-            .Implements<IWaterStorageFactory>();
-        GlobalContainer()
-            .RegisterInstance<ILevelVolumeCurveFactory>(std::make_shared<TLinearCurves>())
-            .Implements<ILevelVolumeCurveFactory>();
+        RegisterDoubles(GlobalContainer());
         GlobalContainer().Build();
         RegisterCropHarvestIrrigationForms();
         fCalls.Db = fDb.get();
@@ -181,6 +186,15 @@ protected:
         CropActivityFormTest::TearDown();
     }
 
+    // The storage module and the level curve the form works with.
+    void RegisterDoubles(TContainer& aContainer)
+    {
+        aContainer
+            .RegisterInstance<IWaterStorageFactory>(std::make_shared<TRecordingStorages>(fCalls))
+            .Implements<IWaterStorageFactory>();
+        aContainer.RegisterInstance<ILevelVolumeCurveFactory>(std::make_shared<TLinearCurves>())
+            .Implements<ILevelVolumeCurveFactory>();
+    }
     TFrmCropActivityIrrigation* OpenIrrigation(int32_t aID = 1)
     {
         return Open<TFrmCropActivityIrrigation>(30, aID);
@@ -372,6 +386,87 @@ TEST_P(CropActivityIrrigationTest, DeleteGivesTheWaterBackInsideTheDeletesTransa
     EXPECT_EQ((QStringList{"delete 77 1 1"}), fCalls.Calls);
     EXPECT_TRUE(fCalls.InTransaction);
     EXPECT_EQ(0, Count("AH", "ActivityHistoryID", 1));
+}
+
+TEST_P(CropActivityIrrigationTest, ChoosingAMeterTakesItsNumberMachineAndStorage)
+{
+    Insert("Meter",
+           {{"StorageID", Dam}, {"MeterName", "Pump 1"}, {"MeterNumber", "N-7"}, {"MachineID", 3}});
+    TFrmCropActivityIrrigation* form = OpenIrrigation();
+    ASSERT_NE(nullptr, form);
+    AddMeter(10.0, 25.0);
+    const int row = form->cmbMeterName->findText("Pump 1");
+    ASSERT_GE(row, 0) << "the storage's meters are offered";
+    form->cmbMeterName->setCurrentIndex(row);
+    emit form->cmbMeterName->activated(row);
+    TMvMemTable& meters = Store().tblWaterMeterHistory;
+    EXPECT_EQ("Pump 1", meters.FieldValue("MeterName").toString());
+    EXPECT_EQ("N-7", meters.FieldValue("MeterNumber").toString());
+    EXPECT_EQ(3, meters.FieldValue("MachineID").toInt());
+    EXPECT_EQ(Dam, meters.FieldValue("StorageID").toInt());
+
+    // The readings' titles stand right under their group.
+    TMvDataSourceModel* grid = form->dbgrdMeter->Model();
+    for (const char* field : {"Start", "End"}) {
+        const int column = grid->ColumnFields().indexOf(field);
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(QString("Meter Reading\n") + field,
+                  grid->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        EXPECT_TRUE(grid->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                        .value<Qt::Alignment>()
+                        .testFlag(Qt::AlignRight));
+    }
+}
+
+TEST_P(CropActivityIrrigationTest, TheStorageSetUpOpensOnTheWaterStoragesAndItsNewOnesAreOffered)
+{
+    for (const char* table : {"WST", "ProdDelLoc", "PrdGrp"})
+        if (!fDb->TableExists(QLatin1String(table)))
+            CreateTables({QLatin1String(table)});
+    RegisterCropSetupFormsOver(fDb.get(), [this](TContainer& aContainer) {
+        RegisterDoubles(aContainer);
+        aContainer.RegisterInstance<IQvActiveModuleProvider>(std::make_shared<TCroppingModule>())
+            .Implements<IQvActiveModuleProvider>();
+    });
+    TFrmCropActivityIrrigation* form = OpenIrrigation();
+    ASSERT_NE(nullptr, form);
+    ASSERT_LT(form->ComboWaterSource->findText("New Tank"), 0);
+    int page = -1;
+    WhenShown<TfrmCropStorageSetup>([this, &page](TfrmCropStorageSetup& aSetup) {
+        page = aSetup.pcMain->currentIndex();
+        Insert("Strg", {{"StorageName", "New Tank"},
+                        {"StorageTypeID", 3},
+                        {"WaterStorageTypeID", 1},
+                        {"VolumeUnitID", 3}});
+        aSetup.reject();
+    });
+    QTest::mouseClick(form->btnWaterSetup, Qt::LeftButton);
+    EXPECT_EQ(spWater, page);
+    EXPECT_GE(form->ComboWaterSource->findText("New Tank"), 0) << "the list was read again";
+}
+
+TEST_P(CropActivityIrrigationTest, APaddockSplitOffTakesItsShareOfTheWaterTaken)
+{
+    AddSeasonPaddock(6, "Paddock 6", 4.0, 2);
+    AddActivity(5, 30, 30, {1, 6}, {{"WaterStorageID", Dam}, {"TotalWater", 100.0}});
+    Insert("StrgH",
+           {{"StorageID", Dam}, {"ActivityHistoryID", 5}, {"EventTypeID", 2}, {"Quantity", 100.0}});
+    TFrmCropActivityIrrigation* form = OpenIrrigation(5);
+    ASSERT_NE(nullptr, form);
+    EXPECT_DOUBLE_EQ(100, form->OldQuantity());
+    const double kept = Stored("Paddock", "TotalArea", "PaddockID", 1);
+    NodeNamed(*Main().LocationTree(), "Paddock 6")->setCheckState(0, Qt::Unchecked);
+    ASSERT_TRUE(form->SaveActivity());
+    EXPECT_TRUE(fBoxes.Shown.empty());
+    TDbQuery moved(fDb.get());
+    moved.SetSQL("SELECT p.\"ActivityHistoryID\", s.\"Quantity\" FROM \"PAH\" p "
+                 "JOIN \"StrgH\" s ON s.\"ActivityHistoryID\" = p.\"ActivityHistoryID\" "
+                 "WHERE p.\"PaddockID\" = 6");
+    moved.Open();
+    ASSERT_FALSE(moved.Eof()) << "the activity split off has its storage event";
+    EXPECT_NE(5, moved.Fields(0).AsInteger());
+    EXPECT_NEAR(100 * 4.0 / (kept + 4.0), moved.Fields(1).AsFloat(), 1e-6)
+        << "the quantity the activity had when it was opened, by the area moved";
 }
 
 QV_ON_EACH_ENGINE(CropActivityIrrigationTest);

@@ -31,7 +31,7 @@ std::shared_ptr<IUacPermission> CropMainPermission(std::set<int32_t> aItems)
     return std::make_shared<TCropMainPermission>(std::move(aItems));
 }
 
-void RegisterCropSetupFormsOver(TMvDataBase* aDb)
+void RegisterCropSetupFormsOver(TMvDataBase* aDb, const std::function<void(TContainer&)>& aMore)
 {
     ResetGlobalContainer();
     TContainer& container = GlobalContainer();
@@ -40,5 +40,7 @@ void RegisterCropSetupFormsOver(TMvDataBase* aDb)
     container.RegisterType<TMainDatabaseFactory>().DelegateTo(
         [aDb] { return std::make_shared<TMainDatabaseFactory>([aDb] { return aDb; }); });
     RegisterCropSetupForms(container);
+    if (aMore)
+        aMore(container);
     container.Build();
 }

@@ -122,6 +122,7 @@ TEST_P(CropOpenSeasonTest, TheStartDateProposesTheGrowingPeriod)
     Tick({2});
     TfrmCropActivityOpenSeason* form = Open();
     ASSERT_NE(nullptr, form);
+    EXPECT_EQ("dd'/'MM'/'yyyy", form->dtStartDate->DisplayFormat()) << "the dataset's date format";
     const struct
     {
         QDate Date;

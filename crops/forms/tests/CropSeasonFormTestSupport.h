@@ -8,6 +8,7 @@
 #include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/seasons/CropSeasonFormsP.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/forms/tests/CropTestLocale.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "ui/controls/MvDBLookupCombo.h"
 #include "ui/controls/MvTreeView.h"
@@ -61,5 +62,7 @@ public:
     TBoxAnswerer Boxes;
 
 private:
+    // The dataset's locale, whose date format the forms' date pickers show.
+    TCropTestLocale fLocale;
     std::unique_ptr<TFrmCropsMain> fHost;
 };
