@@ -4,6 +4,7 @@
 #include "core/options/QvLocaleFormatHelper.h"
 #include "core/signals/mvSignalClient.h"
 #include "crops/forms/history/CropActivityCropPlanP.h"
+#include "crops/forms/history/CropActivityHistoryH.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
@@ -305,29 +306,13 @@ void TfrmCropActivityCropPlan::TickChanged(const QString& aField)
 
 void TfrmCropActivityCropPlan::OpenActivity(int aRow)
 {
-    const int32_t id =
-        grdActHist->Model()->RecordOf(aRow)(QStringLiteral("ActivityHistoryID")).toInt();
-    fMain.SetActHistIDEdited(id);
-    TdmCropActivity& store = fMain.Store();
-    bool found = false;
-    {
-        const TBusyScope busy;
-        found = store.Controller().LocateActivity(id);
-        if (!found) {
-            store.LoadAllHistoryTables();
-            found = store.Controller().LocateActivity(id);
-        }
-    }
-    if (!found || !FrmCropsMain) {
+    if (!FrmCropsMain) {
         ShowMsg(QStringLiteral("Cannot display activity. Please restart Cropping."));
         return;
     }
-    TMvMemTable& activity = store.tblActivityHistory;
-    const int32_t season = activity.FieldByName(QStringLiteral("SeasonID")).AsInteger();
-    const auto type = int16_t(activity.FieldByName(QStringLiteral("ActivityTypeID")).AsInteger());
-    fMain.TickNodesForActivity(id);
-    FrmCropsMain->ShowCropActivityForm(type, id, season);
-    fMain.SetNextFpnlCentreForm(cdfActivityHistory);
+    OpenCropHistoryActivity(
+        fMain, grdActHist->Model()->RecordOf(aRow)(QStringLiteral("ActivityHistoryID")).toInt(),
+        cdfActivityHistory);
 }
 
 // --- saving ------------------------------------------------------------------------------------

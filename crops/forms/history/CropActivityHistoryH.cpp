@@ -42,7 +42,6 @@ QDateTime TFrmCropActivityHistory::LastHistoryToDate;
 
 namespace {
 
-const QColor ProjectedRowColour(Qt::blue);
 const QString FilterFormName = QStringLiteral("FrmCropFilter");
 // A picker at its lowest date holds no date.
 const QDateTime NoDate(QDate(1899, 12, 30), QTime(0, 0));
@@ -237,7 +236,7 @@ void TFrmCropActivityHistory::CreateGrid()
         column.ValueType = def.Type;
         column.Editing = false;
         column.OnGetContentColor = [this](int aRecordIndex) {
-            return RecordProjected(aRecordIndex) ? ProjectedRowColour : QColor();
+            return RecordProjected(aRecordIndex) ? CropProjectedRowColour() : QColor();
         };
         if (def.Type == TcxValueType::vtFloat)
             column.HorzAlignment = Qt::AlignRight;
@@ -295,7 +294,7 @@ void TFrmCropActivityHistory::CreateGrossMarginPanel()
     lblBreakEvenPriceValue = NewLabel(pnlGross, "lblBreakEvenPriceValue");
     lblBreakEvenPriceUnits = NewLabel(pnlGross, "lblBreakEvenPriceUnits");
     QPalette blue = lblProjectedMarginPerHa->palette();
-    blue.setColor(QPalette::WindowText, ProjectedRowColour);
+    blue.setColor(QPalette::WindowText, CropProjectedRowColour());
     for (QLabel* label : {lblProjectedMarginPerHa, lblProjectedMarginTotal, lblBreakEvenYieldValue,
                           lblBreakEvenPriceValue})
         label->setPalette(blue);
@@ -783,33 +782,39 @@ void TFrmCropActivityHistory::OpenActivity(int aRecordIndex)
     TFrmCropActivityMain* main = FrmCropActivityMain;
     if (!main)
         return;
-    main->SetActHistIDEdited(id);
-    TActivityHistoryController& controller = main->Store().Controller();
-    bool found = controller.LocateActivity(id);
-    if (!found) {
-        main->Store().LoadAllHistoryTables();
-        found = controller.LocateActivity(id);
-    }
-    const auto refocus = [this, focused] {
-        if (focused.isValid() && focused.row() < viewActHist->model()->rowCount())
-            viewActHist->setCurrentIndex(focused);
-    };
-    if (!found) {
-        ShowMsg(QStringLiteral("Cannot display activity. Please restart Cropping."));
-        refocus();
-        return;
-    }
-    TMvMemTable& activities = main->Store().tblActivityHistory;
-    const int32_t season = activities.FieldValue(QStringLiteral("SeasonID")).toInt();
-    const int16_t type = int16_t(activities.FieldValue(QStringLiteral("ActivityTypeID")).toInt());
-    main->TickNodesForActivity(id);
     // The history goes when the activity's form takes its place; nothing of it is used after.
     const QPointer<TFrmCropActivityHistory> self(this);
+    OpenCropHistoryActivity(*main, id, cdfActivityHistory);
+    if (self && focused.isValid() && focused.row() < viewActHist->model()->rowCount())
+        viewActHist->setCurrentIndex(focused);
+}
+
+bool OpenCropHistoryActivity(TFrmCropActivityMain& aMain, int32_t aActivityHistoryID,
+                             TCropDefaultForm aBack)
+{
+    aMain.SetActHistIDEdited(aActivityHistoryID);
+    TdmCropActivity& store = aMain.Store();
+    bool found = false;
+    {
+        const TBusyScope busy;
+        found = store.Controller().LocateActivity(aActivityHistoryID);
+        if (!found) {
+            store.LoadAllHistoryTables();
+            found = store.Controller().LocateActivity(aActivityHistoryID);
+        }
+    }
+    if (!found) {
+        ShowMsg(QStringLiteral("Cannot display activity. Please restart Cropping."));
+        return false;
+    }
+    const int32_t season = store.tblActivityHistory.FieldValue(QStringLiteral("SeasonID")).toInt();
+    const auto type =
+        int16_t(store.tblActivityHistory.FieldValue(QStringLiteral("ActivityTypeID")).toInt());
+    aMain.TickNodesForActivity(aActivityHistoryID);
     if (FrmCropsMain)
-        FrmCropsMain->ShowCropActivityForm(type, id, season);
-    if (self)
-        refocus();
-    main->SetNextFpnlCentreForm(cdfActivityHistory);
+        FrmCropsMain->ShowCropActivityForm(type, aActivityHistoryID, season);
+    aMain.SetNextFpnlCentreForm(aBack);
+    return true;
 }
 
 void TFrmCropActivityHistory::UnfocusRecordsAndScrollToTop()

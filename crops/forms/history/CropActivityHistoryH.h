@@ -8,6 +8,7 @@
 
 #include "crops/forms/CropCentreFormI.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListI.h"
+#include "crops/model/CropTypesX.h"
 #include "ui/forms/MvPnlFrm.h"
 #include "ui/reports/MvGridReportLink.h"
 
@@ -25,6 +26,7 @@ class QTimer;
 class QToolButton;
 class TCropActivityHistoryList;
 class TCropHistoryGridSource;
+class TFrmCropActivityMain;
 class TFrmCropFilter;
 class TMvDateTimePicker;
 class TQvLocaleFormatController;
@@ -190,6 +192,13 @@ private:
     mutable qint64 fNowRead = 0;
     int fActivityTextItem = -1;
 };
+
+// Opens the form of an activity listed in a history grid: finds the activity in the store,
+// reading the store's history again once when it is missing, ticks its locations and shows its
+// form; aBack is the centre form that comes back when that form closes. False, after telling the
+// user, when the activity cannot be found.
+bool OpenCropHistoryActivity(TFrmCropActivityMain& aMain, int32_t aActivityHistoryID,
+                             TCropDefaultForm aBack);
 
 // Registers the history view as the class of the crop main window's default centre form.
 void RegisterCropActivityHistoryForm();

@@ -17,11 +17,11 @@ QString IsoDate(const QDate& aDate)
 
 } // namespace
 
-QString CropHistoryTypeName(int32_t aActivityTypeID)
+QString CropActivityTypeName(int32_t aActivityTypeID)
 {
     switch (aActivityTypeID) {
     case YieldTypeRow:
-        return CropActivityCaption(CropActivityType::Harvesting);
+        return QStringLiteral("Yield Type");
     case -3:
         return QStringLiteral("Growth Stage");
     case 0:
@@ -31,6 +31,12 @@ QString CropHistoryTypeName(int32_t aActivityTypeID)
     default:
         return CropActivityCaption(aActivityTypeID);
     }
+}
+
+QString CropHistoryTypeName(int32_t aActivityTypeID)
+{
+    return CropActivityTypeName(aActivityTypeID == YieldTypeRow ? CropActivityType::Harvesting
+                                                                : aActivityTypeID);
 }
 
 QString CropHistoryPlantingName(const QVariant& aActivitySubTypeID, bool aSupportMode)
@@ -74,6 +80,11 @@ bool IsCropProjectedRow(const QVariant& aActivityStatusID, const QVariant& aActi
     if (!aActivityDate.isNull() && aActivityDate.toDateTime() > aNow)
         return true;
     return aGrowthStage.toBool();
+}
+
+QColor CropProjectedRowColour()
+{
+    return Qt::blue;
 }
 
 bool IsCropNoIncomeType(int32_t aActivityTypeID)

@@ -7,6 +7,7 @@
 
 #include "ui/controls/mvcxGrid.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -17,6 +18,9 @@
 
 class TMvMemTable;
 
+// The name of an activity type, the history's own rows (yield types, growth stages, the null
+// activity, the closing soil moisture balance) included.
+QString CropActivityTypeName(int32_t aActivityTypeID);
 // The activity type name the history groups rows by; a produce row of a harvest takes the
 // harvest's name.
 QString CropHistoryTypeName(int32_t aActivityTypeID);
@@ -31,6 +35,8 @@ QString CropHistoryActivityText(const QString& aActivity, int32_t aActivityTypeI
 // Not actual yet: scheduled or in progress, dated after aNow, or a growth stage.
 bool IsCropProjectedRow(const QVariant& aActivityStatusID, const QVariant& aActivityDate,
                         const QVariant& aGrowthStage, const QDateTime& aNow);
+// The colour of the rows that are not actual yet.
+QColor CropProjectedRowColour();
 // The types whose rows show no income.
 bool IsCropNoIncomeType(int32_t aActivityTypeID);
 // The list's filter of the chosen dates, each an ISO constant, in parentheses; empty when

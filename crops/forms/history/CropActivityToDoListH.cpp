@@ -3,6 +3,8 @@
 #include "core/base/MvExcept.h"
 #include "core/options/QvProductNames.h"
 #include "crops/forms/CropTreeRulesP.h"
+#include "crops/forms/history/CropActivityHistoryH.h"
+#include "crops/forms/history/CropActivityHistoryP.h"
 #include "crops/forms/history/CropActivityToDoListReportSelectionH.h"
 #include "crops/forms/history/CropRptActivitiesToDoListD.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
@@ -16,10 +18,8 @@
 #include "datasets/Qv.SupportMode.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/ioc/ServiceLocator.h"
-#include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvTickDelegate.h"
 #include "ui/controls/MvTreeView.h"
-#include "ui/controls/mvcxDataSourceAdapter.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvStayOnTopFormH.h"
@@ -44,75 +44,8 @@ constexpr int ToDoListHelpContext = 14050;
 // The grid's layout is kept under the form's class name.
 const QString LayoutName = QStringLiteral("TfrmCropActivityToDoList:AH");
 constexpr int32_t GrowthStageRow = -3;
-constexpr int32_t YieldTypeRow = -4;
-
-// The name of an activity type as the list groups by it.
-QString ActivityTypeName(int32_t aActivityTypeID)
-{
-    switch (aActivityTypeID) {
-    case YieldTypeRow:
-        return QStringLiteral("Yield Type");
-    case GrowthStageRow:
-        return QStringLiteral("Growth Stage");
-    case 0:
-        return QStringLiteral("Null Activity");
-    case 100:
-        return QStringLiteral("Closing Soil Moisture Balance");
-    default:
-        return CropActivityCaption(aActivityTypeID);
-    }
-}
-
-QString PlantingTypeName(int32_t aPlantingType)
-{
-    static const QStringList names{
-        QStringLiteral("Legacy"),           QStringLiteral("Undefined"),
-        QStringLiteral("Initial Planting"), QStringLiteral("Full Re-plant"),
-        QStringLiteral("Partial Re-plant"), QStringLiteral("Additional")};
-    return names.value(aPlantingType);
-}
 
 } // namespace
-
-// The list's records as the view reads them: the table's fields, then the status by name and
-// the activity text the view shows.
-class TToDoListSource : public TmvcxCustomDataSource
-{
-public:
-    TToDoListSource(TMvDataSource* aDataSource, QObject* aParent)
-        : fRecords(new TmvcxDataSourceAdapter(aDataSource, this))
-    {
-        setParent(aParent);
-        connect(fRecords, &TmvcxCustomDataSource::Changed, this, [this] { DataChanged(); });
-    }
-
-    int ItemIndex(const QString& aFieldName) const { return fRecords->ItemIndex(aFieldName); }
-    int StatusItem() const { return fRecords->DataSource()->DataSet()->FieldCount(); }
-    // The activity column's text (the type's name while grouped by it), and the activity's own.
-    int ActivityTextItem() const { return StatusItem() + 1; }
-    int ExtraActivityTextItem() const { return StatusItem() + 2; }
-
-    int GetRecordCount() const override { return fRecords->GetRecordCount(); }
-    QVariant GetValue(int aRecordIndex, int aItemIndex) const override
-    {
-        if (aItemIndex == StatusItem())
-            return Statuses.value(Field(aRecordIndex, QStringLiteral("ActivityStatusID")).toInt());
-        if (aItemIndex == ActivityTextItem() || aItemIndex == ExtraActivityTextItem())
-            return ActivityText ? ActivityText(aRecordIndex, aItemIndex == ActivityTextItem())
-                                : QVariant();
-        return fRecords->GetValue(aRecordIndex, aItemIndex);
-    }
-    QVariant Field(int aRecordIndex, const QString& aFieldName) const
-    {
-        return fRecords->GetValue(aRecordIndex, fRecords->ItemIndex(aFieldName));
-    }
-
-    QHash<int32_t, QString> Statuses;
-    std::function<QString(int aRecordIndex, bool aByGroup)> ActivityText;
-
-private:
-    TmvcxDataSourceAdapter* fRecords;
-};
 
 TfrmCropActivityToDoList::TfrmCropActivityToDoList(
     TFrmCropActivityMain& aMain, QWidget* aOwner, std::shared_ptr<IQuorvelSupportMode> aSupportMode)
@@ -148,6 +81,11 @@ TMvMemTable& TfrmCropActivityToDoList::GridTable() const
     if (!list)
         throw EMvException(QStringLiteral("The crop main window has no activity list."));
     return list->mtActHistGrid;
+}
+
+QVariant TfrmCropActivityToDoList::Field(int aRecordIndex, const QString& aFieldName) const
+{
+    return fSource->GetValue(aRecordIndex, fSource->ItemIndex(aFieldName));
 }
 
 void TfrmCropActivityToDoList::CreateControls()
@@ -240,32 +178,31 @@ void TfrmCropActivityToDoList::CreateControls()
 
 void TfrmCropActivityToDoList::CreateColumns()
 {
-    fGridDataSource = std::make_unique<TMvDataSource>();
-    fGridDataSource->SetDataSet(&GridTable());
+    // The view reads the list's records, then the status by name and the activity column's
+    // text (the type's name while grouped by it) and the activity's own.
+    fSource = new TCropHistoryGridSource(GridTable(), this);
     // The view follows every reload, filter and tick of the list.
-    GridTable().Handlers().OnDataChange = [this](TMvMemTable&) {
-        fGridDataSource->DataSetChanged();
-    };
-    fSource = new TToDoListSource(fGridDataSource.get(), this);
+    GridTable().Handlers().OnDataChange = [this](TMvMemTable&) { fSource->Invalidate(); };
     QSqlQuery statuses = fMain.Store().Database().Execute(
         QStringLiteral("SELECT \"ActivityStatusID\", \"ActivityStatus\" FROM \"AStat\" WHERE "
                        "\"ActivityStatusID\" <> 4"));
+    QHash<int32_t, QString> names;
     while (statuses.next())
-        fSource->Statuses.insert(statuses.value(0).toInt(), statuses.value(1).toString());
-    fSource->ActivityText = [this](int aRecord, bool aByGroup) {
-        const int32_t type = fSource->Field(aRecord, QStringLiteral("ActivityTypeID")).toInt();
-        if (aByGroup && IsGroupedByActivity())
-            return ActivityTypeName(type == YieldTypeRow ? CropActivityType::Harvesting : type);
-        QString activity = fSource->Field(aRecord, QStringLiteral("Activity")).toString();
-        const QVariant subType = fSource->Field(aRecord, QStringLiteral("ActivitySubTypeID"));
-        if (type != CropActivityType::Planting || subType.isNull())
-            return activity;
-        const int32_t plantingType = subType.toInt();
-        const bool named = (fSupportMode && fSupportMode->IsSupportMode()) ||
-                           (plantingType >= ptFullReplant && plantingType <= ptAdditionalPlant);
-        const QString name = named ? PlantingTypeName(plantingType) : QString();
-        return name.trimmed().isEmpty() ? activity : QStringLiteral("%1 (%2)").arg(activity, name);
+        names.insert(statuses.value(0).toInt(), statuses.value(1).toString());
+    const int statusItem = fSource->AddComputedItem([this, names](int aRecord) -> QVariant {
+        return names.value(Field(aRecord, QStringLiteral("ActivityStatusID")).toInt());
+    });
+    const auto activityText = [this](int aRecord, bool aByGroup) -> QVariant {
+        return CropHistoryActivityText(Field(aRecord, QStringLiteral("Activity")).toString(),
+                                       Field(aRecord, QStringLiteral("ActivityTypeID")).toInt(),
+                                       Field(aRecord, QStringLiteral("ActivitySubTypeID")),
+                                       aByGroup && IsGroupedByActivity(),
+                                       fSupportMode && fSupportMode->IsSupportMode());
     };
+    const int activityItem = fSource->AddComputedItem(
+        [activityText](int aRecord) { return activityText(aRecord, true); });
+    const int extraActivityItem = fSource->AddComputedItem(
+        [activityText](int aRecord) { return activityText(aRecord, false); });
     viewActHist->SetDataSource(fSource);
 
     struct TColumnDef
@@ -284,8 +221,7 @@ void TfrmCropActivityToDoList::CreateColumns()
          Qt::AlignHCenter},
         {"viewActHistActivityDate", "Date", fSource->ItemIndex(QStringLiteral("ActivityDate")),
          TcxValueType::vtDateTime, Qt::AlignLeft},
-        {"viewActHistActivity", "Activity", fSource->ActivityTextItem(), TcxValueType::vtString,
-         Qt::AlignLeft},
+        {"viewActHistActivity", "Activity", activityItem, TcxValueType::vtString, Qt::AlignLeft},
         {"viewActHistSumActivityAreaInHectares", "Area (ha)",
          fSource->ItemIndex(QStringLiteral("SumActivityAreaInHectares")), TcxValueType::vtFloat,
          Qt::AlignRight},
@@ -293,10 +229,9 @@ void TfrmCropActivityToDoList::CreateColumns()
          TcxValueType::vtString, Qt::AlignRight},
         {"viewActHistDueDate", "Due Date", fSource->ItemIndex(QStringLiteral("DueDate")),
          TcxValueType::vtDateTime, Qt::AlignRight},
-        {"viewActHistActivityStatus", "Status", fSource->StatusItem(), TcxValueType::vtString,
+        {"viewActHistActivityStatus", "Status", statusItem, TcxValueType::vtString, Qt::AlignLeft},
+        {"viewActHistExtraActivity", "Activity", extraActivityItem, TcxValueType::vtString,
          Qt::AlignLeft},
-        {"viewActHistExtraActivity", "Activity", fSource->ExtraActivityTextItem(),
-         TcxValueType::vtString, Qt::AlignLeft},
     };
     for (const TColumnDef& def : columns) {
         TmvcxGridColumn& column = viewActHist->CreateColumn(QLatin1String(def.Name));
@@ -305,14 +240,13 @@ void TfrmCropActivityToDoList::CreateColumns()
         column.Editing = false;
         viewActHist->LinkColumn(column, def.Item, def.Type);
     }
-    // Activities not done yet, dated ahead or standing for a growth stage show in blue.
     const auto projected = [this](int aRecord) -> QColor {
-        const int status = fSource->Field(aRecord, QStringLiteral("ActivityStatusID")).toInt();
-        const QDateTime date = fSource->Field(aRecord, QStringLiteral("ActivityDate")).toDateTime();
-        const bool isProjected = status == casScheduled || status == casInProgress ||
-                                 (date.isValid() && date > QDateTime::currentDateTime()) ||
-                                 fSource->Field(aRecord, QStringLiteral("GrowthStage")).toBool();
-        return isProjected ? QColor(Qt::blue) : QColor();
+        return IsCropProjectedRow(Field(aRecord, QStringLiteral("ActivityStatusID")),
+                                  Field(aRecord, QStringLiteral("ActivityDate")),
+                                  Field(aRecord, QStringLiteral("GrowthStage")),
+                                  QDateTime::currentDateTime())
+                   ? CropProjectedRowColour()
+                   : QColor();
     };
     for (int column = 0; column < viewActHist->ColumnCount(); ++column)
         viewActHist->Column(column).OnGetContentColor = projected;
@@ -593,9 +527,9 @@ void TfrmCropActivityToDoList::ToggleFocusedSelection()
     if (record < 0)
         return;
     SaveGridState();
-    const bool value = !fSource->Field(record, QStringLiteral("IsSelected")).toBool();
-    const QString activity = fSource->Field(record, QStringLiteral("Activity")).toString();
-    const int32_t id = fSource->Field(record, QStringLiteral("ActivityHistoryID")).toInt();
+    const bool value = !Field(record, QStringLiteral("IsSelected")).toBool();
+    const QString activity = Field(record, QStringLiteral("Activity")).toString();
+    const int32_t id = Field(record, QStringLiteral("ActivityHistoryID")).toInt();
     TMvMemTable& table = GridTable();
     // Rows of one activity (a harvest and its produce) share the id: the activity text tells
     // them apart.
@@ -632,7 +566,7 @@ void TfrmCropActivityToDoList::SetAllSelected(bool aValue)
 void TfrmCropActivityToDoList::CellDblClick(int aRecordIndex, int)
 {
     SaveGridState();
-    const int32_t id = fSource->Field(aRecordIndex, QStringLiteral("ActivityHistoryID")).toInt();
+    const int32_t id = Field(aRecordIndex, QStringLiteral("ActivityHistoryID")).toInt();
     const QPointer<TfrmCropActivityToDoList> self(this);
     TFrmCropActivityMain& main = fMain;
     const auto restore = [&] {
@@ -642,25 +576,11 @@ void TfrmCropActivityToDoList::CellDblClick(int aRecordIndex, int)
         FocusRecord(aRecordIndex);
     };
     try {
-        main.SetActHistIDEdited(id);
-        TdmCropActivity& store = main.Store();
-        if (!store.Controller().LocateActivity(id)) {
-            store.LoadAllHistoryTables();
-            if (!store.Controller().LocateActivity(id)) {
-                ShowMsg(QStringLiteral("Cannot display activity. Please restart Cropping."));
-                restore();
-                return;
-            }
-        }
-        const int32_t seasonID =
-            store.tblActivityHistory.FieldValue(QStringLiteral("SeasonID")).toInt();
-        const auto type =
-            int16_t(store.tblActivityHistory.FieldValue(QStringLiteral("ActivityTypeID")).toInt());
-        main.TickNodesForActivity(id);
-        if (FrmCropsMain)
-            FrmCropsMain->ShowCropActivityForm(type, id, seasonID);
         // Closing the activity's form brings this list back.
-        main.SetNextFpnlCentreForm(cdfActivityToDoList);
+        if (!OpenCropHistoryActivity(main, id, cdfActivityToDoList)) {
+            restore();
+            return;
+        }
     } catch (...) {
         restore();
         throw;
@@ -790,7 +710,7 @@ void TfrmCropActivityToDoList::PrintToDoReport(TfrmCropActivityToDoListReportSel
             const bool chosen = aActivityTypeID == CropActivityType::Tests ||
                                 aActivityTypeID == CropActivityType::Monitoring;
             report->SetParameter(crpCriteria,
-                                 chosen ? chosenActivity : ActivityTypeName(aActivityTypeID));
+                                 chosen ? chosenActivity : CropActivityTypeName(aActivityTypeID));
         }
         report->SetReportKind(aKind);
         report->Preview(report->GetReport());

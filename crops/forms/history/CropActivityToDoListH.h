@@ -24,11 +24,10 @@ class QPushButton;
 class TCropActivityHistoryList;
 class TFrmCropActivityMain;
 class TfrmCropActivityToDoListReportSelection;
-class TMvDataSource;
 class TMvMemTable;
 class TmvcxGrid;
 class TmvcxGroupedTableView;
-class TToDoListSource;
+class TCropHistoryGridSource;
 
 class TfrmCropActivityToDoList : public TfrmPanelClient,
                                  public ICropCentreForm,
@@ -90,6 +89,8 @@ public:
     void CloseReportSelection(TfrmCropActivityToDoListReportSelection& aDialog);
 
     TMvMemTable& GridTable() const;
+    // A field of a record as the view shows it.
+    QVariant Field(int aRecordIndex, const QString& aFieldName) const;
 
     QFrame* pnlPrintButtons = nullptr;
     QPushButton* btnClose = nullptr;
@@ -146,8 +147,7 @@ private:
 
     TFrmCropActivityMain& fMain;
     std::shared_ptr<IQuorvelSupportMode> fSupportMode;
-    std::unique_ptr<TMvDataSource> fGridDataSource;
-    TToDoListSource* fSource = nullptr;
+    TCropHistoryGridSource* fSource = nullptr;
     TCloseEvent fOnClose;
     QString fMtActHistGridFilter;
     bool fMtActHistGridFiltered = false;

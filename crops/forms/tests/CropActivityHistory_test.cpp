@@ -4,6 +4,7 @@
 // type, the products under their activities, and the print.
 
 #include "crops/forms/history/CropActivityHistoryH.h"
+#include "crops/forms/history/CropActivityHistoryP.h"
 
 #include "core/options/MvFormatSettings.h"
 #include "core/options/QvLocaleFormatController.h"
@@ -439,3 +440,22 @@ TEST_P(CropActivityHistoryTest, AnActivityThatCannotBeFoundIsSaidSo)
 }
 
 QV_ON_EACH_ENGINE(CropActivityHistoryTest);
+
+// The worksheets name a type from the same table the grids group by, where a yield type row
+// gathers under its harvest.
+TEST(CropActivityHistoryRules, TypeNamesAndTheGroupsTheyGather)
+{
+    struct TCase
+    {
+        int32_t Type;
+        const char* Name;
+        const char* Group;
+    };
+    for (const TCase& c :
+         {TCase{-4, "Yield Type", "Harvesting"}, TCase{-3, "Growth Stage", "Growth Stage"},
+          TCase{0, "Null Activity", "Null Activity"}, TCase{15, "Planting", "Planting"},
+          TCase{100, "Closing Soil Moisture Balance", "Closing Soil Moisture Balance"}}) {
+        EXPECT_EQ(CropActivityTypeName(c.Type), QLatin1String(c.Name)) << c.Type;
+        EXPECT_EQ(CropHistoryTypeName(c.Type), QLatin1String(c.Group)) << c.Type;
+    }
+}
