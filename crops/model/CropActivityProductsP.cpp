@@ -9,8 +9,9 @@
 
 namespace {
 
-// So many activities to one statement: an engine takes a few hundred values at a time.
-constexpr qsizetype kActivitiesPerRead = 500;
+// So many activities to one statement. The ids are the statement's own integers, not bound
+// values: an engine binds a few hundred values at a time, and slowly.
+constexpr qsizetype kActivitiesPerRead = 5000;
 
 class TCropActivityProductsService : public ICropActivityProductsService
 {
@@ -38,9 +39,10 @@ private:
     static void Read(TDbDatabase& aDb, const QList<int32_t>& aIDs,
                      std::map<int32_t, TCropActivityProducts>& aLoaded)
     {
-        QVariantList values;
+        QStringList ids;
+        ids.reserve(aIDs.size());
         for (int32_t id : aIDs)
-            values << id;
+            ids << QString::number(id);
         const QString sql =
             QStringLiteral(
                 "SELECT p.\"ProductHistoryID\", p.\"ActivityHistoryID\", a.\"ActivityTypeID\", "
@@ -52,8 +54,8 @@ private:
                 "LEFT JOIN \"MeasUnit\" u ON u.\"Measurement Units ID\" = p.\"RateUnitID\" "
                 "WHERE p.\"ActivityHistoryID\" IN (%1) "
                 "ORDER BY p.\"ActivityHistoryID\", p.\"ProductHistoryID\"")
-                .arg(QStringList(aIDs.size(), QStringLiteral("?")).join(u','));
-        ForEachDbRow(aDb, sql, values, [&aLoaded](const TDbRowReader& aRow) {
+                .arg(ids.join(u','));
+        ForEachDbRow(aDb, sql, {}, [&aLoaded](const TDbRowReader& aRow) {
             TCropActivityProducts& activity = aLoaded[aRow.Int(1)];
             activity.ActivityHistoryID = aRow.Int(1);
             activity.ActivityTypeID = aRow.Int(2);

@@ -34,7 +34,6 @@ private:
 void StoreGridViewToRegistry(TmvcxCustomTableView& aView, const QString& aViewName,
                              const QString& aKeyPath)
 {
-    const TViewUpdateLock lock(aView);
     aView.StoreLayout(ViewKey(aViewName, aKeyPath));
 }
 

@@ -6,8 +6,10 @@
 #include "platform/os/UserRegistry.h"
 #include "ui/controls/mvcxGroupedView.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +120,53 @@ TEST_F(CropGridLayoutsTest, StoringAgainReplacesTheLayout)
     RestoreGridViewFromRegistry(*again, QStringLiteral("viewHistory"),
                                 GetCroppingGridsRegistryKey(), false);
     EXPECT_TRUE(again->Grouping().empty());
+}
+
+// The store file's identity: a store written anew is a new file in its place.
+ino_t StoreFileId()
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(QvOs::TUserRegistry().FilePath()).constData(), &info) != 0)
+        return 0;
+    return info.st_ino;
+}
+
+TEST_F(CropGridLayoutsTest, AnUnchangedLayoutIsNotWrittenAgainAndAChangedOneIs)
+{
+    const QString name = QStringLiteral("viewHistory");
+    for (const bool grouped : {true, false}) {
+        SCOPED_TRACE(grouped ? "grouped view" : "plain view");
+        std::unique_ptr<TmvcxCustomTableView> view;
+        if (grouped)
+            view = MakeView<TmvcxGroupedTableView>();
+        else
+            view = MakeView<TmvcxTableView>();
+        StoreGridViewToRegistry(*view, name, GetCroppingGridsRegistryKey());
+        const ino_t stored = StoreFileId();
+        ASSERT_NE(stored, ino_t(0));
+        StoreGridViewToRegistry(*view, name, GetCroppingGridsRegistryKey());
+        EXPECT_EQ(StoreFileId(), stored) << "the same layout again";
+
+        // Anything else under the key goes with the next store, as does a changed width.
+        QvOs::TUserRegistry().WriteString(Key(), QStringLiteral("Stale"), QStringLiteral("x"));
+        StoreGridViewToRegistry(*view, name, GetCroppingGridsRegistryKey());
+        EXPECT_FALSE(QvOs::TUserRegistry().ValueExists(Key(), QStringLiteral("Stale")));
+        view->horizontalHeader()->resizeSection(0, 77);
+        StoreGridViewToRegistry(*view, name, GetCroppingGridsRegistryKey());
+        auto again = MakeView<TmvcxTableView>();
+        RestoreGridViewFromRegistry(*again, name, GetCroppingGridsRegistryKey(), false);
+        EXPECT_EQ(again->horizontalHeader()->sectionSize(0), 77);
+        if (grouped) {
+            auto* groupedView = static_cast<TmvcxGroupedTableView*>(view.get());
+            groupedView->SetGrouping({1});
+            StoreGridViewToRegistry(*view, name, GetCroppingGridsRegistryKey());
+            auto regrouped = MakeView<TmvcxGroupedTableView>();
+            RestoreGridViewFromRegistry(*regrouped, name, GetCroppingGridsRegistryKey(), false);
+            EXPECT_EQ(regrouped->Grouping(), std::vector<int>{1});
+        }
+        QvOs::TUserRegistry().DeleteKey(Key());
+    }
 }
 
 } // namespace

@@ -619,8 +619,14 @@ void TmvcxCustomTableView::StoreSettings()
 void TmvcxCustomTableView::StoreLayout(const QString& aKey)
 {
     QvOs::TUserRegistry store;
+    const QByteArray state = horizontalHeader()->saveState();
+    // A layout kept as it stands already is not written again.
+    if (store.GetKeyNames(aKey).isEmpty() &&
+        store.GetValueNames(aKey) == QStringList{HeaderStateValue} &&
+        store.ReadBinary(aKey, HeaderStateValue) == state)
+        return;
     store.DeleteKey(aKey);
-    if (!store.WriteBinary(aKey, HeaderStateValue, horizontalHeader()->saveState()))
+    if (!store.WriteBinary(aKey, HeaderStateValue, state))
         TQvSystemLog::WriteLog(
             QStringLiteral("The grid layout could not be kept under %1").arg(aKey), plError);
 }

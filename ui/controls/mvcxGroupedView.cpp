@@ -280,11 +280,21 @@ void TmvcxGroupedTableView::SetGrouping(const std::vector<int>& aColumns)
 
 void TmvcxGroupedTableView::StoreLayout(const QString& aKey)
 {
-    TmvcxCustomTableView::StoreLayout(aKey);
     QStringList columns;
     for (const int column : FGrouping)
         columns << QString::number(column);
-    QvOs::TUserRegistry().WriteString(aKey, GroupingValue, columns.join(u','));
+    const QString grouping = columns.join(u',');
+    // A layout kept as it stands already is not written again.
+    const QvOs::TUserRegistry store;
+    QStringList names = store.GetValueNames(aKey);
+    names.sort(Qt::CaseInsensitive);
+    if (store.GetKeyNames(aKey).isEmpty() &&
+        names == QStringList{GroupingValue, QStringLiteral("HeaderState")} &&
+        store.ReadString(aKey, GroupingValue) == grouping &&
+        store.ReadBinary(aKey, QStringLiteral("HeaderState")) == horizontalHeader()->saveState())
+        return;
+    TmvcxCustomTableView::StoreLayout(aKey);
+    QvOs::TUserRegistry().WriteString(aKey, GroupingValue, grouping);
 }
 
 bool TmvcxGroupedTableView::RestoreLayout(const QString& aKey)

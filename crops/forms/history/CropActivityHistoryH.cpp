@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +120,7 @@ TFrmCropActivityHistory::TFrmCropActivityHistory(QWidget* aOwner,
     if (FrmCropActivityMain)
         FrmCropActivityMain->SetNextFpnlCentreForm(cdfActivityHistory);
     LoadSettings();
+    fSavePending = false;
     // The dates of the last view of this program run come back.
     const QSignalBlocker from(dtFilter1);
     const QSignalBlocker to(dtFilter2);
@@ -490,8 +492,19 @@ void TFrmCropActivityHistory::SetGridEventsActive(bool aActive)
             });
     connect(viewActHist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmCropActivityHistory::FocusedRecordChanged);
-    connect(viewActHist->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this] { SaveSettings(); });
+    // A run of resizes (a layout read back, a grouping, a drag) stores the layout once.
+    connect(viewActHist->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (fSavePending || fArrangingColumns)
+            return;
+        fSavePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (fSavePending)
+                    SaveSettings();
+            },
+            Qt::QueuedConnection);
+    });
     connect(viewActHist, &TmvcxGroupedTableView::GroupingChanged, this,
             &TFrmCropActivityHistory::GroupingChanged);
     // Only actual activities count in the totals.
@@ -557,6 +570,7 @@ QString TFrmCropActivityHistory::ViewName() const
 
 void TFrmCropActivityHistory::SaveSettings()
 {
+    fSavePending = false;
     StoreGridViewToRegistry(*viewActHist, ViewName(), GetCroppingGridsRegistryKey());
 }
 
@@ -593,6 +607,8 @@ bool TFrmCropActivityHistory::IsGroupedByActivity() const
 void TFrmCropActivityHistory::GroupingChanged()
 {
     QHeaderView* header = viewActHist->horizontalHeader();
+    // The columns swapped here are the form's own doing: the layout is kept when it closes.
+    const QScopedValueRollback arranging(fArrangingColumns, true);
     if (IsGroupedByActivity()) {
         // The plain activity text moves to the extra column, in the Activity column's place.
         header->moveSection(header->visualIndex(colExtraActivity),

@@ -187,6 +187,8 @@ private:
     int fGridUpdates = 0;
     bool fGridEventsActive = false;
     bool fInAfterSummary = false;
+    bool fSavePending = false;
+    bool fArrangingColumns = false;
     mutable QHash<const char*, int> fItems;
     mutable QDateTime fNow;
     mutable qint64 fNowRead = 0;

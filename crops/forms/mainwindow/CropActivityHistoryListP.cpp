@@ -56,6 +56,16 @@ QString IdMarks(qsizetype aCount)
     return QStringList(aCount, QStringLiteral("?")).join(u',');
 }
 
+// Ids written into a statement as its own integers: a long list binds slowly on an engine.
+QString IdList(const QVariantList& aIDs)
+{
+    QStringList ids;
+    ids.reserve(aIDs.size());
+    for (const QVariant& id : aIDs)
+        ids << QString::number(id.toLongLong());
+    return ids.join(u',');
+}
+
 // A date bound on the engine compares as a point in time with both stored forms.
 QString DateMark(const TDbDatabase& aDb)
 {
@@ -745,13 +755,10 @@ void TCropActivityHistoryList::GetCropArea(double& aCropArea, double& aProjected
         QVariantList values;
         for (const TCropTickedNode& node : *paddocks)
             values << node.fPaddockID;
-        const qsizetype paddockCount = values.size();
-        values << activities;
         LoadPaddockSeasonArea(columns + QStringLiteral(" AND P.%1 IN (%2) AND AH.%3 IN (%4)")
-                                            .arg(q(QStringLiteral("PaddockID")),
-                                                 IdMarks(paddockCount), q(kActivityHistoryID),
-                                                 IdMarks(activities.size())),
-                              values);
+                                            .arg(q(QStringLiteral("PaddockID")), IdList(values),
+                                                 q(kActivityHistoryID), IdList(activities)),
+                              {});
     } else if (fMain.GetCurrentTreeView() == fMain.SeasonTree()) {
         QVariantList properties;
         TMvTreeView* tree = fMain.SeasonTree();
@@ -764,13 +771,11 @@ void TCropActivityHistoryList::GetCropArea(double& aCropArea, double& aProjected
         }
         if (properties.isEmpty())
             return;
-        QVariantList values = activities;
-        values << properties;
         LoadPaddockSeasonArea(columns + QStringLiteral(" AND AH.%1 IN (%2) AND P.%3 IN (%4)")
-                                            .arg(q(kActivityHistoryID), IdMarks(activities.size()),
+                                            .arg(q(kActivityHistoryID), IdList(activities),
                                                  q(QStringLiteral("PropertyID")),
-                                                 IdMarks(properties.size())),
-                              values);
+                                                 IdList(properties)),
+                              {});
     } else {
         return;
     }

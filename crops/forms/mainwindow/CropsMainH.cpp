@@ -270,7 +270,8 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
     aPanel.SetForm(form);
     HookActivityFormClose(aPanel);
     aPanel.show();
-    form->setFont(font());
+    if (form->font() != font())
+        form->setFont(font());
     if (auto* centreForm = dynamic_cast<ICropCentreForm*>(form))
         centreForm->Activate(this);
     return true;
