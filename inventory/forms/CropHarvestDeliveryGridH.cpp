@@ -14,6 +14,7 @@
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
 #include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvDataSourceModel.h"
 #include "ui/forms/MvMsgBox.h"
@@ -31,6 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -396,6 +398,63 @@ void TfrmDeliveryGrid::BuildColumns()
     fModel->SetEditable(fGridUser == dguHarvesting && !fIsReadOnly);
     for (std::size_t i = 0; i < fUserFields.size(); ++i)
         grdDelivery->setColumnWidth(int(fields.size() - fUserFields.size() + i), 75);
+    ApplyLayout();
+}
+
+void TfrmDeliveryGrid::StoreLayout(const QString& aKey) const
+{
+    QvOs::TUserRegistry registry;
+    registry.DeleteKey(aKey);
+    registry.CreateKey(aKey);
+    const QHeaderView* header = grdDelivery->horizontalHeader();
+    const QStringList fields = fModel->ColumnFields();
+    for (int column = 0; column < fields.size(); ++column)
+        registry.WriteString(aKey, fields[column],
+                             QStringLiteral("%1,%2")
+                                 .arg(header->visualIndex(column))
+                                 .arg(grdDelivery->columnWidth(column)));
+}
+
+void TfrmDeliveryGrid::RestoreLayout(const QString& aKey)
+{
+    const QvOs::TUserRegistry registry;
+    if (!registry.KeyExists(aKey))
+        return;
+    fLayout.clear();
+    for (const QString& field : registry.GetValueNames(aKey)) {
+        const QStringList parts = registry.ReadString(aKey, field).split(u',');
+        bool placeOk = false;
+        bool widthOk = false;
+        const TColumnLayout kept{parts.value(0).toInt(&placeOk), parts.value(1).toInt(&widthOk)};
+        if (placeOk && widthOk && kept.Width > 0)
+            fLayout[field] = kept;
+    }
+    ApplyLayout();
+}
+
+void TfrmDeliveryGrid::ApplyLayout()
+{
+    if (fLayout.empty())
+        return;
+    QHeaderView* header = grdDelivery->horizontalHeader();
+    const QStringList fields = fModel->ColumnFields();
+    // The kept fields in their kept order, then the others in the order the grid gives them.
+    std::vector<int> order(size_t(fields.size()));
+    for (int column = 0; column < fields.size(); ++column)
+        order[size_t(column)] = column;
+    std::stable_sort(order.begin(), order.end(), [this, &fields](int aLeft, int aRight) {
+        const auto left = fLayout.find(fields[aLeft]);
+        const auto right = fLayout.find(fields[aRight]);
+        if (left == fLayout.end() || right == fLayout.end())
+            return left != fLayout.end() && right == fLayout.end();
+        return left->second.Place < right->second.Place;
+    });
+    for (int place = 0; place < int(order.size()); ++place) {
+        const int column = order[size_t(place)];
+        header->moveSection(header->visualIndex(column), place);
+        if (const auto kept = fLayout.find(fields[column]); kept != fLayout.end())
+            grdDelivery->setColumnWidth(column, kept->second.Width);
+    }
 }
 
 void TfrmDeliveryGrid::HookTableEvents()

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -111,17 +112,31 @@ public:
     QTableView* Grid() const { return grdDelivery; }
     // The footer's figure under a column: the sums, and the income per unit they give.
     QString FooterText(const QString& aField) const;
+    // The user's layout of the columns, kept by field under the key: each field's place and
+    // width. The columns change with each crop type's user-defined fields, so a restored layout
+    // is laid onto every set of columns the grid builds, for the fields it knows.
+    void StoreLayout(const QString& aKey) const;
+    void RestoreLayout(const QString& aKey);
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
+    // A kept column: its place among the columns shown and its width.
+    struct TColumnLayout
+    {
+        int Place = 0;
+        int Width = 0;
+    };
+    std::map<QString, TColumnLayout> fLayout;
+
     void Prepare(int32_t aCropTypeID, TDeliveryGridUser aGridUser, int32_t aActiveYieldTypeID,
                  int32_t aActiveHarvestUnitID, bool aEditMode);
     void BuildFields();
     void BuildUserFields(bool aEditMode);
     void BuildColumns();
+    void ApplyLayout();
     void LoadRows(const QString& aSql, const QVariantList& aValues);
     void LoadUserDefinedValues();
     void LoadGrades();

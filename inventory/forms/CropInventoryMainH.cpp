@@ -5,6 +5,8 @@
 #include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvProductNames.h"
 #include "core/signals/mvSignalClient.h"
+#include "crops/forms/mainwindow/CropActivityMainH.h"
+#include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/setup/CropPrintingH.h"
 #include "crops/seasons/CropGridLayoutsP.h"
 #include "crops/seasons/CropOptionsP.h"
@@ -648,6 +650,19 @@ void TfrmCropInventory::SetIsReadOnly(bool aValue)
     fProduceDeliveryPage->SetReadOnly(aValue);
     fProducePage->SetReadOnly(aValue);
     fWaterPage->SetReadOnly(aValue);
+}
+
+bool TfrmCropInventory::OpenActivityInCropWindow(int32_t aActivityTypeID,
+                                                 int32_t aActivityHistoryID, int32_t aSeasonID)
+{
+    if (!FrmCropsMain)
+        return false;
+    TFrmCropActivityMain& main = FrmCropsMain->ActivityMain();
+    main.TickNodesForActivity(aActivityHistoryID);
+    FrmCropsMain->ShowCropActivityForm(static_cast<int16_t>(aActivityTypeID), aActivityHistoryID,
+                                       aSeasonID);
+    main.SetNextForm(this, QStringLiteral("TfrmCropInventory"));
+    return true;
 }
 
 void TfrmCropInventory::SaveLivestockDeliveryGridSettings()

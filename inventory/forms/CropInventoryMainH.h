@@ -114,6 +114,11 @@ public:
     // The selected delivery group is loaded again when the form is shown next.
     void SetRefreshDeliveryGrid(bool aValue) { fRefreshDeliveryGrid = aValue; }
     void SaveLivestockDeliveryGridSettings();
+    // When the crop window is open: ticks the activity's paddocks there, shows its form for the
+    // activity and season, and makes this window the one the crop window comes back to.
+    // Answers whether the crop window was there.
+    bool OpenActivityInCropWindow(int32_t aActivityTypeID, int32_t aActivityHistoryID,
+                                  int32_t aSeasonID);
 
     // The selected properties and their selected storages, one a line, storages indented.
     QString BuildStorageSelectionTitle() const;

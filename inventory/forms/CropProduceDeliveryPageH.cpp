@@ -1,10 +1,12 @@
 #include "inventory/forms/CropProduceDeliveryPageH.h"
 
 #include "core/base/MvExcept.h"
+#include "core/options/QvProductNames.h"
 #include "crops/forms/CropTreeRulesP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/model/CropActivityD.h"
+#include "crops/model/CropTypesX.h"
 #include "crops/trees/CropStorageTreeP.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "inventory/forms/CropDeliveryPagesP.h"
@@ -30,11 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int HarvestingActivityType = 10;
-
-} // namespace
+namespace {} // namespace
 
 TProduceDeliveryPage::TProduceDeliveryPage(TfrmCropInventory& aForm, QWidget* aParent)
     : QWidget(aParent)
@@ -51,6 +49,7 @@ TProduceDeliveryPage::TProduceDeliveryPage(TfrmCropInventory& aForm, QWidget* aP
         fGrid->AddEditListener([this](TEditEventType aEvent) { DeliveryGridEdited(aEvent); });
         fGrid->EditHarvestingActivityProc = [this] { EditHarvestingActivity(); };
         fGrid->FocusChangeListener = [this] { UpdateEditHarvestingButton(); };
+        fGrid->RestoreLayout(DeliveryLayoutKey());
     }
     btnSave->setEnabled(false);
     btnCancel->setEnabled(false);
@@ -67,9 +66,15 @@ TProduceDeliveryPage::TProduceDeliveryPage(TfrmCropInventory& aForm, QWidget* aP
             });
 }
 
+QString TProduceDeliveryPage::DeliveryLayoutKey()
+{
+    return GetCroppingGridsRegistryKey() + QStringLiteral("\\DeliveryInventory");
+}
+
 TProduceDeliveryPage::~TProduceDeliveryPage()
 {
     if (fGrid) {
+        fGrid->StoreLayout(DeliveryLayoutKey());
         fGrid->RemoveEditListener();
         pnlDeliveryGrid->SetForm(nullptr);
     }
@@ -220,10 +225,7 @@ void TProduceDeliveryPage::EditHarvestingActivity()
     const int32_t seasonID = q.value(0).toInt();
     if (FrmCropsMain) {
         fGrid->RecordEditedHarvestRow();
-        TFrmCropActivityMain& main = FrmCropsMain->ActivityMain();
-        main.TickNodesForActivity(activityID);
-        FrmCropsMain->ShowCropActivityForm(HarvestingActivityType, activityID, seasonID);
-        main.SetNextForm(&fForm, QStringLiteral("TfrmCropInventory"));
+        fForm.OpenActivityInCropWindow(CropActivityType::Harvesting, activityID, seasonID);
     }
     fForm.SetRefreshDeliveryGrid(true);
 }

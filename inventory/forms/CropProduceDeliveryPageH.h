@@ -33,6 +33,8 @@ public:
 
     // Null without the crop window.
     TfrmDeliveryGrid* Grid() const { return fGrid.get(); }
+    // Where the hosted grid's column layout is kept.
+    static QString DeliveryLayoutKey();
 
     // The page became the active one: the crop window's deliveries read again and the tree
     // filled.

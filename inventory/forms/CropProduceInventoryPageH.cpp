@@ -4,6 +4,7 @@
 #include "core/options/MvFormatSettings.h"
 #include "core/options/QvLocaleFormatController.h"
 #include "core/signals/mvSignalClient.h"
+#include "crops/model/CropTypesX.h"
 #include "crops/trees/CropNavTreeNodeX.h"
 #include "inventory/engine/CropInventoryBatchP.h"
 #include "inventory/engine/CropInventoryP.h"
@@ -420,15 +421,16 @@ void TProduceInventoryPage::EditProduceEvent()
 
 void TProduceInventoryPage::OpenHarvestingForDelivery(int32_t aDeliveryID)
 {
-    // The harvesting activity opens in the crop window, which this window cannot reach; the
-    // storage is chosen again when the window shows next.
     QSqlQuery delivery = fForm.Database().Execute(
-        QStringLiteral("SELECT a.\"SeasonID\" FROM \"Delivery\" d JOIN \"AH\" a ON "
-                       "a.\"ActivityHistoryID\" = d.\"ActivityHistoryID\" WHERE d.\"DeliveryID\" "
-                       "= ?"),
+        QStringLiteral("SELECT a.\"ActivityHistoryID\", a.\"SeasonID\" FROM \"Delivery\" d JOIN "
+                       "\"AH\" a ON a.\"ActivityHistoryID\" = d.\"ActivityHistoryID\" WHERE "
+                       "d.\"DeliveryID\" = ?"),
         {aDeliveryID});
     if (!delivery.next())
         return;
+    fForm.OpenActivityInCropWindow(CropActivityType::Harvesting, delivery.value(0).toInt(),
+                                   delivery.value(1).toInt());
+    // The storage is chosen again when the window shows next.
     fForm.SetCurProdInvStorage(CurrentStorageID());
 }
 

@@ -1,6 +1,7 @@
 #include "inventory/forms/CropWaterInventoryPageH.h"
 
 #include "core/base/MvExcept.h"
+#include "crops/model/CropTypesX.h"
 #include "crops/trees/CropNavTreeNodeX.h"
 #include "database/memtable/MvMemTable.h"
 #include "inventory/engine/CropInventoryP.h"
@@ -340,13 +341,14 @@ void TWaterInventoryPage::EditWaterEvent()
 
 void TWaterInventoryPage::EditIrrigationActivity(int32_t aActivityHistoryID)
 {
-    // The irrigation activity opens in the crop window, which this window cannot reach; the
-    // grid is read again when the window shows next.
     QSqlQuery activity = fForm.Database().Execute(
         QStringLiteral("SELECT \"SeasonID\" FROM \"AH\" WHERE \"ActivityHistoryID\" = ?"),
         {aActivityHistoryID});
     if (!activity.next())
         return;
+    fForm.OpenActivityInCropWindow(CropActivityType::Irrigation, aActivityHistoryID,
+                                   activity.value(0).toInt());
+    // The grid is read again when the window shows next.
     fForm.SetRefreshWaterInventoryGrid(true);
 }
 

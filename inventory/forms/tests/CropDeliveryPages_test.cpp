@@ -22,6 +22,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -403,6 +404,48 @@ TEST_P(DeliveryPagesTest, AfterItsHarvestIsEditedTheSameDeliveryIsShownAgain)
     form.hide();
     form.show();
     EXPECT_EQ(grid.FocusedDeliveryID(), 64);
+}
+
+TEST_P(DeliveryPagesTest, TheHarvestGridKeepsItsLayoutByFieldAcrossGroupsOfOtherFields)
+{
+    Insert("UDef", {{"FieldDefinitionID", 7},
+                    {"CropTypeID", 10},
+                    {"FieldDefinition", "Moisture %"},
+                    {"Active", true}});
+    CropWindow();
+    const auto columnOf = [](const QTableView& aGrid, const QString& aCaption) {
+        for (int column = 0; column < aGrid.model()->columnCount(); ++column)
+            if (aGrid.model()->headerData(column, Qt::Horizontal).toString() == aCaption)
+                return column;
+        return -1;
+    };
+    {
+        TfrmCropInventory& form = Shown(ipProduceDelivery);
+        QTableView& grid = *form.ProduceDeliveryPage().Grid()->Grid();
+        const int quantity = columnOf(grid, "Qty");
+        const int moisture = columnOf(grid, "Moisture %");
+        ASSERT_GE(quantity, 0);
+        ASSERT_GE(moisture, 0);
+        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(quantity), 0);
+        grid.setColumnWidth(moisture, 140);
+        fForm.reset();
+    }
+    // Another field for the crop type: the kept fields keep their places and widths, the new one
+    // comes after them.
+    Insert("UDef", {{"FieldDefinitionID", 9},
+                    {"CropTypeID", 10},
+                    {"FieldDefinition", "Protein"},
+                    {"Active", true}});
+    TfrmCropInventory& form = Shown(ipProduceDelivery);
+    TfrmDeliveryGrid& delivery = *form.ProduceDeliveryPage().Grid();
+    form.DeliveryTree().setCurrentItem(Node(form.DeliveryTree(), "Pool A"));
+    QTableView& grid = *delivery.Grid();
+    ASSERT_EQ(delivery.UserFields().size(), 2u);
+    const QHeaderView& header = *grid.horizontalHeader();
+    EXPECT_EQ(header.visualIndex(columnOf(grid, "Qty")), 0);
+    EXPECT_EQ(grid.columnWidth(columnOf(grid, "Moisture %")), 140);
+    EXPECT_EQ(header.visualIndex(columnOf(grid, "Protein")), grid.model()->columnCount() - 1);
+    EXPECT_EQ(header.visualIndex(columnOf(grid, "Delivery #")), 1) << "the others keep their order";
 }
 
 QV_ON_EACH_ENGINE(DeliveryPagesTest);
