@@ -7,30 +7,6 @@
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 
-namespace {
-
-class TCropMainPermission : public TUacPermissionDefault
-{
-public:
-    explicit TCropMainPermission(std::set<int32_t> aItems)
-        : fItems(std::move(aItems))
-    {}
-    TUACResult UserHasPermission(int32_t aItem, TAccessTypes, int32_t) override
-    {
-        return aItem == PropertyAccessItemID || fItems.count(aItem) ? urOk : urFail;
-    }
-
-private:
-    std::set<int32_t> fItems;
-};
-
-} // namespace
-
-std::shared_ptr<IUacPermission> CropMainPermission(std::set<int32_t> aItems)
-{
-    return std::make_shared<TCropMainPermission>(std::move(aItems));
-}
-
 void RegisterCropSetupFormsOver(TMvDataBase* aDb, const std::function<void(TContainer&)>& aMore)
 {
     ResetGlobalContainer();

@@ -1,19 +1,14 @@
 #pragma once
 
-// The crop main window tests' permission, apart from their units: the access headers and the
+// The crop main window tests' container, apart from their units: the access headers and the
 // activity store's cannot meet in one unit.
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <set>
+#include "testing/crops/CropTestPermission.h"
 
-class IUacPermission;
+#include <functional>
+
 class TContainer;
 class TMvDataBase;
-
-// Grants every property and exactly the other access items given.
-std::shared_ptr<IUacPermission> CropMainPermission(std::set<int32_t> aItems);
 
 // The process-wide container with the crop set-up forms, made over aDb with every access item
 // granted, and whatever else aMore registers.

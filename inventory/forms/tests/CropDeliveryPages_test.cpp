@@ -14,9 +14,9 @@
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropProduceDeliveryPageH.h"
 #include "inventory/forms/Inventory.Forms.Registration.h"
-#include "inventory/forms/tests/DeliveryPagesTestPermission.h"
 #include "livestock/forms/FDeliveryGridFormH.h"
 #include "platform/ioc/IocContainer.h"
+#include "testing/crops/CropTestPermission.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/tests/UiTestSupport.h"
@@ -126,7 +126,7 @@ protected:
                                                                     FleeceDeliveryAccessItem})
     {
         fForm = std::make_unique<TfrmCropInventory>(nullptr, fDb.get(),
-                                                    DeliveryPagesPermission(std::move(aItems)));
+                                                    CropMainPermission(std::move(aItems)));
         fForm->resize(1000, 700);
         fForm->show();
         fForm->PageControl().setCurrentIndex(aPage);
@@ -137,7 +137,7 @@ protected:
     void CropWindow()
     {
         CreateTables({"GroPer", "Act", "AStat", "VolDetails", "WatLic", "WatStoLic"});
-        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), DeliveryPagesPermission({10}));
+        fHost = std::make_unique<TFrmCropsMain>(fDb.get(), CropMainPermission({10}));
         fHost->Store().LoadAllHistoryTables();
         fHost->Store().Controller().SetHistoryMasterLinks(false);
     }
@@ -259,7 +259,7 @@ TEST_P(DeliveryPagesTest, OpenedAsTheLivestockProgramOpensIt)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TLivestockCropInventory entry(fDb.get(), DeliveryPagesPermission(c.Items));
+        TLivestockCropInventory entry(fDb.get(), CropMainPermission(c.Items));
         ILivestockCropInventory& livestock = entry;
         int page = -1;
         QStringList tabs;

@@ -1,14 +1,14 @@
-#include "inventory/forms/tests/DeliveryPagesTestPermission.h"
+#include "testing/crops/CropTestPermission.h"
 
 #include "access/UacAuth.h"
 #include "access/UacRegModule.h"
 
 namespace {
 
-class TDeliveryPagesPermission : public TUacPermissionDefault
+class TCropMainPermission : public TUacPermissionDefault
 {
 public:
-    explicit TDeliveryPagesPermission(std::set<int32_t> aItems)
+    explicit TCropMainPermission(std::set<int32_t> aItems)
         : fItems(std::move(aItems))
     {}
     TUACResult UserHasPermission(int32_t aItem, TAccessTypes, int32_t) override
@@ -22,7 +22,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<IUacPermission> DeliveryPagesPermission(std::set<int32_t> aItems)
+std::shared_ptr<IUacPermission> CropMainPermission(std::set<int32_t> aItems)
 {
-    return std::make_shared<TDeliveryPagesPermission>(std::move(aItems));
+    return std::make_shared<TCropMainPermission>(std::move(aItems));
 }
