@@ -99,6 +99,14 @@ QLabel* NewLabel(QWidget* aParent, const char* aName, const QString& aText = {})
 
 TFrmCropActivityHistory::TFrmCropActivityHistory(QWidget* aOwner,
                                                  std::shared_ptr<IQuorvelSupportMode> aSupportMode)
+    : TFrmCropActivityHistory(aOwner, std::move(aSupportMode), TCreateLater())
+{
+    FormCreate();
+}
+
+TFrmCropActivityHistory::TFrmCropActivityHistory(QWidget* aOwner,
+                                                 std::shared_ptr<IQuorvelSupportMode> aSupportMode,
+                                                 TCreateLater)
     : TfrmPanelClient(aOwner)
     , fSupportMode(std::move(aSupportMode))
     , lfcCropActivityHistory(std::make_unique<TQvLocaleFormatController>())
@@ -115,7 +123,18 @@ TFrmCropActivityHistory::TFrmCropActivityHistory(QWidget* aOwner,
                            : std::make_shared<TQuorvelSupportMode>();
     setObjectName(QStringLiteral("FrmCropActivityHistory"));
     setWindowTitle(QStringLiteral("History"));
-    CreateControls();
+}
+
+void TFrmCropActivityHistory::FormCreate()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateButtonPanel(*layout);
+    CreateGrid();
+    layout->addWidget(grdActHist, 1);
+    CreateGrossMarginPanel();
+    layout->addWidget(pnlGross);
     BindList();
     if (FrmCropActivityMain)
         FrmCropActivityMain->SetNextFpnlCentreForm(cdfActivityHistory);
@@ -134,18 +153,19 @@ TFrmCropActivityHistory::TFrmCropActivityHistory(QWidget* aOwner,
 
 TFrmCropActivityHistory::~TFrmCropActivityHistory()
 {
-    SetGridEventsActive(false);
+    TFrmCropActivityHistory::SetGridEventsActive(false);
     viewActHist->OnAfterSummary = nullptr;
     viewActHist->SetDetailLevel(nullptr, {}, {});
     viewActHist->SetDataSource(nullptr);
 }
 
-void TFrmCropActivityHistory::CreateControls()
+bool TFrmCropActivityHistory::InSupportMode() const
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    return fSupportMode->IsSupportMode();
+}
 
+void TFrmCropActivityHistory::CreateButtonPanel(QBoxLayout& aLayout)
+{
     pnlButtons = new QFrame(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     pnlButtons->setAutoFillBackground(true);
@@ -183,7 +203,7 @@ void TFrmCropActivityHistory::CreateControls()
                                          btnFilter, lblFromDate, dtFilter1, lblToDate, dtFilter2})
         top->addWidget(widget);
     top->addStretch(1);
-    layout->addWidget(pnlButtons);
+    aLayout.addWidget(pnlButtons);
 
     tmrDateFilterChange = new QTimer(this);
     tmrDateFilterChange->setObjectName(QStringLiteral("tmrDateFilterChange"));
@@ -198,16 +218,9 @@ void TFrmCropActivityHistory::CreateControls()
                 [this] { BuildDateFilter(true); });
     }
 
-    CreateGrid();
-    layout->addWidget(grdActHist, 1);
-    CreateGrossMarginPanel();
-    layout->addWidget(pnlGross);
-
     connect(btnPrintGrid, &QToolButton::clicked, this, &TFrmCropActivityHistory::btnPrintGridClick);
     connect(btnFilter, &QPushButton::clicked, this, &TFrmCropActivityHistory::btnFilterClick);
     connect(btnToggleShowProducts, &QPushButton::clicked, this,
-            &TFrmCropActivityHistory::NotifyEvent_ToggleShowProducts);
-    connect(miToggleShowProducts, &QAction::triggered, this,
             &TFrmCropActivityHistory::NotifyEvent_ToggleShowProducts);
     connect(btnToDoList, &QPushButton::clicked, this, [] {
         if (FrmCropsMain)
@@ -237,9 +250,6 @@ void TFrmCropActivityHistory::CreateGrid()
         column.Caption = QLatin1String(def.Caption);
         column.ValueType = def.Type;
         column.Editing = false;
-        column.OnGetContentColor = [this](int aRecordIndex) {
-            return RecordProjected(aRecordIndex) ? CropProjectedRowColour() : QColor();
-        };
         if (def.Type == TcxValueType::vtFloat)
             column.HorzAlignment = Qt::AlignRight;
     }
@@ -254,9 +264,9 @@ void TFrmCropActivityHistory::CreateGrid()
     pmuGrid->setObjectName(QStringLiteral("pmuGrid"));
     miToggleShowProducts = pmuGrid->addAction(QStringLiteral("Hide Products"));
     miToggleShowProducts->setObjectName(QStringLiteral("miToggleShowProducts"));
+    connect(miToggleShowProducts, &QAction::triggered, this,
+            &TFrmCropActivityHistory::NotifyEvent_ToggleShowProducts);
     viewActHist->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(viewActHist, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& aPos) { pmuGrid->popup(viewActHist->mapToGlobal(aPos)); });
 
     grdActHistLink.SetComponent(viewActHist);
     grdActHistLink.PaperSize = QPageSize::A4;
@@ -318,32 +328,20 @@ void TFrmCropActivityHistory::CreateGrossMarginPanel()
     grid->setColumnStretch(7, 1);
 }
 
-void TFrmCropActivityHistory::BindList()
+void TFrmCropActivityHistory::BindColumns(std::vector<int>& aItems)
 {
-    fList = FrmCropActivityMain
-                ? dynamic_cast<TCropActivityHistoryList*>(FrmCropActivityMain->HistoryList())
-                : nullptr;
-    if (!fList) {
-        viewActHist->Loaded();
-        return;
-    }
-    TMvMemTable& grid = fList->mtActHistGrid;
-    fGridSource = new TCropHistoryGridSource(grid, this);
-    fGridSource->setObjectName(QStringLiteral("mdsActHistGrid"));
-    // The shown columns read the rules of the view through items of their own.
-    std::vector<int> items(colCount, -1);
     for (int column = 0; column < colCount; ++column)
-        items[size_t(column)] = fGridSource->ItemIndex(QLatin1String(ColumnDefs[column].Field));
+        aItems[size_t(column)] = fGridSource->ItemIndex(QLatin1String(ColumnDefs[column].Field));
+    // The shown columns read the rules of the view through items of their own.
     fActivityTextItem = fGridSource->AddComputedItem([this](int aRecord) -> QVariant {
         QVariant activity = RecordValue(aRecord, "Activity");
         if (activity.isNull() && !IsGroupedByActivity())
             return activity;
-        return CropHistoryActivityText(activity.toString(),
-                                       RecordValue(aRecord, "ActivityTypeID").toInt(),
-                                       RecordValue(aRecord, "ActivitySubTypeID"),
-                                       IsGroupedByActivity(), fSupportMode->IsSupportMode());
+        return CropHistoryActivityText(
+            activity.toString(), RecordValue(aRecord, "ActivityTypeID").toInt(),
+            RecordValue(aRecord, "ActivitySubTypeID"), IsGroupedByActivity(), InSupportMode());
     });
-    items[colActivity] = fActivityTextItem;
+    aItems[colActivity] = fActivityTextItem;
     const struct
     {
         int Column;
@@ -357,14 +355,34 @@ void TFrmCropActivityHistory::BindList()
     for (const auto& s : shown) {
         const char* field = s.Field;
         const bool income = s.Income;
-        items[size_t(s.Column)] = fGridSource->AddComputedItem(
+        aItems[size_t(s.Column)] = fGridSource->AddComputedItem(
             [this, field, income](int aRecord) { return ShownValue(aRecord, field, income); });
     }
+}
+
+void TFrmCropActivityHistory::BindList()
+{
+    fList = FrmCropActivityMain
+                ? dynamic_cast<TCropActivityHistoryList*>(FrmCropActivityMain->HistoryList())
+                : nullptr;
+    if (!fList) {
+        viewActHist->Loaded();
+        return;
+    }
+    TMvMemTable& grid = fList->mtActHistGrid;
+    fGridSource = new TCropHistoryGridSource(grid, this);
+    fGridSource->setObjectName(QStringLiteral("mdsActHistGrid"));
+    std::vector<int> items(size_t(viewActHist->ColumnCount()), -1);
+    BindColumns(items);
     // The columns are set up before the records come: each change of a column goes over them.
-    for (int column = 0; column < colCount; ++column)
+    for (int column = 0; column < viewActHist->ColumnCount(); ++column) {
+        TmvcxGridColumn& col = viewActHist->Column(column);
+        col.OnGetContentColor = [this](int aRecordIndex) {
+            return RecordProjected(aRecordIndex) ? CropProjectedRowColour() : QColor();
+        };
         if (items[size_t(column)] >= 0)
-            viewActHist->LinkColumn(viewActHist->Column(column), items[size_t(column)],
-                                    ColumnDefs[column].Type);
+            viewActHist->LinkColumn(col, items[size_t(column)], col.ValueType);
+    }
     viewActHist->Loaded();
     const QString currency = viewActHist->CurrencyDisplayFormat();
     for (int item = 0; item < viewActHist->FooterSummaryItemCount(); ++item)
@@ -482,13 +500,14 @@ void TFrmCropActivityHistory::SetGridEventsActive(bool aActive)
         viewActHist->OnCompare = nullptr;
         return;
     }
-    connect(viewActHist, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& aPos) { pmuGrid->popup(viewActHist->mapToGlobal(aPos)); });
+    connect(viewActHist, &QWidget::customContextMenuRequested, this, [this](const QPoint& aPos) {
+        PopupGridMenu(viewActHist->viewport()->mapToGlobal(aPos));
+    });
     connect(viewActHist, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& aIndex) {
                 const int record = viewActHist->RecordIndexAtRow(aIndex.row());
                 if (record >= 0)
-                    OpenActivity(record);
+                    CellDblClick(record, aIndex.column());
             });
     connect(viewActHist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmCropActivityHistory::FocusedRecordChanged);
@@ -533,6 +552,16 @@ void TFrmCropActivityHistory::SetGridEventsActive(bool aActive)
     };
 }
 
+void TFrmCropActivityHistory::CellDblClick(int aRecordIndex, int /*aColumn*/)
+{
+    OpenActivity(aRecordIndex);
+}
+
+void TFrmCropActivityHistory::PopupGridMenu(const QPoint& aGlobalPos)
+{
+    pmuGrid->popup(aGlobalPos);
+}
+
 void TFrmCropActivityHistory::showEvent(QShowEvent* aEvent)
 {
     SetGridEventsActive(true);
@@ -543,18 +572,23 @@ void TFrmCropActivityHistory::showEvent(QShowEvent* aEvent)
 
 void TFrmCropActivityHistory::closeEvent(QCloseEvent* aEvent)
 {
-    const QDate from = PickerDate(*dtFilter1);
-    const QDate to = PickerDate(*dtFilter2);
-    LastHistoryFromDate = from.isValid() ? from.startOfDay() : QDateTime();
-    LastHistoryToDate = to.isValid() ? to.startOfDay() : QDateTime();
-    viewActHist->OnAfterSummary = nullptr;
-    SaveSettings();
+    FormClose();
     TCloseAction action = caFree;
     if (fOnClose)
         fOnClose(this, action);
     aEvent->accept();
     if (action == caFree)
         deleteLater();
+}
+
+void TFrmCropActivityHistory::FormClose()
+{
+    const QDate from = PickerDate(*dtFilter1);
+    const QDate to = PickerDate(*dtFilter2);
+    LastHistoryFromDate = from.isValid() ? from.startOfDay() : QDateTime();
+    LastHistoryToDate = to.isValid() ? to.startOfDay() : QDateTime();
+    viewActHist->OnAfterSummary = nullptr;
+    SaveSettings();
 }
 
 void TFrmCropActivityHistory::Activate(QWidget* /*aSender*/)

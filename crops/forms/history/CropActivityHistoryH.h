@@ -15,9 +15,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <memory>
+#include <vector>
 
 class IQuorvelSupportMode;
 class QAction;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -153,24 +155,53 @@ public:
     QLabel* lblBreakEvenPriceUnits = nullptr;
 
 protected:
+    // A form built on the history runs FormCreate from its own constructor, so that the steps it
+    // changes take part in it.
+    struct TCreateLater
+    {};
+    TFrmCropActivityHistory(QWidget* aOwner, std::shared_ptr<IQuorvelSupportMode> aSupportMode,
+                            TCreateLater);
+    // Builds the controls, binds the grid to the main window's list, reads the layout back and
+    // gives the pickers the dates of the last view.
+    void FormCreate();
+
+    // --- the steps of FormCreate --------------------------------------------------------------
+    // The buttons, filter and date pickers above the grid.
+    virtual void CreateButtonPanel(QBoxLayout& aLayout);
+    // The grid: its view, columns, footer items, popup menu and print link.
+    virtual void CreateGrid();
+    // The item each column of the view shows, by column: the list's fields and the history's
+    // own texts. A form built on the history gives the items of the columns it adds.
+    virtual void BindColumns(std::vector<int>& aItems);
+
+    // --- the grid's handlers, attached while its events are on --------------------------------
+    virtual void SetGridEventsActive(bool aActive);
+    bool GridEventsActive() const { return fGridEventsActive; }
+    virtual void CellDblClick(int aRecordIndex, int aColumn);
+    virtual void PopupGridMenu(const QPoint& aGlobalPos);
+    virtual void GroupingChanged();
+
+    // What closing does before the form's close action: the dates kept, the layout stored.
+    virtual void FormClose();
+
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
 
+    QVariant RecordValue(int aRecordIndex, const char* aField) const;
+    TCropActivityHistoryList* List() const { return fList; }
+    TCropHistoryGridSource* GridSource() const { return fGridSource; }
+    bool InSupportMode() const;
+
 private:
-    void CreateControls();
-    void CreateGrid();
     void CreateGrossMarginPanel();
     void BindList();
-    void SetGridEventsActive(bool aActive);
     void AfterSummary();
-    void GroupingChanged();
     void FocusedRecordChanged();
     void UpdateShowProductsControls();
     void SetShowProducts(bool aValue);
     void ListChanged();
     void RefreshGrossMarginTexts();
     bool RecordProjected(int aRecordIndex) const;
-    QVariant RecordValue(int aRecordIndex, const char* aField) const;
     // The shown value of a field: none for the types that show none.
     QVariant ShownValue(int aRecordIndex, const char* aField, bool aIncome) const;
     QString ViewName() const;

@@ -3,7 +3,6 @@
 #include "core/base/MvExcept.h"
 #include "core/options/QvProductNames.h"
 #include "crops/forms/CropTreeRulesP.h"
-#include "crops/forms/history/CropActivityHistoryH.h"
 #include "crops/forms/history/CropActivityHistoryP.h"
 #include "crops/forms/history/CropActivityToDoListReportSelectionH.h"
 #include "crops/forms/history/CropRptActivitiesToDoListD.h"
@@ -14,19 +13,17 @@
 #include "crops/forms/setup/CropPrintingH.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
-#include "crops/seasons/CropGridLayoutsP.h"
-#include "datasets/Qv.SupportMode.h"
 #include "platform/db/DbDatabase.h"
-#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvTickDelegate.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/MvMsgBox.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
+#include "ui/forms/Qv.UI.Images.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,63 +33,38 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 namespace {
 
 constexpr int ToDoListHelpContext = 14050;
-// The grid's layout is kept under the form's class name.
-const QString LayoutName = QStringLiteral("TfrmCropActivityToDoList:AH");
 constexpr int32_t GrowthStageRow = -3;
 
 } // namespace
 
 TfrmCropActivityToDoList::TfrmCropActivityToDoList(
     TFrmCropActivityMain& aMain, QWidget* aOwner, std::shared_ptr<IQuorvelSupportMode> aSupportMode)
-    : TfrmPanelClient(aOwner)
+    : TFrmCropActivityHistory(aOwner, std::move(aSupportMode), TCreateLater())
     , fMain(aMain)
-    , fSupportMode(std::move(aSupportMode))
 {
-    if (!fSupportMode && GlobalContainer().HasService<IQuorvelSupportMode>())
-        fSupportMode = GlobalContainer().Resolve<IQuorvelSupportMode>();
     setObjectName(QStringLiteral("frmCropActivityToDoList"));
     setWindowTitle(QStringLiteral("To Do List"));
-    CreateControls();
-    RestoreGridViewFromRegistry(*viewActHist, LayoutName, GetCroppingGridsRegistryKey(), false,
-                                true);
-    GroupingChanged();
-}
-
-TfrmCropActivityToDoList::~TfrmCropActivityToDoList()
-{
-    ReleaseGridTable();
-}
-
-void TfrmCropActivityToDoList::ReleaseGridTable()
-{
-    viewActHist->SetDataSource(nullptr);
-    if (FrmCropActivityMain == &fMain && fMain.HistoryList())
-        GridTable().Handlers().OnDataChange = nullptr;
+    FormCreate();
 }
 
 TMvMemTable& TfrmCropActivityToDoList::GridTable() const
 {
-    auto* list = dynamic_cast<TCropActivityHistoryList*>(fMain.HistoryList());
-    if (!list)
+    if (!List())
         throw EMvException(QStringLiteral("The crop main window has no activity list."));
-    return list->mtActHistGrid;
+    return List()->mtActHistGrid;
 }
 
-QVariant TfrmCropActivityToDoList::Field(int aRecordIndex, const QString& aFieldName) const
+void TfrmCropActivityToDoList::CreateButtonPanel(QBoxLayout& aLayout)
 {
-    return fSource->GetValue(aRecordIndex, fSource->ItemIndex(aFieldName));
-}
-
-void TfrmCropActivityToDoList::CreateControls()
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    TFrmCropActivityHistory::CreateButtonPanel(aLayout);
+    // The history's filter and buttons are not the list's.
+    for (QWidget* widget : std::initializer_list<QWidget*>{pnlButtons, btnToDoList, btnPrintGrid})
+        widget->hide();
 
     pnlPrintButtons = new QFrame(this);
     pnlPrintButtons->setObjectName(QStringLiteral("pnlPrintButtons"));
@@ -120,9 +92,9 @@ void TfrmCropActivityToDoList::CreateControls()
     lnkHelp = new QLabel(QStringLiteral("<a href=\"#\">Learn more...</a>"), pnlPrintButtons);
     lnkHelp->setObjectName(QStringLiteral("lnkHelp"));
     lnkHelp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    buttons->addWidget(lnkHelp);
-    buttons->addSpacing(20);
-    layout->addWidget(pnlPrintButtons);
+    buttons->addWidget(lnkHelp, 0, Qt::AlignVCenter);
+    aLayout.addWidget(pnlPrintButtons);
+    ArrangePrintButtons();
 
     connect(btnClose, &QPushButton::clicked, this, [this] {
         // The history takes the centre again, not this list.
@@ -134,12 +106,78 @@ void TfrmCropActivityToDoList::CreateControls()
     connect(btnPrintBlankWorksheets, &QPushButton::clicked, this,
             [this] { ShowReportSelection(btnPrintBlankWorksheets, ctpBlankWorkSheets); });
     connect(lnkHelp, &QLabel::linkActivated, this, [] { QvApp::HelpContext(ToDoListHelpContext); });
+}
 
-    grdActHist = new TmvcxGrid(this);
-    grdActHist->setObjectName(QStringLiteral("grdActHist"));
-    viewActHist = grdActHist->CreateGroupedView(QStringLiteral("viewActHist"));
-    layout->addWidget(grdActHist, 1);
-    CreateColumns();
+void TfrmCropActivityToDoList::ArrangePrintButtons()
+{
+    if (const TdmQvImages* images = dmQvImages())
+        btnClose->setIcon(
+            images->ImageList24({QStringLiteral("exit")}, false, ScaleFactor()).value(0));
+    // The help link, the last in the row, keeps its distance from the right edge.
+    QLayout* buttons = pnlPrintButtons->layout();
+    QMargins margins = buttons->contentsMargins();
+    margins.setRight(ScaleValue(20));
+    buttons->setContentsMargins(margins);
+}
+
+void TfrmCropActivityToDoList::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    TFrmCropActivityHistory::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    ArrangePrintButtons();
+}
+
+void TfrmCropActivityToDoList::CreateGrid()
+{
+    TFrmCropActivityHistory::CreateGrid();
+    TmvcxGridColumn& jobNo = viewActHist->Column(colActivityHistoryID);
+    jobNo.Caption = QStringLiteral("Job No");
+    jobNo.ValueType = TcxValueType::vtString;
+    jobNo.HorzAlignment = Qt::AlignHCenter;
+    const struct
+    {
+        const char* Name;
+        const char* Caption;
+        TcxValueType Type;
+        Qt::Alignment Alignment;
+    } columns[] = {
+        {"viewActHistSelected", "Selected", TcxValueType::vtBoolean, Qt::AlignHCenter},
+        {"viewActHistLocation", "Location", TcxValueType::vtString, Qt::AlignRight},
+        {"viewActHistDueDate", "Due Date", TcxValueType::vtDateTime, Qt::AlignRight},
+        {"viewActHistActivityStatus", "Status", TcxValueType::vtString, Qt::AlignLeft},
+    };
+    for (const auto& def : columns) {
+        TmvcxGridColumn& column = viewActHist->CreateColumn(QLatin1String(def.Name));
+        column.Caption = QLatin1String(def.Caption);
+        column.ValueType = def.Type;
+        column.HorzAlignment = def.Alignment;
+        column.Editing = false;
+    }
+    // The tick first, then the job and the history's own columns up to the area, then the
+    // list's; the history's figures are not the list's.
+    QHeaderView* header = viewActHist->horizontalHeader();
+    const int order[] = {colSelected,
+                         colActivityHistoryID,
+                         colActivityDate,
+                         colActivity,
+                         colSumActivityAreaInHectares,
+                         colLocation,
+                         colDueDate,
+                         colActivityStatus};
+    for (int place = 0; place < int(std::size(order)); ++place)
+        header->moveSection(header->visualIndex(order[place]), place);
+    for (const int column :
+         {int(colActivityHistoryID), int(colDueDate), int(colActivityStatus), int(colSelected)})
+        viewActHist->setColumnHidden(column, false);
+    for (const int column :
+         {int(colActivityCostPerHectare), int(colCostForArea), int(colActivityIncomePerHectare),
+          int(colIncomeForArea), int(colLocation)})
+        viewActHist->setColumnHidden(column, true);
+    viewActHist->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewActHist->setSelectionBehavior(QAbstractItemView::SelectItems);
+    viewActHist->SetShowFooter(false);
+    viewActHist->verticalHeader()->setVisible(true);
+    viewActHist->setItemDelegateForColumn(colSelected, new TMvTickDelegate(viewActHist));
+    viewActHist->installEventFilter(this);
 
     pmnuGrdActHist = new QMenu(this);
     pmnuGrdActHist->setObjectName(QStringLiteral("pmnuGrdActHist"));
@@ -160,119 +198,47 @@ void TfrmCropActivityToDoList::CreateControls()
         SetGroupsExpanded(false);
         EndGridUpdate();
     });
-    viewActHist->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(viewActHist, &QWidget::customContextMenuRequested, this, [this](const QPoint& aAt) {
-        UpdateGroupMenuItems();
-        pmnuGrdActHist->popup(viewActHist->viewport()->mapToGlobal(aAt));
-    });
 
-    lnkPrintList.SetComponent(viewActHist);
-    lnkPrintList.PaperSize = QPageSize::A4;
-    lnkPrintList.Landscape = true;
-    lnkPrintList.ReportTitle = QStringLiteral("To Do List");
-    lnkPrintList.PreviewCaption = QStringLiteral("To Do List");
-    lnkPrintList.TitleMode = TGridReportTitleMode::tmOnFirstPage;
-    lnkPrintList.AutoWidth = true;
-    SetCroppingReportFooter(lnkPrintList);
+    PrintLink().ReportTitle = QStringLiteral("To Do List");
+    PrintLink().PreviewCaption = QStringLiteral("To Do List");
 }
 
-void TfrmCropActivityToDoList::CreateColumns()
+void TfrmCropActivityToDoList::BindColumns(std::vector<int>& aItems)
 {
-    // The view reads the list's records, then the status by name and the activity column's
-    // text (the type's name while grouped by it) and the activity's own.
-    fSource = new TCropHistoryGridSource(GridTable(), this);
-    // The view follows every reload, filter and tick of the list.
-    GridTable().Handlers().OnDataChange = [this](TMvMemTable&) { fSource->Invalidate(); };
+    TFrmCropActivityHistory::BindColumns(aItems);
+    TCropHistoryGridSource& source = *GridSource();
+    aItems[colSelected] = source.ItemIndex(QStringLiteral("IsSelected"));
+    aItems[colLocation] = source.ItemIndex(QStringLiteral("Location"));
+    aItems[colDueDate] = source.ItemIndex(QStringLiteral("DueDate"));
     QSqlQuery statuses = fMain.Store().Database().Execute(
         QStringLiteral("SELECT \"ActivityStatusID\", \"ActivityStatus\" FROM \"AStat\" WHERE "
                        "\"ActivityStatusID\" <> 4"));
     QHash<int32_t, QString> names;
     while (statuses.next())
         names.insert(statuses.value(0).toInt(), statuses.value(1).toString());
-    const int statusItem = fSource->AddComputedItem([this, names](int aRecord) -> QVariant {
-        return names.value(Field(aRecord, QStringLiteral("ActivityStatusID")).toInt());
+    aItems[colActivityStatus] = source.AddComputedItem([this, names](int aRecord) -> QVariant {
+        return names.value(RecordValue(aRecord, "ActivityStatusID").toInt());
     });
-    const auto activityText = [this](int aRecord, bool aByGroup) -> QVariant {
-        return CropHistoryActivityText(Field(aRecord, QStringLiteral("Activity")).toString(),
-                                       Field(aRecord, QStringLiteral("ActivityTypeID")).toInt(),
-                                       Field(aRecord, QStringLiteral("ActivitySubTypeID")),
-                                       aByGroup && IsGroupedByActivity(),
-                                       fSupportMode && fSupportMode->IsSupportMode());
-    };
-    const int activityItem = fSource->AddComputedItem(
-        [activityText](int aRecord) { return activityText(aRecord, true); });
-    const int extraActivityItem = fSource->AddComputedItem(
-        [activityText](int aRecord) { return activityText(aRecord, false); });
-    viewActHist->SetDataSource(fSource);
-
-    struct TColumnDef
-    {
-        const char* Name;
-        const char* Caption;
-        int Item;
-        TcxValueType Type;
-        Qt::Alignment Alignment;
-    };
-    const TColumnDef columns[colCount] = {
-        {"viewActHistSelected", "Selected", fSource->ItemIndex(QStringLiteral("IsSelected")),
-         TcxValueType::vtBoolean, Qt::AlignHCenter},
-        {"viewActHistActivityHistoryID", "Job No",
-         fSource->ItemIndex(QStringLiteral("ActivityHistoryID")), TcxValueType::vtString,
-         Qt::AlignHCenter},
-        {"viewActHistActivityDate", "Date", fSource->ItemIndex(QStringLiteral("ActivityDate")),
-         TcxValueType::vtDateTime, Qt::AlignLeft},
-        {"viewActHistActivity", "Activity", activityItem, TcxValueType::vtString, Qt::AlignLeft},
-        {"viewActHistSumActivityAreaInHectares", "Area (ha)",
-         fSource->ItemIndex(QStringLiteral("SumActivityAreaInHectares")), TcxValueType::vtFloat,
-         Qt::AlignRight},
-        {"viewActHistLocation", "Location", fSource->ItemIndex(QStringLiteral("Location")),
-         TcxValueType::vtString, Qt::AlignRight},
-        {"viewActHistDueDate", "Due Date", fSource->ItemIndex(QStringLiteral("DueDate")),
-         TcxValueType::vtDateTime, Qt::AlignRight},
-        {"viewActHistActivityStatus", "Status", statusItem, TcxValueType::vtString, Qt::AlignLeft},
-        {"viewActHistExtraActivity", "Activity", extraActivityItem, TcxValueType::vtString,
-         Qt::AlignLeft},
-    };
-    for (const TColumnDef& def : columns) {
-        TmvcxGridColumn& column = viewActHist->CreateColumn(QLatin1String(def.Name));
-        column.Caption = QLatin1String(def.Caption);
-        column.HorzAlignment = def.Alignment;
-        column.Editing = false;
-        viewActHist->LinkColumn(column, def.Item, def.Type);
-    }
-    const auto projected = [this](int aRecord) -> QColor {
-        return IsCropProjectedRow(Field(aRecord, QStringLiteral("ActivityStatusID")),
-                                  Field(aRecord, QStringLiteral("ActivityDate")),
-                                  Field(aRecord, QStringLiteral("GrowthStage")),
-                                  QDateTime::currentDateTime())
-                   ? CropProjectedRowColour()
-                   : QColor();
-    };
-    for (int column = 0; column < viewActHist->ColumnCount(); ++column)
-        viewActHist->Column(column).OnGetContentColor = projected;
-    viewActHist->SetDataOptions({});
-    viewActHist->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    viewActHist->setSelectionBehavior(QAbstractItemView::SelectItems);
-    viewActHist->SetShowFooter(false);
-    viewActHist->verticalHeader()->setVisible(true);
-    viewActHist->setItemDelegateForColumn(colSelected, new TMvTickDelegate(viewActHist));
-    viewActHist->ColumnsChanged();
-    viewActHist->Loaded();
-    viewActHist->setColumnHidden(colLocation, true);
-    viewActHist->setColumnHidden(colExtraActivity, true);
-    viewActHist->installEventFilter(this);
+    // The list's extra column names a planting's type after its text.
+    aItems[colExtraActivity] = source.AddComputedItem([this](int aRecord) -> QVariant {
+        return CropHistoryActivityText(RecordValue(aRecord, "Activity").toString(),
+                                       RecordValue(aRecord, "ActivityTypeID").toInt(),
+                                       RecordValue(aRecord, "ActivitySubTypeID"), false,
+                                       InSupportMode());
+    });
 }
 
 // --- showing ---------------------------------------------------------------------------------
 
 void TfrmCropActivityToDoList::showEvent(QShowEvent* aEvent)
 {
-    TfrmPanelClient::showEvent(aEvent);
-    if (fGridEventsActive)
+    const bool first = !GridEventsActive();
+    TFrmCropActivityHistory::showEvent(aEvent);
+    if (!first)
         return;
     const TBusyScope busy;
-    SetGridEventsActive(true);
-    if (auto* list = dynamic_cast<TCropActivityHistoryList*>(fMain.HistoryList()))
+    ArrangePrintButtons();
+    if (TCropActivityHistoryList* list = List())
         list->SetMtActHistGridIsSelected(true);
     TMvMemTable& table = GridTable();
     table.SetFiltered(false);
@@ -290,8 +256,9 @@ void TfrmCropActivityToDoList::showEvent(QShowEvent* aEvent)
     GroupingChanged();
 }
 
-void TfrmCropActivityToDoList::Activate(QWidget*)
+void TfrmCropActivityToDoList::Activate(QWidget* aSender)
 {
+    TFrmCropActivityHistory::Activate(aSender);
     BeginGridUpdate();
     try {
         SelectAllTopLevelNodes(fMain.LocationTree(), true);
@@ -312,14 +279,12 @@ void TfrmCropActivityToDoList::InitActivity(int32_t, int32_t)
 
 void TfrmCropActivityToDoList::SetGridEventsActive(bool aActive)
 {
-    if (aActive == fGridEventsActive)
+    if (aActive == GridEventsActive())
         return;
-    fGridEventsActive = aActive;
-    if (!aActive) {
-        disconnect(viewActHist, &QAbstractItemView::clicked, this, nullptr);
-        disconnect(viewActHist, &QAbstractItemView::doubleClicked, this, nullptr);
+    // Detaching the history's handlers detaches the list's with them.
+    TFrmCropActivityHistory::SetGridEventsActive(aActive);
+    if (!aActive)
         return;
-    }
     connect(viewActHist, &QAbstractItemView::clicked, this, [this](const QModelIndex& aIndex) {
         if (aIndex.column() == colSelected && viewActHist->RecordIndexAtRow(aIndex.row()) >= 0) {
             BeginGridUpdate();
@@ -327,31 +292,72 @@ void TfrmCropActivityToDoList::SetGridEventsActive(bool aActive)
             EndGridUpdate();
         }
     });
-    connect(viewActHist, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& aIndex) {
-                const int record = viewActHist->RecordIndexAtRow(aIndex.row());
-                if (record >= 0 && aIndex.column() != colSelected)
-                    CellDblClick(record, aIndex.column());
-            });
+    // While grouped by Activity the extra column stands in its place: a click on its header
+    // turns the groups round, each kept open or closed.
+    QHeaderView* header = viewActHist->horizontalHeader();
+    connect(header, &QHeaderView::sectionPressed, this, [this, header](int aSection) {
+        if (aSection != colExtraActivity || !IsGroupedByActivity())
+            return;
+        fSortingByGroupedColumn = true;
+        fGroupSortOrder = header->sortIndicatorSection() == colActivity &&
+                                  header->sortIndicatorOrder() == Qt::DescendingOrder
+                              ? Qt::AscendingOrder
+                              : Qt::DescendingOrder;
+        SaveGridState();
+    });
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int aSection) {
+        if (!fSortingByGroupedColumn)
+            return;
+        fSortingByGroupedColumn = false;
+        if (aSection == colExtraActivity)
+            viewActHist->sortByColumn(colActivity, fGroupSortOrder);
+        RestoreGridState();
+    });
 }
 
 bool TfrmCropActivityToDoList::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
-    if (aWatched == viewActHist && aEvent->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(aEvent)->key() == Qt::Key_Space) {
+    if (aWatched != viewActHist || aEvent->type() != QEvent::KeyPress)
+        return TFrmCropActivityHistory::eventFilter(aWatched, aEvent);
+    const auto* key = static_cast<QKeyEvent*>(aEvent);
+    if (key->key() == Qt::Key_Space) {
         BeginGridUpdate();
         ToggleFocusedSelection();
         EndGridUpdate();
         return true;
     }
-    return TfrmPanelClient::eventFilter(aWatched, aEvent);
+    // Typing searches the Job No column; plus and minus still open and close rows.
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && text != u'+' && text != u'-' &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        IncSearch(text);
+        return true;
+    }
+    return TFrmCropActivityHistory::eventFilter(aWatched, aEvent);
 }
 
-void TfrmCropActivityToDoList::closeEvent(QCloseEvent* aEvent)
+void TfrmCropActivityToDoList::IncSearch(const QString& aText)
 {
-    SaveSettings();
+    if (!fSearchTyped.isValid() || fSearchTyped.elapsed() > QApplication::keyboardInputInterval())
+        fSearchText.clear();
+    fSearchText += aText;
+    fSearchTyped.start();
+    QAbstractItemModel* model = viewActHist->model();
+    if (model->rowCount() == 0)
+        return;
+    const QModelIndex current = viewActHist->currentIndex();
+    const QModelIndexList found =
+        model->match(model->index(current.isValid() ? current.row() : 0, colActivityHistoryID),
+                     Qt::DisplayRole, fSearchText, 1, Qt::MatchStartsWith | Qt::MatchWrap);
+    if (!found.isEmpty())
+        viewActHist->setCurrentIndex(found.first());
+}
+
+void TfrmCropActivityToDoList::FormClose()
+{
+    TFrmCropActivityHistory::FormClose();
     SetGridEventsActive(false);
-    if (fMain.HistoryList()) {
+    if (List()) {
         TMvMemTable& table = GridTable();
         table.SetFilterPredicate({});
         table.SetFiltered(false);
@@ -365,45 +371,12 @@ void TfrmCropActivityToDoList::closeEvent(QCloseEvent* aEvent)
             break;
         }
     }
-    ReleaseGridTable();
+    // The history is loaded again without this view following it.
+    viewActHist->SetDataSource(nullptr);
     fMain.DoActivityHistoryByLocation();
-    TCloseAction action = caFree;
-    if (fOnClose)
-        fOnClose(this, action);
-    aEvent->accept();
-    if (action == caFree)
-        deleteLater();
-}
-
-void TfrmCropActivityToDoList::SaveSettings()
-{
-    StoreGridViewToRegistry(*viewActHist, LayoutName, GetCroppingGridsRegistryKey());
 }
 
 // --- the grid --------------------------------------------------------------------------------
-
-void TfrmCropActivityToDoList::BeginGridUpdate()
-{
-    if (fGridUpdates++ == 0)
-        viewActHist->setUpdatesEnabled(false);
-}
-
-void TfrmCropActivityToDoList::EndGridUpdate()
-{
-    if (fGridUpdates > 0 && --fGridUpdates == 0)
-        viewActHist->setUpdatesEnabled(true);
-}
-
-bool TfrmCropActivityToDoList::HasGroupedColumns() const
-{
-    return !viewActHist->Grouping().empty();
-}
-
-bool TfrmCropActivityToDoList::IsGroupedByActivity() const
-{
-    const std::vector<int>& grouping = viewActHist->Grouping();
-    return std::find(grouping.begin(), grouping.end(), int(colActivity)) != grouping.end();
-}
 
 void TfrmCropActivityToDoList::SetGrouping(const std::vector<int>& aColumns)
 {
@@ -413,27 +386,18 @@ void TfrmCropActivityToDoList::SetGrouping(const std::vector<int>& aColumns)
         if (column != colExtraActivity)
             columns.push_back(column);
     viewActHist->SetGrouping(columns);
-    GroupingChanged();
 }
 
 void TfrmCropActivityToDoList::GroupingChanged()
 {
-    QHeaderView* header = viewActHist->horizontalHeader();
-    if (IsGroupedByActivity()) {
-        if (viewActHist->isColumnHidden(colExtraActivity)) {
-            header->moveSection(header->visualIndex(colExtraActivity),
-                                header->visualIndex(colActivity));
-            viewActHist->setColumnWidth(colExtraActivity, viewActHist->columnWidth(colActivity));
-            viewActHist->setColumnHidden(colExtraActivity, false);
-        }
-        viewActHist->Regroup();
-        SetGroupsExpanded(true);
-    } else if (!viewActHist->isColumnHidden(colExtraActivity)) {
-        viewActHist->setColumnWidth(colActivity, viewActHist->columnWidth(colExtraActivity));
-        viewActHist->setColumnHidden(colExtraActivity, true);
-        viewActHist->Regroup();
-    }
+    TFrmCropActivityHistory::GroupingChanged();
     UpdateGroupMenuItems();
+}
+
+void TfrmCropActivityToDoList::PopupGridMenu(const QPoint& aGlobalPos)
+{
+    UpdateGroupMenuItems();
+    pmnuGrdActHist->popup(aGlobalPos);
 }
 
 void TfrmCropActivityToDoList::UpdateGroupMenuItems()
@@ -446,10 +410,12 @@ void TfrmCropActivityToDoList::UpdateGroupMenuItems()
 
 void TfrmCropActivityToDoList::SetGroupsExpanded(bool aValue)
 {
-    if (aValue)
+    if (aValue) {
         viewActHist->FullExpand();
-    else
+        ForceHistoryGridExpandState();
+    } else {
         viewActHist->FullCollapse();
+    }
 }
 
 int TfrmCropActivityToDoList::FocusedRecord() const
@@ -460,19 +426,12 @@ int TfrmCropActivityToDoList::FocusedRecord() const
 
 void TfrmCropActivityToDoList::FocusRecord(int aRecordIndex)
 {
-    if (aRecordIndex < 0 || aRecordIndex >= fSource->GetRecordCount())
+    if (aRecordIndex < 0 || aRecordIndex >= GridSource()->GetRecordCount())
         return;
     const int row = viewActHist->ShowRecord(aRecordIndex);
     if (row >= 0)
         viewActHist->setCurrentIndex(
             viewActHist->model()->index(row, qMax(0, viewActHist->currentIndex().column())));
-}
-
-void TfrmCropActivityToDoList::UnfocusRecordsAndScrollToTop()
-{
-    if (viewActHist->currentIndex().isValid())
-        viewActHist->setCurrentIndex(QModelIndex());
-    viewActHist->scrollToTop();
 }
 
 void TfrmCropActivityToDoList::SaveGridState()
@@ -527,9 +486,9 @@ void TfrmCropActivityToDoList::ToggleFocusedSelection()
     if (record < 0)
         return;
     SaveGridState();
-    const bool value = !Field(record, QStringLiteral("IsSelected")).toBool();
-    const QString activity = Field(record, QStringLiteral("Activity")).toString();
-    const int32_t id = Field(record, QStringLiteral("ActivityHistoryID")).toInt();
+    const bool value = !RecordValue(record, "IsSelected").toBool();
+    const QString activity = RecordValue(record, "Activity").toString();
+    const int32_t id = RecordValue(record, "ActivityHistoryID").toInt();
     TMvMemTable& table = GridTable();
     // Rows of one activity (a harvest and its produce) share the id: the activity text tells
     // them apart.
@@ -557,16 +516,18 @@ void TfrmCropActivityToDoList::SetAllSelected(bool aValue)
 {
     SaveGridState();
     const int record = FocusedRecord();
-    if (auto* list = dynamic_cast<TCropActivityHistoryList*>(fMain.HistoryList()))
+    if (TCropActivityHistoryList* list = List())
         list->SetMtActHistGridIsSelected(aValue);
     FocusRecord(record);
     RestoreGridState();
 }
 
-void TfrmCropActivityToDoList::CellDblClick(int aRecordIndex, int)
+void TfrmCropActivityToDoList::CellDblClick(int aRecordIndex, int aColumn)
 {
+    if (aColumn == colSelected)
+        return;
     SaveGridState();
-    const int32_t id = Field(aRecordIndex, QStringLiteral("ActivityHistoryID")).toInt();
+    const int32_t id = RecordValue(aRecordIndex, "ActivityHistoryID").toInt();
     const QPointer<TfrmCropActivityToDoList> self(this);
     TFrmCropActivityMain& main = fMain;
     const auto restore = [&] {
@@ -601,7 +562,8 @@ void TfrmCropActivityToDoList::PrintList()
     try {
         // Every group is printed open.
         viewActHist->FullExpand();
-        lnkPrintList.Preview();
+        SetCroppingReportFooter(PrintLink());
+        PrintLink().Preview();
     } catch (...) {
         restore();
         throw;
@@ -629,7 +591,7 @@ void TfrmCropActivityToDoList::RestoreGridFilter()
 {
     BeginGridUpdate();
     TMvMemTable& table = GridTable();
-    viewActHist->SetDataSource(fSource);
+    viewActHist->SetDataSource(GridSource());
     table.SetFiltered(fMtActHistGridFiltered);
     table.SetFilter(fMtActHistGridFilter);
     EndGridUpdate();

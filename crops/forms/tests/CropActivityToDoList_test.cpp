@@ -18,6 +18,7 @@
 #include "testing/rows/RowBatch.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/Qv.UI.Images.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "ui/reports/MvRBEngine.h"
 #include "ui/reports/Qv.UI.Reports.PreviewRB.h"
@@ -25,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -334,6 +337,74 @@ TEST_P(CropActivityToDoListTest, TheListPrintsEveryGroupOpenWithoutItsTicks)
     for (const auto& group : View().Groups())
         EXPECT_EQ(group->DisplayText != "Harvesting", group->Expanded)
             << group->DisplayText.toStdString();
+}
+
+TEST_P(CropActivityToDoListTest, ClickingTheGroupedActivityHeaderTurnsTheGroupsRoundAsTheyWere)
+{
+    Form()->SetGrouping({TToDo::colActivity});
+    for (const auto& group : View().Groups())
+        if (group->DisplayText == "Harvesting")
+            View().SetGroupExpanded(*group, false);
+    const auto groups = [this] {
+        QStringList state;
+        for (const auto& group : View().Groups())
+            state << group->DisplayText + (group->Expanded ? " open" : " closed");
+        return state;
+    };
+    ASSERT_EQ(QStringList({"Harvesting closed", "Monitoring open", "Spraying open"}), groups());
+    // The extra column stands in the grouped column's place, under its caption.
+    QHeaderView* header = View().horizontalHeader();
+    ASSERT_FALSE(header->isSectionHidden(TToDo::colExtraActivity));
+    const auto clickHeader = [header] {
+        const int at = header->sectionViewportPosition(TToDo::colExtraActivity) +
+                       header->sectionSize(TToDo::colExtraActivity) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(at, header->height() / 2));
+    };
+    clickHeader();
+    EXPECT_EQ(QStringList({"Spraying open", "Monitoring open", "Harvesting closed"}), groups());
+    clickHeader();
+    EXPECT_EQ(QStringList({"Harvesting closed", "Monitoring open", "Spraying open"}), groups());
+}
+
+TEST_P(CropActivityToDoListTest, TypingAJobNoFocusesItsRow)
+{
+    const auto focusedJob = [this] {
+        const QModelIndex current = View().currentIndex();
+        return current.isValid() ? View()
+                                       .model()
+                                       ->index(current.row(), TToDo::colActivityHistoryID)
+                                       .data()
+                                       .toString()
+                                 : QString();
+    };
+    View().setFocus();
+    View().setCurrentIndex(Cell("Spray", TToDo::colActivityDate));
+    QTest::keyClicks(&View(), "13");
+    EXPECT_EQ("13", focusedJob());
+    EXPECT_EQ("Aphid count",
+              View().DisplayText(View().RecordIndexAtRow(View().currentIndex().row()),
+                                 TToDo::colExtraActivity));
+    // A pause starts a new search; a job that is not listed moves nothing.
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    QTest::keyClicks(&View(), "12");
+    EXPECT_EQ("12", focusedJob());
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    QTest::keyClicks(&View(), "11");
+    EXPECT_EQ("12", focusedJob()) << "the completed planting is not listed";
+}
+
+TEST_P(CropActivityToDoListTest, TheCloseImageAndTheHelpLinkFollowTheScale)
+{
+    CreateQvImages();
+    // A move to a monitor of another resolution arranges the buttons again.
+    Form()->HostMonitorDpiChanged(96, 96);
+    EXPECT_FALSE(Form()->btnClose->icon().isNull()) << "the shared collection's close image";
+    QFrame& panel = *Form()->pnlPrintButtons;
+    panel.layout()->activate();
+    const QRect link = Form()->lnkHelp->geometry();
+    EXPECT_EQ(Form()->ScaleValue(20), panel.width() - link.x() - link.width());
+    EXPECT_LE(std::abs(link.center().y() - panel.rect().center().y()), 1);
+    FreeQvImages();
 }
 
 TEST_P(CropActivityToDoListTest, BlankWorksheetsAskForATypeAndForTheTestToUse)
