@@ -332,3 +332,9 @@ void TProduceDeliveryPage::actPrintExecute()
         return;
     fForm.PrintGrid(ReportView(), BuildDeliverySelectionTitle());
 }
+
+void TProduceDeliveryPage::HostMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    if (fGrid)
+        fGrid->HostMonitorDpiChanged(aOldDpi, aNewDpi);
+}
