@@ -356,6 +356,16 @@ TEST_P(DeliveryPagesTest, ProduceDeliveriesAreLeftOnlyOnceTheirChangesAreSeenTo)
     grid.OnAfterMonitorDpiChanged = [&dpis](TMvFormBase*, int, int aDpi) { dpis << aDpi; };
     form.HostMonitorDpiChanged(96, 120);
     EXPECT_EQ(dpis, QList<int>({120}));
+    // The figures' titles stand right, the others as the grid puts them.
+    QAbstractItemModel& columns = *grid.Grid()->model();
+    QStringList right;
+    for (int column = 0; column < columns.columnCount(); ++column)
+        if (columns.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                .value<Qt::Alignment>() &
+            Qt::AlignRight)
+            right << columns.headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(right.size(), 4) << right.join(u',').toStdString();
+    EXPECT_TRUE(right.contains("Qty"));
     EXPECT_EQ(page.BuildDeliverySelectionTitle(), "Grain Co\r        Port\r                Pool A");
     // The harvest's delivery opens its harvest; the silo's and a read-only window's do not.
     EXPECT_EQ(grid.FocusedDeliveryID(), 61);
