@@ -132,9 +132,6 @@ public:
     // The window became the active one, or its host passed its activation on.
     void FormActivate();
 
-signals:
-    void CloseRequested();
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
