@@ -231,6 +231,12 @@ void TFleeceDeliveryPage::SaveLivestockDeliveryGridSettings()
         fFrmLivestockDeliveryGrid->StoreGridLayout();
 }
 
+void TFleeceDeliveryPage::HostMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    if (fFrmLivestockDeliveryGrid)
+        fFrmLivestockDeliveryGrid->HostMonitorDpiChanged(aOldDpi, aNewDpi);
+}
+
 void TFleeceDeliveryPage::actPrintExecute()
 {
     if (!fFrmLivestockDeliveryGrid || !btnPrint->isEnabled())

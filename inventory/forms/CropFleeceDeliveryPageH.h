@@ -43,6 +43,9 @@ public:
                         int32_t aClientID);
     QString BuildDeliverySelectionTitle() const;
     void SaveLivestockDeliveryGridSettings();
+    // The hosted grid has no window of its own to watch: the window tells it of a move to a
+    // monitor of another DPI.
+    void HostMonitorDpiChanged(int aOldDpi, int aNewDpi);
     void actPrintExecute();
 
     // What the grid shows: one of them is not 0 after a selection.

@@ -25,12 +25,14 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
+#include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/reports/MvGridReportLink.h"
 #include "ui/reports/Qv.UI.Reports.PreviewRP.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -111,6 +113,7 @@ TfrmCropInventory::TfrmCropInventory(QWidget* aOwner, TDbDatabase* aDatabase,
     RestoreLayout();
     fTreeViewMode = 2;
     PopulateTree();
+    OnActivate = [this](QObject*) { FormActivate(); };
 }
 
 TfrmCropInventory::~TfrmCropInventory()
@@ -611,6 +614,43 @@ void TfrmCropInventory::showEvent(QShowEvent* event)
 {
     TfrmPanelClient::showEvent(event);
     FormShow();
+}
+
+bool TfrmCropInventory::event(QEvent* event)
+{
+    const bool handled = TfrmPanelClient::event(event);
+    // Hosted in a panel the window is never activated itself: its host says so instead.
+    if (event->type() == QEvent::WindowActivate && !IsHosted())
+        FormActivate();
+    return handled;
+}
+
+void TfrmCropInventory::closeEvent(QCloseEvent* event)
+{
+    TfrmPanelClient::closeEvent(event);
+    if (!event->isAccepted() || !FrmCropsMain)
+        return;
+    // In the crop window's place, the window gives it back with its default form.
+    TFrmCropActivityMain& main = FrmCropsMain->ActivityMain();
+    if (FrmCropsMain->FormbasePanel()->Form() == this)
+        FrmCropsMain->ShowFormInHost(&main);
+    main.ShowDefaultActivityForm(false, 0);
+}
+
+void TfrmCropInventory::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([this, updates] { setUpdatesEnabled(updates); });
+    TfrmPanelClient::FormBaseAfterMonitorDpiChanged(OldDPI, NewDPI);
+    fProduceDeliveryPage->HostMonitorDpiChanged(OldDPI, NewDPI);
+    fFleeceDeliveryPage->HostMonitorDpiChanged(OldDPI, NewDPI);
+}
+
+void TfrmCropInventory::FormActivate()
+{
+    if (fProducePage)
+        fProducePage->FormActivated();
 }
 
 void TfrmCropInventory::FormShow()

@@ -129,12 +129,14 @@ public:
     void PrintGrid();
     // A page's own grid under its own title, as the Inventory pages print theirs.
     void PrintGrid(TmvcxCustomTableView& aView, const QString& aTitle);
-
-signals:
-    void CloseRequested();
+    // The window became the active one, or its host passed its activation on.
+    void FormActivate();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

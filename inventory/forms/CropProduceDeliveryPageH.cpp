@@ -50,6 +50,11 @@ TProduceDeliveryPage::TProduceDeliveryPage(TfrmCropInventory& aForm, QWidget* aP
         fGrid->EditHarvestingActivityProc = [this] { EditHarvestingActivity(); };
         fGrid->FocusChangeListener = [this] { UpdateEditHarvestingButton(); };
         fGrid->RestoreLayout(DeliveryLayoutKey());
+        // Here the figures' titles stand over their right-aligned figures.
+        if (auto* model = qobject_cast<TMvDataSourceModel*>(fGrid->Grid()->model()))
+            model->SetRightTitles({QStringLiteral("Quantity"),
+                                   QStringLiteral("IncomePerHarvestUnit"), QStringLiteral("Value"),
+                                   QStringLiteral("FreightCost")});
     }
     btnSave->setEnabled(false);
     btnCancel->setEnabled(false);
@@ -331,4 +336,10 @@ void TProduceDeliveryPage::actPrintExecute()
     if (!fGrid || !btnPrint->isEnabled())
         return;
     fForm.PrintGrid(ReportView(), BuildDeliverySelectionTitle());
+}
+
+void TProduceDeliveryPage::HostMonitorDpiChanged(int aOldDpi, int aNewDpi)
+{
+    if (fGrid)
+        fGrid->HostMonitorDpiChanged(aOldDpi, aNewDpi);
 }

@@ -58,6 +58,9 @@ public:
     void ReloadSelectedGroup();
     QString BuildDeliverySelectionTitle() const;
     void SetReadOnly(bool aReadOnly);
+    // The hosted grid has no window of its own to watch: the window tells it of a move to a
+    // monitor of another DPI.
+    void HostMonitorDpiChanged(int aOldDpi, int aNewDpi);
 
     // The grid saved and the group loaded again; false (the edits kept) when nothing was
     // written.

@@ -209,6 +209,7 @@ bool TProduceInventoryPage::eventFilter(QObject* aWatched, QEvent* aEvent)
 void TProduceInventoryPage::Clear()
 {
     fStorageSelected = false;
+    fSummaryStorageID = 0;
     fSource->Clear();
     for (QWidget* control : {static_cast<QWidget*>(btnEvents), static_cast<QWidget*>(btnEdit),
                              static_cast<QWidget*>(btnDelete)})
@@ -226,6 +227,7 @@ void TProduceInventoryPage::StorageSelected(TMvTreeNode* aNode)
         UpdateSummaryPanel(CurrentStorageID());
         btnRefresh->setEnabled(!fReadOnly);
     } else {
+        fSummaryStorageID = 0;
         for (QWidget* control :
              {static_cast<QWidget*>(btnEvents), static_cast<QWidget*>(btnEdit),
               static_cast<QWidget*>(btnDelete), static_cast<QWidget*>(btnRefresh)})
@@ -298,6 +300,7 @@ void TProduceInventoryPage::UpdateSummaryPanel(int32_t aStoreID)
                            "s.\"StorageID\" = ?"),
             {aStoreID});
         if (storage.next()) {
+            fSummaryStorageID = aStoreID;
             fValuationPerUnit = storage.value(1).toDouble();
             edtValuationPerUnit->setText(Money(fValuationPerUnit));
             edtTotalQty->setText(QString::number(storage.value(0).toDouble(), 'g', 15));
@@ -311,6 +314,15 @@ void TProduceInventoryPage::UpdateSummaryPanel(int32_t aStoreID)
         edtTotalValue->setText(Money(fValuationPerUnit * quantity));
     else
         edtTotalValue->clear();
+}
+
+void TProduceInventoryPage::FormActivated()
+{
+    lblQtyUnit->clear();
+    // Cleared and left so, the quantity of the storage still shown would stand without its unit
+    // until another storage is chosen.
+    if (fSummaryStorageID > 0)
+        UpdateSummaryPanel(fSummaryStorageID);
 }
 
 void TProduceInventoryPage::SetReadOnly(bool aReadOnly)

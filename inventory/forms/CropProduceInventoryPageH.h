@@ -40,6 +40,9 @@ public:
     void ReloadProduceInventoryGrid();
     // The total value again; with a storage, its unit labels too.
     void UpdateSummaryPanel(int32_t aStoreID);
+    // The window was activated: the unit labels are read again for the storage shown, and
+    // stay empty without one.
+    void FormActivated();
     void SetProduceButtons();
     void SetReadOnly(bool aReadOnly);
 
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<TStorageEventGridSource> fSource;
     bool fReadOnly = false;
     bool fStorageSelected = false;
+    // The storage whose figures the summary panel shows; 0 for none.
+    int32_t fSummaryStorageID = 0;
     double fValuationPerUnit = 0;
 
     QToolButton* btnEvents;

@@ -1,33 +1,61 @@
 // The inventory window's two delivery pages over a real dataset: the delivery tree of each side,
 // what the grid shows for a client, a location or a group, the report title, the window as the
-// livestock program opens it at a delivery, and unsaved produce deliveries when the user leaves
-// their group.
+// livestock program opens it at a delivery, a wool delivery's shearing opened from the window,
+// and unsaved produce deliveries when the user leaves their group. Also the pages that open a
+// harvest or an irrigation in the cropping window and are brought back by it.
 
+#include "crops/forms/mainwindow/CropActivityFormsP.h"
+#include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
+#include "crops/forms/tests/CropCentreFormTestSupport.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "database/access/ADatabaseProvider.h"
+#include "database/access/MvDB.h"
 #include "inventory/engine/CropInventoryRoutines.h"
 #include "inventory/forms/CropFleeceDeliveryPageH.h"
 #include "inventory/forms/CropHarvestDeliveryGridH.h"
 #include "inventory/forms/CropInventoryMainH.h"
 #include "inventory/forms/CropProduceDeliveryPageH.h"
+#include "inventory/forms/CropProduceInventoryPageH.h"
+#include "inventory/forms/CropStorageEventGridP.h"
+#include "inventory/forms/CropWaterInventoryPageH.h"
 #include "inventory/forms/Inventory.Forms.Registration.h"
+#include "inventory/forms/tests/LivestockMainStandIn.h"
 #include "livestock/forms/FDeliveryGridFormH.h"
+#include "livestock/forms/FShearCrutchBaseH.h"
 #include "platform/ioc/IocContainer.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "testing/crops/CropTestPermission.h"
+#include "ui/controls/MvDataSource.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
+#include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
+
+// The livestock program's shearing form, noting the event it is asked to edit; the event itself
+// is the livestock tests' business.
+class TShearingStandIn : public TfrmShearCrutchBase
+{
+public:
+    using TfrmShearCrutchBase::TfrmShearCrutchBase;
+    void EditEvent(int32_t aEventID, int32_t aAnimalID) override
+    {
+        Edited << std::pair{aEventID, aAnimalID};
+    }
+    QList<std::pair<int32_t, int32_t>> Edited;
+};
 
 class DeliveryPagesTest : public CropActivityTest
 {
@@ -202,6 +230,12 @@ TEST_P(DeliveryPagesTest, TheFleeceTreeShowsAGroupALocationOrAClient)
     EXPECT_EQ(WoolShown(*page.Grid()), QList<int>({81, 83}));
     EXPECT_EQ(page.BuildDeliverySelectionTitle(),
               "Wool Co\r        Shed Road\r                Clip");
+    // Hosted, the grid hears of a move to another monitor from the window.
+    QList<int> dpis;
+    page.Grid()->OnAfterMonitorDpiChanged = [&dpis](TMvFormBase*, int, int aDpi) { dpis << aDpi; };
+    form.HostMonitorDpiChanged(96, 144);
+    EXPECT_EQ(dpis, QList<int>({144}));
+    EXPECT_TRUE(form.updatesEnabled());
 
     Tick(form, "chkInactive", true);
     EXPECT_EQ(TreeTexts(tree), QStringList({"Wool Co", "  Shed Road", "    Clip", "    Old Clip"}));
@@ -318,6 +352,20 @@ TEST_P(DeliveryPagesTest, ProduceDeliveriesAreLeftOnlyOnceTheirChangesAreSeenTo)
     TfrmDeliveryGrid& grid = *page.Grid();
     EXPECT_EQ(grid.mtDelivery->RecordCount(), 2);
     EXPECT_TRUE(page.btnPrint->isEnabled());
+    QList<int> dpis;
+    grid.OnAfterMonitorDpiChanged = [&dpis](TMvFormBase*, int, int aDpi) { dpis << aDpi; };
+    form.HostMonitorDpiChanged(96, 120);
+    EXPECT_EQ(dpis, QList<int>({120}));
+    // The figures' titles stand right, the others as the grid puts them.
+    QAbstractItemModel& columns = *grid.Grid()->model();
+    QStringList right;
+    for (int column = 0; column < columns.columnCount(); ++column)
+        if (columns.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                .value<Qt::Alignment>() &
+            Qt::AlignRight)
+            right << columns.headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(right.size(), 4) << right.join(u',').toStdString();
+    EXPECT_TRUE(right.contains("Qty"));
     EXPECT_EQ(page.BuildDeliverySelectionTitle(), "Grain Co\r        Port\r                Pool A");
     // The harvest's delivery opens its harvest; the silo's and a read-only window's do not.
     EXPECT_EQ(grid.FocusedDeliveryID(), 61);
@@ -446,6 +494,168 @@ TEST_P(DeliveryPagesTest, TheHarvestGridKeepsItsLayoutByFieldAcrossGroupsOfOther
     EXPECT_EQ(grid.columnWidth(columnOf(grid, "Moisture %")), 140);
     EXPECT_EQ(header.visualIndex(columnOf(grid, "Protein")), grid.model()->columnCount() - 1);
     EXPECT_EQ(header.visualIndex(columnOf(grid, "Delivery #")), 1) << "the others keep their order";
+}
+
+TEST_P(DeliveryPagesTest, AWoolDeliveryOpensItsShearingAndTheShearingBringsTheWindowBack)
+{
+    CreateTables({"Animal", "Events", "ShearCrutchEvents", "AddAnimal", "Accounts", "Accsub",
+                  "PhyTrans", "MoveType", "AnimalLocationChange", "Devices"});
+    Insert("Animal", {{"AnimalID", 300},
+                      {"AnimalType", 1},
+                      {"Description", "Ewes"},
+                      {"ClassID", 0},
+                      {"CreateDate", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}});
+    Insert("ShearCrutchEvents", {{"EventID", 983}, {"AnimalID", 300}});
+    // The livestock program hands out its shearing form; the window comes back through this
+    // program's own entry.
+    // Every table the shearing form opens is made above: the template is never copied from.
+    SetDataAccessTemplateDir(QvTest::TempPath(QStringLiteral("template")));
+    auto main = std::make_shared<TLivestockMainStandIn>();
+    ResetGlobalContainer();
+    const auto reset = qScopeGuard([] {
+        ResetGlobalContainer();
+        SetDataAccessTemplateDir(QString());
+    });
+    GlobalContainer().RegisterInstance(main).Implements<ILivestockMain>();
+    GlobalContainer().RegisterType<ILivestockCropInventory, TLivestockCropInventory>().DelegateTo(
+        [this] {
+            return std::make_shared<TLivestockCropInventory>(
+                fDb.get(), CropMainPermission({FleeceDeliveryAccessItem}));
+        });
+    GlobalContainer().Build();
+    TShearingStandIn shearing(TMainDatabaseFactory([this] { return fDb.get(); }), aftMob);
+    main->Form = &shearing;
+
+    TfrmCropInventory& form = Shown(ipFleeceDelivery);
+    TFleeceDeliveryPage& page = form.FleeceDeliveryPage();
+    ASSERT_NE(page.Grid(), nullptr);
+    TfrmFDeliveryGridForm& grid = *page.Grid();
+    ASSERT_EQ(WoolShown(grid), QList<int>({81, 83}));
+    int row = 0;
+    while (grid.RowValue(row, QStringLiteral("DeliveryID")).toInt() != 83)
+        ++row;
+    grid.DeliveryViewEventColumnPropertiesButtonClick(row);
+    // The mob's form edits the delivery's shearing, and the window gives way to it.
+    EXPECT_EQ(main->FormsAsked, (QList<std::pair<TActivityType, bool>>{{atShearCrutch, true}}));
+    EXPECT_EQ(shearing.Edited, (QList<std::pair<int32_t, int32_t>>{{983, 300}}));
+    EXPECT_TRUE(shearing.LaunchedFromInventory());
+    EXPECT_FALSE(form.isVisible());
+
+    // Closed, the shearing opens the window again at the group and the delivery it came from.
+    int page4 = -1;
+    QString selected;
+    int focused = 0;
+    WhenShown<TfrmCropInventory>([&](TfrmCropInventory& aShown) {
+        page4 = aShown.PageControl().currentIndex();
+        if (TMvTreeNode* node = aShown.DeliveryTree().Selected())
+            selected = node->Text();
+        if (TfrmFDeliveryGridForm* shown = aShown.FleeceDeliveryPage().Grid())
+            focused = WoolFocused(*shown);
+        aShown.reject();
+    });
+    Child<QToolButton>(shearing, "btnClose")->click();
+    EXPECT_FALSE(shearing.LaunchedFromInventory());
+    EXPECT_EQ(page4, ipFleeceDelivery);
+    EXPECT_EQ(selected, "Clip");
+    EXPECT_EQ(focused, 83);
+}
+
+TEST_P(DeliveryPagesTest, TheProduceAndWaterPagesOpenTheirActivityInTheCropWindow)
+{
+    // The cropping window's harvest and irrigation forms, noting what they are opened for.
+    QMap<QString, TTestCentreForm*> forms;
+    const QStringList classes = {"TFrmCropActivityHarvesting", "TFrmCropActivityIrrigation"};
+    for (const QString& name : classes)
+        RegisterCropFormClass(name, [&forms, name](QWidget* aOwner) {
+            auto* centre = new TTestCentreForm(TCropCentreFormClass::cfcActivity, aOwner);
+            centre->setObjectName(name);
+            forms[name] = centre;
+            return centre;
+        });
+    const auto unregister = qScopeGuard([&classes] {
+        for (const QString& name : classes)
+            RegisterCropFormClass(name, {});
+    });
+    Insert("Property", {{"PropertyID", 1}, {"PropertyName", "North"}, {"QvCropping", true}});
+    Insert("AH", {{"ActivityHistoryID", 41},
+                  {"SeasonID", 1},
+                  {"ActivityTypeID", 30},
+                  {"ActivityDate", QDateTime(QDate(2024, 3, 6), QTime(0, 0))}});
+    // A bin sorts before the silo the harvest filled; the dam watered the irrigation.
+    for (const auto& [id, name, type] : {std::tuple{20, "Silo", 2}, {22, "Bin", 2}, {21, "Dam", 3}})
+        Insert("Strg", {{"StorageID", id},
+                        {"StorageName", name},
+                        {"StorageTypeID", type},
+                        {"WaterStorageTypeID", 1},
+                        {"PropertyID", 1},
+                        {"CropTypeID", 10},
+                        {"TotalCapacity", 100.0},
+                        {"CurrentTotal", 10.0}});
+    const auto event = [this](int aID, int aStorage, int aType, double aQuantity,
+                              const QVariant& aDelivery, const QVariant& aActivity) {
+        Insert("StrgH", {{"StorageHistoryID", aID},
+                         {"StorageID", aStorage},
+                         {"Date", QDateTime(QDate(2024, 3, 5), QTime(8, 0))},
+                         {"EventTypeID", aType},
+                         {"Quantity", aQuantity},
+                         {"DeliveryID", aDelivery},
+                         {"ActivityHistoryID", aActivity},
+                         {"UserDescription", QStringLiteral("Event %1").arg(aID)}});
+    };
+    event(90, 20, 2, 10.0, 61, {});
+    event(91, 21, 2, -100.0, {}, 41);
+    CropWindow();
+    fHost->show();
+    TFrmCropActivityMain& main = fHost->ActivityMain();
+    const auto centre = [&main] { return main.CentrePanel()->Form(); };
+    TfrmCropInventory& form = Shown(ipProduceInventory);
+    // "&Edit" on the page's focused event shows the activity's form in the crop window; closed,
+    // that form gives its place in the host to the inventory window.
+    const auto editOpens = [&](QWidget& aPage, const QString& aClass, int32_t aActivity) {
+        Child<QPushButton>(aPage, "btnEdit")->click();
+        ASSERT_TRUE(forms.contains(aClass));
+        EXPECT_EQ(centre(), forms[aClass]);
+        EXPECT_EQ(forms[aClass]->Inits, (QList<std::pair<int32_t, int32_t>>{{aActivity, 1}}));
+    };
+    const auto closeActivity = [&] {
+        form.hide();
+        centre()->close();
+        EXPECT_EQ(fHost->FormbasePanel()->Form(), &form);
+        EXPECT_TRUE(form.isVisible());
+    };
+
+    // The harvest that delivered into the silo, opened from the silo's input; back, the window
+    // chooses the silo again.
+    TProduceInventoryPage& produce = form.ProduceInventoryPage();
+    TMvTreeView& tree = form.StorageTree();
+    tree.setCurrentItem(Node(tree, "Silo (Wheat, 10 / 100)"));
+    ASSERT_TRUE(produce.FocusEvent(90));
+    editOpens(produce, "TFrmCropActivityHarvesting", 40);
+    closeActivity();
+    EXPECT_EQ(tree.Selected()->Text(), "Silo (Wheat, 10 / 100)");
+    EXPECT_EQ(produce.Source().RecordOf(90), 0);
+
+    // The irrigation the dam watered, opened from its output; what it changed shows when the
+    // window comes back.
+    fHost->ShowFormInHost(&main);
+    form.setParent(nullptr);
+    form.show();
+    form.PageControl().setCurrentIndex(ipWaterInventory);
+    TWaterInventoryPage& water = form.WaterInventoryPage();
+    tree.setCurrentItem(Node(tree, "Dam"));
+    ASSERT_TRUE(water.FocusEvent(91));
+    editOpens(water, "TFrmCropActivityIrrigation", 41);
+    EXPECT_TRUE(form.RefreshWaterInventoryGrid());
+    event(92, 21, 3, 5.0, {}, {});
+    closeActivity();
+    EXPECT_FALSE(form.RefreshWaterInventoryGrid());
+    EXPECT_EQ(tree.Selected()->Text(), "Dam");
+    EXPECT_GE(water.Source().RecordOf(92), 0);
+
+    // Closed, the window gives the crop window its place back.
+    Child<QPushButton>(water, "btnClose")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(fHost->FormbasePanel()->Form(), &main);
 }
 
 QV_ON_EACH_ENGINE(DeliveryPagesTest);

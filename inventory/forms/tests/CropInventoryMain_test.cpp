@@ -9,7 +9,7 @@
 #include "inventory/forms/CropInventoryPageH.h"
 #include "inventory/forms/CropPurchaseH.h"
 #include "inventory/forms/tests/InventoryFormsTestSupport.h"
-#include "livestock/forms/FLivestockMainI.h"
+#include "inventory/forms/tests/LivestockMainStandIn.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvTreeView.h"
@@ -25,29 +25,6 @@
 #include <set>
 
 namespace {
-
-// The livestock main window, counting the refreshes it is asked for.
-class TLivestockMainStandIn : public ILivestockMain
-{
-public:
-    bool IsReadOnly() override { return false; }
-    TAnimal* FocusedAnimal() override { return nullptr; }
-    void GetTickedAnimals(QList<int32_t>&) override {}
-    bool AcceptsActivityType(TActivityType) override { return true; }
-    bool MobSelected() override { return false; }
-    bool CheckNoMobileChanges(const QString&, bool&) override { return true; }
-    void ActivityClosed() override {}
-    void AfterEventPosted() override {}
-    void RefreshAfterEventPosted() override { ++Refreshes; }
-    int32_t SelectionPosition() override { return 0; }
-    void RestoreSelectionPosition(int32_t) override {}
-    QWidget* ActivityForm(TActivityType, bool) override { return nullptr; }
-    void ActivityReset(QObject*) override {}
-    void BeginDetailsSave() override {}
-    void EndDetailsSave() override {}
-    int32_t MainWindowWidth() override { return 0; }
-    int Refreshes = 0;
-};
 
 class CropInventoryMainTest : public InventoryFormsTest
 {

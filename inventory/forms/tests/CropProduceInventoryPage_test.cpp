@@ -56,6 +56,59 @@ TEST_P(ProduceInventoryPageTest, ThePageShowsTheStorageHistoryAndItsValue)
     EXPECT_EQ(page.Source().GetRecordCount(), 1);
 }
 
+TEST_P(ProduceInventoryPageTest, TheWindowActivatedAgainShowsTheStoragesUnitAgain)
+{
+    TProduceInventoryPage& page = Page();
+    auto* unit = Child<QLabel>(page, "lblQtyUnit");
+    ASSERT_EQ(unit->text(), QStringLiteral("tonnes"));
+    // Activated on its own, and passed on by a host, the window shows the storage's figures as
+    // they are now: the quantity never stands without its unit.
+    fDb->Execute("UPDATE \"Strg\" SET \"TotalCapacityUnitID\" = 12, \"CurrentTotal\" = 7 WHERE "
+                 "\"StorageID\" = 2");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(fMain.get(), &activate);
+    EXPECT_EQ(unit->text(), QStringLiteral("MLs"));
+    EXPECT_EQ(Child<QLabel>(page, "lblValuationUnit")->text(), QStringLiteral("/ML"));
+    EXPECT_EQ(Child<QLineEdit>(page, "edtTotalQty")->text(), QStringLiteral("7"));
+    fDb->Execute("UPDATE \"Strg\" SET \"TotalCapacityUnitID\" = 20 WHERE \"StorageID\" = 2");
+    ASSERT_TRUE(fMain->OnActivate);
+    fMain->OnActivate(nullptr);
+    EXPECT_EQ(unit->text(), QStringLiteral("tonnes"));
+
+    // Without a storage shown the label stays empty.
+    page.Clear();
+    fMain->OnActivate(nullptr);
+    EXPECT_EQ(unit->text(), QString());
+}
+
+TEST_P(ProduceInventoryPageTest, ANewEventSavedRefreshesItsStoragesNodeText)
+{
+    AddEvent(1, Silo, 1, 1, 0);
+    AddEvent(2, Silo, 2, 2, 20);
+    // The input is entered in a unit of the silo's kind.
+    fDb->Execute("UPDATE \"MeasUnit\" SET \"Measurement Type ID\" = 1");
+    TProduceInventoryPage& page = Page();
+    TMvTreeNode* node = fMain->StorageTree().Selected();
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->Text(), QStringLiteral("Silo (Wheat, 20 / 100)"));
+    bool saved = false;
+    WhenShown<TFrmProduceEvents>([&saved](TFrmProduceEvents& aDialog) {
+        Child<QLineEdit>(aDialog, "edtInputQty")->setText("12.5");
+        Child<QPushButton>(aDialog, "cxbtnSave")->click();
+        saved = !aDialog.isVisible();
+        if (!saved)
+            aDialog.reject();
+    });
+    Child<QMenu>(page, "pmProduceEvents")->findChild<QAction*>("actInput")->trigger();
+    ASSERT_TRUE(saved) << (fBoxes.Shown.empty()
+                               ? std::string()
+                               : (fBoxes.Last().Text + fBoxes.Last().Title).toStdString());
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(CurrentTotal(Silo), 32.5);
+    EXPECT_EQ(node->Text(), QStringLiteral("Silo (Wheat, 32.5 / 100)"));
+    EXPECT_EQ(Child<QLineEdit>(page, "edtTotalQty")->text(), QStringLiteral("32.5"));
+}
+
 TEST_P(ProduceInventoryPageTest, DeletingAnEventKeepsTheStorageRight)
 {
     struct TCase
