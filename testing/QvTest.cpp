@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +44,19 @@ class TTempDirListener : public ::testing::EmptyTestEventListener
     void OnTestEnd(const ::testing::TestInfo&) override { CurrentDir().reset(); }
 };
 
+// Every test starts with the application inactive, as a test program does; see
+// ResetApplicationState.
+class TApplicationStateListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+            QGuiApplication::applicationState() != Qt::ApplicationInactive)
+            ADD_FAILURE() << "an earlier test left the application active";
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { ResetApplicationState(); }
+};
+
 QSqlDatabase OpenAdmin(const TPgServer& server, const QString& connection)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
@@ -58,6 +73,31 @@ QSqlDatabase OpenAdmin(const TPgServer& server, const QString& connection)
 void InstallTempDirListener()
 {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TTempDirListener);
+}
+
+void InstallApplicationStateListener()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TApplicationStateListener);
+}
+
+void ResetApplicationState()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+        QGuiApplication::applicationState() == Qt::ApplicationInactive)
+        return;
+    // A stand-in window takes the focus and hands it to a window that is gone by the time the
+    // platform's word of it is read: the focus leaves every window, which makes the application
+    // inactive. Both lie away from the pointer, so that no window is entered or left.
+    const QRect aside(-100, -100, 10, 10);
+    QWindow standIn;
+    standIn.setGeometry(aside);
+    standIn.show();
+    {
+        QWindow gone;
+        gone.setGeometry(aside);
+        gone.show();
+    }
+    QCoreApplication::processEvents();
 }
 
 QString TempDir()

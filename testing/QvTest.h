@@ -39,6 +39,14 @@ QByteArray ReadFile(const QString& path);
 // The permission bits of a file or folder; all bits set when it is not there.
 unsigned FileMode(const QString& path);
 
+// Makes the application inactive again, as it is when a test program starts. A window that had
+// the focus and is destroyed leaves the application active with no window in front (the offscreen
+// platform does not tell the application its state, and Qt clears its focus window without a
+// focus change); an active application asks for a window's activation on every change of focus
+// widget, so a test after one that showed a dialog would see activations and focus changes that
+// it never sees on its own. Run after every test.
+void ResetApplicationState();
+
 // Sets the process's umask for the guard's lifetime.
 class TUmask
 {

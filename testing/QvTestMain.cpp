@@ -13,7 +13,8 @@
 
 namespace QvTest {
 void InstallTempDirListener();
-}
+void InstallApplicationStateListener();
+} // namespace QvTest
 
 // The sanitizers' settings live in the test programs themselves, so that a test run from the
 // shell behaves as it does under CTest.
@@ -67,5 +68,6 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
     QvTest::InstallTempDirListener();
+    QvTest::InstallApplicationStateListener();
     return RUN_ALL_TESTS();
 }

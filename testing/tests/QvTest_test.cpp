@@ -3,9 +3,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
 
 TEST(QvTestHarness, EveryTestHasItsOwnHome)
 {
@@ -35,6 +38,24 @@ TEST(QvTestHarness, RunsInTheZoneItIsGiven)
         EXPECT_EQ(summer.toLocalTime().offsetFromUtc(), 0);
         EXPECT_EQ(winter.toLocalTime().offsetFromUtc(), 0);
     }
+}
+
+// Qt leaves the application active once the window with the focus is destroyed; the next test
+// would then start in a state no test starts in on its own.
+TEST(QvTestHarness, AWindowDestroyedWithTheFocusLeavesTheApplicationActiveUntilItIsReset)
+{
+    ASSERT_EQ(Qt::ApplicationInactive, QGuiApplication::applicationState());
+    {
+        QWindow window;
+        window.setGeometry(-100, -100, 10, 10);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &window; }));
+    }
+    EXPECT_EQ(nullptr, QGuiApplication::focusWindow());
+    EXPECT_EQ(Qt::ApplicationActive, QGuiApplication::applicationState());
+    QvTest::ResetApplicationState();
+    EXPECT_EQ(Qt::ApplicationInactive, QGuiApplication::applicationState());
+    EXPECT_EQ(nullptr, QGuiApplication::focusWindow());
 }
 
 TEST(QvTestHarness, PostgresDatabaseOfItsOwn)
