@@ -306,7 +306,10 @@ void TCustomMvCalcEdit::focusInEvent(QFocusEvent* event)
 void TCustomMvCalcEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || !FFocused)
+    // Another window taking over (a message, a dialog) leaves the field entered; coming back to
+    // the window is then no new entering either.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
+        !FFocused)
         return;
     FFocused = false;
     CalcEditGuarded([this] { DoExit(); });

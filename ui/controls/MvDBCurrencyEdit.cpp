@@ -229,6 +229,9 @@ void TMvDBCurrencyEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (event->reason() == Qt::PopupFocusReason || FRefocusing)
         return;
+    // The window coming back (after a message or another window) is no entering of the field.
+    if (event->reason() == Qt::ActiveWindowFocusReason && FFocused)
+        return;
     FDataLink->SetIsModified(false);
     SetFocused(true);
     ReformatEditText();
@@ -242,7 +245,9 @@ void TMvDBCurrencyEdit::focusInEvent(QFocusEvent* event)
 void TMvDBCurrencyEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || !FFocused)
+    // Another window taking over leaves the field entered: the user comes back to it as it was.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
+        !FFocused)
         return;
     if (FDataLink->IsModified()) {
         try {

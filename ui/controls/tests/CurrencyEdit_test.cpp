@@ -272,6 +272,74 @@ TEST_P(CurrencyEditBound, RefusedValuesKeepTheFocusAndTheRow)
     EXPECT_EQ(1234.5, StoredAmount("Fencing"));
 }
 
+namespace {
+
+// Counts the focus losses a widget sees because its window stopped being the active one.
+class TWindowFocusLossCounter : public QObject
+{
+public:
+    explicit TWindowFocusLossCounter(QWidget* aWidget) { aWidget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason)
+            ++Count;
+        return false;
+    }
+};
+
+// Enters the form's edit, lets another window take over and gives the form back: the edit sees
+// the window go and come back, and neither leaves nor enters again; the next control does.
+template <class TEdit> void SwitchingWindowsNeitherLeavesNorEnters(TControlForm<TEdit>& f)
+{
+    auto* edit = f.Edit();
+    int enters = 0;
+    int exits = 0;
+    edit->OnEnter = [&](QObject*) { ++enters; };
+    edit->OnExit = [&](QObject*) { ++exits; };
+    TWindowFocusLossCounter windowLeft(edit);
+    f.Enter();
+    ASSERT_EQ(1, enters);
+    QTest::keyClicks(edit, "42");
+
+    QWidget message;
+    message.resize(100, 100);
+    message.show();
+    QApplication::setActiveWindow(&message);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&f.Form);
+    QApplication::processEvents();
+    EXPECT_EQ(1, windowLeft.Count);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(1, enters);
+    EXPECT_EQ(0, exits);
+    EXPECT_EQ("42", edit->text());
+
+    f.Leave();
+    EXPECT_EQ(1, exits);
+    EXPECT_EQ(42, edit->Value());
+}
+
+} // namespace
+
+TEST(CurrencyEdit, AnotherWindowTakingOverIsNoLeavingOfTheField)
+{
+    TControlForm<TMvCurrencyEdit> f;
+    SwitchingWindowsNeitherLeavesNorEnters(f);
+}
+
+TEST_P(CurrencyEditBound, AnotherWindowTakingOverIsNoLeavingOfTheField)
+{
+    TControlForm<TMvDBCurrencyEdit> f;
+    f.Edit()->SetDataSource(Source.get());
+    f.Edit()->SetDataField("Amount");
+    SwitchingWindowsNeitherLeavesNorEnters(f);
+    EXPECT_EQ(42, Table->FieldByName("Amount").AsCurrency());
+}
+
 TEST_P(CurrencyEditBound, CurrencyTextOfAField)
 {
     TMvDBCurrencyText text;
