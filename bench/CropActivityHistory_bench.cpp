@@ -5,7 +5,10 @@
 //     area, totals and products, shown in the history view) against one plain query of the
 //     same activity rows with their paddock sums;
 //   - the history view opened on that list and grouped by activity type against the grouped
-//     view alone over the same rows.
+//     view alone over the same rows: as the user comes back to it when an activity form that
+//     took its place closes (the window keeps the history meanwhile; its totals and products
+//     are refreshed on the way back, as after a closed activity), and made anew, as on the
+//     window's first showing.
 // Each is the quickest of three runs, with its ratio to its yardstick.
 //
 //   QT_QPA_PLATFORM=offscreen qv_crop_history_bench [--activities=N]
@@ -67,6 +70,9 @@ qint64 PlainGroupedRows(TDbDatabase& aDb, const QVariantList& aPaddocks)
     }
     return rows;
 }
+
+// The class of a stand-in for an activity form in the centre panel.
+const QString BenchActivityFormClass = QStringLiteral("TBenchActivityForm");
 
 // The view's rows as plain records: every item of the view's source, the Activity column's
 // text in its place.
@@ -182,11 +188,27 @@ void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
         view->viewActHist->SetGrouping({});
         QApplication::processEvents();
     };
+    // An activity form in the history's place: the swap away is not timed, the way back is.
+    RegisterCropFormClass(BenchActivityFormClass,
+                          [](QWidget* aOwner) -> QWidget* { return new QWidget(aOwner); });
+    TBenchMeasure back;
+    for (int run = 0; run < 3; ++run) {
+        host.ShowFormInCentrePanel(nullptr, BenchActivityFormClass, *main.CentrePanel());
+        QApplication::processEvents();
+        const TBenchMeasure next = BenchMeasure([&] {
+            main.ShowDefaultActivityForm(true, 0);
+            group();
+        });
+        back.Ms = run == 0 ? next.Ms : std::min(back.Ms, next.Ms);
+        back.PeakMb = std::max(back.PeakMb, next.PeakMb);
+    }
+    report(QStringLiteral("history view back after an activity form and grouped by activity"), back,
+           alone, QStringLiteral("(%1 groups)").arg(groups));
     const TBenchMeasure opened = Quickest([&] {
         host.ShowFormInCentrePanel(nullptr, CropActivityHistoryFormClass, *main.CentrePanel());
         group();
     });
-    report(QStringLiteral("history view opened and grouped by activity"), opened, alone,
+    report(QStringLiteral("history view opened anew and grouped by activity"), opened, alone,
            QStringLiteral("(%1 groups)").arg(groups));
     const TBenchMeasure grouped = Quickest(group);
     report(QStringLiteral("grouping by activity in the open view"), grouped, alone,
