@@ -2,7 +2,7 @@
 
 #include "core/options/QvLocaleFormatController.h"
 
-#include <QCalendarWidget>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -89,8 +89,9 @@ TCustomMvDateTimePicker::TCustomMvDateTimePicker(QWidget* parent)
     // Names of months and the day-half come from the format settings' patterns, never from the
     // process locale.
     setLocale(QLocale::c());
+    // The calendar is made when it first drops down (its window is polished then), not here:
+    // a form of many pickers opens without building a calendar for each.
     setCalendarPopup(true);
-    calendarWidget()->window()->installEventFilter(this);
     Loaded();
 }
 
@@ -251,9 +252,22 @@ void TCustomMvDateTimePicker::keyPressEvent(QKeyEvent* event)
         CompareWithInitial();
 }
 
+void TCustomMvDateTimePicker::childEvent(QChildEvent* event)
+{
+    // The drop-down calendar is the picker's only child window.
+    if (event->polished() && event->child()->isWidgetType() &&
+        static_cast<QWidget*>(event->child())->isWindow()) {
+        FCalendarWindow = static_cast<QWidget*>(event->child());
+        FCalendarWindow->installEventFilter(this);
+    }
+    QDateTimeEdit::childEvent(event);
+}
+
 bool TCustomMvDateTimePicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && watched == calendarWidget()->window())
+    if (event->type() == QEvent::Hide && watched == FCalendarWindow) {
         CompareWithInitial();
+        emit CloseUp();
+    }
     return QDateTimeEdit::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "core/options/MvLocaleTypesX.h"
 
 #include <QDateTimeEdit>
+#include <QPointer>
 
 #include <functional>
 
@@ -39,6 +40,11 @@ public:
 
     std::function<void(QObject* sender)> OnEditValueChanged;
 
+signals:
+    // The drop-down calendar closed, a day picked or not.
+    void CloseUp();
+
+public:
     // A pattern of the family's date and time letters as Qt's display format.
     static QString QtDisplayFormat(const QString& pattern, const TFormatSettings& fs);
     // The text with a short year of a four-digit year field (Qt display format) written out in
@@ -51,6 +57,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     void CompareWithInitial();
@@ -61,6 +68,7 @@ private:
     int FCenturyEpoch = 0;
     TMvLocaleFormatController* FFormatController = nullptr;
     TFormatSettings FFormatSettings;
+    QPointer<QWidget> FCalendarWindow;
 };
 
 class TMvDateTimePicker : public TCustomMvDateTimePicker

@@ -70,6 +70,12 @@ public:
         , FRecords(view->FilteredRecords())
         , FCells(FRecords->sourceModel())
     {
+        // The records' keys are made again once the records changed.
+        auto forgetKeys = [this] { FView->FMasterKeys.clear(); };
+        connect(FRecords, &QAbstractItemModel::modelReset, this, forgetKeys);
+        connect(FRecords, &QAbstractItemModel::rowsInserted, this, forgetKeys);
+        connect(FRecords, &QAbstractItemModel::rowsRemoved, this, forgetKeys);
+        connect(FRecords, &QAbstractItemModel::dataChanged, this, forgetKeys);
         auto regroup = [this] { FView->Regroup(); };
         connect(FRecords, &QAbstractItemModel::modelReset, this, regroup);
         connect(FRecords, &QAbstractItemModel::layoutChanged, this, regroup);
@@ -998,6 +1004,7 @@ void TmvcxGroupedTableView::SetDetailLevel(TmvcxCustomDataSource* aSource,
     FDetailSource = aSource;
     FMasterKeyItems = aMasterKeyItems;
     FDetailKeyItems = aDetailKeyItems;
+    FMasterKeys.clear();
     FDetailsDirty = true;
     if (aSource)
         connect(aSource, &TmvcxCustomDataSource::Changed, this, [this] {
@@ -1030,10 +1037,24 @@ void TmvcxGroupedTableView::SetDetailTextColor(const QColor& value)
 
 QString TmvcxGroupedTableView::MasterKey(int aRecordIndex) const
 {
-    QStringList key;
-    for (const int item : FMasterKeyItems)
-        key << DataSource()->GetValue(aRecordIndex, item).toString();
-    return key.join(QChar(0x1f));
+    // Each record's key is made once until the records change: every build of the rows and
+    // every painted sign asks for it.
+    const int count = DataSource()->GetRecordCount();
+    if (FMasterKeys.size() != size_t(count))
+        FMasterKeys.assign(size_t(count), std::nullopt);
+    std::optional<QString>* kept =
+        aRecordIndex >= 0 && aRecordIndex < count ? &FMasterKeys[size_t(aRecordIndex)] : nullptr;
+    if (kept && *kept)
+        return **kept;
+    QString key;
+    for (size_t i = 0; i < FMasterKeyItems.size(); ++i) {
+        if (i > 0)
+            key += QChar(0x1f);
+        key += DataSource()->GetValue(aRecordIndex, FMasterKeyItems[i]).toString();
+    }
+    if (kept)
+        *kept = key;
+    return key;
 }
 
 void TmvcxGroupedTableView::EnsureDetails() const

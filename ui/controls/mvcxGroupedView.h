@@ -268,6 +268,8 @@ private:
     // The detail records of each master key, made again after the detail source changed.
     mutable QHash<QString, std::vector<int>> FDetailsByKey;
     mutable bool FDetailsDirty = true;
+    // The master key of each record, made when first asked for after the records changed.
+    mutable std::vector<std::optional<QString>> FMasterKeys;
     // Open as FRecordsExpandedByDefault says, except the master keys named in FRecordsToggled.
     bool FRecordsExpandedByDefault = false;
     QSet<QString> FRecordsToggled;

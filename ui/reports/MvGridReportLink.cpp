@@ -127,12 +127,22 @@ private:
         TReportFont captions = FLink.Font;
         captions.Bold = true;
         FPrinter.SetFont(captions);
+        Band(FPrinter.LeftMargin());
         PrintTexts([this](int aColumn) { return FView.Column(aColumn).Caption; });
         const double rule = FPrinter.LineBottom();
         FPrinter.PrintLine(FPrinter.LeftMargin(), rule,
                            FPrinter.PageWidth() - FPrinter.RightMargin(), rule);
         FPrinter.NewLine();
         FPrinter.SetFont(FLink.Font);
+    }
+
+    // The band colour behind the line about to be printed, from aLeft to the right margin.
+    void Band(double aLeft)
+    {
+        if (FLink.BandColour.isValid())
+            FPrinter.FillRect(aLeft, FPrinter.LineTop(),
+                              FPrinter.PageWidth() - FPrinter.RightMargin(), FPrinter.LineBottom(),
+                              FLink.BandColour);
     }
 
     // A new page when the next line would pass the bottom margin.
@@ -221,6 +231,7 @@ private:
             Room(true);
             const double left = FPrinter.LeftMargin() + group->Level * LevelIndent;
             const double width = FPrinter.PageWidth() - FPrinter.RightMargin() - left;
+            Band(left);
             FPrinter.PrintLeft(FitText(FPrinter, FGrouped->GroupRowText(*group), width), left);
             FPrinter.NewLine();
             return;

@@ -41,6 +41,8 @@ public:
     // otherwise they keep their screen widths.
     bool AutoWidth = false;
     TReportFont Font = DefaultFont();
+    // The fill behind the column captions and the group rows; none while invalid.
+    QColor BandColour;
     // The title's size in points; 0 for half again the font's.
     double TitlePointSize = 0;
     // Texts at the left and in the middle of every page's foot, in the footer colour, their

@@ -284,6 +284,13 @@ void TReportPrinter::PrintLine(double X1, double Y1, double X2, double Y2)
         QLineF(X1 * MmPerInch, Y1 * MmPerInch, X2 * MmPerInch, Y2 * MmPerInch)));
 }
 
+void TReportPrinter::FillRect(double X1, double Y1, double X2, double Y2, const QColor& Colour)
+{
+    FCurrent.Items.push_back(TPageItem::MakeBox(
+        QRectF(QPointF(X1 * MmPerInch, Y1 * MmPerInch), QPointF(X2 * MmPerInch, Y2 * MmPerInch)), 0,
+        Colour));
+}
+
 void TDetailShell::Execute(TReportPrinter& Printer)
 {
     bool more = true;

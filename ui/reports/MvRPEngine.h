@@ -9,6 +9,7 @@
 #include "ui/reports/QvPageStore.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QSizeF>
 #include <QString>
 
@@ -120,6 +121,9 @@ public:
     // A picture (bytes of any image format) stretched over the rectangle.
     void PrintBitmapRect(double X1, double Y1, double X2, double Y2, const QByteArray& Image);
     void PrintLine(double X1, double Y1, double X2, double Y2);
+    // A rectangle filled with the colour, without an outline; what is printed after it stands
+    // on it.
+    void FillRect(double X1, double Y1, double X2, double Y2, const QColor& Colour);
 
     // Called at the top of every page after the first, and at the end of every page.
     std::function<void(TReportPrinter&)> OnPrintHeader;

@@ -19,10 +19,10 @@
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/MvMsgBox.h"
+#include "ui/forms/MvUpdatesLock.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 QDateTime TFrmCropActivityHistory::LastHistoryFromDate;
 QDateTime TFrmCropActivityHistory::LastHistoryToDate;
@@ -213,9 +215,8 @@ void TFrmCropActivityHistory::CreateButtonPanel(QBoxLayout& aLayout)
     for (TMvDateTimePicker* picker : {dtFilter1, dtFilter2}) {
         connect(picker, &QDateTimeEdit::dateTimeChanged, tmrDateFilterChange,
                 qOverload<>(&QTimer::start));
-        // A day picked from the calendar counts at once.
-        connect(picker->calendarWidget(), &QCalendarWidget::clicked, this,
-                [this] { BuildDateFilter(true); });
+        // The calendar closing counts at once.
+        connect(picker, &TCustomMvDateTimePicker::CloseUp, this, [this] { BuildDateFilter(true); });
     }
 
     connect(btnPrintGrid, &QToolButton::clicked, this, &TFrmCropActivityHistory::btnPrintGridClick);
@@ -279,10 +280,13 @@ void TFrmCropActivityHistory::CreateGrid()
     grdActHistLink.TitlePointSize = 10;
     grdActHistLink.FooterCentre = QStringLiteral("Produced by Quorvel Cropping");
     grdActHistLink.FooterMargin = 5.08;
+    // Arial 8, black on white, the captions and group rows on the button face.
     TReportFont font = TMvGridReportLink::DefaultFont();
     font.Family = QStringLiteral("Arial");
     font.PointSize = 8;
+    font.Colour = Qt::black;
     grdActHistLink.Font = font;
+    grdActHistLink.BandColour = QApplication::palette().color(QPalette::Button);
 }
 
 void TFrmCropActivityHistory::CreateGrossMarginPanel()
@@ -593,6 +597,13 @@ void TFrmCropActivityHistory::FormClose()
     SaveSettings();
 }
 
+void TFrmCropActivityHistory::FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI)
+{
+    // The form paints once, at the new scale.
+    const TMvUpdatesLock locked(*this);
+    TfrmPanelClient::FormBaseAfterMonitorDpiChanged(aOldDPI, aNewDPI);
+}
+
 void TFrmCropActivityHistory::Activate(QWidget* /*aSender*/)
 {
     for (QLabel* label : pnlGross->findChildren<QLabel*>())
@@ -812,7 +823,10 @@ void TFrmCropActivityHistory::btnFilterClick()
         return;
     const TBusyScope busy;
     const QPoint at = btnFilter->mapToGlobal(QPoint(0, 0));
+    // The form paints once, with the filter applied and the button restyled.
+    std::optional<TMvUpdatesLock> locked;
     if (filter->ShowModalAt(at.x(), at.y()) == mrOk) {
+        locked.emplace(*this);
         fActivityTypeFilter = filter->GetFilter();
         ApplyHistoryFilter();
     }

@@ -186,6 +186,7 @@ protected:
 
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
+    void FormBaseAfterMonitorDpiChanged(int aOldDPI, int aNewDPI) override;
 
     QVariant RecordValue(int aRecordIndex, const char* aField) const;
     TCropActivityHistoryList* List() const { return fList; }

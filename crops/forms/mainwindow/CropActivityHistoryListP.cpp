@@ -51,6 +51,12 @@ double Currency(double aValue)
     return std::round(aValue * 10000.0) / 10000.0;
 }
 
+// A figure per hectare over an area; none when either is 0.
+QVariant ForArea(double aPerHectare, double aArea)
+{
+    return aArea != 0 && aPerHectare != 0 ? QVariant(Currency(aPerHectare * aArea)) : QVariant();
+}
+
 QString IdMarks(qsizetype aCount)
 {
     return QStringList(aCount, QStringLiteral("?")).join(u',');
@@ -165,6 +171,7 @@ void TCropActivityHistoryList::CreateTables()
     };
     for (const TListField& field : fields)
         mtActHistGrid.AddField(field.Name, field.Type, field.Kind);
+    Q_ASSERT(fields.size() == lcCount && mtActHistGrid.FieldIndex(kDueDate) == lcDueDate);
     mtActHistGrid.AddIndex(QStringLiteral("idxActivity"),
                            QStringLiteral("ActivityHistoryID;ActivityTypeID;Activity"));
     mtActHistGrid.AddIndex(QStringLiteral("idxPk"), kActivityHistoryID);
@@ -566,15 +573,15 @@ void TCropActivityHistoryList::AppendLocationsToActivityHistory()
 
 void TCropActivityHistoryList::CalcFields(TMvMemTable& aTable)
 {
-    if (aTable.FieldValue(kActivityTypeID).toInt() == kGrowthStageRow)
+    // Every record read for a grid comes through here: the fields go by their places, which
+    // CreateTables gives in the order of TListColumn.
+    if (aTable.FieldValueAt(lcActivityTypeID).toInt() == kGrowthStageRow)
         return;
-    const double area = aTable.FieldValue(kSumActivityAreaInHectares).toDouble();
-    const double cost = aTable.FieldValue(kActivityCostPerHectare).toDouble();
-    const double income = aTable.FieldValue(kActivityIncomePerHectare).toDouble();
-    aTable.SetFieldValue(kCostForArea,
-                         area != 0 && cost != 0 ? QVariant(Currency(cost * area)) : QVariant());
-    aTable.SetFieldValue(kIncomeForArea,
-                         area != 0 && income != 0 ? QVariant(Currency(income * area)) : QVariant());
+    const double area = aTable.FieldValueAt(lcSumActivityAreaInHectares).toDouble();
+    aTable.SetFieldValueAt(lcCostForArea,
+                           ForArea(aTable.FieldValueAt(lcActivityCostPerHectare).toDouble(), area));
+    aTable.SetFieldValueAt(
+        lcIncomeForArea, ForArea(aTable.FieldValueAt(lcActivityIncomePerHectare).toDouble(), area));
 }
 
 void TCropActivityHistoryList::ForceHistoryGridExpandState()
@@ -635,18 +642,29 @@ void TCropActivityHistoryList::UpdateSummaryTotals()
         double income = 0, incomeHa = 0, cost = 0, costHa = 0;
         double harvestArea = 0, avgPrice = 0, yieldPerHa = 0;
         for (int record = 0; record < mtActHistGrid.StoredCount(); ++record) {
-            const QVariantList row = mtActHistGrid.RecordValues(record);
-            const auto value = [&row](int aColumn) { return row[aColumn].toDouble(); };
-            projIncome += value(lcIncomeForArea);
+            // The stored fields as they are, the figures for the area as CalcFields works them
+            // out: a whole record is not copied for the few fields added up here.
+            const auto value = [&](int aColumn) {
+                return mtActHistGrid.Value(record, aColumn).toDouble();
+            };
+            const bool growthStage =
+                mtActHistGrid.Value(record, lcActivityTypeID).toInt() == kGrowthStageRow;
+            const double area = value(lcSumActivityAreaInHectares);
+            const double costForArea =
+                growthStage ? 0 : ForArea(value(lcActivityCostPerHectare), area).toDouble();
+            const double incomeForArea =
+                growthStage ? 0 : ForArea(value(lcActivityIncomePerHectare), area).toDouble();
+            projIncome += incomeForArea;
             projIncomeHa += value(lcActivityIncomePerHectare);
-            projCost += value(lcCostForArea);
+            projCost += costForArea;
             projCostHa += value(lcActivityCostPerHectare);
-            if (row[lcActivityStatusID].toInt() == casCompleted) {
-                income += value(lcIncomeForArea);
+            if (mtActHistGrid.Value(record, lcActivityStatusID).toInt() == casCompleted) {
+                income += incomeForArea;
                 incomeHa += value(lcActivityIncomePerHectare);
-                cost += value(lcCostForArea);
+                cost += costForArea;
                 costHa += value(lcActivityCostPerHectare);
-            } else if (row[lcActivityTypeID].toInt() == CropActivityType::Harvesting) {
+            } else if (mtActHistGrid.Value(record, lcActivityTypeID).toInt() ==
+                       CropActivityType::Harvesting) {
                 projectedHarvest = true;
                 if (++projectedHarvests > 1)
                     continue;
@@ -662,22 +680,24 @@ void TCropActivityHistoryList::UpdateSummaryTotals()
                         .arg(q(QStringLiteral("YieldTypeID")), q(QStringLiteral("HarvestUnitID")),
                              q(QStringLiteral("YieldType")), q(kActivityID),
                              q(QStringLiteral("IsPrimary"))),
-                    {row[lcActivityID].toInt()}, [&](const TDbRowReader& aRow) {
+                    {mtActHistGrid.Value(record, lcActivityID).toInt()},
+                    [&](const TDbRowReader& aRow) {
                         if (yieldType == 0) {
                             yieldType = aRow.Int(0);
                             unit = aRow.Int(1);
                         }
                     });
-                ForEachDbRow(
-                    db,
-                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")
-                        .arg(q(QStringLiteral("AvgPricePerHarvestUnit")),
-                             q(QStringLiteral("YieldPerHectare")), q(QStringLiteral("YldH")),
-                             q(kActivityHistoryID), q(QStringLiteral("YieldTypeID"))),
-                    {row[lcActivityHistoryID].toInt(), yieldType}, [&](const TDbRowReader& aRow) {
-                        avgPrice = aRow.Double(0);
-                        yieldPerHa = aRow.Double(1);
-                    });
+                ForEachDbRow(db,
+                             QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ?")
+                                 .arg(q(QStringLiteral("AvgPricePerHarvestUnit")),
+                                      q(QStringLiteral("YieldPerHectare")),
+                                      q(QStringLiteral("YldH")), q(kActivityHistoryID),
+                                      q(QStringLiteral("YieldTypeID"))),
+                             {mtActHistGrid.Value(record, lcActivityHistoryID).toInt(), yieldType},
+                             [&](const TDbRowReader& aRow) {
+                                 avgPrice = aRow.Double(0);
+                                 yieldPerHa = aRow.Double(1);
+                             });
                 fharvestYieldAbbrev = fharvestYieldAbbrevPlural = QStringLiteral("t");
                 ForEachDbRow(db,
                              QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")

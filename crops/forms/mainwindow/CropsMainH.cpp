@@ -13,6 +13,7 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvMsgBox.h"
+#include "ui/forms/MvUpdatesLock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,25 +25,6 @@ TFrmCropsMain* FrmCropsMain = nullptr;
 namespace {
 
 const QString RecommendationFormClass = QStringLiteral("TFrmCropActivityRecommendation");
-
-// The host's painting held for as long as it lives.
-class TUpdatesLocked
-{
-public:
-    explicit TUpdatesLocked(QWidget& aWidget)
-        : fWidget(aWidget)
-        , fWere(aWidget.updatesEnabled())
-    {
-        fWidget.setUpdatesEnabled(false);
-    }
-    ~TUpdatesLocked() { fWidget.setUpdatesEnabled(fWere); }
-    TUpdatesLocked(const TUpdatesLocked&) = delete;
-    TUpdatesLocked& operator=(const TUpdatesLocked&) = delete;
-
-private:
-    QWidget& fWidget;
-    bool fWere;
-};
 
 bool TakesRecommendation(int16_t aActivityTypeID)
 {
@@ -229,7 +211,7 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
         bool& Swapping;
         ~TSwapEnd() { Swapping = false; }
     } swapEnd{fSwappingForms};
-    const TUpdatesLocked locked(*this);
+    const TMvUpdatesLock locked(*this);
     QWidget* form = aForm;
     QWidget* current = aPanel.Form();
     // An activity form asked for again is closed like any other (it saves or rolls back on the
@@ -239,8 +221,15 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
         currentForm->FormClass() == TCropCentreFormClass::cfcActivity)
         form = nullptr;
     if (current && current != form) {
-        if (!current->close())
+        // The history waits, hidden, for the way back from the form that takes its place: an
+        // activity form closing brings it back as it was. Asked for anew, it is made anew.
+        if (aFormClass != CropActivityHistoryFormClass &&
+            current == FormInstance(CropActivityHistoryFormClass)) {
+            if (ICropCentreForm* history = dynamic_cast<ICropCentreForm*>(current))
+                history->SaveSettings();
+        } else if (!current->close()) {
             return false;
+        }
         aPanel.SetForm(nullptr);
         fActivityMain->SetCentreFormClass(QString());
     }

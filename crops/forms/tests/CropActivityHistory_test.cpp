@@ -8,6 +8,7 @@
 
 #include "core/options/MvFormatSettings.h"
 #include "core/options/QvLocaleFormatController.h"
+#include "core/options/QvProductNames.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
@@ -18,14 +19,18 @@
 #include "crops/model/CropTypesX.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "datasets/Qv.SupportMode.h"
+#include "platform/os/UserRegistry.h"
 #include "testing/rows/RowBatch.h"
 #include "ui/controls/MvDateTimePicker.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -358,6 +363,87 @@ TEST_P(CropActivityHistoryTest, ProjectedRowsAreBlueAndStayOutOfTheTotals)
               TQvLocaleFormatController().FormatHelpers()->CurrencyText("Exp Total"));
 }
 
+TEST_P(CropActivityHistoryTest, ClosingAPickersCalendarAppliesTheDatesAtOnce)
+{
+    TFrmCropActivityHistory& form = *Form();
+    QCalendarWidget* calendar = form.dtFilter1->calendarWidget();
+    calendar->window()->show();
+    calendar->setSelectedDate(QDate(2024, 4, 1));
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
+    ASSERT_FALSE(calendar->window()->isVisible());
+    EXPECT_FALSE(form.tmrDateFilterChange->isActive()) << "no wait for the typing pause";
+    EXPECT_EQ(form.DateFilter(), "(ActivityDate>='2024-04-01')");
+    EXPECT_EQ(fList->mtActHistGrid.Filter(), form.DateFilter());
+    EXPECT_FALSE(Shown().contains("Open Season"));
+
+    // Closed without a day picked, the dates as the pickers hold them count.
+    form.dtFilter1->setDateTime(form.dtFilter1->minimumDateTime());
+    ASSERT_TRUE(form.tmrDateFilterChange->isActive());
+    calendar->window()->show();
+    calendar->window()->hide();
+    EXPECT_FALSE(form.tmrDateFilterChange->isActive());
+    EXPECT_EQ(form.DateFilter(), "");
+    EXPECT_TRUE(Shown().contains("Open Season"));
+}
+
+TEST_P(CropActivityHistoryTest, TheFormPaintsNothingWhileAFilterOrANewScaleApplies)
+{
+    TFrmCropActivityHistory& form = *Form();
+    QList<bool> painting;
+    const QMetaObject::Connection reset =
+        QObject::connect(View()->model(), &QAbstractItemModel::modelReset, &form,
+                         [&] { painting << form.updatesEnabled(); });
+    FilterTypes({CropActivityType::Planting});
+    QObject::disconnect(reset);
+    EXPECT_EQ(Shown(), QStringList({"Sowing", ">Urea", "Resow (Partial Re-plant)"}));
+    ASSERT_FALSE(painting.isEmpty());
+    EXPECT_FALSE(painting.contains(true)) << "the rows change unseen";
+    EXPECT_TRUE(form.updatesEnabled());
+
+    // The main window hands a move to a monitor of another scale to its centre form.
+    bool locked = false;
+    form.OnAfterMonitorDpiChanged = [&](TMvFormBase*, int, int) {
+        locked = !form.updatesEnabled();
+    };
+    Main().HostMonitorDpiChanged(96, 192);
+    form.OnAfterMonitorDpiChanged = nullptr;
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(form.updatesEnabled());
+}
+
+TEST_P(CropActivityHistoryTest, TheHistoryWaitsAsItWasWhileAnActivityFormTakesItsPlace)
+{
+    const QPointer<TFrmCropActivityHistory> history = Form();
+    View()->SetGrouping({TCol::colActivity});
+    const QString stored = GetCroppingGridsRegistryKey() + "\\TFrmCropActivityHistory:AH";
+    QvOs::TUserRegistry().DeleteKey(stored);
+
+    // A stand-in for an activity form.
+    const QString standIn = "TTestActivityForm";
+    RegisterCropFormClass(standIn, [](QWidget* aOwner) { return new QWidget(aOwner); });
+    ASSERT_TRUE(fHost->ShowFormInCentrePanel(nullptr, standIn, *Main().CentrePanel()));
+    QApplication::processEvents();
+    ASSERT_TRUE(history) << "kept while the activity form is shown";
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_TRUE(QvOs::TUserRegistry().KeyExists(stored)) << "its layout stored as it left";
+
+    // The activity form closes: the same history comes back, grouped as it was, with the
+    // totals of the list.
+    Main().ShowDefaultActivityForm(true, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Form(), history.data());
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_TRUE(Form()->IsGroupedByActivity());
+    EXPECT_EQ(Shown().first(), "G:General");
+
+    // Asked for anew, the history is made anew.
+    fHost->ShowFormInCentrePanel(nullptr, CropActivityHistoryFormClass, *Main().CentrePanel());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(history);
+    ASSERT_NE(nullptr, Form());
+    RegisterCropFormClass(standIn, {});
+}
+
 TEST_P(CropActivityHistoryTest, PlantingTypesAreNamedAsTheSupportModeSays)
 {
     EXPECT_TRUE(Shown().contains("Sowing")) << "an initial planting is not named";
@@ -418,6 +504,11 @@ TEST_P(CropActivityHistoryTest, ThePrintTitleNamesTheSelectionAndTheMargins)
     const std::shared_ptr<TPageStore> pages = Form()->PrintLink().CreatePages();
     ASSERT_EQ(1, pages->PageCount());
     EXPECT_TRUE(pages->Page(0).Landscape());
+    const std::vector<TPageItem>& items = pages->Page(0).Items;
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const TPageItem& aItem) {
+        return aItem.Kind == TPageItemKind::Box &&
+               aItem.Fill == QApplication::palette().color(QPalette::Button);
+    })) << "the captions stand on the button face";
     const QStringList lines = pages->Page(0).TextLines();
     // The products under their activity; today and the maker at the foot.
     EXPECT_TRUE(lines.contains("Urea 80.00 kg/ha")) << lines.join("|").toStdString();

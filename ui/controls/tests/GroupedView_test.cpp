@@ -477,6 +477,13 @@ TEST_F(GroupedViewTest, DetailRecordsStandUnderTheirRecordWhileItIsOpen)
     QTest::keyClick(view, Qt::Key_Plus);
     EXPECT_TRUE(view->RecordExpanded(0));
 
+    // A record whose key changes takes the details of its new key.
+    view->SetAllRecordsExpanded(true);
+    Source.Records[0][colGrade] = "CCC";
+    Source.DataChanged();
+    EXPECT_EQ(view->DetailRecords(0), (std::vector<int>{3}));
+    EXPECT_EQ(rows().mid(0, 2), QStringList({"0", "0>Lot 4"}));
+
     view->SetDetailLevel(nullptr, {}, {});
     EXPECT_EQ(rows(), QStringList({"0", "1", "2", "3", "4"}));
 }

@@ -193,6 +193,34 @@ TEST_F(GridReportLinkTest, GroupedViewPrintsItsGroupRowsFootersAndClosedGroups)
     EXPECT_TRUE(lines[2].endsWith(" 50.00")) << qPrintable(lines[2]);
 }
 
+TEST_F(GridReportLinkTest, TheBandColourStandsBehindTheCaptionsAndTheGroupRowsAlone)
+{
+    auto* view = Columns(Grid.CreateGroupedView());
+    view->SetGrouping({colDescription});
+    TMvGridReportLink link(view);
+    const auto bands = [&link] {
+        QStringList behind;
+        const auto pages = link.CreatePages();
+        const std::vector<TPageItem>& items = pages->Page(0).Items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].Kind != TPageItemKind::Box || items[i].Fill != QColor(Qt::lightGray))
+                continue;
+            // The first text on the band's line.
+            for (size_t next = i + 1; next < items.size(); ++next)
+                if (items[next].Kind == TPageItemKind::Text &&
+                    items[i].Box.contains(items[next].Box.center())) {
+                    behind << items[next].Text;
+                    break;
+                }
+        }
+        return behind;
+    };
+    EXPECT_TRUE(bands().isEmpty()) << "no band colour, no bands";
+    link.BandColour = Qt::lightGray;
+    EXPECT_EQ(bands(), QStringList({"Description", "Description : Bellies", "Description : Fleece",
+                                    "Description : Locks"}));
+}
+
 TEST_F(GridReportLinkTest, DetailRecordsOfOpenRecordsAndTheFooterOfEveryPage)
 {
     Source.Records.clear();
