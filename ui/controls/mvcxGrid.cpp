@@ -9,6 +9,7 @@
 #include "ui/controls/mvFileCatcherHelper.h"
 #include "ui/controls/mvcxFilterDialog.h"
 
+#include <QAbstractButton>
 #include <QDateTimeEdit>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -275,9 +276,13 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-            section < FView->ColumnCount())
-            return FView->Column(section).Caption;
+        if (orientation == Qt::Horizontal && section >= 0 && section < FView->ColumnCount()) {
+            const TmvcxGridColumn& col = FView->Column(section);
+            if (role == Qt::DisplayRole)
+                return col.Caption;
+            if (role == Qt::TextAlignmentRole && col.HeaderAlignment != Qt::Alignment())
+                return QVariant::fromValue(col.HeaderAlignment | Qt::AlignVCenter);
+        }
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -815,6 +820,10 @@ int TmvcxCustomTableView::ShowCustomFilterDialog(int aColumn)
 
 void TmvcxCustomTableView::ShowHeaderMenu(const QPoint& pos)
 {
+    if (FQuickCustomization) {
+        ShowQuickCustomization(horizontalHeader()->mapToGlobal(pos));
+        return;
+    }
     const int column = horizontalHeader()->logicalIndexAt(pos);
     if (column < 0)
         return;
@@ -829,6 +838,58 @@ void TmvcxCustomTableView::ShowHeaderMenu(const QPoint& pos)
 void TmvcxCustomTableView::ApplyBestFit()
 {
     resizeColumnsToContents();
+}
+
+void TmvcxCustomTableView::SetQuickCustomization(bool value)
+{
+    if (FQuickCustomization == value)
+        return;
+    FQuickCustomization = value;
+    // The corner above the row indicator opens the menu in place of selecting every cell.
+    for (auto* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        if (value) {
+            disconnect(corner, SIGNAL(clicked()), this, SLOT(selectAll()));
+            connect(corner, &QAbstractButton::clicked, this, [this, corner] {
+                ShowQuickCustomization(corner->mapToGlobal(QPoint(0, corner->height())));
+            });
+        } else {
+            disconnect(corner, &QAbstractButton::clicked, this, nullptr);
+            connect(corner, SIGNAL(clicked()), this, SLOT(selectAll()));
+        }
+    }
+}
+
+QMenu* TmvcxCustomTableView::CreateQuickCustomizationMenu(QWidget* aParent)
+{
+    auto* menu = new QMenu(aParent);
+    menu->setObjectName(QStringLiteral("QuickCustomizationMenu"));
+    QHeaderView* header = horizontalHeader();
+    for (int place = 0; place < header->count(); ++place) {
+        const int column = header->logicalIndex(place);
+        if (column < 0 || column >= ColumnCount())
+            continue;
+        const TmvcxGridColumn& col = Column(column);
+        if (!col.OfferedForCustomisation || col.Caption.isEmpty())
+            continue;
+        QAction* item = menu->addAction(col.Caption);
+        item->setObjectName(col.Name);
+        item->setCheckable(true);
+        item->setChecked(!isColumnHidden(column));
+        connect(item, &QAction::toggled, this, [this, column](bool aShown) {
+            setColumnHidden(column, !aShown);
+            FitColumnsToWidth();
+        });
+    }
+    return menu;
+}
+
+void TmvcxCustomTableView::ShowQuickCustomization(const QPoint& aGlobalPos)
+{
+    if (FQuickCustomizationMenu)
+        FQuickCustomizationMenu->close();
+    FQuickCustomizationMenu = CreateQuickCustomizationMenu(this);
+    FQuickCustomizationMenu->setAttribute(Qt::WA_DeleteOnClose);
+    FQuickCustomizationMenu->popup(aGlobalPos);
 }
 
 void TmvcxCustomTableView::FitColumnsToWidth()

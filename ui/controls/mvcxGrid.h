@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QHash>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
@@ -60,6 +61,8 @@ public:
     QString DisplayFormat;
     QString EditFormat;
     Qt::Alignment HorzAlignment = Qt::AlignLeft;
+    // The caption's alignment in the header; none keeps the header's own.
+    Qt::Alignment HeaderAlignment = {};
     bool Nullable = true;
     // Each edit is written to the source at once.
     bool ImmediatePost = false;
@@ -72,6 +75,9 @@ public:
     QColor ContentBackground;
     // Whether the column's cells may be edited where the view lets records be edited.
     bool Editing = true;
+    // Whether the quick customisation lists the column, shown or hidden, for the user to show
+    // or hide; a column without a caption is never listed.
+    bool OfferedForCustomisation = true;
 };
 
 enum class TcxFilterOperatorKind {
@@ -244,6 +250,18 @@ public:
     // Fits every column to its contents.
     void ApplyBestFit();
 
+    // The quick customisation: the header's context menu and the row indicator's corner
+    // offer the columns to show or hide, each with a tick while it shows. The columns'
+    // shown state is part of the layout the view keeps.
+    bool QuickCustomization() const { return FQuickCustomization; }
+    void SetQuickCustomization(bool value);
+    // A new menu of the offered columns, in the order the header shows them; ticking an item
+    // shows its column, unticking hides it.
+    QMenu* CreateQuickCustomizationMenu(QWidget* aParent);
+    // Opens the menu at a point on the screen; the menu is there while it is open.
+    void ShowQuickCustomization(const QPoint& aGlobalPos);
+    QMenu* QuickCustomizationMenu() const { return FQuickCustomizationMenu.data(); }
+
     // How runs of a dialog are answered in tests; by default the dialog runs modally.
     static void SetDialogRunner(std::function<int(QDialog&)> runner);
 
@@ -276,6 +294,8 @@ private:
     TmvcxFilterModel* FFilterModel;
     TcxFilterCriteria FFilter;
     TcxDataOptions FDataOptions = dcoDeleting | dcoEditing | dcoInserting;
+    bool FQuickCustomization = false;
+    QPointer<QMenu> FQuickCustomizationMenu;
     bool FFilterCaseInsensitive = true;
     bool FColumnAutoWidth = true;
     TFormatSettings FFormatSettings;

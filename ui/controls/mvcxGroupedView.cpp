@@ -1276,8 +1276,10 @@ void TmvcxGroupedTableView::ToggleGroupAt(int aRow)
 {
     if (aRow < 0 || aRow >= int(FRows.size()) || FRows[size_t(aRow)].Footer)
         return;
-    if (TmvcxGridGroup* group = FRows[size_t(aRow)].Group)
+    if (TmvcxGridGroup* group = FRows[size_t(aRow)].Group) {
         SetGroupExpanded(*group, !group->Expanded);
+        emit GroupToggled(group);
+    }
 }
 
 void TmvcxGroupedTableView::mousePressEvent(QMouseEvent* event)

@@ -188,6 +188,8 @@ public:
 signals:
     // The grouping columns changed.
     void GroupingChanged();
+    // The user opened or closed a group row.
+    void GroupToggled(const TmvcxGridGroup* aGroup);
 
 protected:
     int RecordIndexOfViewRow(int aRow) const override;

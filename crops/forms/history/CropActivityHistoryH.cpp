@@ -256,6 +256,8 @@ void TFrmCropActivityHistory::CreateGrid()
     }
     for (int column = 0; column < colCount; ++column)
         viewActHist->setColumnHidden(column, !ColumnDefs[column].Visible);
+    // The extra column is the grouped Activity column's stand-in, never the user's to show.
+    viewActHist->Column(colExtraActivity).OfferedForCustomisation = false;
     viewActHist->AddFooterSummaryItem(colActivityCostPerHectare, TcxSummaryKind::skCount);
     viewActHist->AddFooterSummaryItem(colCostForArea, TcxSummaryKind::skSum);
     viewActHist->AddFooterSummaryItem(colActivityIncomePerHectare, TcxSummaryKind::skCount);
@@ -654,6 +656,8 @@ void TFrmCropActivityHistory::GroupingChanged()
     QHeaderView* header = viewActHist->horizontalHeader();
     // The columns swapped here are the form's own doing: the layout is kept when it closes.
     const QScopedValueRollback arranging(fArrangingColumns, true);
+    // While grouped by it the Activity column stays hidden: the user is not offered it.
+    viewActHist->Column(colActivity).OfferedForCustomisation = !IsGroupedByActivity();
     if (IsGroupedByActivity()) {
         // The plain activity text moves to the extra column, in the Activity column's place.
         header->moveSection(header->visualIndex(colExtraActivity),

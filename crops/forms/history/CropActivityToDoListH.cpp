@@ -133,6 +133,7 @@ void TfrmCropActivityToDoList::CreateGrid()
     jobNo.Caption = QStringLiteral("Job No");
     jobNo.ValueType = TcxValueType::vtString;
     jobNo.HorzAlignment = Qt::AlignHCenter;
+    jobNo.HeaderAlignment = Qt::AlignLeft;
     const struct
     {
         const char* Name;
@@ -172,6 +173,12 @@ void TfrmCropActivityToDoList::CreateGrid()
          {int(colActivityCostPerHectare), int(colCostForArea), int(colActivityIncomePerHectare),
           int(colIncomeForArea), int(colLocation)})
         viewActHist->setColumnHidden(column, true);
+    // The user may show or hide the list's columns, the hidden location among them; the tick
+    // and the history's figures are not offered.
+    for (const int column : {int(colSelected), int(colActivityCostPerHectare), int(colCostForArea),
+                             int(colActivityIncomePerHectare), int(colIncomeForArea)})
+        viewActHist->Column(column).OfferedForCustomisation = false;
+    viewActHist->SetQuickCustomization(true);
     viewActHist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewActHist->setSelectionBehavior(QAbstractItemView::SelectItems);
     viewActHist->SetShowFooter(false);
@@ -292,6 +299,8 @@ void TfrmCropActivityToDoList::SetGridEventsActive(bool aActive)
             EndGridUpdate();
         }
     });
+    // A group opened or closed by the user stays so over a change of the rows.
+    connect(viewActHist, &TmvcxGroupedTableView::GroupToggled, this, [this] { SaveGridState(); });
     // While grouped by Activity the extra column stands in its place: a click on its header
     // turns the groups round, each kept open or closed.
     QHeaderView* header = viewActHist->horizontalHeader();

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -364,6 +365,88 @@ TEST_P(CropActivityToDoListTest, ClickingTheGroupedActivityHeaderTurnsTheGroupsR
     EXPECT_EQ(QStringList({"Spraying open", "Monitoring open", "Harvesting closed"}), groups());
     clickHeader();
     EXPECT_EQ(QStringList({"Harvesting closed", "Monitoring open", "Spraying open"}), groups());
+}
+
+TEST_P(CropActivityToDoListTest, TheUserShowsAndHidesColumnsFromTheHeaderAndTheListKeepsThem)
+{
+    EXPECT_EQ(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter),
+              View()
+                  .model()
+                  ->headerData(TToDo::colActivityHistoryID, Qt::Horizontal, Qt::TextAlignmentRole)
+                  .value<Qt::Alignment>())
+        << "the Job No header reads from the left";
+    EXPECT_EQ(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter),
+              Cell("Spray", TToDo::colActivityHistoryID)
+                  .data(Qt::TextAlignmentRole)
+                  .value<Qt::Alignment>())
+        << "over centred numbers";
+
+    const auto offered = [this] {
+        emit View().horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+        QMenu* menu = View().QuickCustomizationMenu();
+        QStringList items;
+        if (!menu) {
+            ADD_FAILURE() << "no menu";
+            return items;
+        }
+        for (const QAction* item : menu->actions())
+            items << (item->isChecked() ? "+" : "-") + item->text();
+        return items;
+    };
+    // The tick and the history's figures are not offered; the location is, though hidden.
+    EXPECT_EQ(QStringList({"+Job No", "+Date", "+Activity", "+Area (ha)", "-Location", "+Due Date",
+                           "+Status"}),
+              offered());
+    QMenu* menu = View().QuickCustomizationMenu();
+    for (QAction* item : menu->actions())
+        if (item->text() == "Location")
+            item->trigger();
+    menu->close();
+    EXPECT_FALSE(View().isColumnHidden(TToDo::colLocation));
+
+    // While grouped by Activity its column stands down and its stand-in is never offered.
+    Form()->SetGrouping({TToDo::colActivity});
+    EXPECT_EQ(QStringList({"+Job No", "+Date", "+Area (ha)", "+Location", "+Due Date", "+Status"}),
+              offered());
+    View().QuickCustomizationMenu()->close();
+    Form()->SetGrouping({});
+    EXPECT_TRUE(offered().contains("+Activity"));
+    View().QuickCustomizationMenu()->close();
+
+    // The list opened again shows the location as the user left it.
+    Form()->btnClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenToDoList();
+    EXPECT_FALSE(View().isColumnHidden(TToDo::colLocation));
+    EXPECT_TRUE(offered().contains("+Location"));
+    View().QuickCustomizationMenu()->close();
+}
+
+TEST_P(CropActivityToDoListTest, AGroupTheUserClosesStaysClosedWhenTheKeptStateIsPutBack)
+{
+    Form()->SetGrouping({TToDo::colActivity});
+    int harvesting = -1;
+    for (int row = 0; row < View().RowCount(); ++row)
+        if (const TmvcxGridGroup* group = View().GroupAtRow(row);
+            group && group->DisplayText == "Harvesting")
+            harvesting = row;
+    ASSERT_GE(harvesting, 0);
+    QTest::mouseDClick(
+        View().viewport(), Qt::LeftButton, {},
+        View().visualRect(View().model()->index(harvesting, TToDo::colDueDate)).center());
+    const auto closed = [this] {
+        QStringList names;
+        for (const auto& group : View().Groups())
+            if (!group->Expanded)
+                names << group->DisplayText;
+        return names;
+    };
+    ASSERT_EQ(QStringList({"Harvesting"}), closed());
+
+    // Whatever opens the groups meanwhile, the kept state has the group closed.
+    View().FullExpand();
+    Form()->RestoreGridState();
+    EXPECT_EQ(QStringList({"Harvesting"}), closed());
 }
 
 TEST_P(CropActivityToDoListTest, TypingAJobNoFocusesItsRow)

@@ -10,9 +10,11 @@
 
 #include "testing/QvTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
@@ -383,3 +385,87 @@ TEST_F(GridWrappersTest, KeysAndEditability)
 }
 
 #include "GridWrappers_test.moc"
+
+TEST_F(GridWrappersTest, QuickCustomisationShowsAndHidesTheOfferedColumns)
+{
+    const QString storage = "Software\\Mor-Vane\\Grids";
+    const auto items = [](QMenu* menu) {
+        QStringList texts;
+        for (const QAction* item : menu->actions())
+            texts << (item->isChecked() ? "+" : "-") + item->text();
+        return texts;
+    };
+    {
+        TfrmGridHost form;
+        TmvcxTableView* view = MakeView(form, form.Grid->CreateView());
+        view->CreateColumn("colHidden");
+        view->Column(1).OfferedForCustomisation = false;
+        view->setColumnHidden(2, true);
+        view->verticalHeader()->show();
+        view->SetStorageName(storage);
+        view->SetPersistent(true);
+        view->SetQuickCustomization(true);
+        form.show();
+
+        // The header's context menu lists the offered columns in the header's order, a hidden
+        // one unticked; a column without a caption is never listed.
+        view->horizontalHeader()->moveSection(2, 0);
+        emit view->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+        QMenu* menu = view->QuickCustomizationMenu();
+        ASSERT_NE(nullptr, menu);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(QStringList({"-Date", "+Description"}), items(menu));
+        menu->actions().at(0)->trigger();
+        EXPECT_FALSE(view->isColumnHidden(2)) << "ticking shows the column";
+        menu->close();
+        QApplication::processEvents();
+
+        // The corner over the row indicator opens the same menu, and selects nothing.
+        auto* corner = view->findChild<QAbstractButton*>();
+        ASSERT_NE(nullptr, corner);
+        corner->click();
+        menu = view->QuickCustomizationMenu();
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(QStringList({"+Date", "+Description"}), items(menu));
+        EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+        menu->actions().at(1)->trigger();
+        EXPECT_TRUE(view->isColumnHidden(0)) << "unticking hides the column";
+        menu->close();
+    }
+    // The shown and hidden columns are part of the layout the view keeps.
+    TfrmGridHost form;
+    TmvcxTableView* view = MakeView(form, form.Grid->CreateView());
+    view->CreateColumn("colHidden");
+    view->setColumnHidden(2, true);
+    view->SetStorageName(storage);
+    view->SetPersistent(true);
+    EXPECT_TRUE(view->isColumnHidden(0));
+    EXPECT_FALSE(view->isColumnHidden(2));
+    view->SetPersistent(false);
+
+    // Without the quick customisation the header keeps its filter menu and the corner its
+    // select-all.
+    TfrmGridHost plain;
+    TmvcxTableView* other = MakeView(plain, plain.Grid->CreateView());
+    other->verticalHeader()->show();
+    plain.show();
+    other->findChild<QAbstractButton*>()->click();
+    EXPECT_EQ(nullptr, other->QuickCustomizationMenu());
+    EXPECT_FALSE(other->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(GridWrappersTest, AColumnsHeaderMayBeAlignedApartFromItsCells)
+{
+    TfrmGridHost form;
+    TmvcxTableView* view = MakeView(form, form.Grid->CreateView());
+    view->Column(0).HorzAlignment = Qt::AlignHCenter;
+    view->Column(0).HeaderAlignment = Qt::AlignLeft;
+    view->ColumnsChanged();
+    const auto header = [view](int column) {
+        return view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    };
+    EXPECT_EQ(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter), header(0).value<Qt::Alignment>());
+    EXPECT_EQ(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter),
+              view->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+    EXPECT_FALSE(header(1).isValid()) << "a column without one keeps the header's own";
+}

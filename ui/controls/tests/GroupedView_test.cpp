@@ -557,3 +557,29 @@ TEST_F(GroupedViewTest, TheFormOrdersGroupsAndTheRecordsOfEachGroupWhileGrouped)
 }
 
 #include "GroupedView_test.moc"
+
+TEST_F(GroupedViewTest, TellsWhenTheUserOpensOrClosesAGroup)
+{
+    TfrmDeliveryHost form;
+    TmvcxGroupedTableView* view = MakeView(form);
+    view->SetGrouping({colGrade});
+    form.show();
+    QStringList toggled;
+    QObject::connect(view, &TmvcxGroupedTableView::GroupToggled, view,
+                     [&](const TmvcxGridGroup* aGroup) {
+                         toggled << aGroup->DisplayText + (aGroup->Expanded ? " open" : " closed");
+                     });
+    // What a form does itself is not the user's doing.
+    view->FullCollapse();
+    view->SetGroupExpanded(const_cast<TmvcxGridGroup&>(*view->Groups()[0]), true);
+    EXPECT_TRUE(toggled.isEmpty());
+
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, colNet));
+    QTest::keyClick(view, Qt::Key_Left);
+    const int bbb = view->RowCount() - 1;
+    ASSERT_EQ(view->GroupAtRow(bbb)->DisplayText, "BBB");
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(view->model()->index(bbb, colNet)).center());
+    EXPECT_EQ(toggled, QStringList({"AAA closed", "BBB open"}));
+}
