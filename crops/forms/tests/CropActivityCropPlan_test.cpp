@@ -3,21 +3,43 @@
 // copied into a later, an earlier and an unopened season, plantings refused, and a plan that
 // fails part-way leaving the dataset and the activity store as they were.
 
+#include "core/options/QvProductNames.h"
 #include "crops/forms/history/CropActivityCropPlanH.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
+#include "datasets/Qv.SupportMode.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
+#include "ui/controls/mvcxGroupedView.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
 const QDateTime kSourceOpening(QDate(2023, 4, 1), QTime());
+using TCol = TfrmCropActivityCropPlan::TColumn;
+
+class TSupportMode : public IQuorvelSupportMode
+{
+public:
+    bool IsSupportMode() override { return On; }
+    bool EnableSupportMode() override { return On = true; }
+    bool DisableSupportMode() override { return !(On = false); }
+    bool On = false;
+};
+
+QString LayoutKey()
+{
+    return GetCroppingGridsRegistryKey() + QStringLiteral("\\TfrmCropActivityCropPlan:AH");
+}
 
 class CropActivityCropPlanTest : public CropActivityFormTest
 {
@@ -84,26 +106,45 @@ protected:
         return items;
     }
 
-    // The grid row of the activity ticked as the user ticks it.
+    // The view's row of the activity; -1 when it is not listed.
+    static int RowOf(TfrmCropActivityCropPlan& aForm, int32_t aActivityHistoryID)
+    {
+        TmvcxGroupedTableView& view = *aForm.viewActHist;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const int record = view.RecordIndexAtRow(row);
+            if (record >= 0 &&
+                aForm.RecordValue(record, "ActivityHistoryID").toInt() == aActivityHistoryID)
+                return row;
+        }
+        return -1;
+    }
+
+    // The activity's box clicked, as the user ticks it.
     static void Tick(TfrmCropActivityCropPlan& aForm, int32_t aActivityHistoryID)
     {
-        TCropEditGrid& grid = *aForm.grdActHist;
-        for (int row = 0; row < grid.model()->rowCount(); ++row)
-            if (grid.Model()->RecordOf(row)("ActivityHistoryID").toInt() == aActivityHistoryID) {
-                ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, 0), Qt::Checked,
-                                                  Qt::CheckStateRole));
-                return;
-            }
-        FAIL() << "no row of activity " << aActivityHistoryID;
+        TmvcxGroupedTableView& view = *aForm.viewActHist;
+        const int row = RowOf(aForm, aActivityHistoryID);
+        ASSERT_GE(row, 0) << "no row of activity " << aActivityHistoryID;
+        const QModelIndex cell = view.model()->index(row, TCol::colIsSelected);
+        view.scrollTo(cell);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
     }
 
     static QList<int32_t> Listed(TfrmCropActivityCropPlan& aForm)
     {
         QList<int32_t> ids;
-        TCropEditGrid& grid = *aForm.grdActHist;
-        for (int row = 0; row < grid.model()->rowCount(); ++row)
-            ids << grid.Model()->RecordOf(row)("ActivityHistoryID").toInt();
+        TmvcxGroupedTableView& view = *aForm.viewActHist;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            ids << aForm.RecordValue(view.RecordIndexAtRow(row), "ActivityHistoryID").toInt();
         return ids;
+    }
+
+    // The text of the activity's cell in a column.
+    static QString Cell(TfrmCropActivityCropPlan& aForm, int32_t aActivityHistoryID, int aColumn)
+    {
+        const int row = RowOf(aForm, aActivityHistoryID);
+        return row < 0 ? QStringLiteral("(not listed)")
+                       : aForm.viewActHist->model()->index(row, aColumn).data().toString();
     }
 
     QVariant Value(const QString& aSql, const QVariantList& aValues = {})
@@ -170,7 +211,7 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     TfrmCropActivityCropPlan* form = OpenPlan(nullptr);
     ASSERT_NE(nullptr, form);
     EXPECT_FALSE(form->comboSeason->isEnabled()) << "no destination yet";
-    form->grdActHist->clicked(form->grdActHist->model()->index(0, 0));
+    QTest::mouseClick(form->viewActHist->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ("Please tick at least one paddock with an active season before ticking planned "
               "activities",
               LastMessage());
@@ -211,6 +252,81 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     EXPECT_EQ(0, Store().tblPadActHist.DeleteWhere("ActivityHistoryID = -1"));
 }
 
+TEST_P(CropActivityCropPlanTest, TheGridShowsTheRowsAsTheHistoryDoes)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    // A harvest that earns, an initial planting, and the spraying (scheduled once more).
+    AddActivity(11, 10, 10, {3},
+                {{"ActivityDate", kSourceOpening.addDays(30)},
+                 {"SeasonID", 1},
+                 {"Activity", "Harvest"},
+                 {"ActivityStatusID", 2},
+                 {"ActivityIncomePerHectare", 80.0}});
+    AddActivity(12, 15, 15, {3},
+                {{"ActivityDate", kSourceOpening.addDays(5)},
+                 {"SeasonID", 1},
+                 {"Activity", "Sow"},
+                 {"ActivityStatusID", 2}});
+    fDb->Execute(R"(UPDATE "PAH" SET "ActivitySubTypeID" = 2 WHERE "ActivityHistoryID" = 12)");
+    fDb->Execute(R"(UPDATE "AH" SET "ActivityStatusID" = 1, "ActivityIncomePerHectare" = 7
+                    WHERE "ActivityHistoryID" = 10)");
+    auto support = std::make_shared<TSupportMode>();
+    RegisterCropFormClass(CropPlanFormClass, [support](QWidget* aOwner) {
+        return new TfrmCropActivityCropPlan(aOwner, support);
+    });
+    for (const bool inSupport : {false, true}) {
+        SCOPED_TRACE(inSupport ? "in support mode" : "not in support mode");
+        support->On = inSupport;
+        TfrmCropActivityCropPlan* form = OpenPlan();
+        ASSERT_NE(nullptr, form);
+        ASSERT_EQ(QList<int32_t>({12, 10, 11}), Listed(*form));
+        EXPECT_EQ(inSupport ? "Sow (Initial Planting)" : "Sow", Cell(*form, 12, TCol::colActivity));
+        EXPECT_EQ("Spraying", Cell(*form, 10, TCol::colActivity));
+        // A spraying earns nothing: its income stays blank, its cost shows.
+        EXPECT_EQ("", Cell(*form, 10, TCol::colActivityIncomePerHectare));
+        EXPECT_EQ("", Cell(*form, 10, TCol::colIncomeForArea));
+        EXPECT_NE("", Cell(*form, 10, TCol::colActivityCostPerHectare));
+        EXPECT_NE("", Cell(*form, 11, TCol::colActivityIncomePerHectare)) << "a harvest earns";
+        // The scheduled spraying is drawn blue, the completed harvest is not.
+        const QAbstractItemModel& model = *form->viewActHist->model();
+        EXPECT_EQ(QColor(Qt::blue),
+                  model.index(RowOf(*form, 10), TCol::colActivity).data(Qt::ForegroundRole));
+        EXPECT_FALSE(
+            model.index(RowOf(*form, 11), TCol::colActivity).data(Qt::ForegroundRole).isValid());
+        // Neither a products toggle nor a footer: the plan lists activities only.
+        EXPECT_FALSE(form->viewActHist->ShowFooter());
+        EXPECT_EQ(nullptr, form->findChild<QWidget*>("btnToggleShowProducts"));
+        EXPECT_TRUE(form->grdProducts->isHidden());
+        EXPECT_TRUE(form->grdSpray->isHidden());
+        fHost.reset();
+        QApplication::processEvents();
+    }
+}
+
+TEST_P(CropActivityCropPlanTest, TheGridKeepsItsOwnLayoutBetweenPlans)
+{
+    QvOs::TUserRegistry().DeleteKey(LayoutKey());
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    TmvcxGroupedTableView* view = form->viewActHist;
+    // The activity text before the date.
+    view->horizontalHeader()->moveSection(
+        view->horizontalHeader()->visualIndex(TCol::colActivity),
+        view->horizontalHeader()->visualIndex(TCol::colActivityDate));
+    const int activityAt = view->horizontalHeader()->visualIndex(TCol::colActivity);
+    form->btnCancel->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(QvOs::TUserRegistry().KeyExists(LayoutKey()));
+
+    form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(activityAt, form->viewActHist->horizontalHeader()->visualIndex(TCol::colActivity));
+    EXPECT_LT(form->viewActHist->horizontalHeader()->visualIndex(TCol::colActivity),
+              form->viewActHist->horizontalHeader()->visualIndex(TCol::colActivityDate));
+    QvOs::TUserRegistry().DeleteKey(LayoutKey());
+}
+
 TEST_P(CropActivityCropPlanTest, ADoubleClickOpensTheRowsActivityOnItsPaddocks)
 {
     OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
@@ -222,7 +338,7 @@ TEST_P(CropActivityCropPlanTest, ADoubleClickOpensTheRowsActivityOnItsPaddocks)
     TfrmCropActivityCropPlan* form = OpenPlan();
     ASSERT_NE(nullptr, form);
     ASSERT_EQ(QList<int32_t>{10}, Listed(*form));
-    form->grdActHist->doubleClicked(form->grdActHist->model()->index(0, 1));
+    form->viewActHist->doubleClicked(form->viewActHist->model()->index(0, TCol::colActivity));
     ASSERT_NE(nullptr, opened);
     EXPECT_EQ((QList<std::pair<int32_t, int32_t>>{{10, 1}}), opened->Inits);
     EXPECT_TRUE(NodeNamed(*Main().LocationTree(), "Paddock 3")->Checked());
@@ -498,6 +614,9 @@ TEST_P(CropActivityCropPlanTest, AFailurePartWayLeavesTheDatasetAndTheMemoryTabl
     EXPECT_EQ(stored, Rows(tables));
     EXPECT_EQ(memory, MemoryRows());
     ASSERT_EQ(form, Main().CentrePanel()->Form()) << "the plan stays open";
+    // The calculations read the copied activity's rows through the plan's hidden grids.
+    EXPECT_EQ(&Store().tblProductHistory, form->ProductGridData());
+    EXPECT_EQ(&Store().tblActivitySpray, form->SprayGridData());
 
     // The placeholder is back with its paddock, and a second try goes through.
     ASSERT_TRUE(Store().Controller().LocateActivity(-1));
