@@ -196,16 +196,17 @@ TEST_P(CropActivityMonitoringAndTestTest, TabAndEnterGoFromResultToNoteAndPassTh
     grid.setCurrentIndex(grid.model()->index(0, result));
     const struct
     {
+        const char* Name;
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
         int Row, Column;
-    } steps[] = {{Qt::Key_Tab, {}, 0, notes},
-                 {Qt::Key_Tab, {}, 1, result},
-                 {Qt::Key_Backtab, Qt::ShiftModifier, 0, notes},
-                 {Qt::Key_Return, {}, 1, result},
-                 {Qt::Key_Left, {}, 0, notes}};
+    } steps[] = {{"Tab", Qt::Key_Tab, {}, 0, notes},
+                 {"Tab from the last column", Qt::Key_Tab, {}, 1, result},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 0, notes},
+                 {"Enter", Qt::Key_Return, {}, 1, result},
+                 {"Left", Qt::Key_Left, {}, 0, notes}};
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.Key));
+        SCOPED_TRACE(s.Name);
         QTest::keyClick(&grid, s.Key, s.Modifiers);
         EXPECT_EQ(s.Row, grid.currentIndex().row());
         EXPECT_EQ(s.Column, grid.currentIndex().column());
