@@ -326,6 +326,11 @@ TMvMemTable* TfrmCropActivityCropPlan::ProductGridData()
     return GridData(grdProducts);
 }
 
+TDbTable* TfrmCropActivityCropPlan::CostSource()
+{
+    return &fMain.Store().tblStorageBatch;
+}
+
 void TfrmCropActivityCropPlan::BindProductGrids(bool aRecommendation)
 {
     TdmCropActivity& store = fMain.Store();

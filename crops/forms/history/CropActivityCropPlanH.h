@@ -75,6 +75,9 @@ public:
     // The data sets the hidden spray and product grids are bound to while an activity is copied.
     TMvMemTable* SprayGridData() override;
     TMvMemTable* ProductGridData() override;
+    // The copies' product costs are worked out for their new quantities from the store's
+    // stock batches.
+    TDbTable* CostSource() override;
 
     // Whether the ticked paddocks give a destination season with a crop type; the source
     // choices follow it. Without one every tick is taken back.

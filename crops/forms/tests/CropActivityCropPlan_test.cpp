@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -234,6 +235,13 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     EXPECT_EQ(2, Ticked());
     form->actUntickAll->trigger();
     EXPECT_EQ(0, Ticked());
+    // The space bar ticks the activity under the cursor, as a click on its box does.
+    form->viewActHist->setCurrentIndex(
+        form->viewActHist->model()->index(RowOf(*form, 12), TCol::colIsSelected));
+    QTest::keyClick(form->viewActHist, Qt::Key_Space);
+    EXPECT_EQ(1, Ticked());
+    QTest::keyClick(form->viewActHist, Qt::Key_Space);
+    EXPECT_EQ(0, Ticked());
 
     // Unticking the last paddock takes the destination and every tick away.
     Tick(*form, 10);
@@ -274,6 +282,7 @@ TEST_P(CropActivityCropPlanTest, TheGridShowsTheRowsAsTheHistoryDoes)
     RegisterCropFormClass(CropPlanFormClass, [support](QWidget* aOwner) {
         return new TfrmCropActivityCropPlan(aOwner, support);
     });
+    const auto restore = qScopeGuard([] { RegisterCropPlanForm(); });
     for (const bool inSupport : {false, true}) {
         SCOPED_TRACE(inSupport ? "in support mode" : "not in support mode");
         support->On = inSupport;
@@ -457,6 +466,9 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
                      {"RateUnitID", 3},
                      {"RateStr", "2.00 L"},
                      {"DominantRate", 0},
+                     {"CostPerUnit", 5.0},
+                     {"ProductCost", 10 * sourceHectares},
+                     {"TotalQuantity", QString::number(2 * sourceHectares) + " L"},
                      {"TotalQuantityFloat", 2 * sourceHectares}});
     Insert("ActWeather", {{"ActivityHistoryID", 10},
                           {"Date", kSourceOpening.addDays(10)},
@@ -478,6 +490,8 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
     EXPECT_EQ(0, Count("ActWeather", "ActivityHistoryID", 10));
     EXPECT_DOUBLE_EQ(2 * hectares, Stored("ProdH", "TotalQuantityFloat", "ActivityHistoryID", 10))
         << "the products for the new area";
+    EXPECT_DOUBLE_EQ(10 * hectares, Stored("ProdH", "ProductCost", "ActivityHistoryID", 10))
+        << "and their cost";
 
     const int32_t kept =
         Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 20)").toInt();
@@ -486,6 +500,8 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
     EXPECT_EQ(1, Count("ActWeather", "ActivityHistoryID", kept));
     EXPECT_DOUBLE_EQ(2 * sourceHectares,
                      Stored("ProdH", "TotalQuantityFloat", "ActivityHistoryID", kept));
+    EXPECT_DOUBLE_EQ(10 * sourceHectares,
+                     Stored("ProdH", "ProductCost", "ActivityHistoryID", kept));
 }
 
 TEST_P(CropActivityCropPlanTest, APlantingsStagesFollowItsDateAndAHarvestsYieldsItsArea)
@@ -625,6 +641,35 @@ TEST_P(CropActivityCropPlanTest, AFailurePartWayLeavesTheDatasetAndTheMemoryTabl
     form->btnSave->click();
     EXPECT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
     EXPECT_EQ(2, Value(R"(SELECT "SeasonID" FROM "AH" WHERE "ActivityHistoryID" = 11)").toInt());
+}
+
+TEST_P(CropActivityCropPlanTest, ARecommendationsProductsAreForTheNewArea)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    AddActivity(11, 75, 75, {3}, {{"ActivityDate", kSourceOpening.addDays(20)}, {"SeasonID", 1}});
+    const double sourceHectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 3)").toDouble();
+    Insert("RecPrH", {{"ActivityHistoryID", 11},
+                      {"ProductID", 1},
+                      {"Rate", 2.0},
+                      {"RateUnitID", 3},
+                      {"RateStr", "2.00 L"},
+                      {"DominantRate", 0},
+                      {"TotalQuantityFloat", 2 * sourceHectares}});
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    Tick(*form, 11);
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
+
+    const double hectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 1)").toDouble();
+    ASSERT_NE(hectares, sourceHectares);
+    EXPECT_DOUBLE_EQ(2 * hectares, Stored("RecPrH", "TotalQuantityFloat", "ActivityHistoryID", 11));
+    const int32_t kept =
+        Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 75)").toInt();
+    EXPECT_DOUBLE_EQ(2 * sourceHectares,
+                     Stored("RecPrH", "TotalQuantityFloat", "ActivityHistoryID", kept));
 }
 
 QV_ON_EACH_ENGINE(CropActivityCropPlanTest);
