@@ -319,6 +319,14 @@ void TActivityHistoryController::RefreshSprayAndProductsForArea(double /*aArea*/
     TMvMemTable* spray = recommendation ? &fStore.tblRecomSprayHistory : &fStore.tblActivitySpray;
     TMvMemTable* products =
         recommendation ? &fStore.tblRecomProductsHistory : &fStore.tblProductHistory;
+    // A form's grids give the rows they show: the crop plan's are on the copied activity's own,
+    // a recommendation's too.
+    if (FormHasProductGrids()) {
+        if (TMvMemTable* grid = CalcForm()->SprayGridData())
+            spray = grid;
+        if (TMvMemTable* grid = CalcForm()->ProductGridData())
+            products = grid;
+    }
 
     if (spray->Active() && (!spray->IsEmpty() || Editing(*spray))) {
         BeginEdit(*spray);

@@ -11,10 +11,12 @@
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/controls/MvDBLookupCombo.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,9 +84,17 @@ void TFrmCropActivityMonitoringAndTest::CreateControls()
     // Rows come from the activity's list: none is added or removed here.
     dbgrdMonitorTest->OnDeleteKey = [] {};
     dbgrdMonitorTest->installEventFilter(this);
-    // Each result or note is kept as soon as it is typed.
+    connect(dbgrdMonitorTest->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFrmCropActivityMonitoringAndTest::SkipLabelCell);
+    // Each result or note is kept as soon as it is typed; one typed into an open cell once the
+    // cell has closed and the cursor has gone on, which the post would otherwise undo.
     dbgrdMonitorTest->Model()->AfterCellWrite = [this](const QString&) {
-        dbgrdMonitorTest->Model()->PostEdits();
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && focused != dbgrdMonitorTest && dbgrdMonitorTest->isAncestorOf(focused))
+            QMetaObject::invokeMethod(
+                this, [this] { PostResult(); }, Qt::QueuedConnection);
+        else
+            PostResult();
     };
     monitoring->addWidget(dbgrdMonitorTest, 1);
     client->addWidget(pnlMonitoring, 1);
@@ -238,6 +248,44 @@ bool TFrmCropActivityMonitoringAndTest::eventFilter(QObject* aWatched, QEvent* a
         }
     }
     return TfrmCropActivitySelectionBase::eventFilter(aWatched, aEvent);
+}
+
+void TFrmCropActivityMonitoringAndTest::PostResult()
+{
+    // The post reads the rows again: the cursor stays on its cell.
+    const QModelIndex at = dbgrdMonitorTest->currentIndex();
+    dbgrdMonitorTest->Model()->PostEdits();
+    if (at.isValid() && at.row() < dbgrdMonitorTest->model()->rowCount()) {
+        const QScopedValueRollback skipping(fSkippingLabels, true);
+        dbgrdMonitorTest->setCurrentIndex(dbgrdMonitorTest->model()->index(at.row(), at.column()));
+    }
+}
+
+void TFrmCropActivityMonitoringAndTest::SkipLabelCell(const QModelIndex& aCurrent,
+                                                      const QModelIndex& aPrevious)
+{
+    const TCropEditGridModel& model = *dbgrdMonitorTest->Model();
+    if (fSkippingLabels || !aCurrent.isValid() || !model.ColumnIsReadOnly(aCurrent.column()))
+        return;
+    // The labels take no focus: the cursor goes on the way it came, cell by cell in reading
+    // order, to the next result or note; back where it was when there is none that way.
+    const int columns = model.columnCount();
+    const bool forward =
+        !aPrevious.isValid() || aCurrent.row() > aPrevious.row() ||
+        (aCurrent.row() == aPrevious.row() && aCurrent.column() >= aPrevious.column());
+    const int step = forward ? 1 : -1;
+    const int cells = model.rowCount() * columns;
+    QModelIndex target = aPrevious;
+    for (int cell = aCurrent.row() * columns + aCurrent.column() + step; cell >= 0 && cell < cells;
+         cell += step)
+        if (!model.ColumnIsReadOnly(cell % columns)) {
+            target = model.index(cell / columns, cell % columns);
+            break;
+        }
+    if (!target.isValid())
+        return;
+    const QScopedValueRollback skipping(fSkippingLabels, true);
+    dbgrdMonitorTest->setCurrentIndex(target);
 }
 
 bool TFrmCropActivityMonitoringAndTest::SaveActivityDetails()

@@ -8,6 +8,7 @@
 #include "crops/forms/activities/CropRecommendTestGeneralFormsP.h"
 #include "crops/model/CropActivityCalcFormI.h"
 
+#include <QModelIndex>
 #include <memory>
 
 class TCropEditGrid;
@@ -63,9 +64,12 @@ private:
     // After the selection base's own handling of the choice: the set-up's cost for the area.
     void ActivityChosen();
     void CostEditExit();
+    void PostResult();
+    void SkipLabelCell(const QModelIndex& aCurrent, const QModelIndex& aPrevious);
 
     int32_t fActivityType = 0;
     double fOriginalArea = 0;
     double fOriginalActivityCost = 0;
+    bool fSkippingLabels = false;
     std::unique_ptr<TCropActivityCostEdits> fCosts;
 };

@@ -365,7 +365,9 @@ bool TFrmCropActivityRecommendation::SaveActivityDetails()
 void TFrmCropActivityRecommendation::SetIsReadOnly(bool aValue)
 {
     TfrmCropActivitySelectionBase::SetIsReadOnly(aValue);
-    for (QWidget* open : {pnlClient, pnlSelectionClient, PnlRecommendation})
+    // The form's own validation panel, like the base's, is no control of the activity.
+    for (QWidget* open :
+         {pnlClient, pnlSelectionClient, PnlRecommendation, static_cast<QWidget*>(fValidation)})
         open->setEnabled(true);
     grdSpray->SetEditable(!aValue);
     grdProducts->SetEditable(!aValue);

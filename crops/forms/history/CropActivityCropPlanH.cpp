@@ -1,10 +1,11 @@
 #include "crops/forms/history/CropActivityCropPlanH.h"
 
 #include "core/base/MvExcept.h"
-#include "core/options/QvLocaleFormatHelper.h"
+#include "core/options/QvLocaleFormatController.h"
 #include "core/signals/mvSignalClient.h"
 #include "crops/forms/history/CropActivityCropPlanP.h"
 #include "crops/forms/history/CropActivityHistoryH.h"
+#include "crops/forms/history/CropActivityHistoryP.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
@@ -12,7 +13,11 @@
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
+#include "crops/model/CropTypesX.h"
+#include "datasets/Qv.SupportMode.h"
 #include "ui/controls/MvDataSource.h"
+#include "ui/controls/MvTickDelegate.h"
+#include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/MvMsgBox.h"
 
 #include <QAction>
@@ -20,8 +25,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -50,6 +58,36 @@ int32_t SelectedID(const QComboBox& aCombo)
     return aCombo.currentIndex() < 0 ? 0 : aCombo.currentData().toInt();
 }
 
+struct TColumnDef
+{
+    const char* Name;
+    const char* Field;
+    const char* Caption;
+    TcxValueType Type;
+};
+
+// In the order of TfrmCropActivityCropPlan::TColumn: the history's shown columns after the tick.
+const TColumnDef ColumnDefs[] = {
+    {"viewActHistIsSelected", "IsSelected", "", TcxValueType::vtBoolean},
+    {"viewActHistActivityDate", "ActivityDate", "Date", TcxValueType::vtDateTime},
+    {"viewActHistActivity", "Activity", "Activity", TcxValueType::vtString},
+    {"viewActHistSumActivityAreaInHectares", "SumActivityAreaInHectares", "Area (ha)",
+     TcxValueType::vtFloat},
+    {"viewActHistActivityCostPerHectare", "ActivityCostPerHectare", "Exp / ha",
+     TcxValueType::vtCurrency},
+    {"viewActHistCostForArea", "CostForArea", "Exp Total", TcxValueType::vtCurrency},
+    {"viewActHistActivityIncomePerHectare", "ActivityIncomePerHectare", "Inc / ha",
+     TcxValueType::vtCurrency},
+    {"viewActHistIncomeForArea", "IncomeForArea", "Inc Total", TcxValueType::vtCurrency},
+};
+
+// The data set a hidden grid is bound to.
+TMvMemTable* GridData(const TCropEditGrid* aGrid)
+{
+    return aGrid && aGrid->DataSource() ? dynamic_cast<TMvMemTable*>(aGrid->DataSource()->DataSet())
+                                        : nullptr;
+}
+
 } // namespace
 
 void RegisterCropPlanForm()
@@ -58,16 +96,21 @@ void RegisterCropPlanForm()
                           [](QWidget* aOwner) { return new TfrmCropActivityCropPlan(aOwner); });
 }
 
-TfrmCropActivityCropPlan::TfrmCropActivityCropPlan(QWidget* aOwner)
+TfrmCropActivityCropPlan::TfrmCropActivityCropPlan(
+    QWidget* aOwner, std::shared_ptr<IQuorvelSupportMode> aSupportMode)
     : QWidget(aOwner)
     , fMain(MainWindow())
+    , fSupportMode(CropHistorySupportMode(std::move(aSupportMode)))
     , fPlan(std::make_unique<TCropPlanP>(fMain.Store(), GridTable(fMain)))
-    , fGridSource(std::make_unique<TMvDataSource>())
+    , lfcCropActivityCropPlan(NewCropHistoryFormatController())
 {
     setObjectName(QStringLiteral("frmCropActivityCropPlan"));
     setWindowTitle(QStringLiteral("Crop Plan"));
-    fGridSource->SetDataSet(&GridTable(fMain));
     CreateControls();
+    BindGrid();
+    LoadSettings();
+    fSavePending = false;
+    fPlan->OnBindProductGrids = [this](bool aRecommendation) { BindProductGrids(aRecommendation); };
     fPlan->LoadSeasonList();
     comboPaddock->setEnabled(false);
     fPlan->CreatePlaceholderActivity(*fMain.LocationTree());
@@ -76,7 +119,10 @@ TfrmCropActivityCropPlan::TfrmCropActivityCropPlan(QWidget* aOwner)
 TfrmCropActivityCropPlan::~TfrmCropActivityCropPlan()
 {
     sigCropPlan.reset();
-    grdActHist->SetDataSource(nullptr);
+    fPlan->OnBindProductGrids = nullptr;
+    grdProducts->SetDataSource(nullptr);
+    grdSpray->SetDataSource(nullptr);
+    viewActHist->SetDataSource(nullptr);
 }
 
 void TfrmCropActivityCropPlan::CreateControls()
@@ -104,37 +150,16 @@ void TfrmCropActivityCropPlan::CreateControls()
     selectors->addStretch();
     layout->addWidget(pnlCropPlanSelectors);
 
-    grdActHist = new TCropEditGrid(this);
-    grdActHist->setObjectName(QStringLiteral("grdActHist"));
-    TQvLocaleFormatHelpers helpers;
-    helpers.SetFormatSettings(fGridSource->FormatSettings());
-    grdActHist->SetColumns({QStringLiteral("IsSelected\t3\t\tF"),
-                            QStringLiteral("ActivityDate\t10\tDate\tT"),
-                            QStringLiteral("Activity\t30\tActivity\tT"),
-                            QStringLiteral("SumActivityAreaInHectares\t10\tArea (ha)\tT"),
-                            QStringLiteral("ActivityCostPerHectare\t10\t%1\tT")
-                                .arg(helpers.CurrencyText(QStringLiteral("Exp / ha"))),
-                            QStringLiteral("CostForArea\t10\t%1\tT")
-                                .arg(helpers.CurrencyText(QStringLiteral("Exp Total"))),
-                            QStringLiteral("ActivityIncomePerHectare\t10\t%1\tT")
-                                .arg(helpers.CurrencyText(QStringLiteral("Inc / ha"))),
-                            QStringLiteral("IncomeForArea\t10\t%1\tT")
-                                .arg(helpers.CurrencyText(QStringLiteral("Inc Total")))});
-    grdActHist->SetCheckFields({kIsSelected});
-    grdActHist->SetDataSource(fGridSource.get());
-    grdActHist->SetEditable(false);
+    CreateGrid();
     layout->addWidget(grdActHist, 1);
 
-    pmuTick = new QMenu(this);
-    pmuTick->setObjectName(QStringLiteral("pmuTick"));
-    actTickAll = pmuTick->addAction(QStringLiteral("Tick All"));
-    actUntickAll = pmuTick->addAction(QStringLiteral("Untick All"));
-    grdActHist->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdActHist, &QWidget::customContextMenuRequested, this, [this](const QPoint& aAt) {
-        pmuTick->popup(grdActHist->viewport()->mapToGlobal(aAt));
-    });
-    connect(actTickAll, &QAction::triggered, this, [this] { SetAllPlanTicks(true); });
-    connect(actUntickAll, &QAction::triggered, this, [this] { SetAllPlanTicks(false); });
+    // The calculations read the copied activity's spray and product rows through these.
+    for (auto [grid, name] : {std::pair{&grdProducts, "grdProducts"}, {&grdSpray, "grdSpray"}}) {
+        *grid = new TCropEditGrid(this);
+        (*grid)->setObjectName(QLatin1String(name));
+        (*grid)->SetEditable(false);
+        (*grid)->hide();
+    }
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -148,13 +173,201 @@ void TfrmCropActivityCropPlan::CreateControls()
 
     connect(comboSeason, &QComboBox::activated, this, [this] { SeasonSelected(); });
     connect(comboPaddock, &QComboBox::activated, this, [this] { PaddockSelected(); });
-    connect(grdActHist, &QAbstractItemView::clicked, this, [this] { CheckDestination(); });
-    connect(grdActHist, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& aIndex) { OpenActivity(aIndex.row()); });
-    connect(fGridSource.get(), &TMvDataSource::FieldChanged, this,
-            [this](const QString& aField) { TickChanged(aField); });
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { CloseClick(); });
+}
+
+void TfrmCropActivityCropPlan::CreateGrid()
+{
+    grdActHist = new TmvcxGrid(this);
+    grdActHist->setObjectName(QStringLiteral("grdActHist"));
+    viewActHist = grdActHist->CreateGroupedView(QStringLiteral("viewActHist"));
+    viewActHist->SetFormatController(lfcCropActivityCropPlan.get());
+    // The ticks are the only change the grid takes, one click each.
+    viewActHist->SetDataOptions({});
+    viewActHist->setSelectionBehavior(QAbstractItemView::SelectItems);
+    viewActHist->setShowGrid(false);
+    viewActHist->SetColumnAutoWidth(true);
+    viewActHist->SetShowFooter(false);
+    for (const TColumnDef& def : ColumnDefs) {
+        TmvcxGridColumn& column = viewActHist->CreateColumn(QLatin1String(def.Name));
+        column.Caption = QLatin1String(def.Caption);
+        column.ValueType = def.Type;
+        column.Editing = false;
+        column.OnGetContentColor = [this](int aRecordIndex) {
+            try {
+                return IsCropProjectedRow(
+                           RecordValue(aRecordIndex, QStringLiteral("ActivityStatusID")),
+                           RecordValue(aRecordIndex, QStringLiteral("ActivityDate")),
+                           RecordValue(aRecordIndex, QStringLiteral("GrowthStage")),
+                           QDateTime::currentDateTime())
+                           ? CropProjectedRowColour()
+                           : QColor();
+            } catch (const std::exception&) {
+                // A row that cannot be read keeps the default style.
+                return QColor();
+            }
+        };
+        if (def.Type == TcxValueType::vtFloat)
+            column.HorzAlignment = Qt::AlignRight;
+    }
+    viewActHist->Column(colIsSelected).HorzAlignment = Qt::AlignHCenter;
+    viewActHist->setItemDelegateForColumn(colIsSelected, new TMvTickDelegate(viewActHist));
+
+    // The form's own menu in place of the grid's.
+    pmuTick = new QMenu(this);
+    pmuTick->setObjectName(QStringLiteral("pmuTick"));
+    actTickAll = pmuTick->addAction(QStringLiteral("Tick All"));
+    actUntickAll = pmuTick->addAction(QStringLiteral("Untick All"));
+    viewActHist->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(viewActHist, &QWidget::customContextMenuRequested, this, [this](const QPoint& aAt) {
+        pmuTick->popup(viewActHist->viewport()->mapToGlobal(aAt));
+    });
+    connect(actTickAll, &QAction::triggered, this, [this] { SetAllPlanTicks(true); });
+    connect(actUntickAll, &QAction::triggered, this, [this] { SetAllPlanTicks(false); });
+    connect(viewActHist, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& aIndex) { CellClicked(aIndex); });
+    connect(viewActHist, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& aIndex) { OpenActivity(aIndex.row()); });
+    viewActHist->installEventFilter(this);
+    // A run of resizes (a layout read back, a drag) stores the layout once.
+    connect(viewActHist->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (fSavePending)
+            return;
+        fSavePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (fSavePending)
+                    SaveSettings();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmCropActivityCropPlan::BindGrid()
+{
+    TMvMemTable& table = GridTable(fMain);
+    fGridSource = new TCropHistoryGridSource(table, this);
+    fGridSource->setObjectName(QStringLiteral("mdsActHistGrid"));
+    std::vector<int> items(colCount, -1);
+    for (int column = 0; column < colCount; ++column)
+        items[size_t(column)] = fGridSource->ItemIndex(QLatin1String(ColumnDefs[column].Field));
+    items[colActivity] = fGridSource->AddComputedItem([this](int aRecord) -> QVariant {
+        QVariant activity = RecordValue(aRecord, QStringLiteral("Activity"));
+        if (activity.isNull() && !IsGroupedByActivity())
+            return activity;
+        return CropHistoryActivityText(
+            activity.toString(), RecordValue(aRecord, QStringLiteral("ActivityTypeID")).toInt(),
+            RecordValue(aRecord, QStringLiteral("ActivitySubTypeID")), IsGroupedByActivity(),
+            fSupportMode->IsSupportMode());
+    });
+    for (const int column :
+         {int(colSumActivityAreaInHectares), int(colActivityCostPerHectare), int(colCostForArea),
+          int(colActivityIncomePerHectare), int(colIncomeForArea)}) {
+        const QString field = QLatin1String(ColumnDefs[column].Field);
+        const bool income = column == colActivityIncomePerHectare || column == colIncomeForArea;
+        items[size_t(column)] = fGridSource->AddComputedItem(
+            [this, field, income](int aRecord) { return ShownValue(aRecord, field, income); });
+    }
+    for (int column = 0; column < colCount; ++column)
+        viewActHist->LinkColumn(viewActHist->Column(column), items[size_t(column)],
+                                ColumnDefs[column].Type);
+    viewActHist->Loaded();
+    viewActHist->sortByColumn(colActivityDate, Qt::AscendingOrder);
+    viewActHist->SetDataSource(fGridSource);
+    // The view follows every load and tick of the list while the plan is open.
+    const QPointer<TfrmCropActivityCropPlan> self(this);
+    table.Handlers().OnDataChange = [self](TMvMemTable&) {
+        if (self && self->fGridSource)
+            self->fGridSource->Invalidate();
+    };
+}
+
+QVariant TfrmCropActivityCropPlan::RecordValue(int aRecordIndex, const QString& aField) const
+{
+    return fGridSource ? fGridSource->GetValue(aRecordIndex, fGridSource->ItemIndex(aField))
+                       : QVariant();
+}
+
+QVariant TfrmCropActivityCropPlan::ShownValue(int aRecordIndex, const QString& aField,
+                                              bool aIncome) const
+{
+    if (IsCropHistoryValueBlank(RecordValue(aRecordIndex, QStringLiteral("ActivityTypeID")).toInt(),
+                                aIncome))
+        return {};
+    return RecordValue(aRecordIndex, aField);
+}
+
+bool TfrmCropActivityCropPlan::IsGroupedByActivity() const
+{
+    const std::vector<int>& grouping = viewActHist->Grouping();
+    return std::find(grouping.begin(), grouping.end(), int(colActivity)) != grouping.end();
+}
+
+void TfrmCropActivityCropPlan::SaveSettings()
+{
+    fSavePending = false;
+    StoreCropHistoryGridLayout(*viewActHist, *this);
+}
+
+void TfrmCropActivityCropPlan::LoadSettings()
+{
+    RestoreCropHistoryGridLayout(*viewActHist, *this);
+}
+
+TMvMemTable* TfrmCropActivityCropPlan::SprayGridData()
+{
+    return GridData(grdSpray);
+}
+
+TMvMemTable* TfrmCropActivityCropPlan::ProductGridData()
+{
+    return GridData(grdProducts);
+}
+
+TDbTable* TfrmCropActivityCropPlan::CostSource()
+{
+    return &fMain.Store().tblStorageBatch;
+}
+
+void TfrmCropActivityCropPlan::BindProductGrids(bool aRecommendation)
+{
+    TdmCropActivity& store = fMain.Store();
+    grdProducts->SetDataSource(aRecommendation ? &store.dsRecomProductsHistory
+                                               : &store.dsProductHistory);
+    grdSpray->SetDataSource(aRecommendation ? &store.dsRecomSprayHistory : &store.dsActivitySpray);
+}
+
+bool TfrmCropActivityCropPlan::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    // The space bar ticks the focused activity, as a click on its box does.
+    if (aWatched == viewActHist && aEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(aEvent)->key() == Qt::Key_Space) {
+        const QModelIndex current = viewActHist->currentIndex();
+        if (current.isValid() && current.column() == colIsSelected) {
+            CellClicked(current);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void TfrmCropActivityCropPlan::CellClicked(const QModelIndex& aIndex)
+{
+    const int record = aIndex.isValid() ? viewActHist->RecordIndexAtRow(aIndex.row()) : -1;
+    if (record >= 0 && aIndex.column() == colIsSelected && fValid)
+        ToggleTick(record);
+    CheckDestination();
+}
+
+void TfrmCropActivityCropPlan::ToggleTick(int aRecordIndex)
+{
+    if (!fValid)
+        return;
+    fPlan->SetPlanTick(RecordValue(aRecordIndex, QStringLiteral("ActivityHistoryID")),
+                       RecordValue(aRecordIndex, QStringLiteral("ActivitySubTypeID")),
+                       !RecordValue(aRecordIndex, kIsSelected).toBool());
 }
 
 void TfrmCropActivityCropPlan::InitActivity(int32_t, int32_t)
@@ -179,6 +392,7 @@ void TfrmCropActivityCropPlan::showEvent(QShowEvent* aEvent)
 
 void TfrmCropActivityCropPlan::closeEvent(QCloseEvent* aEvent)
 {
+    SaveSettings();
     fPlan->RemovePlaceholderActivity();
     TCloseAction action = caFree;
     if (fOnClose)
@@ -198,9 +412,8 @@ bool TfrmCropActivityCropPlan::UpdateDestination()
     const int32_t oldCropType = fDestinationCropTypeID;
     const bool oldValid = fValid;
     fDestinationCropTypeID = cropType;
+    // The ticks take a change only while fValid holds.
     fValid = cropType > 0;
-    if (grdActHist->Editable() != fValid)
-        grdActHist->SetEditable(fValid);
     if (!fValid) {
         fDestinationCropTypeID = 0;
         SetAllPlanTicks(false);
@@ -279,40 +492,24 @@ void TfrmCropActivityCropPlan::LoadPaddockList()
 void TfrmCropActivityCropPlan::LoadCropPlanGrid()
 {
     fPlan->LoadCropPlanGrid(fFilterSeasonID, fFilterPaddockID);
-    fGridSource->DataSetChanged();
+    fGridSource->Invalidate();
 }
 
 void TfrmCropActivityCropPlan::SetAllPlanTicks(bool aValue)
 {
-    fTicking = true;
-    const struct TDone
-    {
-        bool& Ticking;
-        ~TDone() { Ticking = false; }
-    } done{fTicking};
     fPlan->SetAllPlanTicks(aValue);
-    fGridSource->DataSetChanged();
-}
-
-void TfrmCropActivityCropPlan::TickChanged(const QString& aField)
-{
-    if (fTicking || aField.compare(kIsSelected, Qt::CaseInsensitive) != 0)
-        return;
-    // A tick is posted at once.
-    if (fGridSource->Editing())
-        fGridSource->Post();
-    CheckDestination();
+    fGridSource->Invalidate();
 }
 
 void TfrmCropActivityCropPlan::OpenActivity(int aRow)
 {
-    if (!FrmCropsMain) {
+    const int record = viewActHist->RecordIndexAtRow(aRow);
+    if (!FrmCropsMain || record < 0) {
         ShowMsg(QStringLiteral("Cannot display activity. Please restart Cropping."));
         return;
     }
-    OpenCropHistoryActivity(
-        fMain, grdActHist->Model()->RecordOf(aRow)(QStringLiteral("ActivityHistoryID")).toInt(),
-        cdfActivityHistory);
+    OpenCropHistoryActivity(fMain, RecordValue(record, QStringLiteral("ActivityHistoryID")).toInt(),
+                            cdfActivityHistory);
 }
 
 // --- saving ------------------------------------------------------------------------------------

@@ -14,16 +14,21 @@
 #include <memory>
 #include <vector>
 
+class IQuorvelSupportMode;
 class QAction;
 class QComboBox;
 class QFrame;
 class QMenu;
 class QPushButton;
 class TCropEditGrid;
+class TCropHistoryGridSource;
 class TCropPlanP;
+class TQvLocaleFormatController;
 class TFrmCropActivityMain;
-class TMvDataSource;
+class TMvMemTable;
 class TNewSignalClient;
+class TmvcxGrid;
+class TmvcxGroupedTableView;
 struct TCropPlanSeason;
 
 void RegisterCropPlanForm();
@@ -35,8 +40,10 @@ class TfrmCropActivityCropPlan : public QWidget,
 {
     Q_OBJECT
 public:
-    // Over the crop main window, which must exist.
-    explicit TfrmCropActivityCropPlan(QWidget* aOwner = nullptr);
+    // Over the crop main window, which must exist. The support mode decides how planting rows
+    // are named; the container's when none is given.
+    explicit TfrmCropActivityCropPlan(QWidget* aOwner = nullptr,
+                                      std::shared_ptr<IQuorvelSupportMode> aSupportMode = nullptr);
     ~TfrmCropActivityCropPlan() override;
 
     // --- ICropCentreForm ----------------------------------------------------------------------
@@ -52,7 +59,8 @@ public:
     TCloseEvent OnClose() const override { return fOnClose; }
     void SetOnClose(TCloseEvent aHandler) override { fOnClose = std::move(aHandler); }
     void Activate(QWidget*) override {}
-    void SaveSettings() override {}
+    // The grid's layout, kept for the plan apart from the history's.
+    void SaveSettings() override;
     void ForceHistoryGridExpandState() override {}
     void SetGrossMarginVisible(bool) override {}
 
@@ -64,6 +72,12 @@ public:
 
     // --- ICropCalcForm ------------------------------------------------------------------------
     TCropCalcFormKind CalcFormKind() const override { return TCropCalcFormKind::ccfCropPlan; }
+    // The data sets the hidden spray and product grids are bound to while an activity is copied.
+    TMvMemTable* SprayGridData() override;
+    TMvMemTable* ProductGridData() override;
+    // The copies' product costs are worked out for their new quantities from the store's
+    // stock batches.
+    TDbTable* CostSource() override;
 
     // Whether the ticked paddocks give a destination season with a crop type; the source
     // choices follow it. Without one every tick is taken back.
@@ -73,11 +87,35 @@ public:
     int32_t DestinationCropTypeID() const { return fDestinationCropTypeID; }
     int32_t FilterSeasonID() const { return fFilterSeasonID; }
     int32_t FilterPaddockID() const { return fFilterPaddockID; }
+    void LoadSettings();
+    // Whether the ticks may be changed: only with a destination.
+    bool TicksEditable() const { return fValid; }
+    // A field of the grid's record.
+    QVariant RecordValue(int aRecordIndex, const QString& aField) const;
+    // Ticks or unticks the record's activity, as a click on its box does.
+    void ToggleTick(int aRecordIndex);
+
+    // The columns of viewActHist, in order.
+    enum TColumn : uint8_t {
+        colIsSelected,
+        colActivityDate,
+        colActivity,
+        colSumActivityAreaInHectares,
+        colActivityCostPerHectare,
+        colCostForArea,
+        colActivityIncomePerHectare,
+        colIncomeForArea,
+        colCount
+    };
 
     QFrame* pnlCropPlanSelectors = nullptr;
     QComboBox* comboSeason = nullptr;
     QComboBox* comboPaddock = nullptr;
-    TCropEditGrid* grdActHist = nullptr;
+    TmvcxGrid* grdActHist = nullptr;
+    TmvcxGroupedTableView* viewActHist = nullptr;
+    // Hidden: the spray and product rows of the activity being copied, for the calculations.
+    TCropEditGrid* grdProducts = nullptr;
+    TCropEditGrid* grdSpray = nullptr;
     QMenu* pmuTick = nullptr;
     QAction* actTickAll = nullptr;
     QAction* actUntickAll = nullptr;
@@ -86,10 +124,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
 
 private:
     void CreateControls();
+    void CreateGrid();
+    void BindGrid();
+    // The shown value of a field: none for the types that show none.
+    QVariant ShownValue(int aRecordIndex, const QString& aField, bool aIncome) const;
+    bool IsGroupedByActivity() const;
+    void CellClicked(const QModelIndex& aIndex);
+    // The spray and product grids on the rows of a copied activity of the given kind.
+    void BindProductGrids(bool aRecommendation);
     void FilterSeasonsByCropType(int32_t aCropTypeID);
     // The season chosen: its paddocks listed and its activities loaded when it changed.
     void SeasonSelected();
@@ -97,15 +144,16 @@ private:
     void LoadPaddockList();
     void LoadCropPlanGrid();
     void SetAllPlanTicks(bool aValue);
-    void TickChanged(const QString& aField);
     // The row's activity in its own form, as the history opens it.
     void OpenActivity(int aRow);
     void SaveClick();
     void CloseClick();
 
     TFrmCropActivityMain& fMain;
+    std::shared_ptr<IQuorvelSupportMode> fSupportMode;
     std::unique_ptr<TCropPlanP> fPlan;
-    std::unique_ptr<TMvDataSource> fGridSource;
+    std::unique_ptr<TQvLocaleFormatController> lfcCropActivityCropPlan;
+    TCropHistoryGridSource* fGridSource = nullptr;
     std::unique_ptr<TNewSignalClient> sigCropPlan;
     TCloseEvent fOnClose;
     int32_t fFilterSeasonID = 0;
@@ -113,6 +161,6 @@ private:
     int32_t fDestinationCropTypeID = 0;
     bool fValid = false;
     bool fReadOnly = false;
-    bool fTicking = false;
     bool fShown = false;
+    bool fSavePending = false;
 };

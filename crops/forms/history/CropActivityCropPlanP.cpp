@@ -217,7 +217,7 @@ void TCropPlanP::LoadCropPlanGrid(int32_t aSeasonID, int32_t aPaddockID)
     fGrid.First();
 }
 
-void TCropPlanP::SetAllPlanTicks(bool aValue)
+void TCropPlanP::SetPlanTicks(bool aValue, const std::function<bool()>& aWhich)
 {
     PostEdit(fGrid);
     fGrid.DisableControls();
@@ -234,9 +234,25 @@ void TCropPlanP::SetAllPlanTicks(bool aValue)
         }
     } restore{fGrid, mark};
     ForEachRow(fGrid, [&] {
+        if (aWhich && !aWhich())
+            return;
         fGrid.Edit();
         Put(fGrid, kIsSelected, aValue);
         fGrid.Post();
+    });
+}
+
+void TCropPlanP::SetAllPlanTicks(bool aValue)
+{
+    SetPlanTicks(aValue, {});
+}
+
+void TCropPlanP::SetPlanTick(const QVariant& aActivityHistoryID, const QVariant& aSubTypeID,
+                             bool aValue)
+{
+    SetPlanTicks(aValue, [&] {
+        return fGrid.FieldValue(kActivityHistoryID) == aActivityHistoryID &&
+               fGrid.FieldValue(kSubTypeID) == aSubTypeID;
     });
 }
 
@@ -551,8 +567,11 @@ void TCropPlanP::CopyActivity(int32_t aSourceID, const QVariant& aSubTypeID,
     }
     Put(activity, QStringLiteral("TotalWater"),
         Num(activity, QStringLiteral("TotalWaterPerHectare")) * area);
-    if (ActivityHasProductRows(type) || ActivityHasRecommendationRows(type))
+    if (ActivityHasProductRows(type) || ActivityHasRecommendationRows(type)) {
+        if (OnBindProductGrids)
+            OnBindProductGrids(ActivityHasRecommendationRows(type));
         controller.RefreshSprayAndProductsForArea(area);
+    }
     if (type == CropActivityType::Irrigation) {
         Put(activity, QStringLiteral("WaterStorageID"), 0);
         Put(activity, QStringLiteral("WaterLicenceID"), 0);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantHash>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TdmCropActivity;
@@ -68,6 +69,9 @@ public:
     void LoadCropPlanGrid(int32_t aSeasonID, int32_t aPaddockID);
     // Ticks or unticks every row of the grid table.
     void SetAllPlanTicks(bool aValue);
+    // Ticks or unticks the row of the activity on the planting type (a row of the grid table
+    // is one activity on one planting type).
+    void SetPlanTick(const QVariant& aActivityHistoryID, const QVariant& aSubTypeID, bool aValue);
     int32_t GetCropTypeForSeason(int32_t aSeasonID) const;
 
     // --- the destination ----------------------------------------------------------------------
@@ -91,7 +95,13 @@ public:
     // when either season has no opening.
     static int32_t DayShift(const QDateTime& aSourceOpening, const QDateTime& aDestinationOpening);
 
+    // Before the spray and product rows of a copied activity are worked out for the new area:
+    // the form's spray and product grids go onto the activity's rows, or a recommendation's.
+    std::function<void(bool aRecommendation)> OnBindProductGrids;
+
 private:
+    // Ticks or unticks the rows of the grid table aWhich takes (every row without it).
+    void SetPlanTicks(bool aValue, const std::function<bool()>& aWhich);
     bool ApplyCropPlan();
     void CopyActivity(int32_t aSourceID, const QVariant& aSubTypeID, int32_t aDestinationSeason,
                       const QDateTime& aDestinationOpening, int32_t& aLastSourceSeason,

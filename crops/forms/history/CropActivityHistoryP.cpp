@@ -1,7 +1,12 @@
 #include "crops/forms/history/CropActivityHistoryP.h"
 
+#include "core/options/QvLocaleFormatController.h"
+#include "core/options/QvProductNames.h"
 #include "crops/model/CropTypesX.h"
+#include "crops/seasons/CropGridLayoutsP.h"
 #include "database/memtable/MvMemTable.h"
+#include "datasets/Qv.SupportMode.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +96,54 @@ bool IsCropNoIncomeType(int32_t aActivityTypeID)
 {
     static constexpr std::array<int32_t, 11> types{{1, 2, 15, 20, 25, 26, 30, 50, 65, 75, 99}};
     return std::find(types.begin(), types.end(), aActivityTypeID) != types.end();
+}
+
+bool IsCropHistoryValueBlank(int32_t aActivityTypeID, bool aIncome)
+{
+    return aIncome ? IsCropNoIncomeType(aActivityTypeID)
+                   : aActivityTypeID == CropActivityType::OpenSeason ||
+                         aActivityTypeID == CropActivityType::CloseSeason;
+}
+
+std::shared_ptr<IQuorvelSupportMode>
+CropHistorySupportMode(std::shared_ptr<IQuorvelSupportMode> aGiven)
+{
+    if (aGiven)
+        return aGiven;
+    return GlobalContainer().HasService<IQuorvelSupportMode>()
+               ? GlobalContainer().Resolve<IQuorvelSupportMode>()
+               : std::make_shared<TQuorvelSupportMode>();
+}
+
+std::unique_ptr<TQvLocaleFormatController> NewCropHistoryFormatController()
+{
+    auto controller = std::make_unique<TQvLocaleFormatController>();
+    try {
+        controller->FormatSettings();
+    } catch (const LocaleException&) {
+        return nullptr;
+    }
+    return controller;
+}
+
+namespace {
+
+QString CropHistoryLayoutName(const QObject& aForm)
+{
+    return QString::fromLatin1(aForm.metaObject()->className()) + QStringLiteral(":AH");
+}
+
+} // namespace
+
+void StoreCropHistoryGridLayout(TmvcxCustomTableView& aView, const QObject& aForm)
+{
+    StoreGridViewToRegistry(aView, CropHistoryLayoutName(aForm), GetCroppingGridsRegistryKey());
+}
+
+void RestoreCropHistoryGridLayout(TmvcxCustomTableView& aView, const QObject& aForm)
+{
+    RestoreGridViewFromRegistry(aView, CropHistoryLayoutName(aForm), GetCroppingGridsRegistryKey(),
+                                false, true);
 }
 
 QString BuildCropHistoryDateFilter(const QDate& aFrom, const QDate& aTo)

@@ -14,9 +14,12 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class IQuorvelSupportMode;
 class TMvMemTable;
+class TQvLocaleFormatController;
 
 // The name of an activity type, the history's own rows (yield types, growth stages, the null
 // activity, the closing soil moisture balance) included.
@@ -39,6 +42,20 @@ bool IsCropProjectedRow(const QVariant& aActivityStatusID, const QVariant& aActi
 QColor CropProjectedRowColour();
 // The types whose rows show no income.
 bool IsCropNoIncomeType(int32_t aActivityTypeID);
+// Whether a row of the type shows its income figures (aIncome) or its area and cost figures
+// blank.
+bool IsCropHistoryValueBlank(int32_t aActivityTypeID, bool aIncome);
+// The support mode a history grid names plantings by: the one given, else the container's, else
+// the default one.
+std::shared_ptr<IQuorvelSupportMode>
+CropHistorySupportMode(std::shared_ptr<IQuorvelSupportMode> aGiven);
+// The formats of the open dataset's locale for a history grid; none without a dataset open, when
+// the grid shows the user's own formats.
+std::unique_ptr<TQvLocaleFormatController> NewCropHistoryFormatController();
+// The layout of a history grid, kept per form class (the class name and ":AH") under the
+// cropping grids key; restoring adds no columns and keeps the grouping.
+void StoreCropHistoryGridLayout(TmvcxCustomTableView& aView, const QObject& aForm);
+void RestoreCropHistoryGridLayout(TmvcxCustomTableView& aView, const QObject& aForm);
 // The list's filter of the chosen dates, each an ISO constant, in parentheses; empty when
 // neither date is chosen. The To date takes in its whole day.
 QString BuildCropHistoryDateFilter(const QDate& aFrom, const QDate& aTo);

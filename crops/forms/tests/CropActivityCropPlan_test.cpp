@@ -3,21 +3,44 @@
 // copied into a later, an earlier and an unopened season, plantings refused, and a plan that
 // fails part-way leaving the dataset and the activity store as they were.
 
+#include "core/options/QvProductNames.h"
 #include "crops/forms/history/CropActivityCropPlanH.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityHistoryListP.h"
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
+#include "datasets/Qv.SupportMode.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
+#include "ui/controls/mvcxGroupedView.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
 const QDateTime kSourceOpening(QDate(2023, 4, 1), QTime());
+using TCol = TfrmCropActivityCropPlan::TColumn;
+
+class TSupportMode : public IQuorvelSupportMode
+{
+public:
+    bool IsSupportMode() override { return On; }
+    bool EnableSupportMode() override { return On = true; }
+    bool DisableSupportMode() override { return !(On = false); }
+    bool On = false;
+};
+
+QString LayoutKey()
+{
+    return GetCroppingGridsRegistryKey() + QStringLiteral("\\TfrmCropActivityCropPlan:AH");
+}
 
 class CropActivityCropPlanTest : public CropActivityFormTest
 {
@@ -84,26 +107,45 @@ protected:
         return items;
     }
 
-    // The grid row of the activity ticked as the user ticks it.
+    // The view's row of the activity; -1 when it is not listed.
+    static int RowOf(TfrmCropActivityCropPlan& aForm, int32_t aActivityHistoryID)
+    {
+        TmvcxGroupedTableView& view = *aForm.viewActHist;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const int record = view.RecordIndexAtRow(row);
+            if (record >= 0 &&
+                aForm.RecordValue(record, "ActivityHistoryID").toInt() == aActivityHistoryID)
+                return row;
+        }
+        return -1;
+    }
+
+    // The activity's box clicked, as the user ticks it.
     static void Tick(TfrmCropActivityCropPlan& aForm, int32_t aActivityHistoryID)
     {
-        TCropEditGrid& grid = *aForm.grdActHist;
-        for (int row = 0; row < grid.model()->rowCount(); ++row)
-            if (grid.Model()->RecordOf(row)("ActivityHistoryID").toInt() == aActivityHistoryID) {
-                ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, 0), Qt::Checked,
-                                                  Qt::CheckStateRole));
-                return;
-            }
-        FAIL() << "no row of activity " << aActivityHistoryID;
+        TmvcxGroupedTableView& view = *aForm.viewActHist;
+        const int row = RowOf(aForm, aActivityHistoryID);
+        ASSERT_GE(row, 0) << "no row of activity " << aActivityHistoryID;
+        const QModelIndex cell = view.model()->index(row, TCol::colIsSelected);
+        view.scrollTo(cell);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
     }
 
     static QList<int32_t> Listed(TfrmCropActivityCropPlan& aForm)
     {
         QList<int32_t> ids;
-        TCropEditGrid& grid = *aForm.grdActHist;
-        for (int row = 0; row < grid.model()->rowCount(); ++row)
-            ids << grid.Model()->RecordOf(row)("ActivityHistoryID").toInt();
+        TmvcxGroupedTableView& view = *aForm.viewActHist;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            ids << aForm.RecordValue(view.RecordIndexAtRow(row), "ActivityHistoryID").toInt();
         return ids;
+    }
+
+    // The text of the activity's cell in a column.
+    static QString Cell(TfrmCropActivityCropPlan& aForm, int32_t aActivityHistoryID, int aColumn)
+    {
+        const int row = RowOf(aForm, aActivityHistoryID);
+        return row < 0 ? QStringLiteral("(not listed)")
+                       : aForm.viewActHist->model()->index(row, aColumn).data().toString();
     }
 
     QVariant Value(const QString& aSql, const QVariantList& aValues = {})
@@ -170,7 +212,7 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     TfrmCropActivityCropPlan* form = OpenPlan(nullptr);
     ASSERT_NE(nullptr, form);
     EXPECT_FALSE(form->comboSeason->isEnabled()) << "no destination yet";
-    form->grdActHist->clicked(form->grdActHist->model()->index(0, 0));
+    QTest::mouseClick(form->viewActHist->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ("Please tick at least one paddock with an active season before ticking planned "
               "activities",
               LastMessage());
@@ -193,6 +235,13 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     EXPECT_EQ(2, Ticked());
     form->actUntickAll->trigger();
     EXPECT_EQ(0, Ticked());
+    // The space bar ticks the activity under the cursor, as a click on its box does.
+    form->viewActHist->setCurrentIndex(
+        form->viewActHist->model()->index(RowOf(*form, 12), TCol::colIsSelected));
+    QTest::keyClick(form->viewActHist, Qt::Key_Space);
+    EXPECT_EQ(1, Ticked());
+    QTest::keyClick(form->viewActHist, Qt::Key_Space);
+    EXPECT_EQ(0, Ticked());
 
     // Unticking the last paddock takes the destination and every tick away.
     Tick(*form, 10);
@@ -211,6 +260,82 @@ TEST_P(CropActivityCropPlanTest, OnlySeasonsOfTheDestinationsCropTypeAreOfferedT
     EXPECT_EQ(0, Store().tblPadActHist.DeleteWhere("ActivityHistoryID = -1"));
 }
 
+TEST_P(CropActivityCropPlanTest, TheGridShowsTheRowsAsTheHistoryDoes)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    // A harvest that earns, an initial planting, and the spraying (scheduled once more).
+    AddActivity(11, 10, 10, {3},
+                {{"ActivityDate", kSourceOpening.addDays(30)},
+                 {"SeasonID", 1},
+                 {"Activity", "Harvest"},
+                 {"ActivityStatusID", 2},
+                 {"ActivityIncomePerHectare", 80.0}});
+    AddActivity(12, 15, 15, {3},
+                {{"ActivityDate", kSourceOpening.addDays(5)},
+                 {"SeasonID", 1},
+                 {"Activity", "Sow"},
+                 {"ActivityStatusID", 2}});
+    fDb->Execute(R"(UPDATE "PAH" SET "ActivitySubTypeID" = 2 WHERE "ActivityHistoryID" = 12)");
+    fDb->Execute(R"(UPDATE "AH" SET "ActivityStatusID" = 1, "ActivityIncomePerHectare" = 7
+                    WHERE "ActivityHistoryID" = 10)");
+    auto support = std::make_shared<TSupportMode>();
+    RegisterCropFormClass(CropPlanFormClass, [support](QWidget* aOwner) {
+        return new TfrmCropActivityCropPlan(aOwner, support);
+    });
+    const auto restore = qScopeGuard([] { RegisterCropPlanForm(); });
+    for (const bool inSupport : {false, true}) {
+        SCOPED_TRACE(inSupport ? "in support mode" : "not in support mode");
+        support->On = inSupport;
+        TfrmCropActivityCropPlan* form = OpenPlan();
+        ASSERT_NE(nullptr, form);
+        ASSERT_EQ(QList<int32_t>({12, 10, 11}), Listed(*form));
+        EXPECT_EQ(inSupport ? "Sow (Initial Planting)" : "Sow", Cell(*form, 12, TCol::colActivity));
+        EXPECT_EQ("Spraying", Cell(*form, 10, TCol::colActivity));
+        // A spraying earns nothing: its income stays blank, its cost shows.
+        EXPECT_EQ("", Cell(*form, 10, TCol::colActivityIncomePerHectare));
+        EXPECT_EQ("", Cell(*form, 10, TCol::colIncomeForArea));
+        EXPECT_NE("", Cell(*form, 10, TCol::colActivityCostPerHectare));
+        EXPECT_NE("", Cell(*form, 11, TCol::colActivityIncomePerHectare)) << "a harvest earns";
+        // The scheduled spraying is drawn blue, the completed harvest is not.
+        const QAbstractItemModel& model = *form->viewActHist->model();
+        EXPECT_EQ(QColor(Qt::blue),
+                  model.index(RowOf(*form, 10), TCol::colActivity).data(Qt::ForegroundRole));
+        EXPECT_FALSE(
+            model.index(RowOf(*form, 11), TCol::colActivity).data(Qt::ForegroundRole).isValid());
+        // Neither a products toggle nor a footer: the plan lists activities only.
+        EXPECT_FALSE(form->viewActHist->ShowFooter());
+        EXPECT_EQ(nullptr, form->findChild<QWidget*>("btnToggleShowProducts"));
+        EXPECT_TRUE(form->grdProducts->isHidden());
+        EXPECT_TRUE(form->grdSpray->isHidden());
+        fHost.reset();
+        QApplication::processEvents();
+    }
+}
+
+TEST_P(CropActivityCropPlanTest, TheGridKeepsItsOwnLayoutBetweenPlans)
+{
+    QvOs::TUserRegistry().DeleteKey(LayoutKey());
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    TmvcxGroupedTableView* view = form->viewActHist;
+    // The activity text before the date.
+    view->horizontalHeader()->moveSection(
+        view->horizontalHeader()->visualIndex(TCol::colActivity),
+        view->horizontalHeader()->visualIndex(TCol::colActivityDate));
+    const int activityAt = view->horizontalHeader()->visualIndex(TCol::colActivity);
+    form->btnCancel->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(QvOs::TUserRegistry().KeyExists(LayoutKey()));
+
+    form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(activityAt, form->viewActHist->horizontalHeader()->visualIndex(TCol::colActivity));
+    EXPECT_LT(form->viewActHist->horizontalHeader()->visualIndex(TCol::colActivity),
+              form->viewActHist->horizontalHeader()->visualIndex(TCol::colActivityDate));
+    QvOs::TUserRegistry().DeleteKey(LayoutKey());
+}
+
 TEST_P(CropActivityCropPlanTest, ADoubleClickOpensTheRowsActivityOnItsPaddocks)
 {
     OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
@@ -222,7 +347,7 @@ TEST_P(CropActivityCropPlanTest, ADoubleClickOpensTheRowsActivityOnItsPaddocks)
     TfrmCropActivityCropPlan* form = OpenPlan();
     ASSERT_NE(nullptr, form);
     ASSERT_EQ(QList<int32_t>{10}, Listed(*form));
-    form->grdActHist->doubleClicked(form->grdActHist->model()->index(0, 1));
+    form->viewActHist->doubleClicked(form->viewActHist->model()->index(0, TCol::colActivity));
     ASSERT_NE(nullptr, opened);
     EXPECT_EQ((QList<std::pair<int32_t, int32_t>>{{10, 1}}), opened->Inits);
     EXPECT_TRUE(NodeNamed(*Main().LocationTree(), "Paddock 3")->Checked());
@@ -341,6 +466,9 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
                      {"RateUnitID", 3},
                      {"RateStr", "2.00 L"},
                      {"DominantRate", 0},
+                     {"CostPerUnit", 5.0},
+                     {"ProductCost", 10 * sourceHectares},
+                     {"TotalQuantity", QString::number(2 * sourceHectares) + " L"},
                      {"TotalQuantityFloat", 2 * sourceHectares}});
     Insert("ActWeather", {{"ActivityHistoryID", 10},
                           {"Date", kSourceOpening.addDays(10)},
@@ -362,6 +490,8 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
     EXPECT_EQ(0, Count("ActWeather", "ActivityHistoryID", 10));
     EXPECT_DOUBLE_EQ(2 * hectares, Stored("ProdH", "TotalQuantityFloat", "ActivityHistoryID", 10))
         << "the products for the new area";
+    EXPECT_DOUBLE_EQ(10 * hectares, Stored("ProdH", "ProductCost", "ActivityHistoryID", 10))
+        << "and their cost";
 
     const int32_t kept =
         Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 20)").toInt();
@@ -370,6 +500,8 @@ TEST_P(CropActivityCropPlanTest, TheCopysLabourAndMachineryAreForTheNewAreaAndIt
     EXPECT_EQ(1, Count("ActWeather", "ActivityHistoryID", kept));
     EXPECT_DOUBLE_EQ(2 * sourceHectares,
                      Stored("ProdH", "TotalQuantityFloat", "ActivityHistoryID", kept));
+    EXPECT_DOUBLE_EQ(10 * sourceHectares,
+                     Stored("ProdH", "ProductCost", "ActivityHistoryID", kept));
 }
 
 TEST_P(CropActivityCropPlanTest, APlantingsStagesFollowItsDateAndAHarvestsYieldsItsArea)
@@ -498,6 +630,9 @@ TEST_P(CropActivityCropPlanTest, AFailurePartWayLeavesTheDatasetAndTheMemoryTabl
     EXPECT_EQ(stored, Rows(tables));
     EXPECT_EQ(memory, MemoryRows());
     ASSERT_EQ(form, Main().CentrePanel()->Form()) << "the plan stays open";
+    // The calculations read the copied activity's rows through the plan's hidden grids.
+    EXPECT_EQ(&Store().tblProductHistory, form->ProductGridData());
+    EXPECT_EQ(&Store().tblActivitySpray, form->SprayGridData());
 
     // The placeholder is back with its paddock, and a second try goes through.
     ASSERT_TRUE(Store().Controller().LocateActivity(-1));
@@ -506,6 +641,35 @@ TEST_P(CropActivityCropPlanTest, AFailurePartWayLeavesTheDatasetAndTheMemoryTabl
     form->btnSave->click();
     EXPECT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
     EXPECT_EQ(2, Value(R"(SELECT "SeasonID" FROM "AH" WHERE "ActivityHistoryID" = 11)").toInt());
+}
+
+TEST_P(CropActivityCropPlanTest, ARecommendationsProductsAreForTheNewArea)
+{
+    OpenSeason(91, 2, 1, kSourceOpening.addDays(365));
+    AddActivity(11, 75, 75, {3}, {{"ActivityDate", kSourceOpening.addDays(20)}, {"SeasonID", 1}});
+    const double sourceHectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 3)").toDouble();
+    Insert("RecPrH", {{"ActivityHistoryID", 11},
+                      {"ProductID", 1},
+                      {"Rate", 2.0},
+                      {"RateUnitID", 3},
+                      {"RateStr", "2.00 L"},
+                      {"DominantRate", 0},
+                      {"TotalQuantityFloat", 2 * sourceHectares}});
+    TfrmCropActivityCropPlan* form = OpenPlan();
+    ASSERT_NE(nullptr, form);
+    Tick(*form, 11);
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << LastMessage().toStdString();
+
+    const double hectares =
+        Value(R"(SELECT "TotalArea" FROM "Paddock" WHERE "PaddockID" = 1)").toDouble();
+    ASSERT_NE(hectares, sourceHectares);
+    EXPECT_DOUBLE_EQ(2 * hectares, Stored("RecPrH", "TotalQuantityFloat", "ActivityHistoryID", 11));
+    const int32_t kept =
+        Value(R"(SELECT MAX("ActivityHistoryID") FROM "AH" WHERE "ActivityTypeID" = 75)").toInt();
+    EXPECT_DOUBLE_EQ(2 * sourceHectares,
+                     Stored("RecPrH", "TotalQuantityFloat", "ActivityHistoryID", kept));
 }
 
 QV_ON_EACH_ENGINE(CropActivityCropPlanTest);

@@ -4,11 +4,17 @@
 // part-way.
 
 #include "crops/forms/activities/CropActivityMonitoringAndTestH.h"
+#include "crops/forms/setup/CropActivityMonitoringSetupH.h"
+#include "crops/forms/setup/CropActivityTestSetupH.h"
 #include "crops/forms/setup/CropEditGridH.h"
+#include "crops/forms/tests/CropMainTestPermission.h"
 #include "crops/forms/tests/CropSelectionFormTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvCurrencyEdit.h"
+#include "ui/forms/tests/UiTestSupport.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -173,6 +179,102 @@ TEST_P(CropActivityMonitoringAndTestTest, ANewTestTakesTheSetUpCostAndKeepsItsRe
     ASSERT_TRUE(stored.next());
     EXPECT_EQ("42", stored.value(0).toString());
     EXPECT_DOUBLE_EQ(80, Stored("AH", "ActivityCost", "ActivityHistoryID", id));
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, TabAndEnterGoFromResultToNoteAndPassTheLabelsBy)
+{
+    TFrmCropActivityMonitoringAndTest* form = OpenNew(Tests, "Paddock 1");
+    ASSERT_NE(nullptr, form);
+    Choose(*form, "Soil test");
+    TCropEditGrid& grid = *form->dbgrdMonitorTest;
+    const int result = grid.Model()->ColumnFields().indexOf("Result");
+    const int notes = grid.Model()->ColumnFields().indexOf("Notes");
+    ASSERT_GE(result, 0);
+    ASSERT_GE(notes, 0);
+    QApplication::setActiveWindow(fHost.get());
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, result));
+    const struct
+    {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Row, Column;
+    } steps[] = {{"Tab", Qt::Key_Tab, {}, 0, notes},
+                 {"Tab from the last column", Qt::Key_Tab, {}, 1, result},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 0, notes},
+                 {"Enter", Qt::Key_Return, {}, 1, result},
+                 {"Left", Qt::Key_Left, {}, 0, notes}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Name);
+        QTest::keyClick(&grid, s.Key, s.Modifiers);
+        EXPECT_EQ(s.Row, grid.currentIndex().row());
+        EXPECT_EQ(s.Column, grid.currentIndex().column());
+    }
+    // A click on a label stands the cursor on that row's result.
+    grid.setCurrentIndex(grid.model()->index(0, notes));
+    const QModelIndex name = grid.model()->index(1, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(name).center());
+    EXPECT_EQ(grid.model()->index(1, result), grid.currentIndex());
+    // A result typed and left with Tab goes on to its note.
+    grid.setCurrentIndex(grid.model()->index(0, result));
+    QTest::keyClicks(&grid, "7");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(&grid, editor) << "typing opens the cell";
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.model()->index(0, notes), grid.currentIndex());
+    EXPECT_EQ("7", Store().tblActivityTestListHistory.FieldValue("Result").toString());
+}
+
+TEST_P(CropActivityMonitoringAndTestTest, TemplatesEditedInTheSetUpReachTheRowsWhenItCloses)
+{
+    for (const char* table : {"ActTestML", "RecomSpray", "RecPro"})
+        if (!fDb->TableExists(QLatin1String(table)))
+            CreateTables({QLatin1String(table)});
+    RegisterCropSetupFormsOver(fDb.get());
+    const auto restore = qScopeGuard([] { ResetGlobalContainer(); });
+    const struct
+    {
+        int16_t Type;
+        const char* Activity;
+        QStringList Before, After;
+    } cases[] = {{Tests, "Soil test", {"pH", "Nitrogen"}, {"pH", "Nitrogen", "Potassium"}},
+                 {Monitoring, "Insect count", {"Aphids"}, {"Aphids", "Mites"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Activity);
+        TFrmCropActivityMonitoringAndTest* form = OpenNew(c.Type, "Paddock 1");
+        ASSERT_NE(nullptr, form);
+        Choose(*form, c.Activity);
+        TMvMemTable& rows =
+            *static_cast<TMvMemTable*>(form->dbgrdMonitorTest->DataSource()->DataSet());
+        ASSERT_EQ(c.Before, Names(rows));
+        const int32_t setup = c.Type == Tests ? 50 : 65;
+        // The set-up adds a template and changes the cost while it is open; the rows stay
+        // as they were until it closes.
+        bool shown = false;
+        const auto edit = [&](QWidget& aSetup) {
+            shown = true;
+            if (c.Type == Tests)
+                Insert("ActTestList", {{"ActivityID", setup}, {"Name", "Potassium"}});
+            else
+                Insert("ActMon", {{"ActivityID", setup}, {"Name", "Mites"}});
+            fDb->Execute(R"(UPDATE "Act" SET "TotalActivityCost" = 40 WHERE "ActivityID" = ?)",
+                         {setup});
+            EXPECT_EQ(c.Before, Names(rows));
+            aSetup.close();
+        };
+        if (c.Type == Tests)
+            WhenShown<TfrmCropActivityTestSetup>(edit);
+        else
+            WhenShown<TfrmCropActivityMonitoringSetup>(edit);
+        form->btnOpenProducts->click();
+        ASSERT_TRUE(shown) << "the type's own set-up opens";
+        EXPECT_EQ(c.After, Names(rows));
+        EXPECT_DOUBLE_EQ(40, Field("ActivityCost")) << "the set-up's cost for the ticked area";
+        form->CancelActivity();
+        fHost.reset();
+    }
 }
 
 TEST_P(CropActivityMonitoringAndTestTest, ATestOpenedBeforeItsPaddocksWereTickedCostsTheSetUps)

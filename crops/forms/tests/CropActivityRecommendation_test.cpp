@@ -7,6 +7,7 @@
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/forms/tests/CropSelectionFormTestSupport.h"
 #include "ui/controls/MvCurrencyEdit.h"
+#include "ui/forms/MvValid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -232,6 +233,15 @@ TEST_P(CropActivityRecommendationTest, AReadOnlyFormShowsItsRowsAndNotesButTakes
     EXPECT_TRUE(form->pnlDisclaimer->isVisibleTo(form)) << "the disclaimer is shown";
     EXPECT_TRUE(form->btnCancel->isEnabled());
     EXPECT_FALSE(form->actDelete->isEnabled());
+    // Both validation panels stay ready to show a message in yellow.
+    for (const char* name : {"fValidation", "fRecommendationValidation"}) {
+        const auto* panel = form->findChild<TMvValidation*>(name);
+        ASSERT_NE(nullptr, panel) << name;
+        EXPECT_EQ(form, panel->parentWidget()) << name;
+        EXPECT_TRUE(panel->isEnabled()) << name;
+        EXPECT_TRUE(panel->isHidden()) << name;
+        EXPECT_EQ(QColor(255, 255, 0), panel->ErrorColor()) << name;
+    }
 }
 
 QV_ON_EACH_ENGINE(CropActivityRecommendationTest);
