@@ -2,6 +2,7 @@
 
 #include "platform/os/UserRegistry.h"
 #include "ui/controls/mvcxGroupedView.h"
+#include "ui/forms/MvUpdatesLock.h"
 
 namespace {
 
@@ -9,25 +10,6 @@ QString ViewKey(const QString& aViewName, const QString& aKeyPath)
 {
     return aKeyPath + u'\\' + aViewName;
 }
-
-// Keeps the view from painting half a layout.
-class TViewUpdateLock
-{
-public:
-    explicit TViewUpdateLock(TmvcxCustomTableView& aView)
-        : fView(aView)
-        , fEnabled(aView.updatesEnabled())
-    {
-        fView.setUpdatesEnabled(false);
-    }
-    ~TViewUpdateLock() { fView.setUpdatesEnabled(fEnabled); }
-    TViewUpdateLock(const TViewUpdateLock&) = delete;
-    TViewUpdateLock& operator=(const TViewUpdateLock&) = delete;
-
-private:
-    TmvcxCustomTableView& fView;
-    bool fEnabled;
-};
 
 } // namespace
 
@@ -44,7 +26,7 @@ void RestoreGridViewFromRegistry(TmvcxCustomTableView& aView, const QString& aVi
     const QString key = ViewKey(aViewName, aKeyPath);
     if (!QvOs::TUserRegistry().KeyExists(key))
         return;
-    const TViewUpdateLock lock(aView);
+    const TMvUpdatesLock lock(aView);
     aView.RestoreLayout(key);
     if (aUngroup)
         UngroupGridView(aView);

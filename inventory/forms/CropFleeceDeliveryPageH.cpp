@@ -12,6 +12,7 @@
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
 #include "ui/forms/CSFrmPnl.h"
+#include "ui/forms/MvUpdatesLock.h"
 #include "ui/forms/Qv.UI.Application.h"
 
 #include <QCheckBox>
@@ -24,25 +25,6 @@ namespace {
 
 // A grid filter no delivery passes.
 constexpr int32_t NoStorage = -1;
-
-// The window's updates held back until the scope ends, however it ends.
-class TUpdatesHeld
-{
-public:
-    explicit TUpdatesHeld(QWidget& aWidget)
-        : fWidget(aWidget)
-        , fWere(aWidget.updatesEnabled())
-    {
-        fWidget.setUpdatesEnabled(false);
-    }
-    ~TUpdatesHeld() { fWidget.setUpdatesEnabled(fWere); }
-    TUpdatesHeld(const TUpdatesHeld&) = delete;
-    TUpdatesHeld& operator=(const TUpdatesHeld&) = delete;
-
-private:
-    QWidget& fWidget;
-    bool fWere;
-};
 
 } // namespace
 
@@ -165,7 +147,7 @@ void TFleeceDeliveryPage::LivestockTreeViewDeliveryChanging(TMvTreeNode* aNode)
 {
     if (!aNode || !fFrmLivestockDeliveryGrid)
         return;
-    const TUpdatesHeld held(fForm);
+    const TMvUpdatesLock held(fForm);
     TfrmFDeliveryGridForm& grid = *fFrmLivestockDeliveryGrid;
     switch (aNode->Level()) {
     case dtlGroup:
