@@ -146,8 +146,10 @@ void TFrmCropActivityHistory::FormCreate()
         dtFilter1->setDateTime(LastHistoryFromDate);
     if (LastHistoryToDate > NoDate)
         dtFilter2->setDateTime(LastHistoryToDate);
-    if (const TFrmCropFilter* filter = ActivityFilterForm())
-        btnFilter->setProperty("MakeRed", filter->MakeRed());
+    // The filter dialog is made when first asked for; a filter in force shows on the button.
+    if (FrmCropActivityMain)
+        if (const auto* filter = FrmCropActivityMain->findChild<TFrmCropFilter*>(FilterFormName))
+            btnFilter->setProperty("MakeRed", filter->MakeRed());
 }
 
 TFrmCropActivityHistory::~TFrmCropActivityHistory()
