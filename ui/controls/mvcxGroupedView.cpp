@@ -1066,12 +1066,15 @@ void TmvcxGroupedTableView::EnsureDetails() const
     if (!FDetailSource)
         return;
     const int count = FDetailSource->GetRecordCount();
-    QStringList key;
+    // Made as MasterKey makes a record's key.
     for (int record = 0; record < count; ++record) {
-        key.clear();
-        for (const int item : FDetailKeyItems)
-            key << FDetailSource->GetValue(record, item).toString();
-        FDetailsByKey[key.join(QChar(0x1f))].push_back(record);
+        QString key;
+        for (size_t i = 0; i < FDetailKeyItems.size(); ++i) {
+            if (i > 0)
+                key += QChar(0x1f);
+            key += FDetailSource->GetValue(record, FDetailKeyItems[i]).toString();
+        }
+        FDetailsByKey[key].push_back(record);
     }
 }
 

@@ -12,9 +12,7 @@
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "crops/model/CropTypesX.h"
-#include "crops/seasons/CropGridLayoutsP.h"
 #include "datasets/Qv.SupportMode.h"
-#include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvDateTimePicker.h"
 #include "ui/controls/MvTreeView.h"
 #include "ui/controls/mvcxGroupedView.h"
@@ -46,6 +44,7 @@ QDateTime TFrmCropActivityHistory::LastHistoryToDate;
 namespace {
 
 const QString FilterFormName = QStringLiteral("FrmCropFilter");
+const QString RecordsName = QStringLiteral("mdsActHistGridRecords");
 // A picker at its lowest date holds no date.
 const QDateTime NoDate(QDate(1899, 12, 30), QTime(0, 0));
 
@@ -110,25 +109,23 @@ TFrmCropActivityHistory::TFrmCropActivityHistory(QWidget* aOwner,
                                                  std::shared_ptr<IQuorvelSupportMode> aSupportMode,
                                                  TCreateLater)
     : TfrmPanelClient(aOwner)
-    , fSupportMode(std::move(aSupportMode))
-    , lfcCropActivityHistory(std::make_unique<TQvLocaleFormatController>())
+    , fSupportMode(CropHistorySupportMode(std::move(aSupportMode)))
+    , lfcCropActivityHistory(NewCropHistoryFormatController())
 {
-    // Without a dataset open there is no dataset locale: the view shows the user's formats.
-    try {
-        lfcCropActivityHistory->FormatSettings();
-    } catch (const LocaleException&) {
-        lfcCropActivityHistory.reset();
-    }
-    if (!fSupportMode)
-        fSupportMode = GlobalContainer().HasService<IQuorvelSupportMode>()
-                           ? GlobalContainer().Resolve<IQuorvelSupportMode>()
-                           : std::make_shared<TQuorvelSupportMode>();
     setObjectName(QStringLiteral("FrmCropActivityHistory"));
     setWindowTitle(QStringLiteral("History"));
 }
 
 void TFrmCropActivityHistory::FormCreate()
 {
+    tmrSaveLayout = new QTimer(this);
+    tmrSaveLayout->setObjectName(QStringLiteral("tmrSaveLayout"));
+    tmrSaveLayout->setInterval(1000);
+    tmrSaveLayout->setSingleShot(true);
+    connect(tmrSaveLayout, &QTimer::timeout, this, [this] {
+        if (fSavePending)
+            SaveSettings();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -149,8 +146,10 @@ void TFrmCropActivityHistory::FormCreate()
         dtFilter1->setDateTime(LastHistoryFromDate);
     if (LastHistoryToDate > NoDate)
         dtFilter2->setDateTime(LastHistoryToDate);
-    if (const TFrmCropFilter* filter = ActivityFilterForm())
-        btnFilter->setProperty("MakeRed", filter->MakeRed());
+    // The filter dialog is made when first asked for; a filter in force shows on the button.
+    if (FrmCropActivityMain)
+        if (const auto* filter = FrmCropActivityMain->findChild<TFrmCropFilter*>(FilterFormName))
+            btnFilter->setProperty("MakeRed", filter->MakeRed());
 }
 
 TFrmCropActivityHistory::~TFrmCropActivityHistory()
@@ -336,6 +335,11 @@ void TFrmCropActivityHistory::CreateGrossMarginPanel()
 
 void TFrmCropActivityHistory::BindColumns(std::vector<int>& aItems)
 {
+    // The fields every drawn cell and every summed record asks for.
+    fTypeItem = fGridSource->ItemIndex(QStringLiteral("ActivityTypeID"));
+    fStatusItem = fGridSource->ItemIndex(QStringLiteral("ActivityStatusID"));
+    fDateItem = fGridSource->ItemIndex(QStringLiteral("ActivityDate"));
+    fGrowthStageItem = fGridSource->ItemIndex(QStringLiteral("GrowthStage"));
     for (int column = 0; column < colCount; ++column)
         aItems[size_t(column)] = fGridSource->ItemIndex(QLatin1String(ColumnDefs[column].Field));
     // The shown columns read the rules of the view through items of their own.
@@ -359,10 +363,10 @@ void TFrmCropActivityHistory::BindColumns(std::vector<int>& aItems)
                  {colActivityIncomePerHectare, "ActivityIncomePerHectare", true},
                  {colIncomeForArea, "IncomeForArea", true}};
     for (const auto& s : shown) {
-        const char* field = s.Field;
+        const int item = fGridSource->ItemIndex(QLatin1String(s.Field));
         const bool income = s.Income;
         aItems[size_t(s.Column)] = fGridSource->AddComputedItem(
-            [this, field, income](int aRecord) { return ShownValue(aRecord, field, income); });
+            [this, item, income](int aRecord) { return ShownValue(aRecord, item, income); });
     }
 }
 
@@ -376,7 +380,15 @@ void TFrmCropActivityHistory::BindList()
         return;
     }
     TMvMemTable& grid = fList->mtActHistGrid;
-    fGridSource = new TCropHistoryGridSource(grid, this);
+    // The records read for the list are kept with the window, for every view over the list.
+    auto* records = FrmCropActivityMain->findChild<TCropHistoryRecords*>(
+        RecordsName, Qt::FindDirectChildrenOnly);
+    if (!records || &records->Table() != &grid) {
+        delete records;
+        records = new TCropHistoryRecords(grid, FrmCropActivityMain);
+        records->setObjectName(RecordsName);
+    }
+    fGridSource = new TCropHistoryGridSource(grid, this, records);
     fGridSource->setObjectName(QStringLiteral("mdsActHistGrid"));
     std::vector<int> items(size_t(viewActHist->ColumnCount()), -1);
     BindColumns(items);
@@ -430,7 +442,11 @@ void TFrmCropActivityHistory::BindList()
     // The list outlives its views, and the view that goes is freed after the next one took the
     // list: a handler of a view that is gone does nothing until the next view replaces it.
     const QPointer<TFrmCropActivityHistory> self(this);
-    grid.Handlers().OnDataChange = [self](TMvMemTable&) {
+    // The records kept go stale with any change, whichever view is shown.
+    const QPointer<TCropHistoryRecords> kept(records);
+    grid.Handlers().OnDataChange = [self, kept](TMvMemTable&) {
+        if (kept)
+            kept->Invalidate();
         if (self)
             self->ListChanged();
     };
@@ -464,18 +480,17 @@ QVariant TFrmCropActivityHistory::RecordValue(int aRecordIndex, const char* aFie
     return fGridSource->GetValue(aRecordIndex, *found);
 }
 
-QVariant TFrmCropActivityHistory::ShownValue(int aRecordIndex, const char* aField,
-                                             bool aIncome) const
+QVariant TFrmCropActivityHistory::ShownValue(int aRecordIndex, int aItem, bool aIncome) const
 {
-    const int32_t type = RecordValue(aRecordIndex, "ActivityTypeID").toInt();
-    if (aIncome ? IsCropNoIncomeType(type)
-                : type == CropActivityType::OpenSeason || type == CropActivityType::CloseSeason)
+    if (IsCropHistoryValueBlank(fGridSource->GetValue(aRecordIndex, fTypeItem).toInt(), aIncome))
         return {};
-    return RecordValue(aRecordIndex, aField);
+    return fGridSource->GetValue(aRecordIndex, aItem);
 }
 
 bool TFrmCropActivityHistory::RecordProjected(int aRecordIndex) const
 {
+    if (!fGridSource)
+        return false;
     try {
         // Every cell drawn and every record summed asks: the clock is read once a second.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -483,9 +498,9 @@ bool TFrmCropActivityHistory::RecordProjected(int aRecordIndex) const
             fNowRead = now;
             fNow = QDateTime::currentDateTime();
         }
-        return IsCropProjectedRow(RecordValue(aRecordIndex, "ActivityStatusID"),
-                                  RecordValue(aRecordIndex, "ActivityDate"),
-                                  RecordValue(aRecordIndex, "GrowthStage"), fNow);
+        return IsCropProjectedRow(fGridSource->GetValue(aRecordIndex, fStatusItem),
+                                  fGridSource->GetValue(aRecordIndex, fDateItem),
+                                  fGridSource->GetValue(aRecordIndex, fGrowthStageItem), fNow);
     } catch (const std::exception&) {
         // A row that cannot be read keeps the default style.
         return false;
@@ -517,25 +532,20 @@ void TFrmCropActivityHistory::SetGridEventsActive(bool aActive)
             });
     connect(viewActHist->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmCropActivityHistory::FocusedRecordChanged);
-    // A run of resizes (a layout read back, a grouping, a drag) stores the layout once.
+    // A run of resizes (a layout read back, a grouping, a drag) stores the layout once, a
+    // moment after the last of them; closing or hiding the view stores it at once.
     connect(viewActHist->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (fSavePending || fArrangingColumns)
+        if (fArrangingColumns)
             return;
         fSavePending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (fSavePending)
-                    SaveSettings();
-            },
-            Qt::QueuedConnection);
+        tmrSaveLayout->start();
     });
     connect(viewActHist, &TmvcxGroupedTableView::GroupingChanged, this,
             &TFrmCropActivityHistory::GroupingChanged);
     // Only actual activities count in the totals.
     viewActHist->OnFooterSummaryRecord = [this](int aItem, int aRecordIndex, QVariant& aValue) {
         if ((aItem != fiCostTotal && aItem != fiIncomeTotal) || aValue.isNull() ||
-            RecordValue(aRecordIndex, "ActivityStatusID").isNull())
+            fGridSource->GetValue(aRecordIndex, fStatusItem).isNull())
             return;
         if (RecordProjected(aRecordIndex))
             aValue = QVariant();
@@ -610,21 +620,17 @@ void TFrmCropActivityHistory::Activate(QWidget* /*aSender*/)
         label->setFont(font());
 }
 
-QString TFrmCropActivityHistory::ViewName() const
-{
-    return QString::fromLatin1(metaObject()->className()) + QStringLiteral(":AH");
-}
-
 void TFrmCropActivityHistory::SaveSettings()
 {
     fSavePending = false;
-    StoreGridViewToRegistry(*viewActHist, ViewName(), GetCroppingGridsRegistryKey());
+    if (tmrSaveLayout)
+        tmrSaveLayout->stop();
+    StoreCropHistoryGridLayout(*viewActHist, *this);
 }
 
 void TFrmCropActivityHistory::LoadSettings()
 {
-    RestoreGridViewFromRegistry(*viewActHist, ViewName(), GetCroppingGridsRegistryKey(), false,
-                                true);
+    RestoreCropHistoryGridLayout(*viewActHist, *this);
 }
 
 void TFrmCropActivityHistory::AfterSummary()
@@ -667,7 +673,12 @@ void TFrmCropActivityHistory::GroupingChanged()
         viewActHist->setColumnHidden(colActivity, true);
         viewActHist->FullExpand();
     } else if (!viewActHist->isColumnHidden(colExtraActivity)) {
+        // The Activity column comes back in the extra column's place, which goes back last:
+        // grouped and ungrouped again, the columns stand as before.
         const int width = viewActHist->columnWidth(colExtraActivity);
+        header->moveSection(header->visualIndex(colActivity),
+                            header->visualIndex(colExtraActivity));
+        header->moveSection(header->visualIndex(colExtraActivity), header->count() - 1);
         viewActHist->setColumnHidden(colActivity, false);
         viewActHist->setColumnHidden(colExtraActivity, true);
         viewActHist->setColumnWidth(colActivity, width);

@@ -138,6 +138,7 @@ public:
     TMvDateTimePicker* dtFilter1 = nullptr;
     TMvDateTimePicker* dtFilter2 = nullptr;
     QTimer* tmrDateFilterChange = nullptr;
+    QTimer* tmrSaveLayout = nullptr;
     QMenu* pmuGrid = nullptr;
     QAction* miToggleShowProducts = nullptr;
     QFrame* pnlGross = nullptr;
@@ -204,8 +205,7 @@ private:
     void RefreshGrossMarginTexts();
     bool RecordProjected(int aRecordIndex) const;
     // The shown value of a field: none for the types that show none.
-    QVariant ShownValue(int aRecordIndex, const char* aField, bool aIncome) const;
-    QString ViewName() const;
+    QVariant ShownValue(int aRecordIndex, int aItem, bool aIncome) const;
 
     std::shared_ptr<IQuorvelSupportMode> fSupportMode;
     std::unique_ptr<TQvLocaleFormatController> lfcCropActivityHistory;
@@ -225,6 +225,10 @@ private:
     mutable QDateTime fNow;
     mutable qint64 fNowRead = 0;
     int fActivityTextItem = -1;
+    int fTypeItem = -1;
+    int fStatusItem = -1;
+    int fDateItem = -1;
+    int fGrowthStageItem = -1;
 };
 
 // Opens the form of an activity listed in a history grid: finds the activity in the store,

@@ -169,8 +169,38 @@ QString JoinCropHistoryFilter(const QString& aTypeFilter, const QString& aDateFi
 
 // ---------------------------------------------------------------------------------------------
 
-TCropHistoryGridSource::TCropHistoryGridSource(TMvMemTable& aTable, QObject* aParent)
+TCropHistoryRecords::TCropHistoryRecords(TMvMemTable& aTable, QObject* aParent)
+    : QObject(aParent)
+    , fTable(aTable)
+{}
+
+std::shared_ptr<const TCropHistoryRecords::TRecords> TCropHistoryRecords::Records()
+{
+    // A closed list tells no change: nothing is kept of it.
+    if (fTable.State() == TDbDataSetState::dsInactive) {
+        fRecords.reset();
+        return std::make_shared<const TRecords>();
+    }
+    if (fRecords)
+        return fRecords;
+    auto records = std::make_shared<TRecords>();
+    const std::unique_ptr<IDbDataSet> reader = fTable.CreateReader();
+    for (reader->First(); !reader->Eof(); reader->Next()) {
+        const std::optional<qint64> id = reader->RowId();
+        const int record = id ? fTable.RecordOfRowId(*id) : -1;
+        if (record >= 0)
+            records->push_back(fTable.RecordValues(record));
+    }
+    fRecords = std::move(records);
+    return fRecords;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCropHistoryGridSource::TCropHistoryGridSource(TMvMemTable& aTable, QObject* aParent,
+                                               TCropHistoryRecords* aShared)
     : fTable(aTable)
+    , fShared(aShared)
 {
     setParent(aParent);
 }
@@ -191,30 +221,26 @@ void TCropHistoryGridSource::Read() const
     if (fRead)
         return;
     fRead = true;
-    fRecords.clear();
-    if (fTable.State() == TDbDataSetState::dsInactive)
+    if (fShared) {
+        fRecords = fShared->Records();
         return;
-    const std::unique_ptr<IDbDataSet> reader = fTable.CreateReader();
-    for (reader->First(); !reader->Eof(); reader->Next()) {
-        const std::optional<qint64> id = reader->RowId();
-        const int record = id ? fTable.RecordOfRowId(*id) : -1;
-        if (record >= 0)
-            fRecords.push_back(fTable.RecordValues(record));
     }
+    TCropHistoryRecords own(fTable);
+    fRecords = own.Records();
 }
 
 int TCropHistoryGridSource::GetRecordCount() const
 {
     Read();
-    return int(fRecords.size());
+    return int(fRecords->size());
 }
 
 QVariant TCropHistoryGridSource::GetValue(int aRecordIndex, int aItemIndex) const
 {
     Read();
-    if (aRecordIndex < 0 || aRecordIndex >= int(fRecords.size()) || aItemIndex < 0)
+    if (aRecordIndex < 0 || aRecordIndex >= int(fRecords->size()) || aItemIndex < 0)
         return {};
-    const QVariantList& values = fRecords[size_t(aRecordIndex)];
+    const QVariantList& values = (*fRecords)[size_t(aRecordIndex)];
     if (aItemIndex < values.size())
         return values[aItemIndex];
     const size_t computed = size_t(aItemIndex - values.size());
@@ -224,6 +250,8 @@ QVariant TCropHistoryGridSource::GetValue(int aRecordIndex, int aItemIndex) cons
 void TCropHistoryGridSource::Invalidate()
 {
     fRead = false;
+    if (fShared)
+        fShared->Invalidate();
     if (fUpdates > 0) {
         fChangedWhileHeld = true;
         return;

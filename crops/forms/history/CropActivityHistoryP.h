@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -62,16 +63,38 @@ QString BuildCropHistoryDateFilter(const QDate& aFrom, const QDate& aTo);
 // The type filter and the date filter joined by "and"; either may be empty.
 QString JoinCropHistoryFilter(const QString& aTypeFilter, const QString& aDateFilter);
 
-// The records of a list of activities in memory as the grid reads them: those the list's filter
-// lets through, in its order, each with its stored and calculated fields, and items computed
-// from the record after the list's own fields.
+// The records of a list of activities in memory as its grids read them: those the list's filter
+// lets through, in its order, each with its stored and calculated fields. Read when first asked
+// for after a change of the list, and kept for every grid over the list until the next one: a
+// view made anew over a list another view has read takes the records as they are.
+class TCropHistoryRecords : public QObject
+{
+    Q_OBJECT
+public:
+    using TRecords = std::vector<QVariantList>;
+
+    explicit TCropHistoryRecords(TMvMemTable& aTable, QObject* aParent = nullptr);
+    TMvMemTable& Table() const { return fTable; }
+    // None while the list is closed.
+    std::shared_ptr<const TRecords> Records();
+    void Invalidate() { fRecords.reset(); }
+
+private:
+    TMvMemTable& fTable;
+    std::shared_ptr<const TRecords> fRecords;
+};
+
+// The records of a list of activities in memory as the grid reads them (see
+// TCropHistoryRecords), and items computed from the record after the list's own fields. The
+// records are the source's own, or those kept for all the grids over the list when given.
 class TCropHistoryGridSource : public TmvcxCustomDataSource
 {
     Q_OBJECT
 public:
     using TComputedItem = std::function<QVariant(int aRecordIndex)>;
 
-    explicit TCropHistoryGridSource(TMvMemTable& aTable, QObject* aParent = nullptr);
+    explicit TCropHistoryGridSource(TMvMemTable& aTable, QObject* aParent = nullptr,
+                                    TCropHistoryRecords* aShared = nullptr);
 
     // The item of a field of the list; -1 for a name it lacks.
     int ItemIndex(const QString& aFieldName) const;
@@ -92,8 +115,9 @@ private:
     void Read() const;
 
     TMvMemTable& fTable;
+    QPointer<TCropHistoryRecords> fShared;
     std::vector<TComputedItem> fComputed;
-    mutable std::vector<QVariantList> fRecords;
+    mutable std::shared_ptr<const TCropHistoryRecords::TRecords> fRecords;
     mutable bool fRead = false;
     int fUpdates = 0;
     bool fChangedWhileHeld = false;

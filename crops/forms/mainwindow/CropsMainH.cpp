@@ -241,7 +241,8 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
         const TCropFormFactory create = CropFormClass(aFormClass);
         if (!create)
             return false;
-        form = create(this);
+        // Made in the panel that shows it: moving a whole form there restyles all it holds.
+        form = create(&aPanel);
         fInstances.insert(aFormClass, form);
     }
     const ICropCentreForm* centre = dynamic_cast<ICropCentreForm*>(form);
@@ -291,8 +292,12 @@ void TFrmCropsMain::ActivityFormClose(QWidget* aSender, TCloseAction& aAction)
     // The form goes: the next swap makes a new one.
     for (auto it = fInstances.begin(); it != fInstances.end();)
         it = it.value() == aSender ? fInstances.erase(it) : std::next(it);
-    fFormbasePanel->SetForm(nullptr);
-    ShowFormInHost(fActivityMain);
+    // The window itself is shown again only where a form of the host took its place: showing
+    // it anew would lay out and restyle the whole window for nothing.
+    if (fFormbasePanel->Form() != fActivityMain) {
+        fFormbasePanel->SetForm(nullptr);
+        ShowFormInHost(fActivityMain);
+    }
     if (fSwappingForms)
         return;
     TcsFormPanel& centre = *fActivityMain->CentrePanel();

@@ -456,6 +456,13 @@ TEST_P(CropActivityHistoryTest, PlantingTypesAreNamedAsTheSupportModeSays)
 TEST_P(CropActivityHistoryTest, GroupingByActivityGathersTheRowsByType)
 {
     TmvcxGroupedTableView* view = View();
+    const auto order = [view] {
+        QList<int> columns;
+        for (int at = 0; at < view->horizontalHeader()->count(); ++at)
+            columns << view->horizontalHeader()->logicalIndex(at);
+        return columns;
+    };
+    const QList<int> before = order();
     view->SetGrouping({TCol::colActivity});
     EXPECT_TRUE(view->isColumnHidden(TCol::colActivity));
     EXPECT_FALSE(view->isColumnHidden(TCol::colExtraActivity));
@@ -469,6 +476,11 @@ TEST_P(CropActivityHistoryTest, GroupingByActivityGathersTheRowsByType)
     EXPECT_FALSE(view->isColumnHidden(TCol::colActivity));
     EXPECT_TRUE(view->isColumnHidden(TCol::colExtraActivity));
     EXPECT_EQ(Shown().first(), "Open Season");
+    // Grouped and ungrouped again, the columns stand as before, the layout kept unchanged.
+    EXPECT_EQ(order(), before);
+    view->SetGrouping({TCol::colActivity});
+    view->SetGrouping({});
+    EXPECT_EQ(order(), before);
 }
 
 TEST_P(CropActivityHistoryTest, ProductsShowUnderTheirActivitiesUntilHidden)
