@@ -904,13 +904,17 @@ void TmvcxCustomTableView::FitColumnsToWidth()
     const int available = viewport()->width();
     if (total <= 0 || available <= 0 || total == available)
         return;
+    // Each column's right edge is scaled and rounded, not its width: narrowed and widened again,
+    // the columns come back where they were instead of losing a pixel each to the last one.
     int used = 0;
+    qint64 edge = 0;
     int last = -1;
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i))
             continue;
-        const int width = qMax(header->minimumSectionSize(),
-                               int(qint64(header->sectionSize(i)) * available / total));
+        edge += header->sectionSize(i);
+        const int scaledEdge = int((edge * available + total / 2) / total);
+        const int width = qMax(header->minimumSectionSize(), scaledEdge - used);
         header->resizeSection(i, width);
         used += width;
         last = i;

@@ -469,3 +469,33 @@ TEST_F(GridWrappersTest, AColumnsHeaderMayBeAlignedApartFromItsCells)
               view->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>());
     EXPECT_FALSE(header(1).isValid()) << "a column without one keeps the header's own";
 }
+
+TEST_F(GridWrappersTest, ColumnsFittedToTheWidthComeBackAsTheyWereWhenTheWidthDoes)
+{
+    // A view narrowed and widened again, as a scroll bar coming and going does, gives its
+    // columns back as they were: a kept layout does not creep a pixel at each opening.
+    TfrmGridHost form;
+    TmvcxTableView* view = MakeView(form, form.Grid->CreateView());
+    QHeaderView* header = view->horizontalHeader();
+    form.resize(437, 300);
+    form.show();
+    QApplication::processEvents();
+    header->resizeSection(0, 151);
+    header->resizeSection(1, 97);
+    view->SetColumnAutoWidth(true);
+    const auto widths = [&] {
+        return std::vector<int>{header->sectionSize(0), header->sectionSize(1),
+                                header->sectionSize(2)};
+    };
+    const std::vector<int> fitted = widths();
+    EXPECT_EQ(fitted[0] + fitted[1] + fitted[2], view->viewport()->width());
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        form.resize(418, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+                  view->viewport()->width());
+        form.resize(437, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(widths(), fitted) << "cycle " << cycle;
+    }
+}
