@@ -16,6 +16,7 @@
 #include "access/UacRegModule.h"
 #include "bench/BenchSupport.h"
 #include "crops/forms/history/CropActivityHistoryH.h"
+#include "crops/forms/history/CropActivityHistoryP.h"
 #include "crops/forms/mainwindow/CropActivityFormsP.h"
 #include "crops/forms/mainwindow/CropActivityMainH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
@@ -141,28 +142,63 @@ void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
                .arg(source.GetRecordCount())
                .arg(form->viewActHist->RowCount()));
 
-    // The yardstick of the view: the same rows under the same texts, grouped, nothing else.
+    // The yardstick of the view: the same rows under the same texts, grouped, nothing else:
+    // the activities, and the products under them as the history shows them.
     form->viewActHist->SetGrouping({TFrmCropActivityHistory::colActivity});
-    TRowsSource copy;
+    const auto copyOf = [](const TmvcxCustomDataSource& aSource, int aItems) {
+        auto rows = std::make_unique<TRowsSource>();
+        for (int record = 0; record < aSource.GetRecordCount(); ++record) {
+            QVariantList values;
+            for (int item = 0; item < aItems; ++item)
+                values << aSource.GetValue(record, item);
+            rows->Records.push_back(values);
+        }
+        return rows;
+    };
+    TmvcxGroupedTableView& shownView = *form->viewActHist;
     int items = 0;
-    for (int column = 0; column < form->viewActHist->ColumnCount(); ++column)
-        items = std::max(items, form->viewActHist->Column(column).DataBinding + 1);
-    for (int record = 0; record < source.GetRecordCount(); ++record) {
-        QVariantList values;
-        for (int item = 0; item < items; ++item)
-            values << source.GetValue(record, item);
-        copy.Records.push_back(values);
-    }
+    for (int column = 0; column < shownView.ColumnCount(); ++column)
+        items = std::max(items, shownView.Column(column).DataBinding + 1);
+    TmvcxCustomDataSource* shownDetails = shownView.DetailDataSource();
+    int detailItems = 0;
+    for (int column = 0; column < shownView.DetailColumnCount(); ++column)
+        detailItems = std::max(detailItems, shownView.DetailColumn(column).DataBinding + 1);
+    // The keys the history puts its products under its activities by.
+    const auto keyOf = [](const TmvcxCustomDataSource* aSource) {
+        const auto* fields = dynamic_cast<const TCropHistoryGridSource*>(aSource);
+        if (!fields)
+            throw std::runtime_error("the history's rows are not read from its list");
+        return std::vector<int>{fields->ItemIndex(QStringLiteral("ActivityHistoryID")),
+                                fields->ItemIndex(QStringLiteral("ActivityTypeID"))};
+    };
+    const std::vector<int> masterKey = keyOf(&source);
+    for (const int key : masterKey)
+        items = std::max(items, key + 1);
+    const std::vector<int> detailKey = shownDetails ? keyOf(shownDetails) : std::vector<int>{};
+    for (const int key : detailKey)
+        detailItems = std::max(detailItems, key + 1);
+    const std::unique_ptr<TRowsSource> copy = copyOf(source, items);
+    const std::unique_ptr<TRowsSource> details =
+        shownDetails ? copyOf(*shownDetails, detailItems) : std::make_unique<TRowsSource>();
+    const bool detailsOpen = shownDetails && main.ShowProductsInHistory();
     form->viewActHist->SetGrouping({});
     const TBenchMeasure alone = Quickest([&] {
         QWidget window;
         auto* grid = new TmvcxGrid(&window);
         TmvcxGroupedTableView* view = grid->CreateGroupedView(QStringLiteral("view"));
-        view->SetDataSource(&copy);
-        for (int column = 0; column < form->viewActHist->ColumnCount(); ++column) {
-            const TmvcxGridColumn& shown = form->viewActHist->Column(column);
+        view->SetDataSource(copy.get());
+        for (int column = 0; column < shownView.ColumnCount(); ++column) {
+            const TmvcxGridColumn& shown = shownView.Column(column);
             view->LinkColumn(view->CreateColumn(shown.Name), shown.DataBinding, shown.ValueType);
-            view->setColumnHidden(column, form->viewActHist->isColumnHidden(column));
+            view->setColumnHidden(column, shownView.isColumnHidden(column));
+        }
+        if (shownDetails) {
+            view->SetDetailLevel(details.get(), masterKey, detailKey);
+            for (int column = 0; column < shownView.DetailColumnCount(); ++column) {
+                const TmvcxDetailColumn& shown = shownView.DetailColumn(column);
+                view->AddDetailColumn(shown.Name, shown.DataBinding, shown.ValueType) = shown;
+            }
+            view->SetAllRecordsExpanded(detailsOpen);
         }
         view->sortByColumn(TFrmCropActivityHistory::colActivityDate, Qt::AscendingOrder);
         window.resize(1200, 600);
@@ -174,7 +210,9 @@ void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
         QApplication::processEvents();
     });
     report(QStringLiteral("grouped view alone"), alone, alone,
-           QStringLiteral("(%1 records)").arg(copy.Records.size()));
+           QStringLiteral("(%1 records, %2 products)")
+               .arg(copy->Records.size())
+               .arg(details->Records.size()));
     // A new history view in the centre panel, as the host opens one, on the list as loaded;
     // and the grouping alone in the view that is open.
     size_t groups = 0;
