@@ -867,6 +867,13 @@ void TmvcxGroupedTableView::ComputeSummaries()
         footerSlots.push_back(slotOf(item));
     for (const auto& item : FGroupItems)
         groupSlots.push_back(slotOf(item));
+    // A column summed only for the footer, whose figures the form's per-record pass below
+    // works out again, is not read in the first pass.
+    const bool footerPerRecord = OnFooterSummaryRecord && DataSource();
+    std::vector<char> readFirst(summed.size(), footerPerRecord ? 0 : 1);
+    for (const int slot : groupSlots)
+        if (slot >= 0)
+            readFirst[size_t(slot)] = 1;
 
     using TTotals = std::vector<TColumnTotals>;
     // The records are read in their shown order, each adding to the totals of its group of the
@@ -896,8 +903,9 @@ void TmvcxGroupedTableView::ComputeSummaries()
                 totals = &leafTotals[size_t(leaf) * slotCount];
             }
             for (size_t slot = 0; slot < slotCount; ++slot)
-                totals[slot].AddValue(DataSource()->GetValue(record, summed[slot].Binding),
-                                      summed[slot].Highest);
+                if (readFirst[slot])
+                    totals[slot].AddValue(DataSource()->GetValue(record, summed[slot].Binding),
+                                          summed[slot].Highest);
         }
     }
     QHash<const TmvcxGridGroup*, size_t> leafIndex;
@@ -950,7 +958,7 @@ void TmvcxGroupedTableView::ComputeSummaries()
     }
     valuesOf(FFooterItems, footerSlots, grid, int(FFilteredRecords.size()), FFooterValues);
     FFooterReplaced.assign(FFooterItems.size(), false);
-    if (!OnFooterSummaryRecord || !DataSource())
+    if (!footerPerRecord)
         return;
     // Each figure of the footer over the values the form lets each record add.
     for (size_t i = 0; i < FFooterItems.size(); ++i) {
