@@ -13,7 +13,6 @@
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/CSFrmPnl.h"
 #include "ui/forms/MvMsgBox.h"
-#include "ui/forms/MvUpdatesLock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +210,9 @@ bool TFrmCropsMain::ShowFormInCentrePanel(QWidget* aForm, const QString& aFormCl
         bool& Swapping;
         ~TSwapEnd() { Swapping = false; }
     } swapEnd{fSwappingForms};
-    const TMvUpdatesLock locked(*this);
+    // The swap shows once, when it is done: the window paints from the event loop, which none
+    // of the steps below runs (the closing form's own questions come first). Turning the
+    // window's updates off and on again would repaint all of it, trees and all.
     QWidget* form = aForm;
     QWidget* current = aPanel.Form();
     // An activity form asked for again is closed like any other (it saves or rolls back on the

@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -46,6 +47,22 @@ public:
 };
 
 using TCol = TFrmCropActivityHistory::TColumn;
+
+// The widgets painted while it lives.
+class TPaintedWidgets : public QObject
+{
+public:
+    TPaintedWidgets() { qApp->installEventFilter(this); }
+    QSet<QObject*> Widgets;
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::Paint)
+            Widgets.insert(aWatched);
+        return false;
+    }
+};
 
 // Farm 1 with North (40 ha) and South (30 ha) in season 1. Completed: 10 the open season, 11 a
 // planting on North (initial), 14 a re-planting on South (partial), 17 a general income on
@@ -436,11 +453,17 @@ TEST_P(CropActivityHistoryTest, TheHistoryWaitsAsItWasWhileAnActivityFormTakesIt
     EXPECT_TRUE(Form()->IsGroupedByActivity());
     EXPECT_EQ(Shown().first(), "G:General");
 
-    // Asked for anew, the history is made anew.
+    // Asked for anew, the history is made anew; the window repaints its centre alone, the
+    // location tree beside it staying as drawn.
+    ASSERT_TRUE(Main().LocationTree()->isVisible());
+    TPaintedWidgets painted;
     fHost->ShowFormInCentrePanel(nullptr, CropActivityHistoryFormClass, *Main().CentrePanel());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(history);
     ASSERT_NE(nullptr, Form());
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.Widgets.contains(View()->viewport())) << "the new history is drawn";
+    EXPECT_FALSE(painted.Widgets.contains(Main().LocationTree()->viewport()));
     RegisterCropFormClass(standIn, {});
 }
 
