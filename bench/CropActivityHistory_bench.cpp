@@ -5,10 +5,10 @@
 //     area, totals and products, shown in the history view) against one plain query of the
 //     same activity rows with their paddock sums;
 //   - the history view opened on that list and grouped by activity type against the grouped
-//     view alone over the same rows: as the user comes back to it when an activity form that
-//     took its place closes (the window keeps the history meanwhile; its totals and products
-//     are refreshed on the way back, as after a closed activity), and made anew, as on the
-//     window's first showing.
+//     view alone over the same rows, shown at the size of the history's grid: as the user
+//     comes back to it when an activity form that took its place closes (the window keeps
+//     the history meanwhile; its totals and products are refreshed on the way back, as after
+//     a closed activity), and made anew, as on the window's first showing.
 // Each is the quickest of three runs, with its ratio to its yardstick.
 //
 //   QT_QPA_PLATFORM=offscreen qv_crop_history_bench [--activities=N]
@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -182,9 +183,15 @@ void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
         shownDetails ? copyOf(*shownDetails, detailItems) : std::make_unique<TRowsSource>();
     const bool detailsOpen = shownDetails && main.ShowProductsInHistory();
     form->viewActHist->SetGrouping({});
+    // Shown at the size the history's grid has in the centre panel: as many rows and columns
+    // drawn as there.
+    const QSize shownSize = form->grdActHist->size();
     const TBenchMeasure alone = Quickest([&] {
         QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
         auto* grid = new TmvcxGrid(&window);
+        layout->addWidget(grid);
         TmvcxGroupedTableView* view = grid->CreateGroupedView(QStringLiteral("view"));
         view->SetDataSource(copy.get());
         for (int column = 0; column < shownView.ColumnCount(); ++column) {
@@ -201,7 +208,7 @@ void RunHistory(const QString& aEngine, TMvDataBase& aDb, int32_t aActivities)
             view->SetAllRecordsExpanded(detailsOpen);
         }
         view->sortByColumn(TFrmCropActivityHistory::colActivityDate, Qt::AscendingOrder);
-        window.resize(1200, 600);
+        window.resize(shownSize);
         window.show();
         view->SetGrouping({TFrmCropActivityHistory::colActivity});
         view->RowCount();
