@@ -714,8 +714,14 @@ void TMvMemTable::MergeFrom(const TMvMemTable& aSource, const QStringList& aKeyF
 
 bool TMvMemTable::RecordMatches(int aRecord, const QString& aCondition) const
 {
-    const auto tree = ParseDbFilter(aCondition, fDef);
-    return !tree || Matches(*tree, Record(aRecord).Values);
+    return RecordMatcher(aCondition)(aRecord);
+}
+
+std::function<bool(int aRecord)> TMvMemTable::RecordMatcher(const QString& aCondition) const
+{
+    const auto tree =
+        std::make_shared<const std::optional<TDbFilterNode>>(ParseDbFilter(aCondition, fDef));
+    return [this, tree](int aRecord) { return !*tree || Matches(**tree, Record(aRecord).Values); };
 }
 
 int TMvMemTable::DeleteWhere(const QString& aCondition)

@@ -129,6 +129,8 @@ public:
     int DeleteWhere(const std::function<bool(int aRecord)>& aPredicate);
     // Whether a record meets a condition of the filter text.
     bool RecordMatches(int aRecord, const QString& aCondition) const;
+    // The same test for any number of records: the condition is read once, not for each.
+    std::function<bool(int aRecord)> RecordMatcher(const QString& aCondition) const;
 
     TkbmCustomDeltaHandler* DeltaHandler() const { return fDeltaHandler; }
     void SetDeltaHandler(TkbmCustomDeltaHandler* aHandler);

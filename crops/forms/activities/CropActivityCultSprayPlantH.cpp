@@ -439,11 +439,7 @@ void TFrmCropActivityCultSprayPlant::PlantingSeasonUpdate()
     SetSeasonID(Store().UseSingleSeason(cropType));
     fSeasonCropTypeID = cropType;
     if (oldCropType > 0 && oldCropType != fSeasonCropTypeID) {
-        TMvMemTable& products = Store().tblProductHistory;
-        products.DeleteWhere([&products, oldCropType](int aRecord) {
-            return products.RecordMatches(aRecord,
-                                          QStringLiteral("CropTypeID=%1").arg(oldCropType));
-        });
+        Store().tblProductHistory.DeleteWhere(QStringLiteral("CropTypeID=%1").arg(oldCropType));
     }
     ApplyProductFilter();
 }

@@ -97,6 +97,5 @@ void DeleteEmptyWeatherRows(TMvMemTable& aWeather, int32_t aActivityHistoryID)
                        "(WindSpeed IS NULL OR WindSpeed='') AND (Direction IS NULL OR "
                        "Direction='') AND Humidity IS NULL AND (DewPoint IS NULL OR DewPoint='')")
             .arg(aActivityHistoryID);
-    aWeather.DeleteWhere(
-        [&aWeather, &empty](int aRecord) { return aWeather.RecordMatches(aRecord, empty); });
+    aWeather.DeleteWhere(empty);
 }
