@@ -471,8 +471,8 @@ void TCropActivityHistoryList::AppendGrowthStagesToActivityHistory()
                  q(QStringLiteral("GrowthStage")), q(kSeasonID), q(QStringLiteral("GroStgH")),
                  q(QStringLiteral("VarGStg")), q(QStringLiteral("GrowthStageID")),
                  q(QStringLiteral("VarietyID")), q(QStringLiteral("AH")))
-            .arg(IdMarks(plantings.size()));
-    ForEachDbRow(db, sql, plantings, [this](const TDbRowReader& aRow) {
+            .arg(IdList(plantings));
+    ForEachDbRow(db, sql, {}, [this](const TDbRowReader& aRow) {
         QVariantList row(lcCount);
         row[lcActivityHistoryID] = aRow.Int(0);
         row[lcActivityDate] = DateOrNull(aRow, 1);
@@ -519,8 +519,8 @@ void TCropActivityHistoryList::AppendYieldTypesToActivityHistory()
                  q(kActivityIncomePerHectare), q(QStringLiteral("ProcessingCostPerHarvestUnit")),
                  q(QStringLiteral("FreightCostPerHarvestUnit")), q(QStringLiteral("YldH")),
                  q(QStringLiteral("YieldType")))
-            .arg(IdMarks(ids.size()));
-    ForEachDbRow(db, sql, ids, [&yields](const TDbRowReader& aRow) {
+            .arg(IdList(ids));
+    ForEachDbRow(db, sql, {}, [&yields](const TDbRowReader& aRow) {
         yields[aRow.Int(0)] << TYield{aRow.Text(1), aRow.Double(4),
                                       Currency(aRow.Double(3) * (aRow.Double(5) + aRow.Double(6)))};
     });
@@ -560,9 +560,9 @@ void TCropActivityHistoryList::AppendLocationsToActivityHistory()
         QStringLiteral("SELECT P.%1, MIN(D.%2) FROM %3 P INNER JOIN %4 D ON D.%5 = P.%5 "
                        "WHERE P.%1 IN (%6) GROUP BY P.%1 HAVING COUNT(*) = 1")
             .arg(q(kActivityHistoryID), q(QStringLiteral("PaddockName")), q(QStringLiteral("PAH")),
-                 q(QStringLiteral("Paddock")), q(QStringLiteral("PaddockID")), IdMarks(ids.size()));
+                 q(QStringLiteral("Paddock")), q(QStringLiteral("PaddockID")), IdList(ids));
     QHash<int32_t, QString> locations;
-    ForEachDbRow(db, sql, ids, [&locations](const TDbRowReader& aRow) {
+    ForEachDbRow(db, sql, {}, [&locations](const TDbRowReader& aRow) {
         locations.insert(aRow.Int(0), aRow.Text(1));
     });
     for (int record = 0; record < mtActHistGrid.StoredCount(); ++record) {
@@ -753,8 +753,7 @@ void TCropActivityHistoryList::GetCropArea(double& aCropArea, double& aProjected
                               .arg(dates)
                               .arg(CropActivityType::OpenSeason)
                               .arg(CropActivityType::Planting);
-    const QVariantList activities = ListedActivities(
-        [this, &filter](int aRecord) { return mtActHistGrid.RecordMatches(aRecord, filter); });
+    const QVariantList activities = ListedActivities(mtActHistGrid.RecordMatcher(filter));
     if (activities.isEmpty())
         return;
     mtPaddockSeasonArea.EmptyTable();
