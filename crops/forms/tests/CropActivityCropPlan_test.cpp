@@ -10,7 +10,7 @@
 #include "crops/forms/setup/CropEditGridH.h"
 #include "crops/forms/tests/CropActivityFormTestSupport.h"
 #include "crops/forms/tests/CropCentreFormTestSupport.h"
-#include "datasets/Qv.SupportMode.h"
+#include "crops/forms/tests/CropSupportModeTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "platform/os/UserRegistry.h"
 #include "ui/controls/mvcxGroupedView.h"
@@ -27,15 +27,6 @@ namespace {
 
 const QDateTime kSourceOpening(QDate(2023, 4, 1), QTime());
 using TCol = TfrmCropActivityCropPlan::TColumn;
-
-class TSupportMode : public IQuorvelSupportMode
-{
-public:
-    bool IsSupportMode() override { return On; }
-    bool EnableSupportMode() override { return On = true; }
-    bool DisableSupportMode() override { return !(On = false); }
-    bool On = false;
-};
 
 QString LayoutKey()
 {
@@ -278,7 +269,7 @@ TEST_P(CropActivityCropPlanTest, TheGridShowsTheRowsAsTheHistoryDoes)
     fDb->Execute(R"(UPDATE "PAH" SET "ActivitySubTypeID" = 2 WHERE "ActivityHistoryID" = 12)");
     fDb->Execute(R"(UPDATE "AH" SET "ActivityStatusID" = 1, "ActivityIncomePerHectare" = 7
                     WHERE "ActivityHistoryID" = 10)");
-    auto support = std::make_shared<TSupportMode>();
+    auto support = std::make_shared<TTestSupportMode>();
     RegisterCropFormClass(CropPlanFormClass, [support](QWidget* aOwner) {
         return new TfrmCropActivityCropPlan(aOwner, support);
     });

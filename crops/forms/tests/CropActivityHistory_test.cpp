@@ -15,10 +15,10 @@
 #include "crops/forms/mainwindow/CropFilterH.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/tests/CropMainTestPermission.h"
+#include "crops/forms/tests/CropSupportModeTestSupport.h"
 #include "crops/forms/tests/CropTestLocale.h"
 #include "crops/model/CropTypesX.h"
 #include "crops/tests/CropActivityTestSupport.h"
-#include "datasets/Qv.SupportMode.h"
 #include "platform/os/UserRegistry.h"
 #include "testing/rows/RowBatch.h"
 #include "ui/controls/MvDateTimePicker.h"
@@ -36,15 +36,6 @@
 #include <QTimer>
 
 namespace {
-
-class TSupportMode : public IQuorvelSupportMode
-{
-public:
-    bool IsSupportMode() override { return On; }
-    bool EnableSupportMode() override { return On = true; }
-    bool DisableSupportMode() override { return !(On = false); }
-    bool On = false;
-};
 
 using TCol = TFrmCropActivityHistory::TColumn;
 
@@ -276,7 +267,7 @@ protected:
     }
 
     TCropTestLocale fLocale;
-    std::shared_ptr<TSupportMode> fSupport = std::make_shared<TSupportMode>();
+    std::shared_ptr<TTestSupportMode> fSupport = std::make_shared<TTestSupportMode>();
     std::unique_ptr<TFrmCropsMain> fHost;
     TCropActivityHistoryList* fList = nullptr;
     TBoxAnswerer fBoxes;
