@@ -306,6 +306,9 @@ void TInventoryPage::LoadProductUnits()
 void TInventoryPage::ReloadInventoryGrid()
 {
     TCropInventory& inventory = fForm.CropInventory();
+    // The grid is given the table afresh before anything else can paint it: the rows it showed
+    // are gone.
+    QString failure;
     try {
         // The loads append: the table is emptied first, so that each event is there once.
         inventory.InventoryTable().Clear();
@@ -317,11 +320,16 @@ void TInventoryPage::ReloadInventoryGrid()
             fBatchCostsNeedUpdating = false;
         }
     } catch (const EMvException& e) {
-        ShowMsg(e.Message());
+        failure = e.Message();
+    } catch (...) {
+        ApplyFilters();
+        throw;
     }
     LoadProductUnits();
     ApplyFilters();
     tvInventory->FullExpand();
+    if (!failure.isEmpty())
+        ShowMsg(failure);
 }
 
 bool TInventoryPage::BatchFilterAdmits(const TInventoryEvent& aRow) const
