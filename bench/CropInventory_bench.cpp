@@ -1,11 +1,12 @@
 // The crop inventory over a generated inventory (300 products, 20 storages, 100,000 events with
-// transfers), on the embedded engine and, with QV_TEST_PG set, on a database of that server:
+// transfers, and one batch moved back and forth 200 times between two storages), on the
+// embedded engine and, with QV_TEST_PG set, on a database of that server:
 // the load and costing of every event against reading the rows of the same four queries, and
 // the write-back of every usage in update mode against as many prepared single-row UPDATEs in
 // one transaction. For each: the quickest of three runs, its ratio to its yardstick, and the
 // peak resident memory.
 //
-//   qv_inventory_bench [--products=N] [--storages=M] [--events=E]
+//   qv_inventory_bench [--products=N] [--storages=M] [--events=E] [--alternating=T]
 
 #include "bench/BenchSupport.h"
 #include "inventory/engine/CropInventoryP.h"
@@ -24,10 +25,11 @@ void RunInventory(const QString& aEngine, TMvDataBase& aDb, const QvTest::TInven
     QvTest::CreateInventoryTables(aDb);
     QvTest::GenerateInventory(aDb, aShape);
     PrintStep(aEngine + QStringLiteral(": inventory generated"), timer,
-              QStringLiteral("(%1 products, %2 storages, about %3 events)")
+              QStringLiteral("(%1 products, %2 storages, about %3 events, a batch moved %4 times)")
                   .arg(aShape.Products)
                   .arg(aShape.Storages)
-                  .arg(aShape.Events));
+                  .arg(aShape.Events)
+                  .arg(aShape.AlternatingTransfers));
     const auto report = [&aEngine](const QString& aName, const TBenchMeasure& aMeasure,
                                    const TBenchMeasure& aYardstick, const QString& aDetail) {
         PrintAgainstYardstick(aEngine + QStringLiteral(" / ") + aName, aMeasure, aYardstick,
@@ -92,6 +94,7 @@ void Run(const QStringList& aArgs)
     shape.Products = BenchOption(aArgs, QStringLiteral("--products"), "300").toInt();
     shape.Storages = BenchOption(aArgs, QStringLiteral("--storages"), "20").toInt();
     shape.Events = BenchOption(aArgs, QStringLiteral("--events"), "100000").toInt();
+    shape.AlternatingTransfers = BenchOption(aArgs, QStringLiteral("--alternating"), "200").toInt();
     TBenchRun run;
     RunOnEachEngine(
         [&shape](const QString& aEngine, TMvDataBase& aDb) { RunInventory(aEngine, aDb, shape); });

@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
-constexpr int NestingLimit = 40;
 constexpr double ZeroQuantity = 1E-12;
 constexpr double TransferOutLimit = -0.000001;
 
@@ -278,11 +278,149 @@ void TdmCropInventory::RemoveProductFromMemTable(int32_t aProductID, TInventoryE
         [aProductID](const TInventoryEvent& row) { return row.ProductID == aProductID; });
 }
 
+namespace {
+
+// The running values of a batch walked in event order: its quantity, cost and average, and
+// whether stock has come in yet.
+struct TBatchRun
+{
+    double Quantity = 0;
+    double Cost = 0;
+    double Average = 0;
+    bool Stocked = false;
+};
+
+double AverageOf(double aCost, double aQuantity)
+{
+    return std::abs(aQuantity) <= ZeroQuantity ? 0.0 : aCost / aQuantity;
+}
+
+// Values the batches of an event table, each batch walked once. A transfer in enters at its
+// source batch's average after the source's events up to the transfer's date: the source is
+// walked that far and no further, and every average it passes is kept, so transfers back and
+// forth between storages cost no more than their rows. A transfer that leads back into a batch
+// still being walked, on the same day, takes that batch's average before it.
+class TInventoryCosting
+{
+public:
+    TInventoryCosting(TInventoryEventTable& aTable, const TdmCropInventory& aModule)
+        : fTable(aTable)
+        , fOrder(aTable.Order(TInventoryEventTable::TOrder::StorageBatchEvents))
+        , fModule(aModule)
+    {}
+
+    // The average of the batch whose events begin at aPlace, after its events up to aDate.
+    double AverageAt(std::size_t aPlace, TDateTime aDate)
+    {
+        TWalk& walk = fWalks.try_emplace(aPlace, aPlace).first->second;
+        if (!walk.Busy) {
+            walk.Busy = true;
+            while (walk.Next < fOrder.size()) {
+                TInventoryEvent& row = fTable.Row(fOrder[walk.Next]);
+                if (row.EventDate > aDate || !SameBatch(row, aPlace))
+                    break;
+                Apply(walk.Run, row);
+                walk.Averages.emplace_back(row.EventDate, walk.Run.Average);
+                ++walk.Next;
+            }
+            walk.Busy = false;
+        }
+        // The last average of the events up to the date.
+        const auto after =
+            std::upper_bound(walk.Averages.begin(), walk.Averages.end(), aDate,
+                             [](TDateTime aAt, const std::pair<TDateTime, double>& aEntry) {
+                                 return aAt < aEntry.first;
+                             });
+        return after == walk.Averages.begin() ? 0.0 : std::prev(after)->second;
+    }
+
+    // Applies one event to a batch's run; the row takes its costs when it has none yet.
+    void Apply(TBatchRun& aRun, TInventoryEvent& aRow)
+    {
+        if (aRow.EventTypeID == InventoryEventType::Purchase) {
+            aRun.Stocked = true;
+            aRun.Quantity += aRow.Quantity;
+            aRun.Cost += aRow.UnitCost.value_or(0) * aRow.Quantity;
+            aRun.Average = AverageOf(aRun.Cost, aRun.Quantity);
+            if (!aRow.NewUnitCost)
+                aRow.NewUnitCost = aRun.Average;
+        } else if (IsTransferIn(aRow)) {
+            const double cost = TransferCost(aRow, aRun.Average);
+            aRun.Stocked = true;
+            aRun.Quantity += aRow.Quantity;
+            aRun.Cost += aRow.Quantity * cost;
+            aRun.Average = AverageOf(aRun.Cost, aRun.Quantity);
+            if (!aRow.NewUnitCost) {
+                aRow.SetUnitCost(cost);
+                aRow.NewUnitCost = aRun.Average;
+            }
+        } else {
+            // Stock that leaves before any came in does not count against what comes later.
+            if (aRun.Stocked)
+                aRun.Quantity += aRow.Quantity;
+            aRun.Cost += aRow.Quantity * aRun.Average;
+            if (!aRow.NewUnitCost) {
+                aRow.SetUnitCost(aRun.Average);
+                aRow.NewUnitCost = aRun.Average;
+            }
+        }
+    }
+
+    static bool IsTransferIn(const TInventoryEvent& aRow)
+    {
+        return aRow.EventTypeID == InventoryEventType::Transfer && aRow.Quantity > 0;
+    }
+
+    bool SameBatch(const TInventoryEvent& aRow, std::size_t aPlace) const
+    {
+        const TInventoryEvent& first = fTable.Row(fOrder[aPlace]);
+        return aRow.StorageID == first.StorageID && aRow.ProductID == first.ProductID &&
+               aRow.BatchNumber == first.BatchNumber;
+    }
+
+private:
+    struct TWalk
+    {
+        explicit TWalk(std::size_t aPlace)
+            : Next(aPlace)
+        {}
+        TBatchRun Run;
+        std::size_t Next;
+        bool Busy = false;
+        // The average after each event walked, with the event's date.
+        std::vector<std::pair<TDateTime, double>> Averages;
+    };
+
+    // Value enters at the source's average on the day it leaves the source.
+    double TransferCost(const TInventoryEvent& aRow, double aCurrentAverage)
+    {
+        const std::size_t source =
+            fTable.FindBatchStart(aRow.ToStorageID.value_or(0), aRow.ProductID, aRow.BatchNumber);
+        if (source != InventoryNoRow)
+            return AverageAt(source, aRow.EventDate);
+        fModule.Log(QStringLiteral("CalculateUnitCostsForStorageBatch: Locate(%1, %2, %3) failed")
+                        .arg(aRow.ToStorageID.value_or(0))
+                        .arg(aRow.ProductID)
+                        .arg(aRow.BatchNumber));
+        return aCurrentAverage;
+    }
+
+    TInventoryEventTable& fTable;
+    const TInventoryOrder& fOrder;
+    const TdmCropInventory& fModule;
+    // By the batch's first place in the event order; nodes stay where they are while the map
+    // grows under a walk.
+    std::unordered_map<std::size_t, TWalk> fWalks;
+};
+
+} // namespace
+
 void TdmCropInventory::CalculateUnitCostsForAllBatches(TInventoryEventTable& aInventory)
 {
     const TInventoryOrder& order =
         aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
     const int total = static_cast<int>(order.size());
+    TInventoryCosting costing(aInventory, *this);
     const TInventoryEvent* current = nullptr;
     for (std::size_t place = 0; place < order.size(); ++place) {
         const TInventoryEvent& row = aInventory.Row(order[place]);
@@ -292,7 +430,7 @@ void TdmCropInventory::CalculateUnitCostsForAllBatches(TInventoryEventTable& aIn
         current = &row;
         if (fProgress)
             fProgress->ShowProgress(static_cast<int>(place) + 1, total);
-        CalculateUnitCostsForStorageBatch(aInventory, place, InventoryLatestDate, iutUndefined, 0);
+        costing.AverageAt(place, InventoryLatestDate);
     }
 }
 
@@ -301,38 +439,7 @@ double TdmCropInventory::CalculateUnitCostsForStorageBatch(TInventoryEventTable&
                                                            TInventoryUsageType aExceptType,
                                                            int32_t aExceptID)
 {
-    int nesting = 0;
-    return DoCalculateUnitCostsForStorageBatch(aInventory, aPlace, aDateLimit, aExceptType,
-                                               aExceptID, nesting);
-}
-
-double TdmCropInventory::DoCalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory,
-                                                             std::size_t aPlace,
-                                                             TDateTime aDateLimit,
-                                                             TInventoryUsageType aExceptType,
-                                                             int32_t aExceptID, int& aNesting)
-{
-    const TInventoryOrder& order =
-        aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
-    const TInventoryEvent& first = aInventory.Row(order[aPlace]);
-    const int32_t storage = first.StorageID;
-    const int32_t product = first.ProductID;
-    const QString batch = first.BatchNumber;
-    if (++aNesting > NestingLimit) {
-        Log(QStringLiteral("DoCalculateUnitCostsForStorageBatch(): calc cost failed for product %1 "
-                           "batch # %2 in storage %3")
-                .arg(product)
-                .arg(batch)
-                .arg(storage));
-        aNesting = -1;
-        return 0;
-    }
-    struct TLeave
-    {
-        int& Nesting;
-        ~TLeave() { --Nesting; }
-    } leave{aNesting};
-
+    TInventoryCosting costing(aInventory, *this);
     const auto leftOut = [aExceptType, aExceptID](const TInventoryEvent& row) {
         if (aExceptID <= 0)
             return false;
@@ -347,63 +454,20 @@ double TdmCropInventory::DoCalculateUnitCostsForStorageBatch(TInventoryEventTabl
             return false;
         }
     };
-    const auto average = [](double aCost, double aQuantity) {
-        return std::abs(aQuantity) <= ZeroQuantity ? 0.0 : aCost / aQuantity;
-    };
-
-    double q = 0;
-    double c = 0;
-    double a = 0;
-    bool stocked = false;
+    // The batch itself is walked apart from the costing, which values its sources whole.
+    const TInventoryOrder& order =
+        aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
+    TBatchRun run;
     for (std::size_t place = aPlace; place < order.size(); ++place) {
         TInventoryEvent& row = aInventory.Row(order[place]);
-        if (row.EventDate > aDateLimit || row.StorageID != storage || row.ProductID != product ||
-            row.BatchNumber != batch)
+        if (row.EventDate > aDateLimit || !costing.SameBatch(row, aPlace))
             break;
-        if (row.EventTypeID == InventoryEventType::Purchase) {
-            stocked = true;
-            q += row.Quantity;
-            c += row.UnitCost.value_or(0) * row.Quantity;
-            a = average(c, q);
-            if (!row.NewUnitCost)
-                row.NewUnitCost = a;
-        } else if (row.EventTypeID == InventoryEventType::Transfer && row.Quantity > 0) {
-            stocked = true;
-            q += row.Quantity;
-            // Value enters at the source's average on the day it leaves the source.
-            double transferCost = a;
-            const std::size_t source =
-                aInventory.FindBatchStart(row.ToStorageID.value_or(0), product, batch);
-            if (source != InventoryNoRow) {
-                transferCost = DoCalculateUnitCostsForStorageBatch(
-                    aInventory, source, row.EventDate, iutUndefined, 0, aNesting);
-                if (aNesting < 0)
-                    return transferCost;
-            } else {
-                Log(QStringLiteral("CalculateUnitCostsForStorageBatch: Locate(%1, %2, %3) failed")
-                        .arg(row.ToStorageID.value_or(0))
-                        .arg(product)
-                        .arg(batch));
-            }
-            c += row.Quantity * transferCost;
-            a = average(c, q);
-            if (!row.NewUnitCost) {
-                row.SetUnitCost(transferCost);
-                row.NewUnitCost = a;
-            }
-        } else {
-            if (leftOut(row))
-                continue;
-            if (stocked)
-                q += row.Quantity;
-            c += row.Quantity * a;
-            if (!row.NewUnitCost) {
-                row.SetUnitCost(a);
-                row.NewUnitCost = a;
-            }
-        }
+        if (row.EventTypeID != InventoryEventType::Purchase &&
+            !TInventoryCosting::IsTransferIn(row) && leftOut(row))
+            continue;
+        costing.Apply(run, row);
     }
-    return a;
+    return run.Average;
 }
 
 double TdmCropInventory::GetCostPerUnit(TInventoryEventTable& aMtInv, int32_t aStorageID,
@@ -774,8 +838,21 @@ void AddUsages(const TInventoryEventTable& aMtInv, TInventoryUsageType aType,
         aUsages.push_back({id, aType, product});
 }
 
-// What the rows of each usage cost: the table's rows carry signed quantities, so a usage's cost
-// is the negated sum.
+// What a row of a usage cost: the table's rows carry signed quantities, so a usage's cost is the
+// negated sum. A usage the engine could not cost is never written back as costing nothing.
+double UsageCost(const TInventoryEvent& aRow)
+{
+    if (!aRow.UnitCost && aRow.EventTypeID == InventoryEventType::Usage)
+        throw EMvException(QStringLiteral("A usage of product %1 batch %2 in storage %3 on %4 has "
+                                          "no cost: its usage costs cannot be written back")
+                               .arg(aRow.ProductID)
+                               .arg(aRow.BatchNumber)
+                               .arg(aRow.StorageID)
+                               .arg(InventoryShortDate(aRow.EventDate)));
+    return -aRow.Quantity * aRow.UnitCost.value_or(0);
+}
+
+// What the rows of each usage cost.
 struct TUsageTotals
 {
     QHash<QPair<int32_t, int32_t>, double> Activities; // activity, product
@@ -785,7 +862,7 @@ struct TUsageTotals
     explicit TUsageTotals(const TInventoryEventTable& aMtInv)
     {
         for (const TInventoryEvent& row : aMtInv.Rows()) {
-            const double cost = -row.Quantity * row.UnitCost.value_or(0);
+            const double cost = UsageCost(row);
             if (row.ActivityHistoryID)
                 Activities[{*row.ActivityHistoryID, row.ProductID}] += cost;
             if (row.StorageHistoryID)
@@ -893,20 +970,25 @@ bool TdmCropInventory::UpdateDatabaseUsageCosts_V2(TInventoryEventTable& aMtInv,
         });
     if (rows.empty())
         return false;
+    // The rows of one usage follow one another; each kind of usage numbers its own, so an
+    // activity, a livestock event and a storage event may share an id.
     TInventoryUsageArray usages;
-    int32_t last = 0;
+    int32_t lastActivity = 0;
+    int32_t lastEvent = 0;
+    int32_t lastStorageEvent = 0;
+    const auto take = [&usages](const std::optional<int32_t>& aID, int32_t& aLast,
+                                TInventoryUsageType aType, int32_t aUsageProduct) {
+        if (!aID || *aID == aLast)
+            return false;
+        usages.push_back({*aID, aType, aUsageProduct});
+        aLast = *aID;
+        return true;
+    };
     for (const std::size_t pos : rows) {
         const TInventoryEvent& row = aMtInv.Row(pos);
-        if (row.ActivityHistoryID && *row.ActivityHistoryID != last) {
-            usages.push_back({*row.ActivityHistoryID, iutCropActivity, aProductID});
-            last = *row.ActivityHistoryID;
-        } else if (row.EventID && *row.EventID != last) {
-            usages.push_back({*row.EventID, iutLivestockEvent, 0});
-            last = *row.EventID;
-        } else if (row.StorageHistoryID && *row.StorageHistoryID != last) {
-            usages.push_back({*row.StorageHistoryID, iutCropStorage, 0});
-            last = *row.StorageHistoryID;
-        }
+        if (!take(row.ActivityHistoryID, lastActivity, iutCropActivity, aProductID) &&
+            !take(row.EventID, lastEvent, iutLivestockEvent, 0))
+            take(row.StorageHistoryID, lastStorageEvent, iutCropStorage, 0);
     }
     IInventoryProgress* dialog = fProgress.get();
     TInventoryWriteBack writer(fDB, aUpdate, aOnProgress, [dialog](int aCount, int aTotal) {
@@ -970,7 +1052,7 @@ bool TdmCropInventory::UpdateDatabaseUsageCosts_Internal_V2(TInventoryEventTable
         for (; place < order.size() && key(aMtInv.Row(order[place])) == usage.UsageID; ++place) {
             const TInventoryEvent& row = aMtInv.Row(order[place]);
             if (usage.UsageType != iutCropActivity || row.ProductID == usage.ProductID)
-                total += -row.Quantity * row.UnitCost.value_or(0);
+                total += UsageCost(row);
         }
         switch (usage.UsageType) {
         case iutCropActivity:

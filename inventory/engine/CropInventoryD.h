@@ -138,13 +138,10 @@ private:
 
     void LoadEvents(int32_t aProductID, TInventoryEventTable& aInventory);
     void CalculateUnitCostsForAllBatches(TInventoryEventTable& aInventory);
+    // The batch's average at the date, the rows of one usage left out.
     double CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory, std::size_t aPlace,
                                              TDateTime aDateLimit, TInventoryUsageType aExceptType,
                                              int32_t aExceptID);
-    double DoCalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory, std::size_t aPlace,
-                                               TDateTime aDateLimit,
-                                               TInventoryUsageType aExceptType, int32_t aExceptID,
-                                               int& aNesting);
 
     bool Exists(const QString& aSql, const QVariantList& aValues);
     int Count(const QString& aSql, const QVariantList& aValues);

@@ -71,6 +71,12 @@ template <class TMakeKey> TInventoryOrder SortedPositions(std::size_t aCount, co
 
 } // namespace
 
+void TInventoryEventTable::Clear()
+{
+    fRows.clear();
+    RebuildOrders();
+}
+
 void TInventoryEventTable::RemoveIf(const std::function<bool(const TInventoryEvent&)>& aPredicate)
 {
     std::erase_if(fRows, aPredicate);

@@ -80,6 +80,8 @@ public:
 
     // Appending leaves the orders stale until RebuildOrders.
     void Append(TInventoryEvent aRow) { fRows.push_back(std::move(aRow)); }
+    // Drops every row, before a load that fills the table again.
+    void Clear();
     // Drops the rows the predicate picks and rebuilds the orders.
     void RemoveIf(const std::function<bool(const TInventoryEvent&)>& aPredicate);
     // Rows that tie on every key keep the order they were loaded in.

@@ -151,16 +151,21 @@ void TInventoryWriteBack::LoadRecords(const std::set<int32_t>& aActivities,
     fTreatments.clear();
     fStorageCosts.clear();
     ForEachRow("ActivityHistoryID",
-               QStringLiteral("SELECT \"ActivityHistoryID\", \"OperatingCost\", \"ActivityArea\", "
-                              "\"ProductCost\", \"ActivityCost\", \"ActivityCostPerHectare\" FROM "
-                              "\"AH\" WHERE %1"),
+               QStringLiteral("SELECT \"ActivityHistoryID\", \"ActivityTypeID\", "
+                              "\"ActivityArea\", \"MachineryCost\", \"LabourCost\", \"WaterCost\", "
+                              "\"ProductCost\", \"ProductCostPerHectare\", \"ActivityCost\", "
+                              "\"ActivityCostPerHectare\" FROM \"AH\" WHERE %1"),
                aActivities, [this](const TDbRowReader& q) {
                    TActivity& activity = fActivities[q.Int(0)];
-                   activity.OperatingCost = q.Double(1);
+                   activity.ActivityTypeID = q.Int(1);
                    activity.Area = q.Double(2);
-                   activity.ProductCost = q.Double(3);
-                   activity.ActivityCost = q.Double(4);
-                   activity.CostPerHectare = q.Double(5);
+                   activity.MachineryCost = q.Double(3);
+                   activity.LabourCost = q.Double(4);
+                   activity.WaterCost = q.Double(5);
+                   activity.ProductCost = q.Double(6);
+                   activity.ProductCostPerHectare = q.Double(7);
+                   activity.ActivityCost = q.Double(8);
+                   activity.CostPerHectare = q.Double(9);
                });
     // A product row of an activity that is missing counts for nothing.
     ForEachRow(
@@ -244,6 +249,37 @@ void TInventoryWriteBack::ActivityProductCosts(int32_t aActivityID, int32_t aPro
     Report(pass, line);
 }
 
+TInventoryWriteBack::TTotals TInventoryWriteBack::ActivityTotalsFor(const TActivity& aActivity,
+                                                                    double aProductCost)
+{
+    const double area = aActivity.Area;
+    TTotals totals;
+    // A product cost is spread over a known area; without one its share per hectare stays.
+    if (aProductCost == 0)
+        totals.ProductCostPerHectare = 0;
+    else if (area > 0)
+        totals.ProductCostPerHectare = aProductCost / area;
+    else
+        totals.ProductCostPerHectare = aActivity.ProductCostPerHectare;
+    // Most activities cost their machinery, labour, products and water; tests and monitoring
+    // are costed by the hectare, and the rest keep the cost they were given.
+    const int32_t type = aActivity.ActivityTypeID;
+    if (!ActivityCostNotSummed(type))
+        totals.ActivityCost = RoundToCurrency(aActivity.MachineryCost + aActivity.LabourCost +
+                                              aProductCost + aActivity.WaterCost);
+    else if (ActivityCostFromPerHectare(type) && area > 0)
+        totals.ActivityCost = RoundToCurrency(aActivity.CostPerHectare * area);
+    else
+        totals.ActivityCost = aActivity.ActivityCost;
+    if (totals.ActivityCost <= 0)
+        totals.CostPerHectare = 0;
+    else if (area > 0)
+        totals.CostPerHectare = totals.ActivityCost / area;
+    else
+        totals.CostPerHectare = aActivity.CostPerHectare;
+    return totals;
+}
+
 void TInventoryWriteBack::ActivityTotals(const std::set<int32_t>& aActivities)
 {
     for (const int32_t id : aActivities) {
@@ -256,14 +292,17 @@ void TInventoryWriteBack::ActivityTotals(const std::set<int32_t>& aActivities)
         for (const TProductRow& row : activity.Products)
             sum += row.ProductCost;
         const double productCost = RoundToCurrency(sum);
-        // An activity without operating costs costs its products.
-        const double activityCost = activity.OperatingCost + productCost;
-        const double perHectare = Ratio(activityCost, activity.Area);
+        const TTotals totals = ActivityTotalsFor(activity, productCost);
+        const double activityCost = totals.ActivityCost;
+        const double perHectare = totals.CostPerHectare;
         bool pass = true;
         if (fUpdate) {
-            Write(QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ActivityCost\" = ?, "
-                                 "\"ActivityCostPerHectare\" = ? WHERE \"ActivityHistoryID\" = ?"),
-                  {productCost, RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
+            Write(
+                QStringLiteral("UPDATE \"AH\" SET \"ProductCost\" = ?, \"ProductCostPerHectare\" = "
+                               "?, \"ActivityCost\" = ?, \"ActivityCostPerHectare\" = ? WHERE "
+                               "\"ActivityHistoryID\" = ?"),
+                {productCost, RoundToCurrency(totals.ProductCostPerHectare),
+                 RoundToCurrency(activityCost), RoundToCurrency(perHectare), id});
         } else {
             line += QStringLiteral(" Activity Area: %1 ProductCost %2 ActivityCost %3 "
                                    "ActivityCostPerHectare: %4 ")

@@ -66,13 +66,25 @@ private:
     };
     struct TActivity
     {
-        double OperatingCost = 0;
+        int32_t ActivityTypeID = 0;
         double Area = 0;
+        double MachineryCost = 0;
+        double LabourCost = 0;
+        double WaterCost = 0;
         double ProductCost = 0;
+        double ProductCostPerHectare = 0;
         double ActivityCost = 0;
         double CostPerHectare = 0;
         std::vector<TProductRow> Products;
     };
+    // The activity's totals with this product cost, as the activity form sums them.
+    struct TTotals
+    {
+        double ProductCostPerHectare = 0;
+        double ActivityCost = 0;
+        double CostPerHectare = 0;
+    };
+    static TTotals ActivityTotalsFor(const TActivity& aActivity, double aProductCost);
     struct TTreatment
     {
         int32_t AnimalID = 0;

@@ -167,7 +167,7 @@ void TfrmInventoryCostUpdate::btnReloadMemTableClick()
                     .arg(product));
     else
         AddLine(QStringLiteral("Loading inventory records for all products..."));
-    InventoryMemoryTable().RemoveIf([](const TInventoryEvent&) { return true; });
+    InventoryMemoryTable().Clear();
     try {
         if (product != 0)
             fCropInventory->LoadInternalTable(product);

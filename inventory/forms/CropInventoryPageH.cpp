@@ -306,21 +306,30 @@ void TInventoryPage::LoadProductUnits()
 void TInventoryPage::ReloadInventoryGrid()
 {
     TCropInventory& inventory = fForm.CropInventory();
+    // The grid is given the table afresh before anything else can paint it: the rows it showed
+    // are gone.
+    QString failure;
     try {
+        // The loads append: the table is emptied first, so that each event is there once.
+        inventory.InventoryTable().Clear();
         inventory.LoadInternalTable_AllRecords();
         if (fBatchCostsNeedUpdating && fBatchUpdateInfo.Batch) {
             inventory.UpdateDatabaseUsageCosts(
                 inventory.InventoryTable(), fBatchUpdateInfo.Batch->ProductID(),
                 fBatchUpdateInfo.Batch->BatchNumber(), fBatchUpdateInfo.UpdateDate, true, {});
             fBatchCostsNeedUpdating = false;
-            inventory.LoadInternalTable_AllRecords();
         }
     } catch (const EMvException& e) {
-        ShowMsg(e.Message());
+        failure = e.Message();
+    } catch (...) {
+        ApplyFilters();
+        throw;
     }
     LoadProductUnits();
     ApplyFilters();
     tvInventory->FullExpand();
+    if (!failure.isEmpty())
+        ShowMsg(failure);
 }
 
 bool TInventoryPage::BatchFilterAdmits(const TInventoryEvent& aRow) const
@@ -676,19 +685,34 @@ void TInventoryPage::DeletePurchase(const TInventoryEvent& aRow)
             QStringLiteral("The product batch has usage, adjustment or transfer history."));
         return;
     }
-    const bool needsUpdating = inventory.BatchHasPurchasesOrTransfersAfterDate(
-        aRow.ProductID, aRow.BatchNumber, aRow.EventDate);
+    // Every storage the purchase was allocated to loses its allocation, not only the storage of
+    // the row the user chose.
+    std::vector<std::pair<int32_t, double>> allocations;
     {
-        // Every storage the purchase was allocated to loses its allocation, not only the storage
-        // of the row the user chose; all of it is one change.
-        TDbTransaction transaction(db);
-        std::vector<std::pair<int32_t, double>> allocations;
         QSqlQuery q =
             db.Execute(QStringLiteral("SELECT \"StorageID\", \"Quantity\" FROM \"PurchaseH\" WHERE "
                                       "\"PurchaseID\" = ?"),
                        {purchaseID});
         while (q.next())
             allocations.emplace_back(q.value(0).toInt(), q.value(1).toDouble());
+    }
+    // Stock of the purchase that has been used, adjusted or moved on cannot be taken back.
+    for (const auto& [storageID, quantity] : allocations) {
+        const auto batch =
+            inventory.GetInventoryBatch(storageID, aRow.ProductID, aRow.BatchNumber,
+                                        aRow.ExpiryDate > 0 ? aRow.ExpiryDate : TDateTime(0));
+        if (batch && batch->Quantity() - quantity < -BatchEmptyWithin) {
+            ProductInfoMsg(QStringLiteral("Cannot delete purchase record."),
+                           QStringLiteral("The product batch would be left with less than "
+                                          "nothing: more of it has been used, adjusted or "
+                                          "transferred than its other purchases bought."));
+            return;
+        }
+    }
+    const bool needsUpdating = inventory.BatchHasPurchasesOrTransfersAfterDate(
+        aRow.ProductID, aRow.BatchNumber, aRow.EventDate);
+    {
+        TDbTransaction transaction(db);
         db.Execute(QStringLiteral("DELETE FROM \"Purchases\" WHERE \"PurchaseID\" = ?"),
                    {purchaseID});
         db.Execute(QStringLiteral("DELETE FROM \"PurchaseH\" WHERE \"PurchaseID\" = ?"),

@@ -645,8 +645,12 @@ void TFrmCropPurchase::WritePurchase(TDbDatabase& aDb, int32_t& aPurchaseID)
         auto stored = inventory.GetInventoryBatch(allocation.StorageID, fProductID, batch, expiry);
         if (adding || batchChanged || expiryChanged) {
             if (stored) {
-                if (adding || batchChanged)
+                // A renamed batch brings what it held, not what was bought: its usages and
+                // transfers come along under the new number.
+                if (adding)
                     stored->SetQuantity(stored->Quantity() + allocation.Quantity);
+                else if (batchChanged)
+                    stored->SetQuantity(stored->Quantity() + allocation.OldQty);
                 inventory.UpdateInventoryBatch(*stored);
             } else {
                 TInventoryBatch fresh(allocation.StorageID, fProductID, batch, expiry, manufacture,

@@ -1,6 +1,8 @@
 #include "inventory/tests/InventoryTestSupport.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 // Every event of a batch is valued at the batch's moving weighted average in event order.
 class CostEngineTest : public InventoryTest
@@ -88,7 +90,9 @@ TEST_P(CostEngineTest, ATransferInIsCostedAtTheSourcesAverageOnTheDayItLeaves)
     EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
 }
 
-TEST_P(CostEngineTest, StoragesExchangingABatchOnOneDayEndInTheLogLineAndNoCost)
+// Each transfer in asks the other storage for its average on that day, which leads straight back
+// here: the round trip is valued at what the batch held before it, and every row is costed.
+TEST_P(CostEngineTest, StoragesExchangingABatchOnOneDayAreEveryOneCosted)
 {
     Data().AddBatch(1, 1, "B1");
     Data().AddBatch(2, 1, "B1");
@@ -97,17 +101,79 @@ TEST_P(CostEngineTest, StoragesExchangingABatchOnOneDayEndInTheLogLineAndNoCost)
     Data().AddTransfer(21, 22, Day(2), 1, 2, 1, "B1", 3);
     Data().AddTransfer(23, 24, Day(2), 2, 1, 1, "B1", 3);
     Loaded();
-    ASSERT_FALSE(fLog.isEmpty());
-    EXPECT_TRUE(fLog.contains("DoCalculateUnitCostsForStorageBatch(): calc cost failed for "
-                              "product 1 batch # B1 in storage 1") ||
-                fLog.contains("DoCalculateUnitCostsForStorageBatch(): calc cost failed for "
-                              "product 1 batch # B1 in storage 2"))
-        << fLog.join(u'\n').toStdString();
-    EXPECT_FALSE(
-        Only([](const TInventoryEvent& r) { return r.StorageHistoryID == 22; }).NewUnitCost);
-    EXPECT_FALSE(
-        Only([](const TInventoryEvent& r) { return r.StorageHistoryID == 24; }).NewUnitCost);
-    EXPECT_EQ(Inventory().GetCostPerUnit(1, 1, "B1", 0, Day(3), 0, iutUndefined), 0.0);
+    EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
+    for (const TInventoryEvent& row : Inventory().InventoryTable().Rows()) {
+        SCOPED_TRACE(row.StorageHistoryID.value_or(0));
+        ASSERT_TRUE(row.UnitCost && row.NewUnitCost);
+        EXPECT_GE(*row.UnitCost, 2.0);
+        EXPECT_LE(*row.UnitCost, 4.0);
+    }
+    for (const int32_t storage : {1, 2}) {
+        const double average =
+            Inventory().GetCostPerUnit(storage, 1, "B1", 0, Day(3), 0, iutUndefined);
+        EXPECT_GT(average, 2.0);
+        EXPECT_LT(average, 4.0);
+    }
+}
+
+// A batch moved to and fro 200 times: every transfer takes the source's average of its day, as a
+// walk of the two storages side by side in date order gives it, and the costing takes no longer
+// than the rows do.
+TEST_P(CostEngineTest, TwoHundredTransfersBackAndForthAreCostedInOnePass)
+{
+    constexpr int Transfers = 200;
+    constexpr double Moved = 25;
+    constexpr int32_t FirstID = 1001;
+    Data().AddBatch(1, 1, "B1");
+    Data().AddBatch(2, 1, "B1");
+    Data().AddPurchase(1, 1, "B1", Day(1), 3.00, {{1, 400}});
+    Data().AddPurchase(2, 1, "B1", Day(1), 5.00, {{2, 100}});
+    QvTest::AddAlternatingTransfers(Data(), 1, 2, 1, "B1", Day(1) + 1, Transfers, Moved, FirstID);
+    Data().Flush();
+    QElapsedTimer timer;
+    timer.start();
+    Loaded();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
+
+    struct TPool
+    {
+        double Quantity;
+        double Cost;
+        double Average() const { return Cost / Quantity; }
+    } pools[2] = {{400, 1200}, {100, 500}};
+    std::map<int32_t, std::pair<double, double>> expected; // unit cost, average after
+    for (int i = 0; i < Transfers; ++i) {
+        TPool& from = pools[i % 2];
+        TPool& to = pools[1 - i % 2];
+        const double value = from.Average();
+        from.Quantity -= Moved;
+        from.Cost -= Moved * value;
+        to.Quantity += Moved;
+        to.Cost += Moved * value;
+        expected[FirstID + 2 * i] = {value, value};
+        expected[FirstID + 2 * i + 1] = {value, to.Average()};
+    }
+    const TInventoryEventTable& table = Inventory().InventoryTable();
+    int checked = 0;
+    for (const TInventoryEvent& row : table.Rows()) {
+        if (row.EventTypeID != InventoryEventType::Transfer)
+            continue;
+        SCOPED_TRACE(*row.StorageHistoryID);
+        const auto& [unitCost, average] = expected.at(*row.StorageHistoryID);
+        ASSERT_TRUE(row.UnitCost && row.NewUnitCost);
+        EXPECT_NEAR(*row.UnitCost, unitCost, 0.00005);
+        EXPECT_NEAR(*row.NewUnitCost, average, 1E-9);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2 * Transfers);
+    for (const int32_t storage : {1, 2}) {
+        const double average = pools[storage - 1].Average();
+        EXPECT_NEAR(Inventory().GetCostPerUnit(storage, 1, "B1", 0, 0, -1, iutUndefined), average,
+                    1E-9);
+        EXPECT_NEAR(Inventory().GetCostPerUnit(storage, 1, "B1", 0, 0, 0, iutUndefined), average,
+                    1E-9);
+    }
 }
 
 TEST_P(CostEngineTest, EventsOfMissingBatchesProductsAndBadPurchasesAreNotLoaded)

@@ -1,8 +1,10 @@
+#include "crops/model/CropTypesX.h"
 #include "inventory/engine/CropInventoryRegistration.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "platform/ioc/IocContainer.h"
 #include "upgrade/legacy/Qv.LegacyUpgrade.CropServices.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // After the costing, every usage's cost goes into the record that used the product.
@@ -223,6 +225,97 @@ TEST_P(WriteBackTest, OneBatchFromADateWritesItsUsagesOnly)
     EXPECT_EQ(report.Lines.mid(0, 3),
               QStringList({"STRGH  StorageHistoryID: 300 ", "STRGH  StorageHistoryID: 302 ",
                            "APPLYPRODUCT  EventID: 200  AnimalCount: 50"}));
+}
+
+// An activity, a livestock event and a storage event number their usages each on their own: one
+// batch used by all three under the same id writes back all three.
+TEST_P(WriteBackTest, OneBatchWritesBackEveryKindOfUsageThatSharesAnId)
+{
+    Data().AddBatch(1, 1, "B1");
+    Data().AddPurchase(1, 1, "B1", Day(1), 2.00, {{1, 10}});
+    Data().AddActivity(5, 10);
+    Data().AddProductRow(5, 1, 1);
+    Data().AddUsage(1, 5, Day(2), 1, 1, "B1", 1);
+    Data().AddTreatment(5, 1, 1, 1);
+    Data().AddUsage(3, 5, Day(2), 1, 1, "B1", 2);
+    Data().AddStorageEvent(5, Day(2), 2, 4, 0);
+    Data().AddUsage(2, 5, Day(2), 1, 1, "B1", 3);
+    TCropInventory& inventory = Loaded();
+    TReport report;
+    EXPECT_TRUE(inventory.UpdateDatabaseUsageCosts(inventory.InventoryTable(), 1, "B1", 0, true,
+                                                   report.Callback()));
+    EXPECT_EQ(Column("SELECT \"ProductCost\" FROM \"ProdH\""), "2");
+    EXPECT_EQ(Column("SELECT \"ProductCost\" FROM \"ApplyProduct\""), "4");
+    EXPECT_EQ(Column("SELECT \"Cost\" FROM \"StrgH\" WHERE \"StorageHistoryID\" = 5"), "6");
+    EXPECT_EQ(report.Lines.filter("ID: 5 ").size(), 4) << report.Lines.join(u'\n').toStdString();
+}
+
+// A usage the costing left without a cost fails the write-back, which writes nothing, rather
+// than costing it nothing.
+TEST_P(WriteBackTest, AUsageWithoutACostFailsTheWriteBack)
+{
+    BuildFarm();
+    TCropInventory& inventory = Loaded();
+    TInventoryEventTable& table = inventory.InventoryTable();
+    for (std::size_t i = 0; i < table.RowCount(); ++i)
+        if (table.Row(i).ActivityHistoryID == 101) {
+            table.Row(i).UnitCost.reset();
+            table.Row(i).NewUnitCost.reset();
+        }
+    const QStringList before = Costs();
+    const std::function<bool(const TOnProgress&)> runs[] = {
+        [&](const TOnProgress& aReport) {
+            return inventory.UpdateDatabaseUsageCosts(table, true, aReport);
+        },
+        [&](const TOnProgress& aReport) {
+            return inventory.UpdateDatabaseUsageCosts(table, 1, "B1", 0, true, aReport);
+        }};
+    for (const auto& run : runs) {
+        TReport report;
+        EXPECT_FALSE(run(report.Callback()));
+        EXPECT_EQ(Costs(), before);
+        ASSERT_FALSE(report.Lines.isEmpty());
+        EXPECT_TRUE(report.Lines.last().startsWith(
+            "Exception: A usage of product 1 batch B1 in storage 1 on "))
+            << report.Lines.last().toStdString();
+    }
+    EXPECT_EQ(fLog.size(), 2);
+}
+
+// The activity's cost is summed from its parts as the activity form sums it: machinery, labour,
+// products and water, never the operating cost; a test is costed by the hectare and a general
+// activity keeps the cost it was given.
+TEST_P(WriteBackTest, AnActivitysCostIsMadeUpOfItsParts)
+{
+    Data().AddBatch(1, 1, "B1");
+    Data().AddPurchase(1, 1, "B1", Day(1), 3.00, {{1, 100}});
+    for (const int32_t id : {1, 2, 3, 4}) {
+        Data().AddActivity(id, id == 4 ? 0 : 20);
+        Data().AddProductRow(id, 1, 4);
+        Data().AddUsage(1, id, Day(2), 1, 1, "B1", 4);
+    }
+    Data().Flush();
+    fDb->Execute("UPDATE \"AH\" SET \"MachineryCost\" = 120, \"LabourCost\" = 40, \"WaterCost\" = "
+                 "10, \"OperatingCost\" = 999, \"ActivityCost\" = 55, \"ActivityCostPerHectare\" = "
+                 "5, \"ProductCostPerHectare\" = 7");
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityTypeID\" = ? WHERE \"ActivityHistoryID\" = 2",
+                 {CropActivityType::Tests});
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityTypeID\" = ? WHERE \"ActivityHistoryID\" = 3",
+                 {CropActivityType::General});
+    TCropInventory& inventory = Loaded();
+    EXPECT_TRUE(
+        inventory.UpdateDatabaseUsageCosts(inventory.InventoryTable(), 1, "B1", 0, true, {}));
+    // The products cost 4 x 3.00; without an area the per-hectare figures stay as they were.
+    EXPECT_EQ(
+        Rows("SELECT \"ActivityHistoryID\", \"ProductCost\", \"ProductCostPerHectare\", "
+             "\"ActivityCost\", \"ActivityCostPerHectare\" FROM \"AH\" ORDER BY 1"),
+        QStringList({"1|12|0.6|182|9.1", "2|12|0.6|100|5", "3|12|0.6|55|2.75", "4|12|7|182|5"}));
+    // Check mode finds what update mode wrote.
+    TReport report;
+    EXPECT_TRUE(inventory.UpdateDatabaseUsageCosts(inventory.InventoryTable(), 1, "B1", 0, false,
+                                                   report.Callback()));
+    EXPECT_EQ(report.Lines.filter(QRegularExpression("^AH .* => ok$")).size(), 4)
+        << report.Lines.join(u'\n').toStdString();
 }
 
 // The write-back reads the activities of its usages by the range of their ids where these lie

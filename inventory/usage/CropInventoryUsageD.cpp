@@ -745,7 +745,7 @@ std::optional<QString> TdmInventoryUsage::UnitAbbrev(int32_t aMeasUnitID)
 
 void TdmInventoryUsage::LoadInventoryRecords()
 {
-    fCropInventory->InventoryTable().RemoveIf([](const TInventoryEvent&) { return true; });
+    fCropInventory->InventoryTable().Clear();
     fCropInventory->LoadInternalTable_AllRecords();
     fInventoryRecordsLoaded = true;
 }

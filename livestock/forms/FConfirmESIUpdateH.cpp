@@ -102,8 +102,9 @@ void TfrmConfirmESIUpdate::CancelBtnClick()
 void TfrmConfirmESIUpdate::UpdateDates()
 {
     TDbDatabase& db = *fDatabase();
+    // The range takes in the whole of its last day: a treatment carries its time of day.
     const QDateTime from = FromDate();
-    const QDateTime to = ToDate();
+    const QDateTime endBefore = ToDate().addDays(1);
 
     TDbTable applyProduct(&db);
     applyProduct.SetTableName(QStringLiteral("ApplyProduct"));
@@ -124,7 +125,7 @@ void TfrmConfirmESIUpdate::UpdateDates()
         if (!events.FindKey({eventID}))
             continue;
         const QDateTime date = events.FieldByName(QStringLiteral("Date")).AsDateTime();
-        if (date >= from && date <= to)
+        if (date >= from && date < endBefore)
             eventDates.insert(eventID, date);
     }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -1191,10 +1192,13 @@ void TfrmFDeliveryGridForm::SaveNonOrphanedLivestockDelivery(bool aEdit, int32_t
                     qualities.SetFieldValue(QStringLiteral("EventID"), aEdit ? event : aEventID);
                 }
                 const QVariant quality = value(record, name);
+                // A measure is kept as entered: the shortest text that reads back as its value.
                 QVariant stored;
                 if (!IsEmptyValue(quality))
-                    stored = fQualityCalcTypes[i - 1] == 0 ? quality.toString()
-                                                           : QString::number(quality.toDouble());
+                    stored = fQualityCalcTypes[i - 1] == 0
+                                 ? quality.toString()
+                                 : QString::number(quality.toDouble(), 'g',
+                                                   QLocale::FloatingPointShortest);
                 qualities.SetFieldValue(QStringLiteral("DeliveryID"), newID);
                 qualities.SetFieldValue(QStringLiteral("Value"), stored);
                 qualities.SetFieldValue(QStringLiteral("QualityID"), qualityID);

@@ -978,20 +978,21 @@ void TfrmShearCrutchBase::ScaleStoredDeliveries(int32_t aEventID, double aScale)
     deliveries.SetRange({aEventID}, {aEventID});
     for (deliveries.First(); !deliveries.Eof(); deliveries.Next()) {
         deliveries.Edit();
-        for (const char* column :
-             {"NumBales", "NetWeight", "CleanWeight", "IncomePerWeightUnit", "TotalIncome"}) {
+        // A share of the wool sells at the price of the whole: only amounts scale.
+        for (const char* column : {"NumBales", "NetWeight", "CleanWeight", "TotalIncome"}) {
             TDbField field = deliveries.FieldByName(QLatin1String(column));
             if (!field.IsNull())
                 field.SetAsFloat(field.AsFloat() * aScale);
         }
         deliveries.Post();
     }
-    // Numeric quality values follow their delivery; text qualities stay.
+    // Summed quality values follow their delivery; averages (a fibre diameter) and text
+    // qualities stay.
     TDbQuery qualities(&Database());
     qualities.SetSQL(QStringLiteral(
         "SELECT q.\"DeliveryID\", q.\"QualityID\", q.\"Value\" FROM \"QualityUDef\" q JOIN "
         "\"FleeceQuality\" f ON f.\"QualityID\" = q.\"QualityID\" WHERE q.\"EventID\" = :EventID "
-        "AND f.\"CalcType\" <> 0"));
+        "AND f.\"CalcType\" = 1"));
     qualities.SetParam(QStringLiteral("EventID"), aEventID);
     qualities.Open();
     struct TScaled

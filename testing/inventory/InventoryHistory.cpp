@@ -61,8 +61,8 @@ TInventoryWriter::TInventoryWriter(TDbDatabase& aDb)
           columns({"ActivityHistoryID", "StorageHistoryID", "EventID", "Date", "StorageID",
                    "ProductID", "BatchNumber", "ExpiryDate", "QuantityTaken", "CostPerUnit"}));
     batch(Activities, "AH",
-          columns({"ActivityHistoryID", "ActivityArea", "OperatingCost", "ProductCost",
-                   "ActivityCost", "ActivityCostPerHectare"}));
+          columns({"ActivityHistoryID", "ActivityTypeID", "ActivityArea", "MachineryCost",
+                   "ProductCost", "ActivityCost", "ActivityCostPerHectare"}));
     batch(ProductRows, "ProdH",
           columns({"ActivityHistoryID", "ProductID", "TotalQuantityFloat", "ProductCost",
                    "CostPerUnit", "CostPerHectare"}));
@@ -159,9 +159,10 @@ void TInventoryWriter::AddUsage(int aKind, int32_t aUsageID, TDateTime aDate, in
                           Date(aExpiryDate), aQuantity, aCostPerUnit});
 }
 
-void TInventoryWriter::AddActivity(int32_t aActivityHistoryID, double aArea, double aOperatingCost)
+void TInventoryWriter::AddActivity(int32_t aActivityHistoryID, double aArea, double aMachineryCost)
 {
-    FBatches[Activities].Add({aActivityHistoryID, aArea, aOperatingCost, 0, 0, 0});
+    constexpr int32_t Spraying = 20;
+    FBatches[Activities].Add({aActivityHistoryID, Spraying, aArea, aMachineryCost, 0, 0, 0});
 }
 
 void TInventoryWriter::AddProductRow(int32_t aActivityHistoryID, int32_t aProductID,
@@ -174,6 +175,18 @@ void TInventoryWriter::AddTreatment(int32_t aEventID, int32_t aAnimalID, int32_t
                                     int32_t aQty, double aOtherCost)
 {
     FBatches[Treatments].Add({aEventID, aAnimalID, aProductID, aQty, aOtherCost, 0, 0});
+}
+
+void AddAlternatingTransfers(TInventoryWriter& aWriter, int32_t aFrom, int32_t aTo,
+                             int32_t aProductID, const QString& aBatchNumber, TDateTime aFirstDay,
+                             int aCount, double aQuantity, int32_t aFirstID)
+{
+    for (int i = 0; i < aCount; ++i) {
+        const bool back = i % 2 == 1;
+        aWriter.AddTransfer(aFirstID + 2 * i, aFirstID + 2 * i + 1, aFirstDay + i,
+                            back ? aTo : aFrom, back ? aFrom : aTo, aProductID, aBatchNumber,
+                            aQuantity);
+    }
 }
 
 void GenerateInventory(TDbDatabase& aDb, const TInventoryShape& aShape)
@@ -256,6 +269,17 @@ void GenerateInventory(TDbDatabase& aDb, const TInventoryShape& aShape)
                 writer.AddUsage(3, eventID, date, storage, batch.Product, batch.Number,
                                 1.0 + pick(10));
             }
+        }
+        if (aShape.AlternatingTransfers > 0 && aShape.Storages >= 2) {
+            const int32_t product = aShape.Products + 1;
+            const QString batch = QStringLiteral("SHUTTLE");
+            writer.AddProduct(product, QStringLiteral("Product %1").arg(product));
+            writer.AddBatch(1, product, batch);
+            writer.AddBatch(2, product, batch);
+            writer.AddPurchase(++purchaseID, product, batch, start, 3, {{1, 400}});
+            writer.AddPurchase(++purchaseID, product, batch, start, 5, {{2, 100}});
+            AddAlternatingTransfers(writer, 1, 2, product, batch, start + 1,
+                                    aShape.AlternatingTransfers, 25, storageHistoryID + 1);
         }
         writer.Flush();
     }

@@ -55,7 +55,8 @@ public:
     void AddUsage(int aKind, int32_t aUsageID, TDateTime aDate, int32_t aStorageID,
                   int32_t aProductID, const QString& aBatchNumber, double aQuantity,
                   TDateTime aExpiryDate = 0, double aCostPerUnit = 0);
-    void AddActivity(int32_t aActivityHistoryID, double aArea, double aOperatingCost = 0);
+    // A spraying of the area, with its machinery cost.
+    void AddActivity(int32_t aActivityHistoryID, double aArea, double aMachineryCost = 0);
     void AddProductRow(int32_t aActivityHistoryID, int32_t aProductID, double aTotalQuantity);
     void AddTreatment(int32_t aEventID, int32_t aAnimalID, int32_t aProductID, int32_t aQty,
                       double aOtherCost = 0);
@@ -69,17 +70,27 @@ private:
     std::vector<TRowBatch> FBatches;
 };
 
+// A batch moved back and forth between two storages: aCount transfers of aQuantity on
+// successive days from aFirstDay, the first from aFrom to aTo, the next back, and so on; their
+// StrgH rows are numbered from aFirstID, two to a transfer.
+void AddAlternatingTransfers(TInventoryWriter& aWriter, int32_t aFrom, int32_t aTo,
+                             int32_t aProductID, const QString& aBatchNumber, TDateTime aFirstDay,
+                             int aCount, double aQuantity, int32_t aFirstID);
+
 struct TInventoryShape
 {
     int32_t Products = 300;
     int32_t Storages = 20;
     int32_t Events = 100000;
+    // The transfers of one more product's batch between the first two storages, to and fro.
+    int32_t AlternatingTransfers = 200;
     uint32_t Seed = 48;
 };
 
 // The inventory in one transaction: purchases into batches spread over the storages, then
 // transfers between storages, adjustments and usages by activities, storage events and
-// livestock events, dated over three years.
+// livestock events, dated over three years; and one batch bought into two storages and moved
+// back and forth between them.
 void GenerateInventory(TDbDatabase& aDb, const TInventoryShape& aShape);
 
 } // namespace QvTest

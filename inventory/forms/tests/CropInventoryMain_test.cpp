@@ -154,6 +154,19 @@ protected:
         fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 63 - \"StorageHistoryID\"");
     }
 
+    // A copy of the shown row of the purchase in the storage: the reloads a delete runs empty the
+    // table.
+    static TInventoryEvent PurchaseRow(const TInventoryPage& aPage, int32_t aPurchaseID,
+                                       int32_t aStorageID)
+    {
+        for (int r = 0; r < aPage.ShownRowCount(); ++r)
+            if (aPage.ShownRow(r).PurchaseID == aPurchaseID &&
+                aPage.ShownRow(r).StorageID == aStorageID)
+                return aPage.ShownRow(r);
+        ADD_FAILURE() << "no purchase " << aPurchaseID;
+        return {};
+    }
+
     QStringList Batches()
     {
         return Rows("SELECT \"StorageID\", \"BatchNumber\", \"Quantity\" FROM \"StrBa\" "
@@ -612,6 +625,68 @@ TEST_P(InventoryPageTest, APurchaseWithLaterHistoryCannotBeDeleted)
     page.DeletePurchase(page.ShownRow(RowOf(page, InventoryEventType::Purchase, 1)));
     EXPECT_EQ(fBoxes.Last().Title + fBoxes.Last().Text, "Cannot delete purchase record.");
     EXPECT_EQ(Dataset(), before);
+}
+
+// Each reload shows every event once, and the re-costing a delete asks for counts each once.
+TEST_P(InventoryPageTest, EveryReloadHoldsEachEventOnceAndReCostsFromThem)
+{
+    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+    Data().AddPurchase(2, 1, "A", Day(3), 4, {{1, 10}});
+    Data().AddBatch(1, 1, "A", 0, 17);
+    Data().AddActivity(50, 1);
+    Data().AddProductRow(50, 1, 3);
+    Data().AddUsage(1, 50, Day(4), 1, 1, "A", 3);
+    TfrmCropInventory& form = Shown();
+    TInventoryPage& page = form.InventoryPage();
+    SelectAll(form, page);
+    for (int reload = 0; reload < 3; ++reload)
+        Child<QPushButton>(page, "btnRefresh")->click();
+    EXPECT_EQ(form.CropInventory().InventoryTable().RowCount(), 3u);
+    EXPECT_EQ(page.ShownRowCount(), 3);
+
+    // The first purchase goes: the usage is worth 3 at the second's 4.00.
+    page.DeletePurchase(PurchaseRow(page, 1, 1));
+    ASSERT_FALSE(page.BatchCostsNeedUpdating());
+    EXPECT_EQ(Column("SELECT \"ProductCost\" FROM \"ProdH\""), "12");
+    EXPECT_EQ(Batches(), QStringList({"1|A|7"}));
+    EXPECT_EQ(form.CropInventory().InventoryTable().RowCount(), 2u);
+    EXPECT_EQ(page.ShownRowCount(), 2);
+}
+
+// A purchase whose stock has been used cannot be taken back when the batch would be left with
+// less than nothing, whether the batch row would stay or go.
+TEST_P(InventoryPageTest, APurchaseWhoseStockWasUsedUpCannotBeDeleted)
+{
+    struct TCase
+    {
+        const char* Name;
+        int32_t SecondStorage;
+        double ShedHolds;
+    };
+    const TCase cases[] = {{"the batch row would go", 3, 4}, {"the batch row would stay", 1, 5}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char* table : {"StrBa", "Purchases", "PurchaseH", "StrBaH"})
+            fDb->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+        Data().AddPurchase(2, 1, "A", Day(3), 4, {{c.SecondStorage, 10}});
+        Data().AddBatch(1, 1, "A", 0, c.ShedHolds);
+        if (c.SecondStorage != 1)
+            Data().AddBatch(c.SecondStorage, 1, "A", 0, 10);
+        Data().AddUsage(1, 50, Day(4), 1, 1, "A", (c.SecondStorage == 1 ? 20 : 10) - c.ShedHolds);
+        TfrmCropInventory& form = Shown();
+        TInventoryPage& page = form.InventoryPage();
+        SelectAll(form, page);
+        const QStringList before = Dataset();
+        page.DeletePurchase(PurchaseRow(page, 1, 1));
+        ASSERT_FALSE(fBoxes.Shown.empty());
+        const TShownBox& box = fBoxes.Last();
+        EXPECT_EQ(box.Title + box.Text, "Cannot delete purchase record.");
+        EXPECT_TRUE((box.Details + box.Caption).contains("less than nothing"))
+            << (box.Details + "|" + box.Caption).toStdString();
+        EXPECT_EQ(Dataset(), before);
+        fMain.reset();
+    }
 }
 
 TEST_P(InventoryPageTest, DeletingATransferPutsBothBatchesBack)

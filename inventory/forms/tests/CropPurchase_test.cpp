@@ -226,6 +226,30 @@ TEST_P(CropPurchaseTest, ReDatingAPurchaseRenamesABatchNamedByItsDate)
     EXPECT_EQ(Batches(), QStringList({"1|B-12|7"}));
 }
 
+// 100 bought, 40 used: renamed onto a batch of 50, the batch holds 110 with the usage under it.
+TEST_P(CropPurchaseTest, RenamingABatchOntoAnotherAddsWhatItHeld)
+{
+    TPurchaseEntry entry;
+    entry.Batch = "OLD";
+    entry.Quantity = 100;
+    entry.Allocations = {{"Shed", 100}};
+    ASSERT_EQ(Add(entry), mrOk);
+    const int32_t id = fPurchaseID;
+    entry.Batch = "NEW";
+    entry.Quantity = 50;
+    entry.Allocations = {{"Shed", 50}};
+    ASSERT_EQ(Add(entry), mrOk);
+    Data().AddUsage(1, 900, TDateTime::EncodeDate(2024, 4, 1), 1, 1, "OLD", 40);
+    Data().Flush();
+    fDb->Execute("UPDATE \"StrBa\" SET \"Quantity\" = 60 WHERE \"BatchNumber\" = 'OLD'");
+    EXPECT_EQ(
+        Edit(id,
+             [](TFrmCropPurchase& f) { Child<QLineEdit>(f, "edtBatchNumber")->setText("NEW"); }),
+        mrOk);
+    EXPECT_EQ(Batches(), QStringList({"1|NEW|110"}));
+    EXPECT_EQ(Column("SELECT \"BatchNumber\" FROM \"StrBaH\""), "NEW");
+}
+
 TEST_P(CropPurchaseTest, APriceEditAsksForRecostingOnlyWhenTheTotalChanged)
 {
     TPurchaseEntry entry;

@@ -92,6 +92,21 @@ TEST_P(ConfirmESIUpdateTest, TheRangeDefaultsToAMonthBackAndItsLastDayIsIncluded
     EXPECT_EQ(fSignals, 1);
 }
 
+// Treatments carry the time of day: the last day is taken in up to its end, and the day after
+// it not from its first moment.
+TEST_P(ConfirmESIUpdateTest, TheLastDayIsTakenInWholeWhateverTheTime)
+{
+    fDb->Execute("UPDATE \"Events\" SET \"Date\" = ? WHERE \"EventID\" = 2",
+                 {Stored(QDateTime(QDate(2024, 6, 10), QTime(23, 59, 30)))});
+    fDb->Execute("UPDATE \"Events\" SET \"Date\" = ? WHERE \"EventID\" = 1",
+                 {Stored(QDateTime(QDate(2024, 6, 1), QTime(14, 30)))});
+    auto dialog = Dialog(1, 10, 2, 1);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+    EXPECT_EQ(Dates(), (QStringList{"1/10/5 2024-06-03 2024-06-02", "2/10/5 2024-06-12 2024-06-11",
+                                    "2/11/5 2024-06-12 2024-06-11", "3/10/5 2000-01-01 2000-01-01",
+                                    "4/10/6 2000-01-01 2000-01-01"}));
+}
+
 TEST_P(ConfirmESIUpdateTest, NoChangesNothingAndSendsNoSignal)
 {
     auto dialog = Dialog(1, 30, 21, 7);

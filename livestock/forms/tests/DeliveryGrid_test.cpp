@@ -505,11 +505,11 @@ TEST_P(DeliveryGridTest, SaveWritesQualitiesUnderTheDeliveryJustWritten)
     EXPECT_EQ(QualityValues(), QStringList({QStringLiteral("5|%1|2|65").arg(stays),
                                             QStringLiteral("5|%1|2|75").arg(newID)}));
     EXPECT_EQ(form->RowValue(1, "DeliveryID").toString(), newID);
-    // A second save edits what the first wrote.
-    form->SetRowValue(1, "Quality1", 80.0);
+    // A second save edits what the first wrote, keeping the measure as entered.
+    form->SetRowValue(1, "Quality1", 80.1234567);
     form->SaveNonOrphanedLivestockDelivery(true, 5);
     EXPECT_EQ(Deliveries().size(), 2);
-    EXPECT_EQ(QualityValues().last(), QStringLiteral("5|%1|2|80").arg(newID));
+    EXPECT_EQ(QualityValues().last(), QStringLiteral("5|%1|2|80.1234567").arg(newID));
 }
 
 TEST_P(DeliveryGridTest, AFailurePartWayLeavesTheDatasetAndTheRowsAsTheyWere)

@@ -156,8 +156,19 @@ TEST_P(ShearCrutchTest, TheMobDetailsChangeTheHeadTakenAndCancelGivesItBack)
 TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTwoThirds)
 {
     AddQualities();
+    // A fibre diameter is an average: a share of the wool has the diameter of the whole.
+    Insert("FleeceQuality", {{"QualityID", 3},
+                             {"FleeceID", 1},
+                             {"Quality", QStringLiteral("Micron")},
+                             {"CalcType", 2},
+                             {"Active", true}});
     AddShearing(1, {"10:1:100", "11:1:100", "12:1:100"});
     AddDelivery(1, 1, 9, 900, 3000, 18);
+    Insert("QualityUDef", {{"EventID", 1},
+                           {"DeliveryID", 1},
+                           {"QualityID", 3},
+                           {"DescriptionID", 1},
+                           {"Value", QStringLiteral("19.5")}});
     AddShearing(2, {"10:1:100"});
     AddDelivery(2, 2, 3, 300, 900, 6);
     auto form = Form();
@@ -187,11 +198,17 @@ TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTw
         Sql(QStringLiteral("SELECT \"EventID\", \"NumBales\", \"NetWeight\", \"CleanWeight\", "
                            "\"TotalIncome\" FROM \"LivestockDelivery\" ORDER BY \"DeliveryID\"")),
         QStringLiteral("1/6/600/300/2000,2/3/300/150/900,%1/3/300/150/1000").arg(split));
-    // The staying deliveries' numeric quality is scaled with them, the text one stays; the moved
-    // deliveries keep the measures as the grid loads them.
+    // The staying deliveries still sell at 3000 / 900 kg, 333.33 c/kg.
+    EXPECT_NEAR(Sql("SELECT \"IncomePerWeightUnit\" FROM \"LivestockDelivery\" WHERE "
+                    "\"DeliveryID\" = 1")
+                    .toDouble(),
+                100 * 3000.0 / 900, 1E-9);
+    // The staying deliveries' summed quality is scaled with them, the averaged and the text ones
+    // stay; the moved deliveries keep the measures as the grid loads them.
     EXPECT_EQ(
         Sql("SELECT \"EventID\", \"QualityID\", \"Value\" FROM \"QualityUDef\" ORDER BY 1, 2"),
-        QStringLiteral("1/1/12,1/2/AAA,2/1/6,2/2/AAA,%1/1/18,%1/2/AAA").arg(split));
+        QStringLiteral("1/1/12,1/2/AAA,1/3/19.5,2/1/6,2/2/AAA,%1/1/18,%1/2/AAA,%1/3/19.5")
+            .arg(split));
 }
 
 TEST_P(ShearCrutchTest, TheFleeceDetailsFillTheFleeceFiguresFromTheDeliveryTotals)
