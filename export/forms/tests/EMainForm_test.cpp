@@ -110,12 +110,11 @@ TEST_F(ExportMainTest, EscapeDoesNotCloseTheMainWindow)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(ExportMainTest, FunctionsOfLaterBuildsSaySo)
+TEST_F(ExportMainTest, AboutWithoutItsWindowSaysSo)
 {
     TfrmExportMain form;
     TBoxAnswerer answerer;
-    Action(form, "mtmCodes")->setEnabled(true);
-    Action(form, "mtmCodes")->trigger();
+    Action(form, "mnuAbout")->trigger();
     ASSERT_EQ(answerer.Shown.size(), 1u);
     EXPECT_EQ(answerer.Last().Text, "This function is not available in this build.");
 }
