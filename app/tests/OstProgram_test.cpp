@@ -251,8 +251,9 @@ TEST_F(OstProgramTest, CopyingATransferFileLooksInTheFolderTheExportLastWroteTo)
     });
     Action(main, "mnuTransferFiles")->trigger();
     EXPECT_TRUE(proposed);
-    ASSERT_EQ(answerer.Shown.size(), 1u);
-    EXPECT_EQ(answerer.Last().Title, copy + " already exists. Overwite?");
+    ASSERT_EQ(answerer.Shown.size(), 2u);
+    EXPECT_EQ(answerer.Shown[0].Title, copy + " already exists. Overwite?");
+    EXPECT_EQ(answerer.Last().Text, "The transfer file was copied to " + copy + ".");
     EXPECT_EQ(QvTest::ReadFile(copy), "last export");
     main.close();
 }
