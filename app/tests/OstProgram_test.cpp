@@ -361,7 +361,8 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
     code->setObjectName("edtCode");
     (new QVBoxLayout(page))->addWidget(code);
     main.HostPanelForm(page, "mtmCodes");
-    QTest::qWait(20);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     TMvValidation validation(page);
     validation.Display("Please enter a code", code);
     EXPECT_TRUE(validation.isVisible());
@@ -372,7 +373,7 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
     EXPECT_LE(std::min(std::abs(shown.bottom() - control.top()),
                        std::abs(shown.top() - control.bottom())),
               12);
-    EXPECT_TRUE(code->hasFocus() || !main.isActiveWindow());
+    EXPECT_TRUE(code->hasFocus()) << "the control at fault takes the focus";
     main.close();
 }
 

@@ -140,11 +140,10 @@ TEST_F(ExportMainTest, TheWarehouseEntriesOpenTheAccessKeyForms)
         {"mnuRequestPermissionsWarehouse", "frmRequestPermissions"}};
     for (const auto& [entry, dialog] : entries) {
         QString opened;
-        QTimer::singleShot(50, [&opened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
+        // Closed once it is shown modally, however long that takes.
+        WhenShown<QWidget>([&opened](QWidget& modal) {
+            opened = modal.objectName();
+            modal.close();
         });
         Action(form, entry)->trigger();
         EXPECT_EQ(opened, dialog) << entry;
