@@ -351,8 +351,7 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
         Action(main, "mnuContents")->trigger();
         ASSERT_EQ(answerer.Shown.size(), 1u);
         EXPECT_EQ(answerer.Last().Title, "Help is not available");
-        EXPECT_EQ(answerer.Last().Text, "The help file \"" + TMvWinPath::GetProgramDir() +
-                                            "/Export.chm\" was not found.");
+        EXPECT_EQ(answerer.Last().Text, "The help for this program is not installed.");
     }
 
     // A page in the main window's panel shows its message beside the entry that failed.
