@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program as a first-time user would (a fresh per-user folder, a virtual display):
 # the dataset selection window must offer the sample set of books, Enter must open it in the main
-# window "Quorvel Ostrel 11", and closing the main window must end the program cleanly.
+# window "Quorvel Ostrel 11", closing the main window must end the program cleanly, and the
+# sample must pass every integrity check.
 # QV_PRESET picks the build, as for run.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -97,3 +98,11 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end after its main windo
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "check-run: the program ended cleanly"
+
+# The sample the program was started on passes every integrity check, as the user's Tools >
+# Check Data Integrity would run them.
+preset=${QV_PRESET:-dev}
+"$root/scripts/build.sh" "$preset" qv_check_dataset >/dev/null
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$root/build/$preset/app/qv_check_dataset" "$sample" \
+  >"$QV_HOME/check.log" 2>&1 || { cat "$QV_HOME/check.log" >&2; echo "check-run: the sample set of books fails the integrity checks" >&2; exit 1; }
+echo "check-run: the sample set of books passes every integrity check"

@@ -251,8 +251,9 @@ TEST_F(OstProgramTest, CopyingATransferFileLooksInTheFolderTheExportLastWroteTo)
     });
     Action(main, "mnuTransferFiles")->trigger();
     EXPECT_TRUE(proposed);
-    ASSERT_EQ(answerer.Shown.size(), 1u);
-    EXPECT_EQ(answerer.Last().Title, copy + " already exists. Overwite?");
+    ASSERT_EQ(answerer.Shown.size(), 2u);
+    EXPECT_EQ(answerer.Shown[0].Title, copy + " already exists. Overwite?");
+    EXPECT_EQ(answerer.Last().Text, "The transfer file was copied to " + copy + ".");
     EXPECT_EQ(QvTest::ReadFile(copy), "last export");
     main.close();
 }
@@ -350,8 +351,7 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
         Action(main, "mnuContents")->trigger();
         ASSERT_EQ(answerer.Shown.size(), 1u);
         EXPECT_EQ(answerer.Last().Title, "Help is not available");
-        EXPECT_EQ(answerer.Last().Text, "The help file \"" + TMvWinPath::GetProgramDir() +
-                                            "/Export.chm\" was not found.");
+        EXPECT_EQ(answerer.Last().Text, "The help for this program is not installed.");
     }
 
     // A page in the main window's panel shows its message beside the entry that failed.
@@ -360,7 +360,8 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
     code->setObjectName("edtCode");
     (new QVBoxLayout(page))->addWidget(code);
     main.HostPanelForm(page, "mtmCodes");
-    QTest::qWait(20);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     TMvValidation validation(page);
     validation.Display("Please enter a code", code);
     EXPECT_TRUE(validation.isVisible());
@@ -371,7 +372,7 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
     EXPECT_LE(std::min(std::abs(shown.bottom() - control.top()),
                        std::abs(shown.top() - control.bottom())),
               12);
-    EXPECT_TRUE(code->hasFocus() || !main.isActiveWindow());
+    EXPECT_TRUE(code->hasFocus()) << "the control at fault takes the focus";
     main.close();
 }
 

@@ -30,9 +30,11 @@ public:
     QString Filename() const { return FFilename; }
     void SetFilename(const QString& fileName) { FFilename = fileName; }
 
-private:
+    // Reads what was added since the last read and delivers it; the timer calls it while the
+    // tail runs, and a caller may to read at once.
     void Poll();
 
+private:
     QTimer FTimer;
     std::unique_ptr<QFile> FStream;
     qint64 FPosition = 0;

@@ -1,13 +1,12 @@
 #include "export/forms/ECopyTransferFiles.h"
 
-#include "core/base/MvWin32.h"
-#include "core/options/MvXMLFileStore.h"
-#include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
 #include "export/EExportTypes.h"
 #include "export/EMappingFiles.h"
+#include "export/forms/EOutputF.h"
+#include "ui/forms/MvMsgBox.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -37,20 +36,6 @@ QString DatasetLabel()
 }
 
 } // namespace
-
-QString LastTransferFolder()
-{
-    QString saved;
-    if (QvSession()) {
-        TMvXMLFileStore settings(SafeNameChars(QvSession()->DataDir_Long()),
-                                 TMvWinPath::GetRoamingVersionDir() +
-                                     QStringLiteral("/Ostrel.xml"));
-        saved =
-            settings.ReadString(QStringLiteral("Export"), QStringLiteral("FilePath"), QString());
-    }
-    const QString folder = FolderOfPath(saved);
-    return folder.isEmpty() ? GetOstrelDocsFolder() : folder;
-}
 
 TfrmCopyTransferFiles::TfrmCopyTransferFiles(QWidget* parent)
     : TfrmMvStayOnTop(parent)
@@ -88,17 +73,30 @@ TfrmCopyTransferFiles::TfrmCopyTransferFiles(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    // The export writes its transfer files to the folder of the last target, not the data folder.
-    const QDir folder(LastTransferFolder());
-    for (int type = 0; type < ExportTypeCount; ++type) {
-        const QString name = ExportTypeKeys[type] + QLatin1Char('.') +
-                             TransferFileExtension(static_cast<TExportType>(type));
-        if (QFileInfo(folder.filePath(name)).isFile()) {
-            SetSource(folder.filePath(name));
-            SetDestination(QDir(GetOstrelDocsFolder()).filePath(name));
-            break;
+    // The export writes its transfer files where the user last chose, not to the data folder.
+    QString proposed = LastTransferFile();
+    if (!QFileInfo(proposed).isFile()) {
+        proposed.clear();
+        const QDir folder(LastTransferFolder(QString()));
+        for (int type = 0; type < ExportTypeCount && proposed.isEmpty(); ++type) {
+            const QString name = ExportTypeKeys[type] + QLatin1Char('.') +
+                                 TransferFileExtension(static_cast<TExportType>(type));
+            if (QFileInfo(folder.filePath(name)).isFile())
+                proposed = folder.filePath(name);
         }
     }
+    if (proposed.isEmpty())
+        return;
+    SetSource(proposed);
+    // A copy onto the file itself is no copy: the user names the place then.
+    const QString target = QDir(GetOstrelDocsFolder()).filePath(QFileInfo(proposed).fileName());
+    if (!SameFile(target, proposed))
+        SetDestination(target);
+}
+
+bool TfrmCopyTransferFiles::SameFile(const QString& aOne, const QString& aOther)
+{
+    return QFileInfo(aOne).absoluteFilePath() == QFileInfo(aOther).absoluteFilePath();
 }
 
 QString TfrmCopyTransferFiles::Shown(const QString& aPath) const
@@ -164,6 +162,29 @@ void TfrmCopyTransferFiles::btnDestClick()
 
 void TfrmCopyTransferFiles::accept()
 {
-    if (CopyFileAsking(Source(), Destination()))
-        TfrmMvStayOnTop::accept();
+    const QString source = Source().trimmed();
+    QString target = Destination().trimmed();
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        ErrorMsg(source.isEmpty() ? QStringLiteral("Choose the transfer file to copy.")
+                                  : QStringLiteral("The transfer file %1 was not found.")
+                                        .arg(QDir::toNativeSeparators(source)));
+        return;
+    }
+    if (target.isEmpty()) {
+        ErrorMsg(QStringLiteral("Choose the folder to copy the transfer file to."));
+        return;
+    }
+    if (QFileInfo(target).isDir() || target.endsWith(QLatin1Char('/')) ||
+        QFileInfo(target).suffix().isEmpty())
+        target = QDir(target).filePath(QFileInfo(source).fileName());
+    if (SameFile(source, target)) {
+        ErrorMsg(QStringLiteral("The destination is the transfer file itself: choose another "
+                                "folder or drive."));
+        return;
+    }
+    if (!CopyFileAsking(source, target))
+        return;
+    ProductInfoMsg(QStringLiteral("The transfer file was copied to %1.")
+                       .arg(QDir::toNativeSeparators(target)));
+    TfrmMvStayOnTop::accept();
 }

@@ -1,16 +1,12 @@
 #pragma once
 
 // Copies a transfer file to another folder or drive. It proposes the transfer file that the
-// last export wrote: the first type's default file found in the folder of the last target.
+// last export wrote, else the first type's default file found in the folder of the last target.
 
 #include "ui/forms/MvStayOnTopFormH.h"
 
 class QLineEdit;
 class QPushButton;
-
-// The folder the export last wrote its transfer file to for the open dataset: the folder of the
-// "FilePath" saved in the export settings, else the folder the export proposes.
-QString LastTransferFolder();
 
 class TfrmCopyTransferFiles : public TfrmMvStayOnTop
 {
@@ -23,7 +19,9 @@ public:
     void SetSource(const QString& aPath);
     void SetDestination(const QString& aPath);
 
-    // Closes with OK only when the file was copied.
+    // Closes with OK only when the file was copied. A destination that names a folder (one that
+    // exists, or a name without an extension) takes the file under its own name, the folder made
+    // when missing.
     void accept() override;
 
 private:
@@ -32,6 +30,7 @@ private:
     // The path of a file as the field shows it, and back: in hosted mode a file of the data
     // folder shows under the dataset's label.
     QString Shown(const QString& aPath) const;
+    static bool SameFile(const QString& aOne, const QString& aOther);
     QString Path(const QString& aShown) const;
 
     QLineEdit* EdtSource;

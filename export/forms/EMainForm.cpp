@@ -11,6 +11,7 @@
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
 #include "export/forms/ECatMapF.h"
+#include "export/forms/ECodeMapF.h"
 #include "export/forms/ECopyMappingF.h"
 #include "export/forms/ECopyTransferFiles.h"
 #include "export/forms/EDatasetRestore.h"
@@ -237,7 +238,7 @@ void TfrmExportMain::CreateMenus()
             [this] { ShowCategoryMap(true); });
     connect(fActions.value("mnuMappingandIdfiles"), &QAction::triggered, this,
             [this] { mnuMappingandIdfilesClick(); });
-    connect(fActions.value("mtmCodes"), &QAction::triggered, this, [this] { NotAvailable(); });
+    connect(fActions.value("mtmCodes"), &QAction::triggered, this, &TfrmExportMain::mtmCodesClick);
     for (const char* name : {"mnuImportPermissions", "mnuImportAccessKey"})
         connect(fActions.value(QLatin1String(name)), &QAction::triggered, this,
                 [] { ServiceLocator().GetService<IQuorvelWarehouse>()->ImportPermissions(); });
@@ -351,6 +352,15 @@ void TfrmExportMain::mtmOutputFilesClick()
                                      QStringLiteral("Transfer Files (*.TFR *.CSV *.tfr *.csv)"));
     if (!chosen.isEmpty())
         ShowTransferFile(chosen);
+}
+
+void TfrmExportMain::mtmCodesClick()
+{
+    // The stand-alone editor of the open dataset's code map; it closes itself, and so leaves
+    // the panel, when the dataset has no categories.
+    auto* codes = new TfrmCodeMap(this);
+    HostPanelForm(codes, "mtmCodes");
+    codes->ExecuteWithUserSelectedDirectory();
 }
 
 void TfrmExportMain::mnuMappingandIdfilesClick()

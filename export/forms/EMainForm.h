@@ -63,6 +63,7 @@ private:
     QAction* AddAction(QMenu* aMenu, const char* aName, const QString& aCaption);
     void FirstActivation();
     void NotAvailable();
+    void mtmCodesClick();
     void BackupClick();
     void AboutClick();
     void IncludeAssetLiabilityClick();

@@ -51,19 +51,22 @@ QString ExportSettingsFileName()
     return CombinePath(TMvWinPath::GetRoamingVersionDir(), QStringLiteral("Ostrel.xml"));
 }
 
+QString LastTransferFile()
+{
+    try {
+        return TMvXMLFileStore(SettingsSection(), ExportSettingsFileName())
+            .ReadString(kSection, QStringLiteral("FilePath"), QString());
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
+                                   .arg(QString::fromUtf8(e.what())),
+                               plWarn);
+    }
+    return {};
+}
+
 QString LastTransferFolder(const QString& aLastFile)
 {
-    QString lastFile = aLastFile;
-    if (lastFile.isEmpty()) {
-        try {
-            lastFile = TMvXMLFileStore(SettingsSection(), ExportSettingsFileName())
-                           .ReadString(kSection, QStringLiteral("FilePath"), QString());
-        } catch (const std::exception& e) {
-            TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
-                                       .arg(QString::fromUtf8(e.what())),
-                                   plWarn);
-        }
-    }
+    const QString lastFile = aLastFile.isEmpty() ? LastTransferFile() : aLastFile;
     for (const QString& folder : {FolderOfPath(lastFile), GetOstrelDocsFolder()})
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return folder;

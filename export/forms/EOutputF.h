@@ -26,6 +26,9 @@ QString ExportSettingsFileName();
 // wrote) or else of the target the page keeps for the open dataset; before any export the
 // export's documents folder (or the documents folder while that does not exist yet).
 QString LastTransferFolder(const QString& aLastFile);
+// The transfer file the last export of the open dataset wrote, as its settings keep it; empty
+// when they keep none.
+QString LastTransferFile();
 
 class TfrmOutput : public TfrmPanelClient
 {

@@ -538,21 +538,28 @@ void TfrmWizard::BackClick()
 
 void TfrmWizard::FinishWizard()
 {
-    bool passed = true;
+    int errors = 0;
     if (ProductYesNoMsg(mtConfirmation,
                         QStringLiteral("Check the integrity of the data before creating the "
                                        "transfer file?"),
                         QStringLiteral("(Optional)"), QStringLiteral("Check"),
                         QStringLiteral("Don't check"), mrYes) == mrYes) {
-        passed =
-            (FIntegrityCheck
-                 ? FIntegrityCheck()
-                 : GlobalContainer().Resolve<IIntegrityCheckRunner>()->Execute(this, false)) < 1;
+        errors = FIntegrityCheck
+                     ? FIntegrityCheck()
+                     : GlobalContainer().Resolve<IIntegrityCheckRunner>()->Execute(this, false);
     }
-    if (passed)
+    if (errors < 1) {
         DoProcessing();
-    else
+    } else {
         SetExportAborted(true);
+        // The check's window has shown the errors and is gone: say what became of the export.
+        ProductWarningMsg(QStringLiteral("The transfer file was not created."),
+                          QStringLiteral("The integrity check found %1 error(s) in the data, so "
+                                         "the export did not run. Correct the data and export "
+                                         "again, or choose \"Don't check\" to export without "
+                                         "checking.")
+                              .arg(errors));
+    }
     if (!ExportAborted())
         accept();
 }

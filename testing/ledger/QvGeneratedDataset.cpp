@@ -5,6 +5,7 @@
 #include "accounting/PGSTRatD.h"
 #include "accounting/PTransD.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "datasets/PTypesX.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTransaction.h"
 
@@ -91,8 +92,8 @@ TLedgerDetail AddLedgerDetail(TDbDatabase& aDb, const QVector<int>& aCategories)
                                      {QStringLiteral("Measurement Units ID"), tonne}},
                                     QStringLiteral("SubAccount ID"))
                         .toInt();
-    TGSTRatePercent_D rates(TReadWrite::rwReadWrite, &aDb);
-    rates.CreateDefaultRatePercentages(61);
+    TGSTRate_D rates(TReadWrite::rwReadWrite, &aDb, 61);
+    rates.CreateDefaultRates(61);
     transaction.Commit();
     return detail;
 }
@@ -124,11 +125,19 @@ QVector<int> AddCategories(TDbDatabase& aDb)
     return ids;
 }
 
-// The GST row of a dissection and its control dissection on the GST account: a tenth of the
-// GST-inclusive amount, claimed on a payment and collected on a receipt.
+// The GST part of a GST-inclusive amount at the generated books' 10 %, to four places as a GST
+// entry keeps it.
+double GstOfInclusive(double aAmount)
+{
+    return std::round(aAmount / 11 * 10000) / 10000;
+}
+
+// The GST row of a dissection and its control dissection on the GST account, in the
+// dissection's category: minus the GST part of the dissection's amount, claimed on a payment
+// and collected on a receipt alike.
 void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAccount,
                 TDateTime aPeriod, int16_t aNumber, int16_t aGstNumber, int16_t aCount,
-                TTransEntryType aType, double aAmount)
+                int aCategory, int aSubCategory, double aAmount)
 {
     const QVariant period = DateKey(aPeriod);
     aLinks.Append();
@@ -143,9 +152,10 @@ void AddGstLink(TDbTable& aLinks, TDissect_D& aDissect, int aGstAccount, int aAc
     aLinks.SetFieldValue(QStringLiteral("GST Trans Num"), aGstNumber);
     aLinks.SetFieldValue(QStringLiteral("GST Rate ID"), 1);
     aLinks.Post();
-    const double gst = std::round(aAmount / 11 * 100) / 100;
     aDissect.SetOnPostDissect([&](TDbTable& d, int16_t) {
-        d.SetFieldValue(QStringLiteral("Amount"), aType < 11 ? -gst : gst);
+        d.SetFieldValue(QStringLiteral("Category ID"), aCategory);
+        d.SetFieldValue(QStringLiteral("SubCategory ID"), aSubCategory);
+        d.SetFieldValue(QStringLiteral("Amount"), -GstOfInclusive(aAmount));
     });
     aDissect.Insert(int16_t(aGstAccount), 0, aPeriod, aGstNumber, aCount);
 }
@@ -273,10 +283,16 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
             ++rows;
             int16_t gstNumber = 0;
             if (gstLinked) {
+                // What the control dissections add up to.
+                const double gst =
+                    parts * SignedAmountByDirection(TAccountType(type),
+                                                    Categories[kind].Type == ctExpense,
+                                                    -GstOfInclusive(amount / parts));
                 trans.SetOnPostTrans([&](TDbTable& t) {
                     t.SetFieldValue(QStringLiteral("Date"), dateValue);
                     t.SetFieldValue(QStringLiteral("Type"), int(type));
                     t.SetFieldValue(QStringLiteral("Description"), QStringLiteral("GST"));
+                    t.SetFieldValue(QStringLiteral("Amount"), gst);
                 });
                 gstNumber = trans.NewTransNum(int16_t(detail.GstAccount), 0, period);
                 trans.Insert(int16_t(detail.GstAccount), 0, period, gstNumber);
@@ -290,13 +306,15 @@ TGeneratedDatasetCounts BuildGeneratedDataset(TDbDatabase& aDb, const QString& a
                     d.SetFieldValue(QStringLiteral("Ent ID"), 0);
                     d.SetFieldValue(QStringLiteral("Amount"), share);
                     d.SetFieldValue(QStringLiteral("Quantity"), double(part));
+                    d.SetFieldValue(QStringLiteral("PricePerUnit"),
+                                    std::round(share / part * 10000) / 10000);
                 });
                 dissect.Insert(int16_t(account), 0, period, number, int16_t(part));
                 ++counts.Dissections;
                 ++rows;
                 if (gstLinked) {
                     AddGstLink(gstLinks, dissect, detail.GstAccount, account, period, number,
-                               gstNumber, int16_t(part), type, share);
+                               gstNumber, int16_t(part), category, subCategory, share);
                     ++counts.GstLinks;
                     rows += 2;
                 }

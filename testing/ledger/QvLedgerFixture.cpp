@@ -6,6 +6,7 @@
 #include "accounting/PPeriodBaseD.h"
 #include "accounting/PTransD.h"
 #include "database/schema/MvSchemaBuilder.h"
+#include "datasets/PTypesX.h"
 #include "platform/db/DbTransaction.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@
 
 namespace {
 
-// New Zealand's rate ids: 3 taxable, 1 zero-rated.
+// New Zealand's rate ids: 3 standard, 1 exempt.
 const int TaxableRate = 3;
 const int ZeroRate = 1;
 
@@ -85,23 +86,36 @@ public:
             Add(QStringLiteral("CategMap"), {{QStringLiteral("SubCategory ID"), sub},
                                              {QStringLiteral("SubCat Alt Code"), packageCode}});
             FParent.insert(sub, id);
+            FExpense.insert(sub, aType == ctExpense);
             ids << sub;
         }
         return ids;
     }
 
-    // Writes a transaction and its dissections, each holding its GST. In a transaction with a
-    // taxable line every line is linked to a control dissection of the GST account holding
-    // minus its GST (nil for a GST-free line), except where aDropControl names a line (1-based).
+    // Writes a transaction and its dissections, each holding its GST in cents. In a transaction
+    // with a taxable line every line is linked to a control dissection of the GST account, in the
+    // line's category, holding minus the GST part of the line's GST-inclusive amount to four
+    // places, as a GST entry keeps it (nil for a GST-free line), except where aDropControl names
+    // a line (1-based). The control transaction's amount is what its dissections add up to.
     int Transaction(int aAccount, TDateTime aPeriod, TDateTime aDate, int aType,
                     const QString& aReference, const QString& aDescription,
                     const QList<TLine>& aLines, double aRate, int aGstAccount, int aDropControl = 0)
     {
         double total = 0;
-        QList<double> gst;
-        for (const TLine& line : aLines) {
-            gst << (line.Taxable ? std::round(line.Net * aRate) / 100.0 : 0.0);
-            total += line.Net + gst.last();
+        double controlTotal = 0;
+        QList<double> gross;
+        QList<double> control;
+        for (int i = 0; i < aLines.size(); ++i) {
+            const TLine& line = aLines[i];
+            gross << line.Net + (line.Taxable ? std::round(line.Net * aRate) / 100.0 : 0.0);
+            total += gross.last();
+            control << (line.Taxable
+                            ? -std::round(gross.last() * aRate / (100.0 + aRate) * 10000.0) /
+                                  10000.0
+                            : 0.0);
+            if (aDropControl != i + 1)
+                controlTotal += SignedAmountByDirection(
+                    TAccountType(aType), FExpense.value(line.SubCategory), control.last());
         }
         const bool tracked =
             std::any_of(aLines.cbegin(), aLines.cend(), [](const TLine& l) { return l.Taxable; });
@@ -110,17 +124,18 @@ public:
         int16_t gstNumber = 0;
         if (tracked)
             gstNumber = Post(aGstAccount, aPeriod, aDate, aType, aReference,
-                             QStringLiteral("GST on ") + aDescription, 0, 0);
+                             QStringLiteral("GST on ") + aDescription, controlTotal, 0);
         for (int i = 0; i < aLines.size(); ++i) {
             const TLine& line = aLines[i];
             const int16_t count = int16_t(i + 1);
             Dissection(aAccount, aPeriod, number, count, FParent.value(line.SubCategory),
-                       line.SubCategory, line.Ent, line.Net + gst[i], line.Comment);
+                       line.SubCategory, line.Ent, gross[i], line.Comment);
             if (!tracked)
                 continue;
             GstLink(aAccount, aPeriod, number, count, line.Taxable, aRate, aGstAccount, gstNumber);
             if (aDropControl != count)
-                Dissection(aGstAccount, aPeriod, gstNumber, count, 0, 0, 0, -gst[i], QString());
+                Dissection(aGstAccount, aPeriod, gstNumber, count, FParent.value(line.SubCategory),
+                           line.SubCategory, 0, control[i], QString());
         }
         return number;
     }
@@ -216,6 +231,7 @@ private:
     TTrans_D FTrans;
     TDissect_D FDissect;
     QHash<int, int> FParent;
+    QHash<int, bool> FExpense;
 };
 
 } // namespace
@@ -274,8 +290,8 @@ TLedgerFixture BuildLedgerFixture(TDbDatabase& aDb, const QString& aTemplateFold
                         {QStringLiteral("Ent Name"), QStringLiteral("Sheep")}},
                        QStringLiteral("Ent ID"))
                   .toInt();
-    TGSTRatePercent_D rates(TReadWrite::rwReadWrite, &aDb);
-    rates.CreateDefaultRatePercentages(64);
+    TGSTRate_D rates(TReadWrite::rwReadWrite, &aDb, 64);
+    rates.CreateDefaultRates(64);
 
     const QList<int> sales =
         books.Category(101, ctRevenue, QStringLiteral("Livestock sales"),

@@ -24,9 +24,9 @@ bool THelpWindowManager::HelpEvent(int command, int)
         return true;
     const QString helpFile = AppStartupState().HelpFile;
     if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
+        // Where the help would lie means nothing to the user: it is simply not there.
         ProductWarningMsg(QStringLiteral("Help is not available"),
-                          QStringLiteral("The help file \"%1\" was not found.")
-                              .arg(QDir::toNativeSeparators(helpFile)));
+                          QStringLiteral("The help for this program is not installed."));
         return true;
     }
     if (!QvOs::OpenDocument(helpFile))

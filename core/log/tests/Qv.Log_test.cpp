@@ -239,7 +239,7 @@ TEST(QvLogTail, DeliversTheFileOrOnlyWhatIsAdded)
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("   \r\n");
     }
-    QTest::qWait(250);
+    tail.Poll();
     EXPECT_TRUE(seen.isEmpty()) << "white space alone is not delivered";
     {
         QFile file(path);
@@ -330,7 +330,7 @@ TEST(QvLogTail, FailureWhilePollingStopsTheTailAndIsReported)
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("more\r\n");
     }
-    QTest::qWait(250);
+    tail.Poll();
     SetUnhandledExceptionHook(original);
     EXPECT_EQ(QStringList({"viewer gone"}), reported);
     EXPECT_EQ(1, calls) << "the tail stopped after the failure";

@@ -6,7 +6,10 @@
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "core/crypto/MvCipherKeys.h"
+#include "core/options/MvXMLFileStore.h"
+#include "datasets/Qv.Globals.h"
 #include "export/forms/ECopyTransferFiles.h"
+#include "export/forms/EOutputF.h"
 #include "export/forms/tests/IntegrityCheckTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/forms/MvPnlFrm.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -110,12 +114,11 @@ TEST_F(ExportMainTest, EscapeDoesNotCloseTheMainWindow)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(ExportMainTest, FunctionsOfLaterBuildsSaySo)
+TEST_F(ExportMainTest, AboutWithoutItsWindowSaysSo)
 {
     TfrmExportMain form;
     TBoxAnswerer answerer;
-    Action(form, "mtmCodes")->setEnabled(true);
-    Action(form, "mtmCodes")->trigger();
+    Action(form, "mnuAbout")->trigger();
     ASSERT_EQ(answerer.Shown.size(), 1u);
     EXPECT_EQ(answerer.Last().Text, "This function is not available in this build.");
 }
@@ -137,11 +140,10 @@ TEST_F(ExportMainTest, TheWarehouseEntriesOpenTheAccessKeyForms)
         {"mnuRequestPermissionsWarehouse", "frmRequestPermissions"}};
     for (const auto& [entry, dialog] : entries) {
         QString opened;
-        QTimer::singleShot(50, [&opened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
+        // Closed once it is shown modally, however long that takes.
+        WhenShown<QWidget>([&opened](QWidget& modal) {
+            opened = modal.objectName();
+            modal.close();
         });
         Action(form, entry)->trigger();
         EXPECT_EQ(opened, dialog) << entry;
@@ -202,9 +204,70 @@ TEST_F(ExportMainTest, CopyTransferFilesProposesTheFirstTypesFileOfTheLastTarget
     }
     QvTest::WriteFile(folder + "/CDS.TFR", "cee data");
     QvTest::WriteFile(folder + "/SOL_651.TFR", "solution 6");
+    {
+        TfrmCopyTransferFiles form;
+        EXPECT_EQ(FieldText(form, "EdtSource"), folder + "/SOL_651.TFR");
+        // The file lies where a copy would go: the user names another place.
+        EXPECT_EQ(FieldText(form, "EdtDest"), "");
+    }
+
+    // The file the last export wrote comes first, whatever its name and folder.
+    const QString last = QvTest::TempPath("exports/Farm April.csv");
+    QDir().mkpath(QvTest::TempPath("exports"));
+    QvTest::WriteFile(last, "generic csv");
+    TMvXMLFileStore(SafeNameChars(QString()), ExportSettingsFileName())
+        .WriteString("Export", "FilePath", last);
     TfrmCopyTransferFiles form;
-    EXPECT_EQ(FieldText(form, "EdtSource"), folder + "/SOL_651.TFR");
-    EXPECT_EQ(FieldText(form, "EdtDest"), folder + "/SOL_651.TFR");
+    EXPECT_EQ(FieldText(form, "EdtSource"), last);
+    EXPECT_EQ(FieldText(form, "EdtDest"), folder + "/Farm April.csv");
+}
+
+TEST_F(ExportMainTest, CopyTransferFilesCopiesIntoTheFolderNamedAndSaysSo)
+{
+    const QString source = QvTest::TempPath("out/SOL_651.TFR");
+    QDir().mkpath(QvTest::TempPath("out"));
+    QvTest::WriteFile(source, "transfer file");
+    TBoxAnswerer answerer;
+    TfrmCopyTransferFiles form;
+    form.show();
+
+    // Nothing to copy, or nowhere to: the dialog says what is missing and stays.
+    form.SetSource(QString());
+    form.SetDestination(QvTest::TempPath("usb"));
+    form.accept();
+    EXPECT_EQ(answerer.Last().Text, "Choose the transfer file to copy.");
+    form.SetSource(source);
+    form.SetDestination(QString());
+    form.accept();
+    EXPECT_EQ(answerer.Last().Text, "Choose the folder to copy the transfer file to.");
+    form.SetDestination(source);
+    form.accept();
+    EXPECT_TRUE(answerer.Last().Text.startsWith("The destination is the transfer file itself"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(QvTest::ReadFile(source), "transfer file");
+
+    // A folder that does not exist is made and the file copied into it under its own name.
+    form.SetDestination(QvTest::TempPath("usb/client"));
+    form.accept();
+    EXPECT_EQ(QvTest::ReadFile(QvTest::TempPath("usb/client/SOL_651.TFR")), "transfer file");
+    EXPECT_FALSE(QFileInfo(QvTest::TempPath("usb/client")).isFile());
+    EXPECT_EQ(answerer.Last().Text, "The transfer file was copied to " +
+                                        QvTest::TempPath("usb/client/SOL_651.TFR") + ".");
+    EXPECT_FALSE(form.isVisible());
+
+    // An existing folder takes it too; its older copy is replaced only when the user says so.
+    QvTest::WriteFile(source, "newer transfer file");
+    const int shown = int(answerer.Shown.size());
+    answerer.Answers = {"btnYes", ""};
+    TfrmCopyTransferFiles again;
+    again.show();
+    again.SetSource(source);
+    again.SetDestination(QvTest::TempPath("usb/client"));
+    again.accept();
+    ASSERT_EQ(int(answerer.Shown.size()), shown + 2);
+    EXPECT_EQ(answerer.Shown[shown].Title,
+              QvTest::TempPath("usb/client/SOL_651.TFR") + " already exists. Overwite?");
+    EXPECT_EQ(QvTest::ReadFile(QvTest::TempPath("usb/client/SOL_651.TFR")), "newer transfer file");
 }
 
 TEST_F(ExportMainTest, CopyingATransferFileAsksBeforeReplacingAndStaysOpenWhenNothingWasCopied)
@@ -216,7 +279,7 @@ TEST_F(ExportMainTest, CopyingATransferFileAsksBeforeReplacingAndStaysOpenWhenNo
 
     TfrmExportMain main;
     TBoxAnswerer answerer;
-    answerer.Answers = {"btnNo", "btnYes"};
+    answerer.Answers = {"", "btnNo", "btnYes", ""};
     int closedWith = -1;
     QPointer<TfrmCopyTransferFiles> shown;
     WhenShown<TfrmCopyTransferFiles>([&](TfrmCopyTransferFiles& form) {
@@ -241,8 +304,10 @@ TEST_F(ExportMainTest, CopyingATransferFileAsksBeforeReplacingAndStaysOpenWhenNo
     again.SetSource(source);
     again.SetDestination(target);
     again.show();
-    again.accept();
     ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Text, "The transfer file was copied to " + target + ".");
+    again.accept();
+    ASSERT_EQ(answerer.Shown.size(), 2u);
     EXPECT_EQ(answerer.Last().Title, target + " already exists. Overwite?");
     EXPECT_TRUE(again.isVisible());
     EXPECT_EQ(QvTest::ReadFile(target), "new transfer file");
@@ -256,8 +321,8 @@ TEST_F(ExportMainTest, CopyingATransferFileAsksBeforeReplacingAndStaysOpenWhenNo
     missing.SetDestination(QvTest::TempPath("client/CDS.TFR"));
     missing.show();
     missing.accept();
-    EXPECT_TRUE(
-        answerer.Last().Title.startsWith("Error copying \r\n" + QvTest::TempPath("out/CDS.TFR")));
+    EXPECT_EQ(answerer.Last().Text,
+              "The transfer file " + QvTest::TempPath("out/CDS.TFR") + " was not found.");
     EXPECT_TRUE(missing.isVisible());
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("client/CDS.TFR")));
 }

@@ -5,6 +5,7 @@
 #include "datasets/Qv.LegacyDataId.h"
 #include "export/EMappingFiles.h"
 #include "export/forms/ECatMapF.h"
+#include "export/forms/ECodeMapF.h"
 #include "export/forms/ECopyMappingF.h"
 #include "export/forms/EExportViewF.h"
 #include "export/forms/EMainForm.h"
@@ -17,9 +18,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -330,6 +333,33 @@ TEST_F(ViewsTest, TheMainWindowShowsTheViewsInItsPanel)
     auto* view = qobject_cast<TfrmExportView*>(panel->Form());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->FileName(), target);
+}
+
+// Edit > Codes edits the open dataset's code map in the panel, beside the other views.
+TEST_F(ViewsTest, TheCodesEntryEditsTheCodeMapInThePanel)
+{
+    TfrmExportMain form;
+    form.show();
+    form.UpdateMenus();
+    auto* panel = form.findChild<TcsFormPanel*>("pnlForm");
+    form.findChild<QAction*>("mnuMappingFile")->trigger();
+    QAction* codes = form.findChild<QAction*>("mtmCodes");
+    ASSERT_TRUE(codes->isEnabled());
+    codes->trigger();
+    QPointer<TfrmCodeMap> map = qobject_cast<TfrmCodeMap*>(panel->Form());
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_TRUE(codes->isChecked());
+    EXPECT_FALSE(form.findChild<QAction*>("mnuMappingFile")->isChecked());
+    EXPECT_TRUE(map->findChild<QGroupBox*>("rgrpFormat")->isVisible()) << "the format is chosen";
+    EXPECT_TRUE(map->windowTitle().endsWith("/Dataset.sqlite")) << map->windowTitle().toStdString();
+    EXPECT_GE(map->CategoryIndex(), 0) << "the first category is shown";
+
+    QTest::mouseClick(map->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(map.isNull());
+    EXPECT_EQ(panel->Form(), nullptr);
+    EXPECT_FALSE(codes->isChecked());
 }
 
 } // namespace

@@ -362,12 +362,16 @@ TEST_F(WizardTest, DataThatFailsTheIntegrityCheckIsNotExported)
 {
     const QString target = QvTest::TempPath(QStringLiteral("out/Generic.CSV"));
     WalkToSummary(target);
-    W->SetIntegrityCheck([] { return 1; });
-    Boxes->Answers = {"btnYes"};
+    W->SetIntegrityCheck([] { return 3; });
+    Boxes->Answers = {"btnYes", ""};
     Click("btnFinish");
     EXPECT_TRUE(W->isVisible());
     EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
     EXPECT_FALSE(QFileInfo::exists(target));
+    // The user is told that nothing was written, and why.
+    EXPECT_EQ(Boxes->Last().Title, "The transfer file was not created.");
+    EXPECT_TRUE(Boxes->Last().Text.contains("found 3 error(s)"))
+        << Boxes->Last().Text.toStdString();
 
     // The program's own window over a check that finds one error: the user runs it and closes
     // it, and nothing is written.
@@ -379,9 +383,10 @@ TEST_F(WizardTest, DataThatFailsTheIntegrityCheckIsNotExported)
         status = Child<QLabel>(aForm, "pnlStatus")->text();
         aForm.close();
     });
-    Boxes->Answers = {"btnYes"};
+    Boxes->Answers = {"btnYes", ""};
     Click("btnFinish");
     EXPECT_EQ(status, "1 Error(s)");
+    EXPECT_EQ(Boxes->Last().Title, "The transfer file was not created.");
     EXPECT_TRUE(W->isVisible());
     EXPECT_EQ(W->PageIndex(), TfrmWizard::pgSummary);
     EXPECT_FALSE(QFileInfo::exists(target));

@@ -302,17 +302,21 @@ TEST(IocContainerTest, PerThreadStoreMayDieBeforeItsThreads)
     auto container = std::make_unique<TContainer>();
     container->RegisterType<TGreeterCounter>().Implements<ICounter>().AsSingletonPerThread();
     container->Build();
+    std::weak_ptr<ICounter> seen;
     std::thread worker([&] {
-        container->Resolve<ICounter>();
+        seen = container->Resolve<ICounter>();
         resolved = true;
         while (!release)
             std::this_thread::yield();
     });
     while (!resolved)
         std::this_thread::yield();
+    EXPECT_FALSE(seen.expired()) << "the thread's instance lives while the thread runs";
     container.reset();
     release = true;
     worker.join();
+    // Neither the store's end nor the thread's leaves the instance behind.
+    EXPECT_TRUE(seen.expired());
 }
 
 // Counts the instances it saw made, as a manager that watches for its release signal would.

@@ -55,7 +55,7 @@ TEST_F(HelpWindowManager, MissingHelpFileGivesAClearMessage)
     EXPECT_TRUE(Opened.empty());
     ASSERT_EQ(1u, Boxes.Shown.size());
     EXPECT_EQ("Help is not available", Boxes.Last().Title);
-    EXPECT_EQ("The help file \"" + AppStartupState().HelpFile + "\" was not found.",
-              Boxes.Last().Text);
+    EXPECT_EQ("The help for this program is not installed.", Boxes.Last().Text);
+    EXPECT_FALSE(Boxes.Last().Text.contains("nowhere")) << "no path the user cannot use";
     EXPECT_FALSE(QvApp::HelpContext(7)) << "a freed manager no longer answers";
 }

@@ -1,16 +1,23 @@
 #include "core/app/Qv.Ioc.h"
+#include "testing/ledger/QvGeneratedDataset.h"
+#include "testing/ledger/QvSampleDataset.h"
 #include "upgrade/checks/Fin.Check.Registration.h"
 #include "upgrade/checks/Qv.Check.CheckProvider.h"
 #include "upgrade/checks/Qv.Check.Register.h"
 #include "upgrade/checks/tests/CheckTestSupport.h"
 #include "upgrade/checks/tests/FinCheckTestSupport.h"
 
+#include <QCoreApplication>
+#include <QMap>
+
 namespace {
 
 class FinChecksTest : public TFinCheckTest
 {
 protected:
-    std::shared_ptr<IIntegrityCheckTree> Tree()
+    // The checks as the program registers them; aStandInPayments gives them the stand-in
+    // payment checks in place of the real ones.
+    std::shared_ptr<IIntegrityCheckTree> Tree(uint16_t aCountry = 61, bool aStandInPayments = true)
     {
         TRegistrationModuleList modules;
         modules.Add([] { return std::make_unique<TFinChecksRegModule>(); });
@@ -19,11 +26,46 @@ protected:
         fContainer.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
             .DelegateTo([this] { return Provider(); });
         fContainer.RegisterInstance<IAccountNameLookupService>(Names());
-        fContainer.RegisterInstance<IQvDatasetCountry>(std::make_shared<TTestCountry>(61));
-        fContainer.RegisterInstance<ICheckTransactTransPayments>(
-            std::make_shared<TPaymentChecksStandIn>());
+        fContainer.RegisterInstance<IQvDatasetCountry>(std::make_shared<TTestCountry>(aCountry));
+        if (aStandInPayments)
+            fContainer.RegisterInstance<ICheckTransactTransPayments>(
+                std::make_shared<TPaymentChecksStandIn>());
         fContainer.Build();
         return fContainer.Resolve<IIntegrityCheckProvider>()->GetChecks();
+    }
+
+    // Every finding of every check over the books, as "check code:description".
+    QStringList RunAll(uint16_t aCountry)
+    {
+        const auto tree = Tree(aCountry, false);
+        QStringList found;
+        for (int c = 0; c < tree->GetChildren(0)->GetChildCount(); ++c) {
+            const auto category = tree->GetChildren(0)->GetChildren(c);
+            for (int i = 0; i < category->GetChildCount(); ++i) {
+                const auto check = category->GetChildren(i);
+                check->Execute(false);
+                for (const QString& e : Errors(*check))
+                    found << check->GetName() + " " + e;
+            }
+        }
+        return found;
+    }
+    // How many findings of each check and code, and the first of each.
+    static std::string Summary(const QStringList& aFound)
+    {
+        QMap<QString, int> counts;
+        QMap<QString, QString> first;
+        for (const QString& f : aFound) {
+            const QString key = f.section(u':', 0, 0);
+            if (!counts.contains(key))
+                first[key] = f;
+            ++counts[key];
+        }
+        QStringList lines;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            lines
+                << QStringLiteral("%1 x%2\n%3").arg(it.key()).arg(it.value()).arg(first[it.key()]);
+        return lines.join(u'\n').toStdString();
     }
 
     TContainer fContainer;
@@ -73,4 +115,29 @@ TEST_P(FinChecksTest, TheRegisteredChecksReadDamagedBooksAndLeaveThemAsTheyWere)
                                   "Bank Transactions 999", "GST Links 41", "GST Entries 44",
                                   "GST Amounts 46 41"}));
     EXPECT_EQ(Snapshot(), before);
+}
+
+// The books the program ships as its sample and the books the benchmarks generate are sound.
+TEST_P(FinChecksTest, TheSampleBooksPassEveryCheck)
+{
+    FillSampleDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template",
+                      TSampleCountry::NewZealand);
+    const QStringList found = RunAll(64);
+    EXPECT_EQ(found.size(), 0) << Summary(found);
+}
+
+TEST_P(FinChecksTest, TheGeneratedBooksPassEveryCheck)
+{
+    BuildGeneratedDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template", 60,
+                          150, 25, true);
+    const QStringList found = RunAll(61);
+    EXPECT_EQ(found.size(), 0) << Summary(found);
+}
+
+TEST_P(FinChecksTest, TheGeneratedBooksWithoutTheirDetailPassEveryCheck)
+{
+    BuildGeneratedDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template", 60,
+                          150, 25, false);
+    const QStringList found = RunAll(61);
+    EXPECT_EQ(found.size(), 0) << Summary(found);
 }
