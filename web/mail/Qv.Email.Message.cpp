@@ -19,7 +19,7 @@ TEmailAddressItem ParseItem(const QString& aText)
     TEmailAddressItem item;
     QString text = aText.trimmed();
     // What cannot be read keeps its whole text as the name, so that a refusal can show it.
-    const TEmailAddressItem unreadable{QString(), text, QString()};
+    TEmailAddressItem unreadable{QString(), text, QString()};
     const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
     if (open >= 0 && text.endsWith(QLatin1Char('>'))) {
         item.Name = text.left(open).trimmed();

@@ -301,7 +301,7 @@ TEST_F(HttpLayerTest, ARedirectNeverSendsTheBodyToAnotherHost)
     };
     const auto bodies = [] {
         QStringList found;
-        for (const QJsonValue& request : Server().Requests())
+        for (const auto& request : Server().Requests())
             if (request.toObject().value("path").toString().startsWith("/echo"))
                 found << request.toObject().value("body").toString();
         return found;

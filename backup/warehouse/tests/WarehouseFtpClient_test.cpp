@@ -132,7 +132,7 @@ TEST_F(WarehouseTransferClient, AStalledUploadFailsWithinTheTimeOut)
     ASSERT_TRUE(fConnected) << client->ErrorMessage().toStdString();
     // More than the sockets' buffers hold, so the sender itself comes to a stop.
     const QString local = QvTest::TempPath(QStringLiteral("up/BIG.QV"));
-    QvTest::WriteFile(local, QByteArray(64 * 1024 * 1024, 'b'));
+    QvTest::WriteFile(local, QByteArray(qsizetype(64) << 20, 'b'));
     IFtpClient* c = client.get();
     QElapsedTimer clock;
     clock.start();

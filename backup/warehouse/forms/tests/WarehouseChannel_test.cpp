@@ -435,6 +435,18 @@ TEST_F(WarehouseTransferForm, ADroppedUploadIsAFailedBackupWithBothSizes)
     EXPECT_EQ(QStringList({"BOOK000101/BOOKDESC.TXT"}), RemoteFiles());
 }
 
+TEST_F(WarehouseTransferForm, AServerWithoutEncryptionIsRefusedAndTheUserToldWhy)
+{
+    WriteConfig(QStringLiteral("plain"), {QStringLiteral("127.0.0.1")});
+    Boxes->Answers = {""};
+    EXPECT_EQ(QStringLiteral("Not connected"), BackUp()) << Said(*Boxes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_TRUE((Boxes->Last().Title + Boxes->Last().Text).contains(FtpNoEncryptionText()))
+        << Said(*Boxes);
+    EXPECT_FALSE(Log().contains("> USER")) << "the login never went out";
+    EXPECT_TRUE(RemoteFiles().isEmpty());
+}
+
 TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)
 {
     WriteConfig(QString(), {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"),
