@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -33,8 +34,9 @@ enum TWinHttpError : int {
     weInvalidCA = 12045,
     weRedirectFailed = 12156,
     weSecureFailure = 12175,
-    // Not a failure of that client: the exchange was cancelled.
+    // Not failures of that client: the exchange was cancelled, the answer's body was too large.
     weCancelled = -1,
+    weTooLarge = -2,
 };
 
 constexpr int MaxRedirects = 10;
@@ -48,6 +50,19 @@ void GlobalInit()
 QString HexCode(int error)
 {
     return QString::number(0x80070000U + uint32_t(error), 16).toUpper();
+}
+
+// HTTPS, or plain HTTP to this machine's loopback address where the settings allow it.
+bool MaySend(const QUrl& aUrl)
+{
+    if (aUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (aUrl.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return true; // Refused by the protocols libcurl is given.
+    static const QRegularExpression loopback(
+        QStringLiteral("^(localhost|127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}|::1)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return TQvWebSettings::Read().AllowLoopbackHttp && loopback.match(aUrl.host()).hasMatch();
 }
 
 bool SameHost(const QUrl& a, const QUrl& b)
@@ -92,6 +107,8 @@ struct THttpConnectionCurl::TExchange
     int32_t Status = 0;
     QStringList Headers;
     QByteArray Content;
+    qint64 MaxContent = 0;
+    bool TooLarge = false;
     QString RedirectUrl;
 
     QElapsedTimer Clock;
@@ -126,8 +143,14 @@ struct THttpConnectionCurl::TExchange
 
     static size_t Write(char* data, size_t size, size_t count, void* self)
     {
+        auto& exchange = *static_cast<TExchange*>(self);
         const size_t bytes = size * count;
-        static_cast<TExchange*>(self)->Content.append(data, qsizetype(bytes));
+        // An answer without its length announced is stopped where it passes the bound.
+        if (exchange.Content.size() + qint64(bytes) > exchange.MaxContent) {
+            exchange.TooLarge = true;
+            return 0;
+        }
+        exchange.Content.append(data, qsizetype(bytes));
         return bytes;
     }
 
@@ -371,6 +394,10 @@ void THttpConnectionCurl::Exchange(const QString& aMethod, const QString& aUrl,
         ~TWaitingGuard() { Flag = false; }
     } waiting{FWaitingResponse};
 
+    if (!MaySend(QUrl(aUrl)))
+        throw EHTTPError(QStringLiteral("The address of the web service must begin with https://."),
+                         false,
+                         QStringLiteral("Plain HTTP refused. URL: %1...").arg(aUrl.left(150)));
     QByteArray body;
     if (aContent && aContent->size() > 0) {
         if (!aContent->isSequential())
@@ -394,16 +421,24 @@ void THttpConnectionCurl::Exchange(const QString& aMethod, const QString& aUrl,
             const QUrl from(exchange.Url);
             const QUrl to(exchange.RedirectUrl);
             // A secure exchange never continues in the clear: the answer is the redirect.
-            if (from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"))
+            if ((from.scheme() == QLatin1String("https") &&
+                 to.scheme() != QLatin1String("https")) ||
+                !MaySend(to))
                 break;
             if (hop == MaxRedirects) {
                 error = weRedirectFailed;
                 break;
             }
+            const bool keepsBody =
+                !(exchange.Status == 303 || ((exchange.Status == 301 || exchange.Status == 302) &&
+                                             exchange.Method == QLatin1String("POST")));
+            // What was sent to one host (a password, a client secret, the books) is not handed
+            // to another one on that host's word: the answer is the redirect.
+            if (!SameHost(from, to) && keepsBody && exchange.HasBody)
+                break;
             if (!SameHost(from, to))
                 exchange.SendAuthorization = false;
-            if (exchange.Status == 303 || ((exchange.Status == 301 || exchange.Status == 302) &&
-                                           exchange.Method == QLatin1String("POST"))) {
+            if (!keepsBody) {
                 exchange.Method = QStringLiteral("GET");
                 exchange.HasBody = false;
             }
@@ -442,6 +477,8 @@ int THttpConnectionCurl::Perform(TExchange& aExchange)
     aExchange.Status = 0;
     aExchange.Headers.clear();
     aExchange.Content.clear();
+    aExchange.MaxContent = FMaxResponseSize;
+    aExchange.TooLarge = false;
     aExchange.RedirectUrl.clear();
     aExchange.Clock.start();
     aExchange.LastActivity = 0;
@@ -500,6 +537,7 @@ int THttpConnectionCurl::Perform(TExchange& aExchange)
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &aExchange);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TExchange::Header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &aExchange);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FMaxResponseSize));
 
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -521,6 +559,8 @@ int THttpConnectionCurl::Perform(TExchange& aExchange)
     const CURLcode result = curl_easy_perform(h);
     if (result == CURLE_ABORTED_BY_CALLBACK)
         return aExchange.TimedOut ? weTimeout : weCancelled;
+    if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && aExchange.TooLarge))
+        return weTooLarge;
     if (result != CURLE_OK) {
         long verify = X509_V_OK;
         curl_easy_getinfo(h, CURLINFO_SSL_VERIFYRESULT, &verify);
@@ -543,6 +583,11 @@ void THttpConnectionCurl::RaiseWinHttpError(int aError, const QString& aMethod, 
     switch (aError) {
     case weTimeout:
         throw EHTTPTimeoutError(QStringLiteral("HTTP operation timed out"));
+    case weTooLarge:
+        throw EHTTPError(QStringLiteral("The web service's answer is larger than the %1 bytes "
+                                        "this program takes.")
+                             .arg(FMaxResponseSize),
+                         false, QStringLiteral("Answer too large. URL: %1...").arg(aUrl.left(150)));
     case weInvalidUrl:
         throw EHTTPError(QStringLiteral("The URL is invalid"), false,
                          QStringLiteral("Invalid URL: %1...").arg(aUrl.left(50)));

@@ -1,9 +1,13 @@
 #pragma once
 
-// One synchronous HTTP exchange at a time. Servers are always checked: the peer's certificate
-// chain and its host name, TLS 1.2 at least; the proxy comes from the proxy variables
-// (http_proxy, https_proxy, no_proxy). A redirect is followed as the system's HTTP client did:
-// never from https to http, and "Authorization" never goes to another host. Transport failures
+// One synchronous HTTP exchange at a time, always over HTTPS: every request of the program's
+// carries a token, a password or the books, or names where they go next (plain HTTP only to the
+// loopback address, and only with the web settings' "AllowLoopbackHttp"). Servers are always
+// checked: the peer's certificate chain and its host name, TLS 1.2 at least; the proxy comes
+// from the proxy variables (http_proxy, https_proxy, no_proxy). A redirect is followed as the
+// system's HTTP client did: never to plain HTTP, "Authorization" never to another host, and a
+// body is never sent again to another host (the redirect is then the answer). An answer's body
+// is bounded (MaxResponseSize); a larger one fails with its own message. Transport failures
 // are raised under the numbers of that client (12002 time-out, 12029 cannot connect, 12037 a
 // certificate out of date, ...), so that their texts and codes stay the program's own.
 
@@ -104,6 +108,11 @@ public:
     THTTPConnectionLostEvent GetOnConnectionLost() const override { return OnConnectionLost; }
     IHttpConnection& SetOnConnectionLost(THTTPConnectionLostEvent aEvent) override;
 
+    // The largest body an answer may have, in bytes.
+    static constexpr qint64 DefaultMaxResponseSize = qint64(64) << 20;
+    qint64 MaxResponseSize() const { return FMaxResponseSize; }
+    void SetMaxResponseSize(qint64 aBytes) { FMaxResponseSize = aBytes; }
+
     // The failure of the system's HTTP client that a libcurl result stands for (0 for success);
     // aVerifyResult is OpenSSL's verdict on the peer's certificate.
     static int WinHttpErrorOf(int aCurlCode, long aVerifyResult, const QByteArray& aErrorText,
@@ -132,6 +141,7 @@ private:
     TAsyncRequestProcessEvent FOnAsyncRequestProcess;
     THTTPConnectionLostEvent OnConnectionLost;
 
+    qint64 FMaxResponseSize = DefaultMaxResponseSize;
     int32_t FResponseCode = 0;
     QStringList FResponseHeaders;
 };

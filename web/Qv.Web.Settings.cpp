@@ -59,5 +59,8 @@ TQvWebSettings TQvWebSettings::Read()
     machine.Read("SignInRedirectUri", settings.SignInRedirectUri);
     machine.Read("SignInClientId", settings.SignInClientId);
     machine.Read("CompanyId", settings.CompanyId);
+    int32_t loopback = 0;
+    machine.Read("AllowLoopbackHttp", loopback);
+    settings.AllowLoopbackHttp = loopback == 1;
     return settings;
 }

@@ -58,6 +58,9 @@ struct TQvWebSettings
     QString SignInConfigurationUrl;
     QString SignInRedirectUri;
     QString SignInClientId;
+    // "AllowLoopbackHttp" (1): plain HTTP to this machine's own loopback address, for the tests'
+    // local servers. Every other request goes over HTTPS.
+    bool AllowLoopbackHttp = false;
 
     static TQvWebSettings Read();
 };

@@ -92,15 +92,16 @@ QList<TWarehouseBookSet> ListWarehouseBookSets(IFtpClient& aClient,
     const QString local = work.filePath(QStringLiteral("BOOKDESC.TXT"));
     aClient.SetBinary(true);
     for (const QString& name : names) {
-        if (name == QLatin1String(".") || name == QLatin1String("..") ||
-            name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-            name.endsWith(QLatin1String(".QV"), Qt::CaseInsensitive) || (aAccept && !aAccept(name)))
+        if (!IsBareFtpName(name) || name.endsWith(QLatin1String(".QV"), Qt::CaseInsensitive) ||
+            (aAccept && !aAccept(name)))
             continue;
         TWarehouseBookSet set{name, UnknownBookDescription()};
         const QString folder = WarehouseFolderPath(name);
+        // A plain file, or a folder the login may not enter, is no set of books; the sets
+        // after it still are.
         if (!aClient.Run(TFtpRequest::Cwd, [&] { aClient.CwdAsync(folder); })) {
             aLog(QStringLiteral("Failed changing into directory"));
-            break;
+            continue;
         }
         QFile::remove(local);
         if (aClient.Run(TFtpRequest::Get,

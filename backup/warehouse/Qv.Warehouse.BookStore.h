@@ -62,7 +62,8 @@ QString WarehouseRootFolder();
 QString WarehouseFolderPath(const QString& aFolder);
 
 // The sets of books below the root of a connected client that aAccept takes (every folder
-// without it; ".", ".." and backups are never sets), each with the first line of its
+// without it; ".", "..", names with a separator or control character and backups are never
+// sets; an entry that cannot be entered is passed over), each with the first line of its
 // description file, fetched into a private temporary folder. A description that cannot be
 // fetched logs aNoDescription.
 QList<TWarehouseBookSet> ListWarehouseBookSets(IFtpClient& aClient,

@@ -20,6 +20,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString Section = QStringLiteral("QVWAREHOUSESETTINGS");
@@ -172,7 +174,7 @@ void LoadWarehouseConfig(const TMvCipherKeys* aKeys)
         }
     }
     loaded.CheckInternet = flag("CheckInternet", true);
-    loaded.RequireFTPS = flag("RequireFTPS", false);
+    loaded.AllowPlainFTP = flag("AllowPlainFTP", false);
     WarehouseSettings() = loaded;
     TQvInternetCheck::SetEnabled(loaded.CheckInternet);
 }
@@ -294,6 +296,26 @@ QString WarehouseLogFileName()
     return QDir(TMvWinPath::GetLogsDir()).filePath(QStringLiteral("QVWAREHOUSE.LOG"));
 }
 
+QString WarehouseLogText(const QString& aText)
+{
+    QString text = aText;
+    const TQvWarehouseSettings& s = WarehouseSettings();
+    QStringList hosts(s.Hosts.cbegin(), s.Hosts.cend());
+    hosts << s.PrimaryHostName << s.BackupHostName << s.PrimaryHostIP << s.BackupHostIP
+          << s.ProxyAddress;
+    // The longest first, so that no part of a longer name is left around a masked shorter one.
+    std::sort(hosts.begin(), hosts.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& host : hosts)
+        if (!host.trimmed().isEmpty())
+            text.replace(host.trimmed(), Mask, Qt::CaseInsensitive);
+    // An address the system resolved a name to, or one libcurl names on its own.
+    static const QRegularExpression address(
+        QStringLiteral("\\b\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\b"));
+    text.replace(address, Mask);
+    return text;
+}
+
 void LogWarehouse(const QString& aText)
 {
     TTextLog log;
@@ -301,7 +323,7 @@ void LogWarehouse(const QString& aText)
     log.SetEnabled(true);
     try {
         QDir().mkpath(TMvWinPath::GetLogsDir());
-        log.LogEvent(aText);
+        log.LogEvent(WarehouseLogText(aText));
     } catch (const EMvException&) {
         // The log helps a technician; a transfer does not depend on it.
     }

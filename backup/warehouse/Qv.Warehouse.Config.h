@@ -65,9 +65,9 @@ struct TQvWarehouseSettings
     QString ProxyUser;
     QString ProxyPassword;
     bool CheckInternet = true;
-    // Plain FTP sends the login in clear; with this set a server that does not offer TLS is
-    // refused.
-    bool RequireFTPS = false;
+    // "AllowPlainFTP": plain FTP sends the login in clear, so a server that offers no TLS is
+    // refused unless this is set.
+    bool AllowPlainFTP = false;
 
     TQvWarehouseMasterKey MasterKey;
 };
@@ -103,7 +103,10 @@ QString WarehouseTokenFileKey(const TMvCipherKeys& aKeys);
 // The cleaned text of one protocol line, as the warehouse log keeps it: no login name, password,
 // folder, file name or address survives.
 QString FtpLogFilter(const QString& aLine);
-// The warehouse log "QVWAREHOUSE.LOG" in the logs folder.
+// The text of any warehouse log line as it may be kept: the warehouse's hosts (names and
+// addresses of the settings) and every network address masked.
+QString WarehouseLogText(const QString& aText);
+// The warehouse log "QVWAREHOUSE.LOG" in the logs folder; every line passes WarehouseLogText.
 QString WarehouseLogFileName();
 void LogWarehouse(const QString& aText);
 

@@ -80,17 +80,6 @@ public:
             const int error = Perform(DirUrl(QString()),
                                       [](CURL* h) { curl_easy_setopt(h, CURLOPT_NOBODY, 1L); });
             fConnected = error == 0;
-            if (fConnected && !fSecure)
-                // The log is written on the owner's thread, as every protocol line is.
-                QMetaObject::invokeMethod(
-                    this,
-                    [] {
-                        LogWarehouse(
-                            QStringLiteral("Warning: the connection to the warehouse host is "
-                                           "not encrypted; its login crosses the network in "
-                                           "clear"));
-                    },
-                    Qt::QueuedConnection);
             return error;
         });
     }
@@ -143,16 +132,7 @@ public:
 
     void MkdAsync(const QString& aFolder) override
     {
-        Start(TFtpRequest::Mkd, [this, aFolder] {
-            const QByteArray command = "MKD " + aFolder.toUtf8();
-            curl_slist* quote = curl_slist_append(nullptr, command.constData());
-            const int error = Perform(DirUrl(fDir), [quote](CURL* h) {
-                curl_easy_setopt(h, CURLOPT_QUOTE, quote);
-                curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-            });
-            curl_slist_free_all(quote);
-            return error;
-        });
+        Start(TFtpRequest::Mkd, [this, aFolder] { return Quote({"MKD " + aFolder.toUtf8()}); });
     }
 
     void SizeAsync(const QString& aFile) override
@@ -210,16 +190,16 @@ public:
         Start(TFtpRequest::Rename, [this, aFrom, aTo] {
             if (!IsBareFtpName(aFrom) || !IsBareFtpName(aTo))
                 return SetError(CURLE_QUOTE_ERROR, QStringLiteral("Not a name of this folder"));
-            const QByteArray from = "RNFR " + aFrom.toUtf8();
-            const QByteArray to = "RNTO " + aTo.toUtf8();
-            curl_slist* quote = curl_slist_append(nullptr, from.constData());
-            quote = curl_slist_append(quote, to.constData());
-            const int error = Perform(DirUrl(fDir), [quote](CURL* h) {
-                curl_easy_setopt(h, CURLOPT_QUOTE, quote);
-                curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-            });
-            curl_slist_free_all(quote);
-            return error;
+            return Quote({"RNFR " + aFrom.toUtf8(), "RNTO " + aTo.toUtf8()});
+        });
+    }
+
+    void DeleteAsync(const QString& aName) override
+    {
+        Start(TFtpRequest::Delete, [this, aName] {
+            if (!IsBareFtpName(aName))
+                return SetError(CURLE_QUOTE_ERROR, QStringLiteral("Not a name of this folder"));
+            return Quote({"DELE " + aName.toUtf8()});
         });
     }
 
@@ -268,6 +248,20 @@ private:
         fError = aCode;
         fErrorMessage = aMessage;
         return aCode;
+    }
+
+    // Commands sent in the current folder, one after another; the first refused ends them.
+    int Quote(const QList<QByteArray>& aCommands)
+    {
+        curl_slist* quote = nullptr;
+        for (const QByteArray& command : aCommands)
+            quote = curl_slist_append(quote, command.constData());
+        const int error = Perform(DirUrl(fDir), [quote](CURL* h) {
+            curl_easy_setopt(h, CURLOPT_QUOTE, quote);
+            curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        });
+        curl_slist_free_all(quote);
+        return error;
     }
 
     void SetList(const QStringList& aNames)
@@ -345,6 +339,9 @@ private:
             curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(qMax(1, fOptions.TimeoutSecs)));
         curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, fOptions.WaitTimeSecs)));
+        // A stalled transfer fails rather than wait for Abort.
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(qMax(1, fOptions.TimeoutSecs)));
         curl_easy_setopt(h, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, fBinary ? 0L : 1L);
         if (!fOptions.Passive)
@@ -374,16 +371,30 @@ private:
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &OnDebug);
         curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
         aSetup(h);
+        fPlainLogin = false;
         const CURLcode code = curl_easy_perform(h);
+        if (fPlainLogin)
+            // The log is written on the owner's thread, as every protocol line is.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    LogWarehouse(QStringLiteral("Warning: the connection to the warehouse host is "
+                                                "not encrypted; its login crosses the network in "
+                                                "clear"));
+                },
+                Qt::QueuedConnection);
         // The quote list and buffers above belong to this call only.
         curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         fStatus = int(status);
-        if (code != CURLE_OK) {
+        if (code == CURLE_USE_SSL_FAILED)
+            SetError(code, FtpNoEncryptionText());
+        else if (code != CURLE_OK)
             SetError(code, message[0] ? QString::fromUtf8(message)
                                       : QString::fromUtf8(curl_easy_strerror(code)));
+        if (code != CURLE_OK) {
             if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
                 code == CURLE_OPERATION_TIMEDOUT || code == CURLE_LOGIN_DENIED ||
                 code == CURLE_USE_SSL_FAILED || code == CURLE_PEER_FAILED_VERIFICATION ||
@@ -426,7 +437,15 @@ private:
         return self->fAbort ? 1 : 0;
     }
 
-    static int OnDebug(CURL*, curl_infotype aType, char* aData, size_t aSize, void* aSelf)
+    // libcurl's TLS session of the connection in use: present only while TLS protects it.
+    static bool TlsInUse(CURL* aHandle)
+    {
+        curl_tlssessioninfo* session = nullptr;
+        return curl_easy_getinfo(aHandle, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session &&
+               session->backend != CURLSSLBACKEND_NONE && session->internals;
+    }
+
+    static int OnDebug(CURL* aHandle, curl_infotype aType, char* aData, size_t aSize, void* aSelf)
     {
         auto* self = static_cast<TCurlFtpClient*>(aSelf);
         if (aType != CURLINFO_HEADER_IN && aType != CURLINFO_HEADER_OUT)
@@ -439,10 +458,14 @@ private:
                     const QMutexLocker lock(&self->fMutex);
                     self->fLastResponse = l;
                 }
-                if (l.startsWith(QLatin1String("234")))
-                    self->fSecure = true;
                 emit self->Display(QStringLiteral("< ") + l);
             } else {
+                // Each new control connection logs in: that is where its protection is judged.
+                if (l.startsWith(QLatin1String("USER "), Qt::CaseInsensitive)) {
+                    self->fSecure = TlsInUse(aHandle);
+                    if (!self->fSecure)
+                        self->fPlainLogin = true;
+                }
                 emit self->Display(QStringLiteral("> ") + l);
             }
         }
@@ -461,6 +484,7 @@ private:
     std::atomic<bool> fConnected{false};
     std::atomic<bool> fBusy{false};
     std::atomic<bool> fSecure{false};
+    bool fPlainLogin = false;
     std::atomic<bool> fAbort{false};
     std::atomic<int> fStatus{0};
     std::atomic<int> fError{0};
@@ -474,6 +498,12 @@ private:
 };
 
 } // namespace
+
+QString FtpNoEncryptionText()
+{
+    return QStringLiteral("The Quorvel Warehouse server offers no encryption, so the connection "
+                          "was refused: your login would have crossed the network unprotected.");
+}
 
 bool IsBareFtpName(const QString& aName)
 {
@@ -500,7 +530,7 @@ TFtpClientOptions FtpClientOptions(const TQvWarehouseSettings& aSettings)
     options.Passive = aSettings.DefaultPassive;
     options.KeepAlive = aSettings.KeepAliveEnabled;
     options.KeepAliveIntervalSecs = aSettings.KeepAliveInterval;
-    options.RequireTls = aSettings.RequireFTPS;
+    options.RequireTls = !aSettings.AllowPlainFTP;
     options.CAFile = TQvWebSettings::Read().CAFile;
     if (aSettings.NoProxy)
         return options;

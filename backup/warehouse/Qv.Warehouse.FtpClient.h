@@ -5,9 +5,12 @@
 // caller's state machine sees one request done after another. The synchronous forms wait for
 // their request while the caller's events go on.
 //
-// TLS is used whenever the server offers it (certificate and host name checked against the
-// machine's authorities, or the web settings' "CAFile"); a plain connection is logged as a
-// warning, and refused with the settings' "RequireFTPS".
+// TLS is required on the control and data connections (certificate and host name checked
+// against the machine's authorities, or the web settings' "CAFile"); a server that offers none
+// is refused before the login, unless the settings' "AllowPlainFTP" lets plain FTP through, when
+// each plain login is logged as a warning. Whether a connection runs over TLS is libcurl's own
+// word on it, taken as each new control connection logs in, never the server's replies. A
+// transfer that moves less than a byte a second for the time-out fails.
 
 #include <QObject>
 #include <QString>
@@ -30,19 +33,21 @@ enum class TFtpRequest {
     Put,
     Get,
     Noop,
-    Rename
+    Rename,
+    Delete
 };
 
 struct TFtpClientOptions
 {
     int Port = 21;
+    // Seconds to connect, and seconds a transfer may go without moving a byte.
     int TimeoutSecs = 15;
     // Seconds without an answer of the server after which a request fails.
     int WaitTimeSecs = 60;
     bool Passive = false;
     bool KeepAlive = false;
     int KeepAliveIntervalSecs = 15;
-    bool RequireTls = false;
+    bool RequireTls = true;
     // Empty: the system's authorities.
     QString CAFile;
     // "host:port" of a proxy, and its kind (curl's proxy type); empty: direct, the environment's
@@ -73,7 +78,7 @@ public:
     virtual void SetBinary(bool aBinary) = 0;
     virtual bool Connected() const = 0;
     virtual bool Busy() const = 0;
-    // True when the control connection runs over TLS.
+    // True when the control connection of the last login runs over TLS.
     virtual bool Secure() const = 0;
 
     // The asynchronous requests: each ends with RequestDone.
@@ -93,6 +98,8 @@ public:
     // separator, no "." or "..", no line break), else the request fails without reaching the
     // server.
     virtual void RenameAsync(const QString& aFrom, const QString& aTo) = 0;
+    // Deletes a file of the current folder; a bare name as for RenameAsync.
+    virtual void DeleteAsync(const QString& aName) = 0;
 
     // Waits for the request; true without error.
     bool Run(TFtpRequest aRequest, const std::function<void()>& aStart);
@@ -116,6 +123,9 @@ signals:
 // A name the server can take as one entry of the current folder: not empty, not "." or "..",
 // no path separator and no control character (which would end the command line).
 bool IsBareFtpName(const QString& aName);
+
+// What the user is told when a server offers no encryption and plain FTP is not allowed.
+QString FtpNoEncryptionText();
 
 // libcurl's client.
 std::unique_ptr<IFtpClient> MakeCurlFtpClient();

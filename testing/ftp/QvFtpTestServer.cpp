@@ -11,13 +11,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace QvTest {
 
 namespace {
 
-const char* const Listeners[] = {"ftps", "plain", "badcert", "short"};
+const char* const Listeners[] = {"ftps", "plain", "badcert", "short", "fake234", "stall"};
+constexpr int ListenerCount = int(std::size(Listeners));
 
 struct TServerProcess
 {
@@ -61,7 +64,7 @@ TFtpTestServer::TFtpTestServer()
     }
     const QJsonObject answer = QJsonDocument::fromJson(process.Process.readLine()).object();
     const QJsonObject ports = answer.value(QStringLiteral("ports")).toObject();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ListenerCount; ++i)
         FPorts[i] = ports.value(QLatin1String(Listeners[i])).toInt();
     FAuthority = answer.value(QStringLiteral("ca")).toString();
     FHome = answer.value(QStringLiteral("home")).toString();
@@ -73,7 +76,7 @@ TFtpTestServer::TFtpTestServer()
 
 int TFtpTestServer::Port(const QString& aListener) const
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ListenerCount; ++i)
         if (aListener == QLatin1String(Listeners[i]))
             return FPorts[i];
     return 0;

@@ -3,8 +3,9 @@
 // The local FTP server of the warehouse tests (qv_ftp_test_server.py), started once for a test
 // program on 127.0.0.1 and stopped when the program ends. Its listeners: "ftps" (TLS offered,
 // a certificate of the test authority), "plain" (no TLS), "badcert" (a self-signed certificate)
-// and "short" (as "ftps", but every file received loses its last byte). One login, whose home
-// folder the test reads and writes directly.
+// "short" (as "ftps", but every file received loses its last byte), "fake234" (plain, with a
+// greeting that mimics a TLS answer) and "stall" (plain; an upload stops being read after its
+// first bytes). One login, whose home folder the test reads and writes directly.
 
 #include <QString>
 
@@ -34,7 +35,7 @@ private:
     QString FHome;
     QString FUser;
     QString FPassword;
-    int FPorts[4] = {};
+    int FPorts[6] = {};
 };
 
 } // namespace QvTest

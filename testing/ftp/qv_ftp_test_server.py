@@ -11,6 +11,9 @@ authority's file, the home folder and the login, then serves until killed.
   plain     no TLS at all
   badcert   offers TLS with a self-signed certificate
   short     as ftps, but every file it receives loses its last byte
+  fake234   no TLS, with a greeting whose middle line begins "234" as a TLS answer would
+  stall     no TLS; an upload's data connection stops reading after its first bytes (the
+            listener sleeps STALL_SECONDS)
 """
 
 import json
@@ -19,15 +22,17 @@ import os
 import subprocess
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.log import config_logging
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
 
 USER = "qvwarehouse"
 PASSWORD = "Wh-secret-9137"
+STALL_SECONDS = 40
 
 
 def openssl(*args):
@@ -65,8 +70,20 @@ class EarlyTlsDTPHandler(TLS_DTPHandler):
         return super().readable()
 
 
-def handler_class(base, certfile=None, keyfile=None, short=False):
-    attrs = {}
+class StallDTPHandler(DTPHandler):
+    """Reads an upload's first bytes, then nothing for a long while."""
+
+    def handle_read(self):
+        super().handle_read()
+        if self.tot_bytes_received > 0 and not getattr(self, "_stalled", False):
+            self._stalled = True
+            time.sleep(STALL_SECONDS)
+
+    handle_read_event = handle_read
+
+
+def handler_class(base, certfile=None, keyfile=None, short=False, **extra):
+    attrs = dict(extra)
     if certfile:
         attrs.update(certfile=certfile, keyfile=keyfile, tls_control_required=False,
                      tls_data_required=False, dtp_handler=EarlyTlsDTPHandler)
@@ -96,6 +113,10 @@ def main():
                                  os.path.join(folder, "self.key")),
         "short": handler_class(TLS_FTPHandler, os.path.join(folder, "server.pem"),
                                os.path.join(folder, "server.key"), short=True),
+        # Longer than 75 characters, so the greeting is sent as lines of its own.
+        "fake234": handler_class(FTPHandler, banner="Warehouse test server ready for you and "
+                                 "your books\r\n234-AUTH TLS successful\r\n220-ready"),
+        "stall": handler_class(FTPHandler, dtp_handler=StallDTPHandler),
     }
     ports = {}
     servers = []

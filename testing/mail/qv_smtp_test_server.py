@@ -14,6 +14,7 @@ JSON line with their ports, the authority's file and the spool folder, then serv
   auth530    no TLS; MAIL needs AUTH first
   drop       greets, then closes the connection
   silent     accepts and never answers
+  stall      no TLS, no AUTH; answers up to DATA, then stops reading for STALL_SECONDS
 
 Logins: user "farmer" with "good" passes; "incorrect" gets a 535 saying the credentials were
 incorrect; any other a plain 535. XOAUTH2 passes with the token "good-token". A recipient whose
@@ -167,11 +168,51 @@ def raw_listener(greet):
     return sock
 
 
+STALL_SECONDS = 60
+
+
+def stall_listener():
+    sock = socket.socket()
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    sock.bind(("127.0.0.1", 0))
+    sock.listen(16)
+
+    def talk(conn):
+        with conn:
+            conn.sendall(b"220 localhost ESMTP\r\n")
+            pending = b""
+            while True:
+                data = conn.recv(4096)
+                if not data:
+                    return
+                pending += data
+                while b"\r\n" in pending:
+                    line, pending = pending.split(b"\r\n", 1)
+                    verb = line[:4].upper()
+                    if verb == b"DATA":
+                        conn.sendall(b"354 End data with <CR><LF>.<CR><LF>\r\n")
+                        time.sleep(STALL_SECONDS)
+                        return
+                    if verb == b"QUIT":
+                        conn.sendall(b"221 Bye\r\n")
+                        return
+                    conn.sendall(b"250 localhost\r\n" if verb in (b"EHLO", b"HELO")
+                                 else b"250 OK\r\n")
+
+    def serve():
+        while True:
+            conn, _ = sock.accept()
+            threading.Thread(target=talk, args=(conn,), daemon=True).start()
+    threading.Thread(target=serve, daemon=True).start()
+    return sock
+
+
 def main():
     os.makedirs(SPOOL, exist_ok=True)
     path = make_certificates(FOLDER)
     drop = raw_listener(True)
     silent = raw_listener(False)
+    stall = stall_listener()
     ports = {
         "plain": start("plain", auth_require_tls=False),
         "starttls": start("starttls", tls_context=server_context(path, "server"),
@@ -185,6 +226,7 @@ def main():
         "auth530": start("auth530", auth_required=True, auth_require_tls=False),
         "drop": drop.getsockname()[1],
         "silent": silent.getsockname()[1],
+        "stall": stall.getsockname()[1],
         "ca": path("ca.pem"),
         "spool": SPOOL,
         "authlog": os.path.join(FOLDER, "auth.log"),

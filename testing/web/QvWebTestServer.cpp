@@ -1,5 +1,7 @@
 #include "testing/web/QvWebTestServer.h"
 
+#include "core/options/QvProductNames.h"
+#include "platform/os/UserRegistry.h"
 #include "testing/web/QvTestServerProcess.h"
 
 #include <QJsonDocument>
@@ -36,6 +38,9 @@ QString TWebTestServer::Url(const QString& aListener, const QString& aPath) cons
 void TWebTestServer::TrustAuthority() const
 {
     TrustTestAuthority(FAuthority);
+    QvOs::TUserRegistry machine(MachineRegistryFilePath());
+    ASSERT_TRUE(machine.WriteInteger(GetProductRegistryKey() + QStringLiteral("\\WebApi"),
+                                     QStringLiteral("AllowLoopbackHttp"), 1));
 }
 
 QByteArray TWebTestServer::Exchange(const QByteArray& aRequest) const

@@ -21,8 +21,8 @@ public:
     // "scheme://127.0.0.1:port/path" of a listener ("http" is plain, the others are https).
     QString Url(const QString& aListener, const QString& aPath = QString()) const;
     QString AuthorityFile() const { return FAuthority; }
-    // The web layer checks servers against the test authority: the machine-wide setting in the
-    // current test's QV_HOME.
+    // The web layer checks servers against the test authority, and lets plain HTTP reach the
+    // loopback address: the machine-wide settings in the current test's QV_HOME.
     void TrustAuthority() const;
     // Sets the server's behaviour (see the script) and clears its request log.
     void Control(const QJsonObject& aState) const;

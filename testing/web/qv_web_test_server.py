@@ -10,6 +10,8 @@ prints one JSON line with their ports and the authority's file, then serves unti
   /echo...                  answers JSON: method, path, headers, body
   /status/N                 answers status N with the body "status N"
   /redirect?to=URL[&code=N] redirects to URL (302 unless N)
+  /big/N                    answers N bytes, its length announced
+  /bigunsized/N             answers N bytes without a length, the connection's end ending them
   /.well-known/openid-configuration, /token   the identity server
   /control                  POST JSON: "token_exp" (seconds ahead; null: no "exp"),
                             "token_status", "token_body", "discovery_status", "answers";
@@ -105,6 +107,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path.startswith("/status/"):
             code = int(url.path.split("/")[2])
             return self.answer(code, "status %d" % code, "text/plain")
+        if url.path.startswith("/big/") or url.path.startswith("/bigunsized/"):
+            size = int(url.path.split("/")[2])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            if url.path.startswith("/big/"):
+                self.send_header("Content-Length", str(size))
+            else:
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            self.end_headers()
+            chunk = b"z" * 65536
+            try:
+                while size > 0:
+                    self.wfile.write(chunk[:size])
+                    size -= len(chunk)
+            except OSError:
+                self.close_connection = True
+            return None
         if url.path == "/redirect":
             code = int(query.get("code", ["302"])[0])
             return self.answer(code, "", "text/plain", [("Location", query["to"][0])])

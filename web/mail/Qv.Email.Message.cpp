@@ -18,6 +18,8 @@ TEmailAddressItem ParseItem(const QString& aText)
 {
     TEmailAddressItem item;
     QString text = aText.trimmed();
+    // What cannot be read keeps its whole text as the name, so that a refusal can show it.
+    TEmailAddressItem unreadable{QString(), text, QString()};
     const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
     if (open >= 0 && text.endsWith(QLatin1Char('>'))) {
         item.Name = text.left(open).trimmed();
@@ -26,10 +28,10 @@ TEmailAddressItem ParseItem(const QString& aText)
             item.Name = item.Name.mid(1, item.Name.size() - 2);
         text = text.mid(open + 1, text.size() - open - 2).trimmed();
         if (HasHeaderBreaker(item.Name))
-            return TEmailAddressItem();
+            return unreadable;
     }
     if (text.isEmpty() || HasHeaderBreaker(text) || text.contains(QLatin1Char(' ')))
-        return item.Name.isEmpty() ? TEmailAddressItem{QString(), text, QString()} : item;
+        return unreadable;
     item.Address = text;
     const qsizetype at = text.indexOf(QLatin1Char('@'));
     item.Domain = at >= 0 ? text.mid(at + 1) : QString();

@@ -9,15 +9,6 @@ namespace {
 
 const QByteArray CRLF("\r\n");
 
-QString WithoutBreaks(const QString& aText)
-{
-    QString text = aText;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 bool PlainAscii(const QString& aText)
 {
     for (const QChar c : aText)
@@ -35,23 +26,41 @@ QByteArray Base64Lines(const QByteArray& aData)
     return out;
 }
 
-QString CheckedAddress(const QString& aAddress)
+// An item whose text could not be read keeps its text as the name and no address.
+QString CheckedAddress(const TEmailAddressItem& aItem)
 {
-    if (aAddress.isEmpty() || aAddress.contains(QLatin1Char('\r')) ||
-        aAddress.contains(QLatin1Char('\n')) || aAddress.contains(QLatin1Char('<')) ||
-        aAddress.contains(QLatin1Char('>')))
-        throw EMailAddressRefused(QStringLiteral("The e-mail address \"%1\" cannot be used.")
-                                      .arg(WithoutBreaks(aAddress)));
-    return aAddress;
+    const QString& address = aItem.Address;
+    if (address.isEmpty() || address.contains(QLatin1Char('\r')) ||
+        address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('<')) ||
+        address.contains(QLatin1Char('>')))
+        throw EMailAddressRefused(
+            QStringLiteral("The e-mail address \"%1\" cannot be used.")
+                .arg(WithoutLineBreaks(address.isEmpty() ? aItem.Name : address).trimmed()));
+    return address;
 }
 
-QByteArray AddressHeader(const TEmailAddressList& aList)
+// A display name as a quoted string (RFC 5322), so that its commas, quotes and brackets stay
+// part of the name; outside printable ASCII, as encoded words.
+QByteArray DisplayName(const QString& aName)
+{
+    const QString name = WithoutLineBreaks(aName);
+    if (!PlainAscii(name) || name.contains(QLatin1String("=?")))
+        return EncodeHeaderValue(name);
+    QByteArray quoted = "\"";
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            quoted += '\\';
+        quoted += char(c.unicode());
+    }
+    return quoted + '"';
+}
+
+QByteArray AddressHeader(const QList<TEmailAddressItem>& aItems)
 {
     QList<QByteArray> parts;
-    for (const TEmailAddressItem& item : aList.Items()) {
-        const QByteArray address = CheckedAddress(item.Address).toUtf8();
-        parts << (item.Name.isEmpty() ? address
-                                      : EncodeHeaderValue(item.Name) + " <" + address + ">");
+    for (const TEmailAddressItem& item : aItems) {
+        const QByteArray address = CheckedAddress(item).toUtf8();
+        parts << (item.Name.isEmpty() ? address : DisplayName(item.Name) + " <" + address + ">");
     }
     return parts.join(", ");
 }
@@ -77,7 +86,7 @@ QByteArray TextPart(const TMailMessage& aMail)
 
 QByteArray FileNameParameter(const QString& aName)
 {
-    const QString name = WithoutBreaks(aName);
+    const QString name = WithoutLineBreaks(aName);
     if (PlainAscii(name) && !name.contains(QLatin1Char('"')) && !name.contains(QLatin1Char('\\')))
         return "filename=\"" + name.toLatin1() + "\"";
     return "filename*=utf-8''" + QUrl::toPercentEncoding(name);
@@ -107,9 +116,18 @@ QByteArray AttachmentPart(const TEmailAttachment& aAttachment)
 
 } // namespace
 
+QString WithoutLineBreaks(const QString& aText)
+{
+    QString text = aText;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 QByteArray EncodeHeaderValue(const QString& aText)
 {
-    const QString text = WithoutBreaks(aText);
+    const QString text = WithoutLineBreaks(aText);
     if (PlainAscii(text) && !text.contains(QLatin1String("=?")))
         return text.toLatin1();
     // Words of at most 45 bytes keep each encoded word within RFC 2047's 75 characters, and
@@ -149,19 +167,21 @@ void MessageToLibraryMessage(const IEmailMessage& aMessage, TMailMessage& aMail)
 
 QByteArray WriteMimeMessage(const TMailMessage& aMail)
 {
-    TEmailAddressList senderList;
-    senderList.SetText(
-        TEmailAddressItem{aMail.FromAddress.trimmed(), aMail.FromName, QString()}.Text());
+    // The sender's name is taken as it is, never parsed as an address list.
+    const QByteArray sender =
+        AddressHeader({TEmailAddressItem{aMail.FromAddress.trimmed(), aMail.FromName, QString()}});
+    // Every recipient goes into the envelope, written into a header or not.
+    const QByteArray bcc = AddressHeader(aMail.BccList.Items());
     QByteArray out;
     out += Header("Date", aMail.Date.toString(Qt::RFC2822Date).toLatin1());
-    out += Header("From", AddressHeader(senderList));
+    out += Header("From", sender);
     if (aMail.ReplyTo.Count() > 0)
-        out += Header("Reply-To", AddressHeader(aMail.ReplyTo));
-    out += Header("To", AddressHeader(aMail.Recipients));
+        out += Header("Reply-To", AddressHeader(aMail.ReplyTo.Items()));
+    out += Header("To", AddressHeader(aMail.Recipients.Items()));
     if (aMail.CcList.Count() > 0)
-        out += Header("Cc", AddressHeader(aMail.CcList));
+        out += Header("Cc", AddressHeader(aMail.CcList.Items()));
     if (aMail.WriteBccHeader && aMail.BccList.Count() > 0)
-        out += Header("Bcc", AddressHeader(aMail.BccList));
+        out += Header("Bcc", bcc);
     out += Header("Subject", EncodeHeaderValue(aMail.Subject));
     out += Header("MIME-Version", "1.0");
     if (!aMail.HasParts())

@@ -39,8 +39,11 @@ struct TMailMessage
 // Fills the outgoing message from a composed one.
 void MessageToLibraryMessage(const IEmailMessage& aMessage, TMailMessage& aMail);
 
-// Raises EMailAddressRefused for an address with a line break or an angle bracket, and
-// EMvException for an attached file that cannot be read.
+// Raises EMailAddressRefused for an address of any list (the blind copies too) that is empty or
+// holds a line break or an angle bracket, and EMvException for an attached file that cannot be
+// read. Display names are written as quoted strings.
 QByteArray WriteMimeMessage(const TMailMessage& aMail);
+// The text on one line: each line break (CR LF, CR or LF) a blank.
+QString WithoutLineBreaks(const QString& aText);
 // "=?UTF-8?B?...?=" words for text outside printable ASCII; line breaks become blanks.
 QByteArray EncodeHeaderValue(const QString& aText);

@@ -5,6 +5,20 @@
 #include <QFileInfo>
 #include <QLocale>
 
+namespace {
+
+// An entry's lines as the activity list shows them: a field's own line breaks (a subject's
+// CR LF, a name's) would pass for lines of the entry.
+QString Entry(const QStringList& aLines)
+{
+    QStringList lines;
+    for (const QString& line : aLines)
+        lines << WithoutLineBreaks(line);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 TEmailLog::TEmailLog()
     : FDateFormat(QLocale().dateFormat(QLocale::ShortFormat))
     , FTimeFormat(QLocale().timeFormat(QLocale::ShortFormat))
@@ -35,18 +49,18 @@ void TEmailLog::LogSuccess(QStringList& aActivityLog, const TMailMessage& aMessa
             lines << QStringLiteral("> ") + QFileInfo(file).fileName();
     }
     lines << QStringLiteral("--");
-    aActivityLog << lines.join(QStringLiteral("\r\n"));
+    aActivityLog << Entry(lines);
     if (!FSaveSentItem)
         return;
     TMvEmailMsgEntry entry;
     entry.SendDate = FEntryDate.toUTC();
-    entry.FromName = aMessage.FromName.trimmed();
-    entry.FromAddr = aMessage.FromAddress.trimmed();
-    entry.ReplyAddr = aMessage.ReplyTo.Text().trimmed();
-    entry.ToAddr = aMessage.Recipients.Text().trimmed();
-    entry.CcAddr = aMessage.CcList.Text().trimmed();
-    entry.BccAddr = aMessage.BccList.Text().trimmed();
-    entry.Subject = aMessage.Subject.trimmed();
+    entry.FromName = WithoutLineBreaks(aMessage.FromName).trimmed();
+    entry.FromAddr = WithoutLineBreaks(aMessage.FromAddress).trimmed();
+    entry.ReplyAddr = WithoutLineBreaks(aMessage.ReplyTo.Text()).trimmed();
+    entry.ToAddr = WithoutLineBreaks(aMessage.Recipients.Text()).trimmed();
+    entry.CcAddr = WithoutLineBreaks(aMessage.CcList.Text()).trimmed();
+    entry.BccAddr = WithoutLineBreaks(aMessage.BccList.Text()).trimmed();
+    entry.Subject = WithoutLineBreaks(aMessage.Subject).trimmed();
     entry.Body = aMessage.Body.join(QStringLiteral("\r\n"));
     for (const QString& file : files)
         entry.Attachments << QFileInfo(file).absoluteFilePath();
@@ -63,12 +77,10 @@ void TEmailLog::LogSuccess(QStringList& aActivityLog, const IEmailMessage& aMess
 void TEmailLog::LogFailure(QStringList& aActivityLog, const TMailMessage& aMessage, int aStatusCode)
 {
     FEntryDate = FClock();
-    aActivityLog << QStringList{MvEmailText::StatusFail,
-                                QStringLiteral("To: ") + aMessage.Recipients.Text(),
-                                QStringLiteral("Subject: ") + aMessage.Subject,
-                                QStringLiteral("Status code: ") + QString::number(aStatusCode),
-                                QStringLiteral("--")}
-                        .join(QStringLiteral("\r\n"));
+    aActivityLog << Entry(
+        {MvEmailText::StatusFail, QStringLiteral("To: ") + aMessage.Recipients.Text(),
+         QStringLiteral("Subject: ") + aMessage.Subject,
+         QStringLiteral("Status code: ") + QString::number(aStatusCode), QStringLiteral("--")});
 }
 
 void TEmailLog::LogFailure(QStringList& aActivityLog, const IEmailMessage& aMessage,
@@ -89,5 +101,5 @@ void AppendMailLog(std::unique_ptr<TTextLog>& aLog, const QString& aFileName, co
         aLog->SetMaxFileSize(0x200000);
         aLog->SetEnabled(true);
     }
-    aLog->LogEvent(aLine);
+    aLog->LogEvent(WithoutLineBreaks(aLine));
 }

@@ -170,10 +170,13 @@ void TSendSMTPEmail::SendMessage(const TSMTPEmailAcct& aEmailAcct, const TMailMe
     const QByteArray caFile = TQvWebSettings::Read().CAFile.toLocal8Bit();
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+    const long timeoutSecs = long(std::max<int32_t>(1, (fConnectTimeout + 999) / 1000));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(fConnectTimeout));
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     long(std::max<int32_t>(1, (fConnectTimeout + 999) / 1000)));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSecs);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // A server that stops reading ends the send after the time-out, as one that stops answering.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, timeoutSecs);
 
     const QByteArray from = '<' + aMessage.FromAddress.trimmed().toUtf8() + '>';
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());

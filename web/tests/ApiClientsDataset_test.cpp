@@ -16,6 +16,7 @@ QV_ON_EACH_ENGINE(ApiClientsDatasetTest);
 TEST_P(ApiClientsDatasetTest, TheOpenDatasetsIdGoesInItsHeader)
 {
     QvTest::TWebTestServer& server = QvTest::TWebTestServer::Instance();
+    server.TrustAuthority();
     const QString alias = AddDataset("Farm", "11.8.0.0", "Glenrock Pastoral");
     bool open = true;
     auto dataset = std::make_shared<TQvDataset>(

@@ -255,6 +255,104 @@ TEST_F(HttpLayerTest, RedirectsKeepAuthorizationToTheSameHostAndNeverLeaveHttps)
     EXPECT_EQ(status, 302);
 }
 
+TEST_F(HttpLayerTest, PlainHttpIsRefusedUnlessItIsTheAllowedLoopback)
+{
+    const auto refused = [](const QString& aUrl) {
+        THttpConnectionCurl connection;
+        connection.SetHeaders({QStringLiteral("Authorization=Bearer secret-token")});
+        try {
+            connection.Get(aUrl, nullptr);
+        } catch (const EHTTPError& e) {
+            EXPECT_EQ(e.Message(), "The address of the web service must begin with https://.");
+            return true;
+        }
+        return false;
+    };
+    const QString echo = Server().Url("http", "/echo");
+    // 192.0.2.1 is a documentation address: refused before any connection is tried.
+    EXPECT_TRUE(refused(QStringLiteral("http://192.0.2.1/echo")));
+    EXPECT_FALSE(refused(echo));
+    QvOs::TUserRegistry(MachineRegistryFilePath())
+        .DeleteValue(GetProductRegistryKey() + "\\WebApi", "AllowLoopbackHttp");
+    Server().Control({});
+    EXPECT_TRUE(refused(echo));
+    EXPECT_TRUE(refused(QStringLiteral("http://localhost:%1/echo").arg(Server().Port("http"))));
+    EXPECT_TRUE(Server().Requests().isEmpty()) << "nothing reached the server";
+    THttpConnectionCurl secure;
+    EXPECT_NO_THROW(secure.Get(Server().Url("https", "/echo"), nullptr));
+    EXPECT_EQ(secure.GetResponseCode(), 200);
+}
+
+TEST_F(HttpLayerTest, ARedirectNeverSendsTheBodyToAnotherHost)
+{
+    const auto post = [](const QString& aTo, int aCode) {
+        THttpConnectionCurl connection;
+        connection.SetContentTypes(QStringLiteral("application/x-www-form-urlencoded"));
+        QBuffer content;
+        content.setData("client_secret=s3cret&password=pw");
+        content.open(QIODevice::ReadOnly);
+        QBuffer answer;
+        answer.open(QIODevice::WriteOnly);
+        Server().Control({});
+        connection.Post(Server().Url("http", "/redirect?code=%1&to=").arg(aCode) +
+                            QUrl::toPercentEncoding(aTo),
+                        &content, &answer);
+        return connection.GetResponseCode();
+    };
+    const auto bodies = [] {
+        QStringList found;
+        for (const auto& request : Server().Requests())
+            if (request.toObject().value("path").toString().startsWith("/echo"))
+                found << request.toObject().value("body").toString();
+        return found;
+    };
+    const QString sameHost = Server().Url("http", "/echo");
+    // 127.0.0.1 and localhost are two hosts to the client.
+    const QString otherHost = QStringLiteral("http://localhost:%1/echo").arg(Server().Port("http"));
+    for (int code : {307, 308}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(post(sameHost, code), 200);
+        EXPECT_EQ(bodies(), QStringList{"client_secret=s3cret&password=pw"});
+        EXPECT_EQ(post(otherHost, code), code) << "the redirect is the answer";
+        EXPECT_TRUE(bodies().isEmpty());
+    }
+    // A POST that a 302 turns into a GET leaves its body behind, and may go on.
+    EXPECT_EQ(post(otherHost, 302), 200);
+    EXPECT_EQ(bodies(), QStringList{""});
+}
+
+TEST_F(HttpLayerTest, AnAnswerLargerThanTheBoundFailsWithItsOwnMessage)
+{
+    const auto get = [](const QString& aPath, qint64 aBound, QByteArray* aBody = nullptr) {
+        THttpConnectionCurl connection;
+        if (aBound > 0)
+            connection.SetMaxResponseSize(aBound);
+        QBuffer body;
+        body.open(QIODevice::WriteOnly);
+        try {
+            connection.Get(Server().Url("http", aPath), &body);
+        } catch (const EHTTPError& e) {
+            EXPECT_TRUE(e.Message().startsWith("The web service's answer is larger than the "))
+                << e.Message().toStdString();
+            return false;
+        }
+        if (aBody)
+            *aBody = body.data();
+        return true;
+    };
+    QByteArray body;
+    EXPECT_TRUE(get("/big/524288", 1 << 20, &body));
+    EXPECT_EQ(body.size(), 524288);
+    EXPECT_TRUE(get("/bigunsized/524288", 1 << 20, &body));
+    EXPECT_EQ(body.size(), 524288);
+    EXPECT_FALSE(get("/big/2097152", 1 << 20));
+    EXPECT_FALSE(get("/bigunsized/2097152", 1 << 20));
+    // The default bound: a 300 MiB answer is refused, not taken into memory.
+    EXPECT_EQ(THttpConnectionCurl().MaxResponseSize(), THttpConnectionCurl::DefaultMaxResponseSize);
+    EXPECT_LT(THttpConnectionCurl::DefaultMaxResponseSize, qint64(300) << 20);
+    EXPECT_FALSE(get(QStringLiteral("/big/%1").arg(qint64(300) << 20), 0));
+}
+
 TEST_F(HttpLayerTest, ACancelledExchangeEndsSilently)
 {
     THttpConnectionCurl connection;

@@ -188,6 +188,12 @@ bool TQvWarehouseChannel::Connect()
             Idle();
             return false;
         }
+        if (code == CURLE_USE_SSL_FAILED) {
+            ErrorMsg(FtpNoEncryptionText());
+            SetStatus(QStringLiteral("Not connected"));
+            Idle();
+            return false;
+        }
         const bool unreachable = ClassifyConnectFailure({fClient->StatusCode(), code, {}, {}}) ==
                                  TWarehouseConnectFailureKind::Unreachable;
         if (!unreachable &&
@@ -688,6 +694,9 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
     if (!EnterBookFolder(true))
         return finish(false);
     const QString remote = QFileInfo(local).fileName();
+    // The backup arrives under a name no listing of backups takes, and gets its own name only
+    // once the server holds all of it: a broken upload never passes for the newest backup.
+    const QString part = remote + QStringLiteral(".part");
     const qint64 localSize = QFileInfo::exists(local) ? QFileInfo(local).size() : -1;
     c.Progress->setValue(0);
     SetStatus(QStringLiteral("Sending file..."));
@@ -699,7 +708,12 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
     QElapsedTimer clock;
     clock.start();
     const bool put =
-        Request(int(TFtpRequest::Put), [this, local, remote] { fClient->PutAsync(local, remote); });
+        Request(int(TFtpRequest::Put), [this, local, part] { fClient->PutAsync(local, part); });
+    const auto removePart = [this, &part] {
+        if (fClient->Connected() &&
+            !Request(int(TFtpRequest::Delete), [this, &part] { fClient->DeleteAsync(part); }))
+            LogWarehouse(QStringLiteral("Could not remove the incomplete upload"));
+    };
     if (fAborting)
         return finish(false);
     if (!put) {
@@ -713,30 +727,39 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
     }
     c.Progress->setValue(100);
     const qint64 serverSize =
-        Request(int(TFtpRequest::Size), [this, remote] { fClient->SizeAsync(remote); })
+        Request(int(TFtpRequest::Size), [this, &part] { fClient->SizeAsync(part); })
             ? fClient->SizeResult()
             : -1;
-    if (serverSize == localSize) {
-        const QString message = QStringLiteral("Backup completed. ") + QString::number(serverSize) +
-                                QStringLiteral(" of ") + QString::number(localSize) +
-                                QStringLiteral(" bytes sent to Quorvel Warehouse.") +
-                                QStringLiteral("\r\n") + Duration(clock.elapsed(), " hours ");
-        SetStatus(QStringLiteral("Backup completed"));
-        c.FTPStatus->clear();
-        Say(message);
-        c.Progress->setValue(0);
-        InfoMsg(message);
-        return finish(true);
+    if (serverSize != localSize) {
+        removePart();
+        ErrorMsg(
+            QStringLiteral("Backup failed. Incorrect file size on server.\r\nServer file size = ") +
+            QString::number(serverSize) + QStringLiteral(", Local file size = ") +
+            QString::number(localSize));
+        SetStatus(QStringLiteral("Backup failed"));
+        LogWarehouse(QStringLiteral("Backup failed. Incorrect file size on server.Server =") +
+                     QString::number(serverSize) + QStringLiteral(", Local =") +
+                     QString::number(localSize));
+        return finish(false);
     }
-    ErrorMsg(
-        QStringLiteral("Backup failed. Incorrect file size on server.\r\nServer file size = ") +
-        QString::number(serverSize) + QStringLiteral(", Local file size = ") +
-        QString::number(localSize));
-    SetStatus(QStringLiteral("Backup failed"));
-    LogWarehouse(QStringLiteral("Backup failed. Incorrect file size on server.Server =") +
-                 QString::number(serverSize) + QStringLiteral(", Local =") +
-                 QString::number(localSize));
-    return finish(false);
+    if (!Request(int(TFtpRequest::Rename),
+                 [this, &part, &remote] { fClient->RenameAsync(part, remote); })) {
+        removePart();
+        ErrorMsg(QStringLiteral("Failed sending file to Quorvel Warehouse."));
+        SetStatus(QStringLiteral("Backup failed"));
+        LogWarehouse(QStringLiteral("Failed sending file to Quorvel Warehouse"));
+        return finish(false);
+    }
+    const QString message = QStringLiteral("Backup completed. ") + QString::number(serverSize) +
+                            QStringLiteral(" of ") + QString::number(localSize) +
+                            QStringLiteral(" bytes sent to Quorvel Warehouse.") +
+                            QStringLiteral("\r\n") + Duration(clock.elapsed(), " hours ");
+    SetStatus(QStringLiteral("Backup completed"));
+    c.FTPStatus->clear();
+    Say(message);
+    c.Progress->setValue(0);
+    InfoMsg(message);
+    return finish(true);
 }
 
 QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)

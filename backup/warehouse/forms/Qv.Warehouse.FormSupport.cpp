@@ -1,6 +1,7 @@
 #include "backup/warehouse/forms/Qv.Warehouse.FormSupport.h"
 
 #include "backup/warehouse/Qv.Warehouse.BookStore.h"
+#include "backup/warehouse/Qv.Warehouse.Config.h"
 #include "core/log/Qv.Log.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/MvDirDlgEx.h"
@@ -61,10 +62,11 @@ QString NoEmailMethodText()
 
 void LogTo(const IQvSessionLogPtr& aLog, const QString& aLine)
 {
+    const QString kept = WarehouseLogText(aLine);
     if (aLog)
-        aLog->Log(aLine);
+        aLog->Log(kept);
     else
-        TQvSystemLog::WriteLog(aLine, plInfo);
+        TQvSystemLog::WriteLog(kept, plInfo);
 }
 
 bool ConnectToWarehouse(IWarehouseBookStore& aStore, const QString& aUser, const QString& aPassword,

@@ -8,6 +8,9 @@
 #include <curl/curl.h>
 
 #include <QDir>
+#include <QFile>
+
+#include <array>
 
 namespace {
 
@@ -49,6 +52,66 @@ TEST(WarehouseGrantStore, TheSetsAreListedWithTheirDescriptionsFetchedIntoAPriva
     store.Quit();
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("BOOKDESC.TXT")));
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("home/BOOKDESC.TXT")));
+}
+
+QString WarehouseLog()
+{
+    QFile log(WarehouseLogFileName());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+void UseTestServer(const QString& aListener, const std::array<QString, 4>& aHosts)
+{
+    WarehouseSettings() = TQvWarehouseSettings();
+    WarehouseSettings().DefaultPassive = true;
+    WarehouseSettings().Timeout = 5;
+    WarehouseSettings().WaitTime = 10;
+    WarehouseSettings().FTPPort = TFtpTestServer::Instance().Port(aListener);
+    WarehouseSettings().Hosts = aHosts;
+}
+
+TEST(WarehouseGrantStore, TheListingPassesOverEntriesItCannotEnterAndGoesOn)
+{
+    const TFtpTestServer& server = TFtpTestServer::Instance();
+    server.TrustAuthority();
+    server.ClearHome();
+    QDir home(server.HomeFolder());
+    // Sorted, the listing names these first.
+    QvTest::WriteFile(home.filePath("0NOTES.TXT"), "not a set\r\n");
+    home.mkpath("1BAD\rNAME");
+    home.mkpath("HILLVIEW01");
+    home.mkpath("RIVERBND07");
+    QvTest::WriteFile(home.filePath("HILLVIEW01/BOOKDESC.TXT"), "Hillview Pastoral\r\n");
+    UseTestServer(QStringLiteral("ftps"), {QStringLiteral("127.0.0.1")});
+
+    // The program's own log, as the forms' registration gives the store.
+    TFtpBookStore store(MakeCurlFtpClient(), LogWarehouse);
+    QString error;
+    ASSERT_TRUE(store.Connect(server.User(), server.Password(), error)) << error.toStdString();
+    QStringList folders;
+    for (const TWarehouseBookSet& set : store.ListSets())
+        folders << set.Folder;
+    store.Quit();
+    EXPECT_EQ(QStringList({"HILLVIEW01", "RIVERBND07"}), folders);
+    EXPECT_TRUE(WarehouseLog().contains("Failed changing into directory"));
+}
+
+TEST(WarehouseGrantStore, AFailedConnectLogsNoHostOfTheWarehouse)
+{
+    TFtpTestServer::Instance().TrustAuthority();
+    // Port 1 of the loopback: nothing listens there.
+    UseTestServer(QStringLiteral("ftps"),
+                  {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")});
+    WarehouseSettings().FTPPort = 1;
+    TFtpBookStore store(MakeCurlFtpClient(), LogWarehouse);
+    QString error;
+    ASSERT_FALSE(store.Connect(QStringLiteral("u"), QStringLiteral("p"), error));
+    // libcurl's own text names the host it could not reach.
+    EXPECT_TRUE(error.contains("localhost")) << error.toStdString();
+    const QString log = WarehouseLog();
+    EXPECT_TRUE(log.contains("Connect failed. Tried all hosts.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("localhost", Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_FALSE(log.contains("127.0.0.1")) << log.toStdString();
 }
 
 TEST(WarehouseGrantStore, AFailedConnectIsTakenByTheServersReplyOrTheClientsError)

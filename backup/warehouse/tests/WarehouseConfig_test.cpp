@@ -67,7 +67,7 @@ TEST(WarehouseConfig, WithoutTheFileTheDefaultsHold)
     EXPECT_FALSE(s.DefaultPassive);
     EXPECT_TRUE(s.NoProxy);
     EXPECT_TRUE(s.CheckInternet);
-    EXPECT_FALSE(s.RequireFTPS);
+    EXPECT_FALSE(s.AllowPlainFTP);
     EXPECT_EQ(15, s.KeepAliveInterval);
     EXPECT_EQ(QStringLiteral("\\"), s.RootSlash);
     for (const QString& host : s.Hosts)
@@ -111,7 +111,7 @@ TEST(WarehouseConfig, NumbersFlagsAndProxyTypesAreReadAsStored)
                  {QStringLiteral("KeepAliveEnabled"), QStringLiteral("true")},
                  {QStringLiteral("NoProxy"), QStringLiteral("0")},
                  {QStringLiteral("FirewallType"), QStringLiteral("3")},
-                 {QStringLiteral("RequireFTPS"), QStringLiteral("1")},
+                 {QStringLiteral("AllowPlainFTP"), QStringLiteral("1")},
                  {QStringLiteral("CheckInternet"), QStringLiteral("0")}});
     LoadWarehouseConfig(&keys);
     const TQvWarehouseSettings& s = WarehouseSettings();
@@ -121,7 +121,7 @@ TEST(WarehouseConfig, NumbersFlagsAndProxyTypesAreReadAsStored)
     EXPECT_FALSE(s.KeepAliveEnabled);
     EXPECT_FALSE(s.NoProxy);
     EXPECT_EQ(TWarehouseProxyType::Socks4A, s.FirewallType);
-    EXPECT_TRUE(s.RequireFTPS);
+    EXPECT_TRUE(s.AllowPlainFTP);
     EXPECT_FALSE(s.CheckInternet);
 
     WriteConfig({{QStringLiteral("FirewallType"), QStringLiteral("7")}});

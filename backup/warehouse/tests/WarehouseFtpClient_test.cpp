@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -88,19 +89,58 @@ TEST_F(WarehouseTransferClient, AnFtpsRoundTripKeepsTheLoginOutOfTheLog)
     EXPECT_FALSE(log.contains(QStringLiteral("not encrypted")));
 }
 
-TEST_F(WarehouseTransferClient, PlainFtpIsTakenWithAWarningUnlessFtpsIsRequired)
+TEST_F(WarehouseTransferClient, APlainServerIsRefusedBeforeTheLoginUnlessPlainFtpIsAllowed)
 {
+    auto refused = Connect(QStringLiteral("plain"));
+    EXPECT_FALSE(fConnected);
+    EXPECT_FALSE(refused->Connected());
+    EXPECT_EQ(int(CURLE_USE_SSL_FAILED), refused->ErrorCode());
+    EXPECT_EQ(FtpNoEncryptionText(), refused->ErrorMessage());
+    EXPECT_TRUE(refused->ErrorMessage().contains(QStringLiteral("offers no encryption")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("> USER"))) << "no login went out";
+
+    WarehouseSettings().AllowPlainFTP = true;
     auto client = Connect(QStringLiteral("plain"));
     ASSERT_TRUE(fConnected) << client->ErrorMessage().toStdString();
     EXPECT_FALSE(client->Secure());
     EXPECT_TRUE(Log().contains(QStringLiteral("not encrypted")));
-
-    WarehouseSettings().RequireFTPS = true;
-    auto refused = Connect(QStringLiteral("plain"));
-    EXPECT_FALSE(fConnected);
-    EXPECT_FALSE(refused->Connected());
     auto secure = Connect(QStringLiteral("ftps"));
     EXPECT_TRUE(fConnected);
+    EXPECT_TRUE(secure->Secure());
+}
+
+TEST_F(WarehouseTransferClient, AGreetingThatReadsLikeATlsAnswerLeavesAPlainConnectionPlain)
+{
+    // Its greeting holds a line "234-AUTH TLS successful" though the server speaks no TLS.
+    auto refused = Connect(QStringLiteral("fake234"));
+    EXPECT_FALSE(fConnected);
+    EXPECT_EQ(int(CURLE_USE_SSL_FAILED), refused->ErrorCode());
+
+    WarehouseSettings().AllowPlainFTP = true;
+    QFile::remove(WarehouseLogFileName());
+    auto client = Connect(QStringLiteral("fake234"));
+    ASSERT_TRUE(fConnected) << client->ErrorMessage().toStdString();
+    EXPECT_FALSE(client->Secure());
+    EXPECT_TRUE(Log().contains(QStringLiteral("not encrypted")));
+}
+
+TEST_F(WarehouseTransferClient, AStalledUploadFailsWithinTheTimeOut)
+{
+    WarehouseSettings().AllowPlainFTP = true;
+    WarehouseSettings().Timeout = 2;
+    auto client = Connect(QStringLiteral("stall"));
+    ASSERT_TRUE(fConnected) << client->ErrorMessage().toStdString();
+    // More than the sockets' buffers hold, so the sender itself comes to a stop.
+    const QString local = QvTest::TempPath(QStringLiteral("up/BIG.QV"));
+    QvTest::WriteFile(local, QByteArray(qsizetype(64) << 20, 'b'));
+    IFtpClient* c = client.get();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(
+        c->Run(TFtpRequest::Put, [c, local] { c->PutAsync(local, QStringLiteral("BIG.QV")); }));
+    // The server sleeps 40 s: only the client's own limit ends the upload sooner.
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(int(CURLE_OPERATION_TIMEDOUT), c->ErrorCode());
 }
 
 TEST_F(WarehouseTransferClient, AServerWhoseCertificateDoesNotCheckIsRefused)

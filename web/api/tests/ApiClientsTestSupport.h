@@ -80,7 +80,11 @@ struct TApiAnswer
 class ApiClientsServerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Answer({}); }
+    void SetUp() override
+    {
+        Server().TrustAuthority();
+        Answer({});
+    }
 
     static QvTest::TWebTestServer& Server() { return QvTest::TWebTestServer::Instance(); }
 

@@ -4,6 +4,7 @@
 #include "web/mail/tests/MailTestDoubles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QLocale>
@@ -221,6 +222,23 @@ TEST_F(SmtpSend, ADroppedConnectionIs999AndASilentServerTimesOut)
     EXPECT_TRUE(r.Activity.value(0).contains(QStringLiteral("Status code: 10060")));
 }
 
+TEST_F(SmtpSend, AServerThatStopsReadingDuringDataTimesOut)
+{
+    TMailMessage m = Message();
+    // More than the sockets' buffers hold, so the sender itself comes to a stop.
+    m.Attachments = {TEmailAttachment{QStringLiteral("large.bin"), QByteArray(48 << 20, 'x')}};
+    QElapsedTimer clock;
+    clock.start();
+    const TResult r =
+        Send(Account(QStringLiteral("stall"), autNoTLSSupport, QString(), aatNone), m, 2000);
+    // The server sleeps a minute: only the sender's own limit ends the send sooner.
+    EXPECT_LT(clock.elapsed(), 30000);
+    ASSERT_EQ(r.Errors.size(), 1);
+    EXPECT_EQ(r.Errors[0], QStringLiteral("The message could not be sent because the connection "
+                                          "to the outgoing server localhost timed out."));
+    EXPECT_TRUE(r.Activity.value(0).contains(QStringLiteral("Status code: 10060")));
+}
+
 TEST_F(SmtpSend, TheMessageReadsBackWholeAndBccGoesOnlyToTheEnvelope)
 {
     const QString dir = QvTest::TempDir();
@@ -284,7 +302,7 @@ TEST_F(SmtpSend, TheMessageReadsBackWholeAndBccGoesOnlyToTheEnvelope)
     EXPECT_EQ(activity[0],
               QStringLiteral("To: \"Zoë Müller\" <zoe@farm.example>, ann@farm.example\r\n"
                              "Cc: \"Ångström\" <cc@farm.example>\r\nBcc: hidden@farm.example\r\n"
-                             "Subject: Kontoauszug für März\r\nBcc: evil@attacker.example\r\n"
+                             "Subject: Kontoauszug für März Bcc: evil@attacker.example\r\n"
                              "From: office@farm.example\r\nSent: %1 at %2\r\nAttachments:\r\n"
                              "> Statement 2026.pdf\r\n--")
                   .arg(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat),
@@ -292,17 +310,55 @@ TEST_F(SmtpSend, TheMessageReadsBackWholeAndBccGoesOnlyToTheEnvelope)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].SendDate, QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC));
     EXPECT_EQ(sent[0].BccAddr, QStringLiteral("hidden@farm.example"));
+    EXPECT_EQ(sent[0].Subject, QStringLiteral("Kontoauszug für März Bcc: evil@attacker.example"));
     EXPECT_EQ(sent[0].Body, QStringLiteral("Grüße\r\nline two"));
     EXPECT_EQ(sent[0].Attachments, QStringList{pdf.fileName()});
 }
 
 TEST_F(SmtpSend, AnAddressThatWouldBreakItsHeaderIsRefused)
 {
-    TMailMessage m = Message();
-    TEmailAddressList bad;
-    bad.SetText(QStringLiteral("ann@farm.example>\r\nBcc: x@y.example"));
-    m.Recipients = bad;
+    const struct
+    {
+        const char* List;
+        const char* Text;
+        const char* Shown;
+    } cases[] = {
+        {"To", "ann@farm.example>\r\nBcc: x@y.example", "ann@farm.example> Bcc: x@y.example"},
+        {"To", "Ann <ann@farm.example\r\nx@y.example>", "Ann <ann@farm.example x@y.example>"},
+        {"Bcc", "hidden@farm.example\r\nx@y.example", "hidden@farm.example x@y.example"},
+        {"Bcc", "hidden@farm.example\nRCPT TO:<x@y.example>",
+         "hidden@farm.example RCPT TO:<x@y.example>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.List) + " " + c.Text);
+        Server().Clear();
+        TMailMessage m = Message();
+        TEmailAddressList bad;
+        bad.SetText(QString::fromUtf8(c.Text));
+        (QLatin1String(c.List) == QLatin1String("To") ? m.Recipients : m.BccList) = bad;
+        const TResult r = Send(Account(QStringLiteral("starttls"), autUseExplicitTLS), m);
+        ASSERT_EQ(r.Errors.size(), 1);
+        EXPECT_TRUE(r.Errors[0].startsWith(
+            QStringLiteral("The e-mail address \"%1").arg(QString::fromUtf8(c.Shown))))
+            << r.Errors[0].toStdString();
+        EXPECT_TRUE(Server().Messages().isEmpty());
+        ASSERT_EQ(r.Activity.size(), 1);
+        // A field's line breaks are no lines of the entry.
+        EXPECT_EQ(r.Activity[0].count(QStringLiteral("\r\n")), 4) << r.Activity[0].toStdString();
+    }
+}
+
+TEST_F(SmtpSend, DisplayNamesWithCommasAndQuotesStayOneAddressEach)
+{
+    TMailMessage m = Message(QStringLiteral("\"Smith, Ann\" <ann@farm.example>"));
+    m.FromName = QStringLiteral("Farm, \"Office\" & Co");
     const TResult r = Send(Account(QStringLiteral("starttls"), autUseExplicitTLS), m);
-    ASSERT_EQ(r.Errors.size(), 1);
-    EXPECT_TRUE(Server().Messages().isEmpty());
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Server().Messages().size(), 1);
+    const QJsonObject got = Server().Messages()[0].toObject();
+    EXPECT_EQ(got[QStringLiteral("from")].toString(),
+              QStringLiteral("\"Farm, \\\"Office\\\" & Co\" <office@farm.example>"));
+    EXPECT_EQ(got[QStringLiteral("to")].toString(),
+              QStringLiteral("\"Smith, Ann\" <ann@farm.example>"));
+    EXPECT_TRUE(got[QStringLiteral("defects")].toArray().isEmpty());
 }

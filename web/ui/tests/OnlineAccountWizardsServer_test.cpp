@@ -34,6 +34,7 @@ protected:
 
     std::unique_ptr<TfrmManageUsers> Page()
     {
+        Server().TrustAuthority();
         auto config = std::make_shared<TMvApiConfig>();
         config->SetUrl(Server().Url("http"));
         config->SetUserAgent(QStringLiteral("QvWin32_11.9.0.0"));

@@ -128,7 +128,7 @@ public:
     void SizeAsync(const QString& a) override { fClient->SizeAsync(a); }
     void PutAsync(const QString& aLocal, const QString& aRemote) override
     {
-        if (!aRemote.endsWith(QLatin1String(".QV"))) {
+        if (!aRemote.contains(QLatin1String(".QV"))) {
             fClient->PutAsync(aLocal, aRemote);
             return;
         }
@@ -141,6 +141,7 @@ public:
     void GetAsync(const QString& a, const QString& b) override { fClient->GetAsync(a, b); }
     void NoopAsync() override { fClient->NoopAsync(); }
     void RenameAsync(const QString& a, const QString& b) override { fClient->RenameAsync(a, b); }
+    void DeleteAsync(const QString& a) override { fClient->DeleteAsync(a); }
     int StatusCode() const override { return fClient->StatusCode(); }
     int ErrorCode() const override { return fError ? fError : fClient->ErrorCode(); }
     QString ErrorMessage() const override { return fClient->ErrorMessage(); }
@@ -407,6 +408,8 @@ TEST_F(WarehouseTransferForm, AnUploadThatLosesAByteIsAFailedBackupWithBothSizes
     const QRegularExpressionMatch m = sizes.match(text);
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
     EXPECT_EQ(m.captured(1).toLongLong() + 1, m.captured(2).toLongLong());
+    // No broken backup stays behind to be offered for a restore.
+    EXPECT_EQ(QStringList({"BOOK000101/BOOKDESC.TXT"}), RemoteFiles());
 }
 
 TEST_F(WarehouseTransferForm, ADroppedUploadIsAFailedBackupWithBothSizes)
@@ -429,6 +432,19 @@ TEST_F(WarehouseTransferForm, ADroppedUploadIsAFailedBackupWithBothSizes)
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
     EXPECT_EQ(m.captured(2).toLongLong() / 2, m.captured(1).toLongLong());
     EXPECT_TRUE(Log().contains("Quit then reconnect to check remote file size"));
+    EXPECT_EQ(QStringList({"BOOK000101/BOOKDESC.TXT"}), RemoteFiles());
+}
+
+TEST_F(WarehouseTransferForm, AServerWithoutEncryptionIsRefusedAndTheUserToldWhy)
+{
+    WriteConfig(QStringLiteral("plain"), {QStringLiteral("127.0.0.1")});
+    Boxes->Answers = {""};
+    EXPECT_EQ(QStringLiteral("Not connected"), BackUp()) << Said(*Boxes);
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_TRUE((Boxes->Last().Title + Boxes->Last().Text).contains(FtpNoEncryptionText()))
+        << Said(*Boxes);
+    EXPECT_FALSE(Log().contains("> USER")) << "the login never went out";
+    EXPECT_TRUE(RemoteFiles().isEmpty());
 }
 
 TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)

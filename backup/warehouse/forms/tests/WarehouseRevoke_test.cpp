@@ -104,6 +104,25 @@ TEST_F(WarehouseRevokeTest, RevokingRenamesTheSetsFolderAfterTheQuestion)
     EXPECT_EQ(List->count(), 1);
 }
 
+// A session log that keeps its lines.
+class TKeptLog : public IQvSessionLog
+{
+public:
+    bool GetLogEnabled() const override { return true; }
+    void SetLogEnabled(bool) override {}
+    TMvDataBase* GetLogDatabase() const override { return nullptr; }
+    void SetLogDatabase(TMvDataBase*) override {}
+    QString GetLogFilePath() const override { return QString(); }
+    void SetLogFilePath(const QString&) override {}
+    void Log(const QString& aEvent) override { Lines << aEvent; }
+    void LogMarkerEvent(const QString&, int, int, QChar) override {}
+    void ViewLog(const QString&, const QString&, TTableLogExportQueryEvent, const QString&) override
+    {}
+    void ClearLog() override {}
+    void SessionEnd() override {}
+    QStringList Lines;
+};
+
 // The form against the local server over TLS, with the connection's questions and refusals.
 class WarehouseRevokeConnect : public ::testing::Test
 {
@@ -142,8 +161,9 @@ protected:
         master.Login = server.User();
         master.Password = aPassword;
         WriteTestKey(QvWarehouseKeys::TokensDir(), Owner + "250101101500.TOK", master);
-        Form = std::make_unique<TfrmRevokePermissions>(nullptr, nullptr, [] {
-            return std::make_unique<TFtpBookStore>(MakeCurlFtpClient(), [](const QString&) {});
+        // The store writes the warehouse log, as the program's registration gives it.
+        Form = std::make_unique<TfrmRevokePermissions>(nullptr, SessionLog, [] {
+            return std::make_unique<TFtpBookStore>(MakeCurlFtpClient(), LogWarehouse);
         });
         Form->OwnerId = [] { return Owner; };
         TBoxAnswerer answerer;
@@ -159,6 +179,7 @@ protected:
     bool BarShown() const { return Form->findChild<QProgressBar*>("pbProgress")->isVisible(); }
 
     QDir Home;
+    std::shared_ptr<TKeptLog> SessionLog = std::make_shared<TKeptLog>();
     std::unique_ptr<TfrmRevokePermissions> Form;
 };
 
@@ -187,6 +208,15 @@ TEST_F(WarehouseRevokeConnect, FourUnreachableHostsEndWithoutAQuestion)
               QStringList({"Could not connect to Quorvel Warehouse.\r\nPlease try again later."}));
     EXPECT_EQ(Progress(), "Connect failed. Reached max hosts.");
     EXPECT_FALSE(BarShown());
+    // libcurl's texts name the host; neither log keeps it.
+    const QString lines = SessionLog->Lines.join('\n');
+    EXPECT_TRUE(lines.contains("Connect failed. Tried all hosts.")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("127.0.0.1")) << lines.toStdString();
+    QFile warehouseLog(WarehouseLogFileName());
+    ASSERT_TRUE(warehouseLog.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(warehouseLog.readAll());
+    EXPECT_TRUE(written.contains("Connect failed. Tried all hosts.")) << written.toStdString();
+    EXPECT_FALSE(written.contains("127.0.0.1")) << written.toStdString();
 }
 
 TEST_F(WarehouseRevokeConnect, ARefusedLoginIsShownOnceAndNoOtherHostIsTried)
