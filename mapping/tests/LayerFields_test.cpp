@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class LayerFields : public ::testing::Test
@@ -318,4 +320,49 @@ TEST_F(LayerFields, MeasuredAndUnitFields)
     EXPECT_TRUE(TQvLayerFields::ShapeFieldUnitText(QStringLiteral("SELECTED")).isEmpty());
     EXPECT_TRUE(TQvLayerFields::IsUnitField(QStringLiteral("perimunit")));
     EXPECT_FALSE(TQvLayerFields::IsUnitField(QStringLiteral("TEXT")));
+}
+
+TEST_F(LayerFields, MeasuredValuesKeepTheirDecimalsInTheSavedTable)
+{
+    const QString path = QvTest::TempPath("decimals") + "/paddocks.shp";
+    QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon,
+                           {{"NAME", QvMaps::TFixtureFieldType::String, 20, 0}},
+                           {{{{{500000, 6000000},
+                               {500000, 6000200},
+                               {500120, 6000200},
+                               {500120, 6000000},
+                               {500000, 6000000}}},
+                             {"Long paddock"}},
+                            {{{{501000, 6000000},
+                               {501000, 6000100},
+                               {501150, 6000100},
+                               {501150, 6000000},
+                               {501000, 6000000}}},
+                             {"Dam paddock"}},
+                            QvMaps::Square(502000, 6000000, std::sqrt(3000.0), {"Yard"})},
+                           28355);
+    SetMapMeasurementUnits(0, 0);
+    MapState().MapMeasurementPrecision = 1;
+    {
+        TGIS_LayerSHP layer;
+        layer.SetPath(path);
+        layer.Open();
+        TQvLayerFields::CreateQuorvelLayerFields(layer);
+        layer.AddField(QStringLiteral("COST"), TGIS_FieldType::Float, 12, 2);
+        TQvLayerFields::SetRequiredFieldValuesForLayer(&layer);
+        layer.GetShape(1)->SetField(QStringLiteral("COST"), 12.25);
+        layer.SaveData();
+    }
+    // Read back by GDAL: 2.4 ha stays 2.4, and a field with decimals of its own keeps them.
+    const QvMaps::TGdalLayer read = QvMaps::GdalReadShapefile(path);
+    EXPECT_TRUE(read.Fields.contains("QV_AREA: Real (20.6)"))
+        << read.Fields.join('\n').toStdString();
+    EXPECT_TRUE(read.Fields.contains("BUF_DIST: Real (20.6)"));
+    EXPECT_TRUE(read.Fields.contains("COST: Real (12.2)"));
+    QList<double> areas;
+    for (const QString& value : read.Column("QV_AREA"))
+        areas << value.toDouble();
+    EXPECT_EQ(areas, (QList<double>{2.4, 1.5, 0.3}));
+    EXPECT_EQ(read.Column("QV_PERIM").value(0).toDouble(), 640);
+    EXPECT_EQ(read.Column("COST").value(0).toDouble(), 12.25);
 }

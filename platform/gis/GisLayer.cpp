@@ -1136,9 +1136,12 @@ void TGIS_LayerSHP::SaveData()
             type = decimal > 0 || width > 18 ? OFTReal : (width > 9 ? OFTInteger64 : OFTInteger);
             break;
         case TGIS_FieldType::Float:
+            // A real number asked for without decimals keeps its fraction all the same: the
+            // table gets the kit's own precision for it.
             type = OFTReal;
             width = info.Width > 0 ? std::clamp(info.Width, 1, 20) : 20;
-            decimal = std::clamp(info.Decimal, 0, std::max(0, width - 2));
+            decimal = std::clamp(info.Decimal > 0 ? info.Decimal : GisFloatDecimals, 0,
+                                 std::max(0, width - 2));
             break;
         case TGIS_FieldType::Boolean:
             type = OFTInteger;

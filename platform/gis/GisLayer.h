@@ -281,6 +281,9 @@ private:
 
 enum class TGIS_FieldType { String, Number, Float, Boolean, Date };
 
+// The decimals a Float field asked for with none is written with.
+inline constexpr int GisFloatDecimals = 6;
+
 struct TGIS_FieldInfo
 {
     QString Name;

@@ -206,8 +206,9 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
         const QString& file = aFiles[i];
         const QString path = QDir(aMappingFolder).filePath(file);
         MapState().MapProjectFolder = ProjectFolderName(path);
-        LogMappingUpgradeResult(log, *legacyConfigs.UpgradeMappingProject(path));
         try {
+            // A project or layer settings file the kit cannot read leaves the project as it is.
+            LogMappingUpgradeResult(log, *legacyConfigs.UpgradeMappingProject(path));
             fGis->Open(path, false);
         } catch (const EGIS_Exception& e) {
             const QString message = QString::fromUtf8(e.what());
@@ -294,7 +295,7 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
         missingLayers.Reset();
         fGis->Close();
         const QString symbols = LegacySymbolsFolder(aMappingFolder, file);
-        if (QFileInfo(symbols).isDir() && !QDir(symbols).removeRecursively())
+        if (QFileInfo(symbols).isDir() && !RemoveFolderInsideMapFolder(symbols, aMappingFolder))
             throw EMvException(QStringLiteral("The folder %1 could not be deleted").arg(symbols));
     }
 }

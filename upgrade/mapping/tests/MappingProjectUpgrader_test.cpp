@@ -267,6 +267,62 @@ TEST_P(MappingProjectUpgraderTest, AProjectTheKitCannotOpenIsLoggedAndTheOthersG
     EXPECT_EQ(Objects(), QStringList{"Farm/1"});
 }
 
+TEST_P(MappingProjectUpgraderTest, AnUnreadableLegacyProjectIsLoggedAndLeftAsItIs)
+{
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919 + 13) % 256);
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"binary", binary},
+        {"nul", QByteArray("[TatukGIS]\r\nCS.EPSG=28355\r\n\0\0[TatukGIS Layer1]\r\n", 40)},
+        {"huge", "[TatukGIS]\r\n" + QByteArray(40 * 1024 * 1024, ';')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(fMap).removeRecursively();
+        WriteProject("Farm", {}, false);
+        QDir().mkpath(fMap + "/Broken");
+        QvTest::WriteFile(fMap + "/Broken.ttkgp", c.Bytes);
+        const auto result = RunStage(Version(6, 5));
+        EXPECT_EQ(result->GetStatus(), TQvDataUpgradeStatus::durOk);
+        EXPECT_EQ(Lines().filter("Exception opening Broken.ttkgp: ").size(), 1)
+            << Lines().join('\n').toStdString();
+        EXPECT_EQ(QvTest::ReadFile(fMap + "/Broken.ttkgp"), c.Bytes);
+        EXPECT_FALSE(QFile::exists(fMap + "/Broken.ttkproject"));
+        EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    }
+}
+
+TEST_P(MappingProjectUpgraderTest, ALinkedSymbolsFolderIsRemovedAsALinkAndWhatItNamesStays)
+{
+    const QString outside = QvTest::TempPath("outside-symbols");
+    QDir(outside).removeRecursively();
+    QvTest::WriteFile(outside + "/keep-me.bmp", "BM");
+    QvTest::WriteFile(outside + "/sub/keep-me-too.txt", "notes");
+    const QMap<QString, QByteArray> kept = FolderContents(outside);
+    // One project's "Symbols" is a link; the other's is a folder holding links and files.
+    WriteProject("Farm", {}, false);
+    ASSERT_TRUE(QFile::link(outside, fMap + "/Farm/Symbols"));
+    WriteProject("Home", {}, false);
+    QvTest::WriteFile(fMap + "/Home/Symbols/tree.svg", "<svg/>");
+    QvTest::WriteFile(fMap + "/Home/Symbols/old/dam.bmp", "BM");
+    ASSERT_TRUE(QFile::link(outside, fMap + "/Home/Symbols/linked"));
+    ASSERT_TRUE(QFile::link(outside + "/keep-me.bmp", fMap + "/Home/Symbols/keep.bmp"));
+
+    EXPECT_EQ(RunStage(Version(6, 5))->GetStatus(), TQvDataUpgradeStatus::durOk);
+    EXPECT_EQ(FolderContents(outside), kept);
+    for (const char* project : {"Farm", "Home"}) {
+        SCOPED_TRACE(project);
+        const QFileInfo symbols(fMap + "/" + project + "/Symbols");
+        EXPECT_FALSE(symbols.exists() || symbols.isSymLink());
+        EXPECT_TRUE(QFile::exists(fMap + "/" + project + ".ttkproject"));
+    }
+}
+
 TEST_P(MappingProjectUpgraderTest, BingMapsLayersGiveWayToAzureMapsOnceTheServiceAnswers)
 {
     WriteProject("Farm", {}, false, {"Bing Maps Aerial.ttkwp"});
