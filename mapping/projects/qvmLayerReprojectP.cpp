@@ -10,6 +10,7 @@
 #include "mapping/layers/qvmWebLayerUtilsX.h"
 #include "mapping/themes/Map.Layers.Convert.h"
 #include "mapping/themes/Map.ViewerProvider.h"
+#include "platform/gis/GisInput.h"
 #include "platform/gis/GisViewer.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -30,8 +31,8 @@ bool LayerFilesExist(const QString& aPath)
         QStringList fileset;
         const QString path = folder + stem + u'.' + file.suffix();
         TLayerFilesetFactory::GetLayerFileset(path).GetFileset(path, fileset);
-        for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn"})
-            fileset << folder + stem + QLatin1StringView(extension);
+        // The parts of a set in any letter case.
+        fileset << path << GisShapefileSetFiles(path);
         for (const QString& member : fileset) {
             if (!member.isEmpty() && QFileInfo::exists(member))
                 return true;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -149,12 +150,53 @@ static TGisDataset OpenWith(const QString& path, unsigned flags, const char* con
     return dataset;
 }
 
-TGisDataset GisOpenVector(const QString& path, bool rawTexts)
+QString GisShapefilePart(const QString& shpPath, const QString& extension)
+{
+    return Sibling(shpPath, extension);
+}
+
+namespace {
+
+// Whether GDAL finds the file under the name it builds: the stem with the extension in lower or
+// upper case.
+bool GdalFindsPart(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    return suffix == suffix.toLower() || suffix == suffix.toUpper();
+}
+
+} // namespace
+
+TGisDataset GisOpenVector(const QString& path, bool rawTexts, std::shared_ptr<void>* keep)
 {
     GisCheckShapefileSet(path);
     const char* const rawOptions[] = {"ENCODING=", nullptr};
-    return OpenWith(path, GDAL_OF_VECTOR, VectorDrivers, QStringLiteral("SHP_OPEN"),
-                    rawTexts ? rawOptions : nullptr);
+    const char* const* options = rawTexts ? rawOptions : nullptr;
+    static const QStringList gdalParts{QStringLiteral(".shx"), QStringLiteral(".dbf"),
+                                       QStringLiteral(".cpg")};
+    bool linked = !GdalFindsPart(path);
+    for (const QString& extension : gdalParts) {
+        const QString part = Sibling(path, extension);
+        linked = linked || (QFileInfo::exists(part) && !GdalFindsPart(part));
+    }
+    if (!linked)
+        return OpenWith(path, GDAL_OF_VECTOR, VectorDrivers, QStringLiteral("SHP_OPEN"), options);
+    auto links = std::make_shared<QTemporaryDir>();
+    if (!links->isValid())
+        GisRaiseFileError(path, QStringLiteral("no temporary folder to read the set through"),
+                          GIS_ERR_FILE_OPEN, QStringLiteral("SHP_LINKS"));
+    const QString stem = links->filePath(QFileInfo(path).completeBaseName());
+    QFile::link(QFileInfo(path).absoluteFilePath(), stem + QStringLiteral(".shp"));
+    for (const QString& extension : gdalParts) {
+        const QString part = Sibling(path, extension);
+        if (QFileInfo::exists(part))
+            QFile::link(QFileInfo(part).absoluteFilePath(), stem + extension);
+    }
+    TGisDataset dataset = OpenWith(stem + QStringLiteral(".shp"), GDAL_OF_VECTOR, VectorDrivers,
+                                   QStringLiteral("SHP_OPEN"), options);
+    if (keep)
+        *keep = links;
+    return dataset;
 }
 
 bool GisShapefileNamesEncoding(const QString& shpPath)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -925,14 +926,15 @@ void TGIS_LayerSHP::Open()
     const QString path = Path();
     // Without a ".cpg" or a language id GDAL would take Latin-1; the kit takes the ANSI code page.
     const bool encodingNamed = GisShapefileNamesEncoding(path);
-    TGisDataset dataset = GisOpenVector(path, !encodingNamed);
+    std::shared_ptr<void> links;
+    TGisDataset dataset = GisOpenVector(path, !encodingNamed, &links);
     OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
     if (!layer)
         GisRaiseFileError(path, QStringLiteral("the file holds no layer"), GIS_ERR_FILE_BAD,
                           QStringLiteral("SHP_LAYER"));
 
     // The coordinate system file is read by the kit itself: GDAL passes over one it cannot read.
-    const QString prj = StemPath(path) + QStringLiteral(".prj");
+    const QString prj = GisShapefilePart(path, QStringLiteral(".prj"));
     TGIS_CSCoordinateSystemPtr cs = TGIS_CSFactory::Unknown();
     QByteArray prjBytes;
     if (QFileInfo::exists(prj)) {
@@ -1219,12 +1221,23 @@ void TGIS_LayerSHP::SaveData()
         }
     }
 
-    // Every new file is there: keep the old ones as links until all new ones are in place.
+    // Every new file is there: keep the old ones as links until all new ones are in place. The
+    // new files take the names the folder holds the set's parts under, in whatever letter case;
+    // a part the set did not have takes the case of the main file's extension.
+    const QString suffix = QFileInfo(path).suffix();
+    const bool upper = suffix == suffix.toUpper() && suffix != suffix.toLower();
+    QHash<QString, QString> targets;
+    for (const QString& ext : produced) {
+        const QString part = GisShapefilePart(path, ext);
+        targets.insert(ext, ext == QLatin1String(".shp") ? path
+                            : QFileInfo::exists(part)    ? part
+                                                         : stem + (upper ? ext.toUpper() : ext));
+    }
     QStringList renamed;
     QStringList kept;
     bool failed = false;
     for (const QString& ext : produced) {
-        const QString target = stem + ext;
+        const QString target = targets.value(ext);
         if (QFileInfo::exists(target)) {
             const QString backup = target + QStringLiteral(".qvold");
             QFile::remove(backup);
@@ -1242,7 +1255,7 @@ void TGIS_LayerSHP::SaveData()
         if (failed)
             break;
         const QString source = tempStem + ext;
-        const QString target = stem + ext;
+        const QString target = targets.value(ext);
         if (!QFileInfo::exists(source)) {
             if (ext == QLatin1String(".prj") || ext == QLatin1String(".cpg"))
                 continue;
@@ -1258,24 +1271,25 @@ void TGIS_LayerSHP::SaveData()
     }
     if (failed) {
         for (const QString& ext : kept)
-            std::rename(QFile::encodeName(stem + ext + QStringLiteral(".qvold")).constData(),
-                        QFile::encodeName(stem + ext).constData());
+            std::rename(
+                QFile::encodeName(targets.value(ext) + QStringLiteral(".qvold")).constData(),
+                QFile::encodeName(targets.value(ext)).constData());
         for (const QString& ext : renamed) {
             if (!kept.contains(ext))
-                QFile::remove(stem + ext);
+                QFile::remove(targets.value(ext));
         }
         fail(QStringLiteral("the new files cannot replace the old ones"));
     }
     for (const QString& ext : kept)
-        QFile::remove(stem + ext + QStringLiteral(".qvold"));
+        QFile::remove(targets.value(ext) + QStringLiteral(".qvold"));
     for (const QString& ext : {QStringLiteral(".prj"), QStringLiteral(".cpg")}) {
         if (!renamed.contains(ext) && kept.contains(ext))
-            QFile::remove(stem + ext);
+            QFile::remove(targets.value(ext));
     }
     // Spatial indexes of the old set no longer fit the new one.
     for (const QString& ext :
          {QStringLiteral(".sbn"), QStringLiteral(".sbx"), QStringLiteral(".qix")})
-        QFile::remove(stem + ext);
+        QFile::remove(GisShapefilePart(path, ext));
     FOpened = true;
     FChanged = false;
     FPrj = prj;

@@ -297,3 +297,66 @@ TEST(GisShapefile, ASetIsItsStemWithTheKnownExtensionsOnly)
     EXPECT_EQ(names, (QStringList{"pad*.shp", "pad*.shx", "pad*.dbf", "pad*.prj", "pad*.SBN",
                                   "pad*.shp.ttkstyle", "pad*.shp.ini"}));
 }
+
+TEST(GisShapefile, ASetInAnyLetterCaseIsReadAndSavedUnderItsOwnNames)
+{
+    struct TCase
+    {
+        const char* Shp;
+        const char* Shx;
+        const char* Dbf;
+        const char* Prj;
+    };
+    const TCase cases[] = {
+        {"shp", "SHX", "dbf", "PRJ"},
+        {"SHP", "shx", "DBF", "prj"},
+        {"Shp", "Shx", "dbf", "Prj"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Shp);
+        const QString folder = QvTest::TempPath(QStringLiteral("case-%1").arg(c.Shp));
+        WriteShapefile(folder + "/fixture.shp", TFixtureGeometry::Polygon,
+                       {{"NAME", TFixtureFieldType::String, 20, 0}},
+                       {Square(500000, 6000000, 10, {"a"}), Square(500020, 6000000, 10, {"b"})},
+                       28355);
+        for (const char* ext : {c.Shp, c.Shx, c.Dbf, c.Prj}) {
+            const QString from = folder + "/fixture." + QString::fromLatin1(ext).toLower();
+            ASSERT_TRUE(QFile::rename(from, folder + "/PADDOCKS." + ext));
+        }
+        const QString path = folder + "/PADDOCKS." + c.Shp;
+        const QStringList names = QDir(folder).entryList(QDir::Files);
+        {
+            auto layer = OpenShp(path);
+            EXPECT_EQ(layer->CS()->EPSG(), 28355);
+            ASSERT_EQ(layer->Shapes().size(), 2);
+            layer->GetShape(1)->SetField("NAME", "changed");
+            layer->AddField("QV_AREA", TGIS_FieldType::Float, 20, 2);
+            layer->GetShape(2)->SetField("QV_AREA", 0.01);
+            layer->SaveData();
+        }
+        // The new set took the old names: no second set beside it.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), names);
+        const TGdalLayer read = GdalReadShapefile(path);
+        EXPECT_EQ(read.Epsg, 28355);
+        EXPECT_EQ(read.Column("NAME"), (QStringList{"changed", "b"}));
+        EXPECT_EQ(read.Column("QV_AREA").value(1).toDouble(), 0.01);
+        EXPECT_EQ(OpenShp(path)->GetShape(1)->GetField("NAME").toString(), "changed");
+
+        // A new set takes the case of its main file's extension.
+        const auto source = OpenShp(path);
+        TGIS_LayerSHP copy;
+        copy.Build(folder + "/COPY." + c.Shp, TGIS_ShapeType::Polygon);
+        copy.SetCS(source->CS());
+        copy.ImportLayer(*source, GisWholeWorld(), TGIS_ShapeType::Polygon);
+        copy.SaveData();
+        const bool upper = QString::fromLatin1(c.Shp) == "SHP";
+        QStringList copies = QDir(folder).entryList({"COPY.*"}, QDir::Files);
+        copies.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(copies,
+                  upper ? QStringList({"COPY.CPG", "COPY.DBF", "COPY.PRJ", "COPY.SHP", "COPY.SHX"})
+                        : QStringList({"COPY.cpg", "COPY.dbf", "COPY.prj", QString("COPY.") + c.Shp,
+                                       "COPY.shx"}));
+        EXPECT_EQ(OpenShp(copy.Path())->Shapes().size(), 2);
+        EXPECT_EQ(GdalReadShapefile(copy.Path()).Epsg, 28355);
+    }
+}
