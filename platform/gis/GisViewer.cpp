@@ -120,7 +120,7 @@ TGIS_Layer* TGIS_Viewer::Get(const QString& name) const
     return nullptr;
 }
 
-void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer)
+void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer, int index)
 {
     if (Get(layer->Name()))
         throw EGIS_Exception(
@@ -129,7 +129,10 @@ void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer)
     layer->FViewer = this;
     for (TGIS_Layer* sub : layer->SubLayers())
         sub->FViewer = this;
-    FLayers.push_back(std::move(layer));
+    if (index < 0 || index >= int(FLayers.size()))
+        FLayers.push_back(std::move(layer));
+    else
+        FLayers.insert(FLayers.begin() + index, std::move(layer));
 }
 
 void TGIS_Viewer::Delete(const QString& name)
@@ -137,6 +140,27 @@ void TGIS_Viewer::Delete(const QString& name)
     std::erase_if(FLayers, [&](const auto& layer) {
         return layer->Name().compare(name, Qt::CaseInsensitive) == 0;
     });
+}
+
+std::unique_ptr<TGIS_Layer> TGIS_Viewer::Take(const QString& name)
+{
+    for (auto it = FLayers.begin(); it != FLayers.end(); ++it) {
+        if ((*it)->Name().compare(name, Qt::CaseInsensitive) == 0) {
+            std::unique_ptr<TGIS_Layer> layer = std::move(*it);
+            FLayers.erase(it);
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+int TGIS_Viewer::IndexOf(const TGIS_Layer* layer) const
+{
+    for (size_t i = 0; i < FLayers.size(); ++i) {
+        if (FLayers[i].get() == layer)
+            return int(i);
+    }
+    return -1;
 }
 
 QString GisResolveStoredPath(const QString& stored, const QString& projectFolder,

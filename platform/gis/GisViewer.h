@@ -60,8 +60,13 @@ public:
     QList<TGIS_Layer*> Layers() const;
     // Compared without regard to case; null when there is none.
     TGIS_Layer* Get(const QString& name) const;
-    void Add(std::unique_ptr<TGIS_Layer> layer);
+    // At the end, or at the index when one is given.
+    void Add(std::unique_ptr<TGIS_Layer> layer, int index = -1);
     void Delete(const QString& name);
+    // Takes the layer out of the viewer without destroying it; null when there is none.
+    std::unique_ptr<TGIS_Layer> Take(const QString& name);
+    // The layer's index, or -1.
+    int IndexOf(const TGIS_Layer* layer) const;
 
     TGIS_CSCoordinateSystemPtr CS() const { return FCS; }
     void SetCS(const TGIS_CSCoordinateSystemPtr& cs) { FCS = cs ? cs : TGIS_CSFactory::Unknown(); }
