@@ -360,3 +360,44 @@ TEST(GisShapefile, ASetInAnyLetterCaseIsReadAndSavedUnderItsOwnNames)
         EXPECT_EQ(GdalReadShapefile(copy.Path()).Epsg, 28355);
     }
 }
+
+TEST(GisShapefile, APaddockMeasuresTheSameInEverySystemItIsDrawnIn)
+{
+    // Grids keep planar measures; geographic systems and Web Mercator measure on the ellipsoid.
+    for (const int code : {28355, 7855, 32755, 3577, 2193})
+        EXPECT_FALSE(TGIS_CSFactory::ByEPSG(code)->MeasuresOnEllipsoid()) << code;
+    for (const int code : {4326, 4283, 3857, 3395, 4087})
+        EXPECT_TRUE(TGIS_CSFactory::ByEPSG(code)->MeasuresOnEllipsoid()) << code;
+
+    // A hectare paddock in zone 55, written again in the other systems by GDAL's own tool.
+    const QString folder = QvTest::TempPath("systems");
+    const QString source = folder + "/p28355.shp";
+    WriteShapefile(source, TFixtureGeometry::Polygon, {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(680000, 6000000, 100, {"Home paddock"})}, 28355);
+    QMap<int, QString> paths{{28355, source}};
+    for (const int code : {7855, 4326, 3857}) {
+        paths[code] = folder + QStringLiteral("/p%1.shp").arg(code);
+        RunGdalTool("ogr2ogr",
+                    {"-t_srs", QStringLiteral("EPSG:%1").arg(code), paths[code], source});
+    }
+    QMap<int, double> areas;
+    QMap<int, double> lengths;
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+        const auto layer = OpenShp(it.value());
+        ASSERT_EQ(layer->CS()->EPSG(), it.key());
+        areas[it.key()] = layer->GetShape(1)->Area();
+        lengths[it.key()] = layer->GetShape(1)->Length();
+    }
+    // GDAL's planar area of the Web Mercator copy is half as large again.
+    EXPECT_GT(GdalReadShapefile(paths[3857]).Features.value(0).Area, 15000);
+    const auto [minArea, maxArea] = std::minmax_element(areas.cbegin(), areas.cend());
+    const auto [minLength, maxLength] = std::minmax_element(lengths.cbegin(), lengths.cend());
+    EXPECT_LT(*maxArea / *minArea - 1, 0.001)
+        << "28355 " << areas[28355] << ", 7855 " << areas[7855] << ", 4326 " << areas[4326]
+        << ", 3857 " << areas[3857];
+    EXPECT_LT(*maxLength / *minLength - 1, 0.001)
+        << "28355 " << lengths[28355] << ", 7855 " << lengths[7855] << ", 4326 " << lengths[4326]
+        << ", 3857 " << lengths[3857];
+    EXPECT_DOUBLE_EQ(areas[28355], 10000);
+    EXPECT_NEAR(lengths[3857], 400, 0.1);
+}
