@@ -944,12 +944,13 @@ void TGIS_LayerSHP::Open()
         if (!bytes)
             GisRaiseFileError(prj, error, GIS_ERR_FILE_OPEN, QStringLiteral("PRJ_READ"));
         prjBytes = *bytes;
+        // A text no coordinate system reads from leaves the system unknown; the file is kept
+        // as it is and written back so.
         if (!prjBytes.trimmed().isEmpty()) {
             try {
                 cs = TGIS_CSFactory::ByWKT(QString::fromUtf8(prjBytes));
             } catch (const EGIS_Exception&) {
-                GisRaiseFileError(prj, QStringLiteral("the coordinate system file cannot be read"),
-                                  GIS_ERR_FILE_BAD, QStringLiteral("PRJ_BAD"));
+                cs = TGIS_CSFactory::Unknown();
             }
         }
     }
@@ -997,6 +998,9 @@ void TGIS_LayerSHP::Open()
 
     std::vector<std::unique_ptr<TGIS_Shape>> shapes;
     const TGIS_ShapeType type = ShapeTypeOf(OGR_L_GetGeomType(layer));
+    // GDAL reads the coordinate system file when a shape first asks for it; one it cannot read
+    // is the kit's unknown system, not damage of the shapes.
+    OGR_L_GetSpatialRef(layer);
     OGR_L_ResetReading(layer);
     CPLErrorReset();
     while (TFeature feature{OGR_L_GetNextFeature(layer)}) {

@@ -90,6 +90,7 @@ TGIS_Viewer::~TGIS_Viewer() = default;
 void TGIS_Viewer::Reset()
 {
     FLayers.clear();
+    FDamagedLayers.clear();
     FProject.reset();
     FProjectName.clear();
     FCS = TGIS_CSFactory::Unknown();
@@ -209,6 +210,15 @@ std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSe
     const QString stored = section.Value(QStringLiteral("Path"));
     const QString type = section.Value(QStringLiteral("Type"));
     std::unique_ptr<TGIS_Layer> layer = GisCreateLayer(stored, type);
+    // A layer whose file is there but cannot be read stays in the project as it was read,
+    // never opened and never written.
+    auto keepDamaged = [&](const EGIS_Exception& e) {
+        failed.append(stored);
+        FDamagedLayers.append({stored, e.Message()});
+        auto kept = std::make_unique<TGIS_LayerOpaque>();
+        kept->SetPath(stored);
+        return kept;
+    };
     if (!layer) {
         layer = std::make_unique<TGIS_LayerOpaque>();
         layer->SetPath(stored);
@@ -217,14 +227,15 @@ std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSe
     } else {
         try {
             GisCheckLocalPath(stored);
-        } catch (const EGIS_Exception&) {
+        } catch (const EGIS_Exception& e) {
             if (strict)
                 throw;
-            failed.append(stored);
-            return nullptr;
+            layer = keepDamaged(e);
         }
-        const QString path = ResolvePath(stored);
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
+        const QString path =
+            layer->Kind() == TGIS_LayerKind::Opaque ? QString() : ResolvePath(stored);
+        if (layer->Kind() != TGIS_LayerKind::Opaque &&
+            (path.isEmpty() || !QFileInfo::exists(path))) {
             if (strict)
                 throw EGIS_Exception(
                     QStringLiteral("The following layers could not be opened: \"%1\"").arg(stored),
@@ -232,14 +243,15 @@ std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSe
             missing.append(stored);
             return nullptr;
         }
-        layer->SetPath(path);
-        try {
-            layer->Open();
-        } catch (const EGIS_Exception&) {
-            if (strict)
-                throw;
-            failed.append(stored);
-            return nullptr;
+        if (layer->Kind() != TGIS_LayerKind::Opaque) {
+            layer->SetPath(path);
+            try {
+                layer->Open();
+            } catch (const EGIS_Exception& e) {
+                if (strict)
+                    throw;
+                layer = keepDamaged(e);
+            }
         }
     }
     layer->SetName(section.Value(QStringLiteral("Name"), layer->Name()));
@@ -312,10 +324,9 @@ void TGIS_Viewer::Open(const QString& path, bool strict)
     }
     FProject = std::move(project);
     FVisibleExtent = Extent();
-    const QStringList notOpened = missing + failed;
-    if (!notOpened.isEmpty()) {
+    if (!missing.isEmpty()) {
         QStringList quoted;
-        for (const QString& p : notOpened)
+        for (const QString& p : missing)
             quoted << u'"' + p + u'"';
         throw EGIS_Exception(QStringLiteral("The following layers could not be opened: ") +
                                  quoted.join(QStringLiteral(", ")),

@@ -8,6 +8,7 @@
 #include "platform/gis/GisLayer.h"
 
 #include <QImage>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -36,11 +37,15 @@ public:
     void SetMapDataFolder(const QString& folder) { FMapDataFolder = folder; }
 
     // Opens a project. Strict: any layer that cannot be opened raises and leaves the viewer
-    // closed. Not strict: every layer that opens is opened, then the others raise
+    // closed. Not strict: every layer that opens is opened; a layer whose file is there but
+    // cannot be read (damaged, or a path the kit refuses) stays in the project as an opaque
+    // layer, as it was read, and is listed in DamagedLayers; then the missing layers raise
     // "The following layers could not be opened: " with their stored paths in double quotes,
     // and the project stays open without them. Layers of kinds the kit does not open stay as
     // opaque layers.
     void Open(const QString& path, bool strict = true);
+    // The layers of the open project that could not be read: stored path and the kit's error.
+    const QList<QPair<QString, QString>>& DamagedLayers() const { return FDamagedLayers; }
     void Close();
     bool IsEmpty() const { return FLayers.empty(); }
     const QString& ProjectName() const { return FProjectName; }
@@ -113,6 +118,7 @@ private:
     void WriteProjectDocument();
 
     std::vector<std::unique_ptr<TGIS_Layer>> FLayers;
+    QList<QPair<QString, QString>> FDamagedLayers;
     std::unique_ptr<TGIS_Config> FProject;
     QString FProjectName;
     QString FMapDataFolder;
