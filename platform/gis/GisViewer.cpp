@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,6 +65,15 @@ QString LayerConfigFile(const QString& path)
             return path + suffix;
     }
     return {};
+}
+
+// The path when nothing is there, else the first of path.1, path.2 … that is free.
+QString FreeFileName(const QString& path)
+{
+    QString name = path;
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = path + QStringLiteral(".%1").arg(n);
+    return name;
 }
 
 } // namespace
@@ -339,41 +349,90 @@ void TGIS_Viewer::WriteProjectDocument()
     if (!FProject)
         FProject = TGIS_Config::Open(FProjectName);
     TGIS_IniDocument& old = FProject->Document();
-    TGIS_IniDocument doc;
     TGIS_IniSection project = old.Section(ProjectSection) ? *old.Section(ProjectSection)
                                                           : TGIS_IniSection{ProjectSection, {}};
     project.Name = ProjectSection;
     if (!FCS->IsUnknown() || project.HasKey(QStringLiteral("CS.EPSG")))
         project.SetValue(QStringLiteral("CS.EPSG"), QString::number(FCS->EPSG()));
-    doc.Sections().append(project);
-    for (const TGIS_IniSection& section : old.Sections()) {
-        if (section.Name.compare(ProjectSection, Qt::CaseInsensitive) != 0 &&
-            !LayerSectionPattern().match(section.Name).hasMatch())
-            doc.Sections().append(section);
-    }
+    // A layer's section as read, in its order: its name, path and type rewritten in place, its
+    // settings (unless it keeps them in a file of its own) where the first of them stood, and
+    // every other line (comments, "Config") as it was.
     auto sectionOf = [&](const TGIS_Layer& layer, const QString& name) {
         TGIS_IniSection section{name, {}};
         if (layer.Kind() == TGIS_LayerKind::Opaque) {
             section.Lines = layer.ProjectSection().Lines;
             return section;
         }
-        section.SetValue(QStringLiteral("Name"), layer.Name());
-        section.SetValue(QStringLiteral("Path"), StoredPath(layer));
-        if (const QString type = layer.ProjectSection().Value(QStringLiteral("Type"));
-            !type.isEmpty())
-            section.SetValue(QStringLiteral("Type"), type);
-        if (layer.ConfigName().isEmpty())
-            section.Lines += layer.SettingsLines();
+        const QString type = layer.ProjectSection().Value(QStringLiteral("Type"));
+        const QList<QPair<QString, QString>> own{{QStringLiteral("Name"), layer.Name()},
+                                                 {QStringLiteral("Path"), StoredPath(layer)},
+                                                 {QStringLiteral("Type"), type}};
+        const QStringList settings =
+            layer.ConfigName().isEmpty() ? layer.SettingsLines() : QStringList();
+        QStringList written;
+        bool settingsWritten = false;
+        for (const QString& line : layer.ProjectSection().Lines) {
+            QString key;
+            QString value;
+            if (!GisSplitIniLine(line, key, value) ||
+                key.compare(QLatin1String("Config"), Qt::CaseInsensitive) == 0) {
+                section.Lines << line;
+                continue;
+            }
+            const auto found = std::find_if(own.cbegin(), own.cend(), [&](const auto& item) {
+                return item.first.compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (found != own.cend()) {
+                if (!written.contains(found->first) && !found->second.isEmpty())
+                    section.Lines << found->first + u'=' + found->second;
+                written << found->first;
+            } else if (!settingsWritten) {
+                section.Lines += settings;
+                settingsWritten = true;
+            }
+        }
+        for (int i = int(own.size()) - 1; i >= 0; --i) {
+            if (!written.contains(own[i].first) && !own[i].second.isEmpty())
+                section.Lines.prepend(own[i].first + u'=' + own[i].second);
+        }
+        if (!settingsWritten)
+            section.Lines += settings;
         return section;
     };
+    QList<TGIS_IniSection> layers;
     for (size_t i = 0; i < FLayers.size(); ++i) {
         const QString number = QString::number(i + 1);
-        doc.Sections().append(sectionOf(*FLayers[i], QStringLiteral("TatukGIS Layer") + number));
+        layers.append(sectionOf(*FLayers[i], QStringLiteral("TatukGIS Layer") + number));
         const QList<TGIS_Layer*> subs = FLayers[i]->SubLayers();
         for (int j = 0; j < subs.size(); ++j)
-            doc.Sections().append(
+            layers.append(
                 sectionOf(*subs[j], QStringLiteral("TatukGIS Layer%1.%2").arg(number).arg(j + 1)));
     }
+    // Every other section stays where it was: the lines before the first section first, the
+    // layers where the first of them stood.
+    TGIS_IniDocument doc;
+    bool projectWritten = false;
+    bool layersWritten = false;
+    for (const TGIS_IniSection& section : old.Sections()) {
+        const bool isProject = section.Name.compare(ProjectSection, Qt::CaseInsensitive) == 0;
+        const bool isLayer = LayerSectionPattern().match(section.Name).hasMatch();
+        if ((isProject || isLayer) && !projectWritten) {
+            doc.Sections().append(project);
+            projectWritten = true;
+        }
+        if (isLayer && !layersWritten) {
+            doc.Sections() += layers;
+            layersWritten = true;
+        }
+        if (!isProject && !isLayer)
+            doc.Sections().append(section);
+    }
+    if (!projectWritten) {
+        const bool preamble = !doc.Sections().isEmpty() && doc.Sections().first().Name.isEmpty();
+        doc.Sections().insert(preamble ? 1 : 0, project);
+    }
+    if (!layersWritten)
+        doc.Sections() += layers;
     old = doc;
 }
 
@@ -388,13 +447,26 @@ void TGIS_Viewer::SaveProject()
         GisSetting(UpgradeSetting).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0) {
         const QString upgraded =
             info.dir().filePath(info.completeBaseName() + QStringLiteral(".ttkproject"));
+        // A file already there under either new name is kept, under a name of its own.
+        const QString earlier = QFileInfo::exists(upgraded)
+                                    ? FreeFileName(upgraded + QStringLiteral(".old"))
+                                    : QString();
+        if (!earlier.isEmpty() && !QFile::rename(upgraded, earlier))
+            GisRaiseFileError(upgraded, QStringLiteral("the file there cannot be kept aside"),
+                              GIS_ERR_FILE_WRITE, QStringLiteral("PROJECT_UPGRADE"));
         TGIS_ConfigXml xml;
         xml.Document() = FProject->Document();
         xml.SetFileName(upgraded);
-        xml.Save();
-        const QString old = FProjectName + QStringLiteral(".old");
-        if (std::rename(QFile::encodeName(FProjectName).constData(),
-                        QFile::encodeName(old).constData()) != 0)
+        try {
+            xml.Save();
+        } catch (const EGIS_Exception&) {
+            if (!earlier.isEmpty())
+                QFile::rename(earlier, upgraded);
+            throw;
+        }
+        // QFile::rename replaces no file at the new name.
+        const QString old = FreeFileName(FProjectName + QStringLiteral(".old"));
+        if (!QFile::rename(FProjectName, old))
             GisRaiseFileError(FProjectName, QStringLiteral("the old project cannot be renamed"),
                               GIS_ERR_FILE_WRITE, QStringLiteral("PROJECT_UPGRADE"));
         std::unique_ptr<TGIS_Config> reopened = TGIS_Config::Open(upgraded);
