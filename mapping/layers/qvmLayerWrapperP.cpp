@@ -220,7 +220,7 @@ TGIS_LayerVector* TQvLayerVector::CreateLabelLayer()
     params.SetAsBoolean(QStringLiteral("HideFromLegend"), !QvStartupFlags().SupportMode);
     // The main layer's paint handler draws the labels at these points.
     layer->PaintLabelEvent = [](TGIS_LayerVector&, TGIS_Shape&, QPainter&) {};
-    DeleteLayerFiles(path);
+    // An old set at the path stays until the new one is written over it.
     layer->Build(path, TGIS_ShapeType::Point);
     layer->SetName(name);
     layer->SetCaption(name);

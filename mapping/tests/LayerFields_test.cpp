@@ -1,9 +1,12 @@
+#include "ThemeSupport.h"
+
 #include "core/options/MvLocaleTypesX.h"
 #include "datasets/Qv.Session.h"
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/layers/qvmLayerFieldsP.h"
 #include "platform/gis/GisLayer.h"
 #include "platform/gis/GisViewer.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "testing/QvTest.h"
 #include "testing/maps/MapFixtures.h"
 
@@ -365,4 +368,33 @@ TEST_F(LayerFields, MeasuredValuesKeepTheirDecimalsInTheSavedTable)
     EXPECT_EQ(areas, (QList<double>{2.4, 1.5, 0.3}));
     EXPECT_EQ(read.Column("QV_PERIM").value(0).toDouble(), 640);
     EXPECT_EQ(read.Column("COST").value(0).toDouble(), 12.25);
+}
+
+TEST_F(LayerFields, AnOutlineThatCrossesItselfIsMeasuredOnItsRepairedFormAndLogged)
+{
+    ResetGlobalContainer();
+    auto logger = std::make_shared<TLinesLogger>();
+    GlobalContainer().RegisterInstance<IQvSessionLogger>(logger);
+    GlobalContainer().Build();
+    const QString path = QvTest::TempPath("bowtie") + "/paddocks.shp";
+    // Two triangles of 2500 m² meeting at their tips, drawn as one outline.
+    QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon, {},
+                           {{{{{500000, 6000000},
+                               {500100, 6000100},
+                               {500100, 6000000},
+                               {500000, 6000100},
+                               {500000, 6000000}}},
+                             {}},
+                            QvMaps::Square(501000, 6000000, 100)},
+                           28355);
+    TGIS_LayerSHP layer;
+    layer.SetPath(path);
+    layer.Open();
+    TQvLayerFields::CreateQuorvelLayerFields(layer);
+    TQvLayerFields::SetRequiredFieldValuesForLayer(&layer);
+    EXPECT_NEAR(layer.GetShape(1)->GetField(QStringLiteral("QV_AREA")).toDouble(), 5000, 1e-6);
+    EXPECT_NEAR(layer.GetShape(2)->GetField(QStringLiteral("QV_AREA")).toDouble(), 10000, 1e-6);
+    EXPECT_EQ(logger->Lines, QStringList{"The outline of shape 1 of layer paddocks crosses itself: "
+                                         "its area is measured on its repaired outline"});
+    ResetGlobalContainer();
 }

@@ -402,11 +402,71 @@ double TGIS_Shape::Length() const
     return total;
 }
 
-double TGIS_Shape::Area() const
+namespace {
+
+OGRGeometryH BuildGeometry(const TGIS_Shape& shape);
+
+QList<TGIS_Point> RingPoints(OGRGeometryH ring)
 {
+    QList<TGIS_Point> points(OGR_G_GetPointCount(ring));
+    if (!points.isEmpty())
+        OGR_G_GetPoints(ring, &points.data()->X, sizeof(TGIS_Point), &points.data()->Y,
+                        sizeof(TGIS_Point), nullptr, 0);
+    return points;
+}
+
+// The area of the polygons of a geometry: each outline less its holes.
+double PolygonsArea(OGRGeometryH geometry, const TGIS_CSCoordinateSystem& cs)
+{
+    const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
+    double area = 0;
+    if (type == wkbPolygon) {
+        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) {
+            const double ring = cs.RingArea(RingPoints(OGR_G_GetGeometryRef(geometry, i)));
+            area += i == 0 ? ring : -ring;
+        }
+    } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
+        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
+            area += PolygonsArea(OGR_G_GetGeometryRef(geometry, i), cs);
+    }
+    return area;
+}
+
+// A polygon whose outline crosses itself encloses no area of its own; its valid form (GEOS's
+// repair through GDAL) does. Empty for a valid polygon, or where GDAL has no GEOS.
+std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordinateSystem& cs)
+{
+    // A triangle cannot cross itself.
+    if (shape.GetNumPoints() < 5 || !OGRGetGEOSVersion(nullptr, nullptr, nullptr))
+        return std::nullopt;
+    OGRGeometryH geometry = BuildGeometry(shape);
+    if (!geometry)
+        return std::nullopt;
+    std::optional<double> area;
+    if (!OGR_G_IsValid(geometry)) {
+        if (OGRGeometryH valid = OGR_G_MakeValid(geometry)) {
+            area = std::fabs(PolygonsArea(valid, cs));
+            OGR_G_DestroyGeometry(valid);
+        }
+    }
+    OGR_G_DestroyGeometry(geometry);
+    return area;
+}
+
+} // namespace
+
+double TGIS_Shape::Area(bool* repaired) const
+{
+    if (repaired)
+        *repaired = false;
     if (FType != TGIS_ShapeType::Polygon || FParts.isEmpty())
         return 0;
     const TGIS_CSCoordinateSystem& cs = ShapeCS(FLayer);
+    if (const std::optional<double> valid = RepairedArea(*this, cs)) {
+        if (repaired)
+            *repaired = true;
+        return *valid;
+    }
     // The first ring is the outline; the rings after it are holes unless they lie outside it,
     // which the shapefile's ring order tells by orientation: a ring of the opposite turn to the
     // first is a hole.
@@ -1087,6 +1147,7 @@ void TGIS_LayerSHP::Build(const QString& path, TGIS_ShapeType shapeType)
     FOpened = true;
     FEncodingKnown = true;
     FCodePage = QStringLiteral("UTF-8");
+    FReplacesSet = true;
     MarkChanged();
 }
 
@@ -1294,6 +1355,14 @@ void TGIS_LayerSHP::SaveData()
     for (const QString& ext :
          {QStringLiteral(".sbn"), QStringLiteral(".sbx"), QStringLiteral(".qix")})
         QFile::remove(GisShapefilePart(path, ext));
+    // A set built new in the place of another replaces it whole, now that it is written.
+    if (FReplacesSet) {
+        for (const QString& file : GisShapefileSetFiles(path)) {
+            if (!targets.values().contains(file) && file != ConfigName())
+                QFile::remove(file);
+        }
+        FReplacesSet = false;
+    }
     FOpened = true;
     FChanged = false;
     FPrj = prj;
