@@ -392,7 +392,7 @@ QString RunGdalTool(const QString& program, const QStringList& arguments, const 
         process.write(input);
     process.closeWriteChannel();
     const bool finished = process.waitForFinished(120000);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw std::runtime_error((program + u' ' + arguments.join(u' ') + QStringLiteral(": ") +
                                   QString::fromUtf8(process.readAllStandardError()))

@@ -279,7 +279,7 @@ TEST_P(MappingProjectUpgraderTest, AnUnreadableLegacyProjectIsLoggedAndLeftAsItI
     } cases[] = {
         {"binary", binary},
         {"nul", QByteArray("[TatukGIS]\r\nCS.EPSG=28355\r\n\0\0[TatukGIS Layer1]\r\n", 40)},
-        {"huge", "[TatukGIS]\r\n" + QByteArray(40 * 1024 * 1024, ';')},
+        {"huge", "[TatukGIS]\r\n" + QByteArray(qsizetype(40) * 1024 * 1024, ';')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
