@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev libjwt-dev python3 qt6-webengine-dev qt6-webchannel-dev
   python3-aiosmtpd xdg-utils python3-pyftpdlib python3-openssl
   zlib1g-dev libbz2-dev libarchive-dev
-  libgdal-dev libproj-dev qt6-svg-dev qt6-charts-dev
+  libgdal-dev libproj-dev gdal-bin proj-bin qt6-svg-dev qt6-charts-dev
 )
 
 missing=()

@@ -4,10 +4,12 @@
 #include "core/options/MvFormatSettings.h"
 #include "core/options/MvLocaleTypesX.h"
 #include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.Services.h"
 #include "datasets/Qv.Session.h"
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/themes/Map.ViewerProvider.h"
 #include "platform/gis/GisViewer.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <array>
 #include <cmath>
@@ -196,8 +198,16 @@ void TQvLayerFields::SetMeasurementFields(TGIS_Shape* aShape,
         SetShapeFieldValue(*aShape, QStringLiteral("SURFACE_L"), 0.0);
         return;
     }
+    bool repaired = false;
+    const double area = aShape->Area(&repaired);
+    if (repaired && ServiceLocator().HasService<IQvSessionLogger>())
+        ServiceLocator().GetService<IQvSessionLogger>()->Log(
+            QStringLiteral("The outline of shape %1 of layer %2 crosses itself: its area is "
+                           "measured on its repaired outline")
+                .arg(aShape->Uid())
+                .arg(aShape->Layer() ? aShape->Layer()->Name() : QString()));
     SetShapeFieldValue(*aShape, QStringLiteral("QV_AREA"),
-                       RoundHalfEven(aShape->Area() / map.MapAreaUnitFactor, precision));
+                       RoundHalfEven(area / map.MapAreaUnitFactor, precision));
     SetShapeFieldValue(*aShape, QStringLiteral("AREAUNIT"), map.MapAreaUnitText);
     SetShapeFieldValue(*aShape, QStringLiteral("QV_PERIM"), length);
     SetShapeFieldValue(*aShape, QStringLiteral("PERIMUNIT"), map.MapLengthUnitText);

@@ -220,7 +220,7 @@ TGIS_LayerVector* TQvLayerVector::CreateLabelLayer()
     params.SetAsBoolean(QStringLiteral("HideFromLegend"), !QvStartupFlags().SupportMode);
     // The main layer's paint handler draws the labels at these points.
     layer->PaintLabelEvent = [](TGIS_LayerVector&, TGIS_Shape&, QPainter&) {};
-    DeleteLayerFiles(path);
+    // An old set at the path stays until the new one is written over it.
     layer->Build(path, TGIS_ShapeType::Point);
     layer->SetName(name);
     layer->SetCaption(name);
@@ -486,23 +486,41 @@ void TQvLayerVector::DeleteLayer()
 {
     if (!fLayer)
         return;
-    DeleteLabelLayer();
     TGIS_Viewer* viewer = fLayer->Viewer();
+    const TGIS_LayerVector* label = LabelLayer();
+    const QString labelName = label ? label->Name() : QString();
+    const QString labelPath = label ? label->Path() : QString();
     const QString path = fLayer->Path();
     const QString name = fLayer->Name();
     fLayer = nullptr;
-    if (viewer)
+    // The project is saved without the layer before its files go: a failed save leaves a
+    // project that names the layer and its files whole.
+    if (viewer) {
+        if (!labelName.isEmpty())
+            viewer->Delete(labelName);
         viewer->Delete(name);
-    DeleteLayerFiles(path);
+        SaveProjectAndData(*viewer);
+    }
+    DeleteLayerData(path, labelPath);
+}
+
+void TQvLayerVector::DeleteLayerData(const QString& aPath, const QString& aLabelPath)
+{
+    if (!aLabelPath.isEmpty())
+        DeleteLayerFiles(aLabelPath);
+    DeleteLayerFiles(aPath);
+    DeleteLayerLink(aPath);
+    DataModule().DeleteLayerAttachments(aPath);
+}
+
+void TQvLayerVector::DeleteLayerLink(const QString& aPath)
+{
     TDbTable& links = DataModule().tblMapLayerLink();
     if (!links.Active())
         links.Open();
     links.SetIndexName(QStringLiteral("Key1"));
-    if (links.FindKey({path}))
+    if (links.FindKey({aPath}))
         links.Delete();
-    DataModule().DeleteLayerAttachments(path);
-    if (viewer)
-        SaveProjectAndData(*viewer);
 }
 
 void TQvLayerVector::Clear()

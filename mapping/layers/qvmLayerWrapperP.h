@@ -87,7 +87,13 @@ public:
                             TCropNavTreeNodeType aNodeType);
 
     void DeleteVector(qint64 aUid, bool aDeleteAttachments, bool aDeleteLabel, bool aRecalcExtents);
+    // Takes the layer and its label layer out of the map, saves the project without them, and
+    // then deletes their files, the layer's link row and its attachments.
     void DeleteLayer();
+    // What a layer leaves once no project names it: the files of the layer and of its label
+    // layer (none for an empty path), its link row and its attachments.
+    static void DeleteLayerData(const QString& aPath, const QString& aLabelPath);
+    static void DeleteLayerLink(const QString& aPath);
     void DeleteLabelLayer();
     void Clear();
     bool HasShape() const;

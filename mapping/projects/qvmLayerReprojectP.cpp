@@ -10,6 +10,7 @@
 #include "mapping/layers/qvmWebLayerUtilsX.h"
 #include "mapping/themes/Map.Layers.Convert.h"
 #include "mapping/themes/Map.ViewerProvider.h"
+#include "platform/gis/GisInput.h"
 #include "platform/gis/GisViewer.h"
 #include "platform/ioc/ServiceLocator.h"
 
@@ -30,8 +31,8 @@ bool LayerFilesExist(const QString& aPath)
         QStringList fileset;
         const QString path = folder + stem + u'.' + file.suffix();
         TLayerFilesetFactory::GetLayerFileset(path).GetFileset(path, fileset);
-        for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn"})
-            fileset << folder + stem + QLatin1StringView(extension);
+        // The parts of a set in any letter case.
+        fileset << path << GisShapefileSetFiles(path);
         for (const QString& member : fileset) {
             if (!member.isEmpty() && QFileInfo::exists(member))
                 return true;
@@ -40,7 +41,24 @@ bool LayerFilesExist(const QString& aPath)
     return false;
 }
 
+std::function<void(TLayerSwapStep)>& SwapStepHook()
+{
+    static std::function<void(TLayerSwapStep)> hook;
+    return hook;
+}
+
+void SwapStep(TLayerSwapStep aStep)
+{
+    if (SwapStepHook())
+        SwapStepHook()(aStep);
+}
+
 } // namespace
+
+void SetLayerSwapStepHook(std::function<void(TLayerSwapStep)> aHook)
+{
+    SwapStepHook() = std::move(aHook);
+}
 
 QString LayerReprojectResultMessage(TLayerReprojectResult aResult)
 {
@@ -196,6 +214,7 @@ TLayerReprojectResult TQuorvelLayerReproject::ReprojectAndSwapVectorLayer(
     if (result != lrrSuccess)
         return result;
     const QString newPath = reprojected->Path();
+    const QString newLabelPath = reprojectedLabel ? reprojectedLabel->Path() : QString();
     const QString fileName = QFileInfo(newPath).completeBaseName();
     const QString displayName = RemoveEpsgSuffix(fileName);
 
@@ -208,12 +227,66 @@ TLayerReprojectResult TQuorvelLayerReproject::ReprojectAndSwapVectorLayer(
     aNewLayer->SetZOrder(zOrder);
     aNewLayer->Params().SetAsBoolean(QStringLiteral("HideFromLegend"), false);
 
-    UpdateAttachmentsForReprojectedLayer(aViewer, aSourceLayer, *aNewLayer);
-    // The layer's enterprise type goes with it: deleting the old layer drops its link row.
-    const QString enterpriseType = TQvLayerVector(&aSourceLayer).GetEnterpriseTypeID();
-    TQvLayerVector(&aSourceLayer).DeleteLayer();
-    if (!enterpriseType.isEmpty())
-        TQvLayerVector(aNewLayer).WriteLayerLink(enterpriseType);
+    // The old layer and its files stay until the saved project names the new layer; up to
+    // then a failure puts the map back as it was and takes the new files away again.
+    const QString sourcePath = aSourceLayer.Path();
+    const TGIS_LayerVector* sourceLabel = TQvLayerVector(&aSourceLayer).LabelLayer();
+    const QString sourceLabelPath = sourceLabel ? sourceLabel->Path() : QString();
+    QStringList oldNames;
+    if (sourceLabel)
+        oldNames << sourceLabel->Name();
+    oldNames << aSourceLayer.Name();
+    QStringList newNames{aNewLayer->Name()};
+    if (const TGIS_LayerVector* label = TQvLayerVector(aNewLayer).LabelLayer())
+        newNames << label->Name();
+    const QString newLayerPath = aNewLayer->Path();
+    bool attachmentsMoved = false;
+    bool linked = false;
+    std::vector<std::pair<int, std::unique_ptr<TGIS_Layer>>> taken;
+    try {
+        SwapStep(TLayerSwapStep::Attachments);
+        UpdateAttachmentsForReprojectedLayer(aViewer, aSourceLayer, *aNewLayer);
+        attachmentsMoved = true;
+        SwapStep(TLayerSwapStep::LayerLink);
+        // The layer's enterprise type goes with it.
+        const QString enterpriseType = TQvLayerVector(&aSourceLayer).GetEnterpriseTypeID();
+        if (!enterpriseType.isEmpty()) {
+            TQvLayerVector(aNewLayer).WriteLayerLink(enterpriseType);
+            linked = true;
+        }
+        SwapStep(TLayerSwapStep::TakeOldLayer);
+        for (const QString& name : oldNames) {
+            const int index = aViewer.IndexOf(aViewer.Get(name));
+            taken.emplace_back(index, aViewer.Take(name));
+        }
+        SwapStep(TLayerSwapStep::SaveProject);
+        aViewer.SaveProject();
+    } catch (...) {
+        for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+            if (it->second)
+                aViewer.Add(std::move(it->second), it->first);
+        }
+        try {
+            if (attachmentsMoved)
+                UpdateAttachmentsForReprojectedLayer(aViewer, *aNewLayer, aSourceLayer);
+            if (linked)
+                TQvLayerVector::DeleteLayerLink(newLayerPath);
+        } catch (const EMvException&) {
+            // The failure that got here is the one to report.
+        }
+        for (const QString& name : newNames)
+            aViewer.Delete(name);
+        aNewLayer = nullptr;
+        DeleteLayerFiles(newPath);
+        if (!newLabelPath.isEmpty())
+            DeleteLayerFiles(newLabelPath);
+        throw;
+    }
+    // The project names the new layer: what the old one leaves can go.
+    taken.clear();
+    SwapStep(TLayerSwapStep::DeleteOldLayer);
+    TQvLayerVector::DeleteLayerData(sourcePath, sourceLabelPath);
+    aViewer.SaveData();
     return lrrSuccess;
 }
 
@@ -249,6 +322,8 @@ bool TQuorvelLayerReproject::ReprojectAllVectorLayers(TGIS_Viewer& aViewer,
         if (aProgress)
             aProgress->Show(i + 1, int(names.size()));
         auto* layer = dynamic_cast<TGIS_LayerVector*>(aViewer.Get(names[i]));
+        // Taken now: a swap that fails late may leave the layer gone from the map.
+        const QString caption = layer ? layer->Caption() : names[i];
         TLayerReprojectResult result = lrrSourceLayerMissing;
         TGIS_LayerVector* swapped = nullptr;
         if (layer) {
@@ -260,9 +335,9 @@ bool TQuorvelLayerReproject::ReprojectAllVectorLayers(TGIS_Viewer& aViewer,
         }
         if (result != lrrSuccess) {
             allDone = false;
-            aErrors.append({QStringLiteral("%1%2").arg(layer ? layer->Caption() : names[i],
-                                                       LayerReprojectResultMessage(result)),
-                            layer});
+            aErrors.append(
+                {QStringLiteral("%1%2").arg(caption, LayerReprojectResultMessage(result)),
+                 aViewer.Get(names[i])});
         }
     }
     return allDone;

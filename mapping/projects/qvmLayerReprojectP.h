@@ -43,7 +43,13 @@ public:
     virtual void Show(int aCount, int aTotal) = 0;
 };
 
-// One failed layer: its caption and the message of its result, and the layer.
+// The steps of a layer swap once the new layer is open in the map, in their order. A test makes
+// one of them fail through the hook, which is called as each begins.
+enum class TLayerSwapStep { Attachments, LayerLink, TakeOldLayer, SaveProject, DeleteOldLayer };
+void SetLayerSwapStepHook(std::function<void(TLayerSwapStep)> aHook);
+
+// One failed layer: its caption and the message of its result, and the layer, null when the
+// map holds it no longer.
 using TReprojectErrors = QList<QPair<QString, TGIS_Layer*>>;
 
 class TQuorvelLayerReproject

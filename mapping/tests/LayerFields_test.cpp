@@ -1,15 +1,20 @@
+#include "ThemeSupport.h"
+
 #include "core/options/MvLocaleTypesX.h"
 #include "datasets/Qv.Session.h"
 #include "mapping/layers/Map.Utils.h"
 #include "mapping/layers/qvmLayerFieldsP.h"
 #include "platform/gis/GisLayer.h"
 #include "platform/gis/GisViewer.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "testing/QvTest.h"
 #include "testing/maps/MapFixtures.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -318,4 +323,78 @@ TEST_F(LayerFields, MeasuredAndUnitFields)
     EXPECT_TRUE(TQvLayerFields::ShapeFieldUnitText(QStringLiteral("SELECTED")).isEmpty());
     EXPECT_TRUE(TQvLayerFields::IsUnitField(QStringLiteral("perimunit")));
     EXPECT_FALSE(TQvLayerFields::IsUnitField(QStringLiteral("TEXT")));
+}
+
+TEST_F(LayerFields, MeasuredValuesKeepTheirDecimalsInTheSavedTable)
+{
+    const QString path = QvTest::TempPath("decimals") + "/paddocks.shp";
+    QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon,
+                           {{"NAME", QvMaps::TFixtureFieldType::String, 20, 0}},
+                           {{{{{500000, 6000000},
+                               {500000, 6000200},
+                               {500120, 6000200},
+                               {500120, 6000000},
+                               {500000, 6000000}}},
+                             {"Long paddock"}},
+                            {{{{501000, 6000000},
+                               {501000, 6000100},
+                               {501150, 6000100},
+                               {501150, 6000000},
+                               {501000, 6000000}}},
+                             {"Dam paddock"}},
+                            QvMaps::Square(502000, 6000000, std::sqrt(3000.0), {"Yard"})},
+                           28355);
+    SetMapMeasurementUnits(0, 0);
+    MapState().MapMeasurementPrecision = 1;
+    {
+        TGIS_LayerSHP layer;
+        layer.SetPath(path);
+        layer.Open();
+        TQvLayerFields::CreateQuorvelLayerFields(layer);
+        layer.AddField(QStringLiteral("COST"), TGIS_FieldType::Float, 12, 2);
+        TQvLayerFields::SetRequiredFieldValuesForLayer(&layer);
+        layer.GetShape(1)->SetField(QStringLiteral("COST"), 12.25);
+        layer.SaveData();
+    }
+    // Read back by GDAL: 2.4 ha stays 2.4, and a field with decimals of its own keeps them.
+    const QvMaps::TGdalLayer read = QvMaps::GdalReadShapefile(path);
+    EXPECT_TRUE(read.Fields.contains("QV_AREA: Real (20.6)"))
+        << read.Fields.join('\n').toStdString();
+    EXPECT_TRUE(read.Fields.contains("BUF_DIST: Real (20.6)"));
+    EXPECT_TRUE(read.Fields.contains("COST: Real (12.2)"));
+    QList<double> areas;
+    for (const QString& value : read.Column("QV_AREA"))
+        areas << value.toDouble();
+    EXPECT_EQ(areas, (QList<double>{2.4, 1.5, 0.3}));
+    EXPECT_EQ(read.Column("QV_PERIM").value(0).toDouble(), 640);
+    EXPECT_EQ(read.Column("COST").value(0).toDouble(), 12.25);
+}
+
+TEST_F(LayerFields, AnOutlineThatCrossesItselfIsMeasuredOnItsRepairedFormAndLogged)
+{
+    ResetGlobalContainer();
+    auto logger = std::make_shared<TLinesLogger>();
+    GlobalContainer().RegisterInstance<IQvSessionLogger>(logger);
+    GlobalContainer().Build();
+    const QString path = QvTest::TempPath("bowtie") + "/paddocks.shp";
+    // Two triangles of 2500 m² meeting at their tips, drawn as one outline.
+    QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon, {},
+                           {{{{{500000, 6000000},
+                               {500100, 6000100},
+                               {500100, 6000000},
+                               {500000, 6000100},
+                               {500000, 6000000}}},
+                             {}},
+                            QvMaps::Square(501000, 6000000, 100)},
+                           28355);
+    TGIS_LayerSHP layer;
+    layer.SetPath(path);
+    layer.Open();
+    TQvLayerFields::CreateQuorvelLayerFields(layer);
+    TQvLayerFields::SetRequiredFieldValuesForLayer(&layer);
+    EXPECT_NEAR(layer.GetShape(1)->GetField(QStringLiteral("QV_AREA")).toDouble(), 5000, 1e-6);
+    EXPECT_NEAR(layer.GetShape(2)->GetField(QStringLiteral("QV_AREA")).toDouble(), 10000, 1e-6);
+    EXPECT_EQ(logger->Lines, QStringList{"The outline of shape 1 of layer paddocks crosses itself: "
+                                         "its area is measured on its repaired outline"});
+    ResetGlobalContainer();
 }

@@ -3,6 +3,8 @@
 #include "mapping/layers/qvmLayerFieldsP.h"
 #include "mapping/projects/qvmLayerReprojectP.h"
 
+#include <optional>
+
 namespace {
 
 using QvMaps::Square;
@@ -186,6 +188,85 @@ TEST_P(LayerReprojectTests, ALayerOfUnknownSystemIsReportedAndLeftAlone)
     EXPECT_EQ(errors[0].second, fDams);
     EXPECT_EQ(fViewer.Get("Dams"), fDams);
     EXPECT_EQ(QvMaps::FolderContents(fFarm), before);
+}
+
+TEST_P(LayerReprojectTests, AFailureAtAnyStepOfTheSwapLeavesAProjectThatOpens)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::optional<TLayerSwapStep> Step;
+        // The saved project names the new layer.
+        bool NewLayer;
+    };
+    const TCase cases[] = {
+        {"write", std::nullopt, false},
+        {"attachments", TLayerSwapStep::Attachments, false},
+        {"link", TLayerSwapStep::LayerLink, false},
+        {"take", TLayerSwapStep::TakeOldLayer, false},
+        {"save", TLayerSwapStep::SaveProject, false},
+        {"delete", TLayerSwapStep::DeleteOldLayer, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fViewer.Close();
+        QDir(fMapDataDir).removeRecursively();
+        fDb->Execute("DELETE FROM \"MapObjectNotes\"");
+        fDb->Execute("DELETE FROM \"MapLayerLink\"");
+        OpenFarm(28355);
+        const QString id = fDams->GetShape(1)->GetField("QVSYMBOL").toString();
+        fAttachments->AddShapeNote({fDams->Path(), id}, "Fenced in 2019");
+        fDb->Execute("INSERT INTO \"MapLayerLink\" (\"LayerName\", \"EntType\") VALUES (?, 'CROP')",
+                     {fDams->Path()});
+        fViewer.SaveAll();
+        const QMap<QString, QByteArray> oldFiles = FilesOf(fFarm, "Dams");
+        if (c.Step) {
+            SetLayerSwapStepHook([&c](TLayerSwapStep aStep) {
+                if (aStep == *c.Step)
+                    throw EMvException(QStringLiteral("injected"));
+            });
+        } else {
+            // The new set cannot be written.
+            QDir().mkpath(fFarm + "/Dams_epsg7855.qvsave.dbf");
+        }
+        TReprojectErrors errors;
+        EXPECT_FALSE(TQuorvelLayerReproject::ReprojectAllVectorLayers(fViewer, fViewer.CS(), errors,
+                                                                      nullptr));
+        SetLayerSwapStepHook({});
+        QDir(fFarm + "/Dams_epsg7855.qvsave.dbf").removeRecursively();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].first, "DamsUnspecified problem encountered during reprojection");
+        EXPECT_EQ(errors[0].second, fViewer.Get("Dams"));
+
+        // The project on disk opens with one of the two layers, and its files are whole.
+        TGIS_Viewer saved;
+        saved.SetMapDataFolder(fMapDataDir);
+        ASSERT_NO_THROW(saved.Open(fMapDataDir + "/Farm.ttkgp"));
+        const QString name = c.NewLayer ? "Dams_epsg7855" : "Dams";
+        ASSERT_TRUE(saved.Get(name));
+        EXPECT_FALSE(saved.Get(c.NewLayer ? "Dams" : "Dams_epsg7855"));
+        const QvMaps::TGdalLayer read = QvMaps::GdalReadShapefile(saved.Get(name)->Path());
+        EXPECT_EQ(read.Features.size(), 2);
+        EXPECT_EQ(read.Epsg, c.NewLayer ? 7855 : 28355);
+        QString note;
+        if (c.NewLayer) {
+            EXPECT_GE(fAttachments->GetShapeNote({saved.Get(name)->Path(), id}, note), 0);
+            continue;
+        }
+        // Before the project named the new layer, the map is put back as it was.
+        EXPECT_EQ(FilesOf(fFarm, "Dams"), oldFiles);
+        EXPECT_TRUE(FilesOf(fFarm, "Dams_epsg7855").isEmpty());
+        EXPECT_TRUE(FilesOf(fFarm, "Dams_epsg7855_qvlabels").isEmpty());
+        EXPECT_EQ(fViewer.Get("Dams"), fDams);
+        EXPECT_TRUE(fViewer.Get("Dams_qvlabels"));
+        EXPECT_FALSE(fViewer.Get("Dams_epsg7855"));
+        EXPECT_FALSE(fViewer.Get("Dams_epsg7855_qvlabels"));
+        EXPECT_GE(fAttachments->GetShapeNote({fDams->Path(), id}, note), 0);
+        EXPECT_EQ(TQvLayerVector(fDams).GetEnterpriseTypeID(), "CROP");
+        QSqlQuery links = fDb->Execute("SELECT COUNT(*) FROM \"MapLayerLink\"");
+        ASSERT_TRUE(links.next());
+        EXPECT_EQ(links.value(0).toInt(), 1);
+    }
 }
 
 QV_ON_EACH_ENGINE(LayerReprojectTests);

@@ -69,6 +69,28 @@ TEST_P(LayerWrapperTests, TheLabelLayerHoldsOnePointPerShapeBesideTheLayer)
     EXPECT_FALSE(fViewer.Get("DrawQvTempLayer1_qvlabels"));
 }
 
+TEST_P(LayerWrapperTests, AnOldLabelSetStaysUntilTheNewOneIsWrittenOverIt)
+{
+    TGIS_LayerSHP* paddocks =
+        AddShapefile("paddocks", TFixtureGeometry::Polygon,
+                     {Square(0, 0, 100, {"North"}), Square(200, 0, 50, {"South"})});
+    // Labels on disk that the map does not hold, with a settings file of their own.
+    const QString path = QvMaps::WriteLabelLayer(paddocks->Path(), {{{5, 5}, "old"}}, 28355);
+    QvTest::WriteFile(path + ".ttkstyle", "[TatukGIS Layer]\r\nMarker.Size=9\r\n");
+    const QString folder = fMapDataDir + "/Farm";
+    const QMap<QString, QByteArray> before = QvMaps::FolderContents(folder);
+    ASSERT_TRUE(TQvLayerVector(paddocks).CreateLabelLayer());
+    // Not written yet: the old set is as it was.
+    EXPECT_EQ(QvMaps::FolderContents(folder), before);
+
+    fViewer.SaveData();
+    const QvMaps::TGdalLayer read = QvMaps::GdalReadShapefile(path);
+    EXPECT_EQ(read.Features.size(), 2);
+    EXPECT_EQ(read.Column("SIDEKICK"), (QStringList{"T", "T"}));
+    // The old set's own settings went with it.
+    EXPECT_FALSE(QFile::exists(path + ".ttkstyle"));
+}
+
 TEST_P(LayerWrapperTests, LabelPointsStandOffPointsAndCanBeHiddenAndSentHome)
 {
     fViewer.SetZoom(2);

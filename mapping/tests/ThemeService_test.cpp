@@ -1,6 +1,7 @@
 #include "ThemeSupport.h"
 
 #include "core/signals/mvSignalClient.h"
+#include "mapping/layers/qvmLayerFieldsP.h"
 #include "mapping/styles/Map.Style.ThemeInfo.h"
 #include "mapping/themes/Map.Theme.Service.h"
 #include "mapping/themes/Map.Theme.TatukMapper.h"
@@ -171,6 +172,26 @@ TEST_P(ThemeServiceTest, ANarrowThemeFieldIsWidenedWithItsValues)
     ASSERT_GE(bare.FindField("QVTHEME"), 0);
     EXPECT_EQ(ThemeFieldOf(bare).Width, 254);
     EXPECT_EQ(ThemeFieldOf(bare).FieldType, TGIS_FieldType::String);
+}
+
+TEST_P(ThemeServiceTest, ANumberThemeFieldBecomesTextKeepingItsValues)
+{
+    const QString path = QvTest::TempPath("Numeric/paddocks.shp");
+    QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon,
+                           {{"QVTHEME", QvMaps::TFixtureFieldType::Integer, 5, 0}},
+                           {QvMaps::Square(0, 0, 100, {1}), QvMaps::Square(100, 0, 100, {2})},
+                           28355);
+    TGIS_LayerSHP layer;
+    layer.SetPath(path);
+    layer.Open();
+    Service()->EnsureThemeFieldExists(layer);
+    EXPECT_EQ(ThemeFieldOf(layer).FieldType, TGIS_FieldType::String);
+    TQvLayerFields::SetShapeFieldValue(*layer.GetShape(2), "QVTHEME", "Wheat");
+    layer.SaveData();
+    const QvMaps::TGdalLayer read = QvMaps::GdalReadShapefile(path);
+    EXPECT_TRUE(read.Fields.contains("QVTHEME: String (254.0)"))
+        << read.Fields.join(' ').toStdString();
+    EXPECT_EQ(read.Column("QVTHEME"), (QStringList{"1", "Wheat"}));
 }
 
 TEST_P(ThemeServiceTest, AShapeWithoutItsSectionTakesTheDefaultOne)

@@ -102,10 +102,21 @@ void TThemeService::EnsureThemeFieldExists(TGIS_LayerVector& aLayer)
         return;
     }
     TGIS_FieldInfo& field = aLayer.FieldInfo(index);
-    if (field.Width == ThemeFieldWidth)
+    if (field.Width == ThemeFieldWidth && field.FieldType == TGIS_FieldType::String)
         return;
+    // A text field of the theme's width, keeping the shapes' section names (a number field
+    // holds them as numbers).
+    const bool text = field.FieldType == TGIS_FieldType::String;
+    field.FieldType = TGIS_FieldType::String;
     field.Width = ThemeFieldWidth;
     field.Decimal = 0;
+    if (!text) {
+        for (TGIS_Shape* shape : aLayer.Shapes()) {
+            const QVariant value = shape->GetField(ThemeField);
+            TQvLayerFields::SetShapeFieldValue(*shape, ThemeField,
+                                               value.isNull() ? QVariant() : value.toString());
+        }
+    }
     aLayer.MarkChanged();
 }
 

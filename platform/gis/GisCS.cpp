@@ -8,6 +8,7 @@
 #include <ogr_srs_api.h>
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,6 +65,72 @@ TPj CreateCrs(int epsg)
                                          PJ_CATEGORY_CRS, 0, nullptr));
 }
 
+// The projection methods whose plane keeps a farm's areas and lengths: the conformal ones the
+// national grids are drawn in, whose scale stays within a few parts in ten thousand of a zone,
+// and the equal-area ones of national and continental systems. Every other projected system
+// (Web Mercator, Mercator, plate carrée and the world projections) is measured on its
+// ellipsoid.
+bool KeepsMeasures(const PJ* crs)
+{
+    static const char* const methods[] = {"Transverse Mercator",
+                                          "Lambert Conic Conformal",
+                                          "Lambert Conic Near-Conformal",
+                                          "Oblique Stereographic",
+                                          "Polar Stereographic",
+                                          "Hotine Oblique Mercator",
+                                          "Oblique Mercator",
+                                          "Laborde Oblique Mercator",
+                                          "Krovak",
+                                          "New Zealand Map Grid",
+                                          "Cassini-Soldner",
+                                          "Swiss Oblique Cylindrical",
+                                          "Albers Equal Area",
+                                          "Lambert Azimuthal Equal Area"};
+    const TPj conversion(proj_crs_get_coordoperation(Context(), crs));
+    const char* name = nullptr;
+    if (!conversion ||
+        !proj_coordoperation_get_method_info(Context(), conversion.get(), &name, nullptr,
+                                             nullptr) ||
+        !name)
+        return false;
+    const QString method = QString::fromUtf8(name);
+    for (const char* kept : methods) {
+        if (method.startsWith(QLatin1String(kept), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The conversion of a projected system's points into its own longitude and latitude, made once
+// per thread and system; null when PROJ has none.
+PJ* ToGeographic(int epsg)
+{
+    PJ_CONTEXT* context = Context();
+    // Made after the thread's context, so freed before it.
+    thread_local struct TOperations
+    {
+        QHash<int, PJ*> Items;
+        ~TOperations()
+        {
+            for (PJ* op : std::as_const(Items)) {
+                if (op)
+                    proj_destroy(op);
+            }
+        }
+    } operations;
+    if (const auto found = operations.Items.constFind(epsg); found != operations.Items.cend())
+        return *found;
+    const TPj crs = CreateCrs(epsg);
+    const TPj geographic(crs ? proj_crs_get_geodetic_crs(context, crs.get()) : nullptr);
+    TPj op(geographic ? proj_create_crs_to_crs_from_pj(context, crs.get(), geographic.get(),
+                                                       nullptr, nullptr)
+                      : nullptr);
+    TPj normal(op ? proj_normalize_for_visualization(context, op.get()) : nullptr);
+    PJ* result = normal ? normal.release() : op.release();
+    operations.Items.insert(epsg, result);
+    return result;
+}
+
 QList<TGIS_CSInfo> CrsList(PJ_TYPE type)
 {
     QList<TGIS_CSInfo> list;
@@ -110,6 +177,7 @@ TGIS_CSCoordinateSystemPtr TGIS_CSFactory::ByEPSG(int epsg)
         const PJ_TYPE type = proj_get_type(crs.get());
         cs->FGeographic = type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS;
         cs->FProjected = type == PJ_TYPE_PROJECTED_CRS;
+        cs->FGeodesic = cs->FGeographic || (cs->FProjected && !KeepsMeasures(crs.get()));
         const TPj ellipsoid(proj_get_ellipsoid(Context(), crs.get()));
         double inverse = 0;
         if (ellipsoid && proj_ellipsoid_get_parameters(Context(), ellipsoid.get(), &cs->FSemiMajor,
@@ -266,22 +334,65 @@ TGIS_Extent TGIS_CSCoordinateSystem::ValidityExtent() const
     }
 }
 
+namespace {
+
+// The points of a system measured on its ellipsoid as longitude and latitude; false when a
+// projected system's points cannot be taken back.
+bool GeographicPoints(int epsg, bool projected, QList<TGIS_Point>& points)
+{
+    if (!projected || points.isEmpty())
+        return true;
+    PJ* op = ToGeographic(epsg);
+    if (!op)
+        return false;
+    double* first = &points.data()->X;
+    const auto count = size_t(points.size());
+    proj_trans_generic(op, PJ_FWD, first, sizeof(TGIS_Point), count, first + 1, sizeof(TGIS_Point),
+                       count, nullptr, 0, 0, nullptr, 0, 0);
+    return std::all_of(points.cbegin(), points.cend(), [](const TGIS_Point& p) {
+        return std::isfinite(p.X) && std::isfinite(p.Y);
+    });
+}
+
+double PlanarLength(const QList<TGIS_Point>& points)
+{
+    double total = 0;
+    for (int i = 1; i < points.size(); ++i)
+        total += std::hypot(points[i].X - points[i - 1].X, points[i].Y - points[i - 1].Y);
+    return total;
+}
+
+double PlanarRingArea(const QList<TGIS_Point>& ring)
+{
+    double sum = 0;
+    for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++)
+        sum += (ring[j].X + ring[i].X) * (ring[j].Y - ring[i].Y);
+    return std::fabs(sum) / 2;
+}
+
+} // namespace
+
 double TGIS_CSCoordinateSystem::Distance(const TGIS_Point& a, const TGIS_Point& b) const
 {
-    if (!FGeographic)
+    if (!FGeodesic)
         return std::hypot(b.X - a.X, b.Y - a.Y);
-    geod_geodesic g{};
-    geod_init(&g, FSemiMajor, FFlattening);
-    double s12 = 0;
-    geod_inverse(&g, a.Y, a.X, b.Y, b.X, &s12, nullptr, nullptr);
-    return s12;
+    return LineLength({a, b});
 }
 
 double TGIS_CSCoordinateSystem::LineLength(const QList<TGIS_Point>& points) const
 {
+    QList<TGIS_Point> geographic = points;
+    if (!FGeodesic || !GeographicPoints(FEpsg, FProjected, geographic))
+        return PlanarLength(points);
+    geod_geodesic g{};
+    geod_init(&g, FSemiMajor, FFlattening);
     double total = 0;
-    for (int i = 1; i < points.size(); ++i)
-        total += Distance(points[i - 1], points[i]);
+    for (int i = 1; i < geographic.size(); ++i) {
+        double s12 = 0;
+        geod_inverse(&g, geographic[i - 1].Y, geographic[i - 1].X, geographic[i].Y, geographic[i].X,
+                     &s12, nullptr, nullptr);
+        total += s12;
+    }
     return total;
 }
 
@@ -289,20 +400,18 @@ double TGIS_CSCoordinateSystem::RingArea(const QList<TGIS_Point>& ring) const
 {
     if (ring.size() < 3)
         return 0;
-    if (FGeographic) {
-        geod_geodesic g{};
-        geod_init(&g, FSemiMajor, FFlattening);
-        geod_polygon polygon{};
-        geod_polygon_init(&polygon, 0);
-        const int n = ring.front() == ring.back() ? int(ring.size()) - 1 : int(ring.size());
-        for (int i = 0; i < n; ++i)
-            geod_polygon_addpoint(&g, &polygon, ring[i].Y, ring[i].X);
-        double area = 0;
-        geod_polygon_compute(&g, &polygon, 0, 1, &area, nullptr);
-        return std::fabs(area);
-    }
-    double sum = 0;
-    for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++)
-        sum += (ring[j].X + ring[i].X) * (ring[j].Y - ring[i].Y);
-    return std::fabs(sum) / 2;
+    QList<TGIS_Point> geographic = ring;
+    if (!FGeodesic || !GeographicPoints(FEpsg, FProjected, geographic))
+        return PlanarRingArea(ring);
+    geod_geodesic g{};
+    geod_init(&g, FSemiMajor, FFlattening);
+    geod_polygon polygon{};
+    geod_polygon_init(&polygon, 0);
+    const int n = geographic.front() == geographic.back() ? int(geographic.size()) - 1
+                                                          : int(geographic.size());
+    for (int i = 0; i < n; ++i)
+        geod_polygon_addpoint(&g, &polygon, geographic[i].Y, geographic[i].X);
+    double area = 0;
+    geod_polygon_compute(&g, &polygon, 0, 1, &area, nullptr);
+    return std::fabs(area);
 }

@@ -26,9 +26,14 @@ public:
     // The point of this system in the other one; raises EGIS_Exception when it cannot.
     TGIS_Point ToCS(const TGIS_CSCoordinateSystem& other, const TGIS_Point& point) const;
 
-    // Distance in metres (the system's units when unknown): planar in a projected or unknown
-    // system, on the ellipsoid (X longitude, Y latitude) in a geographic one.
+    // Distance in metres (the system's units when unknown): on the ellipsoid in a geographic
+    // system (X longitude, Y latitude) and in a projected one whose plane does not keep areas
+    // and lengths over a farm (Web Mercator and the other world projections), the points taken
+    // back to the system's own longitude and latitude; planar in an unknown system and in the
+    // grids that keep them (UTM, MGA and other national grids, equal-area systems).
     double Distance(const TGIS_Point& a, const TGIS_Point& b) const;
+    // Whether lengths and areas are measured on the ellipsoid.
+    bool MeasuresOnEllipsoid() const { return FGeodesic; }
     // Length of a line and area of a ring in the same manner (area in square units, positive).
     double LineLength(const QList<TGIS_Point>& points) const;
     double RingArea(const QList<TGIS_Point>& ring) const;
@@ -44,6 +49,7 @@ private:
     QString FWkt;
     bool FGeographic = false;
     bool FProjected = false;
+    bool FGeodesic = false;
     double FSemiMajor = 0;
     double FFlattening = 0;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -75,6 +76,97 @@ void CheckMainFile(const QString& path, const char* what)
     if (claimed > QFileInfo(path).size())
         GisRaiseFileError(path, QStringLiteral("the %1 is truncated").arg(QLatin1String(what)),
                           GIS_ERR_FILE_BAD, QStringLiteral("SHP_TRUNCATED"));
+}
+
+// The smallest record of a shape type that holds parts and points: its fixed part, the parts
+// and the points, and for the Z types their Z range and values. 0 for a type without them.
+qint64 MinimumRecordLength(quint32 type, qint64 parts, qint64 points)
+{
+    switch (type) {
+    case 3:  // polyline
+    case 5:  // polygon
+    case 23: // polyline M
+    case 25: // polygon M
+        return 44 + 4 * parts + 16 * points;
+    case 13: // polyline Z
+    case 15: // polygon Z
+        return 44 + 4 * parts + 16 * points + 16 + 8 * points;
+    case 31: // multipatch
+        return 44 + 8 * parts + 16 * points + 16 + 8 * points;
+    case 8:  // multipoint
+    case 28: // multipoint M
+        return 40 + 16 * points;
+    case 18: // multipoint Z
+        return 40 + 16 * points + 16 + 8 * points;
+    default:
+        return 0;
+    }
+}
+
+// Every record the index names lies whole in the main file, carries its number and the length
+// the index gives it, is of the file's shape type (or empty), and holds the parts and points it
+// claims. GDAL reads a record that fails any of these as an empty shape, without an error.
+void CheckShapeRecords(const QString& shpPath, const QString& shxPath, qint64 count)
+{
+    QFile shp(shpPath);
+    QFile shx(shxPath);
+    if (!shp.open(QIODevice::ReadOnly) || !shx.open(QIODevice::ReadOnly))
+        GisRaiseFileError(shpPath, shp.errorString(), GIS_ERR_FILE_OPEN,
+                          QStringLiteral("SHP_HEAD"));
+    const QByteArray head = shp.read(100);
+    const quint32 fileType = LittleEndian32(head, 32);
+    const qint64 size = shp.size();
+    if (!shx.seek(100))
+        GisRaiseFileError(shxPath, shx.errorString(), GIS_ERR_FILE_OPEN,
+                          QStringLiteral("SHX_READ"));
+    const QByteArray index = shx.read(count * 8);
+    if (index.size() != count * 8)
+        GisRaiseFileError(shxPath, QStringLiteral("the shape index is truncated"), GIS_ERR_FILE_BAD,
+                          QStringLiteral("SHX_TRUNCATED"));
+    auto damaged = [&](qint64 record, const QString& cause) {
+        GisRaiseFileError(shpPath, QStringLiteral("shape %1 is damaged: %2").arg(record).arg(cause),
+                          GIS_ERR_FILE_BAD, QStringLiteral("SHP_RECORD"));
+    };
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 offset = qint64(BigEndian32(index, int(i * 8))) * 2;
+        const qint64 length = qint64(BigEndian32(index, int(i * 8 + 4))) * 2;
+        if (offset < 100 || length < 4 || offset + 8 + length > size)
+            damaged(i + 1, QStringLiteral("the index places it outside the main file"));
+        if (!shp.seek(offset))
+            damaged(i + 1, shp.errorString());
+        const QByteArray record = shp.read(std::min<qint64>(length + 8, 8 + 44));
+        if (record.size() < 12)
+            damaged(i + 1, QStringLiteral("the record is cut short"));
+        if (BigEndian32(record, 0) != quint32(i + 1) ||
+            qint64(BigEndian32(record, 4)) * 2 != length)
+            damaged(i + 1, QStringLiteral("the record does not match its index entry"));
+        const quint32 type = LittleEndian32(record, 8);
+        if (type == 0)
+            continue;
+        if (type != fileType)
+            damaged(i + 1, QStringLiteral("the record is of shape type %1 in a file of type %2")
+                               .arg(type)
+                               .arg(fileType));
+        qint64 parts = 0;
+        qint64 points = 0;
+        if (type == 8 || type == 18 || type == 28) {
+            if (record.size() < 8 + 40)
+                damaged(i + 1, QStringLiteral("the record is cut short"));
+            points = LittleEndian32(record, 8 + 36);
+        } else if (MinimumRecordLength(type, 0, 0) > 0) {
+            if (record.size() < 8 + 44)
+                damaged(i + 1, QStringLiteral("the record is cut short"));
+            parts = LittleEndian32(record, 8 + 36);
+            points = LittleEndian32(record, 8 + 40);
+            if (parts > points || (points > 0 && parts == 0))
+                damaged(i + 1,
+                        QStringLiteral("it claims %1 parts of %2 points").arg(parts).arg(points));
+        }
+        if (MinimumRecordLength(type, parts, points) > length)
+            damaged(i + 1, QStringLiteral("it claims %1 points, more than its %2 bytes hold")
+                               .arg(points)
+                               .arg(length));
+    }
 }
 
 } // namespace
@@ -149,12 +241,53 @@ static TGisDataset OpenWith(const QString& path, unsigned flags, const char* con
     return dataset;
 }
 
-TGisDataset GisOpenVector(const QString& path, bool rawTexts)
+QString GisShapefilePart(const QString& shpPath, const QString& extension)
+{
+    return Sibling(shpPath, extension);
+}
+
+namespace {
+
+// Whether GDAL finds the file under the name it builds: the stem with the extension in lower or
+// upper case.
+bool GdalFindsPart(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    return suffix == suffix.toLower() || suffix == suffix.toUpper();
+}
+
+} // namespace
+
+TGisDataset GisOpenVector(const QString& path, bool rawTexts, std::shared_ptr<void>* keep)
 {
     GisCheckShapefileSet(path);
     const char* const rawOptions[] = {"ENCODING=", nullptr};
-    return OpenWith(path, GDAL_OF_VECTOR, VectorDrivers, QStringLiteral("SHP_OPEN"),
-                    rawTexts ? rawOptions : nullptr);
+    const char* const* options = rawTexts ? rawOptions : nullptr;
+    static const QStringList gdalParts{QStringLiteral(".shx"), QStringLiteral(".dbf"),
+                                       QStringLiteral(".cpg")};
+    bool linked = !GdalFindsPart(path);
+    for (const QString& extension : gdalParts) {
+        const QString part = Sibling(path, extension);
+        linked = linked || (QFileInfo::exists(part) && !GdalFindsPart(part));
+    }
+    if (!linked)
+        return OpenWith(path, GDAL_OF_VECTOR, VectorDrivers, QStringLiteral("SHP_OPEN"), options);
+    auto links = std::make_shared<QTemporaryDir>();
+    if (!links->isValid())
+        GisRaiseFileError(path, QStringLiteral("no temporary folder to read the set through"),
+                          GIS_ERR_FILE_OPEN, QStringLiteral("SHP_LINKS"));
+    const QString stem = links->filePath(QFileInfo(path).completeBaseName());
+    QFile::link(QFileInfo(path).absoluteFilePath(), stem + QStringLiteral(".shp"));
+    for (const QString& extension : gdalParts) {
+        const QString part = Sibling(path, extension);
+        if (QFileInfo::exists(part))
+            QFile::link(QFileInfo(part).absoluteFilePath(), stem + extension);
+    }
+    TGisDataset dataset = OpenWith(stem + QStringLiteral(".shp"), GDAL_OF_VECTOR, VectorDrivers,
+                                   QStringLiteral("SHP_OPEN"), options);
+    if (keep)
+        *keep = links;
+    return dataset;
 }
 
 bool GisShapefileNamesEncoding(const QString& shpPath)
@@ -221,6 +354,7 @@ void GisCheckShapefileSet(const QString& shpPath)
                               .arg(indexed)
                               .arg(records),
                           GIS_ERR_FILE_BAD, QStringLiteral("SHX_COUNT"));
+    CheckShapeRecords(shpPath, shx, indexed);
 }
 
 QStringList GisShapefileSetExtensions()

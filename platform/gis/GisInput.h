@@ -35,8 +35,11 @@ struct TGisDatasetCloser
 using TGisDataset = std::unique_ptr<void, TGisDatasetCloser>;
 
 // The shapefile or raster opened read-only through the kit's drivers, or EGIS_Exception. With
-// rawTexts, GDAL hands texts over as the file holds them.
-TGisDataset GisOpenVector(const QString& path, bool rawTexts = false);
+// rawTexts, GDAL hands texts over as the file holds them. GDAL finds the parts of a set only
+// under all-lower or all-upper extensions: a set named otherwise (".Shp", ".Dbf") is read
+// through links of its own, which live as long as the handle given in keep.
+TGisDataset GisOpenVector(const QString& path, bool rawTexts = false,
+                          std::shared_ptr<void>* keep = nullptr);
 // True when the shapefile set names its texts' code page (a ".cpg" file or a language id).
 bool GisShapefileNamesEncoding(const QString& shpPath);
 TGisDataset GisOpenRaster(const QString& path);
@@ -50,6 +53,11 @@ void GisCheckShapefileSet(const QString& shpPath);
 
 // The fields of the attribute table of the logical type ("L"), which GDAL reads as texts.
 QList<int> GisShapefileLogicalFields(const QString& shpPath);
+
+// The file of a shapefile set's part (".prj", ".dbf") as the folder names it: the stem compared
+// literally, the extension in any letter case; the stem with the extension as given when the
+// folder holds none.
+QString GisShapefilePart(const QString& shpPath, const QString& extension);
 
 // The files of a shapefile set that are there: the stem compared literally, the kit's known
 // extensions only.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -401,11 +402,71 @@ double TGIS_Shape::Length() const
     return total;
 }
 
-double TGIS_Shape::Area() const
+namespace {
+
+OGRGeometryH BuildGeometry(const TGIS_Shape& shape);
+
+QList<TGIS_Point> RingPoints(OGRGeometryH ring)
 {
+    QList<TGIS_Point> points(OGR_G_GetPointCount(ring));
+    if (!points.isEmpty())
+        OGR_G_GetPoints(ring, &points.data()->X, sizeof(TGIS_Point), &points.data()->Y,
+                        sizeof(TGIS_Point), nullptr, 0);
+    return points;
+}
+
+// The area of the polygons of a geometry: each outline less its holes.
+double PolygonsArea(OGRGeometryH geometry, const TGIS_CSCoordinateSystem& cs)
+{
+    const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
+    double area = 0;
+    if (type == wkbPolygon) {
+        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) {
+            const double ring = cs.RingArea(RingPoints(OGR_G_GetGeometryRef(geometry, i)));
+            area += i == 0 ? ring : -ring;
+        }
+    } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
+        for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i)
+            area += PolygonsArea(OGR_G_GetGeometryRef(geometry, i), cs);
+    }
+    return area;
+}
+
+// A polygon whose outline crosses itself encloses no area of its own; its valid form (GEOS's
+// repair through GDAL) does. Empty for a valid polygon, or where GDAL has no GEOS.
+std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordinateSystem& cs)
+{
+    // A triangle cannot cross itself.
+    if (shape.GetNumPoints() < 5 || !OGRGetGEOSVersion(nullptr, nullptr, nullptr))
+        return std::nullopt;
+    OGRGeometryH geometry = BuildGeometry(shape);
+    if (!geometry)
+        return std::nullopt;
+    std::optional<double> area;
+    if (!OGR_G_IsValid(geometry)) {
+        if (OGRGeometryH valid = OGR_G_MakeValid(geometry)) {
+            area = std::fabs(PolygonsArea(valid, cs));
+            OGR_G_DestroyGeometry(valid);
+        }
+    }
+    OGR_G_DestroyGeometry(geometry);
+    return area;
+}
+
+} // namespace
+
+double TGIS_Shape::Area(bool* repaired) const
+{
+    if (repaired)
+        *repaired = false;
     if (FType != TGIS_ShapeType::Polygon || FParts.isEmpty())
         return 0;
     const TGIS_CSCoordinateSystem& cs = ShapeCS(FLayer);
+    if (const std::optional<double> valid = RepairedArea(*this, cs)) {
+        if (repaired)
+            *repaired = true;
+        return *valid;
+    }
     // The first ring is the outline; the rings after it are holes unless they lie outside it,
     // which the shapefile's ring order tells by orientation: a ring of the opposite turn to the
     // first is a hole.
@@ -925,14 +986,15 @@ void TGIS_LayerSHP::Open()
     const QString path = Path();
     // Without a ".cpg" or a language id GDAL would take Latin-1; the kit takes the ANSI code page.
     const bool encodingNamed = GisShapefileNamesEncoding(path);
-    TGisDataset dataset = GisOpenVector(path, !encodingNamed);
+    std::shared_ptr<void> links;
+    TGisDataset dataset = GisOpenVector(path, !encodingNamed, &links);
     OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
     if (!layer)
         GisRaiseFileError(path, QStringLiteral("the file holds no layer"), GIS_ERR_FILE_BAD,
                           QStringLiteral("SHP_LAYER"));
 
     // The coordinate system file is read by the kit itself: GDAL passes over one it cannot read.
-    const QString prj = StemPath(path) + QStringLiteral(".prj");
+    const QString prj = GisShapefilePart(path, QStringLiteral(".prj"));
     TGIS_CSCoordinateSystemPtr cs = TGIS_CSFactory::Unknown();
     QByteArray prjBytes;
     if (QFileInfo::exists(prj)) {
@@ -942,12 +1004,13 @@ void TGIS_LayerSHP::Open()
         if (!bytes)
             GisRaiseFileError(prj, error, GIS_ERR_FILE_OPEN, QStringLiteral("PRJ_READ"));
         prjBytes = *bytes;
+        // A text no coordinate system reads from leaves the system unknown; the file is kept
+        // as it is and written back so.
         if (!prjBytes.trimmed().isEmpty()) {
             try {
                 cs = TGIS_CSFactory::ByWKT(QString::fromUtf8(prjBytes));
             } catch (const EGIS_Exception&) {
-                GisRaiseFileError(prj, QStringLiteral("the coordinate system file cannot be read"),
-                                  GIS_ERR_FILE_BAD, QStringLiteral("PRJ_BAD"));
+                cs = TGIS_CSFactory::Unknown();
             }
         }
     }
@@ -995,6 +1058,9 @@ void TGIS_LayerSHP::Open()
 
     std::vector<std::unique_ptr<TGIS_Shape>> shapes;
     const TGIS_ShapeType type = ShapeTypeOf(OGR_L_GetGeomType(layer));
+    // GDAL reads the coordinate system file when a shape first asks for it; one it cannot read
+    // is the kit's unknown system, not damage of the shapes.
+    OGR_L_GetSpatialRef(layer);
     OGR_L_ResetReading(layer);
     CPLErrorReset();
     while (TFeature feature{OGR_L_GetNextFeature(layer)}) {
@@ -1081,6 +1147,7 @@ void TGIS_LayerSHP::Build(const QString& path, TGIS_ShapeType shapeType)
     FOpened = true;
     FEncodingKnown = true;
     FCodePage = QStringLiteral("UTF-8");
+    FReplacesSet = true;
     MarkChanged();
 }
 
@@ -1136,9 +1203,12 @@ void TGIS_LayerSHP::SaveData()
             type = decimal > 0 || width > 18 ? OFTReal : (width > 9 ? OFTInteger64 : OFTInteger);
             break;
         case TGIS_FieldType::Float:
+            // A real number asked for without decimals keeps its fraction all the same: the
+            // table gets the kit's own precision for it.
             type = OFTReal;
             width = info.Width > 0 ? std::clamp(info.Width, 1, 20) : 20;
-            decimal = std::clamp(info.Decimal, 0, std::max(0, width - 2));
+            decimal = std::clamp(info.Decimal > 0 ? info.Decimal : GisFloatDecimals, 0,
+                                 std::max(0, width - 2));
             break;
         case TGIS_FieldType::Boolean:
             type = OFTInteger;
@@ -1216,12 +1286,23 @@ void TGIS_LayerSHP::SaveData()
         }
     }
 
-    // Every new file is there: keep the old ones as links until all new ones are in place.
+    // Every new file is there: keep the old ones as links until all new ones are in place. The
+    // new files take the names the folder holds the set's parts under, in whatever letter case;
+    // a part the set did not have takes the case of the main file's extension.
+    const QString suffix = QFileInfo(path).suffix();
+    const bool upper = suffix == suffix.toUpper() && suffix != suffix.toLower();
+    QHash<QString, QString> targets;
+    for (const QString& ext : produced) {
+        const QString part = GisShapefilePart(path, ext);
+        targets.insert(ext, ext == QLatin1String(".shp") ? path
+                            : QFileInfo::exists(part)    ? part
+                                                         : stem + (upper ? ext.toUpper() : ext));
+    }
     QStringList renamed;
     QStringList kept;
     bool failed = false;
     for (const QString& ext : produced) {
-        const QString target = stem + ext;
+        const QString target = targets.value(ext);
         if (QFileInfo::exists(target)) {
             const QString backup = target + QStringLiteral(".qvold");
             QFile::remove(backup);
@@ -1239,7 +1320,7 @@ void TGIS_LayerSHP::SaveData()
         if (failed)
             break;
         const QString source = tempStem + ext;
-        const QString target = stem + ext;
+        const QString target = targets.value(ext);
         if (!QFileInfo::exists(source)) {
             if (ext == QLatin1String(".prj") || ext == QLatin1String(".cpg"))
                 continue;
@@ -1255,24 +1336,33 @@ void TGIS_LayerSHP::SaveData()
     }
     if (failed) {
         for (const QString& ext : kept)
-            std::rename(QFile::encodeName(stem + ext + QStringLiteral(".qvold")).constData(),
-                        QFile::encodeName(stem + ext).constData());
+            std::rename(
+                QFile::encodeName(targets.value(ext) + QStringLiteral(".qvold")).constData(),
+                QFile::encodeName(targets.value(ext)).constData());
         for (const QString& ext : renamed) {
             if (!kept.contains(ext))
-                QFile::remove(stem + ext);
+                QFile::remove(targets.value(ext));
         }
         fail(QStringLiteral("the new files cannot replace the old ones"));
     }
     for (const QString& ext : kept)
-        QFile::remove(stem + ext + QStringLiteral(".qvold"));
+        QFile::remove(targets.value(ext) + QStringLiteral(".qvold"));
     for (const QString& ext : {QStringLiteral(".prj"), QStringLiteral(".cpg")}) {
         if (!renamed.contains(ext) && kept.contains(ext))
-            QFile::remove(stem + ext);
+            QFile::remove(targets.value(ext));
     }
     // Spatial indexes of the old set no longer fit the new one.
     for (const QString& ext :
          {QStringLiteral(".sbn"), QStringLiteral(".sbx"), QStringLiteral(".qix")})
-        QFile::remove(stem + ext);
+        QFile::remove(GisShapefilePart(path, ext));
+    // A set built new in the place of another replaces it whole, now that it is written.
+    if (FReplacesSet) {
+        for (const QString& file : GisShapefileSetFiles(path)) {
+            if (!targets.values().contains(file) && file != ConfigName())
+                QFile::remove(file);
+        }
+        FReplacesSet = false;
+    }
     FOpened = true;
     FChanged = false;
     FPrj = prj;

@@ -281,6 +281,9 @@ private:
 
 enum class TGIS_FieldType { String, Number, Float, Boolean, Date };
 
+// The decimals a Float field asked for with none is written with.
+inline constexpr int GisFloatDecimals = 6;
+
 struct TGIS_FieldInfo
 {
     QString Name;
@@ -327,7 +330,9 @@ public:
     TGIS_Point Centroid() const;
     // In the layer's coordinate system: metres, or the system's units when it is unknown.
     double Length() const;
-    double Area() const;
+    // A polygon whose outline crosses itself is measured on its valid form, and repaired (when
+    // given) tells so.
+    double Area(bool* repaired = nullptr) const;
     // The point of the line at that distance from its start along its parts.
     TGIS_Point GetPointOnLine(double distance) const;
 
@@ -420,7 +425,9 @@ class TGIS_LayerSHP : public TGIS_LayerVector
 public:
     TGIS_LayerSHP() = default;
     void Open() override;
-    // Makes the layer a new, empty shapefile at the path, written at the next save.
+    // Makes the layer a new, empty shapefile at the path, written at the next save. A set that
+    // is there stays until then; the save replaces it whole (but for the layer's own
+    // configuration file).
     void Build(const QString& path, TGIS_ShapeType shapeType);
     bool IsOpened() const override { return FOpened; }
     void SaveData() override;
@@ -434,6 +441,7 @@ private:
     bool FEncodingKnown = false;
     QByteArray FPrj;
     int FPrjEpsg = 0;
+    bool FReplacesSet = false;
 };
 
 // A raster read through GDAL: an image with its world file, or a grid of heights.

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +67,15 @@ QString LayerConfigFile(const QString& path)
     return {};
 }
 
+// The path when nothing is there, else the first of path.1, path.2 … that is free.
+QString FreeFileName(const QString& path)
+{
+    QString name = path;
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = path + QStringLiteral(".%1").arg(n);
+    return name;
+}
+
 } // namespace
 
 QString GisSetting(const QString& key)
@@ -90,6 +100,7 @@ TGIS_Viewer::~TGIS_Viewer() = default;
 void TGIS_Viewer::Reset()
 {
     FLayers.clear();
+    FDamagedLayers.clear();
     FProject.reset();
     FProjectName.clear();
     FCS = TGIS_CSFactory::Unknown();
@@ -120,7 +131,7 @@ TGIS_Layer* TGIS_Viewer::Get(const QString& name) const
     return nullptr;
 }
 
-void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer)
+void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer, int index)
 {
     if (Get(layer->Name()))
         throw EGIS_Exception(
@@ -129,7 +140,10 @@ void TGIS_Viewer::Add(std::unique_ptr<TGIS_Layer> layer)
     layer->FViewer = this;
     for (TGIS_Layer* sub : layer->SubLayers())
         sub->FViewer = this;
-    FLayers.push_back(std::move(layer));
+    if (index < 0 || index >= int(FLayers.size()))
+        FLayers.push_back(std::move(layer));
+    else
+        FLayers.insert(FLayers.begin() + index, std::move(layer));
 }
 
 void TGIS_Viewer::Delete(const QString& name)
@@ -137,6 +151,27 @@ void TGIS_Viewer::Delete(const QString& name)
     std::erase_if(FLayers, [&](const auto& layer) {
         return layer->Name().compare(name, Qt::CaseInsensitive) == 0;
     });
+}
+
+std::unique_ptr<TGIS_Layer> TGIS_Viewer::Take(const QString& name)
+{
+    for (auto it = FLayers.begin(); it != FLayers.end(); ++it) {
+        if ((*it)->Name().compare(name, Qt::CaseInsensitive) == 0) {
+            std::unique_ptr<TGIS_Layer> layer = std::move(*it);
+            FLayers.erase(it);
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+int TGIS_Viewer::IndexOf(const TGIS_Layer* layer) const
+{
+    for (size_t i = 0; i < FLayers.size(); ++i) {
+        if (FLayers[i].get() == layer)
+            return int(i);
+    }
+    return -1;
 }
 
 QString GisResolveStoredPath(const QString& stored, const QString& projectFolder,
@@ -185,6 +220,15 @@ std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSe
     const QString stored = section.Value(QStringLiteral("Path"));
     const QString type = section.Value(QStringLiteral("Type"));
     std::unique_ptr<TGIS_Layer> layer = GisCreateLayer(stored, type);
+    // A layer whose file is there but cannot be read stays in the project as it was read,
+    // never opened and never written.
+    auto keepDamaged = [&](const EGIS_Exception& e) {
+        failed.append(stored);
+        FDamagedLayers.append({stored, e.Message()});
+        auto kept = std::make_unique<TGIS_LayerOpaque>();
+        kept->SetPath(stored);
+        return kept;
+    };
     if (!layer) {
         layer = std::make_unique<TGIS_LayerOpaque>();
         layer->SetPath(stored);
@@ -193,14 +237,15 @@ std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSe
     } else {
         try {
             GisCheckLocalPath(stored);
-        } catch (const EGIS_Exception&) {
+        } catch (const EGIS_Exception& e) {
             if (strict)
                 throw;
-            failed.append(stored);
-            return nullptr;
+            layer = keepDamaged(e);
         }
-        const QString path = ResolvePath(stored);
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
+        const QString path =
+            layer->Kind() == TGIS_LayerKind::Opaque ? QString() : ResolvePath(stored);
+        if (layer->Kind() != TGIS_LayerKind::Opaque &&
+            (path.isEmpty() || !QFileInfo::exists(path))) {
             if (strict)
                 throw EGIS_Exception(
                     QStringLiteral("The following layers could not be opened: \"%1\"").arg(stored),
@@ -208,14 +253,15 @@ std::unique_ptr<TGIS_Layer> TGIS_Viewer::CreateLayerFromSection(const TGIS_IniSe
             missing.append(stored);
             return nullptr;
         }
-        layer->SetPath(path);
-        try {
-            layer->Open();
-        } catch (const EGIS_Exception&) {
-            if (strict)
-                throw;
-            failed.append(stored);
-            return nullptr;
+        if (layer->Kind() != TGIS_LayerKind::Opaque) {
+            layer->SetPath(path);
+            try {
+                layer->Open();
+            } catch (const EGIS_Exception& e) {
+                if (strict)
+                    throw;
+                layer = keepDamaged(e);
+            }
         }
     }
     layer->SetName(section.Value(QStringLiteral("Name"), layer->Name()));
@@ -288,10 +334,9 @@ void TGIS_Viewer::Open(const QString& path, bool strict)
     }
     FProject = std::move(project);
     FVisibleExtent = Extent();
-    const QStringList notOpened = missing + failed;
-    if (!notOpened.isEmpty()) {
+    if (!missing.isEmpty()) {
         QStringList quoted;
-        for (const QString& p : notOpened)
+        for (const QString& p : missing)
             quoted << u'"' + p + u'"';
         throw EGIS_Exception(QStringLiteral("The following layers could not be opened: ") +
                                  quoted.join(QStringLiteral(", ")),
@@ -304,41 +349,90 @@ void TGIS_Viewer::WriteProjectDocument()
     if (!FProject)
         FProject = TGIS_Config::Open(FProjectName);
     TGIS_IniDocument& old = FProject->Document();
-    TGIS_IniDocument doc;
     TGIS_IniSection project = old.Section(ProjectSection) ? *old.Section(ProjectSection)
                                                           : TGIS_IniSection{ProjectSection, {}};
     project.Name = ProjectSection;
     if (!FCS->IsUnknown() || project.HasKey(QStringLiteral("CS.EPSG")))
         project.SetValue(QStringLiteral("CS.EPSG"), QString::number(FCS->EPSG()));
-    doc.Sections().append(project);
-    for (const TGIS_IniSection& section : old.Sections()) {
-        if (section.Name.compare(ProjectSection, Qt::CaseInsensitive) != 0 &&
-            !LayerSectionPattern().match(section.Name).hasMatch())
-            doc.Sections().append(section);
-    }
+    // A layer's section as read, in its order: its name, path and type rewritten in place, its
+    // settings (unless it keeps them in a file of its own) where the first of them stood, and
+    // every other line (comments, "Config") as it was.
     auto sectionOf = [&](const TGIS_Layer& layer, const QString& name) {
         TGIS_IniSection section{name, {}};
         if (layer.Kind() == TGIS_LayerKind::Opaque) {
             section.Lines = layer.ProjectSection().Lines;
             return section;
         }
-        section.SetValue(QStringLiteral("Name"), layer.Name());
-        section.SetValue(QStringLiteral("Path"), StoredPath(layer));
-        if (const QString type = layer.ProjectSection().Value(QStringLiteral("Type"));
-            !type.isEmpty())
-            section.SetValue(QStringLiteral("Type"), type);
-        if (layer.ConfigName().isEmpty())
-            section.Lines += layer.SettingsLines();
+        const QString type = layer.ProjectSection().Value(QStringLiteral("Type"));
+        const QList<QPair<QString, QString>> own{{QStringLiteral("Name"), layer.Name()},
+                                                 {QStringLiteral("Path"), StoredPath(layer)},
+                                                 {QStringLiteral("Type"), type}};
+        const QStringList settings =
+            layer.ConfigName().isEmpty() ? layer.SettingsLines() : QStringList();
+        QStringList written;
+        bool settingsWritten = false;
+        for (const QString& line : layer.ProjectSection().Lines) {
+            QString key;
+            QString value;
+            if (!GisSplitIniLine(line, key, value) ||
+                key.compare(QLatin1String("Config"), Qt::CaseInsensitive) == 0) {
+                section.Lines << line;
+                continue;
+            }
+            const auto found = std::find_if(own.cbegin(), own.cend(), [&](const auto& item) {
+                return item.first.compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (found != own.cend()) {
+                if (!written.contains(found->first) && !found->second.isEmpty())
+                    section.Lines << found->first + u'=' + found->second;
+                written << found->first;
+            } else if (!settingsWritten) {
+                section.Lines += settings;
+                settingsWritten = true;
+            }
+        }
+        for (int i = int(own.size()) - 1; i >= 0; --i) {
+            if (!written.contains(own[i].first) && !own[i].second.isEmpty())
+                section.Lines.prepend(own[i].first + u'=' + own[i].second);
+        }
+        if (!settingsWritten)
+            section.Lines += settings;
         return section;
     };
+    QList<TGIS_IniSection> layers;
     for (size_t i = 0; i < FLayers.size(); ++i) {
         const QString number = QString::number(i + 1);
-        doc.Sections().append(sectionOf(*FLayers[i], QStringLiteral("TatukGIS Layer") + number));
+        layers.append(sectionOf(*FLayers[i], QStringLiteral("TatukGIS Layer") + number));
         const QList<TGIS_Layer*> subs = FLayers[i]->SubLayers();
         for (int j = 0; j < subs.size(); ++j)
-            doc.Sections().append(
+            layers.append(
                 sectionOf(*subs[j], QStringLiteral("TatukGIS Layer%1.%2").arg(number).arg(j + 1)));
     }
+    // Every other section stays where it was: the lines before the first section first, the
+    // layers where the first of them stood.
+    TGIS_IniDocument doc;
+    bool projectWritten = false;
+    bool layersWritten = false;
+    for (const TGIS_IniSection& section : old.Sections()) {
+        const bool isProject = section.Name.compare(ProjectSection, Qt::CaseInsensitive) == 0;
+        const bool isLayer = LayerSectionPattern().match(section.Name).hasMatch();
+        if ((isProject || isLayer) && !projectWritten) {
+            doc.Sections().append(project);
+            projectWritten = true;
+        }
+        if (isLayer && !layersWritten) {
+            doc.Sections() += layers;
+            layersWritten = true;
+        }
+        if (!isProject && !isLayer)
+            doc.Sections().append(section);
+    }
+    if (!projectWritten) {
+        const bool preamble = !doc.Sections().isEmpty() && doc.Sections().first().Name.isEmpty();
+        doc.Sections().insert(preamble ? 1 : 0, project);
+    }
+    if (!layersWritten)
+        doc.Sections() += layers;
     old = doc;
 }
 
@@ -353,13 +447,26 @@ void TGIS_Viewer::SaveProject()
         GisSetting(UpgradeSetting).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0) {
         const QString upgraded =
             info.dir().filePath(info.completeBaseName() + QStringLiteral(".ttkproject"));
+        // A file already there under either new name is kept, under a name of its own.
+        const QString earlier = QFileInfo::exists(upgraded)
+                                    ? FreeFileName(upgraded + QStringLiteral(".old"))
+                                    : QString();
+        if (!earlier.isEmpty() && !QFile::rename(upgraded, earlier))
+            GisRaiseFileError(upgraded, QStringLiteral("the file there cannot be kept aside"),
+                              GIS_ERR_FILE_WRITE, QStringLiteral("PROJECT_UPGRADE"));
         TGIS_ConfigXml xml;
         xml.Document() = FProject->Document();
         xml.SetFileName(upgraded);
-        xml.Save();
-        const QString old = FProjectName + QStringLiteral(".old");
-        if (std::rename(QFile::encodeName(FProjectName).constData(),
-                        QFile::encodeName(old).constData()) != 0)
+        try {
+            xml.Save();
+        } catch (const EGIS_Exception&) {
+            if (!earlier.isEmpty())
+                QFile::rename(earlier, upgraded);
+            throw;
+        }
+        // QFile::rename replaces no file at the new name.
+        const QString old = FreeFileName(FProjectName + QStringLiteral(".old"));
+        if (!QFile::rename(FProjectName, old))
             GisRaiseFileError(FProjectName, QStringLiteral("the old project cannot be renamed"),
                               GIS_ERR_FILE_WRITE, QStringLiteral("PROJECT_UPGRADE"));
         std::unique_ptr<TGIS_Config> reopened = TGIS_Config::Open(upgraded);

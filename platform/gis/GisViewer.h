@@ -8,6 +8,7 @@
 #include "platform/gis/GisLayer.h"
 
 #include <QImage>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -36,11 +37,15 @@ public:
     void SetMapDataFolder(const QString& folder) { FMapDataFolder = folder; }
 
     // Opens a project. Strict: any layer that cannot be opened raises and leaves the viewer
-    // closed. Not strict: every layer that opens is opened, then the others raise
+    // closed. Not strict: every layer that opens is opened; a layer whose file is there but
+    // cannot be read (damaged, or a path the kit refuses) stays in the project as an opaque
+    // layer, as it was read, and is listed in DamagedLayers; then the missing layers raise
     // "The following layers could not be opened: " with their stored paths in double quotes,
     // and the project stays open without them. Layers of kinds the kit does not open stay as
     // opaque layers.
     void Open(const QString& path, bool strict = true);
+    // The layers of the open project that could not be read: stored path and the kit's error.
+    const QList<QPair<QString, QString>>& DamagedLayers() const { return FDamagedLayers; }
     void Close();
     bool IsEmpty() const { return FLayers.empty(); }
     const QString& ProjectName() const { return FProjectName; }
@@ -60,8 +65,13 @@ public:
     QList<TGIS_Layer*> Layers() const;
     // Compared without regard to case; null when there is none.
     TGIS_Layer* Get(const QString& name) const;
-    void Add(std::unique_ptr<TGIS_Layer> layer);
+    // At the end, or at the index when one is given.
+    void Add(std::unique_ptr<TGIS_Layer> layer, int index = -1);
     void Delete(const QString& name);
+    // Takes the layer out of the viewer without destroying it; null when there is none.
+    std::unique_ptr<TGIS_Layer> Take(const QString& name);
+    // The layer's index, or -1.
+    int IndexOf(const TGIS_Layer* layer) const;
 
     TGIS_CSCoordinateSystemPtr CS() const { return FCS; }
     void SetCS(const TGIS_CSCoordinateSystemPtr& cs) { FCS = cs ? cs : TGIS_CSFactory::Unknown(); }
@@ -108,6 +118,7 @@ private:
     void WriteProjectDocument();
 
     std::vector<std::unique_ptr<TGIS_Layer>> FLayers;
+    QList<QPair<QString, QString>> FDamagedLayers;
     std::unique_ptr<TGIS_Config> FProject;
     QString FProjectName;
     QString FMapDataFolder;

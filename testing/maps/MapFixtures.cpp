@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gdal.h>
 #include <ogr_api.h>
@@ -309,6 +311,93 @@ TFarmMap GenerateFarmMap(const QString& folder, int paddocks, int verticesPerPad
                         {QStringLiteral("tracks"), QStringLiteral("Farm\\tracks.shp"), {}, {}},
                         {QStringLiteral("points"), QStringLiteral("Farm\\points.shp"), {}, {}}});
     return map;
+}
+
+QStringList TGdalLayer::Column(const QString& field) const
+{
+    int at = -1;
+    for (int i = 0; i < Fields.size() && at < 0; ++i) {
+        if (Fields[i].startsWith(field + QStringLiteral(": ")))
+            at = i;
+    }
+    QStringList values;
+    for (const TGdalFeature& feature : Features)
+        values << (at < 0 ? QString() : feature.Values.value(at));
+    return values;
+}
+
+TGdalLayer GdalReadShapefile(const QString& shpPath)
+{
+    GisEnsureGdal();
+    const QFileInfo info(shpPath);
+    const QString stem = info.completeBaseName();
+    QTemporaryDir links;
+    Check(links.isValid(), QStringLiteral("temporary folder"));
+    for (const QString& name : info.dir().entryList(QDir::Files)) {
+        const QFileInfo part(name);
+        if (part.completeBaseName() != stem)
+            continue;
+        const QString linked = links.filePath(QStringLiteral("set.") + part.suffix().toLower());
+        Check(QFile::link(info.dir().absoluteFilePath(name), linked),
+              QStringLiteral("link ") + name);
+    }
+    TGdalLayer result;
+    GDALDatasetH dataset =
+        GDALOpenEx(QFile::encodeName(links.filePath(QStringLiteral("set.shp"))).constData(),
+                   GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    Check(dataset != nullptr, QStringLiteral("open ") + shpPath);
+    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+    for (int i = 0; i < OGR_FD_GetFieldCount(definition); ++i) {
+        OGRFieldDefnH field = OGR_FD_GetFieldDefn(definition, i);
+        result.Fields << QStringLiteral("%1: %2 (%3.%4)")
+                             .arg(QString::fromUtf8(OGR_Fld_GetNameRef(field)),
+                                  QString::fromUtf8(OGR_GetFieldTypeName(OGR_Fld_GetType(field))))
+                             .arg(OGR_Fld_GetWidth(field))
+                             .arg(OGR_Fld_GetPrecision(field));
+    }
+    if (OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(layer)) {
+        OGRSpatialReferenceH copy = OSRClone(srs);
+        if (OSRAutoIdentifyEPSG(copy) == OGRERR_NONE || OSRGetAuthorityCode(copy, nullptr))
+            result.Epsg = QByteArray(OSRGetAuthorityCode(copy, nullptr)).toInt();
+        OSRDestroySpatialReference(copy);
+    }
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        TGdalFeature read;
+        for (int i = 0; i < OGR_FD_GetFieldCount(definition); ++i)
+            read.Values << QString::fromUtf8(OGR_F_GetFieldAsString(feature, i));
+        if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) {
+            read.Area = OGR_G_Area(geometry);
+            read.Length = OGR_G_Length(geometry);
+            if (read.Length == 0) {
+                OGRGeometryH boundary = OGR_G_Boundary(geometry);
+                read.Length = boundary ? OGR_G_Length(boundary) : 0;
+                OGR_G_DestroyGeometry(boundary);
+            }
+        }
+        result.Features << read;
+        OGR_F_Destroy(feature);
+    }
+    GDALClose(dataset);
+    return result;
+}
+
+QString RunGdalTool(const QString& program, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Check(process.waitForStarted(30000), QStringLiteral("start ") + program);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(120000);
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error((program + u' ' + arguments.join(u' ') + QStringLiteral(": ") +
+                                  QString::fromUtf8(process.readAllStandardError()))
+                                     .toStdString());
+    return out;
 }
 
 } // namespace QvMaps

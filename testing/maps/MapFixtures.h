@@ -71,6 +71,32 @@ QString WriteLabelLayer(const QString& shpPath, const QList<QPair<TGIS_Point, QS
 // Every file of a folder with its bytes, by path relative to it, to tell a folder is unchanged.
 QMap<QString, QByteArray> FolderContents(const QString& folder);
 
+// What GDAL reads of a shapefile set whose parts may be named in any letter case (GDAL itself
+// finds only all-lower or all-upper extensions; the parts are linked under lower-case names for
+// it): the fields as ogrinfo names them ("QV_AREA: Real (20.6)"), each feature's field values
+// as texts, its area and length as GDAL measures them in the file's units, and the EPSG code of
+// the ".prj" (0 for none).
+struct TGdalFeature
+{
+    QStringList Values;
+    double Area = 0;
+    double Length = 0;
+};
+struct TGdalLayer
+{
+    QStringList Fields;
+    QList<TGdalFeature> Features;
+    int Epsg = 0;
+    // The value of the field in each feature, in order.
+    QStringList Column(const QString& field) const;
+};
+TGdalLayer GdalReadShapefile(const QString& shpPath);
+
+// Runs a program of GDAL or PROJ (ogr2ogr, cs2cs) and answers its standard output; raises with
+// its error output when it fails.
+QString RunGdalTool(const QString& program, const QStringList& arguments,
+                    const QByteArray& input = {});
+
 // A generated farm map: a project "Farm.ttkgp" beside its folder "Farm" holding a paddock layer
 // (paddocks in rows, each outline with many vertices), a track layer and a point layer. The
 // same arguments give the same files.

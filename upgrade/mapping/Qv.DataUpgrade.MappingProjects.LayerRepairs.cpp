@@ -5,6 +5,7 @@
 #include "mapping/layers/qvmLayerWrapperP.h"
 #include "mapping/themes/Map.ViewerProvider.h"
 #include "platform/gis/GisViewer.h"
+#include "upgrade/mapping/Qv.DataUpgrade.MappingProjects.Support.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.StepSupport.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
@@ -78,6 +79,10 @@ bool TLegacyLayerRepairs::RepairVectorLayer(TGIS_LayerVector& aLayer, int aPosit
 bool TLegacyLayerRepairs::ForceAllShapesLabelToBeVisible(TGIS_LayerVector& aLayer)
 {
     if (!fFlags.HiddenLabels)
+        return false;
+    // A layer whose settings file lies outside the map folder keeps it as it is.
+    if (!aLayer.ConfigName().isEmpty() && !fFlags.MappingFolder.isEmpty() &&
+        !LiesInsideFolder(aLayer.ConfigName(), fFlags.MappingFolder))
         return false;
     try {
         TGIS_ParamsList& params = aLayer.ParamsList();

@@ -26,6 +26,8 @@ struct TLegacyLayerRepairFlags
     int Epsg = 0;
     // Below data version "5.03": labels of old sections were hidden.
     bool HiddenLabels = false;
+    // The set of books' map folder: no file outside it is written. Empty: no folder check.
+    QString MappingFolder;
 };
 
 class TLegacyLayerRepairs

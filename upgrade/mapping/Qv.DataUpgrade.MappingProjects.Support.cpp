@@ -7,6 +7,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Types.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -125,6 +126,30 @@ bool HasFileOutside(const QString& aPath, const QString& aFolder)
 }
 
 } // namespace
+
+bool RemoveFolderInsideMapFolder(const QString& aFolder, const QString& aMappingFolder)
+{
+    const QFileInfo folder(aFolder);
+    if (folder.isSymLink())
+        return QFile::remove(aFolder);
+    if (!folder.isDir())
+        return !folder.exists() || QFile::remove(aFolder);
+    // Reached through a linked project folder: what lies elsewhere is not the map folder's and
+    // stays as it is.
+    if (!LiesInsideFolder(aFolder, aMappingFolder))
+        return true;
+    bool removed = true;
+    const QFileInfoList entries = QDir(aFolder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isDir())
+            removed = QFile::remove(entry.absoluteFilePath()) && removed;
+        else
+            removed =
+                RemoveFolderInsideMapFolder(entry.absoluteFilePath(), aMappingFolder) && removed;
+    }
+    return QDir().rmdir(aFolder) && removed;
+}
 
 void SaveProjectAndItsOwnLayers(TGIS_Viewer& aViewer, const QString& aMappingFolder)
 {

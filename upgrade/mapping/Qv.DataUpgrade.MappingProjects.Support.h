@@ -42,3 +42,9 @@ bool LiesInsideFolder(const QString& aFile, const QString& aFolder);
 // set of books' map folder: a project may name a layer anywhere on the machine, and the upgrade
 // of one set of books leaves another's files as they are.
 void SaveProjectAndItsOwnLayers(TGIS_Viewer& aViewer, const QString& aMappingFolder);
+
+// Deletes the folder with everything in it, following no link: a link (the folder itself, or
+// anything in it) is removed as a link, and only files and folders that really lie inside the
+// map folder are deleted; a folder that lies elsewhere is left. False when something could not
+// be deleted.
+bool RemoveFolderInsideMapFolder(const QString& aFolder, const QString& aMappingFolder);

@@ -41,6 +41,15 @@ QString OpenErrorLine(const QString& aFileName, const EGIS_Exception& aError)
              aError.Reference());
 }
 
+// A layer the kit found damaged stays in the project as it was, for the user to mend.
+void LogDamagedLayers(IQvUpgradeLogger& aLog, const TGIS_Viewer& aViewer, const QString& aFileName)
+{
+    for (const auto& [stored, error] : aViewer.DamagedLayers())
+        aLog.Info(QStringLiteral("The layer \"%1\" of Mapping project %2 is damaged and was kept "
+                                 "as it is: %3")
+                      .arg(stored, aFileName, error));
+}
+
 QString CouldNotDetectLine(const QString& aProjectName)
 {
     return QStringLiteral("Project %1: could not detect the coordinate system. In Mapping, use "
@@ -191,6 +200,7 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
     flags.LegacyRepairs =
         dataVersion->LessThan(QStringLiteral("7.0")) || environment->GetForceUpgrade();
     flags.HiddenLabels = dataVersion->LessThan(QStringLiteral("5.03"));
+    flags.MappingFolder = aMappingFolder;
 
     TDeleteUnusedLayerFields unusedFields;
     TUpgradeMappingConfigs configs;
@@ -206,8 +216,9 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
         const QString& file = aFiles[i];
         const QString path = QDir(aMappingFolder).filePath(file);
         MapState().MapProjectFolder = ProjectFolderName(path);
-        LogMappingUpgradeResult(log, *legacyConfigs.UpgradeMappingProject(path));
         try {
+            // A project or layer settings file the kit cannot read leaves the project as it is.
+            LogMappingUpgradeResult(log, *legacyConfigs.UpgradeMappingProject(path));
             fGis->Open(path, false);
         } catch (const EGIS_Exception& e) {
             const QString message = QString::fromUtf8(e.what());
@@ -219,6 +230,7 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
             missingLayers.RecordMissingLayers(fGis->ProjectName(), message,
                                               [](const QString&) { return true; });
         }
+        LogDamagedLayers(log, *fGis, file);
 
         bool changed = false;
         const QString name = QFileInfo(file).completeBaseName();
@@ -294,7 +306,7 @@ void TMappingProjectUpgrader::UpgradeLegacyProjects(const QStringList& aFiles,
         missingLayers.Reset();
         fGis->Close();
         const QString symbols = LegacySymbolsFolder(aMappingFolder, file);
-        if (QFileInfo(symbols).isDir() && !QDir(symbols).removeRecursively())
+        if (QFileInfo(symbols).isDir() && !RemoveFolderInsideMapFolder(symbols, aMappingFolder))
             throw EMvException(QStringLiteral("The folder %1 could not be deleted").arg(symbols));
     }
 }
@@ -311,6 +323,7 @@ void TMappingProjectUpgrader::UpgradeProjects(const QStringList& aFiles,
         MapState().MapProjectFolder = ProjectFolderName(path);
         try {
             fGis->Open(path, false);
+            LogDamagedLayers(log, *fGis, file);
             const std::shared_ptr<IQvDataUpgradeResult> result =
                 bingMaps.UpgradeMappingProject(*fGis);
             if (result->GetStatus() != TQvDataUpgradeStatus::durSkipped)

@@ -51,12 +51,21 @@ TEST(GisBadInput, EveryDamagedOrForeignInputIsAClearErrorAndNothingChanges)
              return shp;
          },
          false, "claims 2147483648 records"},
-        {"garbage prj",
+        {"records overwritten",
          [](const QString& shp) {
-             QvTest::WriteFile(QString(shp).replace(".shp", ".prj"), "PROJCS[garbage ((( !!");
+             QByteArray bytes = QvTest::ReadFile(shp);
+             bytes.replace(100, bytes.size() - 100, QByteArray(bytes.size() - 100, 'A'));
+             QvTest::WriteFile(shp, bytes);
              return shp;
          },
-         false, "the coordinate system file cannot be read"},
+         false, "shape 1 is damaged: the record does not match its index entry"},
+        {"points beyond the record",
+         [](const QString& shp) {
+             // The first square's point count, after its header, type, box and part count.
+             QvTest::WriteFile(shp, WithLittleEndian32(QvTest::ReadFile(shp), 100 + 8 + 40, 500));
+             return shp;
+         },
+         false, "shape 1 is damaged: it claims 500 points"},
         {"junk as a project",
          [](const QString& shp) {
              QString project = QString(shp).replace("p.shp", "junk.ttkgp");
@@ -100,4 +109,51 @@ TEST(GisBadInput, EveryDamagedOrForeignInputIsAClearErrorAndNothingChanges)
         }
         EXPECT_EQ(FolderContents(folder), before);
     }
+}
+
+// A layer the kit cannot read in a project opened for repair: kept in the project as it was,
+// never written, and named among the damaged layers; a layer whose coordinate system file no
+// system reads from opens with an unknown system and keeps the file.
+TEST(GisBadInput, DamagedLayersStayInTheProjectAndAnUnreadableSystemIsKept)
+{
+    const QString folder = QvTest::TempPath("kept");
+    for (const char* name : {"torn", "odd", "sound"})
+        WriteShapefile(folder + "/Farm/" + name + ".shp", TFixtureGeometry::Polygon,
+                       {{"NAME", TFixtureFieldType::String, 20, 0}},
+                       {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 28355);
+    QByteArray torn = QvTest::ReadFile(folder + "/Farm/torn.shp");
+    torn.replace(100, 200, QByteArray(200, 'A'));
+    QvTest::WriteFile(folder + "/Farm/torn.shp", torn);
+    const QByteArray garbage = "PROJCS[garbage ((( !!";
+    QvTest::WriteFile(folder + "/Farm/odd.prj", garbage);
+    WriteLegacyProject(folder + "/Farm.ttkgp", {"CS.EPSG=28355"},
+                       {{"torn", "Farm\\torn.shp", {"Caption=Torn"}, {}},
+                        {"odd", "Farm\\odd.shp", {}, {}},
+                        {"sound", "Farm\\sound.shp", {}, {}}});
+    const QMap<QString, QByteArray> before = FolderContents(folder + "/Farm");
+    {
+        TGIS_Viewer viewer;
+        EXPECT_NO_THROW(viewer.Open(folder + "/Farm.ttkgp", false));
+        ASSERT_EQ(viewer.DamagedLayers().size(), 1)
+            << viewer.DamagedLayers().last().second.toStdString();
+        EXPECT_EQ(viewer.DamagedLayers()[0].first, "Farm\\torn.shp");
+        EXPECT_TRUE(viewer.DamagedLayers()[0].second.contains("shape 1 is damaged"));
+        ASSERT_EQ(viewer.Items_Count(), 3);
+        EXPECT_EQ(viewer.Get("torn")->Kind(), TGIS_LayerKind::Opaque);
+        EXPECT_TRUE(viewer.Get("odd")->CS()->IsUnknown());
+        dynamic_cast<TGIS_LayerVector*>(viewer.Get("odd"))->MarkChanged();
+        viewer.SaveAll();
+    }
+    // Nothing of the damaged layer was written; the other's system file is as it was.
+    const QMap<QString, QByteArray> after = FolderContents(folder + "/Farm");
+    for (const char* file : {"torn.shp", "torn.shx", "torn.dbf", "torn.prj", "odd.prj"})
+        EXPECT_EQ(after.value(file), before.value(file)) << file;
+    EXPECT_EQ(GdalReadShapefile(folder + "/Farm/odd.shp").Features.size(), 2);
+    TGIS_Viewer reopened;
+    reopened.Open(folder + "/Farm.ttkgp", false);
+    EXPECT_TRUE(reopened.Get("torn") && reopened.Get("odd") && reopened.Get("sound"));
+    EXPECT_TRUE(TGIS_Config::Open(folder + "/Farm.ttkgp")
+                    ->Document()
+                    .Section("TatukGIS Layer1")
+                    ->Lines.contains("Caption=Torn"));
 }

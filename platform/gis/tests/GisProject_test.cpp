@@ -282,3 +282,67 @@ TEST_F(GisProject, LayerKindsByStoredPath)
         EXPECT_EQ(layer ? int(layer->Kind()) : -1, c.Kind) << c.Path;
     }
 }
+
+TEST_F(GisProject, EveryLineOfAProjectIsKeptWhenItIsWrittenBack)
+{
+    const QString folder = QvTest::TempPath("lines");
+    WriteShapefile(folder + "/Farm/blocks.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 10, 0}}, {Square(0, 0, 10, {"A"})}, 28355);
+    const QStringList original{"; Drawn by the farm office",
+                               "",
+                               "[Notes]",
+                               "Owner=Anne",
+                               "[TatukGIS]",
+                               "; the farm's own grid",
+                               "CS.EPSG=28355",
+                               "[TatukGIS Layer1]",
+                               "Name=blocks",
+                               "; the blocks as surveyed",
+                               "Path=Farm\\blocks.shp",
+                               "Config=Farm\\blocks.cfg",
+                               "Caption=Blocks",
+                               "Area.Color=BLUE",
+                               "[After]",
+                               "Kept=yes"};
+    QvTest::WriteFile(folder + "/Farm.ttkgp", original.join("\r\n").toUtf8() + "\r\n");
+    TGIS_Viewer viewer;
+    viewer.Open(folder + "/Farm.ttkgp");
+    viewer.SaveProject();
+    const QStringList written =
+        QString::fromUtf8(QvTest::ReadFile(folder + "/Farm.ttkgp")).split("\r\n");
+    // Every line is there, in its order; the kit may add its own between them.
+    int at = 0;
+    for (const QString& line : original) {
+        const int found = int(written.indexOf(line, at));
+        EXPECT_GE(found, 0) << line.toStdString() << "\n" << written.join('\n').toStdString();
+        at = std::max(at, found + 1);
+    }
+    EXPECT_EQ(written.first(), original.first());
+}
+
+TEST_F(GisProject, ConvertingALegacyProjectKeepsTheFilesInTheWayOfItsNewNames)
+{
+    const QString folder = QvTest::TempPath("convert");
+    WriteShapefile(folder + "/Farm/blocks.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 10, 0}}, {Square(0, 0, 10, {"A"})}, 28355);
+    WriteLegacyProject(folder + "/Farm.ttkgp", {"CS.EPSG=28355"},
+                       {{"blocks", "Farm\\blocks.shp", {}, {}}});
+    const QByteArray legacy = QvTest::ReadFile(folder + "/Farm.ttkgp");
+    QvTest::WriteFile(folder + "/Farm.ttkproject", "the farmer's current project");
+    QvTest::WriteFile(folder + "/Farm.ttkgp.old", "an earlier conversion's original");
+    TGIS_Viewer viewer;
+    viewer.Open(folder + "/Farm.ttkgp");
+    GisSetSetting("TGIS_Viewer.UpgradeProject", "YES");
+    viewer.SaveProject();
+    GisSetSetting("TGIS_Viewer.UpgradeProject", "NO");
+    EXPECT_EQ(viewer.ProjectName(), folder + "/Farm.ttkproject");
+    EXPECT_FALSE(QFile::exists(folder + "/Farm.ttkgp"));
+    // Nothing that was there is lost.
+    const QMap<QString, QByteArray> files = FolderContents(folder);
+    EXPECT_EQ(files.value("Farm.ttkproject.old"), "the farmer's current project");
+    EXPECT_EQ(files.value("Farm.ttkgp.old"), "an earlier conversion's original");
+    EXPECT_EQ(files.value("Farm.ttkgp.old.1"), legacy);
+    TGIS_Viewer converted;
+    converted.Open(folder + "/Farm.ttkproject");
+    EXPECT_TRUE(converted.Get("blocks"));
+}

@@ -297,3 +297,107 @@ TEST(GisShapefile, ASetIsItsStemWithTheKnownExtensionsOnly)
     EXPECT_EQ(names, (QStringList{"pad*.shp", "pad*.shx", "pad*.dbf", "pad*.prj", "pad*.SBN",
                                   "pad*.shp.ttkstyle", "pad*.shp.ini"}));
 }
+
+TEST(GisShapefile, ASetInAnyLetterCaseIsReadAndSavedUnderItsOwnNames)
+{
+    struct TCase
+    {
+        const char* Shp;
+        const char* Shx;
+        const char* Dbf;
+        const char* Prj;
+    };
+    const TCase cases[] = {
+        {"shp", "SHX", "dbf", "PRJ"},
+        {"SHP", "shx", "DBF", "prj"},
+        {"Shp", "Shx", "dbf", "Prj"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Shp);
+        const QString folder = QvTest::TempPath(QStringLiteral("case-%1").arg(c.Shp));
+        WriteShapefile(folder + "/fixture.shp", TFixtureGeometry::Polygon,
+                       {{"NAME", TFixtureFieldType::String, 20, 0}},
+                       {Square(500000, 6000000, 10, {"a"}), Square(500020, 6000000, 10, {"b"})},
+                       28355);
+        for (const char* ext : {c.Shp, c.Shx, c.Dbf, c.Prj}) {
+            const QString from = folder + "/fixture." + QString::fromLatin1(ext).toLower();
+            ASSERT_TRUE(QFile::rename(from, folder + "/PADDOCKS." + ext));
+        }
+        const QString path = folder + "/PADDOCKS." + c.Shp;
+        const QStringList names = QDir(folder).entryList(QDir::Files);
+        {
+            auto layer = OpenShp(path);
+            EXPECT_EQ(layer->CS()->EPSG(), 28355);
+            ASSERT_EQ(layer->Shapes().size(), 2);
+            layer->GetShape(1)->SetField("NAME", "changed");
+            layer->AddField("QV_AREA", TGIS_FieldType::Float, 20, 2);
+            layer->GetShape(2)->SetField("QV_AREA", 0.01);
+            layer->SaveData();
+        }
+        // The new set took the old names: no second set beside it.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), names);
+        const TGdalLayer read = GdalReadShapefile(path);
+        EXPECT_EQ(read.Epsg, 28355);
+        EXPECT_EQ(read.Column("NAME"), (QStringList{"changed", "b"}));
+        EXPECT_EQ(read.Column("QV_AREA").value(1).toDouble(), 0.01);
+        EXPECT_EQ(OpenShp(path)->GetShape(1)->GetField("NAME").toString(), "changed");
+
+        // A new set takes the case of its main file's extension.
+        const auto source = OpenShp(path);
+        TGIS_LayerSHP copy;
+        copy.Build(folder + "/COPY." + c.Shp, TGIS_ShapeType::Polygon);
+        copy.SetCS(source->CS());
+        copy.ImportLayer(*source, GisWholeWorld(), TGIS_ShapeType::Polygon);
+        copy.SaveData();
+        const bool upper = QString::fromLatin1(c.Shp) == "SHP";
+        QStringList copies = QDir(folder).entryList({"COPY.*"}, QDir::Files);
+        copies.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(copies,
+                  upper ? QStringList({"COPY.CPG", "COPY.DBF", "COPY.PRJ", "COPY.SHP", "COPY.SHX"})
+                        : QStringList({"COPY.cpg", "COPY.dbf", "COPY.prj", QString("COPY.") + c.Shp,
+                                       "COPY.shx"}));
+        EXPECT_EQ(OpenShp(copy.Path())->Shapes().size(), 2);
+        EXPECT_EQ(GdalReadShapefile(copy.Path()).Epsg, 28355);
+    }
+}
+
+TEST(GisShapefile, APaddockMeasuresTheSameInEverySystemItIsDrawnIn)
+{
+    // Grids keep planar measures; geographic systems and Web Mercator measure on the ellipsoid.
+    for (const int code : {28355, 7855, 32755, 3577, 2193})
+        EXPECT_FALSE(TGIS_CSFactory::ByEPSG(code)->MeasuresOnEllipsoid()) << code;
+    for (const int code : {4326, 4283, 3857, 3395, 4087})
+        EXPECT_TRUE(TGIS_CSFactory::ByEPSG(code)->MeasuresOnEllipsoid()) << code;
+
+    // A hectare paddock in zone 55, written again in the other systems by GDAL's own tool.
+    const QString folder = QvTest::TempPath("systems");
+    const QString source = folder + "/p28355.shp";
+    WriteShapefile(source, TFixtureGeometry::Polygon, {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(680000, 6000000, 100, {"Home paddock"})}, 28355);
+    QMap<int, QString> paths{{28355, source}};
+    for (const int code : {7855, 4326, 3857}) {
+        paths[code] = folder + QStringLiteral("/p%1.shp").arg(code);
+        RunGdalTool("ogr2ogr",
+                    {"-t_srs", QStringLiteral("EPSG:%1").arg(code), paths[code], source});
+    }
+    QMap<int, double> areas;
+    QMap<int, double> lengths;
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+        const auto layer = OpenShp(it.value());
+        ASSERT_EQ(layer->CS()->EPSG(), it.key());
+        areas[it.key()] = layer->GetShape(1)->Area();
+        lengths[it.key()] = layer->GetShape(1)->Length();
+    }
+    // GDAL's planar area of the Web Mercator copy is half as large again.
+    EXPECT_GT(GdalReadShapefile(paths[3857]).Features.value(0).Area, 15000);
+    const auto [minArea, maxArea] = std::minmax_element(areas.cbegin(), areas.cend());
+    const auto [minLength, maxLength] = std::minmax_element(lengths.cbegin(), lengths.cend());
+    EXPECT_LT(*maxArea / *minArea - 1, 0.001)
+        << "28355 " << areas[28355] << ", 7855 " << areas[7855] << ", 4326 " << areas[4326]
+        << ", 3857 " << areas[3857];
+    EXPECT_LT(*maxLength / *minLength - 1, 0.001)
+        << "28355 " << lengths[28355] << ", 7855 " << lengths[7855] << ", 4326 " << lengths[4326]
+        << ", 3857 " << lengths[3857];
+    EXPECT_DOUBLE_EQ(areas[28355], 10000);
+    EXPECT_NEAR(lengths[3857], 400, 0.1);
+}

@@ -267,6 +267,62 @@ TEST_P(MappingProjectUpgraderTest, AProjectTheKitCannotOpenIsLoggedAndTheOthersG
     EXPECT_EQ(Objects(), QStringList{"Farm/1"});
 }
 
+TEST_P(MappingProjectUpgraderTest, AnUnreadableLegacyProjectIsLoggedAndLeftAsItIs)
+{
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919 + 13) % 256);
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"binary", binary},
+        {"nul", QByteArray("[TatukGIS]\r\nCS.EPSG=28355\r\n\0\0[TatukGIS Layer1]\r\n", 40)},
+        {"huge", "[TatukGIS]\r\n" + QByteArray(qsizetype(40) * 1024 * 1024, ';')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(fMap).removeRecursively();
+        WriteProject("Farm", {}, false);
+        QDir().mkpath(fMap + "/Broken");
+        QvTest::WriteFile(fMap + "/Broken.ttkgp", c.Bytes);
+        const auto result = RunStage(Version(6, 5));
+        EXPECT_EQ(result->GetStatus(), TQvDataUpgradeStatus::durOk);
+        EXPECT_EQ(Lines().filter("Exception opening Broken.ttkgp: ").size(), 1)
+            << Lines().join('\n').toStdString();
+        EXPECT_EQ(QvTest::ReadFile(fMap + "/Broken.ttkgp"), c.Bytes);
+        EXPECT_FALSE(QFile::exists(fMap + "/Broken.ttkproject"));
+        EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    }
+}
+
+TEST_P(MappingProjectUpgraderTest, ALinkedSymbolsFolderIsRemovedAsALinkAndWhatItNamesStays)
+{
+    const QString outside = QvTest::TempPath("outside-symbols");
+    QDir(outside).removeRecursively();
+    QvTest::WriteFile(outside + "/keep-me.bmp", "BM");
+    QvTest::WriteFile(outside + "/sub/keep-me-too.txt", "notes");
+    const QMap<QString, QByteArray> kept = FolderContents(outside);
+    // One project's "Symbols" is a link; the other's is a folder holding links and files.
+    WriteProject("Farm", {}, false);
+    ASSERT_TRUE(QFile::link(outside, fMap + "/Farm/Symbols"));
+    WriteProject("Home", {}, false);
+    QvTest::WriteFile(fMap + "/Home/Symbols/tree.svg", "<svg/>");
+    QvTest::WriteFile(fMap + "/Home/Symbols/old/dam.bmp", "BM");
+    ASSERT_TRUE(QFile::link(outside, fMap + "/Home/Symbols/linked"));
+    ASSERT_TRUE(QFile::link(outside + "/keep-me.bmp", fMap + "/Home/Symbols/keep.bmp"));
+
+    EXPECT_EQ(RunStage(Version(6, 5))->GetStatus(), TQvDataUpgradeStatus::durOk);
+    EXPECT_EQ(FolderContents(outside), kept);
+    for (const char* project : {"Farm", "Home"}) {
+        SCOPED_TRACE(project);
+        const QFileInfo symbols(fMap + "/" + project + "/Symbols");
+        EXPECT_FALSE(symbols.exists() || symbols.isSymLink());
+        EXPECT_TRUE(QFile::exists(fMap + "/" + project + ".ttkproject"));
+    }
+}
+
 TEST_P(MappingProjectUpgraderTest, BingMapsLayersGiveWayToAzureMapsOnceTheServiceAnswers)
 {
     WriteProject("Farm", {}, false, {"Bing Maps Aerial.ttkwp"});
@@ -415,21 +471,69 @@ TEST_P(MappingProjectUpgraderTest, ALayerOutsideTheMapFolderIsSkippedAndLeftAsIt
     QvTest::WriteFile(outside + "/roads.shp.ini",
                       "[TatukGIS Layer]\r\nLabel.Field=<NAME>\r\nArea.Symbol=c:\\old\\dam.bmp\r\n");
     const QMap<QString, QByteArray> before = FolderContents(outside);
-    WriteProject("Farm", {}, false, {}, {{"roads", outside + "/roads.shp", {}, {}}});
-    QvTest::WriteFile(fMap + "/Farm/paddocks.shp.ini",
-                      "[TatukGIS Layer]\r\nLabel.Field=<NAME>\r\n");
+    // Data below 5.03 has the labels of every layer's settings file shown as well.
+    for (const auto& version : {Version(6, 5), Version(5, 2)}) {
+        SCOPED_TRACE(version->ToDataVersionString().toStdString());
+        QDir(fMap).removeRecursively();
+        WriteProject("Farm", {}, false, {}, {{"roads", outside + "/roads.shp", {}, {}}});
+        QvTest::WriteFile(fMap + "/Farm/paddocks.shp.ini",
+                          "[TatukGIS Layer]\r\nLabel.Field=<NAME>\r\n");
+
+        EXPECT_EQ(RunStage(version)->GetStatus(), TQvDataUpgradeStatus::durOk);
+        EXPECT_TRUE(Lines().contains("I: Shapefile \"" + outside +
+                                     "/roads.shp\" lies outside the map folder; label/symbol "
+                                     "upgrade skipped"))
+            << Lines().join('\n').toStdString();
+        EXPECT_EQ(FolderContents(outside), before);
+        // The project's own layer is rewritten.
+        EXPECT_EQ(TGIS_Config::Open(fMap + "/Farm/paddocks.shp.ini")
+                      ->ReadString("TatukGIS Layer", "Label.Value"),
+                  "{NAME}");
+        EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    }
+}
+
+TEST_P(MappingProjectUpgraderTest, ADamagedLayerIsLoggedAndKeptInTheProjectAsItWas)
+{
+    WriteProject("Farm", {}, true);
+    WriteShapefile(fMap + "/Farm/dams.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 10, 0}},
+                   {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 0);
+    QByteArray shp = QvTest::ReadFile(fMap + "/Farm/dams.shp");
+    shp.replace(100, 200, QByteArray(200, 'A'));
+    QvTest::WriteFile(fMap + "/Farm/dams.shp", shp);
+    {
+        // The project names the damaged layer after the others.
+        const std::unique_ptr<TGIS_Config> project = TGIS_Config::Open(fMap + "/Farm.ttkgp");
+        TGIS_IniSection& section = project->Document().EnsureSection("TatukGIS Layer3");
+        section.SetValue("Name", "dams");
+        section.SetValue("Path", "Farm\\dams.shp");
+        project->Save();
+    }
+    const QMap<QString, QByteArray> before = FolderContents(fMap + "/Farm");
 
     EXPECT_EQ(RunStage(Version(6, 5))->GetStatus(), TQvDataUpgradeStatus::durOk);
-    EXPECT_TRUE(Lines().contains("I: Shapefile \"" + outside +
-                                 "/roads.shp\" lies outside the map folder; label/symbol "
-                                 "upgrade skipped"))
-        << Lines().join('\n').toStdString();
-    EXPECT_EQ(FolderContents(outside), before);
-    // The project's own layer is rewritten.
-    EXPECT_EQ(TGIS_Config::Open(fMap + "/Farm/paddocks.shp.ini")
-                  ->ReadString("TatukGIS Layer", "Label.Value"),
-              "{NAME}");
-    EXPECT_TRUE(QFile::exists(fMap + "/Farm.ttkproject"));
+    // In the legacy pass and again in the pass over current projects.
+    const QStringList damaged = Lines().filter("of Mapping project Farm.ttkgp is damaged");
+    ASSERT_EQ(damaged.size(), 1) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(damaged[0].startsWith(
+        "I: The layer \"Farm\\dams.shp\" of Mapping project Farm.ttkgp is damaged and was kept "
+        "as it is: "))
+        << damaged[0].toStdString();
+    // Only the layer whose file is gone is listed as missing.
+    const QStringList missing = Lines().filter("were not found");
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_FALSE(missing[0].contains("dams"));
+    const QMap<QString, QByteArray> after = FolderContents(fMap + "/Farm");
+    for (const char* file : {"dams.shp", "dams.shx", "dams.dbf"})
+        EXPECT_EQ(after.value(file), before.value(file)) << file;
+    TGIS_Viewer viewer;
+    viewer.SetMapDataFolder(fMap);
+    viewer.Open(fMap + "/Farm.ttkproject", false);
+    ASSERT_TRUE(viewer.Get("dams"));
+    EXPECT_EQ(viewer.Get("dams")->Kind(), TGIS_LayerKind::Opaque);
+    EXPECT_EQ(viewer.DamagedLayers().size(), 1);
+    EXPECT_TRUE(viewer.Get("paddocks"));
 }
 
 // Raises at its second project.
