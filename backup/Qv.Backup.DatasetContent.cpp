@@ -189,7 +189,7 @@ std::optional<std::pair<dev_t, ino_t>> FolderIdentity(const QString& aPath)
 enum class TExchange { Done, Failed, Unsupported };
 
 // Swaps two folders of one file system in one step.
-TExchange ExchangeFolders(const QString& aA, const QString& aB)
+TExchange ExchangeNames(const QString& aA, const QString& aB)
 {
     if (::renameat2(AT_FDCWD, QFile::encodeName(aA).constData(), AT_FDCWD,
                     QFile::encodeName(aB).constData(), RENAME_EXCHANGE) == 0)
@@ -291,7 +291,7 @@ TSwapResult SwapIn(const TRestoreJournal& aJournal, bool aHadFolder)
     }
     TExchange exchange = TExchange::Failed;
     if (!step(aJournal.Target, [&] {
-            exchange = ExchangeFolders(staged, aJournal.Target);
+            exchange = ExchangeNames(staged, aJournal.Target);
             return exchange != TExchange::Failed;
         }))
         return r;
@@ -299,7 +299,7 @@ TSwapResult SwapIn(const TRestoreJournal& aJournal, bool aHadFolder)
         // The old folder now has the staged folder's name.
         r.Done = step(staged, [&] { return RenamePath(staged, aJournal.Aside); });
         if (!r.Done)
-            r.PutBackFailed = ExchangeFolders(staged, aJournal.Target) != TExchange::Done;
+            r.PutBackFailed = ExchangeNames(staged, aJournal.Target) != TExchange::Done;
         return r;
     }
     if (!RenamePath(aJournal.Target, aJournal.Aside)) {
@@ -317,16 +317,11 @@ bool SwapBack(const TRestoreJournal& aJournal, bool aHadFolder, const QString& a
 {
     if (!aHadFolder)
         return RenamePath(aJournal.Target, aFailed);
-    switch (ExchangeFolders(aJournal.Aside, aJournal.Target)) {
-    case TExchange::Done:
-        RenamePath(aJournal.Aside, aFailed); // the restored data; the staging folder goes anyway
-        return true;
-    case TExchange::Failed:
+    QString error;
+    if (!ExchangeFolders(aJournal.Aside, aJournal.Target, error))
         return false;
-    case TExchange::Unsupported:
-        break;
-    }
-    return RenamePath(aJournal.Target, aFailed) && RenamePath(aJournal.Aside, aJournal.Target);
+    RenamePath(aJournal.Aside, aFailed); // the restored data; the staging folder goes anyway
+    return true;
 }
 
 // The hidden folder beside the target that a restore stages in, with the journal of the run in a
@@ -376,8 +371,8 @@ private:
     bool FKeep = false;
 };
 
-// A dump of a server dataset taken now; the parts of the folder that a selective restore does
-// not replace come from the folder as it is.
+// The folder as it is now, into aStaged: its files and a consistent copy of its database, for a
+// restore of chosen entries to extract them over.
 void StageCurrentFolder(const QString& aTarget, const QString& aStaged)
 {
     const QDir target(aTarget);
@@ -391,6 +386,7 @@ void StageCurrentFolder(const QString& aTarget, const QString& aStaged)
             continue;
         const QString copy = QDir(aStaged).filePath(relative);
         QDir().mkpath(QFileInfo(copy).absolutePath());
+        // not a database file: the engine's own files were passed over, its data is copied below
         if (!QFile::copy(info.absoluteFilePath(), copy))
             throw EQvDatasetRestoreException(
                 QStringLiteral("Could not copy %1").arg(info.absoluteFilePath()));
@@ -585,7 +581,7 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
 
 bool ExchangeFolders(const QString& aStaged, const QString& aTarget, QString& aError)
 {
-    switch (ExchangeFolders(aStaged, aTarget)) {
+    switch (ExchangeNames(aStaged, aTarget)) {
     case TExchange::Done:
         return true;
     case TExchange::Failed:

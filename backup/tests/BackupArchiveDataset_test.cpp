@@ -418,14 +418,14 @@ TEST_P(BackupArchiveDataset, ADamagedOrDoubledDatasetIsRefusedBeforeAnythingMove
     const QString data = Remote() ? ServerDumpEntry : DatasetFileName;
     const QString good = QDir(unpacked).filePath(data);
     const auto archiveWith = [&](const char* aName, const QList<TQvArchiveSource>& aData) {
-        const QString path = QvTest::TempPath(QStringLiteral("Out/%1.QVBAK").arg(aName));
+        QString path = QvTest::TempPath(QStringLiteral("Out/%1.QVBAK").arg(aName));
         QList<TQvArchiveSource> sources = aData;
         sources.append({"Notes.txt", QDir(unpacked).filePath("Notes.txt")});
         EXPECT_TRUE(TQvArchive(path).Write(sources));
         return path;
     };
     const auto file = [](const char* aName, const QByteArray& aBytes) {
-        const QString path = QvTest::TempPath(QStringLiteral("Bad/%1").arg(aName));
+        QString path = QvTest::TempPath(QStringLiteral("Bad/%1").arg(aName));
         QvTest::WriteFile(path, aBytes);
         return path;
     };

@@ -424,7 +424,7 @@ TEST_F(BackupArchiveZip, SizesAndOffsetsPastThirtyTwoBitsTakeTheirZip64Form)
 // give the system's reason, not "Unknown error".
 TEST_F(BackupArchiveZip, AWriteStoppedPartWayGivesTheSystemsReason)
 {
-    QByteArray noise(1024 * 1024, 0);
+    QByteArray noise(qsizetype(1024) * 1024, 0);
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919) ^ (i >> 5));
     const QString source = QvTest::TempPath("Limit/Big.txt");
@@ -440,7 +440,7 @@ TEST_F(BackupArchiveZip, AWriteStoppedPartWayGivesTheSystemsReason)
     if (child == 0) {
         ::close(pipe[0]);
         ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256 * 1024, 256 * 1024};
+        const rlimit limit{rlim_t(256) * 1024, rlim_t(256) * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         TQvArchive archive(QvTest::TempPath("Limit/Cut.QVBAK"));
         archive.SetLevel(TQvCompressionLevel::None);

@@ -146,7 +146,7 @@ QString ConnValue(QString value)
     return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
-constexpr qsizetype KeptErrorBytes = 64 * 1024;
+constexpr qsizetype KeptErrorBytes = qsizetype(64) * 1024;
 // While the loading tool has this much still to take, the dump is not read on.
 constexpr qint64 MaxPending = qint64(4) * 1024 * 1024;
 
@@ -349,19 +349,21 @@ void WaitForTools(TToolWait& aWait)
                     aWait.Output(output);
             }
         }
-        // A loading tool that has ended takes nothing more: its end is the run's.
-        if (aWait.Sink && aWait.Sink->state() == QProcess::NotRunning &&
-            aWait.Source->state() != QProcess::NotRunning) {
-            aWait.Sink->TakeErrors();
-            aWait.Source->End();
-            RaiseToolFailure(*aWait.Sink, aWait);
-        }
-        if (!sinkClosed && aWait.Source->state() == QProcess::NotRunning &&
-            aWait.Source->bytesAvailable() == 0) {
-            if (aWait.Source->exitStatus() != QProcess::NormalExit || aWait.Source->exitCode() != 0)
-                RaiseToolFailure(*aWait.Source, aWait);
-            aWait.Sink->closeWriteChannel();
-            sinkClosed = true;
+        if (TToolProcess* sink = aWait.Sink; sink && aWait.Source) {
+            TToolProcess& source = *aWait.Source;
+            // A loading tool that has ended takes nothing more: its end is the run's.
+            if (sink->state() == QProcess::NotRunning && source.state() != QProcess::NotRunning) {
+                sink->TakeErrors();
+                source.End();
+                RaiseToolFailure(*sink, aWait);
+            }
+            if (!sinkClosed && source.state() == QProcess::NotRunning &&
+                source.bytesAvailable() == 0) {
+                if (source.exitStatus() != QProcess::NormalExit || source.exitCode() != 0)
+                    RaiseToolFailure(source, aWait);
+                sink->closeWriteChannel();
+                sinkClosed = true;
+            }
         }
         if (!aWait.GrowingFile.isEmpty()) {
             const qint64 size = QFileInfo(aWait.GrowingFile).size();

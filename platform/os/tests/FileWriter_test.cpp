@@ -55,8 +55,8 @@ TEST(FileWriter, AWriteStoppedPartWayGivesTheSystemsReason)
     for (const bool staged : {false, true}) {
         SCOPED_TRACE(staged ? "staged" : "direct");
         const QString path = QvTest::TempPath(staged ? "out/Staged.bin" : "out/Direct.bin");
-        EXPECT_EQ(ReasonUnderLimit(path, staged, 64 * 1024, 1024 * 1024), tooLarge);
-        EXPECT_EQ(ReasonUnderLimit(path, staged, 64 * 1024, 1024), "written");
+        EXPECT_EQ(ReasonUnderLimit(path, staged, qint64(64) * 1024, qint64(1024) * 1024), tooLarge);
+        EXPECT_EQ(ReasonUnderLimit(path, staged, qint64(64) * 1024, 1024), "written");
     }
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QvOs::WriterOpenMode(QIODevice::WriteOnly)));
