@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 #include "platform/db/DbBackup.h"
+#include "platform/os/KnownFolders.h"
 #include "testing/QvDatasetContents.h"
 
 #include <QDir>
@@ -90,6 +91,14 @@ TEST_P(DbBackupTest, ALoadThatAnotherUsersLockHoldsUpFailsWithTheReason)
     other->Execute(QStringLiteral("BEGIN"));
     other->Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS SHARE MODE")
                        .arg(other->QuoteName(QStringLiteral("People"))));
+    // While the tool waits, its password file has gone: it was removed once the tool read it.
+    bool passwordGone = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&passwordGone] {
+        for (const QString& work : QDir(QvOs::TempDir()).entryList({"qv-work-tools-*"}, QDir::Dirs))
+            passwordGone = !QFileInfo::exists(QvOs::TempDir() + "/" + work + "/pass");
+    });
+    look.start(5);
     QElapsedTimer took;
     took.start();
     try {
@@ -101,6 +110,8 @@ TEST_P(DbBackupTest, ALoadThatAnotherUsersLockHoldsUpFailsWithTheReason)
             << e.Message().toStdString();
     }
     EXPECT_LT(took.elapsed(), 20000);
+    EXPECT_TRUE(passwordGone);
+    EXPECT_EQ(QDir(QvOs::TempDir()).entryList({"qv-work-*"}, QDir::Dirs), QStringList());
     other->Execute(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(DatasetContents(*FDb), changed);
 }
