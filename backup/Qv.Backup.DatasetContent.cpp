@@ -191,6 +191,8 @@ enum class TExchange { Done, Failed, Unsupported };
 // Swaps two folders of one file system in one step.
 TExchange ExchangeNames(const QString& aA, const QString& aB)
 {
+    if (DatasetRestoreHooks().WithoutExchange)
+        return TExchange::Unsupported;
     if (::renameat2(AT_FDCWD, QFile::encodeName(aA).constData(), AT_FDCWD,
                     QFile::encodeName(aB).constData(), RENAME_EXCHANGE) == 0)
         return TExchange::Done;

@@ -104,5 +104,7 @@ struct TQvDatasetRestoreHooks
     std::function<void(const QString& aPath)> BeforeSwapRename;
     // Once the new data is in the target (on the server: loaded), before the old images move in.
     std::function<void(const QString& aPath)> AfterDataIn;
+    // Folders are swapped as on a file system that cannot exchange two names.
+    bool WithoutExchange = false;
 };
 TQvDatasetRestoreHooks& DatasetRestoreHooks();

@@ -509,8 +509,11 @@ TEST_P(BackupArchiveDataset, ARestoreKilledAtTheSwapIsSettledAtTheNextStart)
     TState restored = State();
     // The images the backup leaves out are not carried over by a run killed before its end.
     restored.Files.remove("Images/Set1/Paddock.jpg");
-    for (int step : {1, 2}) {
-        SCOPED_TRACE(step);
+    // Each step of the swap: in one exchange of names and its move aside, or in two renames.
+    for (const auto& [step, withoutExchange] :
+         {std::pair{1, false}, std::pair{2, false}, std::pair{1, true}, std::pair{2, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "step " << step << (withoutExchange ? " of two renames" : ""));
         ChangeEverything();
         const TState before = State();
         if (!Remote())
@@ -519,7 +522,8 @@ TEST_P(BackupArchiveDataset, ARestoreKilledAtTheSwapIsSettledAtTheNextStart)
         ASSERT_GE(child, 0);
         if (child == 0) {
             int calls = 0;
-            DatasetRestoreHooks().BeforeSwapRename = [&calls, step](const QString&) {
+            DatasetRestoreHooks().WithoutExchange = withoutExchange;
+            DatasetRestoreHooks().BeforeSwapRename = [&calls, step = step](const QString&) {
                 if (++calls == step)
                     raise(SIGKILL);
             };
@@ -531,9 +535,9 @@ TEST_P(BackupArchiveDataset, ARestoreKilledAtTheSwapIsSettledAtTheNextStart)
         // The next start.
         QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);
         const TState after = State();
-        // Killed before the swap the old books stand; once the server holds the restored rows,
-        // or once swapped, the restored ones. Whole, either way.
-        const bool old = step == 1 && !Remote();
+        // Killed before the swap, or between its two renames, the old books stand; once the
+        // server holds the restored rows, or once swapped, the restored ones. Whole, either way.
+        const bool old = !Remote() && (step == 1 || withoutExchange);
         EXPECT_EQ(after.Rows, old ? before.Rows : restored.Rows);
         EXPECT_EQ(after.Files, old ? before.Files : restored.Files);
         ExpectNothingLeftBeside(before.Beside, after.Beside);
