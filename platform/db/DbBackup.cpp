@@ -874,22 +874,23 @@ void LoadServerDatabase(TDbDatabase& db, const QString& file)
     if (db.InTransaction())
         throw EDbError(QStringLiteral("A dump cannot be loaded inside a transaction"),
                        DbErrorCode::BadState);
-    CheckServerDump(db, file);
+    if (!QFileInfo(file).isFile())
+        throw EDbError(QStringLiteral("The dump %1 was not found").arg(file),
+                       DbErrorCode::NotFound);
     const TServerTools tools = FindTools(db);
     TPassFile pass(db.Session()->Server().Password);
     // The load's transaction is opened with the drops and committed only by the last line of a
     // whole archive (pg_restore's own single transaction): an archive cut short, a tool that
     // fails or is killed ends the connection with the transaction open, so the server rolls it
     // back. psql's own single transaction would commit whatever had arrived when its input ended.
-    // The script goes through this process, checked statement by statement on its way.
+    // The script goes through this process, which sees it flow.
     TToolProcess load;
     TToolProcess restore;
     TToolWait wait = WaitFor(db, {&restore, &load});
-    TScriptCheck check(KnownRoutines(db));
     wait.Source = &restore;
     wait.Sink = &load;
     wait.Pass = &pass;
-    wait.Output = [&check, &load](const QByteArray& aPart) { load.write(check.Take(aPart)); };
+    wait.Output = [&load](const QByteArray& aPart) { load.write(aPart); };
     Start(load, tools.Psql, QStringLiteral("psql"),
           {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"),
            QStringLiteral("--no-password"), QStringLiteral("--set=ON_ERROR_STOP=1"),
@@ -898,5 +899,4 @@ void LoadServerDatabase(TDbDatabase& db, const QString& file)
            QStringLiteral("--file=-"), QStringLiteral("--dbname=") + ConnectionString(db, pass)});
     Start(restore, tools.Restore, QStringLiteral("pg_restore"), ScriptArguments(file));
     WaitForTools(wait);
-    check.Finish();
 }

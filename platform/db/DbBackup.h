@@ -9,7 +9,7 @@
 // process group of their own and end with the program; a run that shows no sign of progress for
 // the lost-connection time-out is ended, and a lock the tools wait for longer than the
 // database's time-out fails with a clear message. On the main thread, events other than the
-// user's are processed while the tools run. A dump is checked before it is loaded.
+// user's are processed while the tools run.
 
 #include <QString>
 
@@ -22,7 +22,8 @@ void CheckServerTools(TDbDatabase& db);
 void DumpServerDatabase(TDbDatabase& db, const QString& file);
 // Raises EDbError (DbErrorCode::Damaged) when the archive of file holds anything the program
 // never makes: other kinds of object, routines other than its own, statements of other shapes,
-// commands of the client tool. Nothing is run on the server.
+// commands of the client tool. Nothing is run on the server. A dump that comes from outside (a
+// backup) is checked so before it is loaded.
 void CheckServerDump(TDbDatabase& db, const QString& file);
 // Puts the archive of file back in place of everything db's database holds now. The tools are
 // checked first; db must be outside a transaction.

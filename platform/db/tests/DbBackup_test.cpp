@@ -130,8 +130,8 @@ TEST_P(DbBackupTest, TheMainThreadsTimersRunWhileTheToolsDo)
     EXPECT_GT(ticks, 0);
 }
 
-// A dump's statements are checked before anything runs: a routine of the dump's own that runs a
-// program on the server's host is refused, and so is a command of the client tool.
+// A dump's statements are checked without running any: a routine of the dump's own that runs a
+// program on the server's host is refused.
 TEST_P(DbBackupTest, ADumpHoldingWhatTheProgramNeverMakesIsRefusedUnrun)
 {
     if (!Remote())
@@ -149,14 +149,17 @@ TEST_P(DbBackupTest, ADumpHoldingWhatTheProgramNeverMakesIsRefusedUnrun)
     FDb->Execute(QStringLiteral("DROP FUNCTION owned()"));
     const QStringList before = DatasetContents(*FDb);
     try {
-        FDb->RestoreFrom(FCopy);
-        ADD_FAILURE() << "loaded";
+        CheckServerDump(*FDb, FCopy);
+        ADD_FAILURE() << "passed";
     } catch (const EDbError& e) {
         EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
         EXPECT_TRUE(e.Message().contains("never makes")) << e.Message().toStdString();
     }
     EXPECT_EQ(DatasetContents(*FDb), before);
     EXPECT_FALSE(QFileInfo::exists(marker));
+    // The program's own dump passes.
+    FDb->BackupTo(FCopy);
+    CheckServerDump(*FDb, FCopy);
 }
 
 QV_ON_EACH_ENGINE(DbBackupTest);
