@@ -1,6 +1,7 @@
 #include "app/AOstAppInit.h"
 
 #include "app/OstRegisterAll.h"
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "core/base/MvWin32.h"
 #include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.h"
@@ -16,8 +17,9 @@ QString TOstAppInit::GetHelpFile() const
 
 bool TOstAppInit::Init()
 {
-    // Builds that were killed part-way left their work folders; nothing else ever removes them.
-    QvOs::RemoveAbandonedWorkFolders();
+    // Runs that were killed part-way left their work folders; nothing else ever removes them. A
+    // restore's is settled first: the books it set aside go back where they are missing.
+    QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);
     // The family's font, session and switches replace the start-up's plain defaults.
     InstallQvAppFont();
     InstallQvSession();

@@ -2,6 +2,7 @@
 
 #include "backup/Qv.Backup.ZipWriter.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/os/FileWriter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -503,9 +504,20 @@ bool TQvArchive::ExtractSelected(const QStringList* aEntryNames, const QString& 
             return Fail(aeCannotOpen, reader.Error());
         archive_entry* entry = nullptr;
         int r = ARCHIVE_OK;
+        QSet<QString> seen;
         while ((r = archive_read_next_header(reader.Handle, &entry)) == ARCHIVE_OK ||
                r == ARCHIVE_WARN) {
             const QString name = EntryName(entry);
+            // A second entry of one name would replace the first as it is extracted.
+            if (!IsDirectoryEntry(entry) && !IsUnsafeEntryName(name)) {
+                const QString key = QDir::cleanPath(name);
+                if (seen.contains(key))
+                    return failEntry(
+                        aeDamaged,
+                        QStringLiteral("The backup holds two entries of the name %1").arg(name),
+                        name);
+                seen.insert(key);
+            }
             const bool regular = archive_entry_filetype(entry) == AE_IFREG;
             if (IsUnsafeEntryName(name) || archive_entry_hardlink(entry) ||
                 (!regular && !IsDirectoryEntry(entry)))
@@ -548,8 +560,9 @@ bool TQvArchive::ExtractSelected(const QStringList* aEntryNames, const QString& 
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return failEntry(aeWrite, QStringLiteral("Cannot create the folder"), name);
         QFile out(path); // not a database file: one this extraction makes, which no engine holds
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!out.open(QvOs::WriterOpenMode(QIODevice::WriteOnly | QIODevice::Truncate)))
             return failEntry(aeWrite, out.errorString(), name);
+        QString reason;
         const void* buffer = nullptr;
         size_t length = 0;
         la_int64_t offset = 0;
@@ -559,8 +572,8 @@ bool TQvArchive::ExtractSelected(const QStringList* aEntryNames, const QString& 
                ARCHIVE_OK) {
             if (offset != entryDone && !out.seek(offset))
                 return failEntry(aeWrite, out.errorString(), name);
-            if (out.write(static_cast<const char*>(buffer), qint64(length)) != qint64(length))
-                return failEntry(aeWrite, out.errorString(), name);
+            if (!QvOs::WriteFully(out, static_cast<const char*>(buffer), qint64(length), reason))
+                return failEntry(aeWrite, reason, name);
             entryDone = offset + qint64(length);
             if (fEvents.FileProgress)
                 fEvents.FileProgress(name, entryDone, info.Size);

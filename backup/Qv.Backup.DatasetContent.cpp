@@ -5,13 +5,28 @@
 #include "datasets/Qv.Database.Connection.h"
 #include "datasets/Qv.Dataset.Lock.h"
 #include "datasets/Qv.Globals.h"
+#include "platform/db/DbBackup.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbLocks.h"
+#include "platform/os/FileWriter.h"
+#include "platform/os/KnownFolders.h"
+#include "platform/os/RegularFile.h"
+#include "platform/os/WorkFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,20 +36,6 @@ bool HasRootEntry(const QList<TQvArchiveEntry>& aEntries, const QString& aName)
 {
     return std::any_of(aEntries.cbegin(), aEntries.cend(),
                        [&](const TQvArchiveEntry& e) { return e.Path == aName; });
-}
-
-// A temporary folder beside aFolder, on its file system, that only this user can enter.
-std::unique_ptr<QTemporaryDir> FolderBeside(const QString& aFolder, const QString& aPurpose)
-{
-    const QFileInfo info(aFolder);
-    QDir().mkpath(info.absolutePath());
-    auto dir = std::make_unique<QTemporaryDir>(
-        QDir(info.absolutePath())
-            .filePath(QLatin1Char('.') + info.fileName() + aPurpose + QStringLiteral("-XXXXXX")));
-    if (!dir->isValid())
-        throw EQvDatasetRestoreException(
-            QStringLiteral("Cannot make a folder beside %1: %2").arg(aFolder, dir->errorString()));
-    return dir;
 }
 
 // Whether a program other than this connection works on the embedded dataset of aFolder.
@@ -52,14 +53,6 @@ bool HeldByAnotherProgram(const QString& aFolder)
     const bool held = db.Locks().HeldByOther(DatasetLockName, TDbLockKind::lkOpenExclusive);
     db.Close();
     return held;
-}
-
-bool Rename(const QString& aFrom, const QString& aTo)
-{
-    const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks();
-    if (hooks.BeforeSwapRename)
-        hooks.BeforeSwapRename(aFrom);
-    return QDir().rename(aFrom, aTo);
 }
 
 // Moves the files of the old "Images" tree that the new folder lacks into it.
@@ -128,10 +121,12 @@ bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer)
 {
     const QString folder = aArchive.BaseDir();
     QList<TQvArchiveSource> sources;
-    QTemporaryDir copies;
-    if (!copies.isValid())
+    // A work folder that the next start removes should this run be killed.
+    const QvOs::TWorkFolder work(QStringLiteral("backup"));
+    if (!work.isValid())
         throw EQvException(
-            QStringLiteral("Cannot make a temporary folder: %1").arg(copies.errorString()));
+            QStringLiteral("Cannot make a temporary folder in %1").arg(QvOs::TempDir()));
+    const QDir copies(work.path());
     try {
         if (aServer) {
             const QString dump = copies.filePath(ServerDumpEntry);
@@ -157,6 +152,290 @@ bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer)
     return aArchive.Write(sources);
 }
 
+namespace {
+
+const QString JournalName = QStringLiteral("restore.journal");
+const QString StagedName = QStringLiteral("data");
+const QString OldName = QStringLiteral("old");
+const QString FailedName = QStringLiteral("failed");
+
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Removes a tree, its folders made the owner's to write first: a staged folder takes the mode of
+// the folder it replaces, which can be read-only.
+void RemoveTree(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    if (info.isSymLink() || !info.isDir()) {
+        QFile::remove(aPath);
+        return;
+    }
+    QFile::setPermissions(aPath, QFile::permissions(aPath) | OwnerOnly);
+    const QFileInfoList entries = QDir(aPath).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        RemoveTree(entry.filePath());
+    QDir().rmdir(aPath);
+}
+
+std::optional<std::pair<dev_t, ino_t>> FolderIdentity(const QString& aPath)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(aPath).constData(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair(info.st_dev, info.st_ino);
+}
+
+enum class TExchange { Done, Failed, Unsupported };
+
+// Swaps two folders of one file system in one step.
+TExchange ExchangeNames(const QString& aA, const QString& aB)
+{
+    if (DatasetRestoreHooks().WithoutExchange)
+        return TExchange::Unsupported;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(aA).constData(), AT_FDCWD,
+                    QFile::encodeName(aB).constData(), RENAME_EXCHANGE) == 0)
+        return TExchange::Done;
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? TExchange::Unsupported
+                                                                  : TExchange::Failed;
+}
+
+bool RenamePath(const QString& aFrom, const QString& aTo)
+{
+    return ::rename(QFile::encodeName(aFrom).constData(), QFile::encodeName(aTo).constData()) == 0;
+}
+
+// What a restore in progress has done, kept beside its work folder so that the next start can
+// finish or undo what a killed run left.
+struct TRestoreJournal
+{
+    QString Staging; // the hidden folder beside the target
+    QString Target;
+    QString Aside; // where the old folder goes
+    qint64 StagedDevice = 0;
+    qint64 StagedInode = 0;
+    bool Loaded = false; // the server holds the restored rows
+
+    QString Staged() const { return QDir(Staging).filePath(StagedName); }
+
+    bool Write(const QString& aWorkFolder) const
+    {
+        QJsonObject o{{QStringLiteral("staging"), Staging},
+                      {QStringLiteral("target"), Target},
+                      {QStringLiteral("aside"), Aside},
+                      {QStringLiteral("device"), QString::number(StagedDevice)},
+                      {QStringLiteral("inode"), QString::number(StagedInode)},
+                      {QStringLiteral("loaded"), Loaded}};
+        QSaveFile file(QDir(aWorkFolder).filePath(JournalName));
+        QString reason;
+        return file.open(QvOs::WriterOpenMode(QIODevice::WriteOnly)) &&
+               QvOs::WriteFully(file, QJsonDocument(o).toJson(), reason) && file.commit();
+    }
+
+    static std::optional<TRestoreJournal> Read(const QString& aWorkFolder)
+    {
+        QString error;
+        const std::optional<QByteArray> data = QvOs::ReadRegularFile(
+            QDir(aWorkFolder).filePath(JournalName), QvOs::MaxSettingsFileSize, error);
+        if (!data)
+            return std::nullopt;
+        const QJsonObject o = QJsonDocument::fromJson(*data).object();
+        TRestoreJournal j;
+        j.Staging = o.value(QStringLiteral("staging")).toString();
+        j.Target = o.value(QStringLiteral("target")).toString();
+        j.Aside = o.value(QStringLiteral("aside")).toString();
+        j.StagedDevice = o.value(QStringLiteral("device")).toString().toLongLong();
+        j.StagedInode = o.value(QStringLiteral("inode")).toString().toLongLong();
+        j.Loaded = o.value(QStringLiteral("loaded")).toBool();
+        if (j.Staging.isEmpty() || j.Target.isEmpty())
+            return std::nullopt;
+        return j;
+    }
+
+    // Whether the staged folder is in the target's place.
+    bool Swapped() const
+    {
+        const auto id = FolderIdentity(Target);
+        return id && qint64(id->first) == StagedDevice && qint64(id->second) == StagedInode;
+    }
+};
+
+struct TSwapResult
+{
+    bool Done = false;
+    bool PutBackFailed = false; // a step half done could not be undone
+    QString Cause;
+};
+
+// The staged folder takes the target's place and the old folder goes to aside: in one step where
+// the file system can exchange two names, else in two renames. Unless done, nothing moved or
+// everything moved back, or PutBackFailed says otherwise.
+TSwapResult SwapIn(const TRestoreJournal& aJournal, bool aHadFolder)
+{
+    const QString staged = aJournal.Staged();
+    TSwapResult r;
+    const auto step = [&r](const QString& aPath, const std::function<bool()>& aMove) {
+        try {
+            if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); hooks.BeforeSwapRename)
+                hooks.BeforeSwapRename(aPath);
+        } catch (const std::exception& e) {
+            r.Cause = QString::fromUtf8(e.what());
+            return false;
+        }
+        if (aMove())
+            return true;
+        r.Cause = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    };
+    if (!aHadFolder) {
+        r.Done = step(staged, [&] { return RenamePath(staged, aJournal.Target); });
+        return r;
+    }
+    TExchange exchange = TExchange::Failed;
+    if (!step(aJournal.Target, [&] {
+            exchange = ExchangeNames(staged, aJournal.Target);
+            return exchange != TExchange::Failed;
+        }))
+        return r;
+    if (exchange == TExchange::Done) {
+        // The old folder now has the staged folder's name.
+        r.Done = step(staged, [&] { return RenamePath(staged, aJournal.Aside); });
+        if (!r.Done)
+            r.PutBackFailed = ExchangeNames(staged, aJournal.Target) != TExchange::Done;
+        return r;
+    }
+    if (!RenamePath(aJournal.Target, aJournal.Aside)) {
+        r.Cause = QString::fromLocal8Bit(std::strerror(errno));
+        return r;
+    }
+    r.Done = step(staged, [&] { return RenamePath(staged, aJournal.Target); });
+    if (!r.Done)
+        r.PutBackFailed = !RenamePath(aJournal.Aside, aJournal.Target);
+    return r;
+}
+
+// Undoes SwapIn: the old folder back in the target's place, the restored one into aFailed.
+bool SwapBack(const TRestoreJournal& aJournal, bool aHadFolder, const QString& aFailed)
+{
+    if (!aHadFolder)
+        return RenamePath(aJournal.Target, aFailed);
+    QString error;
+    if (!ExchangeFolders(aJournal.Aside, aJournal.Target, error))
+        return false;
+    RenamePath(aJournal.Aside, aFailed); // the restored data; the staging folder goes anyway
+    return true;
+}
+
+// The hidden folder beside the target that a restore stages in, with the journal of the run in a
+// work folder of the user's temporary folder. It goes when the run ends, unless kept.
+class TRestoreStaging
+{
+public:
+    explicit TRestoreStaging(const QString& aTarget)
+        : FWork(QStringLiteral("restore"))
+    {
+        const QFileInfo info(aTarget);
+        QDir().mkpath(info.absolutePath());
+        QTemporaryDir dir(
+            QDir(info.absolutePath())
+                .filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".restore-XXXXXX")));
+        if (!FWork.isValid() || !dir.isValid())
+            throw EQvDatasetRestoreException(
+                QStringLiteral("Cannot make a folder beside %1: %2")
+                    .arg(aTarget,
+                         dir.isValid() ? QStringLiteral("no work folder") : dir.errorString()));
+        dir.setAutoRemove(false);
+        Journal.Staging = dir.path();
+        Journal.Target = aTarget;
+        Journal.Aside = QDir(dir.path()).filePath(OldName);
+        if (!Save()) {
+            RemoveTree(Journal.Staging);
+            throw EQvDatasetRestoreException(
+                QStringLiteral("Cannot write the restore's journal in %1").arg(FWork.path()));
+        }
+    }
+    ~TRestoreStaging()
+    {
+        if (!FKeep)
+            RemoveTree(Journal.Staging);
+    }
+    TRestoreStaging(const TRestoreStaging&) = delete;
+    TRestoreStaging& operator=(const TRestoreStaging&) = delete;
+
+    bool Save() const { return Journal.Write(FWork.path()); }
+    QString FilePath(const QString& aName) const { return QDir(Journal.Staging).filePath(aName); }
+    void Keep() { FKeep = true; }
+
+    TRestoreJournal Journal;
+
+private:
+    QvOs::TWorkFolder FWork;
+    bool FKeep = false;
+};
+
+// The folder as it is now, into aStaged: its files and a consistent copy of its database, for a
+// restore of chosen entries to extract them over.
+void StageCurrentFolder(const QString& aTarget, const QString& aStaged)
+{
+    const QDir target(aTarget);
+    QDirIterator it(aTarget, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = target.relativeFilePath(info.absoluteFilePath());
+        if (info.isSymLink() || IsDatasetEngineFile(relative))
+            continue;
+        const QString copy = QDir(aStaged).filePath(relative);
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        // not a database file: the engine's own files were passed over, its data is copied below
+        if (!QFile::copy(info.absoluteFilePath(), copy))
+            throw EQvDatasetRestoreException(
+                QStringLiteral("Could not copy %1").arg(info.absoluteFilePath()));
+    }
+    if (QFileInfo(target.filePath(DatasetFileName)).isFile()) {
+        TDbDatabase db;
+        db.SetAliasPath(aTarget);
+        db.SetReadOnly(true);
+        try {
+            db.Open();
+            db.BackupTo(QDir(aStaged).filePath(DatasetFileName));
+        } catch (const EDbError& e) {
+            throw EQvDatasetRestoreException(e.Message());
+        }
+    }
+}
+
+// The staged database passes the damage check every open of a dataset makes.
+void CheckStagedDatabase(const QString& aStaged)
+{
+    TDbDatabase db(std::make_shared<TDbSession>());
+    db.SetDatabaseFile(QDir(aStaged).filePath(DatasetFileName));
+    db.SetReadOnly(true);
+    try {
+        db.Open();
+        db.Close();
+    } catch (const EDbError& e) {
+        if (e.Code() == DbErrorCode::Damaged)
+            throw EQvDatasetRestoreException(
+                QStringLiteral("The dataset file %1 in the backup is damaged")
+                    .arg(DatasetFileName));
+        throw EQvDatasetRestoreException(e.Message());
+    }
+}
+
+bool ServerHeldByOthers(TDbDatabase& aServer)
+{
+    return aServer.Locks().HeldByOther(DatasetLockName, TDbLockKind::lkOpenExclusive);
+}
+
+QString Label(const TQvDatasetRestoreRequest& aRequest, const QString& aTarget)
+{
+    return aRequest.DatasetLabel.isEmpty() ? QFileInfo(aTarget).fileName() : aRequest.DatasetLabel;
+}
+
+} // namespace
+
 void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
 {
     TQvArchive& archive = *aRequest.Archive;
@@ -165,7 +444,8 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
     if (!archive.ReadEntries(entries))
         throw EQvDatasetRestoreException(QStringLiteral("Cannot open the backup"));
     const TQvDatasetArchiveKind kind = DatasetArchiveKind(entries);
-    if (kind == TQvDatasetArchiveKind::NoDataset)
+    const bool selective = !aRequest.Only.isEmpty();
+    if (kind == TQvDatasetArchiveKind::NoDataset && !selective)
         throw EQvDatasetRestoreException(QStringLiteral("Cannot open the backup"));
     if (aRequest.Server && kind == TQvDatasetArchiveKind::Embedded)
         throw EQvDatasetRestoreException(
@@ -175,16 +455,25 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
         throw EQvDatasetRestoreException(
             QStringLiteral("This backup is of a dataset on a database server; it cannot be "
                            "restored into a dataset kept in a folder."));
+    const auto chosen = [&](const QString& aEntry) {
+        return !selective || aRequest.Only.contains(aEntry);
+    };
 
     // The files the folder gets: everything but the engine's working files and the dump.
     QStringList files;
     for (const TQvArchiveEntry& e : entries)
         if (e.Path != ServerDumpEntry &&
-            (e.Path == DatasetFileName || !IsDatasetEngineFile(e.Path)))
+            (e.Path == DatasetFileName || !IsDatasetEngineFile(e.Path)) && chosen(e.Path))
             files << e.Path;
+    const bool loadDump = aRequest.Server && chosen(ServerDumpEntry);
 
-    const std::unique_ptr<QTemporaryDir> staging = FolderBeside(target, QStringLiteral(".restore"));
-    const QString staged = QDir(staging->path()).filePath(QStringLiteral("data"));
+    const bool hadFolder = QFileInfo(target).isDir();
+    if (aRequest.Server && ServerHeldByOthers(*aRequest.Server))
+        throw EQvDatasetRestoreException(DatasetOpenRefusedText(Label(aRequest, target)));
+
+    TRestoreStaging staging(target);
+    TRestoreJournal& journal = staging.Journal;
+    const QString staged = journal.Staged();
     const auto extract = [&](const QStringList& aNames, const QString& aFolder) {
         if (!archive.Extract(aNames, aFolder)) {
             const QString entry = archive.ErrorEntry();
@@ -193,95 +482,156 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
                                 : QStringLiteral("%1: %2").arg(entry, archive.ErrorMessage()));
         }
     };
+    if (selective && hadFolder)
+        StageCurrentFolder(target, staged);
     extract(files, staged);
     QString dump;
-    if (aRequest.Server) {
-        dump = QDir(staging->path()).filePath(QStringLiteral("dump"));
-        extract({ServerDumpEntry}, dump);
-        dump = QDir(dump).filePath(ServerDumpEntry);
-    } else if (!IsDatasetFolder(staged)) {
-        throw EQvDatasetRestoreException(QStringLiteral("The backup holds no dataset"));
+    if (loadDump) {
+        const QString folder = staging.FilePath(QStringLiteral("dump"));
+        extract({ServerDumpEntry}, folder);
+        dump = QDir(folder).filePath(ServerDumpEntry);
+        try {
+            CheckServerDump(*aRequest.Server, dump);
+        } catch (const EDbError& e) {
+            throw EQvDatasetRestoreException(e.Message());
+        }
+    } else if (!aRequest.Server) {
+        if (!IsDatasetFolder(staged))
+            throw EQvDatasetRestoreException(QStringLiteral("The backup holds no dataset"));
+        CheckStagedDatabase(staged);
+        if (HeldByAnotherProgram(target))
+            throw EQvDatasetRestoreException(DatasetOpenRefusedText(Label(aRequest, target)));
     }
-    if (!aRequest.Server && HeldByAnotherProgram(target))
-        throw EQvDatasetRestoreException(DatasetOpenRefusedText(aRequest.DatasetLabel.isEmpty()
-                                                                    ? QFileInfo(target).fileName()
-                                                                    : aRequest.DatasetLabel));
+
+    if (!aRequest.SaveFolder.isEmpty())
+        journal.Aside = aRequest.SaveFolder;
+    if (QFileInfo::exists(journal.Aside))
+        throw EQvDatasetRestoreException(
+            QStringLiteral("The folder for the old data %1 exists already").arg(journal.Aside));
+    const auto id = FolderIdentity(staged);
+    if (!id)
+        throw EQvDatasetRestoreException(QStringLiteral("The backup holds no dataset"));
+    journal.StagedDevice = qint64(id->first);
+    journal.StagedInode = qint64(id->second);
+    if (!staging.Save())
+        throw EQvDatasetRestoreException(
+            QStringLiteral("Cannot write the restore's journal for %1").arg(target));
+
+    // A server's rows are loaded first, in one server transaction, while the folder is still
+    // whole; a step that fails later puts back this copy of them, taken before anything changed.
+    QString before;
+    if (loadDump) {
+        try {
+            before = KeepServerDataset(*aRequest.Server, journal.Staging);
+            LoadServerDataset(*aRequest.Server, dump, aRequest.Users);
+        } catch (const EMvException& e) {
+            throw EQvDatasetRestoreException(e.Message());
+        }
+        journal.Loaded = true;
+        staging.Save();
+    }
+    const auto putRowsBack = [&](const QString& aCause) {
+        if (before.isEmpty())
+            return;
+        try {
+            LoadServerDataset(*aRequest.Server, before, aRequest.Users);
+        } catch (const std::exception& again) {
+            // The restored rows stay; the old ones are kept for the support desk.
+            staging.Keep();
+            throw EQvDatasetRestoreException(
+                QStringLiteral("%1. The data before the restore could not be put back (%2); "
+                               "it is kept in %3")
+                    .arg(aCause, QString::fromUtf8(again.what()),
+                         QFileInfo(before).absolutePath()));
+        }
+    };
 
     // The folder keeps the permissions it had; a new one gets the owner's alone.
-    const bool hadFolder = QFileInfo(target).isDir();
-    QFile::setPermissions(staged, hadFolder
-                                      ? QFile::permissions(target)
-                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString aside = aRequest.SaveFolder.isEmpty()
-                              ? QDir(staging->path()).filePath(QStringLiteral("old"))
-                              : aRequest.SaveFolder;
-    if (QFileInfo::exists(aside))
-        throw EQvDatasetRestoreException(
-            QStringLiteral("The folder for the old data %1 exists already").arg(aside));
-    // A server's rows are no file of the folder: a failure once the dump is loaded puts back this
-    // copy of them, taken before anything changes.
-    QString before;
-    if (aRequest.Server) {
-        try {
-            before = KeepServerDataset(*aRequest.Server, staging->path());
-        } catch (const EMvException& e) {
-            throw EQvDatasetRestoreException(QStringLiteral("Cannot copy the database: ") +
-                                             e.Message());
+    QFile::setPermissions(staged, hadFolder ? QFile::permissions(target) : OwnerOnly);
+    const TSwapResult swap = SwapIn(journal, hadFolder);
+    if (!swap.Done) {
+        const QString cause =
+            QStringLiteral("Could not move the restored data into %1: %2").arg(target, swap.Cause);
+        if (swap.PutBackFailed) {
+            staging.Keep();
+            throw EQvDatasetRestoreException(QStringLiteral("%1. The old data is kept in %2")
+                                                 .arg(cause, QFileInfo(journal.Target).exists()
+                                                                 ? journal.Staged()
+                                                                 : journal.Aside));
         }
+        putRowsBack(cause);
+        throw EQvDatasetRestoreException(cause);
     }
-    if (hadFolder && !Rename(target, aside))
-        throw EQvDatasetRestoreException(
-            QStringLiteral("Could not move the old data from %1 to %2").arg(target, aside));
-    // Kept with the old files while the restore runs, the old folder is the whole of the old
-    // books; one of the folder's own files of that name keeps it where it is.
-    if (hadFolder && !before.isEmpty()) {
-        const QString kept = QDir(aside).filePath(ServerDumpEntry);
-        if (QFile::rename(before, kept))
-            before = kept;
-    }
-    bool swapped = false;
-    bool loaded = false;
     try {
-        if (!Rename(staged, target))
-            throw EQvDatasetRestoreException(
-                QStringLiteral("Could not move the restored data into %1").arg(target));
-        swapped = true;
-        if (aRequest.Server) {
-            // A failed load is undone by the server's own transaction.
-            aRequest.Server->RestoreFrom(dump);
-            loaded = true;
-            GrantDatasetAccess(*aRequest.Server,
-                               aRequest.Users ? *aRequest.Users : TQvSysUsers::Read());
-        }
         if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); hooks.AfterDataIn)
             hooks.AfterDataIn(target);
     } catch (const std::exception& e) {
         const QString cause = QString::fromUtf8(e.what());
-        if (loaded) {
-            try {
-                LoadServerDataset(*aRequest.Server, before, aRequest.Users);
-            } catch (const std::exception& again) {
-                // The restored rows stay, and with them the restored folder; the old books, rows
-                // and files, are kept for the support desk.
-                staging->setAutoRemove(false);
-                throw EQvDatasetRestoreException(
-                    QStringLiteral("%1. The data before the restore could not be put back (%2); "
-                                   "it is kept in %3")
-                        .arg(cause, QString::fromUtf8(again.what()),
-                             QFileInfo(before).absolutePath()));
-            }
+        putRowsBack(cause);
+        if (!SwapBack(journal, hadFolder, staging.FilePath(FailedName))) {
+            staging.Keep();
+            throw EQvDatasetRestoreException(
+                QStringLiteral("%1. The data before the restore could not be put back; it is "
+                               "kept in %2")
+                    .arg(cause, hadFolder ? journal.Aside : QString()));
         }
-        if (!before.isEmpty())
-            QFile::remove(before);
-        const QString failed = QDir(staging->path()).filePath(QStringLiteral("failed"));
-        if (hadFolder && (!swapped || QDir().rename(target, failed)))
-            QDir().rename(aside, target);
-        else if (!hadFolder && swapped)
-            QDir().rename(target, failed);
         throw EQvDatasetRestoreException(cause);
     }
     if (hadFolder && aRequest.KeepImages)
-        KeepOldImages(aside, target);
-    if (!before.isEmpty())
-        QFile::remove(before);
+        KeepOldImages(journal.Aside, target);
+}
+
+bool ExchangeFolders(const QString& aStaged, const QString& aTarget, QString& aError)
+{
+    switch (ExchangeNames(aStaged, aTarget)) {
+    case TExchange::Done:
+        return true;
+    case TExchange::Failed:
+        aError = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    case TExchange::Unsupported:
+        break;
+    }
+    const QString between = aStaged + QStringLiteral(".between");
+    const auto failed = [&aError] {
+        aError = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    };
+    if (!RenamePath(aTarget, between))
+        return failed();
+    if (!RenamePath(aStaged, aTarget)) {
+        failed();
+        RenamePath(between, aTarget);
+        return false;
+    }
+    return RenamePath(between, aStaged) || failed();
+}
+
+bool SettleAbandonedRestore(const QString& aWorkFolder)
+{
+    const std::optional<TRestoreJournal> found = TRestoreJournal::Read(aWorkFolder);
+    if (!found)
+        return true;
+    const TRestoreJournal& j = *found;
+    if (!QFileInfo(j.Staging).isDir())
+        return true;
+    const QString staged = j.Staged();
+    if (j.Swapped()) {
+        // Killed after the exchange, before the old folder went aside.
+        if (QFileInfo(staged).isDir() && !QFileInfo::exists(j.Aside))
+            RenamePath(staged, j.Aside);
+    } else {
+        // Killed between the two renames of a swap: the old folder goes back under its name.
+        if (!QFileInfo::exists(j.Target) && QFileInfo(j.Aside).isDir() &&
+            !RenamePath(j.Aside, j.Target))
+            return false;
+        // The server holds the restored rows: their folder follows them.
+        if (j.Loaded && QFileInfo(staged).isDir()) {
+            const TSwapResult swap = SwapIn(j, QFileInfo(j.Target).isDir());
+            if (!swap.Done && swap.PutBackFailed)
+                return false;
+        }
+    }
+    RemoveTree(j.Staging);
+    return true;
 }

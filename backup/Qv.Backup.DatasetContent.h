@@ -7,13 +7,14 @@
 // server dataset is archived as its dump, the entry "Dataset.pgdump", with the files of its
 // session's data folder.
 //
-// A restore never leaves a dataset half replaced. Embedded, the archive is extracted into a
-// staging folder beside the target (one file system), checked to hold a dataset, and only when
-// the target is free are its old contents moved aside and the staged ones renamed in. On the
-// server, the dump is loaded in place in one server transaction and the dataset's logins get
-// their access again; the folder's files are staged and swapped as for an embedded dataset. A
-// step that fails after the swap puts the old folder back, and after the load the database's
-// own dump, taken before anything changed.
+// A restore never leaves a dataset half replaced. The archive is extracted into a staging folder
+// beside the target (one file system) and checked: an embedded dataset's database must pass the
+// damage check of every open, a server's dump must hold nothing the program never makes. On the
+// server the dump is loaded first, in one server transaction, while the folder is whole. Then the
+// staged folder and the target swap names in one step (two renames where the file system cannot
+// exchange names). A step that fails puts the old folder back, and the rows from the database's
+// own dump, taken before anything changed. The run keeps a journal in a work folder: a run killed
+// part-way is finished or undone at the next start (SettleAbandonedRestore).
 
 #include "backup/Qv.Backup.Archive.h"
 #include "core/base/MvExcept.h"
@@ -57,6 +58,9 @@ struct TQvDatasetRestoreRequest
     const TQvSysUsers* Users = nullptr;
     // Shown in the refusal of a target another program holds; the folder's name when blank.
     QString DatasetLabel;
+    // Only these entries (a technician's choice); the rest of the folder stays as it is. Empty:
+    // every entry.
+    QStringList Only;
     // The old "Images" tree stays in the dataset folder (backups usually leave images out): its
     // files that the archive does not bring are moved back in after the swap.
     bool KeepImages = true;
@@ -83,11 +87,24 @@ void LoadServerDataset(TDbDatabase& aServer, const QString& aDump,
 // the old data while the restore runs and goes when it ends.
 void RestoreDataset(const TQvDatasetRestoreRequest& aRequest);
 
+// Swaps the names of two folders of one file system: in one step where the file system can,
+// else in three renames, undone as far as they went when one fails. False with the system's
+// reason when the folders keep their names.
+bool ExchangeFolders(const QString& aStaged, const QString& aTarget, QString& aError);
+
+// Finishes or undoes what a restore that no longer runs left in its work folder aWorkFolder: a
+// folder set aside goes back where its books are missing, a server's restored rows get their
+// folder; its staging folder goes. False when the old data could not be put back: the staging
+// folder is kept, and the work folder with it.
+bool SettleAbandonedRestore(const QString& aWorkFolder);
+
 // Test seams: called at the named step of a restore with the path concerned; raising stops it.
 struct TQvDatasetRestoreHooks
 {
     std::function<void(const QString& aPath)> BeforeSwapRename;
     // Once the new data is in the target (on the server: loaded), before the old images move in.
     std::function<void(const QString& aPath)> AfterDataIn;
+    // Folders are swapped as on a file system that cannot exchange two names.
+    bool WithoutExchange = false;
 };
 TQvDatasetRestoreHooks& DatasetRestoreHooks();

@@ -1,5 +1,6 @@
 #include "backup/Qv.Backup.LiveRestoreController.h"
 
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "backup/Qv.Backup.ErrorList.h"
 #include "core/base/MvFileCopyEx.h"
 #include "core/base/MvFiles.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -261,9 +263,9 @@ bool TQvLiveRestoreController::ExtractStage()
         failure = QStringLiteral("Restore failed.");
     }
     if (!failure.isEmpty()) {
+        // A restore that fails leaves the folder as it was (it is staged and swapped in whole, and
+        // a failure after the swap puts the old folder back): there is nothing to revert.
         fRun.Cancel();
-        // Reverted first, so that the window is left showing the failure and its errors.
-        Revert();
         fRun.Report(100, 100, failure, bstError, 3, _errors);
         return false;
     }
@@ -277,9 +279,31 @@ bool TQvLiveRestoreController::ExtractStage()
 void TQvLiveRestoreController::Revert()
 {
     fRun.Report(0, 100, RevertingText, bstReverting, 3);
-    if (QFileInfo(_target).isDir())
-        RecycleFolderContents(_target);
-    _restorePoint->RevertToRestorePoint(_target);
+    // The restore point is copied beside the folder and swapped in whole; the restored folder
+    // then goes to the recycle bin. Until the swap the folder stays as the restore left it, so a
+    // copy that fails, or a program that still writes to its files, loses nothing.
+    const QFileInfo target(_target);
+    QTemporaryDir beside(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                         QStringLiteral(".revert-XXXXXX"));
+    const QString staged = QDir(beside.path()).filePath(QStringLiteral("data"));
+    QString error;
+    bool reverted = false;
+    try {
+        reverted = beside.isValid() && _restorePoint->RevertToRestorePoint(staged) &&
+                   (target.isDir() ? ExchangeFolders(staged, _target, error)
+                                   : QDir().rename(staged, _target));
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (reverted && QFileInfo(staged).isDir())
+        RecycleFolder(staged, true);
+    if (!reverted) {
+        const QString text = QStringLiteral("Could not revert to the restore point: %1")
+                                 .arg(error.isEmpty() ? beside.errorString() : error);
+        if (_errors)
+            _errors->AddError(text);
+        SetErrors(_errors ? _errors : ErrorListOf(text));
+    }
     fRun.Report(100, 100, RevertingText, bstReverting, 3);
 }
 

@@ -1,5 +1,7 @@
 #include "backup/Qv.Backup.ZipWriter.h"
 
+#include "platform/os/FileWriter.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -203,7 +205,7 @@ TQvZipWriter::TQvZipWriter(const QString& aFileName, const QString& aComment)
 bool TQvZipWriter::Begin()
 {
     fFile.setDirectWriteFallback(false);
-    if (!fFile.open(QIODevice::WriteOnly)) {
+    if (!fFile.open(QvOs::WriterOpenMode(QIODevice::WriteOnly))) {
         fError = QStringLiteral("Cannot create %1: %2").arg(fFile.fileName(), fFile.errorString());
         return false;
     }
@@ -212,12 +214,21 @@ bool TQvZipWriter::Begin()
 
 bool TQvZipWriter::Put(const QByteArray& aBytes)
 {
-    if (fFile.write(aBytes) != aBytes.size()) {
-        fError = QStringLiteral("Cannot write %1: %2").arg(fFile.fileName(), fFile.errorString());
+    if (!PutAt(-1, aBytes))
         return false;
-    }
     fOffset += quint64(aBytes.size());
     return true;
+}
+
+bool TQvZipWriter::PutAt(qint64 aOffset, const QByteArray& aBytes)
+{
+    QString reason;
+    if (aOffset >= 0 && !fFile.seek(aOffset))
+        reason = fFile.errorString();
+    else if (QvOs::WriteFully(fFile, aBytes, reason))
+        return true;
+    fError = QStringLiteral("Cannot write %1: %2").arg(fFile.fileName(), reason);
+    return false;
 }
 
 TQvZipWriter::TResult TQvZipWriter::AddFile(const QString& aEntryName, const QString& aFilePath,
@@ -308,19 +319,13 @@ TQvZipWriter::TResult TQvZipWriter::AddFile(const QString& aEntryName, const QSt
     else
         sizes.U32(quint32(written)).U32(quint32(read));
     const qint64 end = fFile.pos();
-    if (!fFile.seek(qint64(entry.Offset) + 14) || fFile.write(sizes.Data()) != 12) {
-        fError = QStringLiteral("Cannot write %1: %2").arg(fFile.fileName(), fFile.errorString());
+    if (!PutAt(qint64(entry.Offset) + 14, sizes.Data()))
         return WriteFailed;
-    }
     if (zip64) {
         TBytes extra;
         extra.U64(read).U64(written);
-        if (!fFile.seek(qint64(entry.Offset) + 30 + entry.Name.size() + 4) ||
-            fFile.write(extra.Data()) != 16) {
-            fError =
-                QStringLiteral("Cannot write %1: %2").arg(fFile.fileName(), fFile.errorString());
+        if (!PutAt(qint64(entry.Offset) + 30 + entry.Name.size() + 4, extra.Data()))
             return WriteFailed;
-        }
     }
     if (!fFile.seek(end)) {
         fError = QStringLiteral("Cannot write %1: %2").arg(fFile.fileName(), fFile.errorString());

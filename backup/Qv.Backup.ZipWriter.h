@@ -51,7 +51,9 @@ private:
         quint32 Mode = 0;
     };
 
+    // Appends; PutAt writes at an offset (the end when negative) and leaves the position after.
     bool Put(const QByteArray& aBytes);
+    bool PutAt(qint64 aOffset, const QByteArray& aBytes);
     TResult AddSmallFile(TCentralEntry& aEntry, QFile& aSource, TQvArchiveMethod aMethod,
                          TQvCompressionLevel aLevel, const std::function<bool(qint64)>& aProgress);
 

@@ -3,6 +3,7 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "export/EExportTypes.h"
 #include "platform/os/AnsiCodePage.h"
+#include "platform/os/FileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,10 +41,8 @@ void TTransferTextFile::Open(const QString& path, TMode mode)
     } else {
         file = std::make_unique<QFile>(path);
     }
-    // The file keeps its own buffer: Qt's takes a write that stops part-way (the disk full, the
-    // file-size limit reached) for an error without a reason, where writing the rest again
-    // gives the system's reason.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // The file keeps its own buffer, so that a full disk gives the system's reason.
+    if (!file->open(QvOs::WriterOpenMode(QIODevice::WriteOnly | QIODevice::Truncate)))
         Fail(QStringLiteral("Cannot create file \"%1\": %2").arg(path, file->errorString()));
     FFile = std::move(file);
     FBuffer.clear();
@@ -83,12 +82,9 @@ void TTransferTextFile::WriteText(QStringView text)
 
 void TTransferTextFile::WriteBuffer(QFileDevice& file)
 {
-    for (qsizetype done = 0; done < FBuffer.size();) {
-        const qint64 written = file.write(FBuffer.constData() + done, FBuffer.size() - done);
-        if (written <= 0)
-            Fail(QStringLiteral("Cannot write to file \"%1\": %2").arg(FPath, file.errorString()));
-        done += written;
-    }
+    QString reason;
+    if (!QvOs::WriteFully(file, FBuffer, reason))
+        Fail(QStringLiteral("Cannot write to file \"%1\": %2").arg(FPath, reason));
     // Emptied, not freed: the next lines fill the same memory.
     FBuffer.truncate(0);
 }

@@ -1143,19 +1143,23 @@ int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestinati
     };
 
     QStringList selected;
-    bool all = true;
-    for (int i = 0; i < chkSelectFiles->count(); ++i) {
+    for (int i = 0; i < chkSelectFiles->count(); ++i)
         if (chkSelectFiles->item(i)->checkState() == Qt::Checked)
             selected << chkSelectFiles->item(i)->text();
-        else
-            all = false;
-    }
     const bool clear = cboxRestoreClear->isVisible() && cboxRestoreClear->isChecked();
     if (FSupportMode && !clear) {
-        // A technician's selection goes straight over the folder's files, nothing set aside.
-        const bool done =
-            all ? archive.ExtractAll(aDestination) : archive.Extract(selected, aDestination);
-        return done && !FFileFailure ? bcOk : bcFailed;
+        // A technician's selection replaces those files alone, the rest of the folder kept; it is
+        // staged and swapped in as every restore is, a server's dump loaded.
+        if (selected.isEmpty())
+            return bcOk;
+        TQvDatasetRestoreRequest request;
+        request.Archive = &archive;
+        request.Target = aDestination;
+        request.Server = ServerDatabase();
+        request.Only = selected;
+        request.KeepImages = false;
+        RestoreDataset(request);
+        return FFileFailure ? bcFailed : bcOk;
     }
     QString saveFolder;
     if (!clear) {

@@ -8,8 +8,14 @@
 #include "testing/QvDatasetContents.h"
 #include "testing/QvEngineTest.h"
 
+#include "platform/os/KnownFolders.h"
+#include "platform/os/WorkFolder.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +23,15 @@
 using namespace BackupTest;
 
 namespace {
+
+// Nothing that a killed run leaves behind: the books under their name, no folder beside them, no
+// work folder (and so no copy of the books and no password file of the server's tools).
+void ExpectNothingLeftBeside(const QStringList& aBefore, const QStringList& aAfter)
+{
+    EXPECT_EQ(aAfter, aBefore);
+    EXPECT_EQ(QDir(QvOs::TempDir()).entryList({"qv-work-*"}, QDir::Dirs | QDir::Hidden),
+              QStringList());
+}
 
 // A dataset in its data folder (embedded) or on the test server with its session folder.
 class BackupArchiveDataset : public QvTest::TEngineTest
@@ -108,13 +123,31 @@ protected:
     {
         if (!Remote())
             Db->Close();
+        RestoreWith(aArchive, Db.get());
+    }
+    // aDb: the server dataset's connection to restore through; not used for an embedded one.
+    void RestoreWith(const QString& aArchive, TMvDataBase* aDb)
+    {
         TQvArchive archive(aArchive);
         TQvDatasetRestoreRequest request;
         request.Archive = &archive;
         request.Target = Folder;
-        request.Server = Remote() ? Db.get() : nullptr;
+        request.Server = Remote() ? aDb : nullptr;
         request.Users = &Users;
         RestoreDataset(request);
+    }
+    // Restores in the child of a fork, through a connection of its own, and ends it.
+    [[noreturn]] void RestoreInChild()
+    {
+        const std::unique_ptr<TMvDataBase> db = NewDatabase();
+        try {
+            if (Remote())
+                db->Open();
+            RestoreWith(Archive, db.get());
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
     }
 
     QString Folder;
@@ -235,8 +268,13 @@ TEST_P(BackupArchiveDataset, AServerCopyThatCannotGoBackKeepsTheRestoredBooksWho
     ChangeEverything();
     const TState before = State();
     const QString saved = QvTest::TempPath("Saved");
-    DatasetRestoreHooks().AfterDataIn = [saved](const QString&) {
-        QFile::remove(QDir(saved).filePath(ServerDumpEntry));
+    // The copy of the rows lies in the restore's hidden folder beside the dataset's.
+    QString staging;
+    DatasetRestoreHooks().AfterDataIn = [&staging](const QString& aTarget) {
+        const QDir beside = QFileInfo(aTarget).dir();
+        staging = beside.filePath(
+            beside.entryList({".Smith Farm.restore-*"}, QDir::Dirs | QDir::Hidden).value(0));
+        QFile::remove(QDir(staging).filePath(ServerDumpEntry));
         throw EQvException(QStringLiteral("Lost the connection"));
     };
     TQvArchive archive(Archive);
@@ -253,9 +291,10 @@ TEST_P(BackupArchiveDataset, AServerCopyThatCannotGoBackKeepsTheRestoredBooksWho
         EXPECT_TRUE(e.Message().startsWith("Lost the connection. The data before the restore "
                                            "could not be put back"))
             << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().endsWith("it is kept in " + saved)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith("it is kept in " + staging)) << e.Message().toStdString();
     }
     DatasetRestoreHooks() = {};
+    EXPECT_TRUE(QFileInfo(staging).isDir());
     const TState after = State();
     EXPECT_EQ(after.Rows, atBackup.Rows);
     // The images the backup left out stay with the old files.
@@ -292,9 +331,13 @@ TEST_P(BackupArchiveDataset, AKilledBackupLeavesNoArchiveAndTheDatasetAsItWas)
     QvTest::WriteFile(Archive, "the earlier archive");
     WriteFiles(Folder, {{"Big.txt", QByteArray(4 << 20, 'b')}});
     const TState before = State();
+    // The system's temporary folder, of the killed run alone.
+    const QString systemTemp = QvTest::TempPath("SystemTemp");
+    QDir().mkpath(systemTemp);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        qputenv("TMPDIR", QFile::encodeName(systemTemp));
         // The child's own connection: the parent's stays the parent's.
         const std::unique_ptr<TMvDataBase> db = NewDatabase();
         db->Open();
@@ -313,6 +356,11 @@ TEST_P(BackupArchiveDataset, AKilledBackupLeavesNoArchiveAndTheDatasetAsItWas)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(QvTest::ReadFile(Archive), "the earlier archive");
     EXPECT_EQ(State(), before);
+    // The copy of the database lies in a work folder, which the next start removes.
+    QvOs::RemoveAbandonedWorkFolders();
+    EXPECT_EQ(QDir(systemTemp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    ExpectNothingLeftBeside(before.Beside, State().Beside);
 }
 
 TEST_P(BackupArchiveDataset, TheEnginesWorkingFilesNeverComeFromAnArchive)
@@ -346,25 +394,198 @@ TEST_P(BackupArchiveDataset, TheEnginesWorkingFilesNeverComeFromAnArchive)
 
 TEST_P(BackupArchiveDataset, ATargetAnotherProgramHoldsIsRefusedAndNothingMoves)
 {
-    if (Remote())
-        GTEST_SKIP() << "a server dataset is restored in place, in one server transaction";
     ASSERT_TRUE(Backup());
     ChangeEverything();
+    // Another user working in the books: on a server, any open of them.
     const std::unique_ptr<TMvDataBase> other = NewDatabase();
     other->Open();
-    const TQvDatasetLock held(*other, true);
+    const TQvDatasetLock held(*other, !Remote());
     const TState before = State();
-    TQvArchive archive(Archive);
-    TQvDatasetRestoreRequest request;
-    request.Archive = &archive;
-    request.Target = Folder;
     try {
-        RestoreDataset(request);
+        RestoreWith(Archive, Db.get());
         FAIL() << "restored";
     } catch (const EQvDatasetRestoreException& e) {
         EXPECT_EQ(e.Message(), DatasetOpenRefusedText("Smith Farm"));
     }
     EXPECT_EQ(State(), before);
+}
+
+TEST_P(BackupArchiveDataset, ADamagedOrDoubledDatasetIsRefusedBeforeAnythingMoves)
+{
+    ASSERT_TRUE(Backup());
+    const QString unpacked = QvTest::TempPath("Unpacked");
+    ASSERT_TRUE(TQvArchive(Archive).ExtractAll(unpacked));
+    const QString data = Remote() ? ServerDumpEntry : DatasetFileName;
+    const QString good = QDir(unpacked).filePath(data);
+    const auto archiveWith = [&](const char* aName, const QList<TQvArchiveSource>& aData) {
+        QString path = QvTest::TempPath(QStringLiteral("Out/%1.QVBAK").arg(aName));
+        QList<TQvArchiveSource> sources = aData;
+        sources.append({"Notes.txt", QDir(unpacked).filePath("Notes.txt")});
+        EXPECT_TRUE(TQvArchive(path).Write(sources));
+        return path;
+    };
+    const auto file = [](const char* aName, const QByteArray& aBytes) {
+        QString path = QvTest::TempPath(QStringLiteral("Bad/%1").arg(aName));
+        QvTest::WriteFile(path, aBytes);
+        return path;
+    };
+    QByteArray noise(65536, 0);
+    QRandomGenerator random(7);
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    // Every page after the first overwritten: the header still says "SQLite".
+    QByteArray damaged = QvTest::ReadFile(good);
+    for (qsizetype i = 4096; i < damaged.size(); ++i)
+        damaged[i] = char(0x55 ^ (i & 0xff));
+
+    struct TCase
+    {
+        const char* Name;
+        QString Archive;
+        const char* Says;
+    };
+    std::vector<TCase> cases = {{"a second entry of one name after the good one",
+                                 archiveWith("Twice", {{data, good}, {data, file("other", noise)}}),
+                                 "two entries of the name"}};
+    const QString marker = QStringLiteral("/tmp/qv-backup-test-owned-%1").arg(getpid());
+    if (!Remote()) {
+        cases.push_back({"noise with a sound checksum",
+                         archiveWith("Noise", {{data, file("noise", noise)}}), "is damaged"});
+        cases.push_back(
+            {"a damaged page", archiveWith("Page", {{data, file("page", damaged)}}), "is damaged"});
+    } else {
+        // Dumps of books with objects the program never makes: a check that runs a program on
+        // the server's host while the rows go in, and a view.
+        const auto dumpWith = [&](const char* aName, const QStringList& aMake,
+                                  const QStringList& aDrop) {
+            for (const QString& sql : aMake)
+                Db->Execute(sql);
+            const QString dump = QvTest::TempPath(QStringLiteral("Dumps/%1/%2").arg(aName, data));
+            Db->BackupTo(dump);
+            for (const QString& sql : aDrop)
+                Db->Execute(sql);
+            QFile::remove(marker);
+            return archiveWith(aName, {{data, dump}});
+        };
+        cases.push_back(
+            {"a routine that runs a program",
+             dumpWith("Program",
+                      {"CREATE FUNCTION public.owned() RETURNS boolean LANGUAGE plpgsql AS $$ "
+                       "BEGIN COPY (SELECT 1) TO PROGRAM 'touch " +
+                           marker + "'; RETURN true; END $$",
+                       "ALTER TABLE \"People\" ADD CONSTRAINT owned CHECK (owned())"},
+                      {"ALTER TABLE \"People\" DROP CONSTRAINT owned", "DROP FUNCTION owned()"}),
+             "never makes"});
+        cases.push_back(
+            {"a view that reads the server's files",
+             dumpWith("View", {"CREATE VIEW \"Seen\" AS SELECT pg_read_file('/etc/hostname') AS h"},
+                      {"DROP VIEW \"Seen\""}),
+             "never makes"});
+        cases.push_back({"a rule",
+                         dumpWith("Rule",
+                                  {"CREATE RULE \"Seen\" AS ON INSERT TO "
+                                   "\"People\" DO ALSO NOTIFY seen"},
+                                  {"DROP RULE \"Seen\" ON \"People\""}),
+                         "never makes"});
+    }
+    ChangeEverything();
+    const TState before = State();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            Restore(c.Archive);
+            ADD_FAILURE() << "restored";
+        } catch (const EQvDatasetRestoreException& e) {
+            EXPECT_TRUE(e.Message().contains(c.Says)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(State(), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_P(BackupArchiveDataset, ARestoreKilledAtTheSwapIsSettledAtTheNextStart)
+{
+    ASSERT_TRUE(Backup());
+    TState restored = State();
+    // The images the backup leaves out are not carried over by a run killed before its end.
+    restored.Files.remove("Images/Set1/Paddock.jpg");
+    // Each step of the swap: in one exchange of names and its move aside, or in two renames.
+    for (const auto& [step, withoutExchange] :
+         {std::pair{1, false}, std::pair{2, false}, std::pair{1, true}, std::pair{2, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "step " << step << (withoutExchange ? " of two renames" : ""));
+        ChangeEverything();
+        const TState before = State();
+        if (!Remote())
+            Db->Close();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int calls = 0;
+            DatasetRestoreHooks().WithoutExchange = withoutExchange;
+            DatasetRestoreHooks().BeforeSwapRename = [&calls, step = step](const QString&) {
+                if (++calls == step)
+                    raise(SIGKILL);
+            };
+            RestoreInChild();
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // The next start.
+        QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);
+        const TState after = State();
+        // Killed before the swap, or between its two renames, the old books stand; once the
+        // server holds the restored rows, or once swapped, the restored ones. Whole, either way.
+        const bool old = !Remote() && (step == 1 || withoutExchange);
+        EXPECT_EQ(after.Rows, old ? before.Rows : restored.Rows);
+        EXPECT_EQ(after.Files, old ? before.Files : restored.Files);
+        ExpectNothingLeftBeside(before.Beside, after.Beside);
+    }
+}
+
+TEST_P(BackupArchiveDataset, AServerRestoreKilledDuringTheLoadChangesNothingAndEndsItsTools)
+{
+    if (!Remote())
+        GTEST_SKIP() << "an embedded dataset's restore runs no tools";
+    // Enough rows for the load to take a while.
+    Db->Execute("CREATE TABLE \"Bulk\" (\"Text\" TEXT)");
+    Db->Execute("INSERT INTO \"Bulk\" SELECT repeat(md5(i::text), 250) FROM "
+                "generate_series(1, 6000) AS i");
+    ASSERT_TRUE(Backup());
+    ChangeEverything();
+    Db->Execute("DELETE FROM \"Bulk\"");
+    const TState before = State();
+    // Other sessions of the books: loading rows, or in a transaction at all.
+    const auto others = [this](const char* aCondition) {
+        QSqlQuery q =
+            Db->Execute(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                       "current_database() AND pid <> pg_backend_pid() AND %1")
+                            .arg(aCondition));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        RestoreInChild();
+    QElapsedTimer waited;
+    waited.start();
+    while (others("query LIKE 'COPY %'") == 0 && waited.elapsed() < 60000)
+        QThread::msleep(5);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended before it was killed";
+    // The loading tool ends with the program, and the server drops its transaction.
+    waited.restart();
+    while (others("xact_start IS NOT NULL") != 0 && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(others("xact_start IS NOT NULL"), 0);
+    QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);
+    const TState after = State();
+    EXPECT_EQ(after.Rows, before.Rows);
+    EXPECT_EQ(after.Files, before.Files);
+    ExpectNothingLeftBeside(before.Beside, after.Beside);
 }
 
 QV_ON_EACH_ENGINE(BackupArchiveDataset);

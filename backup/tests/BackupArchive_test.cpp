@@ -11,6 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace BackupTest;
 
@@ -412,4 +418,49 @@ TEST_F(BackupArchiveZip, SizesAndOffsetsPastThirtyTwoBitsTakeTheirZip64Form)
     const QString out = QvTest::TempPath("Out64");
     ASSERT_TRUE(TQvArchive(Target).ExtractAll(out));
     EXPECT_EQ(FolderFiles(out).value("Big.nx1"), QByteArray(3 << 20, 'q'));
+}
+
+// As a full disk stops them, a file-size limit stops the archive's writes part-way: the messages
+// give the system's reason, not "Unknown error".
+TEST_F(BackupArchiveZip, AWriteStoppedPartWayGivesTheSystemsReason)
+{
+    QByteArray noise(qsizetype(1024) * 1024, 0);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919) ^ (i >> 5));
+    const QString source = QvTest::TempPath("Limit/Big.txt");
+    QvTest::WriteFile(source, noise);
+    const QString whole = QvTest::TempPath("Limit/Whole.QVBAK");
+    TQvArchive written(whole);
+    written.SetLevel(TQvCompressionLevel::None);
+    ASSERT_TRUE(written.Write({{"Big.txt", source}}));
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(256) * 1024, rlim_t(256) * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TQvArchive archive(QvTest::TempPath("Limit/Cut.QVBAK"));
+        archive.SetLevel(TQvCompressionLevel::None);
+        archive.Write({{"Big.txt", source}});
+        TQvArchive extracted(whole);
+        extracted.ExtractAll(QvTest::TempPath("Limit/Out"));
+        const QByteArray text = (archive.ErrorMessage() + "\n" + extracted.ErrorMessage()).toUtf8();
+        (void)!::write(pipe[1], text.constData(), size_t(text.size()));
+        _exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, qsizetype(n));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    const QStringList messages = QString::fromUtf8(text).split('\n');
+    ASSERT_EQ(messages.size(), 2) << text.toStdString();
+    for (const QString& message : messages)
+        EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << message.toStdString();
 }

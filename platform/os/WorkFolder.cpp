@@ -78,7 +78,7 @@ TWorkFolder::~TWorkFolder()
     ::close(FLockFd);
 }
 
-int RemoveAbandonedWorkFolders()
+int RemoveAbandonedWorkFolders(const std::function<bool(const QString& aFolder)>& aSettle)
 {
     static const QRegularExpression name(QStringLiteral("^qv-work-.+-(\\d+)-.{6}$"));
     const QDir temp(TempDir());
@@ -100,7 +100,7 @@ int RemoveAbandonedWorkFolders()
             continue;
         }
         // Held while removing, so that a second process cleaning up at once leaves it be.
-        if (QDir(folder).removeRecursively())
+        if ((!aSettle || aSettle(folder)) && QDir(folder).removeRecursively())
             ++removed;
         if (fd >= 0)
             ::close(fd);

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace QvOs {
 
 class TWorkFolder
@@ -32,6 +34,8 @@ private:
 
 // Removes the work folders of the user's temporary folder whose owners no longer run, and
 // gives how many it removed. A live process's folder is never touched, nor anything else there.
-int RemoveAbandonedWorkFolders();
+// aSettle, when given, first sees each such folder (while no other process can take it up) and
+// finishes what its owner left; false from it keeps the folder.
+int RemoveAbandonedWorkFolders(const std::function<bool(const QString& aFolder)>& aSettle = {});
 
 } // namespace QvOs

@@ -671,6 +671,70 @@ TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
     EXPECT_EQ(FilesNamed(GetParentDir(folder), ServerDumpEntry), QStringList());
 }
 
+// In support mode, without emptying the folder first, the files chosen are staged and swapped in
+// as every restore's are: a server's dump is loaded, the engine's working files are never
+// written, and an archive of the other kind of dataset is refused.
+TEST_P(BackupFormDrive, InSupportModeAChosenRestoreIsStagedAndLoadsItsDump)
+{
+    const QString work = QvTest::TempPath("Work");
+    QDir().mkpath(work);
+    const QString saved = QDir::currentPath();
+    const auto back = qScopeGuard([saved] { QDir::setCurrent(saved); });
+    QDir::setCurrent(work);
+    const QString folder = QFileInfo(DataDir).absoluteFilePath();
+    QvTest::WriteFile(folder + "/Notes.txt", "at the backup");
+    const QStringList atBackup = Contents(Db());
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Daily");
+    // The backup with a working file of the engine planted in it, and a file the folder lacks.
+    const QString unpacked = QvTest::TempPath("Unpacked");
+    ASSERT_TRUE(TQvArchive(backups + "/Daily_v118.QVBAK").ExtractAll(unpacked));
+    const QByteArray planted(4096, 'w');
+    QvTest::WriteFile(unpacked + "/" + DatasetFileName + "-wal", planted);
+    QvTest::WriteFile(unpacked + "/Extra.txt", "extra");
+    QList<TQvArchiveSource> sources;
+    for (const QString& name : QDir(unpacked).entryList(QDir::Files))
+        sources.push_back({name, unpacked + '/' + name});
+    const QString archive = backups + "/Planted.QVBAK";
+    ASSERT_TRUE(TQvArchive(archive).Write(sources));
+    Db().Execute(QStringLiteral("DELETE FROM \"TransMem\""));
+    QvTest::WriteFile(folder + "/Notes.txt", "after the backup");
+    QvTest::WriteFile(folder + "/Later.txt", "later");
+    const TSupportModeScope support;
+
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_TRUE(RestoreFrom(archive)) << Said(*Boxes);
+    EXPECT_EQ(Boxes->Last().Title, "Restore completed.") << Said(*Boxes);
+    Db().Close();
+    Db().Open();
+    const QStringList restored = Contents(Db());
+    EXPECT_EQ(restored, atBackup) << Difference(atBackup, restored);
+    EXPECT_EQ(QvTest::ReadFile(folder + "/Notes.txt"), "at the backup");
+    EXPECT_EQ(QvTest::ReadFile(folder + "/Extra.txt"), "extra");
+    EXPECT_EQ(QvTest::ReadFile(folder + "/Later.txt"), "later");
+    const QString wal = folder + "/" + DatasetFileName + "-wal";
+    EXPECT_TRUE(!QFileInfo::exists(wal) || QvTest::ReadFile(wal) != planted);
+    EXPECT_EQ(FilesNamed(GetParentDir(folder), ServerDumpEntry), QStringList());
+
+    // An archive of the other kind of dataset changes nothing.
+    const QString otherFile =
+        QvTest::TempPath(Remote() ? "Other/Dataset.sqlite" : "Other/Dataset.pgdump");
+    QvTest::WriteFile(otherFile, "data");
+    const QString other = backups + "/Other.QVBAK";
+    ASSERT_TRUE(TQvArchive(other).Write({{QFileInfo(otherFile).fileName(), otherFile}}));
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "", ""};
+    EXPECT_FALSE(RestoreFrom(other)) << Said(*Boxes);
+    EXPECT_EQ(Boxes->Last().Title, "Restore failed") << Said(*Boxes);
+    Db().Close();
+    Db().Open();
+    EXPECT_EQ(Contents(Db()), restored);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + QFileInfo(otherFile).fileName()) &&
+                 QvTest::ReadFile(folder + "/" + QFileInfo(otherFile).fileName()) == "data");
+}
+
 QV_ON_EACH_ENGINE(BackupFormDrive);
 
 using BackupFormFolder = BackupFormDrive;

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,45 @@ TEST_F(LiveRestoreRoundTrip, ARestoreFailingAfterTheSwapRevertsToTheBooksBefore)
     EXPECT_EQ(QvTest::ReadFile(Session.Folder + "/Notes.txt"), "after the backup");
     EXPECT_TRUE(Dialogs.Texts().contains("Restore failed. The disk is full"))
         << Dialogs.Texts().join(" / ").toStdString();
+}
+
+// A refused restore changes nothing at all: the folder keeps its very files (another program's
+// open descriptors still reach them), not copies put back from the restore point.
+TEST_F(LiveRestoreRoundTrip, ARefusedRestoreKeepsTheFolderItsOwnFiles)
+{
+    const auto inode = [this](const char* aFile) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(Session.Folder + "/" + aFile).constData(), &info) == 0
+                   ? info.st_ino
+                   : ino_t(0);
+    };
+    const ino_t database = inode("Dataset.sqlite");
+    const ino_t image = inode("Images/Aerial/p.jpg");
+    const QString notes = QvTest::TempPath("Other/Notes.txt");
+    QvTest::WriteFile(notes, "notes");
+    const QString noise = QvTest::TempPath("Other/Dataset.sqlite");
+    QvTest::WriteFile(noise, QByteArray(65536, 'n'));
+    const struct
+    {
+        const char* Name;
+        QList<TQvArchiveSource> Entries;
+    } cases[] = {
+        {"no dataset in the archive", {{"Notes.txt", notes}}},
+        {"a damaged dataset file", {{"Dataset.sqlite", noise}, {"Notes.txt", notes}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.Reports.clear();
+        QDir(TQvBackupRestorePoint::RestorePointFolder(Session.Folder, 0)).removeRecursively();
+        const QString archive = QvTest::TempPath(QStringLiteral("Other/%1.QVBAK").arg(c.Name));
+        ASSERT_TRUE(TQvArchive(archive).Write(c.Entries));
+        EXPECT_FALSE(RestoreFrom(archive));
+        EXPECT_FALSE(Dialogs.Texts().contains("Error - reverting to restore point"))
+            << Dialogs.Texts().join(" / ").toStdString();
+        EXPECT_EQ(inode("Dataset.sqlite"), database);
+        EXPECT_EQ(inode("Images/Aerial/p.jpg"), image);
+        EXPECT_EQ(Accounts(), QStringList({"Bank", "Wool sales"}));
+    }
 }
 
 } // namespace

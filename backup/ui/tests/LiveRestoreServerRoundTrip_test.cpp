@@ -206,7 +206,8 @@ TEST_F(LiveRestoreServerRoundTrip, ARestoreFailingAfterTheLoadRevertsToTheRowsBe
         EXPECT_FALSE(RestoreFrom(archive, point));
         DatasetRestoreHooks() = {};
         EXPECT_EQ(loaded, c.FailAfterLoad);
-        EXPECT_TRUE(Dialogs.Texts().contains("Error - reverting to restore point"))
+        // A restore that fails puts the books back itself; only a step after it reverts.
+        EXPECT_EQ(Dialogs.Texts().contains("Error - reverting to restore point"), !c.FailAfterLoad)
             << Dialogs.Texts().join(" / ").toStdString();
         // The test's own connection reads the catalogue afresh.
         Db->Close();
