@@ -41,6 +41,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
 namespace {
 
 const QString SafetyFolderName = QStringLiteral("RESTORE.SAV");
@@ -86,6 +90,16 @@ void MakeRegFilesReadOnly(const QString& aDestination)
                               QFile::permissions(file) & ~(QFile::WriteOwner | QFile::WriteUser |
                                                            QFile::WriteGroup | QFile::WriteOther));
     }
+}
+
+// The class of an exception as its source names it ("EQvException").
+QString ExceptionClassName(const std::exception& aError)
+{
+    const char* mangled = typeid(aError).name();
+    int status = -1;
+    const std::unique_ptr<char, decltype(&std::free)> plain(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(status == 0 && plain ? plain.get() : mangled);
 }
 
 bool FolderHoldsFiles(const QString& aFolder)
@@ -236,6 +250,7 @@ void TfrmMvBackup::CreateControls()
     };
     lblBackupFrom = label("lblBackupFrom", QStringLiteral("Data Folder:"));
     showBackupFrom = label("showBackupFrom", QString());
+    showBackupFrom->setTextFormat(Qt::PlainText);
     showBackupFrom->setFrameShape(QFrame::StyledPanel);
     lblBackupPath = label("lblBackupPath", QStringLiteral("Location:"));
     edtBackupPath = new QLineEdit(pnlMain);
@@ -284,6 +299,8 @@ void TfrmMvBackup::CreateControls()
     auto* details = new QVBoxLayout(gboxDataDetails);
     showDescription = new QLabel(gboxDataDetails);
     showDescription->setObjectName(QStringLiteral("showDescription"));
+    // An archive's comment is whatever its maker wrote: shown as text, never as markup.
+    showDescription->setTextFormat(Qt::PlainText);
     showDescription->setWordWrap(true);
     details->addWidget(showDescription);
 
@@ -299,6 +316,7 @@ void TfrmMvBackup::CreateControls()
     tvFTPSite->setObjectName(QStringLiteral("tvFTPSite"));
     tvFTPSite->setHeaderHidden(true);
     showRestoreFromFTP = label("showRestoreFromFTP", QString());
+    showRestoreFromFTP->setTextFormat(Qt::PlainText);
     memFTPStatus = new QPlainTextEdit(pnlMain);
     memFTPStatus->setObjectName(QStringLiteral("memFTPStatus"));
     memFTPStatus->setReadOnly(true);
@@ -334,6 +352,8 @@ void TfrmMvBackup::CreateControls()
         return l;
     };
     showFileInProgress = panel("showFileInProgress");
+    // The names of an archive's entries, as they come.
+    showFileInProgress->setTextFormat(Qt::PlainText);
     mtrFileProgress = new QProgressBar(this);
     mtrFileProgress->setObjectName(QStringLiteral("mtrFileProgress"));
     mtrProgress = new QProgressBar(this);
@@ -509,15 +529,21 @@ void TfrmMvBackup::FormBaseShow()
         b->setVisible(ChannelRegistered(b));
     }
     if (FMode == 1) {
-        if (ChannelRegistered(rbtnQvWarehouse)) {
+        fWarehouse = OfferedChannel<IBackupWarehouseChannel>();
+        fWarehouseTakesBackup = fWarehouse && fWarehouse->TakesBackup(*this);
+        if (fWarehouseTakesBackup) {
             gboxBackup->setTitle(QStringLiteral("Backup to Quorvel Warehouse"));
             rbtnDrive->hide();
             rbtnEmail->hide();
             rbtnQvWarehouse->setChecked(true);
             rbtnQvWarehouse->hide();
         } else {
-            // Until the warehouse's part is there, a backup is written to a drive or folder.
+            // Without a login to the warehouse a backup is written to a drive or folder; asked
+            // for the warehouse, the form shows it, and the channel says why it cannot serve.
             rbtnDrive->setChecked(true);
+            if (fWarehouse && fWarehouseAsked)
+                QMetaObject::invokeMethod(
+                    this, [this] { rbtnQvWarehouse->setChecked(true); }, Qt::QueuedConnection);
         }
         rbtnCompression[2]->setChecked(true);
         // Files restored read-only (the registry files) would otherwise be left out or fail.
@@ -541,12 +567,60 @@ void TfrmMvBackup::showEvent(QShowEvent* event)
 
 void TfrmMvBackup::closeEvent(QCloseEvent* event)
 {
-    if (fBusy) {
+    if (Busy()) {
         event->ignore();
+        CloseWhenIdle();
         return;
     }
     LeaveChannel();
     TfrmMvStayOnTop::closeEvent(event);
+}
+
+void TfrmMvBackup::reject()
+{
+    if (Busy()) {
+        CloseWhenIdle();
+        return;
+    }
+    LeaveChannel();
+    TfrmMvStayOnTop::reject();
+}
+
+void TfrmMvBackup::CloseWhenIdle()
+{
+    // The archive is written here in one go; only a transfer can be stopped halfway.
+    if (fTransfers == 0 || fCloseWhenIdle)
+        return;
+    if (ConfirmMsg(QStringLiteral("A transfer to or from the Quorvel Warehouse is running.\r\n"
+                                  "Abort it and close the window?"),
+                   mbYesNo) != mrYes)
+        return;
+    fCloseWhenIdle = true;
+    if (fActiveChannel)
+        fActiveChannel->AbortTransfer(*this);
+}
+
+void TfrmMvBackup::TransferEnded()
+{
+    if (fTransfers > 0)
+        --fTransfers;
+    CloseIfWaiting();
+}
+
+void TfrmMvBackup::CloseIfWaiting()
+{
+    // Asked after the operation has unwound: a further request of the same chain may follow.
+    if (fCloseWhenIdle)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (fCloseWhenIdle && !Busy()) {
+                    fCloseWhenIdle = false;
+                    LeaveChannel();
+                    done(FSuccess ? mrOk : mrCancel);
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 QString TfrmMvBackup::GuiSettingsKey()
@@ -566,9 +640,12 @@ std::vector<TfrmMvBackup::TStoredProperty> TfrmMvBackup::StoredProperties()
                                    QRadioButton* chosen = aButton;
                                    // A backup is not mailed: a stored e-mail choice backs up
                                    // to the warehouse, where there is one.
-                                   if (FMode == 1 && chosen == rbtnEmail &&
-                                       ChannelRegistered(rbtnQvWarehouse))
+                                   if (FMode == 1 && chosen == rbtnEmail && fWarehouseTakesBackup)
                                        chosen = rbtnQvWarehouse;
+                                   // A backup goes to the warehouse only with a login there.
+                                   if (FMode == 1 && chosen == rbtnQvWarehouse &&
+                                       !fWarehouseTakesBackup)
+                                       return;
                                    if (!aValue.toBool() || !ChannelRegistered(chosen))
                                        return;
                                    const QSignalBlocker quiet(chosen);
@@ -685,6 +762,8 @@ void TfrmMvBackup::ChannelClick()
         fActiveChannel =
             checked == rbtnEmail
                 ? std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupEmailChannel>())
+            : fWarehouse
+                ? std::shared_ptr<IBackupFormChannel>(fWarehouse)
                 : std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupWarehouseChannel>());
         const auto channel = fActiveChannel;
         if (!channel)
@@ -853,6 +932,7 @@ bool TfrmMvBackup::ReadArchiveDescription(const QString& aFile, bool aWithList)
             FRestoreDescription.clear();
         }
     }
+    fArchiveFileCount = count;
     showDescription->setText(FRestoreDescription);
     pnlFileCount->setText(QString::number(count) + QStringLiteral(" files(s)"));
     return read;
@@ -1110,16 +1190,20 @@ void TfrmMvBackup::btnBackupClick()
         const auto* error = dynamic_cast<const EMvException*>(&e);
         ErrorMsg(error ? error->Message() : QString::fromUtf8(e.what()));
     }
-    fBusy = false;
+    // The upload of a channel belongs to the backup: the form stays busy until it ends.
     FinishBackup();
+    fBusy = false;
     QDir::setCurrent(saved);
+    CloseIfWaiting();
 }
 
 int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestination)
 {
     TQvArchive archive(aArchive);
     FFileFailure = false;
+    FNumFiles = 0;
     archive.Events().FileStart = [this](const QString& aEntry, qint64 aSize) {
+        ++FNumFiles;
         showFileInProgress->setText(FileLabel(aEntry, aSize));
         mtrFileProgress->setValue(100);
         KeepResponsive();
@@ -1133,7 +1217,8 @@ int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestinati
             pnlStatus->setText(QStringLiteral("Completed"));
             showFileInProgress->clear();
         }
-        pnlFileCount->setText(QString::number(int(aPercent)) + QStringLiteral("%"));
+        pnlFileCount->setText(QString::number(FNumFiles) + QStringLiteral(" of ") +
+                              QString::number(fArchiveFileCount) + QStringLiteral(" Files"));
         pnlTimeRemaining->setText(KiloBytes(aArchive));
         ProgressEvent(int(aPercent));
     };
@@ -1182,10 +1267,14 @@ void TfrmMvBackup::btnRestoreClick()
     FFirstFile = true;
     for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
         b->setEnabled(false);
+    // A download of a channel belongs to the restore: the form is busy from here on.
+    fBusy = true;
     auto endRestore = [this] {
         EndAllBusy();
         for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
             b->setEnabled(ChannelRegistered(b));
+        fBusy = false;
+        CloseIfWaiting();
     };
     QString archiveFile;
     if (auto channel = Channel()) {
@@ -1226,7 +1315,6 @@ void TfrmMvBackup::btnRestoreClick()
         for (int i = 0; i < chkSelectFiles->count(); ++i)
             chkSelectFiles->item(i)->setCheckState(Qt::Checked);
     FSafetyDir.clear();
-    fBusy = true;
     BeginBusy();
     try {
         fBackupErrorCode = ExtractInto(archiveFile, fDestination);
@@ -1234,12 +1322,11 @@ void TfrmMvBackup::btnRestoreClick()
         const auto* error = dynamic_cast<const EMvException*>(&e);
         const QString message = error ? error->Message() : QString::fromUtf8(e.what());
         LogBackup(QStringLiteral("TfrmMvBackup.btnRestoreClick: Exception %1 - %2%3")
-                      .arg(QString::fromLatin1(typeid(e).name()), QStringLiteral("\r\n"), message));
+                      .arg(ExceptionClassName(e), QStringLiteral("\r\n"), message));
         EndAllBusy();
         ErrorMsg(message);
         fBackupErrorCode = fRestoreType == rcFlexCompress ? bcFailed : bcCorrupt;
     }
-    fBusy = false;
     if (fBackupErrorCode != bcOk) {
         pnlStatus->setText(QStringLiteral("Cancelled"));
     } else {
@@ -1248,8 +1335,8 @@ void TfrmMvBackup::btnRestoreClick()
         SaveSettings();
     }
     ShowResult(QStringLiteral("Restore"), 0, QString());
-    if (fBackupErrorCode == bcOk)
-        MakeRegFilesReadOnly(fDestination);
+    // Also after a failed restore, whose old files were put back.
+    MakeRegFilesReadOnly(fDestination);
     endRestore();
 }
 
@@ -1325,13 +1412,16 @@ QString LocalFolderOf(const QString& aFolder, std::unique_ptr<QTemporaryDir>& aS
 
 } // namespace
 
-int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
-                     bool aAskIntegrityCheck, bool aIncludeBudgets)
+namespace {
+
+int BackUpThroughForm(const QString& aDataFolder, const QString& aDescription,
+                      bool aAskIntegrityCheck, bool aIncludeBudgets, bool aWarehouse)
 {
     if (aAskIntegrityCheck && !ConfirmIntegrityCheckBeforeBackup())
         return 0;
     TCurrentDirGuard current;
     TfrmMvBackup form(QvApp::MainForm(), FormOptions());
+    form.SetWarehouseAsked(aWarehouse);
     QString version = GetProgramVersionInfo() ? GetProgramVersionInfo()->ToString(4) : QString();
     if (aIncludeBudgets)
         version += QStringLiteral(" Fenwarra");
@@ -1363,6 +1453,20 @@ int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
     if (form.Backup(form.GetDefaultBackupName(), aDescription) && QvSession())
         QvSession()->Log(QStringLiteral("Backup completed"));
     return 1;
+}
+
+} // namespace
+
+int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
+                     bool aAskIntegrityCheck, bool aIncludeBudgets)
+{
+    return BackUpThroughForm(aDataFolder, aDescription, aAskIntegrityCheck, aIncludeBudgets, false);
+}
+
+int RunDatasetWarehouseBackup(const QString& aDataFolder, const QString& aDescription,
+                              bool aAskIntegrityCheck, bool aIncludeBudgets)
+{
+    return BackUpThroughForm(aDataFolder, aDescription, aAskIntegrityCheck, aIncludeBudgets, true);
 }
 
 bool RunDatasetRestore(const QString& aDestination)

@@ -63,7 +63,8 @@ private:
     QAction* AddAction(QMenu* aMenu, const char* aName, const QString& aCaption);
     void FirstActivation();
     void NotAvailable();
-    void BackupClick();
+    // aWarehouse: the entry that names the warehouse.
+    void BackupClick(bool aWarehouse);
     void AboutClick();
     void IncludeAssetLiabilityClick();
     void LoadOptions();
