@@ -734,8 +734,14 @@ void TfrmMvBackup::UpdateStartButtons()
     if (Channel())
         return;
     if (FMode == 2) {
-        if (rbtnDrive->isChecked() || rbtnQvWarehouse->isChecked())
-            btnRestore->setEnabled(QFileInfo(edtBackupPath->text()).isFile());
+        if (rbtnDrive->isChecked() || rbtnQvWarehouse->isChecked()) {
+            const QString path = edtBackupPath->text();
+            const bool file = QFileInfo(path).isFile();
+            // A typed archive is taken as a picked one: its description and files are shown.
+            if (file && isVisible())
+                ReadArchiveDescription(path, FSupportMode);
+            btnRestore->setEnabled(file);
+        }
     } else if (FMode == 1) {
         btnBackup->setEnabled(!edtBackupPath->text().trimmed().isEmpty() &&
                               !edtBackupName->text().trimmed().isEmpty());
@@ -904,7 +910,10 @@ void TfrmMvBackup::PickRestoreFile(const QString& aFile)
         edtBackupPath->clear();
         return;
     }
-    edtBackupPath->setText(aFile);
+    {
+        const QSignalBlocker once(edtBackupPath);
+        edtBackupPath->setText(aFile);
+    }
     btnRestore->setEnabled(ReadArchiveDescription(aFile, FSupportMode));
 }
 
@@ -1331,10 +1340,14 @@ void TfrmMvBackup::btnRestoreClick()
         pnlStatus->setText(QStringLiteral("Cancelled"));
     } else {
         FSuccess = true;
-        mtrProgress->setValue(0);
         SaveSettings();
     }
-    ShowResult(QStringLiteral("Restore"), 0, QString());
+    // The files the restore replaced are not lost: the user is told where they are.
+    ShowResult(QStringLiteral("Restore"), 0,
+               fBackupErrorCode == bcOk && !FSafetyDir.isEmpty()
+                   ? QStringLiteral("The files the restore replaced have been kept in\r\n") +
+                         QDir::toNativeSeparators(FSafetyDir)
+                   : QString());
     // Also after a failed restore, whose old files were put back.
     MakeRegFilesReadOnly(fDestination);
     endRestore();

@@ -30,9 +30,11 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -585,17 +587,45 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
 
     Boxes->Shown.clear();
     Boxes->Answers = {"btnYes", ""};
-    EXPECT_TRUE(RestoreFrom(archive));
+    // The progress the form showed: its meter's highest value, and what it said at the end.
+    int highest = -1;
+    int last = -1;
+    QString counted;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        auto* meter = Child<QProgressBar>(form, "mtrProgress");
+        QObject::connect(meter, &QProgressBar::valueChanged,
+                         [&highest](int aValue) { highest = qMax(highest, aValue); });
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        last = meter->value();
+        counted = Child<QLabel>(form, "pnlFileCount")->text();
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunDatasetRestore(DataDir));
+    FSession->ReconnectDatasetSession(true, false);
     ASSERT_EQ(Boxes->Shown.size(), 2u);
     EXPECT_TRUE(Boxes->Shown[0].Text.startsWith("Restore data - \r\n" + comment.left(10)))
         << Boxes->Shown[0].Text.toStdString();
     EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
     const QStringList after = Contents(Db());
     EXPECT_EQ(after, before) << Difference(before, after);
+    // Every entry of the archive, as the archive tool lists them, was counted.
+    QProcess list;
+    list.start("unzip", {"-Z1", archive});
+    ASSERT_TRUE(list.waitForFinished(30000));
+    const int entries =
+        int(QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+    ASSERT_GT(entries, 0);
+    EXPECT_EQ(counted, QStringLiteral("%1 of %1 Files").arg(entries));
+    EXPECT_EQ(highest, 100);
+    EXPECT_EQ(last, 100) << "the meter stays full after the restore";
     if (!Remote()) {
         EXPECT_TRUE(
             QFileInfo(QvTest::TempPath("Books") + "/RESTORE.SAV/" + DatasetFileName).isFile())
             << "the replaced books are kept aside";
+        EXPECT_TRUE(Boxes->Last().Text.contains(
+            QDir::toNativeSeparators(QvTest::TempPath("Books") + "/RESTORE.SAV")))
+            << "and the user is told where: " << Said(*Boxes);
     }
 }
 
@@ -623,6 +653,7 @@ TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
     ASSERT_TRUE(BackupTest::EntryNames(entries).contains("Notes.txt"));
     Db().Execute(QStringLiteral("DELETE FROM \"TransMem\""));
     QvTest::WriteFile(folder + "/Notes.txt", "after the backup");
+    QvTest::WriteFile(folder + "/Layout.reg", "[grid]");
     const QStringList before = Contents(Db());
     FSession->ReconnectDatasetSession(false, false);
     const auto files = BackupTest::FolderFiles(folder);
@@ -656,6 +687,8 @@ TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
         EXPECT_TRUE(now.value(it.key()) == it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFileInfo::exists(GetParentDir(folder) + "/RESTORE.SAV"));
     EXPECT_EQ(FilesNamed(GetParentDir(folder), ServerDumpEntry), QStringList());
+    // The registry files put back are read-only as after any restore.
+    EXPECT_FALSE(QFileInfo(folder + "/Layout.reg").permissions() & QFile::WriteOwner);
 
     // Once it succeeds, the safety folder holds the old files alone.
     Boxes->Shown.clear();
