@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +91,14 @@ void MakeRegFilesReadOnly(const QString& aDestination)
                               QFile::permissions(file) & ~(QFile::WriteOwner | QFile::WriteUser |
                                                            QFile::WriteGroup | QFile::WriteOther));
     }
+}
+
+// Whether the archive's folder takes new files: a read-only medium or folder does not, whoever
+// the user is.
+bool TargetFolderWritable(const QString& aTarget)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(aTarget).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0;
 }
 
 // The class of an exception as its source names it ("EQvException").
@@ -691,10 +700,13 @@ void TfrmMvBackup::LoadSettings()
                 property.Set(*value);
         return;
     }
-    if (FMode != 2 || !fQvOptions)
+    if (FMode != 2)
         return;
-    fQvOptions->LoadAll(*this, QString());
-    edtBackupPath->setText(fEdtBackupPathText);
+    // Without a store of the user's options the form starts on the drive.
+    if (fQvOptions) {
+        fQvOptions->LoadAll(*this, QString());
+        edtBackupPath->setText(fEdtBackupPathText);
+    }
     if (fRbtnQvWarehouseCheckedRestore && ChannelRegistered(rbtnQvWarehouse))
         rbtnQvWarehouse->setChecked(true);
     else
@@ -1102,8 +1114,11 @@ void TfrmMvBackup::WriteArchive(const QString& aTarget)
     };
     pnlStatus->setText(QStringLiteral("Scanning for files..."));
     FNumFiles = 0;
-    // The dataset itself is always archived; its copy is not among the folder's files.
-    if (!ServerDatabase() && !IsDatasetFolder(fSourceFolder) && archive.CollectFiles().isEmpty()) {
+    if (!TargetFolderWritable(aTarget)) {
+        fBackupErrorCode = bcWriteProtected;
+    } else if (!ServerDatabase() && !IsDatasetFolder(fSourceFolder) &&
+               archive.CollectFiles().isEmpty()) {
+        // The dataset itself is always archived; its copy is not among the folder's files.
         InfoMsg(QStringLiteral("No files found."));
         pnlStatus->clear();
         fBackupErrorCode = bcFailed;

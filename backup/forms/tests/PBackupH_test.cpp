@@ -466,6 +466,56 @@ TEST_F(BackupFormSettings, InSupportModeABackupKeepsItsMasksAndLogsEveryFile)
     EXPECT_TRUE(QString::fromUtf8(QvTest::ReadFile(log)).contains(Farm + "/Notes.txt"));
 }
 
+// A folder that takes no new files, whoever asks, is a write-protected disk.
+TEST_F(BackupFormSettings, AReadOnlyTargetIsADiskThatIsWriteProtected)
+{
+    const auto unlock = qScopeGuard([this] { QProcess::execute("chattr", {"-i", Backups}); });
+    if (QProcess::execute("chattr", {"+i", Backups}) != 0)
+        GTEST_SKIP() << "the temporary folder's file system cannot make a folder read-only";
+    RunBackup([this](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(Backups);
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_EQ(Boxes->Last().Title, "Disk is write protected") << Said(*Boxes);
+    EXPECT_TRUE(QDir(Backups).isEmpty());
+}
+
+// A backup's comment is the text its maker wrote, shown as such when its archive is typed in.
+TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
+{
+    const QString comment =
+        "<img src=\"paddock.png\" width=\"400\" height=\"300\"><h1>Creek Farm</h1>\rrecorded";
+    const QString archive = Backups + "/Crafted.QVBAK";
+    TQvArchive crafted(archive);
+    crafted.SetComment(comment);
+    ASSERT_TRUE(crafted.Write({{"Notes.txt", Farm + "/Notes.txt"}}));
+    QString shown;
+    int height = 0;
+    int lineHeight = 0;
+    QString files;
+    bool start = false;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        auto* path = Child<QLineEdit>(form, "edtBackupPath");
+        path->clear();
+        path->setFocus();
+        QTest::keyClicks(path, archive);
+        auto* description = Child<QLabel>(form, "showDescription");
+        shown = description->text();
+        height = description->sizeHint().height();
+        lineHeight = description->fontMetrics().lineSpacing();
+        files = Child<QLabel>(form, "pnlFileCount")->text();
+        start = Child<QPushButton>(form, "btnRestore")->isEnabled();
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunDatasetRestore(Farm));
+    EXPECT_EQ(shown, comment);
+    // Two lines of text, not a picture 300 pixels high.
+    EXPECT_LE(height, 4 * lineHeight);
+    EXPECT_EQ(files, "1 files(s)");
+    EXPECT_TRUE(start);
+}
+
 // The session open on the sample books, in a folder or on the test server.
 class BackupFormDrive : public QvTest::TEngineTest
 {
@@ -891,6 +941,36 @@ TEST_P(BackupFormFolder, InSupportModeASelectionIsRestoredOverTheFolder)
     EXPECT_FALSE(QFileInfo::exists(DataDir + "/Extra.txt"));
     EXPECT_EQ(QvTest::ReadFile(DataDir + "/Layout.ini"), "[at the backup]");
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
+}
+
+// The support log names the class of what stopped a restore as the source names it.
+TEST_P(BackupFormFolder, InSupportModeAFailedRestoreLogsTheClassOfItsException)
+{
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Daily");
+    const QString archive = backups + "/Daily_v118.QVBAK";
+    ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
+    const TSupportModeScope support;
+    DatasetRestoreHooks().AfterDataIn = [](const QString&) {
+        throw EQvException(QStringLiteral("Lost the connection"));
+    };
+    const auto noHook = qScopeGuard([] { DatasetRestoreHooks() = {}; });
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "btnYes", "", ""};
+    WhenShown<TfrmMvBackup>([archive](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        Child<QCheckBox>(form, "cboxRestoreClear")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunDatasetRestore(DataDir));
+    FSession->ReconnectDatasetSession(true, false);
+    const QString log = QString::fromUtf8(
+        QvTest::ReadFile(QDir(TMvWinPath::GetLogsDir()).filePath("QVBACKUP.LOG")));
+    EXPECT_TRUE(log.contains("TfrmMvBackup.btnRestoreClick: Exception "
+                             "EQvDatasetRestoreException - \r\nLost the connection"))
+        << log.toStdString() << Said(*Boxes);
 }
 
 // The folder cases have no folder on the server.
