@@ -37,10 +37,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -840,16 +843,46 @@ void TfrmMvBackup::LayoutControls()
     const int labelWidth = ScaleValue(90);
     const int columnWidth = ScaleValue(120);
     const int width = this->width() - columnWidth - 3 * gap;
-    int y = gap;
-    int sum = 0;
+    const int rowHeight = pnlStatus->sizeHint().height() + ScaleValue(6);
+    // Each row's height; the lists and the status memo give way where the screen is small.
+    std::vector<int> heights;
+    std::vector<bool> flexible;
+    int natural = 0;
     for (const auto& row : rows) {
-        int x = gap;
         int height = 0;
         for (QWidget* w : row)
             height = qMax(height, w->sizeHint().height());
-        if (row.front() == gboxDataDetails || row.front() == tvFTPSite ||
-            row.front() == chkSelectFiles || row.front() == memFTPStatus)
+        const bool grows = row.front() == gboxDataDetails || row.front() == tvFTPSite ||
+                           row.front() == chkSelectFiles || row.front() == memFTPStatus;
+        if (grows)
             height = qMax(height, ScaleValue(100));
+        heights.push_back(height);
+        flexible.push_back(grows);
+        natural += height + gap;
+    }
+    // Below the rows: the file label, the two meters and the status line.
+    const int below = gap + 3 * (rowHeight + gap) + rowHeight;
+    const QScreen* shownOn = screen();
+    const int frame = qMax(frameGeometry().height() - this->height(), ScaleValue(32));
+    const int room = shownOn ? shownOn->availableGeometry().height() - frame : INT_MAX;
+    const int flexibleRows = int(std::count(flexible.begin(), flexible.end(), true));
+    if (flexibleRows > 0 && int(1.1 * natural) + below > room) {
+        // What the fixed rows and the gaps leave of the room is shared by the others.
+        int fixedPart = 0;
+        for (size_t i = 0; i < heights.size(); ++i)
+            fixedPart += gap + (flexible[i] ? 0 : heights[i]);
+        const int shared = int((room - below) / 1.1) - fixedPart;
+        const int each = qMax(ScaleValue(40), shared / flexibleRows);
+        for (size_t i = 0; i < heights.size(); ++i)
+            if (flexible[i])
+                heights[i] = qMin(heights[i], each);
+    }
+    int y = gap;
+    int sum = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        int x = gap;
+        const int height = heights[r];
         for (size_t i = 0; i < row.size(); ++i) {
             QWidget* w = row[i];
             const bool isLabel = row.size() > 1 && i == 0;
@@ -878,13 +911,15 @@ void TfrmMvBackup::LayoutControls()
         by += b->sizeHint().height() + gap;
     }
     lnkLearnMore->setGeometry(right, by, columnWidth, lnkLearnMore->sizeHint().height());
-    const int statusTop = pnlMain->geometry().bottom() + gap;
-    const int rowHeight = pnlStatus->sizeHint().height() + ScaleValue(6);
+    const int statusTop =
+        qMax(pnlMain->geometry().bottom(), lnkLearnMore->geometry().bottom()) + gap;
     showFileInProgress->setGeometry(gap, statusTop, width, rowHeight);
     mtrFileProgress->setGeometry(gap, statusTop + rowHeight + gap, width, rowHeight);
     mtrProgress->setGeometry(gap, statusTop + 2 * (rowHeight + gap), width, rowHeight);
+    // The form is as tall as what it shows, the status line at its foot below the meters.
+    const int statusBar = statusTop + 3 * (rowHeight + gap);
+    resize(this->width(), statusBar + rowHeight);
     const int third = (this->width() - 2 * gap) / 3;
-    const int statusBar = this->height() - rowHeight;
     pnlStatus->setGeometry(0, statusBar, third, rowHeight);
     pnlFileCount->setGeometry(third, statusBar, third, rowHeight);
     pnlTimeRemaining->setGeometry(2 * third, statusBar, this->width() - 2 * third, rowHeight);

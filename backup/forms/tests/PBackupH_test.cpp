@@ -30,6 +30,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +39,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <iostream>
 
 namespace {
 
@@ -514,6 +517,80 @@ TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
     EXPECT_LE(height, 4 * lineHeight);
     EXPECT_EQ(files, "1 files(s)");
     EXPECT_TRUE(start);
+}
+
+// The form on a small laptop's screen, in each of its layouts: run by the next test on a screen
+// of that size.
+TEST_F(BackupFormSettings, OnASmallScreenEveryLayoutFitsWithItsStatusLine)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->size() != QSize(1366, 768))
+        GTEST_SKIP() << "runs on a 1366x768 screen, started by TheFormFitsASmallLaptopScreen";
+    const auto channels = std::make_shared<TChannelDouble>();
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance(channels).Implements<IBackupWarehouseChannel>();
+    GlobalContainer().Build();
+    const QRect area = screen->availableGeometry();
+    // Where each part of the form lies on the screen, and that it lies inside the area.
+    const auto measure = [&area](TfrmMvBackup& form, const QString& aLayout) {
+        std::cout << aLayout.toStdString() << ": " << form.frameGeometry().width() << "x"
+                  << form.frameGeometry().height() << " in " << area.width() << "x" << area.height()
+                  << std::endl;
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << aLayout.toStdString();
+        const auto onScreen = [&form](QWidget* w) {
+            return QRect(w->mapTo(&form, QPoint(0, 0)) + form.geometry().topLeft(), w->size());
+        };
+        for (const char* name : {"btnClose", "btnBackup", "btnRestore", "pnlStatus", "pnlFileCount",
+                                 "pnlTimeRemaining", "mtrProgress"}) {
+            auto* w = Child<QWidget>(form, name);
+            if (w && w->isVisible())
+                EXPECT_TRUE(area.contains(onScreen(w))) << aLayout.toStdString() << " " << name;
+        }
+        auto* count = Child<QWidget>(form, "pnlFileCount");
+        for (const char* name : {"mtrProgress", "mtrFileProgress", "showFileInProgress"})
+            EXPECT_FALSE(onScreen(count).intersects(onScreen(Child<QWidget>(form, name))))
+                << aLayout.toStdString() << " " << name;
+    };
+    RunBackup([&](TfrmMvBackup& form) {
+        measure(form, "backup to the warehouse");
+        Child<QRadioButton>(form, "rbtnDrive")->setChecked(true);
+        measure(form, "backup to a folder");
+    });
+    for (const bool support : {false, true}) {
+        QvStartupFlags().SupportMode = support;
+        WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+            const QString mode = support ? "restore in support mode" : "restore";
+            measure(form, mode + " from a folder");
+            Child<QRadioButton>(form, "rbtnQvWarehouse")->setChecked(true);
+            measure(form, mode + " from the warehouse");
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        RunDatasetRestore(Farm);
+        QvStartupFlags().SupportMode = false;
+    }
+}
+
+TEST(BackupFormScreen, TheFormFitsASmallLaptopScreen)
+{
+    const QString config = QvTest::TempPath("screen.json");
+    QvTest::WriteFile(config, R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,
+        "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // The platform named on the command line goes before the one the tests' main sets.
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"-platform", "offscreen:configfile=" + config,
+         "--gtest_filter=BackupFormSettings.OnASmallScreenEveryLayoutFitsWithItsStatusLine"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    // The child's lines as this test's own: a skip there is a failure here, not a skip.
+    const QString output = QString::fromUtf8(child.readAll()).replace("[  SKIPPED ]", "(skipped)");
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    // The sizes measured, for the record.
+    for (const QString& line : output.split('\n'))
+        if (line.contains(" in 1366x768"))
+            std::cout << line.toStdString() << std::endl;
 }
 
 // The session open on the sample books, in a folder or on the test server.
