@@ -493,6 +493,8 @@ bool TfrmMvBackup::Backup(const QString& ABaseName, const QString& ADescription)
     btnRestore->setEnabled(false);
     btnBackup->show();
     btnBackup->setEnabled(true);
+    // Enter in the fields starts the backup, never the folder picker.
+    btnBackup->setDefault(true);
     QString caption = ADescription;
     setWindowTitle(QStringLiteral("Backup Data - ") + caption.replace(QStringLiteral("&&"), "&"));
     const QString firstMask = fFileMasks.value(0);
@@ -514,6 +516,8 @@ bool TfrmMvBackup::Restore(const QString& ABaseName, const QString& /*AOldBaseNa
     rgrpCompression->hide();
     btnRestore->show();
     btnRestore->setEnabled(false);
+    // Enter in the typed location starts the restore, never the file picker.
+    btnRestore->setDefault(true);
     gboxDataDetails->show();
     showDescription->show();
     edtBackupName->hide();

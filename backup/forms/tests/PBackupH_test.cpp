@@ -498,6 +498,7 @@ TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
     int lineHeight = 0;
     QString files;
     bool start = false;
+    bool stayed = false;
     WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
         auto* path = Child<QLineEdit>(form, "edtBackupPath");
         path->clear();
@@ -509,9 +510,16 @@ TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
         lineHeight = description->fontMetrics().lineSpacing();
         files = Child<QLabel>(form, "pnlFileCount")->text();
         start = Child<QPushButton>(form, "btnRestore")->isEnabled();
+        // Enter in the location starts the restore, which asks first ("No" here).
+        Boxes->Answers = {"btnNo"};
+        QTest::keyClick(path, Qt::Key_Return);
+        stayed = form.isVisible();
         QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
     });
     EXPECT_FALSE(RunDatasetRestore(Farm));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(Boxes->Shown.size(), 1u) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Shown[0].Text.startsWith("Restore data - ")) << Said(*Boxes);
     EXPECT_EQ(shown, comment);
     // Two lines of text, not a picture 300 pixels high.
     EXPECT_LE(height, 4 * lineHeight);
