@@ -30,12 +30,6 @@
 
 namespace {
 
-class TNewBooksGUI : public TQvSessionGUIDefault
-{
-public:
-    int ShowNewDataOptions() override { return 1; }
-};
-
 class OstSessionOpenTest : public SessionEngineTest
 {
 protected:

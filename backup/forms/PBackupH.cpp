@@ -37,9 +37,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +94,24 @@ void MakeRegFilesReadOnly(const QString& aDestination)
                               QFile::permissions(file) & ~(QFile::WriteOwner | QFile::WriteUser |
                                                            QFile::WriteGroup | QFile::WriteOther));
     }
+}
+
+// Whether the archive's folder takes new files: a read-only medium or folder does not, whoever
+// the user is.
+bool TargetFolderWritable(const QString& aTarget)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(aTarget).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0;
+}
+
+// The class of an exception as its source names it ("EQvException").
+QString ExceptionClassName(const std::exception& aError)
+{
+    const char* mangled = typeid(aError).name();
+    int status = -1;
+    const std::unique_ptr<char, decltype(&std::free)> plain(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(status == 0 && plain ? plain.get() : mangled);
 }
 
 bool FolderHoldsFiles(const QString& aFolder)
@@ -236,6 +262,7 @@ void TfrmMvBackup::CreateControls()
     };
     lblBackupFrom = label("lblBackupFrom", QStringLiteral("Data Folder:"));
     showBackupFrom = label("showBackupFrom", QString());
+    showBackupFrom->setTextFormat(Qt::PlainText);
     showBackupFrom->setFrameShape(QFrame::StyledPanel);
     lblBackupPath = label("lblBackupPath", QStringLiteral("Location:"));
     edtBackupPath = new QLineEdit(pnlMain);
@@ -284,6 +311,8 @@ void TfrmMvBackup::CreateControls()
     auto* details = new QVBoxLayout(gboxDataDetails);
     showDescription = new QLabel(gboxDataDetails);
     showDescription->setObjectName(QStringLiteral("showDescription"));
+    // An archive's comment is whatever its maker wrote: shown as text, never as markup.
+    showDescription->setTextFormat(Qt::PlainText);
     showDescription->setWordWrap(true);
     details->addWidget(showDescription);
 
@@ -299,6 +328,7 @@ void TfrmMvBackup::CreateControls()
     tvFTPSite->setObjectName(QStringLiteral("tvFTPSite"));
     tvFTPSite->setHeaderHidden(true);
     showRestoreFromFTP = label("showRestoreFromFTP", QString());
+    showRestoreFromFTP->setTextFormat(Qt::PlainText);
     memFTPStatus = new QPlainTextEdit(pnlMain);
     memFTPStatus->setObjectName(QStringLiteral("memFTPStatus"));
     memFTPStatus->setReadOnly(true);
@@ -334,6 +364,8 @@ void TfrmMvBackup::CreateControls()
         return l;
     };
     showFileInProgress = panel("showFileInProgress");
+    // The names of an archive's entries, as they come.
+    showFileInProgress->setTextFormat(Qt::PlainText);
     mtrFileProgress = new QProgressBar(this);
     mtrFileProgress->setObjectName(QStringLiteral("mtrFileProgress"));
     mtrProgress = new QProgressBar(this);
@@ -461,6 +493,8 @@ bool TfrmMvBackup::Backup(const QString& ABaseName, const QString& ADescription)
     btnRestore->setEnabled(false);
     btnBackup->show();
     btnBackup->setEnabled(true);
+    // Enter in the fields starts the backup, never the folder picker.
+    btnBackup->setDefault(true);
     QString caption = ADescription;
     setWindowTitle(QStringLiteral("Backup Data - ") + caption.replace(QStringLiteral("&&"), "&"));
     const QString firstMask = fFileMasks.value(0);
@@ -482,6 +516,8 @@ bool TfrmMvBackup::Restore(const QString& ABaseName, const QString& /*AOldBaseNa
     rgrpCompression->hide();
     btnRestore->show();
     btnRestore->setEnabled(false);
+    // Enter in the typed location starts the restore, never the file picker.
+    btnRestore->setDefault(true);
     gboxDataDetails->show();
     showDescription->show();
     edtBackupName->hide();
@@ -509,15 +545,21 @@ void TfrmMvBackup::FormBaseShow()
         b->setVisible(ChannelRegistered(b));
     }
     if (FMode == 1) {
-        if (ChannelRegistered(rbtnQvWarehouse)) {
+        fWarehouse = OfferedChannel<IBackupWarehouseChannel>();
+        fWarehouseTakesBackup = fWarehouse && fWarehouse->TakesBackup(*this);
+        if (fWarehouseTakesBackup) {
             gboxBackup->setTitle(QStringLiteral("Backup to Quorvel Warehouse"));
             rbtnDrive->hide();
             rbtnEmail->hide();
             rbtnQvWarehouse->setChecked(true);
             rbtnQvWarehouse->hide();
         } else {
-            // Until the warehouse's part is there, a backup is written to a drive or folder.
+            // Without a login to the warehouse a backup is written to a drive or folder; asked
+            // for the warehouse, the form shows it, and the channel says why it cannot serve.
             rbtnDrive->setChecked(true);
+            if (fWarehouse && fWarehouseAsked)
+                QMetaObject::invokeMethod(
+                    this, [this] { rbtnQvWarehouse->setChecked(true); }, Qt::QueuedConnection);
         }
         rbtnCompression[2]->setChecked(true);
         // Files restored read-only (the registry files) would otherwise be left out or fail.
@@ -541,12 +583,60 @@ void TfrmMvBackup::showEvent(QShowEvent* event)
 
 void TfrmMvBackup::closeEvent(QCloseEvent* event)
 {
-    if (fBusy) {
+    if (Busy()) {
         event->ignore();
+        CloseWhenIdle();
         return;
     }
     LeaveChannel();
     TfrmMvStayOnTop::closeEvent(event);
+}
+
+void TfrmMvBackup::reject()
+{
+    if (Busy()) {
+        CloseWhenIdle();
+        return;
+    }
+    LeaveChannel();
+    TfrmMvStayOnTop::reject();
+}
+
+void TfrmMvBackup::CloseWhenIdle()
+{
+    // The archive is written here in one go; only a transfer can be stopped halfway.
+    if (fTransfers == 0 || fCloseWhenIdle)
+        return;
+    if (ConfirmMsg(QStringLiteral("A transfer to or from the Quorvel Warehouse is running.\r\n"
+                                  "Abort it and close the window?"),
+                   mbYesNo) != mrYes)
+        return;
+    fCloseWhenIdle = true;
+    if (fActiveChannel)
+        fActiveChannel->AbortTransfer(*this);
+}
+
+void TfrmMvBackup::TransferEnded()
+{
+    if (fTransfers > 0)
+        --fTransfers;
+    CloseIfWaiting();
+}
+
+void TfrmMvBackup::CloseIfWaiting()
+{
+    // Asked after the operation has unwound: a further request of the same chain may follow.
+    if (fCloseWhenIdle)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (fCloseWhenIdle && !Busy()) {
+                    fCloseWhenIdle = false;
+                    LeaveChannel();
+                    done(FSuccess ? mrOk : mrCancel);
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 QString TfrmMvBackup::GuiSettingsKey()
@@ -566,9 +656,12 @@ std::vector<TfrmMvBackup::TStoredProperty> TfrmMvBackup::StoredProperties()
                                    QRadioButton* chosen = aButton;
                                    // A backup is not mailed: a stored e-mail choice backs up
                                    // to the warehouse, where there is one.
-                                   if (FMode == 1 && chosen == rbtnEmail &&
-                                       ChannelRegistered(rbtnQvWarehouse))
+                                   if (FMode == 1 && chosen == rbtnEmail && fWarehouseTakesBackup)
                                        chosen = rbtnQvWarehouse;
+                                   // A backup goes to the warehouse only with a login there.
+                                   if (FMode == 1 && chosen == rbtnQvWarehouse &&
+                                       !fWarehouseTakesBackup)
+                                       return;
                                    if (!aValue.toBool() || !ChannelRegistered(chosen))
                                        return;
                                    const QSignalBlocker quiet(chosen);
@@ -614,10 +707,13 @@ void TfrmMvBackup::LoadSettings()
                 property.Set(*value);
         return;
     }
-    if (FMode != 2 || !fQvOptions)
+    if (FMode != 2)
         return;
-    fQvOptions->LoadAll(*this, QString());
-    edtBackupPath->setText(fEdtBackupPathText);
+    // Without a store of the user's options the form starts on the drive.
+    if (fQvOptions) {
+        fQvOptions->LoadAll(*this, QString());
+        edtBackupPath->setText(fEdtBackupPathText);
+    }
     if (fRbtnQvWarehouseCheckedRestore && ChannelRegistered(rbtnQvWarehouse))
         rbtnQvWarehouse->setChecked(true);
     else
@@ -657,8 +753,14 @@ void TfrmMvBackup::UpdateStartButtons()
     if (Channel())
         return;
     if (FMode == 2) {
-        if (rbtnDrive->isChecked() || rbtnQvWarehouse->isChecked())
-            btnRestore->setEnabled(QFileInfo(edtBackupPath->text()).isFile());
+        if (rbtnDrive->isChecked() || rbtnQvWarehouse->isChecked()) {
+            const QString path = edtBackupPath->text();
+            const bool file = QFileInfo(path).isFile();
+            // A typed archive is taken as a picked one: its description and files are shown.
+            if (file && isVisible())
+                ReadArchiveDescription(path, FSupportMode);
+            btnRestore->setEnabled(file);
+        }
     } else if (FMode == 1) {
         btnBackup->setEnabled(!edtBackupPath->text().trimmed().isEmpty() &&
                               !edtBackupName->text().trimmed().isEmpty());
@@ -685,6 +787,8 @@ void TfrmMvBackup::ChannelClick()
         fActiveChannel =
             checked == rbtnEmail
                 ? std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupEmailChannel>())
+            : fWarehouse
+                ? std::shared_ptr<IBackupFormChannel>(fWarehouse)
                 : std::shared_ptr<IBackupFormChannel>(RegisteredService<IBackupWarehouseChannel>());
         const auto channel = fActiveChannel;
         if (!channel)
@@ -743,16 +847,46 @@ void TfrmMvBackup::LayoutControls()
     const int labelWidth = ScaleValue(90);
     const int columnWidth = ScaleValue(120);
     const int width = this->width() - columnWidth - 3 * gap;
-    int y = gap;
-    int sum = 0;
+    const int rowHeight = pnlStatus->sizeHint().height() + ScaleValue(6);
+    // Each row's height; the lists and the status memo give way where the screen is small.
+    std::vector<int> heights;
+    std::vector<bool> flexible;
+    int natural = 0;
     for (const auto& row : rows) {
-        int x = gap;
         int height = 0;
         for (QWidget* w : row)
             height = qMax(height, w->sizeHint().height());
-        if (row.front() == gboxDataDetails || row.front() == tvFTPSite ||
-            row.front() == chkSelectFiles || row.front() == memFTPStatus)
+        const bool grows = row.front() == gboxDataDetails || row.front() == tvFTPSite ||
+                           row.front() == chkSelectFiles || row.front() == memFTPStatus;
+        if (grows)
             height = qMax(height, ScaleValue(100));
+        heights.push_back(height);
+        flexible.push_back(grows);
+        natural += height + gap;
+    }
+    // Below the rows: the file label, the two meters and the status line.
+    const int below = gap + 3 * (rowHeight + gap) + rowHeight;
+    const QScreen* shownOn = screen();
+    const int frame = qMax(frameGeometry().height() - this->height(), ScaleValue(32));
+    const int room = shownOn ? shownOn->availableGeometry().height() - frame : INT_MAX;
+    const int flexibleRows = int(std::count(flexible.begin(), flexible.end(), true));
+    if (flexibleRows > 0 && int(1.1 * natural) + below > room) {
+        // What the fixed rows and the gaps leave of the room is shared by the others.
+        int fixedPart = 0;
+        for (size_t i = 0; i < heights.size(); ++i)
+            fixedPart += gap + (flexible[i] ? 0 : heights[i]);
+        const int shared = int((room - below) / 1.1) - fixedPart;
+        const int each = qMax(ScaleValue(40), shared / flexibleRows);
+        for (size_t i = 0; i < heights.size(); ++i)
+            if (flexible[i])
+                heights[i] = qMin(heights[i], each);
+    }
+    int y = gap;
+    int sum = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        int x = gap;
+        const int height = heights[r];
         for (size_t i = 0; i < row.size(); ++i) {
             QWidget* w = row[i];
             const bool isLabel = row.size() > 1 && i == 0;
@@ -781,13 +915,15 @@ void TfrmMvBackup::LayoutControls()
         by += b->sizeHint().height() + gap;
     }
     lnkLearnMore->setGeometry(right, by, columnWidth, lnkLearnMore->sizeHint().height());
-    const int statusTop = pnlMain->geometry().bottom() + gap;
-    const int rowHeight = pnlStatus->sizeHint().height() + ScaleValue(6);
+    const int statusTop =
+        qMax(pnlMain->geometry().bottom(), lnkLearnMore->geometry().bottom()) + gap;
     showFileInProgress->setGeometry(gap, statusTop, width, rowHeight);
     mtrFileProgress->setGeometry(gap, statusTop + rowHeight + gap, width, rowHeight);
     mtrProgress->setGeometry(gap, statusTop + 2 * (rowHeight + gap), width, rowHeight);
+    // The form is as tall as what it shows, the status line at its foot below the meters.
+    const int statusBar = statusTop + 3 * (rowHeight + gap);
+    resize(this->width(), statusBar + rowHeight);
     const int third = (this->width() - 2 * gap) / 3;
-    const int statusBar = this->height() - rowHeight;
     pnlStatus->setGeometry(0, statusBar, third, rowHeight);
     pnlFileCount->setGeometry(third, statusBar, third, rowHeight);
     pnlTimeRemaining->setGeometry(2 * third, statusBar, this->width() - 2 * third, rowHeight);
@@ -825,7 +961,10 @@ void TfrmMvBackup::PickRestoreFile(const QString& aFile)
         edtBackupPath->clear();
         return;
     }
-    edtBackupPath->setText(aFile);
+    {
+        const QSignalBlocker once(edtBackupPath);
+        edtBackupPath->setText(aFile);
+    }
     btnRestore->setEnabled(ReadArchiveDescription(aFile, FSupportMode));
 }
 
@@ -853,6 +992,7 @@ bool TfrmMvBackup::ReadArchiveDescription(const QString& aFile, bool aWithList)
             FRestoreDescription.clear();
         }
     }
+    fArchiveFileCount = count;
     showDescription->setText(FRestoreDescription);
     pnlFileCount->setText(QString::number(count) + QStringLiteral(" files(s)"));
     return read;
@@ -1013,8 +1153,11 @@ void TfrmMvBackup::WriteArchive(const QString& aTarget)
     };
     pnlStatus->setText(QStringLiteral("Scanning for files..."));
     FNumFiles = 0;
-    // The dataset itself is always archived; its copy is not among the folder's files.
-    if (!ServerDatabase() && !IsDatasetFolder(fSourceFolder) && archive.CollectFiles().isEmpty()) {
+    if (!TargetFolderWritable(aTarget)) {
+        fBackupErrorCode = bcWriteProtected;
+    } else if (!ServerDatabase() && !IsDatasetFolder(fSourceFolder) &&
+               archive.CollectFiles().isEmpty()) {
+        // The dataset itself is always archived; its copy is not among the folder's files.
         InfoMsg(QStringLiteral("No files found."));
         pnlStatus->clear();
         fBackupErrorCode = bcFailed;
@@ -1110,16 +1253,20 @@ void TfrmMvBackup::btnBackupClick()
         const auto* error = dynamic_cast<const EMvException*>(&e);
         ErrorMsg(error ? error->Message() : QString::fromUtf8(e.what()));
     }
-    fBusy = false;
+    // The upload of a channel belongs to the backup: the form stays busy until it ends.
     FinishBackup();
+    fBusy = false;
     QDir::setCurrent(saved);
+    CloseIfWaiting();
 }
 
 int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestination)
 {
     TQvArchive archive(aArchive);
     FFileFailure = false;
+    FNumFiles = 0;
     archive.Events().FileStart = [this](const QString& aEntry, qint64 aSize) {
+        ++FNumFiles;
         showFileInProgress->setText(FileLabel(aEntry, aSize));
         mtrFileProgress->setValue(100);
         KeepResponsive();
@@ -1133,7 +1280,8 @@ int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestinati
             pnlStatus->setText(QStringLiteral("Completed"));
             showFileInProgress->clear();
         }
-        pnlFileCount->setText(QString::number(int(aPercent)) + QStringLiteral("%"));
+        pnlFileCount->setText(QString::number(FNumFiles) + QStringLiteral(" of ") +
+                              QString::number(fArchiveFileCount) + QStringLiteral(" Files"));
         pnlTimeRemaining->setText(KiloBytes(aArchive));
         ProgressEvent(int(aPercent));
     };
@@ -1186,10 +1334,14 @@ void TfrmMvBackup::btnRestoreClick()
     FFirstFile = true;
     for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
         b->setEnabled(false);
+    // A download of a channel belongs to the restore: the form is busy from here on.
+    fBusy = true;
     auto endRestore = [this] {
         EndAllBusy();
         for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
             b->setEnabled(ChannelRegistered(b));
+        fBusy = false;
+        CloseIfWaiting();
     };
     QString archiveFile;
     if (auto channel = Channel()) {
@@ -1230,7 +1382,6 @@ void TfrmMvBackup::btnRestoreClick()
         for (int i = 0; i < chkSelectFiles->count(); ++i)
             chkSelectFiles->item(i)->setCheckState(Qt::Checked);
     FSafetyDir.clear();
-    fBusy = true;
     BeginBusy();
     try {
         fBackupErrorCode = ExtractInto(archiveFile, fDestination);
@@ -1238,22 +1389,25 @@ void TfrmMvBackup::btnRestoreClick()
         const auto* error = dynamic_cast<const EMvException*>(&e);
         const QString message = error ? error->Message() : QString::fromUtf8(e.what());
         LogBackup(QStringLiteral("TfrmMvBackup.btnRestoreClick: Exception %1 - %2%3")
-                      .arg(QString::fromLatin1(typeid(e).name()), QStringLiteral("\r\n"), message));
+                      .arg(ExceptionClassName(e), QStringLiteral("\r\n"), message));
         EndAllBusy();
         ErrorMsg(message);
         fBackupErrorCode = fRestoreType == rcFlexCompress ? bcFailed : bcCorrupt;
     }
-    fBusy = false;
     if (fBackupErrorCode != bcOk) {
         pnlStatus->setText(QStringLiteral("Cancelled"));
     } else {
         FSuccess = true;
-        mtrProgress->setValue(0);
         SaveSettings();
     }
-    ShowResult(QStringLiteral("Restore"), 0, QString());
-    if (fBackupErrorCode == bcOk)
-        MakeRegFilesReadOnly(fDestination);
+    // The files the restore replaced are not lost: the user is told where they are.
+    ShowResult(QStringLiteral("Restore"), 0,
+               fBackupErrorCode == bcOk && !FSafetyDir.isEmpty()
+                   ? QStringLiteral("The files the restore replaced have been kept in\r\n") +
+                         QDir::toNativeSeparators(FSafetyDir)
+                   : QString());
+    // Also after a failed restore, whose old files were put back.
+    MakeRegFilesReadOnly(fDestination);
     endRestore();
 }
 
@@ -1329,13 +1483,16 @@ QString LocalFolderOf(const QString& aFolder, std::unique_ptr<QTemporaryDir>& aS
 
 } // namespace
 
-int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
-                     bool aAskIntegrityCheck, bool aIncludeBudgets)
+namespace {
+
+int BackUpThroughForm(const QString& aDataFolder, const QString& aDescription,
+                      bool aAskIntegrityCheck, bool aIncludeBudgets, bool aWarehouse)
 {
     if (aAskIntegrityCheck && !ConfirmIntegrityCheckBeforeBackup())
         return 0;
     TCurrentDirGuard current;
     TfrmMvBackup form(QvApp::MainForm(), FormOptions());
+    form.SetWarehouseAsked(aWarehouse);
     QString version = GetProgramVersionInfo() ? GetProgramVersionInfo()->ToString(4) : QString();
     if (aIncludeBudgets)
         version += QStringLiteral(" Fenwarra");
@@ -1367,6 +1524,20 @@ int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
     if (form.Backup(form.GetDefaultBackupName(), aDescription) && QvSession())
         QvSession()->Log(QStringLiteral("Backup completed"));
     return 1;
+}
+
+} // namespace
+
+int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
+                     bool aAskIntegrityCheck, bool aIncludeBudgets)
+{
+    return BackUpThroughForm(aDataFolder, aDescription, aAskIntegrityCheck, aIncludeBudgets, false);
+}
+
+int RunDatasetWarehouseBackup(const QString& aDataFolder, const QString& aDescription,
+                              bool aAskIntegrityCheck, bool aIncludeBudgets)
+{
+    return BackUpThroughForm(aDataFolder, aDescription, aAskIntegrityCheck, aIncludeBudgets, true);
 }
 
 bool RunDatasetRestore(const QString& aDestination)

@@ -37,6 +37,16 @@ public:
     virtual void Activate(TfrmMvBackup& aForm) { (void)aForm; }
     // Another channel was chosen, or the form closes.
     virtual void Leave(TfrmMvBackup& aForm) { (void)aForm; }
+    // The user closes the form while the channel's transfer runs: the transfer ends as soon as
+    // it can, and nothing after it asks the user anything.
+    virtual void AbortTransfer(TfrmMvBackup& aForm) { (void)aForm; }
+    // Whether a backup of the form's dataset can go this way (the warehouse: the access keys give
+    // it a login); what was found is kept for the channel's activation.
+    virtual bool TakesBackup(TfrmMvBackup& aForm)
+    {
+        (void)aForm;
+        return true;
+    }
     // The archive the form writes for the channel; empty stops the backup.
     virtual QString BackupArchiveName(TfrmMvBackup& aForm)
     {
@@ -133,7 +143,15 @@ public:
     TBackupChannelControls ChannelControls() const;
     void SetRestoreDescription(const QString& aText) { FRestoreDescription = aText; }
     void SetHelpContext(int aValue) { fHelpContext = aValue; }
+    // The user asked for a backup to the warehouse: the form opens on it even when the access
+    // keys give no login, so that the channel says why.
+    void SetWarehouseAsked(bool aValue) { fWarehouseAsked = aValue; }
     int HelpTopic() const override { return fHelpContext; }
+    // While busy, a close waits for the operation (see CloseWhenIdle).
+    void reject() override;
+    // A channel's transfer runs between the two: the form is busy, and a close waits for it.
+    void TransferStarted() { ++fTransfers; }
+    void TransferEnded();
 
     std::vector<TOptionDescriptor> OptionDescriptors() override;
 
@@ -176,6 +194,11 @@ private:
     bool ChannelRegistered(const QRadioButton* aButton) const;
     std::shared_ptr<IBackupFormChannel> Channel() const;
     void LeaveChannel();
+    bool Busy() const { return fBusy || fTransfers > 0; }
+    // A close while busy: during a transfer the user is asked to abort it, and the form closes
+    // once the operation has ended.
+    void CloseWhenIdle();
+    void CloseIfWaiting();
 
     int FMode = 0;
     IQvOptionsPtr fQvOptions;
@@ -185,6 +208,8 @@ private:
     QString FBaseName;
     bool FSupportMode = false;
     int FNumFiles = 0;
+    // The entries of the archive chosen for restore.
+    int fArchiveFileCount = 0;
     bool FFirstFile = true;
     QString FRestoreDescription;
     bool FSuccess = false;
@@ -203,9 +228,15 @@ private:
     QString fArchiveFileName;
     bool fOverwrite = false;
     bool fBusy = false;
+    int fTransfers = 0;
+    bool fCloseWhenIdle = false;
     int fHelpContext = 0;
     QString fBackupLogFile;
     std::shared_ptr<IBackupFormChannel> fActiveChannel;
+    // Backup mode's warehouse channel, asked once on showing whether it takes the backup.
+    std::shared_ptr<IBackupWarehouseChannel> fWarehouse;
+    bool fWarehouseTakesBackup = false;
+    bool fWarehouseAsked = false;
     QRadioButton* fActiveButton = nullptr;
 
     QWidget* pnlMain;
@@ -255,6 +286,9 @@ bool ConfirmIntegrityCheckBeforeBackup();
 // stopped it.
 int RunDatasetBackup(const QString& aDataFolder, const QString& aDescription,
                      bool aAskIntegrityCheck, bool aIncludeBudgets);
+// The same, asked for the warehouse: without a login the form says why there.
+int RunDatasetWarehouseBackup(const QString& aDataFolder, const QString& aDescription,
+                              bool aAskIntegrityCheck, bool aIncludeBudgets);
 // Restores a backup the user chooses into aDestination; true after a successful restore. The
 // dataset's session is let go here; the caller opens it again.
 bool RunDatasetRestore(const QString& aDestination);

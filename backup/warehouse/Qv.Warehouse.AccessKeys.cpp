@@ -335,6 +335,11 @@ std::optional<TWarehouseLogin> TWarehouseKeyLogins::LoginForDataset(const QStrin
     const QString ownerId = fOwnerId ? fOwnerId() : QString();
     TWarehouseAccessKeys keys(fFiles, TMvWinPath::GetTokensDir(), ownerId, LogWarehouse);
     keys.ReadAccessKeys();
+    // Without a readable key there is nothing to identify the data for, and nobody to ask.
+    if (keys.FTokenArray().isEmpty()) {
+        aProblem = QStringLiteral("No access key");
+        return std::nullopt;
+    }
     // The open dataset's identity is the one a backup marks; another folder's is only read.
     TDataIdentification folderIdentity;
     TDataIdentification* identity = QvDataID();
@@ -356,7 +361,6 @@ std::optional<TWarehouseLogin> TWarehouseKeyLogins::LoginForDataset(const QStrin
     login.BookId = keys.FStoredBookID();
     login.BookDescription = keys.FBookDescription();
     login.IsOwner = keys.FIsOwner();
-    login.AllowBackup = keys.FIsOwner() || keys.FAllowBackup();
     return login;
 }
 
@@ -390,6 +394,5 @@ std::optional<TWarehouseLogin> TWarehouseKeyLogins::LoginForKey(const QString& a
         return std::nullopt;
     TWarehouseLogin login = LoginOf(keys);
     login.IsOwner = !login.Filters.isEmpty() && login.Filters.last().Master;
-    login.AllowBackup = login.IsOwner || login.AllowBackup;
     return login;
 }

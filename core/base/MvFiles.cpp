@@ -119,9 +119,10 @@ public:
 void WalkFolders(const QString& folder, bool recurse, const TIncludeItemFunc& include,
                  QStringList& list, bool& abort)
 {
-    // Hidden folders and links (which could lead round in a circle) are left out.
+    // The whole tree, hidden folders included; links (which could lead round in a circle) are
+    // left out.
     const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     QFileInfoList taken;
     for (const QFileInfo& entry : entries) {
         const bool wanted = !include || include(entry, true, abort);

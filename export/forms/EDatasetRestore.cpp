@@ -13,6 +13,12 @@ int TQvDatasetBackupForm::RunDatasetBackup(const QString& aFolder, const QString
     return ::RunDatasetBackup(aFolder, aDescription, true, false);
 }
 
+int TQvDatasetBackupForm::RunDatasetWarehouseBackup(const QString& aFolder,
+                                                    const QString& aDescription)
+{
+    return ::RunDatasetWarehouseBackup(aFolder, aDescription, true, false);
+}
+
 namespace {
 
 template <class TInterface, class TDefault>

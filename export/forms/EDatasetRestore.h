@@ -24,6 +24,11 @@ public:
     // Backs up the dataset of aFolder, described by aDescription; 0 when the integrity prompt
     // stopped it, else 1.
     virtual int RunDatasetBackup(const QString& aFolder, const QString& aDescription) = 0;
+    // The same, asked for the off-site warehouse.
+    virtual int RunDatasetWarehouseBackup(const QString& aFolder, const QString& aDescription)
+    {
+        return RunDatasetBackup(aFolder, aDescription);
+    }
 };
 
 // Both through the backup and restore form.
@@ -36,6 +41,7 @@ class TQvDatasetBackupForm : public IQvDatasetBackup
 {
 public:
     int RunDatasetBackup(const QString& aFolder, const QString& aDescription) override;
+    int RunDatasetWarehouseBackup(const QString& aFolder, const QString& aDescription) override;
 };
 
 // The container's restore and backup; the form's when the container has none.

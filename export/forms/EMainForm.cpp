@@ -227,9 +227,9 @@ void TfrmExportMain::CreateMenus()
     connect(helpButton, &QToolButton::clicked, contents, &QAction::trigger);
     connect(about, &QAction::triggered, this, [this] { AboutClick(); });
     connect(include, &QAction::triggered, this, [this] { IncludeAssetLiabilityClick(); });
-    connect(fActions.value("mnuBackup"), &QAction::triggered, this, [this] { BackupClick(); });
+    connect(fActions.value("mnuBackup"), &QAction::triggered, this, [this] { BackupClick(false); });
     connect(fActions.value("mnuBackupWarehouse"), &QAction::triggered, this,
-            [this] { BackupClick(); });
+            [this] { BackupClick(true); });
     connect(fActions.value("mtmOutputFiles"), &QAction::triggered, this,
             [this] { mtmOutputFilesClick(); });
     connect(fActions.value("mnuCheckDataIntegrity"), &QAction::triggered, this,
@@ -380,15 +380,18 @@ void TfrmExportMain::NotAvailable()
     ProductInfoMsg(QStringLiteral("This function is not available in this build."));
 }
 
-void TfrmExportMain::BackupClick()
+void TfrmExportMain::BackupClick(bool aWarehouse)
 {
     // The error is the session's; it is shown here because nothing above the event loop catches.
     if (!SessionActive()) {
         ErrorMsg(QStringLiteral("Quorvel session not active"));
         return;
     }
-    ResolveDatasetBackup(GlobalContainer())
-        ->RunDatasetBackup(QvSession()->DataDir_Long(), showName->text());
+    const auto backup = ResolveDatasetBackup(GlobalContainer());
+    if (aWarehouse)
+        backup->RunDatasetWarehouseBackup(QvSession()->DataDir_Long(), showName->text());
+    else
+        backup->RunDatasetBackup(QvSession()->DataDir_Long(), showName->text());
 }
 
 void TfrmExportMain::AboutClick()

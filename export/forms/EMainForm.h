@@ -64,7 +64,8 @@ private:
     void FirstActivation();
     void NotAvailable();
     void mtmCodesClick();
-    void BackupClick();
+    // aWarehouse: the entry that names the warehouse.
+    void BackupClick(bool aWarehouse);
     void AboutClick();
     void IncludeAssetLiabilityClick();
     void LoadOptions();

@@ -30,12 +30,17 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <iostream>
 
 namespace {
 
@@ -464,6 +469,138 @@ TEST_F(BackupFormSettings, InSupportModeABackupKeepsItsMasksAndLogsEveryFile)
     EXPECT_TRUE(QString::fromUtf8(QvTest::ReadFile(log)).contains(Farm + "/Notes.txt"));
 }
 
+// A folder that takes no new files, whoever asks, is a write-protected disk.
+TEST_F(BackupFormSettings, AReadOnlyTargetIsADiskThatIsWriteProtected)
+{
+    const auto unlock = qScopeGuard([this] { QProcess::execute("chattr", {"-i", Backups}); });
+    if (QProcess::execute("chattr", {"+i", Backups}) != 0)
+        GTEST_SKIP() << "the temporary folder's file system cannot make a folder read-only";
+    RunBackup([this](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(Backups);
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+    });
+    ASSERT_FALSE(Boxes->Shown.empty());
+    EXPECT_EQ(Boxes->Last().Title, "Disk is write protected") << Said(*Boxes);
+    EXPECT_TRUE(QDir(Backups).isEmpty());
+}
+
+// A backup's comment is the text its maker wrote, shown as such when its archive is typed in.
+TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
+{
+    const QString comment =
+        "<img src=\"paddock.png\" width=\"400\" height=\"300\"><h1>Creek Farm</h1>\rrecorded";
+    const QString archive = Backups + "/Crafted.QVBAK";
+    TQvArchive crafted(archive);
+    crafted.SetComment(comment);
+    ASSERT_TRUE(crafted.Write({{"Notes.txt", Farm + "/Notes.txt"}}));
+    QString shown;
+    int height = 0;
+    int lineHeight = 0;
+    QString files;
+    bool start = false;
+    bool stayed = false;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        auto* path = Child<QLineEdit>(form, "edtBackupPath");
+        path->clear();
+        path->setFocus();
+        QTest::keyClicks(path, archive);
+        auto* description = Child<QLabel>(form, "showDescription");
+        shown = description->text();
+        height = description->sizeHint().height();
+        lineHeight = description->fontMetrics().lineSpacing();
+        files = Child<QLabel>(form, "pnlFileCount")->text();
+        start = Child<QPushButton>(form, "btnRestore")->isEnabled();
+        // Enter in the location starts the restore, which asks first ("No" here).
+        Boxes->Answers = {"btnNo"};
+        QTest::keyClick(path, Qt::Key_Return);
+        stayed = form.isVisible();
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunDatasetRestore(Farm));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(Boxes->Shown.size(), 1u) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Shown[0].Text.startsWith("Restore data - ")) << Said(*Boxes);
+    EXPECT_EQ(shown, comment);
+    // Two lines of text, not a picture 300 pixels high.
+    EXPECT_LE(height, 4 * lineHeight);
+    EXPECT_EQ(files, "1 files(s)");
+    EXPECT_TRUE(start);
+}
+
+// The form on a small laptop's screen, in each of its layouts: run by the next test on a screen
+// of that size.
+TEST_F(BackupFormSettings, OnASmallScreenEveryLayoutFitsWithItsStatusLine)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->size() != QSize(1366, 768))
+        GTEST_SKIP() << "runs on a 1366x768 screen, started by TheFormFitsASmallLaptopScreen";
+    const auto channels = std::make_shared<TChannelDouble>();
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance(channels).Implements<IBackupWarehouseChannel>();
+    GlobalContainer().Build();
+    const QRect area = screen->availableGeometry();
+    // Where each part of the form lies on the screen, and that it lies inside the area.
+    const auto measure = [&area](TfrmMvBackup& form, const QString& aLayout) {
+        std::cout << aLayout.toStdString() << ": " << form.frameGeometry().width() << "x"
+                  << form.frameGeometry().height() << " in " << area.width() << "x" << area.height()
+                  << std::endl;
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << aLayout.toStdString();
+        const auto onScreen = [&form](QWidget* w) {
+            return QRect(w->mapTo(&form, QPoint(0, 0)) + form.geometry().topLeft(), w->size());
+        };
+        for (const char* name : {"btnClose", "btnBackup", "btnRestore", "pnlStatus", "pnlFileCount",
+                                 "pnlTimeRemaining", "mtrProgress"}) {
+            auto* w = Child<QWidget>(form, name);
+            if (w && w->isVisible())
+                EXPECT_TRUE(area.contains(onScreen(w))) << aLayout.toStdString() << " " << name;
+        }
+        auto* count = Child<QWidget>(form, "pnlFileCount");
+        for (const char* name : {"mtrProgress", "mtrFileProgress", "showFileInProgress"})
+            EXPECT_FALSE(onScreen(count).intersects(onScreen(Child<QWidget>(form, name))))
+                << aLayout.toStdString() << " " << name;
+    };
+    RunBackup([&](TfrmMvBackup& form) {
+        measure(form, "backup to the warehouse");
+        Child<QRadioButton>(form, "rbtnDrive")->setChecked(true);
+        measure(form, "backup to a folder");
+    });
+    for (const bool support : {false, true}) {
+        QvStartupFlags().SupportMode = support;
+        WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+            const QString mode = support ? "restore in support mode" : "restore";
+            measure(form, mode + " from a folder");
+            Child<QRadioButton>(form, "rbtnQvWarehouse")->setChecked(true);
+            measure(form, mode + " from the warehouse");
+            QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+        });
+        RunDatasetRestore(Farm);
+        QvStartupFlags().SupportMode = false;
+    }
+}
+
+TEST(BackupFormScreen, TheFormFitsASmallLaptopScreen)
+{
+    const QString config = QvTest::TempPath("screen.json");
+    QvTest::WriteFile(config, R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,
+        "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // The platform named on the command line goes before the one the tests' main sets.
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"-platform", "offscreen:configfile=" + config,
+         "--gtest_filter=BackupFormSettings.OnASmallScreenEveryLayoutFitsWithItsStatusLine"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    // The child's lines as this test's own: a skip there is a failure here, not a skip.
+    const QString output = QString::fromUtf8(child.readAll()).replace("[  SKIPPED ]", "(skipped)");
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    // The sizes measured, for the record.
+    for (const QString& line : output.split('\n'))
+        if (line.contains(" in 1366x768"))
+            std::cout << line.toStdString() << std::endl;
+}
+
 // The session open on the sample books, in a folder or on the test server.
 class BackupFormDrive : public QvTest::TEngineTest
 {
@@ -585,17 +722,45 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
 
     Boxes->Shown.clear();
     Boxes->Answers = {"btnYes", ""};
-    EXPECT_TRUE(RestoreFrom(archive));
+    // The progress the form showed: its meter's highest value, and what it said at the end.
+    int highest = -1;
+    int last = -1;
+    QString counted;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        auto* meter = Child<QProgressBar>(form, "mtrProgress");
+        QObject::connect(meter, &QProgressBar::valueChanged,
+                         [&highest](int aValue) { highest = qMax(highest, aValue); });
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        last = meter->value();
+        counted = Child<QLabel>(form, "pnlFileCount")->text();
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunDatasetRestore(DataDir));
+    FSession->ReconnectDatasetSession(true, false);
     ASSERT_EQ(Boxes->Shown.size(), 2u);
     EXPECT_TRUE(Boxes->Shown[0].Text.startsWith("Restore data - \r\n" + comment.left(10)))
         << Boxes->Shown[0].Text.toStdString();
     EXPECT_EQ(Boxes->Last().Title, "Restore completed.");
     const QStringList after = Contents(Db());
     EXPECT_EQ(after, before) << Difference(before, after);
+    // Every entry of the archive, as the archive tool lists them, was counted.
+    QProcess list;
+    list.start("unzip", {"-Z1", archive});
+    ASSERT_TRUE(list.waitForFinished(30000));
+    const int entries =
+        int(QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+    ASSERT_GT(entries, 0);
+    EXPECT_EQ(counted, QStringLiteral("%1 of %1 Files").arg(entries));
+    EXPECT_EQ(highest, 100);
+    EXPECT_EQ(last, 100) << "the meter stays full after the restore";
     if (!Remote()) {
         EXPECT_TRUE(
             QFileInfo(QvTest::TempPath("Books") + "/RESTORE.SAV/" + DatasetFileName).isFile())
             << "the replaced books are kept aside";
+        EXPECT_TRUE(Boxes->Last().Text.contains(
+            QDir::toNativeSeparators(QvTest::TempPath("Books") + "/RESTORE.SAV")))
+            << "and the user is told where: " << Said(*Boxes);
     }
 }
 
@@ -623,6 +788,7 @@ TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
     ASSERT_TRUE(BackupTest::EntryNames(entries).contains("Notes.txt"));
     Db().Execute(QStringLiteral("DELETE FROM \"TransMem\""));
     QvTest::WriteFile(folder + "/Notes.txt", "after the backup");
+    QvTest::WriteFile(folder + "/Layout.reg", "[grid]");
     const QStringList before = Contents(Db());
     FSession->ReconnectDatasetSession(false, false);
     const auto files = BackupTest::FolderFiles(folder);
@@ -656,6 +822,8 @@ TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
         EXPECT_TRUE(now.value(it.key()) == it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFileInfo::exists(GetParentDir(folder) + "/RESTORE.SAV"));
     EXPECT_EQ(FilesNamed(GetParentDir(folder), ServerDumpEntry), QStringList());
+    // The registry files put back are read-only as after any restore.
+    EXPECT_FALSE(QFileInfo(folder + "/Layout.reg").permissions() & QFile::WriteOwner);
 
     // Once it succeeds, the safety folder holds the old files alone.
     Boxes->Shown.clear();
@@ -922,6 +1090,36 @@ TEST_P(BackupFormFolder, InSupportModeASelectionIsRestoredOverTheFolder)
     EXPECT_FALSE(QFileInfo::exists(DataDir + "/Extra.txt"));
     EXPECT_EQ(QvTest::ReadFile(DataDir + "/Layout.ini"), "[at the backup]");
     EXPECT_FALSE(QFileInfo::exists(QvTest::TempPath("Books") + "/RESTORE.SAV"));
+}
+
+// The support log names the class of what stopped a restore as the source names it.
+TEST_P(BackupFormFolder, InSupportModeAFailedRestoreLogsTheClassOfItsException)
+{
+    const QString backups = QvTest::TempPath("Backups");
+    QDir().mkpath(backups);
+    BackUp(backups, "Daily");
+    const QString archive = backups + "/Daily_v118.QVBAK";
+    ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
+    const TSupportModeScope support;
+    DatasetRestoreHooks().AfterDataIn = [](const QString&) {
+        throw EQvException(QStringLiteral("Lost the connection"));
+    };
+    const auto noHook = qScopeGuard([] { DatasetRestoreHooks() = {}; });
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", "btnYes", "", ""};
+    WhenShown<TfrmMvBackup>([archive](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        Child<QCheckBox>(form, "cboxRestoreClear")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(RunDatasetRestore(DataDir));
+    FSession->ReconnectDatasetSession(true, false);
+    const QString log = QString::fromUtf8(
+        QvTest::ReadFile(QDir(TMvWinPath::GetLogsDir()).filePath("QVBACKUP.LOG")));
+    EXPECT_TRUE(log.contains("TfrmMvBackup.btnRestoreClick: Exception "
+                             "EQvDatasetRestoreException - \r\nLost the connection"))
+        << log.toStdString() << Said(*Boxes);
 }
 
 // The folder cases have no folder on the server.

@@ -146,4 +146,21 @@ TEST_F(RestorePoints, RevertAndImageCopyBack)
     EXPECT_EQ(FolderTree(Farm).first(), "Dataset.sqlite=books");
 }
 
+// The whole tree goes aside and comes back, folders whose names begin with a dot included.
+TEST_F(RestorePoints, HiddenSubFoldersAreKeptAndRevertedToo)
+{
+    QvTest::WriteFile(Farm + "/.Layouts/grid.cfg", "layout");
+    QvTest::WriteFile(Farm + "/Images/.thumbs/a.png", "thumb");
+    TQvBackupRestorePoint point;
+    TBackupErrorListPtr errors;
+    ASSERT_TRUE(point.NewRestorePoint(Farm, errors, false));
+    const QStringList kept = FolderTree(Generation(0));
+    EXPECT_TRUE(kept.contains(".Layouts/grid.cfg=layout")) << kept.join(", ").toStdString();
+    EXPECT_TRUE(kept.contains("Images/.thumbs/a.png=thumb")) << kept.join(", ").toStdString();
+
+    QDir(Farm).removeRecursively();
+    EXPECT_TRUE(point.RevertToRestorePoint(Farm));
+    EXPECT_EQ(FolderTree(Farm), kept);
+}
+
 } // namespace

@@ -107,10 +107,7 @@ void TfrmRequestPermissions::FormBaseShow()
     if (!EnsureFolder(FCopyDir))
         ErrorMsg(QStringLiteral("Could not create folder. It may be that your drive is read-only "
                                 "\r\nor has security permissions implemented."));
-    if (FDataset) {
-        edtRequesterCompany->setText(FDataset->DataName1());
-        edtRequesterEmail->setText(FDataset->Email());
-    }
+    FillRequesterFromDataset();
     FReqOwnerID = OwnerId();
 }
 
@@ -169,12 +166,22 @@ bool TfrmRequestPermissions::WriteRequest(const QString& aPath, const QString& a
     }
 }
 
+void TfrmRequestPermissions::FillRequesterFromDataset()
+{
+    if (FDataset) {
+        edtRequesterCompany->setText(FDataset->DataName1());
+        edtRequesterEmail->setText(FDataset->Email());
+    }
+}
+
 void TfrmRequestPermissions::ClearFields()
 {
     for (QLineEdit* edit : {edtToName, edtToEmail, edtToCompany, edtRequesterName,
                             edtRequesterEmail, edtRequesterCompany})
         edit->clear();
     memComment->clear();
+    // The next request is the same dataset's: its company and address are offered again.
+    FillRequesterFromDataset();
 }
 
 void TfrmRequestPermissions::btnSaveClick()

@@ -41,6 +41,8 @@ private:
     // Writes the request, enciphered, at the path; false, told and logged, when it cannot.
     bool WriteRequest(const QString& aPath, const QString& aFailure);
     void ClearFields();
+    // "Your company" and "Email" from the open dataset.
+    void FillRequesterFromDataset();
 
     TDataIdentification* FDataset;
     IQvSessionLogPtr FSessionLog;

@@ -92,6 +92,15 @@ void TQvWarehouseChannel::Say(const QString& aText)
     LogWarehouse(aText);
 }
 
+void TQvWarehouseChannel::Complain(const QString& aText)
+{
+    // After an abort nobody waits for the chain's failures: they are only logged.
+    if (fAborting)
+        LogWarehouse(aText);
+    else
+        ErrorMsg(aText);
+}
+
 void TQvWarehouseChannel::SetStatus(const QString& aText)
 {
     if (fForm)
@@ -112,12 +121,23 @@ void TQvWarehouseChannel::Idle()
 
 bool TQvWarehouseChannel::Request(int aRequest, const std::function<void()>& aStart)
 {
-    if (fForm)
-        fForm->ChannelControls().Marquee->show();
+    // Once aborted, a chain of requests stops at its next step.
+    return !fAborting && Run(aRequest, aStart) && !fAborting;
+}
+
+bool TQvWarehouseChannel::Run(int aRequest, const std::function<void()>& aStart)
+{
+    TfrmMvBackup* form = fForm;
+    if (form) {
+        form->ChannelControls().Marquee->show();
+        form->TransferStarted();
+    }
     const bool done = fClient->Run(TFtpRequest(aRequest), aStart);
-    if (fForm)
-        fForm->ChannelControls().Marquee->hide();
-    return done && !fAborting;
+    if (form) {
+        form->ChannelControls().Marquee->hide();
+        form->TransferEnded();
+    }
+    return done;
 }
 
 bool TQvWarehouseChannel::Connect()
@@ -254,7 +274,7 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
     SetStatus(QStringLiteral("Listing directory..."));
     if (!EnterRoot() ||
         !Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QString()); })) {
-        ErrorMsg(QStringLiteral("Failed directory listing."));
+        Complain(QStringLiteral("Failed directory listing."));
         LogWarehouse(QStringLiteral("Failed directory listing"));
         return false;
     }
@@ -291,7 +311,7 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
         fRemoteFolder = fLogin.BookId + suffix;
         SetStatus(QStringLiteral("Creating new folder..."));
         if (!Request(int(TFtpRequest::Mkd), [this] { fClient->MkdAsync(fRemoteFolder); })) {
-            ErrorMsg(QStringLiteral("Failed creating new directory."));
+            Complain(QStringLiteral("Failed creating new directory."));
             LogWarehouse(QStringLiteral("Failed creating new directory"));
             return false;
         }
@@ -306,7 +326,7 @@ bool TQvWarehouseChannel::EnterBookFolder(bool aMayCreate)
         return false;
     SetStatus(QStringLiteral("Changing directory..."));
     if (!Request(int(TFtpRequest::Cwd), [this] { fClient->CwdAsync(fRemoteFolder); })) {
-        ErrorMsg(QStringLiteral("Failed changing into directory."));
+        Complain(QStringLiteral("Failed changing into directory."));
         return false;
     }
     return true;
@@ -327,7 +347,7 @@ bool TQvWarehouseChannel::KeyFitsFolder(const QString& aFolder)
 bool TQvWarehouseChannel::Refuse(const QString& aMessage, const QString& aLogged,
                                  const QString& aStatus)
 {
-    ErrorMsg(aMessage);
+    Complain(aMessage);
     LogWarehouse(aLogged);
     SetStatus(aStatus);
     return false;
@@ -335,8 +355,9 @@ bool TQvWarehouseChannel::Refuse(const QString& aMessage, const QString& aLogged
 
 void TQvWarehouseChannel::Quit()
 {
+    // An aborted transfer still says goodbye to the server.
     if (fClient && fClient->Connected())
-        Request(int(TFtpRequest::Quit), [this] { fClient->QuitAsync(); });
+        Run(int(TFtpRequest::Quit), [this] { fClient->QuitAsync(); });
 }
 
 void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
@@ -385,18 +406,18 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
     }
     // A folder without a set of books takes any set the user's keys open.
     fNewBooks = !backup && !IsDatasetFolder(aForm.DataFolder());
-    fHaveLogin = false;
-    fLogin = TWarehouseLogin();
     fKeyName.clear();
-    if (!fNewBooks) {
-        QString problem;
-        const std::optional<TWarehouseLogin> login =
-            fLogins ? fLogins->LoginForDataset(aForm.DataFolder(), problem) : std::nullopt;
-        fHaveLogin = login.has_value();
-        fLogin = login.value_or(TWarehouseLogin());
+    if (fNewBooks) {
+        fHaveLogin = false;
+        fLogin = TWarehouseLogin();
+    } else {
+        if (!std::exchange(fLoginLookedUp, false))
+            LookUpLogin(aForm);
         if (!fHaveLogin) {
-            SetStatus(problem.isEmpty() ? QStringLiteral("No access key") : problem);
+            SetStatus(fProblem);
             c.Abort->hide();
+            if (backup)
+                OfferPermissionRequest();
             return;
         }
     }
@@ -429,6 +450,37 @@ void TQvWarehouseChannel::Activate(TfrmMvBackup& aForm)
         ShowKeyOwners();
     else
         ListBackups();
+}
+
+void TQvWarehouseChannel::LookUpLogin(TfrmMvBackup& aForm)
+{
+    QString problem;
+    const std::optional<TWarehouseLogin> login =
+        fLogins ? fLogins->LoginForDataset(aForm.DataFolder(), problem) : std::nullopt;
+    fHaveLogin = login.has_value();
+    fLogin = login.value_or(TWarehouseLogin());
+    fProblem = problem.isEmpty() ? QStringLiteral("No access key") : problem;
+}
+
+bool TQvWarehouseChannel::TakesBackup(TfrmMvBackup& aForm)
+{
+    LookUpLogin(aForm);
+    fLoginLookedUp = true;
+    return fHaveLogin;
+}
+
+void TQvWarehouseChannel::OfferPermissionRequest()
+{
+    if (ProductYesNoMsg(mtInformation, fProblem,
+                        QStringLiteral("A backup to the Quorvel Warehouse needs an access key "
+                                       "that opens this data.\r\nYou can back up to a drive or "
+                                       "folder instead, or ask the data's owner for permissions."
+                                       "\r\n\r\nRequest permissions now?"),
+                        QStringLiteral("&Request Permissions"), QStringLiteral("&Not now"),
+                        mrNo) != mrYes)
+        return;
+    if (const auto& request = QuorvelWarehouseDialogs().RequestPermissions)
+        request();
 }
 
 void TQvWarehouseChannel::ShowKeyOwners()
@@ -547,7 +599,7 @@ void TQvWarehouseChannel::ReadBookFolder(QTreeWidgetItem* aItem)
     SetStatus(QStringLiteral("Listing directory..."));
     if (!Request(int(TFtpRequest::Cwd), [this, path] { fClient->CwdAsync(path); }) ||
         !Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QStringLiteral("*.QV")); })) {
-        ErrorMsg(QStringLiteral("Failed directory listing."));
+        Complain(QStringLiteral("Failed directory listing."));
         return;
     }
     AddBackupNodes(aItem, fClient->ListResult(), folder);
@@ -601,7 +653,7 @@ void TQvWarehouseChannel::ListBackups()
     }
     SetStatus(QStringLiteral("Listing directory..."));
     if (!Request(int(TFtpRequest::List), [this] { fClient->ListAsync(QStringLiteral("*.QV")); })) {
-        ErrorMsg(QStringLiteral("Failed directory listing."));
+        Complain(QStringLiteral("Failed directory listing."));
         Quit();
         Idle();
         return;
@@ -732,7 +784,7 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
             : -1;
     if (serverSize != localSize) {
         removePart();
-        ErrorMsg(
+        Complain(
             QStringLiteral("Backup failed. Incorrect file size on server.\r\nServer file size = ") +
             QString::number(serverSize) + QStringLiteral(", Local file size = ") +
             QString::number(localSize));
@@ -745,7 +797,7 @@ bool TQvWarehouseChannel::SendBackup(TfrmMvBackup& aForm, const QString& aArchiv
     if (!Request(int(TFtpRequest::Rename),
                  [this, &part, &remote] { fClient->RenameAsync(part, remote); })) {
         removePart();
-        ErrorMsg(QStringLiteral("Failed sending file to Quorvel Warehouse."));
+        Complain(QStringLiteral("Failed sending file to Quorvel Warehouse."));
         SetStatus(QStringLiteral("Backup failed"));
         LogWarehouse(QStringLiteral("Failed sending file to Quorvel Warehouse"));
         return finish(false);
@@ -791,7 +843,7 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
         SetStatus(QStringLiteral("Changing directory..."));
         if (!UseKeyOf(top) || !Connect() ||
             !Request(int(TFtpRequest::Cwd), [this, path] { fClient->CwdAsync(path); })) {
-            ErrorMsg(QStringLiteral("Failed changing into directory."));
+            Complain(QStringLiteral("Failed changing into directory."));
             return finish(QString());
         }
     } else if (!Connect() || !EnterBookFolder(false)) {
@@ -799,7 +851,7 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
     }
     SetStatus(QStringLiteral("Getting file size..."));
     if (!Request(int(TFtpRequest::Size), [this, name] { fClient->SizeAsync(name); })) {
-        ErrorMsg(QStringLiteral("Failed getting remote file size."));
+        Complain(QStringLiteral("Failed getting remote file size."));
         return finish(QString());
     }
     const qint64 serverSize = fClient->SizeResult();
@@ -811,7 +863,7 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
     clock.start();
     fClient->SetBinary(true);
     if (!Request(int(TFtpRequest::Get), [this, name, local] { fClient->GetAsync(name, local); })) {
-        ErrorMsg(QStringLiteral("Failed receiving file from Quorvel Warehouse."));
+        Complain(QStringLiteral("Failed receiving file from Quorvel Warehouse."));
         LogWarehouse(QStringLiteral("Failed receiving file from Quorvel Warehouse."));
         QFile::remove(local);
         return finish(QString());
@@ -822,7 +874,7 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
             QStringLiteral("Download failed. Incorrect local file size.\r\nServer file size =") +
             QString::number(serverSize) + QStringLiteral(", Local file size =") +
             QString::number(localSize) + u')';
-        ErrorMsg(message);
+        Complain(message);
         LogWarehouse(message);
         QFile::remove(local);
         return finish(QString());
@@ -844,17 +896,26 @@ QString TQvWarehouseChannel::FetchForRestore(TfrmMvBackup& aForm)
     return finish(archive);
 }
 
-void TQvWarehouseChannel::Leave(TfrmMvBackup& aForm)
+void TQvWarehouseChannel::AbortTransfer(TfrmMvBackup& aForm)
 {
     (void)aForm;
     fAborting = true;
+    LogWarehouse(QStringLiteral("The window was closed during a transfer"));
+    if (fClient)
+        fClient->Abort();
+}
+
+void TQvWarehouseChannel::Leave(TfrmMvBackup& aForm)
+{
+    (void)aForm;
+    // The flag stays up: whatever of a chain is still on its way stops without asking anything.
+    fAborting = true;
+    fForm = nullptr;
     if (fClient) {
         fClient->Abort();
-        fAborting = false;
         Quit();
     }
     fScratch.reset();
-    fForm = nullptr;
 }
 
 void RegisterWarehouseForms(TContainer& aContainer)
@@ -867,8 +928,8 @@ void RegisterWarehouseForms(TContainer& aContainer)
     aContainer.RegisterType<IBackupWarehouseChannel, TQvWarehouseChannel>()
         .AsTransient()
         .DelegateTo([](TContainer& c) -> std::shared_ptr<TQvWarehouseChannel> {
-            // Without the access keys there is no login to reach the warehouse with: the form
-            // then keeps its drive channel rather than offer one that cannot work.
+            // Without the access keys' part there is no login to reach the warehouse with; with
+            // it, the channel asks the keys for the dataset's login when the form shows.
             if (!c.HasService<IWarehouseLogins>())
                 return nullptr;
             const std::shared_ptr<IWarehouseLogins> logins = c.Resolve<IWarehouseLogins>();

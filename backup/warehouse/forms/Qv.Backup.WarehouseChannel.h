@@ -31,8 +31,10 @@ public:
                         TClientFactory aClients = nullptr);
     ~TQvWarehouseChannel() override;
 
+    bool TakesBackup(TfrmMvBackup& aForm) override;
     void Activate(TfrmMvBackup& aForm) override;
     void Leave(TfrmMvBackup& aForm) override;
+    void AbortTransfer(TfrmMvBackup& aForm) override;
     QString BackupArchiveName(TfrmMvBackup& aForm) override;
     bool SendBackup(TfrmMvBackup& aForm, const QString& aArchive) override;
     QString FetchForRestore(TfrmMvBackup& aForm) override;
@@ -47,10 +49,18 @@ public:
     static QString SavedText(const QString& aName);
 
 private:
+    // The login the access keys give the form's dataset; the reason in fProblem when none.
+    void LookUpLogin(TfrmMvBackup& aForm);
+    // A backup without a login: why, and the request for permissions offered.
+    void OfferPermissionRequest();
     void Say(const QString& aText);
+    // An error box, or after an abort only a log line.
+    void Complain(const QString& aText);
     void SetStatus(const QString& aText);
     bool Connect();
+    // One request, the form busy meanwhile; false when it failed or the transfer was aborted.
     bool Request(int aRequest, const std::function<void()>& aStart);
+    bool Run(int aRequest, const std::function<void()>& aStart);
     bool EnterRoot();
     QString FindBookFolder(const QStringList& aNames) const;
     bool EnterBookFolder(bool aMayCreate);
@@ -83,6 +93,9 @@ private:
     std::unique_ptr<QTemporaryDir> fScratch;
     TWarehouseLogin fLogin;
     bool fHaveLogin = false;
+    // The login looked up before the activation, which takes it rather than ask again.
+    bool fLoginLookedUp = false;
+    QString fProblem;
     bool fNewBooks = false;
     // The key owner whose login is in use.
     QString fKeyName;

@@ -1,8 +1,5 @@
 #include "backup/warehouse/forms/Qv.Backup.EmailChannel.h"
 
-#include "backup/warehouse/Qv.Warehouse.Service.h"
-#include "backup/warehouse/forms/Qv.Backup.WarehouseChannel.h"
-
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "platform/ioc/ServiceLocator.h"
@@ -39,26 +36,5 @@ TEST(WarehouseTransferEmail, ARestoreFromMailSaysTheInboxCannotBeRead)
               status);
     EXPECT_FALSE(startEnabled);
     EXPECT_FALSE(listEnabled);
-    ResetGlobalContainer();
-}
-
-TEST(WarehouseTransferEmail, WithoutAccessKeysTheFormKeepsItsDrive)
-{
-    QvTest::TempDir();
-    ResetGlobalContainer();
-    RegisterWarehouseForms(GlobalContainer());
-    GlobalContainer().Build();
-    EXPECT_NE(nullptr, GlobalContainer().Resolve<IQuorvelWarehouse>());
-    bool drive = false;
-    bool warehouseOffered = true;
-    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
-        drive = Child<QRadioButton>(form, "rbtnDrive")->isChecked();
-        warehouseOffered = Child<QRadioButton>(form, "rbtnQvWarehouse")->isVisible();
-        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
-    });
-    TfrmMvBackup form(nullptr, nullptr);
-    form.Backup(QStringLiteral("Weekly"), QStringLiteral("Farm"));
-    EXPECT_TRUE(drive);
-    EXPECT_FALSE(warehouseOffered);
     ResetGlobalContainer();
 }

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -86,13 +87,15 @@ private:
     }
 };
 
-// The libcurl client, except that an upload's connection drops halfway: the server keeps what
-// arrived and the put ends with a send error.
+// The libcurl client, except for the upload of a backup: by default its connection drops
+// halfway (the server keeps what arrived and the put ends with a send error); stalled, it never
+// ends until it is aborted, and aOnStall runs once it has begun.
 class TDroppingClient : public IFtpClient
 {
 public:
-    TDroppingClient()
+    explicit TDroppingClient(std::function<void()> aOnStall = {})
         : fClient(MakeCurlFtpClient())
+        , fOnStall(std::move(aOnStall))
     {
         connect(fClient.get(), &IFtpClient::Display, this, &IFtpClient::Display);
         connect(fClient.get(), &IFtpClient::Progress, this, &IFtpClient::Progress);
@@ -121,7 +124,13 @@ public:
     bool Secure() const override { return fClient->Secure(); }
     void ConnectAsync() override { fClient->ConnectAsync(); }
     void QuitAsync() override { fClient->QuitAsync(); }
-    void Abort() override { fClient->Abort(); }
+    void Abort() override
+    {
+        fClient->Abort();
+        if (std::exchange(fStalled, false))
+            QMetaObject::invokeMethod(
+                this, [this] { emit RequestDone(TFtpRequest::Put, 42); }, Qt::QueuedConnection);
+    }
     void CwdAsync(const QString& a) override { fClient->CwdAsync(a); }
     void ListAsync(const QString& a) override { fClient->ListAsync(a); }
     void MkdAsync(const QString& a) override { fClient->MkdAsync(a); }
@@ -130,6 +139,11 @@ public:
     {
         if (!aRemote.contains(QLatin1String(".QV"))) {
             fClient->PutAsync(aLocal, aRemote);
+            return;
+        }
+        if (fOnStall) {
+            fStalled = true;
+            fOnStall();
             return;
         }
         const QByteArray whole = QvTest::ReadFile(aLocal);
@@ -152,6 +166,8 @@ public:
 
 private:
     std::unique_ptr<IFtpClient> fClient;
+    std::function<void()> fOnStall;
+    bool fStalled = false;
     bool fDropping = false;
     int fError = 0;
 };
@@ -445,6 +461,44 @@ TEST_F(WarehouseTransferForm, AServerWithoutEncryptionIsRefusedAndTheUserToldWhy
         << Said(*Boxes);
     EXPECT_FALSE(Log().contains("> USER")) << "the login never went out";
     EXPECT_TRUE(RemoteFiles().isEmpty());
+}
+
+// Closing the window during an upload asks whether to abort it, and the window goes once the
+// upload has ended: nothing after it asks the user anything.
+TEST_F(WarehouseTransferForm, ClosingTheFormDuringAnUploadAbortsItAndWaitsForIt)
+{
+    const TMvCipherKeys keys = TMvCipherKeys::LoadFromFile(QStringLiteral(QV_TEST_KEYS_FILE));
+    bool visibleAtTheClose = false;
+    const auto closeTheForm = [&visibleAtTheClose] {
+        QTimer::singleShot(0, [&visibleAtTheClose] {
+            auto* form = qobject_cast<TfrmMvBackup*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->close();
+            visibleAtTheClose = form->isVisible();
+        });
+    };
+    ResetGlobalContainer();
+    GlobalContainer()
+        .RegisterInstance(std::make_shared<TQvWarehouseChannel>(
+            Logins, keys,
+            [closeTheForm] {
+                return std::unique_ptr<IFtpClient>(std::make_unique<TDroppingClient>(closeTheForm));
+            }))
+        .Implements<IBackupWarehouseChannel>();
+    GlobalContainer().Build();
+    // The new folder is made; the close is asked about and answered Yes.
+    Boxes->Answers = {"btnYes", "btnYes"};
+    WhenShown<TfrmMvBackup>([](TfrmMvBackup& form) {
+        auto* start = Child<QPushButton>(form, "btnBackup");
+        EXPECT_TRUE(WaitFor([start] { return start->isEnabled(); }));
+        QTest::mouseClick(start, Qt::LeftButton);
+    });
+    EXPECT_EQ(RunDatasetBackup(DataDir, "Sample", false, false), 1);
+    EXPECT_TRUE(visibleAtTheClose) << "the form waits for the upload";
+    ASSERT_EQ(Boxes->Shown.size(), 2u) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Shown[1].Text.contains("Abort it and close the window?")) << Said(*Boxes);
+    EXPECT_TRUE(Log().contains("The window was closed during a transfer"));
+    EXPECT_FALSE(Log().contains("Quit then reconnect")) << "nothing ran on after the abort";
 }
 
 TEST_F(WarehouseTransferForm, FourUnreachableHostsEndTheBackup)

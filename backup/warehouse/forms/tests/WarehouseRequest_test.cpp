@@ -70,6 +70,9 @@ TEST_F(WarehouseRequestTest, ASavedRequestLeavesThreeEncipheredCopies)
     EXPECT_EQ(FilesHolding(QvTest::TempDir(), "Audit of the"), QStringList());
     EXPECT_EQ(FilesHolding(QvTest::TempDir(), "Anne Brown"), QStringList());
     EXPECT_EQ(Edit("edtToName")->text(), QString());
+    // The requester's dataset stays the same for the next request.
+    EXPECT_EQ(Edit("edtRequesterCompany")->text(), "Hillview Pastoral");
+    EXPECT_EQ(Edit("edtRequesterEmail")->text(), "office@hillview.example");
 }
 
 TEST_F(WarehouseRequestTest, TheFieldsAreCheckedBeforeAnythingIsWritten)

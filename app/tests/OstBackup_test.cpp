@@ -1,0 +1,254 @@
+// Backing up and restoring the open books as the program composes it: the controllers and the
+// main window's entry taken from its own container, the form and its channels as it registers
+// them, under the offscreen platform, on both engines.
+
+#include "app/AOstAppInit.h"
+#include "app/tests/OstAppTestSupport.h"
+
+#include "backup/Qv.Backup.Interfaces.h"
+#include "backup/forms/PBackupH.h"
+#include "backup/warehouse/Qv.Warehouse.Config.h"
+#include "backup/warehouse/Qv.Warehouse.KeyFiles.h"
+#include "backup/warehouse/forms/PTokRequestH.h"
+#include "core/base/MvWin32.h"
+#include "core/crypto/MvCipherKeys.h"
+#include "core/options/MvXMLFileStore.h"
+#include "database/schema/MvSchemaBuilder.h"
+#include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.Globals.h"
+#include "datasets/Qv.Session.GUI.h"
+#include "datasets/Qv.Session.h"
+#include "datasets/tests/SessionTestSupport.h"
+#include "export/forms/EDatasetRestore.h"
+#include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/forms/Qv.UI.MessageService.h"
+#include "ui/forms/tests/UiTestSupport.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Owner = QStringLiteral("OWNER001");
+
+class OstBackupTest : public SessionEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        PointSystemUsersAtTestServer();
+        SetSchemaTemplateDir(SessionTemplateFolder());
+        TQvUIMessageService::RegisterAsMessageService();
+        Boxes = std::make_unique<TBoxAnswerer>();
+        ASSERT_TRUE(fInit.Init());
+        SetSessionGUI(std::make_shared<TNewBooksGUI>());
+        TQvDatasetConnectionParams params;
+        params.SetServerMode(GetParam());
+        if (Remote()) {
+            params.SetLocation(Server().Host + u':' + QString::number(Server().Port));
+            params.SetAlias(FPg->Name());
+        } else {
+            QDir().mkpath(QvTest::TempPath(QStringLiteral("Data/Farm")));
+            params.SetLocation(QvTest::TempPath(QStringLiteral("Data")));
+            params.SetAlias(QStringLiteral("Farm"));
+        }
+        QvSession()->SetSelectedServerMode(GetParam());
+        QvSession()->CommitSessionChange(params);
+        ASSERT_EQ(QvSession()->State(), qvsActive) << Said();
+    }
+
+    void TearDown() override
+    {
+        if (QvSession())
+            QvSession()->CloseSession(false);
+        fInit.Finalise();
+        Boxes.reset();
+        TQvMessageService::Register(nullptr);
+        SetSessionGUI(nullptr);
+        SetSchemaTemplateDir(QString());
+        ResetProgramStartUp();
+    }
+
+    std::string Said() const
+    {
+        QStringList said;
+        for (const TShownBox& box : Boxes->Shown)
+            said << box.Title + " | " + box.Text;
+        return said.join(" // ").toStdString();
+    }
+
+    // The books' units, counted on a connection of the test's own.
+    int Units() const
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(GetParam());
+        session->SetServer(Server());
+        TMvDataBase db(session);
+        db.SetAliasPath(Remote() ? FPg->Name() : QvTest::TempPath(QStringLiteral("Data/Farm")));
+        db.Open();
+        QSqlQuery count = db.Execute(QStringLiteral("SELECT count(*) FROM \"MeasUnit\""));
+        return count.next() ? count.value(0).toInt() : -1;
+    }
+
+    static void DeleteUnits()
+    {
+        DatabaseProviderState().MainDatabase->Execute(QStringLiteral("DELETE FROM \"MeasUnit\""));
+    }
+
+    // A master key of the installation's own owner id, and books marked as the owner's; the
+    // warehouse is taken to be reachable.
+    static void HoldTheOwnersKey(const QString& aAllowBackup)
+    {
+        QDir().mkpath(QFileInfo(WarehouseConfigFileName()).path());
+        TMvXMLFileStore(WarehouseConfigSection(), WarehouseConfigFileName())
+            .WriteBool(WarehouseConfigSection(), QStringLiteral("CheckInternet"), false);
+        SetWarehouseOwnerId(Owner);
+        TToken key;
+        key.SetTokenType(QStringLiteral("MASTER"));
+        key.SetTokenVersion(QStringLiteral("002"));
+        const QString name = Owner + QStringLiteral("250101101500.TOK");
+        key.SetLongFilename(name);
+        key.SetOwnerID(Owner);
+        key.SetLoginID(QStringLiteral("owner"));
+        key.SetLoginPass(QStringLiteral("secret"));
+        key.SetFilter(QStringLiteral("*\\*.QV"));
+        key.SetAllowBackup(aAllowBackup);
+        QDir().mkpath(TMvWinPath::GetTokensDir());
+        TAccessKeyFiles::FromKeysFile(TMvCipherKeys::DefaultFileName())
+            .WriteToken(QDir(TMvWinPath::GetTokensDir()).filePath(name), key);
+        QvDataID()->SetOwnerID(Owner);
+        QvDataID()->SetBookID(QStringLiteral("BOOK0001"));
+        ASSERT_EQ(QvDataID()->SaveToCurrentQuorvelDB({didcWarehouse}), didrOk);
+    }
+
+    std::unique_ptr<TBoxAnswerer> Boxes;
+    TOstAppInit fInit;
+};
+
+// A user without any access key backs up to a folder of their choice and restores from it.
+TEST_P(OstBackupTest, WithoutAccessKeysABackupGoesToAFolderAndRestores)
+{
+    ASSERT_EQ(Units(), 47);
+    const QString folder = QvTest::TempPath(QStringLiteral("Backups"));
+    QDir().mkpath(folder);
+    bool drive = false;
+    bool warehouseChecked = true;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        drive = Child<QRadioButton>(form, "rbtnDrive")->isChecked() &&
+                Child<QRadioButton>(form, "rbtnDrive")->isVisible();
+        warehouseChecked = Child<QRadioButton>(form, "rbtnQvWarehouse")->isChecked();
+        Child<QLineEdit>(form, "edtBackupPath")->setText(folder);
+        Child<QLineEdit>(form, "edtBackupName")->setText(QStringLiteral("Weekly"));
+        QTest::mouseClick(Child<QPushButton>(form, "btnBackup"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    // The data check before the backup is declined.
+    Boxes->Answers = {"btnNo", ""};
+    EXPECT_TRUE(GlobalContainer().Resolve<IBackupController>()->Execute({}));
+    EXPECT_TRUE(drive) << Said();
+    EXPECT_FALSE(warehouseChecked);
+    const QStringList archives = QDir(folder).entryList({QStringLiteral("*.QVBAK")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1) << Said();
+    const QString archive = QDir(folder).filePath(archives.first());
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+    ASSERT_EQ(QvSession()->State(), qvsActive);
+
+    DeleteUnits();
+    ASSERT_EQ(Units(), 0);
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    Boxes->Shown.clear();
+    Boxes->Answers = {"btnYes", ""};
+    EXPECT_TRUE(GlobalContainer().Resolve<IRestoreController>()->Execute({})) << Said();
+    QvSession()->ReconnectDatasetSession(true, false);
+    EXPECT_EQ(Units(), 47);
+}
+
+// With a key that opens the books, a backup goes to the warehouse alone, as far as the key
+// allows backups: the owner's key too.
+TEST_P(OstBackupTest, WithTheOwnersKeyABackupGoesToTheWarehouse)
+{
+    const struct
+    {
+        const char* AllowBackup;
+        const char* Status;
+    } cases[] = {{"TRUE", "Click Start Backup"}, {"FALSE", "No backup permissions"}};
+    for (const auto& c : cases) {
+        HoldTheOwnersKey(QString::fromLatin1(c.AllowBackup));
+        bool warehouse = false;
+        bool driveShown = true;
+        QString caption;
+        QString status;
+        bool startEnabled = false;
+        WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+            warehouse = Child<QRadioButton>(form, "rbtnQvWarehouse")->isChecked();
+            driveShown = Child<QRadioButton>(form, "rbtnDrive")->isVisible();
+            caption = Child<QGroupBox>(form, "gboxBackup")->title();
+            auto* label = Child<QLabel>(form, "pnlStatus");
+            WaitFor([&] {
+                return label->text().startsWith("Click") || label->text().startsWith("No");
+            });
+            status = label->text();
+            startEnabled = Child<QPushButton>(form, "btnBackup")->isEnabled();
+            form.close();
+        });
+        Boxes->Shown.clear();
+        Boxes->Answers = {"btnNo", ""};
+        GlobalContainer().Resolve<IBackupController>()->Execute({});
+        EXPECT_TRUE(warehouse) << Said();
+        EXPECT_FALSE(driveShown);
+        EXPECT_EQ(caption, QStringLiteral("Backup to Quorvel Warehouse"));
+        EXPECT_EQ(status, QString::fromLatin1(c.Status)) << c.AllowBackup << Said();
+        EXPECT_EQ(startEnabled, status == "Click Start Backup");
+    }
+}
+
+// The main window's warehouse entry without a key says why and offers to ask for permissions;
+// the folder stays on offer.
+TEST_P(OstBackupTest, TheWarehouseEntryWithoutAKeySaysWhyAndOffersTheRequest)
+{
+    bool requestShown = false;
+    QString status;
+    bool driveOffered = false;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        WhenShown<TfrmRequestPermissions>([&](TfrmRequestPermissions& request) {
+            requestShown = true;
+            request.reject();
+        });
+        auto* label = Child<QLabel>(form, "pnlStatus");
+        WaitFor([&] { return requestShown && !label->text().isEmpty(); });
+        status = label->text();
+        driveOffered = Child<QRadioButton>(form, "rbtnDrive")->isVisible() &&
+                       Child<QRadioButton>(form, "rbtnDrive")->isEnabled();
+        form.close();
+    });
+    Boxes->Answers = {"btnNo", "btnYes"};
+    ResolveDatasetBackup(GlobalContainer())
+        ->RunDatasetWarehouseBackup(QvSession()->DataDir_Long(), QStringLiteral("Farm"));
+    EXPECT_TRUE(requestShown) << Said();
+    EXPECT_EQ(status, QStringLiteral("No access key"));
+    EXPECT_TRUE(driveOffered);
+    ASSERT_GE(Boxes->Shown.size(), 2u);
+    EXPECT_EQ(Boxes->Shown[1].Title, QStringLiteral("No access key")) << Said();
+    EXPECT_TRUE(Boxes->Shown[1].Text.endsWith("Request permissions now?")) << Said();
+}
+
+QV_ON_EACH_ENGINE(OstBackupTest);
+
+} // namespace
