@@ -144,7 +144,13 @@ public:
         return *db;
     }
 
-    TState State(TDbDatabase& aDb) const { return {DatasetContents(aDb), FolderFiles(FFolder)}; }
+    // Without the lock rows of the engine: the upgrade holds the books alone while it runs.
+    TState State(TDbDatabase& aDb) const
+    {
+        QStringList contents = DatasetContents(aDb);
+        contents.removeIf([](const QString& aLine) { return aLine.startsWith("row __qv_locks"); });
+        return {contents, FolderFiles(FFolder)};
+    }
 
     // Keeps what the books are as the upgrade fails.
     void Stop()
