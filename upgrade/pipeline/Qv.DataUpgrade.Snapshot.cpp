@@ -527,6 +527,16 @@ QString TQvDataUpgradeSnapshot::SnapshotLocation()
     return folder;
 }
 
+bool TQvDataUpgradeSnapshot::HasUnendedSnapshot() const
+{
+    const QString folder = GetSnapshotFolder();
+    for (int n = 0; n <= OlderSnapshots; ++n)
+        if (ReadManifest(n == 0 ? folder : folder + QString::number(n)).value(StateKey) ==
+            StateRunning)
+            return true;
+    return false;
+}
+
 bool TQvDataUpgradeSnapshot::RestoreInterrupted()
 {
     TMvDataBase& db = Database();
@@ -632,4 +642,30 @@ void TQvDataUpgradeSnapshot::PutBack(TMvDataBase& aDb, TKept& aKept)
     }
     MarkEnded(aKept);
     Log(plInfo, QStringLiteral("Restored %1").arg(dataDirectory));
+}
+
+bool PutBackInterruptedUpgrade(std::shared_ptr<IQvDataUpgradeEnvironment> aEnvironment,
+                               std::shared_ptr<IQvDataUpgradeLogging> aLogging,
+                               const TQvDataUpgradeDatasetLocation& aLocation)
+{
+    TMvDataBase* database = nullptr;
+    TQvDataUpgradeSnapshot snapshot(
+        std::move(aEnvironment), aLogging,
+        std::make_shared<TMainDatabaseFactory>([&database] { return database; }));
+    // Most opens find nothing to put back, and make no connection for it.
+    if (!snapshot.HasUnendedSnapshot())
+        return false;
+    TQvDataUpgradeDbProvider provider(aLocation);
+    std::unique_ptr<IQvDatasetLock> alone;
+    try {
+        alone = provider.HoldExclusiveUse();
+    } catch (const std::exception& e) {
+        if (const std::shared_ptr<IQvUpgradeLogger> logger = aLogging->GetLogger())
+            logger->Warn(QStringLiteral("An earlier upgrade's snapshot is not looked at while "
+                                        "the set of books is in use: ") +
+                         QString::fromUtf8(e.what()));
+        return false;
+    }
+    database = provider.NewPooledDatabaseConnection();
+    return snapshot.RestoreInterrupted();
 }

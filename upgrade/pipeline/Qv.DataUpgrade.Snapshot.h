@@ -12,6 +12,7 @@
 // once the upgrade is through or put back, so that one which never ended is known at the next.
 
 #include "core/base/MvExcept.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.DatabaseProvider.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
 
 #include <QJsonObject>
@@ -39,6 +40,8 @@ public:
     // stopped part-way); true when it did. An upgrade that had written its new version is only
     // marked ended. Raises when the putting back fails.
     bool RestoreInterrupted();
+    // Whether any kept generation holds a snapshot that never ended, of any dataset.
+    bool HasUnendedSnapshot() const;
 
     // In the hosted mode the working folder's "FFSAVE", else the program's version folder's.
     QString GetSnapshotFolder() const;
@@ -73,3 +76,10 @@ private:
     std::shared_ptr<TMainDatabaseFactory> fDatabaseFactory;
     QString fUpgradeId;
 };
+
+// At the open of a dataset, before its version is read: puts back an upgrade of it that never
+// ended (the program stopped part-way), with the dataset to itself; true when it did. While
+// another program uses the dataset nothing is put back. Raises when the putting back fails.
+bool PutBackInterruptedUpgrade(std::shared_ptr<IQvDataUpgradeEnvironment> aEnvironment,
+                               std::shared_ptr<IQvDataUpgradeLogging> aLogging,
+                               const TQvDataUpgradeDatasetLocation& aLocation);

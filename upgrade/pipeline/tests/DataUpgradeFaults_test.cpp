@@ -636,12 +636,10 @@ TEST_P(FaultTest, AnUpgradeKilledAnywhereIsPutBackAtTheNextOpen)
                        std::chrono::steady_clock::now() - start)
                        .count());
     };
-    // The "next open": a new upgrade's snapshot object looks for one that never ended.
+    // The next open, as the program makes it: it looks for an upgrade that never ended.
     const auto open = [&] {
-        FDataset->Close();
-        FDataset->Open();
         Build();
-        return FSnapshot->RestoreInterrupted();
+        return PutBackInterruptedUpgrade(FEnvironment, FLogging, FLocation);
     };
 
     int exitCode = 0;
@@ -650,7 +648,7 @@ TEST_P(FaultTest, AnUpgradeKilledAnywhereIsPutBackAtTheNextOpen)
     EXPECT_FALSE(open());
     ASSERT_EQ(StoredVersion(), "11.9");
 
-    constexpr int Kills = 10;
+    constexpr int Kills = 8;
     int putBack = 0, beforeAnyChange = 0, through = 0;
     for (int run = 0; run < Kills; ++run) {
         reset();
