@@ -515,7 +515,7 @@ void TQvDataUpgradeSnapshot::EndSnapshot()
 
 QString TQvDataUpgradeSnapshot::SnapshotLocation()
 {
-    const QString folder = GetSnapshotFolder();
+    QString folder = GetSnapshotFolder();
     try {
         const QList<TKept> kept = SnapshotsOfThisDataset(Database(), folder);
         for (const TKept& snapshot : kept)
@@ -645,7 +645,7 @@ void TQvDataUpgradeSnapshot::PutBack(TMvDataBase& aDb, TKept& aKept)
 }
 
 bool PutBackInterruptedUpgrade(std::shared_ptr<IQvDataUpgradeEnvironment> aEnvironment,
-                               std::shared_ptr<IQvDataUpgradeLogging> aLogging,
+                               const std::shared_ptr<IQvDataUpgradeLogging>& aLogging,
                                const TQvDataUpgradeDatasetLocation& aLocation)
 {
     TMvDataBase* database = nullptr;

@@ -81,5 +81,5 @@ private:
 // ended (the program stopped part-way), with the dataset to itself; true when it did. While
 // another program uses the dataset nothing is put back. Raises when the putting back fails.
 bool PutBackInterruptedUpgrade(std::shared_ptr<IQvDataUpgradeEnvironment> aEnvironment,
-                               std::shared_ptr<IQvDataUpgradeLogging> aLogging,
+                               const std::shared_ptr<IQvDataUpgradeLogging>& aLogging,
                                const TQvDataUpgradeDatasetLocation& aLocation);

@@ -416,7 +416,7 @@ protected:
     {
         QSqlQuery q =
             FDataset->Execute(QStringLiteral("SELECT \"CreateVersion\" FROM \"Dataset\""));
-        const QString version = q.next() ? q.value(0).toString() : QString();
+        QString version = q.next() ? q.value(0).toString() : QString();
         q.finish();
         return version;
     }
