@@ -408,6 +408,7 @@ void InstallLedgerOpenHooks(const TMvCipherKeys& keys)
     };
     // Older data opens once the upgrade window has brought it up to date.
     hooks.OfferDataUpgrade = [] { return OfferDataUpgrade(GlobalContainer(), QvApp::MainForm()); };
+    hooks.PutBackInterruptedUpgrade = [] { PutBackInterruptedUpgrade(GlobalContainer()); };
     SetQvSessionOpenHooks(std::move(hooks));
 }
 

@@ -876,6 +876,15 @@ void MakeDatasetFile(const QString& aFolder)
 
 bool TQuorvelSession::InitialiseExistingData()
 {
+    // Books an upgrade left half done are put back before anything reads them.
+    if (!FNewDataSet && Hooks().PutBackInterruptedUpgrade) {
+        try {
+            Hooks().PutBackInterruptedUpgrade();
+        } catch (const std::exception& e) {
+            ReportOpenError(e, false);
+            return false;
+        }
+    }
     if (FNewDataSet) {
         DataID()->SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
     } else {

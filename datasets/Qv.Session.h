@@ -64,6 +64,9 @@ struct TQvSessionOpenHooks
     std::function<void(TMvDataBase&)> WriteDefaultNotes;
     // Offers the data upgrade: 1 it ran and the integrity check is wanted, 2 it ran, 0 not run.
     std::function<int()> OfferDataUpgrade;
+    // Puts back an upgrade of the dataset that never ended, before its version is read; raises
+    // when that fails, and the dataset is then not opened.
+    std::function<void()> PutBackInterruptedUpgrade;
     // Makes the access-control manager of a dataset that has access control and answers its
     // security level (0 None, 1 Basic, 2 Full); logs a user in without asking (true: let in);
     // logs the user out and frees the manager.

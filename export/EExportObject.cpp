@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -479,7 +480,7 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
             if (aBeginTransaction)
                 aBeginTransaction();
             for (;;) {
-                if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk())
+                if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk() && CodesFit())
                     aWriteDissection();
                 more = engine ? engine->NextOnEngine() : rows.next();
                 if (!more || row.Int64(0) != transaction)
@@ -505,6 +506,22 @@ void TExportObject::CloseFiles()
     // file still holds what was written.
     FErrorFile.Close();
     FF.Close();
+}
+
+bool TExportObject::CodesFit()
+{
+    if (!CodeBreakers)
+        return true;
+    QStringList codes = {GetAccountCode(), GetBankCode(FTransFields.AccountID.AsString())};
+    if (IsTrackedForGST() || IsInvoiceOnlyGSTTracking())
+        codes << GSTPaidAcc << GSTCollectedAcc << GSTAdjustAcc;
+    for (const QString& code : codes)
+        if (!ExportText::FitsField(code, *CodeBreakers)) {
+            FErrorFile.WriteLn(ExportText::UncarriedCode(code));
+            FErrorFile.WriteLn(OneLine(GetDescription()));
+            return false;
+        }
+    return true;
 }
 
 bool TExportObject::IsRecordSelected()
@@ -868,3 +885,24 @@ bool TInvoiceOnlyList::IncludeInvoiceOnlyGST(int16_t aAcctID, const QString& aNa
             QString(), TQvMsgType::mtWarning, true);
     return include;
 }
+
+namespace ExportText {
+
+bool FitsField(const QString& aCode, const QString& aForbidden)
+{
+    return std::none_of(aCode.cbegin(), aCode.cend(), [&](QChar c) {
+        return c == u'\r' || c == u'\n' || aForbidden.contains(c);
+    });
+}
+
+QString UncarriedCode(const QString& aCode)
+{
+    // The code as the user can read it on one line of the error file.
+    QString shown = aCode;
+    shown.replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n"));
+    return QStringLiteral("Code \"%1\" holds a character the transfer file cannot carry; line not "
+                          "transferred")
+        .arg(shown);
+}
+
+} // namespace ExportText

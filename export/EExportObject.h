@@ -121,6 +121,10 @@ public:
     QString GSTAdjustAcc;
     QString GSTPaidAcc;
     QString GSTCollectedAcc;
+    // The characters besides line breaks that a package code cannot carry in the writer's
+    // layout: a dissection whose code, bank code or GST code holds one goes to the error file,
+    // not into the transfer file. Unset for a writer that checks its codes itself.
+    std::optional<QString> CodeBreakers;
 
     // Keeps the selections (not owned) and opens the two files (OpenTransferFiles).
     void Setup(const QString& aOutputFileName, const QStringList& aAccountCodesList,
@@ -219,6 +223,9 @@ public:
 protected:
     // A writer's own check of a selected dissection.
     virtual bool IsRecordOk() { return true; }
+    // Whether the layout can carry the dissection's codes (CodeBreakers); the error file says
+    // why not.
+    bool CodesFit();
 
 private:
     // What a run reads of an account and a sub-account, kept once read: a run asks for the
@@ -302,6 +309,13 @@ private:
     const std::vector<TDateTime>* FSelectedPeriodList = nullptr;
     IExportProgress* FProgessBar = nullptr;
 };
+
+namespace ExportText {
+// Whether a code can stand in a field as it is: none of aForbidden and no line break in it.
+bool FitsField(const QString& aCode, const QString& aForbidden);
+// What the error file says of a line whose code the transfer file cannot carry.
+QString UncarriedCode(const QString& aCode);
+} // namespace ExportText
 
 // The Solution 6 family: the date check and its formats.
 class TSol6ExportObject : public TExportObject

@@ -4,15 +4,18 @@
 #include "accounting/PDataAccessD.h"
 #include "accounting/PGroupsP.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/startup/QvDatabaseRegModule.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
 #include "datasets/Qv.Session.GUI.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "datasets/tests/SessionTestSupport.h"
+#include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/tests/UiTestSupport.h"
 #include "upgrade/legacy/tests/LegacyWindowAnswer.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
 #include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include <QApplication>
@@ -277,6 +280,36 @@ TEST_P(OstSessionOpenTest, AnUpgradeAnsweredSixOpensTheIntegrityCheckWindow)
     EXPECT_EQ(QvSession()->State(), qvsActive) << (fMessages->Shown + seen).join('|').toStdString();
     EXPECT_EQ(seen, QStringList{QStringLiteral("tabSuccess")});
     EXPECT_EQ(shown, QStringList({"Quorvel Data Integrity Check", "0"}));
+}
+
+// A program stopped part-way through an upgrade left a snapshot that never ended and books
+// neither old nor new: the next open puts the snapshot back before it reads the books.
+TEST_P(OstSessionOpenTest, BooksAnUpgradeLeftHalfDoneArePutBackAtTheNextOpen)
+{
+    OpenNewSetOfBooks();
+    const QString before = QvDataID()->DataName1();
+    TQvDataUpgradeSnapshot killed(GlobalContainer().Resolve<IQvDataUpgradeEnvironment>(),
+                                  GlobalContainer().Resolve<IQvDataUpgradeLogging>(),
+                                  std::make_shared<TMainDatabaseFactory>(
+                                      [] { return DatabaseProviderState().MainDatabase; }));
+    ASSERT_TRUE(killed.Snapshot());
+    DatabaseProviderState().MainDatabase->Execute(
+        QStringLiteral("UPDATE \"Company\" SET \"Name1\" = 'Half upgraded'"));
+    {
+        QSqlQuery changed = DatabaseProviderState().MainDatabase->Execute(
+            QStringLiteral("SELECT \"Name1\" FROM \"Company\""));
+        ASSERT_TRUE(changed.next());
+        ASSERT_EQ(changed.value(0).toString(), "Half upgraded");
+    }
+    QvSession()->CloseSession(false);
+
+    OpenTheBooks();
+    ASSERT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
+    EXPECT_EQ(QvDataID()->DataName1(), before);
+    QSqlQuery name = DatabaseProviderState().MainDatabase->Execute(
+        QStringLiteral("SELECT \"Name1\" FROM \"Company\""));
+    ASSERT_TRUE(name.next());
+    EXPECT_EQ(name.value(0).toString(), before);
 }
 
 QV_ON_EACH_ENGINE(OstSessionOpenTest);

@@ -208,6 +208,7 @@ void RunApsExport(TExportType aType, TDbDatabase& aDatabase, const TFormatSettin
 {
     const auto run = [&](TSolution651ExportModule& aWriter) {
         aWriter.GSTAdjustAcc = aInputs.GSTAdjustAcc;
+        aWriter.CodeBreakers = ExportText::CodeBreakers(aType);
         aWriter.Execute(aInputs.OutputFileName, aInputs.Header, aInputs.AccountCodesList,
                         *aInputs.MapList, aInputs.SelectedEnterpriseList,
                         aInputs.SelectedPeriodList, aInputs.ProgessBar);

@@ -260,10 +260,11 @@ void TCeeDataExportModule::FillTransaction(const QString& aTransId)
     _UsedAccountsList.Add(accountCode);
 }
 
-void RunCeeDataExport(TExportType, TDbDatabase& aDatabase, const TFormatSettings& aFormatSettings,
-                      const TExportInputs& aInputs)
+void RunCeeDataExport(TExportType aType, TDbDatabase& aDatabase,
+                      const TFormatSettings& aFormatSettings, const TExportInputs& aInputs)
 {
     TCeeDataExportModule writer(aDatabase, aFormatSettings);
+    writer.CodeBreakers = ExportText::CodeBreakers(aType);
     writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
     writer.GSTPaidAcc = aInputs.GSTPaidAcc;
     writer.GSTCollectedAcc = aInputs.GSTCollectedAcc;

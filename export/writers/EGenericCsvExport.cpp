@@ -95,10 +95,11 @@ void TGenericCSVExportModule::FillDissection(bool aOverrideReference, bool aGSTE
     }
 }
 
-void RunGenericCsvExport(TExportType, TDbDatabase& aDatabase,
+void RunGenericCsvExport(TExportType aType, TDbDatabase& aDatabase,
                          const TFormatSettings& aFormatSettings, const TExportInputs& aInputs)
 {
     TGenericCSVExportModule writer(aDatabase, aFormatSettings);
+    writer.CodeBreakers = ExportText::CodeBreakers(aType);
     writer.Execute(aInputs.OutputFileName, aInputs.Header, aInputs.AccountCodesList,
                    *aInputs.MapList, aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList,
                    aInputs.OverrideReference, aInputs.GSTExclusive, aInputs.ProgessBar);

@@ -254,11 +254,13 @@ void RunHandiSoftExport(TExportType aType, TDbDatabase& aDatabase,
 {
     if (aType == etHandiSoft) {
         THandiSoftExportModule writer(aDatabase, aFormatSettings);
+        writer.CodeBreakers = ExportText::CodeBreakers(aType);
         writer.Execute(aInputs);
     } else if (aType == etHandiSoft2) {
         THandiSoft2ExportModule writer(aDatabase, aFormatSettings);
         // Rate 31's second line goes to the GST adjustment account.
         writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
+        writer.CodeBreakers = ExportText::CodeBreakers(aType);
         writer.Execute(aInputs);
     } else {
         throw ENoExportType(QStringLiteral("No Export Type"));

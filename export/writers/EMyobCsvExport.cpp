@@ -426,6 +426,7 @@ void RunMyobCsvExport(TExportType aType, TDbDatabase& aDatabase,
     const auto run = [&](auto& aWriter) {
         aWriter.GSTPaidAcc = aInputs.GSTPaidAcc;
         aWriter.GSTCollectedAcc = aInputs.GSTCollectedAcc;
+        aWriter.CodeBreakers = ExportText::CodeBreakers(aType);
         aWriter.Execute(aInputs.OutputFileName, aInputs.Header, aInputs.AccountCodesList,
                         *aInputs.MapList, aInputs.SelectedEnterpriseList,
                         aInputs.SelectedPeriodList, aInputs.ProgessBar);

@@ -20,7 +20,7 @@ QString MyobText(const QString& aText)
 
 // The codes stand unquoted: one holding a comma or a double quote would move every field after
 // it.
-const QString CodeBreakers = QStringLiteral(",\"");
+const QString MyobCodeBreakers = QStringLiteral(",\"");
 
 // A text field in double quotes and its comma; an empty or blank value is the comma alone.
 // Free text comes here without commas, so no value ends in one.
@@ -204,11 +204,9 @@ void TMYOBExportModule::ProcessDissection()
                        .arg(GetAccountNameLong());
     }
     for (const QString* code : {&fTxnRecord.fAccNo, &fTxnRecord.fGstAcc, &fTxnRecord.fBank})
-        if (!ExportText::FitsField(*code, CodeBreakers)) {
+        if (!ExportText::FitsField(*code, MyobCodeBreakers)) {
             failed = true;
-            reasons << QStringLiteral("Code \"%1\" holds a character the transfer file cannot "
-                                      "carry; line not transferred")
-                           .arg(*code);
+            reasons << ExportText::UncarriedCode(*code);
         }
 
     if (failed) {

@@ -414,8 +414,10 @@ TCompartoExportModule::TCompartoExportModule(TDbDatabase& aDatabase,
 
 namespace {
 
-template <typename TWriter> void RunWriter(TWriter& aWriter, const TExportInputs& aInputs)
+template <typename TWriter>
+void RunWriter(TWriter& aWriter, TExportType aType, const TExportInputs& aInputs)
 {
+    aWriter.CodeBreakers = ExportText::CodeBreakers(aType);
     aWriter.Execute(aInputs.OutputFileName, aInputs.Header, aInputs.AccountCodesList,
                     *aInputs.MapList, aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList,
                     aInputs.ProgessBar);
@@ -429,7 +431,7 @@ void RunGstWriter(TExportType aType, TDbDatabase& aDatabase, const TFormatSettin
     TWriter writer(aDatabase, aFormatSettings);
     writer.SetExportType(aType);
     writer.GSTAdjustAcc = aInputs.GSTAdjustAcc;
-    RunWriter(writer, aInputs);
+    RunWriter(writer, aType, aInputs);
 }
 
 } // namespace
@@ -446,12 +448,12 @@ void RunSolution6Export(TExportType aType, TDbDatabase& aDatabase,
         break;
     case etSol64a: {
         TSolution64aExportModule writer(aDatabase, aFormatSettings);
-        RunWriter(writer, aInputs);
+        RunWriter(writer, aType, aInputs);
         break;
     }
     case etSol6: {
         TSolution6ExportModule writer(aDatabase, aFormatSettings);
-        RunWriter(writer, aInputs);
+        RunWriter(writer, aType, aInputs);
         break;
     }
     default:

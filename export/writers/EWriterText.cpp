@@ -57,11 +57,32 @@ QString CsvField(const QString& aText)
     return text;
 }
 
-bool FitsField(const QString& aCode, const QString& aForbidden)
+std::optional<QString> CodeBreakers(TExportType aType)
 {
-    return std::none_of(aCode.cbegin(), aCode.cend(), [&](QChar c) {
-        return c == u'\r' || c == u'\n' || aForbidden.contains(c);
-    });
+    switch (aType) {
+    case etMYOBOffice:
+        return std::nullopt;
+    // Fixed columns, and fields between quotes with an inner quote doubled.
+    case etSol6:
+    case etXlon:
+    case etXlon2:
+    case etGenericCsv:
+        return QString();
+    case etCeeData:
+        return QStringLiteral("~");
+    // Comma-separated without quotes, or with the comma and the quote replaced in every field.
+    case etSol651:
+    case etSol64a:
+    case etComparto:
+    case etAPS:
+    case etApsGeneric:
+    case etHandiSoft:
+    case etHandiSoft2:
+    case etVena:
+    case etMYOBCSV:
+        break;
+    }
+    return QStringLiteral(",\"");
 }
 
 QString AsWritten(const QString& aText)

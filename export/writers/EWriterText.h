@@ -5,8 +5,11 @@
 
 #include "core/options/MvLocaleTypesX.h"
 
+#include "export/EExportTypes.h"
+
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace ExportText {
 
@@ -26,8 +29,12 @@ QString Unquoted(QString aText);
 QString Quoted(const QString& aText);
 // The field on one line, quoted when it holds a comma or a double quote.
 QString CsvField(const QString& aText);
-// Whether a code can stand in a field as it is: none of aForbidden and no line break in it.
-bool FitsField(const QString& aCode, const QString& aForbidden);
+
+// The characters besides line breaks that a package code cannot carry in the layout of the
+// type: a delimiter that nothing quotes, a quote a comma-separated reader would take as one,
+// and those the layout replaces in its fields. None for MYOB Accountants Office, whose writer
+// checks each of its records' codes itself.
+std::optional<QString> CodeBreakers(TExportType aType);
 
 // The text on one line as the transfer file's code page writes it: each character the code page
 // lacks already its nearest letter or "?". A fixed-width field counts these characters.

@@ -302,6 +302,7 @@ void RunXlonExport(TExportType aType, TDbDatabase& aDatabase,
     else
         writer = std::make_unique<TXlonExportModule>(aDatabase, aFormatSettings);
     writer->GSTAdjustAcc = aInputs.GSTAdjustAcc;
+    writer->CodeBreakers = ExportText::CodeBreakers(aType);
     writer->GSTPaidAcc = aInputs.GSTPaidAcc;
     writer->GSTCollectedAcc = aInputs.GSTCollectedAcc;
     writer->SubTaskCallback = aInputs.SubTaskCallback;

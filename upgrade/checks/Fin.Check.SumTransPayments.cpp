@@ -30,11 +30,15 @@ bool TCheckSumTransPayments::SumPaymentsAgainstTransaction(ITransactTable& aTran
                 SumPaymentsAgainstDissection(aTransact, count, paid);
                 TTransEntryType_WithNull entryType = 0;
                 TCategoryType categoryType = ctRevenue;
-                // Left as stored when the dissection cannot be signed.
+                // Left as stored when the dissection cannot be signed: the service clears its
+                // answer before it fails.
                 double due = fDissectTable->GetAmount();
-                fDissect->SignedDissectAmount(aTransact.GetAccountID(), aTransact.GetSubAccountID(),
-                                              aTransact.GetPeriod(), aTransact.GetTransNum(), count,
-                                              entryType, categoryType, due);
+                double signedDue = 0;
+                if (fDissect->SignedDissectAmount(aTransact.GetAccountID(),
+                                                  aTransact.GetSubAccountID(),
+                                                  aTransact.GetPeriod(), aTransact.GetTransNum(),
+                                                  count, entryType, categoryType, signedDue))
+                    due = signedDue;
                 const int compared = TMvNumberComparer().Compare(std::fabs(paid), std::fabs(due));
                 if (closed && compared != 0)
                     aAddError(aTransact, 83,

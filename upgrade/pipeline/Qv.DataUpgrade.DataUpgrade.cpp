@@ -5,6 +5,7 @@
 #include "datasets/Qv.Dataset.Lock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -81,12 +82,13 @@ void TQvDataUpgrade::Send(const char* aSignal, const QString& aText, int aValue)
         Qt::QueuedConnection);
 }
 
-void TQvDataUpgrade::End(const char* aSignal, const QString& aText)
+void TQvDataUpgrade::End(const char* aSignal, const QString& aText, int aValue)
 {
     if (FPhase == TPhase::Ended)
         return;
     FPhase = TPhase::Ended;
-    Send(aSignal, aText);
+    FExclusiveUse.reset();
+    Send(aSignal, aText, aValue);
 }
 
 void TQvDataUpgrade::RegisterSignals()
@@ -173,20 +175,12 @@ bool TQvDataUpgrade::CancelledBeforePhase(bool aRestore)
 
 bool TQvDataUpgrade::CheckExclusiveAccess(QString& aError)
 {
-    TMvDataBase* database = nullptr;
+    // Held to the upgrade's end: nobody else may write what a restore would then discard.
     try {
-        database = FDatabaseProvider->NewPooledDatabaseConnection();
-        if (!database)
-            throw EMvException(QStringLiteral("No connection to the set of books could be made."));
-        {
-            const TQvDatasetLock lock(*database, true);
-        }
-        FDatabaseProvider->ReleasePooledConnection(database);
+        FExclusiveUse = FDatabaseProvider->HoldExclusiveUse();
         return true;
     } catch (const std::exception& e) {
         aError = MessageOf(e);
-        if (database)
-            FDatabaseProvider->ReleasePooledConnection(database);
         return false;
     }
 }
@@ -320,6 +314,7 @@ void TQvDataUpgrade::DoUpgradeComplete()
     try {
         FDatabaseUpgrader->WriteDataVersion(
             FEnvironment->GetTargetDataVersion()->ToDataVersionString());
+        FSnapshot->EndSnapshot();
         FDatabaseProvider->ReleaseThreadConnection();
     } catch (const std::exception& e) {
         FDatabaseProvider->ReleaseThreadConnection();
@@ -334,15 +329,27 @@ void TQvDataUpgrade::DoRestoreSnapshot()
     FDatabaseProvider->Stop();
     Send(QvUpgradeSignals::RestoreStarted);
     RunTask(
-        TPhase::Restoring, [this] { FSnapshot->RestoreSnapshot(); },
+        TPhase::Restoring,
+        [this] {
+            try {
+                FSnapshot->RestoreSnapshot();
+            } catch (...) {
+                FRestoreFailed = true;
+                throw;
+            }
+        },
         [this] { Send(QvUpgradeSignals::RestoreComplete); }, false);
 }
 
 void TQvDataUpgrade::DoUpgradeError(const QString& aText, bool aRestore)
 {
     FError = aText;
-    FLogger->Error(aText);
-    Send(QvUpgradeSignals::Error, aText);
+    // The books are neither old nor new: the user must know where their copy is.
+    if (FRestoreFailed)
+        FError += QStringLiteral("\r\nThe snapshot of this set of books lies in %1.")
+                      .arg(QDir::toNativeSeparators(FSnapshot->SnapshotLocation()));
+    FLogger->Error(FError);
+    Send(QvUpgradeSignals::Error, FError);
     if (aRestore) {
         DoRestoreSnapshot();
     } else {
@@ -380,14 +387,20 @@ void TQvDataUpgrade::OnRestoreComplete()
     if (FError.isEmpty())
         End(QvUpgradeSignals::Cancelled);
     else
-        End(QvUpgradeSignals::EndedWithError, FError);
+        End(QvUpgradeSignals::EndedWithError, FError,
+            FRestoreFailed ? QvUpgradeSignals::NotRestored : -1);
 }
 
 void TQvDataUpgrade::Cancel()
 {
-    if (FPhase == TPhase::Idle || FPhase == TPhase::Ended || FPhase == TPhase::Restoring)
+    if (FPhase == TPhase::Idle || FPhase == TPhase::Ended || FCancelRequested)
         return;
     Send(QvUpgradeSignals::CancelRequested);
     FLogger->Info(QStringLiteral("Data upgrade cancellation requested."));
     FCancelRequested = true;
+    // A restore half done would leave the books neither old nor new: it runs to its end, which
+    // the tools' own time-outs bound, and the upgrade then ends as the restore went.
+    if (FPhase == TPhase::Restoring)
+        FLogger->Info(QStringLiteral("The snapshot is being restored; the upgrade ends when the "
+                                     "restore has finished."));
 }

@@ -40,7 +40,7 @@ public:
 
     void UpgradeData() override;
     // Heeded when the running phase ends, or before the next one starts; an upgrade that has
-    // ended, or is restoring, is not changed by it.
+    // ended is not changed by it, and a restore runs to its end.
     void Cancel() override;
 
 private:
@@ -80,7 +80,7 @@ private:
     void Send(const char* aSignal, const QString& aText);
     void Send(const char* aSignal, int aValue);
     void Send(const char* aSignal, const QString& aText, int aValue);
-    void End(const char* aSignal, const QString& aText = QString());
+    void End(const char* aSignal, const QString& aText = QString(), int aValue = -1);
 
     std::shared_ptr<IQvDataUpgradeEnvironment> FEnvironment;
     std::shared_ptr<IQvDataUpgradeLogging> FLogging;
@@ -98,5 +98,9 @@ private:
     QFuture<void> FCurrentTask;
     TPhase FPhase = TPhase::Idle;
     std::atomic<bool> FCancelRequested = false;
+    // Set by the restore's task when it fails; read on the main thread after.
+    std::atomic<bool> FRestoreFailed = false;
     QString FError;
+    // Exclusive use of the dataset, from the access check to the upgrade's end.
+    std::unique_ptr<IQvDatasetLock> FExclusiveUse;
 };

@@ -121,6 +121,48 @@ void TQvDataUpgradeDbProvider::ReleaseThreadConnection()
     ReleasePooledConnection(database);
 }
 
+namespace {
+
+// The lock and the connection it stands on, the lock going first.
+class THeldDatasetLock : public IQvDatasetLock
+{
+public:
+    THeldDatasetLock(std::unique_ptr<TMvDataBase> aDatabase)
+        : FDatabase(std::move(aDatabase))
+        , FLock(std::make_unique<TQvDatasetLock>(*FDatabase, true))
+    {}
+    ~THeldDatasetLock() override { FLock.reset(); }
+    THeldDatasetLock(const THeldDatasetLock&) = delete;
+    THeldDatasetLock& operator=(const THeldDatasetLock&) = delete;
+
+private:
+    std::unique_ptr<TMvDataBase> FDatabase;
+    std::unique_ptr<TQvDatasetLock> FLock;
+};
+
+} // namespace
+
+std::unique_ptr<IQvDatasetLock> TQvDataUpgradeDbProvider::HoldExclusiveUse()
+{
+    if (!CanAcquireSession())
+        throw EMvException(QStringLiteral("No connection to the set of books could be made."));
+    auto session = std::make_shared<TDbSession>();
+    session->SetServerMode(FLocation.Mode);
+    session->SetServer(FLocation.Server);
+    session->SetSessionName(QStringLiteral("DataUpgradeLock"));
+    auto database = std::make_unique<TMvDataBase>(session);
+    database->SetAliasPath(FLocation.Path);
+    try {
+        database->Open();
+    } catch (const EDbLockError& e) {
+        throw EQvDataUpgradeLockException(
+            QStringLiteral("Database files are locked - couldn't read UAC information from the "
+                           "dataset. ") +
+            e.Message());
+    }
+    return std::make_unique<THeldDatasetLock>(std::move(database));
+}
+
 void TQvDataUpgradeDbProvider::Stop()
 {
     StopEngine();

@@ -6,6 +6,7 @@
 
 #include "database/access/ADatabaseProviderI.h"
 #include "database/access/MvNexusDB.h"
+#include "datasets/Qv.Dataset.Lock.h"
 #include "platform/db/DbSession.h"
 
 #include <map>
@@ -39,6 +40,9 @@ public:
     virtual TMvDataBase* ThreadConnection() = 0;
     // Closes the calling thread's connection, on the thread that made it.
     virtual void ReleaseThreadConnection() = 0;
+    // Exclusive use of the dataset, on a connection of its own that Stop leaves open, held
+    // until the answer goes; raises when another program uses the dataset.
+    virtual std::unique_ptr<IQvDatasetLock> HoldExclusiveUse() = 0;
 };
 
 class TQvDataUpgradeDbProvider : public IQvDataUpgradeDatabaseProvider
@@ -58,6 +62,7 @@ public:
     void Stop() override;
     TMvDataBase* ThreadConnection() override;
     void ReleaseThreadConnection() override;
+    std::unique_ptr<IQvDatasetLock> HoldExclusiveUse() override;
 
 private:
     TDbSessionPool& Pool();

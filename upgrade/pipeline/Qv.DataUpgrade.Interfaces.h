@@ -33,8 +33,10 @@ inline constexpr char RestoreStarted[] = "v10_DURS";
 inline constexpr char RestoreComplete[] = "v10_DURC"; // restored, or nothing to restore
 inline constexpr char CancelRequested[] = "v10_DUCS";
 inline constexpr char Cancelled[] = "v10_DUCC";      // data restored or untouched
-inline constexpr char EndedWithError[] = "v10_DUEC"; // text: the error
-inline constexpr char DatasetClosed[] = "v9dsc";     // sent by nothing in this program
+inline constexpr char EndedWithError[] = "v10_DUEC"; // text: the error; int: NotRestored or -1
+// The value of "v10_DUEC" when the restore itself failed: the books are not as they were.
+inline constexpr int NotRestored = 0;
+inline constexpr char DatasetClosed[] = "v9dsc"; // sent by nothing in this program
 } // namespace QvUpgradeSignals
 
 // What is being upgraded. Versions and folders come from the open session; the flags follow
@@ -82,10 +84,15 @@ class IQvDataUpgradeSnapshot
 public:
     virtual ~IQvDataUpgradeSnapshot() = default;
     // True once the copy is taken; false when the snapshot folder could not be freed (nothing
-    // copied). Raises when the copy fails.
+    // copied). An earlier upgrade of the dataset that never ended is put back first. Raises when
+    // the copy, or that putting back, fails.
     virtual bool Snapshot() = 0;
-    // Puts this upgrade's snapshot back; raises when it cannot.
+    // Puts this upgrade's snapshot back and marks it ended; raises when it cannot.
     virtual bool RestoreSnapshot() = 0;
+    // Marks this upgrade's snapshot ended once the upgrade is through: it is not put back.
+    virtual void EndSnapshot() = 0;
+    // Where this upgrade's snapshot lies.
+    virtual QString SnapshotLocation() = 0;
 };
 
 // Runs the registered steps of one stage.

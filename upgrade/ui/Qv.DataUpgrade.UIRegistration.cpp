@@ -3,6 +3,7 @@
 #include "core/base/Qv.Version.Interfaces.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "upgrade/pipeline/Qv.DataUpgrade.Interfaces.h"
+#include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
 #include "upgrade/ui/Qv.UI.DataUpgrade.h"
 
 void TDataUpgradeUIRegistrationModule::Load(TContainer& container)
@@ -17,6 +18,12 @@ void TDataUpgradeUIRegistrationModule::Load(TContainer& container)
             return new TfrmDataUpgrade(aOwner, std::move(versionInfo), std::move(signalClient),
                                        std::move(dataUpgrade), logging);
         }));
+}
+
+void PutBackInterruptedUpgrade(TContainer& aContainer)
+{
+    PutBackInterruptedUpgrade(aContainer.Resolve<IQvDataUpgradeEnvironment>(),
+                              aContainer.Resolve<IQvDataUpgradeLogging>(), OpenDatasetLocation());
 }
 
 int OfferDataUpgrade(TContainer& aContainer, QWidget* aOwner)

@@ -23,3 +23,5 @@ public:
 // set of books was upgraded and its integrity is to be checked, 2 upgraded without the check,
 // 0 not upgraded (failed or cancelled).
 int OfferDataUpgrade(TContainer& aContainer, QWidget* aOwner);
+// Puts back an upgrade of the open session's dataset that never ended (the session's open hook).
+void PutBackInterruptedUpgrade(TContainer& aContainer);

@@ -300,13 +300,21 @@ void TfrmDataUpgrade::RegisterSignalHandlers()
         ShowPage(TextToBool(aText) ? tabSuccess : tabError);
     });
     OnSignal(S::Cancelled, [this](const QString&, int) { ShowPage(tabCanceled); });
-    OnSignal(S::EndedWithError, [this](const QString& aText, int) {
+    OnSignal(S::EndedWithError, [this](const QString& aText, int aValue) {
         ShowPage(tabError);
-        memError->setPlainText(
-            QStringLiteral("There was an error during the upgrade process and this set of books "
-                           "has been restored to its original state. If ths issue continues, "
-                           "please contact Morvane support.\r\n\r\nError: %1")
-                .arg(aText));
+        // The books are said to be restored only when they were; the pipeline's text then says
+        // where their snapshot lies.
+        const QString text =
+            aValue == S::NotRestored
+                ? QStringLiteral("There was an error during the upgrade process and this set of "
+                                 "books could not be restored to its original state. Its snapshot "
+                                 "is kept, and the next upgrade of this set of books puts it back "
+                                 "first. If ths issue continues, please contact Morvane "
+                                 "support.\r\n\r\nError: %1")
+                : QStringLiteral("There was an error during the upgrade process and this set of "
+                                 "books has been restored to its original state. If ths issue "
+                                 "continues, please contact Morvane support.\r\n\r\nError: %1");
+        memError->setPlainText(text.arg(aText));
     });
 }
 

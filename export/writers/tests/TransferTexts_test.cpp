@@ -1,6 +1,6 @@
 // Texts that could break a transfer file's records (line breaks, the delimiter, quotes, tabs,
 // letters outside the code page) in every place a writer takes a text from: narrations,
-// references, comments, names and the codes of the types whose codes are free text.
+// references, comments and names; and package codes that hold them, in every type.
 
 #include "export/writers/tests/LedgerRows.h"
 #include "platform/db/DbQuery.h"
@@ -180,7 +180,7 @@ TEST_P(TransferTextsTest, EveryTypeKeepsItsRecordsAndTheirFieldsWhateverTheTexts
         setTexts(false);
         const QList<int> plain = Shape(RunEdgeMonth(layout, QStringLiteral("x"), subs), layout);
         setTexts(true);
-        const QString path = RunEdgeMonth(layout, Payloads.join(QString()), subs);
+        const QString path = RunEdgeMonth(layout, QStringLiteral("x"), subs);
         const QList<int> payloads = Shape(path, layout);
         EXPECT_GT(plain.size(), Payloads.size());
         EXPECT_EQ(payloads, plain);
@@ -232,6 +232,66 @@ TEST_P(TransferTextsTest, ALineWhoseCodeOrReferenceTheLayoutCannotCarryGoesToThe
     EXPECT_TRUE(QvTest::ReadFile(ErrorFileName(in.OutputFileName))
                     .startsWith("\"1234567\" does not fit its column in \"Long cheque - Ute\"; "
                                 "line not transferred\r\n"));
+}
+
+// A code holding a character that its type's layout cannot carry as it stands (a delimiter that
+// nothing quotes, a quote a comma-separated reader takes as one, a line break) sends its line to
+// the error file; a code the layout carries is written whole and keeps every record's fields.
+TEST_P(TransferTextsTest, ACodeTheLayoutCannotCarrySendsItsLineToTheErrorFileInEveryType)
+{
+    TLedgerRows rows(*FDb, F.GstControl);
+    const int diesel = rows.SubCategory(301, 1, QStringLiteral("Diesel"), QStringLiteral("5500"));
+    const int fees = rows.SubCategory(302, 1, QStringLiteral("Fees"), QStringLiteral("5510"));
+    rows.Transaction(F.Cheque, 10, 1, QStringLiteral("123"), QStringLiteral("Fuel"),
+                     {{diesel, 115, QStringLiteral("Ute"), F.Beef, TEdgeGst{3, 15, 100, -15.0}},
+                      {fees, 40, QStringLiteral("Bank"), 0, TEdgeGst{3, 15, 100, -5.2}}});
+    rows.Transaction(F.Cheque, 11, 1, QStringLiteral("124"), QStringLiteral("Fees"),
+                     {{fees, 12.5, QStringLiteral("Bank"), F.Beef, TEdgeGst{3, 15, 100, -1.63}}});
+    const auto run = [&](const TLayout& aLayout, const QString& aCode) {
+        TExportInputs in = YearInputs(aLayout.Type, QString::fromLatin1(aLayout.FileName));
+        in.SelectedPeriodList = {EdgeMonth()};
+        Map->UpDateItem(aCode, Map->FindIndexbyId(diesel));
+        Run(aLayout.Type, in);
+        return in.OutputFileName;
+    };
+    const QByteArray refused =
+        "holds a character the transfer file cannot carry; line not transferred\r\n";
+    for (const TLayout& layout : Layouts) {
+        SCOPED_TRACE(layout.FileName);
+        const QList<int> plain = Shape(run(layout, QStringLiteral("5500")), layout);
+        ASSERT_GT(plain.size(), 2);
+        for (const QString& breaker :
+             {QStringLiteral(","), QStringLiteral("\""), QStringLiteral("\r\n")}) {
+            SCOPED_TRACE(breaker.toStdString());
+            const QString code = QStringLiteral("55") + breaker + QStringLiteral("00");
+            const QString path = run(layout, code);
+            const QList<int> shape = Shape(path, layout);
+            const QByteArray written = QvTest::ReadFile(path);
+            const QByteArray errors = QvTest::ReadFile(ErrorFileName(path));
+            // Between quotes an inner quote is doubled; fixed columns take any character.
+            const bool quotes = layout.Quoted && layout.Type != etMYOBOffice &&
+                                layout.Type != etHandiSoft && layout.Type != etHandiSoft2;
+            const bool carried =
+                breaker != "\r\n" &&
+                (layout.Delimiter == 0 || quotes ||
+                 (layout.Type == etCeeData && breaker.at(0) != QLatin1Char(layout.Delimiter)));
+            if (carried) {
+                EXPECT_EQ(shape, plain);
+                EXPECT_FALSE(errors.contains(refused)) << errors.toStdString();
+                QString inFile = code;
+                if (quotes)
+                    inFile.replace("\"", "\"\"");
+                EXPECT_TRUE(written.contains(inFile.toLatin1())) << written.toStdString();
+            } else {
+                EXPECT_TRUE(errors.contains(refused)) << errors.toStdString();
+                EXPECT_FALSE(written.contains("55" + breaker.toLatin1()));
+                EXPECT_LT(shape.size(), plain.size());
+                // What is left are records of the kinds a plain run writes, field for field.
+                for (const int fields : shape)
+                    EXPECT_TRUE(plain.contains(fields)) << fields;
+            }
+        }
+    }
 }
 
 QV_ON_EACH_ENGINE(TransferTextsTest);

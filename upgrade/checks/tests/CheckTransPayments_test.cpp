@@ -13,47 +13,6 @@
 
 namespace {
 
-// The signed dissection amounts of the transaction-balance check's service, read from the
-// tables as its contract says; a dissection whose transaction, row or category is missing
-// cannot be signed.
-class TTableDissections : public IDissectCheckService
-{
-public:
-    explicit TTableDissections(TDbDatabase* aDb)
-        : fDb(aDb)
-    {}
-    int GetCount() override { return TDissectTable(fDb).GetRecordCount(); }
-    bool SumDissecetionsForTransaction(int32_t, int32_t, TDateTime, int32_t, TTransEntryType,
-                                       double& aTotal) override
-    {
-        aTotal = 0;
-        return false;
-    }
-    bool SignedDissectAmount(int32_t aAccountID, int32_t aSubAccountID, TDateTime aPeriod,
-                             int32_t aTransNum, int32_t aDissectCount,
-                             TTransEntryType_WithNull& aTransType, TCategoryType& aCatType,
-                             double& aDissectAmount) override
-    {
-        TTransactTable transactions(fDb);
-        if (!transactions.FindKey({aAccountID, aSubAccountID, DateKey(aPeriod), aTransNum}))
-            return false;
-        aTransType = transactions.GetTransType();
-        TDissectTable dissections(fDb);
-        if (!dissections.FindKey(
-                {aAccountID, aSubAccountID, DateKey(aPeriod), aTransNum, aDissectCount}))
-            return false;
-        TCategoryTable categories(fDb);
-        if (!categories.FindKey({dissections.GetCategoryID()}))
-            return false;
-        aCatType = categories.GetCategoryType();
-        aDissectAmount = SignedByEntryAndCategory(aTransType, aCatType, dissections.GetAmount());
-        return true;
-    }
-
-private:
-    TDbDatabase* fDb;
-};
-
 // Runs one entry point on one transaction, its findings the probe's errors.
 class TPaymentsProbe : public TIntegrityCheck
 {
@@ -116,8 +75,6 @@ protected:
         container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
             .DelegateTo([this] { return Provider(); });
         container.RegisterInstance<IAccountNameLookupService>(Names());
-        container.RegisterInstance<IDissectCheckService>(
-            std::make_shared<TTableDissections>(fDb.get()));
         container.Build();
         const auto checks = container.Resolve<ICheckTransactTransPayments>();
         TTransactTable transaction(fDb.get());

@@ -27,11 +27,20 @@
 #include "database/schema/MvTableRestructure.h"
 #include "datasets/tests/SessionTestSupport.h"
 #include "testing/QvDatasetContents.h"
+#include "testing/QvEngineTest.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <array>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace UpgradeTest;
 
@@ -60,6 +69,14 @@ struct TState
 };
 
 constexpr int StepCount = 4;
+
+// What the kill test tells its child: the parent's per-user folder, the data folder and, on the
+// server, the database.
+constexpr char KillHome[] = "QV_UPGRADE_KILL_HOME";
+constexpr char KillFolder[] = "QV_UPGRADE_KILL_FOLDER";
+constexpr char KillDatabase[] = "QV_UPGRADE_KILL_DATABASE";
+// What the child prints as its upgrade starts: the kills fall from then on.
+constexpr char StartedMark[] = "[ UPGRADE  ] started";
 
 const TMvCipherKeys& Keys()
 {
@@ -144,7 +161,13 @@ public:
         return *db;
     }
 
-    TState State(TDbDatabase& aDb) const { return {DatasetContents(aDb), FolderFiles(FFolder)}; }
+    // Without the lock rows of the engine: the upgrade holds the books alone while it runs.
+    TState State(TDbDatabase& aDb) const
+    {
+        QStringList contents = DatasetContents(aDb);
+        contents.removeIf([](const QString& aLine) { return aLine.startsWith("row __qv_locks"); });
+        return {contents, FolderFiles(FFolder)};
+    }
 
     // Keeps what the books are as the upgrade fails.
     void Stop()
@@ -187,8 +210,13 @@ public:
                        {QString(60, u'd')});
     }
 
+    // Each step takes this long, so that a kill can land inside each.
+    int StepMs = 0;
+
     std::shared_ptr<IQvDataUpgradeResult> RunStep(int aIndex)
     {
+        if (StepMs > 0)
+            QThread::msleep(StepMs);
         const TPoint point = std::array{TPoint::PreFirst, TPoint::PreLast, TPoint::PostFirst,
                                         TPoint::PostLast}[aIndex];
         if (point != Point || WritesFirst)
@@ -205,32 +233,43 @@ public:
 protected:
     void SetUp() override
     {
-        TEngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        FFolder = QvTest::TempPath("Farm");
-        QDir().mkpath(FFolder);
+        // A child of the kill test works on the books and the snapshots of its parent.
+        const bool child = qEnvironmentVariableIsSet(KillFolder);
+        if (child) {
+            qputenv("QV_HOME", qgetenv(KillHome));
+            FFolder = qEnvironmentVariable(KillFolder);
+            FLocation.Server = QvTest::ServerSettings(QvTest::PgServer());
+            FLocation.Path = Remote() ? qEnvironmentVariable(KillDatabase) : FFolder;
+        } else {
+            TEngineTest::SetUp();
+            if (IsSkipped())
+                return;
+            FFolder = QvTest::TempPath("Farm");
+            QDir().mkpath(FFolder);
+            FLocation.Server = Server();
+            FLocation.Path = Remote() ? FPg->Name() : FFolder;
+        }
         FLocation.Mode = Mode();
-        FLocation.Path = Remote() ? FPg->Name() : FFolder;
-        FLocation.Server = Server();
         auto session = std::make_shared<TDbSession>();
         session->SetServerMode(Mode());
         if (Remote())
-            session->SetServer(Server());
+            session->SetServer(FLocation.Server);
         FDataset = std::make_unique<TMvDataBase>(session);
         FDataset->SetAliasPath(FLocation.Path);
-        if (Remote())
+        if (Remote() || child)
             FDataset->Open();
         else
             FDataset->Create();
         FSessionFactory = std::make_unique<TMainDatabaseFactory>([this] { return FDataset.get(); });
         SetSchemaTemplateDir(SessionTemplateFolder());
-        CreateMissingDictionaryTables(*FDataset, nullptr, QString());
-        MakeOlder(*FDataset);
-        QvTest::WriteFile(FFolder + "/Notes.txt", "notes");
-        QvTest::WriteFile(FFolder + "/Layouts/Grid.ini", "[Grid]");
-        QvTest::WriteFile(FFolder + "/Photos/cow.JPEG", "image");
-        QvTest::WriteFile(FFolder + "/nxtrans.cfg", "engine");
+        if (!child) {
+            CreateMissingDictionaryTables(*FDataset, nullptr, QString());
+            MakeOlder(*FDataset);
+            QvTest::WriteFile(FFolder + "/Notes.txt", "notes");
+            QvTest::WriteFile(FFolder + "/Layouts/Grid.ini", "[Grid]");
+            QvTest::WriteFile(FFolder + "/Photos/cow.JPEG", "image");
+            QvTest::WriteFile(FFolder + "/nxtrans.cfg", "engine");
+        }
 
         TQvDataUpgradeRegistry::Clear();
         const auto make = [](TContainer&) { return nullptr; };
@@ -371,6 +410,15 @@ protected:
         FDataset->Close();
         FDataset->Open();
         return State(*FDataset);
+    }
+
+    QString StoredVersion()
+    {
+        QSqlQuery q =
+            FDataset->Execute(QStringLiteral("SELECT \"CreateVersion\" FROM \"Dataset\""));
+        QString version = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        return version;
     }
 
     QString StoredKey()
@@ -522,6 +570,112 @@ TEST_P(FaultTest, ARestoreThatStopsPartWayLeavesTheFailedStateWholeAndASecondOne
     EXPECT_EQ(after.Contents, before.Contents);
     EXPECT_EQ(after.Files, before.Files);
     EXPECT_EQ(DatasetIntegrity(*FDataset), "ok");
+}
+
+// The child of the kill test: one whole upgrade of the parent's books, in a process of its own.
+TEST_P(FaultTest, UpgradeInAProcessOfItsOwn)
+{
+    if (!qEnvironmentVariableIsSet(KillFolder))
+        GTEST_SKIP() << "runs only as the child of AnUpgradeKilledAnywhereIsPutBackAtTheNextOpen";
+    StepMs = 150;
+    Build();
+    std::cout << StartedMark << std::endl;
+    Run();
+    EXPECT_EQ(FSignals.last().toStdString(), "v10_DUC") << FError.toStdString();
+}
+
+// The program killed (SIGKILL) at random moments of an upgrade: at the next open the books are
+// either as they were or wholly upgraded, never half of each.
+TEST_P(FaultTest, AnUpgradeKilledAnywhereIsPutBackAtTheNextOpen)
+{
+    const TState pristine = Now();
+    const QString copy = QvTest::TempPath(Remote() ? "pristine.dump" : "pristine.sqlite");
+    FDataset->BackupTo(copy);
+    const QString snapshots = TMvWinPath::GetProgramDataVersionDir();
+    const auto reset = [&] {
+        FDataset->RestoreFrom(copy);
+        for (const QString& name : QDir(snapshots).entryList({"FFSAVE*"}, QDir::Dirs))
+            QDir(snapshots + "/" + name).removeRecursively();
+        QDir(FFolder + "/DetachedFiles").removeRecursively();
+        for (const QString& name : QDir(FFolder).entryList({"Step *.txt"}, QDir::Files))
+            QFile::remove(FFolder + "/" + name);
+        for (auto file = pristine.Files.cbegin(); file != pristine.Files.cend(); ++file)
+            QvTest::WriteFile(FFolder + "/" + file.key(), file.value());
+        ASSERT_EQ(Now(), pristine);
+    };
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter =
+        QStringLiteral("--gtest_filter=%1.UpgradeInAProcessOfItsOwn/%2")
+            .arg(QString::fromLatin1(test->test_suite_name()),
+                 Remote() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(KillHome), qEnvironmentVariable("QV_HOME"));
+    environment.insert(QString::fromLatin1(KillFolder), FFolder);
+    environment.insert(QString::fromLatin1(KillDatabase), FLocation.Path);
+    // What a killed child leaves in its temporary folder goes with this test's.
+    environment.insert(QStringLiteral("TMPDIR"), QvTest::TempPath("child-tmp"));
+    QDir().mkpath(QvTest::TempPath("child-tmp"));
+    // Runs the child; kills it aKillMs after its upgrade started, unless negative. The time
+    // from the start of its upgrade to its end.
+    const auto runChild = [&](int aKillMs, int& aExitCode) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+        EXPECT_TRUE(child.waitForStarted(10000));
+        QByteArray output;
+        while (!output.contains(StartedMark) && child.waitForReadyRead(60000))
+            output += child.readAllStandardOutput();
+        EXPECT_TRUE(output.contains(StartedMark)) << output.toStdString();
+        const auto start = std::chrono::steady_clock::now();
+        if (aKillMs >= 0 && !child.waitForFinished(aKillMs))
+            child.kill();
+        EXPECT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(120000));
+        aExitCode = child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
+        return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count());
+    };
+    // The next open, as the program makes it: it looks for an upgrade that never ended.
+    const auto open = [&] {
+        Build();
+        return PutBackInterruptedUpgrade(FEnvironment, FLogging, FLocation);
+    };
+
+    int exitCode = 0;
+    const int whole = runChild(-1, exitCode);
+    ASSERT_EQ(exitCode, 0) << "the child's upgrade failed";
+    EXPECT_FALSE(open());
+    ASSERT_EQ(StoredVersion(), "11.9");
+
+    constexpr int Kills = 8;
+    int putBack = 0, beforeAnyChange = 0, through = 0;
+    for (int run = 0; run < Kills; ++run) {
+        reset();
+        const int killAt = int(QRandomGenerator::global()->bounded(whole));
+        SCOPED_TRACE(killAt);
+        runChild(killAt, exitCode);
+        const QJsonObject manifest = [&] {
+            QFile file(snapshots + "/FFSAVE/QvSnapshot.manifest");
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                                  : QJsonObject();
+        }();
+        const bool wasRunning = manifest.value("state").toString() == "running";
+        EXPECT_EQ(open(), wasRunning);
+        const TState now = Now();
+        EXPECT_EQ(DatasetIntegrity(*FDataset), "ok");
+        if (manifest.value("state").toString() == "ended") {
+            ++through;
+            EXPECT_EQ(StoredVersion(), "11.9");
+        } else {
+            wasRunning ? ++putBack : ++beforeAnyChange;
+            EXPECT_EQ(now.Contents, pristine.Contents);
+            EXPECT_EQ(now.Files, pristine.Files);
+        }
+    }
+    std::cout << "[ KILLS    ] " << Kills << " kills within " << whole << " ms: " << putBack
+              << " part-way and put back, " << beforeAnyChange << " before any change, " << through
+              << " after the upgrade was through" << std::endl;
 }
 
 QV_ON_EACH_ENGINE(FaultTest);

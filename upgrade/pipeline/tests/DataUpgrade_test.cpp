@@ -34,6 +34,8 @@ struct TPhaseScript
     std::atomic<int> Runs = 0;
     // Whether the calling thread was given a working connection of its own.
     std::atomic<bool> OwnConnection = false;
+    // Run on the phase's thread before it acts.
+    std::function<void()> During;
 };
 
 // Runs on the phase's thread.
@@ -45,6 +47,8 @@ public:
     bool Perform(TPhaseScript& aScript, const char* aWhat)
     {
         ++aScript.Runs;
+        if (aScript.During)
+            aScript.During();
         TMvDataBase* db = DatabaseProviderState().UpgradeConnection();
         // A connection of another thread would fail the statement.
         if (db && db->Active()) {
@@ -77,6 +81,9 @@ public:
     {}
     bool Snapshot() override { return FActor.Perform(FTake, "snapshot"); }
     bool RestoreSnapshot() override { return FActor.Perform(FRestore, "restore"); }
+    void EndSnapshot() override { ++Ended; }
+    QString SnapshotLocation() override { return QStringLiteral("/kept/FFSAVE1"); }
+    int Ended = 0;
 
 private:
     TPhaseActor& FActor;
@@ -198,8 +205,10 @@ protected:
                     FSignals.append(aKey + u':' + QString::number(aValue));
                 else if (aKey.startsWith("v10_") && !aKey.isEmpty())
                     FSignals.append(aKey);
-                if (aKey == "v10_DUEC")
+                if (aKey == "v10_DUEC") {
                     FEndError = aText;
+                    FEndValue = aValue;
+                }
                 if (aKey == "v10_DUC" || aKey == "v10_DUCC" || aKey == "v10_DUEC")
                     ++FEndings;
             });
@@ -253,8 +262,10 @@ protected:
         FUpgrader =
             std::make_shared<TScriptedDatabaseUpgrader>(FActor, Migration, VersionWrite, real);
         FActor.CancelOnMain = [this] { FPipeline->Cancel(); };
-        if (!aSnapshot)
-            aSnapshot = std::make_shared<TScriptedSnapshot>(FActor, Take, Restore);
+        if (!aSnapshot) {
+            FScripted = std::make_shared<TScriptedSnapshot>(FActor, Take, Restore);
+            aSnapshot = FScripted;
+        }
         FPipeline = std::make_unique<TQvDataUpgrade>(
             FEnvironment, FLogging, std::move(aSnapshot),
             std::make_shared<TScriptedRunner>(FActor, Pre, Post),
@@ -309,7 +320,9 @@ protected:
     std::shared_ptr<TQvSignalClient> FRecorder = std::make_shared<TQvSignalClient>();
     QStringList FSignals;
     QString FEndError;
+    int FEndValue = 0;
     int FEndings = 0;
+    std::shared_ptr<TScriptedSnapshot> FScripted;
 };
 
 TEST_P(PipelineTest, SuccessSendsEveryPhaseInOrderAndWritesTheVersionOnce)
@@ -321,6 +334,7 @@ TEST_P(PipelineTest, SuccessSendsEveryPhaseInOrderAndWritesTheVersionOnce)
     EXPECT_EQ(FUpgrader->Written, QStringList{"11.9"});
     EXPECT_EQ(StoredVersions(), "11.9,11.9");
     EXPECT_EQ(Restore.Runs, 0);
+    EXPECT_EQ(FScripted->Ended, 1);
     EXPECT_EQ(Legacy.Runs, 0);
     EXPECT_EQ(FEnvironment->GetEncryptionVersion(), 11);
     // Every phase on the pool worked on a connection of its own thread.
@@ -374,7 +388,8 @@ TEST_P(PipelineTest, ExceptionAndCancelInEachPhase)
         {"key", &PipelineTest::Key, TAct::Cancel, true, "v10_DUCC", ""},
         {"version write", &PipelineTest::VersionWrite, TAct::Raise, true, "v10_DUEC",
          "version write raised"},
-        {"restore", &PipelineTest::Restore, TAct::Raise, true, "v10_DUEC", "restore raised"},
+        {"restore", &PipelineTest::Restore, TAct::Raise, true, "v10_DUEC",
+         "restore raised\r\nThe snapshot of this set of books lies in /kept/FFSAVE1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Phase) + " " + std::to_string(static_cast<int>(c.Act)));
@@ -393,6 +408,11 @@ TEST_P(PipelineTest, ExceptionAndCancelInEachPhase)
         Run();
         EXPECT_EQ(FSignals.last().toStdString(), c.Ending) << Signals();
         EXPECT_EQ(FEndError.toStdString(), c.Error);
+        // Only a failed restore says the books are not as they were.
+        if (c.Ending == std::string("v10_DUEC")) {
+            EXPECT_EQ(FEndValue, c.Script == &PipelineTest::Restore ? 0 : -1);
+        }
+        EXPECT_EQ(FScripted->Ended, 0);
         EXPECT_EQ(Restore.Runs, c.Restored ? 1 : 0);
         EXPECT_EQ(FSignals.contains("v10_DURS"), c.Restored);
         EXPECT_FALSE(FSignals.contains("v10_DUC"));
@@ -401,6 +421,45 @@ TEST_P(PipelineTest, ExceptionAndCancelInEachPhase)
         }
         EXPECT_EQ(StoredVersions(), "11.0,11.0");
     }
+}
+
+// A cancel while the snapshot is put back is heeded: said and logged; the restore, which cannot
+// stop half-way, runs to its end and the upgrade ends as it went.
+TEST_P(PipelineTest, ACancelWhileRestoringIsHeededAndTheRestoreRunsToItsEnd)
+{
+    Pre.Act = TAct::Fail;
+    Restore.Act = TAct::Cancel;
+    Build();
+    Run();
+    EXPECT_EQ(Signals(), "v10_DUS v10_DUBS v10_DUBC v10_DUSS:1 v10_DUE v10_DURS v10_DUCS "
+                         "v10_DURC v10_DUEC");
+    EXPECT_EQ(FEndError.toStdString(), "first\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(FEndValue, -1);
+    EXPECT_EQ(Restore.Runs, 1);
+    EXPECT_TRUE(FLogging->Logger->Lines().contains("I: Data upgrade cancellation requested."));
+}
+
+// Nobody else may open the set of books from the access check to the upgrade's end.
+TEST_P(PipelineTest, TheExclusiveUseHoldsForTheWholeUpgrade)
+{
+    const auto other = OpenDataset(false);
+    std::atomic<int> refused = 0;
+    const auto tryOpen = [&] {
+        try {
+            const TQvDatasetLock lock(*other, false);
+        } catch (const std::exception&) {
+            ++refused;
+        }
+    };
+    for (TPhaseScript* phase : {&Take, &Pre, &Migration, &Post, &Key})
+        phase->During = tryOpen;
+    Build();
+    Run();
+    for (TPhaseScript* phase : {&Take, &Pre, &Migration, &Post, &Key})
+        phase->During = nullptr;
+    EXPECT_EQ(FSignals.last().toStdString(), "v10_DUC");
+    EXPECT_EQ(refused, 5);
+    EXPECT_NO_THROW(TQvDatasetLock(*other, false));
 }
 
 TEST_P(PipelineTest, LegacyUpgradeRunsBelow9_5Only)
@@ -529,6 +588,8 @@ public:
         return true;
     }
     bool RestoreSnapshot() override { return true; }
+    void EndSnapshot() override {}
+    QString SnapshotLocation() override { return QString(); }
 
     std::atomic<TMvDataBase*> Given = nullptr;
     QSemaphore Asked;

@@ -20,7 +20,7 @@ public:
 
     int GetEncryptionVersion() const override { return 11; }
     std::shared_ptr<IQvVersion> GetDataVersion() const override { return DataVersion; }
-    std::shared_ptr<IQvVersionInfo> GetTargetDataVersion() const override { return nullptr; }
+    std::shared_ptr<IQvVersionInfo> GetTargetDataVersion() const override { return TargetVersion; }
     bool GetForceUpgrade() const override { return ForceUpgrade; }
     QString GetDataDirectory() const override { return fDataDirectory; }
     QString GetDataIdentity() const override { return QFileInfo(fDataDirectory).fileName(); }
@@ -44,6 +44,8 @@ public:
     // Where a server dataset's detached files lie; blank: the data folder's.
     QString DetachedFilesDirectory;
     std::shared_ptr<IQvVersion> DataVersion = std::make_shared<TQvVersion>(10, 0, 0, 0);
+    // The program's version; none unless given.
+    std::shared_ptr<IQvVersionInfo> TargetVersion;
     // The upgrade was asked for with "F".
     bool ForceUpgrade = false;
 

@@ -2,6 +2,7 @@
 #include "upgrade/pipeline/tests/DataUpgradeTestSupport.h"
 #include "upgrade/pipeline/tests/FixedUpgradeEnvironment.h"
 
+#include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/MvNexusDB.h"
@@ -313,6 +314,116 @@ TEST_P(SnapshotTest, AFileThatCannotBePutBackIsNamedAndASecondRestoreSucceeds)
     QMap<QString, QByteArray> expected = files;
     expected.insert("Paddock.png", "left by the upgrade");
     EXPECT_EQ(FolderFiles(FData->Folder), expected);
+}
+
+// What an upgrade deletes or replaces, of any kind: the detached files of an earlier upgrade,
+// a map project's old symbols, the data folder's files that the legacy farm folder's move puts
+// its own over, and that folder's files.
+TEST_P(SnapshotTest, WhatTheUpgradeDeletesOrReplacesComesBackImagesIncluded)
+{
+    if (Remote())
+        FData->Environment->DetachedFilesDirectory =
+            QvTest::TempPath("documents/Farm/DetachedFiles");
+    const QString detached = FData->Environment->GetDetachedFilesDirectory();
+    QvTest::WriteFile(detached + "/Invoice 1.pdf", "invoice");
+    QvTest::WriteFile(detached + "/Scan.jpg", "scanned");
+    QvTest::WriteFile(detached + "/DetachedFilesTransactions.log", "line 1\r\n");
+    const QString symbols = FData->Folder + "/QvMapData/Farm/Symbols";
+    QvTest::WriteFile(symbols + "/tree.svg", "<svg/>");
+    QvTest::WriteFile(symbols + "/Marker.png", "marker");
+    QvTest::WriteFile(FData->Folder + "/Paddock.png", "this farm's");
+    QvTest::WriteFile(FData->Folder + "/Farm1/Paddock.png", "the old farm's");
+    QvTest::WriteFile(FData->Folder + "/Farm1/Notes.txt", "old notes");
+    const QMap<QString, QByteArray> files = FolderFiles(FData->Folder);
+    const QMap<QString, QByteArray> detachedFiles = FolderFiles(detached);
+    ASSERT_TRUE(FData->Snapshot->Snapshot());
+
+    QvTest::WriteFile(detached + "/Invoice 2.pdf", "added");
+    QvTest::WriteFile(detached + "/DetachedFilesTransactions.log", "line 1\r\nline 2\r\n");
+    QFile::remove(detached + "/Scan.jpg");
+    ASSERT_TRUE(QDir(symbols).removeRecursively());
+    for (const char* name : {"Paddock.png", "Notes.txt"}) {
+        QFile::remove(FData->Folder + "/" + name);
+        ASSERT_TRUE(QFile::rename(FData->Folder + "/Farm1/" + name, FData->Folder + "/" + name));
+    }
+    EXPECT_TRUE(FData->Snapshot->RestoreSnapshot());
+
+    EXPECT_EQ(FolderFiles(FData->Folder), files);
+    EXPECT_EQ(FolderFiles(detached), detachedFiles);
+}
+
+// Two sets of books of one installation upgraded at once: the second snapshot moves the first
+// one's on to FFSAVE1, where its restore finds it.
+TEST_P(SnapshotTest, ARestoreFindsItsOwnSnapshotAmongTheOlderOnes)
+{
+    const QStringList contents = DatasetContents(*FData->Db);
+    ASSERT_TRUE(FData->Snapshot->Snapshot());
+    std::unique_ptr<QvTest::TPgTestDatabase> otherPg =
+        Remote() ? QvTest::CreatePgDatabase() : nullptr;
+    std::unique_ptr<TDataset> other =
+        MakeDataset(QStringLiteral("Other"), otherPg ? otherPg->Name() : QString());
+    other->Fill();
+    ASSERT_TRUE(other->Snapshot->Snapshot());
+    FData->ChangeLikeAnUpgrade();
+    EXPECT_TRUE(FData->Snapshot->RestoreSnapshot());
+    EXPECT_EQ(DatasetContents(*FData->Db), contents);
+    EXPECT_TRUE(QFileInfo::exists(SnapshotFolder() + "1/QvSnapshot.manifest"));
+}
+
+// An upgrade stopped part-way (the program killed) leaves a snapshot that never ended: the next
+// upgrade puts it back before it takes its own, which is then of the books as they were.
+TEST_P(SnapshotTest, AnUpgradeThatNeverEndedIsPutBackBeforeTheNextSnapshot)
+{
+    const QStringList contents = DatasetContents(*FData->Db);
+    const QMap<QString, QByteArray> files = FolderFiles(FData->Folder);
+    ASSERT_TRUE(FData->Snapshot->Snapshot());
+    FData->ChangeLikeAnUpgrade();
+
+    const std::unique_ptr<TQvDataUpgradeSnapshot> next = FData->NewSnapshot();
+    ASSERT_TRUE(next->Snapshot());
+    EXPECT_EQ(DatasetContents(*FData->Db), contents);
+    QMap<QString, QByteArray> expected = files;
+    expected.insert("Paddock.png", "left by the upgrade");
+    EXPECT_EQ(FolderFiles(FData->Folder), expected);
+    EXPECT_TRUE(FData->Logging->Lines.join('\n').contains("never ended"));
+    // The new snapshot holds the books as they were, not the half-upgraded ones.
+    FData->ChangeLikeAnUpgrade();
+    EXPECT_TRUE(next->RestoreSnapshot());
+    EXPECT_EQ(DatasetContents(*FData->Db), contents);
+
+    // Once put back or through, a snapshot is never put back again.
+    FData->ChangeLikeAnUpgrade();
+    const QStringList changed = DatasetContents(*FData->Db);
+    EXPECT_FALSE(FData->NewSnapshot()->RestoreInterrupted());
+    EXPECT_EQ(DatasetContents(*FData->Db), changed);
+}
+
+// The version is an upgrade's last write: one that had written it went through, and its
+// snapshot is only marked ended. A forced upgrade to the same version cannot tell, and is put
+// back.
+TEST_P(SnapshotTest, AnUpgradeKilledAfterItsVersionWriteIsNotUndone)
+{
+    FData->Db->Execute(QStringLiteral("CREATE TABLE \"Dataset\" (\"CreateVersion\" VARCHAR(20))"));
+    FData->Db->Execute(QStringLiteral("INSERT INTO \"Dataset\" VALUES ('10.0')"));
+    const QStringList contents = DatasetContents(*FData->Db);
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced" : "older data");
+        FData->Environment->TargetVersion =
+            std::make_shared<TQvVersionInfo>(forced ? 10 : 11, forced ? 0 : 9, 0, 0);
+        const std::unique_ptr<TQvDataUpgradeSnapshot> killed = FData->NewSnapshot();
+        ASSERT_TRUE(killed->Snapshot());
+        FData->ChangeLikeAnUpgrade();
+        FData->Db->Execute(QStringLiteral("UPDATE \"Dataset\" SET \"CreateVersion\" = ?"),
+                           {forced ? "10.0" : "11.9"});
+        const QStringList upgraded = DatasetContents(*FData->Db);
+        EXPECT_EQ(FData->NewSnapshot()->RestoreInterrupted(), forced);
+        EXPECT_EQ(DatasetContents(*FData->Db), forced ? contents : upgraded);
+        EXPECT_FALSE(FData->NewSnapshot()->RestoreInterrupted());
+        if (!forced) {
+            ASSERT_TRUE(killed->RestoreSnapshot());
+        }
+        ASSERT_EQ(DatasetContents(*FData->Db), contents);
+    }
 }
 
 TEST_P(SnapshotTest, InTheHostedModeTheSnapshotLiesInTheWorkingFolder)

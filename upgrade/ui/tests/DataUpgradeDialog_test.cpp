@@ -199,6 +199,15 @@ TEST_F(DataUpgradeDialog, EachSignalShowsItsPageAndText)
         QStringLiteral("There was an error during the upgrade process and this set of books has "
                        "been restored to its original state. If ths issue continues, please "
                        "contact Morvane support.\n\nError: The disk is full.");
+    const QString restoreError = QStringLiteral(
+        "Error restoring file(s): /farm/Dataset.sqlite\r\nThe snapshot of this set of books lies "
+        "in /kept/FFSAVE1.");
+    const QString notRestored =
+        QStringLiteral("There was an error during the upgrade process and this set of books "
+                       "could not be restored to its original state. Its snapshot is kept, and "
+                       "the next upgrade of this set of books puts it back first. If ths issue "
+                       "continues, please contact Morvane support.\n\nError: ") +
+        QString(restoreError).replace("\r\n", "\n");
     struct TCase
     {
         const char* Signal;
@@ -234,6 +243,8 @@ TEST_F(DataUpgradeDialog, EachSignalShowsItsPageAndText)
          false},
         {S::EndedWithError, "The disk is full.", -1, "tabError", "memError", failed, false, true,
          false, false},
+        {S::EndedWithError, restoreError, S::NotRestored, "tabError", "memError", notRestored,
+         false, true, false, false},
         {S::Cancelled, "", -1, "tabCanceled", "lblCanceled", "Cancelled", false, false, false,
          false},
     };
