@@ -783,10 +783,18 @@ bool TDbDatabase::IsLiveConnection(const QString& id)
 
 void TDbDatabase::StartTransaction()
 {
+    BeginTransaction(false);
+}
+
+void TDbDatabase::BeginTransaction(bool snapshot)
+{
     RequireActive();
     if (FTransactionDepth == 0) {
-        const bool write = ServerMode() == TDbServerMode::smEmbedded && !FReadOnly;
-        Execute(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
+        const bool write = embedded && !FReadOnly;
+        Execute(write                   ? QStringLiteral("BEGIN IMMEDIATE")
+                : snapshot && !embedded ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                        : QStringLiteral("BEGIN"));
         if (write)
             ++FWriteTransactions;
     } else
@@ -838,7 +846,7 @@ void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAtt
     const bool retry = ServerMode() == TDbServerMode::smRemote && FTransactionDepth == 0;
     for (int attempt = 1;; ++attempt) {
         try {
-            TDbTransaction t(*this);
+            TDbTransaction t(*this, retry);
             work();
             t.Commit();
             return;
@@ -1279,6 +1287,10 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
                       text.contains(QStringLiteral("database is locked"));
     if (busy)
         throw DbBusyError(context.isEmpty() ? QString() : QStringLiteral("[%1]").arg(context));
+    // A snapshot's write over a row that another writer changed since: the server's code stays,
+    // for the retry of RunInTransaction.
+    if (code == QStringLiteral("40001"))
+        throw EDbRecordChanged(withContext(QStringLiteral("Record changed by another user")), code);
     if (code == QStringLiteral("6"))
         throw EDbLockError(message, code);
     throw EDbError(message, code);

@@ -99,7 +99,10 @@ public:
     void Commit();
     void Rollback();
     // Runs work in a transaction; on the server, retried as a whole after a serialization
-    // failure or deadlock, at most maxAttempts times in all.
+    // failure or deadlock, at most maxAttempts times in all. There the work reads one snapshot
+    // of the dataset, so that what it writes from what it read never overwrites another
+    // writer's change made meanwhile: such a write fails and the work runs again. A failure of
+    // the last attempt is the record-changed error.
     void RunInTransaction(const std::function<void()>& work, int maxAttempts = 5);
     // Embedded: a number for the write transaction in progress, new with each one; 0 outside
     // one. While it lasts no other connection can write to the dataset, so what this connection
@@ -184,6 +187,8 @@ private:
     void ForgetStatements();
     // The field's name as the table defines it; raises EDbError when it is no auto-increment.
     QString AutoIncFieldName(const QString& table, const QString& field);
+    // With snapshot, an outermost transaction on the server runs at repeatable read.
+    void BeginTransaction(bool snapshot);
     void OpenDataset(bool create);
     void ConfigureConnection();
     void EnsureCatalogue();

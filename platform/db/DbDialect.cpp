@@ -3,12 +3,15 @@
 #include "core/base/MvNumber.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QTime>
 #include <QUuid>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -97,40 +100,151 @@ QString TDbDialect::StoredDateTimeText(const QDateTime& value)
     return QString::fromLatin1(text.data(), 23);
 }
 
+namespace {
+
+// A stored date ("2024-02-29") or date-time ("2024-02-29T13:45:30.005", "2024-02-29 13:45:30")
+// in the forms the engines keep, read without the locale's parser; false for any other text.
+bool ParseStoredForm(const QString& text, QDate& date, QTime& time, bool& dateOnly)
+{
+    const qsizetype length = text.size();
+    if (length != 10 && length != 19 && length != 23)
+        return false;
+    const QChar* c = text.constData();
+    auto number = [&](int from, int count, int& out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (c[i] < QLatin1Char('0') || c[i] > QLatin1Char('9'))
+                return false;
+            out = out * 10 + (c[i].unicode() - '0');
+        }
+        return true;
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!number(0, 4, year) || c[4] != QLatin1Char('-') || !number(5, 2, month) ||
+        c[7] != QLatin1Char('-') || !number(8, 2, day))
+        return false;
+    date = QDate(year, month, day);
+    dateOnly = length == 10;
+    if (!date.isValid() || dateOnly)
+        return date.isValid();
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+    if ((c[10] != QLatin1Char('T') && c[10] != QLatin1Char(' ')) || !number(11, 2, hour) ||
+        c[13] != QLatin1Char(':') || !number(14, 2, minute) || c[16] != QLatin1Char(':') ||
+        !number(17, 2, second))
+        return false;
+    if (length == 23 && (c[19] != QLatin1Char('.') || !number(20, 3, msec)))
+        return false;
+    time = QTime(hour, minute, second, msec);
+    return time.isValid();
+}
+
+// Making a local date-time asks the system for the zone's rules (glibc stats /etc/localtime each
+// time when TZ is not set), which costs more than the rest of reading a row. The stored dates of
+// a dataset repeat (periods, days), so each thread keeps the local date-times it made, for the
+// zone it made them in.
+class TLocalDateTimes
+{
+public:
+    // The date's start of day with no time, else the date and time as a local date-time.
+    QDateTime Get(const QDate& date, const QTime& time, bool dateOnly)
+    {
+        if (!date.isValid() || (!dateOnly && !time.isValid()))
+            return dateOnly ? date.startOfDay() : QDateTime(date, time);
+        const char* zone = std::getenv("TZ");
+        if ((zone == nullptr) != FZoneUnset || (zone && FZone != zone)) {
+            FMade.clear();
+            FZoneUnset = zone == nullptr;
+            FZone = zone ? zone : "";
+        }
+        // 2^27 exceeds the milliseconds of a day; 0 stands for the start of the day.
+        const qint64 key =
+            (date.toJulianDay() << 27) | (dateOnly ? 0 : time.msecsSinceStartOfDay() + 1);
+        const auto found = FMade.constFind(key);
+        if (found != FMade.constEnd())
+            return *found;
+        if (FMade.size() >= MaxKept)
+            FMade.clear();
+        QDateTime made = dateOnly ? date.startOfDay() : QDateTime(date, time);
+        FMade.insert(key, made);
+        return made;
+    }
+
+private:
+    static constexpr int MaxKept = 16384;
+    QHash<qint64, QDateTime> FMade;
+    bool FZoneUnset = true;
+    std::string FZone;
+};
+
+QDateTime LocalDateTime(const QDate& date, const QTime& time, bool dateOnly)
+{
+    thread_local TLocalDateTimes made;
+    return made.Get(date, time, dateOnly);
+}
+
+} // namespace
+
 QDateTime TDbDialect::ParseDateTime(const QVariant& value)
 {
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
         return value.toDateTime();
     case QMetaType::QDate:
-        return value.toDate().startOfDay();
+        return LocalDateTime(value.toDate(), QTime(), true);
     case QMetaType::QTime:
-        return QDateTime(QDate(1899, 12, 30), value.toTime());
+        return LocalDateTime(QDate(1899, 12, 30), value.toTime(), false);
     default:
         break;
     }
     const QString text = value.toString().trimmed();
+    QDate date;
+    QTime time;
+    bool dateOnly = false;
+    // A time that the zone skips (the hour the clocks go forward) is read by the road below.
+    if (ParseStoredForm(text, date, time, dateOnly))
+        if (QDateTime local = LocalDateTime(date, time, dateOnly); local.isValid())
+            return local;
     QDateTime result = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!result.isValid())
         result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     if (!result.isValid())
         result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!result.isValid()) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        if (date.isValid())
-            result = date.startOfDay();
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (day.isValid())
+            result = day.startOfDay();
     }
     if (!result.isValid()) {
         // A time of day alone (as "12:00:00 AM") is that time on the zero day.
         for (const char* format : {"h:mm:ss AP", "hh:mm:ss AP", "HH:mm:ss", "HH:mm:ss.zzz"}) {
-            const QTime time = QTime::fromString(text, QString::fromLatin1(format));
-            if (time.isValid()) {
-                result = QDateTime(QDate(1899, 12, 30), time);
+            const QTime timeOfDay = QTime::fromString(text, QString::fromLatin1(format));
+            if (timeOfDay.isValid()) {
+                result = LocalDateTime(QDate(1899, 12, 30), timeOfDay, false);
                 break;
             }
         }
     }
     return result;
+}
+
+QDate TDbDialect::ParseDate(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate();
+    if (value.metaType().id() == QMetaType::QString) {
+        QDate date;
+        QTime time;
+        bool dateOnly = false;
+        // A date alone is its own day; a date-time's day is the local one it makes.
+        if (ParseStoredForm(value.toString(), date, time, dateOnly) && dateOnly)
+            return date;
+    }
+    return ParseDateTime(value).date();
 }
 
 TDbFieldType TDbDialect::FieldTypeOf(QMetaType type)
@@ -381,7 +495,9 @@ QVariant TDbDialect::ToStored(const TDbFieldDef& field, const QVariant& value) c
         return RoundToCurrency(d);
     }
     case TDbFieldType::ftDate: {
-        const QDate date = DateTimeValue(field, value).date();
+        const QDate date = ParseDate(value);
+        if (!date.isValid())
+            Invalid(field, value);
         return e ? QVariant(date.toString(Qt::ISODate)) : QVariant(date);
     }
     case TDbFieldType::ftTime: {
@@ -442,8 +558,12 @@ QVariant TDbDialect::FromStored(const TDbFieldDef& field, const QVariant& value)
     case TDbFieldType::ftCurrency:
     case TDbFieldType::ftBCD:
         return value.toDouble();
-    case TDbFieldType::ftDate:
-        return DateTimeValue(field, value).date();
+    case TDbFieldType::ftDate: {
+        const QDate date = ParseDate(value);
+        if (!date.isValid())
+            Invalid(field, value);
+        return date;
+    }
     case TDbFieldType::ftTime:
         return DateTimeValue(field, value).time();
     case TDbFieldType::ftDateTime:

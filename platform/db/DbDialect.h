@@ -27,6 +27,9 @@ public:
     // A date-time from a value as an engine or a caller gives it (date, date-time, ISO text,
     // a time of day alone on the zero day); invalid when it is none.
     static QDateTime ParseDateTime(const QVariant& value);
+    // The day of such a value, as ParseDateTime's date; a date alone is read without making a
+    // local date-time.
+    static QDate ParseDate(const QVariant& value);
     // A date-time in the text form both engines store ("2024-03-01T00:00:00.000").
     static QString StoredDateTimeText(const QDateTime& value);
     // The field type that stands for a column of a result, from the value type the driver gives.

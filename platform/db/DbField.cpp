@@ -92,7 +92,7 @@ bool TDbField::AsBoolean() const
 QDate TDbField::AsDate() const
 {
     const QVariant v = Value();
-    return v.isNull() ? QDate() : TDbDialect::ParseDateTime(v).date();
+    return v.isNull() ? QDate() : TDbDialect::ParseDate(v);
 }
 
 QDateTime TDbField::AsDateTime() const

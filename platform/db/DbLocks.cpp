@@ -246,7 +246,13 @@ public:
                                               : db.DatabaseFile()) +
                  QStringLiteral("-opens"))
     {
-        ClearStale();
+        // Rows of owners that are gone count for nothing and are cleared by the next lock
+        // written; an open does not wait for another connection's write to clear them now.
+        const TDbWaitBound noWait(FDb, 0);
+        try {
+            ClearStale();
+        } catch (const EDbLockError&) {
+        }
     }
 
     bool Attempt(const QString& table, TDbLockKind kind, qint64 rowId, int waitMs) override
@@ -321,12 +327,23 @@ public:
         return q.numRowsAffected();
     }
 
+    // A connection has rows in the lock table only while it holds a lock other than a shared
+    // open, or gave one up while the dataset was busy: one without such rows closes without
+    // waiting for another connection's write.
     void ReleaseAll() override
     {
+        const QList<TLockCounts::TEntry> held = FHeld.Entries();
+        const bool rowsLeft =
+            !FReleased.isEmpty() ||
+            std::any_of(held.cbegin(), held.cend(), [](const TLockCounts::TEntry& entry) {
+                return entry.Count > 0 && entry.Kind != TDbLockKind::lkOpenShared;
+            });
         FHeld.Clear();
         FReleased.clear();
         FOpens.ReleaseAll();
-        FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"), {FDb.ConnectionId()});
+        if (rowsLeft)
+            FDb.Execute(QStringLiteral("DELETE FROM __qv_locks WHERE owner = ?"),
+                        {FDb.ConnectionId()});
     }
 
     // Lock rows written inside the transaction went with it; the locks themselves are still held.

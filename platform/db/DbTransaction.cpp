@@ -3,9 +3,13 @@
 #include "platform/db/DbDatabase.h"
 
 TDbTransaction::TDbTransaction(TDbDatabase& db)
+    : TDbTransaction(db, false)
+{}
+
+TDbTransaction::TDbTransaction(TDbDatabase& db, bool snapshot)
     : FDb(db)
 {
-    FDb.StartTransaction();
+    FDb.BeginTransaction(snapshot);
     FDepth = FDb.FTransactionDepth;
 }
 

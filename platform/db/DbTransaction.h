@@ -18,6 +18,12 @@ public:
     void Commit();
 
 private:
+    friend class TDbDatabase;
+    // With snapshot, an outermost transaction on the server reads one snapshot throughout, so
+    // that a write over a row another writer changed since fails with a serialization error
+    // instead of overwriting it (TDbDatabase::RunInTransaction retries it).
+    TDbTransaction(TDbDatabase& db, bool snapshot);
+
     TDbDatabase& FDb;
     bool FDone = false;
     int FDepth = 0;

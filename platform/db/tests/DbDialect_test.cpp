@@ -154,6 +154,75 @@ TEST(DbDialect, StoredFormsOfValues)
               QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 25)));
 }
 
+// The stored texts of dates read as the locale's ISO parser reads them, in a zone with daylight
+// saving across its changes (a time in the spring gap, one in the autumn's repeated hour) and
+// after the zone changed.
+TEST(DbDialect, StoredDatesReadAsTheIsoParserReadsThem)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    auto inZone = [](const QByteArray& zone) {
+        qputenv("TZ", zone);
+        tzset();
+    };
+    // The parser's road: ISO text, then the forms with a space, then a date alone.
+    auto isoParser = [](const QString& text) {
+        QDateTime result = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!result.isValid())
+            result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!result.isValid())
+            result = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!result.isValid() && QDate::fromString(text, Qt::ISODate).isValid())
+            result = QDate::fromString(text, Qt::ISODate).startOfDay();
+        return result;
+    };
+    const char* const texts[] = {
+        "2024-02-29", "2024-02-29T13:45:30.005", "2024-02-29T13:45:30", "2024-02-29 13:45:30.005",
+        "2024-02-29 13:45:30", "1899-12-30T00:00:00.000", "0001-01-01T00:00:00.000",
+        "9999-12-31T23:59:59.999",
+        // Auckland: the clocks go from 02:00 to 03:00 on 2024-09-29, from 03:00 back to 02:00
+        // on 2024-04-07.
+        "2024-09-29", "2024-09-29T02:30:00.000", "2024-09-29 02:30:00", "2024-09-29T03:00:00.000",
+        "2024-04-07T02:30:00.000", "2024-04-07 02:30:00.000", "2024-04-07T03:00:00",
+        // Not the stored forms: the parser's answer all the same.
+        "2024-02-29T13:45", "2024-02-29T13:45:30.5", "2024-02-29T24:00:00", "2024-02-29T13:45:30Z",
+        "2024-02-29T13:45:30+05:30", " 2024-02-29 ", "2024-02-30", "2024-02-29T25:00:00",
+        "2024-2-29", "not a date", ""};
+    const TDbDialect sqlite(TDbServerMode::smEmbedded);
+    for (const QByteArray& zone :
+         {QByteArray("Pacific/Auckland"), QByteArray("UTC"), QByteArray("America/New_York"),
+          QByteArray("Pacific/Auckland")}) {
+        inZone(zone);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const char* text : texts) {
+                SCOPED_TRACE(zone.toStdString() + " " + text);
+                const QString stored = QString::fromLatin1(text);
+                const QDateTime expected = isoParser(stored.trimmed());
+                const QDateTime read = TDbDialect::ParseDateTime(stored);
+                ASSERT_EQ(read.isValid(), expected.isValid());
+                if (!expected.isValid())
+                    continue;
+                EXPECT_EQ(read.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
+                EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc());
+                EXPECT_EQ(read.timeSpec(), expected.timeSpec());
+                EXPECT_EQ(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+                EXPECT_EQ(sqlite.FromStored(Field("D", TDbFieldType::ftDate), stored).toDate(),
+                          expected.date());
+                EXPECT_EQ(sqlite.FromStored(Field("T", TDbFieldType::ftTime), stored).toTime(),
+                          expected.time());
+                EXPECT_EQ(sqlite.FromStored(Field("W", TDbFieldType::ftDateTime), stored)
+                              .toDateTime()
+                              .toMSecsSinceEpoch(),
+                          expected.toMSecsSinceEpoch());
+            }
+        // Dates and times of day that the driver gives as values read as before, too.
+        EXPECT_EQ(TDbDialect::ParseDateTime(QDate(2024, 9, 29)).toMSecsSinceEpoch(),
+                  QDate(2024, 9, 29).startOfDay().toMSecsSinceEpoch());
+        EXPECT_EQ(TDbDialect::ParseDateTime(QTime(13, 5)).toMSecsSinceEpoch(),
+                  QDateTime(QDate(1899, 12, 30), QTime(13, 5)).toMSecsSinceEpoch());
+    }
+    inZone(zoneBefore);
+}
+
 TEST(DbDialect, DefinitionsAreValidated)
 {
     TDbTableDef def = SampleDef();

@@ -165,7 +165,9 @@ TEST_P(DbWriters, MoneyBeyondItsRangeIsRefusedAndNothingIsWritten)
 }
 
 // Two programs add 1 to one counter as fast as they can, one through a cursor and one through
-// SQL; every addition that reported success is in the counter, and no other.
+// SQL that reads the counter and writes what it read plus 1; every addition that reported
+// success is in the counter, and no other, and every one refused was refused as a change of the
+// counter by another user.
 TEST_P(DbWriters, TwoWritersInTwoProcessesLoseNoIncrement)
 {
     CreateCounter();
@@ -178,12 +180,69 @@ TEST_P(DbWriters, TwoWritersInTwoProcessesLoseNoIncrement)
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(writers[i].waitForFinished(120000));
         ASSERT_EQ(writers[i].exitCode(), 0) << writers[i].readAllStandardError().toStdString();
-        done[i] = writers[i].readAllStandardOutput().trimmed().toInt();
+        const QList<QByteArray> figures = writers[i].readAllStandardOutput().trimmed().split(' ');
+        ASSERT_EQ(figures.size(), 2);
+        done[i] = figures[0].toInt();
         EXPECT_GT(done[i], 0) << modes[i];
+        EXPECT_EQ(figures[1].toInt(), 0)
+            << modes[i] << ": " << writers[i].readAllStandardError().toStdString();
     }
     QSqlQuery q = FDb->Execute(R"(SELECT "N" FROM "Counter")");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toLongLong(), done[0] + done[1]);
+    const qint64 counter = q.value(0).toLongLong();
+    EXPECT_EQ(counter, done[0] + done[1]);
+    RecordProperty("counter", std::to_string(counter) + " of " + std::to_string(done[0]) +
+                                  " (cursor) + " + std::to_string(done[1]) + " (sql) of " +
+                                  std::to_string(2 * count));
+}
+
+// A transaction that reads a value and writes from it meets another user's change of that
+// value between its read and its write: on the server it runs again on the changed value, and
+// is refused as that change when it keeps meeting one; embedded, the other user's write waits
+// for it and is refused as the busy dataset.
+TEST_P(DbWriters, AReadThenWriteTransactionNeverOverwritesAChangeMadeMeanwhile)
+{
+    CreateCounter();
+    auto counter = [&] {
+        QSqlQuery q = FOther->Execute(R"(SELECT "N" FROM "Counter")");
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    auto addOne = [&](bool theyChange) {
+        QSqlQuery read = FDb->Execute(R"(SELECT "N" FROM "Counter")");
+        const qint64 n = read.next() ? read.value(0).toLongLong() : 0;
+        read.finish();
+        if (theyChange) {
+            if (Remote())
+                FOther->Execute(R"(UPDATE "Counter" SET "N" = "N" + 10)");
+            else
+                EXPECT_THROW(FOther->Execute(R"(UPDATE "Counter" SET "N" = "N" + 10)"),
+                             EDbLockError);
+        }
+        FDb->Execute(R"(UPDATE "Counter" SET "N" = ?)", {n + 1});
+    };
+    int attempts = 0;
+    FDb->RunInTransaction([&] { addOne(++attempts == 1); });
+    EXPECT_EQ(attempts, Remote() ? 2 : 1);
+    EXPECT_EQ(counter(), Remote() ? 11 : 1);
+
+    attempts = 0;
+    const qint64 before = counter();
+    try {
+        FDb->RunInTransaction(
+            [&] {
+                ++attempts;
+                addOne(true);
+            },
+            3);
+        EXPECT_FALSE(Remote()) << "wrote over another user's change";
+    } catch (const EDbRecordChanged& e) {
+        EXPECT_TRUE(Remote());
+        EXPECT_TRUE(e.Message().startsWith("Record changed by another user"))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(attempts, Remote() ? 3 : 1);
+    EXPECT_EQ(counter(), Remote() ? before + 30 : before + 1);
+    EXPECT_FALSE(FDb->InTransaction());
 }
 
 // An open of another program keeps a table from an exclusive open until that program ends, also
@@ -210,43 +269,68 @@ TEST_P(DbWriters, OpensOfAnotherProcessHoldUntilItEnds)
 }
 
 // Another program's open write keeps a change waiting for the one time-out in all, every step
-// of it included (the lock, the write, the release), and refuses it as the busy dataset: an
-// edit begun before that write, one begun behind it, and a plain statement.
+// of it included (the table's open, the lock, the write, the release), and refuses it as the busy
+// dataset: an edit begun before that write, one begun behind it on a table opened before it or
+// behind it, and a plain statement.
 TEST_P(DbWriters, AnotherProgramsWriteHoldsAChangeForOneTimeOut)
 {
     CreateCounter();
-    FDb->Execute(R"(INSERT INTO "Counter" ("N") VALUES (0))");
-    const int timeOuts[] = {500, 3000};
+    const int timeOuts[] = {500, 1000, 3000};
+    const int count = int(std::size(timeOuts));
+    for (int i = 0; i < count; ++i)
+        FDb->Execute(R"(INSERT INTO "Counter" ("N") VALUES (0))");
     // Each time-out has an edit of a row of its own, begun before the other program writes.
-    std::unique_ptr<TDbTable> early[2];
-    for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TDbTable> early[std::size(timeOuts)];
+    for (int i = 0; i < count; ++i) {
         early[i] = std::make_unique<TDbTable>(FDb.get());
         early[i]->SetTableName("Counter");
         early[i]->Open();
         early[i]->First();
-        if (i == 1)
-            early[i]->Next();
+        early[i]->MoveBy(i);
         early[i]->Edit();
     }
-    QProcess writer;
-    ASSERT_NO_FATAL_FAILURE(StartHolding(writer, "write", "writing"));
-
     TDbTable counter(FDb.get());
     counter.SetTableName("Counter");
     counter.Open();
-    auto edit = [&] {
-        counter.First();
-        counter.Edit();
-        counter.PostChange([&] { counter.SetFieldValue("N", 5); });
+    // A program that ends with a record in edit behind the write leaves its lock to be cleared
+    // by whoever meets it.
+    QProcess locker;
+    ASSERT_NO_FATAL_FAILURE(StartHolding(locker, "lock", "locked"));
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartHolding(writer, "write", "writing"));
+    locker.kill();
+    ASSERT_TRUE(locker.waitForFinished(30000));
+
+    auto edit = [&](TDbTable& table) {
+        table.First();
+        table.Edit();
+        table.PostChange([&] { table.SetFieldValue("N", 5); });
+    };
+    auto openAndEdit = [&] {
+        TDbTable table(FDb.get());
+        table.SetTableName("Counter");
+        table.Open();
+        edit(table);
     };
     auto statement = [&] { FDb->Execute(R"(UPDATE "Counter" SET "N" = 7)"); };
-    for (int i = 0; i < 2; ++i) {
+    // Another program that opens the dataset behind the write, changes the last row (which no
+    // one else edits) and closes the dataset: the time it took in all, and its refusal.
+    auto otherProgram = [&](const char* mode, int timeOut) {
+        QProcess client;
+        StartClient(client, mode, timeOut);
+        EXPECT_TRUE(client.waitForFinished(60000));
+        const QString answer = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+        return std::make_pair(answer.section(' ', 0, 0).toLongLong(), answer.section(' ', 1));
+    };
+    std::string waits;
+    for (int i = 0; i < count; ++i) {
         const int timeOut = timeOuts[i];
         FDb->SetTimeOut(timeOut);
         const std::pair<std::string, std::function<void()>> changes[] = {
             {"edit begun before the write",
              [&] { early[i]->PostChange([&] { early[i]->SetFieldValue("N", 5); }); }},
-            {"edit", edit},
+            {"edit", [&] { edit(counter); }},
+            {"open and edit", openAndEdit},
             {"statement", statement},
         };
         for (const auto& [what, change] : changes) {
@@ -265,16 +349,41 @@ TEST_P(DbWriters, AnotherProgramsWriteHoldsAChangeForOneTimeOut)
             const qint64 waited = timer.elapsed();
             EXPECT_GE(waited, timeOut - 20);
             EXPECT_LT(waited, timeOut + 300);
+            waits += what + " " + std::to_string(timeOut) + ": " + std::to_string(waited) + "; ";
         }
         EXPECT_EQ(early[i]->State(), TDbDataSetState::dsBrowse);
         EXPECT_EQ(counter.State(), TDbDataSetState::dsBrowse);
+        for (const char* mode : {"edit", "statement"}) {
+            SCOPED_TRACE(std::string("another program's ") + mode + " at " +
+                         std::to_string(timeOut) + " ms");
+            const auto [waited, refusal] = otherProgram(mode, timeOut);
+            EXPECT_TRUE(refusal.startsWith("The dataset is busy with another user's change"))
+                << refusal.toStdString();
+            EXPECT_GE(waited, timeOut - 20);
+            EXPECT_LT(waited, timeOut + 300);
+            waits += std::string("another program's ") + mode + " " + std::to_string(timeOut) +
+                     ": " + std::to_string(waited) + "; ";
+        }
+    }
+    RecordProperty("waits", waits);
+    // Another program's plain open behind the write waits for nothing, not even to clear the
+    // lock of the program that ended with a record in edit.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess holder;
+        ASSERT_NO_FATAL_FAILURE(StartHolding(holder, "hold", "open"));
+        EXPECT_LT(timer.elapsed(), 5000);
+        holder.kill();
+        holder.waitForFinished(30000);
     }
     writer.kill();
     ASSERT_TRUE(writer.waitForFinished(30000));
 
     // Once the other program is gone the changes go through, and no refused one left a lock
     // behind for another user.
-    EXPECT_NO_THROW(edit());
+    EXPECT_NO_THROW(edit(counter));
+    EXPECT_NO_THROW(openAndEdit());
     EXPECT_NO_THROW(statement());
     auto other = Connect(0);
     TDbTable theirs(other.get());
