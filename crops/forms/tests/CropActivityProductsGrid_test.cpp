@@ -1,6 +1,7 @@
 #include "crops/forms/activities/CropActivityCultSprayPlantP.h"
 #include "crops/forms/activities/CropActivityProductsGridH.h"
 #include "crops/forms/inventory/CropInventoryFormsI.h"
+#include "crops/forms/tests/CropGridCellTestSupport.h"
 #include "crops/inventory/CropInventoryI.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "platform/db/DbTransaction.h"
@@ -303,6 +304,17 @@ TEST_P(CropActivityProducts, ADeletedActivityPutsBackWhatItTookFromEachBatch)
     while (q.next())
         kept << q.value(0).toInt();
     EXPECT_EQ(kept, QList<int>{41});
+}
+
+TEST_P(CropProductsGrid, TheProductIsChosenInTheProductCell)
+{
+    AddRow(7);
+    fGrid->resize(800, 300);
+    fGrid->show();
+    ExpectEditorInItsCell(*fGrid->grdProducts, *fGrid->cmbProductName, 0, 2);
+    const int wetter = fGrid->cmbProductName->findData(7);
+    ASSERT_GE(wetter, 0);
+    EXPECT_EQ(fGrid->cmbProductName->itemText(wetter), "Wetter");
 }
 
 TEST_P(CropProductsGrid, AProductAnotherRowHasDeletesTheRowBeingChosen)
