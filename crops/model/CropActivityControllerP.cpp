@@ -136,7 +136,11 @@ bool TActivityHistoryController::DeleteActivity(int32_t aActivityHistoryID,
         throw;
     }
     store.AcceptHistoryChanges();
-    store.tblStorageBatchHistory.Commit();
+    // The edit the delete ends is over as well: no later rollback of it brings the activity's
+    // rows back into memory.
+    for (TMvMemTable* table : changed)
+        while (table->InTransaction())
+            table->Commit();
     if (aDeleted)
         aDeleted();
     return true;

@@ -142,6 +142,7 @@ public:
     double ConvertDefaultRateCost(int32_t aPurchaseUnitID, int32_t aDefRateUnitID, double aCost);
     void CopyRecommendationToActivity(int32_t aRecommendationID);
     void ApplyRecommendationProduct();
+    // The activity's ProductCost (and per hectare, and its totals) from its product rows.
     void SumProductCost(TMvMemTable& aProducts);
     // The change handler of the product rows' fields.
     void ProductFieldChange(const QString& aField);
@@ -167,6 +168,8 @@ public:
     void ActivityCostFromPerHectare();
     void SetActivityCostFromRows(const QString& aActivityField, const QString& aDetailField,
                                  IDbDataSet* aRows);
+    // An activity cost field := the sum, with its per-hectare figure, then the totals.
+    void PutActivityCost(const QString& aActivityField, double aSum);
     void ProductCostChanged();
     // Runs the change of the field named in the cost register, then the totals.
     void CostFieldChanged();
@@ -309,7 +312,10 @@ private:
     // The activity's stored rows in the copy tables, renumbered and scaled for the new activity.
     void LoadCopyTables(int32_t aSourceID);
     void RekeyCopyTables(int32_t aNewID);
-    void ScaleCopyToOrphanArea();
+    // Answers the share of the stored area that moved; 0 when nothing was scaled.
+    double ScaleCopyToOrphanArea();
+    // The source's deliveries and yields reduced to the share of the stored area it keeps.
+    void KeepSourceShare(int32_t aSourceID, double aKept);
     void CopyPreviousActivityLink(int32_t aNewID);
     void FinishWorkingPaddocks(int32_t aSourceID);
     void MergeCopyIntoWorking();

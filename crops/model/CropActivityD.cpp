@@ -255,6 +255,16 @@ TdmCropActivity::TdmCropActivity(TDbDatabase* aDatabase, std::shared_ptr<IQvLogW
                              tblActivityHistory.FieldValue(QStringLiteral("ActivityHistoryID")));
     });
     HookCalculationEvents(true);
+    for (const QString& key : {ActivityNameWrittenSignal, CloseSeasonNameWrittenSignal})
+        sigCropActivity->RegisterKey(key);
+    sigCropActivity->SetOnSignalChange([this](TNewSignalClient*, const QString& aKey,
+                                              const QString& aName, int32_t aID,
+                                              const TObjectPtr&) {
+        if (aKey == ActivityNameWrittenSignal)
+            ActivityNameWritten(aID, aName);
+        else if (aKey == CloseSeasonNameWrittenSignal)
+            CloseSeasonNameWritten(aID, aName);
+    });
 }
 
 TdmCropActivity::~TdmCropActivity()
@@ -969,6 +979,11 @@ void TdmCropActivity::HookCalculationEvents(bool aEnable)
          [this](TMvMemTable& aTable, const QString& aField) {
              if (fCalculations.Product)
                  fCalculations.Product(aTable, aField);
+             // Whatever changed a row's cost (a product, a quantity, a rate, a cost typed, an
+             // allocation from inventory) changes the cost of the activity being edited.
+             if (aField == QLatin1String("ProductCost") && fCalculations.ProductCost &&
+                 EditingActivityOf(aTable))
+                 fCalculations.ProductCost();
          });
 
     hook(tblWaterUse,
@@ -980,6 +995,58 @@ void TdmCropActivity::HookCalculationEvents(bool aEnable)
                  fCalculations.WaterUse();
              fWaterUseField.clear();
          });
+}
+
+void TdmCropActivity::ReloadActivitiesAndProducts()
+{
+    const QVariant current = tblActivityHistory.FieldValue(QStringLiteral("ActivityHistoryID"));
+    ReloadMemTable(tblActivityHistory, tblActivityHistoryDB, false);
+    ReloadMemTable(tblProductHistory, tblProductHistoryDB, false);
+    if (!current.isNull())
+        tblActivityHistory.FindKey({current});
+}
+
+void TdmCropActivity::ActivityValueWritten(const std::function<bool(int aRecord)>& aRows,
+                                           const QString& aField, const QVariant& aValue)
+{
+    TMvMemTable& activities = tblActivityHistory;
+    for (int record = 0; record < activities.StoredCount(); ++record)
+        if (activities.Status(record) != TUpdateStatus::usDeleted && aRows(record))
+            activities.SetStoredValue(record, aField, aValue);
+}
+
+void TdmCropActivity::ActivityNameWritten(int32_t aActivityID, const QString& aName)
+{
+    const int activity = tblActivityHistory.FieldIndex(QStringLiteral("ActivityID"));
+    ActivityValueWritten(
+        [&](int aRecord) {
+            return tblActivityHistory.OldValue(aRecord, activity).toInt() == aActivityID;
+        },
+        QStringLiteral("Activity"), aName);
+}
+
+void TdmCropActivity::CloseSeasonNameWritten(int32_t aSeasonID, const QString& aName)
+{
+    const TMvMemTable& rows = tblActivityHistory;
+    const int season = rows.FieldIndex(QStringLiteral("SeasonID"));
+    const int type = rows.FieldIndex(QStringLiteral("ActivityTypeID"));
+    const int activity = rows.FieldIndex(QStringLiteral("ActivityID"));
+    ActivityValueWritten(
+        [&](int aRecord) {
+            return rows.OldValue(aRecord, season).toInt() == aSeasonID &&
+                   rows.OldValue(aRecord, type).toInt() == CropActivityType::CloseSeason &&
+                   rows.OldValue(aRecord, activity).toInt() == -2;
+        },
+        QStringLiteral("Activity"), aName);
+}
+
+bool TdmCropActivity::EditingActivityOf(TMvMemTable& aDetail)
+{
+    const TDbDataSetState state = tblActivityHistory.State();
+    if (state != TDbDataSetState::dsEdit && state != TDbDataSetState::dsInsert)
+        return false;
+    const QString key = QStringLiteral("ActivityHistoryID");
+    return aDetail.FieldValue(key).toInt() == tblActivityHistory.FieldValue(key).toInt();
 }
 
 void TdmCropActivity::PaddockAreaFieldChange()

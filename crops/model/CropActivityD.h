@@ -328,6 +328,15 @@ public:
     // Gives the new activity the contractor links of the source.
     void CopyContractorLinks(int32_t aSourceID, int32_t aNewID);
 
+    // The activity and product rows read again after a write that went past the store (the
+    // inventory's re-costing of the activities that used a batch); the cursor stays on the
+    // current activity. Only between edits: nothing unsaved is kept.
+    void ReloadActivitiesAndProducts();
+    // Activity names written into AH by other means (a renamed activity, a close season's
+    // new text): the memory rows take them as stored.
+    void ActivityNameWritten(int32_t aActivityID, const QString& aName);
+    void CloseSeasonNameWritten(int32_t aSeasonID, const QString& aName);
+
     // The database tables whose range follows a master record: applied again whenever the
     // master's data source moves; callers that move a master cursor directly call this.
     void SyncDetailLinks();
@@ -350,6 +359,11 @@ private:
     void LoadStoredRows(TMvMemTable& aMem, TDbTable& aDB);
     // The paddock row's area in hectares from its paddock's area unit.
     void SetAreaInHectares(IDbDataSet& aRow);
+    // Whether the detail row is one of the activity being edited.
+    bool EditingActivityOf(TMvMemTable& aDetail);
+    // The value the database now holds, in the field of the activity rows that meet the test.
+    void ActivityValueWritten(const std::function<bool(int aRecord)>& aRows, const QString& aField,
+                              const QVariant& aValue);
     void PaddockAreaFieldChange();
     void ActivityCostFieldChange(const QString& aField);
     void ReportProgress(const QString& aText, bool aPass = false);

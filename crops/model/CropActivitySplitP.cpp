@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
+#include <functional>
 
 using namespace CropCalcRows;
 
@@ -85,14 +86,24 @@ template <typename F> void ForEachRecord(const TMvMemTable& aTable, F aDo)
             aDo(record);
 }
 
-void Scale(TMvMemTable& aTable, const QStringList& aFields, double aShare)
+// The fields of every record (or of those aOf accepts) times the share.
+void Scale(TMvMemTable& aTable, const QStringList& aFields, double aShare,
+           const std::function<bool(int aRecord)>& aOf = {})
 {
     ForEachRecord(aTable, [&](int record) {
+        if (aOf && !aOf(record))
+            return;
         for (const QString& field : aFields)
             if (aTable.FieldIndex(field) >= 0)
                 aTable.SetValue(record, field, ValueOf(aTable, record, field).toDouble() * aShare);
     });
 }
+
+// What a harvest delivered, yielded and earned: divided between the two activities of a split.
+const QStringList kDeliveryAmounts{QStringLiteral("Quantity"), QStringLiteral("Value"),
+                                   QStringLiteral("FreightCost")};
+const QStringList kYieldAmounts{QStringLiteral("Yield"), QStringLiteral("ActivityIncome"),
+                                QStringLiteral("ProcessingCost"), QStringLiteral("FreightCost")};
 
 } // namespace
 
@@ -181,7 +192,8 @@ void TActivityHistoryController::CopyOrphansToNewActivity()
         fSplitKeptArea = Num(activity, QStringLiteral("ActivityArea"));
         RekeyCopyTables(newID);
         CopyPreviousActivityLink(newID);
-        ScaleCopyToOrphanArea();
+        const double moved = ScaleCopyToOrphanArea();
+        KeepSourceShare(source, 1 - moved);
         FinishWorkingPaddocks(source);
         // The save ends the split's memory transaction.
         fStore.SaveAllHistoryTables();
@@ -272,7 +284,7 @@ void TActivityHistoryController::CopyPreviousActivityLink(int32_t aNewID)
     fStore.tblActivityActPrevAction.Refresh();
 }
 
-void TActivityHistoryController::ScaleCopyToOrphanArea()
+double TActivityHistoryController::ScaleCopyToOrphanArea()
 {
     TMvMemTable& activity = fStore.mtblActivityHistory;
     int row = -1;
@@ -281,10 +293,10 @@ void TActivityHistoryController::ScaleCopyToOrphanArea()
             row = record;
     });
     if (row < 0)
-        return;
+        return 0;
     const double stored = ValueOf(activity, row, QStringLiteral("ActivityArea")).toDouble();
     if (stored <= 0)
-        return;
+        return 0;
     double orphans = 0;
     const TMvMemTable& paddocks = fStore.mtblPadActHist;
     ForEachRecord(paddocks, [&](int record) {
@@ -293,10 +305,11 @@ void TActivityHistoryController::ScaleCopyToOrphanArea()
     const double share = orphans / stored;
     Scale(activity,
           {"ActivityArea", "ActivityCost", "MachineryCost", "LabourCost", "ProductCost",
-           "OperatingCost", "WaterCost", "ActivityIncome", "TotalWater"},
+           "OperatingCost", "WaterCost", "ActivityIncome", "TotalWater", "Yield"},
           share);
     Scale(fStore.mtblActivitySpray, {"TotalWaterFloat"}, share);
-    Scale(fStore.mtblDelivery, {"Quantity", "Value"}, share);
+    Scale(fStore.mtblDelivery, kDeliveryAmounts, share);
+    Scale(fStore.mtblYieldHistory, kYieldAmounts, share);
     Scale(fStore.mtblLabourCostHistory, {"NumberOfHours", "LabourCost"}, share);
     Scale(fStore.mtblMachineryCostHistory, {"TotalFuel", "TotalHours", "MachineryCost"}, share);
     TMvMemTable& products = fStore.mtblProductHistory;
@@ -311,6 +324,35 @@ void TActivityHistoryController::ScaleCopyToOrphanArea()
             record, QStringLiteral("TotalQuantity"),
             FloatToQuantityText(
                 ValueOf(products, record, QStringLiteral("TotalQuantityFloat")).toDouble(), unit));
+    });
+    return share;
+}
+
+void TActivityHistoryController::KeepSourceShare(int32_t aSourceID, double aKept)
+{
+    // The copy took its share of what the harvest delivered and yielded; the source keeps the
+    // rest, so that the two add up to what the one activity held.
+    const auto ofSource = [aSourceID](const TMvMemTable& aTable) {
+        return [&aTable, aSourceID](int aRecord) {
+            return ValueOf(aTable, aRecord, kActivityID).toInt() == aSourceID;
+        };
+    };
+    TMvMemTable& activity = fStore.tblActivityHistory;
+    TMvMemTable& deliveries = fStore.tblDelivery;
+    TMvMemTable& yields = fStore.tblYieldHistory;
+    Scale(deliveries, kDeliveryAmounts, aKept, ofSource(deliveries));
+    Scale(yields, kYieldAmounts, aKept, ofSource(yields));
+    Scale(activity, {QStringLiteral("Yield")}, aKept, ofSource(activity));
+    const double area = Num(activity, QStringLiteral("ActivityArea"));
+    ForEachRecord(yields, [&](int record) {
+        if (!ofSource(yields)(record))
+            return;
+        for (const auto& [perHectare, total] :
+             {std::pair{QStringLiteral("YieldPerHectare"), QStringLiteral("Yield")},
+              std::pair{QStringLiteral("ActivityIncomePerHectare"),
+                        QStringLiteral("ActivityIncome")}})
+            yields.SetValue(record, perHectare,
+                            area != 0 ? ValueOf(yields, record, total).toDouble() / area : 0.0);
     });
 }
 

@@ -146,9 +146,14 @@ void TActivityHistoryController::SetActivityCostFromRows(const QString& aActivit
 {
     if (aActivityField.isEmpty() || aDetailField.isEmpty() || !HasRows(aRows))
         return;
+    PutActivityCost(aActivityField, SumField(aDetailField, aRows));
+}
+
+void TActivityHistoryController::PutActivityCost(const QString& aActivityField, double aSum)
+{
     TMvMemTable& activity = fStore.tblActivityHistory;
     const double area = ActivityArea();
-    const double sum = RoundToCurrency(SumField(aDetailField, aRows));
+    const double sum = RoundToCurrency(aSum);
     BeginEdit(activity);
     PutMoney(activity, aActivityField, sum);
     const QString perHectare = aActivityField + QStringLiteral("PerHectare");
@@ -161,8 +166,8 @@ void TActivityHistoryController::SetActivityCostFromRows(const QString& aActivit
 
 void TActivityHistoryController::ProductCostChanged()
 {
-    SetActivityCostFromRows(QStringLiteral("ProductCost"), QStringLiteral("ProductCost"),
-                            TypeProductTable());
+    if (TMvMemTable* products = TypeProductTable())
+        SumProductCost(*products);
 }
 
 void TActivityHistoryController::CostFieldChanged()

@@ -328,29 +328,23 @@ void TActivityHistoryController::SumProductCost(TMvMemTable& aProducts)
 {
     if (fStore.ProductCostSumSuppressed())
         return;
+    // Summed where the rows are stored, the row being edited as the edit holds it, so that a
+    // change of one field is counted at once and the cursor stays on the row the user is in.
+    const int activityField = aProducts.FieldIndex(QStringLiteral("ActivityHistoryID"));
+    const int costField = aProducts.FieldIndex(QStringLiteral("ProductCost"));
+    const int32_t activityID = Int(fStore.tblActivityHistory, QStringLiteral("ActivityHistoryID"));
+    const int edited =
+        aProducts.State() == TDbDataSetState::dsEdit ? aProducts.CurrentRecord() : -1;
     double sum = 0;
-    {
-        const TDbBookmark at = aProducts.GetBookmark();
-        aProducts.DisableControls();
-        struct TRestore
-        {
-            TMvMemTable& Rows;
-            const TDbBookmark& At;
-            ~TRestore()
-            {
-                if (At.IsValid() && Rows.BookmarkValid(At))
-                    Rows.GotoBookmark(At);
-                Rows.EnableControls();
-            }
-        } restore{aProducts, at};
-        PostEdit(aProducts);
-        for (aProducts.First(); !aProducts.Eof(); aProducts.Next())
-            sum += Num(aProducts, QStringLiteral("ProductCost"));
+    for (int record = 0; record < aProducts.StoredCount(); ++record) {
+        if (record == edited || aProducts.Status(record) == TUpdateStatus::usDeleted ||
+            aProducts.Value(record, activityField).toInt() != activityID)
+            continue;
+        sum += aProducts.Value(record, costField).toDouble();
     }
-    TMvMemTable& activity = fStore.tblActivityHistory;
-    BeginEdit(activity);
-    PutMoney(activity, QStringLiteral("ProductCost"), sum);
-    RecalculateActivityTotals();
+    if (Editing(aProducts) && Int(aProducts, QStringLiteral("ActivityHistoryID")) == activityID)
+        sum += Num(aProducts, QStringLiteral("ProductCost"));
+    PutActivityCost(QStringLiteral("ProductCost"), sum);
 }
 
 void TActivityHistoryController::ProductFieldChange(const QString& aField)

@@ -166,6 +166,12 @@ constexpr int32_t ToDoList = 85;
 constexpr int32_t Other = 99;
 } // namespace CropActivityType
 
+// Announced (signal key, the new text as its text, the id as its number) after an activity's
+// name is written into AH without the activity store: every row of the activity (ActivityID),
+// or every close-season row of the season (SeasonID), now holds the text as Activity.
+inline const QString ActivityNameWrittenSignal = QStringLiteral("fCActivityName_Written");
+inline const QString CloseSeasonNameWrittenSignal = QStringLiteral("fCCloseSeasonName_Written");
+
 // The heading an activity form shows for the type code; empty for a code that is none.
 QString CropActivityCaption(int32_t aActivityTypeID);
 

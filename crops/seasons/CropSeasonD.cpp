@@ -1,5 +1,6 @@
 #include "crops/seasons/CropSeasonD.h"
 
+#include "core/signals/mvSignalClient.h"
 #include "crops/trees/CropUtilsD.h"
 #include "database/access/ADatabaseProvider.h"
 #include "database/sql/MvSqlBuilder.h"
@@ -352,10 +353,12 @@ void TdmCropSeason::UpdateCloseSeasonDescriptions(int32_t aSeasonID)
                                  "WHERE \"SeasonID\" = :SeasonID AND \"ActivityTypeID\" = %1 "
                                  "AND \"ActivityID\" = -2")
                       .arg(CropActivityType::CloseSeason));
-    update.SetParam(QStringLiteral("Activity"),
-                    CloseSeasonActivityText(description.Fields(0).AsString()));
+    const QString text = CloseSeasonActivityText(description.Fields(0).AsString());
+    update.SetParam(QStringLiteral("Activity"), text);
     update.SetParam(kSeasonID, aSeasonID);
     update.ExecSQL();
+    // The activity store keeps these rows in memory: it takes the new text as stored.
+    TNewSignalClient::Announce(CloseSeasonNameWrittenSignal, text, aSeasonID, {});
 }
 
 int32_t TdmCropSeason::GetSeasonForCropTypeAndPerennial(int32_t aCropTypeID, bool aPerennial,

@@ -181,13 +181,19 @@ TEST_P(CropActivitySplitTest, TheSplitOffPaddockTakesItsShareAndTheSourceKeepsIt
     EXPECT_EQ(Query("SELECT \"ActivityHistoryID\", \"NumberOfHours\", \"LabourCost\" "
                     "FROM \"LabCostH\" ORDER BY 1"),
               "1|3|30 2|2|12");
+    // What the harvest delivered and yielded is divided 6 : 4, not counted twice.
     EXPECT_EQ(Query("SELECT \"ActivityHistoryID\", \"Quantity\", \"Value\" FROM \"Delivery\" "
                     "ORDER BY 1"),
-              "1|20|400 2|8|160");
+              "1|12|240 2|8|160");
+    EXPECT_EQ(Query("SELECT SUM(\"Quantity\"), SUM(\"Value\") FROM \"Delivery\""), "20|400");
     EXPECT_EQ(Query("SELECT \"ActivityHistoryID\", \"YieldHistoryID\", \"Yield\" FROM \"YldH\" "
                     "ORDER BY 1"),
-              "1|1|10 2|2|10")
+              "1|1|6 2|2|4")
         << "the source keeps its yield row; the copy has its own";
+    EXPECT_EQ(Query("SELECT SUM(\"Yield\") FROM \"YldH\""), "10");
+    EXPECT_EQ(Query("SELECT \"YieldPerHectare\" FROM \"YldH\" WHERE \"ActivityHistoryID\" = 1"),
+              "1")
+        << "6 on the source's 6 ha";
     // Each paddock's produce row stays with the activity that holds the paddock.
     EXPECT_EQ(Query("SELECT y.\"ActivityHistoryID\", p.\"PaddockID\", y.\"Yield\" "
                     "FROM \"PadYield\" y JOIN \"PAH\" p ON p.\"PadActHistID\" = y.\"PadActHistID\" "

@@ -1,6 +1,7 @@
 // The activity store: its memory tables over the dataset's history tables, loading, saving in
 // one transaction, rolling back, deleting an activity, and the keys it gives.
 
+#include "core/signals/mvSignalClient.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "platform/db/DbTransaction.h"
@@ -470,4 +471,42 @@ TEST_P(CropActivityStoreTest, TemplateTablesFollowTheActivityShown)
     EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 0) << "no activity chosen yet";
     activity.SetFieldValue("ActivityID", 10);
     EXPECT_EQ(store->tblMachineryCosts.RecordCount(), 2);
+}
+
+TEST_P(CropActivityStoreTest, ANameWrittenPastTheStoreIsTakenAsStoredAndLaterSavesFindTheRow)
+{
+    AddHistory();
+    Insert("AH", {{"ActivityTypeID", CropActivityType::CloseSeason},
+                  {"ActivityID", -2},
+                  {"SeasonID", 4},
+                  {"Activity", "Wheat - Closed"}});
+    fDb->Execute("UPDATE \"AH\" SET \"ActivityID\" = 9 WHERE \"ActivityHistoryID\" < 3");
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    TMvMemTable& activities = store->tblActivityHistory;
+    // Activity 1 is being edited while its activity is renamed and another user changes it.
+    store->StartHistoryTransactions();
+    ASSERT_TRUE(activities.FindKey({1}));
+    activities.Edit();
+    activities.SetFieldValue("Notes", "typed");
+    fDb->Execute("UPDATE \"AH\" SET \"OtherName\" = 'theirs' WHERE \"ActivityHistoryID\" = 1");
+    fDb->Execute("UPDATE \"AH\" SET \"Activity\" = ? WHERE \"ActivityID\" = ?", {"Spreading", 9});
+    TNewSignalClient::Announce(ActivityNameWrittenSignal, "Spreading", 9, {});
+    fDb->Execute("UPDATE \"AH\" SET \"Activity\" = ? WHERE \"SeasonID\" = ?",
+                 {"Barley - Closed", 4});
+    TNewSignalClient::Announce(CloseSeasonNameWrittenSignal, "Barley - Closed", 4, {});
+    EXPECT_EQ(activities.FieldValue("Activity").toString(), "Spreading") << "in the edit too";
+    store->SaveAllHistoryTables();
+    for (int record = 0; record < activities.StoredCount(); ++record)
+        EXPECT_EQ(activities.Status(record), TUpdateStatus::usUnmodified);
+    const QStringList stored = Rows({"AH"});
+    EXPECT_EQ(stored.filter("Spreading").size(), 2);
+    EXPECT_EQ(stored.filter("Barley - Closed").size(), 1);
+    EXPECT_EQ(stored.filter("typed").size(), 1);
+    EXPECT_EQ(stored.filter("theirs").size(), 1) << "the other user's change stays";
+    store->tblActivityHistory.FindKey({1});
+    EXPECT_EQ(activities.FieldValue("Activity").toString(), "Spreading");
+    QStringList held = ReloadedRows();
+    EXPECT_EQ(StoreRows(*store), held.replaceInStrings("theirs", ""))
+        << "memory holds what the store saw";
 }

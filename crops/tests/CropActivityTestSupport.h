@@ -55,4 +55,31 @@ protected:
     {
         return std::make_unique<TdmCropActivity>(fDb.get(), std::move(aLog));
     }
+
+    // The live records of the store's eighteen memory tables, each as its table's name and its
+    // data fields' values, sorted.
+    static QStringList StoreRows(TdmCropActivity& aStore)
+    {
+        QStringList rows;
+        for (TMvMemTable* table : aStore.HistoryTables())
+            for (int record = 0; record < table->StoredCount(); ++record) {
+                if (table->Status(record) == TUpdateStatus::usDeleted)
+                    continue;
+                QStringList values{aStore.MirrorOf(*table).TableName()};
+                for (int field = 0; field < table->Fields().size(); ++field)
+                    if (table->Fields()[field].Kind == TFieldKind::fkData)
+                        values << table->Value(record, field).toString();
+                rows << values.join('|');
+            }
+        rows.sort();
+        return rows;
+    }
+
+    // What a store reads from the dataset now, as StoreRows gives it.
+    QStringList ReloadedRows()
+    {
+        const std::unique_ptr<TdmCropActivity> stored = NewStore();
+        stored->LoadAllHistoryTables();
+        return StoreRows(*stored);
+    }
 };

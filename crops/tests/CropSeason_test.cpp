@@ -300,12 +300,30 @@ TEST_P(CropSeasonTest, CloseSeasonActivitiesTakeTheDescriptionCutToFitWithTheClo
             "AH",
             {{"SeasonID", season}, {"ActivityTypeID", 2}, {"ActivityID", 7}, {"Activity", "kept"}})
             .toInt();
+    // The activity store holds the close season's row in memory and sees the new text as
+    // stored: a later save of the row finds it and writes only what changed in memory.
+    const auto store = NewStore();
+    store->LoadAllHistoryTables();
     service.Store().UpdateCloseSeasonDescriptions(season);
     const QString closed =
         Value("SELECT \"Activity\" FROM \"AH\" WHERE \"ActivityHistoryID\" = ?", {closing})
             .toString();
     EXPECT_EQ(closed, description.left(41) + " - Closed");
     EXPECT_EQ(closed.size(), 50);
+    TMvMemTable& activities = store->tblActivityHistory;
+    ASSERT_TRUE(activities.FindKey({closing}));
+    EXPECT_EQ(activities.FieldValue("Activity").toString(), closed);
+    EXPECT_FALSE(activities.Modified());
+    ASSERT_TRUE(activities.FindKey({other}));
+    EXPECT_EQ(activities.FieldValue("Activity").toString(), "kept");
+    ASSERT_TRUE(activities.FindKey({closing}));
+    activities.Edit();
+    activities.SetFieldValue("Notes", "closed early");
+    activities.Post();
+    store->SaveAllHistoryTables();
+    EXPECT_EQ(
+        Value("SELECT \"Notes\" FROM \"AH\" WHERE \"ActivityHistoryID\" = ?", {closing}).toString(),
+        "closed early");
     EXPECT_EQ(Value("SELECT \"Activity\" FROM \"AH\" WHERE \"ActivityHistoryID\" = ?", {other})
                   .toString(),
               "kept");

@@ -483,6 +483,36 @@ void TMvMemTable::SetValue(int aRecord, const QString& aField, const QVariant& a
     Placed(aRecord);
 }
 
+void TMvMemTable::SetStoredValue(int aRecord, const QString& aField, const QVariant& aValue)
+{
+    const int field = FieldIndex(aField);
+    if (field < 0)
+        throw EMemTableError(QStringLiteral("Field '%1' not found").arg(aField));
+    const auto rebase = [field, &aValue](TRecord& aStored) {
+        if (aStored.FirstStatus == TUpdateStatus::usInserted)
+            return;
+        const QVariant loaded = aStored.OldValues.value(field);
+        if (aStored.Values[field] == loaded && aStored.Values[field].isNull() == loaded.isNull())
+            aStored.Values[field] = aValue;
+        aStored.OldValues[field] = aValue;
+    };
+    TRecord& record = Record(aRecord);
+    if (fState == TDbDataSetState::dsEdit && fEditId == record.Id) {
+        const QVariant loaded = record.Values[field];
+        if (fBuffer[field] == loaded && fBuffer[field].isNull() == loaded.isNull())
+            fBuffer[field] = aValue;
+    }
+    rebase(record);
+    for (TTransaction& transaction : fTransactions) {
+        const auto saved = transaction.Saved.find(record.Id);
+        if (saved == transaction.Saved.end())
+            continue;
+        if (std::optional<TRecord>& kept = saved->second; kept)
+            rebase(*kept);
+    }
+    Placed(aRecord);
+}
+
 void TMvMemTable::EraseRecord(int aRecord)
 {
     Keep(fRecords[size_t(aRecord)].Id, &fRecords[size_t(aRecord)]);

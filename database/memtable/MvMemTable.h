@@ -76,6 +76,10 @@ public:
     // A new record; missing trailing values are null; a null auto-increment field is numbered.
     int Insert(const QVariantList& aValues);
     void SetValue(int aRecord, const QString& aField, const QVariant& aValue);
+    // The database now holds aValue in the field of a stored record, written there by other
+    // means: it becomes the value as loaded, and the current one (in an edit of the record too)
+    // where memory had not changed it; a rollback keeps it.
+    void SetStoredValue(int aRecord, const QString& aField, const QVariant& aValue);
     void Delete(int aRecord);
     int StoredCount() const { return int(fRecords.size()); }
     QVariant Value(int aRecord, int aField) const;

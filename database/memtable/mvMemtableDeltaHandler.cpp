@@ -39,6 +39,9 @@ struct TmvMemTableDeltaHandler::TTarget
     TDbTableDef Def;
     QList<int> DataFields;             // memory-table fields that take part
     QList<const TDbFieldDef*> Columns; // the source column of each of them
+    // The places in DataFields of the fields that name one row: a unique index's, or the
+    // auto-increment field; empty when the table has neither among the fields.
+    QList<int> KeyFields;
 };
 
 TmvMemTableDeltaHandler::TmvMemTableDeltaHandler()
@@ -122,7 +125,31 @@ TmvMemTableDeltaHandler::TTarget TmvMemTableDeltaHandler::Target() const
                            DbErrorCode::BadName);
         target.Columns.append(column);
     }
+    target.KeyFields = KeyOf(target);
     return target;
+}
+
+QList<int> TmvMemTableDeltaHandler::KeyOf(const TTarget& aTarget)
+{
+    const auto place = [&aTarget](const QString& aName) {
+        for (int k = 0; k < aTarget.Columns.size(); ++k)
+            if (aTarget.Columns[k]->Name.compare(aName, Qt::CaseInsensitive) == 0)
+                return k;
+        return -1;
+    };
+    for (const TDbIndexDef& index : aTarget.Def.Indices) {
+        if (index.Dups != TDbIndexDups::idNone || index.Fields.isEmpty())
+            continue;
+        QList<int> key;
+        for (const TDbIndexFieldDef& field : index.Fields)
+            key << place(field.FieldName);
+        if (!key.contains(-1))
+            return key;
+    }
+    for (const TDbFieldDef& field : aTarget.Def.Fields)
+        if (field.Type == TDbFieldType::ftAutoInc && place(field.Name) >= 0)
+            return {place(field.Name)};
+    return {};
 }
 
 QString TmvMemTableDeltaHandler::Bind(const TTarget& aTarget, int aField, const QVariant& aValue,
@@ -136,9 +163,19 @@ QString TmvMemTableDeltaHandler::Bind(const TTarget& aTarget, int aField, const 
 
 QString TmvMemTableDeltaHandler::WhereOldValues(const TTarget& aTarget, QVariantMap& aValues) const
 {
+    // A row with a key is found by it alone, so that a change another writer made to its other
+    // fields does not hide it; a key not set yet cannot name it.
+    QList<int> places = aTarget.KeyFields;
+    for (int k : places)
+        if (OldValue(aTarget.DataFields[k]).isNull())
+            places.clear();
+    const bool keyed = !places.isEmpty();
+    if (!keyed)
+        for (int k = 0; k < aTarget.DataFields.size(); ++k)
+            places << k;
     QStringList terms;
     const auto& fields = DataSet()->Fields();
-    for (int k = 0; k < aTarget.DataFields.size(); ++k) {
+    for (int k : places) {
         const int field = aTarget.DataFields[k];
         const QString column = aTarget.Database->QuoteName(aTarget.Columns[k]->Name);
         const QVariant old = OldValue(field);
@@ -150,7 +187,42 @@ QString TmvMemTableDeltaHandler::WhereOldValues(const TTarget& aTarget, QVariant
         else
             terms << QStringLiteral("(%1=%2)").arg(column, Bind(aTarget, field, old, aValues));
     }
-    return terms.join(QStringLiteral(" and "));
+    if (terms.isEmpty() || keyed)
+        return terms.join(QStringLiteral(" and "));
+    // Rows alike in every field are one row each in memory: the statement changes one of them.
+    const QString rowId = aTarget.Database->Dialect().RowIdColumn();
+    return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
+        .arg(rowId, aTarget.QuotedTable, terms.join(QStringLiteral(" and ")));
+}
+
+QString TmvMemTableDeltaHandler::RowDescription(const TTarget& aTarget) const
+{
+    QStringList key;
+    for (int k : aTarget.KeyFields) {
+        const QVariant old = OldValue(aTarget.DataFields[k]);
+        if (old.isNull())
+            return QString();
+        key << aTarget.Columns[k]->Name + QLatin1Char('=') + old.toString();
+    }
+    return key.join(QStringLiteral(", "));
+}
+
+void TmvMemTableDeltaHandler::RequireOneRow(const TTarget& aTarget, const QString& aOperation)
+{
+    if (fQuery->RowsAffected() == 1)
+        return;
+    const QString row = RowDescription(aTarget);
+    const QString table = fSourceTable->TableName();
+    const QString message =
+        row.isEmpty()
+            ? QStringLiteral("A row of table %1 was changed or deleted by another user since it "
+                             "was read; the changes were not saved.")
+                  .arg(table)
+            : QStringLiteral("The row of table %1 with %2 was deleted by another user since it "
+                             "was read; the changes were not saved.")
+                  .arg(table, row);
+    LogFailure(aOperation, message);
+    throw EDbRecordChanged(message, DbErrorCode::RecordChanged);
 }
 
 void TmvMemTableDeltaHandler::InsertRecord(bool& aRetry)
@@ -186,6 +258,7 @@ void TmvMemTableDeltaHandler::DeleteRecord(bool& aRetry)
     Run(QStringLiteral("DeleteRecord"),
         QStringLiteral("DELETE FROM ") + target.QuotedTable + QStringLiteral("\r\nWHERE ") + where,
         values);
+    RequireOneRow(target, QStringLiteral("DeleteRecord"));
 }
 
 void TmvMemTableDeltaHandler::ModifyRecord(bool& aRetry)
@@ -210,6 +283,7 @@ void TmvMemTableDeltaHandler::ModifyRecord(bool& aRetry)
         QStringLiteral("UPDATE ") + target.QuotedTable + QStringLiteral(" SET ") +
             sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + where,
         values);
+    RequireOneRow(target, QStringLiteral("ModifyRecord"));
 }
 
 void TmvMemTableDeltaHandler::Run(const QString& aOperation, const QString& aSql,
@@ -225,8 +299,13 @@ void TmvMemTableDeltaHandler::Run(const QString& aOperation, const QString& aSql
         fQuery->ExecSQL();
         LogEvent(prefix + QStringLiteral(": \"Rows Affected=%1\"").arg(fQuery->RowsAffected()));
     } catch (const EMvException& e) {
-        LogEvent(QStringLiteral(">>> EXCEPTION: %1 <<<")
-                     .arg(prefix + QStringLiteral(" failed: \"") + e.Message() + QLatin1Char('"')));
+        LogFailure(aOperation, e.Message());
         throw;
     }
+}
+
+void TmvMemTableDeltaHandler::LogFailure(const QString& aOperation, const QString& aMessage) const
+{
+    LogEvent(QStringLiteral(">>> EXCEPTION: TmvMemTableDeltaHandler.%1 failed: \"%2\" <<<")
+                 .arg(aOperation, aMessage));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 // Writes the changes of an in-memory copy of table rows back to the source table: one INSERT,
-// UPDATE or DELETE per changed record, the row to change found by the values it was loaded
-// with. Every value is bound and every column is checked against the source table's columns.
+// UPDATE or DELETE per changed record. The row to change is found by its key as loaded (a
+// unique index's fields, or the auto-increment field), or, in a table without one, by all the
+// values it was loaded with; an update or delete that finds no row raises EDbRecordChanged, so
+// that the caller's transaction writes nothing rather than part. Every value is bound and
+// every column is checked against the source table's columns.
 
 #include "core/log/MvTxtLog.h"
 #include "database/access/MvNexusDB.h"
@@ -39,12 +42,19 @@ private:
     struct TTarget;
     // The source table's quoted name and its columns; raises for a field it does not have.
     TTarget Target() const;
-    // The WHERE part from the loaded values; empty when there are no data fields.
+    static QList<int> KeyOf(const TTarget& aTarget);
+    // The WHERE part from the loaded key, or all loaded values; empty when there are no data
+    // fields.
     QString WhereOldValues(const TTarget& aTarget, QVariantMap& aValues) const;
+    // "ID=12" for a row with a key; empty without one.
+    QString RowDescription(const TTarget& aTarget) const;
+    // Raises when the statement just run changed no row.
+    void RequireOneRow(const TTarget& aTarget, const QString& aOperation);
     QString Bind(const TTarget& aTarget, int aField, const QVariant& aValue,
                  QVariantMap& aValues) const;
     void Run(const QString& aOperation, const QString& aSql, const QVariantMap& aValues);
     void LogEvent(const QString& aText) const;
+    void LogFailure(const QString& aOperation, const QString& aMessage) const;
     void LogMarker(const QString& aText) const;
 
     TDbTable* fSourceTable = nullptr;

@@ -552,13 +552,15 @@ bool TfrmCropActivityBase::SaveActivity()
     bool showDefault = false;
     bool saved = true;
     const bool navigating = fHost.ChainedActivity() || fBtnPreviousOrNextClicked;
-    const bool reopen = !navigating && !fDeletingActivity && controller.ReopenForReallocation();
+    // Decided after the split, which asks for the activity it splits off to be reopened.
+    bool reopen = false;
     const auto write = [&] {
         TDbTransaction transaction(store.Database());
         if (activity.State() == TDbDataSetState::dsEdit)
             controller.SplitOrphanPaddocks();
         else if (activity.State() == TDbDataSetState::dsInsert)
             controller.ClearPaddockFlags();
+        reopen = !navigating && !fDeletingActivity && controller.ReopenForReallocation();
         if (activity.State() != TDbDataSetState::dsBrowse)
             activity.Post();
         if (!fDeletingActivity && !orphans)
@@ -594,7 +596,8 @@ bool TfrmCropActivityBase::SaveActivity()
     try {
         write();
         details->Commit();
-    } catch (const EDbError&) {
+    } catch (const std::exception&) {
+        // Whatever failed, the database wrote nothing: memory goes back with it.
         details.reset();
         HandleWriteFailure();
         focusedID = 0;
@@ -615,6 +618,8 @@ bool TfrmCropActivityBase::SaveActivity()
     } else if (saved) {
         showDefault = true;
     }
+    // A reopen this save did not make would open another save's activity later.
+    controller.SetReopenForReallocation(false);
     if (showDefault) {
         Main().SelectPreviousNode();
         Main().ShowDefaultActivityForm(fCancelingActivity, focusedID);
@@ -697,7 +702,7 @@ void TfrmCropActivityBase::DeleteActivity()
         });
         if (!refused)
             transaction.Commit();
-    } catch (const EDbError&) {
+    } catch (const std::exception&) {
         fDeletingActivity = false;
         HandleWriteFailure();
         Main().ShowDefaultActivityForm(true, 0);

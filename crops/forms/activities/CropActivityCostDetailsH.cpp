@@ -2,6 +2,7 @@
 
 #include "core/options/QvLocaleFormatController.h"
 #include "core/options/QvLocaleFormatHelper.h"
+#include "crops/forms/setup/CropGridCellEditorP.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "crops/model/CropUnitsP.h"
@@ -18,7 +19,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -131,11 +131,9 @@ void TFrmCropActivityCostDetailsBase::BuildControls(const TSpec& aSpec)
     };
     fGrid->installEventFilter(this);
     fGrid->viewport()->installEventFilter(this);
-    connect(fGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this] { PlaceCombo(); });
 
     // The lookup editor of its column, shown over the current cell of that column.
-    fCombo = new TMvDBLookupCombo(fGrid->viewport());
+    fCombo = new TMvDBLookupCombo;
     fCombo->setObjectName(aSpec.ComboName);
     fCombo->SetLookupSource(fLookupSource.get());
     fCombo->SetLookupField(aSpec.LookupKey);
@@ -145,7 +143,9 @@ void TFrmCropActivityCostDetailsBase::BuildControls(const TSpec& aSpec)
     fCombo->SetSelected(listed);
     fCombo->SetDataSource(&fSource);
     fCombo->SetDataField(aSpec.ComboKey);
-    fCombo->hide();
+    fComboCell = new TGridCellEditor(
+        fGrid, fCombo, aSpec.ComboColumn, [this] { return fGrid->Model()->ColumnFields(); },
+        [this] { return !fIsReadOnly && !fTable.IsEmpty(); });
     connect(fCombo, &QComboBox::activated, this,
             [this] { SetChangedField(fSpec.ComboChangedField); });
 
@@ -294,17 +294,7 @@ void TFrmCropActivityCostDetailsBase::CurrentCellChanged()
 
 void TFrmCropActivityCostDetailsBase::PlaceCombo()
 {
-    const QModelIndex current = fGrid->currentIndex();
-    const QStringList fields = fGrid->Model()->ColumnFields();
-    const bool onColumn =
-        current.isValid() && current.column() < fields.size() &&
-        fields[current.column()].compare(fSpec.ComboColumn, Qt::CaseInsensitive) == 0;
-    if (!onColumn || fIsReadOnly || fTable.IsEmpty()) {
-        fCombo->hide();
-        return;
-    }
-    fCombo->setGeometry(fGrid->visualRect(current));
-    fCombo->show();
+    fComboCell->Place();
 }
 
 void TFrmCropActivityCostDetailsBase::btnNewClick()

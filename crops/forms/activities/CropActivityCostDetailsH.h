@@ -18,6 +18,7 @@ class TDbTable;
 class TdmCropActivity;
 class TMvDataSource;
 class TMvDBGrid;
+class TGridCellEditor;
 class TMvDBLookupCombo;
 class TMvMemTable;
 class TQvLocaleFormatController;
@@ -101,6 +102,7 @@ protected:
     TMvDBLookupCombo* fCombo = nullptr;
 
 private:
+    TGridCellEditor* fComboCell = nullptr; // owned by the combo
     void BuildControls(const TSpec& aSpec);
     void CurrentCellChanged();
     void PlaceCombo();

@@ -544,6 +544,9 @@ bool TFrmCropActivityCultSprayPlant::UsageDialogUsed() const
 void TFrmCropActivityCultSprayPlant::UpdateUsageCosts(const QDateTime& aFromDate)
 {
     fInventoryUsage->UpdateDatabaseUsageCosts(ActivityHistoryID(), iutCropActivity, aFromDate);
+    // The re-costing wrote the product rows and totals of every activity that used the batches
+    // in the dataset itself: the store reads them again.
+    Store().ReloadActivitiesAndProducts();
 }
 
 void TFrmCropActivityCultSprayPlant::ActivityDateUpdate()

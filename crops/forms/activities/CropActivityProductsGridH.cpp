@@ -3,6 +3,7 @@
 #include "core/options/QvLocaleFormatHelper.h"
 #include "crops/forms/activities/CropActivityCultSprayPlantP.h"
 #include "crops/forms/inventory/CropInventoryFormsI.h"
+#include "crops/forms/setup/CropGridCellEditorP.h"
 #include "crops/inventory/CropInventoryI.h"
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
@@ -101,12 +102,10 @@ void TCropActivityProductsGrid::BuildLayout()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* editors = new QHBoxLayout;
-    cmbProductName = new QComboBox;
-    cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
     btnInv = new QPushButton(QStringLiteral("Inv"));
     btnInv->setObjectName(QStringLiteral("btnInv"));
     btnInv->setToolTip(QStringLiteral("Take the quantity from inventory"));
-    editors->addWidget(cmbProductName, 1);
+    editors->addStretch(1);
     editors->addWidget(btnInv);
     layout->addLayout(editors);
 
@@ -121,6 +120,13 @@ void TCropActivityProductsGrid::BuildLayout()
     grdProducts->SetDataSource(&Source());
     grdProducts->SetEditable(true);
     layout->addWidget(grdProducts, 1);
+    // The product is chosen in the product cell itself.
+    cmbProductName = new QComboBox;
+    cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
+    new TGridCellEditor(
+        grdProducts, cmbProductName, QStringLiteral("ProductNameLU"),
+        [this] { return grdProducts->Model()->ColumnFields(); },
+        [this] { return grdProducts->Editable(); });
 
     db_txtProductCost = new TMvDBCurrencyText;
     db_txtProductCost->setObjectName(QStringLiteral("db_txtProductCost"));

@@ -5,6 +5,7 @@
 #include "crops/forms/activities/CropRecommendTestGeneralFormsP.h"
 #include "crops/forms/mainwindow/CropsMainH.h"
 #include "crops/forms/setup/CropEditGridH.h"
+#include "crops/forms/setup/CropGridCellEditorP.h"
 #include "crops/forms/setup/CropSetupFieldLinksH.h"
 #include "crops/model/CropActivityCalcRowsP.h"
 #include "crops/model/CropActivityControllerP.h"
@@ -140,9 +141,6 @@ QWidget* TFrmCropActivityRecommendation::CreateGrids(QWidget* aParent)
 
     gboxProducts = NewGroup(grids, "gboxProducts", QStringLiteral("Products"));
     auto* products = new QVBoxLayout(gboxProducts);
-    cmbProductName = new QComboBox(gboxProducts);
-    cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
-    products->addWidget(cmbProductName);
     grdProducts = new TCropEditGrid(gboxProducts);
     grdProducts->setObjectName(QStringLiteral("grdProducts"));
     grdProducts->SetColumns({QStringLiteral("ProductNameLU\t30\tProduct Name\tT"),
@@ -160,6 +158,13 @@ QWidget* TFrmCropActivityRecommendation::CreateGrids(QWidget* aParent)
     };
     products->addWidget(grdProducts, 1);
     row->addWidget(gboxProducts, 2);
+    // The product is chosen in the product cell itself.
+    cmbProductName = new QComboBox;
+    cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
+    new TGridCellEditor(
+        grdProducts, cmbProductName, QStringLiteral("ProductNameLU"),
+        [this] { return grdProducts->Model()->ColumnFields(); },
+        [this] { return grdProducts->Editable(); });
 
     // The field the user works in tells the calculations which way to compute.
     connect(grdSpray, &TCropEditGrid::Entered, this, [this] { grdSprayEnter(); });

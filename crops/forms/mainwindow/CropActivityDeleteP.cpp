@@ -104,7 +104,7 @@ bool DeleteActivityThroughForm(TFrmCropActivityMain& aMain, int32_t aActivityTyp
                   }));
         if (deleted)
             transaction.Commit();
-    } catch (const EDbError&) {
+    } catch (const std::exception&) {
         ShowMsg(QStringLiteral("An error occurred - the activity could not be saved."));
         deleted = false;
     }

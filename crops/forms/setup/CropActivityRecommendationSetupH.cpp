@@ -2,6 +2,7 @@
 
 #include "crops/forms/setup/CropActivityTemplateH.h"
 #include "crops/forms/setup/CropEditGridH.h"
+#include "crops/forms/setup/CropGridCellEditorP.h"
 #include "crops/model/CropTypesX.h"
 #include "crops/setup/CropSetupRulesP.h"
 #include "database/access/MvNexusDB.h"
@@ -134,12 +135,9 @@ void TFrmCropActivityRecommendationSetup::BuildDetails()
     auto* buttons = new QHBoxLayout;
     btnProductAdd = NewSetupButton(QStringLiteral("btnProductAdd"), QStringLiteral("Add"));
     btnProductDelete = NewSetupButton(QStringLiteral("btnProductDelete"), QStringLiteral("Delete"));
-    cmbProductName = new QComboBox;
-    cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
-    cmbProductName->installEventFilter(this);
     buttons->addWidget(btnProductAdd);
     buttons->addWidget(btnProductDelete);
-    buttons->addWidget(cmbProductName, 1);
+    buttons->addStretch(1);
     products->addLayout(buttons);
     grdProducts = new TCropEditGrid;
     grdProducts->setObjectName(QStringLiteral("grdProducts"));
@@ -159,6 +157,13 @@ void TFrmCropActivityRecommendationSetup::BuildDetails()
     };
     grdProducts->SetDataSource(&dsRecomProducts);
     products->addWidget(grdProducts, 1);
+    // The product is chosen in the product cell itself.
+    cmbProductName = new QComboBox;
+    cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
+    cmbProductName->installEventFilter(this);
+    new TGridCellEditor(
+        grdProducts, cmbProductName, QStringLiteral("ProductNameLU"),
+        [this] { return grdProducts->Model()->ColumnFields(); }, [this] { return !IsReadOnly(); });
     details->addWidget(grpProducts, 1);
 
     chkDisclaimer = new QCheckBox(QStringLiteral("Disclaimer"));

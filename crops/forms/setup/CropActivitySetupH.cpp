@@ -3,6 +3,7 @@
 #include "core/base/MvExcept.h"
 #include "core/base/MvNumber.h"
 #include "core/base/MvString.h"
+#include "core/signals/mvSignalClient.h"
 #include "crops/forms/setup/ActivitySetupLabourCostsH.h"
 #include "crops/forms/setup/ActivitySetupMachineryCostsH.h"
 #include "crops/forms/setup/CropSetupFieldLinksH.h"
@@ -769,6 +770,8 @@ bool TfrmCropActivitySetup::SaveRecord()
             SetupDatabase().Execute(
                 QStringLiteral("UPDATE \"AH\" SET \"Activity\" = ? WHERE \"ActivityID\" = ?"),
                 {name, id});
+            // The activity store keeps these rows in memory: it takes the new name as stored.
+            TNewSignalClient::Announce(ActivityNameWrittenSignal, name, id, {});
         } catch (const std::exception&) {
             ShowMsg(QStringLiteral("Cannot change the activity name for existing activities "
                                    "while editing the same type of activity."));

@@ -75,6 +75,13 @@ public:
         Calls << "details";
         return true;
     }
+    // After the store wrote the activity: a failure that is not the engine's.
+    bool FailAfterSave = false;
+    void AfterSaveActivity() override
+    {
+        if (std::exchange(FailAfterSave, false))
+            throw EMvException(QStringLiteral("after the save"));
+    }
 
     // On a monitor of another scale; the layout notes whether the window's updates were locked
     // while it ran, and fails once when told to.
@@ -182,6 +189,18 @@ protected:
         NodeNamed(*Main().LocationTree(), aPaddock)->SetChecked(true);
     }
     // The spraying form for the activity (0: a new one).
+    // Activity 2 on Paddock 6 as well, in season 1 as its Paddock 3 is.
+    void AddPaddock6ToActivity2()
+    {
+        AddSeasonPaddock(6, "Paddock 6", 4.0, 1);
+        Insert("PAH", {{"ActivityHistoryID", 2},
+                       {"PropertyID", 1},
+                       {"PaddockID", 6},
+                       {"TotalArea", 4.0},
+                       {"TotalAreaUnitID", 1},
+                       {"ActivityArea", 4.0},
+                       {"ActivityAreaInHectares", 4.0}});
+    }
     TTestActivityForm& Open(int32_t aActivityHistoryID, int32_t aSeasonID = 0)
     {
         if (aActivityHistoryID > 0)
@@ -480,6 +499,26 @@ TEST_P(CropActivityBaseTest, ADeleteTheDatabaseRefusesPartWayChangesNothing)
     EXPECT_EQ(QVariant(), Stored("AH", "ActivityHistoryID", "ActivityHistoryID", 2));
     EXPECT_EQ(0, Count("ActivityContractorLink"));
     EXPECT_EQ(105.0, Stored("StrBa", "Quantity", "Id", 1).toDouble());
+    // The form that deleted it has gone, and the activity stays gone from memory too.
+    EXPECT_NE(ActivityFormClass, Centre()->objectName());
+    EXPECT_FALSE(Store().Controller().LocateActivity(2));
+    EXPECT_EQ(StoreRows(Store()), ReloadedRows());
+}
+
+TEST_P(CropActivityBaseTest, AnyFailureOfASaveTakesMemoryBackWithTheDatabase)
+{
+    Host();
+    TTestActivityForm& form = Open(2);
+    const QStringList before = Rows(Tables());
+    Store().tblActivityHistory.SetFieldValue("Activity", "Never stored");
+    form.FailAfterSave = true;
+    Child<QToolButton>(form, "btnSave")->click();
+    EXPECT_EQ(QStringList{"An error occurred - the activity could not be saved."}, Texts());
+    EXPECT_EQ(before, Rows(Tables()));
+    ASSERT_TRUE(Store().Controller().LocateActivity(2));
+    EXPECT_EQ(Stored("AH", "Activity", "ActivityHistoryID", 2),
+              Store().tblActivityHistory.FieldValue("Activity"));
+    EXPECT_EQ(StoreRows(Store()), ReloadedRows());
 }
 
 TEST_P(CropActivityBaseTest, ACostTypedInAnEditNamesTheCostThatDrivesTheOthers)
@@ -598,14 +637,7 @@ QV_ON_EACH_ENGINE(CropActivityBaseTest);
 TEST_P(CropActivityBaseTest, AnUntickedPaddockSplitsOffWithTheContractorInTheSavesTransaction)
 {
     // Activity 2 on Paddock 3 and Paddock 6, both in season 1, done by the contractor.
-    AddSeasonPaddock(6, "Paddock 6", 4.0, 1);
-    Insert("PAH", {{"ActivityHistoryID", 2},
-                   {"PropertyID", 1},
-                   {"PaddockID", 6},
-                   {"TotalArea", 4.0},
-                   {"TotalAreaUnitID", 1},
-                   {"ActivityArea", 4.0},
-                   {"ActivityAreaInHectares", 4.0}});
+    AddPaddock6ToActivity2();
     Insert("ActivityContractorLink", {{"ActivityHistoryId", 2}, {"ClientId", 7}});
     Host();
     for (bool refused : {true, false}) {
@@ -633,6 +665,29 @@ TEST_P(CropActivityBaseTest, AnUntickedPaddockSplitsOffWithTheContractorInTheSav
         EXPECT_EQ(7, Stored("ActivityContractorLink", "ClientId", "ActivityHistoryId", newID));
         EXPECT_EQ(7, Stored("ActivityContractorLink", "ClientId", "ActivityHistoryId", 2));
     }
+}
+
+TEST_P(CropActivityBaseTest, ASplitAfterAnInventoryResetReopensTheActivitySplitOff)
+{
+    AddPaddock6ToActivity2();
+    Host();
+    TTestActivityForm& form = Open(2);
+    NodeNamed(*Main().LocationTree(), "Paddock 6")->setCheckState(0, Qt::Unchecked);
+    Store().Controller().SetInventoryUsageReset(true);
+    fBoxes.Shown.clear();
+    Child<QToolButton>(form, "btnSave")->click();
+    QSqlQuery moved =
+        fDb->Execute("SELECT \"ActivityHistoryID\" FROM \"PAH\" WHERE \"PaddockID\" = 6");
+    ASSERT_TRUE(moved.next());
+    const int32_t newID = moved.value(0).toInt();
+    ASSERT_NE(2, newID);
+    ASSERT_EQ(1u, fBoxes.Shown.size()) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(fBoxes.Last().Text.startsWith("When you changed the Total Area for the last "
+                                              "Activity the quantities taken from Inventory"));
+    ASSERT_TRUE(fForm);
+    EXPECT_EQ(QStringList{QString("load %1 0").arg(newID)}, fForm->Calls)
+        << "the activity the save split off";
+    EXPECT_FALSE(Store().Controller().ReopenForReallocation()) << "nothing left for a later save";
 }
 
 TEST_P(CropActivityBaseTest, AReadOnlyFormOffersNoDeleteAndClosesWithItsAccelerator)

@@ -88,12 +88,12 @@ public:
         return fCalls.SaveResult;
     }
     void DeleteAllRecords(bool) override { fCalls.Calls << "delete all"; }
+    // Takes the delivery's input out of its produce storage; the delivery row itself is the
+    // store's to delete.
     void RemoveProduceDelivery(int32_t aDeliveryID) override
     {
         fCalls.RemovedInTransaction = fCalls.RemovedInTransaction && fCalls.Db->InTransaction();
         fCalls.Calls << QStringLiteral("remove %1").arg(aDeliveryID);
-        fCalls.Db->Execute(QStringLiteral("DELETE FROM \"Delivery\" WHERE \"DeliveryID\" = ?"),
-                           {aDeliveryID});
     }
     void SetIsReadOnly(bool) override {}
     void AddPriceDetailsListener(std::function<void(const QString&)> aListener) override

@@ -1,6 +1,7 @@
 #include "crops/forms/activities/CropActivityCultSprayPlantP.h"
 #include "crops/forms/activities/CropActivityProductsGridH.h"
 #include "crops/forms/inventory/CropInventoryFormsI.h"
+#include "crops/forms/tests/CropGridCellTestSupport.h"
 #include "crops/inventory/CropInventoryI.h"
 #include "crops/tests/CropActivityTestSupport.h"
 #include "platform/db/DbTransaction.h"
@@ -305,6 +306,17 @@ TEST_P(CropActivityProducts, ADeletedActivityPutsBackWhatItTookFromEachBatch)
     EXPECT_EQ(kept, QList<int>{41});
 }
 
+TEST_P(CropProductsGrid, TheProductIsChosenInTheProductCell)
+{
+    AddRow(7);
+    fGrid->resize(800, 300);
+    fGrid->show();
+    ExpectEditorInItsCell(*fGrid->grdProducts, *fGrid->cmbProductName, 0, 2);
+    const int wetter = fGrid->cmbProductName->findData(7);
+    ASSERT_GE(wetter, 0);
+    EXPECT_EQ(fGrid->cmbProductName->itemText(wetter), "Wetter");
+}
+
 TEST_P(CropProductsGrid, AProductAnotherRowHasDeletesTheRowBeingChosen)
 {
     AddRow(7);
@@ -399,6 +411,59 @@ TEST_P(CropProductsGrid, TheInventoryButtonTakesTheDialogsQuantityAndCost)
     EXPECT_EQ(boxes.Last().Text + boxes.Last().Title, "No Product has been entered");
     EXPECT_EQ(dialogs->Call.ProductID, 0);
     EXPECT_EQ(fStore->tblProductHistory.State(), TDbDataSetState::dsBrowse);
+}
+
+TEST_P(CropProductsGrid, EveryChangeOfARowsCostChangesTheActivitysCost)
+{
+    auto dialogs = std::make_shared<TFakeUsageDialogs>();
+    dialogs->Quantity = 1250.5;
+    dialogs->Cost = 3.2;
+    fGrid->SetUsageDialogFactory(dialogs);
+    TMvMemTable& ah = fStore->tblActivityHistory;
+    ah.Edit();
+    const auto activity = [&ah](const char* aField) { return ah.FieldValue(aField).toDouble(); };
+    const auto select = [this](int aProductID) {
+        TMvMemTable& rows = fStore->tblProductHistory;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            if (rows.FieldValue("ProductID").toInt() == aProductID)
+                return;
+        FAIL() << "no row of product " << aProductID;
+    };
+    const auto type = [this](const char* aField, const QVariant& aValue) {
+        fStore->SetProductField(aField);
+        fStore->dsProductHistory.Edit();
+        fStore->dsProductHistory.SetFieldValue(aField, aValue);
+    };
+
+    AddRow(7);
+    fGrid->btnInv->click();
+    // 1250.5 taken at 3.20 on 10 ha.
+    EXPECT_DOUBLE_EQ(fStore->tblProductHistory.FieldValue("ProductCost").toDouble(), 4001.6);
+    EXPECT_DOUBLE_EQ(activity("ProductCost"), 4001.6);
+    EXPECT_DOUBLE_EQ(activity("ProductCostPerHectare"), 400.16);
+    EXPECT_DOUBLE_EQ(activity("ActivityCost"), 4001.6);
+    EXPECT_DOUBLE_EQ(activity("ActivityCostPerHectare"), 400.16);
+
+    // A second product: 10 at its default cost of 4.00, then at 5.00 a unit, counted while the
+    // row is still being edited.
+    AddRow(2);
+    type("TotalQuantity", "10");
+    EXPECT_DOUBLE_EQ(activity("ProductCost"), 4041.6);
+    type("CostPerUnit", 5.0);
+    EXPECT_DOUBLE_EQ(activity("ProductCost"), 4051.6);
+    EXPECT_DOUBLE_EQ(activity("ActivityCostPerHectare"), 405.16);
+    fStore->dsProductHistory.Post();
+
+    // A product cost typed, then the first row deleted.
+    type("ProductCost", 80.0);
+    fStore->dsProductHistory.Post();
+    EXPECT_DOUBLE_EQ(activity("ProductCost"), 4081.6);
+    select(7);
+    fStore->dsProductHistory.Delete();
+    EXPECT_DOUBLE_EQ(activity("ProductCost"), 80);
+    EXPECT_DOUBLE_EQ(activity("ProductCostPerHectare"), 8);
+    EXPECT_DOUBLE_EQ(activity("ActivityCost"), 80);
+    EXPECT_DOUBLE_EQ(activity("ActivityCostPerHectare"), 8);
 }
 
 TEST_P(CropProductsGrid, MovingTheDateRecostsOnlyRowsTheInventoryGaveAQuantity)

@@ -5,6 +5,7 @@
 #include "crops/forms/Crops.Forms.Registration.h"
 #include "crops/forms/setup/CropActivityRecommendationSetupH.h"
 #include "crops/forms/setup/CropEditGridH.h"
+#include "crops/forms/tests/CropGridCellTestSupport.h"
 #include "crops/forms/tests/CropSetupTestSupport.h"
 #include "crops/tests/CropsTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
@@ -242,6 +243,8 @@ TEST_P(CropActivityRecommendationSetupTest, AProductsDefaultUnitDecidesWhichRate
         EXPECT_EQ(c.Dominant == 1, Bold(*products, "WaterPercent"));
         EXPECT_EQ(c.Spray, form->dsRecomProducts.Field("Spray").Value().toBool());
     }
+    // The choice is made in the row's product cell.
+    ExpectEditorInItsCell(*products, *Child<QComboBox>(*form, "cmbProductName"), 0, 1);
 
     // A typed rate is read from its text and becomes the dominant one.
     Type(*products, "RateStr", "about 3.5");

@@ -5,6 +5,7 @@
 
 #include "crops/forms/activities/CropActivityRecommendationH.h"
 #include "crops/forms/setup/CropEditGridH.h"
+#include "crops/forms/tests/CropGridCellTestSupport.h"
 #include "crops/forms/tests/CropSelectionFormTestSupport.h"
 #include "ui/controls/MvCurrencyEdit.h"
 #include "ui/forms/MvValid.h"
@@ -177,6 +178,8 @@ TEST_P(CropActivityRecommendationTest, AProductChosenTakesItsDefaultRate)
     EXPECT_EQ(3, products.Field("RateUnitID").AsInteger());
     EXPECT_EQ(".50 L", products.Field("RateStr").AsString()) << "the quantity text of the rate";
     EXPECT_EQ(1, form->grdProducts->model()->rowCount());
+    // The choice is made in the row's product cell.
+    ExpectEditorInItsCell(*form->grdProducts, *form->cmbProductName, 0, 2);
 }
 
 TEST_P(CropActivityRecommendationTest, TheActionMenuOffersAGeneralActivityAndANewRecommendation)

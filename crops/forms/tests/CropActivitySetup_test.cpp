@@ -3,6 +3,7 @@
 // a harvesting activity, the machinery and labour cost templates in their dialogs, the refused,
 // whole and failed deletes and saves, the read-only rule and the form made by the container.
 
+#include "core/signals/mvSignalClient.h"
 #include "crops/forms/Crops.Forms.Registration.h"
 #include "crops/forms/setup/ActivitySetupLabourCostsH.h"
 #include "crops/forms/setup/ActivitySetupMachineryCostsH.h"
@@ -246,6 +247,18 @@ TEST_P(CropActivitySetupTest, ARenameWithAQuoteReachesTheHistoryAndItsFailureKee
     AddActivity(2, "Dozer", 25);
     Insert("AH", {{"ActivityHistoryID", 1}, {"ActivityID", 1}, {"Activity", "Boom spray"}});
     Insert("AH", {{"ActivityHistoryID", 2}, {"ActivityID", 2}, {"Activity", "Dozer"}});
+    // The crop activity store is told what the history holds once it is written.
+    TNewSignalClient store;
+    store.RegisterKey(ActivityNameWrittenSignal);
+    QStringList told;
+    store.SetOnSignalChange([&](TNewSignalClient*, const QString&, const QString& aName,
+                                int32_t aActivityID, const TObjectPtr&) {
+        told << QString("%1 %2 %3")
+                    .arg(aName, Stored("SELECT \"Activity\" FROM \"AH\" WHERE "
+                                       "\"ActivityHistoryID\" = 1")
+                                    .toString())
+                    .arg(aActivityID);
+    });
     auto form = Form();
     TBoxAnswerer boxes;
     Select(*form, "Boom spray");
@@ -254,6 +267,7 @@ TEST_P(CropActivitySetupTest, ARenameWithAQuoteReachesTheHistoryAndItsFailureKee
     QTest::keyClicks(form->dbedtActivityName, "O'Neil's boom");
     form->actSave->trigger();
     ASSERT_TRUE(boxes.Shown.empty()) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(QStringList{"O'Neil's boom O'Neil's boom 1"}, told);
     EXPECT_EQ(QStringList({"AH: O'Neil's boom", "AH: Dozer"}),
               QStringList({"AH: " + Stored("SELECT \"Activity\" FROM \"AH\" WHERE "
                                            "\"ActivityHistoryID\" = 1")
@@ -290,6 +304,7 @@ TEST_P(CropActivitySetupTest, ARenameWithAQuoteReachesTheHistoryAndItsFailureKee
     EXPECT_EQ("Boomspray", Stored("SELECT \"Activity\" FROM \"Act\" WHERE \"ActivityID\" = 1"));
     EXPECT_EQ("O'Neil's boom",
               Stored("SELECT \"Activity\" FROM \"AH\" WHERE \"ActivityHistoryID\" = 1"));
+    EXPECT_EQ(1, told.size()) << "nothing written, nothing told";
     form->actEdit->trigger();
     QTest::keyClicks(form->dbmemNotes, "Wide boom");
     form->actSave->trigger();

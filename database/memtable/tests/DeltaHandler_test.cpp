@@ -73,6 +73,17 @@ protected:
         fSource->Post();
     }
 
+    // The table made anew, empty, with its ID a unique key.
+    void KeyedOnID()
+    {
+        TDbTableDef unique = DeliveriesDef();
+        unique.Indices[0].Dups = TDbIndexDups::idNone;
+        fSource->Close();
+        fDb->DeleteTable("Deliveries");
+        fDb->CreateTable(unique);
+        fSource->Open();
+    }
+
     // Rows as "ID:Name" in key order.
     QStringList Rows()
     {
@@ -155,16 +166,76 @@ TEST_P(DeltaHandlerTest, NothingChangedWritesNothing)
     fMem.SetValue(2, "Name", "Barley");
     fHandler.Resolve();
     EXPECT_EQ(Statements(), 0);
+}
 
-    // A row that changed in the database meanwhile is not found: no error, no row written.
+TEST_P(DeltaHandlerTest, WithoutAKeyARowChangedMeanwhileFailsTheResolve)
+{
+    // The table has no unique key: a row is found by all its loaded values, and one that another
+    // writer changed is not found.
     fMem.SetValue(2, "Name", "Malt");
     ASSERT_TRUE(fSource->FindKey({3}));
     fSource->Edit();
     fSource->FieldByName("Weight").SetAsFloat(9.0);
     fSource->Post();
-    fHandler.ResolveStatus(TUpdateStatus::usModified);
+    try {
+        fHandler.ResolveStatus(TUpdateStatus::usModified);
+        FAIL() << "no exception";
+    } catch (const EDbRecordChanged& e) {
+        EXPECT_EQ(e.Message(), "A row of table Deliveries was changed or deleted by another user "
+                               "since it was read; the changes were not saved.");
+    }
     EXPECT_EQ(Log().filter("TmvMemTableDeltaHandler.ModifyRecord: \"Rows Affected=0\"").size(), 1);
+    EXPECT_EQ(Log().filter(">>> EXCEPTION: TmvMemTableDeltaHandler.ModifyRecord failed: ").size(),
+              1);
     EXPECT_EQ(Rows().last(), "3:Barley");
+
+    // Two rows alike in every field are two rows in memory: a change writes one of them.
+    Store({8, "Peas", 1.0, QVariant(), QVariant(), 1.0, false});
+    Store({8, "Peas", 1.0, QVariant(), QVariant(), 1.0, false});
+    TMvMemTable twins;
+    twins.AddField("ID", TFieldType::ftInteger);
+    twins.AddField("Name", TFieldType::ftString);
+    twins.LoadRecord({8, "Peas"});
+    twins.LoadRecord({8, "Peas"});
+    twins.SetValue(0, "Name", "Beans");
+    twins.SetDeltaHandler(&fHandler);
+    fHandler.Resolve();
+    EXPECT_EQ(Rows().filter("8:").size(), 2);
+    EXPECT_EQ(Rows().filter("8:Beans").size(), 1);
+}
+
+TEST_P(DeltaHandlerTest, WithAKeyARowIsFoundByItAndAMissingOneFailsTheResolve)
+{
+    KeyedOnID();
+    Store({1, "Oats", 12.3459, QDate(2024, 2, 29), "first", 10.5, true});
+    Store({3, "Barley", 1.5, QDate(2024, 3, 1), "third", 0.0, false});
+
+    // Another writer changed the row's weight: the name typed in memory still reaches it.
+    ASSERT_TRUE(fSource->FindKey({3}));
+    fSource->Edit();
+    fSource->FieldByName("Weight").SetAsFloat(9.0);
+    fSource->Post();
+    fMem.SetValue(2, "Name", "Malt");
+    fHandler.ResolveStatus(TUpdateStatus::usModified);
+    EXPECT_EQ(Rows(), (QStringList{"1:Oats", "3:Malt"}));
+    ASSERT_TRUE(fSource->FindKey({3}));
+    EXPECT_DOUBLE_EQ(fSource->FieldByName("Weight").AsFloat(), 9.0);
+    fMem.MergeChanges();
+
+    // Row 2 is not in the table: neither its change nor its delete finds it.
+    fMem.SetValue(1, "Name", "Durum");
+    for (TUpdateStatus status : {TUpdateStatus::usModified, TUpdateStatus::usDeleted}) {
+        if (status == TUpdateStatus::usDeleted)
+            fMem.Delete(1);
+        try {
+            fHandler.ResolveStatus(status);
+            FAIL() << "no exception";
+        } catch (const EDbRecordChanged& e) {
+            EXPECT_EQ(e.Message(), "The row of table Deliveries with ID=2 was deleted by another "
+                                   "user since it was read; the changes were not saved.");
+        }
+    }
+    EXPECT_EQ(Rows(), (QStringList{"1:Oats", "3:Malt"}));
 }
 
 TEST_P(DeltaHandlerTest, UnsupportedTypesAndUnknownColumnsFail)
@@ -196,12 +267,7 @@ TEST_P(DeltaHandlerTest, UnsupportedTypesAndUnknownColumnsFail)
 
 TEST_P(DeltaHandlerTest, FailuresAreLoggedAndRaisedAfterEarlierRowsWereWritten)
 {
-    TDbTableDef unique = DeliveriesDef();
-    unique.Indices[0].Dups = TDbIndexDups::idNone;
-    fSource->Close();
-    fDb->DeleteTable("Deliveries");
-    fDb->CreateTable(unique);
-    fSource->Open();
+    KeyedOnID();
     fMem.Insert({7, "Oats"});
     fMem.Insert({7, "Oats again"});
     EXPECT_THROW(fHandler.ResolveStatus(TUpdateStatus::usInserted), EDbError);
