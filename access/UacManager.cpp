@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -142,6 +143,14 @@ TEncryptionVersion EncryptionVersionOf(int aMajorVersion)
 
 } // namespace
 
+std::shared_ptr<IQvOnlineAccountsService> RegisteredOnlineAccountsService()
+{
+    TContainer& container = GlobalContainer();
+    if (!container.IsBuilt() || !container.HasService<IQvOnlineAccountsService>())
+        return nullptr;
+    return container.Resolve<IQvOnlineAccountsService>();
+}
+
 TUacManagerSettings TUacManagerSettings::FromKeys(const TMvCipherKeys& aKeys)
 {
     TUacManagerSettings settings;
@@ -168,6 +177,8 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
         fSettings.OnlineAccountsLogin = [] {
             return GlobalContainer().Resolve<IUACOnlineAccountsLogin>();
         };
+    if (!fSettings.OnlineAccountsService)
+        fSettings.OnlineAccountsService = RegisteredOnlineAccountsService;
     RegisterUacStoredRoutineBodies();
     fEncryptionVersion = EncryptionVersionOf(fSettings.CreationMajorVersion);
     if (fEncryptionVersion == evV5) {
@@ -395,6 +406,7 @@ TUACResult TUACManager::DoLogin(const QString& aUsername, const QString& aPasswo
                 .arg(user->UserName()));
         return urRoleNotFound;
     }
+    // A user found by the account's id may have changed the account's e-mail since.
     const TUACResult result = Authenticate(*user, aPassword, aErrorMsg, aSetDBKey, aUsername,
                                            !aOnlineAccountId.trimmed().isEmpty());
     if (result != urOk)
@@ -483,8 +495,7 @@ void TUACManager::UseNexusUser(TQuorvelSysUser aNexusUser)
 }
 
 TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QString& aErrorMsg,
-                                     bool aSetDBKey, const QString& aUserName,
-                                     bool aByOnlineAccountId)
+                                     bool aSetDBKey, const QString& aUserName, bool aChangeEmail)
 {
     TQvSystemLog::WriteLog(
         QStringLiteral("TUACManager.Authenticate > User: [%1], "
@@ -493,17 +504,50 @@ TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QSt
             .arg(int(fDBSecurityLevel)),
         plDebug);
     const bool hosted = fSettings.HostedMode();
+    // The account whose details go into the user's row once the login succeeds.
+    std::optional<TQvOnlineAccount> account;
+    // An invited user who has since made the online account signs in with it from now on.
+    if (hosted && aUser.IsPendingOnlineAccount()) {
+        try {
+            TQvOnlineAccount found;
+            const std::shared_ptr<IQvOnlineAccountsService> service =
+                fSettings.OnlineAccountsService();
+            if (service &&
+                service->OnlineAccountExistsForEmail(aUser.OnlineAccountEmail(), found)) {
+                aUser.SetOnlineAccountId(found.Id);
+                account = found;
+            }
+        } catch (const std::exception& e) {
+            TQvSystemLog::WriteLog(
+                QStringLiteral("TUACManager.Authenticate > online account lookup failed: %1")
+                    .arg(QString::fromUtf8(e.what())),
+                plDebug);
+        }
+    }
     if (aUser.IsOnlineAccount() && !aUser.IsPendingOnlineAccount()) {
         if (!hosted)
             return urUserNotOnLive;
+        // Found by its account, the user signs in under the e-mail the account has now.
+        if (aChangeEmail) {
+            aUser.SetOnlineAccountEmail(aUserName);
+            aUser.SetPayrollUserName(aUserName);
+            TQvOnlineAccount found;
+            const std::shared_ptr<IQvOnlineAccountsService> service =
+                fSettings.OnlineAccountsService();
+            if (service && service->OnlineAccountExistsForEmail(aUserName, found)) {
+                found.Email = aUserName;
+                account = found;
+            }
+        }
         // The user typed the local name the account had before it went online.
-        if (!aByOnlineAccountId &&
-            aUser.OnlineAccountEmail().compare(aUserName, Qt::CaseInsensitive) != 0)
+        if (aUser.OnlineAccountEmail().compare(aUserName, Qt::CaseInsensitive) != 0)
             return urOldUserName;
         aErrorMsg.clear();
-        if (fSettings.OnlineAccountsLogin()->AuthenticateOnlineAccount(aUser, aErrorMsg))
-            return urOk;
-        return aErrorMsg.isEmpty() ? urUserCancelB2C : urUserB2CTokenError;
+        if (!fSettings.OnlineAccountsLogin()->AuthenticateOnlineAccount(aUser, aErrorMsg))
+            return aErrorMsg.isEmpty() ? urUserCancelB2C : urUserB2CTokenError;
+        if (account)
+            UpdateUserFromOnlineAccount(aUser, *account);
+        return urOk;
     }
     // At level None nobody is asked for a password: the administrator is let in as he is.
     if (!UacEnabled() && aUser.IsAdminUser())
@@ -514,6 +558,19 @@ TUACResult TUACManager::Authenticate(TUser& aUser, const QString& aPassword, QSt
     if (aUser.IsAdminUser() && !aPassword.trimmed().isEmpty() && RecoverAdmin(aUser, aPassword))
         return urOk;
     return urFail;
+}
+
+// The user's row takes the account's id and names, and the e-mail the user signed in with.
+void TUACManager::UpdateUserFromOnlineAccount(TUser& aUser, const TQvOnlineAccount& aAccount)
+{
+    fDB.Execute(QStringLiteral("UPDATE \"User\" SET \"OnlineAccountId\" = ?, \"GivenName\" = ?, "
+                               "\"Surname\" = ?, \"PayrollUserName\" = ?, "
+                               "\"OnlineAccountEmail\" = ? WHERE \"UserID\" = ?"),
+                {aAccount.Id, aAccount.GivenName, aAccount.Surname, aUser.OnlineAccountEmail(),
+                 aUser.OnlineAccountEmail(), aUser.UserID()});
+    aUser.SetOnlineAccountId(aAccount.Id);
+    aUser.SetGivenName(aAccount.GivenName);
+    aUser.SetSurname(aAccount.Surname);
 }
 
 // A recovery password holds the dataset's current recovery key; it works once, because the key

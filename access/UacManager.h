@@ -10,6 +10,7 @@
 
 #include "access/UacEncodedKey.h"
 #include "access/UacGuestCompanies.h"
+#include "access/UacOnlineAccounts.h"
 #include "access/UacOnlineAccountsLogin.h"
 #include "access/UacTypes.h"
 #include "core/crypto/UacStringEncrypt.h"
@@ -52,11 +53,18 @@ struct TUacManagerSettings
     std::shared_ptr<IQvSignalListener> SignalClient;
     // The sign-in of online accounts; by default the container's, asked when one signs in.
     std::function<IUACOnlineAccountsLoginPtr()> OnlineAccountsLogin;
+    // The online accounts of the hosted program, asked about a user's e-mail at the login; by
+    // default the container's when it has one.
+    std::function<std::shared_ptr<IQvOnlineAccountsService>()> OnlineAccountsService;
 
     static TUacManagerSettings FromKeys(const TMvCipherKeys& aKeys);
 };
 
 class TUACManager;
+
+// The online-account service the program registered in the container, or none: the program
+// registers it to run hosted.
+std::shared_ptr<IQvOnlineAccountsService> RegisteredOnlineAccountsService();
 
 // The dialog in which the logged-in user chooses a new password; the user interface registers it
 // in the container, and the manager shows it after a login whose user must change the password.
@@ -200,7 +208,8 @@ private:
     QString DecodeDBKey(const QString& aStored);
     bool StoreDBKey(const QString& aKey);
     TUACResult Authenticate(TUser& aUser, const QString& aPassword, QString& aErrorMsg,
-                            bool aSetDBKey, const QString& aUserName, bool aByOnlineAccountId);
+                            bool aSetDBKey, const QString& aUserName, bool aChangeEmail);
+    void UpdateUserFromOnlineAccount(TUser& aUser, const TQvOnlineAccount& aAccount);
     bool RecoverAdmin(TUser& aUser, const QString& aPassword);
     std::unique_ptr<TUser> FindLoginUser(const QString& aUsername, const QString& aOnlineAccountId,
                                          bool& aAmbiguous);

@@ -79,6 +79,11 @@ private:
     QJsonValue FJsonValue;
 };
 
+// The text asked about holds no "@": it names no account and is no address the user meant.
+QV_DECLARE_EXCEPTION(EQvNotAnEmailAddress, EMvException);
+// The text asked about is meant as an address but is not a valid one.
+QV_DECLARE_EXCEPTION(EQvInvalidEmailAddress, EMvException);
+
 class IQvOnlineAccountsService
 {
 public:

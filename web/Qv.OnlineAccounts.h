@@ -12,9 +12,6 @@
 
 class TContainer;
 
-QV_DECLARE_EXCEPTION(EQvNotAnEmailAddress, EMvException);
-QV_DECLARE_EXCEPTION(EQvInvalidEmailAddress, EMvException);
-
 class IQvOnlineAccountsApiClient
 {
 public:

@@ -1,7 +1,7 @@
 #include "ui/dialogs/Qv.UI.UacLogin.h"
 
 #include "access/UacUserRows.h"
-#include "core/base/Qv.EmailAddress.h"
+#include "core/base/Qv.Types.WebExceptions.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
 #include "platform/ioc/IocContainer.h"
@@ -59,6 +59,14 @@ QLabel* NewValidationLabel(QWidget* aParent)
     return label;
 }
 
+// The service could not answer: what it said goes to the user, and the dialog stays.
+void ShowLookupError(const QString& aTitle, const QString& aMessage, const QString& aDetails)
+{
+    TQvMessageService::Show([aTitle, aMessage, aDetails](IQvMessageService& s) {
+        s.ProductTechnicalMsg(aTitle, aMessage, aDetails, QString(), TQvMsgType::mtError);
+    });
+}
+
 void ShowValidation(QLabel* aLabel, const QString& aMessage)
 {
     aLabel->setText(aMessage);
@@ -82,6 +90,15 @@ TUacLoginDirectory::GetUserForOnlineAccountId(const QString& aOnlineAccountId)
     bool ambiguous = false;
     return ReadOneUacUser(fDB, QStringLiteral("u.\"OnlineAccountId\" = ?"), {aOnlineAccountId},
                           ambiguous);
+}
+
+QString TUacLoginDirectory::OnlineAccountIdForEmail(const QString& aEmail)
+{
+    if (!fService && fServiceProvider)
+        fService = fServiceProvider();
+    TQvOnlineAccount account;
+    return fService && fService->OnlineAccountExistsForEmail(aEmail, account) ? account.Id
+                                                                              : QString();
 }
 
 // --- Login dialog
@@ -318,28 +335,27 @@ bool TfrmUACLogin::CheckOnlineAccount(const QString& aTyped, std::unique_ptr<TUs
     if (!aUser || (!aUser->OnlineAccountEmail().isEmpty() &&
                    aUser->OnlineAccountEmail().compare(aTyped, Qt::CaseInsensitive) != 0)) {
         try {
-            // A text that is no address at all cannot be an online account.
-            const QString accountId = IsValidEmailAddress(aTyped)
-                                          ? fDirectory->OnlineAccountIdForEmail(aTyped)
-                                          : QString();
+            const QString accountId = fDirectory->OnlineAccountIdForEmail(aTyped);
             if (!accountId.isEmpty()) {
                 aUser = fDirectory->GetUserForOnlineAccountId(accountId);
                 if (aUser)
                     fOnlineAccountId = accountId;
             }
-        } catch (const EUacOnlineAccountLookupError& e) {
-            const QString& text = e.Message();
-            TQvMessageService::Show([text](IQvMessageService& s) {
-                s.ProductTechnicalMsg(text, QString(), QString(), QString(), TQvMsgType::mtError);
-            });
+        } catch (const EWebException& e) {
+            ShowLookupError(e.Message(), e.MoreInfo(), e.RawMessage());
             return false;
-        } catch (const EUacInvalidEmailAddress&) {
+        } catch (const EMvApiException& e) {
+            ShowLookupError(e.Message(), QString(), e.TechnicalInfo());
+            return false;
+        } catch (const EQvInvalidEmailAddress&) {
             const QString text =
                 QStringLiteral("The username \"%1\" is not a valid address.").arg(aTyped);
             TQvMessageService::Show([text](IQvMessageService& s) {
                 s.ProductInfoMsgEx(QStringLiteral("Please enter a valid email address"), text);
             });
             return false;
+        } catch (const EQvNotAnEmailAddress&) {
+            // A local user's name: no online account to look for.
         }
     }
     if (aUser && aUser->IsPendingOnlineAccount()) {

@@ -17,11 +17,6 @@ class QWidget;
 class TContainer;
 class TDbDatabase;
 
-// The online-account service refused to answer; its technical text goes to the user.
-QV_DECLARE_EXCEPTION(EUacOnlineAccountLookupError, EMvException);
-// The online-account service holds the typed text for no valid address.
-QV_DECLARE_EXCEPTION(EUacInvalidEmailAddress, EMvException);
-
 // What the login asks about a typed name before it knows whether to ask for a password.
 class IUacLoginDirectory
 {
@@ -30,24 +25,32 @@ public:
     // The one user of that user name or online-account e-mail; null for none.
     virtual std::unique_ptr<TUser> GetUser(const QString& aName) = 0;
     virtual std::unique_ptr<TUser> GetUserForOnlineAccountId(const QString& aOnlineAccountId) = 0;
-    // The ID of the online account of that e-mail address, empty when there is none.
+    // The ID of the online account of that e-mail address, empty when there is none. Raises
+    // what the online-account service raises: EWebException or EMvApiException when it cannot
+    // answer, EQvInvalidEmailAddress and EQvNotAnEmailAddress for a text that is no address.
     virtual QString OnlineAccountIdForEmail(const QString& aEmail) = 0;
 };
 
-// The users of the dataset. The online-account service is not part of this build: it knows no
-// account, so a name is always one of the dataset's own users.
+// The users of the dataset, and the online accounts of the service that the program registered;
+// without one no online account is known.
 class TUacLoginDirectory : public IUacLoginDirectory
 {
 public:
-    explicit TUacLoginDirectory(TDbDatabase& aDB)
+    using TServiceProvider = std::function<std::shared_ptr<IQvOnlineAccountsService>()>;
+    explicit TUacLoginDirectory(TDbDatabase& aDB,
+                                TServiceProvider aService = RegisteredOnlineAccountsService)
         : fDB(aDB)
+        , fServiceProvider(std::move(aService))
     {}
     std::unique_ptr<TUser> GetUser(const QString& aName) override;
     std::unique_ptr<TUser> GetUserForOnlineAccountId(const QString& aOnlineAccountId) override;
-    QString OnlineAccountIdForEmail(const QString&) override { return QString(); }
+    QString OnlineAccountIdForEmail(const QString& aEmail) override;
 
 private:
     TDbDatabase& fDB;
+    TServiceProvider fServiceProvider;
+    // Asked for on first use: the login of a local user never needs it.
+    std::shared_ptr<IQvOnlineAccountsService> fService;
 };
 
 class TfrmUACLogin : public TfrmMvStayOnTop

@@ -5,6 +5,7 @@
 
 #include "access/UacOnlineAccountsLogin.h"
 #include "access/UacSessionHooks.h"
+#include "core/base/Qv.Types.WebExceptions.h"
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/MvPasswordHash.h"
 #include "database/schema/MvSchemaBuilder.h"
@@ -72,7 +73,8 @@ public:
     QString OnlineAccountIdForEmail(const QString& aEmail) override
     {
         if (aEmail == QStringLiteral("down@farm.nz"))
-            throw EUacOnlineAccountLookupError(QStringLiteral("The service did not answer"));
+            throw EWebException(QStringLiteral("The service did not answer"), QString(), QString(),
+                                false);
         return aEmail == QStringLiteral("ann@farm.nz") ? QStringLiteral("acc-ann") : QString();
     }
     QStringList Asked;
