@@ -131,6 +131,8 @@ void TQvDataSelection::SetAlias(const QString& value)
     if (value == fAlias)
         return;
     fAlias = value.trimmed();
+    // The previous alias's details never answer for this one.
+    fAliasDetails.reset();
     if (!fNewData && !fAlias.isEmpty())
         LoadAliasDetails();
 }
@@ -279,7 +281,19 @@ void TQvDataSelection::LoadAliasDetails()
     const QString alias = fAlias;
     RunTask([this, mode, location, port, alias, factory = fC.AliasDetailsFactory] {
         const IQvAliasDetailsProviderPtr provider = factory(mode);
-        provider->Load(location, alias, port);
+        try {
+            provider->Load(location, alias, port);
+        } catch (const std::exception& e) {
+            // Details that could not be read still arrive, as those of an invalid dataset, so
+            // that the window never goes on showing or opening the alias chosen before.
+            TQvSystemLog::WriteLog(QStringLiteral("The details of %1 could not be read: %2")
+                                       .arg(alias, QString::fromUtf8(e.what())),
+                                   plError);
+            const IQvAliasDetailsPtr failed = provider->GetAliasDetails();
+            failed->SetAlias(alias);
+            failed->SetPermission(true);
+            failed->SetValid(false);
+        }
         const IQvAliasDetailsPtr details = provider->GetAliasDetails();
         Queue([this, details] {
             // Details of an alias that is no longer chosen are dropped.

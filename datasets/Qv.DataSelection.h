@@ -33,6 +33,7 @@ public:
     virtual bool GetAliasEmpty(int aIndex) const = 0;
     virtual bool GetAliasArchived(int aIndex) const = 0;
     virtual bool GetAliasOwned(int aIndex) const = 0;
+    virtual bool GetAliasDamaged(int aIndex) const = 0;
     virtual bool GetIgnoreArchiveStatus() const = 0;
     virtual void SetIgnoreArchiveStatus(bool aValue) = 0;
     virtual void SetLocationsLoadedCallback(TNotifyCallback aValue) = 0;
@@ -106,6 +107,7 @@ public:
     bool GetAliasEmpty(int aIndex) const override { return fAliasList->GetEmpty(aIndex); }
     bool GetAliasArchived(int aIndex) const override { return fAliasList->GetArchived(aIndex); }
     bool GetAliasOwned(int aIndex) const override { return fAliasList->GetOwned(aIndex); }
+    bool GetAliasDamaged(int aIndex) const override { return fAliasList->GetDamaged(aIndex); }
     bool GetIgnoreArchiveStatus() const override { return fIgnoreArchiveStatus; }
     void SetIgnoreArchiveStatus(bool aValue) override;
     void SetLocationsLoadedCallback(TNotifyCallback aValue) override

@@ -180,18 +180,27 @@ void TQvAliasDetailsProviderEmbedded::Load(const QString& aLocation, const QStri
     fAliasDetails->SetPermission(CanWriteTo(QDir(aLocation).filePath(aAlias)));
     if (!fAliasDetails->GetPermission())
         return;
-    fAliasDetails->SetEmpty(EmptinessTest());
-    if (fAliasDetails->GetLocked())
-        return;
-    if (fAliasDetails->GetEmpty()) {
-        LegacyIdentity(aLocation, aAlias);
-        return;
-    }
-    if (DatasetTableTest()) {
-        ReadDatasetRow();
-        fAliasDetails->SetValid(true);
-    } else {
-        fAliasDetails->SetValid(LegacyIdentity(aLocation, aAlias));
+    try {
+        fAliasDetails->SetEmpty(EmptinessTest());
+        if (fAliasDetails->GetLocked())
+            return;
+        if (fAliasDetails->GetEmpty()) {
+            LegacyIdentity(aLocation, aAlias);
+            return;
+        }
+        if (DatasetTableTest()) {
+            ReadDatasetRow();
+            fAliasDetails->SetValid(true);
+        } else {
+            fAliasDetails->SetValid(LegacyIdentity(aLocation, aAlias));
+        }
+    } catch (const EDbError& e) {
+        // The engine's word that the file is damaged is what the user is shown of it.
+        if (e.Code() != DbErrorCode::Damaged)
+            throw;
+        fAliasDetails->SetDamaged(true);
+        fAliasDetails->SetEmpty(false);
+        fAliasDetails->SetValid(false);
     }
 }
 

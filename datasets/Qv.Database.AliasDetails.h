@@ -42,6 +42,9 @@ public:
     virtual void SetGuestDBDeleted(bool aValue) = 0;
     virtual bool GetFolderDoesntExist() const = 0;
     virtual void SetFolderDoesntExist(bool aValue) = 0;
+    // The engine found the dataset's file damaged: it cannot be opened until it is restored.
+    virtual bool GetDamaged() const = 0;
+    virtual void SetDamaged(bool aValue) = 0;
 };
 using IQvAliasDetailsPtr = std::shared_ptr<IQvAliasDetails>;
 
@@ -78,6 +81,8 @@ public:
     void SetGuestDBDeleted(bool aValue) override { fGuestDBDeleted = aValue; }
     bool GetFolderDoesntExist() const override { return fFolderDoesntExist; }
     void SetFolderDoesntExist(bool aValue) override { fFolderDoesntExist = aValue; }
+    bool GetDamaged() const override { return fDamaged; }
+    void SetDamaged(bool aValue) override { fDamaged = aValue; }
 
 private:
     std::shared_ptr<IQvVersion> fVersion;
@@ -93,6 +98,7 @@ private:
     std::shared_ptr<IQvAliasNameValidator> fAliasNameValidator;
     bool fGuestDBDeleted = false;
     bool fFolderDoesntExist = false;
+    bool fDamaged = false;
 };
 
 class IQvAliasDetailsProvider

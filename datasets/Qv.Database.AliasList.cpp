@@ -3,6 +3,7 @@
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.RuntimeErrors.h"
 #include "datasets/Qv.DataIdent.h"
+#include "datasets/Qv.Dataset.Check.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,7 +104,9 @@ void TQvAlistListProviderEmbedded::Load(const QString& aLocation, bool aLoadArch
             const int index = int(fAliasList.size());
             fAliasList << name;
             fOwned.Add(index);
-            if (aLoadArchiveStatus && Archived(aLocation, name))
+            if (TQvDatasetCheckEmbedded::DatasetFileDamaged(folder))
+                fDamaged.Add(index);
+            else if (aLoadArchiveStatus && Archived(aLocation, name))
                 fArchived.Add(index);
         } else if (EmptyFolder(folder)) {
             fEmpty.Add(int(fAliasList.size()));

@@ -25,6 +25,8 @@ public:
     virtual void SetLoadProgressCallback(TLoadProgressCallback aValue) = 0;
     virtual bool GetLocationExists() const = 0;
     virtual bool GetLocked(int aIndex) const = 0;
+    // The dataset's file is damaged.
+    virtual bool GetDamaged(int aIndex) const = 0;
     virtual void Load(const QString& aLocation, bool aLoadArchiveStatus, int aPort) = 0;
     virtual bool AliasIsOwned(const QString& aAlias) const = 0;
     virtual QStringList Aliases() const = 0;
@@ -48,6 +50,7 @@ public:
     }
     bool GetLocationExists() const override { return fLocationExists; }
     bool GetLocked(int aIndex) const override { return fLocked.Exists(aIndex); }
+    bool GetDamaged(int aIndex) const override { return fDamaged.Exists(aIndex); }
     bool AliasIsOwned(const QString& aAlias) const override;
     QStringList Aliases() const override { return fAliasList; }
 
@@ -60,6 +63,7 @@ protected:
     TmvIntegerSet fEmpty;
     TmvIntegerSet fArchived;
     TmvIntegerSet fOwned;
+    TmvIntegerSet fDamaged;
     QString fPredefText;
     QString fTempText;
     TLoadProgressCallback fLoadProgressCallback;

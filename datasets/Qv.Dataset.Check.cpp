@@ -39,29 +39,46 @@ bool TQvDatasetCheckEmbedded::IsQuorvelDataset(const QString& aFolder, QString& 
     return true;
 }
 
+namespace {
+
+enum class TDatasetFileState { dfsNone, dfsDataset, dfsDamaged };
+
+// Looked at read-only, so that nothing in the folder changes.
+TDatasetFileState DatasetFileState(const QDir& aFolder)
+{
+    if (!QFileInfo(aFolder.filePath(DatasetFileName)).isFile())
+        return TDatasetFileState::dfsNone;
+    try {
+        TMvDataBase db(std::make_shared<TDbSession>());
+        db.SetDatabaseFile(aFolder.filePath(DatasetFileName));
+        db.SetReadOnly(true);
+        db.Open();
+        const bool found = db.TableExists(QStringLiteral("Dataset"));
+        db.Close();
+        return found ? TDatasetFileState::dfsDataset : TDatasetFileState::dfsNone;
+    } catch (const EDbError& e) {
+        // A file the engine cannot read otherwise holds no dataset; a legacy file may still
+        // say so.
+        return e.Code() == DbErrorCode::Damaged ? TDatasetFileState::dfsDamaged
+                                                : TDatasetFileState::dfsNone;
+    }
+}
+
+} // namespace
+
 bool TQvDatasetCheckEmbedded::FolderHoldsDataset(const QString& aFolder)
 {
     const QDir folder(aFolder);
     if (aFolder.isEmpty() || !folder.exists())
         return false;
-    if (QFileInfo(folder.filePath(DatasetFileName)).isFile()) {
-        // Looked at read-only, so that nothing in the folder changes.
-        try {
-            TMvDataBase db(std::make_shared<TDbSession>());
-            db.SetDatabaseFile(folder.filePath(DatasetFileName));
-            db.SetReadOnly(true);
-            db.Open();
-            const bool found = db.TableExists(QStringLiteral("Dataset"));
-            db.Close();
-            if (found)
-                return true;
-        } catch (const EDbError& e) {
-            // A damaged dataset is listed, so that opening it says it is damaged. A file the
-            // engine cannot read otherwise holds no dataset; a legacy file may still say so.
-            if (e.Code() == DbErrorCode::Damaged)
-                return true;
-        }
-    }
+    // A damaged dataset is listed, so that opening it says it is damaged.
+    if (DatasetFileState(folder) != TDatasetFileState::dfsNone)
+        return true;
     return QFileInfo(folder.filePath(LegacyIdFileName)).isFile() ||
            QFileInfo(folder.filePath(LegacyIdFileNameAlt)).isFile();
+}
+
+bool TQvDatasetCheckEmbedded::DatasetFileDamaged(const QString& aFolder)
+{
+    return !aFolder.isEmpty() && DatasetFileState(QDir(aFolder)) == TDatasetFileState::dfsDamaged;
 }

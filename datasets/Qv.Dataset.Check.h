@@ -31,4 +31,6 @@ public:
     bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) override;
 
     static bool FolderHoldsDataset(const QString& aFolder);
+    // The folder's dataset file is one the engine finds damaged.
+    static bool DatasetFileDamaged(const QString& aFolder);
 };

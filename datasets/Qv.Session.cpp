@@ -887,6 +887,9 @@ bool TQuorvelSession::InitialiseExistingData()
     }
     if (FNewDataSet) {
         DataID()->SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
+        // The identity is new and blank: the name the user gave the new set of books is its
+        // business's first name line until the user changes it.
+        DataID()->SetNames(SelectedAlias().trimmed(), QString());
     } else {
         try {
             const QString idFile = IDFilename();
@@ -1310,6 +1313,10 @@ void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent
     if (code == QvDbError::OpenRefused && fDBServerMode == TDbServerMode::smEmbedded) {
         text = DatasetOpenRefusedText(DatasetLabel());
         kind = TQvMsgType::mtWarning;
+    } else if (dbError && dbError->Code() == DbErrorCode::Damaged) {
+        text = QStringLiteral("The set of books \"%1\" is damaged and cannot be opened.\r\n\r\n"
+                              "Restore it from a backup, or choose another set of books.")
+                   .arg(DatasetLabel());
     } else if (dbError && dbError->Code() == QLatin1String("53300")) {
         text = QStringLiteral("The database server %1 has reached the Maximum Connections limit")
                    .arg(fServer);

@@ -282,4 +282,11 @@ QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole)
     };
 }
 
+void DamageDatabaseFile(const QString& path)
+{
+    for (const TDamagedFile& damaged : DamagedDatabaseFiles(ReadFile(path)))
+        if (qstrcmp(damaged.Name, "a damaged page in the middle") == 0)
+            WriteFile(path, damaged.Bytes);
+}
+
 } // namespace QvTest

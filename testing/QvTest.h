@@ -68,6 +68,8 @@ struct TDamagedFile
     QByteArray Bytes;
 };
 QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole);
+// Overwrites a page in the middle of the database file at path, as a broken disk does.
+void DamageDatabaseFile(const QString& path);
 
 // What a reader of files from outside the program must refuse without waiting on it, made at a
 // path of the test's choosing (the parent folder is made).

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -258,36 +259,55 @@ TEST_F(OstProgramTest, CopyingATransferFileLooksInTheFolderTheExportLastWroteTo)
     main.close();
 }
 
-TEST_F(OstProgramTest, ANewSetOfBooksNeedsAPlainNameAndOpens)
+TEST_F(OstProgramTest, ANewSetOfBooksNeedsAPlainNameAndOpensUnderTheNameTyped)
 {
     TfrmExportMain main;
     TBoxAnswerer answerer;
     QStringList refused;
+    // Every window asking what to make of the new folder is counted and answered with Enter.
+    int optionsAsked = 0;
+    auto* options = new QTimer(&main);
+    options->setInterval(20);
+    QObject::connect(options, &QTimer::timeout, [&optionsAsked] {
+        if (auto* form = qobject_cast<TfrmNewDataOptions*>(QApplication::activeModalWidget())) {
+            ++optionsAsked;
+            QTest::keyClick(Child<QWidget>(*form, "lboxSelection"), Qt::Key_Return);
+        }
+    });
+    options->start();
     StartMainWindow(main, [&](TfrmDataSelect& form) {
         Loaded(form, 1);
         WhenShown<TfrmNewData>([&](TfrmNewData& dialog) {
-            auto* create = Child<QPushButton>(dialog, "btnCreate");
-            for (const QString& name : {QStringLiteral("a/b"), QStringLiteral("..")}) {
-                dialog.SetAlias(name);
-                QTest::mouseClick(create, Qt::LeftButton);
-                EXPECT_TRUE(dialog.isVisible()) << name.toStdString();
+            auto* name = Child<QLineEdit>(dialog, "txtAlias");
+            for (const QString& typed : {QStringLiteral("a/b"), QStringLiteral("..")}) {
+                name->clear();
+                QTest::keyClicks(name, typed);
+                QTest::keyClick(name, Qt::Key_Return);
+                EXPECT_TRUE(dialog.isVisible()) << typed.toStdString();
                 refused << answerer.Last().Title;
             }
-            WhenShown<TfrmNewDataOptions>([](TfrmNewDataOptions& options) {
-                QTest::mouseClick(Child<QPushButton>(options, "btnOK"), Qt::LeftButton);
-            });
-            dialog.SetAlias("Creek Paddock");
-            QTest::mouseClick(create, Qt::LeftButton);
+            name->clear();
+            QTest::keyClicks(name, "Creek Paddock");
+            QTest::keyClick(name, Qt::Key_Return);
         });
         emit Child<QLabel>(form, "lnkNew")->linkActivated("#");
     });
     ASSERT_TRUE(WaitFor(SessionActive, 120000));
+    QTest::qWait(100);
+    EXPECT_EQ(optionsAsked, 1);
     EXPECT_EQ(refused, QStringList(2, "The given name is invalid."));
     EXPECT_FALSE(QFileInfo::exists(fLocation + "/a"));
     EXPECT_TRUE(QvSession()->NewDataSet());
     EXPECT_EQ(QDir::cleanPath(QvSession()->DataDir()), fLocation + "/Creek Paddock");
-    EXPECT_TRUE(QFileInfo::exists(fLocation + "/Creek Paddock/Dataset.sqlite"));
+    const QString file = fLocation + "/Creek Paddock/Dataset.sqlite";
+    ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(Action(main, "mnuTransferFiles")->isEnabled());
+    // The name typed is the business's name, in the company row and wherever the books are named.
+    EXPECT_EQ(ServiceLocator().GetService<IQvDataset>()->GetName1(), "Creek Paddock");
+    QProcess sqlite;
+    sqlite.start("sqlite3", {"-readonly", file, "SELECT \"Name1\" FROM \"Company\";"});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), "Creek Paddock");
     main.close();
 }
 

@@ -195,6 +195,26 @@ TEST_F(DataSelectionTest, FolderAliasesAndDetailsArriveOnTheMainThread)
     EXPECT_EQ(fGuests->Asked, QStringList{"Empty"});
 }
 
+// Details that cannot be read still arrive, as an invalid dataset's; the details of the alias
+// chosen before never answer for the new one meanwhile.
+TEST_F(DataSelectionTest, DetailsThatCannotBeReadArriveAsAnInvalidDataset)
+{
+    TQvDataSelection& selection = Started();
+    selection.SetAlias("Farm");
+    ASSERT_TRUE(WaitFor([this] { return fDetailsLoaded == 1; }));
+    ASSERT_TRUE(selection.CanOpenAlias());
+
+    selection.SetAlias("../Farm");
+    EXPECT_EQ(selection.GetAliasDetails(), nullptr);
+    EXPECT_FALSE(selection.CanOpenAlias());
+    ASSERT_TRUE(WaitFor([this] { return fDetailsLoaded == 2; }));
+    ASSERT_NE(selection.GetAliasDetails(), nullptr);
+    EXPECT_EQ(selection.GetAliasDetails()->GetAlias(), "../Farm");
+    EXPECT_FALSE(selection.GetAliasDetails()->GetValid());
+    EXPECT_TRUE(selection.GetAliasDetails()->GetPermission()) << "not taken for a permission error";
+    EXPECT_FALSE(selection.CanOpenAlias());
+}
+
 TEST_F(DataSelectionTest, SameLocationLoadsOnceAndIsKeptTrimmed)
 {
     TQvDataSelection& selection = Started();

@@ -256,6 +256,8 @@ TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithIt
         where.ServerPort = FSession->SelectedPort();
         EXPECT_EQ(LoadDataIDFromDB(identity, AllDataIDCategories, where, label), didrOk);
         EXPECT_EQ(label, Remote() ? FPg->Name() : QStringLiteral("Farm"));
+        // The new books are named as chosen, not "Unnamed".
+        EXPECT_EQ(identity.DataName1(), FSession->SelectedAlias());
         EXPECT_EQ(identity.CreateVersion()->ToDataVersionString(),
                   QvDataID()->CreateVersion()->ToDataVersionString());
     }
@@ -623,6 +625,9 @@ TEST_P(SessionTest, ADamagedDatasetIsNamedDamagedAndLeftAsItIs)
         EXPECT_EQ(FSession->State(), qvsUndefined);
         EXPECT_EQ(FGUI->NewDataAsked, newDataAsked);
         EXPECT_EQ(FMessages->Titles.size(), 1) << FMessages->Titles.join('|').toStdString();
+        EXPECT_TRUE(FMessages->Titles.join('|').contains(
+            QStringLiteral("is damaged and cannot be opened.\r\n\r\nRestore it from a backup")))
+            << FMessages->Titles.join('|').toStdString();
         EXPECT_TRUE(FMessages->Shown.join('|').contains(
             QStringLiteral("The dataset file %1 is damaged").arg(file)))
             << FMessages->Shown.join('|').toStdString();

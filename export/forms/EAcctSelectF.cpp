@@ -138,8 +138,12 @@ bool TfrmEAcctSelect::HasSelection()
         FSelectedList << QStringLiteral("%1;%2").arg(AcctID(row)).arg(name);
         FSummary << (FSummary.isEmpty() ? QStringLiteral("ACCOUNTS|") + name : name);
     }
-    FInvalid = QStringLiteral("No Selected Accounts\rYou must have at least one selected account "
-                              "before continuing");
+    // Books without an account have nothing to tick: telling the user to tick one would mislead.
+    FInvalid = Count() == 0
+                   ? QStringLiteral("No Accounts to Export\rThis set of books holds no accounts "
+                                    "or transactions to export")
+                   : QStringLiteral("No Selected Accounts\rYou must have at least one selected "
+                                    "account before continuing");
     return !FSelectedList.isEmpty();
 }
 

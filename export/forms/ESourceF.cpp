@@ -132,8 +132,14 @@ bool TfrmSource::GetValid()
     // The writers read the session's dataset: a different folder typed here becomes it.
     if (!IsOtherDataset())
         return true;
-    if (!OpenExportSessionOn(edtSourceDirectory->text().trimmed()))
+    const QString folder = edtSourceDirectory->text().trimmed();
+    if (!OpenExportSessionOn(folder)) {
+        if (TQvDatasetCheckEmbedded::DatasetFileDamaged(folder))
+            FInvalid = QStringLiteral("The Quorvel data in this folder is damaged\rRestore the set "
+                                      "of books from a backup with Restore..., or select another "
+                                      "set of books");
         return false;
+    }
     emit DatasetOpened();
     return true;
 }

@@ -116,25 +116,20 @@ public:
     QList<int> Percents;
 };
 
-class ExportObjectTest : public DbEngineTest
+class ExportObjectTest : public SchemaBooksTest
 {
 protected:
     void SetUp() override
     {
-        DbEngineTest::SetUp();
+        SchemaBooksTest::SetUp();
         if (IsSkipped())
             return;
-        const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
-        SetSchemaTemplateDir(templates);
-        SetDataAccessTemplateDir(templates);
-        CreateMissingDictionaryTables(*FDb, nullptr, QString());
         SetExportAborted(false);
         BuildBooks();
     }
     void TearDown() override
     {
-        SetSchemaTemplateDir(QString());
-        SetDataAccessTemplateDir(QString());
+        SchemaBooksTest::TearDown();
         SetExportAborted(false);
     }
 

@@ -5,10 +5,13 @@
 // come from the data dictionary.
 
 #include "core/log/Qv.MessageService.h"
+#include "database/access/MvDB.h"
+#include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/dictionary/QvDictionaryTables.h"
 #include "database/schema/dictionary/nxDataDictionary.h"
 #include "platform/db/tests/DbTestSupport.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <deque>
 
@@ -56,6 +59,28 @@ public:
     }
     ~TMessagesScope() { TQvMessageService::Register(nullptr); }
     std::shared_ptr<TRecordingMessages> Messages;
+};
+
+// Books on each engine as the schema build leaves them: every table, the template's rows, no
+// account or transaction.
+class SchemaBooksTest : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        const QString templates = QCoreApplication::applicationDirPath() + "/../app/Template";
+        SetSchemaTemplateDir(templates);
+        SetDataAccessTemplateDir(templates);
+        CreateMissingDictionaryTables(*FDb, nullptr, QString());
+    }
+    void TearDown() override
+    {
+        SetSchemaTemplateDir(QString());
+        SetDataAccessTemplateDir(QString());
+    }
 };
 
 inline void CreateDictionaryTable(TDbDatabase& db, TnxDataDictionaryPtr (*builder)())

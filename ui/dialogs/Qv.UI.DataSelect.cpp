@@ -59,6 +59,8 @@ QList<QIcon> DataSelectImages()
     return images;
 }
 
+const QString DamagedText = QStringLiteral("Damaged Set of Books");
+
 QString Link(const QString& aText)
 {
     return QStringLiteral("<a href=\"#\">%1</a>").arg(aText.toHtmlEscaped());
@@ -517,7 +519,9 @@ void TfrmDataSelect::FillTree()
     for (int i = 0; i < fDataSelect->GetAliasCount(); ++i) {
         auto* item = new QTreeWidgetItem(tvAlias, {fDataSelect->GetAliases(i)});
         int image = imgFamily;
-        if (fDataSelect->GetAliasLocked(i))
+        if (fDataSelect->GetAliasDamaged(i))
+            image = imgNoEntry;
+        else if (fDataSelect->GetAliasLocked(i))
             image = imgPadlock;
         else if (fDataSelect->GetAliasArchived(i))
             image = imgArchive;
@@ -525,13 +529,19 @@ void TfrmDataSelect::FillTree()
             image = imgNewDatabase;
         else if (!fDataSelect->GetAliasOwned(i))
             image = imgUnknownUser;
-        item->setIcon(0, fImages.at(image));
-        item->setData(0, ImageIndexRole, image);
+        SetNodeImage(*item, image);
         if (fDataSelect->GetAliasRenameAllowed())
             item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setHidden(hideArchived && fDataSelect->GetAliasArchived(i));
     }
     fFilling = false;
+}
+
+void TfrmDataSelect::SetNodeImage(QTreeWidgetItem& aItem, int aImage)
+{
+    aItem.setIcon(0, fImages.at(aImage));
+    aItem.setData(0, ImageIndexRole, aImage);
+    aItem.setToolTip(0, aImage == imgNoEntry ? DamagedText : QString());
 }
 
 void TfrmDataSelect::AliasesLoaded()
@@ -597,6 +607,11 @@ void TfrmDataSelect::LoadingProgress(int aPercent)
 
 void TfrmDataSelect::tvAliasFocusChanged()
 {
+    // A double-click or Enter still waiting was meant for the set of books chosen before.
+    if (fDblClicked) {
+        fDblClicked = false;
+        EndBusy();
+    }
     fFocusChanging = true;
     QTreeWidgetItem* item = tvAlias->currentItem();
     const int index = item ? tvAlias->indexOfTopLevelItem(item) : -1;
@@ -724,6 +739,16 @@ void TfrmDataSelect::ShowAliasDetails()
     } else if (details->GetFolderDoesntExist()) {
         lblCompany->setText(QStringLiteral("Alias Folder No Longer Exists"));
         hideExclusive();
+    } else if (details->GetDamaged()) {
+        lblCompany->setText(DamagedText);
+        hideExclusive();
+        ShowInvalid(QStringLiteral("The set of books is damaged and cannot be opened. Restore it "
+                                   "from a backup, or choose another set of books."));
+        if (QTreeWidgetItem* item = tvAlias->currentItem(); item && item->text(0) == alias) {
+            fFilling = true;
+            SetNodeImage(*item, imgNoEntry);
+            fFilling = false;
+        }
     } else if (!details->GetValid()) {
         lblCompany->setText(QStringLiteral("Invalid Dataset"));
         hideExclusive();

@@ -94,6 +94,7 @@ private:
     void ApplyArchiveOption();
     void ArchiveStatusChanged(bool aIgnoring);
     void FillTree();
+    void SetNodeImage(QTreeWidgetItem& aItem, int aImage);
     bool CheckOnOK();
     void LocationNotFound();
 

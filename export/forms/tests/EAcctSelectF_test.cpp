@@ -120,4 +120,21 @@ TEST_P(AccountSelectPageTest, MainAccountFollowsTheTicksOutsideTheWizard)
 
 QV_ON_EACH_ENGINE(AccountSelectPageTest);
 
+// New books, as the schema build leaves them: no account, so no transaction either.
+using EmptyBooksAccountPageTest = SchemaBooksTest;
+
+TEST_P(EmptyBooksAccountPageTest, SaysTheBooksHoldNothingToExport)
+{
+    TfrmEAcctSelect page(nullptr, false, FDb.get());
+    page.ExecuteInWizard();
+    page.show();
+    EXPECT_EQ(page.Count(), 0);
+    EXPECT_FALSE(page.HasSelection());
+    EXPECT_EQ(
+        page.Invalid(),
+        "No Accounts to Export\rThis set of books holds no accounts or transactions to export");
+}
+
+QV_ON_EACH_ENGINE(EmptyBooksAccountPageTest);
+
 } // namespace

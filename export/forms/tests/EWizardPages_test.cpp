@@ -164,3 +164,29 @@ TEST(SummaryPage, SplitsEachLineIntoItsConditionAndItsSummary)
 }
 
 } // namespace
+
+namespace {
+
+// Typed on the first page, damaged books say so and what to do, in the box and beside the field.
+TEST_F(ExportSessionTest, DamagedBooksTypedOnTheFirstPageSayTheyAreDamagedAndHowToGoOn)
+{
+    BuildFolder(QStringLiteral("Broken"));
+    const QString broken = Folder(QStringLiteral("Broken"));
+    QvTest::DamageDatabaseFile(QDir(broken).filePath(DatasetFileName));
+    TfrmSource page;
+    page.Execute(QvSession()->DataDir_Long());
+    page.findChild<QLineEdit*>(QStringLiteral("edtSourceDirectory"))->setText(broken);
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("lblFileWarning"))->isHidden());
+    Boxes->Shown.clear();
+    EXPECT_FALSE(page.GetValid());
+    EXPECT_EQ(page.Invalid(),
+              "The Quorvel data in this folder is damaged\rRestore the set of books "
+              "from a backup with Restore..., or select another set of books");
+    ASSERT_EQ(Boxes->Shown.size(), 1u);
+    EXPECT_EQ(Boxes->Last().Title,
+              "The set of books \"" + broken +
+                  "\" is damaged and cannot be opened.\r\n\r\nRestore it from a backup, or choose "
+                  "another set of books.");
+}
+
+} // namespace

@@ -257,6 +257,49 @@ TEST_F(DataSelectDialogTest, EnterOpensTheChosenSetOfBooksAsADoubleClickDoes)
     EXPECT_EQ(fForm->result(), 2);
 }
 
+// A damaged set of books is named so in the list and beside it, and an Enter meant for it never
+// opens the set chosen after it.
+TEST_F(DataSelectDialogTest, ADamagedSetOfBooksIsNamedSoAndNeverOpensAnother)
+{
+    AddDataset("Broken", "11.8.0.0");
+    QvTest::DamageDatabaseFile(fLocation + "/Broken/" + DatasetFileName);
+    Remember(fLocation);
+    TfrmDataSelect& form = Open();
+    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 4; }));
+    EXPECT_EQ(Node("Broken")->data(0, TfrmDataSelect::ImageIndexRole).toInt(), 7);
+    EXPECT_EQ(Node("Broken")->toolTip(0), "Damaged Set of Books");
+    EXPECT_EQ(Node("Farm")->toolTip(0), "");
+    Choose("Farm");
+    ASSERT_EQ(Text(form, "lblCompany"), "Glenrock Pastoral");
+
+    // Enter pressed while the damaged books' details load.
+    Tree().setCurrentItem(Node("Broken"));
+    QTest::keyClick(&Tree(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Text(form, "lblCompany") != "Glenrock Pastoral"; }));
+    EXPECT_EQ(Text(form, "lblCompany"), "Damaged Set of Books");
+    EXPECT_EQ(Text(form, "lblVersion"), "");
+    EXPECT_TRUE(Shown(form, "pnlInvalid"));
+    EXPECT_EQ(Child<QPlainTextEdit>(form, "memInvalid")->toPlainText(),
+              "The set of books is damaged and cannot be opened. Restore it from a backup, or "
+              "choose another set of books.");
+    EXPECT_FALSE(OpenButton().isEnabled());
+    EXPECT_TRUE(form.isVisible());
+
+    // The next set of books chosen is shown, not opened.
+    Choose("Old Farm");
+    QTest::qWait(50);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Text(form, "lblInfo"), "Data Upgrade Required");
+
+    // An Enter still waiting when another set of books is chosen is dropped with it.
+    Tree().setCurrentItem(Node("Broken"));
+    QTest::keyClick(&Tree(), Qt::Key_Return);
+    Tree().setCurrentItem(Node("Farm"));
+    ASSERT_TRUE(WaitFor([&] { return Text(form, "lblCompany") == "Glenrock Pastoral"; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(DataSelectDialogTest, OpenAndCancelAreButtonsOfOneSize)
 {
     Remember(fLocation);
