@@ -16,8 +16,11 @@
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
 #include "export/EExportTypes.h"
+#include "export/forms/ECatMapF.h"
 #include "export/forms/ECopyTransferFiles.h"
 #include "export/forms/EMainForm.h"
+#include "export/forms/EWizardF.h"
+#include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvSampleDataset.h"
 #include "ui/dialogs/Qv.UI.DataNew.h"
@@ -29,28 +32,39 @@
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/tests/UiTestSupport.h"
+#include "upgrade/ui/Qv.DataUpgrade.UIRegistration.h"
+#include "upgrade/ui/Qv.UI.DataUpgrade.h"
 
+#include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// The sample is built once for the run; each test works on a copy of its own.
-QString SampleMaster()
+// The sample is built once for the run in each country; each test works on a copy of its own.
+QString SampleMaster(TSampleCountry aCountry)
 {
-    static QTemporaryDir master;
-    static const bool built = BuildSampleDataset(master.path(), TMvWinPath::GetTemplateDir());
-    EXPECT_TRUE(built);
-    return master.path();
+    static std::map<TSampleCountry, std::unique_ptr<QTemporaryDir>> masters;
+    std::unique_ptr<QTemporaryDir>& master = masters[aCountry];
+    if (!master) {
+        master = std::make_unique<QTemporaryDir>();
+        EXPECT_TRUE(BuildSampleDataset(master->path(), TMvWinPath::GetTemplateDir(), aCountry));
+    }
+    return master->path();
 }
 
 void CopyFolder(const QString& aSource, const QString& aTarget)
@@ -99,7 +113,7 @@ class OstProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fMaster = SampleMaster();
+        fMaster = SampleMaster(Country());
         fLocation = QvTest::TempPath("Data");
         CopyFolder(QDir(fMaster).filePath(SampleDatasetAlias),
                    QDir(fLocation).filePath(SampleDatasetAlias));
@@ -124,7 +138,8 @@ protected:
     }
 
     // Shows the main window; its first activation opens the selection window, where aChoose acts.
-    void StartMainWindow(TfrmExportMain& aMain, std::function<void(TfrmDataSelect&)> aChoose)
+    void StartMainWindow(TfrmExportMain& aMain, std::function<void(TfrmDataSelect&)> aChoose,
+                         bool aCloseExport = true)
     {
         QvApp::SetMainForm(&aMain);
         bool shown = false;
@@ -132,7 +147,8 @@ protected:
             shown = true;
             aChoose(form);
         });
-        CloseWhatTheExportShows(aMain);
+        if (aCloseExport)
+            CloseWhatTheExportShows(aMain);
         aMain.show();
         ASSERT_TRUE(WaitFor([&] { return shown; }, 20000));
         QTest::qWait(50);
@@ -158,6 +174,8 @@ protected:
         auto* open = Child<QToolButton>(aForm, "btnOpen");
         ASSERT_TRUE(WaitFor([&] { return open->isEnabled(); }));
     }
+
+    virtual TSampleCountry Country() const { return TSampleCountry::NewZealand; }
 
     static bool SessionActive() { return QvSession() && QvSession()->State() == qvsActive; }
 
@@ -393,6 +411,137 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
                        std::abs(shown.top() - control.bottom())),
               12);
     EXPECT_TRUE(code->hasFocus()) << "the control at fault takes the focus";
+    main.close();
+}
+
+// The smallest common laptop screen less a desktop panel, and the title bar a window manager
+// puts above each window's frame (the offscreen platform draws neither).
+const QRect LaptopScreen(0, 0, 1366, 768);
+const QRect LaptopArea = LaptopScreen.adjusted(0, 0, 0, -32);
+constexpr int TitleBar = 30;
+
+// Every visible button of the window (push, tool, radio and check buttons) that an ancestor
+// cuts off; a button that scrolls with a scrolled view is left to its view.
+QStringList ButtonsCutOff(const QWidget& aWindow)
+{
+    QStringList cut;
+    for (QAbstractButton* button : aWindow.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&aWindow))
+            continue;
+        QRect shown = button->rect();
+        bool scrolled = false;
+        for (QWidget* w = button; w != &aWindow; w = w->parentWidget()) {
+            QWidget* parent = w->parentWidget();
+            if (qobject_cast<QAbstractScrollArea*>(parent) ||
+                qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
+                scrolled = true;
+            shown = QRect(w->mapToParent(shown.topLeft()), shown.size()) & parent->rect();
+        }
+        if (!scrolled && shown.size() != button->size())
+            cut << button->objectName() + " " + button->text();
+    }
+    return cut;
+}
+
+// The window, its title bar above it, fits the laptop's area and shows every button whole.
+void ExpectFitsTheLaptop(const QWidget& aWindow)
+{
+    QCoreApplication::processEvents();
+    const QSize frame = aWindow.frameGeometry().size() + QSize(0, TitleBar);
+    EXPECT_LE(frame.width(), LaptopArea.width()) << aWindow.metaObject()->className();
+    EXPECT_LE(frame.height(), LaptopArea.height()) << aWindow.metaObject()->className();
+    EXPECT_EQ(ButtonsCutOff(aWindow), QStringList()) << aWindow.metaObject()->className();
+    // The caption beside the icon and the three buttons of the title bar, each as wide as it is
+    // high: cut short, "Import Permissions/Requests" reads "Impor…quests".
+    const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(aWindow.windowTitle());
+    EXPECT_GE(aWindow.width(), caption + 4 * TitleBar) << aWindow.windowTitle().toStdString();
+}
+
+// Australian books, for which the wizard offers all fifteen types.
+class OstProgramAustraliaTest : public OstProgramTest
+{
+protected:
+    TSampleCountry Country() const override { return TSampleCountry::Australia; }
+};
+
+TEST_F(OstProgramAustraliaTest, EveryWindowFitsALaptopScreenWithItsButtonsShown)
+{
+    TfrmExportMain main;
+    bool wizardSeen = false;
+    StartMainWindow(
+        main,
+        [&](TfrmDataSelect& form) {
+            Choose(form, Loaded(form, 1), SampleDatasetAlias);
+            ExpectFitsTheLaptop(form);
+            WhenShown<TfrmWizard>([&](TfrmWizard& wizard) {
+                wizardSeen = true;
+                QTest::mouseClick(Child<QPushButton>(wizard, "btnForward"), Qt::LeftButton);
+                ASSERT_TRUE(
+                    WaitFor([&] { return wizard.PageIndex() == TfrmWizard::pgTransferFormat; }));
+                EXPECT_EQ(
+                    Child<QGroupBox>(wizard, "rgrpFormat")->findChildren<QRadioButton*>().size(),
+                    15);
+                ExpectFitsTheLaptop(wizard);
+                // Below the main window's toolbar, as the main window places it, on the laptop
+                // with and without a desktop panel.
+                for (const QRect& area : {LaptopArea, LaptopScreen}) {
+                    main.PlaceOnScreen(area);
+                    auto* toolbar = Child<QToolBar>(main, "tbarMain");
+                    const QPoint corner = toolbar->mapToGlobal(QPoint(
+                        0, toolbar->height() + Child<QWidget>(main, "pnlDataName")->height()));
+                    wizard.PlaceAt(corner.y(), corner.x(), area);
+                    const QRect placed(wizard.pos(), wizard.size() + QSize(0, TitleBar));
+                    EXPECT_TRUE(area.contains(placed))
+                        << corner.y() << ": " << placed.top() << " to " << placed.bottom();
+                }
+                // No transfer file named: the page's message shows by the notebook, clear of Back.
+                Child<QLineEdit>(wizard, "edtTargetFile")->clear();
+                QTest::mouseClick(Child<QPushButton>(wizard, "btnForward"), Qt::LeftButton);
+                ASSERT_EQ(wizard.PageIndex(), TfrmWizard::pgTransferFormat);
+                auto* message = Child<QLabel>(wizard, "lblValidation");
+                ASSERT_TRUE(message->isVisible());
+                const QRect shown(message->mapTo(&wizard, QPoint()), message->size());
+                auto* back = Child<QPushButton>(wizard, "btnBack");
+                EXPECT_FALSE(shown.intersects(QRect(back->mapTo(&wizard, QPoint()), back->size())));
+                wizard.done(QDialog::Rejected);
+            });
+            QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
+        },
+        false);
+    ASSERT_TRUE(WaitFor(SessionActive, 30000));
+    ASSERT_TRUE(WaitFor([&] { return wizardSeen && !QApplication::activeModalWidget(); }));
+    main.PlaceOnScreen(LaptopArea);
+    ExpectFitsTheLaptop(main);
+    const QRect frame = main.frameGeometry().adjusted(0, -TitleBar, 0, 0);
+    EXPECT_TRUE(LaptopArea.contains(frame)) << frame.y() << " " << frame.height();
+
+    // The mapping view in the main window's panel shows every heading whole.
+    Action(main, "mnuMappingFile")->trigger();
+    auto* view = main.findChild<TfrmCatMap*>();
+    ASSERT_NE(view, nullptr);
+    for (QTreeWidget* tree : view->findChildren<QTreeWidget*>())
+        for (int column = 0; column < tree->columnCount(); ++column)
+            EXPECT_GE(tree->columnWidth(column), tree->header()->sectionSizeHint(column))
+                << tree->objectName().toStdString() << " "
+                << tree->headerItem()->text(column).toStdString();
+
+    // The dialogs of the menus, each measured as it opens.
+    for (const char* name : {"mnuCheckDataIntegrity", "mnuTransferFiles", "mnuMappingandIdfiles",
+                             "mnuImportPermissions", "mnuRequestPermissions"}) {
+        bool shown = false;
+        WhenShown<QDialog>([&](QDialog& dialog) {
+            shown = true;
+            ExpectFitsTheLaptop(dialog);
+            dialog.done(QDialog::Rejected);
+        });
+        Action(main, name)->trigger();
+        EXPECT_TRUE(WaitFor([&] { return shown; })) << name;
+    }
+    QPointer<TfrmDataUpgrade> upgrade =
+        (*GlobalContainer().Resolve<TDataUpgradeDialogFactory>())(&main);
+    upgrade->show();
+    ExpectFitsTheLaptop(*upgrade);
+    delete upgrade.data();
     main.close();
 }
 

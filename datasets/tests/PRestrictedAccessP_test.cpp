@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -264,31 +265,57 @@ TEST_P(SemaphoreTest, AHolderWhoseConnectionEndsLeavesNoLockBehind)
     EXPECT_EQ(user, QStringLiteral("BOB"));
 }
 
+// Runs an action on the main thread when the first queued call for the application arrives,
+// before that call is delivered: its sender is waiting for it then.
+class TBeforeQueuedCall : public QObject
+{
+public:
+    explicit TBeforeQueuedCall(std::function<void()> aAct)
+        : fAct(std::move(aAct))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool Ran = false;
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (!Ran && aWatched == QCoreApplication::instance() &&
+            aEvent->type() == QEvent::MetaCall) {
+            Ran = true;
+            fAct();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fAct;
+};
+
 TEST_P(SemaphoreTest, AWorkerAndTheMainThreadAskingAtOnceBothFinish)
 {
     ASSERT_TRUE(QCoreApplication::instance());
     TInstance a = Instance(1);
-    std::atomic<bool> workerAsking = false;
+    // The main thread asks for itself while the worker's request waits for it, queued.
+    QString user;
+    TDateTime start;
+    bool mainGranted = false;
+    TBeforeQueuedCall mainAsks([&] {
+        mainGranted = a.Access->ModuleAccessGranted(TQuorvelModules::qmWeather, user, start);
+    });
     std::atomic<bool> workerDone = false;
     bool workerGranted = false;
     std::jthread worker([&] {
-        QString user;
-        TDateTime start;
-        workerAsking = true;
-        workerGranted = a.Access->FormAccessGranted(ftGSTReturn, user, start);
+        QString workerUser;
+        TDateTime workerStart;
+        workerGranted = a.Access->FormAccessGranted(ftGSTReturn, workerUser, workerStart);
         workerDone = true;
     });
-    while (!workerAsking)
-        QThread::msleep(1);
-    QThread::msleep(50);
-    // The worker waits for the main thread now; the main thread's own request must not wait for
-    // the worker.
-    QString user;
-    TDateTime start;
-    EXPECT_TRUE(a.Access->ModuleAccessGranted(TQuorvelModules::qmWeather, user, start));
     const QDeadlineTimer deadline(10000);
     while (!workerDone && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(mainAsks.Ran) << "the worker never asked the main thread";
+    EXPECT_TRUE(mainGranted);
     ASSERT_TRUE(workerDone) << "the worker's request never ran";
     EXPECT_TRUE(workerGranted);
     TInstance b = Instance(2);

@@ -180,6 +180,10 @@ void TfrmCatMap::ReadMap()
     }
     FGroups->expandAll();
     FExpanded = true;
+    // Each column as wide as its heading and its longest entry: no heading is cut short.
+    for (QTreeWidget* view : {FMainView, FGroups})
+        for (int column = 0; column < view->columnCount(); ++column)
+            view->resizeColumnToContents(column);
 }
 
 void TfrmCatMap::ExecuteInPanel(bool, float)

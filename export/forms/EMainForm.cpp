@@ -85,7 +85,8 @@ TfrmExportMain::TfrmExportMain(QWidget* parent)
             [this] { mnuTransferFilesClick(); });
     pnlForm->OnAfterFormChanged = [this](TcsFormPanel*) { pnlFormAfterFormChanged(); };
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        PlaceOnScreen(screen->geometry());
+        // The desktop's panels keep their part of the screen: the status line stays above them.
+        PlaceOnScreen(screen->availableGeometry());
     if (ServiceLocator().HasService<IQvOptions>())
         fOptions = ServiceLocator().GetService<IQvOptions>();
     showName->setTextFormat(Qt::PlainText);

@@ -38,6 +38,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNextHint = QStringLiteral("|To next page");
@@ -280,13 +282,23 @@ void TfrmWizard::CreateControls()
 
 bool TfrmWizard::Execute(int aTop, int aLeft)
 {
-    move(aLeft, aTop);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        if (area.height() < aTop + height())
-            move(area.center() - rect().center());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        PlaceAt(aTop, aLeft, screen->availableGeometry());
+    else
+        move(aLeft, aTop);
     return exec() == QDialog::Accepted;
+}
+
+void TfrmWizard::PlaceAt(int aTop, int aLeft, const QRect& aArea)
+{
+    // Until it is shown the wizard's frame has no title bar; the window manager adds one above the
+    // buttons' row, and that row must stay on the screen.
+    const int titleBar = std::max(frameGeometry().height() - height(),
+                                  style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect frame(0, 0, width(), height() + titleBar);
+    move(aLeft, aTop);
+    if (aArea.bottom() < aTop + frame.height())
+        move(aArea.center() - frame.center());
 }
 
 QString TfrmWizard::GetTargetFile() const
@@ -463,7 +475,8 @@ bool TfrmWizard::ValidatePage(int aPage)
     if (valid)
         FEMsg.clear();
     else
-        FLocalMessage->Display(FEMsg, nbkMain, false);
+        // Shown above the hint line, on the notebook's lower edge: never over Back or Next.
+        FLocalMessage->Display(FEMsg, pnlBigHint, false);
     return valid;
 }
 

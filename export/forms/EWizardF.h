@@ -61,6 +61,8 @@ public:
     // Places the wizard (centred when it would not fit below aTop), shows it modally; true when
     // it closed with OK.
     bool Execute(int aTop, int aLeft);
+    // Places the wizard's frame at the corner, or centres it on the area where it would not fit.
+    void PlaceAt(int aTop, int aLeft, const QRect& aArea);
     QString GetTargetFile() const;
     bool ViewResult() const { return FViewResult; }
     bool IncludeAssetLiability() const { return FIncludeAssetLiability; }

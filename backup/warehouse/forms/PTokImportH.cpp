@@ -63,6 +63,9 @@ QString WithExtension(const QString& aName, const QString& aExtension)
     return QFileInfo(aName).completeBaseName() + aExtension;
 }
 
+// The width a title bar gives its icon and its buttons (minimise, maximise, close).
+constexpr int TitleBarButtons = 140;
+
 const QString UnreadableKey = QStringLiteral(
     "Unable to read access key. The key may be corrupt or \rit may be an incorrect version.");
 
@@ -121,6 +124,8 @@ TfrmTokImport::TfrmTokImport(QWidget* aOwner, IQvSessionLogPtr aSessionLog,
     layout->addWidget(lblProgress);
     layout->addWidget(pbProgress);
     layout->addLayout(buttons);
+    // Wide enough for the window manager to show the whole caption beside its title-bar buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + ScaleValue(TitleBarButtons));
     CompactLayout();
 
     connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });

@@ -117,16 +117,20 @@ TEST_P(WaterInventoryPageTest, TheGridShowsWhatCameInAndWentOut)
     EXPECT_EQ(watch.Shown, 0);
     EXPECT_TRUE(fMain->RefreshWaterInventoryGrid());
 
-    // Read-only, a double-click opens nothing.
+    // Read-only, a double-click opens nothing, not even once the calls it queued have run; the
+    // same double-click opens the event's window when the books may be written.
     ASSERT_TRUE(page.FocusEvent(1));
     fMain->SetIsReadOnly(true);
     EXPECT_FALSE(Child<QPushButton>(page, "btnEdit")->isEnabled());
     emit page.View().doubleClicked(page.View().currentIndex());
-    QTest::qWait(60);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(watch.Shown, 0);
     EXPECT_FALSE(Child<QToolButton>(page, "btnEvents")->isEnabled());
     fMain->SetIsReadOnly(false);
     EXPECT_TRUE(Child<QToolButton>(page, "btnEvents")->isEnabled());
+    emit page.View().doubleClicked(page.View().currentIndex());
+    EXPECT_TRUE(WaitFor([&] { return watch.Shown == 1; }));
 }
 
 TEST_P(WaterInventoryPageTest, EditingLocksAllButTheLatestEventsVolumeAndShowsItsCosts)
