@@ -8,6 +8,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// The dataset on the session, opened by its place; a dataset another program holds locked is
+// the upgrade's lock error.
+std::unique_ptr<TMvDataBase> OpenByPlace(std::shared_ptr<TDbSession> aSession, const QString& aPath)
+{
+    auto database = std::make_unique<TMvDataBase>(std::move(aSession));
+    database->SetAliasPath(aPath);
+    try {
+        database->Open();
+    } catch (const EDbLockError& e) {
+        throw EQvDataUpgradeLockException(
+            QStringLiteral("Database files are locked - couldn't read UAC information from the "
+                           "dataset. ") +
+            e.Message());
+    }
+    return database;
+}
+
+} // namespace
+
 TQvDataUpgradeDatasetLocation OpenDatasetLocation()
 {
     TQvDataUpgradeDatasetLocation location;
@@ -59,16 +80,7 @@ TMvDataBase* TQvDataUpgradeDbProvider::NewPooledDatabaseConnection()
     session->SetSessionName(QStringLiteral("DataUpgradeSession"));
     // Named by its place, not by an alias: on the server an alias is a database of its own,
     // which adding or deleting would make or drop.
-    auto database = std::make_unique<TMvDataBase>(session);
-    database->SetAliasPath(FLocation.Path);
-    try {
-        database->Open();
-    } catch (const EDbLockError& e) {
-        throw EQvDataUpgradeLockException(
-            QStringLiteral("Database files are locked - couldn't read UAC information from the "
-                           "dataset. ") +
-            e.Message());
-    }
+    std::unique_ptr<TMvDataBase> database = OpenByPlace(session, FLocation.Path);
     FLent.push_back(std::move(database));
     return FLent.back().get();
 }
@@ -150,16 +162,7 @@ std::unique_ptr<IQvDatasetLock> TQvDataUpgradeDbProvider::HoldExclusiveUse()
     session->SetServerMode(FLocation.Mode);
     session->SetServer(FLocation.Server);
     session->SetSessionName(QStringLiteral("DataUpgradeLock"));
-    auto database = std::make_unique<TMvDataBase>(session);
-    database->SetAliasPath(FLocation.Path);
-    try {
-        database->Open();
-    } catch (const EDbLockError& e) {
-        throw EQvDataUpgradeLockException(
-            QStringLiteral("Database files are locked - couldn't read UAC information from the "
-                           "dataset. ") +
-            e.Message());
-    }
+    std::unique_ptr<TMvDataBase> database = OpenByPlace(session, FLocation.Path);
     return std::make_unique<THeldDatasetLock>(std::move(database));
 }
 
