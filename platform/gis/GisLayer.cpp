@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <optional>
 #include <unistd.h>
 
@@ -432,12 +433,60 @@ double PolygonsArea(OGRGeometryH geometry, const TGIS_CSCoordinateSystem& cs)
     return area;
 }
 
+// True for a ring that winds once around the mean of its vertices, each edge turning clearly the
+// same way about it: every edge then keeps to a sector of its own about that point, so no two
+// edges meet but neighbours at their shared vertex and the ring is simple. Most outlines are
+// drawn so, and need no search for crossings. An edge that is nearly in line with the point, a
+// repeated vertex or a coordinate that is not a number answers false.
+bool WindsOnceAroundItsCentre(const QList<TGIS_Point>& ring)
+{
+    qsizetype n = ring.size();
+    if (n > 1 && ring.front() == ring.back())
+        --n;
+    if (n < 3)
+        return false;
+    double cx = 0;
+    double cy = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        cx += ring[i].X;
+        cy += ring[i].Y;
+    }
+    cx /= double(n);
+    cy /= double(n);
+    // The sine of each turn well above the rounding of the products, so that its sign is
+    // certain; compared squared.
+    constexpr double MinSineSquared = 1e-18;
+    double turned = 0;
+    int sign = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const TGIS_Point& p = ring[i];
+        const TGIS_Point& q = ring[(i + 1) % n];
+        const double ax = p.X - cx;
+        const double ay = p.Y - cy;
+        const double bx = q.X - cx;
+        const double by = q.Y - cy;
+        const double cross = ax * by - ay * bx;
+        if (!(cross * cross > MinSineSquared * (ax * ax + ay * ay) * (bx * bx + by * by)))
+            return false;
+        const int turn = cross > 0 ? 1 : -1;
+        if (sign != 0 && turn != sign)
+            return false;
+        sign = turn;
+        turned += std::atan2(cross, ax * bx + ay * by);
+    }
+    // Each turn lies strictly between 0 and a half turn, so the whole is a whole number of
+    // turns: once around is under one and a half.
+    return std::fabs(turned) < 3 * std::numbers::pi;
+}
+
 // A polygon whose outline crosses itself encloses no area of its own; its valid form (GEOS's
 // repair through GDAL) does. Empty for a valid polygon, or where GDAL has no GEOS.
 std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordinateSystem& cs)
 {
     // A triangle cannot cross itself.
     if (shape.GetNumPoints() < 5 || !OGRGetGEOSVersion(nullptr, nullptr, nullptr))
+        return std::nullopt;
+    if (shape.GetNumParts() == 1 && WindsOnceAroundItsCentre(shape.GetPart(0)))
         return std::nullopt;
     OGRGeometryH geometry = BuildGeometry(shape);
     if (!geometry)

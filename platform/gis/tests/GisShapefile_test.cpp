@@ -137,6 +137,99 @@ TEST(GisShapefile, MeasuresInTheLayersSystem)
     EXPECT_EQ(l->GetPointOnLine(500), (TGIS_Point{30, 100}));
 }
 
+// GDAL's own answer for an outline: whether GEOS finds it valid, and the area of its valid form.
+std::pair<bool, double> GdalValidArea(const QList<TGIS_Point>& ring)
+{
+    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+    OGRGeometryH line = OGR_G_CreateGeometry(wkbLinearRing);
+    for (const TGIS_Point& p : ring)
+        OGR_G_AddPoint_2D(line, p.X, p.Y);
+    OGR_G_CloseRings(line);
+    OGR_G_AddGeometryDirectly(polygon, line);
+    const bool valid = OGR_G_IsValid(polygon) != 0;
+    OGRGeometryH repaired = valid ? OGR_G_Clone(polygon) : OGR_G_MakeValid(polygon);
+    const double area = OGR_G_Area(repaired);
+    OGR_G_DestroyGeometry(repaired);
+    OGR_G_DestroyGeometry(polygon);
+    return {valid, area};
+}
+
+QList<TGIS_Point> AroundACentre(int aPoints, int aTurns, double aRadius, double aGrowth = 0)
+{
+    QList<TGIS_Point> ring;
+    for (int i = 0; i < aPoints; ++i) {
+        const double angle = -2 * M_PI * aTurns * i / aPoints;
+        const double r = aRadius + aGrowth * i;
+        ring.append({500000 + r * std::cos(angle), 6000000 + r * std::sin(angle)});
+    }
+    ring.append(ring.front());
+    return ring;
+}
+
+TEST(GisShapefile, AnOutlineIsMeasuredOnItsValidFormExactlyWhenGeosFindsItInvalid)
+{
+    struct TCase
+    {
+        const char* Name;
+        QList<TGIS_Point> Ring;
+        bool Repaired;
+        double Area; // worked by hand; 0 for GDAL's area of the valid form
+    };
+    const QList<TCase> cases = {
+        {"a square with points along its sides",
+         {{500000, 6000000},
+          {500000, 6000050},
+          {500000, 6000100},
+          {500050, 6000100},
+          {500100, 6000100},
+          {500100, 6000000},
+          {500000, 6000000}},
+         false,
+         10000},
+        {"a U whose middle lies outside it",
+         {{500000, 6000000},
+          {500000, 6000300},
+          {500100, 6000300},
+          {500100, 6000100},
+          {500200, 6000100},
+          {500200, 6000300},
+          {500300, 6000300},
+          {500300, 6000000},
+          {500000, 6000000}},
+         false,
+         70000},
+        {"a jagged outline around its middle", AroundACentre(40, 1, 100, 0.5), false, 0},
+        {"a five-pointed star drawn in one stroke", AroundACentre(5, 2, 100), true, 0},
+        {"an outline that goes twice around its middle", AroundACentre(24, 2, 100, 2), true, 0},
+        {"two triangles meeting at their tips",
+         {{500000, 6000000},
+          {500100, 6000100},
+          {500100, 6000000},
+          {500000, 6000100},
+          {500000, 6000000}},
+         true,
+         5000},
+    };
+    const QString folder = QvTest::TempPath("valid");
+    QList<TFixtureShape> shapes;
+    for (const TCase& c : cases)
+        shapes.append({{c.Ring}, {}});
+    WriteShapefile(folder + "/outlines.shp", TFixtureGeometry::Polygon, {}, shapes, 28355);
+    const auto layer = OpenShp(folder + "/outlines.shp");
+    for (int i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        const auto [valid, gdalArea] = GdalValidArea(c.Ring);
+        ASSERT_EQ(valid, !c.Repaired) << c.Name;
+        bool repaired = !c.Repaired;
+        const double area = layer->GetShape(i + 1)->Area(&repaired);
+        EXPECT_EQ(repaired, c.Repaired) << c.Name;
+        EXPECT_NEAR(area, c.Area > 0 ? c.Area : gdalArea, 1e-6) << c.Name;
+        if (c.Area > 0) {
+            EXPECT_NEAR(gdalArea, c.Area, 1e-6) << c.Name;
+        }
+    }
+}
+
 TEST(GisShapefile, FieldChangesSurviveASave)
 {
     const QString folder = QvTest::TempPath("edit");
