@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <optional>
 #include <unistd.h>
 
@@ -456,8 +455,10 @@ bool WindsOnceAroundItsCentre(const QList<TGIS_Point>& ring)
     // The sine of each turn well above the rounding of the products, so that its sign is
     // certain; compared squared.
     constexpr double MinSineSquared = 1e-18;
-    double turned = 0;
     int sign = 0;
+    // Each turn lies strictly between none and a half turn, all the same way, so every time
+    // around the point the ring goes down from on or above its level to below it just once.
+    int passes = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const TGIS_Point& p = ring[i];
         const TGIS_Point& q = ring[(i + 1) % n];
@@ -472,11 +473,10 @@ bool WindsOnceAroundItsCentre(const QList<TGIS_Point>& ring)
         if (sign != 0 && turn != sign)
             return false;
         sign = turn;
-        turned += std::atan2(cross, ax * bx + ay * by);
+        if (ay >= 0 && by < 0)
+            ++passes;
     }
-    // Each turn lies strictly between 0 and a half turn, so the whole is a whole number of
-    // turns: once around is under one and a half.
-    return std::fabs(turned) < 3 * std::numbers::pi;
+    return passes == 1;
 }
 
 // A polygon whose outline crosses itself encloses no area of its own; its valid form (GEOS's

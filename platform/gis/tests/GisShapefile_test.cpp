@@ -154,6 +154,8 @@ std::pair<bool, double> GdalValidArea(const QList<TGIS_Point>& ring)
     return {valid, area};
 }
 
+// Points at even angles around a centre, clockwise for turns above nought; the radius grows by
+// the growth from point to point.
 QList<TGIS_Point> AroundACentre(int aPoints, int aTurns, double aRadius, double aGrowth = 0)
 {
     QList<TGIS_Point> ring;
@@ -199,7 +201,9 @@ TEST(GisShapefile, AnOutlineIsMeasuredOnItsValidFormExactlyWhenGeosFindsItInvali
          false,
          70000},
         {"a jagged outline around its middle", AroundACentre(40, 1, 100, 0.5), false, 0},
+        {"the same drawn anticlockwise", AroundACentre(40, -1, 100, 0.5), false, 0},
         {"a five-pointed star drawn in one stroke", AroundACentre(5, 2, 100), true, 0},
+        {"the star drawn anticlockwise", AroundACentre(5, -2, 100), true, 0},
         {"an outline that goes twice around its middle", AroundACentre(24, 2, 100, 2), true, 0},
         {"two triangles meeting at their tips",
          {{500000, 6000000},
