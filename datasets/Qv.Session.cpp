@@ -623,7 +623,7 @@ void TQuorvelSession::CommitSessionChange(const IQvDatasetConnectionParams& aPar
             .arg(BoolText(FExclusiveAccess), BoolText(Comms() && Comms()->IsLiveMode())),
         plDebug);
     FSessionState->UpdateState(qvsInitialising);
-    if (OpenDataset(false)) {
+    if (OpenDataset(aParams.GetNewData() && mode == TDbServerMode::smEmbedded)) {
         FSessionState->UpdateState(qvsActive);
         TqvCommsLayer* layer = Comms();
         if (fDBServerMode == TDbServerMode::smRemote && layer && !layer->Exclusive())
@@ -750,7 +750,11 @@ bool TQuorvelSession::InitChosenDataset()
         ReportOpenError(e, false);
         return false;
     }
-    return holdsDataset ? InitialiseExistingData() : PrepareEmptyFolder();
+    if (!holdsDataset)
+        return PrepareEmptyFolder();
+    // Books already in the folder are opened as they are, whatever was asked for.
+    FNewDataSet = false;
+    return InitialiseExistingData();
 }
 
 bool TQuorvelSession::PrepareEmptyFolder()
@@ -763,7 +767,8 @@ bool TQuorvelSession::PrepareEmptyFolder()
                       .arg(FDbAlias->GetPath()));
         return false;
     }
-    switch (SessionGUI()->ShowNewDataOptions()) {
+    // New books asked for by name are made at once: the user has chosen them over a restore.
+    switch (FNewDataSet ? 1 : SessionGUI()->ShowNewDataOptions()) {
     case 0:
         return false;
     case 1:

@@ -22,6 +22,12 @@ QString SourceTableText(TDbDatabase& source, const QString& table)
     return DatasetTableText(source.DataFolder(), table);
 }
 
+// How the messages name a table of the target: in the mapping file the user will find there.
+QString TargetTableText(const QString& targetFolder, const QString& table)
+{
+    return DatasetTableText(targetFolder, table, MappingFileName);
+}
+
 void ErrorMsg(const QString& text)
 {
     TQvMessageService::Show([text](IQvMessageService& service) {
@@ -116,23 +122,23 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
     }
     for (const QString& table : tables)
         if (!source.TableExists(table)) {
-            CopyingFailed(SourceTableText(source, table), DatasetTableText(targetFolder, table),
+            CopyingFailed(SourceTableText(source, table), TargetTableText(targetFolder, table),
                           QString());
             return false;
         }
 
     if (!QDir().mkpath(targetFolder)) {
         CopyingFailed(SourceTableText(source, tables.first()),
-                      DatasetTableText(targetFolder, tables.first()),
+                      TargetTableText(targetFolder, tables.first()),
                       QStringLiteral("The folder cannot be created."));
         return false;
     }
     QString current = tables.first();
     try {
         TDbDatabase target;
-        target.SetAliasPath(targetFolder);
-        // The target folder's dataset file is made when it has none yet.
-        if (QFileInfo::exists(QDir(targetFolder).filePath(DatasetFileName)))
+        const QString file = QDir(targetFolder).filePath(MappingFileName);
+        target.SetDatabaseFile(file);
+        if (QFileInfo::exists(file))
             target.Open();
         else
             target.Create();
@@ -140,7 +146,7 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
             if (!target.TableExists(table))
                 continue;
             const QString text = QStringLiteral("%1 already exists. Overwite?")
-                                     .arg(DatasetTableText(targetFolder, table));
+                                     .arg(TargetTableText(targetFolder, table));
             if (!TQvMessageService::AskYesNo(text, QString(), QString(), TQvMsgType::mtWarning,
                                              false))
                 return false;
@@ -156,11 +162,11 @@ bool CopyMappingFiles(TDbDatabase& source, const QString& targetFolder)
         }
         transaction.Commit();
     } catch (const EMvException& e) {
-        CopyingFailed(SourceTableText(source, current), DatasetTableText(targetFolder, current),
+        CopyingFailed(SourceTableText(source, current), TargetTableText(targetFolder, current),
                       e.Message());
         return false;
     }
-    const QString where = QDir::toNativeSeparators(QDir(targetFolder).filePath(DatasetFileName));
+    const QString where = QDir::toNativeSeparators(QDir(targetFolder).filePath(MappingFileName));
     TQvMessageService::Show([where](IQvMessageService& service) {
         service.ProductInfoMsgEx(QStringLiteral("The mapping files were copied to %1.").arg(where),
                                  QString());

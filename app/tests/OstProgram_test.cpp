@@ -282,7 +282,8 @@ TEST_F(OstProgramTest, ANewSetOfBooksNeedsAPlainNameAndOpensUnderTheNameTyped)
     TfrmExportMain main;
     TBoxAnswerer answerer;
     QStringList refused;
-    // Every window asking what to make of the new folder is counted and answered with Enter.
+    // Every window asking what to make of the new folder is counted and answered with Enter:
+    // the books were asked for by name, so none is.
     int optionsAsked = 0;
     auto* options = new QTimer(&main);
     options->setInterval(20);
@@ -312,7 +313,7 @@ TEST_F(OstProgramTest, ANewSetOfBooksNeedsAPlainNameAndOpensUnderTheNameTyped)
     });
     ASSERT_TRUE(WaitFor(SessionActive, 120000));
     QTest::qWait(100);
-    EXPECT_EQ(optionsAsked, 1);
+    EXPECT_EQ(optionsAsked, 0);
     EXPECT_EQ(refused, QStringList(2, "The given name is invalid."));
     EXPECT_FALSE(QFileInfo::exists(fLocation + "/a"));
     EXPECT_TRUE(QvSession()->NewDataSet());

@@ -70,8 +70,8 @@ TFrmCopyMappingFile::TFrmCopyMappingFile(QWidget* parent)
     layout->setColumnStretch(1, 1);
 
     FillSource();
-    // The tables go into the target folder's dataset file: that file is what the user will find.
-    EdtDest->setText(CombinePath(GetOstrelDocsFolder(), DatasetFileName));
+    // The tables go into the target folder's mapping file: that file is what the user will find.
+    EdtDest->setText(CombinePath(GetOstrelDocsFolder(), MappingFileName));
 
     connect(btnBrowseSource, &QPushButton::clicked, this, [this] { BrowseSourceClick(); });
     connect(btnBrowseDest, &QPushButton::clicked, this, [this] { BrowseDestClick(); });
@@ -111,7 +111,7 @@ void TFrmCopyMappingFile::BrowseSourceClick()
 void TFrmCopyMappingFile::BrowseDestClick()
 {
     const QString chosen = QFileDialog::getSaveFileName(
-        this, QString(), CombinePath(FolderOfPath(EdtDest->text()), DatasetFileName));
+        this, QString(), CombinePath(FolderOfPath(EdtDest->text()), MappingFileName));
     if (!chosen.isEmpty())
         EdtDest->setText(chosen);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Copies the open dataset's mapping tables into the dataset file of a folder the user chooses,
+// Copies the open dataset's mapping tables into the mapping file of a folder the user chooses,
 // for return to the client. The source is always the dataset the session holds open; choosing
 // another source opens that dataset.
 

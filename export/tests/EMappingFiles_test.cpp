@@ -5,8 +5,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
+
+// What the command-line shell of the engine answers to one statement on a file, read-only.
+QString SqliteAnswer(const QString& file, const QString& statement)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, statement});
+    if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(sqlite.readAllStandardError());
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
 
 class MappingFilesTest : public DbEngineTest
 {
@@ -44,17 +55,20 @@ protected:
                    {QStringLiteral("Record ID"), 730002}});
     }
 
+    // The mapping file in the target folder, made when missing.
     std::unique_ptr<TDbDatabase> OpenTarget()
     {
         QDir().mkpath(TargetFolder);
         auto db = std::make_unique<TDbDatabase>();
-        db->SetAliasPath(TargetFolder);
-        if (QFileInfo::exists(QDir(TargetFolder).filePath(DatasetFileName)))
+        db->SetDatabaseFile(TargetFile());
+        if (QFileInfo::exists(TargetFile()))
             db->Open();
         else
             db->Create();
         return db;
     }
+
+    QString TargetFile() const { return TargetFolder + QStringLiteral("/CategMap.sqlite"); }
 
     // The target already holds a category map of another dataset and an empty company table.
     void SeedTargetWithCategMapAndCompany()
@@ -68,7 +82,7 @@ protected:
     // How the messages name a table of the target: by the file the user can find.
     QString Shown(const QString& table) const
     {
-        return table + QStringLiteral(" in ") + TargetFolder + QStringLiteral("/Dataset.sqlite");
+        return table + QStringLiteral(" in ") + TargetFile();
     }
 
     // A folder that does not exist yet, two levels down.
@@ -76,15 +90,20 @@ protected:
     TMessagesScope Scope;
 };
 
-TEST_P(MappingFilesTest, CopiesTheTablesIntoANewTargetDataset)
+TEST_P(MappingFilesTest, CopiesTheTablesIntoANewMappingFileThatIsNoSetOfBooks)
 {
     ASSERT_TRUE(CopyMappingFiles(*FDb, TargetFolder));
     EXPECT_TRUE(Scope.Messages->Asked.isEmpty());
     // The one message says where the copy went.
-    EXPECT_EQ(Scope.Messages->Shown,
-              QStringList{QStringLiteral("The mapping files were copied to %1/Dataset.sqlite.")
-                              .arg(TargetFolder)});
-    ASSERT_TRUE(QFileInfo::exists(QDir(TargetFolder).filePath(DatasetFileName)));
+    EXPECT_EQ(
+        Scope.Messages->Shown,
+        QStringList{QStringLiteral("The mapping files were copied to %1.").arg(TargetFile())});
+    // Nothing in the folder passes for a set of books.
+    EXPECT_EQ(QDir(TargetFolder).entryList({QStringLiteral("Dataset*")}, QDir::Files),
+              QStringList());
+    EXPECT_EQ(SqliteAnswer(TargetFile(), QStringLiteral("SELECT COUNT(*) FROM \"CategMap\"; "
+                                                        "SELECT \"Name1\" FROM \"Company\";")),
+              QStringLiteral("2\nRiverbend"));
 
     auto target = OpenTarget();
     for (const QString& table : MappingTableNames)
@@ -117,6 +136,29 @@ TEST_P(MappingFilesTest, AsksPerTableTheTargetHoldsAndReplacesItsRowsOnYes)
               TableRows(*FDb, QStringLiteral("CategMap")));
     EXPECT_EQ(TableRows(*target, QStringLiteral("Company")),
               TableRows(*FDb, QStringLiteral("Company")));
+}
+
+TEST_P(MappingFilesTest, TheBooksOfTheTargetFolderAreLeftAsTheyAre)
+{
+    {
+        QDir().mkpath(TargetFolder);
+        TDbDatabase books;
+        books.SetAliasPath(TargetFolder);
+        books.Create();
+        CreateDictionaryTable(books, nxcgCategMap);
+        AddCategMapRow(books, 99, QStringLiteral("OWN"));
+    }
+    const QString booksFile = QDir(TargetFolder).filePath(DatasetFileName);
+    const QByteArray before = QvTest::ReadFile(booksFile);
+    ASSERT_TRUE(CopyMappingFiles(*FDb, TargetFolder));
+    // The books' category map is not the mapping file's: nothing is asked of it.
+    EXPECT_TRUE(Scope.Messages->Asked.isEmpty());
+    EXPECT_EQ(QvTest::ReadFile(booksFile), before);
+    EXPECT_EQ(
+        SqliteAnswer(booksFile, QStringLiteral("SELECT \"SubCat Alt Code\" FROM \"CategMap\";")),
+        QStringLiteral("OWN"));
+    EXPECT_EQ(SqliteAnswer(TargetFile(), QStringLiteral("SELECT COUNT(*) FROM \"CategMap\";")),
+              QStringLiteral("2"));
 }
 
 TEST_P(MappingFilesTest, ANoToAnyQuestionCopiesNothing)

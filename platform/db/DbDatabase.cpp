@@ -278,11 +278,10 @@ void TDbDatabase::SetReadOnly(bool value)
     FReadOnly = value;
 }
 
-QString DatasetTableText(const QString& folder, const QString& table)
+QString DatasetTableText(const QString& folder, const QString& table, const QString& file)
 {
-    const QString file =
-        folder.isEmpty() ? DatasetFileName : QDir(folder).filePath(DatasetFileName);
-    return QStringLiteral("%1 in %2").arg(table, QDir::toNativeSeparators(file));
+    const QString path = folder.isEmpty() ? file : QDir(folder).filePath(file);
+    return QStringLiteral("%1 in %2").arg(table, QDir::toNativeSeparators(path));
 }
 
 QString TDbDatabase::DataFolder() const

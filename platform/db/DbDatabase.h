@@ -34,8 +34,9 @@ bool IsDatasetEngineFile(const QString& relativePath);
 
 // A table of a data folder as a message names it to the user: the table and the file the user can
 // find it in ("CategMap in /data/Farm/Dataset.sqlite"); a folder holds no file of its own per
-// table.
-QString DatasetTableText(const QString& folder, const QString& table);
+// table. A database file of another name in the folder is named by its own.
+QString DatasetTableText(const QString& folder, const QString& table,
+                         const QString& file = DatasetFileName);
 
 class TDbDatabase
 {
@@ -58,7 +59,7 @@ public:
     // Embedded: the folder that holds the dataset file (alias path, else the alias's path).
     QString DataFolder() const;
     // Embedded: a database file to open in place of the data folder's dataset file (a
-    // template dataset, for one); it must exist.
+    // template dataset, for one); Open needs it to exist, Create makes it.
     QString DatabaseFile() const { return FDatabaseFile; }
     void SetDatabaseFile(const QString& path);
     // A read-only database changes nothing, not even the lock table: its tables refuse

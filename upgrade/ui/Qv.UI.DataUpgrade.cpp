@@ -120,8 +120,9 @@ TfrmDataUpgrade::TfrmDataUpgrade(QWidget* aOwner, std::shared_ptr<IQvVersionInfo
     , fDataUpgrade(std::move(aDataUpgrade))
     , fLogFileName(aLogging->GetLogFilename())
     , fDataName(aDataName)
-    , fLogTail(std::make_unique<TQvLogTail>())
+    , fLogTail(new TQvLogTail(this))
 {
+    fLogTail->setObjectName(QStringLiteral("LogTail"));
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();
     fLogTail->SetTailCallback([this](const QString& aText) { memLog->appendPlainText(aText); });

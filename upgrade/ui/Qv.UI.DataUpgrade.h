@@ -71,7 +71,8 @@ private:
     std::shared_ptr<IQvDataUpgrade> fDataUpgrade;
     QString fLogFileName;
     QString fDataName;
-    std::unique_ptr<TQvLogTail> fLogTail;
+    // A child of the window, so that whoever watches the window can find it.
+    TQvLogTail* fLogTail;
     bool fFollowingLog = false;
     bool fClosing = false;
 

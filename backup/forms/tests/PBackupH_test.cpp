@@ -666,6 +666,8 @@ protected:
         SetDataAccessTemplateDir(QString());
         Boxes.reset();
         SetProgramVersionInfo(nullptr);
+        if (!FSavedCurrent.isEmpty())
+            QDir::setCurrent(FSavedCurrent);
     }
 
     TDbDatabase& Db() { return CommsLayer()->Database(); }
@@ -695,9 +697,33 @@ protected:
         return restored;
     }
 
+    // The books backed up as "Daily" into a backups folder, with a note beside them. A server's
+    // books have a folder of their files too where the session finds one: their alias's name,
+    // here in a working folder of the test's own, the current one until the test ends.
+    struct TDailyBackup
+    {
+        QString Folder;
+        QStringList AtBackup;
+        QString Backups;
+    };
+    TDailyBackup BackUpDailyWithANote()
+    {
+        const QString work = QvTest::TempPath("Work");
+        QDir().mkpath(work);
+        FSavedCurrent = QDir::currentPath();
+        QDir::setCurrent(work);
+        TDailyBackup backup{QFileInfo(DataDir).absoluteFilePath(), {}, QvTest::TempPath("Backups")};
+        QvTest::WriteFile(backup.Folder + "/Notes.txt", "at the backup");
+        backup.AtBackup = Contents(Db());
+        QDir().mkpath(backup.Backups);
+        BackUp(backup.Backups, "Daily");
+        return backup;
+    }
+
     std::unique_ptr<TBoxAnswerer> Boxes;
     std::unique_ptr<TQuorvelSession> FSession;
     QString DataDir;
+    QString FSavedCurrent;
 };
 
 TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
@@ -768,19 +794,7 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
 // were, rows and folder alike, and no copy of the database behind.
 TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
 {
-    // A server's books have a folder of their files too where the session finds one: their
-    // alias's name, here in a folder of the test's own.
-    const QString work = QvTest::TempPath("Work");
-    QDir().mkpath(work);
-    const QString saved = QDir::currentPath();
-    const auto back = qScopeGuard([saved] { QDir::setCurrent(saved); });
-    QDir::setCurrent(work);
-    const QString folder = QFileInfo(DataDir).absoluteFilePath();
-    QvTest::WriteFile(folder + "/Notes.txt", "at the backup");
-    const QStringList atBackup = Contents(Db());
-    const QString backups = QvTest::TempPath("Backups");
-    QDir().mkpath(backups);
-    BackUp(backups, "Daily");
+    const auto [folder, atBackup, backups] = BackUpDailyWithANote();
     const QString archive = backups + "/Daily_v118.QVBAK";
     ASSERT_TRUE(QFileInfo::exists(archive)) << Said(*Boxes);
     QList<TQvArchiveEntry> entries;
@@ -844,17 +858,7 @@ TEST_P(BackupFormDrive, ARestoreFailingAfterTheLoadLeavesTheBooksAsTheyWere)
 // written, and an archive of the other kind of dataset is refused.
 TEST_P(BackupFormDrive, InSupportModeAChosenRestoreIsStagedAndLoadsItsDump)
 {
-    const QString work = QvTest::TempPath("Work");
-    QDir().mkpath(work);
-    const QString saved = QDir::currentPath();
-    const auto back = qScopeGuard([saved] { QDir::setCurrent(saved); });
-    QDir::setCurrent(work);
-    const QString folder = QFileInfo(DataDir).absoluteFilePath();
-    QvTest::WriteFile(folder + "/Notes.txt", "at the backup");
-    const QStringList atBackup = Contents(Db());
-    const QString backups = QvTest::TempPath("Backups");
-    QDir().mkpath(backups);
-    BackUp(backups, "Daily");
+    const auto [folder, atBackup, backups] = BackUpDailyWithANote();
     // The backup with a working file of the engine planted in it, and a file the folder lacks.
     const QString unpacked = QvTest::TempPath("Unpacked");
     ASSERT_TRUE(TQvArchive(backups + "/Daily_v118.QVBAK").ExtractAll(unpacked));

@@ -92,7 +92,7 @@ TEST_F(FilesShownTest, TextsThatSendTheUserToAFileNameTheDatasetFile)
         {"the copy's source", copy.findChild<QLineEdit*>("EdtSource")->text(),
          farm + "/Dataset.sqlite"},
         {"the copy's target", copy.findChild<QLineEdit*>("EdtDest")->text(),
-         GetOstrelDocsFolder() + "/Dataset.sqlite"},
+         GetOstrelDocsFolder() + "/CategMap.sqlite"},
         {"the new map's warning",
          wizard.MappingPage()->findChild<QLabel*>("lblWarning")->statusTip(),
          "CategMap in " + farm + "/Dataset.sqlite"},
@@ -107,12 +107,12 @@ TEST_F(FilesShownTest, AFinishedCopyOfTheMappingFilesSaysWhereTheyWent)
 {
     const QString client = QvTest::TempPath(QStringLiteral("Client"));
     TFrmCopyMappingFile copy;
-    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/Dataset.sqlite");
+    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/CategMap.sqlite");
     QTest::mouseClick(copy.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
     EXPECT_EQ(copy.result(), QDialog::Accepted);
     ASSERT_EQ(Boxes->Shown.size(), 1u);
     EXPECT_EQ(Boxes->Last().Title,
-              "The mapping files were copied to " + client + "/Dataset.sqlite.");
+              "The mapping files were copied to " + client + "/CategMap.sqlite.");
 }
 
 TEST_F(FilesShownTest, TheTransferFilesAreLookedForWhereTheLastExportWroteThem)

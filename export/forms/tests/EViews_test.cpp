@@ -299,10 +299,10 @@ TEST_F(ViewsTest, TheMappingFilesAreCopiedElsewhereButNeverOntoTheOpenDataset)
     TFrmCopyMappingFile copy;
     EXPECT_EQ(copy.findChild<QLineEdit*>("EdtSource")->text(),
               QvSession()->DataDir() + "/Dataset.sqlite");
-    EXPECT_TRUE(copy.findChild<QLineEdit*>("EdtDest")->text().endsWith("/Ostrel/Dataset.sqlite"));
+    EXPECT_TRUE(copy.findChild<QLineEdit*>("EdtDest")->text().endsWith("/Ostrel/CategMap.sqlite"));
 
     const QByteArray before = QvTest::ReadFile(QvSession()->DataDir() + "/" + DatasetFileName);
-    copy.findChild<QLineEdit*>("EdtDest")->setText(QvSession()->DataDir() + "/Dataset.sqlite");
+    copy.findChild<QLineEdit*>("EdtDest")->setText(QvSession()->DataDir() + "/CategMap.sqlite");
     EXPECT_FALSE(copy.CopyClick());
     EXPECT_FALSE(copy.LocalMessage()->isHidden());
     EXPECT_TRUE(
@@ -310,11 +310,12 @@ TEST_F(ViewsTest, TheMappingFilesAreCopiedElsewhereButNeverOntoTheOpenDataset)
     EXPECT_TRUE(Boxes->Shown.empty());
 
     const QString client = QvTest::TempPath(QStringLiteral("Client"));
-    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/Dataset.sqlite");
+    copy.findChild<QLineEdit*>("EdtDest")->setText(client + "/CategMap.sqlite");
     EXPECT_TRUE(copy.CopyClick());
+    EXPECT_FALSE(QFileInfo::exists(client + "/Dataset.sqlite"));
     auto session = std::make_shared<TDbSession>();
     TMvDataBase target(session);
-    target.SetAliasPath(client);
+    target.SetDatabaseFile(client + "/CategMap.sqlite");
     target.Open();
     for (const QString& table : MappingTableNames)
         EXPECT_TRUE(target.TableExists(table)) << table.toStdString();

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
@@ -106,6 +107,16 @@ protected:
 
     bool fHosted = false;
 };
+
+// Lets what is queued on the event loop now run, and the deletions it asks for.
+void RunQueued()
+{
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        qApp, [done] { *done = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([done] { return *done; }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 int OtherVisibleWindows(const QWidget* aWindow)
 {
@@ -235,7 +246,13 @@ TEST_F(BrowserLayer, APageAskingForAWindowGetsNone)
         OpenOn(QStringLiteral("window.open('https://other.example/popup')"), handler);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->NewWindows.isEmpty(); }, 20000));
     EXPECT_EQ(QStringList{"https://other.example/popup"}, handler->NewWindows);
-    QTest::qWait(200);
+    // The page answers a script only after the engine has dealt with the request before it: a
+    // window the request had opened would be there by then.
+    auto answered = std::make_shared<bool>(false);
+    window->Browser()->page()->runJavaScript(QStringLiteral("1"),
+                                             [answered](const QVariant&) { *answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([answered] { return *answered; }, 20000));
+    RunQueued();
     EXPECT_EQ(0, OtherVisibleWindows(window));
     window->close();
 }
@@ -354,8 +371,10 @@ TEST_P(BrowserLayerStartFailure, TellsTheUserAndHostedClosesOnlyTheWindow)
         EXPECT_EQ("Quorvel could not initialise its browser.", box.at(1));
         EXPECT_EQ("The Dashboard, Financial, Payroll, and Mapping make use of the browser.",
                   box.at(2));
-        QTest::qWait(300);
+        // A close the failure asked for would be queued by now.
+        RunQueued();
         ASSERT_FALSE(window.isNull());
+        EXPECT_TRUE(window->isVisible());
         window->close();
     }
     EXPECT_TRUE(handler->Navigations.isEmpty()) << "the broken browser goes nowhere";

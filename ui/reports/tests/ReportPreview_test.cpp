@@ -623,8 +623,20 @@ TEST(ReportPreview, ReportSystemStagesCreateShowWaitForAndFreeTheForm)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Stock on hand");
     EXPECT_EQ(Child<QLabel>(*form, "lblNumberOfPages")->text(), "of 2");
-    QTimer::singleShot(300, form, [form] { form->CloseForm(); });
+    // Closed by its user only once the wait for it has begun, however long that takes.
+    bool closedWhileWaiting = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, form, [&] {
+        if (BusyState() != bsBusy)
+            return;
+        closer.stop();
+        closedWhileWaiting = form->isVisible();
+        form->CloseForm();
+    });
+    closer.start();
     RPOverridePreview(report, TOverrideMode::omWait, {}, widget);
+    EXPECT_TRUE(closedWhileWaiting);
     EXPECT_TRUE(form->FormClosed());
     RPOverridePreview(report, TOverrideMode::omFree, {}, widget);
     EXPECT_TRUE(widget.isNull());

@@ -2,6 +2,7 @@
 #include "upgrade/ui/Qv.UI.DataUpgrade.h"
 
 #include "core/base/AVersionInfoP.h"
+#include "core/log/Qv.Log.Tail.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "platform/os/DesktopLauncher.h"
 #include "testing/QvTest.h"
@@ -325,7 +326,10 @@ TEST_F(DataUpgradeDialog, TheLogGrowsOnTheProgressPageAndStopsAtTheEnd)
 
     Send(S::Complete, QStringLiteral("-1"));
     log->Info(QStringLiteral("after the end"));
-    QTest::qWait(300);
+    // Polled by hand, a tail still following would read the line at once.
+    auto* tail = Form->findChild<TQvLogTail*>(QStringLiteral("LogTail"));
+    ASSERT_NE(tail, nullptr);
+    tail->Poll();
     EXPECT_FALSE(memLog->toPlainText().contains("after the end"));
 }
 

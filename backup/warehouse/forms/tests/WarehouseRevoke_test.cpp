@@ -1,5 +1,6 @@
 #include "backup/warehouse/forms/PTokRevokeH.h"
 #include "backup/warehouse/tests/WarehouseKeysTestSupport.h"
+#include "datasets/tests/SessionTestSupport.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "backup/warehouse/Qv.Warehouse.AccessKeys.h"
@@ -104,25 +105,6 @@ TEST_F(WarehouseRevokeTest, RevokingRenamesTheSetsFolderAfterTheQuestion)
     EXPECT_EQ(List->count(), 1);
 }
 
-// A session log that keeps its lines.
-class TKeptLog : public IQvSessionLog
-{
-public:
-    bool GetLogEnabled() const override { return true; }
-    void SetLogEnabled(bool) override {}
-    TMvDataBase* GetLogDatabase() const override { return nullptr; }
-    void SetLogDatabase(TMvDataBase*) override {}
-    QString GetLogFilePath() const override { return QString(); }
-    void SetLogFilePath(const QString&) override {}
-    void Log(const QString& aEvent) override { Lines << aEvent; }
-    void LogMarkerEvent(const QString&, int, int, QChar) override {}
-    void ViewLog(const QString&, const QString&, TTableLogExportQueryEvent, const QString&) override
-    {}
-    void ClearLog() override {}
-    void SessionEnd() override {}
-    QStringList Lines;
-};
-
 // The form against the local server over TLS, with the connection's questions and refusals.
 class WarehouseRevokeConnect : public ::testing::Test
 {
@@ -179,7 +161,7 @@ protected:
     bool BarShown() const { return Form->findChild<QProgressBar*>("pbProgress")->isVisible(); }
 
     QDir Home;
-    std::shared_ptr<TKeptLog> SessionLog = std::make_shared<TKeptLog>();
+    std::shared_ptr<TRecordingLog> SessionLog = std::make_shared<TRecordingLog>();
     std::unique_ptr<TfrmRevokePermissions> Form;
 };
 
