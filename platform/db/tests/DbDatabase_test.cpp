@@ -685,7 +685,7 @@ TEST(DbEmbeddedDatabase, AFileDamagedAfterAGoodOpenIsRefusedAtTheNext)
 // A dataset file of a few megabytes, its pages well beyond its header and schema.
 QString LargerDatasetFolder(const QString& name)
 {
-    const QString folder = QvTest::TempPath(name);
+    QString folder = QvTest::TempPath(name);
     QDir().mkpath(folder);
     TDbDatabase db;
     db.SetAliasPath(folder);
@@ -729,6 +729,7 @@ TEST(DbEmbeddedDatabase, EveryPageIsReadOnceForConnectionsOpeningAtOnce)
         std::atomic<int> waiting = Connections;
         std::atomic<int> opened = 0;
         std::vector<std::thread> threads;
+        threads.reserve(Connections);
         for (int i = 0; i < Connections; ++i)
             threads.emplace_back([&] {
                 --waiting;
