@@ -4,9 +4,8 @@
 // a connection to the same books that reads the catalogue and every stored table definition
 // once ("open/read" is the ratio). The open and the close are timed apart ("open_ms",
 // "close_ms"): the yardstick's close is a connection's, while the session's close also drops the
-// server's companion databases of the dataset; "(open+close)/read" counts both. Last, the open
-// of a large generated set
-// of books on the embedded engine, whose check of the file's pages grows with the file.
+// server's companion databases of the dataset; "(open+close)/read" counts both. Last, the start
+// on two generated sets of books of different sizes on the embedded engine (TStartBooks).
 //
 //   qv_session_bench [benchmark options]
 //
@@ -14,9 +13,15 @@
 // new set of books gets its own database there, dropped afterwards.
 
 #include "bench/BenchSupport.h"
+#include "core/base/AVersionInfoP.h"
 #include "core/options/QvProductNames.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.Database.AliasDetails.h"
+#include "datasets/Qv.Database.AliasList.h"
+#include "datasets/Qv.Database.Connection.h"
+#include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.Validators.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
 #include "datasets/Qv.Session.h"
@@ -28,7 +33,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -209,59 +219,177 @@ void BM_OpenDatasetServer(benchmark::State& state)
         OpenDataset(state, server);
 }
 
-// 100,000 transactions with three dissections each, generated once for the run: the file's
-// open alone (the engine's page check included) and the page check by itself.
-class TLargeBooks
+// Generated books of the two sizes the start is compared at, about 40 MB and 300 MB, made once
+// for the run (or kept in the folder that QV_BENCH_BOOKS names, "Small" and "Large" in it, and
+// used again by a later run): what the program does with them from its start, each time on a
+// state of the file this process has not read before. As at the start, the selection window's
+// list of the location ("list_ms": from then on Enter is taken) and the details of the books
+// chosen ("details_ms") load at once on two threads; then the books are opened for work
+// ("open_ms"). "start_ms" is the whole. The yardsticks, in the same run: a connection that reads
+// the catalogue and every stored table definition ("read_ms"), and the engine's reading of every
+// page by itself, on a connection already open ("pages_ms"). Last, the start on the large books
+// over the start on the small ones ("large/small").
+class TStartBooks
 {
 public:
-    TLargeBooks()
+    TStartBooks(const char* aName, int aTransactions, int aDissections)
     {
-        TDbDatabase db;
-        db.SetAliasPath(FFolder.path());
-        db.Create();
-        BuildGeneratedDataset(db, FRun.TemplateFolder(), 100000, 300000, 2000);
-        const QFileInfo file(QDir(FFolder.path()).filePath(DatasetFileName));
-        QTextStream(stdout) << QStringLiteral("large books: %1 MB\n")
-                                   .arg(double(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
+        const QString kept = qEnvironmentVariable("QV_BENCH_BOOKS");
+        FLocation = kept.isEmpty() ? FTemporary.path() : kept;
+        FFolder = QDir(FLocation).filePath(QString::fromLatin1(aName));
+        if (!QFileInfo::exists(QDir(FFolder).filePath(DatasetFileName))) {
+            QDir().mkpath(FFolder);
+            TDbDatabase db;
+            db.SetAliasPath(FFolder);
+            db.Create();
+            BuildGeneratedDataset(db, FRun.TemplateFolder(), aTransactions, aDissections, 2000);
+        }
+        FAlias = QString::fromLatin1(aName);
+        const QFileInfo file(File());
+        FMegabytes = double(file.size()) / (1024.0 * 1024.0);
+        QTextStream(stdout)
+            << QStringLiteral("%1 books: %2 MB\n").arg(FAlias).arg(FMegabytes, 0, 'f', 1);
     }
-    QString Folder() const { return FFolder.path(); }
+    QString Location() const { return FLocation; }
+    QString Folder() const { return FFolder; }
+    QString Alias() const { return FAlias; }
+    QString File() const { return QDir(FFolder).filePath(DatasetFileName); }
+    double Megabytes() const { return FMegabytes; }
+    // A new state of the file, as a write would leave it, without opening it.
+    void Touch() const
+    {
+        const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(File()).constData(), times, 0);
+    }
 
 private:
     TBenchRun FRun;
-    QTemporaryDir FFolder;
+    QTemporaryDir FTemporary;
+    QString FLocation;
+    QString FFolder;
+    QString FAlias;
+    double FMegabytes = 0;
 };
 
-const TLargeBooks& LargeBooks()
+const TStartBooks& SmallBooks()
 {
-    static const TLargeBooks books;
+    static const TStartBooks books("Small", 20000, 60000);
     return books;
 }
 
-void BM_OpenLargeBooksEmbedded(benchmark::State& state)
+const TStartBooks& LargeBooks()
 {
-    const QString folder = LargeBooks().Folder();
-    for (auto _ : state) {
-        TDbDatabase db;
-        db.SetAliasPath(folder);
-        db.Open();
-    }
+    static const TStartBooks books("Large", 165000, 495000);
+    return books;
 }
 
-void BM_PageCheckOfLargeBooks(benchmark::State& state)
+std::map<QString, double> StartMs;
+
+double PageReadingMs(const TStartBooks& aBooks)
 {
     TDbDatabase db;
-    db.SetAliasPath(LargeBooks().Folder());
+    db.SetAliasPath(aBooks.Folder());
+    db.SetReadOnly(true);
+    db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
     db.Open();
-    for (auto _ : state)
-        db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery q = db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
+    q.next();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void StartOn(benchmark::State& state, const TStartBooks& aBooks)
+{
+    const std::shared_ptr<IQvVersion> version = GetProgramVersionInfo();
+    double listMs = 0;
+    double detailsMs = 0;
+    double openMs = 0;
+    double readMs = 0;
+    double pagesMs = 0;
+    bool valid = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        aBooks.Touch();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<qint64> listNs = 0;
+        std::thread list([&] {
+            TQvAlistListProviderEmbedded provider(std::make_shared<TQvDatabaseConnection>(),
+                                                  std::make_shared<TQvDatasetCheckEmbedded>());
+            provider.Load(aBooks.Location(), true, 0);
+            listNs = timer.nsecsElapsed();
+        });
+        auto details =
+            std::make_shared<TQvAliasDetails>(std::make_shared<TQvDatasetValidator>(version),
+                                              std::make_shared<TQvAliasNameValidator>());
+        TQvAliasDetailsProviderEmbedded provider(std::make_shared<TQvDatabaseConnection>(), details,
+                                                 version);
+        provider.Load(aBooks.Location(), aBooks.Alias(), 0);
+        valid = valid && details->GetValid();
+        const qint64 detailsNs = timer.nsecsElapsed();
+        list.join();
+        {
+            TDbDatabase db;
+            db.SetAliasPath(aBooks.Folder());
+            db.Open();
+        }
+        const qint64 startNs = timer.nsecsElapsed();
+        listMs += double(listNs) / 1e6;
+        detailsMs += double(detailsNs) / 1e6;
+        openMs += double(startNs - detailsNs) / 1e6;
+        state.PauseTiming();
+        {
+            TDbDatabase db;
+            db.SetAliasPath(aBooks.Folder());
+            db.SetReadOnly(true);
+            db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+            timer.start();
+            ReadCatalogue(db);
+            readMs += double(timer.nsecsElapsed()) / 1e6;
+        }
+        pagesMs += PageReadingMs(aBooks);
+        state.ResumeTiming();
+    }
+    if (!valid)
+        state.SkipWithError("the books' details say they are no valid set of books");
+    const double n = double(state.iterations());
+    state.counters["MB"] = aBooks.Megabytes();
+    state.counters["list_ms"] = listMs / n;
+    state.counters["details_ms"] = detailsMs / n;
+    state.counters["open_ms"] = openMs / n;
+    state.counters["start_ms"] = (detailsMs + openMs) / n;
+    state.counters["read_ms"] = readMs / n;
+    state.counters["pages_ms"] = pagesMs / n;
+    StartMs[aBooks.Alias()] = (detailsMs + openMs) / n;
+    if (StartMs.count(QStringLiteral("Small")) && StartMs.count(QStringLiteral("Large")))
+        state.counters["large/small"] =
+            StartMs[QStringLiteral("Large")] / StartMs[QStringLiteral("Small")];
+}
+
+void BM_StartOnSmallBooksEmbedded(benchmark::State& state)
+{
+    StartOn(state, SmallBooks());
+}
+
+void BM_StartOnLargeBooksEmbedded(benchmark::State& state)
+{
+    StartOn(state, LargeBooks());
 }
 
 BENCHMARK(BM_NewSetOfBooksEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_NewSetOfBooksServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenDatasetEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_OpenDatasetServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_OpenLargeBooksEmbedded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_PageCheckOfLargeBooks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_StartOnSmallBooksEmbedded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(BM_StartOnLargeBooksEmbedded)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 } // namespace
 

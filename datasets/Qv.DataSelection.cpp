@@ -196,6 +196,7 @@ void TQvDataSelection::LoadLocations()
             // A later load of another server mode's locations replaces this one.
             if (load != fLocationLoads)
                 return;
+            fLocationsLoaded = load;
             for (const QString& location : locations)
                 fLocationList << location;
             ChooseLocation();

@@ -51,6 +51,8 @@ public:
     virtual bool GetIsLiveModeWithGuestAccess() const = 0;
     virtual bool GetAliasRenameAllowed() const = 0;
     virtual bool GetLocationExists() const = 0;
+    // The locations or the chosen location's sets of books are on their way.
+    virtual bool GetAliasesLoading() const = 0;
     virtual void Refresh() = 0;
     virtual void RefreshGuestAccess() = 0;
     virtual TGuestAccessPermission GuestAccessPermissionToAlias() = 0;
@@ -140,6 +142,10 @@ public:
     bool GetIsLiveModeWithGuestAccess() const override { return fLiveModeWithGuestAccess; }
     bool GetAliasRenameAllowed() const override { return false; }
     bool GetLocationExists() const override;
+    bool GetAliasesLoading() const override
+    {
+        return fLocationsLoaded != fLocationLoads || fAliasListLoadTask != 0;
+    }
     void Refresh() override { LoadLocations(); }
     void RefreshGuestAccess() override { LoadAliases(true); }
     TGuestAccessPermission GuestAccessPermissionToAlias() override;
@@ -192,6 +198,7 @@ private:
     int fAliasListLoadTask = 0;
     int fAliasListLoads = 0;
     int fLocationLoads = 0;
+    int fLocationsLoaded = 0; // the load whose locations were last taken
 
     std::unique_ptr<QObject> fContext;
     std::mutex fTaskMutex;

@@ -180,6 +180,12 @@ void TQvAliasDetailsProviderEmbedded::Load(const QString& aLocation, const QStri
     fAliasDetails->SetPermission(CanWriteTo(QDir(aLocation).filePath(aAlias)));
     if (!fAliasDetails->GetPermission())
         return;
+    // The engine's word that the file is damaged is what the user is shown of it.
+    auto damaged = [this] {
+        fAliasDetails->SetDamaged(true);
+        fAliasDetails->SetEmpty(false);
+        fAliasDetails->SetValid(false);
+    };
     try {
         fAliasDetails->SetEmpty(EmptinessTest());
         if (fAliasDetails->GetLocked())
@@ -190,17 +196,21 @@ void TQvAliasDetailsProviderEmbedded::Load(const QString& aLocation, const QStri
         }
         if (DatasetTableTest()) {
             ReadDatasetRow();
+            // Every page is read while the window shows the books, so that opening them finds
+            // the reading done.
+            if (!fAliasDetails->GetLocked() &&
+                TQvDatasetCheckEmbedded::DatasetPagesDamaged(QDir(aLocation).filePath(aAlias))) {
+                damaged();
+                return;
+            }
             fAliasDetails->SetValid(true);
         } else {
             fAliasDetails->SetValid(LegacyIdentity(aLocation, aAlias));
         }
     } catch (const EDbError& e) {
-        // The engine's word that the file is damaged is what the user is shown of it.
         if (e.Code() != DbErrorCode::Damaged)
             throw;
-        fAliasDetails->SetDamaged(true);
-        fAliasDetails->SetEmpty(false);
-        fAliasDetails->SetValid(false);
+        damaged();
     }
 }
 

@@ -35,7 +35,16 @@ TQvExaminedDataset::TQvExaminedDataset(TMvDataBase& aDatabase)
         throw EnxDatabaseError(QStringLiteral("Unknown alias: %1").arg(db.AliasName()),
                                QvDbError::MissingDatabase);
     }
-    db.Open();
+    // A look reads the file's header and schema; every page is read before it is written.
+    const TDbDatabase::TFileCheck check = db.FileCheck();
+    db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+    try {
+        db.Open();
+    } catch (...) {
+        db.SetFileCheck(check);
+        throw;
+    }
+    db.SetFileCheck(check);
     if (db.Locks().HeldByOther(DatasetLockName, TDbLockKind::lkOpenShared)) {
         db.Close();
         throw EnxDatabaseError(QStringLiteral("The dataset is in use by another program."),

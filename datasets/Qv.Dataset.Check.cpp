@@ -44,7 +44,7 @@ namespace {
 enum class TDatasetFileState { dfsNone, dfsDataset, dfsDamaged };
 
 // Looked at read-only, so that nothing in the folder changes.
-TDatasetFileState DatasetFileState(const QDir& aFolder)
+TDatasetFileState DatasetFileState(const QDir& aFolder, TDbDatabase::TFileCheck aCheck)
 {
     if (!QFileInfo(aFolder.filePath(DatasetFileName)).isFile())
         return TDatasetFileState::dfsNone;
@@ -52,6 +52,7 @@ TDatasetFileState DatasetFileState(const QDir& aFolder)
         TMvDataBase db(std::make_shared<TDbSession>());
         db.SetDatabaseFile(aFolder.filePath(DatasetFileName));
         db.SetReadOnly(true);
+        db.SetFileCheck(aCheck);
         db.Open();
         const bool found = db.TableExists(QStringLiteral("Dataset"));
         db.Close();
@@ -72,7 +73,7 @@ bool TQvDatasetCheckEmbedded::FolderHoldsDataset(const QString& aFolder)
     if (aFolder.isEmpty() || !folder.exists())
         return false;
     // A damaged dataset is listed, so that opening it says it is damaged.
-    if (DatasetFileState(folder) != TDatasetFileState::dfsNone)
+    if (DatasetFileState(folder, TDbDatabase::TFileCheck::fcHeader) != TDatasetFileState::dfsNone)
         return true;
     return QFileInfo(folder.filePath(LegacyIdFileName)).isFile() ||
            QFileInfo(folder.filePath(LegacyIdFileNameAlt)).isFile();
@@ -80,5 +81,14 @@ bool TQvDatasetCheckEmbedded::FolderHoldsDataset(const QString& aFolder)
 
 bool TQvDatasetCheckEmbedded::DatasetFileDamaged(const QString& aFolder)
 {
-    return !aFolder.isEmpty() && DatasetFileState(QDir(aFolder)) == TDatasetFileState::dfsDamaged;
+    return !aFolder.isEmpty() &&
+           DatasetFileState(QDir(aFolder), TDbDatabase::TFileCheck::fcHeader) ==
+               TDatasetFileState::dfsDamaged;
+}
+
+bool TQvDatasetCheckEmbedded::DatasetPagesDamaged(const QString& aFolder)
+{
+    return !aFolder.isEmpty() &&
+           DatasetFileState(QDir(aFolder), TDbDatabase::TFileCheck::fcPages) ==
+               TDatasetFileState::dfsDamaged;
 }

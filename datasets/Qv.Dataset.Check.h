@@ -30,7 +30,12 @@ public:
     bool IsQuorvelDataset(const QString& aLocation, const QString& aAlias) override;
     bool IsQuorvelDataset(const QString& aFolder, QString& aLocation, QString& aAlias) override;
 
+    // These look at a dataset file's header and schema, and at what reading its every page found
+    // while the file stays as it was then.
     static bool FolderHoldsDataset(const QString& aFolder);
     // The folder's dataset file is one the engine finds damaged.
     static bool DatasetFileDamaged(const QString& aFolder);
+    // The same, reading every page of the file (once for each state of the file, in the process):
+    // what a dataset is checked for before it is opened for work.
+    static bool DatasetPagesDamaged(const QString& aFolder);
 };

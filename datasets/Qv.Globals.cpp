@@ -85,6 +85,7 @@ bool FolderDatabaseHoldsTable(const QString& aFolder, const QString& aTableName)
         TDbDatabase db(std::make_shared<TDbSession>());
         db.SetDatabaseFile(file);
         db.SetReadOnly(true);
+        db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
         db.Open();
         return db.TableExists(aTableName);
     } catch (const EDbError& e) {

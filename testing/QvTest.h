@@ -70,6 +70,11 @@ struct TDamagedFile
 QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole);
 // Overwrites a page in the middle of the database file at path, as a broken disk does.
 void DamageDatabaseFile(const QString& path);
+// A new modification time for a file, as a write a moment later leaves it, without opening it.
+void TouchFile(const QString& path);
+// The bytes this process has read from files so far, the system's cache included, as the kernel
+// counts them.
+qint64 BytesReadByProcess();
 
 // What a reader of files from outside the program must refuse without waiting on it, made at a
 // path of the test's choosing (the parent folder is made).

@@ -1,4 +1,6 @@
 #include "datasets/Qv.Database.AliasDetails.h"
+#include "datasets/Qv.Database.AliasList.h"
+#include "datasets/Qv.Dataset.Check.h"
 #include "datasets/tests/DataSelectTestSupport.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 
@@ -149,6 +151,67 @@ TEST_P(EmbeddedAliasDetailsTest, LegacyIdentityFileAlone)
     ASSERT_NE(details->GetVersion(), nullptr);
     EXPECT_EQ(details->GetVersion()->GetMinor(), 52);
     EXPECT_EQ(details->GetCompanyName(), "Riverbend Farms");
+}
+
+// The list of a location reads each dataset file's header and schema. The details of the books
+// chosen read every page, so that a damaged page further in is shown before the books are
+// opened, and the open for work that follows finds the reading done.
+TEST_P(EmbeddedAliasDetailsTest, TheChosenBooksAreReadThroughWhileTheListOnlyLooks)
+{
+    const QString alias = AddDataset("Farm", "11.8.0.0", "Glenrock Pastoral");
+    const QString folder = QDir(Location()).filePath(alias);
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Open();
+        db.Execute(R"(CREATE TABLE "Notes" ("Text" TEXT NOT NULL))");
+        TDbTransaction t(db);
+        for (int i = 0; i < 3000; ++i)
+            db.Execute(R"(INSERT INTO "Notes" ("Text") VALUES (?))",
+                       {QStringLiteral("note %1 ").arg(i).repeated(100)});
+        t.Commit();
+    }
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 2 * 1024 * 1024);
+    auto list = [&] {
+        auto provider = std::make_unique<TQvAlistListProviderEmbedded>(
+            std::make_shared<TTestDatabaseConnection>(),
+            std::make_shared<TQvDatasetCheckEmbedded>());
+        provider->Load(Location(), true, 0);
+        return provider;
+    };
+    auto details = [&] {
+        TQvAliasDetailsProviderEmbedded provider(
+            std::make_shared<TTestDatabaseConnection>(),
+            std::make_shared<TQvAliasDetails>(
+                std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
+                std::make_shared<TQvAliasNameValidator>()),
+            Version("11.8.2.0"));
+        provider.Load(Location(), alias, 0);
+        return provider.GetAliasDetails();
+    };
+
+    qint64 before = QvTest::BytesReadByProcess();
+    EXPECT_EQ(list()->Aliases(), QStringList{alias});
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
+    before = QvTest::BytesReadByProcess();
+    EXPECT_TRUE(details()->GetValid());
+    EXPECT_GE(QvTest::BytesReadByProcess() - before, size * 9 / 10);
+    before = QvTest::BytesReadByProcess();
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Open();
+    }
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
+
+    QvTest::DamageDatabaseFile(file);
+    EXPECT_FALSE(list()->GetDamaged(0)) << "the list reads no page beyond the schema";
+    const auto damaged = details();
+    EXPECT_TRUE(damaged->GetDamaged());
+    EXPECT_FALSE(damaged->GetValid());
+    EXPECT_TRUE(list()->GetDamaged(0)) << "what reading every page found stands for the file";
 }
 
 TEST_P(EmbeddedAliasDetailsTest, PermissionProbeLeavesTheUsersFilesAlone)

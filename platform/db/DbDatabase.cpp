@@ -21,6 +21,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -46,8 +47,12 @@ const int StatementJournalSpill = 4 * 1024 * 1024;
 void ConfigureEngine()
 {
     static std::once_flag once;
-    std::call_once(once,
-                   [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalSpill); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalSpill);
+        // Counting memory takes one lock for every allocation of every connection: connections
+        // reading a large schema at once on several threads would queue on it.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
 }
 
 int CompareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const void* b)
@@ -187,6 +192,10 @@ const char* const CatalogueSqlite[] = {
     "stamp TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS __qv_locks_key ON __qv_locks (tbl, kind, rid)",
 };
+// What CatalogueSqlite makes, as the file's schema names it.
+const char* const CatalogueNamesSqlite =
+    "'__qv_tabledefs', '__qv_autoinc', '__qv_locks', '__qv_locks_key'";
+constexpr int CatalogueNameCountSqlite = 4;
 
 const char* const AutoIncBodyPg =
     " DECLARE v bigint; s regclass := TG_ARGV[1]::regclass; "
@@ -364,34 +373,135 @@ std::optional<TFileState> FileState(const QString& path)
     return TFileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
-// Files this process found whole, as they were then. Opening a dataset takes several
-// connections one after another, and reading a large file's every page takes a noticeable
-// while: a file checked once is not read again until it changes on disk.
+// What this process found of each file's pages, for the file as it was then. Opening a dataset
+// takes several connections, on several threads at once, and reading a large file's every page
+// takes a noticeable while: a file is read once for each state of it, and whoever needs it read
+// while another connection reads it waits for that reading.
+enum class TPageVerdict { pvReading, pvWhole, pvDamaged };
+struct TPageCheck
+{
+    TFileState State;
+    TPageVerdict Verdict = TPageVerdict::pvReading;
+};
 std::mutex CheckedMutex;
-std::map<QString, TFileState> CheckedFiles;
+std::condition_variable CheckedChanged;
+std::map<QString, TPageCheck> CheckedFiles;
 
-// The engine reads every page once, so that a damaged dataset is refused before anything is
-// written to it (the connection's own settings included).
+[[noreturn]] void RaiseDamaged(const TDbDatabase& db)
+{
+    throw EDbError(DamagedFileText(DatabaseFilePath(db)), DbErrorCode::Damaged);
+}
+
+// The engine reads every page, so that a damaged dataset is refused before anything is written to
+// it or copied from it (the connection's own settings included). False for damage.
+bool PagesWhole(TDbDatabase& db)
+{
+    try {
+        QSqlQuery q = db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
+        return q.next() && q.value(0).toString() == QStringLiteral("ok");
+    } catch (const EDbError& e) {
+        if (e.Code() != DbErrorCode::Damaged)
+            throw;
+        return false;
+    }
+}
+
+// True when the pages of the file, as it is now, were found whole; raises the damaged error when
+// they were found damaged. Called under CheckedMutex.
+bool FoundWhole(const TDbDatabase& db, const QString& path, const std::optional<TFileState>& now)
+{
+    const auto known = CheckedFiles.find(path);
+    if (!now || known == CheckedFiles.end() || !(known->second.State == *now))
+        return false;
+    if (known->second.Verdict == TPageVerdict::pvDamaged)
+        RaiseDamaged(db);
+    return known->second.Verdict == TPageVerdict::pvWhole;
+}
+
+void CheckPages(TDbDatabase& db, const QString& path)
+{
+    for (;;) {
+        const std::optional<TFileState> before = FileState(path);
+        std::unique_lock lock(CheckedMutex);
+        if (FoundWhole(db, path, before))
+            return;
+        const auto known = CheckedFiles.find(path);
+        if (known != CheckedFiles.end() && known->second.Verdict == TPageVerdict::pvReading) {
+            // Another connection reads the file: its verdict, or the file's change, is awaited
+            // and looked at afresh.
+            const TFileState reading = known->second.State;
+            CheckedChanged.wait(lock, [&] {
+                const auto now = CheckedFiles.find(path);
+                return now == CheckedFiles.end() ||
+                       now->second.Verdict != TPageVerdict::pvReading ||
+                       !(now->second.State == reading);
+            });
+            continue;
+        }
+        if (!before) {
+            lock.unlock();
+            if (!PagesWhole(db))
+                RaiseDamaged(db);
+            return;
+        }
+        CheckedFiles[path] = TPageCheck{*before, TPageVerdict::pvReading};
+        lock.unlock();
+        bool whole = false;
+        try {
+            whole = PagesWhole(db);
+        } catch (...) {
+            lock.lock();
+            CheckedFiles.erase(path);
+            CheckedChanged.notify_all();
+            throw;
+        }
+        lock.lock();
+        // A file that changed on the way gives no verdict on either of its states.
+        if (FileState(path) == before)
+            CheckedFiles[path].Verdict = whole ? TPageVerdict::pvWhole : TPageVerdict::pvDamaged;
+        else
+            CheckedFiles.erase(path);
+        CheckedChanged.notify_all();
+        lock.unlock();
+        if (!whole)
+            RaiseDamaged(db);
+        return;
+    }
+}
+
+// A connection that only looks: the file must be a database of the size its header gives, with
+// a schema the engine can read. A verdict on its pages, while it stands, holds instead. A
+// connection that may write and would change the file as it opens (to write-ahead logging, or
+// with the catalogue) has every page read first.
+void CheckHeaderAndSchema(TDbDatabase& db, const QString& path)
+{
+    {
+        const std::optional<TFileState> now = FileState(path);
+        std::lock_guard lock(CheckedMutex);
+        if (FoundWhole(db, path, now))
+            return;
+    }
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
+                                 .arg(QString::fromLatin1(CatalogueNamesSqlite)));
+    if (!q.next())
+        RaiseDamaged(db);
+    if (db.ReadOnly())
+        return;
+    const bool catalogue = q.value(0).toInt() == CatalogueNameCountSqlite;
+    QSqlQuery mode = db.Execute(QStringLiteral("PRAGMA journal_mode"));
+    const bool logged = mode.next() && mode.value(0).toString().compare(QStringLiteral("wal"),
+                                                                        Qt::CaseInsensitive) == 0;
+    if (!catalogue || !logged)
+        CheckPages(db, path);
+}
+
 void CheckDatasetFile(TDbDatabase& db)
 {
     const QString path = QFileInfo(DatabaseFilePath(db)).absoluteFilePath();
-    const std::optional<TFileState> before = FileState(path);
-    {
-        std::lock_guard lock(CheckedMutex);
-        const auto checked = CheckedFiles.find(path);
-        if (before && checked != CheckedFiles.end() && checked->second == *before)
-            return;
-    }
-    QSqlQuery q = db.Execute(QStringLiteral("PRAGMA quick_check(1)"));
-    if (!q.next() || q.value(0).toString() != QStringLiteral("ok")) {
-        std::lock_guard lock(CheckedMutex);
-        CheckedFiles.erase(path);
-        throw EDbError(DamagedFileText(DatabaseFilePath(db)), DbErrorCode::Damaged);
-    }
-    if (before && FileState(path) == before) {
-        std::lock_guard lock(CheckedMutex);
-        CheckedFiles[path] = *before;
-    }
+    if (db.FileCheck() == TDbDatabase::TFileCheck::fcHeader)
+        CheckHeaderAndSchema(db, path);
+    else
+        CheckPages(db, path);
 }
 
 // Why a file cannot be opened as an existing dataset; empty when it can. Only the engine opens

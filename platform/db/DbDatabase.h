@@ -66,6 +66,13 @@ public:
     // changes and it takes no locks (the file may sit in a folder the user cannot write).
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // Embedded: how much of the file is read before the connection is handed out. Every page
+    // (the default) before anything is written to it or copied from it; its header and schema
+    // where a connection only looks at what the file holds. A file found whole or damaged
+    // before, and unchanged since, is not read again.
+    enum class TFileCheck { fcPages, fcHeader };
+    TFileCheck FileCheck() const { return FFileCheck; }
+    void SetFileCheck(TFileCheck value) { FFileCheck = value; }
 
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int ms);
@@ -233,6 +240,7 @@ private:
     QString FAliasPath;
     QString FDatabaseFile;
     bool FReadOnly = false;
+    TFileCheck FFileCheck = TFileCheck::fcPages;
     int FTimeOut = -1; // negative: the session's
     int FWait = 0;
     int FEngineWait = -1; // as the engine was last told; -1: unknown

@@ -394,6 +394,8 @@ void TfrmDataSelect::keyPressEvent(QKeyEvent* event)
             btnCancel->click();
         else if (tvAlias->currentItem())
             tvAliasDblClick();
+        else if (fDataSelect->GetAliasesLoading())
+            SetEnterAwaitsAliases(true);
         return;
     }
     TfrmMvStayOnTop::keyPressEvent(event);
@@ -425,8 +427,10 @@ void TfrmDataSelect::SelectLocation(const QString& aLocation)
 {
     SelectAlias(QString());
     const bool changed = aLocation != fDataSelect->GetLocation();
-    if (changed)
+    if (changed) {
+        SetEnterAwaitsAliases(false);
         tvAlias->SetEmptyListMessage(QStringLiteral("Loading..."));
+    }
     fDataSelect->SetLocation(aLocation);
     cbLocation->setCurrentIndex(cbLocation->findText(LocationDisplayText(aLocation)));
     if (aLocation.trimmed().isEmpty()) {
@@ -569,6 +573,20 @@ void TfrmDataSelect::AliasesLoaded()
     } else if (!cbLocation->hasFocus() && cbLocation->isEnabled()) {
         cbLocation->setFocus();
     }
+    // An Enter pressed before the list came is meant for the set of books it brings first.
+    if (fEnterAwaitsAliases) {
+        SetEnterAwaitsAliases(false);
+        if (tvAlias->currentItem())
+            tvAliasDblClick();
+    }
+}
+
+void TfrmDataSelect::SetEnterAwaitsAliases(bool aAwaits)
+{
+    if (aAwaits == fEnterAwaitsAliases)
+        return;
+    fEnterAwaitsAliases = aAwaits;
+    aAwaits ? BeginBusy() : EndBusy();
 }
 
 void TfrmDataSelect::LocationNotFound()
@@ -934,6 +952,7 @@ bool TfrmDataSelect::CheckOnOK()
 
 void TfrmDataSelect::done(int r)
 {
+    SetEnterAwaitsAliases(false);
     if (r == 1 && !CheckOnOK()) {
         ProductInfoTitleMsg(QStringLiteral("Please select a Set of Books."), QString(), QString(),
                             true);

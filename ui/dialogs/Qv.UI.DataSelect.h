@@ -112,6 +112,8 @@ private:
     void cbExclusiveAccessClick();
     void tvAliasFocusChanged();
     void tvAliasDblClick();
+    // An Enter pressed while the list still loads waits for it, with the busy cursor.
+    void SetEnterAwaitsAliases(bool aAwaits);
     void tvAliasEdited(QTreeWidgetItem* aItem);
 
     std::shared_ptr<IQvDataSelect> fDataSelect;
@@ -119,6 +121,7 @@ private:
     std::shared_ptr<IQvVersion> fCurrentVersion;
     std::shared_ptr<IQvAliasNameValidator> fAliasNameValidator;
     bool fDblClicked = false;
+    bool fEnterAwaitsAliases = false;
     bool fFocusChanging = false;
     IQvMsgInvalidAliasNamePtr fInvalidAliasName;
     QString fEditText;

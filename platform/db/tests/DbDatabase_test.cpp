@@ -682,6 +682,130 @@ TEST(DbEmbeddedDatabase, AFileDamagedAfterAGoodOpenIsRefusedAtTheNext)
     }
 }
 
+// A dataset file of a few megabytes, its pages well beyond its header and schema.
+QString LargerDatasetFolder(const QString& name)
+{
+    QString folder = QvTest::TempPath(name);
+    QDir().mkpath(folder);
+    TDbDatabase db;
+    db.SetAliasPath(folder);
+    db.Create();
+    db.CreateTable(PeopleDef());
+    TDbTransaction t(db);
+    for (int i = 0; i < 20000; ++i)
+        db.Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES (?, ?, ?))",
+                   {QStringLiteral("Person %1 ").arg(i).repeated(8), i % 7, i});
+    t.Commit();
+    return folder;
+}
+
+// Connections opening one file at once, on several threads, have its pages read once: one reads,
+// the others wait for its verdict. One that only looks reads the header and the schema.
+TEST(DbEmbeddedDatabase, EveryPageIsReadOnceForConnectionsOpeningAtOnce)
+{
+    const QString folder = LargerDatasetFolder("read-once");
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 2 * 1024 * 1024);
+    auto open = [&](TDbDatabase::TFileCheck check) {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.SetReadOnly(true);
+        db.SetFileCheck(check);
+        db.Open();
+        return db.TableExists("People");
+    };
+
+    QvTest::TouchFile(file);
+    qint64 before = QvTest::BytesReadByProcess();
+    EXPECT_TRUE(open(TDbDatabase::TFileCheck::fcHeader));
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QvTest::TouchFile(file);
+        before = QvTest::BytesReadByProcess();
+        constexpr int Connections = 4;
+        std::atomic<int> waiting = Connections;
+        std::atomic<int> opened = 0;
+        std::vector<std::thread> threads;
+        threads.reserve(Connections);
+        for (int i = 0; i < Connections; ++i)
+            threads.emplace_back([&] {
+                --waiting;
+                while (waiting > 0)
+                    std::this_thread::yield();
+                if (open(TDbDatabase::TFileCheck::fcPages))
+                    ++opened;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(opened, Connections);
+        const qint64 read = QvTest::BytesReadByProcess() - before;
+        EXPECT_GE(read, size * 9 / 10);
+        EXPECT_LT(read, size * 3 / 2);
+    }
+
+    // Found whole, the file is not read again while it stays as it was, by either kind of open.
+    before = QvTest::BytesReadByProcess();
+    EXPECT_TRUE(open(TDbDatabase::TFileCheck::fcPages));
+    EXPECT_TRUE(open(TDbDatabase::TFileCheck::fcHeader));
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
+}
+
+// Looking refuses a file whose header or schema is damaged. A damaged page further in is found by
+// reading every page, which also comes first for a connection that would change the file as it
+// opens; the verdict then holds for looking while the file stays as it was.
+TEST(DbEmbeddedDatabase, LookingFindsDamageInTheHeaderAndSchemaAndReadingFindsTheRest)
+{
+    const QString folder = QvTest::TempPath("looking");
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    auto open = [&](TDbDatabase::TFileCheck check, bool readOnly) -> QString {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.SetReadOnly(readOnly);
+        db.SetFileCheck(check);
+        try {
+            db.Open();
+            return QStringLiteral("opened");
+        } catch (const EDbError& e) {
+            return e.Code();
+        }
+    };
+    const QString middle = QStringLiteral("a damaged page in the middle");
+    QByteArray middlePage;
+    for (const QvTest::TDamagedFile& damaged : QvTest::DamagedDatabaseFiles(WholeDatasetFile())) {
+        SCOPED_TRACE(damaged.Name);
+        QvTest::WriteFile(file, damaged.Bytes);
+        const bool inTheMiddle = QString::fromLatin1(damaged.Name) == middle;
+        if (inTheMiddle)
+            middlePage = damaged.Bytes;
+        for (const bool readOnly : {true, false})
+            EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, readOnly),
+                      inTheMiddle ? QStringLiteral("opened") : DbErrorCode::Damaged);
+        EXPECT_EQ(QvTest::ReadFile(file), damaged.Bytes);
+    }
+    ASSERT_FALSE(middlePage.isEmpty());
+
+    QvTest::WriteFile(file, middlePage);
+    EXPECT_EQ(open(TDbDatabase::TFileCheck::fcPages, true), DbErrorCode::Damaged);
+    EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, true), DbErrorCode::Damaged);
+    QvTest::TouchFile(file);
+    EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, true), QStringLiteral("opened"));
+
+    // Kept with a rollback journal, the file would be switched to write-ahead logging.
+    QByteArray journalled = middlePage;
+    journalled[18] = 1;
+    journalled[19] = 1;
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    QvTest::WriteFile(file, journalled);
+    EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, true), QStringLiteral("opened"));
+    EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, false), DbErrorCode::Damaged);
+    EXPECT_EQ(QvTest::ReadFile(file), journalled);
+}
+
 // Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full
 // disk or a broken disk left empty, foreign or damaged, opens nothing and stays byte for byte as
 // it was.

@@ -237,6 +237,16 @@ TEST_F(DataSelectDialogTest, EnterOpensTheChosenSetOfBooksAsADoubleClickDoes)
     EXPECT_EQ(form.result(), 1);
     EXPECT_EQ(form.Controller()->GetAlias(), "Farm");
 
+    // Pressed before the list has come, Enter opens the set of books it brings first, once its
+    // details have come.
+    Open();
+    ASSERT_EQ(Tree().topLevelItemCount(), 0);
+    QTest::keyClick(fForm.get(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !fForm->isVisible(); }));
+    EXPECT_EQ(fForm->result(), 1);
+    ASSERT_GT(Tree().topLevelItemCount(), 0);
+    EXPECT_EQ(fForm->Controller()->GetAlias(), Tree().topLevelItem(0)->text(0));
+
     // Pressed while the details still load, Enter opens the books once they have come.
     Open();
     ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 3; }));
@@ -258,17 +268,26 @@ TEST_F(DataSelectDialogTest, EnterOpensTheChosenSetOfBooksAsADoubleClickDoes)
 }
 
 // A damaged set of books is named so in the list and beside it, and an Enter meant for it never
-// opens the set chosen after it.
+// opens the set chosen after it. The list reads each file's header and schema; a damaged page
+// further in is named once the books are chosen and read through.
 TEST_F(DataSelectDialogTest, ADamagedSetOfBooksIsNamedSoAndNeverOpensAnother)
 {
     AddDataset("Broken", "11.8.0.0");
+    AddDataset("Cut", "11.8.0.0");
     QvTest::DamageDatabaseFile(fLocation + "/Broken/" + DatasetFileName);
+    const QString cut = fLocation + "/Cut/" + DatasetFileName;
+    for (const QvTest::TDamagedFile& damaged : QvTest::DamagedDatabaseFiles(QvTest::ReadFile(cut)))
+        if (qstrcmp(damaged.Name, "cut short") == 0)
+            QvTest::WriteFile(cut, damaged.Bytes);
     Remember(fLocation);
     TfrmDataSelect& form = Open();
-    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return Tree().topLevelItemCount() == 5; }));
+    EXPECT_EQ(Node("Cut")->data(0, TfrmDataSelect::ImageIndexRole).toInt(), 7);
+    EXPECT_EQ(Node("Cut")->toolTip(0), "Damaged Set of Books");
+    EXPECT_EQ(Node("Farm")->toolTip(0), "");
+    Choose("Broken");
     EXPECT_EQ(Node("Broken")->data(0, TfrmDataSelect::ImageIndexRole).toInt(), 7);
     EXPECT_EQ(Node("Broken")->toolTip(0), "Damaged Set of Books");
-    EXPECT_EQ(Node("Farm")->toolTip(0), "");
     Choose("Farm");
     ASSERT_EQ(Text(form, "lblCompany"), "Glenrock Pastoral");
 
