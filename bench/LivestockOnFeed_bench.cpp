@@ -1,7 +1,8 @@
 // The on-feed history walk, its repair and the on-feed query over a generated livestock
 // history, against one plain query that reads the same rows in (Date, EventID) order in the same
 // run, on the embedded engine and, with QV_TEST_PG set, on a database of that server. For each:
-// the time, its ratio to the plain read, and the peak resident memory while it ran.
+// the time, its ratio to the plain read, the statements it ran per 1,000 movement rows, and the
+// peak resident memory while it ran.
 //
 //   qv_livestock_bench [--animals=N] [--events=M] [--rows=R]   (default 20,000, 150,000, 400,000)
 
@@ -31,6 +32,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
         QSqlQuery q = aDb.Execute(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(aTable));
         return q.next() ? q.value(0).toLongLong() : 0;
     };
+    const qint64 movementRows = std::max<qint64>(1, count("Changes"));
     PrintStep(aEngine + QStringLiteral(": history generated"), timer,
               QStringLiteral("(%1 animals, %2 events, %3 movement rows)")
                   .arg(count("Animal"))
@@ -46,6 +48,15 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
 
     // The yardstick: every event with its movement rows, in the walk's order, read once.
     qint64 plainRows = 0;
+    // The statements the work ran on the connection, per 1,000 movement rows.
+    qint64 statementsBefore = 0;
+    const auto statements = [&] {
+        const double perThousand =
+            double(aDb.StatementsRun() - statementsBefore) * 1000.0 / double(movementRows);
+        statementsBefore = aDb.StatementsRun();
+        return perThousand;
+    };
+    statementsBefore = aDb.StatementsRun();
     const TBenchMeasure plain = BenchMeasure([&] {
         TMvQuery q(&aDb);
         q.SetSQL(QStringLiteral(
@@ -65,10 +76,13 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
     });
     const auto report = [&](const QString& aName, const TBenchMeasure& aMeasure,
                             const QString& aDetail) {
-        out << QStringLiteral("  %1 / %2: %3 ms, %4x the plain read, peak RSS %5 MB %6\n")
+        out << QStringLiteral("  %1 / %2: %3 ms, %4x the plain read (%5 ms), %6 statements per "
+                              "1,000 rows, peak RSS %7 MB %8\n")
                    .arg(aEngine, aName)
                    .arg(aMeasure.Ms)
                    .arg(double(aMeasure.Ms) / double(plain.Ms), 0, 'f', 2)
+                   .arg(plain.Ms)
+                   .arg(statements(), 0, 'f', 1)
                    .arg(aMeasure.PeakMb, 0, 'f', 1)
                    .arg(aDetail);
         out.flush();
@@ -77,6 +91,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
 
     qint64 calls = 0;
     qint64 invalid = 0;
+    statementsBefore = aDb.StatementsRun();
     const TBenchMeasure walk = BenchMeasure([&] {
         GlobalContainer().Resolve<IOnFeedService>()->IterateOnFeedHistory(
             [&](IChangesTable&, IEventsTable&, int32_t aCode, TOnFeedStateTransition,
@@ -89,6 +104,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
     report(QStringLiteral("history walk"), walk,
            QStringLiteral("(%1 callbacks, %2 invalid)").arg(calls).arg(invalid));
 
+    statementsBefore = aDb.StatementsRun();
     const TBenchMeasure repair =
         BenchMeasure([&] { GlobalContainer().Resolve<IOnFeedRepairer>()->RepairOnFeedData(); });
     report(QStringLiteral("repair"), repair, QString());
@@ -105,6 +121,7 @@ void RunOnFeed(const QString& aEngine, TMvDataBase& aDb,
     for (int32_t animal = 1; animal <= std::min(5000, aShape.Animals); ++animal)
         selected.Add(animal * std::max(1, aShape.Animals / 5000));
     int32_t onFeed = 0;
+    statementsBefore = aDb.StatementsRun();
     const TBenchMeasure query = BenchMeasure([&] {
         std::map<int32_t, bool> states;
         onFeed = GlobalContainer().Resolve<IOnFeedService>()->GetAnimalsOnFeed(selected, states);

@@ -8,8 +8,10 @@
 //                      (default 1,000 transactions of 2 dissections, each with its GST row)
 //
 // Besides, the generated books of the export benchmark (T transactions, three dissections
-// each, with the ledger's detail, default 6,000) are built once on the embedded engine, in a
-// dataset of their own: wall-clock and CPU seconds.
+// each, with the ledger's detail, default 6,000) are built once on each engine, in a dataset of
+// their own, against the yardstick of the same rows written by one prepared plain INSERT per
+// table into books that the schema build made alike, in transactions of as many rows: seconds
+// of each, their ratio, and the statements the build ran per 1,000 rows.
 //
 // The server half runs when QV_TEST_PG ("postgresql://user@host:port") names a server; the
 // books get a database of their own there, dropped afterwards.
@@ -106,7 +108,8 @@ const QStringList Tables = {QStringLiteral("Transact"), QStringLiteral("Dissect"
 class TBooks
 {
 public:
-    explicit TBooks(const std::optional<TDbServerSettings>& aServer)
+    // Without aLedgerRows, the schema build's tables alone.
+    explicit TBooks(const std::optional<TDbServerSettings>& aServer, bool aLedgerRows = true)
     {
         auto session = std::make_shared<TDbSession>();
         if (aServer) {
@@ -123,6 +126,8 @@ public:
         }
         FDb->Create();
         CreateMissingDictionaryTables(*FDb, nullptr, QString());
+        if (!aLedgerRows)
+            return;
         TDbTransaction transaction(*FDb);
         FDb->Execute(QStringLiteral("INSERT INTO \"Accounts\" (\"Account ID\", \"Account Code\", "
                                     "\"Account Type\", \"Account Name\") VALUES (?, 1, 1, 'Bank'), "
@@ -239,17 +244,100 @@ void BM_PlainSql(benchmark::State& state, TBooks* aBooks)
     });
 }
 
-void BM_GeneratedBooks(benchmark::State& state, const TBenchRun* aRun)
+// The tables the generated books fill in bulk; the rest hold their few set-up rows.
+const QStringList BulkTables = {QStringLiteral("Transact"), QStringLiteral("Dissect"),
+                                QStringLiteral("DissGST"), QStringLiteral("PhyTrans")};
+
+// Every row of the table as stored, in row-id order, by the fields of its definition.
+QList<QVariantList> StoredRows(TDbDatabase& aDb, const QString& aTable, QStringList& aColumns)
 {
+    aColumns.clear();
+    for (const TDbFieldDef& field : aDb.TableDefinition(aTable).Fields)
+        aColumns << aDb.QuoteName(field.Name);
+    QSqlQuery q = aDb.Execute(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(aColumns.join(QStringLiteral(", ")), aDb.QuoteName(aTable),
+                                       aDb.Dialect().RowIdColumn()));
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < aColumns.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// Writes the rows by one prepared INSERT per table, a transaction per aBatch rows; the rows
+// written.
+qint64 InsertPlain(TDbDatabase& aDb, const QString& aTable, const QStringList& aColumns,
+                   const QList<QVariantList>& aRows, int aBatch)
+{
+    QSqlQuery insert = aDb.Prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(aDb.QuoteName(aTable), aColumns.join(QStringLiteral(", ")),
+                 QStringList(aColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    for (qsizetype from = 0; from < aRows.size(); from += aBatch) {
+        TDbTransaction transaction(aDb);
+        for (qsizetype i = from; i < std::min<qsizetype>(aRows.size(), from + aBatch); ++i)
+            aDb.ExecutePrepared(insert, aRows[i]);
+        transaction.Commit();
+    }
+    return aRows.size();
+}
+
+void BM_GeneratedBooks(benchmark::State& state, const TBenchRun* aRun,
+                       const std::optional<TDbServerSettings>& aServer)
+{
+    const int batch = 2000;
     while (state.KeepRunning()) {
-        const QTemporaryDir folder;
-        TDbDatabase db(std::make_shared<TDbSession>());
-        db.SetAliasPath(folder.path());
-        db.Create();
+        TBooks books(aServer, false);
+        TDbDatabase& db = books.Db();
+        const qint64 statementsBefore = db.StatementsRun();
+        QElapsedTimer timer;
+        timer.start();
         const std::clock_t cpu = std::clock();
         BuildGeneratedDataset(db, aRun->TemplateFolder(), BooksTransactions, 3 * BooksTransactions,
-                              2000, true);
+                              batch, true);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.counters["cpu_s"] = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        const qint64 statements = db.StatementsRun() - statementsBefore;
+
+        // The yardstick: the same rows into books of their own, the set-up rows first, untimed.
+        state.PauseTiming();
+        TBooks plain(aServer, false);
+        TDbDatabase& target = plain.Db();
+        // Written with the settings the generated books are written with.
+        if (target.Dialect().Embedded())
+            for (const char* setting : {"temp_store = MEMORY", "cache_size = -65536",
+                                        "synchronous = OFF", "wal_autocheckpoint = 10000"})
+                target.Execute(QStringLiteral("PRAGMA ") + QLatin1String(setting));
+        QStringList columns;
+        for (const QString& table : db.GetTableNames()) {
+            if (BulkTables.contains(table, Qt::CaseInsensitive))
+                continue;
+            const QList<QVariantList> rows = StoredRows(db, table, columns);
+            if (rows.isEmpty())
+                continue;
+            target.Execute(QStringLiteral("DELETE FROM %1").arg(target.QuoteName(table)));
+            InsertPlain(target, table, columns, rows, batch);
+        }
+        std::vector<std::pair<QStringList, QList<QVariantList>>> bulk;
+        for (const QString& table : BulkTables) {
+            QList<QVariantList> rows = StoredRows(db, table, columns);
+            bulk.emplace_back(columns, std::move(rows));
+        }
+        state.ResumeTiming();
+        timer.restart();
+        qint64 rows = 0;
+        for (qsizetype i = 0; i < BulkTables.size(); ++i)
+            rows += InsertPlain(target, BulkTables[i], bulk[size_t(i)].first,
+                                bulk[size_t(i)].second, batch);
+        const double plainSeconds = double(timer.nsecsElapsed()) / 1e9;
+        state.counters["books_s"] = seconds;
+        state.counters["plain_s"] = plainSeconds;
+        state.counters["x_plain"] = seconds / plainSeconds;
+        state.counters["rows"] = double(rows);
+        state.counters["statements/1000rows"] = double(statements) * 1000.0 / double(rows);
     }
 }
 
@@ -281,7 +369,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("WritePath/Embedded/PlainSql", BM_PlainSql, books.back().get())
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark("WritePath/Embedded/GeneratedBooks", BM_GeneratedBooks, &run)
+        benchmark::RegisterBenchmark("WritePath/Embedded/GeneratedBooks", BM_GeneratedBooks, &run,
+                                     std::nullopt)
             ->Unit(benchmark::kSecond)
             ->UseRealTime()
             ->Iterations(1);
@@ -294,6 +383,11 @@ int main(int argc, char** argv)
                                          books.back().get())
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+            benchmark::RegisterBenchmark("WritePath/Server/GeneratedBooks", BM_GeneratedBooks, &run,
+                                         server)
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime()
+                ->Iterations(1);
         }
         benchmark::RunSpecifiedBenchmarks();
     }

@@ -2,6 +2,7 @@
 
 #include "database/sql/MvSets.h"
 #include "livestock/FActivityTypesP.h"
+#include "livestock/LStock.DataSource.OnFeedHistory.h"
 #include "platform/ioc/ServiceLocator.h"
 
 #include <algorithm>
@@ -85,6 +86,93 @@ void RangeOnEvent(IMvTable& aTable, int32_t aEventID)
     aTable.First();
 }
 
+// The movement row the history walk hands to its callback: the row as the walk's query read
+// it, over the service's Changes view for what is not the row's own. Its Edit, SetFeed and
+// Post change the Feed that the walk carries on and writes back with the other rewritten rows;
+// the row cannot be moved.
+class TWalkMovementRow final : public IChangesTable
+{
+public:
+    explicit TWalkMovementRow(IChangesTable& aTable)
+        : FTable(aTable)
+    {}
+
+    void Show(const TOnFeedHistoryRow& aRow)
+    {
+        FRow = &aRow;
+        FFeed = aRow.Feed;
+        FEditing = false;
+    }
+    // The row's Feed as the callback left it; an edit it did not post is dropped.
+    int32_t PostedFeed() const { return FFeed; }
+
+    int32_t GetEventID() override { return FRow->EventID; }
+    int32_t GetAnimalID() override { return FRow->AnimalID; }
+    int32_t GetFeed() override { return FEditing ? FEditFeed : FFeed; }
+    void SetFeed(int32_t aFeed) override
+    {
+        if (!FEditing)
+            throw EDbError(QStringLiteral("Dataset not in edit or insert mode"),
+                           DbErrorCode::BadState);
+        FEditFeed = aFeed;
+    }
+    int32_t GetChangeType() override { return FRow->ChangeType; }
+    int32_t GetMovementRecordCount() override { return FTable.GetMovementRecordCount(); }
+
+    bool IsDatabaseActive() override { return FTable.IsDatabaseActive(); }
+    bool GetEof() override { return false; }
+    QString GetIndexName() override { return FTable.GetIndexName(); }
+    int GetRecordCount() override { return FTable.GetRecordCount(); }
+    bool GetMutable() override { return FTable.GetMutable(); }
+    QString GetFilter() override { return FTable.GetFilter(); }
+    bool GetFiltered() override { return FTable.GetFiltered(); }
+    void SetFiltered(bool aValue) override { FTable.SetFiltered(aValue); }
+    void SetFilter(const QString& aValue) override { FTable.SetFilter(aValue); }
+    void SetIndexName(const QString& aValue) override { FTable.SetIndexName(aValue); }
+    void SetMutable(bool aValue) override { FTable.SetMutable(aValue); }
+    void Next() override { Unmovable(); }
+    void First() override { Unmovable(); }
+    bool FindKey(const QVariantList&) override { Unmovable(); }
+    void SetRange(const QVariantList&, const QVariantList&) override { Unmovable(); }
+    void SetRange(const TValueArray&, const TValueArray&) override { Unmovable(); }
+    void CancelRange() override { Unmovable(); }
+    void SaveBookmark() override { Unmovable(); }
+    void GoToBookmark() override { Unmovable(); }
+    void Edit() override
+    {
+        FEditFeed = GetFeed();
+        FEditing = true;
+    }
+    void Post() override
+    {
+        if (!FEditing)
+            throw EDbError(QStringLiteral("Dataset not in edit or insert mode"),
+                           DbErrorCode::BadState);
+        FFeed = FEditFeed;
+        FEditing = false;
+    }
+
+private:
+    [[noreturn]] static void Unmovable()
+    {
+        throw EDbError(QStringLiteral("The movement row of the on-feed walk cannot be moved"),
+                       DbErrorCode::BadState);
+    }
+
+    IChangesTable& FTable;
+    const TOnFeedHistoryRow* FRow = nullptr;
+    int32_t FFeed = 0;
+    int32_t FEditFeed = 0;
+    bool FEditing = false;
+};
+
+// Passes over the rest of the current event's rows.
+void SkipEvent(TOnFeedHistoryDS& aHistory, int32_t aEventID)
+{
+    while (!aHistory.Eof() && aHistory.Row().EventID == aEventID)
+        aHistory.Next();
+}
+
 } // namespace
 
 TOnFeedStateTransitionSet
@@ -141,55 +229,83 @@ void TOnFeedService::IterateOnFeedHistory(const TOnFeedCallback& aCallback, TIte
     const QString deaths = TActivityNames::ActivityName(atDeath);
     const QString generalTransaction = TActivityNames::ActivityName(atGeneralTransaction);
 
+    // The detail rows come from one query in the order of the events; the events themselves,
+    // which the callback is handed, from the events view walked beside it. A query per event
+    // would cost a round trip to the server each.
+    TOnFeedHistoryDS history(GlobalContainer().Resolve<IIntegrityCheckDatabaseProvider>());
+    history.Open({moveStock, agistment, opening}, sale, deaths, generalTransaction);
+    const TCloseOnExit close(history);
+    TWalkMovementRow row(*fChangesTable);
+
     // Each animal's state after its latest row: one entry per animal, not per row.
     std::map<int32_t, int32_t> states;
-    for (fEventsTable->First(); !fEventsTable->GetEof(); fEventsTable->Next()) {
-        const int32_t eventID = fEventsTable->GetEventID();
-        const QString description = fEventsTable->GetDescription();
-        if (description == moveStock || description == agistment || description == opening) {
-            IChangesTable& changes = *fChangesTable;
-            for (RangeOnEvent(changes, eventID); !changes.GetEof(); changes.Next()) {
-                const int32_t animalID = changes.GetAnimalID();
-                const auto known = states.find(animalID);
-                const int32_t previous = known == states.end() ? ofstStaysOffFeed : known->second;
-                int32_t feed = changes.GetFeed();
-                const bool valid = TOnFeedStatusChecker::IsNextFeedValid(previous, feed);
-                if (aIterate == itAllRecords || !valid) {
-                    aCallback(changes, *fEventsTable, valid ? ofrcValid : ofrcInvalidTransition,
-                              AsTransition(previous), *fAnimalTable);
-                    feed = changes.GetFeed();
+    try {
+        for (fEventsTable->First(); !fEventsTable->GetEof(); fEventsTable->Next()) {
+            const int32_t eventID = fEventsTable->GetEventID();
+            if (history.Eof() || history.Row().EventID != eventID)
+                continue;
+            const QString description = fEventsTable->GetDescription();
+            if (description == moveStock || description == agistment || description == opening) {
+                for (; !history.Eof() && history.Row().EventID == eventID; history.Next()) {
+                    const TOnFeedHistoryRow& movement = history.Row();
+                    const auto known = states.find(movement.AnimalID);
+                    const int32_t previous =
+                        known == states.end() ? ofstStaysOffFeed : known->second;
+                    int32_t feed = movement.Feed;
+                    const bool valid = TOnFeedStatusChecker::IsNextFeedValid(previous, feed);
+                    if (aIterate == itAllRecords || !valid) {
+                        row.Show(movement);
+                        aCallback(row, *fEventsTable, valid ? ofrcValid : ofrcInvalidTransition,
+                                  AsTransition(previous), *fAnimalTable);
+                        feed = row.PostedFeed();
+                        if (feed != movement.Feed)
+                            history.WriteFeed(movement.RowId, movement.Feed, feed);
+                    }
+                    states[movement.AnimalID] = feed;
                 }
-                states[animalID] = feed;
-            }
-        } else if (description == sale)
-            TakeOffFeed(*fStockTransTable, eventID, false, aCallback, states);
-        else if (description == deaths)
-            TakeOffFeed(*fLifeEventsTable, eventID, false, aCallback, states);
-        else if (description == generalTransaction)
-            TakeOffFeed(*fGeneralTransactionsTable, eventID, true, aCallback, states);
+            } else if (description == sale || description == deaths)
+                TakeOffFeed(history, false, aCallback, states);
+            else if (description == generalTransaction)
+                TakeOffFeed(history, true, aCallback, states);
+            else
+                SkipEvent(history, eventID);
+        }
+        history.FlushFeeds();
+    } catch (...) {
+        // What the callback posted stays written, as a cursor's posts would.
+        try {
+            history.FlushFeeds();
+        } catch (...) {
+            // The walk's own error is the one to report.
+        }
+        throw;
     }
+    // Rows left over belong to events the walk did not meet: the history changed under it.
+    if (!history.Eof())
+        throw EDbRecordChanged(QStringLiteral("The livestock history changed during the walk"),
+                               DbErrorCode::RecordChanged);
 }
 
-void TOnFeedService::TakeOffFeed(IEventsDetailTable& aDetail, int32_t aEventID,
-                                 bool aGeneralTransaction, const TOnFeedCallback& aCallback,
+void TOnFeedService::TakeOffFeed(TOnFeedHistoryDS& aHistory, bool aGeneralTransaction,
+                                 const TOnFeedCallback& aCallback,
                                  std::map<int32_t, int32_t>& aStates)
 {
-    RangeOnEvent(aDetail, aEventID);
-    const int32_t firstAnimal = aDetail.GetEof() ? 0 : aDetail.GetAnimalID();
-    if (!fAnimalTable->FindKey(QVariantList{firstAnimal})) {
+    const TOnFeedHistoryRow& first = aHistory.Row();
+    const int32_t eventID = first.EventID;
+    if (!first.AnimalFound) {
         aCallback(*fChangesTable, *fEventsTable, ofrcAnimalMissing, ofstUnknown, *fAnimalTable);
+        SkipEvent(aHistory, eventID);
         return;
     }
-    if (fAnimalTable->GetAnimalType() != artIndiv)
+    const bool takesOff = first.HasRow && first.AnimalType == artIndiv &&
+                          (!aGeneralTransaction || first.TransactionTypeID == gttMissing ||
+                           first.TransactionTypeID == gttStolen);
+    if (!takesOff) {
+        SkipEvent(aHistory, eventID);
         return;
-    if (aGeneralTransaction) {
-        const int32_t type =
-            dynamic_cast<IGeneralTransactionsTable&>(aDetail).GetTransactionTypeID();
-        if (type != gttMissing && type != gttStolen)
-            return;
     }
-    for (; !aDetail.GetEof(); aDetail.Next()) {
-        const auto known = aStates.find(aDetail.GetAnimalID());
+    for (; !aHistory.Eof() && aHistory.Row().EventID == eventID; aHistory.Next()) {
+        const auto known = aStates.find(aHistory.Row().AnimalID);
         if (known != aStates.end() && known->second != ofstTakeOffFeed &&
             known->second != ofstStaysOffFeed)
             known->second = ofstTakeOffFeed;

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class TOnFeedHistoryDS;
+
 class TOnFeedStatusChecker
 {
 public:
@@ -53,8 +55,9 @@ public:
                               TmvIntegerSet& aUpdatedFutureEventIDs) override;
 
 private:
-    // The walk's handling of a sale, death or general transaction.
-    void TakeOffFeed(IEventsDetailTable& aDetail, int32_t aEventID, bool aGeneralTransaction,
+    // The walk's handling of a sale, death or general transaction, from the event's first row
+    // in the history on.
+    void TakeOffFeed(TOnFeedHistoryDS& aHistory, bool aGeneralTransaction,
                      const TOnFeedCallback& aCallback, std::map<int32_t, int32_t>& aStates);
     IEventsDetailTable* DetailTableOf(TActivityDetailTable aKind);
 

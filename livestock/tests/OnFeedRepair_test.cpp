@@ -1,7 +1,9 @@
 #include "livestock/LStock.Service.OnFeed.Repair.h"
 #include "livestock/tests/LivestockTestSupport.h"
 
+#include <QSqlDriver>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 TEST(OnFeedRepairTable, OnlyInvalidCellsChangeAndNothingAfterAnUnknownState)
 {
@@ -122,6 +124,114 @@ TEST_P(OnFeedRepairTest, AFailureAtALaterRowLeavesEveryFeedAsItWas)
     // The connection is usable again: a repair that runs through commits.
     Repair();
     EXPECT_EQ(Feeds(1), "4,4,4,4");
+}
+
+TEST_P(OnFeedRepairTest, ManyRepairedRowsAreAllWrittenAndAnotherWritersChangeIsNotOverwritten)
+{
+    // More rewritten rows than one write takes: every one of them reaches the table.
+    const int animals = 450;
+    std::vector<std::pair<int32_t, int32_t>> unknown;
+    std::vector<std::pair<int32_t, int32_t>> takenOff;
+    for (int32_t animal = 1; animal <= animals; ++animal) {
+        History().AddAnimal(animal);
+        unknown.emplace_back(animal, ofstUnknown);
+        takenOff.emplace_back(animal, ofstTakeOffFeed);
+    }
+    History().AddMovement(1, Day(1), unknown);
+    History().AddMovement(2, Day(2), takenOff);
+    Repair();
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"Changes\" WHERE \"Feed\" = 4"),
+              QString::number(2 * animals));
+
+    // A row whose Feed another writer changes after the walk read it is left as that writer
+    // wrote it, and the repair fails without writing the rest.
+    History().AddAnimal(animals + 1);
+    History().AddMovement(3, Day(3), {{animals + 1, ofstUnknown}});
+    History().AddMovement(4, Day(4), {{animals + 1, ofstUnknown}});
+    const auto service = Resolve<IOnFeedService>();
+    EXPECT_THROW(service->IterateOnFeedHistory(
+                     [&](IChangesTable& aChanges, IEventsTable&, int32_t, TOnFeedStateTransition,
+                         IAnimalTable&) {
+                         if (aChanges.GetEventID() == 3)
+                             fDb->Execute(QStringLiteral("UPDATE \"Changes\" SET \"Feed\" = 1 "
+                                                         "WHERE \"EventID\" = 3"));
+                         aChanges.Edit();
+                         aChanges.SetFeed(ofstStaysOffFeed);
+                         aChanges.Post();
+                     },
+                     itErrorsOnly),
+                 EDbRecordChanged);
+    EXPECT_EQ(Feeds(animals + 1), "1,0");
+}
+
+namespace {
+
+// Statements run on the connection while the count lives: embedded, as the engine's own trace
+// sees them start (triggers' statements included); on the server, as the connection counts
+// what it sends.
+class TStatementCount
+{
+public:
+    explicit TStatementCount(TDbDatabase& aDb)
+        : FDb(aDb)
+        , FSent(aDb.StatementsRun())
+    {
+        if (aDb.ServerMode() != TDbServerMode::smEmbedded)
+            return;
+        FHandle = *static_cast<sqlite3* const*>(aDb.Connection().driver()->handle().data());
+        sqlite3_trace_v2(FHandle, SQLITE_TRACE_STMT, &TStatementCount::Started, &FStarted);
+    }
+    ~TStatementCount()
+    {
+        if (FHandle)
+            sqlite3_trace_v2(FHandle, 0, nullptr, nullptr);
+    }
+    TStatementCount(const TStatementCount&) = delete;
+    TStatementCount& operator=(const TStatementCount&) = delete;
+    qint64 Count() const { return FHandle ? FStarted : FDb.StatementsRun() - FSent; }
+
+private:
+    static int Started(unsigned, void* aCount, void*, void*)
+    {
+        ++*static_cast<qint64*>(aCount);
+        return 0;
+    }
+    TDbDatabase& FDb;
+    qint64 FSent;
+    sqlite3* FHandle = nullptr;
+    qint64 FStarted = 0;
+};
+
+} // namespace
+
+TEST_P(OnFeedRepairTest, TheWalkAndTheRepairRunAFewStatementsWhateverTheHistorysLength)
+{
+    // Three hundred events, each with a row the repair rewrites, and sales between them.
+    for (int32_t animal = 1; animal <= 3; ++animal)
+        History().AddAnimal(animal);
+    for (int32_t event = 1; event <= 300; ++event) {
+        if (event % 10 == 0)
+            History().AddSale(event, Day(1).addDays(event), {1});
+        else
+            History().AddMovement(event, Day(1).addDays(event), {{1 + event % 3, ofstUnknown}});
+    }
+    const auto service = Resolve<IOnFeedService>();
+    int calls = 0;
+    {
+        const TStatementCount statements(*fDb);
+        service->IterateOnFeedHistory([&](IChangesTable&, IEventsTable&, int32_t,
+                                          TOnFeedStateTransition, IAnimalTable&) { ++calls; },
+                                      itAllRecords);
+        EXPECT_LT(statements.Count(), 30);
+    }
+    EXPECT_EQ(calls, 270);
+    const auto repairer = Resolve<IOnFeedRepairer>();
+    {
+        const TStatementCount statements(*fDb);
+        repairer->RepairOnFeedData();
+        EXPECT_LT(statements.Count(), 40);
+    }
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"Changes\" WHERE \"Feed\" = 4"), "270");
 }
 
 QV_ON_EACH_ENGINE(OnFeedRepairTest);

@@ -993,6 +993,7 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
     q.setForwardOnly(forwardOnly);
     const TDbServerWatch watch(*this);
     ++FPreparations;
+    ++FStatementsRun;
     const bool changesCatalogue = ChangesCatalogue(statement);
     // An index, trigger, view or routine of this connection's own leaves the tables and their
     // definitions as they are.
@@ -1112,6 +1113,7 @@ QSqlQuery& TDbCachedQuery::Run(const QVariantList& values)
     for (int i = 0; i < values.size(); ++i)
         FQuery->bindValue(i, values[i]);
     FDb.ApplyBound();
+    ++FDb.FStatementsRun;
     bool done = false;
     {
         const TDbServerWatch watch(FDb);
@@ -1212,6 +1214,7 @@ bool TDbCachedQuery::RunOnEngine(const QVariantList& values)
         FEngineStatement = *static_cast<sqlite3_stmt* const*>(handle.data());
     }
     sqlite3_stmt* statement = FEngineStatement;
+    ++FDb.FStatementsRun;
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (sqlite3_bind_parameter_count(statement) != values.size())
@@ -1298,6 +1301,7 @@ void TDbDatabase::ExecutePrepared(QSqlQuery& prepared, const QVariantList& value
     for (int i = 0; i < values.size(); ++i)
         prepared.bindValue(i, values[i]);
     ApplyBound();
+    ++FStatementsRun;
     const TDbServerWatch watch(*this);
     if (!prepared.exec())
         RaiseError(prepared.lastError(), prepared.lastQuery());

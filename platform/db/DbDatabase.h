@@ -157,6 +157,9 @@ public:
     // Statements the engine was given to prepare on this connection, for checks that a path
     // prepares its statements once.
     qint64 Preparations() const { return FPreparations; }
+    // Statements run on this connection, each run of a kept or prepared statement counted: what
+    // a path costs in round trips to the server.
+    qint64 StatementsRun() const { return FStatementsRun; }
     // Runs a statement that Prepare gave with these values, in order of its placeholders.
     void ExecutePrepared(QSqlQuery& prepared, const QVariantList& values);
     // Several statements separated by ";", without values (DDL scripts), run in order as one
@@ -268,6 +271,7 @@ private:
     std::list<TCachedStatement> FStatements;         // most recently used first
     QHash<QString, std::list<TCachedStatement>::iterator> FStatementIndex;
     qint64 FPreparations = 0;
+    qint64 FStatementsRun = 0;
 };
 
 // A statement of the connection's cache for one run and the reading of its rows. While it is
