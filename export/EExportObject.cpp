@@ -86,14 +86,14 @@ public:
         if (aDatabase.Dialect().Embedded()) {
             FEngine.emplace(aDatabase, aSql);
             FPending = FEngine->RunOnEngine(aValues);
-            FReader.emplace(FEngine->EngineStatement());
+            FReader = std::make_unique<TDbRowReader>(FEngine->EngineStatement());
             return;
         }
         FCursor = QStringLiteral("qv_walk_%1").arg(++WalkCursors);
         aDatabase.ExecuteUnprepared(
             QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(FCursor, aSql),
             aValues);
-        FReader.emplace(FRows);
+        FReader = std::make_unique<TDbRowReader>(FRows);
         FPending = Fetch();
     }
     ~TWalkRows()
@@ -140,7 +140,7 @@ private:
     TDbDatabase& FDatabase;
     std::optional<TDbCachedQuery> FEngine;
     QSqlQuery FRows;
-    std::optional<TDbRowReader> FReader;
+    std::unique_ptr<TDbRowReader> FReader;
     QString FCursor;
     bool FPending = false;
     bool FLastFetch = false;
@@ -380,8 +380,8 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts)
         QStringList equal;
         if (FDatabase.Dialect().Embedded()) {
             for (int i = 0; i < aKeyFields.size(); ++i)
-                equal << QStringLiteral("x.%1 = d.%2").arg(q(aKeyFields[i]),
-                                                            q(DissectionKeyFields[i]));
+                equal << QStringLiteral("x.%1 = d.%2")
+                             .arg(q(aKeyFields[i]), q(DissectionKeyFields[i]));
             return QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = (SELECT MIN(x.%3) FROM %1 x WHERE "
                                   "%4)")
                 .arg(table(aTable), aAlias, rowId, equal.join(QStringLiteral(" AND ")));
@@ -399,8 +399,8 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts)
                 picked << QStringLiteral("x.") + q(column);
         return QStringLiteral(" LEFT JOIN (SELECT DISTINCT ON (%1) %2 FROM %3 x ORDER BY %1, x.%4) "
                               "%5 ON %6")
-            .arg(keys.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
-                 table(aTable), rowId, aAlias, equal.join(QStringLiteral(" AND ")));
+            .arg(keys.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), table(aTable),
+                 rowId, aAlias, equal.join(QStringLiteral(" AND ")));
     };
     QStringList columns{QStringLiteral("t.") + rowId};
     for (const QString& field : TransactionFields)

@@ -21,15 +21,15 @@
 #include <QUuid>
 #include <algorithm>
 #include <climits>
-#include <libpq-fe.h>
 #include <cstring>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <vector>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -977,8 +977,8 @@ void TDbDatabase::ExecuteUnprepared(const QString& sql, const QVariantList& valu
     texts.reserve(values.size());
     std::vector<const char*> parameters;
     for (const QVariant& value : values) {
-        texts.push_back(ServerParameterText(value));
-        parameters.push_back(texts.back() ? texts.back()->constData() : nullptr);
+        const std::optional<QByteArray>& text = texts.emplace_back(ServerParameterText(value));
+        parameters.push_back(text ? text->constData() : nullptr);
     }
     const TDbServerWatch watch(*this);
     ++FPreparations;
