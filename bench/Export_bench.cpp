@@ -6,8 +6,10 @@
 // "writer/sqlite3". The record-id map is emptied before each run of a writer that numbers the
 // dissections, so that each such run numbers them all afresh. Memory is the process's peak, as
 // the cursor benchmark measures it. A format whose writer this build lacks is reported as such.
-// With QV_TEST_PG set, the same books are exported from a database on that server as well
-// (reported against the same yardsticks).
+// With QV_TEST_PG set, the same books are exported from a database on that server as well,
+// each writer set against psql's \copy of the same statements to a CSV file in the same run:
+// its walk ("writer/walk") and the dissection rows alone ("writer/psql"). There the statements
+// the server ran for the export are counted per 1,000 dissections ("statements_per_1000").
 //
 //   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [benchmark options]
 //                                               (default 30,000 and 90,000)
@@ -23,6 +25,7 @@
 #include "export/EMapP.h"
 #include "export/EMappingFiles.h"
 #include "export/writers/EExportWriters.h"
+#include "platform/db/DbDialect.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "testing/ledger/QvGeneratedDataset.h"
 
@@ -33,6 +36,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -129,6 +133,19 @@ public:
 
     TDbDatabase& Db() { return *FDb; }
     QString OutputFolder() const { return FOutput.path(); }
+    bool OnServer() const { return FServerDb != nullptr; }
+    // psql's address of the server database.
+    QString ServerUrl() const
+    {
+        const TDbServerSettings server = BenchServer().value();
+        QUrl url;
+        url.setScheme(QStringLiteral("postgresql"));
+        url.setHost(server.Host);
+        url.setPort(server.Port);
+        url.setUserName(server.User);
+        url.setPath(u'/' + FServerDb->Name());
+        return url.toString();
+    }
 
     TGeneratedDatasetCounts Counts;
     double BuildSeconds = 0;
@@ -180,6 +197,7 @@ private:
 std::unique_ptr<TBooks> Embedded;
 std::unique_ptr<TBooks> Server;
 double FloorSeconds = 0;
+double ServerFloorSeconds = 0;
 
 // The rows every writer reads: the bank account's dissections with their transaction, GST row
 // and category.
@@ -200,10 +218,65 @@ QString JoinedDissectionsSql(TDbDatabase& aDb, int aBankAccount)
                "FROM %1 t JOIN %2 d ON %4 "
                "LEFT JOIN %3 g ON %5 AND g.\"Dissect Count\" = d.\"Dissect Count\" "
                "LEFT JOIN %6 c ON c.\"Category ID\" = d.\"Category ID\" "
-               "WHERE t.\"Account ID\" = %7 ORDER BY t.rowid, d.\"Dissect Count\";")
+               "WHERE t.\"Account ID\" = %7 ORDER BY t.%8, d.\"Dissect Count\"")
         .arg(t("Transact"), t("Dissect"), t("DissGST"), sameDissection.arg(QStringLiteral("t")),
              sameDissection.arg(QStringLiteral("g")), t("Category"))
-        .arg(aBankAccount);
+        .arg(aBankAccount)
+        .arg(aDb.Dialect().RowIdColumn());
+}
+
+// The statement with its values written in place of its placeholders, for psql, which binds
+// none; the values are the benchmark's own numbers.
+QString WithValues(QString aSql, const QVariantList& aValues)
+{
+    qsizetype at = 0;
+    for (const QVariant& value : aValues) {
+        at = aSql.indexOf(u'?', at);
+        const QString text = value.toString();
+        aSql.replace(at, 1, text);
+        at += text.size();
+    }
+    return aSql;
+}
+
+// The seconds psql takes to write the rows of aSql to aCsv with \copy, from the server
+// books; the number of rows written in aRows.
+double PsqlCopySeconds(TBooks& aBooks, const QString& aSql, const QString& aCsv, qint64* aRows)
+{
+    QProcess psql;
+    QElapsedTimer timer;
+    timer.start();
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                QStringLiteral("ON_ERROR_STOP=1"), aBooks.ServerUrl(), QStringLiteral("-c"),
+                QStringLiteral("\\copy (%1) TO '%2' CSV").arg(aSql, aCsv)});
+    if (!psql.waitForFinished(-1) || psql.exitCode() != 0)
+        throw std::runtime_error("psql failed: " + psql.readAllStandardError().toStdString());
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (aRows) {
+        QFile file(aCsv); // not a database file: the yardstick's output
+        file.open(QIODevice::ReadOnly);
+        *aRows = 0;
+        while (!file.atEnd()) {
+            file.readLine();
+            ++*aRows;
+        }
+    }
+    QFile::remove(aCsv);
+    return seconds;
+}
+
+// The statements the server has run for the books' database: each statement outside a
+// transaction is one of its own, and an export begins none. The connection's own counts are
+// handed to the server first; the three statements of the count itself are left out.
+qint64 ServerStatements(TDbDatabase& aDb)
+{
+    aDb.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    aDb.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    QSqlQuery count = aDb.Execute(
+        QStringLiteral("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = "
+                       "current_database()"));
+    return count.next() ? count.value(0).toLongLong() - 3 : 0;
 }
 
 // The seconds the sqlite3 program takes to write the rows of aSql, its values bound in order,
@@ -255,18 +328,39 @@ bool NumbersDissections(TExportType aType)
     return aType == etXlon || aType == etXlon2 || aType == etHandiSoft2;
 }
 
-// The best of three runs of the statement the writer of aType walks the embedded books with.
-double WalkSeconds(TExportType aType, const TExportInputs& aInputs)
+void BM_PsqlCopy(benchmark::State& state)
 {
-    TExportObject walk(Embedded->Db(), TFormatSettings());
+    TBooks& books = *Server;
+    const QString csv = QDir(books.OutputFolder()).filePath(QStringLiteral("floor.csv"));
+    const QString sql = JoinedDissectionsSql(books.Db(), books.Counts.BankAccount);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const double seconds = PsqlCopySeconds(books, sql, csv, &rows);
+        ServerFloorSeconds =
+            ServerFloorSeconds == 0 ? seconds : std::min(ServerFloorSeconds, seconds);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["seconds"] = ServerFloorSeconds;
+    state.counters["build_seconds"] = books.BuildSeconds;
+    if (rows != books.Counts.Dissections)
+        state.SkipWithError("the CSV file does not hold every dissection");
+}
+
+// The best of three runs of the statement the writer of aType walks the books with: by sqlite3
+// embedded, by psql on the server.
+double WalkSeconds(TBooks& aBooks, TExportType aType, const TExportInputs& aInputs)
+{
+    TExportObject walk(aBooks.Db(), TFormatSettings());
     if (NumbersDissections(aType))
         walk.ReadRecordIds();
     QVariantList values;
     const QString sql = walk.WalkStatement(aInputs.AccountCodesList, values);
-    const QString csv = QDir(Embedded->OutputFolder()).filePath(QStringLiteral("walk.csv"));
+    const QString csv = QDir(aBooks.OutputFolder()).filePath(QStringLiteral("walk.csv"));
     double best = 0;
     for (int run = 0; run < 3; ++run) {
-        const double seconds = Sqlite3CsvSeconds(*Embedded, sql, values, csv);
+        const double seconds = aBooks.OnServer()
+                                   ? PsqlCopySeconds(aBooks, WithValues(sql, values), csv, nullptr)
+                                   : Sqlite3CsvSeconds(aBooks, sql, values, csv);
         best = best == 0 ? seconds : std::min(best, seconds);
     }
     QFile::remove(csv);
@@ -283,11 +377,13 @@ void ExportType(benchmark::State& state, TBooks* books, TExportType type)
                             .filePath(ExportTypeKeys[type] + u'.' + TransferFileExtension(type));
     const double before = PeakRssMb();
     double best = 0;
+    qint64 statements = 0;
     for (auto _ : state) {
         if (NumbersDissections(type) && books->Db().TableExists(RecordIdMapTableName))
             books->Db().Execute(QStringLiteral("DELETE FROM %1")
                                     .arg(books->Db().QuoteName(
                                         books->Db().ResolveTableName(RecordIdMapTableName))));
+        const qint64 statementsBefore = books->OnServer() ? ServerStatements(books->Db()) : 0;
         QElapsedTimer timer;
         timer.start();
         try {
@@ -298,6 +394,8 @@ void ExportType(benchmark::State& state, TBooks* books, TExportType type)
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         best = best == 0 ? seconds : std::min(best, seconds);
+        if (books->OnServer())
+            statements = ServerStatements(books->Db()) - statementsBefore;
     }
     const double peak = PeakRssMb();
     state.counters["seconds"] = best;
@@ -305,9 +403,15 @@ void ExportType(benchmark::State& state, TBooks* books, TExportType type)
     state.counters["peak_rss_mb"] = peak;
     state.counters["rss_growth_mb"] = peak - before;
     state.counters["file_mb"] = double(QFileInfo(in.OutputFileName).size()) / 1e6;
-    if (FloorSeconds > 0)
+    if (books->OnServer()) {
+        if (ServerFloorSeconds > 0)
+            state.counters["writer/psql"] = best / ServerFloorSeconds;
+        state.counters["statements_per_1000"] =
+            double(statements) * 1000.0 / double(books->Counts.Dissections);
+    } else if (FloorSeconds > 0) {
         state.counters["writer/sqlite3"] = best / FloorSeconds;
-    const double walk = WalkSeconds(type, in);
+    }
+    const double walk = WalkSeconds(*books, type, in);
     state.counters["walk_seconds"] = walk;
     state.counters["writer/walk"] = best / walk;
     QFile::remove(in.OutputFileName);
@@ -364,6 +468,10 @@ int main(int argc, char** argv)
         Register("SQLite", Embedded.get());
         if (const auto server = BenchServer()) {
             Server = std::make_unique<TBooks>(run.TemplateFolder(), server);
+            benchmark::RegisterBenchmark("PsqlCopy/PostgreSQL", BM_PsqlCopy)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(3);
             Register("PostgreSQL", Server.get());
         }
         benchmark::RunSpecifiedBenchmarks();

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -65,8 +64,87 @@ const QStringList MovementKeyFields = {
     QStringLiteral("Link Period"), QStringLiteral("Link Trans Num"),
     QStringLiteral("Link Dissect Count")};
 
-// Transactions per statement of a paged walk.
-std::atomic<int> WalkPageSize = 1000;
+// Rows per fetch of the server's walk: few enough to hold, many enough that the round trips
+// cost little beside the rows.
+std::atomic<int> WalkFetchRows = 5000;
+// Numbers the server cursors of the walks, so that a walk never meets another's.
+std::atomic<qint64> WalkCursors = 0;
+
+// The rows of the walk's statement, in order. Embedded, the statement is streamed from the
+// engine: only the current row is held. On the server the statement is one cursor of the
+// connection, read in fetches of many rows: the writer's look-ups run on the same connection
+// between fetches, and the driver would drop a result streamed from a plain statement as soon
+// as another ran. The cursor is held past the end of a transaction, so that one the writer
+// ends or begins meanwhile leaves it alone, and it is closed when the walk ends, however it
+// ends.
+class TWalkRows
+{
+public:
+    TWalkRows(TDbDatabase& aDatabase, const QString& aSql, const QVariantList& aValues)
+        : FDatabase(aDatabase)
+    {
+        if (aDatabase.Dialect().Embedded()) {
+            FEngine.emplace(aDatabase, aSql);
+            FPending = FEngine->RunOnEngine(aValues);
+            FReader = std::make_unique<TDbRowReader>(FEngine->EngineStatement());
+            return;
+        }
+        FCursor = QStringLiteral("qv_walk_%1").arg(++WalkCursors);
+        aDatabase.ExecuteUnprepared(
+            QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(FCursor, aSql),
+            aValues);
+        FReader = std::make_unique<TDbRowReader>(FRows);
+        FPending = Fetch();
+    }
+    ~TWalkRows()
+    {
+        if (FCursor.isEmpty())
+            return;
+        // A cursor the server dropped already (its transaction failed, the connection was
+        // lost) needs no closing, and the walk's own error is the one to report.
+        try {
+            FDatabase.Execute(QStringLiteral("CLOSE %1").arg(FCursor));
+        } catch (const EDbError&) {
+        }
+    }
+    TWalkRows(const TWalkRows&) = delete;
+    TWalkRows& operator=(const TWalkRows&) = delete;
+
+    // Moves to the first row, then to each next one; false past the last.
+    bool Next()
+    {
+        if (FPending) {
+            FPending = false;
+            return true;
+        }
+        if (FEngine)
+            return FEngine->NextOnEngine();
+        if (FRows.next())
+            return true;
+        return !FLastFetch && Fetch();
+    }
+    // The current row.
+    const TDbRowReader& Row() const { return *FReader; }
+
+private:
+    bool Fetch()
+    {
+        const int rows = WalkFetchRows;
+        FRows = FDatabase.Execute(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(rows).arg(FCursor),
+                                  {}, false);
+        const int fetched = FRows.size();
+        FLastFetch = fetched >= 0 && fetched < rows;
+        return FRows.next();
+    }
+
+    TDbDatabase& FDatabase;
+    std::optional<TDbCachedQuery> FEngine;
+    QSqlQuery FRows;
+    std::unique_ptr<TDbRowReader> FReader;
+    QString FCursor;
+    bool FPending = false;
+    bool FLastFetch = false;
+};
 
 int MonthNumber(TDateTime aDate)
 {
@@ -285,26 +363,44 @@ void TExportObject::Run(const std::function<void()>& aSteps)
     CloseFiles();
 }
 
-QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
+QString TExportObject::WalkSql(const QVariantList& aAccounts)
 {
     const auto table = [this](const QString& aName) {
         return FDatabase.QuoteName(FDatabase.ResolveTableName(aName));
     };
     const auto q = [this](const QString& aName) { return FDatabase.QuoteName(aName); };
     const QString rowId = FDatabase.Dialect().RowIdColumn();
-    // The first of the rows whose key fields are those of the dissection d, as a seek on the
-    // table's key gives it. The server would answer a bare minimum of the row id by walking
-    // the whole table in row-id order until a row has that key, for every dissection; as an
-    // expression it is read from the rows of the key's index, as the embedded engine reads it.
-    const QString firstRowId = FDatabase.Dialect().Embedded()
-                                   ? QStringLiteral("x.") + rowId
-                                   : QStringLiteral("x.%1 + 0").arg(rowId);
-    const auto firstOf = [&](const QString& aTable, const QStringList& aKeyFields) {
+    // The first row, in row-id order, of the rows of a table whose key fields are those of the
+    // dissection d, joined under an alias with the columns the walk reads of it. Embedded, it
+    // is a seek on the table's key for each dissection. The server reads the walk as one
+    // statement: there the first row of each key is taken once for the whole table and joined
+    // on the key, which the server matches by hashing rather than by a search per dissection.
+    const auto joinFirst = [&](const QString& aAlias, const QString& aTable,
+                               const QStringList& aKeyFields, const QStringList& aColumns) {
         QStringList equal;
-        for (int i = 0; i < aKeyFields.size(); ++i)
-            equal << QStringLiteral("x.%1 = d.%2").arg(q(aKeyFields[i]), q(DissectionKeyFields[i]));
-        return QStringLiteral("(SELECT MIN(%1) FROM %2 x WHERE %3)")
-            .arg(firstRowId, table(aTable), equal.join(QStringLiteral(" AND ")));
+        if (FDatabase.Dialect().Embedded()) {
+            for (int i = 0; i < aKeyFields.size(); ++i)
+                equal << QStringLiteral("x.%1 = d.%2")
+                             .arg(q(aKeyFields[i]), q(DissectionKeyFields[i]));
+            return QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = (SELECT MIN(x.%3) FROM %1 x WHERE "
+                                  "%4)")
+                .arg(table(aTable), aAlias, rowId, equal.join(QStringLiteral(" AND ")));
+        }
+        QStringList keys;
+        for (int i = 0; i < aKeyFields.size(); ++i) {
+            keys << QStringLiteral("x.") + q(aKeyFields[i]);
+            equal << QStringLiteral("%1.%2 = d.%3")
+                         .arg(aAlias, q(aKeyFields[i]), q(DissectionKeyFields[i]));
+        }
+        QStringList picked{QStringLiteral("x.") + rowId};
+        picked << keys;
+        for (const QString& column : aColumns)
+            if (!aKeyFields.contains(column))
+                picked << QStringLiteral("x.") + q(column);
+        return QStringLiteral(" LEFT JOIN (SELECT DISTINCT ON (%1) %2 FROM %3 x ORDER BY %1, x.%4) "
+                              "%5 ON %6")
+            .arg(keys.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), table(aTable),
+                 rowId, aAlias, equal.join(QStringLiteral(" AND ")));
     };
     QStringList columns{QStringLiteral("t.") + rowId};
     for (const QString& field : TransactionFields)
@@ -328,9 +424,10 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
                 << QStringLiteral("gc.") + rowId
                 << QStringLiteral("gc.") + q(QStringLiteral("Amount"));
         // The control dissection: the GST account's, on its first sub-account.
-        joins += QStringLiteral(" LEFT JOIN %1 g ON g.%2 = %3")
-                     .arg(table(QStringLiteral("DissGST")), rowId,
-                          firstOf(QStringLiteral("DissGST"), DissectionKeyFields));
+        joins += joinFirst(QStringLiteral("g"), QStringLiteral("DissGST"), DissectionKeyFields,
+                           {QStringLiteral("GST Rate ID"), QStringLiteral("Rate"),
+                            QStringLiteral("GST Claimable"), QStringLiteral("GST Account ID"),
+                            QStringLiteral("GST Period"), QStringLiteral("GST Trans Num")});
         joins += QStringLiteral(" LEFT JOIN %1 gc ON gc.%2 = g.%3 AND gc.%4 = 0 AND gc.%5 = g.%6 "
                                 "AND gc.%7 = g.%8 AND gc.%9 = g.%9")
                      .arg(table(DissectTable), q(kAccountId), q(QStringLiteral("GST Account ID")),
@@ -343,29 +440,20 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts, bool aPaged)
     columns << QStringLiteral("p.") + rowId << QStringLiteral("p.") + q(QStringLiteral("Quantity"))
             << QStringLiteral("p.") + q(kSubAccountId)
             << QStringLiteral("c.") + q(QStringLiteral("Category Type"));
-    joins += QStringLiteral(" LEFT JOIN %1 p ON p.%2 = %3")
-                 .arg(table(QStringLiteral("PhyTrans")), rowId,
-                      firstOf(QStringLiteral("PhyTrans"), MovementKeyFields));
+    joins += joinFirst(QStringLiteral("p"), QStringLiteral("PhyTrans"), MovementKeyFields,
+                       {QStringLiteral("Quantity"), kSubAccountId});
     // A dissection without a category is looked up as category 0.
     joins += QStringLiteral(" LEFT JOIN %1 c ON c.%2 = COALESCE(d.%2, 0)")
                  .arg(table(QStringLiteral("Category")), q(QStringLiteral("Category ID")));
     if (FReadRecordIds) {
         columns << QStringLiteral("m.") + q(QStringLiteral("Record ID"));
-        joins += QStringLiteral(" LEFT JOIN %1 m ON m.%2 = %3")
-                     .arg(table(QStringLiteral("DissMap")), rowId,
-                          firstOf(QStringLiteral("DissMap"), DissectionKeyFields));
+        joins += joinFirst(QStringLiteral("m"), QStringLiteral("DissMap"), DissectionKeyFields,
+                           {QStringLiteral("Record ID")});
     }
-    // The transactions in the order they were entered (those after a row id; in pages of a
-    // number of transactions where the walk is paged), each one's dissections in key order.
-    QStringList transactionColumns{rowId};
-    for (const QString& field : TransactionFields)
-        transactionColumns << q(field);
-    const QString transactions =
-        QStringLiteral("(SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3%4)")
-            .arg(transactionColumns.join(QStringLiteral(", ")), table(TransactTable), rowId,
-                 aPaged ? QStringLiteral(" LIMIT ?") : QString());
+    // The transactions in the order they were entered, each one's dissections in key order.
     return QStringLiteral("SELECT %1 FROM %2 t%3 ORDER BY t.%4, d.%5, d.%4")
-        .arg(columns.join(QStringLiteral(", ")), transactions, joins, rowId, q(kDissectCount));
+        .arg(columns.join(QStringLiteral(", ")), table(TransactTable), joins, rowId,
+             q(kDissectCount));
 }
 
 QVariantList TExportObject::SelectedAccounts(const QStringList& aAccountCodesList)
@@ -422,25 +510,15 @@ void TExportObject::ReadDissection(const TDbRowReader& aRow)
         FLinks.RecordId = aRow.Int(c + 10);
 }
 
-int TExportObject::SetServerWalkPageSize(int aTransactions)
+int TExportObject::SetServerWalkFetchSize(int aRows)
 {
-    return WalkPageSize.exchange(std::max(1, aTransactions));
-}
-
-QVariantList TExportObject::WalkValues(qint64 aAfter, bool aPaged, const QVariantList& aAccounts)
-{
-    QVariantList values{aAfter};
-    if (aPaged)
-        values << WalkPageSize.load();
-    return values << aAccounts;
+    return WalkFetchRows.exchange(std::max(1, aRows));
 }
 
 QString TExportObject::WalkStatement(const QStringList& aAccountCodesList, QVariantList& aValues)
 {
-    const bool paged = !FDatabase.Dialect().Embedded();
-    const QVariantList accounts = SelectedAccounts(aAccountCodesList);
-    aValues = WalkValues(std::numeric_limits<qint64>::min(), paged, accounts);
-    return WalkSql(accounts, paged);
+    aValues = SelectedAccounts(aAccountCodesList);
+    return WalkSql(aValues);
 }
 
 bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
@@ -449,55 +527,33 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
 {
     const int recordCount = int(TransactionCount());
     const QVariantList accounts = SelectedAccounts(*FAccountCodesList);
-    // Embedded, the ledger is one statement, streamed: only the current row is held. The
-    // server's driver drops a streamed result when the connection runs another statement, as
-    // a writer's look-ups do: there the walk reads pages of transactions, each page whole.
-    const bool paged = !FDatabase.Dialect().Embedded();
-    const QString sql = WalkSql(accounts, paged);
+    TWalkRows rows(FDatabase, WalkSql(accounts), accounts);
+    const TDbRowReader& row = rows.Row();
     int counter = 1;
-    qint64 after = std::numeric_limits<qint64>::min();
-    for (;;) {
-        const QVariantList values = WalkValues(after, paged, accounts);
-        std::optional<TDbCachedQuery> engine;
-        QSqlQuery rows;
-        bool more = false;
-        if (paged) {
-            rows = FDatabase.Execute(sql, values, false);
-            more = rows.next();
-        } else {
-            engine.emplace(FDatabase, sql);
-            more = engine->RunOnEngine(values);
-        }
-        const TDbRowReader row =
-            engine ? TDbRowReader(engine->EngineStatement()) : TDbRowReader(rows);
-        if (!more)
-            return true;
-        while (more) {
-            const qint64 transaction = row.Int64(0);
-            after = transaction;
-            FTrans.Load(row, 1);
+    bool more = rows.Next();
+    while (more) {
+        const qint64 transaction = row.Int64(0);
+        FTrans.Load(row, 1);
+        ReadDissection(row);
+        if (aBeginTransaction)
+            aBeginTransaction();
+        for (;;) {
+            if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk() && CodesFit())
+                aWriteDissection();
+            more = rows.Next();
+            if (!more || row.Int64(0) != transaction)
+                break;
             ReadDissection(row);
-            if (aBeginTransaction)
-                aBeginTransaction();
-            for (;;) {
-                if (!FDiss.Eof() && IsRecordSelected() && IsRecordOk() && CodesFit())
-                    aWriteDissection();
-                more = engine ? engine->NextOnEngine() : rows.next();
-                if (!more || row.Int64(0) != transaction)
-                    break;
-                ReadDissection(row);
-            }
-            FDiss.SetEof();
-            FLinks = TDissectionLinks();
-            if (aEndTransaction)
-                aEndTransaction();
-            if (ExportAborted())
-                return false;
-            UpdateProgressBar(counter, recordCount);
         }
-        if (!paged)
-            return true;
+        FDiss.SetEof();
+        FLinks = TDissectionLinks();
+        if (aEndTransaction)
+            aEndTransaction();
+        if (ExportAborted())
+            return false;
+        UpdateProgressBar(counter, recordCount);
     }
+    return true;
 }
 
 void TExportObject::CloseFiles()

@@ -140,15 +140,15 @@ public:
     // selected and passes IsRecordOk to the writer. False when the user aborted. A writer that
     // works per transaction is called before each transaction's dissections, with the
     // dissection on its first one, and after its last. The ledger is read as one statement,
-    // row by row: a transaction with each of its dissections, the dissection's GST row and its
-    // control dissection, its movement, its category and (ReadRecordIds) its record number.
+    // row by row (on the server through a cursor, in fetches of many rows): a transaction with
+    // each of its dissections, the dissection's GST row and its control dissection, its
+    // movement, its category and (ReadRecordIds) its record number.
     bool Walk(const std::function<void()>& aWriteDissection,
               const std::function<void()>& aBeginTransaction = {},
               const std::function<void()>& aEndTransaction = {});
 
     // The statement Walk reads the ledger with for the accounts of aAccountCodesList (lines as
-    // Setup takes them), and the values bound to it: the whole walk embedded, its first page on
-    // the server.
+    // Setup takes them), and the values bound to it.
     QString WalkStatement(const QStringList& aAccountCodesList, QVariantList& aValues);
 
     void CloseFiles();
@@ -186,9 +186,9 @@ public:
     QString GetSubAcctName(int16_t aSubAccountId);
     QString GetEnterpriseName(int32_t aEnterpriseId);
     static QString GetNumericReference(const QString& aText, const QString& aErrorResult);
-    // On the server the walk reads the ledger in pages of this many transactions (1,000 unless
-    // set); the answer is the size it replaces.
-    static int SetServerWalkPageSize(int aTransactions);
+    // On the server the walk fetches this many rows of its cursor at a time (5,000 unless set);
+    // the answer is the size it replaces.
+    static int SetServerWalkFetchSize(int aRows);
     QString GetQuantity();
     uint8_t GetCategoryType();
     int32_t GetGSTRateID();
@@ -264,9 +264,7 @@ private:
     // The ids of the selected accounts, and the condition that holds a transaction to them.
     static QVariantList SelectedAccounts(const QStringList& aAccountCodesList);
     QString AccountCondition(const QVariantList& aAccounts) const;
-    QString WalkSql(const QVariantList& aAccounts, bool aPaged);
-    // In the order of the statement's text: the page's start and size, then the accounts.
-    static QVariantList WalkValues(qint64 aAfter, bool aPaged, const QVariantList& aAccounts);
+    QString WalkSql(const QVariantList& aAccounts);
     qint64 TransactionCount();
     void ReadDissection(const TDbRowReader& aRow);
     int32_t SubCategoryId();

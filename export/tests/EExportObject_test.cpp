@@ -336,6 +336,43 @@ TEST_P(ExportObjectTest, AnAbortEndsTheWalkAndKeepsTheTransferFile)
     EXPECT_TRUE(QFile::exists(ErrorFileName(Path())));
 }
 
+// A walk that ends before its last row, by the user's abort or a writer's failure, leaves
+// nothing open on the connection: its next walk reads the whole ledger again. Fetches of two rows
+// leave rows unread on the server when the walk ends.
+TEST_P(ExportObjectTest, AWalkEndedEarlyLeavesNothingOpenForTheNext)
+{
+    struct TFetchSize
+    {
+        int Kept = TExportObject::SetServerWalkFetchSize(2);
+        ~TFetchSize() { TExportObject::SetServerWalkFetchSize(Kept); }
+    } fetchSize;
+    const auto openCursors = [this] {
+        if (FDb->Dialect().Embedded())
+            return 0;
+        QSqlQuery count = FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"));
+        return count.next() ? count.value(0).toInt() : -1;
+    };
+    TRecordingWriter first(*FDb, Locale());
+    ASSERT_TRUE(first.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
+    ASSERT_GT(first.Lines.size(), 1);
+
+    TRecordingWriter aborted(*FDb, Locale());
+    TAbortingMeter meter;
+    EXPECT_FALSE(aborted.Execute(Path(), Codes(), FMap, FEnts, FMonths, &meter));
+    SetExportAborted(false);
+    EXPECT_EQ(0, openCursors());
+    TRecordingWriter again(*FDb, Locale());
+    EXPECT_TRUE(again.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
+    EXPECT_EQ(first.Lines, again.Lines);
+
+    const int num = AddTransaction({FCheque, Day(2024, 8, 1), Day(2024, 8, 2), 1, "9", "Seed"},
+                                   {{FExpense, 21, 0, 23, "Oats"}});
+    AddGST(FCheque, Day(2024, 8, 1), num, 1, 3, 99);
+    TRecordingWriter failed(*FDb, Locale());
+    EXPECT_THROW(failed.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr), EQvException);
+    EXPECT_EQ(0, openCursors());
+}
+
 TEST_P(ExportObjectTest, AMissingGSTControlDissectionLeavesNoTransferFile)
 {
     const int num = AddTransaction({FCheque, Day(2024, 8, 1), Day(2024, 8, 2), 1, "9", "Seed"},

@@ -23,12 +23,14 @@
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -1019,6 +1021,92 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
         ForgetStatements();
     }
     return q;
+}
+
+namespace {
+
+// The server's numbered placeholders for the "?" of a statement; quoted texts, quoted names
+// and comments are left as they are.
+QByteArray NumberedPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int number = 0;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const qsizetype skipped = TDbDialect::SkipNonCode(sql, i, true);
+        if (skipped > i) {
+            out += QStringView(sql).mid(i, skipped - i);
+            i = skipped;
+        } else if (sql[i] == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++number);
+            ++i;
+        } else {
+            out += sql[i++];
+        }
+    }
+    return out.toUtf8();
+}
+
+// A value as the server reads a parameter's text.
+std::optional<QByteArray> ServerParameterText(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return QByteArray(value.toBool() ? "true" : "false");
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QByteArray:
+        throw EDbError(QStringLiteral("A binary value cannot be bound to this statement"));
+    default:
+        return value.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+void TDbDatabase::ExecuteUnprepared(const QString& sql, const QVariantList& values)
+{
+    if (ServerMode() != TDbServerMode::smRemote || values.isEmpty()) {
+        Execute(sql, values);
+        return;
+    }
+    RequireActive();
+    const QSqlDatabase connection = Connection();
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw EDbError(QStringLiteral("The server's connection is not at hand"),
+                       DbErrorCode::NotConnected);
+    PGconn* server = *static_cast<PGconn* const*>(handle.data());
+    std::vector<std::optional<QByteArray>> texts;
+    texts.reserve(values.size());
+    std::vector<const char*> parameters;
+    for (const QVariant& value : values) {
+        const std::optional<QByteArray>& text = texts.emplace_back(ServerParameterText(value));
+        parameters.push_back(text ? text->constData() : nullptr);
+    }
+    const TDbServerWatch watch(*this);
+    ++FPreparations;
+    const QByteArray text = NumberedPlaceholders(sql);
+    PGresult* result = PQexecParams(server, text.constData(), int(parameters.size()), nullptr,
+                                    parameters.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        PQclear(result);
+        return;
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QSqlError error(QString(),
+                          QString::fromUtf8(message ? message : PQerrorMessage(server)).trimmed(),
+                          QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+    PQclear(result);
+    RaiseError(error, sql);
 }
 
 QSqlQuery TDbDatabase::Prepare(const QString& sql)

@@ -162,6 +162,10 @@ public:
     qint64 StatementsRun() const { return FStatementsRun; }
     // Runs a statement that Prepare gave with these values, in order of its placeholders.
     void ExecutePrepared(QSqlQuery& prepared, const QVariantList& values);
+    // A statement the server cannot prepare but that takes values (a cursor's declaration),
+    // run once with each value bound by the protocol rather than written into its text;
+    // embedded, as Execute. It gives no rows.
+    void ExecuteUnprepared(const QString& sql, const QVariantList& values);
     // Several statements separated by ";", without values (DDL scripts), run in order as one
     // transaction (a savepoint inside an enclosing one): a failure undoes the whole batch.
     void ExecuteBatch(const QString& sql);

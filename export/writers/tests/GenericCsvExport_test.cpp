@@ -28,19 +28,19 @@ TEST_P(GenericCsvTest, TheYearWithEachChoiceOfReferenceAndGst)
     }
 }
 
-// On the server the ledger is read in pages of transactions: pages of a few transactions, which
-// end in the middle of months and accounts, give the same file as one read.
-TEST_P(GenericCsvTest, TheYearReadInSmallPagesIsTheSame)
+// On the server the ledger is read from a cursor in fetches of rows: fetches of two rows, which
+// end in the middle of transactions, months and accounts, give the same file as one read.
+TEST_P(GenericCsvTest, TheYearReadInSmallFetchesIsTheSame)
 {
-    const int kept = TExportObject::SetServerWalkPageSize(3);
+    const int kept = TExportObject::SetServerWalkFetchSize(2);
     TExportInputs in = YearInputs(etGenericCsv, QStringLiteral("Generic.CSV"));
     try {
         Run(etGenericCsv, in);
     } catch (...) {
-        TExportObject::SetServerWalkPageSize(kept);
+        TExportObject::SetServerWalkFetchSize(kept);
         throw;
     }
-    TExportObject::SetServerWalkPageSize(kept);
+    TExportObject::SetServerWalkFetchSize(kept);
     ExpectSameAsExpected(in.OutputFileName, QStringLiteral("Generic.CSV"));
     ExpectSameAsExpected(ErrorFileName(in.OutputFileName), QStringLiteral("Generic.Err"));
 }
