@@ -160,4 +160,35 @@ TEST_P(AccountCodesPageTest, PaidAndCollectedAccountsShowTheirSavedCodes)
 
 QV_ON_EACH_ENGINE(AccountCodesPageTest);
 
+// Codes typed straight into the selected cell, after a click or the arrow keys, replace that
+// cell's code whole and touch no other row.
+TEST_P(AccountCodesPageTest, TypingIntoTheSelectedCodeCellReplacesItsCodeInThatRow)
+{
+    TfrmAccountCodes page(nullptr, FDb.get());
+    page.resize(500, 300);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.PrepareForExportType(etHandiSoft);
+    page.Execute(Selected());
+    QTableWidget* grid = Grid(page);
+    grid->setFocus();
+
+    ClickCell(grid, 1, 2);
+    TypeAtTheFocus("8888");
+    EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=", "Farm Savings=8888"})) << "after a click";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    TypeAtTheFocus("1000");
+    EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=1000", "Farm Savings=8888"})) << "after Up";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    TypeAtTheFocus("2000");
+    EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=1000", "Farm Savings=2000"}))
+        << "after Down, over a code";
+    ClickCell(grid, 0, 2);
+    ClickCell(grid, 0, 2);
+    TypeAtTheFocus("3000");
+    EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=3000", "Farm Savings=2000"}))
+        << "after a second click on the selected cell";
+}
+
 } // namespace

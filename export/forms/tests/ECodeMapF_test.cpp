@@ -252,6 +252,46 @@ TEST_P(CodeMapPageTest, TheStandAloneEditorCheckAgainstTheChosenFormat)
     EXPECT_FALSE(page.isVisible());
 }
 
+// Codes typed straight into the selected cell, after a click or the arrow keys, replace that
+// cell's code whole and touch no other row: in the wizard's map and in the stand-alone editor.
+TEST_P(CodeMapPageTest, TypingIntoTheSelectedCodeCellReplacesItsCodeInThatRow)
+{
+    for (const bool standAlone : {false, true}) {
+        SCOPED_TRACE(standAlone ? "stand-alone" : "wizard");
+        TfrmCodeMap page(nullptr, FDb.get());
+        Show(page);
+        if (standAlone) {
+            page.ExecuteWithUserSelectedDirectory();
+            QTest::mouseClick(page.findChildren<QRadioButton*>()[etHandiSoft], Qt::LeftButton, {},
+                              QPoint(5, 5));
+        } else {
+            page.Execute(etHandiSoft, false);
+        }
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        auto* grid = page.findChild<QTableWidget*>("grdData");
+        grid->setFocus();
+        const auto codes = [&page] {
+            return Rows(page)[0].section(u' ', -2, -2) + '/' + Rows(page)[1].section(u' ', -2, -2);
+        };
+
+        ClickCell(grid, 1, 3);
+        TypeAtTheFocus("8888");
+        EXPECT_EQ(Rows(page)[1], "101-B Wool sales 8888 Y") << "after a click";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        TypeAtTheFocus("1000");
+        EXPECT_EQ(Rows(page)[0], "101-A Cattle sales 1000 Y") << "after Up";
+        EXPECT_EQ(codes(), "1000/8888");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        TypeAtTheFocus("2000");
+        EXPECT_EQ(codes(), "1000/2000") << "after Down, over a code";
+        ClickCell(grid, 0, 3);
+        ClickCell(grid, 0, 3);
+        TypeAtTheFocus("3000");
+        EXPECT_EQ(codes(), "3000/2000") << "after a second click on the selected cell";
+    }
+}
+
 QV_ON_EACH_ENGINE(CodeMapPageTest);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "export/tests/ExportTestSupport.h"
 #include "testing/ledger/QvLedgerFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -38,6 +39,26 @@ inline void TypeIntoCell(QTableWidget* aGrid, int aRow, int aColumn, const QStri
     QTest::keyClicks(editor, aText);
     QTest::keyClick(editor, Qt::Key_Return);
     // The view commits the editor's text through a queued call.
+    QCoreApplication::processEvents();
+}
+
+// Selects a grid's cell as a user does, with a click on it.
+inline void ClickCell(QTableWidget* aGrid, int aRow, int aColumn)
+{
+    const QRect cell = aGrid->visualRect(aGrid->model()->index(aRow, aColumn));
+    QTest::mouseClick(aGrid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Types as a user does straight onto whatever has the keyboard's focus, without opening an
+// editor first (the first key opens it), then presses Enter.
+inline void TypeAtTheFocus(const QString& aText)
+{
+    for (const QChar c : aText) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing takes the keys";
+        QTest::keyClick(focus, c.toLatin1());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
 }
 
