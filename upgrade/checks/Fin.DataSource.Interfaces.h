@@ -14,6 +14,9 @@
 class ITransactTableBase : public virtual IMvTable
 {
 public:
+    // The connection the view reads, the table opened on it: the checks that ask for their
+    // rows in one statement ask it there.
+    virtual TDbDatabase& GetReadDatabase() = 0;
     virtual int32_t GetAccountID() = 0;
     virtual int32_t GetSubAccountID() = 0;
     virtual TDateTime GetPeriod() = 0;
