@@ -25,25 +25,17 @@ const QString LinkDetail =
 
 TCheckDissections::TCheckDissections(std::shared_ptr<IOpenItemPaymentValidator> aPaymentValidator,
                                      std::shared_ptr<IAccountsTable> aAccounts,
-                                     std::shared_ptr<ITransactTable> aTransact,
                                      std::shared_ptr<IAccsubTable> aSubAccounts,
                                      std::shared_ptr<IDissectTable> aDissect,
-                                     std::shared_ptr<IDissGSTTableForIntegrity> aDissGST,
                                      std::shared_ptr<ICategoryTable> aCategory,
-                                     std::shared_ptr<ITransPaymentsTable> aTransPayments,
                                      std::shared_ptr<IAccountNameLookupService> aAccountNameService)
     : fAccounts(std::move(aAccounts))
     , fSubAccounts(std::move(aSubAccounts))
-    , fTransact(std::move(aTransact))
-    , fTransPayments(std::move(aTransPayments))
     , fDissect(std::move(aDissect))
-    , fDissGST(std::move(aDissGST))
     , fCategory(std::move(aCategory))
     , fPaymentValidator(std::move(aPaymentValidator))
     , fAccountNameService(std::move(aAccountNameService))
-{
-    fDissGST->SetIndexName(QStringLiteral("Key1"));
-}
+{}
 
 // Every dissection in its index's order with its transaction, the rate of its first DissGST
 // record, and a row for each payment applied to it (one row without a payment when it has

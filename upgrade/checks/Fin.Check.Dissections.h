@@ -19,14 +19,12 @@ class IAccountNameLookupService;
 class TCheckDissections : public TIntegrityCheck
 {
 public:
+    // The dissections' view gives the connection on which the check reads its rows.
     TCheckDissections(std::shared_ptr<IOpenItemPaymentValidator> aPaymentValidator,
                       std::shared_ptr<IAccountsTable> aAccounts,
-                      std::shared_ptr<ITransactTable> aTransact,
                       std::shared_ptr<IAccsubTable> aSubAccounts,
                       std::shared_ptr<IDissectTable> aDissect,
-                      std::shared_ptr<IDissGSTTableForIntegrity> aDissGST,
                       std::shared_ptr<ICategoryTable> aCategory,
-                      std::shared_ptr<ITransPaymentsTable> aTransPayments,
                       std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
@@ -80,10 +78,7 @@ private:
 
     TAccountTypeLookup fAccounts;
     std::shared_ptr<IAccsubTable> fSubAccounts;
-    std::shared_ptr<ITransactTable> fTransact;
-    std::shared_ptr<ITransPaymentsTable> fTransPayments;
     std::shared_ptr<IDissectTable> fDissect;
-    std::shared_ptr<IDissGSTTableForIntegrity> fDissGST;
     std::shared_ptr<ICategoryTable> fCategory;
     TInterpretTransEntryTypes fEntryTypes;
     std::unordered_map<int32_t, std::optional<int32_t>> fSubAccountOwners;

@@ -30,16 +30,9 @@ bool IsAustralianTaxableRate(int32_t aRateID)
 
 } // namespace
 
-TCheckGSTBase::TCheckGSTBase(std::shared_ptr<IDissectTable> aDissect,
-                             std::shared_ptr<IDissGSTTable> aDissGST,
-                             std::shared_ptr<IAccountNameLookupService> aAccountNameService)
-    : fDissect(std::move(aDissect))
-    , fDissGST(std::move(aDissGST))
-    , fAccountNameService(std::move(aAccountNameService))
-{
-    fDissect->SetIndexName(QStringLiteral("Key1"));
-    fDissGST->SetIndexName(QStringLiteral("Key1"));
-}
+TCheckGSTBase::TCheckGSTBase(std::shared_ptr<IAccountNameLookupService> aAccountNameService)
+    : fAccountNameService(std::move(aAccountNameService))
+{}
 
 void TCheckGSTBase::DoProgress(int aCurrent, int aTotal)
 {
@@ -83,6 +76,12 @@ TFinDissGSTKey TCheckGSTBase::RowKey(const TDbRowReader& aRow)
     return {aRow.Int(0), aRow.Int(1), Date(aRow, 2), aRow.Int(3), aRow.Int(4)};
 }
 
+TCheckGSTLinks::TCheckGSTLinks(std::shared_ptr<IDissGSTTable> aDissGST,
+                               std::shared_ptr<IAccountNameLookupService> aAccountNameService)
+    : TCheckGSTBase(std::move(aAccountNameService))
+    , fDissGST(std::move(aDissGST))
+{}
+
 bool TCheckGSTLinks::ExecuteInternal()
 {
     TDbDatabase& db = fDissGST->GetReadDatabase();
@@ -108,21 +107,17 @@ bool TCheckGSTLinks::ExecuteInternal()
 }
 
 TCheckGSTTransactions::TCheckGSTTransactions(
-    std::shared_ptr<IDissectTable> aDissect, std::shared_ptr<IDissGSTTable> aDissGST,
     std::shared_ptr<ITransactTable> aTransact, std::shared_ptr<IAccountsTable> aAccounts,
-    std::shared_ptr<IGSTRateTable> aGSTRate, std::shared_ptr<IDissGSTTable> aDissGSTForGST,
+    std::shared_ptr<IGSTRateTable> aGSTRate,
     std::shared_ptr<IAccountNameLookupService> aAccountNameService,
     std::shared_ptr<IQvDatasetCountry> aCountry)
-    : TCheckGSTBase(std::move(aDissect), std::move(aDissGST), std::move(aAccountNameService))
+    : TCheckGSTBase(std::move(aAccountNameService))
     , fTransact(std::move(aTransact))
     , fAccounts(std::move(aAccounts))
     , fGSTRate(std::move(aGSTRate))
-    , fDissGST_GSTFields(std::move(aDissGSTForGST))
     , fCountry(std::move(aCountry))
 {
-    fTransact->SetIndexName(QStringLiteral("Key3"));
     fGSTRate->SetIndexName(QStringLiteral("Key1"));
-    fDissGST_GSTFields->SetIndexName(QStringLiteral("Key2"));
 }
 
 // Every transaction in its index's order, joined with its dissections in theirs (one row with
@@ -307,15 +302,13 @@ void TCheckGSTTransactions::CheckUnmarkedTransaction(const TTransaction& aTransa
 }
 
 TCheckGSTDissections::TCheckGSTDissections(
-    std::shared_ptr<IDissectTable> aDissect, std::shared_ptr<IDissGSTTable> aDissGST,
-    std::shared_ptr<ITransactTable> aTransact,
+    std::shared_ptr<IDissGSTTable> aDissGST,
     std::shared_ptr<IAccountNameLookupService> aAccountNameService,
     std::shared_ptr<IAccperTable> aPeriod)
-    : TCheckGSTBase(std::move(aDissect), std::move(aDissGST), std::move(aAccountNameService))
-    , fTransact(std::move(aTransact))
+    : TCheckGSTBase(std::move(aAccountNameService))
+    , fDissGST(std::move(aDissGST))
     , fPeriod(std::move(aPeriod))
 {
-    fTransact->SetIndexName(QStringLiteral("Key3"));
     fPeriod->SetIndexName(QStringLiteral("Key1"));
 }
 

@@ -28,8 +28,7 @@ struct TFinDissGSTKey
 class TCheckGSTBase : public TIntegrityCheck
 {
 public:
-    TCheckGSTBase(std::shared_ptr<IDissectTable> aDissect, std::shared_ptr<IDissGSTTable> aDissGST,
-                  std::shared_ptr<IAccountNameLookupService> aAccountNameService);
+    explicit TCheckGSTBase(std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
     // Every twentieth position.
@@ -45,29 +44,30 @@ protected:
     // The key of the first five columns of a row.
     static TFinDissGSTKey RowKey(const TDbRowReader& aRow);
 
-    std::shared_ptr<IDissectTable> fDissect;
-    std::shared_ptr<IDissGSTTable> fDissGST;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };
 
 class TCheckGSTLinks : public TCheckGSTBase
 {
 public:
-    using TCheckGSTBase::TCheckGSTBase;
+    // The DissGST view gives the connection on which the check reads its rows.
+    TCheckGSTLinks(std::shared_ptr<IDissGSTTable> aDissGST,
+                   std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
     bool ExecuteInternal() override;
+
+private:
+    std::shared_ptr<IDissGSTTable> fDissGST;
 };
 
 class TCheckGSTTransactions : public TCheckGSTBase
 {
 public:
-    TCheckGSTTransactions(std::shared_ptr<IDissectTable> aDissect,
-                          std::shared_ptr<IDissGSTTable> aDissGST,
-                          std::shared_ptr<ITransactTable> aTransact,
+    // The transactions' view gives the connection on which the check reads its rows.
+    TCheckGSTTransactions(std::shared_ptr<ITransactTable> aTransact,
                           std::shared_ptr<IAccountsTable> aAccounts,
                           std::shared_ptr<IGSTRateTable> aGSTRate,
-                          std::shared_ptr<IDissGSTTable> aDissGSTForGST,
                           std::shared_ptr<IAccountNameLookupService> aAccountNameService,
                           std::shared_ptr<IQvDatasetCountry> aCountry);
 
@@ -110,7 +110,6 @@ private:
     std::shared_ptr<IGSTRateTable> fGSTRate;
     // The rate ids looked up in this run, and whether each exists: a handful serve every row.
     std::unordered_map<int32_t, bool> fRates;
-    std::shared_ptr<IDissGSTTable> fDissGST_GSTFields;
     std::shared_ptr<IQvDatasetCountry> fCountry;
     uint16_t fCountryCode = 0;
 };
@@ -118,9 +117,8 @@ private:
 class TCheckGSTDissections : public TCheckGSTBase
 {
 public:
-    TCheckGSTDissections(std::shared_ptr<IDissectTable> aDissect,
-                         std::shared_ptr<IDissGSTTable> aDissGST,
-                         std::shared_ptr<ITransactTable> aTransact,
+    // The DissGST view gives the connection on which the check reads its rows.
+    TCheckGSTDissections(std::shared_ptr<IDissGSTTable> aDissGST,
                          std::shared_ptr<IAccountNameLookupService> aAccountNameService,
                          std::shared_ptr<IAccperTable> aPeriod);
 
@@ -131,6 +129,6 @@ private:
     void CheckAmount(const TDbRowReader& aRow, TDateTime aBooksStart);
     QString Sql();
 
-    std::shared_ptr<ITransactTable> fTransact;
+    std::shared_ptr<IDissGSTTable> fDissGST;
     std::shared_ptr<IAccperTable> fPeriod;
 };

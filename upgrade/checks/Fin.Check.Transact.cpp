@@ -14,12 +14,10 @@ TCheckTransact::TCheckTransact(std::shared_ptr<IIntegrityErrorRegister> aErrorRe
                                std::shared_ptr<ITransactTable> aTransactTable,
                                std::shared_ptr<IAccountsTable> aAccountsTable,
                                std::shared_ptr<ICheckTransactTransPayments> aTransPaymentsCheck,
-                               std::shared_ptr<IDissectCheckService> aDissectService,
                                std::shared_ptr<IAccountNameLookupService> aAccountNameService)
     : TIntegrityCheck(std::move(aErrorRegister))
     , fTransact(std::move(aTransactTable))
     , fAccountTypes(std::move(aAccountsTable))
-    , fDissect(std::move(aDissectService))
     , fTransPaymentsCheck(std::move(aTransPaymentsCheck))
     , fAccountNameService(std::move(aAccountNameService))
 {

@@ -17,7 +17,6 @@ public:
                    std::shared_ptr<ITransactTable> aTransactTable,
                    std::shared_ptr<IAccountsTable> aAccountsTable,
                    std::shared_ptr<ICheckTransactTransPayments> aTransPaymentsCheck,
-                   std::shared_ptr<IDissectCheckService> aDissectService,
                    std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
@@ -47,7 +46,6 @@ private:
     std::shared_ptr<ITransactTable> fTransact;
     // Kept for the check's life: a later run reads the same accounts.
     TAccountTypeLookup fAccountTypes;
-    std::shared_ptr<IDissectCheckService> fDissect;
     std::shared_ptr<ICheckTransactTransPayments> fTransPaymentsCheck;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };
