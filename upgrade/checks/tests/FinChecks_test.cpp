@@ -143,8 +143,7 @@ TEST_P(FinChecksTest, TheGeneratedBooksWithoutTheirDetailPassEveryCheck)
 }
 
 // However many rows a check walks, it asks for them in a few statements: the look-ups it makes
-// go with them, and a read of its own for each row would take and drop the engine's lock. The
-// reconciliation leaves its reads to the accounting model's balance checker, by account.
+// go with them, and a read of its own for each row would take and drop the engine's lock.
 TEST_P(FinChecksTest, EveryCheckReadsItsRowsInAFewStatements)
 {
     BuildGeneratedDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template", 60,
@@ -154,8 +153,6 @@ TEST_P(FinChecksTest, EveryCheckReadsItsRowsInAFewStatements)
         const auto category = tree->GetChildren(0)->GetChildren(c);
         for (int i = 0; i < category->GetChildCount(); ++i) {
             const auto check = category->GetChildren(i);
-            if (check->GetName() == QLatin1String("Reconciliation"))
-                continue;
             check->Execute(false);
             // A second run reads what the first did, the connection's first reads done.
             TStatementCount statements(*fDb);
