@@ -1,8 +1,9 @@
 #include "accounting/PRecChkX.h"
 
 #include "accounting/PAcctGroupP.h"
-#include "accounting/trading/PPeriodD.h"
+#include "core/base/MvDate.h"
 #include "core/base/MvFormat.h"
+#include "core/base/MvLegacyAssert.h"
 #include "core/base/MvNumber.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/options/MvFormatSettings.h"
@@ -10,11 +11,16 @@
 #include "datasets/Qv.Globals.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbRowReader.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
+// The pseudo-account whose first period is the system's start.
+constexpr int16_t SystemStartAccount = 32767;
 const QString CompareFailed = QStringLiteral("Compare Last Balance Failed");
 const QString BalancesFailed = QStringLiteral("Balances Check Failed");
 const QString OpeningNotZero = QStringLiteral("Non-zero opening balance for open item sub-account");
@@ -23,6 +29,46 @@ TDateTime DateOf(const QVariant& aValue)
 {
     const QDateTime value = TDbDialect::ParseDateTime(aValue);
     return value.isValid() ? TDateTime::FromDateTime(value) : TDateTime();
+}
+
+// The few dates of a ledger's periods come again and again: each stored text is read once.
+class TDateCache
+{
+public:
+    TDateTime Of(const QVariant& aValue)
+    {
+        if (aValue.metaType().id() != QMetaType::QString)
+            return DateOf(aValue);
+        const QString text = aValue.toString();
+        const auto known = fDates.constFind(text);
+        if (known != fDates.cend())
+            return *known;
+        const TDateTime date = DateOf(aValue);
+        fDates.insert(text, date);
+        return date;
+    }
+
+private:
+    QHash<QString, TDateTime> fDates;
+};
+
+// Runs the read and hands each row over until aRow answers false. On the embedded engine the
+// rows come straight from the engine's statement; the server's are read whole.
+void WalkRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+              const std::function<bool(const TDbRowReader&)>& aRow)
+{
+    if (!aDb.Dialect().Embedded()) {
+        QSqlQuery q = aDb.Execute(aSql, aValues, false);
+        const TDbRowReader row(q);
+        while (q.next())
+            if (!aRow(row))
+                return;
+        return;
+    }
+    TDbCachedQuery statement(aDb, aSql);
+    for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
+        if (!aRow(TDbRowReader(statement.EngineStatement())))
+            return;
 }
 
 QString DateText(TDateTime aDate)
@@ -46,16 +92,17 @@ struct TReconciledBalanceCheck::TRow
     int Type = 0;
     double Amount = 0;
 
-    explicit TRow(const QSqlQuery& q)
-        : Acct(int16_t(q.value(0).toInt()))
-        , SubAcct(int16_t(q.value(1).toInt()))
-        , Cleared(DateOf(q.value(2)))
-        , Period(DateOf(q.value(3)))
-        , TransNum(q.value(4).toInt())
-        , Date(DateOf(q.value(5)))
-        , Description(q.value(6).toString())
-        , Type(q.value(7).toInt())
-        , Amount(q.value(8).toDouble())
+    // The date and description only with aFull: they serve the details alone.
+    TRow(const TDbRowReader& aRow, bool aFull, TDateCache& aDates)
+        : Acct(int16_t(aRow.Int(0)))
+        , SubAcct(int16_t(aRow.Int(1)))
+        , Cleared(aDates.Of(aRow.Value(2)))
+        , Period(aFull ? aDates.Of(aRow.Value(3)) : TDateTime())
+        , TransNum(aRow.Int(4))
+        , Date(aFull ? DateOf(aRow.Value(5)) : TDateTime())
+        , Description(aFull ? aRow.Text(6) : QString())
+        , Type(aRow.Int(7))
+        , Amount(aRow.Double(8))
     {}
 
     explicit TRow(TDbQuery& q)
@@ -73,26 +120,38 @@ struct TReconciledBalanceCheck::TRow
     double Signed() const { return SignAmountForTypeCode(TAccountType(Type), Amount); }
 };
 
+struct TReconciledBalanceCheck::TPeriodRow
+{
+    int16_t Acct = 0;
+    int16_t SubAcct = 0;
+    TDateTime Period;
+    double Balance = 0;
+};
+
+struct TReconciledBalanceCheck::TStatementRow
+{
+    int16_t SubAcct = 0;
+    TDateTime Period;
+};
+
 namespace {
 
 const QString TransColumns = QStringLiteral(
     "\"Account ID\", \"SubAccount ID\", \"Period Cleared\", \"Period\", \"Trans Num\", \"Date\", "
     "\"Description\", \"Type\", \"Amount\"");
+// The same positions with only what the sums need, the cleared period as its stored text.
+const QString SumColumns = QStringLiteral(
+    "\"Account ID\", \"SubAccount ID\", CAST(\"Period Cleared\" AS TEXT), NULL, NULL, NULL, "
+    "NULL, \"Type\", \"Amount\"");
 
 } // namespace
 
-TReconciledBalanceCheck::TReconciledBalanceCheck(const QString& ADataDir, TReadWrite AAccess,
-                                                 TDbDatabase* aDatabase)
+TReconciledBalanceCheck::TReconciledBalanceCheck(const QString& /*ADataDir*/,
+                                                 TReadWrite /*AAccess*/, TDbDatabase* aDatabase)
     : FDatabase(aDatabase)
-    , FDBPeriod(TPeriod_D::CreateNewIDAccess(ADataDir, AAccess, aDatabase))
-{
-    FDBPeriod->TableOpen();
-}
+{}
 
-TReconciledBalanceCheck::~TReconciledBalanceCheck()
-{
-    FDBPeriod->TableClose();
-}
+TReconciledBalanceCheck::~TReconciledBalanceCheck() = default;
 
 TDbDatabase& TReconciledBalanceCheck::Database() const
 {
@@ -138,16 +197,160 @@ void TReconciledBalanceCheck::BindFilter(TDbQuery& aQuery, bool aWithSubAccount)
 
 TAccountType TReconciledBalanceCheck::AccountType(int16_t aAcct)
 {
-    const auto known = FAccountTypes.constFind(aAcct);
-    if (known != FAccountTypes.cend())
-        return *known;
-    TDbQuery q(&Database());
-    q.SetSQL(QStringLiteral("SELECT \"Account Type\" FROM \"Accounts\" WHERE \"Account ID\" = :a"));
-    q.SetParam(QStringLiteral("a"), int(aAcct));
-    q.Open();
-    const TAccountType type = q.Eof() ? atUndefined : TAccountType(q.Fields(0).AsInteger());
-    FAccountTypes.insert(aAcct, type);
-    return type;
+    return FAccountTypes.value(aAcct, atUndefined);
+}
+
+void TReconciledBalanceCheck::ReadLookups()
+{
+    TDbDatabase& db = Database();
+    FPeriods.clear();
+    FStatements.clear();
+    FAccountTypes.clear();
+    FCleared.clear();
+    // The three in one read, each row tagged with its table: the period balances, the
+    // statement dates and the account types.
+    TDateCache dates;
+    QVariantList values;
+    if (fFiltered)
+        values = {fFilterACID, int(SystemStartAccount), fFilterSACID};
+    WalkRows(
+        db,
+        QStringLiteral("SELECT 0, \"Account ID\", \"SubAccount ID\", CAST(\"Period\" AS TEXT), "
+                       "\"Balance_Value\" FROM \"Accper\"%1 UNION ALL "
+                       "SELECT 1, 0, \"SubAccount ID\", CAST(\"Period\" AS TEXT), 0 FROM "
+                       "\"AccStmt\"%2 UNION ALL "
+                       "SELECT 2, \"Account ID\", \"Account Type\", NULL, 0 FROM \"Accounts\"")
+            .arg(fFiltered ? QStringLiteral(" WHERE \"Account ID\" IN (?, ?)") : QString(),
+                 fFiltered ? QStringLiteral(" WHERE \"SubAccount ID\" = ?") : QString()),
+        values, [&](const TDbRowReader& aRow) {
+            switch (aRow.Int(0)) {
+            case 0:
+                FPeriods.push_back({int16_t(aRow.Int(1)), int16_t(aRow.Int(2)),
+                                    dates.Of(aRow.Value(3)), aRow.Double(4)});
+                break;
+            case 1:
+                FStatements.push_back({int16_t(aRow.Int(2)), dates.Of(aRow.Value(3))});
+                break;
+            default:
+                FAccountTypes.insert(int16_t(aRow.Int(1)),
+                                     aRow.IsNull(2) ? atUndefined : TAccountType(aRow.Int(2)));
+                break;
+            }
+            return true;
+        });
+    std::sort(FPeriods.begin(), FPeriods.end(), [](const TPeriodRow& a, const TPeriodRow& b) {
+        return std::tie(a.Acct, a.SubAcct, a.Period) < std::tie(b.Acct, b.SubAcct, b.Period);
+    });
+    std::sort(FStatements.begin(), FStatements.end(),
+              [](const TStatementRow& a, const TStatementRow& b) {
+                  return std::tie(a.SubAcct, a.Period) < std::tie(b.SubAcct, b.Period);
+              });
+    // The system's start is the first period of its own pseudo-account.
+    const size_t startRow =
+        PeriodRowAt(SystemStartAccount, 0, TDateTime(std::numeric_limits<double>::lowest()), false);
+    FSystemStart =
+        IsPairRow(startRow, SystemStartAccount, 0) ? FPeriods[startRow].Period : TDateTime();
+}
+
+size_t TReconciledBalanceCheck::PeriodRowAt(int16_t aAcct, int16_t aSubAcct, TDateTime aPeriod,
+                                            bool aAfter) const
+{
+    const auto key = std::make_tuple(aAcct, aSubAcct, aPeriod);
+    const auto before = [aAfter](const TPeriodRow& aRow, const auto& aKey) {
+        const auto row = std::tie(aRow.Acct, aRow.SubAcct, aRow.Period);
+        return aAfter ? !(aKey < row) : row < aKey;
+    };
+    return size_t(std::partition_point(FPeriods.begin(), FPeriods.end(),
+                                       [&](const TPeriodRow& aRow) { return before(aRow, key); }) -
+                  FPeriods.begin());
+}
+
+bool TReconciledBalanceCheck::IsPairRow(size_t aRow, int16_t aAcct, int16_t aSubAcct) const
+{
+    return aRow < FPeriods.size() && FPeriods[aRow].Acct == aAcct &&
+           FPeriods[aRow].SubAcct == aSubAcct;
+}
+
+double TReconciledBalanceCheck::StartBalance(int16_t aAcct, int16_t aSubAcct)
+{
+    // An account has no start before the system's.
+    if (aSubAcct == 0 && !LegacyAssert(FSystemStart.Value() != 0,
+                                       QStringLiteral("System start period not available")))
+        return 0;
+    if (aSubAcct != 0) {
+        TDateTime start;
+        double balance = 0;
+        SubAccountStart(aAcct, aSubAcct, start, balance);
+        return balance;
+    }
+    size_t row = PeriodRowAt(aAcct, 0, TDateTime(std::numeric_limits<double>::lowest()), false);
+    if (!IsPairRow(row, aAcct, 0))
+        return 0;
+    // An account starts at its first period from the system start.
+    if (FPeriods[row].Period < FSystemStart && !IsPairRow(++row, aAcct, 0))
+        return 0;
+    return FPeriods[row].Balance;
+}
+
+bool TReconciledBalanceCheck::SubAccountStart(int16_t aAcct, int16_t aSubAcct, TDateTime& VStart,
+                                              double& VBalance) const
+{
+    VStart = TDateTime();
+    VBalance = 0;
+    size_t row =
+        PeriodRowAt(aAcct, aSubAcct, TDateTime(std::numeric_limits<double>::lowest()), false);
+    if (!IsPairRow(row, aAcct, aSubAcct))
+        return false;
+    // Its first period from the system start; one without such a period keeps its first.
+    if (FPeriods[row].Period < FSystemStart && IsPairRow(row + 1, aAcct, aSubAcct))
+        ++row;
+    VStart = FPeriods[row].Period;
+    VBalance = FPeriods[row].Balance;
+    return true;
+}
+
+bool TReconciledBalanceCheck::FollowingPeriod(int16_t aAcct, TDateTime& VPeriod,
+                                              TAccountInterval& VInterval, double& VBalance) const
+{
+    VBalance = 0;
+    VInterval = 0;
+    const size_t row = PeriodRowAt(aAcct, 0, VPeriod, true);
+    if (!IsPairRow(row, aAcct, 0))
+        return false;
+    VBalance = FPeriods[row].Balance;
+    VPeriod = FPeriods[row].Period;
+    if (IsPairRow(row + 1, aAcct, 0))
+        VInterval = TAccountInterval(MonthDiff(VPeriod, FPeriods[row + 1].Period));
+    return true;
+}
+
+bool TReconciledBalanceCheck::FollowingStatement(int16_t aAcct, int16_t aSubAcct,
+                                                 TDateTime aStmtDate, TDateTime& VStmtDate,
+                                                 double& VBalance) const
+{
+    VBalance = 0;
+    const auto key = std::make_tuple(aSubAcct, aStmtDate);
+    const auto next = std::partition_point(
+        FStatements.begin(), FStatements.end(),
+        [&key](const TStatementRow& aRow) { return !(key < std::tie(aRow.SubAcct, aRow.Period)); });
+    if (next == FStatements.end() || next->SubAcct != aSubAcct)
+        return false;
+    VStmtDate = next->Period;
+    const size_t row = PeriodRowAt(aAcct, aSubAcct, VStmtDate, false);
+    if (IsPairRow(row, aAcct, aSubAcct) && FPeriods[row].Period == VStmtDate)
+        VBalance = FPeriods[row].Balance;
+    return true;
+}
+
+bool TReconciledBalanceCheck::NextSubAccountBalance(int16_t aAcct, int16_t aSubAcct,
+                                                    TDateTime aPeriod, double& VBalance) const
+{
+    VBalance = 0;
+    const size_t row = PeriodRowAt(aAcct, aSubAcct, aPeriod, true);
+    if (!IsPairRow(row, aAcct, aSubAcct))
+        return false;
+    VBalance = FPeriods[row].Balance;
+    return true;
 }
 
 void TReconciledBalanceCheck::Detail(const TRow& aRow)
@@ -165,7 +368,7 @@ bool TReconciledBalanceCheck::BalancesCheck()
 {
     // Each run starts from the recorded start balances: what an earlier run added is gone.
     FBalanceList.clear();
-    FAccountTypes.clear();
+    ReadLookups();
     FRecMax = FRecCount = 0;
     FStageDesc = QStringLiteral("Pass 1 of 2");
     FLastAcctGroup = agUndefined;
@@ -174,14 +377,9 @@ bool TReconciledBalanceCheck::BalancesCheck()
     FLastPeriod = TDateTime();
     bool result = PassOne();
     FRecCount = 0;
-    {
-        TDbQuery count(&Database());
-        count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM \"Accper\" WHERE 1 = 1") +
-                     PairFilter(true));
-        BindFilter(count, true);
-        count.Open();
-        FRecMax = count.Fields(0).AsInteger();
-    }
+    FRecMax = int(std::count_if(FPeriods.cbegin(), FPeriods.cend(), [this](const TPeriodRow& aRow) {
+        return !fFiltered || (aRow.Acct == fFilterACID && aRow.SubAcct == fFilterSACID);
+    }));
     FStageDesc = QStringLiteral("Pass 2 of 2");
     if (result)
         result = PassTwo();
@@ -205,17 +403,23 @@ bool TReconciledBalanceCheck::PassOne()
     QVariantList values;
     if (fFiltered)
         values = {fFilterACID, fFilterSACID};
-    QSqlQuery q = Database().Execute(
-        QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY "
-                       "(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
-                       "\"SubAccount ID\", \"Period\", \"Trans Num\"")
-            .arg(TransColumns, fFiltered ? QStringLiteral(" AND \"Account ID\" = ? AND "
-                                                          "\"SubAccount ID\" = ?")
-                                         : QString()),
-        values, Database().Dialect().Embedded());
-    while (q.next())
-        if (!PassOneStep(TRow(q)))
-            return false;
+    TDateCache dates;
+    bool failed = false;
+    WalkRows(Database(),
+             QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY "
+                            "(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
+                            "\"SubAccount ID\", \"Period\", \"Trans Num\"")
+                 .arg(fOnDetailsLog ? TransColumns : SumColumns,
+                      fFiltered ? QStringLiteral(" AND \"Account ID\" = ? AND "
+                                                 "\"SubAccount ID\" = ?")
+                                : QString()),
+             values, [&](const TDbRowReader& aRow) {
+                 const bool full = fOnDetailsLog && aRow.Int(0) == fDetailAcctID;
+                 failed = !PassOneStep(TRow(aRow, full, dates));
+                 return !failed;
+             });
+    if (failed)
+        return false;
     return CompareLastGroup();
 }
 
@@ -228,16 +432,7 @@ bool TReconciledBalanceCheck::PassOneStep(const TRow& aRow)
             return false;
         if ((aRow.Acct != FLastAcct || aRow.SubAcct != FLastSubAcct) &&
             !FBalanceList.contains(pair)) {
-            TDateTime start;
-            TAccountState state = asUnknown;
-            double balance = 0;
-            if (aRow.SubAcct != 0) {
-                FDBPeriod->ReadSubAccountStart(aRow.Acct, aRow.SubAcct, start, state, balance);
-            } else {
-                TAccountInterval interval = 0;
-                FDBPeriod->ReadAccountStart(aRow.Acct, start, interval, state, balance);
-            }
-            FBalanceList.insert(pair, balance);
+            FBalanceList.insert(pair, StartBalance(aRow.Acct, aRow.SubAcct));
         }
         FLastAcct = aRow.Acct;
         FLastSubAcct = aRow.SubAcct;
@@ -245,7 +440,9 @@ bool TReconciledBalanceCheck::PassOneStep(const TRow& aRow)
     }
     if (aRow.Cleared.Value() == 0)
         return true;
-    FBalanceList[pair] += aRow.Signed();
+    const double amount = aRow.Signed();
+    FBalanceList[pair] += amount;
+    FCleared[TClearedKey(aRow.Acct, aRow.SubAcct, aRow.Cleared.Value())] += amount;
     Detail(aRow);
     return true;
 }
@@ -260,13 +457,11 @@ bool TReconciledBalanceCheck::CompareLastGroup()
     if (FLastSubAcct == 0) {
         TDateTime following = FLastPeriod;
         TAccountInterval interval = 0;
-        made =
-            FDBPeriod->ReadFollowingPeriod(FLastAcct, following, interval, read) && interval != 0;
+        made = FollowingPeriod(FLastAcct, following, interval, read) && interval != 0;
         transNum = interval;
     } else {
         TDateTime following;
-        made = FDBPeriod->TradingStmt_ReadFollowing(FLastAcct, FLastSubAcct, FLastPeriod, following,
-                                                    read);
+        made = FollowingStatement(FLastAcct, FLastSubAcct, FLastPeriod, following, read);
     }
     if (!made)
         return true;
@@ -282,6 +477,11 @@ bool TReconciledBalanceCheck::CompareLastGroup()
 
 double TReconciledBalanceCheck::ClearedIn(int16_t aAcct, int16_t aSubAcct, TDateTime APeriod)
 {
+    // Pass 1 summed them; only an account whose details are written reads its rows again.
+    if (!fOnDetailsLog || aAcct != fDetailAcctID)
+        return FCleared.count(TClearedKey(aAcct, aSubAcct, APeriod.Value())) != 0
+                   ? FCleared.at(TClearedKey(aAcct, aSubAcct, APeriod.Value()))
+                   : 0.0;
     TDbQuery q(&Database());
     q.SetSQL(QStringLiteral("SELECT %1 FROM \"Transact\" WHERE \"Account ID\" = :a AND "
                             "\"SubAccount ID\" = :s AND \"Period Cleared\" = :p ORDER BY "
@@ -315,21 +515,18 @@ void TReconciledBalanceCheck::Fail(TAccountGroupsDef aGroup, int16_t aAcct, int1
 
 bool TReconciledBalanceCheck::PassTwo()
 {
-    // The real accounts only: the system pseudo-account holds no balances to prove.
-    TDbQuery q(&Database());
-    q.SetSQL(QStringLiteral("SELECT \"Account ID\", \"SubAccount ID\", \"Period\", "
-                            "\"Balance_Value\" FROM \"Accper\" WHERE \"Account ID\" BETWEEN 1 AND "
-                            "32766%1 ORDER BY \"Account ID\", \"SubAccount ID\", \"Period\"")
-                 .arg(PairFilter(true)));
-    BindFilter(q, true);
-    q.Open();
-    const TDateTime start = FDBPeriod->SystemStart();
-    for (; !q.Eof(); q.Next()) {
+    // The real accounts only: the system pseudo-account holds no balances to prove. The
+    // periods read for the look-ups are in the table's order.
+    const TDateTime start = FSystemStart;
+    for (const TPeriodRow& row : FPeriods) {
+        if (row.Acct < 1 || row.Acct >= SystemStartAccount ||
+            (fFiltered && (row.Acct != fFilterACID || row.SubAcct != fFilterSACID)))
+            continue;
         Progress();
-        const auto acct = int16_t(q.Fields(0).AsInteger());
-        const auto subAcct = int16_t(q.Fields(1).AsInteger());
-        const TDateTime period = DateOf(q.Fields(2).Value());
-        FEventBalance = q.Fields(3).AsFloat();
+        const int16_t acct = row.Acct;
+        const int16_t subAcct = row.SubAcct;
+        const TDateTime period = row.Period;
+        FEventBalance = row.Balance;
         if (period < start)
             continue;
         double read = 0;
@@ -337,7 +534,7 @@ bool TReconciledBalanceCheck::PassTwo()
             FEventBalance += ClearedIn(acct, 0, period);
             TDateTime following = period;
             TAccountInterval interval = 0;
-            if (FDBPeriod->ReadFollowingPeriod(acct, following, interval, read) && interval != 0 &&
+            if (FollowingPeriod(acct, following, interval, read) && interval != 0 &&
                 !IsNearZero(FEventBalance - read)) {
                 Fail(agFinancial, acct, 0, following, read);
                 return false;
@@ -348,14 +545,14 @@ bool TReconciledBalanceCheck::PassTwo()
         if (group == agTrading) {
             FEventBalance += ClearedIn(acct, subAcct, period);
             TDateTime following;
-            if (FDBPeriod->TradingStmt_ReadFollowing(acct, subAcct, period, following, read) &&
+            if (FollowingStatement(acct, subAcct, period, following, read) &&
                 !IsNearZero(FEventBalance - read)) {
                 Fail(agTrading, acct, subAcct, following, read);
                 return false;
             }
         } else if (group == agOpenItemTrading) {
             FEventBalance += ClearedIn(acct, subAcct, period);
-            if (FDBPeriod->ReadNextSubAccountBalance(acct, subAcct, period, read) &&
+            if (NextSubAccountBalance(acct, subAcct, period, read) &&
                 !IsNearZero(FEventBalance - read)) {
                 Fail(agOpenItemTrading, acct, subAcct, period, read);
                 return false;
@@ -370,31 +567,39 @@ bool TReconciledBalanceCheck::OIOpeningBalancesCheck()
     FRecMax = FRecCount = 0;
     FLastAcct = 0;
     FOIOpeningBalCheckOK = true;
-    TDbQuery accounts(&Database());
-    accounts.SetSQL(QStringLiteral("SELECT \"Account ID\" FROM \"Accounts\" WHERE \"Account Type\" "
-                                   "IN (:t1, :t2) ORDER BY \"Account ID\""));
-    accounts.SetParam(QStringLiteral("t1"), int(atOpenItemCreditSale));
-    accounts.SetParam(QStringLiteral("t2"), int(atOpenItemCreditPurchase));
-    accounts.Open();
-    for (; !accounts.Eof() && FOIOpeningBalCheckOK; accounts.Next()) {
-        const auto acct = int16_t(accounts.Fields(0).AsInteger());
-        TDbQuery subs(&Database());
-        subs.SetSQL(QStringLiteral("SELECT \"SubAccount ID\" FROM \"Accsub\" WHERE \"Account ID\" "
-                                   "= :a ORDER BY \"SubAccount ID\""));
-        subs.SetParam(QStringLiteral("a"), int(acct));
-        subs.Open();
+    ReadLookups();
+    // The open-item accounts with their sub-accounts (a row without one for an account that
+    // has none), in one read.
+    QList<int16_t> accounts;
+    QHash<int16_t, QList<int16_t>> subAccounts;
+    WalkRows(Database(),
+             QStringLiteral("SELECT a.\"Account ID\", s.\"SubAccount ID\" FROM \"Accounts\" a "
+                            "LEFT JOIN \"Accsub\" s ON s.\"Account ID\" = a.\"Account ID\" "
+                            "WHERE a.\"Account Type\" IN (%1, %2) ORDER BY a.\"Account ID\", "
+                            "s.\"SubAccount ID\"")
+                 .arg(int(atOpenItemCreditSale))
+                 .arg(int(atOpenItemCreditPurchase)),
+             {}, [&](const TDbRowReader& aRow) {
+                 const auto acct = int16_t(aRow.Int(0));
+                 if (accounts.isEmpty() || accounts.constLast() != acct)
+                     accounts << acct;
+                 if (!aRow.IsNull(1))
+                     subAccounts[acct] << int16_t(aRow.Int(1));
+                 return true;
+             });
+    for (qsizetype a = 0; a < accounts.size() && FOIOpeningBalCheckOK; ++a) {
+        const int16_t acct = accounts[a];
+        const QList<int16_t> subs = subAccounts.value(acct);
         if (acct != FLastAcct) {
-            FRecMax = subs.RecordCount();
+            FRecMax = int(subs.size());
             FRecCount = 0;
             FLastAcct = acct;
         }
-        for (subs.First(); !subs.Eof(); subs.Next()) {
-            const auto subAcct = int16_t(subs.Fields(0).AsInteger());
+        for (const int16_t subAcct : subs) {
             Progress();
             TDateTime start;
-            TAccountState state = asUnknown;
             double balance = 0;
-            FDBPeriod->ReadSubAccountStart(acct, subAcct, start, state, balance);
+            SubAccountStart(acct, subAcct, start, balance);
             // Exactly zero: an open-item sub-account carries its opening as journals.
             if (balance == 0.0)
                 continue;

@@ -11,9 +11,11 @@
 
 #include <QHash>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
-class TPeriod_D;
 class TDbDatabase;
 
 class TReconciledBalanceCheck
@@ -24,7 +26,8 @@ public:
     using TDetailsLogEvent = std::function<void(const QString& s)>;
     using TNotifyEvent = std::function<void()>;
 
-    // Works on the dataset in ADataDir through aDatabase (null: the open dataset's).
+    // Works on the dataset through aDatabase (null: the open dataset's); the folder and access
+    // are the callers' of old: it reads only, through the connection.
     TReconciledBalanceCheck(const QString& ADataDir, TReadWrite AAccess,
                             TDbDatabase* aDatabase = nullptr);
     ~TReconciledBalanceCheck();
@@ -54,7 +57,34 @@ public:
 
 private:
     struct TRow;
+    struct TPeriodRow;
+    struct TStatementRow;
     using TPair = QPair<int16_t, int16_t>;
+    using TClearedKey = std::tuple<int16_t, int16_t, double>;
+
+    // Reads the period balances (of the filtered account, when filtered), the statement dates
+    // and the account types, each in one statement; the passes look them up in memory.
+    void ReadLookups();
+    // The first period row at or after (strictly after, with aAfter) the pair's aPeriod.
+    size_t PeriodRowAt(int16_t aAcct, int16_t aSubAcct, TDateTime aPeriod, bool aAfter) const;
+    bool IsPairRow(size_t aRow, int16_t aAcct, int16_t aSubAcct) const;
+    // The start balance of an account (aSubAcct 0) or a sub-account, as the period table
+    // reads it.
+    double StartBalance(int16_t aAcct, int16_t aSubAcct);
+    // The first period of the sub-account from the system start (its first, when it has none
+    // from there) and its balance; false when it has no period.
+    bool SubAccountStart(int16_t aAcct, int16_t aSubAcct, TDateTime& VStart,
+                         double& VBalance) const;
+    // The period of the account after VPeriod, its balance and its length in months (0 for the
+    // last period).
+    bool FollowingPeriod(int16_t aAcct, TDateTime& VPeriod, TAccountInterval& VInterval,
+                         double& VBalance) const;
+    // The statement of the sub-account after aStmtDate and the balance recorded for it.
+    bool FollowingStatement(int16_t aAcct, int16_t aSubAcct, TDateTime aStmtDate,
+                            TDateTime& VStmtDate, double& VBalance) const;
+    // The balance of the sub-account's first row after aPeriod.
+    bool NextSubAccountBalance(int16_t aAcct, int16_t aSubAcct, TDateTime aPeriod,
+                               double& VBalance) const;
 
     bool PassOne();
     bool PassOneStep(const TRow& aRow);
@@ -73,10 +103,15 @@ private:
     TDbDatabase& Database() const;
 
     TDbDatabase* FDatabase;
-    std::unique_ptr<TPeriod_D> FDBPeriod;
+    TDateTime FSystemStart;
     // The running balances of pass 1, by account and sub-account.
     QHash<TPair, double> FBalanceList;
     QHash<int16_t, TAccountType> FAccountTypes;
+    std::vector<TPeriodRow> FPeriods;
+    std::vector<TStatementRow> FStatements;
+    // What pass 1 found cleared, by account, sub-account and cleared period, summed in the
+    // order the pair's rows of that period are read.
+    std::map<TClearedKey, double> FCleared;
     int FRecMax = 0;
     int FRecCount = 0;
     QString FStageDesc;

@@ -4,12 +4,14 @@
 #include "accounting/PGSTRatD.h"
 #include "accounting/PTransD.h"
 #include "datasets/Qv.Session.h"
+#include "upgrade/checks/Fin.Check.Rows.h"
 #include "upgrade/checks/Fin.Check.Text.h"
 
 #include <cmath>
 #include <vector>
 
 using namespace FinCheckText;
+using namespace FinCheckRows;
 
 namespace {
 
@@ -28,16 +30,9 @@ bool IsAustralianTaxableRate(int32_t aRateID)
 
 } // namespace
 
-TCheckGSTBase::TCheckGSTBase(std::shared_ptr<IDissectTable> aDissect,
-                             std::shared_ptr<IDissGSTTable> aDissGST,
-                             std::shared_ptr<IAccountNameLookupService> aAccountNameService)
-    : fDissect(std::move(aDissect))
-    , fDissGST(std::move(aDissGST))
-    , fAccountNameService(std::move(aAccountNameService))
-{
-    fDissect->SetIndexName(QStringLiteral("Key1"));
-    fDissGST->SetIndexName(QStringLiteral("Key1"));
-}
+TCheckGSTBase::TCheckGSTBase(std::shared_ptr<IAccountNameLookupService> aAccountNameService)
+    : fAccountNameService(std::move(aAccountNameService))
+{}
 
 void TCheckGSTBase::DoProgress(int aCurrent, int aTotal)
 {
@@ -54,128 +49,199 @@ QString TCheckGSTBase::DissGSTText(int32_t aAccountID, int32_t aSubAccountID, TD
     return lines.join(LineBreak);
 }
 
-QString TCheckGSTBase::SourceText(IDissGSTTable& aDissGST)
+QString TCheckGSTBase::SourceText(const TFinDissGSTKey& aKey)
 {
-    return DissGSTText(aDissGST.GetAccountID(), aDissGST.GetSubAccountID(), aDissGST.GetPeriod(),
-                       aDissGST.GetTransNum(), aDissGST.GetDissectCount());
+    return DissGSTText(aKey.AccountID, aKey.SubAccountID, aKey.Period, aKey.TransNum,
+                       aKey.DissectCount);
 }
 
-QString TCheckGSTBase::TransactionText(ITransactTableBase& aTable)
+QString TCheckGSTBase::TransactionText(const TFinDissGSTKey& aKey)
 {
-    return TransactionLines(*fAccountNameService, aTable, true).join(LineBreak);
+    return TransactionLines(*fAccountNameService, aKey.AccountID, aKey.SubAccountID, aKey.Period,
+                            aKey.TransNum, true)
+        .join(LineBreak);
 }
 
-void TCheckGSTBase::AddOrphanError(IDissGSTTable& aDissGST)
+void TCheckGSTBase::AddOrphanError(const TFinDissGSTKey& aKey)
 {
     const auto error = AddError(41);
     error->AppendToDescription(QStringLiteral("Orphaned GST Dissection"));
     error->AppendToDescription(
         QStringLiteral("DissGST record does not have a corresponding Dissect record:\r\n") +
-        SourceText(aDissGST));
+        SourceText(aKey));
 }
 
-QVariantList TCheckGSTBase::SourceKey(IDissGSTTable& aDissGST)
+TFinDissGSTKey TCheckGSTBase::RowKey(const TDbRowReader& aRow)
 {
-    return {aDissGST.GetAccountID(), aDissGST.GetSubAccountID(), DateKey(aDissGST.GetPeriod()),
-            aDissGST.GetTransNum(), aDissGST.GetDissectCount()};
+    return {aRow.Int(0), aRow.Int(1), Date(aRow, 2), aRow.Int(3), aRow.Int(4)};
 }
 
-QVariantList TCheckGSTBase::TransactionKey(ITransactTableBase& aTable)
-{
-    return {aTable.GetAccountID(), aTable.GetSubAccountID(), DateKey(aTable.GetPeriod()),
-            aTable.GetTransNum()};
-}
+TCheckGSTLinks::TCheckGSTLinks(std::shared_ptr<IDissGSTTable> aDissGST,
+                               std::shared_ptr<IAccountNameLookupService> aAccountNameService)
+    : TCheckGSTBase(std::move(aAccountNameService))
+    , fDissGST(std::move(aDissGST))
+{}
 
 bool TCheckGSTLinks::ExecuteInternal()
 {
-    fDissGST->First();
-    const int total = fDissGST->GetRecordCount();
+    TDbDatabase& db = fDissGST->GetReadDatabase();
+    const int total = Count(db, QStringLiteral("DissGST"));
+    // Each DissGST record in its index's order, with whether its source dissection exists.
+    const QString sql =
+        QStringLiteral("SELECT %1, CASE WHEN EXISTS (SELECT 1 FROM \"Dissect\" d WHERE %2) THEN 1 "
+                       "ELSE 0 END FROM \"DissGST\" g ORDER BY %3")
+            .arg(Columns(QStringLiteral("g"), DissectionKey()),
+                 Equal(QStringLiteral("d"), DissectionKey(), QStringLiteral("g"), DissectionKey(),
+                       true),
+                 Order(db, QStringLiteral("g"), DissectionKey()));
     int position = 0;
-    for (; !fDissGST->GetEof(); fDissGST->Next()) {
+    bool stopped = false;
+    Walk(db, sql, {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
-        if (!fDissect->FindKey(SourceKey(*fDissGST)))
-            AddOrphanError(*fDissGST);
-        if (ShouldStop())
-            return false;
-    }
-    return GetErrorCount() < 1;
+        if (aRow.Int(5) == 0)
+            AddOrphanError(RowKey(aRow));
+        stopped = ShouldStop();
+        return !stopped;
+    });
+    return !stopped && GetErrorCount() < 1;
 }
 
 TCheckGSTTransactions::TCheckGSTTransactions(
-    std::shared_ptr<IDissectTable> aDissect, std::shared_ptr<IDissGSTTable> aDissGST,
     std::shared_ptr<ITransactTable> aTransact, std::shared_ptr<IAccountsTable> aAccounts,
-    std::shared_ptr<IGSTRateTable> aGSTRate, std::shared_ptr<IDissGSTTable> aDissGSTForGST,
+    std::shared_ptr<IGSTRateTable> aGSTRate,
     std::shared_ptr<IAccountNameLookupService> aAccountNameService,
     std::shared_ptr<IQvDatasetCountry> aCountry)
-    : TCheckGSTBase(std::move(aDissect), std::move(aDissGST), std::move(aAccountNameService))
+    : TCheckGSTBase(std::move(aAccountNameService))
     , fTransact(std::move(aTransact))
     , fAccounts(std::move(aAccounts))
     , fGSTRate(std::move(aGSTRate))
-    , fDissGST_GSTFields(std::move(aDissGSTForGST))
     , fCountry(std::move(aCountry))
 {
-    fTransact->SetIndexName(QStringLiteral("Key3"));
     fGSTRate->SetIndexName(QStringLiteral("Key1"));
-    fDissGST_GSTFields->SetIndexName(QStringLiteral("Key2"));
+}
+
+// Every transaction in its index's order, joined with its dissections in theirs (one row with
+// no dissection when it has none). For each dissection the first DissGST record of its key
+// (each index's first: the lowest row id among equal keys), its rate id and rate; whether the
+// first DissGST record that names the dissection as its GST control one has its source
+// dissection (none without such a record); and whether any DissGST record has the
+// transaction's key. Scalar look-ups in the select list: each is one probe of an index on both
+// engines.
+QString TCheckGSTTransactions::Sql()
+{
+    TDbDatabase& db = fTransact->GetReadDatabase();
+    const QString rowId = db.Dialect().RowIdColumn();
+    const QString first =
+        QStringLiteral("(SELECT x.%1 FROM \"DissGST\" x WHERE %2 ORDER BY x.%3 LIMIT 1)")
+            .arg(QStringLiteral("%1"),
+                 Equal(QStringLiteral("x"), DissectionKey(), QStringLiteral("d"), DissectionKey()),
+                 rowId);
+    const QStringList controlKey = {QStringLiteral("GST Account ID"), QStringLiteral("GST Period"),
+                                    QStringLiteral("GST Trans Num")};
+    const QStringList controlSource = {QStringLiteral("Account ID"), QStringLiteral("Period"),
+                                       QStringLiteral("Trans Num")};
+    return QStringLiteral(
+               "SELECT %1, t.\"GST Status\", t.%2, d.%2, d.\"Dissect Count\", %3, %4, %5, "
+               "(SELECT CASE WHEN EXISTS (SELECT 1 FROM \"Dissect\" s WHERE %6) THEN 1 ELSE 0 END "
+               "FROM \"DissGST\" y WHERE %7 AND y.\"Dissect Count\" = d.\"Dissect Count\" "
+               "ORDER BY y.%2 LIMIT 1), "
+               "CASE WHEN EXISTS (SELECT 1 FROM \"DissGST\" u WHERE %8) THEN 1 ELSE 0 END "
+               "FROM \"Transact\" t LEFT JOIN \"Dissect\" d ON %9 ORDER BY %10, %11")
+        .arg(
+            Columns(QStringLiteral("t"), TransactionKey()), rowId, first.arg(rowId),
+            first.arg(QStringLiteral("\"GST Rate ID\"")), first.arg(QStringLiteral("\"Rate\"")),
+            Equal(QStringLiteral("s"), DissectionKey(), QStringLiteral("y"), DissectionKey(), true),
+            Equal(QStringLiteral("y"), controlKey, QStringLiteral("t"), controlSource),
+            Equal(QStringLiteral("u"), TransactionKey(), QStringLiteral("t"), TransactionKey()),
+            Equal(QStringLiteral("d"), TransactionKey(), QStringLiteral("t"), TransactionKey()))
+        .arg(Order(db, QStringLiteral("t"), TransactionKey()),
+             Order(db, QStringLiteral("d"), {QStringLiteral("Dissect Count")}));
 }
 
 bool TCheckGSTTransactions::ExecuteInternal()
 {
     fCountryCode = fCountry ? fCountry->GetCode() : 0;
     fRates.clear();
-    const int total = fTransact->GetRecordCount();
+    TDbDatabase& db = fTransact->GetReadDatabase();
+    const int total = Count(db, QStringLiteral("Transact"));
     int position = 0;
-    for (fTransact->First(); !fTransact->GetEof(); fTransact->Next()) {
+    bool stopped = false;
+    TTransaction current;
+    qint64 currentRow = -1;
+    const auto close = [&] {
+        if (currentRow < 0)
+            return true;
         DoProgress(++position, total);
-        const TGSTStatus status = fTransact->GetGSTStatus();
-        if (status == gsGSTLinked || status == gsInvoiceOnly)
-            CheckMarkedTransaction();
-        else if (fAccounts.Find(fTransact->GetAccountID()) == atGSTControl)
-            CheckControlTransaction();
-        else
-            CheckUnmarkedTransaction();
-        if (ShouldStop())
-            return false;
-    }
-    return GetErrorCount() < 1;
+        stopped = !CheckTransaction(current);
+        return !stopped;
+    };
+    Walk(db, Sql(), {}, [&](const TDbRowReader& aRow) {
+        // The rows of one transaction follow each other.
+        if (const qint64 row = aRow.Int64(5); row != currentRow) {
+            if (!close())
+                return false;
+            current = TTransaction{{aRow.Int(0), aRow.Int(1), Date(aRow, 2), aRow.Int(3)},
+                                   TGSTStatus(aRow.Int(4)),
+                                   aRow.Int(12) != 0,
+                                   {}};
+            currentRow = row;
+        }
+        if (!aRow.IsNull(6)) {
+            TDissection dissection;
+            dissection.DissectCount = aRow.Int(7);
+            dissection.HasGST = !aRow.IsNull(8);
+            dissection.GSTRateID = aRow.Int(9);
+            dissection.Rate = aRow.Double(10);
+            dissection.HasControlGST = !aRow.IsNull(11);
+            dissection.ControlSourceExists = aRow.Int(11) != 0;
+            current.Dissections.push_back(dissection);
+        }
+        return true;
+    });
+    if (!stopped)
+        close();
+    return !stopped && GetErrorCount() < 1;
 }
 
-void TCheckGSTTransactions::CheckMarkedTransaction()
+bool TCheckGSTTransactions::CheckTransaction(const TTransaction& aTransaction)
 {
-    const QVariantList key = TransactionKey(*fTransact);
-    fDissect->SetRange(key, key);
-    try {
-        for (fDissect->First(); !fDissect->GetEof(); fDissect->Next()) {
-            const int32_t count = fDissect->GetDissectCount();
-            const QVariantList dissectionKey = key + QVariantList{count};
-            if (!fDissGST->FindKey(dissectionKey)) {
-                const auto error = AddError(43);
-                error->AppendToDescription(
-                    QStringLiteral("A dissection marked for GST is missing a DissGST record."));
-                error->AppendToDescription(QString());
-                error->AppendToDescription(TransactionText(*fTransact));
-                error->AppendToDescription(Format(QStringLiteral("DissectCount: %d"), {count}));
-                if (ShouldStop())
-                    break;
-                continue;
-            }
-            const int32_t rateID = fDissGST->GetGSTRateID();
-            if (rateID != 0 && rateID != 99 && !RateExists(rateID)) {
-                const auto error = AddError(44);
-                error->AppendToDescription(QStringLiteral("Invalid GST Rate ID"));
-                error->AppendToDescription(TransactionText(*fTransact));
-                if (ShouldStop())
-                    break;
-                continue;
-            }
-            if (!ZeroRatePasses() && ShouldStop())
+    const TGSTStatus status = aTransaction.Status;
+    if (status == gsGSTLinked || status == gsInvoiceOnly)
+        CheckMarkedTransaction(aTransaction);
+    else if (fAccounts.Find(aTransaction.Key.AccountID) == atGSTControl)
+        CheckControlTransaction(aTransaction);
+    else
+        CheckUnmarkedTransaction(aTransaction);
+    return !ShouldStop();
+}
+
+void TCheckGSTTransactions::CheckMarkedTransaction(const TTransaction& aTransaction)
+{
+    for (const TDissection& dissection : aTransaction.Dissections) {
+        if (!dissection.HasGST) {
+            const auto error = AddError(43);
+            error->AppendToDescription(
+                QStringLiteral("A dissection marked for GST is missing a DissGST record."));
+            error->AppendToDescription(QString());
+            error->AppendToDescription(TransactionText(aTransaction.Key));
+            error->AppendToDescription(
+                Format(QStringLiteral("DissectCount: %d"), {dissection.DissectCount}));
+            if (ShouldStop())
                 break;
+            continue;
         }
-    } catch (...) {
-        fDissect->CancelRange();
-        throw;
+        const int32_t rateID = dissection.GSTRateID;
+        if (rateID != 0 && rateID != 99 && !RateExists(rateID)) {
+            const auto error = AddError(44);
+            error->AppendToDescription(QStringLiteral("Invalid GST Rate ID"));
+            error->AppendToDescription(TransactionText(aTransaction.Key));
+            if (ShouldStop())
+                break;
+            continue;
+        }
+        if (!ZeroRatePasses(dissection) && ShouldStop())
+            break;
     }
-    fDissect->CancelRange();
 }
 
 bool TCheckGSTTransactions::RateExists(int32_t aRateID)
@@ -188,11 +254,11 @@ bool TCheckGSTTransactions::RateExists(int32_t aRateID)
     return exists;
 }
 
-bool TCheckGSTTransactions::ZeroRatePasses()
+bool TCheckGSTTransactions::ZeroRatePasses(const TDissection& aDissection)
 {
-    if (std::fabs(fDissGST->GetRate()) > ZeroRate)
+    if (std::fabs(aDissection.Rate) > ZeroRate)
         return true;
-    const int32_t rateID = fDissGST->GetGSTRateID();
+    const int32_t rateID = aDissection.GSTRateID;
     QString line;
     if (fCountryCode == Australia && IsAustralianTaxableRate(rateID))
         line = QStringLiteral(
@@ -205,102 +271,117 @@ bool TCheckGSTTransactions::ZeroRatePasses()
     return false;
 }
 
-void TCheckGSTTransactions::CheckControlTransaction()
+void TCheckGSTTransactions::CheckControlTransaction(const TTransaction& aTransaction)
 {
-    // The transaction's dissection counts first, so that the source dissections are looked up
-    // in the whole table without giving up and setting the range again for each.
-    const QVariantList key = TransactionKey(*fTransact);
-    std::vector<int32_t> counts;
-    fDissect->SetRange(key, key);
-    try {
-        for (fDissect->First(); !fDissect->GetEof(); fDissect->Next())
-            counts.push_back(fDissect->GetDissectCount());
-    } catch (...) {
-        fDissect->CancelRange();
-        throw;
-    }
-    fDissect->CancelRange();
-    for (const int32_t count : counts) {
+    for (const TDissection& dissection : aTransaction.Dissections) {
         // The DissGST record that puts its GST on this control dissection.
-        if (!fDissGST_GSTFields->FindKey({fTransact->GetAccountID(),
-                                          DateKey(fTransact->GetPeriod()), fTransact->GetTransNum(),
-                                          count}))
+        if (!dissection.HasControlGST)
             break;
-        if (!fDissect->FindKey(SourceKey(*fDissGST_GSTFields))) {
+        if (!dissection.ControlSourceExists) {
             const auto error = AddError(32);
             error->AppendToDescription(
                 QStringLiteral("GST Control account dissection with DissGST record missing "
                                "linked dissection"));
             error->AppendToDescription(QString());
-            error->AppendToDescription(TransactionText(*fTransact));
-            error->AppendToDescription(Format(QStringLiteral("DissectCount: %d"), {count}));
+            error->AppendToDescription(TransactionText(aTransaction.Key));
+            error->AppendToDescription(
+                Format(QStringLiteral("DissectCount: %d"), {dissection.DissectCount}));
             break;
         }
     }
 }
 
-void TCheckGSTTransactions::CheckUnmarkedTransaction()
+void TCheckGSTTransactions::CheckUnmarkedTransaction(const TTransaction& aTransaction)
 {
-    if (!fDissGST->FindKey(TransactionKey(*fTransact)))
+    if (!aTransaction.HasGST)
         return;
     const auto error = AddError(999);
     error->AppendToDescription(
         QStringLiteral("Transaction not marked for GST has DissGST record."));
-    error->AppendToDescription(TransactionText(*fTransact));
+    error->AppendToDescription(TransactionText(aTransaction.Key));
 }
 
 TCheckGSTDissections::TCheckGSTDissections(
-    std::shared_ptr<IDissectTable> aDissect, std::shared_ptr<IDissGSTTable> aDissGST,
-    std::shared_ptr<ITransactTable> aTransact,
+    std::shared_ptr<IDissGSTTable> aDissGST,
     std::shared_ptr<IAccountNameLookupService> aAccountNameService,
     std::shared_ptr<IAccperTable> aPeriod)
-    : TCheckGSTBase(std::move(aDissect), std::move(aDissGST), std::move(aAccountNameService))
-    , fTransact(std::move(aTransact))
+    : TCheckGSTBase(std::move(aAccountNameService))
+    , fDissGST(std::move(aDissGST))
     , fPeriod(std::move(aPeriod))
 {
-    fTransact->SetIndexName(QStringLiteral("Key3"));
     fPeriod->SetIndexName(QStringLiteral("Key1"));
+}
+
+// Every DissGST record in its index's order with its source dissection, its transaction and
+// its GST control dissection (each unique by its key).
+QString TCheckGSTDissections::Sql()
+{
+    TDbDatabase& db = fDissGST->GetReadDatabase();
+    const QString rowId = db.Dialect().RowIdColumn();
+    return QStringLiteral(
+               "SELECT %1, g.\"Rate\", g.\"GST Claimable\", g.\"GST Account ID\", "
+               "g.\"GST Period\", g.\"GST Trans Num\", g.\"GST Rate ID\", s.%2, s.\"Amount\", "
+               "t.%2, t.\"GST Status\", c.%2, c.\"Amount\" "
+               "FROM \"DissGST\" g "
+               "LEFT JOIN \"Dissect\" s ON %3 "
+               "LEFT JOIN \"Transact\" t ON %4 "
+               "LEFT JOIN \"Dissect\" c ON c.\"Account ID\" = COALESCE(g.\"GST Account ID\", 0) "
+               "AND c.\"SubAccount ID\" = 0 AND c.\"Period\" = g.\"GST Period\" AND "
+               "c.\"Trans Num\" = COALESCE(g.\"GST Trans Num\", 0) AND "
+               "c.\"Dissect Count\" = COALESCE(g.\"Dissect Count\", 0) "
+               "ORDER BY %5")
+        .arg(
+            Columns(QStringLiteral("g"), DissectionKey()), rowId,
+            Equal(QStringLiteral("s"), DissectionKey(), QStringLiteral("g"), DissectionKey(), true),
+            Equal(QStringLiteral("t"), TransactionKey(), QStringLiteral("g"), TransactionKey(),
+                  true),
+            Order(db, QStringLiteral("g"), DissectionKey()));
 }
 
 bool TCheckGSTDissections::ExecuteInternal()
 {
     const TDateTime booksStart = fPeriod->GetSystemStart();
-    fDissGST->First();
-    const int total = fDissGST->GetRecordCount();
+    TDbDatabase& db = fDissGST->GetReadDatabase();
+    const int total = Count(db, QStringLiteral("DissGST"));
     DoProgress(0, total);
     int position = 0;
-    for (; !fDissGST->GetEof(); fDissGST->Next()) {
+    bool stopped = false;
+    Walk(db, Sql(), {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
-        CheckAmount(booksStart);
-        if (ShouldStop())
-            return false;
-    }
-    return GetErrorCount() < 1;
+        CheckAmount(aRow, booksStart);
+        stopped = ShouldStop();
+        return !stopped;
+    });
+    return !stopped && GetErrorCount() < 1;
 }
 
-void TCheckGSTDissections::CheckAmount(TDateTime aBooksStart)
+void TCheckGSTDissections::CheckAmount(const TDbRowReader& aRow, TDateTime aBooksStart)
 {
-    IDissGSTTable& gst = *fDissGST;
-    if (gst.GetPeriod().Value() < aBooksStart.Value())
+    const TFinDissGSTKey gst = RowKey(aRow);
+    if (gst.Period.Value() < aBooksStart.Value())
         return;
-    if (!fDissect->FindKey(SourceKey(gst))) {
+    if (aRow.IsNull(11)) {
         AddOrphanError(gst);
         return;
     }
-    const double source = fDissect->GetAmount();
-    if (!fTransact->FindKey(TransactionKey(gst))) {
+    const double source = aRow.Double(12);
+    if (aRow.IsNull(13)) {
         AddError(47)->AppendToDescription(
             QStringLiteral("DissGST record does not have a corresponding Transact record:\r\n") +
             TransactionText(gst));
         return;
     }
-    if (fTransact->GetGSTStatus() == gsInvoiceOnly)
+    if (TGSTStatus(aRow.Int(14)) == gsInvoiceOnly)
         return;
-    const int32_t count = gst.GetDissectCount();
-    const QString controlText =
-        DissGSTText(gst.GetGSTAccountID(), 0, gst.GetGSTPeriod(), gst.GetGSTTransNum(), count);
-    if (!fDissect->FindKey(
-            {gst.GetGSTAccountID(), 0, DateKey(gst.GetGSTPeriod()), gst.GetGSTTransNum(), count})) {
+    const int32_t count = gst.DissectCount;
+    const double rate = aRow.Double(5);
+    const double claimableRate = aRow.Double(6);
+    const int32_t rateID = aRow.Int(10);
+    // Only a finding names the control dissection.
+    const auto controlText = [&] {
+        return DissGSTText(aRow.Int(7), 0, Date(aRow, 8), aRow.Int(9), count);
+    };
+    if (aRow.IsNull(15)) {
         const auto error = AddError(41);
         for (const QString& line :
              {QStringLiteral("GST Control Dissection Missing"),
@@ -309,15 +390,15 @@ void TCheckGSTDissections::CheckAmount(TDateTime aBooksStart)
               QString(),
               QStringLiteral("Below is the GST Control dissection that couldn't be found in "
                              "DissGST:"),
-              controlText, QString(), QStringLiteral("And here is the Source DissGST record:"),
+              controlText(), QString(), QStringLiteral("And here is the Source DissGST record:"),
               SourceText(gst)})
             error->AppendToDescription(line);
         return;
     }
-    const double control = fDissect->GetAmount();
-    const bool twoPlaces = gst.GetGSTRateID() == 0;
-    const double gross = GSTComponentOfInclusive(twoPlaces, gst.GetRate(), source);
-    const double claimable = PercentOfAmount(twoPlaces, gst.GetGSTClaimable(), gross);
+    const double control = aRow.Double(16);
+    const bool twoPlaces = rateID == 0;
+    const double gross = GSTComponentOfInclusive(twoPlaces, rate, source);
+    const double claimable = PercentOfAmount(twoPlaces, claimableRate, gross);
     if (std::fabs(control + claimable) <= ControlTolerance)
         return;
     const auto error = AddError(46);
@@ -329,6 +410,6 @@ void TCheckGSTDissections::CheckAmount(TDateTime aBooksStart)
           QStringLiteral("Claimable GST: ") + Money4(claimable),
           QStringLiteral("GST Control Amount: ") + Money4(control),
           QStringLiteral("DissGST source dissection"), SourceText(gst), QString(),
-          QStringLiteral("DissGST GST Control dissection:"), controlText})
+          QStringLiteral("DissGST GST Control dissection:"), controlText()})
         error->AppendToDescription(line);
 }

@@ -4,20 +4,31 @@
 // transaction agrees with DissGST by its GST status and account, and every GST control
 // dissection holds the claimable GST of its source.
 
+#include "platform/db/DbRowReader.h"
 #include "upgrade/checks/Fin.DataSource.Interfaces.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
 
 #include <unordered_map>
+#include <vector>
 
 class IAccountNameLookupService;
 class IQvDatasetCountry;
 
+// The key of a DissGST record (or of the dissection it names), as a row of a statement gives it.
+struct TFinDissGSTKey
+{
+    int32_t AccountID = 0;
+    int32_t SubAccountID = 0;
+    TDateTime Period;
+    int32_t TransNum = 0;
+    int32_t DissectCount = 0;
+};
+
 class TCheckGSTBase : public TIntegrityCheck
 {
 public:
-    TCheckGSTBase(std::shared_ptr<IDissectTable> aDissect, std::shared_ptr<IDissGSTTable> aDissGST,
-                  std::shared_ptr<IAccountNameLookupService> aAccountNameService);
+    explicit TCheckGSTBase(std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
     // Every twentieth position.
@@ -25,36 +36,38 @@ protected:
     // The lines of a DissGST key, the sub-account always named.
     QString DissGSTText(int32_t aAccountID, int32_t aSubAccountID, TDateTime aPeriod,
                         int32_t aTransNum, int32_t aDissectCount);
-    QString SourceText(IDissGSTTable& aDissGST);
-    QString TransactionText(ITransactTableBase& aTable);
+    QString SourceText(const TFinDissGSTKey& aKey);
+    // The transaction's lines, the sub-account always named.
+    QString TransactionText(const TFinDissGSTKey& aKey);
     // Error 41 for a DissGST record without its source dissection.
-    void AddOrphanError(IDissGSTTable& aDissGST);
-    static QVariantList SourceKey(IDissGSTTable& aDissGST);
-    static QVariantList TransactionKey(ITransactTableBase& aTable);
+    void AddOrphanError(const TFinDissGSTKey& aKey);
+    // The key of the first five columns of a row.
+    static TFinDissGSTKey RowKey(const TDbRowReader& aRow);
 
-    std::shared_ptr<IDissectTable> fDissect;
-    std::shared_ptr<IDissGSTTable> fDissGST;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };
 
 class TCheckGSTLinks : public TCheckGSTBase
 {
 public:
-    using TCheckGSTBase::TCheckGSTBase;
+    // The DissGST view gives the connection on which the check reads its rows.
+    TCheckGSTLinks(std::shared_ptr<IDissGSTTable> aDissGST,
+                   std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
     bool ExecuteInternal() override;
+
+private:
+    std::shared_ptr<IDissGSTTable> fDissGST;
 };
 
 class TCheckGSTTransactions : public TCheckGSTBase
 {
 public:
-    TCheckGSTTransactions(std::shared_ptr<IDissectTable> aDissect,
-                          std::shared_ptr<IDissGSTTable> aDissGST,
-                          std::shared_ptr<ITransactTable> aTransact,
+    // The transactions' view gives the connection on which the check reads its rows.
+    TCheckGSTTransactions(std::shared_ptr<ITransactTable> aTransact,
                           std::shared_ptr<IAccountsTable> aAccounts,
                           std::shared_ptr<IGSTRateTable> aGSTRate,
-                          std::shared_ptr<IDissGSTTable> aDissGSTForGST,
                           std::shared_ptr<IAccountNameLookupService> aAccountNameService,
                           std::shared_ptr<IQvDatasetCountry> aCountry);
 
@@ -62,19 +75,41 @@ protected:
     bool ExecuteInternal() override;
 
 private:
-    void CheckMarkedTransaction();
-    void CheckControlTransaction();
-    void CheckUnmarkedTransaction();
-    // With the DissGST view on the dissection's record.
-    bool ZeroRatePasses();
+    // A dissection of the transaction walked, with the DissGST records it is looked up by.
+    struct TDissection
+    {
+        int32_t DissectCount = 0;
+        // The first DissGST record of the dissection's key.
+        bool HasGST = false;
+        int32_t GSTRateID = 0;
+        double Rate = 0;
+        // The first DissGST record that puts its GST on this dissection as a control one, and
+        // whether that record's source dissection exists.
+        bool HasControlGST = false;
+        bool ControlSourceExists = false;
+    };
+    struct TTransaction
+    {
+        TFinDissGSTKey Key;
+        TGSTStatus Status = TGSTStatus(0);
+        // Whether any DissGST record has the transaction's key.
+        bool HasGST = false;
+        std::vector<TDissection> Dissections;
+    };
+    // False when the check is to stop.
+    bool CheckTransaction(const TTransaction& aTransaction);
+    void CheckMarkedTransaction(const TTransaction& aTransaction);
+    void CheckControlTransaction(const TTransaction& aTransaction);
+    void CheckUnmarkedTransaction(const TTransaction& aTransaction);
+    bool ZeroRatePasses(const TDissection& aDissection);
     bool RateExists(int32_t aRateID);
+    QString Sql();
 
     std::shared_ptr<ITransactTable> fTransact;
     TAccountTypeLookup fAccounts;
     std::shared_ptr<IGSTRateTable> fGSTRate;
     // The rate ids looked up in this run, and whether each exists: a handful serve every row.
     std::unordered_map<int32_t, bool> fRates;
-    std::shared_ptr<IDissGSTTable> fDissGST_GSTFields;
     std::shared_ptr<IQvDatasetCountry> fCountry;
     uint16_t fCountryCode = 0;
 };
@@ -82,9 +117,8 @@ private:
 class TCheckGSTDissections : public TCheckGSTBase
 {
 public:
-    TCheckGSTDissections(std::shared_ptr<IDissectTable> aDissect,
-                         std::shared_ptr<IDissGSTTable> aDissGST,
-                         std::shared_ptr<ITransactTable> aTransact,
+    // The DissGST view gives the connection on which the check reads its rows.
+    TCheckGSTDissections(std::shared_ptr<IDissGSTTable> aDissGST,
                          std::shared_ptr<IAccountNameLookupService> aAccountNameService,
                          std::shared_ptr<IAccperTable> aPeriod);
 
@@ -92,8 +126,9 @@ protected:
     bool ExecuteInternal() override;
 
 private:
-    void CheckAmount(TDateTime aBooksStart);
+    void CheckAmount(const TDbRowReader& aRow, TDateTime aBooksStart);
+    QString Sql();
 
-    std::shared_ptr<ITransactTable> fTransact;
+    std::shared_ptr<IDissGSTTable> fDissGST;
     std::shared_ptr<IAccperTable> fPeriod;
 };

@@ -19,6 +19,13 @@ bool TCheckInvalidTransactionTransPayments::CheckTransactionHasNoTransPayments(
     ITransactTable& aTransact, TAccountType /*aAccountType*/, int& aErrCode)
 {
     aErrCode = 0;
+    if (const TTransactPaymentFacts* facts = aTransact.GetPaymentFacts()) {
+        if (facts->Records > 0)
+            aErrCode = 89;
+        if (facts->Paid)
+            aErrCode = 96;
+        return aErrCode == 0;
+    }
     const QVariantList key = FinCheckRange::TransactionKey(aTransact);
     if (HasRecords(QStringLiteral("KeyPayment"), key))
         aErrCode = 89;

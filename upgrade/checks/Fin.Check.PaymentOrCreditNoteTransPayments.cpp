@@ -15,17 +15,20 @@ bool TCheckPaymentOrCreditNoteTransPayments::CheckUnappliedPaymentRecords(ITrans
         int Records = 0;
         int Unapplied = 0;
     };
-    const TCounts counts = FinCheckRange::Within(
-        *fTransPayments, QStringLiteral("KeyPayment"), FinCheckRange::TransactionKey(aTransact),
-        [this] {
-            TCounts c;
-            for (fTransPayments->First(); !fTransPayments->GetEof(); fTransPayments->Next()) {
-                ++c.Records;
-                if (!fTransPayments->GetApplied())
-                    ++c.Unapplied;
-            }
-            return c;
-        });
+    const TTransactPaymentFacts* facts = aTransact.GetPaymentFacts();
+    const TCounts counts =
+        facts ? TCounts{facts->Records, facts->Unapplied}
+              : FinCheckRange::Within(*fTransPayments, QStringLiteral("KeyPayment"),
+                                      FinCheckRange::TransactionKey(aTransact), [this] {
+                                          TCounts c;
+                                          for (fTransPayments->First(); !fTransPayments->GetEof();
+                                               fTransPayments->Next()) {
+                                              ++c.Records;
+                                              if (!fTransPayments->GetApplied())
+                                                  ++c.Unapplied;
+                                          }
+                                          return c;
+                                      });
     if (counts.Records == 0)
         aErrCode = 91;
     else if (aTransact.GetClosed())

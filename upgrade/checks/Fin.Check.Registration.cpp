@@ -94,33 +94,27 @@ void TFinChecksRegModule::Load(TContainer& container)
         .DelegateTo([](TContainer& c) {
             return std::make_shared<TCheckDissections>(
                 c.Resolve<IOpenItemPaymentValidator>(), c.Resolve<IAccountsTableForIntegrity>(),
-                c.Resolve<ITransactTableForIntegrity>(), c.Resolve<IAccsubTableForIntegrity>(),
-                c.Resolve<IDissectTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
-                c.Resolve<ICategoryTableForIntegrity>(),
-                c.Resolve<ITransPaymentsTableForIntegrity>(),
-                c.Resolve<IAccountNameLookupService>());
+                c.Resolve<IAccsubTableForIntegrity>(), c.Resolve<IDissectTableForIntegrity>(),
+                c.Resolve<ICategoryTableForIntegrity>(), c.Resolve<IAccountNameLookupService>());
         });
     RegisterIntegrityCheck<TCheckGSTLinks>(container, fin, gst, QStringLiteral("GST Links"))
         .DelegateTo([](TContainer& c) {
-            return std::make_shared<TCheckGSTLinks>(c.Resolve<IDissectTableForIntegrity>(),
-                                                    c.Resolve<IDissGSTTableForIntegrity>(),
+            return std::make_shared<TCheckGSTLinks>(c.Resolve<IDissGSTTableForIntegrity>(),
                                                     c.Resolve<IAccountNameLookupService>());
         });
     RegisterIntegrityCheck<TCheckGSTTransactions>(container, fin, gst,
                                                   QStringLiteral("GST Entries"))
         .DelegateTo([](TContainer& c) {
             return std::make_shared<TCheckGSTTransactions>(
-                c.Resolve<IDissectTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
                 c.Resolve<ITransactTableForIntegrity>(), c.Resolve<IAccountsTableForIntegrity>(),
-                c.Resolve<IGSTRateTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
-                c.Resolve<IAccountNameLookupService>(), c.Resolve<IQvDatasetCountry>());
+                c.Resolve<IGSTRateTableForIntegrity>(), c.Resolve<IAccountNameLookupService>(),
+                c.Resolve<IQvDatasetCountry>());
         });
     RegisterIntegrityCheck<TCheckGSTDissections>(container, fin, gst, QStringLiteral("GST Amounts"))
         .DelegateTo([](TContainer& c) {
-            return std::make_shared<TCheckGSTDissections>(
-                c.Resolve<IDissectTableForIntegrity>(), c.Resolve<IDissGSTTableForIntegrity>(),
-                c.Resolve<ITransactTableForIntegrity>(), c.Resolve<IAccountNameLookupService>(),
-                c.Resolve<IAccperTableForIntegrity>());
+            return std::make_shared<TCheckGSTDissections>(c.Resolve<IDissGSTTableForIntegrity>(),
+                                                          c.Resolve<IAccountNameLookupService>(),
+                                                          c.Resolve<IAccperTableForIntegrity>());
         });
     RegisterIntegrityCheck<TCheckTransact>(container, fin, transactions,
                                            QStringLiteral("Transaction Balances"))
@@ -128,7 +122,7 @@ void TFinChecksRegModule::Load(TContainer& container)
             return std::make_shared<TCheckTransact>(
                 c.Resolve<IIntegrityErrorRegister>(), c.Resolve<ITransactTableForIntegrity>(),
                 c.Resolve<IAccountsTableForIntegrity>(), c.Resolve<ICheckTransactTransPayments>(),
-                c.Resolve<IDissectCheckService>(), c.Resolve<IAccountNameLookupService>());
+                c.Resolve<IAccountNameLookupService>());
         });
     RegisterIntegrityCheck<TCheckReconcile>(container, fin, transactions,
                                             QStringLiteral("Reconciliation"))

@@ -4,40 +4,102 @@
 #include "accounting/PInterpretTransEntryTypesP.h"
 #include "core/base/MvExcept.h"
 #include "core/base/MvNumber.h"
+#include "upgrade/checks/Fin.Check.Rows.h"
 #include "upgrade/checks/Fin.Check.Text.h"
 
 using namespace FinCheckText;
+using namespace FinCheckRows;
 
 TCheckTransact::TCheckTransact(std::shared_ptr<IIntegrityErrorRegister> aErrorRegister,
                                std::shared_ptr<ITransactTable> aTransactTable,
                                std::shared_ptr<IAccountsTable> aAccountsTable,
                                std::shared_ptr<ICheckTransactTransPayments> aTransPaymentsCheck,
-                               std::shared_ptr<IDissectCheckService> aDissectService,
                                std::shared_ptr<IAccountNameLookupService> aAccountNameService)
     : TIntegrityCheck(std::move(aErrorRegister))
     , fTransact(std::move(aTransactTable))
     , fAccountTypes(std::move(aAccountsTable))
-    , fDissect(std::move(aDissectService))
     , fTransPaymentsCheck(std::move(aTransPaymentsCheck))
     , fAccountNameService(std::move(aAccountNameService))
 {
     fTransact->SetIndexName(QStringLiteral("Key3"));
 }
 
+// Every transaction in its index's order with its open-item payment facts, joined with its
+// dissections in theirs (one row without a dissection when it has none) and each one's category.
+QString TCheckTransact::Sql(TDbDatabase& aDb)
+{
+    const QString rowId = aDb.Dialect().RowIdColumn();
+    const QString own =
+        Equal(QStringLiteral("p"), TransactionKey(), QStringLiteral("t"), TransactionKey());
+    const QStringList targetKey = {QStringLiteral("Account ID"), QStringLiteral("SubAccount ID"),
+                                   QStringLiteral("ToPeriod"), QStringLiteral("ToTransNum")};
+    return QStringLiteral(
+               "SELECT %1, t.\"Type\", t.\"Amount\", t.\"OIPaid\", t.\"Closed\", t.\"GST Status\", "
+               "t.%2, (SELECT COUNT(*) FROM \"TransPayments\" p WHERE %3), "
+               "(SELECT COUNT(CASE WHEN p.\"Applied\" THEN NULL ELSE 1 END) FROM "
+               "\"TransPayments\" p WHERE %3), "
+               "CASE WHEN EXISTS (SELECT 1 FROM \"TransPayments\" q WHERE %4) THEN 1 ELSE 0 END, "
+               "d.%2, d.\"Amount\", c.%2, c.\"Category Type\" "
+               "FROM \"Transact\" t "
+               "LEFT JOIN \"Dissect\" d ON %5 "
+               "LEFT JOIN \"Category\" c ON c.\"Category ID\" = COALESCE(d.\"Category ID\", 0) "
+               "ORDER BY %6, %7")
+        .arg(Columns(QStringLiteral("t"), TransactionKey()), rowId, own,
+             Equal(QStringLiteral("q"), targetKey, QStringLiteral("t"), TransactionKey()),
+             Equal(QStringLiteral("d"), TransactionKey(), QStringLiteral("t"), TransactionKey()),
+             Order(aDb, QStringLiteral("t"), TransactionKey()),
+             Order(aDb, QStringLiteral("d"), {QStringLiteral("Dissect Count")}));
+}
+
 bool TCheckTransact::ExecuteInternal()
 {
-    fTransact->First();
-    const int total = fTransact->GetRecordCount();
+    TDbDatabase& db = fTransact->GetReadDatabase();
+    const int total = Count(db, QStringLiteral("Transact"));
     int position = 0;
-    while (!fTransact->GetEof()) {
+    bool stopped = false;
+    TTransaction current(db);
+    qint64 currentRow = -1;
+    const auto close = [&] {
+        if (currentRow < 0)
+            return true;
         DoProgress(++position, total);
-        CheckBalance();
-        CheckPayments();
-        if (ShouldStop())
-            return false;
-        fTransact->Next();
-    }
-    return GetErrorCount() < 1;
+        CheckBalance(current);
+        CheckPayments(current);
+        stopped = ShouldStop();
+        return !stopped;
+    };
+    Walk(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
+        // The rows of one transaction follow each other.
+        if (const qint64 row = aRow.Int64(9); row != currentRow) {
+            if (!close())
+                return false;
+            current = TTransaction(db);
+            TFinTransactRecord& record = current.Record;
+            record.AccountID = aRow.Int(0);
+            record.SubAccountID = aRow.Int(1);
+            record.Period = Date(aRow, 2);
+            record.TransNum = aRow.Int(3);
+            record.TransType = TTransEntryType_WithNull(aRow.Int(4));
+            record.Amount = aRow.Double(5);
+            record.OIPaid = aRow.Double(6);
+            record.Closed = aRow.Bool(7);
+            record.GSTStatus = TGSTStatus(aRow.Int(8));
+            record.Facts = {aRow.Int(10), aRow.Int(11), aRow.Int(12) != 0};
+            currentRow = row;
+        }
+        if (aRow.IsNull(13) || !current.Summed)
+            return true;
+        if (aRow.IsNull(15)) {
+            current.Summed = false;
+            return true;
+        }
+        current.Sum += SignedByEntryAndCategory(current.Record.TransType,
+                                                TCategoryType(aRow.Int(16)), aRow.Double(14));
+        return true;
+    });
+    if (!stopped)
+        close();
+    return !stopped && GetErrorCount() < 1;
 }
 
 void TCheckTransact::DoProgress(int aCurrent, int aTotal)
@@ -47,21 +109,20 @@ void TCheckTransact::DoProgress(int aCurrent, int aTotal)
     TIntegrityCheck::DoProgress(aCurrent, aTotal);
 }
 
-void TCheckTransact::CheckBalance()
+void TCheckTransact::CheckBalance(TTransaction& aTransaction)
 {
-    double sum = 0;
-    if (!fDissect->SumDissecetionsForTransaction(
-            fTransact->GetAccountID(), fTransact->GetSubAccountID(), fTransact->GetPeriod(),
-            fTransact->GetTransNum(), fTransact->GetTransType(), sum)) {
+    TFinTransactRecord& record = aTransaction.Record;
+    const double sum = aTransaction.Sum;
+    if (!aTransaction.Summed) {
         const auto error = AddError(50);
         error->AppendToDescription(
             QStringLiteral("The CategoryID linked to by a dissection of this transaction doesn't "
                            "exist in the Category table."));
-        error->AppendToDescription(TransactionText());
+        error->AppendToDescription(TransactionText(record));
     }
     if (ShouldStop())
         return;
-    const double amount = fTransact->GetAmount();
+    const double amount = record.Amount;
     if (SameFloat(sum, amount))
         return;
     const auto error = AddError(1);
@@ -69,7 +130,7 @@ void TCheckTransact::CheckBalance()
         "The sum of the dissection amounts for the transaction does not match the transaction "
         "amount."));
     error->AppendToDescription(QString());
-    if (AccountType(fTransact->GetAccountID()) == atGSTControl) {
+    if (AccountType(record.AccountID) == atGSTControl) {
         error->AppendToDescription(QStringLiteral("Transaction amount: ") + Money4(amount));
         error->AppendToDescription(QStringLiteral("Total of all dissections: ") + Money4(sum));
     } else {
@@ -77,21 +138,22 @@ void TCheckTransact::CheckBalance()
         error->AppendToDescription(Format(QStringLiteral("Total of all dissections: %m"), {sum}));
     }
     error->AppendToDescription(QString());
-    error->AppendToDescription(TransactionText());
+    error->AppendToDescription(TransactionText(record));
 }
 
-void TCheckTransact::CheckPayments()
+void TCheckTransact::CheckPayments(TTransaction& aTransaction)
 {
-    const TAccountType accountType = AccountType(fTransact->GetAccountID());
+    TFinTransactRecord& record = aTransaction.Record;
+    const TAccountType accountType = AccountType(record.AccountID);
     TInterpretTransEntryTypes kind;
-    kind.InterpretFor(accountType, fTransact->GetTransType());
+    kind.InterpretFor(accountType, record.TransType);
     const TCheckAddErrorFunc addError = [this](int aCode) { return AddError(aCode); };
     if (kind.IsInvoiceOrRefund())
-        fTransPaymentsCheck->CheckInvoiceOrRefund(*fTransact, addError);
+        fTransPaymentsCheck->CheckInvoiceOrRefund(record, addError);
     else if (kind.IsPaymentOrCreditNote())
-        fTransPaymentsCheck->CheckPaymentOrCreditNote(*fTransact, addError);
+        fTransPaymentsCheck->CheckPaymentOrCreditNote(record, addError);
     else
-        fTransPaymentsCheck->CheckTransPaymentsOther(*fTransact, accountType, addError);
+        fTransPaymentsCheck->CheckTransPaymentsOther(record, accountType, addError);
 }
 
 TAccountType TCheckTransact::AccountType(int32_t aAccountID)
@@ -103,7 +165,7 @@ TAccountType TCheckTransact::AccountType(int32_t aAccountID)
     return *type;
 }
 
-QString TCheckTransact::TransactionText()
+QString TCheckTransact::TransactionText(TFinTransactRecord& aRecord)
 {
-    return TransactionLines(*fAccountNameService, *fTransact, false).join(LineBreak);
+    return TransactionLines(*fAccountNameService, aRecord, false).join(LineBreak);
 }

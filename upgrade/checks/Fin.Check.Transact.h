@@ -5,6 +5,7 @@
 
 #include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
 #include "upgrade/checks/Fin.DataSource.Table.Accounts.h"
+#include "upgrade/checks/Fin.DataSource.TransactRecord.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
 
 class IAccountNameLookupService;
@@ -16,7 +17,6 @@ public:
                    std::shared_ptr<ITransactTable> aTransactTable,
                    std::shared_ptr<IAccountsTable> aAccountsTable,
                    std::shared_ptr<ICheckTransactTransPayments> aTransPaymentsCheck,
-                   std::shared_ptr<IDissectCheckService> aDissectService,
                    std::shared_ptr<IAccountNameLookupService> aAccountNameService);
 
 protected:
@@ -25,16 +25,27 @@ protected:
     void DoProgress(int aCurrent, int aTotal) override;
 
 private:
-    void CheckBalance();
-    void CheckPayments();
+    // A transaction as the walk reads it: the record and the signed sum of its dissections,
+    // false when a dissection's category is missing (the sum then up to that dissection).
+    struct TTransaction
+    {
+        explicit TTransaction(TDbDatabase& aDb)
+            : Record(aDb)
+        {}
+        TFinTransactRecord Record;
+        double Sum = 0;
+        bool Summed = true;
+    };
+    QString Sql(TDbDatabase& aDb);
+    void CheckBalance(TTransaction& aTransaction);
+    void CheckPayments(TTransaction& aTransaction);
     // Raises EMvException for an account that does not exist.
     TAccountType AccountType(int32_t aAccountID);
-    QString TransactionText();
+    QString TransactionText(TFinTransactRecord& aRecord);
 
     std::shared_ptr<ITransactTable> fTransact;
     // Kept for the check's life: a later run reads the same accounts.
     TAccountTypeLookup fAccountTypes;
-    std::shared_ptr<IDissectCheckService> fDissect;
     std::shared_ptr<ICheckTransactTransPayments> fTransPaymentsCheck;
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };

@@ -14,6 +14,9 @@
 class ITransactTableBase : public virtual IMvTable
 {
 public:
+    // The connection the view reads, the table opened on it: the checks that ask for their
+    // rows in one statement ask it there.
+    virtual TDbDatabase& GetReadDatabase() = 0;
     virtual int32_t GetAccountID() = 0;
     virtual int32_t GetSubAccountID() = 0;
     virtual TDateTime GetPeriod() = 0;
@@ -89,6 +92,15 @@ public:
     virtual int32_t GetToDissectCount() = 0;
 };
 
+// What the open-item payment records say of a transaction: those it has (by its own key) and
+// how many of them are not applied, and whether any is applied to one of its dissections.
+struct TTransactPaymentFacts
+{
+    int Records = 0;
+    int Unapplied = 0;
+    bool Paid = false;
+};
+
 class ITransactTable : public virtual ITransactTableBase
 {
 public:
@@ -97,6 +109,9 @@ public:
     virtual double GetOIPaid() = 0;
     virtual bool GetClosed() = 0;
     virtual TGSTStatus GetGSTStatus() = 0;
+    // The facts when they were read with the record (a walk that asked for them in its
+    // statement); none from a view, whose readers look the records up themselves.
+    virtual const TTransactPaymentFacts* GetPaymentFacts() { return nullptr; }
 };
 
 class IAccperTable : public virtual IMvTable

@@ -35,6 +35,11 @@ class TTransactKeyFields : public TFinTableInterfaced, public virtual TInterface
 {
 public:
     using TFinTableInterfaced::TFinTableInterfaced;
+    TDbDatabase& GetReadDatabase() override
+    {
+        EnsureTable();
+        return *GetDatabase();
+    }
     int32_t GetAccountID() override { return IntegerField(QStringLiteral("Account ID")); }
     int32_t GetSubAccountID() override { return IntegerField(QStringLiteral("SubAccount ID")); }
     TDateTime GetPeriod() override { return DateField(QStringLiteral("Period")); }

@@ -23,9 +23,8 @@ protected:
     {
         return std::make_unique<TCheckDissections>(
             std::make_shared<TOIPaymentValidator>(), Table<TAccountsTableForIntegrity>(),
-            Table<TTransactTableForIntegrity>(), Table<TAccsubTableForIntegrity>(),
-            Table<TDissectTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(),
-            Table<TCategoryTableForIntegrity>(), Table<TTransPaymentsTableForIntegrity>(), Names());
+            Table<TAccsubTableForIntegrity>(), Table<TDissectTableForIntegrity>(),
+            Table<TCategoryTableForIntegrity>(), Names());
     }
 
     // The first line of every finding: the dissection.

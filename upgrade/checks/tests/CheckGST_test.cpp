@@ -19,21 +19,17 @@ protected:
     std::unique_ptr<TCheckGSTTransactions> Entries(uint16_t aCountry)
     {
         return std::make_unique<TCheckGSTTransactions>(
-            Table<TDissectTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(),
             Table<TTransactTableForIntegrity>(), Table<TAccountsTableForIntegrity>(),
-            Table<TGSTRateTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(), Names(),
-            std::make_shared<TTestCountry>(aCountry));
+            Table<TGSTRateTableForIntegrity>(), Names(), std::make_shared<TTestCountry>(aCountry));
     }
     std::unique_ptr<TCheckGSTDissections> Amounts()
     {
-        return std::make_unique<TCheckGSTDissections>(
-            Table<TDissectTableForIntegrity>(), Table<TDissGSTTableForIntegrity>(),
-            Table<TTransactTableForIntegrity>(), Names(), Table<TAccperTableForIntegrity>());
+        return std::make_unique<TCheckGSTDissections>(Table<TDissGSTTableForIntegrity>(), Names(),
+                                                      Table<TAccperTableForIntegrity>());
     }
     std::unique_ptr<TCheckGSTLinks> Links()
     {
-        return std::make_unique<TCheckGSTLinks>(Table<TDissectTableForIntegrity>(),
-                                                Table<TDissGSTTableForIntegrity>(), Names());
+        return std::make_unique<TCheckGSTLinks>(Table<TDissGSTTableForIntegrity>(), Names());
     }
 
     // A GST-linked sale of aAmount in the bank whose GST dissection 1 of transaction aNum + 50

@@ -6,6 +6,7 @@
 #include "upgrade/checks/Fin.DataSource.Table.Dissect.h"
 #include "upgrade/checks/Fin.DataSource.Table.Transact.h"
 #include "upgrade/checks/Qv.Check.IntegrityCheck.h"
+#include "upgrade/checks/Qv.Check.Register.h"
 #include "upgrade/checks/tests/DatasetLocaleScope.h"
 #include "upgrade/checks/tests/FinCheckTestSupport.h"
 
@@ -84,6 +85,34 @@ protected:
         });
         probe.Execute(false);
         return Errors(probe);
+    }
+
+    // The findings of the registered transaction-balance check, which reads the payment records
+    // with the transactions in its one statement, on transaction aNum of May, its balance aside.
+    QStringList RunBalances(int aNum)
+    {
+        TContainer container;
+        TFinChecksRegModule().Load(container);
+        TQvChecksRegModule().Load(container);
+        container.RegisterType<IIntegrityCheckDatabaseProvider, TIntegrityCheckDatabaseProvider>()
+            .DelegateTo([this] { return Provider(); });
+        container.RegisterInstance<IAccountNameLookupService>(Names());
+        container.RegisterInstance<IQvDatasetCountry>(std::make_shared<TTestCountry>(61));
+        container.Build();
+        const QString transaction =
+            QStringLiteral("TransNum: 5%1").arg(aNum, 4, 10, QLatin1Char('0'));
+        for (const auto& check : container.ResolveAll<IIntegrityCheck>()) {
+            if (check->GetName() != QLatin1String("Transaction Balances"))
+                continue;
+            check->Execute(false);
+            QStringList found;
+            for (const QString& e : Errors(*check))
+                if (!e.startsWith(QLatin1String("1:")) && e.endsWith(transaction))
+                    found << e;
+            return found;
+        }
+        ADD_FAILURE() << "no transaction-balance check is registered";
+        return {};
     }
 
     QStringList RunInvoice()
@@ -253,6 +282,7 @@ TEST_P(CheckTransPaymentsTest, ACreditNoteKeepsOneRecordOfWhatIsLeftWhileOpen)
                                           .arg(c.Message)
                                           .arg(fDebtors)};
         EXPECT_EQ(RunPaymentOrCreditNote(30), expected);
+        EXPECT_EQ(RunBalances(30), expected);
     }
 }
 
@@ -297,5 +327,6 @@ TEST_P(CheckTransPaymentsTest, AnotherTransactionNeitherPaysNorIsPaidThroughReco
                 [](ICheckTransactTransPayments& ch, ITransactTable& t,
                    const TCheckAddErrorFunc& add) { ch.CheckTransPaymentsOther(t, atBank, add); }),
             expected);
+        EXPECT_EQ(RunBalances(7), expected);
     }
 }

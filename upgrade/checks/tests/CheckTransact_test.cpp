@@ -32,7 +32,7 @@ protected:
     {
         auto check = std::make_unique<TCheckTransact>(
             std::make_shared<TIntegrityErrorRegister>(), Table<TTransactTableForIntegrity>(),
-            Table<TAccountsTableForIntegrity>(), fPayments, Service(), Names());
+            Table<TAccountsTableForIntegrity>(), fPayments, Names());
         check->SetName("Transaction Balances");
         return check;
     }

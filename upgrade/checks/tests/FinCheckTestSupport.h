@@ -15,7 +15,60 @@
 #include "upgrade/checks/Fin.Check.TransPayments.Interfaces.h"
 #include "upgrade/checks/Qv.Check.Interfaces.h"
 
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariantMap>
+#include <cstring>
+#include <sqlite3.h>
+
+// Counts the statements a connection runs while this lives: embedded, the engine's own trace of
+// every statement it starts; on the server, its count of committed transactions in the
+// database (each statement outside a transaction is one), less those of the counting itself.
+class TStatementCount
+{
+public:
+    explicit TStatementCount(TDbDatabase& aDb)
+        : fDb(aDb)
+    {
+        if (aDb.Dialect().Embedded()) {
+            fHandle = *static_cast<sqlite3* const*>(aDb.Connection().driver()->handle().data());
+            sqlite3_trace_v2(fHandle, SQLITE_TRACE_STMT, &TStatementCount::Seen, this);
+        } else {
+            fStart = ServerCommits();
+        }
+    }
+    ~TStatementCount()
+    {
+        if (fHandle)
+            sqlite3_trace_v2(fHandle, 0, nullptr, nullptr);
+    }
+    TStatementCount(const TStatementCount&) = delete;
+    TStatementCount& operator=(const TStatementCount&) = delete;
+
+    qint64 Count() { return fHandle ? fCount : ServerCommits() - fStart - 3; }
+
+private:
+    static int Seen(unsigned, void* aSelf, void*, void* aText)
+    {
+        // A trigger the statement runs is traced as "-- TRIGGER name".
+        if (aText && std::strncmp(static_cast<const char*>(aText), "--", 2) != 0)
+            ++static_cast<TStatementCount*>(aSelf)->fCount;
+        return 0;
+    }
+    qint64 ServerCommits()
+    {
+        fDb.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+        fDb.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        QSqlQuery q = fDb.Execute(QStringLiteral(
+            "SELECT xact_commit FROM pg_stat_database WHERE datname = current_database()"));
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+
+    TDbDatabase& fDb;
+    sqlite3* fHandle = nullptr;
+    qint64 fStart = 0;
+    qint64 fCount = 0;
+};
 
 // The dataset's country, by its code.
 class TTestCountry : public IQvDatasetCountry

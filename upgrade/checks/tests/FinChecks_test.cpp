@@ -141,3 +141,26 @@ TEST_P(FinChecksTest, TheGeneratedBooksWithoutTheirDetailPassEveryCheck)
     const QStringList found = RunAll(61);
     EXPECT_EQ(found.size(), 0) << Summary(found);
 }
+
+// However many rows a check walks, it asks for them in a few statements: the look-ups it makes
+// go with them, and a read of its own for each row would take and drop the engine's lock.
+TEST_P(FinChecksTest, EveryCheckReadsItsRowsInAFewStatements)
+{
+    BuildGeneratedDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template", 60,
+                          150, 25, true);
+    const auto tree = Tree(61, false);
+    for (int c = 0; c < tree->GetChildren(0)->GetChildCount(); ++c) {
+        const auto category = tree->GetChildren(0)->GetChildren(c);
+        for (int i = 0; i < category->GetChildCount(); ++i) {
+            const auto check = category->GetChildren(i);
+            check->Execute(false);
+            // A second run reads what the first did, the connection's first reads done.
+            TStatementCount statements(*fDb);
+            EXPECT_TRUE(check->Execute(false)) << check->GetName().toStdString();
+            const qint64 count = statements.Count();
+            // Each walks at least the 25 GST records; the look-ups of accounts, categories and
+            // rates are a handful.
+            EXPECT_LE(count, 8) << check->GetName().toStdString() << ": " << count;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The financial checks ask for the rows they walk in one statement each, joined with what they
+// look up, instead of one keyed read per row: a read of its own takes and drops the engine's
+// lock every time. These run such a statement on the checks' connection and read its values.
+
+#include "core/base/MvDateTime.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbRowReader.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class ITransactTableBase;
+
+namespace FinCheckRows {
+
+// Runs the read and hands each row over until aRow answers false. Raises the layer's error.
+void Walk(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+          const std::function<bool(const TDbRowReader&)>& aRow);
+// The number of rows of the table.
+int Count(TDbDatabase& aDb, const QString& aTable);
+// A stored date as the table views read it: 0 for none.
+TDateTime Date(const TDbRowReader& aRow, int aColumn);
+
+// "a."X", a."Y"" of the names, for a select list.
+QString Columns(const QString& aAlias, const QStringList& aNames);
+// "a."X" = b."Y" AND ..." for the names pairwise: the rows of a (the table looked in) whose
+// fields hold the values of b's. With aEmptyAsZero an empty number of b's is looked for as 0,
+// as the table views read it (b's fields may be empty); an empty date is looked for as none.
+// Only where b's fields may be empty: the server's planner cannot tell how many rows an
+// expression matches, and may walk a whole index to find the first.
+QString Equal(const QString& aLeft, const QStringList& aLeftNames, const QString& aRight,
+              const QStringList& aRightNames, bool aEmptyAsZero = false);
+// The ORDER BY terms of the fields, ascending as the table cursors read them, then the row id.
+QString Order(TDbDatabase& aDb, const QString& aAlias, const QStringList& aNames);
+// The row id column of a table alias.
+QString RowId(TDbDatabase& aDb, const QString& aAlias);
+
+// The key fields of a transaction, of a dissection.
+const QStringList& TransactionKey();
+const QStringList& DissectionKey();
+
+} // namespace FinCheckRows
