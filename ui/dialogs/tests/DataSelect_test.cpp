@@ -497,7 +497,18 @@ TEST_F(DataSelectDialogTest, TheSessionOpensANewSetOfBooksOrLeavesAnEmptyFolderA
     EXPECT_EQ(session.State(), qvsUndefined);
     EXPECT_FALSE(QFileInfo::exists(fLocation + "/Spare/" + DatasetFileName));
 
-    // A new set of books named in the window is created and opened.
+    // A new set of books named in the window is created and opened at once: the name was the
+    // answer, so nobody is asked again what to make of the new folder.
+    int optionsAsked = 0;
+    QTimer options;
+    options.setInterval(20);
+    QObject::connect(&options, &QTimer::timeout, [&optionsAsked] {
+        if (auto* form = qobject_cast<TfrmNewDataOptions*>(QApplication::activeModalWidget())) {
+            ++optionsAsked;
+            QTest::mouseClick(Child<QPushButton>(*form, "btnOK"), Qt::LeftButton);
+        }
+    });
+    options.start();
     WhenShown<TfrmDataSelect>([&](TfrmDataSelect& form) {
         auto* tree = Child<QTreeWidget>(form, "tvAlias");
         ASSERT_TRUE(WaitFor([&] { return tree->topLevelItemCount() == 3; }));
@@ -505,12 +516,11 @@ TEST_F(DataSelectDialogTest, TheSessionOpensANewSetOfBooksOrLeavesAnEmptyFolderA
             dialog.SetAlias("Creek Paddock");
             QTest::mouseClick(Child<QPushButton>(dialog, "btnCreate"), Qt::LeftButton);
         });
-        WhenShown<TfrmNewDataOptions>([](TfrmNewDataOptions& options) {
-            QTest::mouseClick(Child<QPushButton>(options, "btnOK"), Qt::LeftButton);
-        });
         ClickLink(form, "lnkNew");
     });
     session.NewSession(QString(), false);
+    options.stop();
+    EXPECT_EQ(optionsAsked, 0);
     EXPECT_EQ(session.State(), qvsActive);
     EXPECT_TRUE(session.NewDataSet());
     EXPECT_EQ(session.DataDir(), fLocation + "/Creek Paddock");
