@@ -129,7 +129,21 @@ TEST_P(AliasDetailsTest, TablesWithoutDatasetTableAreNoDataset)
 }
 
 class EmbeddedAliasDetailsTest : public DatasetLocationTest
-{};
+{
+protected:
+    // The details provider of the embedded engine as the program makes it, for version 11.8.2.
+    static TQvAliasDetailsProviderEmbedded
+    DetailsProvider(std::shared_ptr<TTestDatabaseConnection> aConnection =
+                        std::make_shared<TTestDatabaseConnection>())
+    {
+        return TQvAliasDetailsProviderEmbedded(
+            std::move(aConnection),
+            std::make_shared<TQvAliasDetails>(
+                std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
+                std::make_shared<TQvAliasNameValidator>()),
+            Version("11.8.2.0"));
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Embedded, EmbeddedAliasDetailsTest,
                          ::testing::Values(TDbServerMode::smEmbedded), ::QvTest::EngineName);
 
@@ -138,12 +152,7 @@ TEST_P(EmbeddedAliasDetailsTest, LegacyIdentityFileAlone)
     QDir(Location()).mkpath("Old");
     QvTest::WriteFile(QDir(Location()).filePath("Old/Id.qvf"),
                       TLegacyRecord().Set(0, "4.52").Set(10, "Riverbend Farms").Bytes());
-    TQvAliasDetailsProviderEmbedded provider(
-        std::make_shared<TTestDatabaseConnection>(),
-        std::make_shared<TQvAliasDetails>(
-            std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
-            std::make_shared<TQvAliasNameValidator>()),
-        Version("11.8.2.0"));
+    TQvAliasDetailsProviderEmbedded provider = DetailsProvider();
     provider.Load(Location(), "Old", 0);
     const auto details = provider.GetAliasDetails();
     EXPECT_FALSE(details->GetEmpty());
@@ -182,12 +191,7 @@ TEST_P(EmbeddedAliasDetailsTest, TheChosenBooksAreReadThroughWhileTheListOnlyLoo
         return provider;
     };
     auto details = [&] {
-        TQvAliasDetailsProviderEmbedded provider(
-            std::make_shared<TTestDatabaseConnection>(),
-            std::make_shared<TQvAliasDetails>(
-                std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
-                std::make_shared<TQvAliasNameValidator>()),
-            Version("11.8.2.0"));
+        TQvAliasDetailsProviderEmbedded provider = DetailsProvider();
         provider.Load(Location(), alias, 0);
         return provider.GetAliasDetails();
     };
@@ -229,12 +233,7 @@ TEST_P(EmbeddedAliasDetailsTest, AliasLeavingTheLocationIsRefused)
     QDir(Location()).mkpath("Farm");
     for (const char* alias : {"../data", "Farm/..", "a/b", "..", "\\x"}) {
         auto conn = std::make_shared<TTestDatabaseConnection>();
-        TQvAliasDetailsProviderEmbedded provider(
-            conn,
-            std::make_shared<TQvAliasDetails>(
-                std::make_shared<TQvDatasetValidator>(Version("11.8.2.0")),
-                std::make_shared<TQvAliasNameValidator>()),
-            Version("11.8.2.0"));
+        TQvAliasDetailsProviderEmbedded provider = DetailsProvider(conn);
         EXPECT_THROW(provider.Load(Location(), QString::fromLatin1(alias), 0), EQvException)
             << alias;
         EXPECT_EQ(conn->Database(), nullptr) << "no path was built for " << alias;

@@ -1059,7 +1059,7 @@ std::optional<QByteArray> ServerParameterText(const QVariant& value)
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate).toLatin1();
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        return TDbDialect::StoredDateTimeText(value.toDateTime()).toLatin1();
     case QMetaType::QByteArray:
         throw EDbError(QStringLiteral("A binary value cannot be bound to this statement"));
     default:
