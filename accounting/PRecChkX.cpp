@@ -139,10 +139,17 @@ namespace {
 const QString TransColumns = QStringLiteral(
     "\"Account ID\", \"SubAccount ID\", \"Period Cleared\", \"Period\", \"Trans Num\", \"Date\", "
     "\"Description\", \"Type\", \"Amount\"");
-// The same positions with only what the sums need, the cleared period as its stored text.
-const QString SumColumns = QStringLiteral(
-    "\"Account ID\", \"SubAccount ID\", CAST(\"Period Cleared\" AS TEXT), NULL, NULL, NULL, "
-    "NULL, \"Type\", \"Amount\"");
+// A row's amount signed by its entry type as SignAmountForTypeCode signs it, so that the engine
+// can add up each pair's rows cleared in one period.
+QString SignedAmountSql()
+{
+    const QString tolerance = QString::number(double(MvTolerance), 'g', 17);
+    return QStringLiteral("CASE WHEN \"Type\" BETWEEN %1 AND %2 AND (\"Amount\" <= -%3 OR "
+                          "\"Amount\" >= %3) THEN -\"Amount\" ELSE \"Amount\" END")
+        .arg(int(at1))
+        .arg(int(atCommodity))
+        .arg(tolerance);
+}
 
 } // namespace
 
@@ -396,54 +403,72 @@ bool TReconciledBalanceCheck::PassOne()
         count.Open();
         FRecMax = count.Fields(0).AsInteger();
     }
-    // Uncleared rows first, then by cleared period, pair, period and number: each pair's
-    // cleared groups come once each, in ascending order. On the embedded engine the rows are
-    // streamed, so memory does not grow with the ledger; the server's driver would drop a
-    // streamed result when the steps' own reads run between its rows, so there it is read whole.
+    // Uncleared rows first, then by cleared period and pair: each pair's cleared groups come
+    // once each, in ascending order. Without details the engine adds up each group and only the
+    // groups travel; with them every row is read, by period and number within its group. On the
+    // embedded engine the rows are streamed, so memory does not grow with the ledger; the
+    // server's driver would drop a streamed result when the steps' own reads run between its
+    // rows, so there it is read whole.
     QVariantList values;
     if (fFiltered)
         values = {fFilterACID, fFilterSACID};
+    const QString filter =
+        fFiltered ? QStringLiteral(" AND \"Account ID\" = ? AND \"SubAccount ID\" = ?") : QString();
+    const QString groupOrder =
+        QStringLiteral("(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
+                       "\"SubAccount ID\"");
     TDateCache dates;
     bool failed = false;
-    WalkRows(Database(),
-             QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY "
-                            "(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
-                            "\"SubAccount ID\", \"Period\", \"Trans Num\"")
-                 .arg(fOnDetailsLog ? TransColumns : SumColumns,
-                      fFiltered ? QStringLiteral(" AND \"Account ID\" = ? AND "
-                                                 "\"SubAccount ID\" = ?")
-                                : QString()),
-             values, [&](const TDbRowReader& aRow) {
-                 const bool full = fOnDetailsLog && aRow.Int(0) == fDetailAcctID;
-                 failed = !PassOneStep(TRow(aRow, full, dates));
-                 return !failed;
-             });
+    if (!fOnDetailsLog) {
+        WalkRows(Database(),
+                 QStringLiteral("SELECT \"Account ID\", \"SubAccount ID\", CAST(\"Period "
+                                "Cleared\" AS TEXT), SUM(%1), COUNT(*) FROM \"Transact\" WHERE "
+                                "1 = 1%2 GROUP BY \"Account ID\", \"SubAccount ID\", \"Period "
+                                "Cleared\" ORDER BY %3")
+                     .arg(SignedAmountSql(), filter, groupOrder),
+                 values, [&](const TDbRowReader& aRow) {
+                     failed = !PassOneGroup(int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
+                                            dates.Of(aRow.Value(2)), aRow.Double(3), aRow.Int(4));
+                     return !failed;
+                 });
+    } else {
+        WalkRows(Database(),
+                 QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY %3, "
+                                "\"Period\", \"Trans Num\"")
+                     .arg(TransColumns, filter, groupOrder),
+                 values, [&](const TDbRowReader& aRow) {
+                     const TRow row(aRow, aRow.Int(0) == fDetailAcctID, dates);
+                     failed = !PassOneGroup(row.Acct, row.SubAcct, row.Cleared, row.Signed(), 1);
+                     if (!failed && row.Cleared.Value() != 0)
+                         Detail(row);
+                     return !failed;
+                 });
+    }
     if (failed)
         return false;
     return CompareLastGroup();
 }
 
-bool TReconciledBalanceCheck::PassOneStep(const TRow& aRow)
+bool TReconciledBalanceCheck::PassOneGroup(int16_t aAcct, int16_t aSubAcct, TDateTime aCleared,
+                                           double aSignedTotal, int aRows)
 {
-    Progress();
-    const TPair pair(aRow.Acct, aRow.SubAcct);
-    if (aRow.Acct != FLastAcct || aRow.SubAcct != FLastSubAcct || aRow.Cleared != FLastPeriod) {
+    for (int i = 0; i < aRows; ++i)
+        Progress();
+    const TPair pair(aAcct, aSubAcct);
+    if (aAcct != FLastAcct || aSubAcct != FLastSubAcct || aCleared != FLastPeriod) {
         if (!CompareLastGroup())
             return false;
-        if ((aRow.Acct != FLastAcct || aRow.SubAcct != FLastSubAcct) &&
-            !FBalanceList.contains(pair)) {
-            FBalanceList.insert(pair, StartBalance(aRow.Acct, aRow.SubAcct));
+        if ((aAcct != FLastAcct || aSubAcct != FLastSubAcct) && !FBalanceList.contains(pair)) {
+            FBalanceList.insert(pair, StartBalance(aAcct, aSubAcct));
         }
-        FLastAcct = aRow.Acct;
-        FLastSubAcct = aRow.SubAcct;
-        FLastPeriod = aRow.Cleared;
+        FLastAcct = aAcct;
+        FLastSubAcct = aSubAcct;
+        FLastPeriod = aCleared;
     }
-    if (aRow.Cleared.Value() == 0)
+    if (aCleared.Value() == 0)
         return true;
-    const double amount = aRow.Signed();
-    FBalanceList[pair] += amount;
-    FCleared[TClearedKey(aRow.Acct, aRow.SubAcct, aRow.Cleared.Value())] += amount;
-    Detail(aRow);
+    FBalanceList[pair] += aSignedTotal;
+    FCleared[TClearedKey(aAcct, aSubAcct, aCleared.Value())] += aSignedTotal;
     return true;
 }
 

@@ -87,7 +87,10 @@ private:
                                double& VBalance) const;
 
     bool PassOne();
-    bool PassOneStep(const TRow& aRow);
+    // One group of pass 1: aRows rows of the pair cleared in aCleared (none for the uncleared),
+    // their signed amounts adding up to aSignedTotal.
+    bool PassOneGroup(int16_t aAcct, int16_t aSubAcct, TDateTime aCleared, double aSignedTotal,
+                      int aRows);
     bool PassTwo();
     bool CompareLastGroup();
     void Fail(TAccountGroupsDef aGroup, int16_t aAcct, int16_t aSubAcct, TDateTime aPeriod,
