@@ -8,7 +8,9 @@
 // of committed transactions: each statement outside a transaction is one). The generated books
 // hold no bank feed: the bank-transaction check walks nothing and closes on its 100 of 100.
 //
-//   qv_integrity_checks_bench [--transactions=N] [--dissections=M]   (default 10,000 and 30,000)
+//   qv_integrity_checks_bench [--transactions=N] [--dissections=M] [--repeat=R] [--engine=E]
+// (default 10,000 and 30,000 on both engines, once; E is embedded or server). With R runs each
+// check and its yardstick run R times by turns and the best of each is printed.
 
 #include "accounting/Fin.Service.AccountNameLookup.h"
 #include "bench/BenchSupport.h"
@@ -26,6 +28,7 @@
 #include "platform/db/DbRowReader.h"
 
 #include <QCoreApplication>
+#include <limits>
 #include <map>
 
 namespace {
@@ -151,7 +154,7 @@ QString Option(const QStringList& aArgs, const QString& aName, const QString& aD
 }
 
 void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplates,
-               int aTransactions, int aDissections)
+               int aTransactions, int aDissections, int aRepeat)
 {
     QTextStream out(stdout);
     QElapsedTimer timer;
@@ -182,15 +185,23 @@ void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplat
         check->SetProgressCallback(
             [&rows](IIntegrityCheck&, int, int aTotal) { rows = std::max(rows, aTotal); });
         const bool server = !aDb.Dialect().Embedded();
-        const qint64 commitsBefore = server ? ServerCommits(aDb) : 0;
-        ResetPeakRss();
-        timer.restart();
-        check->Execute(false);
-        const double ms = std::max(double(timer.nsecsElapsed()) / 1e6, 0.001);
-        const double peak = PeakRssSinceResetMb();
-        // The three statements of the count itself are not the check's.
-        const qint64 statements = server ? ServerCommits(aDb) - commitsBefore - 3 : 0;
-        const double yardstick = YardstickMs(aDb, Yardstick(check->GetName()));
+        double ms = std::numeric_limits<double>::max();
+        double yardstick = std::numeric_limits<double>::max();
+        double peak = 0;
+        qint64 statements = 0;
+        for (int run = 0; run < aRepeat; ++run) {
+            const qint64 commitsBefore = server ? ServerCommits(aDb) : 0;
+            ResetPeakRss();
+            timer.restart();
+            check->Execute(false);
+            ms = std::min(ms, std::max(double(timer.nsecsElapsed()) / 1e6, 0.001));
+            peak = std::max(peak, PeakRssSinceResetMb());
+            // The three statements of the count itself are not the check's; the first run's
+            // count, before the connection has prepared the check's statements.
+            if (run == 0)
+                statements = server ? ServerCommits(aDb) - commitsBefore - 3 : 0;
+            yardstick = std::min(yardstick, YardstickMs(aDb, Yardstick(check->GetName())));
+        }
         // What was found, as "code x count", tells a slow check from one busy writing errors.
         std::map<int, int> codes;
         for (int i = 0; i < check->GetErrorCount(); ++i)
@@ -220,14 +231,19 @@ void Run(const QStringList& aArgs)
 {
     const int transactions = Option(aArgs, QStringLiteral("--transactions"), "10000").toInt();
     const int dissections = Option(aArgs, QStringLiteral("--dissections"), "30000").toInt();
+    const int repeat = std::max(1, Option(aArgs, QStringLiteral("--repeat"), "1").toInt());
+    const QString engine = Option(aArgs, QStringLiteral("--engine"), QString());
     TBenchRun run;
-    {
+    if (engine != QLatin1String("server")) {
         QTemporaryDir folder;
         TMvDataBase db;
         db.SetAliasPath(folder.path());
         db.Create();
-        RunChecks(QStringLiteral("embedded"), db, run.TemplateFolder(), transactions, dissections);
+        RunChecks(QStringLiteral("embedded"), db, run.TemplateFolder(), transactions, dissections,
+                  repeat);
     }
+    if (engine == QLatin1String("embedded"))
+        return;
     const std::optional<TDbServerSettings> server = BenchServer();
     if (!server) {
         QTextStream(stdout) << "server: skipped, QV_TEST_PG is not set\n";
@@ -237,7 +253,8 @@ void Run(const QStringList& aArgs)
     TMvDataBase db(database.Session());
     db.SetAliasName(database.Alias());
     db.Open();
-    RunChecks(QStringLiteral("server"), db, run.TemplateFolder(), transactions, dissections);
+    RunChecks(QStringLiteral("server"), db, run.TemplateFolder(), transactions, dissections,
+              repeat);
     db.Close();
 }
 
