@@ -40,23 +40,28 @@ QString WholeLinkSql()
 
 bool TFinFeedRecordsLinked::ExecuteInternal()
 {
-    CheckWholeTransactionLinks();
-    CheckSplitLinks();
-    CheckManyToOneLinks();
-    CheckExcludedLinks();
+    // Every look-up starts from a link: books without a feed have nothing more to read.
+    if (CheckWholeTransactionLinks()) {
+        CheckSplitLinks();
+        CheckManyToOneLinks();
+        CheckExcludedLinks();
+    }
     DoProgress(100, 100);
     return GetErrorCount() < 1;
 }
 
-void TFinFeedRecordsLinked::CheckWholeTransactionLinks()
+bool TFinFeedRecordsLinked::CheckWholeTransactionLinks()
 {
     int total = 0;
     {
         const auto count = CreateQuery();
         count->SetSQL(QStringLiteral("SELECT COUNT(DISTINCT \"BankTransactId\") AS "
-                                     "\"BankTransactCount\" FROM \"BankTransactLink\""));
+                                     "\"BankTransactCount\", COUNT(*) FROM "
+                                     "\"BankTransactLink\""));
         count->Open();
         total = count->Fields(0).AsInteger();
+        if (count->Fields(1).AsInteger() == 0)
+            return false;
     }
     DoProgress(0, total);
     // Page by page, so that a large feed is never held whole; the last page may be empty.
@@ -73,6 +78,7 @@ void TFinFeedRecordsLinked::CheckWholeTransactionLinks()
                                          {query->Fields(0).AsInteger()}));
         DoProgress(PageSize * page + PageSize, total);
     }
+    return true;
 }
 
 void TFinFeedRecordsLinked::CheckSplitLinks()

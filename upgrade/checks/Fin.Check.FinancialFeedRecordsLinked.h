@@ -19,7 +19,8 @@ protected:
     bool ExecuteInternal() override;
 
 private:
-    void CheckWholeTransactionLinks();
+    // False when there is no link at all.
+    bool CheckWholeTransactionLinks();
     void CheckSplitLinks();
     void CheckManyToOneLinks();
     void CheckExcludedLinks();

@@ -181,9 +181,9 @@ TEST_P(CheckBankLinksTest, LinkedBankTransactionsAreReadInPagesOfAThousand)
         QStringList Errors;
     };
     // The first and the last bank transaction do not match: each found on the page that holds
-    // it.
+    // it. Without a link nothing is paged.
     const std::vector<TCase> cases = {
-        {0, {"0/0", "1000/0", "100/100"}, {}},
+        {0, {"100/100"}, {}},
         {1000, {"0/1000", "1000/1000", "2000/1000", "100/100"}, {Mismatch85(1), Mismatch85(1000)}},
         {1001, {"0/1001", "1000/1001", "2000/1001", "100/100"}, {Mismatch85(1), Mismatch85(1001)}},
     };
