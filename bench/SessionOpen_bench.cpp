@@ -17,6 +17,7 @@
 #include "core/options/QvProductNames.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Database.AliasDetails.h"
 #include "datasets/Qv.Database.AliasList.h"
 #include "datasets/Qv.Database.Connection.h"
@@ -224,8 +225,11 @@ void BM_OpenDatasetServer(benchmark::State& state)
 // used again by a later run): what the program does with them from its start, each time on a
 // state of the file this process has not read before. As at the start, the selection window's
 // list of the location ("list_ms": from then on Enter is taken) and the details of the books
-// chosen ("details_ms") load at once on two threads; then the books are opened for work
-// ("open_ms"). "start_ms" is the whole. The yardsticks, in the same run: a connection that reads
+// chosen ("details_ms") load at once on two threads; then the session opens the books for work
+// as Return in the window does ("open_ms": its identity, the dataset's lock and the activity
+// log, the user access check; the modules this program does not link are left out, as its open
+// says). "start_ms" is the whole, up to the open session; the session's close is timed apart
+// ("close_ms"). The yardsticks, in the same run: a connection that reads
 // the catalogue and every stored table definition ("read_ms"), and the engine's reading of every
 // page by itself, on a connection already open ("pages_ms"). Last, the start on the large books
 // over the start on the small ones ("large/small").
@@ -243,6 +247,12 @@ public:
             db.SetAliasPath(FFolder);
             db.Create();
             BuildGeneratedDataset(db, FRun.TemplateFolder(), aTransactions, aDissections, 2000);
+            // The identity of a set of books of this program's version, which the session's
+            // open reads.
+            TDataIdentification identity;
+            identity.SetCreateVersion(GetProgramVersionInfo()->GetDataVersion());
+            identity.SetNames(QString::fromLatin1(aName), QString());
+            identity.InitialiseDBTables(&db);
         }
         FAlias = QString::fromLatin1(aName);
         const QFileInfo file(File());
@@ -302,9 +312,15 @@ double PageReadingMs(const TStartBooks& aBooks)
 void StartOn(benchmark::State& state, const TStartBooks& aBooks)
 {
     const std::shared_ptr<IQvVersion> version = GetProgramVersionInfo();
+    TQuorvelSession session;
+    TQvDatasetConnectionParams params;
+    params.SetServerMode(TDbServerMode::smEmbedded);
+    params.SetLocation(aBooks.Location());
+    params.SetAlias(aBooks.Alias());
     double listMs = 0;
     double detailsMs = 0;
     double openMs = 0;
+    double closeMs = 0;
     double readMs = 0;
     double pagesMs = 0;
     bool valid = true;
@@ -330,15 +346,17 @@ void StartOn(benchmark::State& state, const TStartBooks& aBooks)
         valid = valid && details->GetValid();
         const qint64 detailsNs = timer.nsecsElapsed();
         list.join();
-        {
-            TDbDatabase db;
-            db.SetAliasPath(aBooks.Folder());
-            db.Open();
-        }
+        // The books chosen are opened for work as the selection window's Return opens them.
+        OpenOnly(session, params, state);
         const qint64 startNs = timer.nsecsElapsed();
+        // Whatever the open left to finish after it (its writes' wait for the pages' verdict
+        // among them) before the books are closed again.
+        session.CloseSession(false);
+        const qint64 closedNs = timer.nsecsElapsed();
         listMs += double(listNs) / 1e6;
         detailsMs += double(detailsNs) / 1e6;
         openMs += double(startNs - detailsNs) / 1e6;
+        closeMs += double(closedNs - startNs) / 1e6;
         state.PauseTiming();
         {
             TDbDatabase db;
@@ -359,6 +377,7 @@ void StartOn(benchmark::State& state, const TStartBooks& aBooks)
     state.counters["list_ms"] = listMs / n;
     state.counters["details_ms"] = detailsMs / n;
     state.counters["open_ms"] = openMs / n;
+    state.counters["close_ms"] = closeMs / n;
     state.counters["start_ms"] = (detailsMs + openMs) / n;
     state.counters["read_ms"] = readMs / n;
     state.counters["pages_ms"] = pagesMs / n;

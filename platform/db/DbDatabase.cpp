@@ -20,9 +20,12 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <libpq-fe.h>
 #include <map>
 #include <mutex>
@@ -474,36 +477,124 @@ void CheckPages(TDbDatabase& db, const QString& path)
 // A connection that only looks: the file must be a database of the size its header gives, with
 // a schema the engine can read. A verdict on its pages, while it stands, holds instead. A
 // connection that may write and would change the file as it opens (to write-ahead logging, or
-// with the catalogue) has every page read first.
-void CheckHeaderAndSchema(TDbDatabase& db, const QString& path)
+// with the catalogue) has every page read first. True when the pages were found whole.
+bool CheckHeaderAndSchema(TDbDatabase& db, const QString& path)
 {
     {
         const std::optional<TFileState> now = FileState(path);
         std::lock_guard lock(CheckedMutex);
         if (FoundWhole(db, path, now))
-            return;
+            return true;
     }
     QSqlQuery q = db.Execute(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
                                  .arg(QString::fromLatin1(CatalogueNamesSqlite)));
     if (!q.next())
         RaiseDamaged(db);
     if (db.ReadOnly())
-        return;
+        return false;
     const bool catalogue = q.value(0).toInt() == CatalogueNameCountSqlite;
     QSqlQuery mode = db.Execute(QStringLiteral("PRAGMA journal_mode"));
     const bool logged = mode.next() && mode.value(0).toString().compare(QStringLiteral("wal"),
                                                                         Qt::CaseInsensitive) == 0;
-    if (!catalogue || !logged)
-        CheckPages(db, path);
+    if (catalogue && logged)
+        return false;
+    CheckPages(db, path);
+    return true;
 }
 
-void CheckDatasetFile(TDbDatabase& db)
+// The file the connection opens, as the verdicts on files name it.
+QString CheckedFilePath(const TDbDatabase& db)
 {
-    const QString path = QFileInfo(DatabaseFilePath(db)).absoluteFilePath();
+    return QFileInfo(DatabaseFilePath(db)).absoluteFilePath();
+}
+
+// True when the pages were found whole before the connection is handed out.
+bool CheckDatasetFile(TDbDatabase& db)
+{
+    const QString path = CheckedFilePath(db);
     if (db.FileCheck() == TDbDatabase::TFileCheck::fcHeader)
-        CheckHeaderAndSchema(db, path);
-    else
-        CheckPages(db, path);
+        return CheckHeaderAndSchema(db, path);
+    CheckPages(db, path);
+    return true;
+}
+
+// Readings of every page of a file on a connection of their own, for the connections opened on
+// the file's header that wait to write; one at a time for each file. Destroyed before the
+// verdicts they record, so that the process ends only once the readings are over.
+std::map<QString, std::shared_future<void>> PageReaders; // under CheckedMutex
+
+// The reading of the file under way, or a new one. Called under CheckedMutex.
+std::shared_future<void> PageReading(const QString& path)
+{
+    const auto running = PageReaders.find(path);
+    if (running != PageReaders.end() &&
+        running->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return running->second;
+    std::shared_future<void> reading = std::async(std::launch::async, [path] {
+                                           // Looking only, so that the reading changes nothing;
+                                           // the open reads every page and records the verdict.
+                                           TDbDatabase reader;
+                                           reader.SetDatabaseFile(path);
+                                           reader.SetReadOnly(true);
+                                           reader.Open();
+                                       }).share();
+    PageReaders[path] = reading;
+    return reading;
+}
+
+// Waits for the verdict on the pages of the file as it is now, reached on another connection;
+// true when they were found whole. A reading of another state of the file (it changed
+// meanwhile) stands for nothing, and the file is read again. Raises what kept the pages from
+// being read other than damage.
+bool AwaitPages(const QString& path)
+{
+    for (;;) {
+        std::shared_future<void> reading;
+        {
+            const std::optional<TFileState> now = FileState(path);
+            std::lock_guard lock(CheckedMutex);
+            const auto known = CheckedFiles.find(path);
+            if (now && known != CheckedFiles.end() && known->second.State == *now &&
+                known->second.Verdict != TPageVerdict::pvReading)
+                return known->second.Verdict == TPageVerdict::pvWhole;
+            reading = PageReading(path);
+        }
+        try {
+            reading.get();
+        } catch (const EDbError& e) {
+            if (e.Code() != DbErrorCode::Damaged)
+                throw;
+        }
+    }
+}
+
+// The engine's actions that change the file, as its authorizer names them; those of temporary
+// tables change only the connection's own store.
+bool ChangesFile(int action, const char* database)
+{
+    if (database && std::strcmp(database, "temp") == 0)
+        return false;
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Why a file cannot be opened as an existing dataset; empty when it can. Only the engine opens
@@ -527,6 +618,94 @@ QString DatasetFileFault(const QString& path, QString& code)
 }
 
 } // namespace
+
+// Held by the engine's callbacks of the connection, which run inside its statements: they wait
+// for a reading on another connection and never run a statement of their own.
+struct TDbDatabase::TWriteGate
+{
+    QString Path;
+    std::atomic<bool> Cleared = false;
+    // Why the engine was told to refuse a change: the pages found damaged, or their reading
+    // failed (its error's text and code).
+    bool Damaged = false;
+    QString Failure;
+    QString FailureCode;
+
+    // True when the change may go ahead.
+    bool Await()
+    {
+        if (Cleared)
+            return true;
+        try {
+            if (AwaitPages(Path))
+                Cleared = true;
+            else
+                Damaged = true;
+        } catch (const EDbError& e) {
+            Failure = e.Message();
+            FailureCode = e.Code();
+        } catch (const std::exception& e) {
+            Failure = QString::fromLocal8Bit(e.what());
+        }
+        return Cleared;
+    }
+};
+
+namespace {
+
+// Each statement that would change the file is held while it is prepared, before it takes the
+// file's write lock, until the pages are found whole; refused when they are not.
+int AuthorizeChange(void* gate, int action, const char*, const char*, const char* database,
+                    const char*)
+{
+    auto* writeGate = static_cast<TDbDatabase::TWriteGate*>(gate);
+    if (writeGate->Cleared || !ChangesFile(action, database))
+        return SQLITE_OK;
+    return writeGate->Await() ? SQLITE_OK : SQLITE_DENY;
+}
+
+// The last guard: no transaction that changed the file is committed before the verdict, whatever
+// statement made the change. Non-zero turns the commit into a rollback.
+int CommitChange(void* gate)
+{
+    auto* writeGate = static_cast<TDbDatabase::TWriteGate*>(gate);
+    return writeGate->Await() ? 0 : 1;
+}
+
+} // namespace
+
+void TDbDatabase::GuardWrites()
+{
+    {
+        // Found whole meanwhile by another connection: nothing to wait for.
+        const std::optional<TFileState> now = FileState(FWriteGate->Path);
+        std::lock_guard lock(CheckedMutex);
+        const auto known = CheckedFiles.find(FWriteGate->Path);
+        if (now && known != CheckedFiles.end() && known->second.State == *now &&
+            known->second.Verdict == TPageVerdict::pvWhole) {
+            FWriteGate.reset();
+            return;
+        }
+    }
+    sqlite3_set_authorizer(FSqlite, AuthorizeChange, FWriteGate.get());
+    sqlite3_commit_hook(FSqlite, CommitChange, FWriteGate.get());
+}
+
+bool TDbDatabase::PagesCleared() const
+{
+    return !FWriteGate || FWriteGate->Cleared;
+}
+
+void TDbDatabase::AwaitPagesWhole()
+{
+    if (PagesCleared())
+        return;
+    if (FWriteGate->Await())
+        return;
+    if (FWriteGate->Damaged)
+        RaiseDamaged(*this);
+    throw EDbError(FWriteGate->Failure, FWriteGate->FailureCode);
+}
 
 void TDbDatabase::Open()
 {
@@ -604,6 +783,8 @@ void TDbDatabase::OpenDataset(bool create)
     try {
         ConfigureConnection();
         EnsureCatalogue();
+        if (FWriteGate)
+            GuardWrites();
         FLocks = TDbLockManager::Create(*this);
     } catch (...) {
         Close();
@@ -674,6 +855,7 @@ void TDbDatabase::BackupTo(const QString& file)
         DumpServerDatabase(*this, file);
         return;
     }
+    AwaitPagesWhole(); // a damaged file is not copied
     {
         // Made empty with the owner's permissions, and closed, before the engine writes into
         // it: not a database file the engine holds.
@@ -719,6 +901,7 @@ void TDbDatabase::RestoreFrom(const QString& file)
     if (!QFileInfo(file).isFile())
         throw EDbError(QStringLiteral("The copy %1 was not found").arg(file),
                        DbErrorCode::NotFound);
+    AwaitPagesWhole();
     const TSqliteFile copy(file, SQLITE_OPEN_READONLY);
     CopyPages(SqliteHandle(Connection()), copy.Handle(),
               QStringLiteral("Cannot put the copy %1 back").arg(file));
@@ -802,9 +985,16 @@ void TDbDatabase::ConfigureConnection()
             SqliteHandle(db), TDbDialect::TransNumTextFunction().toLatin1().constData(), 2,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TransNumText, nullptr, nullptr, nullptr);
         ApplyWait(EffectiveTimeOut());
-        CheckDatasetFile(*this);
+        const bool pagesWhole = CheckDatasetFile(*this);
         if (FReadOnly)
             return; // the file keeps the journal mode it was written with
+        // Else the file is in write-ahead logging with its catalogue made (or its pages would
+        // have been read): what follows here and in EnsureCatalogue changes nothing in it, and
+        // every change after that waits for the pages' verdict (GuardWrites).
+        if (!pagesWhole) {
+            FWriteGate = std::make_unique<TWriteGate>();
+            FWriteGate->Path = CheckedFilePath(*this);
+        }
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         QSqlQuery mode = Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         if (!mode.next() ||
@@ -884,6 +1074,7 @@ void TDbDatabase::Close()
         db.close();
     }
     QSqlDatabase::removeDatabase(FConnectionId);
+    FWriteGate.reset(); // after the engine's connection, whose callbacks hold it
 }
 
 bool TDbDatabase::IsLiveConnection(const QString& id)
@@ -903,6 +1094,9 @@ void TDbDatabase::BeginTransaction(bool snapshot)
     if (FTransactionDepth == 0) {
         const bool embedded = ServerMode() == TDbServerMode::smEmbedded;
         const bool write = embedded && !FReadOnly;
+        // The write lock is taken only once the file may be written to.
+        if (write)
+            AwaitPagesWhole();
         Execute(write                   ? QStringLiteral("BEGIN IMMEDIATE")
                 : snapshot && !embedded ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
                                         : QStringLiteral("BEGIN"));
@@ -1470,6 +1664,13 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
     const int primaryCode = code.toInt() & 0xff;
     if (embedded && (primaryCode == 11 || primaryCode == 26))
         throw EDbError(DamagedFileText(DatabaseFilePath(*this)), DbErrorCode::Damaged);
+    // A change that the write gate refused (SQLITE_AUTH, or its commit turned into a rollback).
+    if (FWriteGate && !FWriteGate->Cleared && (primaryCode == 23 || primaryCode == 19)) {
+        if (FWriteGate->Damaged)
+            throw EDbError(DamagedFileText(DatabaseFilePath(*this)), DbErrorCode::Damaged);
+        if (!FWriteGate->Failure.isEmpty())
+            throw EDbError(withContext(FWriteGate->Failure), FWriteGate->FailureCode);
+    }
     // The driver gives no code for a broken connection, and after the first failure no text
     // either; the reason is the connection's state, or the server's word that it ended the
     // session (connection failures, shutdown, termination, idle time-out).

@@ -69,7 +69,10 @@ public:
     // Embedded: how much of the file is read before the connection is handed out. Every page
     // (the default) before anything is written to it or copied from it; its header and schema
     // where a connection only looks at what the file holds. A file found whole or damaged
-    // before, and unchanged since, is not read again.
+    // before, and unchanged since, is not read again. A connection opened on its header that
+    // may write has every page read, on a connection of its own, before its first write or
+    // copy: that waits for the verdict and is refused with the damaged error when the file is
+    // damaged.
     enum class TFileCheck { fcPages, fcHeader };
     TFileCheck FileCheck() const { return FFileCheck; }
     void SetFileCheck(TFileCheck value) { FFileCheck = value; }
@@ -90,6 +93,11 @@ public:
     void SetExclusive(bool value) { FExclusive = value; }
     bool FailSafe() const { return FFailSafe; }
     void SetFailSafe(bool value) { FFailSafe = value; }
+
+    // Whether the connection may write without waiting for the file's pages to be read.
+    bool PagesCleared() const;
+    // What the engine's callbacks of a connection opened on its header hold of it.
+    struct TWriteGate;
 
     bool Active() const { return FActive; }
     // Opens the dataset. Embedded, its file must exist and be a database: a missing file raises
@@ -205,6 +213,11 @@ private:
     // With snapshot, an outermost transaction on the server runs at repeatable read.
     void BeginTransaction(bool snapshot);
     void OpenDataset(bool create);
+    // Embedded, on a connection opened on its header: every write and copy waits for the file's
+    // pages to be found whole first.
+    void GuardWrites();
+    // Waits for the verdict on the file's pages; raises the damaged error for damage.
+    void AwaitPagesWhole();
     void ConfigureConnection();
     void EnsureCatalogue();
     void RequireActive() const;
@@ -256,8 +269,9 @@ private:
     bool FFailSafe = false;
     bool FActive = false;
     int FTransactionDepth = 0;
-    qint64 FWriteTransactions = 0; // embedded write transactions begun on this connection
-    sqlite3* FSqlite = nullptr;    // embedded: the engine's connection, while open
+    qint64 FWriteTransactions = 0;          // embedded write transactions begun on this connection
+    sqlite3* FSqlite = nullptr;             // embedded: the engine's connection, while open
+    std::unique_ptr<TWriteGate> FWriteGate; // embedded, opened on its header: until cleared
     QString FConnectionId;
     std::unique_ptr<TDbDialect> FDialect;
     std::unique_ptr<TDbLockManager> FLocks;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -804,6 +805,103 @@ TEST(DbEmbeddedDatabase, LookingFindsDamageInTheHeaderAndSchemaAndReadingFindsTh
     EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, true), QStringLiteral("opened"));
     EXPECT_EQ(open(TDbDatabase::TFileCheck::fcHeader, false), DbErrorCode::Damaged);
     EXPECT_EQ(QvTest::ReadFile(file), journalled);
+}
+
+// A connection opened on the header of a file with a damaged page further in is handed out, but
+// whatever would change or copy the file is refused with the damaged error, and the file, its
+// write-ahead log included, stays as it was.
+TEST(DbEmbeddedDatabase, AConnectionOpenedOnTheHeaderOfADamagedFileWritesNothing)
+{
+    const QString folder = QvTest::TempPath("header-damaged");
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    QByteArray damaged;
+    for (const QvTest::TDamagedFile& candidate : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
+        if (qstrcmp(candidate.Name, "a damaged page in the middle") == 0)
+            damaged = candidate.Bytes;
+    ASSERT_FALSE(damaged.isEmpty());
+    const QString copy = QDir(folder).filePath("copy.sqlite");
+    const std::pair<const char*, std::function<void(TDbDatabase&)>> writes[] = {
+        {"a statement of its own",
+         [](TDbDatabase& db) {
+             db.Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES ('x', 1, 1))");
+         }},
+        {"a kept statement",
+         [](TDbDatabase& db) {
+             TDbCachedQuery(db, R"(UPDATE "People" SET "Rank" = ? WHERE "Grp" = 3)").Run({7});
+         }},
+        {"a transaction", [](TDbDatabase& db) { db.StartTransaction(); }},
+        {"a new table",
+         [](TDbDatabase& db) {
+             TDbTableDef def = PeopleDef();
+             def.TableName = QStringLiteral("Later");
+             db.CreateTable(def);
+         }},
+        {"a copy", [&](TDbDatabase& db) { db.BackupTo(copy); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+        QvTest::WriteFile(file, damaged);
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+        ASSERT_NO_THROW(db.Open());
+        EXPECT_FALSE(db.PagesCleared());
+        try {
+            write(db);
+            ADD_FAILURE() << "the write went ahead";
+        } catch (const EDbError& e) {
+            EXPECT_EQ(e.Code(), DbErrorCode::Damaged) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(db.InTransaction());
+        db.Close();
+        EXPECT_EQ(QvTest::ReadFile(file), damaged);
+        EXPECT_EQ(QFileInfo(file + "-wal").size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+}
+
+// A sound file opened on its header is read whole only by the first write, which waits for the
+// verdict and then goes ahead; another connection's write finds the verdict and reads nothing.
+TEST(DbEmbeddedDatabase, TheFirstWriteOnTheHeaderWaitsForTheVerdictOnceAndGoesAhead)
+{
+    const QString folder = LargerDatasetFolder("header-sound");
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    const qint64 size = QFileInfo(file).size();
+    QvTest::TouchFile(file);
+    auto connection = [&] {
+        auto db = std::make_unique<TDbDatabase>();
+        db->SetAliasPath(folder);
+        db->SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+        db->Open();
+        return db;
+    };
+    qint64 before = QvTest::BytesReadByProcess();
+    const auto first = connection();
+    const auto second = connection();
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
+    EXPECT_FALSE(first->PagesCleared());
+    EXPECT_FALSE(second->PagesCleared());
+
+    first->Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES ('first', 1, -1))");
+    EXPECT_TRUE(first->PagesCleared());
+    EXPECT_GE(QvTest::BytesReadByProcess() - before, size * 9 / 10);
+    {
+        TDbTransaction t(*second);
+        second->Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES ('second', 1, -2))");
+        t.Commit();
+    }
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size * 3 / 2);
+
+    TDbDatabase reader;
+    reader.SetAliasPath(folder);
+    reader.SetReadOnly(true);
+    reader.Open();
+    QSqlQuery q = reader.Execute(R"(SELECT count(*) FROM "People" WHERE "Rank" < 0)");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
 // Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full
