@@ -87,6 +87,9 @@ PGconn* ServerHandle(const TDbDatabase& db)
     return *static_cast<PGconn* const*>(handle.data());
 }
 
+// Rows read between two takes of what the server has sent meanwhile.
+constexpr int ConsumeEvery = 256;
+
 // Numbers the cursors of the process, so that two reads never meet.
 std::atomic<qint64> Cursors = 0;
 
@@ -258,6 +261,11 @@ bool TDbSnapshotRows::Next()
 {
     if (FRows && FRow.Row + 1 < FCount) {
         ++FRow.Row;
+        // What has come of the next fetch is taken in now and then: the server stops sending
+        // once the connection's buffers are full, and would make the next rows only while the
+        // caller waits for them.
+        if (FPending && FRow.Row % ConsumeEvery == 0)
+            PQconsumeInput(FServer);
         return true;
     }
     if (!FPending)
