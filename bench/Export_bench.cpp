@@ -8,8 +8,10 @@
 // the cursor benchmark measures it. A format whose writer this build lacks is reported as such.
 // With QV_TEST_PG set, the same books are exported from a database on that server as well,
 // each writer set against psql's \copy of the same statements to a CSV file in the same run:
-// its walk ("writer/walk") and the dissection rows alone ("writer/psql"). There the statements
-// the server ran for the export are counted per 1,000 dissections ("statements_per_1000").
+// its walk ("writer/walk") and the dissection rows alone ("writer/psql"). There the server's
+// transactions for the export are counted per 1,000 dissections ("statements_per_1000"): each
+// statement outside a transaction counts as one, and the walk, read on a connection of its own
+// in one transaction, as one with all its fetches.
 //
 //   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [benchmark options]
 //                                               (default 30,000 and 90,000)
@@ -266,9 +268,9 @@ double PsqlCopySeconds(TBooks& aBooks, const QString& aSql, const QString& aCsv,
     return seconds;
 }
 
-// The statements the server has run for the books' database: each statement outside a
-// transaction is one of its own, and an export begins none. The connection's own counts are
-// handed to the server first; the three statements of the count itself are left out.
+// The transactions the server has run for the books' database: each statement outside a
+// transaction is one of its own. The connection's own counts are handed to the server first;
+// the three statements of the count itself are left out.
 qint64 ServerStatements(TDbDatabase& aDb)
 {
     aDb.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));

@@ -12,6 +12,7 @@
 #include "export/EMapP.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbSnapshotRows.h"
 
 #include <QCoreApplication>
 
@@ -71,22 +72,31 @@ std::atomic<int> WalkFetchRows = 5000;
 std::atomic<qint64> WalkCursors = 0;
 
 // The rows of the walk's statement, in order. Embedded, the statement is streamed from the
-// engine: only the current row is held. On the server the statement is one cursor of the
-// connection, read in fetches of many rows: the writer's look-ups run on the same connection
-// between fetches, and the driver would drop a result streamed from a plain statement as soon
-// as another ran. The cursor is held past the end of a transaction, so that one the writer
-// ends or begins meanwhile leaves it alone, and it is closed when the walk ends, however it
-// ends.
+// engine: only the current row is held. On the server the statement is a cursor read in
+// fetches of many rows, so that the writer's look-ups run between fetches (the driver would
+// drop a result streamed from a plain statement as soon as another ran). Outside a transaction
+// the cursor is read on a connection of its own, in a snapshot of the dataset, while the next
+// rows are on their way. Inside one it is read on the writer's connection, which alone sees
+// what the transaction wrote: there the cursor is held past the end of a transaction, so that
+// one the writer ends or begins meanwhile leaves it alone. Either is closed when the walk ends,
+// however it ends.
 class TWalkRows
 {
 public:
-    TWalkRows(TDbDatabase& aDatabase, const QString& aSql, const QVariantList& aValues)
+    // The statements run on a connection of the walk's own are added to aStatements.
+    TWalkRows(TDbDatabase& aDatabase, const QString& aSql, const QVariantList& aValues,
+              qint64& aStatements)
         : FDatabase(aDatabase)
+        , FStatements(aStatements)
     {
         if (aDatabase.Dialect().Embedded()) {
             FEngine.emplace(aDatabase, aSql);
             FPending = FEngine->RunOnEngine(aValues);
             FReader = std::make_unique<TDbRowReader>(FEngine->EngineStatement());
+            return;
+        }
+        if (TDbSnapshotRows::Available(aDatabase)) {
+            FSnapshot = std::make_unique<TDbSnapshotRows>(aDatabase, aSql, aValues, WalkFetchRows);
             return;
         }
         FCursor = QStringLiteral("qv_walk_%1").arg(++WalkCursors);
@@ -98,6 +108,11 @@ public:
     }
     ~TWalkRows()
     {
+        if (FSnapshot) {
+            FSnapshot->Close();
+            FStatements += FSnapshot->StatementsRun();
+            return;
+        }
         if (FCursor.isEmpty())
             return;
         // A cursor the server dropped already (its transaction failed, the connection was
@@ -113,6 +128,8 @@ public:
     // Moves to the first row, then to each next one; false past the last.
     bool Next()
     {
+        if (FSnapshot)
+            return FSnapshot->Next();
         if (FPending) {
             FPending = false;
             return true;
@@ -124,7 +141,7 @@ public:
         return !FLastFetch && Fetch();
     }
     // The current row.
-    const TDbRowReader& Row() const { return *FReader; }
+    const TDbRowReader& Row() const { return FSnapshot ? FSnapshot->Row() : *FReader; }
 
 private:
     bool Fetch()
@@ -138,7 +155,9 @@ private:
     }
 
     TDbDatabase& FDatabase;
+    qint64& FStatements;
     std::optional<TDbCachedQuery> FEngine;
+    std::unique_ptr<TDbSnapshotRows> FSnapshot;
     QSqlQuery FRows;
     std::unique_ptr<TDbRowReader> FReader;
     QString FCursor;
@@ -527,7 +546,7 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
 {
     const int recordCount = int(TransactionCount());
     const QVariantList accounts = SelectedAccounts(*FAccountCodesList);
-    TWalkRows rows(FDatabase, WalkSql(accounts), accounts);
+    TWalkRows rows(FDatabase, WalkSql(accounts), accounts, FWalkStatements);
     const TDbRowReader& row = rows.Row();
     int counter = 1;
     bool more = rows.Next();

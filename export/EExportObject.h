@@ -140,7 +140,9 @@ public:
     // selected and passes IsRecordOk to the writer. False when the user aborted. A writer that
     // works per transaction is called before each transaction's dissections, with the
     // dissection on its first one, and after its last. The ledger is read as one statement,
-    // row by row (on the server through a cursor, in fetches of many rows): a transaction with
+    // row by row (on the server through a cursor, in fetches of many rows, outside a
+    // transaction on a connection of its own that sees the dataset as the walk began): a
+    // transaction with
     // each of its dissections, the dissection's GST row and its control dissection, its
     // movement, its category and (ReadRecordIds) its record number.
     bool Walk(const std::function<void()>& aWriteDissection,
@@ -152,6 +154,10 @@ public:
     QString WalkStatement(const QStringList& aAccountCodesList, QVariantList& aValues);
 
     void CloseFiles();
+
+    // Statements the walks of this object ran on the server on connections of their own (the
+    // database's StatementsRun counts those of its own connection).
+    qint64 WalkStatementsRun() const { return FWalkStatements; }
 
     // Selection of the current dissection.
     bool IsRecordSelected();
@@ -287,6 +293,7 @@ private:
     int FDissColumn = 0;
     int FLinksColumn = 0;
     bool FReadRecordIds = false;
+    qint64 FWalkStatements = 0;
     TDbTable FAccountsTable;
     TDbTable FSubAcctTable;
     TDbTable FEnterpriseTable;

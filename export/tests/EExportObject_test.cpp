@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 namespace {
 
@@ -261,6 +262,26 @@ protected:
 
     QString Path() const { return QvTest::TempPath(QStringLiteral("out/SOL_6.TFR")); }
 
+    // On the server: connections to the books' database besides the test's own, and (inTransaction)
+    // of those the ones in a transaction. A closed connection's server process ends a moment later:
+    // with settled, the count is taken once no more end.
+    int OtherConnections(bool inTransaction = false, bool settled = false)
+    {
+        const auto count = [&] {
+            QSqlQuery q = FDb->Execute(
+                QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid()") +
+                (inTransaction ? QStringLiteral(" AND xact_start IS NOT NULL") : QString()));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        int others = count();
+        for (int i = 0; settled && others > 0 && i < 100; ++i) {
+            QThread::msleep(50);
+            others = count();
+        }
+        return others;
+    }
+
     QStringList FileLines(const QString& path)
     {
         const QByteArray data = QvTest::ReadFile(path);
@@ -361,6 +382,8 @@ TEST_P(ExportObjectTest, AWalkEndedEarlyLeavesNothingOpenForTheNext)
     EXPECT_FALSE(aborted.Execute(Path(), Codes(), FMap, FEnts, FMonths, &meter));
     SetExportAborted(false);
     EXPECT_EQ(0, openCursors());
+    if (Remote())
+        EXPECT_EQ(0, OtherConnections(false, true));
     TRecordingWriter again(*FDb, Locale());
     EXPECT_TRUE(again.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
     EXPECT_EQ(first.Lines, again.Lines);
@@ -371,6 +394,87 @@ TEST_P(ExportObjectTest, AWalkEndedEarlyLeavesNothingOpenForTheNext)
     TRecordingWriter failed(*FDb, Locale());
     EXPECT_THROW(failed.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr), EQvException);
     EXPECT_EQ(0, openCursors());
+    if (Remote())
+        EXPECT_EQ(0, OtherConnections(false, true));
+}
+
+// On the server the walk reads the ledger on a connection of its own: the writer's connection,
+// on which its look-ups run, holds no cursor and no transaction while the rows come, and the
+// walk's connection is gone when it ends. A few statements fetch the rows, however many there
+// are beyond a fetch: fetches of four rows cost one statement each, the look-ups none per row.
+TEST_P(ExportObjectTest, TheServerWalkReadsOnAConnectionOfItsOwnInFewStatements)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the embedded engine streams the walk on its one connection";
+    struct TFetchSize
+    {
+        int Kept = TExportObject::SetServerWalkFetchSize(4);
+        ~TFetchSize() { TExportObject::SetServerWalkFetchSize(Kept); }
+    } fetchSize;
+    for (int i = 0; i < 40; ++i)
+        AddTransaction({FCheque, Day(2024, 8, 1), Day(2024, 8, 3), 1, "5", "Feed"},
+                       {{FExpense, 21, 0, 1.0 + i, "Hay"}});
+    class TWatchingWriter : public TRecordingWriter
+    {
+    public:
+        TWatchingWriter(TDbDatabase& aDb, std::function<int()> aWalkConnections)
+            : TRecordingWriter(aDb, Locale())
+            , FDb(aDb)
+            , FWalkConnections(std::move(aWalkConnections))
+        {}
+        bool IsRecordOk() override
+        {
+            if (Checks++ == 0) {
+                WriterInTransaction = FDb.InTransaction();
+                QSqlQuery cursors = FDb.Execute(QStringLiteral("SELECT COUNT(*) FROM pg_cursors"));
+                WriterCursors = cursors.next() ? cursors.value(0).toInt() : -1;
+                WalkConnections = FWalkConnections();
+            }
+            return TRecordingWriter::IsRecordOk();
+        }
+        TDbDatabase& FDb;
+        std::function<int()> FWalkConnections;
+        int Checks = 0;
+        bool WriterInTransaction = true;
+        int WriterCursors = -1;
+        int WalkConnections = -1;
+    };
+    TWatchingWriter writer(*FDb, [this] { return OtherConnections(true); });
+    const qint64 before = FDb->StatementsRun();
+    ASSERT_TRUE(writer.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
+    const qint64 ownStatements = FDb->StatementsRun() - before - 2 /* the checks' own */;
+    QVariantList values;
+    const QString walk = writer.WalkStatement(Codes(), values);
+    QSqlQuery all = FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM (%1) w").arg(walk), values);
+    ASSERT_TRUE(all.next());
+    const int rows = all.value(0).toInt();
+    ASSERT_GT(rows, 40);
+    EXPECT_EQ(40, writer.Lines.filter(QStringLiteral("|Feed - Hay|")).size());
+    EXPECT_FALSE(writer.WriterInTransaction);
+    EXPECT_EQ(0, writer.WriterCursors);
+    EXPECT_EQ(1, writer.WalkConnections);
+    EXPECT_EQ(0, OtherConnections(false, true));
+    // Its transaction and cursor, a fetch per four rows and one more when they come out even,
+    // the end.
+    EXPECT_EQ(2 + (rows / 4 + 1) + 1, writer.WalkStatementsRun());
+    // The look-ups of the few accounts, sub-accounts and units, each read once.
+    EXPECT_LT(ownStatements, 20);
+}
+
+// A walk inside a transaction of the writer's connection reads what that transaction wrote,
+// which no other connection sees yet.
+TEST_P(ExportObjectTest, AWalkInsideATransactionReadsWhatItWrote)
+{
+    TRecordingWriter before(*FDb, Locale());
+    ASSERT_TRUE(before.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
+    TDbTransaction transaction(*FDb);
+    AddTransaction({FCheque, Day(2024, 8, 1), Day(2024, 8, 3), 1, "5", "Feed"},
+                   {{FExpense, 21, 0, 12, "Hay"}});
+    TRecordingWriter writer(*FDb, Locale());
+    ASSERT_TRUE(writer.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
+    ASSERT_EQ(before.Lines.size() + 1, writer.Lines.size());
+    EXPECT_TRUE(writer.Lines.last().startsWith(QStringLiteral("03/08/24|5|Feed - Hay|")))
+        << writer.Lines.last().toStdString();
 }
 
 TEST_P(ExportObjectTest, AMissingGSTControlDissectionLeavesNoTransferFile)

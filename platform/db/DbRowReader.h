@@ -1,8 +1,11 @@
 #pragma once
 
-// A row of a statement's result: from the driver, or (embedded) straight from the engine's
-// statement of a TDbCachedQuery::RunOnEngine, which spares the driver's UTF-16 texts and
-// variants of every value. Each getter answers as the driver's value would.
+// A row of a statement's result: from the driver, (embedded) straight from the engine's
+// statement of a TDbCachedQuery::RunOnEngine, or (on the server) straight from a result of the
+// server's client library (TDbSnapshotRows), which spares the driver's variants of every value.
+// Each getter answers as the driver's value would, but that a server's date-time or date is
+// given as the text the embedded engine stores ("2024-07-05T00:00:00.000", "2024-07-05"), which
+// every conversion of the layer reads as the same value.
 
 #include "platform/db/DbDatabase.h"
 
@@ -17,6 +20,19 @@
 QString EngineText(sqlite3_stmt* statement, int column);
 bool EngineBool(sqlite3_stmt* statement, int column);
 
+struct pg_result;
+// A row of a result of the server's client library.
+struct TDbServerRow
+{
+    const pg_result* Result = nullptr;
+    int Row = 0;
+};
+QVariant ServerValue(const TDbServerRow& row, int column);
+bool ServerIsNull(const TDbServerRow& row, int column);
+int ServerInt(const TDbServerRow& row, int column);
+qint64 ServerInt64(const TDbServerRow& row, int column);
+double ServerDouble(const TDbServerRow& row, int column);
+
 class TDbRowReader
 {
 public:
@@ -26,39 +42,57 @@ public:
     explicit TDbRowReader(sqlite3_stmt* aStatement)
         : FStatement(aStatement)
     {}
+    explicit TDbRowReader(const TDbServerRow& aRow)
+        : FServer(&aRow)
+    {}
     QVariant Value(int aColumn) const
     {
+        if (FServer)
+            return ServerValue(*FServer, aColumn);
         return FStatement ? EngineValue(FStatement, aColumn) : FQuery->value(aColumn);
     }
     // As Value's isNull, toInt, toLongLong, toDouble, toBool and toString.
     bool IsNull(int aColumn) const
     {
+        if (FServer)
+            return ServerIsNull(*FServer, aColumn);
         return FStatement ? EngineIsNull(FStatement, aColumn) : FQuery->value(aColumn).isNull();
     }
     int Int(int aColumn) const
     {
+        if (FServer)
+            return ServerInt(*FServer, aColumn);
         return FStatement ? EngineInt(FStatement, aColumn) : FQuery->value(aColumn).toInt();
     }
     qint64 Int64(int aColumn) const
     {
+        if (FServer)
+            return ServerInt64(*FServer, aColumn);
         return FStatement ? EngineInt64(FStatement, aColumn) : FQuery->value(aColumn).toLongLong();
     }
     double Double(int aColumn) const
     {
+        if (FServer)
+            return ServerDouble(*FServer, aColumn);
         return FStatement ? EngineDouble(FStatement, aColumn) : FQuery->value(aColumn).toDouble();
     }
     bool Bool(int aColumn) const
     {
+        if (FServer)
+            return ServerValue(*FServer, aColumn).toBool();
         return FStatement ? EngineBool(FStatement, aColumn) : FQuery->value(aColumn).toBool();
     }
     QString Text(int aColumn) const
     {
+        if (FServer)
+            return ServerValue(*FServer, aColumn).toString();
         return FStatement ? EngineText(FStatement, aColumn) : FQuery->value(aColumn).toString();
     }
 
 private:
     const QSqlQuery* FQuery = nullptr;
     sqlite3_stmt* FStatement = nullptr;
+    const TDbServerRow* FServer = nullptr;
 };
 
 // Runs a read with these values and hands each row over in turn; embedded, from the engine's

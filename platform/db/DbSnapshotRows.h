@@ -1,0 +1,68 @@
+#pragma once
+
+// A long read of one statement from the server, on a connection of its own: the rows stream
+// from a cursor in a read-only transaction that sees the dataset as it stood when the read
+// began, fetched many at a time, the next fetch on its way while the caller reads the rows of
+// the one before. The caller's own connection stays free for its look-ups and writes, which
+// never land in the read's transaction, and the server holds no copy of the whole result.
+//
+// What the caller's connection has written and not yet committed is not seen by another
+// connection: a read inside a transaction of the caller's stays on the caller's connection
+// (Available).
+
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbRowReader.h"
+
+#include <QString>
+#include <QVariantList>
+
+struct pg_conn;
+
+class TDbSnapshotRows
+{
+public:
+    // Whether a read of aDb can go through a connection of its own: on the server, outside a
+    // transaction of aDb's.
+    static bool Available(const TDbDatabase& aDb);
+
+    // Opens the connection to aDb's dataset and declares the cursor of aSql with aValues bound
+    // in order of its placeholders; the first fetch is on its way when this returns. Raises
+    // the layer's error.
+    TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                    int aFetchRows);
+    // Ends the transaction and closes the connection, however far the rows were read.
+    ~TDbSnapshotRows();
+    // As the end, earlier; then there are no more rows.
+    void Close();
+    TDbSnapshotRows(const TDbSnapshotRows&) = delete;
+    TDbSnapshotRows& operator=(const TDbSnapshotRows&) = delete;
+
+    // Moves to the first row, then to each next one; false past the last.
+    bool Next();
+    // The current row.
+    const TDbRowReader& Row() const { return FReader; }
+    // Statements sent to the server so far, the connection's opening left out.
+    qint64 StatementsRun() const { return FStatements; }
+
+private:
+    void Send();
+    // Takes the fetch on its way as the current rows; false when it brought none.
+    bool Receive();
+    // Runs a statement without rows and waits for it.
+    void Run(const QByteArray& aSql);
+    // Waits for the statement sent last; null after an error, which is raised.
+    pg_result* Answer(const QString& aContext);
+
+    TDbDatabase FConnection;
+    pg_conn* FServer = nullptr;
+    QByteArray FFetch;
+    int FFetchRows = 0;
+    pg_result* FRows = nullptr;
+    TDbServerRow FRow;
+    TDbRowReader FReader{FRow};
+    int FCount = 0;
+    bool FPending = false; // a fetch sent and not yet received
+    bool FLast = false;    // the last fetch was received
+    bool FBegun = false;   // the transaction is open
+    qint64 FStatements = 0;
+};

@@ -1,0 +1,129 @@
+#include "DbTestSupport.h"
+#include "platform/db/DbDialect.h"
+#include "platform/db/DbRowReader.h"
+#include "platform/db/DbSnapshotRows.h"
+
+#include <QThread>
+
+namespace {
+
+class DbSnapshotRows : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!Remote())
+            GTEST_SKIP() << "the embedded engine streams a statement on its one connection";
+        TDbTableDef def;
+        def.TableName = "Kinds";
+        def.Fields = {Field("Small", TDbFieldType::ftInt16),
+                      Field("Whole", TDbFieldType::ftInt32),
+                      Field("Big", TDbFieldType::ftInt64),
+                      Field("Amount", TDbFieldType::ftDouble),
+                      Field("Note", TDbFieldType::ftShortString, 60),
+                      Field("At", TDbFieldType::ftDateTime),
+                      Field("Day", TDbFieldType::ftDate),
+                      Field("Flag", TDbFieldType::ftBoolean)};
+        FDb->CreateTable(def);
+        FDefinition = FDb->TableDefinition("Kinds");
+        const QString insert = QStringLiteral(
+            "INSERT INTO \"Kinds\" (\"Small\", \"Whole\", \"Big\", \"Amount\", \"Note\", \"At\", "
+            "\"Day\", \"Flag\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        const QVariant null;
+        FDb->Execute(insert, {-7, 2147483647, qint64(9007199254740993), 0.1 + 0.2,
+                              QStringLiteral("Gré, \"tab\"\there"),
+                              QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 500)),
+                              QDate(2024, 7, 5), true});
+        FDb->Execute(insert, {0, -1, qint64(-5), -1e300, QString(),
+                              QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDate(1, 1, 1), false});
+        FDb->Execute(insert, {null, null, null, null, null, null, null, null});
+    }
+
+    // Connections to the test's database besides its own one.
+    int OtherConnections()
+    {
+        QSqlQuery q =
+            FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                        "current_database() AND pid <> pg_backend_pid()"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // A closed connection's server process ends a moment later.
+    int OtherConnectionsSettled()
+    {
+        int count = OtherConnections();
+        for (int i = 0; i < 100 && count > 0; ++i) {
+            QThread::msleep(50);
+            count = OtherConnections();
+        }
+        return count;
+    }
+
+    const QString FSelect = QStringLiteral(
+        "SELECT \"Small\", \"Whole\", \"Big\", \"Amount\", \"Note\", \"At\", \"Day\", \"Flag\" "
+        "FROM \"Kinds\" WHERE \"Whole\" <> ? OR \"Whole\" IS NULL ORDER BY __rowid");
+    TDbTableDef FDefinition;
+};
+
+// Every getter of a streamed row answers as the driver's row of the same statement does, and
+// each value reads as the same field value; fetches of one row at a time end at the last row.
+TEST_P(DbSnapshotRows, RowsReadAsTheDriverReadsThem)
+{
+    QSqlQuery driver = FDb->Execute(FSelect, {12345});
+    const TDbRowReader expected(driver);
+    TDbSnapshotRows rows(*FDb, FSelect, {12345}, 1);
+    int count = 0;
+    while (rows.Next()) {
+        ASSERT_TRUE(driver.next());
+        const TDbRowReader& row = rows.Row();
+        for (int c = 0; c < FDefinition.Fields.size(); ++c) {
+            const TDbFieldDef& field = FDefinition.Fields[c];
+            SCOPED_TRACE(field.Name.toStdString() + " of row " + std::to_string(count));
+            EXPECT_EQ(expected.IsNull(c), row.IsNull(c));
+            EXPECT_EQ(expected.Int(c), row.Int(c));
+            EXPECT_EQ(expected.Int64(c), row.Int64(c));
+            EXPECT_EQ(expected.Double(c), row.Double(c));
+            EXPECT_EQ(FDb->Dialect().FromStored(field, expected.Value(c)),
+                      FDb->Dialect().FromStored(field, row.Value(c)));
+            if (field.Type == TDbFieldType::ftShortString)
+                EXPECT_EQ(expected.Text(c), row.Text(c));
+        }
+        ++count;
+    }
+    EXPECT_FALSE(driver.next());
+    EXPECT_EQ(3, count);
+    EXPECT_FALSE(rows.Next());
+    // The ledger's own connection is left out of the read.
+    EXPECT_FALSE(FDb->InTransaction());
+    EXPECT_EQ(1, OtherConnections());
+}
+
+// A read given up part-way, or one the server refuses, leaves no connection behind, and a
+// read inside a transaction of the caller's is not offered a connection of its own.
+TEST_P(DbSnapshotRows, ReadsEndedEarlyOrRefusedLeaveNoConnection)
+{
+    {
+        TDbSnapshotRows rows(*FDb, FSelect, {12345}, 1);
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(1, OtherConnections());
+    }
+    EXPECT_EQ(0, OtherConnectionsSettled());
+    EXPECT_THROW(
+        TDbSnapshotRows(*FDb, QStringLiteral("SELECT 1 / (\"Small\" - ?) FROM \"Kinds\""), {-7}, 1)
+            .Next(),
+        EDbError);
+    EXPECT_EQ(0, OtherConnectionsSettled());
+    EXPECT_THROW(TDbSnapshotRows(*FDb, QStringLiteral("SELECT * FROM \"Missing\""), {}, 1),
+                 EDbError);
+    EXPECT_EQ(0, OtherConnectionsSettled());
+
+    EXPECT_TRUE(TDbSnapshotRows::Available(*FDb));
+    TDbTransaction transaction(*FDb);
+    EXPECT_FALSE(TDbSnapshotRows::Available(*FDb));
+}
+
+QV_ON_EACH_ENGINE(DbSnapshotRows);
+
+} // namespace
