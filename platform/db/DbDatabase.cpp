@@ -3,6 +3,7 @@
 #include "platform/db/DbBackup.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbLocks.h"
+#include "platform/db/DbServerHandle.h"
 #include "platform/db/DbServerWatch.h"
 #include "platform/db/DbTransaction.h"
 
@@ -413,14 +414,22 @@ bool PagesWhole(TDbDatabase& db)
 
 // True when the pages of the file, as it is now, were found whole; raises the damaged error when
 // they were found damaged. Called under CheckedMutex.
-bool FoundWhole(const TDbDatabase& db, const QString& path, const std::optional<TFileState>& now)
+// What is known of the pages of the file in the state it is in now: a reading, or its verdict.
+// Called under CheckedMutex.
+std::optional<TPageVerdict> KnownVerdict(const QString& path, const std::optional<TFileState>& now)
 {
     const auto known = CheckedFiles.find(path);
     if (!now || known == CheckedFiles.end() || !(known->second.State == *now))
-        return false;
-    if (known->second.Verdict == TPageVerdict::pvDamaged)
+        return std::nullopt;
+    return known->second.Verdict;
+}
+
+bool FoundWhole(const TDbDatabase& db, const QString& path, const std::optional<TFileState>& now)
+{
+    const std::optional<TPageVerdict> verdict = KnownVerdict(path, now);
+    if (verdict == TPageVerdict::pvDamaged)
         RaiseDamaged(db);
-    return known->second.Verdict == TPageVerdict::pvWhole;
+    return verdict == TPageVerdict::pvWhole;
 }
 
 void CheckPages(TDbDatabase& db, const QString& path)
@@ -553,10 +562,9 @@ bool AwaitPages(const QString& path)
         {
             const std::optional<TFileState> now = FileState(path);
             std::lock_guard lock(CheckedMutex);
-            const auto known = CheckedFiles.find(path);
-            if (now && known != CheckedFiles.end() && known->second.State == *now &&
-                known->second.Verdict != TPageVerdict::pvReading)
-                return known->second.Verdict == TPageVerdict::pvWhole;
+            const std::optional<TPageVerdict> verdict = KnownVerdict(path, now);
+            if (verdict && *verdict != TPageVerdict::pvReading)
+                return *verdict == TPageVerdict::pvWhole;
             reading = PageReading(path);
         }
         try {
@@ -680,9 +688,7 @@ void TDbDatabase::GuardWrites()
         // Found whole meanwhile by another connection: nothing to wait for.
         const std::optional<TFileState> now = FileState(FWriteGate->Path);
         std::lock_guard lock(CheckedMutex);
-        const auto known = CheckedFiles.find(FWriteGate->Path);
-        if (now && known != CheckedFiles.end() && known->second.State == *now &&
-            known->second.Verdict == TPageVerdict::pvWhole) {
+        if (KnownVerdict(FWriteGate->Path, now) == TPageVerdict::pvWhole) {
             FWriteGate.reset();
             return;
         }
@@ -1263,6 +1269,17 @@ std::optional<QByteArray> ServerParameterText(const QVariant& value)
 
 } // namespace
 
+PGconn* ServerHandle(const TDbDatabase& db)
+{
+    const QSqlDatabase connection = db.Connection();
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw EDbError(QStringLiteral("The server's connection is not at hand"),
+                       DbErrorCode::NotConnected);
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
 void TDbDatabase::ExecuteUnprepared(const QString& sql, const QVariantList& values)
 {
     if (ServerMode() != TDbServerMode::smRemote || values.isEmpty()) {
@@ -1270,13 +1287,7 @@ void TDbDatabase::ExecuteUnprepared(const QString& sql, const QVariantList& valu
         return;
     }
     RequireActive();
-    const QSqlDatabase connection = Connection();
-    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        throw EDbError(QStringLiteral("The server's connection is not at hand"),
-                       DbErrorCode::NotConnected);
-    PGconn* server = *static_cast<PGconn* const*>(handle.data());
+    PGconn* server = ServerHandle(*this);
     std::vector<std::optional<QByteArray>> texts;
     texts.reserve(values.size());
     std::vector<const char*> parameters;

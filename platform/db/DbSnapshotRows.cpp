@@ -1,8 +1,9 @@
 #include "platform/db/DbSnapshotRows.h"
 
+#include "platform/db/DbServerHandle.h"
 #include "platform/db/DbServerWatch.h"
 
-#include <QSqlDriver>
+#include <QSqlError>
 
 #include <algorithm>
 #include <atomic>
@@ -73,18 +74,6 @@ QString StoredDateTime(const char* text, int length)
     for (int i = std::max(length, 20); i < 23; ++i)
         stored[i] = '0';
     return QString::fromLatin1(stored, 23);
-}
-
-PGconn* ServerHandle(const TDbDatabase& db)
-{
-    const QSqlDatabase connection = db.Connection();
-    const QSqlDriver* driver = connection.driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        throw EDbError(QStringLiteral("The server's connection is not at hand"),
-                       DbErrorCode::NotConnected);
-    return *static_cast<PGconn* const*>(handle.data());
 }
 
 // Rows read between two takes of what the server has sent meanwhile.
