@@ -225,14 +225,15 @@ void BM_OpenDatasetServer(benchmark::State& state)
 // used again by a later run): what the program does with them from its start, each time on a
 // state of the file this process has not read before. As at the start, the selection window's
 // list of the location ("list_ms": from then on Enter is taken) and the details of the books
-// chosen ("details_ms") load at once on two threads; then the session opens the books for work
-// as Return in the window does ("open_ms": its identity, the dataset's lock and the activity
-// log, the user access check; the modules this program does not link are left out, as its open
-// says). "start_ms" is the whole, up to the open session; the session's close is timed apart
-// ("close_ms"). The yardsticks, in the same run: a connection that reads
-// the catalogue and every stored table definition ("read_ms"), and the engine's reading of every
-// page by itself, on a connection already open ("pages_ms"). Last, the start on the large books
-// over the start on the small ones ("large/small").
+// chosen ("details_ms") load at once on two threads, the details' thread going on to read every
+// page of the books; then the session opens the books for work as Return in the window does
+// ("open_ms": its identity, the dataset's lock and the activity log, the user access check; the
+// modules this program does not link are left out, as its open says). "start_ms" is the whole,
+// up to the open session; the session's close, which waits for that reading where the open
+// left writes to it, is timed apart ("close_ms"). The yardsticks, in the same run: a connection
+// that reads the catalogue and every stored table definition ("read_ms"), and the engine's reading
+// of every page by itself, on a connection already open ("pages_ms"). Last, the start on the large
+// books over the start on the small ones ("large/small").
 class TStartBooks
 {
 public:
@@ -345,6 +346,9 @@ void StartOn(benchmark::State& state, const TStartBooks& aBooks)
         provider.Load(aBooks.Location(), aBooks.Alias(), 0);
         valid = valid && details->GetValid();
         const qint64 detailsNs = timer.nsecsElapsed();
+        // As the window's task goes on reading the chosen books' every page.
+        bool damaged = false;
+        std::thread pages([&] { damaged = provider.PagesDamaged(); });
         list.join();
         // The books chosen are opened for work as the selection window's Return opens them.
         OpenOnly(session, params, state);
@@ -353,6 +357,8 @@ void StartOn(benchmark::State& state, const TStartBooks& aBooks)
         // among them) before the books are closed again.
         session.CloseSession(false);
         const qint64 closedNs = timer.nsecsElapsed();
+        pages.join();
+        valid = valid && !damaged;
         listMs += double(listNs) / 1e6;
         detailsMs += double(detailsNs) / 1e6;
         openMs += double(startNs - detailsNs) / 1e6;

@@ -211,6 +211,8 @@ bool TDataIdentificationDB_D::ConnectFolder(const QString& aFolder, bool aCreate
     fSession->AddAlias(IdentityAliasName, aFolder);
     fPrivateDB = std::make_unique<TDbDatabase>(fSession);
     fPrivateDB->SetAliasName(IdentityAliasName);
+    // The identity is read from the header and schema on; a write waits for every page.
+    fPrivateDB->SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
     if (aCreate && !QFileInfo(QDir(aFolder).filePath(DatasetFileName)).isFile())
         fPrivateDB->Create();
     else

@@ -304,6 +304,26 @@ void TQvDataSelection::LoadAliasDetails()
             if (fAliasDetailsLoadedCallback)
                 fAliasDetailsLoadedCallback();
         });
+        // The books can be opened meanwhile: their first write waits for the same reading.
+        bool damaged = false;
+        try {
+            damaged = provider->PagesDamaged();
+        } catch (const std::exception& e) {
+            TQvSystemLog::WriteLog(QStringLiteral("The pages of %1 could not be read: %2")
+                                       .arg(alias, QString::fromUtf8(e.what())),
+                                   plError);
+        }
+        if (!damaged)
+            return;
+        Queue([this, details] {
+            if (details != fAliasDetails)
+                return;
+            details->SetDamaged(true);
+            details->SetEmpty(false);
+            details->SetValid(false);
+            if (fAliasDetailsLoadedCallback)
+                fAliasDetailsLoadedCallback();
+        });
     });
 }
 

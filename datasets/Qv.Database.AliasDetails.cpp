@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <utility>
 
 namespace {
 
@@ -196,13 +197,8 @@ void TQvAliasDetailsProviderEmbedded::Load(const QString& aLocation, const QStri
         }
         if (DatasetTableTest()) {
             ReadDatasetRow();
-            // Every page is read while the window shows the books, so that opening them finds
-            // the reading done.
-            if (!fAliasDetails->GetLocked() &&
-                TQvDatasetCheckEmbedded::DatasetPagesDamaged(QDir(aLocation).filePath(aAlias))) {
-                damaged();
-                return;
-            }
+            if (!fAliasDetails->GetLocked())
+                fPagesToRead = QDir(aLocation).filePath(aAlias);
             fAliasDetails->SetValid(true);
         } else {
             fAliasDetails->SetValid(LegacyIdentity(aLocation, aAlias));
@@ -212,6 +208,12 @@ void TQvAliasDetailsProviderEmbedded::Load(const QString& aLocation, const QStri
             throw;
         damaged();
     }
+}
+
+bool TQvAliasDetailsProviderEmbedded::PagesDamaged()
+{
+    const QString folder = std::exchange(fPagesToRead, QString());
+    return !folder.isEmpty() && TQvDatasetCheckEmbedded::DatasetPagesDamaged(folder);
 }
 
 bool TQvAliasDetailsProviderEmbedded::CanWriteTo(const QString& aFolder)

@@ -111,6 +111,9 @@ public:
     virtual IQvAliasDetailsPtr GetAliasDetails() const = 0;
     // Raises when the connection cannot be made.
     virtual void Load(const QString& aLocation, const QString& aAlias, int aPort) = 0;
+    // After Load: whether reading every page of the books that Load found valid shows them
+    // damaged, which takes a while on large books (Load reads their header and schema).
+    virtual bool PagesDamaged() { return false; }
 };
 using IQvAliasDetailsProviderPtr = std::shared_ptr<IQvAliasDetailsProvider>;
 
@@ -157,9 +160,14 @@ public:
     // The alias must be one folder inside the location; anything else raises before a path is
     // built.
     void Load(const QString& aLocation, const QString& aAlias, int aPort) override;
+    bool PagesDamaged() override;
 
     // Whether the user may create files in the folder; probed with a file of its own.
     static bool CanWriteTo(const QString& aFolder);
+
+private:
+    // The folder of the books Load found valid, whose pages are still to be read.
+    QString fPagesToRead;
 };
 
 class TQvDatasetAliasUtils : public IQvDatasetAliasUtils

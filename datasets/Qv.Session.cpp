@@ -1303,6 +1303,22 @@ void TQuorvelSession::LogExtendedSystemInfo()
     Log(QStringLiteral("== EXTENDED LOGGING END =="));
 }
 
+bool TQuorvelSession::AwaitPagesWhole()
+{
+    if (State() != qvsActive || !Comms())
+        return false;
+    try {
+        Comms()->Database().AwaitPagesWhole();
+        return true;
+    } catch (const EDbError& e) {
+        if (e.Code() != DbErrorCode::Damaged)
+            throw;
+        ReportOpenError(e, false);
+        CloseSession(false);
+        return false;
+    }
+}
+
 void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent)
 {
     const QString message = MessageOf(aError);

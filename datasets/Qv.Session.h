@@ -191,6 +191,9 @@ public:
     // Applies the choice and opens the dataset; the state says whether it opened.
     void CommitSessionChange(const IQvDatasetConnectionParams& aParams);
     void CloseSession(bool aFromDestroy);
+    // Embedded, every page of the open books is read beside the work from the open on: waits for
+    // that reading; false, with the books closed and the user told, when they are damaged.
+    bool AwaitPagesWhole();
     // Without aReconnect the dataset's session lets go of its tables, so that a restore or a
     // backup can work on them; with it the session (when inactive, or when forced) and the
     // database are connected again and the ledger data module is made anew for them.

@@ -181,6 +181,9 @@ void TqvCommsLayer::SetDatabaseConnected(bool value)
     }
     if (!fDatabase->Active()) {
         SetSessionConnected(true);
+        // The books open on their header and schema: every page is read beside the work, and
+        // the first write waits for that reading (a damaged file is refused then).
+        fDatabase->SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
         fDatabase->Open();
     }
     if (fDatasetLock)

@@ -162,9 +162,9 @@ TEST_P(EmbeddedAliasDetailsTest, LegacyIdentityFileAlone)
     EXPECT_EQ(details->GetCompanyName(), "Riverbend Farms");
 }
 
-// The list of a location reads each dataset file's header and schema. The details of the books
-// chosen read every page, so that a damaged page further in is shown before the books are
-// opened, and the open for work that follows finds the reading done.
+// The list of a location reads each dataset file's header and schema, and so do the details of
+// the books chosen; their pages are read after, once, so that a damaged page further in is shown
+// while the books are chosen, and the open for work that follows finds the reading done.
 TEST_P(EmbeddedAliasDetailsTest, TheChosenBooksAreReadThroughWhileTheListOnlyLooks)
 {
     const QString alias = AddDataset("Farm", "11.8.0.0", "Glenrock Pastoral");
@@ -190,18 +190,22 @@ TEST_P(EmbeddedAliasDetailsTest, TheChosenBooksAreReadThroughWhileTheListOnlyLoo
         provider->Load(Location(), true, 0);
         return provider;
     };
+    // The details, and whether reading the pages after found them damaged.
     auto details = [&] {
         TQvAliasDetailsProviderEmbedded provider = DetailsProvider();
         provider.Load(Location(), alias, 0);
-        return provider.GetAliasDetails();
+        return std::make_pair(provider.GetAliasDetails(), provider.PagesDamaged());
     };
 
     qint64 before = QvTest::BytesReadByProcess();
     EXPECT_EQ(list()->Aliases(), QStringList{alias});
     EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
     before = QvTest::BytesReadByProcess();
-    EXPECT_TRUE(details()->GetValid());
+    const auto [sound, soundPagesDamaged] = details();
+    EXPECT_TRUE(sound->GetValid());
+    EXPECT_FALSE(soundPagesDamaged);
     EXPECT_GE(QvTest::BytesReadByProcess() - before, size * 9 / 10);
+    EXPECT_LT(QvTest::BytesReadByProcess() - before, size * 3 / 2) << "the pages are read once";
     before = QvTest::BytesReadByProcess();
     {
         TDbDatabase db;
@@ -212,9 +216,9 @@ TEST_P(EmbeddedAliasDetailsTest, TheChosenBooksAreReadThroughWhileTheListOnlyLoo
 
     QvTest::DamageDatabaseFile(file);
     EXPECT_FALSE(list()->GetDamaged(0)) << "the list reads no page beyond the schema";
-    const auto damaged = details();
-    EXPECT_TRUE(damaged->GetDamaged());
-    EXPECT_FALSE(damaged->GetValid());
+    // The reading of the pages may end while the details are still read, which then say so.
+    const auto [damaged, pagesDamaged] = details();
+    EXPECT_TRUE(pagesDamaged || damaged->GetDamaged());
     EXPECT_TRUE(list()->GetDamaged(0)) << "what reading every page found stands for the file";
 }
 

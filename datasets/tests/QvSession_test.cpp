@@ -602,7 +602,8 @@ TEST_P(SessionTest, BadChoicesAreRefusedBeforeAnythingIsMade)
 }
 
 // A damaged dataset file is named damaged when the session opens its folder: never taken for a
-// folder for new books, and nothing is written to it.
+// folder for new books, and nothing is written to it. Books whose header and schema are sound
+// open at once; a damaged page further in refuses the first write, with the same words.
 TEST_P(SessionTest, ADamagedDatasetIsNamedDamagedAndLeftAsItIs)
 {
     if (Remote())
@@ -622,8 +623,22 @@ TEST_P(SessionTest, ADamagedDatasetIsNamedDamagedAndLeftAsItIs)
         FMessages->Titles.clear();
         FMessages->Shown.clear();
         FSession->CommitSessionChange(*Params());
-        EXPECT_EQ(FSession->State(), qvsUndefined);
         EXPECT_EQ(FGUI->NewDataAsked, newDataAsked);
+        if (qstrcmp(damaged.Name, "a damaged page in the middle") == 0) {
+            ASSERT_EQ(FSession->State(), qvsActive);
+            try {
+                CommsLayer()->Database().Execute(
+                    QStringLiteral("DELETE FROM \"Dataset\" WHERE 0 = 1"));
+                ADD_FAILURE() << "the write went ahead";
+            } catch (const EDbError& e) {
+                EXPECT_EQ(e.Code(), DbErrorCode::Damaged);
+                EXPECT_EQ(e.Message(), QStringLiteral("The dataset file %1 is damaged").arg(file));
+            }
+            FSession->CloseSession(false);
+            EXPECT_EQ(QvTest::ReadFile(file), damaged.Bytes);
+            continue;
+        }
+        EXPECT_EQ(FSession->State(), qvsUndefined);
         EXPECT_EQ(FMessages->Titles.size(), 1) << FMessages->Titles.join('|').toStdString();
         EXPECT_TRUE(FMessages->Titles.join('|').contains(
             QStringLiteral("is damaged and cannot be opened.\r\n\r\nRestore it from a backup")))

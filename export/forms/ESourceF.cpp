@@ -59,7 +59,8 @@ bool OpenExportSessionOn(const QString& aFolder)
     session->SetActiveModule(TQuorvelModules::qmOstrel);
     session->CloseSession(false);
     session->CommitSessionChange(params);
-    return session->State() == qvsActive;
+    // Books typed here are taken only once they are read through.
+    return session->State() == qvsActive && session->AwaitPagesWhole();
 }
 
 TfrmSource::TfrmSource(QWidget* parent)

@@ -528,15 +528,20 @@ bool CheckDatasetFile(TDbDatabase& db)
 }
 
 // Readings of every page of a file on a connection of their own, for the connections opened on
-// the file's header that wait to write; one at a time for each file. Destroyed before the
-// verdicts they record, so that the process ends only once the readings are over.
-std::map<QString, std::shared_future<void>> PageReaders; // under CheckedMutex
+// the file's header that may write; one at a time for each file. Made at the first reading, after
+// the engine's connection registry, and so destroyed before it and before the verdicts they
+// record: the process ends only once the readings are over.
+std::map<QString, std::shared_future<void>>& PageReaders() // under CheckedMutex
+{
+    static std::map<QString, std::shared_future<void>> readers;
+    return readers;
+}
 
 // The reading of the file under way, or a new one. Called under CheckedMutex.
 std::shared_future<void> PageReading(const QString& path)
 {
-    const auto running = PageReaders.find(path);
-    if (running != PageReaders.end() &&
+    const auto running = PageReaders().find(path);
+    if (running != PageReaders().end() &&
         running->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return running->second;
     std::shared_future<void> reading = std::async(std::launch::async, [path] {
@@ -547,7 +552,7 @@ std::shared_future<void> PageReading(const QString& path)
                                            reader.SetReadOnly(true);
                                            reader.Open();
                                        }).share();
-    PageReaders[path] = reading;
+    PageReaders()[path] = reading;
     return reading;
 }
 
@@ -688,10 +693,15 @@ void TDbDatabase::GuardWrites()
         // Found whole meanwhile by another connection: nothing to wait for.
         const std::optional<TFileState> now = FileState(FWriteGate->Path);
         std::lock_guard lock(CheckedMutex);
-        if (KnownVerdict(FWriteGate->Path, now) == TPageVerdict::pvWhole) {
+        const std::optional<TPageVerdict> verdict = KnownVerdict(FWriteGate->Path, now);
+        if (verdict == TPageVerdict::pvWhole) {
             FWriteGate.reset();
             return;
         }
+        // The pages are read from now on, so that the first write finds the reading done or
+        // under way.
+        if (!verdict)
+            PageReading(FWriteGate->Path);
     }
     sqlite3_set_authorizer(FSqlite, AuthorizeChange, FWriteGate.get());
     sqlite3_commit_hook(FSqlite, CommitChange, FWriteGate.get());
@@ -699,7 +709,21 @@ void TDbDatabase::GuardWrites()
 
 bool TDbDatabase::PagesCleared() const
 {
-    return !FWriteGate || FWriteGate->Cleared;
+    if (!FWriteGate || FWriteGate->Cleared)
+        return true;
+    // Found whole meanwhile on another connection.
+    const std::optional<TFileState> now = FileState(FWriteGate->Path);
+    std::lock_guard lock(CheckedMutex);
+    if (KnownVerdict(FWriteGate->Path, now) == TPageVerdict::pvWhole)
+        FWriteGate->Cleared = true;
+    return FWriteGate->Cleared;
+}
+
+std::function<bool()> TDbDatabase::PagesVerdict() const
+{
+    if (PagesCleared())
+        return [] { return true; };
+    return [path = FWriteGate->Path] { return AwaitPages(path); };
 }
 
 void TDbDatabase::AwaitPagesWhole()

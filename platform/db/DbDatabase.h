@@ -96,6 +96,14 @@ public:
 
     // Whether the connection may write without waiting for the file's pages to be read.
     bool PagesCleared() const;
+    // A wait for the verdict on the pages of the connection's file, which may run on any thread
+    // and after the connection closed: true when they were found whole (at once when the
+    // connection's writes wait for nothing), false when damaged; raises what kept them from
+    // being read.
+    std::function<bool()> PagesVerdict() const;
+    // Waits for the verdict on the file's pages, as a write does; raises the damaged error for
+    // damage.
+    void AwaitPagesWhole();
     // What the engine's callbacks of a connection opened on its header hold of it.
     struct TWriteGate;
 
@@ -216,8 +224,6 @@ private:
     // Embedded, on a connection opened on its header: every write and copy waits for the file's
     // pages to be found whole first.
     void GuardWrites();
-    // Waits for the verdict on the file's pages; raises the damaged error for damage.
-    void AwaitPagesWhole();
     void ConfigureConnection();
     void EnsureCatalogue();
     void RequireActive() const;

@@ -17,6 +17,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -125,12 +129,12 @@ public:
     QList<TEntry> Entries() const { return FEntries.values(); }
     void Clear() { FEntries.clear(); }
 
-private:
     static QString Key(const QString& table, TDbLockKind kind, qint64 rowId)
     {
         return QStringLiteral("%1|%2|%3").arg(int(kind)).arg(rowId).arg(table.toLower());
     }
 
+private:
     QHash<QString, TEntry> FEntries;
 };
 
@@ -233,6 +237,124 @@ private:
     int FFd = -1;
 };
 
+QString DatasetFile(const TDbDatabase& db)
+{
+    return db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
+                                       : db.DatabaseFile();
+}
+
+// The row of a lock taken on a connection whose writes wait for the reading of the file's pages
+// (TDbDatabase::PagesCleared): written on a connection of its own, in the owner's name, as soon
+// as the pages are found whole, so that the owner goes on meanwhile. Until then the lock is held
+// by its byte lock alone, which every connection on this computer meets; no row is written for a
+// damaged file, nor once the lock was given up.
+class TDeferredLockRow
+{
+public:
+    TDeferredLockRow(const TDbDatabase& owner, QString file, QString table, TDbLockKind kind,
+                     qint64 rowId)
+        : FState(std::make_shared<TState>())
+    {
+        FWriting =
+            std::async(std::launch::async,
+                       [state = FState, verdict = owner.PagesVerdict(), file = std::move(file),
+                        row = TRow{std::move(table), int(kind), rowId, owner.ConnectionId()}] {
+                           try {
+                               if (verdict())
+                                   Write(*state, file, row);
+                           } catch (...) {
+                               // Pages that could not be read leave the lock to its byte lock, as a
+                               // damaged file does: the owner's writes are refused all the same.
+                           }
+                       });
+    }
+    // Waits for the writing to end.
+    ~TDeferredLockRow() { GiveUp(); }
+    TDeferredLockRow(const TDeferredLockRow&) = delete;
+    TDeferredLockRow& operator=(const TDeferredLockRow&) = delete;
+
+    // No row is written from now on; true when one was written before.
+    bool GiveUp()
+    {
+        {
+            std::lock_guard lock(FState->Mutex);
+            FState->GivenUp = true;
+        }
+        if (FWriting.valid())
+            FWriting.wait();
+        return FState->Written;
+    }
+
+private:
+    struct TState
+    {
+        std::mutex Mutex;
+        bool GivenUp = false;
+        bool Written = false;
+    };
+    struct TRow
+    {
+        QString Table;
+        int Kind;
+        qint64 RowId;
+        QString Owner;
+    };
+
+    static void Write(TState& state, const QString& file, const TRow& row);
+
+    std::shared_ptr<TState> FState;
+    std::future<void> FWriting;
+};
+
+void TDeferredLockRow::Write(TState& state, const QString& file, const TRow& row)
+{
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &opened,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(opened, sqlite3_close);
+    if (rc != SQLITE_OK)
+        return;
+    // The owner's own writes go first: the row waits for each of them only briefly, so that
+    // giving the lock up never waits long for it.
+    sqlite3_busy_timeout(db.get(), 100);
+    const QByteArray table = row.Table.toUtf8();
+    const QByteArray owner = row.Owner.toUtf8();
+    const QByteArray host = HostName().toUtf8();
+    const QByteArray stamp = OwnStamp().toUtf8();
+    for (;;) {
+        {
+            std::lock_guard lock(state.Mutex);
+            if (state.GivenUp)
+                return;
+            sqlite3_stmt* prepared = nullptr;
+            if (sqlite3_prepare_v2(db.get(),
+                                   "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, "
+                                   "stamp) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                   -1, &prepared, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(prepared);
+                return;
+            }
+            const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert(prepared,
+                                                                               sqlite3_finalize);
+            sqlite3_bind_text(prepared, 1, table.constData(), int(table.size()), SQLITE_STATIC);
+            sqlite3_bind_int(prepared, 2, row.Kind);
+            sqlite3_bind_int64(prepared, 3, row.RowId);
+            sqlite3_bind_text(prepared, 4, owner.constData(), int(owner.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(prepared, 5, qint64(getpid()));
+            sqlite3_bind_text(prepared, 6, host.constData(), int(host.size()), SQLITE_STATIC);
+            sqlite3_bind_text(prepared, 7, stamp.constData(), int(stamp.size()), SQLITE_STATIC);
+            const int step = sqlite3_step(prepared);
+            if (step == SQLITE_DONE) {
+                state.Written = true;
+                return;
+            }
+            if (step != SQLITE_BUSY && step != SQLITE_LOCKED)
+                return;
+        }
+        QThread::msleep(25);
+    }
+}
+
 // Embedded: rows of the lock table, written by the owner and removed on release; rows whose
 // owner is gone (its process ended, or its connection in this process closed) are cleared by
 // whoever meets them. Shared opens of tables write no row: they are byte locks (TOpenLocks),
@@ -242,9 +364,8 @@ class TSqliteLockManager : public TDbLockManager
 public:
     explicit TSqliteLockManager(TDbDatabase& db)
         : TDbLockManager(db)
-        , FOpens((db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
-                                              : db.DatabaseFile()) +
-                 QStringLiteral("-opens"))
+        , FOpens(DatasetFile(db) + QStringLiteral("-opens"))
+        , FFile(DatasetFile(db))
     {
         // Rows of owners that are gone count for nothing and are cleared by the next lock
         // written; an open does not wait for another connection's write to clear them now.
@@ -267,6 +388,11 @@ public:
             if (kind == TDbLockKind::lkOpenExclusive &&
                 !FOpens.Set(table, OpenLockType(table, true, true)))
                 return false;
+            if (kind == TDbLockKind::lkOpenExclusive && !FDb.PagesCleared()) {
+                FDeferred[TLockCounts::Key(table, kind, rowId)] =
+                    std::make_unique<TDeferredLockRow>(FDb, FFile, table.toLower(), kind, rowId);
+                return true;
+            }
             const bool written = WriteLock(table, kind, rowId, waitMs);
             if (!written && kind == TDbLockKind::lkOpenExclusive)
                 FOpens.Set(table, OpenLockType(table, false, false));
@@ -280,7 +406,8 @@ public:
             return;
         if (kind == TDbLockKind::lkOpenShared || kind == TDbLockKind::lkOpenExclusive)
             FOpens.Set(table, OpenLockType(table, false, false));
-        if (kind == TDbLockKind::lkOpenShared)
+        if (kind == TDbLockKind::lkOpenShared ||
+            !GiveUpDeferred(TLockCounts::Key(table, kind, rowId)))
             return;
         FReleased << TReleased{table.toLower(), kind, rowId};
         TryDeleteReleased();
@@ -292,7 +419,9 @@ public:
             const TDbWaitBound noWait(FDb, 0);
             TryDeleteReleased();
         }
-        if (kind == TDbLockKind::lkOpenExclusive && FOpens.HeldByOther(table, F_WRLCK))
+        // This computer's opens are seen from their byte locks, whose rows may be still to come.
+        if ((kind == TDbLockKind::lkOpenExclusive && FOpens.HeldByOther(table, F_WRLCK)) ||
+            (kind == TDbLockKind::lkOpenShared && FOpens.HeldByOther(table, F_RDLCK)))
             return true;
         // Every write asks this of its table. Inside a write transaction no other connection can
         // write a lock row, so a table found free stays free until the transaction ends.
@@ -332,12 +461,11 @@ public:
     // waiting for another connection's write.
     void ReleaseAll() override
     {
-        const QList<TLockCounts::TEntry> held = FHeld.Entries();
-        const bool rowsLeft =
-            !FReleased.isEmpty() ||
-            std::any_of(held.cbegin(), held.cend(), [](const TLockCounts::TEntry& entry) {
-                return entry.Count > 0 && entry.Kind != TDbLockKind::lkOpenShared;
-            });
+        bool rowsLeft = !FReleased.isEmpty();
+        for (const auto& entry : FHeld.Entries())
+            if (entry.Count > 0 && entry.Kind != TDbLockKind::lkOpenShared &&
+                GiveUpDeferred(TLockCounts::Key(entry.Table, entry.Kind, entry.RowId)))
+                rowsLeft = true;
         FHeld.Clear();
         FReleased.clear();
         FOpens.ReleaseAll();
@@ -350,7 +478,10 @@ public:
     void AfterRollback() override
     {
         for (const auto& entry : FHeld.Entries()) {
-            if (entry.Count <= 0 || entry.Kind == TDbLockKind::lkOpenShared)
+            // A row still to come is written on a connection of its own, outside the
+            // transaction.
+            if (entry.Count <= 0 || entry.Kind == TDbLockKind::lkOpenShared ||
+                FDeferred.count(TLockCounts::Key(entry.Table, entry.Kind, entry.RowId)) > 0)
                 continue;
             QSqlQuery q = FDb.Execute(
                 QStringLiteral("SELECT 1 FROM __qv_locks WHERE tbl = ? AND kind = ? AND rid = ? "
@@ -364,6 +495,17 @@ public:
     }
 
 private:
+    // True when the lock has a row to remove: not one still to come, which is given up.
+    bool GiveUpDeferred(const QString& key)
+    {
+        const auto deferred = FDeferred.find(key);
+        if (deferred == FDeferred.end())
+            return true;
+        const bool written = deferred->second->GiveUp();
+        FDeferred.erase(deferred);
+        return written;
+    }
+
     // The byte lock that the table's opens on this connection need, with one being taken
     // (exclusive or not) or, with taking false, after one was given up.
     short OpenLockType(const QString& table, bool taking, bool exclusive) const
@@ -522,6 +664,11 @@ private:
     TLockCounts FHeld;
     QList<TReleased> FReleased;
     TOpenLocks FOpens;
+    // The dataset file, for the rows written on a connection of their own.
+    QString FFile;
+    // Rows of locks held, still to be written (by TLockCounts' key); each waits for its
+    // writing to end when it goes.
+    std::map<QString, std::unique_ptr<TDeferredLockRow>> FDeferred;
     // Table locks (lower-case table, kind) found free of other holders in the write transaction.
     QSet<QPair<QString, int>> FFreeTables;
     qint64 FFreeTablesTransaction = 0;

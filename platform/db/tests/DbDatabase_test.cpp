@@ -863,8 +863,9 @@ TEST(DbEmbeddedDatabase, AConnectionOpenedOnTheHeaderOfADamagedFileWritesNothing
     }
 }
 
-// A sound file opened on its header is read whole only by the first write, which waits for the
-// verdict and then goes ahead; another connection's write finds the verdict and reads nothing.
+// A sound file opened on its header that may be written is read whole once, on a connection of
+// its own from the open on; the first write waits for the verdict and then goes ahead, and another
+// connection's write finds the verdict and reads nothing.
 TEST(DbEmbeddedDatabase, TheFirstWriteOnTheHeaderWaitsForTheVerdictOnceAndGoesAhead)
 {
     const QString folder = LargerDatasetFolder("header-sound");
@@ -881,9 +882,6 @@ TEST(DbEmbeddedDatabase, TheFirstWriteOnTheHeaderWaitsForTheVerdictOnceAndGoesAh
     qint64 before = QvTest::BytesReadByProcess();
     const auto first = connection();
     const auto second = connection();
-    EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
-    EXPECT_FALSE(first->PagesCleared());
-    EXPECT_FALSE(second->PagesCleared());
 
     first->Execute(R"(INSERT INTO "People" ("Name", "Grp", "Rank") VALUES ('first', 1, -1))");
     EXPECT_TRUE(first->PagesCleared());
@@ -902,6 +900,87 @@ TEST(DbEmbeddedDatabase, TheFirstWriteOnTheHeaderWaitsForTheVerdictOnceAndGoesAh
     QSqlQuery q = reader.Execute(R"(SELECT count(*) FROM "People" WHERE "Rank" < 0)");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+// Lock rows of a connection, read on a connection of their own.
+int LockRows(const QString& folder, const QString& owner)
+{
+    TDbDatabase reader;
+    reader.SetAliasPath(folder);
+    reader.SetReadOnly(true);
+    reader.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+    reader.Open();
+    QSqlQuery q = reader.Execute("SELECT count(*) FROM __qv_locks WHERE owner = ? AND pid = ?",
+                                 {owner, qint64(getpid())});
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// An exclusive open taken on a connection whose writes wait for the reading of the file's pages
+// is held at once (every connection on this computer meets it) and recorded in the lock table,
+// for other computers, once the pages are found whole; given up before that, it leaves no row.
+TEST(DbEmbeddedDatabase, AnExclusiveOpenOnTheHeaderIsHeldAtOnceAndRecordedOnceThePagesAreWhole)
+{
+    const QString folder = LargerDatasetFolder("header-lock");
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    auto connection = [&](TDbDatabase::TFileCheck check) {
+        auto db = std::make_unique<TDbDatabase>();
+        db->SetAliasPath(folder);
+        db->SetFileCheck(check);
+        db->Open();
+        return db;
+    };
+    for (const bool givenUpAtOnce : {false, true}) {
+        SCOPED_TRACE(givenUpAtOnce ? "given up at once" : "kept");
+        QvTest::TouchFile(file);
+        auto owner = connection(TDbDatabase::TFileCheck::fcHeader);
+        const QString id = owner->ConnectionId();
+        ASSERT_TRUE(owner->Locks().TryLock("Books", TDbLockKind::lkOpenExclusive));
+        if (givenUpAtOnce) {
+            owner->Locks().Unlock("Books", TDbLockKind::lkOpenExclusive);
+            owner->Close();
+            EXPECT_EQ(LockRows(folder, id), 0);
+            continue;
+        }
+        {
+            const auto other = connection(TDbDatabase::TFileCheck::fcPages);
+            EXPECT_TRUE(other->Locks().HeldByOther("Books", TDbLockKind::lkOpenShared));
+            EXPECT_FALSE(other->Locks().TryLock("Books", TDbLockKind::lkOpenShared));
+        }
+        EXPECT_TRUE(owner->PagesVerdict()());
+        QDeadlineTimer deadline(10000);
+        while (LockRows(folder, id) == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        EXPECT_EQ(LockRows(folder, id), 1);
+        owner->Locks().Unlock("Books", TDbLockKind::lkOpenExclusive);
+        EXPECT_EQ(LockRows(folder, id), 0);
+        const auto other = connection(TDbDatabase::TFileCheck::fcPages);
+        EXPECT_TRUE(other->Locks().TryLock("Books", TDbLockKind::lkOpenShared));
+    }
+}
+
+// On a file with a damaged page further in, the exclusive open is held by its byte lock alone: no
+// row is written, and the file stays byte for byte as it was.
+TEST(DbEmbeddedDatabase, AnExclusiveOpenOnTheHeaderOfADamagedFileWritesNoRow)
+{
+    const QString folder = QvTest::TempPath("header-lock-damaged");
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    QByteArray damaged;
+    for (const QvTest::TDamagedFile& candidate : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
+        if (qstrcmp(candidate.Name, "a damaged page in the middle") == 0)
+            damaged = candidate.Bytes;
+    ASSERT_FALSE(damaged.isEmpty());
+    QvTest::WriteFile(file, damaged);
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+        ASSERT_NO_THROW(db.Open());
+        EXPECT_TRUE(db.Locks().TryLock("Books", TDbLockKind::lkOpenExclusive));
+        EXPECT_FALSE(db.PagesVerdict()());
+    }
+    EXPECT_EQ(QvTest::ReadFile(file), damaged);
+    EXPECT_EQ(QFileInfo(file + "-wal").size(), 0);
 }
 
 // Only Create makes a dataset: a folder without one, or with a file that a failed copy, a full

@@ -285,9 +285,12 @@ TEST_F(DataSelectDialogTest, ADamagedSetOfBooksIsNamedSoAndNeverOpensAnother)
     EXPECT_EQ(Node("Cut")->data(0, TfrmDataSelect::ImageIndexRole).toInt(), 7);
     EXPECT_EQ(Node("Cut")->toolTip(0), "Damaged Set of Books");
     EXPECT_EQ(Node("Farm")->toolTip(0), "");
+    // Its pages are read after its details, which then say it is damaged.
     Choose("Broken");
-    EXPECT_EQ(Node("Broken")->data(0, TfrmDataSelect::ImageIndexRole).toInt(), 7);
+    EXPECT_TRUE(WaitFor(
+        [&] { return Node("Broken")->data(0, TfrmDataSelect::ImageIndexRole).toInt() == 7; }));
     EXPECT_EQ(Node("Broken")->toolTip(0), "Damaged Set of Books");
+    EXPECT_EQ(Text(form, "lblCompany"), "Damaged Set of Books");
     Choose("Farm");
     ASSERT_EQ(Text(form, "lblCompany"), "Glenrock Pastoral");
 
