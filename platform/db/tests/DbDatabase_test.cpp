@@ -644,6 +644,15 @@ QByteArray WholeDatasetFile()
     return bytes;
 }
 
+// The whole file with a page further in damaged: its header and schema are sound.
+QByteArray MiddlePageDamaged()
+{
+    for (const QvTest::TDamagedFile& file : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
+        if (qstrcmp(file.Name, "a damaged page in the middle") == 0)
+            return file.Bytes;
+    return QByteArray();
+}
+
 // A file is read whole once while it stays as it was, and again as soon as it changes: a page
 // damaged after a good open is still found at the next one.
 TEST(DbEmbeddedDatabase, AFileDamagedAfterAGoodOpenIsRefusedAtTheNext)
@@ -815,10 +824,7 @@ TEST(DbEmbeddedDatabase, AConnectionOpenedOnTheHeaderOfADamagedFileWritesNothing
     const QString folder = QvTest::TempPath("header-damaged");
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(DatasetFileName);
-    QByteArray damaged;
-    for (const QvTest::TDamagedFile& candidate : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
-        if (qstrcmp(candidate.Name, "a damaged page in the middle") == 0)
-            damaged = candidate.Bytes;
+    const QByteArray damaged = MiddlePageDamaged();
     ASSERT_FALSE(damaged.isEmpty());
     const QString copy = QDir(folder).filePath("copy.sqlite");
     const std::pair<const char*, std::function<void(TDbDatabase&)>> writes[] = {
@@ -965,10 +971,7 @@ TEST(DbEmbeddedDatabase, AnExclusiveOpenOnTheHeaderOfADamagedFileWritesNoRow)
     const QString folder = QvTest::TempPath("header-lock-damaged");
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(DatasetFileName);
-    QByteArray damaged;
-    for (const QvTest::TDamagedFile& candidate : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
-        if (qstrcmp(candidate.Name, "a damaged page in the middle") == 0)
-            damaged = candidate.Bytes;
+    const QByteArray damaged = MiddlePageDamaged();
     ASSERT_FALSE(damaged.isEmpty());
     QvTest::WriteFile(file, damaged);
     {
