@@ -4,6 +4,7 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/DbTypes.h"
 
 namespace {
 
@@ -77,8 +78,9 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     // On the server, an empty map takes its rows before its indexes, which are then built
     // from them in one pass: that costs a fraction of adding every row to indexes kept in
     // another order than the rows come in. The indexes are made again as the server itself
-    // defines them, and only where this login owns the map (another may not drop them); the
-    // row id's key stays.
+    // defines them, only where this login owns the map (another may not drop them) and only
+    // while no one else has the map open: its lock is taken without waiting, and where another
+    // holds one the rows go in through the indexes as they stand. The row id's key stays.
     QStringList rebuilt;
     if (empty && !db.Dialect().Embedded()) {
         QSqlQuery indexes = db.Execute(
@@ -97,8 +99,18 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
             dropped << indexes.value(0).toString();
             rebuilt << indexes.value(1).toString();
         }
-        for (const QString& index : dropped)
-            db.Execute(QStringLiteral("DROP INDEX %1").arg(index));
+        if (!dropped.isEmpty()) {
+            TDbTransaction drop(db);
+            try {
+                db.Execute(
+                    QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(map));
+                for (const QString& index : dropped)
+                    db.Execute(QStringLiteral("DROP INDEX %1").arg(index));
+                drop.Commit();
+            } catch (const EDbError&) {
+                rebuilt.clear();
+            }
+        }
     }
     // The dissections without a number, in key order within their period, each numbered 5 on
     // from the one before it: the first after the highest number of its period so far (0

@@ -2,6 +2,7 @@
 
 #include "database/access/MvDB.h"
 #include "export/tests/ExportTestSupport.h"
+#include "platform/db/DbTransaction.h"
 
 #include <QSqlQuery>
 
@@ -168,6 +169,27 @@ TEST_P(RecordIdMapTest, AServerMapKeepsItsIndexesAndItsFiguresAreFreshAfterANumb
     ASSERT_TRUE(found.next());
     EXPECT_EQ(found.value(0).toInt(), count);
     EXPECT_EQ(IdOf(map, {3, Month(2023, 7), 77, 1}), 730002 + 5 * 76);
+}
+
+TEST_P(RecordIdMapTest, AnEmptyServerMapAnotherConnectionHasOpenIsNumberedAllTheSame)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the server's locks on the map";
+    CreateDictionaryTable(*FDb, nxcgDissMap);
+    for (int num = 1; num <= 100; ++num)
+        AddDissection({3, Month(2023, 7), num, 1});
+    // A second user reads the empty map in a transaction that is still open.
+    const std::unique_ptr<TDbDatabase> other = Connect();
+    TDbTransaction reading(*other);
+    other->Execute(QStringLiteral("SELECT COUNT(*) FROM \"DissMap\""));
+    TDissMap_D map(FDb.get());
+    map.UpdateMap();
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), 100);
+    EXPECT_EQ(IdOf(map, {3, Month(2023, 7), 100, 1}), 730002 + 5 * 99);
+    QSqlQuery indexes =
+        FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'DissMap'"));
+    ASSERT_TRUE(indexes.next());
+    EXPECT_EQ(indexes.value(0).toInt(), 3);
 }
 
 TEST(RecordIdMap, FirstNumberOfAMonth)
