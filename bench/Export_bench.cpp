@@ -17,9 +17,9 @@
 //                                               (default 30,000 and 90,000)
 //
 // With --books the embedded books are kept in FOLDER, and the server's (with QV_TEST_PG) in the
-// database qvbench_kept_N_M there, which the benchmark leaves behind; a later run with the same
-// sizes exports them again without building them anew (the build of the full size takes far
-// longer than the exports).
+// database qvbench_kept_N_M_<a hash of FOLDER's path> there, which the benchmark leaves behind
+// (drop it when done); a later run with the same sizes exports them again without building
+// them anew (the build of the full size takes far longer than the exports).
 
 #include "bench/BenchSupport.h"
 #include "database/access/MvDB.h"
@@ -33,6 +33,7 @@
 #include "testing/ledger/QvGeneratedDataset.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -130,7 +131,15 @@ public:
                 *aServer,
                 BooksFolder.isEmpty()
                     ? QString()
-                    : QStringLiteral("qvbench_kept_%1_%2").arg(Transactions).arg(Dissections),
+                    : QStringLiteral("qvbench_kept_%1_%2_%3")
+                          .arg(Transactions)
+                          .arg(Dissections)
+                          .arg(QString::fromLatin1(
+                              QCryptographicHash::hash(
+                                  QFileInfo(BooksFolder).absoluteFilePath().toUtf8(),
+                                  QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(8))),
                 kept);
             session->SetServerMode(TDbServerMode::smRemote);
             session->SetServer(*aServer);
