@@ -16,9 +16,10 @@
 //   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [benchmark options]
 //                                               (default 30,000 and 90,000)
 //
-// With --books the embedded books are kept in FOLDER, and a later run with the same sizes
-// exports them again without building them anew (the build of the full size takes far longer
-// than the exports).
+// With --books the embedded books are kept in FOLDER, and the server's (with QV_TEST_PG) in the
+// database qvbench_kept_N_M_<a hash of FOLDER's path> there, which the benchmark leaves behind
+// (drop it when done); a later run with the same sizes exports them again without building
+// them anew (the build of the full size takes far longer than the exports).
 
 #include "bench/BenchSupport.h"
 #include "database/access/MvDB.h"
@@ -32,6 +33,7 @@
 #include "testing/ledger/QvGeneratedDataset.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -52,25 +54,44 @@ int Dissections = 90000;
 QString BooksFolder;
 const int Year = 2024;
 
-// A database of its own on the benchmark server, dropped at the end.
+// A database of its own on the benchmark server, dropped at the end; or, with aKeptName, one
+// kept under that name for later runs, made anew unless aReuse says its books are complete.
 class TServerDatabase
 {
 public:
-    explicit TServerDatabase(const TDbServerSettings& aServer)
+    TServerDatabase(const TDbServerSettings& aServer, const QString& aKeptName, bool aReuse)
         : FServer(aServer)
-        , FName(QStringLiteral("qvbench_") +
-                QUuid::createUuid().toString(QUuid::Id128).left(16).toLower())
+        , FName(aKeptName.isEmpty()
+                    ? QStringLiteral("qvbench_") +
+                          QUuid::createUuid().toString(QUuid::Id128).left(16).toLower()
+                    : aKeptName)
+        , FKept(!aKeptName.isEmpty())
     {
-        Admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(FName));
+        if (FKept && aReuse && Exists())
+            FReused = true;
+        else {
+            Admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(FName));
+            Admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(FName));
+        }
     }
     ~TServerDatabase()
     {
-        Admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(FName));
+        if (!FKept)
+            Admin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(FName));
     }
     const QString& Name() const { return FName; }
+    // The kept books were there already.
+    bool Reused() const { return FReused; }
 
 private:
-    void Admin(const QString& aSql) const
+    bool Exists() const
+    {
+        bool found = false;
+        Admin(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(FName), &found);
+        return found;
+    }
+    // aFound: whether the statement gave a row.
+    void Admin(const QString& aSql, bool* aFound = nullptr) const
     {
         const QString connection = QStringLiteral("qvbench-admin");
         {
@@ -80,14 +101,19 @@ private:
             db.setUserName(FServer.User);
             db.setPassword(FServer.Password);
             db.setDatabaseName(QStringLiteral("postgres"));
-            if (!db.open() || !QSqlQuery(db).exec(aSql))
+            QSqlQuery query(db);
+            if (!db.open() || !query.exec(aSql))
                 throw EDbError(db.lastError().text());
+            if (aFound)
+                *aFound = query.next();
         }
         QSqlDatabase::removeDatabase(connection);
     }
 
     TDbServerSettings FServer;
     QString FName;
+    bool FKept = false;
+    bool FReused = false;
 };
 
 // The generated books on one engine, and what the wizard would hand a writer for their year.
@@ -98,26 +124,43 @@ public:
     {
         auto session = std::make_shared<TDbSession>();
         FDb = std::make_unique<TDbDatabase>(session);
+        FCountsName = aServer ? QStringLiteral("server-counts.txt") : QStringLiteral("counts.txt");
+        const bool kept = !BooksFolder.isEmpty() && ReadKeptCounts();
         if (aServer) {
-            FServerDb = std::make_unique<TServerDatabase>(*aServer);
+            FServerDb = std::make_unique<TServerDatabase>(
+                *aServer,
+                BooksFolder.isEmpty()
+                    ? QString()
+                    : QStringLiteral("qvbench_kept_%1_%2_%3")
+                          .arg(Transactions)
+                          .arg(Dissections)
+                          .arg(QString::fromLatin1(
+                              QCryptographicHash::hash(
+                                  QFileInfo(BooksFolder).absoluteFilePath().toUtf8(),
+                                  QCryptographicHash::Sha1)
+                                  .toHex()
+                                  .left(8))),
+                kept);
             session->SetServerMode(TDbServerMode::smRemote);
             session->SetServer(*aServer);
             FDb->SetAliasPath(FServerDb->Name());
         } else {
             FDb->SetAliasPath(BooksFolder.isEmpty() ? FFolder.path() : BooksFolder);
         }
-        if (!aServer && !BooksFolder.isEmpty() && ReadKeptCounts()) {
+        if (kept && (!aServer || FServerDb->Reused())) {
             FDb->Open();
             // What the build sets for the data access: the record-id map is made from it.
             SetDataAccessTemplateDir(aTemplateFolder);
         } else {
+            if (!BooksFolder.isEmpty())
+                QFile::remove(CountsFile()); // books half built are not kept
             FDb->Create();
             QElapsedTimer timer;
             timer.start();
             Counts =
                 BuildGeneratedDataset(*FDb, aTemplateFolder, Transactions, Dissections, 2000, true);
             BuildSeconds = double(timer.elapsed()) / 1000.0;
-            if (!aServer && !BooksFolder.isEmpty())
+            if (!BooksFolder.isEmpty())
                 KeepCounts();
         }
         Inputs.AccountCodesList = {
@@ -155,7 +198,7 @@ public:
 
 private:
     // The counts of kept books, beside their dataset file.
-    QString CountsFile() const { return QDir(BooksFolder).filePath(QStringLiteral("counts.txt")); }
+    QString CountsFile() const { return QDir(BooksFolder).filePath(FCountsName); }
     bool ReadKeptCounts()
     {
         QFile file(CountsFile()); // not a database file: the counts of the generated books
@@ -190,6 +233,7 @@ private:
                        .toLatin1());
     }
 
+    QString FCountsName;
     QTemporaryDir FFolder;
     QTemporaryDir FOutput;
     std::unique_ptr<TServerDatabase> FServerDb;

@@ -4,6 +4,7 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/DbTypes.h"
 
 namespace {
 
@@ -74,6 +75,43 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
         QSqlQuery any = db.Execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(map));
         empty = any.next() && !any.value(0).toBool();
     }
+    // On the server, an empty map takes its rows before its indexes, which are then built
+    // from them in one pass: that costs a fraction of adding every row to indexes kept in
+    // another order than the rows come in. The indexes are made again as the server itself
+    // defines them, only where this login owns the map (another may not drop them) and only
+    // while no one else has the map open: its lock is taken without waiting, and where another
+    // holds one the rows go in through the indexes as they stand. The row id's key stays.
+    QStringList rebuilt;
+    if (empty && !db.Dialect().Embedded()) {
+        QSqlQuery indexes = db.Execute(
+            QStringLiteral(
+                "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname), "
+                "pg_get_indexdef(i.indexrelid) FROM pg_index i "
+                "JOIN pg_class c ON c.oid = i.indexrelid "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "JOIN pg_class t ON t.oid = i.indrelid "
+                "WHERE i.indrelid = to_regclass(?) AND pg_has_role(t.relowner, 'USAGE') "
+                "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.indexrelid) "
+                "ORDER BY c.relname"),
+            {map});
+        QStringList dropped;
+        while (indexes.next()) {
+            dropped << indexes.value(0).toString();
+            rebuilt << indexes.value(1).toString();
+        }
+        if (!dropped.isEmpty()) {
+            TDbTransaction drop(db);
+            try {
+                db.Execute(
+                    QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(map));
+                for (const QString& index : dropped)
+                    db.Execute(QStringLiteral("DROP INDEX %1").arg(index));
+                drop.Commit();
+            } catch (const EDbError&) {
+                rebuilt.clear();
+            }
+        }
+    }
     // The dissections without a number, in key order within their period, each numbered 5 on
     // from the one before it: the first after the highest number of its period so far (0
     // where the period's rows have none), or, for a period without rows, its first number.
@@ -89,14 +127,25 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
                                "highest FROM %3 GROUP BY %1) h ON h.numbered = d.%1 "
                                "WHERE NOT EXISTS (SELECT 1 FROM %3 m WHERE %4)")
                     .arg(period, recordId, map, sameKey.join(QStringLiteral(" AND ")));
-    db.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) "
-                              "SELECT %4, %5 + 5 * ROW_NUMBER() OVER "
-                              "(PARTITION BY d.%6 ORDER BY %7, d.%8) FROM %9 d%10")
-                   .arg(map, columns.join(QStringLiteral(", ")), recordId,
-                        dissectionColumns.join(QStringLiteral(", ")), numbered, period,
-                        withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(),
-                        dissect, given));
+    QSqlQuery insert =
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) "
+                                  "SELECT %4, %5 + 5 * ROW_NUMBER() OVER "
+                                  "(PARTITION BY d.%6 ORDER BY %7, d.%8) FROM %9 d%10")
+                       .arg(map, columns.join(QStringLiteral(", ")), recordId,
+                            dissectionColumns.join(QStringLiteral(", ")), numbered, period,
+                            withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(),
+                            dissect, given));
+    const int inserted = insert.numRowsAffected();
+    for (const QString& index : rebuilt)
+        db.Execute(index);
     transaction.Commit();
+    // The server plans the export's walk, which joins the map, from what it last read of the
+    // map's rows: after numbers for a tenth of the dissections or more its figures are
+    // refreshed at once, rather than when its own upkeep comes round, which may be after the
+    // walk. The same threshold, autovacuum's, keeps a handful of new numbers from costing a
+    // read of the whole map.
+    if (!db.Dialect().Embedded() && inserted > 50 + FDissectCount / 10)
+        db.Execute(QStringLiteral("ANALYZE %1").arg(map));
     FProgress = FDissectCount;
     if (progress)
         progress(FProgress, FDissectCount);

@@ -2,6 +2,9 @@
 
 #include "database/access/MvDB.h"
 #include "export/tests/ExportTestSupport.h"
+#include "platform/db/DbTransaction.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -131,6 +134,62 @@ TEST_P(RecordIdMapTest, TheMapIsCreatedWhenTheDatasetHasNone)
     map.UpdateMap();
     EXPECT_TRUE(map.Exists());
     EXPECT_EQ(map.RecordID(3, 0, 1, 1, Month(2025, 3)), 350002);
+}
+
+TEST_P(RecordIdMapTest, AServerMapKeepsItsIndexesAndItsFiguresAreFreshAfterANumbering)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the server's indexes and planner figures";
+    CreateDictionaryTable(*FDb, nxcgDissMap);
+    const auto indexes = [&] {
+        QStringList definitions;
+        QSqlQuery query = FDb->Execute(QStringLiteral(
+            "SELECT indexdef FROM pg_indexes WHERE tablename = 'DissMap' ORDER BY indexname"));
+        while (query.next())
+            definitions << query.value(0).toString();
+        return definitions;
+    };
+    const QStringList before = indexes();
+    ASSERT_EQ(before.size(), 3); // the row id's key, Key1 and Key2
+    const int count = 200;
+    for (int num = 1; num <= count; ++num)
+        AddDissection({3, Month(2023, 7), num, 1});
+    TDissMap_D map(FDb.get());
+    map.UpdateMap();
+    EXPECT_EQ(indexes(), before);
+    // The planner has the map's column figures, not only its size.
+    QSqlQuery figures =
+        FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_stats WHERE tablename = 'DissMap'"));
+    ASSERT_TRUE(figures.next());
+    EXPECT_GT(figures.value(0).toInt(), 0);
+    // The key's index finds the numbers.
+    QSqlQuery found = FDb->Execute(
+        QStringLiteral("SELECT COUNT(*) FROM \"DissMap\" WHERE \"Record ID\" = 730002 + 5 * "
+                       "(\"Trans Num\" - 1)"));
+    ASSERT_TRUE(found.next());
+    EXPECT_EQ(found.value(0).toInt(), count);
+    EXPECT_EQ(IdOf(map, {3, Month(2023, 7), 77, 1}), 730002 + 5 * 76);
+}
+
+TEST_P(RecordIdMapTest, AnEmptyServerMapAnotherConnectionHasOpenIsNumberedAllTheSame)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the server's locks on the map";
+    CreateDictionaryTable(*FDb, nxcgDissMap);
+    for (int num = 1; num <= 100; ++num)
+        AddDissection({3, Month(2023, 7), num, 1});
+    // A second user reads the empty map in a transaction that is still open.
+    const std::unique_ptr<TDbDatabase> other = Connect();
+    TDbTransaction reading(*other);
+    other->Execute(QStringLiteral("SELECT COUNT(*) FROM \"DissMap\""));
+    TDissMap_D map(FDb.get());
+    map.UpdateMap();
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), 100);
+    EXPECT_EQ(IdOf(map, {3, Month(2023, 7), 100, 1}), 730002 + 5 * 99);
+    QSqlQuery indexes =
+        FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'DissMap'"));
+    ASSERT_TRUE(indexes.next());
+    EXPECT_EQ(indexes.value(0).toInt(), 3);
 }
 
 TEST(RecordIdMap, FirstNumberOfAMonth)
