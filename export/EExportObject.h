@@ -142,9 +142,8 @@ public:
     // dissection on its first one, and after its last. The ledger is read as one statement,
     // row by row (on the server through a cursor, in fetches of many rows, outside a
     // transaction on a connection of its own that sees the dataset as the walk began): a
-    // transaction with
-    // each of its dissections, the dissection's GST row and its control dissection, its
-    // movement, its category and (ReadRecordIds) its record number.
+    // transaction with each of its dissections, the dissection's GST row and its control
+    // dissection, its movement, its category and (ReadRecordIds) its record number.
     bool Walk(const std::function<void()>& aWriteDissection,
               const std::function<void()>& aBeginTransaction = {},
               const std::function<void()>& aEndTransaction = {});

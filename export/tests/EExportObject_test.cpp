@@ -382,8 +382,9 @@ TEST_P(ExportObjectTest, AWalkEndedEarlyLeavesNothingOpenForTheNext)
     EXPECT_FALSE(aborted.Execute(Path(), Codes(), FMap, FEnts, FMonths, &meter));
     SetExportAborted(false);
     EXPECT_EQ(0, openCursors());
-    if (Remote())
+    if (Remote()) {
         EXPECT_EQ(0, OtherConnections(false, true));
+    }
     TRecordingWriter again(*FDb, Locale());
     EXPECT_TRUE(again.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr));
     EXPECT_EQ(first.Lines, again.Lines);
@@ -394,8 +395,9 @@ TEST_P(ExportObjectTest, AWalkEndedEarlyLeavesNothingOpenForTheNext)
     TRecordingWriter failed(*FDb, Locale());
     EXPECT_THROW(failed.Execute(Path(), Codes(), FMap, FEnts, FMonths, nullptr), EQvException);
     EXPECT_EQ(0, openCursors());
-    if (Remote())
+    if (Remote()) {
         EXPECT_EQ(0, OtherConnections(false, true));
+    }
 }
 
 // On the server the walk reads the ledger on a connection of its own: the writer's connection,

@@ -412,8 +412,6 @@ bool PagesWhole(TDbDatabase& db)
     }
 }
 
-// True when the pages of the file, as it is now, were found whole; raises the damaged error when
-// they were found damaged. Called under CheckedMutex.
 // What is known of the pages of the file in the state it is in now: a reading, or its verdict.
 // Called under CheckedMutex.
 std::optional<TPageVerdict> KnownVerdict(const QString& path, const std::optional<TFileState>& now)
@@ -424,6 +422,8 @@ std::optional<TPageVerdict> KnownVerdict(const QString& path, const std::optiona
     return known->second.Verdict;
 }
 
+// True when the pages of the file, as it is now, were found whole; raises the damaged error when
+// they were found damaged. Called under CheckedMutex.
 bool FoundWhole(const TDbDatabase& db, const QString& path, const std::optional<TFileState>& now)
 {
     const std::optional<TPageVerdict> verdict = KnownVerdict(path, now);

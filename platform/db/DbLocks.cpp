@@ -237,6 +237,10 @@ private:
     int FFd = -1;
 };
 
+// A lock's row: its table, kind and row id, the owner's connection, process, computer and stamp.
+constexpr const char* InsertLockRowSql =
+    "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) VALUES (?, ?, ?, ?, ?, ?, ?)";
+
 QString DatasetFile(const TDbDatabase& db)
 {
     return db.DatabaseFile().isEmpty() ? QDir(db.DataFolder()).filePath(DatasetFileName)
@@ -327,10 +331,8 @@ void TDeferredLockRow::Write(TState& state, const QString& file, const TRow& row
             if (state.GivenUp)
                 return;
             sqlite3_stmt* prepared = nullptr;
-            if (sqlite3_prepare_v2(db.get(),
-                                   "INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, "
-                                   "stamp) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                   -1, &prepared, nullptr) != SQLITE_OK) {
+            if (sqlite3_prepare_v2(db.get(), InsertLockRowSql, -1, &prepared, nullptr) !=
+                SQLITE_OK) {
                 sqlite3_finalize(prepared);
                 return;
             }
@@ -617,8 +619,7 @@ private:
 
     void InsertRow(const QString& table, TDbLockKind kind, qint64 rowId)
     {
-        TDbCachedQuery(FDb, QStringLiteral("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, "
-                                           "host, stamp) VALUES (?, ?, ?, ?, ?, ?, ?)"))
+        TDbCachedQuery(FDb, QString::fromLatin1(InsertLockRowSql))
             .Run({table, int(kind), rowId, FDb.ConnectionId(), qint64(getpid()), HostName(),
                   OwnStamp()});
     }
