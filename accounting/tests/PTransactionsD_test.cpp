@@ -1,8 +1,10 @@
+#include "accounting/PGSTRatD.h"
 #include "accounting/PTransactionsD.h"
 #include "accounting/tests/support/LedgerTestSupport.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using LedgerTest::Period;
@@ -187,20 +189,26 @@ TEST_P(TransactionWritesTest, TransferWritesBothSidesOrNeither)
     EXPECT_EQ(Dissections(), dissections);
 }
 
-// A GST-linked line is tied to a dissection of a transaction on the GST control account that
-// holds minus the claimable GST, as the export reads it; an account tracked on invoices only keeps
-// the rate alone, an untracked one no GST.
+// A GST-linked line is tied to a dissection of a transaction on the GST control account, in the
+// line's category, that holds minus the claimable GST to four places, as the export and the
+// integrity check work it out; an account tracked on invoices only keeps the rate alone, an
+// untracked one no GST, and a line whose GST does not apply none either.
 TEST_P(TransactionWritesTest, GstLineGetsItsControlDissection)
 {
     const int control = AddAccount(9, atGSTControl, "GST Control");
     const int merchant = AddAccount(3, atBank, "Merchant account");
     fDb->Execute("UPDATE \"Accounts\" SET \"GST Type\" = ? WHERE \"Account ID\" = ?",
                  {int(gtInvoiceOnly), merchant});
+    fDb->Execute("INSERT INTO \"Category\" (\"Category ID\", \"Category Code\", \"Category Type\") "
+                 "VALUES (5, 201, ?), (8, 101, ?)",
+                 {int(ctExpense), int(ctRevenue)});
     TWriteTransactionsD writer(nullptr, fDb.get());
     int16_t number = 0;
     TTransInvoice line = Invoice(fCustomers, TDateTime::EncodeDate(2024, 8, 20));
     writer.WriteTransaction(line, "Full claim", 5, 6, 7, 1, 100, number);
     writer.WriteTransaction(line, "Half claim", 5, 6, 7, 1, 50, number);
+    writer.WriteTransaction(line, "Sold", 8, 9, 7, 1, 100, number);
+    writer.WriteTransaction(line, "Wages", 5, 6, 7, NotApplicableRateID, 100, number);
     line.SetAccountID(int16_t(merchant));
     line.SetSubAccountID(0);
     writer.WriteTransaction(line, "Invoice only", 5, 6, 7, 1, 100, number);
@@ -209,26 +217,23 @@ TEST_P(TransactionWritesTest, GstLineGetsItsControlDissection)
 
     const QString c = QString::number(control);
     const QString m = QString::number(merchant);
-    EXPECT_EQ(GstTransactions(), (QStringList{"1/3 1 t3 g1 115.25 Opening balance",
-                                              "1/3 2 t3 g1 115.25 Opening balance",
-                                              "2/0 1 t3 g0 115.25 Opening balance",
-                                              c + "/0 1 t3 g0 -15.03 GST on Opening balance",
-                                              c + "/0 2 t3 g0 -7.52 GST on Opening balance",
-                                              m + "/0 1 t3 g2 115.25 Opening balance"}))
-        << "115.25 at 15 % holds 15.03 GST; half of it claimable is 7.52, halves away from zero";
+    // 115.25 at 15 % holds 15.0326 GST, half of it 7.5163. A debit entry counts an expense as it
+    // stands and revenue turned, so the control transaction of the sale holds plus the GST.
+    EXPECT_EQ(
+        GstTransactions(),
+        (QStringList{"1/3 1 t3 g1 115.25 Opening balance", "1/3 2 t3 g1 115.25 Opening balance",
+                     "1/3 3 t3 g1 115.25 Opening balance", "1/3 4 t3 g0 115.25 Opening balance",
+                     "2/0 1 t3 g0 115.25 Opening balance",
+                     c + "/0 1 t3 g0 -15.0326 GST on Opening balance",
+                     c + "/0 2 t3 g0 -7.5163 GST on Opening balance",
+                     c + "/0 3 t3 g0 15.0326 GST on Opening balance",
+                     m + "/0 1 t3 g2 115.25 Opening balance"}));
     EXPECT_EQ(GstLinks(),
               (QStringList{"1/3 1#1 r1 15% 100% ->" + c + "/1", "1/3 2#1 r1 15% 50% ->" + c + "/2",
-                           m + "/0 1#1 r1 15% 100% ->0/0"}));
-    QSqlQuery controls = fDb->Execute("SELECT \"Trans Num\", \"Dissect Count\", \"Amount\" "
-                                      "FROM \"Dissect\" WHERE \"Account ID\" = ? ORDER BY 1",
-                                      {control});
-    QStringList amounts;
-    while (controls.next())
-        amounts << QStringLiteral("%1#%2 %3")
-                       .arg(controls.value(0).toInt())
-                       .arg(controls.value(1).toInt())
-                       .arg(controls.value(2).toDouble());
-    EXPECT_EQ(amounts, (QStringList{"1#1 -15.03", "2#1 -7.52"}));
+                           "1/3 3#1 r1 15% 100% ->" + c + "/3", m + "/0 1#1 r1 15% 100% ->0/0"}));
+    EXPECT_EQ(Dissections().filter(QRegularExpression("^" + c + "/")),
+              (QStringList{c + "/0 1 5/6 e0 -15.0326  ->0/0", c + "/0 2 5/6 e0 -7.5163  ->0/0",
+                           c + "/0 3 8/9 e0 -15.0326  ->0/0"}));
 }
 
 TEST_P(TransactionWritesTest, FailedGstLinkLeavesNoTransaction)

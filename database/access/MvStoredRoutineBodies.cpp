@@ -400,11 +400,40 @@ int AccountGstType(TDbDatabase& aDb, int aAccount)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+// Whether the category is an expense category; a category the dataset does not have counts as
+// revenue, and the integrity check names it.
+bool IsExpenseCategory(TDbDatabase& aDb, int aCategory)
+{
+    constexpr int Expense = 1;
+    QSqlQuery q = aDb.Execute(
+        QStringLiteral("SELECT \"Category Type\" FROM \"Category\" WHERE \"Category ID\" = ?"),
+        {aCategory});
+    return q.next() && q.value(0).toInt() == Expense;
+}
+
+// A dissection's amount as it counts towards its transaction's amount: credit entry types (11 to
+// 20) count revenue as it stands and expenses turned, debit entry types the other way round.
+double SignedByEntryType(int aType, bool aExpense, double aAmount)
+{
+    const bool credit = aType >= 11 && aType <= 20;
+    return credit != aExpense || IsNearZero(aAmount) ? aAmount : -aAmount;
+}
+
+// The claimable GST of a GST-inclusive amount to four places, as the integrity check and the
+// export work it out: the GST part of the amount, then the claimable percentage of that.
+double ClaimableGst(double aAmount, double aRate, double aClaimable)
+{
+    constexpr uint8_t Places = 4;
+    const double gst = IsNearZero(aRate) ? 0.0 : RoundDecimal(aAmount / (100 / aRate + 1), Places);
+    return IsNearZero(aClaimable - 100) ? gst : RoundDecimal(aClaimable / 100 * gst, Places);
+}
+
 // The GST of the written transaction's one dissection, by its account's GST tracking: a tracked
-// account's dissection is tied to a dissection of a new transaction on the GST control account
-// that holds minus the claimable GST, and the transaction is GST-linked; an account tracked on
-// invoices only keeps the rate without a control dissection. Nothing is written without a rate,
-// for an untracked account, or for a tracked one while the dataset has no GST control account.
+// account's dissection is tied to a dissection of a new transaction on the GST control account,
+// in the line's category, that holds minus the claimable GST, and the transaction is GST-linked;
+// an account tracked on invoices only keeps the rate without a control dissection. Nothing is
+// written without a rate or with the rate "not applicable", for an untracked account, or for a
+// tracked one while the dataset has no GST control account.
 void WriteDissectionGst(TMvRoutineCall& aCall, const TTransactionKey& aKey, int aType,
                         const QString& aDescription)
 {
@@ -412,12 +441,15 @@ void WriteDissectionGst(TMvRoutineCall& aCall, const TTransactionKey& aKey, int 
     constexpr int InvoiceOnly = 4;
     constexpr int GstLinked = 1;
     constexpr int InvoiceOnlyStatus = 2;
+    constexpr int NotApplicableRate = 99;
     TDbDatabase& db = aCall.Database();
     const auto param = [&aCall](const char* aName) { return aCall.Param(QLatin1String(aName)); };
     const int rateID = param("aTaxRateID").toInt();
+    if (rateID <= 0 || rateID == NotApplicableRate)
+        return;
     const int gstType = AccountGstType(db, aKey.Account);
     const int control = gstType == Tracked ? GstControlAccount(db) : 0;
-    if (rateID <= 0 || (gstType != InvoiceOnly && control == 0))
+    if (gstType != InvoiceOnly && control == 0)
         return;
     const double rate = RateInForce(db, rateID, param("aDate"));
     const double claimable = param("aTaxClaimable").toDouble();
@@ -430,10 +462,8 @@ void WriteDissectionGst(TMvRoutineCall& aCall, const TTransactionKey& aKey, int 
                      {QStringLiteral("Rate"), rate},
                      {QStringLiteral("GST Claimable"), claimable}};
     if (control != 0) {
-        const double gst = IsNearZero(rate)
-                               ? 0.0
-                               : RoundDecimal(param("aAmount").toDouble() / (100 / rate + 1), 2);
-        const double claimed = RoundDecimal(gst * claimable / 100, 2);
+        const double held = -ClaimableGst(param("aAmount").toDouble(), rate, claimable);
+        const int category = param("aCategoryID").toInt();
         const int number = NextTransNum(db, control, 0, aKey.Period);
         AppendRoutineRow(db, QStringLiteral("Transact"),
                          {{QStringLiteral("Account ID"), control},
@@ -445,14 +475,17 @@ void WriteDissectionGst(TMvRoutineCall& aCall, const TTransactionKey& aKey, int 
                           {QStringLiteral("Reference"), Reference(aCall)},
                           {QStringLiteral("Description"),
                            QStringLiteral("GST on %1").arg(aDescription).left(35)},
-                          {QStringLiteral("Amount"), -claimed}});
+                          {QStringLiteral("Amount"),
+                           SignedByEntryType(aType, IsExpenseCategory(db, category), held)}});
         AppendRoutineRow(db, QStringLiteral("Dissect"),
                          {{QStringLiteral("Account ID"), control},
                           {QStringLiteral("SubAccount ID"), 0},
                           {QStringLiteral("Period"), aKey.Period},
                           {QStringLiteral("Trans Num"), number},
                           {QStringLiteral("Dissect Count"), 1},
-                          {QStringLiteral("Amount"), -claimed}});
+                          {QStringLiteral("Category ID"), category},
+                          {QStringLiteral("SubCategory ID"), param("aSubCategoryID").toInt()},
+                          {QStringLiteral("Amount"), held}});
         link.insert(QStringLiteral("GST Account ID"), control);
         link.insert(QStringLiteral("GST Period"), aKey.Period);
         link.insert(QStringLiteral("GST Trans Num"), number);

@@ -1,4 +1,8 @@
+#include "accounting/PGSTRatD.h"
+#include "accounting/PTransactionsD.h"
 #include "core/app/Qv.Ioc.h"
+#include "database/access/MvStoredRoutineBodies.h"
+#include "database/access/MvStoredRoutineManager.h"
 #include "testing/ledger/QvGeneratedDataset.h"
 #include "testing/ledger/QvSampleDataset.h"
 #include "upgrade/checks/Fin.Check.Registration.h"
@@ -9,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QSqlQuery>
 
 namespace {
 
@@ -122,6 +127,69 @@ TEST_P(FinChecksTest, TheSampleBooksPassEveryCheck)
 {
     FillSampleDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template",
                       TSampleCountry::NewZealand);
+    const QStringList found = RunAll(64);
+    EXPECT_EQ(found.size(), 0) << Summary(found);
+}
+
+// The ledger's own writes of a GST line, half claimed or whole, of a sale and a purchase, of a
+// line whose GST does not apply, of a transfer and of an account tracked on invoices only keep
+// the sample sound.
+TEST_P(FinChecksTest, TheLedgersOwnGstEntriesPassEveryCheck)
+{
+    FillSampleDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template",
+                      TSampleCountry::NewZealand);
+    RegisterAllStoredRoutines();
+    RegisterStoredRoutineBodies();
+    const auto sub = [this](const char* aName) {
+        QSqlQuery q = fDb->Execute("SELECT \"SubCategory Parent\", \"SubCategory ID\" FROM "
+                                   "\"CategSub\" WHERE \"SubCategory Name\" = ?",
+                                   {QString(aName)});
+        return q.next() ? std::pair{int16_t(q.value(0).toInt()), int16_t(q.value(1).toInt())}
+                        : std::pair<int16_t, int16_t>{};
+    };
+    const auto accountOf = [this](const char* aName) {
+        QSqlQuery q = fDb->Execute(
+            "SELECT \"Account ID\" FROM \"Accounts\" WHERE \"Account Name\" = ?", {QString(aName)});
+        return q.next() ? int16_t(q.value(0).toInt()) : int16_t(0);
+    };
+    const auto [sales, cattle] = sub("Cattle sales");
+    const auto [costs, fuel] = sub("Fuel");
+    const auto [charges, fees] = sub("Fees");
+    ASSERT_GT(cattle, 0);
+    const int16_t cheque = accountOf("Farm Cheque");
+    const int16_t savings = accountOf("Farm Savings");
+    const int16_t merchant = accountOf("Merchant Account");
+    constexpr int16_t Standard = 3;
+    const auto line = [](int16_t aAccount, uint8_t aType) {
+        TTransInvoice trans;
+        trans.SetAccountID(aAccount);
+        trans.SetPeriod(TDateTime::EncodeDate(2010, 11, 1));
+        trans.SetDate(TDateTime::EncodeDate(2010, 11, 15));
+        trans.SetAmount(115.25);
+        trans.SetDescription("Written by the ledger");
+        trans.SetTransType(aType);
+        trans.SetDueDate(TDateTime::EncodeDate(2010, 12, 20));
+        return trans;
+    };
+    TWriteTransactionsD writer(nullptr, fDb.get());
+    int16_t number = 0;
+    int16_t linked = 0;
+    writer.WriteTransaction(line(cheque, 11), "Steers", sales, cattle, 0, Standard, 100, number);
+    writer.WriteTransaction(line(cheque, 1), "Diesel", costs, fuel, 0, Standard, 50, number);
+    writer.WriteTransaction(line(cheque, 1), "Wages", charges, fees, 0, NotApplicableRateID, 100,
+                            number);
+    writer.WriteTransaction(line(merchant, 1), "Urea", costs, fuel, 0, Standard, 100, number);
+    // Both sides of the transfer take one category: with one entry direction on both, each
+    // side's dissection adds up to its amount.
+    writer.WriteTransferTransactions(line(cheque, 11), "Steers", sales, cattle, 0, Standard, 100,
+                                     savings, 0, 11, "Steers", TDateTime::EncodeDate(2010, 12, 20),
+                                     number, linked);
+    QSqlQuery controls = fDb->Execute("SELECT COUNT(*) FROM \"Transact\" WHERE \"Description\" IN "
+                                      "('GST on Written by the ledger', 'GST on Steers')");
+    ASSERT_TRUE(controls.next());
+    EXPECT_EQ(controls.value(0).toInt(), 4)
+        << "one control transaction for each GST line of a tracked account";
+
     const QStringList found = RunAll(64);
     EXPECT_EQ(found.size(), 0) << Summary(found);
 }
