@@ -214,7 +214,7 @@ void TAccountTrading::UndoAgeAccount(TTradingTermsType ATradingTerms,
     bool onlyOne = false;
     const TDateTime current = LastStmtDate_ForAcctTerm(ATradingTerms, onlyOne);
     const TDateTime last = LastAgedStmt_ForAcctTerm(ATradingTerms);
-    Periods().TradingStmt_UndoAgeAccount(F_ID, AccountType(), ATradingTerms, last, current,
+    Periods().TradingStmt_UndoAgeAccount(F_ID, AccountType(), ATradingTerms, current, last,
                                          AOnBeforeEachSubAcct);
     LogToSession(QStringLiteral("Undo Ageing End: Account ID %1").arg(F_ID));
 }

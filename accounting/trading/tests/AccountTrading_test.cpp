@@ -234,6 +234,30 @@ TEST_P(AccountTradingTest, AnAgedAccountIsNotReopenedOnceOpenItemAccountsExist)
         << messages.Messages->Shown[0].toStdString();
 }
 
+// Each undo takes back the latest ageing, statement by statement, down to the books as they were.
+TEST_P(AccountTradingTest, UndoingTheAgeingOfTheAccountTakesBackTheLatestStatement)
+{
+    TRecordingMessagesScope messages;
+    fAccount->InitSubAccount(Debtors(), int16_t(f.HillStation));
+    const QStringList before = StatementState();
+    fAccount->AgeAccount(f.ClosingDate, ttt30days, nullptr, false);
+    const QStringList january = StatementState();
+    ASSERT_NE(before, january);
+    fAccount->AgeAccount(Day(2011, 2, 28), ttt30days, nullptr, false);
+    ASSERT_NE(january, StatementState());
+    ASSERT_TRUE(messages.Messages->Shown.isEmpty())
+        << messages.Messages->Shown.join("\n").toStdString();
+
+    fAccount->UndoAgeAccount(ttt30days, nullptr);
+    EXPECT_TRUE(messages.Messages->Shown.isEmpty())
+        << messages.Messages->Shown.join("\n").toStdString();
+    EXPECT_EQ(january, StatementState());
+    fAccount->UndoAgeAccount(ttt30days, nullptr);
+    EXPECT_EQ(before, StatementState());
+    EXPECT_TRUE(messages.Messages->Shown.isEmpty())
+        << messages.Messages->Shown.join("\n").toStdString();
+}
+
 QV_ON_EACH_ENGINE(AccountTradingTest);
 
 } // namespace
