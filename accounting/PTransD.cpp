@@ -1,9 +1,11 @@
 #include "accounting/PTransD.h"
 
 #include "accounting/LedgerKeyReads.h"
+#include "accounting/trading/PApplyPaymentP.h"
 
 #include "core/base/MvDate.h"
 #include "core/base/PExceptX.h"
+#include "platform/db/DbTransaction.h"
 
 #include <array>
 #include <utility>
@@ -457,13 +459,25 @@ void TTrans_D::Update(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeri
 }
 
 void TTrans_D::Delete(int16_t AAccountID, int16_t ASubAccountID, TDateTime APeriod,
-                      int16_t ATransNum, TAccountType)
+                      int16_t ATransNum, TAccountType AAcctType)
 {
-    // The payments applied to an open-item transaction go with it through the dictionary's
-    // references of the payment table, inside the same statement.
+    if (!Locate(AAccountID, ASubAccountID, APeriod, ATransNum))
+        throw ETransactionNotFound(QStringLiteral("Record not found - deleting transaction"));
+    if (AAcctType != atOpenItemCreditSale && AAcctType != atOpenItemCreditPurchase) {
+        DB_Table().Delete();
+        return;
+    }
+    // The dictionary's references take the applications made from a payment with it; those made
+    // to an invoice or refund go here, and their payments become unapplied again, in the
+    // delete's own transaction.
+    TDbTransaction transaction(*DB_Table().Database());
+    const auto type = TTransEntryType(Int(DB_Table(), fType));
+    TApplyPaymentSvc().DeleteInvoiceOrRefund(AAcctType, AAccountID, ASubAccountID, APeriod,
+                                             ATransNum, type);
     if (!Locate(AAccountID, ASubAccountID, APeriod, ATransNum))
         throw ETransactionNotFound(QStringLiteral("Record not found - deleting transaction"));
     DB_Table().Delete();
+    transaction.Commit();
 }
 
 void TTrans_D::UnclearToEnd(int16_t AAccountID, int16_t ASubAccountID, TDateTime AFromPeriod)

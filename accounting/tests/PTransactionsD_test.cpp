@@ -1,10 +1,15 @@
 #include "accounting/PGSTRatD.h"
+#include "accounting/PTransD.h"
 #include "accounting/PTransactionsD.h"
 #include "accounting/tests/support/LedgerTestSupport.h"
+#include "accounting/trading/PTransApplyPaymentUtilS.h"
+#include "database/access/ADatabaseProvider.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
+#include "platform/ioc/ServiceLocator.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 using LedgerTest::Period;
@@ -376,6 +381,73 @@ TEST_P(OpenItemReadsTest, InvoicesAndPaymentsByWhatIsApplied)
 }
 
 QV_ON_EACH_ENGINE(TransactionWritesTest);
+// Deleting the first invoice takes the 60 paid to it back to the payment: 70 of it unapplied and
+// 30 still on the second invoice, so that the customer owes the 20 and 50 left of the other two
+// invoices against the payment's 70, nothing in all.
+TEST_P(OpenItemReadsTest, DeletingAnInvoiceTakesBackWhatWasPaidToIt)
+{
+    DatabaseProviderState().MainDatabase = fDb.get();
+    ResetGlobalContainer();
+    RegisterApplyPaymentServices(GlobalContainer());
+    GlobalContainer().RegisterType<TDatabaseProvider>().Implements<IDatabaseProvider>();
+    GlobalContainer().Build();
+    const auto restore = qScopeGuard([] {
+        ResetGlobalContainer();
+        DatabaseProviderState().MainDatabase = nullptr;
+    });
+    TTrans_D trans(QStringLiteral("Transact.nx1"), QStringLiteral("KEY3"), TReadWrite::rwReadWrite,
+                   fDb.get());
+    trans.TableOpen();
+    const auto applications = [this] {
+        QSqlQuery q = fDb->Execute("SELECT \"Trans Num\", \"ToTransNum\", \"Payment\" FROM "
+                                   "\"TransPayments\" ORDER BY 1, 2, 3");
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1>%2 %3")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toInt())
+                        .arg(q.value(2).toDouble());
+        return rows;
+    };
+
+    // A delete the database refuses keeps the invoice's applications with it.
+    const QStringList before = applications();
+    if (Remote()) {
+        fDb->Execute("CREATE FUNCTION qv_test_refuse() RETURNS trigger AS $$ BEGIN RAISE "
+                     "EXCEPTION 'refused'; END $$ LANGUAGE plpgsql");
+        fDb->Execute("CREATE TRIGGER qv_test_refuse BEFORE DELETE ON \"Transact\" FOR EACH ROW "
+                     "EXECUTE FUNCTION qv_test_refuse()");
+    } else {
+        fDb->Execute("CREATE TRIGGER qv_test_refuse BEFORE DELETE ON \"Transact\" BEGIN SELECT "
+                     "RAISE(ABORT, 'refused'); END");
+    }
+    EXPECT_ANY_THROW(trans.Delete(fCustomers, 3, Period(2024, 7), 1, atOpenItemCreditSale));
+    EXPECT_EQ(applications(), before);
+    fDb->Execute(Remote() ? "DROP TRIGGER qv_test_refuse ON \"Transact\""
+                          : "DROP TRIGGER qv_test_refuse");
+
+    trans.Delete(fCustomers, 3, Period(2024, 7), 1, atOpenItemCreditSale);
+
+    QSqlQuery toDeleted = fDb->Execute(
+        "SELECT COUNT(*) FROM \"TransPayments\" WHERE \"ToPeriod\" = ? AND \"ToTransNum\" = 1",
+        {Period(2024, 7).ToDateTime()});
+    ASSERT_TRUE(toDeleted.next());
+    EXPECT_EQ(toDeleted.value(0).toInt(), 0);
+    TTransactionsDS source(nullptr, fDb.get());
+    QStringList rows;
+    source.ReadPaymentsUnappliedAndCurrentForSubAccount(Collect(rows, {"Applied", "Unapplied"}),
+                                                        fCustomers, 3, Period(2024, 8));
+    EXPECT_EQ(rows, QStringList{"7/3 open 70"});
+    rows.clear();
+    source.ReadAppliedTransPayments(Collect(rows, {"ToTransNum", "Payment"}), fCustomers, 3,
+                                    Period(2024, 7), fPayment);
+    EXPECT_EQ(rows, QStringList{"7/3 2 30"});
+    rows.clear();
+    source.ReadOpenAndCurrentInvoices(Collect(rows, {"Amount", "Paid"}), fCustomers, 3,
+                                      Period(2024, 8));
+    EXPECT_EQ(rows, (QStringList{"7/2 70 50", "8/1 50 0"}));
+}
+
 QV_ON_EACH_ENGINE(OpenItemReadsTest);
 
 } // namespace
