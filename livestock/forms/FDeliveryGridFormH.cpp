@@ -490,8 +490,13 @@ void TfrmFDeliveryGridForm::PopulateDeliveryMemTable()
                     const QString name = QStringLiteral("Quality%1").arg(k);
                     const int field = Field(name);
                     const int calcType = fQualityCalcTypes[k - 1];
+                    // A summed quality is an amount of the wool and takes its share as the
+                    // weights do; an average or a text is the whole wool's.
+                    constexpr int Summed = 1;
                     if (!text.isEmpty())
-                        row[field] = calcType == 0 ? QVariant(text) : QVariant(text.toDouble());
+                        row[field] = calcType == 0        ? QVariant(text)
+                                     : calcType == Summed ? Scaled(text.toDouble(), fScale)
+                                                          : QVariant(text.toDouble());
                     row[field + 1] = qualityID;
                     row[field + 2] = calcType;
                 }

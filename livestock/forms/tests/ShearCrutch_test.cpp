@@ -203,11 +203,11 @@ TEST_P(ShearCrutchTest, EditingOneAnimalOfThreeSplitsItOffAndTheDeliveriesKeepTw
                     "\"DeliveryID\" = 1")
                     .toDouble(),
                 100 * 3000.0 / 900, 1E-9);
-    // The staying deliveries' summed quality is scaled with them, the averaged and the text ones
-    // stay; the moved deliveries keep the measures as the grid loads them.
+    // The summed quality splits with the deliveries, 12 staying and 6 moved of the 18; the
+    // averaged and the text ones stay what they were on both.
     EXPECT_EQ(
         Sql("SELECT \"EventID\", \"QualityID\", \"Value\" FROM \"QualityUDef\" ORDER BY 1, 2"),
-        QStringLiteral("1/1/12,1/2/AAA,1/3/19.5,2/1/6,2/2/AAA,%1/1/18,%1/2/AAA,%1/3/19.5")
+        QStringLiteral("1/1/12,1/2/AAA,1/3/19.5,2/1/6,2/2/AAA,%1/1/6,%1/2/AAA,%1/3/19.5")
             .arg(split));
 }
 
