@@ -6,6 +6,8 @@
 #include "crops/tests/CropActivityTestSupport.h"
 #include "platform/db/DbTransaction.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 class CropActivityStoreTest : public CropActivityTest
@@ -509,4 +511,28 @@ TEST_P(CropActivityStoreTest, ANameWrittenPastTheStoreIsTakenAsStoredAndLaterSav
     QStringList held = ReloadedRows();
     EXPECT_EQ(StoreRows(*store), held.replaceInStrings("theirs", ""))
         << "memory holds what the store saw";
+}
+
+// Another program stored the weather's times without milliseconds: the row, which has no key of
+// its own, is still found by its values and the save goes through.
+TEST_P(CropActivityStoreTest, AWeatherRowStoredWithoutMillisecondsIsSavedAgain)
+{
+    AddHistory();
+    fDb->Execute("INSERT INTO \"ActWeather\" (\"ActivityHistoryID\", \"SeasonID\", \"Date\", "
+                 "\"Time\", \"Temperature\") VALUES (1, 0, '2024-03-01 00:00:00', "
+                 "'2024-03-01 10:00:00', '18')");
+    auto store = NewStore();
+    store->LoadAllHistoryTables();
+    TMvMemTable& weather = store->tblActivityWeather;
+    store->StartHistoryTransactions();
+    weather.First();
+    ASSERT_FALSE(weather.Eof());
+    weather.Edit();
+    weather.SetFieldValue("Temperature", "21");
+    weather.Post();
+    store->SaveAllHistoryTables();
+    QSqlQuery stored = fDb->Execute("SELECT \"Temperature\" FROM \"ActWeather\"");
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toString(), "21");
+    EXPECT_FALSE(stored.next());
 }

@@ -30,6 +30,16 @@ bool IsInexact(TFieldType aType)
     return aType == TFieldType::ftFloat || aType == TFieldType::ftCurrency;
 }
 
+bool IsText(TFieldType aType)
+{
+    return aType == TFieldType::ftString || aType == TFieldType::ftMemo;
+}
+
+bool IsDate(TFieldType aType)
+{
+    return aType == TFieldType::ftDate || aType == TFieldType::ftDateTime;
+}
+
 } // namespace
 
 struct TmvMemTableDeltaHandler::TTarget
@@ -179,11 +189,22 @@ QString TmvMemTableDeltaHandler::WhereOldValues(const TTarget& aTarget, QVariant
         const int field = aTarget.DataFields[k];
         const QString column = aTarget.Database->QuoteName(aTarget.Columns[k]->Name);
         const QVariant old = OldValue(field);
-        if (old.isNull())
+        const TFieldType type = fields[field].DataType;
+        // A text without a value is found in either of its stored forms, the empty text that an
+        // insert writes for a memo or a null that another writer left.
+        if (IsText(type) && old.toString().isEmpty())
+            terms << QStringLiteral("(%1 IS NULL OR %1='')").arg(column);
+        else if (old.isNull())
             terms << QStringLiteral("(%1 IS NULL)").arg(column);
-        else if (IsInexact(fields[field].DataType))
+        else if (IsInexact(type))
             terms << QStringLiteral("(ABS(%1-(%2))<0.001)")
                          .arg(column, Bind(aTarget, field, old, aValues));
+        else if (IsDate(type) && aTarget.Database->Dialect().Embedded())
+            // Embedded, a date-time is a text: it is found as a point in time, whether it was
+            // stored with its milliseconds or without them.
+            terms << QStringLiteral("(%1=%2 COLLATE %3)")
+                         .arg(column, Bind(aTarget, field, old, aValues),
+                              TDbDialect::DateCollation());
         else
             terms << QStringLiteral("(%1=%2)").arg(column, Bind(aTarget, field, old, aValues));
     }
@@ -233,18 +254,24 @@ void TmvMemTableDeltaHandler::InsertRecord(bool& aRetry)
     QStringList placeholders;
     QVariantMap values;
     const auto& fields = DataSet()->Fields();
+    QList<int> emptied;
     for (int k = 0; k < target.DataFields.size(); ++k) {
         const int field = target.DataFields[k];
         columns << target.Database->QuoteName(target.Columns[k]->Name);
         QVariant value = Value(field);
-        if (fields[field].DataType == TFieldType::ftMemo && value.isNull())
+        if (fields[field].DataType == TFieldType::ftMemo && value.isNull()) {
             value = QString(QLatin1String(""));
+            emptied << field;
+        }
         placeholders << Bind(target, field, value, values);
     }
     const QString sql = QStringLiteral("INSERT INTO ") + target.QuotedTable + QStringLiteral(" (") +
                         columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
                         placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
     Run(QStringLiteral("InsertRecord"), sql, values);
+    // Memory holds what the row now holds, so that the next change finds the row by it.
+    for (const int field : emptied)
+        DataSet()->SetValue(CurrentRecord(), fields[field].Name, QString(QLatin1String("")));
 }
 
 void TmvMemTableDeltaHandler::DeleteRecord(bool& aRetry)

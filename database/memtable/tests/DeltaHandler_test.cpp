@@ -2,6 +2,7 @@
 #include "database/memtable/mvMemtableDeltaHandler.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 namespace {
 
@@ -202,6 +203,54 @@ TEST_P(DeltaHandlerTest, WithoutAKeyARowChangedMeanwhileFailsTheResolve)
     fHandler.Resolve();
     EXPECT_EQ(Rows().filter("8:").size(), 2);
     EXPECT_EQ(Rows().filter("8:Beans").size(), 1);
+}
+
+// A keyless row is found by its loaded values in whichever form the table holds them: an empty
+// text as empty or null, a date-time with or without its milliseconds; and a row inserted with an
+// empty memo is found by what memory holds after the insert.
+TEST_P(DeltaHandlerTest, AKeylessRowIsFoundWhateverFormItsValuesTookInTheTable)
+{
+    TDbTableDef def;
+    def.TableName = "Readings";
+    def.Fields = {FieldDef("Taken", TDbFieldType::ftDateTime),
+                  FieldDef("Name", TDbFieldType::ftShortString, 20),
+                  FieldDef("Notes", TDbFieldType::ftBlobMemo)};
+    fDb->CreateTable(def);
+    // Written by another program: the time without milliseconds, an empty name, no notes.
+    fDb->Execute("INSERT INTO \"Readings\" (\"Taken\", \"Name\", \"Notes\") VALUES "
+                 "('2024-03-01 10:00:00', '', NULL)");
+    TMvTable source(fDb.get());
+    source.SetTableName("Readings");
+    source.Open();
+    TMvMemTable mem;
+    mem.AddField("Taken", TFieldType::ftDateTime);
+    mem.AddField("Name", TFieldType::ftString);
+    mem.AddField("Notes", TFieldType::ftMemo);
+    const QDateTime taken(QDate(2024, 3, 1), QTime(10, 0));
+    mem.LoadRecord({taken, QVariant(), QString("")});
+    mem.SetDeltaHandler(&fHandler);
+    fHandler.SetSourceTable(&source);
+
+    mem.SetValue(0, "Notes", "pH 6.2");
+    fHandler.Resolve();
+    mem.MergeChanges();
+    const int added = mem.Insert({taken.addSecs(60), "Nitrogen"});
+    fHandler.Resolve();
+    EXPECT_EQ(mem.Value(added, mem.FieldIndex("Notes")), QVariant(QString("")))
+        << "memory holds the empty text the insert wrote";
+    mem.MergeChanges();
+    mem.SetValue(added, "Name", "Nitrate");
+    fHandler.Resolve();
+    mem.MergeChanges();
+    mem.Delete(0);
+    fHandler.Resolve();
+
+    QSqlQuery rows = fDb->Execute("SELECT \"Name\", \"Notes\" FROM \"Readings\"");
+    QStringList kept;
+    while (rows.next())
+        kept << rows.value(0).toString() + ":" + rows.value(1).toString();
+    EXPECT_EQ(kept, QStringList{"Nitrate:"});
+    EXPECT_EQ(Log().filter("Rows Affected=1").size(), 4);
 }
 
 TEST_P(DeltaHandlerTest, WithAKeyARowIsFoundByItAndAMissingOneFailsTheResolve)
