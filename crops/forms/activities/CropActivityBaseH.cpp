@@ -7,6 +7,7 @@
 #include "crops/model/CropActivityControllerP.h"
 #include "crops/model/CropActivityD.h"
 #include "platform/db/DbTransaction.h"
+#include "platform/db/DbTypes.h"
 #include "ui/controls/MvDBCurrencyEdit.h"
 #include "ui/controls/MvDBGrid.h"
 #include "ui/controls/MvGridHelpers.h"
@@ -509,9 +510,12 @@ bool TfrmCropActivityBase::ResetInventoryUsageRows()
     return reset;
 }
 
-void TfrmCropActivityBase::HandleWriteFailure()
+void TfrmCropActivityBase::HandleWriteFailure(const std::exception& aFailure)
 {
-    ShowMsg(NotSaved);
+    // A row another user changed or removed since the store read it is the one refusal the user
+    // can act on: the message says so.
+    const auto* changed = dynamic_cast<const EDbRecordChanged*>(&aFailure);
+    ShowMsg(changed ? NotSaved + QStringLiteral("\r\n\r\n") + changed->Message() : NotSaved);
     Store().LoadAllHistoryTables();
     Main().SelectPreviousNode();
     fCancelingActivity = true;
@@ -596,10 +600,10 @@ bool TfrmCropActivityBase::SaveActivity()
     try {
         write();
         details->Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Whatever failed, the database wrote nothing: memory goes back with it.
         details.reset();
-        HandleWriteFailure();
+        HandleWriteFailure(e);
         focusedID = 0;
         showDefault = true;
         saved = false;
@@ -702,9 +706,9 @@ void TfrmCropActivityBase::DeleteActivity()
         });
         if (!refused)
             transaction.Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         fDeletingActivity = false;
-        HandleWriteFailure();
+        HandleWriteFailure(e);
         Main().ShowDefaultActivityForm(true, 0);
         return;
     }

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -239,8 +240,9 @@ private:
     void ReopenForReallocation();
     // Resets the product rows' inventory flags; true when one was reset.
     bool ResetInventoryUsageRows();
-    // After a failed write: the store reloaded, the form cancelled, the message shown.
-    void HandleWriteFailure();
+    // After a failed write: the store reloaded, the form cancelled, the message shown, with the
+    // reason when another user changed a row the save was to write.
+    void HandleWriteFailure(const std::exception& aFailure);
 
     TFrmCropsMain& fHost;
     TMvValidation* fValidation = nullptr;

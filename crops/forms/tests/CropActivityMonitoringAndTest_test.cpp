@@ -304,6 +304,63 @@ TEST_P(CropActivityMonitoringAndTestTest, ASaveTheDatabaseRefusesPartWayLeavesTh
     EXPECT_EQ(before, Rows(HistoryTables()));
 }
 
+// A test saved with its notes left empty is saved again, with another result, in the same window.
+TEST_P(CropActivityMonitoringAndTestTest, ATestSavedWithoutNotesTakesAnotherResultLater)
+{
+    TFrmCropActivityMonitoringAndTest* form = OpenNew(Tests, "Paddock 1");
+    ASSERT_NE(nullptr, form);
+    Choose(*form, "Soil test");
+    const auto typeResult = [](TFrmCropActivityMonitoringAndTest& aForm, int aRow,
+                               const char* aResult) {
+        TCropEditGridModel& grid = *aForm.dbgrdMonitorTest->Model();
+        ASSERT_TRUE(grid.setData(grid.index(aRow, grid.ColumnFields().indexOf("Result")), aResult,
+                                 Qt::EditRole));
+    };
+    typeResult(*form, 1, "42");
+    const int32_t id = Store().tblActivityHistory.FieldValue("ActivityHistoryID").toInt();
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << Said().join('\n').toStdString();
+
+    form = Open<TFrmCropActivityMonitoringAndTest>(Tests, id);
+    ASSERT_NE(nullptr, form);
+    typeResult(*form, 0, "6.2");
+    form->btnSave->click();
+    EXPECT_TRUE(fBoxes.Shown.empty()) << Said().join('\n').toStdString();
+    QSqlQuery stored = fDb->Execute("SELECT \"Name\", \"Result\" FROM \"ActTestLstH\" WHERE "
+                                    "\"ActivityHistoryID\" = ? ORDER BY \"Name\"",
+                                    {id});
+    QStringList results;
+    while (stored.next())
+        results << stored.value(0).toString() + "=" + stored.value(1).toString();
+    EXPECT_EQ((QStringList{"Nitrogen=42", "pH=6.2"}), results);
+}
+
+// A save refused because another user changed one of its rows says so.
+TEST_P(CropActivityMonitoringAndTestTest, ASaveRefusedForARowChangedMeanwhileSaysWhy)
+{
+    TFrmCropActivityMonitoringAndTest* form = OpenNew(Tests, "Paddock 1");
+    ASSERT_NE(nullptr, form);
+    Choose(*form, "Soil test");
+    const int32_t id = Store().tblActivityHistory.FieldValue("ActivityHistoryID").toInt();
+    form->btnSave->click();
+    ASSERT_TRUE(fBoxes.Shown.empty()) << Said().join('\n').toStdString();
+
+    form = Open<TFrmCropActivityMonitoringAndTest>(Tests, id);
+    ASSERT_NE(nullptr, form);
+    fDb->Execute("UPDATE \"ActTestLstH\" SET \"Result\" = '7.1' WHERE \"Name\" = 'pH'");
+    TCropEditGridModel& grid = *form->dbgrdMonitorTest->Model();
+    ASSERT_TRUE(
+        grid.setData(grid.index(0, grid.ColumnFields().indexOf("Result")), "6.2", Qt::EditRole));
+    form->btnSave->click();
+    EXPECT_EQ(QStringList{"An error occurred - the activity could not be saved.\r\n\r\nA row of "
+                          "table ActTestLstH was changed or deleted by another user since it was "
+                          "read; the changes were not saved."},
+              Said());
+    QSqlQuery stored = fDb->Execute("SELECT \"Result\" FROM \"ActTestLstH\" WHERE \"Name\" = 'pH'");
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ("7.1", stored.value(0).toString()) << "the other user's change stands";
+}
+
 TEST_P(CropActivityMonitoringAndTestTest, AReadOnlyFormShowsItsRowsWithNotesOpenAndTheRestShut)
 {
     AddActivity(1, Monitoring, 65, {1});
