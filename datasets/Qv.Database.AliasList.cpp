@@ -131,8 +131,17 @@ bool TQvAlistListProviderEmbedded::Archived(const QString& aLocation, const QStr
         // Data the engine cannot read counts as not archived.
     } catch (const EnxDatabaseError&) {
     }
-    TQvLegacyIdentity legacy;
-    return ReadLegacyIdentity(aLocation, aAlias, legacy) && legacy.Archived;
+    // A legacy file that cannot be read marks only its own dataset: it is listed, not archived.
+    try {
+        TQvLegacyIdentity legacy;
+        return ReadLegacyIdentity(aLocation, aAlias, legacy) && legacy.Archived;
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("The identity file of %1 cannot be read: %2")
+                .arg(QDir(aLocation).filePath(aAlias), QString::fromUtf8(e.what())),
+            plWarn);
+        return false;
+    }
 }
 
 TQvAliasListProviderRemote::TQvAliasListProviderRemote(
