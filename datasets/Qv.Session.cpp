@@ -66,6 +66,16 @@ template <class TService> std::shared_ptr<TService> FromContainer()
     return nullptr;
 }
 
+// The service kept on first use: the container's, else one of the default kind.
+template <class TDefault, class TService> TService& KeptService(std::shared_ptr<TService>& aKept)
+{
+    if (!aKept)
+        aKept = FromContainer<TService>();
+    if (!aKept)
+        aKept = std::make_shared<TDefault>();
+    return *aKept;
+}
+
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -205,6 +215,16 @@ void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks)
 TQuorvelSession* QvSession()
 {
     return SessionInstance();
+}
+
+TDbServerMode CurrentServerMode()
+{
+    if (const std::shared_ptr<TqvCommsLayer> layer = CommsLayer())
+        if (const std::optional<TDbServerMode> mode = layer->DBServerMode())
+            return *mode;
+    if (const TQuorvelSession* session = QvSession())
+        return session->SelectedServerMode();
+    return TDbServerMode::smEmbedded;
 }
 
 TDataIdentification* QvDataID()
@@ -485,13 +505,30 @@ void TQuorvelSession::EnsureCommsLayer()
     layer.SetOnConnectionLost([log](TqvCommsLayer*, const QString& message) { log->Log(message); });
 }
 
+IQvOptionsCommandLine& TQuorvelSession::CommandLineOptions()
+{
+    return KeptService<TQvCommandLineOptions>(fCommandLineOptions);
+}
+
+bool TQuorvelSession::AllowGadgets()
+{
+    const TqvCommsLayer* layer = Comms();
+    return CommandLineOptions().GetAllowGadgets() && layer && !layer->MultiuserExclusive();
+}
+
+bool TQuorvelSession::GadgetsDisabled()
+{
+    return !CommandLineOptions().GetAllowGadgets();
+}
+
+bool TQuorvelSession::EnableReportBuilderEndUserDesigner()
+{
+    return CommandLineOptions().GetEnableReportBuilderEndUserDesigner();
+}
+
 IQvDatasetCheck& TQuorvelSession::DatasetCheck()
 {
-    if (!fDatasetCheck)
-        fDatasetCheck = FromContainer<IQvDatasetCheck>();
-    if (!fDatasetCheck)
-        fDatasetCheck = std::make_shared<TQvDatasetCheckEmbedded>();
-    return *fDatasetCheck;
+    return KeptService<TQvDatasetCheckEmbedded>(fDatasetCheck);
 }
 
 void TQuorvelSession::NewSession(const QString& aDir, bool aRestoringIntoDataset)

@@ -7,6 +7,7 @@
 #include "core/base/PExceptX.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/options/QvOptionsCommandLine.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
 #include "datasets/Qv.BackupRestore.Intf.h"
@@ -904,6 +905,46 @@ TEST(QuorvelSession, AliasNamesAndFolders)
     EXPECT_EQ(TQuorvelSession::GetPredefAliasName(QStringLiteral("Farm")),
               QStringLiteral("Farm_Predefs") + GetProgramMajorVersionText());
     EXPECT_THROW(session.DataDir(), ESessionNotActive);
+}
+
+TEST(QuorvelSession, GadgetsNeedTheirSwitchAndALayerNotHeldAloneAndTheModeFollowsTheLayer)
+{
+    FreeCommsLayer();
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smEmbedded) << "neither layer nor session";
+    QStringList arguments{QStringLiteral("ostrel")};
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance<IQvOptionsCommandLine>(
+        std::make_shared<TQvCommandLineOptions>([&arguments] { return arguments; },
+                                                [] { return true; }));
+    GlobalContainer().Build();
+    const auto reset = qScopeGuard([] {
+        FreeCommsLayer();
+        ResetGlobalContainer();
+    });
+    TQuorvelSession::TServices services;
+    services.SessionLog = std::make_shared<TRecordingLog>();
+    TQuorvelSession session(services);
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smRemote) << "the session's, without a layer";
+    EXPECT_FALSE(session.AllowGadgets()) << "no layer";
+    EXPECT_FALSE(session.GadgetsDisabled());
+
+    TQvDatabaseRequest request;
+    request.ServerMode = TDbServerMode::smEmbedded;
+    TqvCommsLayer& layer = EnsureCommsLayer(request);
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smEmbedded) << "the layer's";
+    session.SetExclusiveAccess(true);
+    EXPECT_TRUE(session.AllowGadgets()) << "an embedded dataset held alone";
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    layer.SetRemoteServer(true);
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smRemote);
+    EXPECT_FALSE(session.AllowGadgets()) << "a server's dataset held alone";
+    session.SetExclusiveAccess(false);
+    EXPECT_TRUE(session.AllowGadgets()) << "a server's dataset shared";
+
+    arguments << QStringLiteral("-NOGT");
+    EXPECT_FALSE(session.AllowGadgets());
+    EXPECT_TRUE(session.GadgetsDisabled());
 }
 
 TEST(QuorvelSession, ActivityLogViewAndModuleName)
