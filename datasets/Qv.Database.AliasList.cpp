@@ -4,6 +4,7 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,9 @@ TQvAlistListProviderEmbedded::TQvAlistListProviderEmbedded(
 
 bool TQvAlistListProviderEmbedded::EmptyFolder(const QString& aFolder)
 {
+    // Half-made books are taken away when new books are made in their folder.
+    if (HalfMadeSetOfBooks(aFolder))
+        return true;
     const QDir folder(aFolder);
     if (!folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
              .isEmpty())

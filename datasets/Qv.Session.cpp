@@ -24,6 +24,7 @@
 #include "datasets/Qv.BackupRestore.Intf.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
 #include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 #include "datasets/Qv.Environment.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
@@ -796,6 +797,9 @@ bool TQuorvelSession::InitChosenDataset()
 
 bool TQuorvelSession::PrepareEmptyFolder()
 {
+    // Books whose making never ended go, and new ones can be made in their place.
+    if (fDBServerMode == TDbServerMode::smEmbedded)
+        ClearHalfMadeSetOfBooks(FDbAlias->GetPath());
     if (fDBServerMode == TDbServerMode::smEmbedded &&
         !QDir(FDbAlias->GetPath())
              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
@@ -958,9 +962,16 @@ bool TQuorvelSession::InitialiseExistingData()
     bool checkIntegrity = false;
     if (!CheckDataVersion(upgraded, checkIntegrity))
         return false;
+    // New books that fail to open leave their folder as it was: empty.
+    std::optional<TQvNewBooksMaking> making;
     try {
-        if (FNewDataSet && fDBServerMode == TDbServerMode::smEmbedded)
+        if (FNewDataSet && fDBServerMode == TDbServerMode::smEmbedded) {
+            making.emplace(FDbAlias->GetPath(), [this] {
+                if (TqvCommsLayer* layer = Comms())
+                    layer->SetDatabaseConnected(false);
+            });
             MakeDatasetFile(FDbAlias->GetPath());
+        }
         EnsureCommsLayer();
         CreateQvDatabase(DatabaseRequest());
         TMvDataBase& db = Comms()->Database();
@@ -984,6 +995,8 @@ bool TQuorvelSession::InitialiseExistingData()
         if (upgraded && checkIntegrity)
             SessionGUI()->ShowIntegrityCheck(false);
         FRestoreUpgradeMessageShown = upgraded;
+        if (making)
+            making->Done();
         return true;
     } catch (const EUACLoginException& e) {
         TQvSystemLog::WriteLog(
