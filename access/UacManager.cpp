@@ -192,8 +192,15 @@ TUACManager::TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogPr
     if (fUserUpdated)
         fUserUpdated->OnSignal(
             [this](const QString&, int32_t aUserID, const TObjectPtr&) { OnUserUpdated(aUserID); });
-    if (UacTablesExist(fDB))
-        ReadUacConfig();
+    try {
+        if (UacTablesExist(fDB))
+            ReadUacConfig();
+    } catch (...) {
+        // A manager that is not made answers no signal.
+        if (fUserUpdated)
+            fSettings.SignalClient->UnRegister(UacUserUpdatedSignal);
+        throw;
+    }
 }
 
 TUACManager::~TUACManager()
@@ -264,10 +271,18 @@ void TUACManager::ReadUacConfig()
     fSystemUserPassword =
         decipher(QStringLiteral("SystemUserPassword"), value(QStringLiteral("SystemUserPassword")));
 
-    const QString level = value(QStringLiteral("SecurityLevel"));
+    // Books without the row were never secured. A level that cannot be read may stand for one
+    // that asks for passwords: the books are refused rather than opened to everybody.
+    const QString levelName = QStringLiteral("SecurityLevel");
+    const QString level = value(levelName);
     const int levelIndex = IndexOfName(DatabaseSecurityLevelNames(), level);
-    if (levelIndex < 0)
+    if (levelIndex < 0 && values.contains(levelName)) {
         Log(QStringLiteral("Unknown security level %1 read from DB").arg(level));
+        throw EUACException(QStringLiteral("The security level \"%1\" stored in this set of books "
+                                           "is not one this program knows. The books are not "
+                                           "opened, as they may be secured.")
+                                .arg(level));
+    }
     fDBSecurityLevel = levelIndex < 0 ? dslNone : TDatabaseSecurityLevel(levelIndex);
 
     const QString onStartup = value(QStringLiteral("ConfigOnStartup"));

@@ -81,6 +81,7 @@ public:
 class TUACManager final : public IUacPermission, public IUacTableSecurity, public IUACTableSecurity
 {
 public:
+    // Raises EUACException when the dataset's stored security level is none this program knows.
     TUACManager(TDbDatabase& aDB, TUacManagerSettings aSettings, TLogProc aLogProc);
     ~TUACManager() override;
     TUACManager(const TUACManager&) = delete;

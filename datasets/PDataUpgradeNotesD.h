@@ -33,8 +33,9 @@ public:
     explicit TNoteUpgrade(std::shared_ptr<IQvNotesUpgradeStore> aStore = nullptr);
 
     // True when every note file of the folder was taken over; false with the error text when
-    // an archive name is taken (that file and the ones after it stay as they are) or there is
-    // no notes store. A failing store raises, and its file keeps its name.
+    // a file cannot take its archive name (taken, or the system's reason; that file and the ones
+    // after it stay as they are) or there is no notes store. A failing store raises, and its
+    // file keeps its name.
     bool UpgradeNotepad(const QString& aFolder, QString& aError);
     // The archive name of a note file: its name without extension and ".V5_Note".
     static QString ArchiveName(const QString& aFileName);

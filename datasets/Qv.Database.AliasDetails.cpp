@@ -5,6 +5,7 @@
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Database.Types.h"
 #include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,6 +182,11 @@ void TQvAliasDetailsProviderEmbedded::Load(const QString& aLocation, const QStri
     fAliasDetails->SetPermission(CanWriteTo(QDir(aLocation).filePath(aAlias)));
     if (!fAliasDetails->GetPermission())
         return;
+    // Half-made books are taken away when new books are made in their folder.
+    if (HalfMadeSetOfBooks(QDir(aLocation).filePath(aAlias))) {
+        fAliasDetails->SetEmpty(true);
+        return;
+    }
     // The engine's word that the file is damaged is what the user is shown of it.
     auto damaged = [this] {
         fAliasDetails->SetDamaged(true);

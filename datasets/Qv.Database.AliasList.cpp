@@ -4,6 +4,7 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "datasets/Qv.DataIdent.h"
 #include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +72,9 @@ TQvAlistListProviderEmbedded::TQvAlistListProviderEmbedded(
 
 bool TQvAlistListProviderEmbedded::EmptyFolder(const QString& aFolder)
 {
+    // Half-made books are taken away when new books are made in their folder.
+    if (HalfMadeSetOfBooks(aFolder))
+        return true;
     const QDir folder(aFolder);
     if (!folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
              .isEmpty())
@@ -131,8 +135,17 @@ bool TQvAlistListProviderEmbedded::Archived(const QString& aLocation, const QStr
         // Data the engine cannot read counts as not archived.
     } catch (const EnxDatabaseError&) {
     }
-    TQvLegacyIdentity legacy;
-    return ReadLegacyIdentity(aLocation, aAlias, legacy) && legacy.Archived;
+    // A legacy file that cannot be read marks only its own dataset: it is listed, not archived.
+    try {
+        TQvLegacyIdentity legacy;
+        return ReadLegacyIdentity(aLocation, aAlias, legacy) && legacy.Archived;
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("The identity file of %1 cannot be read: %2")
+                .arg(QDir(aLocation).filePath(aAlias), QString::fromUtf8(e.what())),
+            plWarn);
+        return false;
+    }
 }
 
 TQvAliasListProviderRemote::TQvAliasListProviderRemote(

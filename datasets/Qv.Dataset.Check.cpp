@@ -1,6 +1,7 @@
 #include "datasets/Qv.Dataset.Check.h"
 
 #include "datasets/Qv.Database.Types.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 #include "datasets/Qv.LegacyDataId.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ TDatasetFileState DatasetFileState(const QDir& aFolder, TDbDatabase::TFileCheck 
 bool TQvDatasetCheckEmbedded::FolderHoldsDataset(const QString& aFolder)
 {
     const QDir folder(aFolder);
-    if (aFolder.isEmpty() || !folder.exists())
+    if (aFolder.isEmpty() || !folder.exists() || HalfMadeSetOfBooks(aFolder))
         return false;
     // A damaged dataset is listed, so that opening it says it is damaged.
     if (DatasetFileState(folder, TDbDatabase::TFileCheck::fcHeader) != TDatasetFileState::dfsNone)

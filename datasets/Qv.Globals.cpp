@@ -9,6 +9,7 @@
 #include "core/signals/mvSignalClient.h"
 #include "database/access/ADatabaseProvider.h"
 #include "datasets/Qv.DataIdent.Types.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 #include "datasets/Qv.LegacyDataId.h"
 #include "platform/db/QvDb.h"
 #include "platform/ioc/ServiceLocator.h"
@@ -78,7 +79,8 @@ const std::array<TMovementTypeRec, 32> MovementTypes = {{
 bool FolderDatabaseHoldsTable(const QString& aFolder, const QString& aTableName)
 {
     const QString file = QDir(aFolder).filePath(DatasetFileName);
-    if (!QFileInfo(file).isFile())
+    // Books whose making never ended hold no dataset, whatever their file holds so far.
+    if (!QFileInfo(file).isFile() || HalfMadeSetOfBooks(aFolder))
         return false;
     try {
         // Read-only, so that testing a folder never changes it.

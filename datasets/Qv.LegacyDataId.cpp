@@ -8,8 +8,10 @@
 #include "platform/os/RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <limits>
 
 namespace {
 
@@ -41,15 +43,22 @@ const TField FieldBook{385, 8};
 const TField FieldArchive{413, 8};
 const TField FieldPasswordedModules{463, 2};
 
-// The whole file, which is one record at most; anything larger or other than a file is refused
-// before it is read.
+// The file's first record: whatever follows it is no part of the identity. Anything other than a
+// file is refused before it is read.
 QByteArray ReadRecord(const QString& aPath)
 {
     QString error;
-    const std::optional<QByteArray> data = QvOs::ReadRegularFile(aPath, RecordSize, error);
-    if (!data)
+    const std::unique_ptr<QFile> file =
+        QvOs::OpenRegularFile(aPath, std::numeric_limits<qint64>::max(), error);
+    QByteArray data;
+    if (file) {
+        data = file->read(RecordSize);
+        if (file->error() != QFileDevice::NoError)
+            error = file->errorString();
+    }
+    if (!file || !error.isEmpty())
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(aPath, error));
-    return *data;
+    return data;
 }
 
 // The field's text up to its first NUL, decoded in the ANSI code page.

@@ -28,8 +28,8 @@ QString LocaleForCountryCode(int aCode, const QString& aCurrent);
 class TDataIdentification_D
 {
 public:
-    // Reads the file; one that is missing or unreadable, no regular file or larger than a record
-    // raises EFOpenError.
+    // Reads the file's first record; one that is missing or unreadable or no regular file raises
+    // EFOpenError.
     TDataIdentification_D(TDataIdentification* aID, const QString& aPath);
     static std::unique_ptr<TDataIdentification_D> CreateForRead(TDataIdentification* aID,
                                                                 const QString& aPath);

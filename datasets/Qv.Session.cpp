@@ -24,6 +24,7 @@
 #include "datasets/Qv.BackupRestore.Intf.h"
 #include "datasets/Qv.Dataset.AliasUtilsIntf.h"
 #include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 #include "datasets/Qv.Environment.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
@@ -64,6 +65,16 @@ template <class TService> std::shared_ptr<TService> FromContainer()
     if (GlobalContainer().IsBuilt() && ServiceLocator().HasService<TService>())
         return ServiceLocator().GetService<TService>();
     return nullptr;
+}
+
+// The service kept on first use: the container's, else one of the default kind.
+template <class TDefault, class TService> TService& KeptService(std::shared_ptr<TService>& aKept)
+{
+    if (!aKept)
+        aKept = FromContainer<TService>();
+    if (!aKept)
+        aKept = std::make_shared<TDefault>();
+    return *aKept;
 }
 
 QString BoolText(bool value)
@@ -205,6 +216,16 @@ void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks)
 TQuorvelSession* QvSession()
 {
     return SessionInstance();
+}
+
+TDbServerMode CurrentServerMode()
+{
+    if (const std::shared_ptr<TqvCommsLayer> layer = CommsLayer())
+        if (const std::optional<TDbServerMode> mode = layer->DBServerMode())
+            return *mode;
+    if (const TQuorvelSession* session = QvSession())
+        return session->SelectedServerMode();
+    return TDbServerMode::smEmbedded;
 }
 
 TDataIdentification* QvDataID()
@@ -485,13 +506,30 @@ void TQuorvelSession::EnsureCommsLayer()
     layer.SetOnConnectionLost([log](TqvCommsLayer*, const QString& message) { log->Log(message); });
 }
 
+IQvOptionsCommandLine& TQuorvelSession::CommandLineOptions()
+{
+    return KeptService<TQvCommandLineOptions>(fCommandLineOptions);
+}
+
+bool TQuorvelSession::AllowGadgets()
+{
+    const TqvCommsLayer* layer = Comms();
+    return CommandLineOptions().GetAllowGadgets() && layer && !layer->MultiuserExclusive();
+}
+
+bool TQuorvelSession::GadgetsDisabled()
+{
+    return !CommandLineOptions().GetAllowGadgets();
+}
+
+bool TQuorvelSession::EnableReportBuilderEndUserDesigner()
+{
+    return CommandLineOptions().GetEnableReportBuilderEndUserDesigner();
+}
+
 IQvDatasetCheck& TQuorvelSession::DatasetCheck()
 {
-    if (!fDatasetCheck)
-        fDatasetCheck = FromContainer<IQvDatasetCheck>();
-    if (!fDatasetCheck)
-        fDatasetCheck = std::make_shared<TQvDatasetCheckEmbedded>();
-    return *fDatasetCheck;
+    return KeptService<TQvDatasetCheckEmbedded>(fDatasetCheck);
 }
 
 void TQuorvelSession::NewSession(const QString& aDir, bool aRestoringIntoDataset)
@@ -759,6 +797,9 @@ bool TQuorvelSession::InitChosenDataset()
 
 bool TQuorvelSession::PrepareEmptyFolder()
 {
+    // Books whose making never ended go, and new ones can be made in their place.
+    if (fDBServerMode == TDbServerMode::smEmbedded)
+        ClearHalfMadeSetOfBooks(FDbAlias->GetPath());
     if (fDBServerMode == TDbServerMode::smEmbedded &&
         !QDir(FDbAlias->GetPath())
              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
@@ -921,9 +962,16 @@ bool TQuorvelSession::InitialiseExistingData()
     bool checkIntegrity = false;
     if (!CheckDataVersion(upgraded, checkIntegrity))
         return false;
+    // New books that fail to open leave their folder as it was: empty.
+    std::optional<TQvNewBooksMaking> making;
     try {
-        if (FNewDataSet && fDBServerMode == TDbServerMode::smEmbedded)
+        if (FNewDataSet && fDBServerMode == TDbServerMode::smEmbedded) {
+            making.emplace(FDbAlias->GetPath(), [this] {
+                if (TqvCommsLayer* layer = Comms())
+                    layer->SetDatabaseConnected(false);
+            });
             MakeDatasetFile(FDbAlias->GetPath());
+        }
         EnsureCommsLayer();
         CreateQvDatabase(DatabaseRequest());
         TMvDataBase& db = Comms()->Database();
@@ -947,6 +995,8 @@ bool TQuorvelSession::InitialiseExistingData()
         if (upgraded && checkIntegrity)
             SessionGUI()->ShowIntegrityCheck(false);
         FRestoreUpgradeMessageShown = upgraded;
+        if (making)
+            making->Done();
         return true;
     } catch (const EUACLoginException& e) {
         TQvSystemLog::WriteLog(

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class IQvOptionsCommandLine;
 class IQvOptionsNexus;
 class TMvEncrypt;
 class TQuorvelSession;
@@ -92,6 +93,8 @@ void SetQvSessionOpenHooks(TQvSessionOpenHooks aHooks);
 
 // The session made at start-up; null before and after.
 TQuorvelSession* QvSession();
+// The connection layer's server mode while there is a layer, else the session's, else embedded.
+TDbServerMode CurrentServerMode();
 // The identity of the open dataset; null while none is open.
 TDataIdentification* QvDataID();
 
@@ -128,6 +131,9 @@ public:
     QString DataDir_Long() const;
     QString DataPath(const QString& aFileName) const;
     QString PredefDir() const;
+    QString QvFarmsDataDir() const { return DataDir_Long(); }
+    // An archive's files lie in its data folder, as the books' own do.
+    QString DataPath_Archive(const QString& aFileName) const { return DataPath(aFileName); }
 
     QString ProgDir() const;
     QString ProgFileName() const;
@@ -152,6 +158,7 @@ public:
     void SetSelectedPort(int aValue) { fPort = aValue; }
     QString SelectedServerAndPort() const;
     bool ExclusiveAccess() const { return FExclusiveAccess; }
+    bool ExclusiveAccessSelected() const { return FExclusiveAccess; }
     void SetExclusiveAccess(bool aValue);
     bool NewDataSet() const { return FNewDataSet; }
     TQuorvelModules ActiveModule() const { return fActiveModule; }
@@ -160,6 +167,14 @@ public:
     QString LogFileName() const { return FLogFileName; }
     void SetLogFileName(const QString& aValue);
     QString WorkDir() const { return FWorkDir; }
+    // The database the activity log writes into; null without one.
+    TMvDataBase* LogDatabase() const { return FSessionLog->GetLogDatabase(); }
+    void SetLogDatabase(TMvDataBase* aValue) { FSessionLog->SetLogDatabase(aValue); }
+    // Gadgets need the command line's leave and a connection layer, and are not shown while a
+    // server's dataset is held by this user alone.
+    bool AllowGadgets();
+    bool GadgetsDisabled();
+    bool EnableReportBuilderEndUserDesigner();
     bool ChooseDataOK() const { return fChooseDataOK; }
     QString UserName() const { return fUserName; }
     QString BudgetUserName() const { return fBudgetUserName; }
@@ -262,9 +277,12 @@ private:
     void EnsureCommsLayer();
     TqvCommsLayer* Comms() const;
     IQvDatasetCheck& DatasetCheck();
+    // The program's command-line options: the container's, else those of its own command line.
+    IQvOptionsCommandLine& CommandLineOptions();
     void RequireActive() const;
 
     IQvDatasetCheckPtr fDatasetCheck;
+    std::shared_ptr<IQvOptionsCommandLine> fCommandLineOptions;
     IQvSessionLogPtr FSessionLog;
     std::shared_ptr<IQvSessionState> FSessionState;
     std::shared_ptr<IQvDatabaseAlias> FDbAlias;

@@ -159,10 +159,29 @@ TEST_P(UacSecurityLevelTest, TheConfigurationIsReadWithItsFallbacks)
     EXPECT_TRUE(fLog.contains(QStringLiteral("Error reading config property DBKey")));
     EXPECT_EQ(8, manager.RandomDatasetKey().size());
 
-    SetConfig(QStringLiteral("SecurityLevel"), QStringLiteral("Paranoid"));
+    // A level this program cannot read is refused before anything is stored; books without the
+    // row were never secured.
+    Sql(QStringLiteral("DELETE FROM \"UACConfig\" WHERE \"PropName\" = 'RandomDatasetKey'"));
+    for (const QString& unknown : {QStringLiteral("Paranoid"), QString()}) {
+        SetConfig(QStringLiteral("SecurityLevel"), unknown);
+        fLog.clear();
+        try {
+            Manager();
+            ADD_FAILURE() << "the level \"" << unknown.toStdString() << "\" was taken";
+        } catch (const EUACException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The security level \"%1\" stored in this set "
+                                                  "of books is not one this program knows. The "
+                                                  "books are not opened, as they may be secured.")
+                                       .arg(unknown));
+        }
+        EXPECT_TRUE(
+            fLog.contains(QStringLiteral("Unknown security level %1 read from DB").arg(unknown)));
+        EXPECT_EQ(QStringLiteral("(missing)"), Config(QStringLiteral("RandomDatasetKey")));
+    }
+    Sql(QStringLiteral("DELETE FROM \"UACConfig\" WHERE \"PropName\" = 'SecurityLevel'"));
     fLog.clear();
     EXPECT_EQ(dslNone, Manager().DatabaseSecurityLevel());
-    EXPECT_TRUE(fLog.contains(QStringLiteral("Unknown security level Paranoid read from DB")));
+    EXPECT_TRUE(fLog.contains(QStringLiteral("Error reading config property SecurityLevel")));
 }
 
 TEST_P(UacSecurityLevelTest, TheTableListsAndTheSchemaHooksChangeNothing)

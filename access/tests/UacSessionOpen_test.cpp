@@ -65,6 +65,17 @@ protected:
         return params;
     }
 
+    // The dataset opened apart from the session, as another program would.
+    std::unique_ptr<TMvDataBase> OpenApart()
+    {
+        if (Remote())
+            return OpenDatabase();
+        auto db = std::make_unique<TMvDataBase>(std::make_shared<TDbSession>());
+        db->SetAliasPath(DataLocation() + QStringLiteral("/Farm"));
+        db->Open();
+        return db;
+    }
+
     void Open()
     {
         fLog->Lines.clear();
@@ -101,21 +112,43 @@ TEST_P(UacSessionOpenTest, TheAdministratorIsLoggedInSilentlyWithoutSecurityAndN
     fSession->CloseSession(false);
 
     // Without the access-control tables nobody logs in and no manager is made.
-    {
-        std::unique_ptr<TMvDataBase> db;
-        if (Remote()) {
-            db = OpenDatabase();
-        } else {
-            db = std::make_unique<TMvDataBase>(std::make_shared<TDbSession>());
-            db->SetAliasPath(DataLocation() + QStringLiteral("/Farm"));
-            db->Open();
-        }
-        db->DeleteTable(QStringLiteral("UACConfig"));
-    }
+    OpenApart()->DeleteTable(QStringLiteral("UACConfig"));
     Open();
     ASSERT_EQ(qvsActive, fSession->State()) << fMessages->Titles.join('|').toStdString();
     EXPECT_EQ(nullptr, TUACFactory::UACManager());
     EXPECT_TRUE(fSession->UserName().isEmpty());
+    fSession->CloseSession(false);
+}
+
+TEST_P(UacSessionOpenTest, AnUnreadableSecurityLevelIsRefusedAndAMissingOneOpensUnsecured)
+{
+    QDir().mkpath(DataLocation() + QStringLiteral("/Farm"));
+    Open();
+    ASSERT_EQ(qvsActive, fSession->State()) << fMessages->Titles.join('|').toStdString();
+    const QString label = fSession->DatasetLabel();
+    CommsLayer()->Database().Execute(QStringLiteral("UPDATE \"UACConfig\" SET \"PropValue\" = "
+                                                    "'Paranoid' WHERE \"PropName\" = "
+                                                    "'SecurityLevel'"));
+    fSession->CloseSession(false);
+    fMessages->Shown.clear();
+    Open();
+    EXPECT_EQ(qvsUndefined, fSession->State());
+    EXPECT_EQ(nullptr, TUACFactory::UACManager());
+    EXPECT_FALSE(fLog->Lines.contains(QStringLiteral("User logged in: Admin")));
+    EXPECT_EQ(fMessages->Shown,
+              QStringList{QStringLiteral("Cannot connect to the chosen \"%1\" dataset|The "
+                                         "security level \"Paranoid\" stored in this set of "
+                                         "books is not one this program knows. The books are "
+                                         "not opened, as they may be secured.|Data Alert")
+                              .arg(label)});
+
+    // Without the row the books were never secured: the administrator is let in.
+    OpenApart()->Execute(
+        QStringLiteral("DELETE FROM \"UACConfig\" WHERE \"PropName\" = 'SecurityLevel'"));
+    Open();
+    ASSERT_EQ(qvsActive, fSession->State()) << fMessages->Titles.join('|').toStdString();
+    EXPECT_EQ(QStringLiteral("Admin"), fSession->UserName());
+    EXPECT_TRUE(fLog->Lines.contains(QStringLiteral("User logged in: Admin")));
     fSession->CloseSession(false);
 }
 

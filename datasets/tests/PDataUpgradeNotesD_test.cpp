@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,28 @@ TEST(NoteUpgradeTest, ATakenArchiveNameStoresNothingForThatFile)
     EXPECT_EQ(store->Tags, QStringList({QStringLiteral("A/1")}));
     EXPECT_EQ(Files(folder), QStringList({QStringLiteral("A.V5_Note"), QStringLiteral("B.V5_Note"),
                                           QStringLiteral("B.txt")}));
+}
+
+TEST(NoteUpgradeTest, AFileThatCannotTakeItsArchiveNameSaysWhyAndIsNeverStored)
+{
+    // The archive name is eight bytes longer than the file's, and one byte too long for the
+    // file system.
+    const QString folder = QvTest::TempDir();
+    const QString name = QString(248, u'n') + QStringLiteral(".txt");
+    const QString archive = TNoteUpgrade::ArchiveName(name);
+    Write(folder + u'/' + name, QByteArray("kept"));
+    auto store = std::make_shared<TStoreDouble>();
+    TNoteUpgrade upgrade(store);
+    for (int run = 1; run <= 2; ++run) {
+        QString error;
+        EXPECT_FALSE(upgrade.UpgradeNotepad(folder, error));
+        EXPECT_EQ(error,
+                  QStringLiteral("Cannot archive %1 as %2: %3")
+                      .arg(name, archive, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+            << "run " << run;
+        EXPECT_TRUE(store->Notes.isEmpty()) << "run " << run;
+        EXPECT_EQ(Files(folder), QStringList{name});
+    }
 }
 
 TEST(NoteUpgradeTest, AFailingStoreLeavesTheFileUnderItsOwnName)

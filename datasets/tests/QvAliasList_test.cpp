@@ -44,6 +44,14 @@ TEST_P(EmbeddedAliasListTest, DatasetsAndEmptyFoldersOnly)
     location.mkpath("Legacy");
     QvTest::WriteFile(location.filePath("Legacy/Id.qvn"),
                       TLegacyRecord().Set(0, "4.52").Set(10, "Riverbend").Bytes());
+    // An archive whose file runs on past its record, and one whose version cannot be read: it
+    // marks only its own entry.
+    location.mkpath("Legacy archive");
+    QvTest::WriteFile(location.filePath("Legacy archive/Id.qvn"),
+                      TLegacyRecord(700).Set(0, "4.52").Set(413, "30/06/21").Bytes());
+    location.mkpath("Legacy no version");
+    QvTest::WriteFile(location.filePath("Legacy no version/Id.qvf"),
+                      TLegacyRecord().Set(0, "four").Set(413, "30/06/21").Bytes());
     // Datasets all, but never offered.
     for (const char* skipped : {"$SYSTEMDB", "$qvlive", "restore.sav1", "RESTORE.SAV", ".hidden"})
         AddDataset(QString::fromLatin1(skipped), "11.8.0.0", "Inner");
@@ -55,7 +63,8 @@ TEST_P(EmbeddedAliasListTest, DatasetsAndEmptyFoldersOnly)
         EXPECT_TRUE(provider.GetLocationExists());
         QStringList names = provider.Aliases();
         names.sort();
-        EXPECT_EQ(names, (QStringList{"Archived", "Empty", "Glenrock", "Legacy", "Nearly empty"}));
+        EXPECT_EQ(names, (QStringList{"Archived", "Empty", "Glenrock", "Legacy", "Legacy archive",
+                                      "Legacy no version", "Nearly empty"}));
         std::map<QString, QString> marks;
         for (int i = 0; i < provider.GetCount(); ++i)
             marks[provider.GetAlias(i)] =
@@ -63,6 +72,8 @@ TEST_P(EmbeddedAliasListTest, DatasetsAndEmptyFoldersOnly)
                 (provider.GetArchived(i) ? "a" : "") + (provider.GetLocked(i) ? "l" : "");
         EXPECT_EQ(marks["Glenrock"], "o");
         EXPECT_EQ(marks["Legacy"], "o");
+        EXPECT_EQ(marks["Legacy archive"], archive ? "oa" : "o");
+        EXPECT_EQ(marks["Legacy no version"], "o");
         EXPECT_EQ(marks["Archived"], archive ? "oa" : "o");
         EXPECT_EQ(marks["Empty"], "e");
         EXPECT_EQ(marks["Nearly empty"], "e");

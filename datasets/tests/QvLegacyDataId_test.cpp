@@ -121,6 +121,26 @@ TEST_F(LegacyIdTest, DamagedFileIsRejectedAndTheIdentityKept)
     EXPECT_THROW(id.LoadFromLegacyDataIdFile(QvTest::TempPath("none/Id.qvn"), crcOk), EFOpenError);
 }
 
+TEST_F(LegacyIdTest, ALargerFileIsReadByItsFirstRecord)
+{
+    // What follows the record (here a second record's start) is no part of the identity.
+    QByteArray bytes = FullRecord().Bytes();
+    bytes += TLegacyRecord(88).Set(0, QStringLiteral("9.99.999")).Bytes();
+    const QString path = WriteIdFile(bytes);
+
+    TDataIdentification id;
+    bool crcOk = false;
+    id.LoadFromLegacyDataIdFile(path, crcOk);
+    EXPECT_EQ(id.CreateVersion()->ToString(4), QStringLiteral("5.03.012"));
+    EXPECT_EQ(id.BookID(), QStringLiteral("BOOK7"));
+    EXPECT_EQ(id.PasswordedModules(), 5);
+
+    TQvLegacyDataId reader;
+    ASSERT_TRUE(reader.Load(QvTest::TempDir(), QStringLiteral("data")));
+    EXPECT_EQ(reader.CompanyName(), QStringLiteral("Müller Pastoral Co"));
+    EXPECT_TRUE(reader.Archived());
+}
+
 TEST_F(LegacyIdTest, FieldRulesOfTheRecord)
 {
     // A blank tax number takes the GST number; business year 0 means July to June; country 64

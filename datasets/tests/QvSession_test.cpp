@@ -1,5 +1,6 @@
 #include "datasets/Qv.Session.h"
 
+#include "DataSelectTestSupport.h"
 #include "DatasetsTestSupport.h"
 #include "SessionTestSupport.h"
 #include "core/base/AVersionInfoP.h"
@@ -7,9 +8,13 @@
 #include "core/base/PExceptX.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/log/Qv.MessageService.h"
+#include "core/options/QvOptionsCommandLine.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
 #include "datasets/Qv.BackupRestore.Intf.h"
+#include "datasets/Qv.Database.AliasList.h"
+#include "datasets/Qv.Dataset.Check.h"
+#include "datasets/Qv.Dataset.NewBooks.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
@@ -18,6 +23,7 @@
 #include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -156,6 +162,18 @@ protected:
         return CommsLayer()->Database().Execute(sql, values);
     }
 
+    // The selection window's list offers the folder "Farm" as one to make new books in.
+    void ExpectListedEmpty()
+    {
+        TQvAlistListProviderEmbedded list(std::make_shared<TTestDatabaseConnection>(),
+                                          std::make_shared<TQvDatasetCheckEmbedded>());
+        list.Load(DataLocation(), true, 0);
+        const qsizetype index = list.Aliases().indexOf(QStringLiteral("Farm"));
+        ASSERT_GE(index, 0) << "the folder is not listed";
+        EXPECT_TRUE(list.GetEmpty(int(index)));
+        EXPECT_FALSE(list.GetOwned(int(index)));
+    }
+
     int UacRows(const QString& name)
     {
         QSqlQuery q = Sql(QStringLiteral("SELECT COUNT(*) FROM \"UACConfig\" WHERE "
@@ -279,6 +297,76 @@ TEST_P(SessionTest, EmptyFolderBecomesNewSetOfBooksOpenedAsAdminAndReopensWithIt
 
 // The owner's login builds a server's new set of books; the clerk's and the reader's logins must
 // then work in it without any right being given by hand.
+TEST_P(SessionTest, NewBooksWhoseTemplateCannotBeReadLeaveNothingAndAreMadeAtTheNextTry)
+{
+    // A template that is no database fails the build half-way through its tables.
+    const QString broken = QvTest::TempPath(QStringLiteral("Broken template"));
+    QvTest::WriteFile(QDir(broken).filePath(TemplateDatasetFileName), QByteArray(8192, 'x'));
+    SetSchemaTemplateDir(broken);
+    const QString folder = DataLocation() + QStringLiteral("/Farm");
+    QDir().mkpath(folder);
+    FSession->CommitSessionChange(*Params());
+    EXPECT_EQ(FSession->State(), qvsUndefined);
+    ASSERT_EQ(FMessages->Titles.size(), 1) << FMessages->Titles.join('|').toStdString();
+    EXPECT_TRUE(
+        FMessages->Titles.first().startsWith(QStringLiteral("Cannot connect to the chosen")))
+        << FMessages->Titles.first().toStdString();
+    if (Remote()) {
+        EXPECT_EQ(OpenApart()->GetTableNames(), QStringList());
+    } else {
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot),
+                  QStringList());
+        ExpectListedEmpty();
+    }
+
+    SetSchemaTemplateDir(SessionTemplateFolder());
+    FMessages->Titles.clear();
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+    EXPECT_TRUE(FSession->NewDataSet());
+    FSession->CloseSession(false);
+}
+
+// A program killed while it builds new books leaves them half made; the folder is offered as an
+// empty one, and new books made there take the place of what the killed program left.
+TEST_P(SessionTest, NewBooksKilledInTheirBuildAreReplacedByTheNextNewBooks)
+{
+    if (Remote())
+        GTEST_SKIP() << "a server's books leave no files behind a killed program";
+    const QString folder = DataLocation() + QStringLiteral("/Farm");
+    QDir().mkpath(folder);
+    QProcess maker;
+    maker.setProcessChannelMode(QProcess::SeparateChannels);
+    maker.start(QV_NEW_BOOKS_MAKER,
+                {DataLocation(), QStringLiteral("Farm"), SessionTemplateFolder()});
+    ASSERT_TRUE(maker.waitForStarted());
+    const auto end = qScopeGuard([&maker] {
+        maker.kill();
+        maker.waitForFinished();
+    });
+    while (!maker.canReadLine())
+        ASSERT_TRUE(maker.waitForReadyRead(60000)) << maker.readAllStandardError().toStdString();
+    ASSERT_EQ(maker.readLine().trimmed(), "building");
+    maker.kill();
+    ASSERT_TRUE(maker.waitForFinished());
+    EXPECT_EQ(maker.exitStatus(), QProcess::CrashExit);
+    const QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.contains(NewBooksMarkerFileName)) << left.join('|').toStdString();
+    EXPECT_TRUE(left.contains(DatasetFileName)) << left.join('|').toStdString();
+    EXPECT_FALSE(IsDatasetFolder(folder));
+    ExpectListedEmpty();
+
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive) << FMessages->Titles.join('|').toStdString();
+    EXPECT_TRUE(FSession->NewDataSet());
+    EXPECT_EQ(FGUI->NewDataAsked, 1);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(NewBooksMarkerFileName)));
+    FSession->CloseSession(false);
+    EXPECT_TRUE(IsDatasetFolder(folder));
+}
+
 TEST_P(SessionTest, TheOrdinaryLoginsWorkInANewSetOfBooksTheOwnerBuilt)
 {
     if (!Remote())
@@ -904,6 +992,46 @@ TEST(QuorvelSession, AliasNamesAndFolders)
     EXPECT_EQ(TQuorvelSession::GetPredefAliasName(QStringLiteral("Farm")),
               QStringLiteral("Farm_Predefs") + GetProgramMajorVersionText());
     EXPECT_THROW(session.DataDir(), ESessionNotActive);
+}
+
+TEST(QuorvelSession, GadgetsNeedTheirSwitchAndALayerNotHeldAloneAndTheModeFollowsTheLayer)
+{
+    FreeCommsLayer();
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smEmbedded) << "neither layer nor session";
+    QStringList arguments{QStringLiteral("ostrel")};
+    ResetGlobalContainer();
+    GlobalContainer().RegisterInstance<IQvOptionsCommandLine>(
+        std::make_shared<TQvCommandLineOptions>([&arguments] { return arguments; },
+                                                [] { return true; }));
+    GlobalContainer().Build();
+    const auto reset = qScopeGuard([] {
+        FreeCommsLayer();
+        ResetGlobalContainer();
+    });
+    TQuorvelSession::TServices services;
+    services.SessionLog = std::make_shared<TRecordingLog>();
+    TQuorvelSession session(services);
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smRemote) << "the session's, without a layer";
+    EXPECT_FALSE(session.AllowGadgets()) << "no layer";
+    EXPECT_FALSE(session.GadgetsDisabled());
+
+    TQvDatabaseRequest request;
+    request.ServerMode = TDbServerMode::smEmbedded;
+    TqvCommsLayer& layer = EnsureCommsLayer(request);
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smEmbedded) << "the layer's";
+    session.SetExclusiveAccess(true);
+    EXPECT_TRUE(session.AllowGadgets()) << "an embedded dataset held alone";
+    session.SetSelectedServerMode(TDbServerMode::smRemote);
+    layer.SetRemoteServer(true);
+    EXPECT_EQ(CurrentServerMode(), TDbServerMode::smRemote);
+    EXPECT_FALSE(session.AllowGadgets()) << "a server's dataset held alone";
+    session.SetExclusiveAccess(false);
+    EXPECT_TRUE(session.AllowGadgets()) << "a server's dataset shared";
+
+    arguments << QStringLiteral("-NOGT");
+    EXPECT_FALSE(session.AllowGadgets());
+    EXPECT_TRUE(session.GadgetsDisabled());
 }
 
 TEST(QuorvelSession, ActivityLogViewAndModuleName)
