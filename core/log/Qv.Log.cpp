@@ -103,3 +103,12 @@ void QvLogFallback(const QString& text)
     const QByteArray line = text.toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
+
+QString QvLogOneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
+    line.replace(QLatin1Char('\n'), QLatin1Char('|'));
+    return line;
+}
