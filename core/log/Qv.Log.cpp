@@ -1,6 +1,7 @@
 #include "core/log/Qv.Log.h"
 
 #include "core/base/MvFormat.h"
+#include "core/base/MvString.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -106,9 +107,5 @@ void QvLogFallback(const QString& text)
 
 QString QvLogOneLine(const QString& text)
 {
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
-    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    line.replace(QLatin1Char('\n'), QLatin1Char('|'));
-    return line;
+    return ReplaceLineBreaks(text, QStringLiteral("|"));
 }

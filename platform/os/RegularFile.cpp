@@ -106,9 +106,9 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize, Q
 
 QString KeepFileAside(const QString& path, QString& error)
 {
-    const QString aside =
-        path + u'.' + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-        QStringLiteral(".unreadable");
+    QString aside = path + u'.' +
+                    QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                    QStringLiteral(".unreadable");
     QFile file(path);
     if (!file.rename(aside)) {
         error = file.errorString();
