@@ -249,6 +249,16 @@ TQuorvelSession::TQuorvelSession(TServices aServices)
         FSessionLog = FromContainer<IQvSessionLog>();
     if (!FSessionLog)
         FSessionLog = std::make_shared<TQvSessionLog>(FSessionState);
+    // Events carry the user logged in to the open dataset; "(Unknown)" while there is none.
+    if (auto log = std::dynamic_pointer_cast<TQvSessionLog>(FSessionLog))
+        log->SetUserSource([this]() -> std::optional<QString> {
+            QString name = Hooks().UACLoggedInUser ? Hooks().UACLoggedInUser() : QString();
+            if (name.isEmpty())
+                name = fUserName;
+            if (name.isEmpty())
+                return std::nullopt;
+            return name;
+        });
     if (!fOptions)
         fOptions = FromContainer<IQvOptionsNexus>();
     if (!FDbAlias)

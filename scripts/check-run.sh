@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program as a first-time user would (a fresh per-user folder, a virtual display):
 # the dataset selection window must offer the sample set of books, Enter must open it in the main
-# window "Quorvel Ostrel 11", closing the main window must end the program cleanly, and the
-# sample must pass every integrity check.
+# window "Quorvel Ostrel 11", closing the main window must end the program cleanly, the
+# sample must pass every integrity check, and a start whose per-user folders cannot be made must
+# say why in a box.
 # QV_PRESET picks the build, as for run.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +39,18 @@ wait_window() {
     sleep 0.5
   done
   fail "no window \"$pattern\" within $seconds s"
+}
+
+# Waits up to 20 s for the program to end and sets status to its exit status; fails with the
+# message when it is still running.
+ended_with() {
+  status=0
+  for _ in $(seq 1 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait "$pid" || status=$?
 }
 
 # In a sanitizer build, memory errors still end the program with an error; what the desktop's
@@ -89,13 +102,7 @@ for _ in $(seq 1 10); do
   xdotool key x
   sleep 1
 done
-status=0
-for _ in $(seq 1 40); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after its main window closed"
-wait "$pid" || status=$?
+ended_with "the program did not end after its main window closed"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "check-run: the program ended cleanly"
 
@@ -106,3 +113,25 @@ preset=${QV_PRESET:-dev}
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$root/build/$preset/app/qv_check_dataset" "$sample" \
   >"$QV_HOME/check.log" 2>&1 || { cat "$QV_HOME/check.log" >&2; echo "check-run: the sample set of books fails the integrity checks" >&2; exit 1; }
 echo "check-run: the sample set of books passes every integrity check"
+
+# A per-user folder that cannot be made: the program says why in a box before it ends.
+bad="$QV_HOME/no-home"
+echo "a file where the program's folders would go" >"$bad"
+QV_HOME="$bad" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$root/build/$preset/app/Ostrel" \
+  >"$log" 2>&1 &
+pid=$!
+box=""
+for _ in $(seq 1 120); do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended without a box when it could not start"
+  box=$(visible | head -1)
+  [ -n "$box" ] && break
+  sleep 0.5
+done
+[ -n "$box" ] || fail "no box within 60 s when the program could not start"
+sleep 1
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+ended_with "the program did not end after it could not start"
+[ "$status" -eq 1 ] || fail "a program that could not start ended with status $status"
+grep -q "could not start: Cannot create the folder" "$log" || fail "no reason for the failed start"
+echo "check-run: a start without its folders says why in a box"

@@ -1,6 +1,7 @@
 // The export program's entry point.
 
 #include "app/AOstAppInit.h"
+#include "core/log/Qv.MessageService.h"
 #include "export/forms/EMainForm.h"
 #include "ui/dialogs/Qv.UI.CrashReport.h"
 #include "ui/dialogs/Suite.HelpWindowManager.h"
@@ -12,6 +13,7 @@
 #include "ui/reports/Qv.UI.TableLogViewer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -33,6 +35,15 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         QTextStream(stderr) << "Quorvel Ostrel could not start: " << e.what() << '\n';
         FreeSplash();
+        // A user at a desktop sees the splash vanish: the reason goes into a box as well.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal")) {
+            const QString reason = QString::fromUtf8(e.what());
+            TQvMessageService::Show([&reason](IQvMessageService& service) {
+                service.ProductTechnicalMsg(QStringLiteral("Quorvel Ostrel could not start"),
+                                            reason, QString(), QString(), TQvMsgType::mtError);
+            });
+        }
         return 1;
     }
     int exitCode = 0;

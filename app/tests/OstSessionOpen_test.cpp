@@ -105,13 +105,15 @@ protected:
     }
 
     // The books' own database, on a connection apart from the session's.
-    std::unique_ptr<TMvDataBase> BooksDatabase() const
+    std::unique_ptr<TMvDataBase> BooksDatabase(const QString& aFolder = QString()) const
     {
         auto session = std::make_shared<TDbSession>();
         session->SetServerMode(GetParam());
         session->SetServer(Server());
         auto db = std::make_unique<TMvDataBase>(session);
-        db->SetAliasPath(Remote() ? FPg->Name() : fFolder + QStringLiteral("/Farm"));
+        db->SetAliasPath(Remote()            ? FPg->Name()
+                         : aFolder.isEmpty() ? fFolder + QStringLiteral("/Farm")
+                                             : aFolder);
         db->Open();
         return db;
     }
@@ -179,6 +181,45 @@ TEST_P(OstSessionOpenTest, ANewSetOfBooksHasTheProgramsUnitsAndDefaultNotesAndTh
     QvSession()->CloseSession(false);
     EXPECT_FALSE(gQvDataAccess);
     EXPECT_FALSE(gQvGroups);
+}
+
+TEST_P(OstSessionOpenTest, TheActivityLogKeepsEveryEventOfBooksInALongFolderWithItsUser)
+{
+    if (Remote()) {
+        OpenNewSetOfBooks();
+    } else {
+        // A folder path far longer than the log's dataset field.
+        fFolder = QvTest::TempPath(QStringLiteral("Data/") + QString(120, u'd'));
+        const QString books = QStringLiteral("Smith Family Farm ") + QString(120, u'b');
+        QDir().mkpath(fFolder + u'/' + books);
+        fParams.SetServerMode(GetParam());
+        fParams.SetLocation(fFolder);
+        fParams.SetAlias(books);
+        OpenTheBooks();
+        ASSERT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
+    }
+    const QString path = QvSession()->DataDir();
+    QvSession()->CloseSession(false);
+
+    auto db = BooksDatabase(Remote() ? QString() : fFolder + u'/' + fParams.GetAlias());
+    QSqlQuery q = db->Execute(
+        QStringLiteral("SELECT \"DataIdentifier\", \"Username\", \"Event\" FROM \"Log_Quorvel\""));
+    QStringList events;
+    QString loggedInAs;
+    while (q.next()) {
+        events << q.value(2).toString();
+        if (q.value(2).toString().startsWith(QStringLiteral("User logged in: ")))
+            loggedInAs = q.value(1).toString();
+    }
+    EXPECT_TRUE(events.filter(QStringLiteral(">DATA OPENED: ")).size() == 1)
+        << events.join('|').toStdString();
+    EXPECT_TRUE(events.filter(QStringLiteral(">DATA CLOSED: ")).size() == 1)
+        << events.join('|').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("User logged in: Admin")))
+        << events.join('|').toStdString();
+    EXPECT_EQ(loggedInAs, QStringLiteral("Admin"));
+    if (!Remote())
+        EXPECT_GT(path.size(), 250);
 }
 
 // Answers the upgrade window the next open shows as a user would: starts the upgrade, then

@@ -241,3 +241,12 @@ QString StripEnclosingQuotes(const QString& S)
     const QString inner = match.hasMatch() ? match.captured(1) : S;
     return TrimControlAndBlank(inner);
 }
+
+QString ReplaceLineBreaks(const QString& S, const QString& R)
+{
+    QString text = S;
+    text.replace(QStringLiteral("\r\n"), R);
+    text.replace(QLatin1Char('\r'), R);
+    text.replace(QLatin1Char('\n'), R);
+    return text;
+}

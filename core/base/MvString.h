@@ -18,6 +18,9 @@ QString RemoveChar(const QString& S, QChar C);
 QString StripNonAlphaNumeric(const QString& S);
 QString ReplaceNonAlphaNumeric(const QString& S, QChar C);
 
+// Each line break of S (CR LF, CR or LF) replaced by R.
+QString ReplaceLineBreaks(const QString& S, const QString& R);
+
 // Every run of two or more "&" becomes one.
 QString CollapseAmpersands(const QString& S);
 // Every "&" doubled, so that a caption shows it rather than underlining the next letter.

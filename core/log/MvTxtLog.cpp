@@ -8,12 +8,14 @@
 #include "platform/os/KnownFolders.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +28,8 @@ namespace {
 // The codes the log's messages tell apart.
 constexpr int AccessDenied = 5;
 constexpr int SharingViolation = 32;
+// How long a line waits for another writer's append of the same file.
+constexpr int LockWaitMs = 2000;
 
 // An open file descriptor, closed on every way out.
 class TFileHandle
@@ -133,10 +137,15 @@ void TTextLog::AppendLine(const QString& line)
         ReportWriteError(RtlIoErrorCode(errno));
         return;
     }
-    // Another writer of the same file holds the lock while it appends.
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-        ReportWriteError(RtlIoErrorCode(errno));
-        return;
+    // Another writer of the same file holds the lock while it appends, a moment at most: only
+    // a lock held longer than that is another program keeping the file.
+    const QDeadlineTimer deadline(LockWaitMs);
+    while (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
+            ReportWriteError(RtlIoErrorCode(errno));
+            return;
+        }
+        QThread::msleep(5);
     }
     const QByteArray bytes = line.toUtf8() + "\r\n";
     if (::write(file.Get(), bytes.constData(), size_t(bytes.size())) != bytes.size())

@@ -24,6 +24,10 @@ int FromSqlite(int extendedCode, const QString& message)
         return TableLocked;
     case 6: // SQLITE_LOCKED: a table of this connection's own is in use
         return TableLockedTemporarily;
+    case 8: // SQLITE_READONLY: the file, its folder or the medium cannot be written
+        return ReadOnlyStorage;
+    case 13: // SQLITE_FULL: the disk (or the file's size limit) has no room left
+        return DiskFull;
     case 1: // SQLITE_ERROR: the message tells what went wrong
         if (message.contains(QLatin1String("no such table")) ||
             message.contains(QLatin1String("no such column")))
@@ -62,6 +66,8 @@ int FromPostgres(const QString& sqlState)
         {"42P01", UnknownTableOrColumn},   // undefined_table
         {"42703", UnknownTableOrColumn},   // undefined_column
         {"42601", QueryError},             // syntax_error
+        {"25006", ReadOnlyStorage},        // read_only_sql_transaction: a read-only server
+        {"53100", DiskFull},               // disk_full
     };
     for (const TEntry& entry : entries) {
         if (sqlState == QLatin1String(entry.State))

@@ -24,6 +24,9 @@ constexpr int DatasetLocked = 10253;      // the dataset lock is held by another
 constexpr int RecordLockedBySelf = 10254; // the same user edits the row elsewhere
 constexpr int QueryError = 15461;         // the SQL of a query was refused
 constexpr int UnknownTableOrColumn = 15520;
+// This program's own numbers: the storage under the dataset refuses the write.
+constexpr int ReadOnlyStorage = 16001; // a read-only folder, file, medium or server
+constexpr int DiskFull = 16002;        // no room left for the dataset's file or the server
 
 // SQLite's extended result code (sqlite3_extended_errcode) and message.
 int FromSqlite(int extendedCode, const QString& message);

@@ -1,6 +1,7 @@
 #include "core/log/Qv.ExceptionHandler.Utils.h"
 
 #include "core/base/MvExcept.h"
+#include "core/log/Qv.Log.h"
 #include "core/log/Qv.RuntimeErrors.h"
 
 #include <QMutex>
@@ -92,10 +93,6 @@ bool TQvExceptionHandlerUtils::LogException(const QString& text)
     if (!session)
         return false;
     // One event is one line of the activity log, whatever line breaks the message held.
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
-    line.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    line.replace(QLatin1Char('\n'), QLatin1Char('|'));
-    session->Log(line);
+    session->Log(QvLogOneLine(text));
     return true;
 }

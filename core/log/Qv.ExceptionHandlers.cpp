@@ -7,6 +7,7 @@
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/log/Qv.RuntimeErrors.h"
+#include "platform/db/DbTypes.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -109,6 +110,12 @@ const TDatabaseMessage* FindDatabaseMessage(int code)
         {QvDbError::UnknownTableOrColumn,
          QStringLiteral("Quorvel tried to access an unknown database table or column"),
          UpgradeHint(QStringLiteral("table or column"))},
+        // The words of the file errors of the same kind.
+        {QvDbError::ReadOnlyStorage, QStringLiteral("File access denied"),
+         QStringLiteral("You may not have permission to the file or location. Or is the file "
+                        "marked read-only?")},
+        {QvDbError::DiskFull, QStringLiteral("Disk full"),
+         QStringLiteral("There is not enough free space available on the disk.")},
     };
     for (const TDatabaseMessage& message : messages) {
         if (message.Code == code)
@@ -241,6 +248,20 @@ void TQvExceptionHandlers::DatabaseErrorHandler(const std::exception* exception,
     TQvMessageService::Show([](IQvMessageService& service) { service.EndAllBusy(); });
     const QString details =
         QStringLiteral("Technical information is: ") + CrLf + MessageOf(*exception);
+    // The engine's own refusals that the user can act on: the storage cannot take the write.
+    if (const auto* engine = As<EDbError>(exception)) {
+        // The server's code is a SQLSTATE of five characters; the embedded engine's a number
+        // of at most four digits.
+        const int code = engine->Code().size() == 5
+                             ? QvDbError::FromPostgres(engine->Code())
+                             : QvDbError::FromSqlite(engine->Code().toInt(), engine->Message());
+        if (code == QvDbError::ReadOnlyStorage || code == QvDbError::DiskFull) {
+            const TDatabaseMessage* known = FindDatabaseMessage(code);
+            ShowTechnical(known->Title, known->Message, details, TQvMsgType::mtWarning);
+            handled = true;
+            return;
+        }
+    }
     if (const auto* database = As<EnxDatabaseError>(exception)) {
         if (const TDatabaseMessage* known = FindDatabaseMessage(database->ErrorCode())) {
             QString fullDetails = details;

@@ -49,7 +49,8 @@ QString TQvLogWriterTextFile::FilePath(const QDateTime& moment) const
 void TQvLogWriterTextFile::WriteLine(const QString& text, TLogLevel level)
 {
     const QDateTime now = Now();
-    QString line = QLatin1Char('[') + LogLevelWord(level) + QStringLiteral("] ") + text;
+    QString line =
+        QLatin1Char('[') + LogLevelWord(level) + QStringLiteral("] ") + QvLogOneLine(text);
     if (WriteTimestamp())
         line = QLatin1Char('[') + Timestamp(now) + QLatin1Char(']') + line;
     const QByteArray bytes = line.toUtf8() + "\r\n";

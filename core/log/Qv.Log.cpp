@@ -1,6 +1,7 @@
 #include "core/log/Qv.Log.h"
 
 #include "core/base/MvFormat.h"
+#include "core/base/MvString.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -102,4 +103,9 @@ void QvLogFallback(const QString& text)
 {
     const QByteArray line = text.toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+QString QvLogOneLine(const QString& text)
+{
+    return ReplaceLineBreaks(text, QStringLiteral("|"));
 }

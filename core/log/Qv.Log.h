@@ -73,3 +73,7 @@ public:
 
 // Writes a line to standard error when the log itself cannot be written.
 void QvLogFallback(const QString& text);
+
+// The text as one line of a log: each line break (CR LF, CR or LF) becomes "|", so that one
+// event never reads as several.
+QString QvLogOneLine(const QString& text);

@@ -34,7 +34,9 @@ struct TMvXMLFileStore::TElement
 
 namespace {
 
-const QStringList NewFileLines = {QStringLiteral("<?xml version='1.0' encoding='us-ascii' ?>"),
+// The store writes UTF-8, and says so.
+const QString Declaration = QStringLiteral("<?xml version='1.0' encoding='UTF-8' ?>");
+const QStringList NewFileLines = {Declaration,
                                   QStringLiteral("<!-- Orpheus TO32XMLStore Data File -->"),
                                   QStringLiteral("<FORMS>"), QStringLiteral("</FORMS>")};
 
@@ -181,7 +183,9 @@ void WriteElement(const TElement* element, int level, QStringList& lines)
 
 TMvXMLFileStore::TMvXMLFileStore() = default;
 
-TMvXMLFileStore::TMvXMLFileStore(const QString& mainSection, const QString& fullPath)
+TMvXMLFileStore::TMvXMLFileStore(const QString& mainSection, const QString& fullPath,
+                                 TDamagedFile onDamaged)
+    : FOnDamaged(onDamaged)
 {
     SetXMLFileName(fullPath);
     FMainSection = mainSection;
@@ -255,6 +259,26 @@ void TMvXMLFileStore::Read()
         if (!text.isEmpty())
             lines = text.split(u'\n');
     }
+    try {
+        Parse(lines);
+    } catch (const EMvXMLFileStoreError& e) {
+        if (FOnDamaged != TDamagedFile::KeepAside || lines.isEmpty())
+            throw;
+        QString error;
+        const QString aside = QvOs::KeepFileAside(FFileName, error);
+        if (aside.isEmpty())
+            throw;
+        TQvSystemLog::WriteLog(
+            QStringLiteral("Damaged settings file \"%1\" kept aside as \"%2\": %3")
+                .arg(FFileName, aside, e.Message()),
+            plWarn);
+        Parse(QStringList());
+    }
+}
+
+void TMvXMLFileStore::Parse(const QStringList& fileLines)
+{
+    QStringList lines = fileLines;
     qsizetype open = -1;
     for (qsizetype i = 0; i < lines.size() && open < 0; ++i)
         if (lines.at(i).toUpper().contains(QStringLiteral("<FORMS>")))
@@ -310,6 +334,9 @@ void TMvXMLFileStore::Read()
 void TMvXMLFileStore::Write()
 {
     QStringList lines = FLinesBefore;
+    for (QString& line : lines)
+        if (line.trimmed().startsWith(QStringLiteral("<?xml")))
+            line = Declaration;
     WriteElement(FRoot.get(), 0, lines);
     // The root is FORMS itself, written without indent.
     lines += FLinesAfter;

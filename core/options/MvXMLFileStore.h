@@ -22,10 +22,16 @@ public:
     // Called with each section of an ini file, which it may rename; false skips the section.
     using TOnSection = std::function<bool(QString& section)>;
 
+    // What opening a damaged file does: raise EMvXMLFileStoreError, or keep the file aside
+    // (renamed, with a line in the system log) and start a new one in its place, for settings
+    // that are only remembered choices.
+    enum class TDamagedFile { Raise, KeepAside };
+
     // An empty store without a file name, not opened.
     TMvXMLFileStore();
     // Sets the path and the main section and opens the store (the file is read now).
-    TMvXMLFileStore(const QString& mainSection, const QString& fullPath);
+    TMvXMLFileStore(const QString& mainSection, const QString& fullPath,
+                    TDamagedFile onDamaged = TDamagedFile::Raise);
     // Closes once (writing the file when anything changed).
     ~TMvXMLFileStore();
     TMvXMLFileStore(const TMvXMLFileStore&) = delete;
@@ -72,12 +78,14 @@ private:
     TPath MapPath(const QString& section, const QString& name) const;
     TElement* FindPath(const TPath& path) const;
     void Read();
+    void Parse(const QStringList& lines);
     void Write();
     void RequireOpen() const;
 
     QString FFileName;
     QString FMainSection;
     int FOpenCount = 0;
+    TDamagedFile FOnDamaged = TDamagedFile::Raise;
     bool FChanged = false;
     QStringList FLinesBefore;
     QStringList FLinesAfter;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -100,12 +101,81 @@ bool LoadDocument(const QString& fileName, QDomDocument& doc, bool& unreadable)
     QString error;
     const QByteArray data =
         QvOs::ReadRegularFile(fileName, QvOs::MaxSettingsFileSize, error).value_or(QByteArray());
-    if (data.isEmpty() || !WithinBounds(data) || !doc.setContent(data)) {
+    // A file of another layout is no options file either: it is kept aside like a damaged one
+    // rather than written over.
+    if (data.isEmpty() || !WithinBounds(data) || !doc.setContent(data) ||
+        doc.documentElement().tagName() != RootName) {
         unreadable = true;
         doc = QDomDocument();
         return false;
     }
     return true;
+}
+
+// How long a save waits for another program's save of the same file.
+constexpr int SaveLockWaitMs = 10000;
+
+QDomElement FindSection(QDomDocument& doc, const QString& blockId, const QString& section,
+                        bool create)
+{
+    QDomElement root = doc.documentElement();
+    if (root.isNull() || root.tagName() != RootName) {
+        if (!create)
+            return QDomElement();
+        if (!root.isNull())
+            doc.removeChild(root);
+        root = doc.createElement(RootName);
+        doc.appendChild(root);
+    }
+    QDomElement block = ChildWithAttribute(root, DatasetName, QStringLiteral("Id"), blockId);
+    if (block.isNull()) {
+        if (!create)
+            return QDomElement();
+        block = doc.createElement(DatasetName);
+        block.setAttribute(QStringLiteral("Id"), blockId);
+        root.appendChild(block);
+    }
+    QDomElement sectionElement = block.firstChildElement(section);
+    if (sectionElement.isNull() && create) {
+        sectionElement = doc.createElement(section);
+        block.appendChild(sectionElement);
+    }
+    return sectionElement;
+}
+
+QDomElement FindOption(QDomDocument& doc, const QString& blockId, const QString& section,
+                       const QString& name, bool create)
+{
+    QDomElement sectionElement = FindSection(doc, blockId, section, create);
+    if (sectionElement.isNull())
+        return QDomElement();
+    const QString key = XmlText(name);
+    QDomElement option =
+        ChildWithAttribute(sectionElement, OptionName, QStringLiteral("name"), key);
+    if (option.isNull() && create) {
+        option = doc.createElement(OptionName);
+        option.setAttribute(QStringLiteral("name"), key);
+        sectionElement.appendChild(option);
+    }
+    return option;
+}
+
+// Sets the option's text; true when it changed.
+bool SetOption(QDomDocument& doc, const QString& blockId, const QString& section,
+               const QString& name, const QString& text)
+{
+    QDomElement option = FindOption(doc, blockId, section, name, true);
+    if (ElementText(option) == text)
+        return false;
+    SetElementText(doc, option, text);
+    return true;
+}
+
+// The update notes another program writes: its value on disk wins over this store's.
+bool IsUpdateNote(const QString& blockId, const QString& section, const QString& name)
+{
+    return blockId == AllId && section == QStringLiteral("Updates") &&
+           (name == QStringLiteral("UpdateVersion") || name == QStringLiteral("UpdateFilename"));
 }
 
 } // namespace
@@ -154,6 +224,7 @@ void TQvOptionsXmlService::SetPath(const QString& aPath)
         return;
     fPath = aPath;
     fXml.reset();
+    FUnsaved.clear();
     FUnreadable = false;
 }
 
@@ -176,57 +247,12 @@ QDomDocument& TQvOptionsXmlService::Document()
     return *fXml;
 }
 
-QDomElement TQvOptionsXmlService::FindSection(const QString& blockId, const QString& section,
-                                              bool create)
-{
-    QDomDocument& doc = Document();
-    QDomElement root = doc.documentElement();
-    if (root.isNull() || root.tagName() != RootName) {
-        if (!create)
-            return QDomElement();
-        if (!root.isNull())
-            doc.removeChild(root);
-        root = doc.createElement(RootName);
-        doc.appendChild(root);
-    }
-    QDomElement block = ChildWithAttribute(root, DatasetName, QStringLiteral("Id"), blockId);
-    if (block.isNull()) {
-        if (!create)
-            return QDomElement();
-        block = doc.createElement(DatasetName);
-        block.setAttribute(QStringLiteral("Id"), blockId);
-        root.appendChild(block);
-    }
-    QDomElement sectionElement = block.firstChildElement(section);
-    if (sectionElement.isNull() && create) {
-        sectionElement = doc.createElement(section);
-        block.appendChild(sectionElement);
-    }
-    return sectionElement;
-}
-
-QDomElement TQvOptionsXmlService::FindOption(const QString& blockId, const QString& section,
-                                             const QString& name, bool create)
-{
-    QDomElement sectionElement = FindSection(blockId, section, create);
-    if (sectionElement.isNull())
-        return QDomElement();
-    const QString key = XmlText(name);
-    QDomElement option =
-        ChildWithAttribute(sectionElement, OptionName, QStringLiteral("name"), key);
-    if (option.isNull() && create) {
-        option = Document().createElement(OptionName);
-        option.setAttribute(QStringLiteral("name"), key);
-        sectionElement.appendChild(option);
-    }
-    return option;
-}
-
 QString TQvOptionsXmlService::Get(const QString& aSection, const QString& aName,
                                   const QString& aDefaultValue, bool aDatasetSpecific)
 {
     QMutexLocker lock(&FLock);
-    const QDomElement option = FindOption(BlockId(aDatasetSpecific), aSection, aName, false);
+    const QDomElement option =
+        FindOption(Document(), BlockId(aDatasetSpecific), aSection, aName, false);
     return option.isNull() ? aDefaultValue : ElementText(option);
 }
 
@@ -238,11 +264,10 @@ void TQvOptionsXmlService::WriteValue(const QString& blockId, const QString& sec
     if (!validName.match(section).hasMatch())
         throw EQvException(
             QStringLiteral("\"%1\" cannot be the name of an option section").arg(section));
-    QDomElement option = FindOption(blockId, section, name, true);
     const QString text = XmlText(value);
-    if (ElementText(option) != text) {
-        SetElementText(Document(), option, text);
+    if (SetOption(Document(), blockId, section, name, text)) {
         fDirty = true;
+        FUnsaved.push_back(TChange{blockId, section, name, text});
     }
 }
 
@@ -262,24 +287,25 @@ bool TQvOptionsXmlService::Write(const QString& aSection, const QString& aName,
 bool TQvOptionsXmlService::SectionExists(const QString& aSection)
 {
     QMutexLocker lock(&FLock);
-    return !FindSection(BlockId(fDataSpecific), aSection, false).isNull();
+    return !FindSection(Document(), BlockId(fDataSpecific), aSection, false).isNull();
 }
 
 bool TQvOptionsXmlService::ValueExists(const QString& aSection, const QString& aName)
 {
     QMutexLocker lock(&FLock);
-    return !FindOption(BlockId(fDataSpecific), aSection, aName, false).isNull();
+    return !FindOption(Document(), BlockId(fDataSpecific), aSection, aName, false).isNull();
 }
 
 bool TQvOptionsXmlService::RemoveSection(const QString& aSection)
 {
     {
         QMutexLocker lock(&FLock);
-        QDomElement section = FindSection(BlockId(fDataSpecific), aSection, false);
+        QDomElement section = FindSection(Document(), BlockId(fDataSpecific), aSection, false);
         if (section.isNull())
             return false;
         section.parentNode().removeChild(section);
         fDirty = true;
+        FUnsaved.push_back(TChange{BlockId(fDataSpecific), aSection, QString(), QString(), true});
         if (fSaving)
             return true;
     }
@@ -308,18 +334,38 @@ void TQvOptionsXmlService::KeepUnreadableFileAside()
     const QString fileName = FileName();
     if (!FUnreadable || !QFileInfo::exists(fileName))
         return;
-    const QString aside =
-        fileName + u'.' +
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-        QStringLiteral(".unreadable");
-    if (!QFile::rename(fileName, aside))
+    QString error;
+    const QString aside = QvOs::KeepFileAside(fileName, error);
+    if (aside.isEmpty())
         throw EQvException(
-            QStringLiteral("The unreadable options file \"%1\" could not be kept aside as \"%2\"")
-                .arg(fileName, aside));
+            QStringLiteral("The unreadable options file \"%1\" could not be kept aside: %2")
+                .arg(fileName, error));
     TQvSystemLog::WriteLog(
         QStringLiteral("Unreadable options file \"%1\" kept aside as \"%2\"").arg(fileName, aside),
         plWarn);
     FUnreadable = false;
+}
+
+QDomDocument TQvOptionsXmlService::MergedWithDisk(const QString& fileName)
+{
+    QDomDocument disk;
+    bool unreadable = false;
+    if (!LoadDocument(fileName, disk, unreadable)) {
+        // What cannot be read is kept aside, never merged into or lost.
+        FUnreadable = FUnreadable || unreadable;
+        return Document();
+    }
+    for (const TChange& change : FUnsaved) {
+        if (change.RemovesSection) {
+            QDomElement section = FindSection(disk, change.BlockId, change.Section, false);
+            if (!section.isNull())
+                section.parentNode().removeChild(section);
+        } else if (!IsUpdateNote(change.BlockId, change.Section, change.Name) ||
+                   FindOption(disk, change.BlockId, change.Section, change.Name, false).isNull()) {
+            SetOption(disk, change.BlockId, change.Section, change.Name, change.Value);
+        }
+    }
+    return disk;
 }
 
 void TQvOptionsXmlService::Save()
@@ -332,30 +378,24 @@ void TQvOptionsXmlService::Save()
         const QString fileName = FileName();
         if (!QvOs::MakePrivatePath(fPath))
             throw EQvException(QStringLiteral("Cannot create the folder \"%1\"").arg(fPath));
-        // Update notes written by other programs on disk win over the ones held here.
-        QDomDocument disk;
-        bool unreadable = false;
-        if (LoadDocument(fileName, disk, unreadable)) {
-            const QDomElement root = disk.documentElement();
-            const QDomElement block =
-                ChildWithAttribute(root, DatasetName, QStringLiteral("Id"), AllId);
-            const QDomElement updates = block.firstChildElement(QStringLiteral("Updates"));
-            for (const char* key : {"UpdateVersion", "UpdateFilename"}) {
-                const QDomElement note = ChildWithAttribute(
-                    updates, OptionName, QStringLiteral("name"), QLatin1String(key));
-                if (!note.isNull())
-                    WriteValue(AllId, QStringLiteral("Updates"), QLatin1String(key), note.text());
-            }
-        }
+        QLockFile fileLock(fileName + QStringLiteral(".lock"));
+        if (!QvOs::LockWithin(fileLock, SaveLockWaitMs))
+            throw EQvException(
+                QStringLiteral("The options file \"%1\" is being saved by another program")
+                    .arg(fileName));
+        QDomDocument merged = MergedWithDisk(fileName);
         KeepUnreadableFileAside();
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             throw EQvException(QStringLiteral("Cannot write the options file \"%1\": %2")
                                    .arg(fileName, file.errorString()));
-        file.write(Document().toByteArray(-1));
+        file.write(merged.toByteArray(-1));
         if (!file.commit())
             throw EQvException(QStringLiteral("Cannot write the options file \"%1\": %2")
                                    .arg(fileName, file.errorString()));
+        // From now on this store reads what the others wrote too.
+        fXml = merged;
+        FUnsaved.clear();
     } catch (...) {
         fSaving = false;
         throw;

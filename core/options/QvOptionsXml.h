@@ -1,7 +1,9 @@
 #pragma once
 
 // The back end of the file-based option types: one XML options file, read once, changed in
-// memory and written back on the main thread whenever a write changed it.
+// memory and written back on the main thread whenever a write changed it. Other programs of the
+// family, and other instances of this one, write the same file: a save takes the file's lock,
+// reads it again and writes it with this store's changes over what the others wrote.
 //
 //   <QuorvelOptions><Dataset Id="all"><Suite><Option name="LogLevel">plInfo</Option>...
 
@@ -11,6 +13,7 @@
 #include <QRecursiveMutex>
 #include <QUuid>
 #include <optional>
+#include <vector>
 
 class TQvOptionsXmlService : public IOptionsXmlSvc,
                              public std::enable_shared_from_this<TQvOptionsXmlService>
@@ -37,19 +40,30 @@ public:
     QString FileName() const;
 
 private:
+    // A change made in memory and not yet saved: a value written, or a section removed.
+    struct TChange
+    {
+        QString BlockId;
+        QString Section;
+        QString Name;
+        QString Value;
+        bool RemovesSection = false;
+    };
+
     QString BlockId(bool datasetSpecific) const;
     QDomDocument& Document();
-    QDomElement FindSection(const QString& blockId, const QString& section, bool create);
-    QDomElement FindOption(const QString& blockId, const QString& section, const QString& name,
-                           bool create);
     void WriteValue(const QString& blockId, const QString& section, const QString& name,
                     const QString& value);
     void Save();
+    // The document to write: the file as it is on disk now with this store's changes over it,
+    // or the document held here when the disk holds none that can be read.
+    QDomDocument MergedWithDisk(const QString& fileName);
     void KeepUnreadableFileAside();
 
     mutable QRecursiveMutex FLock;
     QString fPath;
     std::optional<QDomDocument> fXml;
+    std::vector<TChange> FUnsaved;
     QUuid fIdProviderGUID;
     bool fDataSpecific = false;
     bool fDirty = false;

@@ -18,6 +18,12 @@ TTableLogViewerFactory& ViewerFactory()
 }
 
 const QString KeyEventDateTime = QStringLiteral("keyEventDateTime");
+constexpr int DataIdentifierSize = 60;
+constexpr int UsernameSize = 40;
+constexpr int EventSize = 255;
+// A held event is tried again at the next event; a lock of another user passes in that time,
+// a fault of the table or of the event itself does not.
+constexpr int MaxFailedWrites = 3;
 
 TDbFieldDef LogField(const QString& name, TDbFieldType type, int units)
 {
@@ -42,6 +48,20 @@ QString ErrorText(const std::exception& e)
     if (const auto* mv = dynamic_cast<const EMvException*>(&e))
         return mv->Message();
     return QString::fromUtf8(e.what());
+}
+
+// A value the table refuses is refused at every try.
+bool NeverWritable(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDbError*>(&e);
+    return db && (db->Code() == DbErrorCode::TooLong || db->Code() == DbErrorCode::Required);
+}
+
+QString ItemText(const TTableLogItem& item)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(item.EventDateTime ? item.EventDateTime->toString(Qt::ISODate) : QString(),
+             item.DataIdentifier, item.Username, item.Event);
 }
 
 } // namespace
@@ -126,10 +146,11 @@ TDbTableDef TTableLog::LogTableDefinition(const QString& tableName)
 {
     TDbTableDef def;
     def.TableName = tableName;
-    def.Fields = {LogField(QStringLiteral("EventDateTime"), TDbFieldType::ftDateTime, 0),
-                  LogField(QStringLiteral("DataIdentifier"), TDbFieldType::ftShortString, 60),
-                  LogField(QStringLiteral("Username"), TDbFieldType::ftShortString, 40),
-                  LogField(QStringLiteral("Event"), TDbFieldType::ftShortString, 255)};
+    def.Fields = {
+        LogField(QStringLiteral("EventDateTime"), TDbFieldType::ftDateTime, 0),
+        LogField(QStringLiteral("DataIdentifier"), TDbFieldType::ftShortString, DataIdentifierSize),
+        LogField(QStringLiteral("Username"), TDbFieldType::ftShortString, UsernameSize),
+        LogField(QStringLiteral("Event"), TDbFieldType::ftShortString, EventSize)};
     def.Indices = {LogIndex(KeyEventDateTime, QStringLiteral("EventDateTime")),
                    LogIndex(QStringLiteral("keyDataIdentifier"), QStringLiteral("DataIdentifier")),
                    LogIndex(QStringLiteral("keyUsername"), QStringLiteral("Username"))};
@@ -157,9 +178,10 @@ void TTableLog::LogEvent(const QString& event, const QString& dataIdentifier,
     TTableLogItem item;
     if (FRecordOptions.Contains(TTableLogDisplayOptions::ldoTime))
         item.EventDateTime = FClock();
-    item.DataIdentifier = dataIdentifier;
-    item.Username = userName;
-    item.Event = ComposeEvent(event);
+    // A text longer than its field would be refused whole: the row keeps what fits.
+    item.DataIdentifier = dataIdentifier.left(DataIdentifierSize);
+    item.Username = userName.left(UsernameSize);
+    item.Event = ComposeEvent(event).left(EventSize);
 
     if (!CanWrite()) {
         Hold(item);
@@ -176,14 +198,8 @@ void TTableLog::LogEvent(const QString& event, const QString& dataIdentifier,
             try {
                 AppendRow(item);
             } catch (const std::exception& e) {
-                TQvSystemLog::WriteLog(
-                    QStringLiteral(
-                        "The activity log %1 could not be written, the event is held: %2")
-                        .arg(LogTableName(), ErrorText(e)),
-                    plWarn);
                 DropFailedRow();
-                Hold(item);
-                FRetryHeld = true;
+                HoldOrDrop(item, e);
             }
         }
     }
@@ -252,7 +268,32 @@ void TTableLog::DropFailedRow()
 
 void TTableLog::Hold(TTableLogItem item)
 {
+    if (FHeld.size() >= MaxHeldEvents) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("Activity log event not stored, too many are waiting: %1")
+                .arg(ItemText(FHeld.front())),
+            plWarn);
+        FHeld.erase(FHeld.begin());
+    }
     FHeld.push_back(std::move(item));
+}
+
+void TTableLog::HoldOrDrop(TTableLogItem item, const std::exception& e)
+{
+    FRetryHeld = true;
+    if (NeverWritable(e) || ++item.FailedWrites >= MaxFailedWrites) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("The activity log %1 could not take the event, which is given up: %2; "
+                           "the event: %3")
+                .arg(LogTableName(), ErrorText(e), ItemText(item)),
+            plWarn);
+        return;
+    }
+    TQvSystemLog::WriteLog(
+        QStringLiteral("The activity log %1 could not be written, the event is held: %2")
+            .arg(LogTableName(), ErrorText(e)),
+        plWarn);
+    Hold(std::move(item));
 }
 
 bool TTableLog::FlushHeld()
@@ -267,13 +308,21 @@ bool TTableLog::FlushHeld()
         for (; written < FHeld.size(); ++written)
             AppendRow(FHeld[written]);
     } catch (const std::exception& e) {
-        TQvSystemLog::WriteLog(
-            QStringLiteral("The activity log %1 could not take its held events: %2")
-                .arg(LogTableName(), ErrorText(e)),
-            plWarn);
         DropFailedRow();
-        FHeld.erase(FHeld.begin(), FHeld.begin() + std::ptrdiff_t(written));
-        FRetryHeld = true;
+        std::vector<TTableLogItem> rest(
+            std::make_move_iterator(FHeld.begin() + std::ptrdiff_t(written)),
+            std::make_move_iterator(FHeld.end()));
+        FHeld.clear();
+        // The event that failed is held again at the front, or given up; those after it wait.
+        if (!rest.empty()) {
+            TTableLogItem failed = std::move(rest.front());
+            rest.erase(rest.begin());
+            HoldOrDrop(std::move(failed), e);
+        } else {
+            FRetryHeld = true;
+        }
+        for (TTableLogItem& item : rest)
+            Hold(std::move(item));
         return false;
     }
     FHeld.clear();
@@ -286,10 +335,7 @@ void TTableLog::ReportLostHeldEvents()
     // The last chance for events the table never took: the system log keeps them.
     for (const TTableLogItem& item : FHeld)
         TQvSystemLog::WriteLog(
-            QStringLiteral("Activity log event not stored: %1 %2 %3 %4")
-                .arg(item.EventDateTime ? item.EventDateTime->toString(Qt::ISODate) : QString(),
-                     item.DataIdentifier, item.Username, item.Event),
-            plWarn);
+            QStringLiteral("Activity log event not stored: %1").arg(ItemText(item)), plWarn);
     FHeld.clear();
 }
 

@@ -62,6 +62,8 @@ struct TTableLogItem
     QString DataIdentifier;
     QString Username;
     QString Event;
+    // Appends of this event that failed; past a few it is given up.
+    int FailedWrites = 0;
 };
 
 // The form that shows a log table; the user interface registers how one is made.
@@ -111,8 +113,10 @@ public:
     TMvDataBase* Database() const { return FDatabase; }
     void SetDatabase(TMvDataBase* value);
     TMvTable& LogTable() { return *FLogTable; }
-    // Events waiting in memory, oldest first.
+    // Events waiting in memory, oldest first; at most MaxHeldEvents, the oldest going to the
+    // system log when more arrive.
     const std::vector<TTableLogItem>& HeldEvents() const { return FHeld; }
+    static constexpr std::size_t MaxHeldEvents = 1000;
 
     // Raises EMvException when a missing log table cannot be created.
     void LogEvent(const QString& event, const QString& dataIdentifier = QString(),
@@ -149,6 +153,9 @@ private:
     // Writes the held events in order; those that cannot be written stay held.
     bool FlushHeld();
     void Hold(TTableLogItem item);
+    // After a failed append: holds the event for a later try, or gives it up (to the system
+    // log) when it can never be written or has failed too often.
+    void HoldOrDrop(TTableLogItem item, const std::exception& e);
     void DropFailedRow();
     void ReportLostHeldEvents();
     static QString ApplicationTitle();

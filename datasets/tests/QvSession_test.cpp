@@ -747,10 +747,16 @@ TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
     CreateSetOfBooks();
 
     auto db = OpenApart();
-    QSqlQuery q = db->Execute(QStringLiteral("SELECT \"Event\" FROM \"Log_Quorvel\""));
+    QSqlQuery q =
+        db->Execute(QStringLiteral("SELECT \"Event\", \"Username\" FROM \"Log_Quorvel\""));
     QStringList events;
-    while (q.next())
+    while (q.next()) {
         events << q.value(0).toString();
+        // Every row names its user: the one logged in, or "(Unknown)" while there is none.
+        EXPECT_TRUE(q.value(1).toString() == QStringLiteral("Admin") ||
+                    q.value(1).toString() == QStringLiteral("(Unknown)"))
+            << q.value(0).toString().toStdString() << ": " << q.value(1).toString().toStdString();
+    }
     const QString path = Remote() ? FPg->Name() : DataLocation() + QStringLiteral("/Farm");
     EXPECT_TRUE(events.filter(QStringLiteral(">DATA OPENED: ") + path).size() == 1)
         << events.join('|').toStdString();

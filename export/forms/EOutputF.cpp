@@ -28,6 +28,8 @@
 namespace {
 
 const QString kSection = QStringLiteral("Export");
+// The settings are only the user's last choices: a damaged file must not stop them being kept.
+constexpr auto kOnDamaged = TMvXMLFileStore::TDamagedFile::KeepAside;
 const QString kNotRequired =
     QStringLiteral("Not Required|This Field is not required for the selected export format");
 // New Zealand's datasets export only to this type.
@@ -54,7 +56,7 @@ QString ExportSettingsFileName()
 QString LastTransferFile()
 {
     try {
-        return TMvXMLFileStore(SettingsSection(), ExportSettingsFileName())
+        return TMvXMLFileStore(SettingsSection(), ExportSettingsFileName(), kOnDamaged)
             .ReadString(kSection, QStringLiteral("FilePath"), QString());
     } catch (const std::exception& e) {
         TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
@@ -191,7 +193,7 @@ void TfrmOutput::LoadSettings()
     bool overrideReference = true;
     // A missing or damaged file gives the defaults.
     try {
-        TMvXMLFileStore store(SettingsSection(), ExportSettingsFileName());
+        TMvXMLFileStore store(SettingsSection(), ExportSettingsFileName(), kOnDamaged);
         type = store.ReadString(kSection, QStringLiteral("Type"), type);
         filePath = store.ReadString(kSection, QStringLiteral("FilePath"), filePath);
         gstInc = store.ReadBool(kSection, QStringLiteral("GSTInc"), gstInc);
@@ -239,7 +241,7 @@ void TfrmOutput::LoadSettings()
 
 void TfrmOutput::SaveSettings()
 {
-    TMvXMLFileStore store(SettingsSection(), ExportSettingsFileName());
+    TMvXMLFileStore store(SettingsSection(), ExportSettingsFileName(), kOnDamaged);
     const int position = Position();
     store.WriteString(kSection, QStringLiteral("Type"),
                       position < 0 ? QStringLiteral("None") : FFormats->button(position)->text());

@@ -1,6 +1,9 @@
 #include "platform/os/RegularFile.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLocale>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -99,6 +102,32 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize, Q
         return std::nullopt;
     }
     return data;
+}
+
+QString KeepFileAside(const QString& path, QString& error)
+{
+    QString aside = path + u'.' +
+                    QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                    QStringLiteral(".unreadable");
+    QFile file(path);
+    if (!file.rename(aside)) {
+        error = file.errorString();
+        return QString();
+    }
+    return aside;
+}
+
+// QLockFile's own wait sleeps ever longer between tries, up to seconds; another instance's
+// change takes milliseconds, so the lock is tried again soon.
+bool LockWithin(QLockFile& lock, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 } // namespace QvOs

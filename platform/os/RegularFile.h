@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -31,5 +32,14 @@ std::unique_ptr<QFile> OpenRegularFile(const QString& path, qint64 maxSize, QStr
 // The whole file, refused as OpenRegularFile refuses it, and also when it grows past `maxSize`
 // while it is read.
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize, QString& error);
+
+// Renames a damaged settings file to "<name>.<UTC time>.unreadable" beside it, so that a new
+// one can take its place and the old one stays for whoever wants to look into it; the new name,
+// or empty with the reason in `error`.
+QString KeepFileAside(const QString& path, QString& error);
+
+// Takes the lock file that guards a settings file other program instances change too, within
+// waitMs; false when another instance still holds it then, or the lock cannot be made.
+bool LockWithin(QLockFile& lock, int waitMs);
 
 } // namespace QvOs

@@ -3,14 +3,12 @@
 #include "platform/os/KnownFolders.h"
 #include "platform/os/RegularFile.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QThread>
 
 namespace QvOs {
 namespace {
@@ -24,19 +22,6 @@ QMutex& StoreLock()
 
 // How long a change waits for another program instance's change of the same store.
 constexpr int ChangeLockWaitMs = 10000;
-
-// QLockFile's own wait sleeps ever longer between tries, up to seconds; another instance's
-// change takes milliseconds, so the lock is tried again soon.
-bool LockWithin(QLockFile& lock, int waitMs)
-{
-    const QDeadlineTimer deadline(waitMs);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 struct TEntry
 {

@@ -1,5 +1,6 @@
 #include "ui/controls/Qv.Service.FormState.h"
 
+#include "core/log/Qv.Log.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/controls/MvFormScale.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
@@ -126,5 +127,13 @@ void SaveFormStateNamed(QWidget* Form, const QString& Name)
                              : Form->geometry();
     TFormStateData data(normal.left(), normal.top(), normal.width(), normal.height(), state);
     TFormStateService::NormaliseFormStateToStandardDPI(data, FormScaleFactor(Form));
-    Options()->SaveAll(data, Prefix(Name));
+    // Windows save their place as they close or go away: a settings file that cannot be
+    // written costs the remembered place, never the close.
+    try {
+        Options()->SaveAll(data, Prefix(Name));
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(QStringLiteral("The place of the window %1 could not be saved: %2")
+                                   .arg(Name, QString::fromUtf8(e.what())),
+                               plError);
+    }
 }

@@ -1,5 +1,7 @@
 #include "web/mail/Qv.Email.Mime.h"
 
+#include "core/base/MvString.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -118,11 +120,7 @@ QByteArray AttachmentPart(const TEmailAttachment& aAttachment)
 
 QString WithoutLineBreaks(const QString& aText)
 {
-    QString text = aText;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return ReplaceLineBreaks(aText, QStringLiteral(" "));
 }
 
 QByteArray EncodeHeaderValue(const QString& aText)

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +132,27 @@ TEST(TextLog, FileHeldByAnotherWriterDisablesTheLogOnce)
     EXPECT_FALSE(log->Enabled());
     EXPECT_EQ(QStringList({"first"}), events) << "the handler still hears the failed event";
     EXPECT_TRUE(QvTest::ReadFile(path).isEmpty());
+}
+
+TEST(TextLog, ABriefAppendOfAnotherWriterIsWaitedFor)
+{
+    TRecordingMessagesScope scope;
+    const QString path = QvTest::TempPath("shared.log");
+    QvTest::WriteFile(path, "");
+    const int holder = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(0, ::flock(holder, LOCK_EX));
+    std::thread other([holder] {
+        QThread::msleep(200);
+        ::close(holder);
+    });
+
+    auto log = MakeLog(path);
+    log->LogEvent("after the other writer");
+    other.join();
+
+    EXPECT_TRUE(scope.Messages->Shown.isEmpty()) << scope.Messages->Shown.join('|').toStdString();
+    EXPECT_TRUE(log->Enabled());
+    EXPECT_TRUE(QvTest::ReadFile(path).contains("after the other writer"));
 }
 
 TEST(TextLog, FileThatCannotBeWrittenShowsTheAccessMessage)

@@ -5,8 +5,11 @@
 #include "core/log/Qv.DatabaseErrorCodes.h"
 #include "core/log/Qv.ExceptionHandler.Utils.h"
 #include "core/log/Qv.RuntimeErrors.h"
+#include "platform/db/QvDb.h"
+#include "testing/QvEngineTest.h"
 #include "testing/QvTest.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -113,6 +116,80 @@ TEST_F(ExceptionHandlers, KnownDatabaseErrorsShowPlainMessages)
     }
     EXPECT_GE(Scope.Messages->BusyEnded, 7);
 }
+
+// The engine's own refusals of a write, met by real writes: a plain message, never a crash
+// report.
+class StorageRefusals : public QvTest::TEngineTest
+{
+protected:
+    std::unique_ptr<TDbDatabase> OpenBooks()
+    {
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(Mode());
+        session->SetServer(Server());
+        auto db = std::make_unique<TDbDatabase>(session);
+        if (Remote()) {
+            db->SetAliasPath(FPg->Name());
+        } else {
+            db->SetAliasPath(QvTest::TempPath("books"));
+            QDir().mkpath(db->AliasPath());
+            db->Create();
+        }
+        db->Open();
+        db->Execute("CREATE TABLE \"Notes\" (\"Text\" TEXT)");
+        return db;
+    }
+
+    // The handlers' answer to what the write raised.
+    QString Answer(TDbDatabase& aDb, const QString& aWrite)
+    {
+        TQvExceptionHandlerUtils::SetSession(Session);
+        try {
+            aDb.Execute(aWrite);
+            ADD_FAILURE() << "the write went through: " << aWrite.toStdString();
+        } catch (const EDbError& e) {
+            EXPECT_TRUE(TQvExceptionHandlers::HandleException(std::current_exception()))
+                << e.Code().toStdString() << ": " << e.Message().toStdString();
+        }
+        TQvExceptionHandlerUtils::SetSession(nullptr);
+        return Scope.Messages->Shown.join('|');
+    }
+
+    std::shared_ptr<TRecordingSession> Session = std::make_shared<TRecordingSession>();
+    TRecordingMessagesScope Scope;
+};
+
+TEST_P(StorageRefusals, AWriteToReadOnlyBooksSaysTheLocationCannotBeWritten)
+{
+    auto db = OpenBooks();
+    db->Execute(Remote() ? "SET default_transaction_read_only = on" : "PRAGMA query_only = 1");
+    const QString shown = Answer(*db, "INSERT INTO \"Notes\" VALUES ('a note')");
+    EXPECT_TRUE(shown.startsWith("technical-warning|File access denied|You may not have "
+                                 "permission to the file or location. Or is the file marked "
+                                 "read-only?|" +
+                                 Tech))
+        << shown.toStdString();
+}
+
+TEST_P(StorageRefusals, AWriteThatFindsTheDiskFullSaysSo)
+{
+    if (Remote())
+        GTEST_SKIP() << "a server's full disk cannot be made here; its code is mapped below";
+    auto db = OpenBooks();
+    // The file may grow by no page more: the engine answers as it does at a full disk.
+    QSqlQuery pages = db->Execute("PRAGMA page_count");
+    ASSERT_TRUE(pages.next());
+    db->Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
+    const QString shown =
+        Answer(*db, "INSERT INTO \"Notes\" VALUES ('" + QString(100000, u'n') + "')");
+    EXPECT_TRUE(shown.startsWith("technical-warning|Disk full|There is not enough free space "
+                                 "available on the disk.|" +
+                                 Tech))
+        << shown.toStdString();
+    EXPECT_EQ(QvDbError::DiskFull, QvDbError::FromPostgres("53100"));
+}
+
+QV_ON_EACH_ENGINE(StorageRefusals);
 
 TEST_F(ExceptionHandlers, MissingSecurityNamesTheSystemUsers)
 {

@@ -65,10 +65,13 @@ TEST(QvSystemLog, LinesCarryStampLevelAndText)
     writer->WriteLog("Dataset chosen: Wärme Farm", plDebug);
     f.Options->SetWriteTimestamp(false);
     writer->WriteLog("Low disk", plWarn);
+    // One message is one line, whatever line breaks it held.
+    writer->WriteLog("Cannot post:\r\nRecord changed\nby another user\r", plError);
 
-    EXPECT_EQ(QStringList({"[2026-12-16 17:07:35.412][DEBUG] Dataset chosen: Wärme Farm",
-                           "[WARN] Low disk"}),
-              f.Lines());
+    EXPECT_EQ(
+        QStringList({"[2026-12-16 17:07:35.412][DEBUG] Dataset chosen: Wärme Farm",
+                     "[WARN] Low disk", "[ERROR] Cannot post:|Record changed|by another user|"}),
+        f.Lines());
     EXPECT_FALSE(QvTest::ReadFile(f.LogFile()).startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
 }
 

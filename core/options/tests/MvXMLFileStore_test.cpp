@@ -3,6 +3,10 @@
 #include "core/base/RtlExcept.h"
 #include "testing/QvTest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 QString StorePath()
@@ -18,7 +22,7 @@ TEST(MvXMLFileStoreTest, NewFileLayoutIsKeptByteForByte)
         store.WriteString(QStringLiteral("Export"), QStringLiteral("Empty"), QString());
     }
     EXPECT_EQ(QvTest::ReadFile(StorePath()),
-              QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+              QByteArray("<?xml version='1.0' encoding='UTF-8' ?>\r\n"
                          "<!-- Orpheus TO32XMLStore Data File -->\r\n"
                          "<FORMS>\r\n"
                          "  <Export>\r\n"
@@ -41,7 +45,7 @@ TEST(MvXMLFileStoreTest, MissingFileIsCreatedEmptyOnClose)
         TMvXMLFileStore store(QString(), StorePath());
     }
     EXPECT_EQ(QvTest::ReadFile(StorePath()),
-              QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+              QByteArray("<?xml version='1.0' encoding='UTF-8' ?>\r\n"
                          "<!-- Orpheus TO32XMLStore Data File -->\r\n"
                          "<FORMS>\r\n"
                          "</FORMS>\r\n"));
@@ -99,7 +103,9 @@ TEST(MvXMLFileStoreTest, ReadsTheValuesOfForeignFilesAndKeepsTheirOuterLines)
                         QDateTime(QDate(2024, 7, 5), QTime(13, 0)));
     }
     const QByteArray text = QvTest::ReadFile(StorePath());
-    EXPECT_TRUE(text.startsWith("<?xml version='1.0'?>\r\n<!-- other -->\r\n<FORMS>\r\n"));
+    // The declaration names the encoding the store writes in.
+    EXPECT_TRUE(text.startsWith(
+        "<?xml version='1.0' encoding='UTF-8' ?>\r\n<!-- other -->\r\n<FORMS>\r\n"));
     EXPECT_TRUE(text.contains("    <Emptied value=\"\"/>\r\n"));
     EXPECT_TRUE(text.contains("    <When value=\"2024-07-05\"/>\r\n"));
     EXPECT_TRUE(text.endsWith("</FORMS>\r\ntrailer\r\n"));
@@ -229,6 +235,46 @@ TEST(MvXMLFileStoreTest, DamagedFilesRaiseAndStayUntouched)
     }
 }
 
+TEST(MvXMLFileStoreTest, ADamagedFileOfRememberedChoicesIsKeptAsideAndANewOneStarted)
+{
+    const QByteArray unclosed = "<FORMS>\r\n  <Suite>\r\n</FORMS>\r\n";
+    const QByteArray badQuote = "<FORMS>\r\n  <A value=\"x/>\r\n</FORMS>\r\n";
+    const QByteArray deep = "<FORMS>\r\n" + QByteArray("<A>\r\n").repeated(50000) +
+                            QByteArray("</A>\r\n").repeated(50000) + "</FORMS>\r\n";
+    const QDir folder = QFileInfo(StorePath()).dir();
+    for (const QByteArray& data : {unclosed, badQuote, deep}) {
+        for (const QString& old : folder.entryList({QStringLiteral("*.unreadable")}))
+            QFile::remove(folder.filePath(old));
+        QvTest::WriteFile(StorePath(), data);
+        {
+            TMvXMLFileStore store(QString(), StorePath(), TMvXMLFileStore::TDamagedFile::KeepAside);
+            store.WriteString(QStringLiteral("Export"), QStringLiteral("Type"), "XLON1");
+        }
+        const QStringList aside = folder.entryList({QStringLiteral("Export.xml.*.unreadable")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(QvTest::ReadFile(folder.filePath(aside.first())) == data);
+        TMvXMLFileStore store(QString(), StorePath());
+        EXPECT_EQ(store.ReadString(QStringLiteral("Export"), QStringLiteral("Type"), ""), "XLON1");
+    }
+}
+
+TEST(MvXMLFileStoreTest, AnOlderFilesDeclarationIsRewrittenForTheUtf8ItHolds)
+{
+    QvTest::WriteFile(StorePath(), "<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+                                   "<!-- Orpheus TO32XMLStore Data File -->\r\n"
+                                   "<FORMS>\r\n</FORMS>\r\n");
+    {
+        TMvXMLFileStore store(QString(), StorePath());
+        store.WriteString(QStringLiteral("Export"), QStringLiteral("FilePath"),
+                          QString::fromUtf8("/home/ren\xc3\xa9"
+                                            "e/Export.TFR"));
+    }
+    const QByteArray text = QvTest::ReadFile(StorePath());
+    EXPECT_TRUE(text.startsWith("<?xml version='1.0' encoding='UTF-8' ?>\r\n"));
+    EXPECT_TRUE(text.contains("ren\xc3\xa9"
+                              "e"));
+}
+
 TEST(MvXMLFileStoreTest, FileWithoutFormsGetsTheHeaderBeforeItsLines)
 {
     QvTest::WriteFile(StorePath(), "junk\r\n");
@@ -236,7 +282,7 @@ TEST(MvXMLFileStoreTest, FileWithoutFormsGetsTheHeaderBeforeItsLines)
         TMvXMLFileStore store(QString(), StorePath());
     }
     EXPECT_EQ(QvTest::ReadFile(StorePath()),
-              QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+              QByteArray("<?xml version='1.0' encoding='UTF-8' ?>\r\n"
                          "<!-- Orpheus TO32XMLStore Data File -->\r\n"
                          "<FORMS>\r\n"
                          "</FORMS>\r\n"

@@ -74,7 +74,7 @@ TEST_F(OptionContainerTest, XmlStorageSharedByNameLoadsAndSavesModifiedOptions)
                               nullptr, {"Main"});
 
     Container.LoadAllOptions();
-    EXPECT_EQ(QvTest::ReadFile(File()), QByteArray("<?xml version='1.0' encoding='us-ascii' ?>\r\n"
+    EXPECT_EQ(QvTest::ReadFile(File()), QByteArray("<?xml version='1.0' encoding='UTF-8' ?>\r\n"
                                                    "<!-- Orpheus TO32XMLStore Data File -->\r\n"
                                                    "<FORMS>\r\n</FORMS>\r\n"));
     EXPECT_EQ(Container.GetOptionValueString("StockFiles"), "/stock");

@@ -9,7 +9,11 @@
 #include "testing/QvTest.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <map>
 #include <thread>
 
@@ -496,7 +500,10 @@ TEST_F(OptionsXmlTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
     {
         const char* Why;
         QByteArray Data;
-    } cases[] = {{"broken", "<QuorvelOptions><broken"}, {"deep", deep}, {"large", large}};
+    } cases[] = {{"broken", "<QuorvelOptions><broken"},
+                 {"deep", deep},
+                 {"large", large},
+                 {"of another layout", "<Settings><Option name=\"X\">old</Option></Settings>"}};
     for (const auto& c : cases) {
         QDir(Folder).removeRecursively();
         QvTest::WriteFile(Folder + "/QvOptions.xml", c.Data);
@@ -509,6 +516,84 @@ TEST_F(OptionsXmlTest, UnreadableFileIsKeptAsideBeforeItIsReplaced)
         EXPECT_TRUE(QvTest::ReadFile(Folder + "/" + aside.first()) == c.Data) << c.Why;
         EXPECT_EQ(Store()->Get("Suite", "X", "", false), "1") << c.Why;
     }
+}
+
+TEST_F(OptionsXmlTest, WhatAnotherProgramSavedMeanwhileIsKept)
+{
+    auto store = Store();
+    store->Write("DataSelect", "LastUsedLocation", "/old", false);
+    store->Write("Gone", "G", "1", false);
+    // Another program of the family saves the same file while this one runs.
+    QvTest::WriteFile(
+        Folder + "/QvOptions.xml",
+        "<QuorvelOptions><Dataset Id=\"all\"><DataSelect><Option name=\"LastUsedLocation\">"
+        "/old</Option><Option name=\"Theirs\">7</Option></DataSelect><Gone><Option "
+        "name=\"G\">1</Option></Gone></Dataset></QuorvelOptions>");
+    store->Write("DataSelect", "LastUsedLocation", "/new", false);
+    store->RemoveSection("Gone");
+
+    auto reread = Store();
+    EXPECT_EQ(reread->Get("DataSelect", "LastUsedLocation", "", false), "/new");
+    EXPECT_EQ(reread->Get("DataSelect", "Theirs", "", false), "7");
+    EXPECT_FALSE(reread->SectionExists("Gone"));
+    // This store reads the other program's option too from its save on.
+    EXPECT_EQ(store->Get("DataSelect", "Theirs", "", false), "7");
+}
+
+constexpr char ChildFolder[] = "QV_OPTIONS_CHILD_FOLDER";
+constexpr int OptionsEach = 40;
+
+// One program's saves: an option at a time, each saved as it is written, a moment apart, so
+// that the two programs' saves take turns.
+void WriteOptionsAs(const QString& aFolder, const QString& aProgram)
+{
+    auto store = std::make_shared<TQvOptionsXmlService>();
+    store->SetPath(aFolder);
+    for (int i = 0; i < OptionsEach; ++i) {
+        store->Write(aProgram, QStringLiteral("K%1").arg(i), QString::number(i), false);
+        QThread::msleep(10);
+    }
+}
+
+TEST(OptionsXmlChild, WritesItsOptions)
+{
+    if (!qEnvironmentVariableIsSet(ChildFolder))
+        GTEST_SKIP() << "runs only as the child of TwoProgramsSavingOneFileKeepEachOthersOptions";
+    WriteOptionsAs(qEnvironmentVariable(ChildFolder), QStringLiteral("Child"));
+}
+
+TEST_F(OptionsXmlTest, TwoProgramsSavingOneFileKeepEachOthersOptions)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildFolder), Folder);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=OptionsXmlChild.WritesItsOptions")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    // Both programs have the file open from the child's first save on.
+    const QDeadlineTimer deadline(30000);
+    const auto childSaved = [this] {
+        QFile file(Folder + "/QvOptions.xml");
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("<Child>");
+    };
+    while (!childSaved() && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_FALSE(deadline.hasExpired()) << "the child never saved";
+    WriteOptionsAs(Folder, QStringLiteral("Parent"));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    auto store = Store();
+    int kept = 0;
+    for (const QString& program : {QStringLiteral("Parent"), QStringLiteral("Child")})
+        for (int i = 0; i < OptionsEach; ++i)
+            kept +=
+                store->Get(program, QStringLiteral("K%1").arg(i), "", false) == QString::number(i);
+    EXPECT_EQ(kept, 2 * OptionsEach);
 }
 
 TEST_F(OptionsXmlTest, BlankValuesComeBackAsWritten)

@@ -231,6 +231,62 @@ TEST_P(TableLogTest, EventsOfATransactionWaitUntilTheLogIsViewed)
     EXPECT_TRUE(fWriter->Lines.join('\n').contains("no log viewer is available"));
 }
 
+TEST_P(TableLogTest, TextsLongerThanTheirFieldsAreCutAndTheLogGoesOn)
+{
+    const QString folder = QStringLiteral("/home/a-farmer/") + QString(268, QLatin1Char('f'));
+    ASSERT_EQ(folder.size(), 283);
+    const QString user = QString(45, QLatin1Char('u'));
+    const QString event = QStringLiteral("DATA OPENED: ") + folder;
+    fLog->LogEvent(event, folder, user);
+    for (int i = 1; i <= 10; ++i)
+        fLog->LogEvent(QStringLiteral("ordinary %1").arg(i), QStringLiteral("Farm"),
+                       QStringLiteral("Admin"));
+
+    EXPECT_TRUE(fLog->HeldEvents().empty());
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[1].Event, event.left(255));
+    EXPECT_EQ(rows[1].DataIdentifier, folder.left(60));
+    EXPECT_EQ(rows[1].Username, user.left(40));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(rows[std::size_t(i) + 1].Event, QStringLiteral("ordinary %1").arg(i));
+}
+
+TEST_P(TableLogTest, AnEventTheTableCanNeverTakeIsGivenUpAndTheNextOnesStored)
+{
+    // A table made elsewhere with a shorter event field refuses the long event at every try.
+    UseTable("Log_Short");
+    TDbTableDef def = TTableLog::LogTableDefinition(fTable);
+    def.Fields[3].Units = 20;
+    fDb->CreateTable(def);
+    fLog->LogEvent(QStringLiteral("an event of more than twenty characters"));
+    for (int i = 1; i <= 10; ++i)
+        fLog->LogEvent(QStringLiteral("short %1").arg(i));
+
+    EXPECT_TRUE(fLog->HeldEvents().empty());
+    QStringList expected;
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("short %1").arg(i);
+    EXPECT_EQ(Events(), expected);
+    const QString lines = fWriter->Lines.join('\n');
+    EXPECT_EQ(lines.count(QStringLiteral("is given up")), 1) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("an event of more than twenty characters")));
+}
+
+TEST_P(TableLogTest, NoMoreThanAThousandEventsWaitAndTheOldestGoToTheSystemLog)
+{
+    fLog->LogEvent("before");
+    fDb->StartTransaction();
+    for (int i = 1; i <= 1005; ++i)
+        fLog->LogEvent(QStringLiteral("held %1").arg(i));
+    fDb->Rollback();
+
+    ASSERT_EQ(fLog->HeldEvents().size(), 1000u);
+    EXPECT_EQ(fLog->HeldEvents().front().Event, QStringLiteral("held 6"));
+    EXPECT_EQ(fWriter->Lines.filter(QStringLiteral("too many are waiting")).size(), 5);
+    EXPECT_TRUE(fWriter->Lines.join('\n').contains(QStringLiteral("held 5")));
+}
+
 TEST_P(TableLogTest, EventsHeldWhileClosedReachTheTableWhenTheLogIsFreed)
 {
     fDb->Close();

@@ -7,6 +7,9 @@
 #include "testing/QvTest.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QScreen>
 
 namespace {
@@ -134,6 +137,29 @@ TEST_F(FormStateTest, SizesAreKeptAt96DpiAcrossScales)
     TScaledForm larger(1.5f);
     LoadFormStateNamed(&larger, "Scaled", 100, 100);
     EXPECT_EQ(larger.size(), QSize(600, 300));
+}
+
+TEST_F(FormStateTest, AWindowClosesWhenItsPlaceCannotBeSaved)
+{
+    TScaledForm form(1.0f);
+    form.setGeometry(WorkArea().left() + 10, WorkArea().top() + 20, 320, 240);
+    SaveFormState(&form);
+    // The settings folder is no folder any more: every save of the file fails.
+    QDirIterator files(qEnvironmentVariable("QV_HOME"), {QStringLiteral("*.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QString folder;
+    while (files.hasNext() && folder.isEmpty()) {
+        const QString file = files.next();
+        if (QvTest::ReadFile(file).contains("frmPlaced_"))
+            folder = QFileInfo(file).absolutePath();
+    }
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QvTest::WriteFile(folder, "not a folder");
+
+    form.setGeometry(WorkArea().left() + 30, WorkArea().top() + 40, 330, 250);
+    EXPECT_NO_THROW(SaveFormState(&form));
+    EXPECT_NO_THROW(SaveFormStateNamed(&form, QStringLiteral("Other")));
 }
 
 TEST_F(FormStateTest, MaximisedMinimisedAndOffScreenStates)
