@@ -133,7 +133,7 @@ TEST_P(CategoryMapTest, CodesAreCheckedAgainstTheMaskOfTheExportType)
     EXPECT_EQ(map.GetIsValid(), 0); // "410 00" holds a blank
 }
 
-TEST_P(CategoryMapTest, SavingReplacesEveryStoredCodeByTheLists)
+TEST_P(CategoryMapTest, SavingWritesTheCodesChangedAndLeavesTheOtherRowsAlone)
 {
     TMapList map;
     map.LoadFromFiles(etSol6, *FDb, true);
@@ -143,15 +143,56 @@ TEST_P(CategoryMapTest, SavingReplacesEveryStoredCodeByTheLists)
     EXPECT_TRUE(map.IsDirty());
     map.WriteToFile(*FDb);
     EXPECT_FALSE(map.IsDirty());
-    EXPECT_EQ(StoredCodes(),
-              QStringList({QStringLiteral("%1=").arg(Fleece), QStringLiteral("%1=").arg(Orphan),
-                           QStringLiteral("%1=620 00").arg(Diesel),
-                           QStringLiteral("%1=420 00").arg(Crutchings)}));
+    // The row of a sub-category the map does not list is no code of this list to clear.
+    EXPECT_EQ(StoredCodes(), QStringList({QStringLiteral("%1=").arg(Fleece),
+                                          QStringLiteral("%1=999 99").arg(Orphan),
+                                          QStringLiteral("%1=620 00").arg(Diesel),
+                                          QStringLiteral("%1=420 00").arg(Crutchings)}));
 
     TMapList again;
     again.LoadFromFiles(etSol6, *FDb, true);
     EXPECT_EQ(again.FindNewCodebyId(Fleece), QString());
     EXPECT_EQ(again.FindNewCodebyId(Crutchings), QStringLiteral("420 00"));
+}
+
+// Two lists read from the same books, as the wizard's page and the code editor, or two programs,
+// hold them: each save writes its own changes only, so neither puts back the other's old code,
+// and a save takes what the other saved meanwhile.
+TEST_P(CategoryMapTest, AListReadBeforeAnotherSavedKeepsTheOthersCodes)
+{
+    const std::unique_ptr<TDbDatabase> other = Connect();
+    TMapList first;
+    first.LoadFromFiles(etSol6, *FDb, true);
+    TMapList second;
+    second.LoadFromFiles(etSol6, *other, true);
+    second.UpDateItem(QStringLiteral("422 22"), 0); // Fleece
+    second.WriteToFile(*other);
+    first.UpDateItem(QStringLiteral("630 00"), 2); // Diesel
+    first.WriteToFile(*FDb);
+    EXPECT_EQ(StoredCodes(), QStringList({QStringLiteral("%1=422 22").arg(Fleece),
+                                          QStringLiteral("%1=999 99").arg(Orphan),
+                                          QStringLiteral("%1=630 00").arg(Diesel)}));
+    EXPECT_EQ(first.FindNewCodebyId(Fleece), QStringLiteral("422 22")) << "no stale code shown";
+    EXPECT_FALSE(first.IsDirty());
+}
+
+// "New Mapping File": the list starts empty and its first save leaves nothing of the old map.
+TEST_P(CategoryMapTest, ANewMapReplacesTheStoredMapWhole)
+{
+    TMapList map;
+    map.LoadFromFiles(etSol6, *FDb, false);
+    map.UpDateItem(QStringLiteral("420 00"), 1); // Crutchings
+    map.WriteToFile(*FDb);
+    EXPECT_EQ(StoredCodes(),
+              QStringList({QStringLiteral("%1=").arg(Fleece), QStringLiteral("%1=").arg(Orphan),
+                           QStringLiteral("%1=").arg(Diesel),
+                           QStringLiteral("%1=420 00").arg(Crutchings)}));
+    // Saved once, it is the stored map: the next save writes its changes only.
+    SetMapCode(777, QStringLiteral("100 00")); // another program's row
+    map.UpDateItem(QStringLiteral("610 00"), 2);
+    map.WriteToFile(*FDb);
+    EXPECT_TRUE(StoredCodes().contains(QStringLiteral("777=100 00")));
+    EXPECT_TRUE(StoredCodes().contains(QStringLiteral("%1=610 00").arg(Diesel)));
 }
 
 TEST_P(CategoryMapTest, ADatasetWithoutAMapTableIsLeftAsItIs)
