@@ -2,6 +2,8 @@
 
 #include "export/tests/ExportTestSupport.h"
 
+#include <QProcess>
+
 namespace {
 
 class CategoryMapTest : public DbEngineTest
@@ -193,6 +195,67 @@ TEST_P(CategoryMapTest, ANewMapReplacesTheStoredMapWhole)
     map.WriteToFile(*FDb);
     EXPECT_TRUE(StoredCodes().contains(QStringLiteral("777=100 00")));
     EXPECT_TRUE(StoredCodes().contains(QStringLiteral("%1=610 00").arg(Diesel)));
+}
+
+// The books a child process saves one code into: the folder, or the server's database, and the
+// sub-category and its code.
+const char* const ChildBooks = "QV_MAP_CHILD_BOOKS";
+const char* const ChildRemote = "QV_MAP_CHILD_REMOTE";
+const char* const ChildSubCategory = "QV_MAP_CHILD_SUB";
+const char* const ChildCode = "QV_MAP_CHILD_CODE";
+
+// The child of the two-program test: another program, which loads the map, changes one code and
+// saves.
+TEST(CategoryMapChild, SavesOneCodeInAProcessOfItsOwn)
+{
+    if (!qEnvironmentVariableIsSet(ChildBooks))
+        GTEST_SKIP() << "runs only as the child of AnotherProgramsSavedCodeIsKept";
+    auto session = std::make_shared<TDbSession>();
+    if (qEnvironmentVariableIsSet(ChildRemote)) {
+        session->SetServerMode(TDbServerMode::smRemote);
+        session->SetServer(QvTest::ServerSettings(QvTest::PgServer()));
+    }
+    TDbDatabase db(session);
+    db.SetAliasPath(qEnvironmentVariable(ChildBooks));
+    db.Open();
+    TMapList map;
+    map.LoadFromFiles(etSol6, db, true);
+    const int index = map.FindIndexbyId(qEnvironmentVariableIntValue(ChildSubCategory));
+    ASSERT_NE(index, -1);
+    map.UpDateItem(qEnvironmentVariable(ChildCode), index);
+    map.WriteToFile(db);
+}
+
+// Two programs on the same books: the second saves a code while the first holds the map it
+// loaded before; the first then saves another code of the same map. Both codes are kept.
+TEST_P(CategoryMapTest, AnotherProgramsSavedCodeIsKept)
+{
+    TMapList first;
+    first.LoadFromFiles(etSol6, *FDb, true);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildBooks), Remote() ? FPg->Name() : QvTest::TempDir());
+    if (Remote())
+        environment.insert(QString::fromLatin1(ChildRemote), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(ChildSubCategory), QString::number(Fleece));
+    environment.insert(QString::fromLatin1(ChildCode), QStringLiteral("422 22"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=CategoryMapChild.SavesOneCodeInAProcessOfItsOwn")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(second.exitCode(), 0) << "the second program's save failed";
+    ASSERT_TRUE(StoredCodes().contains(QStringLiteral("%1=422 22").arg(Fleece)));
+
+    first.UpDateItem(QStringLiteral("630 00"), first.FindIndexbyId(Diesel));
+    first.WriteToFile(*FDb);
+    EXPECT_EQ(StoredCodes(), QStringList({QStringLiteral("%1=422 22").arg(Fleece),
+                                          QStringLiteral("%1=999 99").arg(Orphan),
+                                          QStringLiteral("%1=630 00").arg(Diesel)}));
 }
 
 TEST_P(CategoryMapTest, ADatasetWithoutAMapTableIsLeftAsItIs)
