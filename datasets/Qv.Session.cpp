@@ -1415,6 +1415,8 @@ void TQuorvelSession::CleanupMultiUserSession()
 
 void TQuorvelSession::CloseSession(bool aFromDestroy)
 {
+    if (State() == qvsActive)
+        TNewSignalClient::Announce(SignalDatasetClosing, QString(), 0, nullptr);
     FSessionState->UpdateState(qvsUndefined);
     try {
         CleanupMultiUserSession();

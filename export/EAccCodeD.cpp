@@ -85,6 +85,7 @@ void TEAccCodeD::SaveCodes(const QStringList& codeList, bool showAdjustment, boo
     const int gstLines = (showAdjustment ? 1 : 0) + (showPaidCollected ? 2 : 0);
     const int accountLines = std::max(0, int(codeList.size()) - gstLines);
     std::vector<TCode> rows;
+    rows.reserve(size_t(accountLines) + 3);
     for (int i = 0; i < accountLines; ++i)
         rows.push_back(ParseCodeLine(codeList[i]));
     if (const std::optional<int32_t> gst = GSTAccountId(); gst && codeList.size() >= gstLines) {
