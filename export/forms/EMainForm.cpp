@@ -315,6 +315,9 @@ void TfrmExportMain::mnuExportClick()
     ShowDatasetName();
     TfrmWizard wizard(this);
     connect(&wizard, &TfrmWizard::DatasetOpened, this, &TfrmExportMain::ShowDatasetName);
+    // A restore from the first page replaces the books before the session closes them: what the
+    // panel holds of them is kept first.
+    connect(&wizard, &TfrmWizard::DatasetClosing, this, &TfrmExportMain::DatasetClosing);
     wizard.SetIncludeAssetLiability(fIncludeAssetLiability);
     const QPoint corner =
         tbarMain->mapToGlobal(QPoint(0, tbarMain->height() + pnlDataName->height()));

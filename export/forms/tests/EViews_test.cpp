@@ -419,7 +419,7 @@ protected:
     // Export; on the wizard's first page another folder typed, Next, then Cancel.
     void ExportAndChangeTheBooks()
     {
-        WhenShown<TfrmWizard>([this](TfrmWizard& wizard) {
+        WhenShown<TfrmWizard>([](TfrmWizard& wizard) {
             auto* folder = wizard.findChild<QLineEdit*>("edtSourceDirectory");
             folder->selectAll();
             QTest::keyClicks(folder, Folder(QStringLiteral("Other")));
@@ -470,6 +470,24 @@ TEST_F(PanelBooksTest, ACodeEditorClosesWithItsQuestionBeforeTheBooksChange)
     QTest::mouseClick(Codes->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
     EXPECT_EQ(StoredCode(Folder(QStringLiteral("Other")), sub), "420 00");
     EXPECT_EQ(StoredCode(Folder(QStringLiteral("Farm")), sub), "410 00");
+}
+
+// "Return Mapping File to Client" with the code editor in the panel: Browse lets the session open
+// other books, and the editor keeps its codes in its own books and closes first.
+TEST_F(PanelBooksTest, BrowsingForOtherBooksToReturnClosesTheCodeEditorFirst)
+{
+    const int sub = OpenCodesAndType(QStringLiteral("430 00"));
+    Boxes->Answers = {"btnYes"};
+    WhenShown<TFrmCopyMappingFile>([](TFrmCopyMappingFile& copy) {
+        QTest::mouseClick(copy.findChild<QPushButton*>("btnBrowseSource"), Qt::LeftButton);
+        QTest::mouseClick(copy.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    Main->mnuMappingandIdfilesClick();
+    QTest::qWait(10);
+    EXPECT_TRUE(Asked(kUnsavedMap));
+    EXPECT_TRUE(Codes.isNull());
+    EXPECT_EQ(Panel->Form(), nullptr);
+    EXPECT_EQ(StoredCode(Folder(QStringLiteral("Farm")), sub), "430 00");
 }
 
 // View > Mapping File, the same change of books, View > Mapping File again: the view of the
