@@ -1475,6 +1475,8 @@ void TQuorvelSession::CleanupMultiUserSession()
 
 void TQuorvelSession::CloseSession(bool aFromDestroy)
 {
+    if (State() == qvsActive)
+        TNewSignalClient::Announce(SignalDatasetClosing, QString(), 0, nullptr);
     FSessionState->UpdateState(qvsUndefined);
     try {
         CleanupMultiUserSession();

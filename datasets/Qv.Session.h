@@ -28,6 +28,10 @@ class IQvOptionsNexus;
 class TMvEncrypt;
 class TQuorvelSession;
 
+// The named signal the session announces just before it lets go of the books it holds open,
+// while they are still open: whatever reads them keeps what it must and lets go of them first.
+inline const QString SignalDatasetClosing = QStringLiteral("v11_DCL");
+
 // A login that failed or was cancelled; the open fails without a further message.
 QV_DECLARE_EXCEPTION(EUACLoginException, EMvException);
 

@@ -84,32 +84,37 @@ void TEAccCodeD::SaveCodes(const QStringList& codeList, bool showAdjustment, boo
         return;
     const int gstLines = (showAdjustment ? 1 : 0) + (showPaidCollected ? 2 : 0);
     const int accountLines = std::max(0, int(codeList.size()) - gstLines);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                               .arg(FDb.QuoteName(FDb.ResolveTableName(AccMapTableName)),
-                                    FDb.QuoteName(QStringLiteral("AccountId")),
-                                    FDb.QuoteName(QStringLiteral("SubAccountId")),
-                                    FDb.QuoteName(QStringLiteral("AltCode")));
-    const std::optional<int32_t> gst = GSTAccountId();
-
-    TDbTransaction transaction(FDb);
-    FDb.Execute(
-        QStringLiteral("DELETE FROM %1").arg(FDb.QuoteName(FDb.ResolveTableName(AccMapTableName))));
-    for (int i = 0; i < accountLines; ++i) {
-        const TCode code = ParseCodeLine(codeList[i]);
-        FDb.Execute(insert, {code.AccountId, 0, code.AltCode});
-    }
-    if (gst && codeList.size() >= gstLines) {
+    std::vector<TCode> rows;
+    rows.reserve(size_t(accountLines) + 3);
+    for (int i = 0; i < accountLines; ++i)
+        rows.push_back(ParseCodeLine(codeList[i]));
+    if (const std::optional<int32_t> gst = GSTAccountId(); gst && codeList.size() >= gstLines) {
         int line = accountLines;
-        auto insertGst = [&](TOstrelGSTAccountType kind) {
-            FDb.Execute(insert, {*gst, int(kind), ParseCodeLine(codeList[line++]).AltCode});
+        auto gstRow = [&](TOstrelGSTAccountType kind) {
+            rows.push_back({*gst, int(kind), ParseCodeLine(codeList[line++]).AltCode});
         };
         if (showAdjustment)
-            insertGst(OGATAdjustment);
+            gstRow(OGATAdjustment);
         if (showPaidCollected) {
-            insertGst(OGATPaid);
-            insertGst(OGATCollected);
+            gstRow(OGATPaid);
+            gstRow(OGATCollected);
         }
     }
+
+    const QString table = FDb.QuoteName(FDb.ResolveTableName(AccMapTableName));
+    const QString account = FDb.QuoteName(QStringLiteral("AccountId"));
+    const QString sub = FDb.QuoteName(QStringLiteral("SubAccountId"));
+    const QString remove =
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(table, account, sub);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                               .arg(table, account, sub, FDb.QuoteName(QStringLiteral("AltCode")));
+    // Only the rows the page shows are replaced: the codes of accounts exported another time
+    // stay for that time.
+    TDbTransaction transaction(FDb);
+    for (const TCode& row : rows)
+        FDb.Execute(remove, {row.AccountId, row.SubAccountId});
+    for (const TCode& row : rows)
+        FDb.Execute(insert, {row.AccountId, row.SubAccountId, row.AltCode});
     transaction.Commit();
     FCodes.reset();
 }

@@ -50,9 +50,10 @@ public:
     QString AltCodeForId(int32_t accountId, int32_t subAccountId);
     // The saved code of a GST account kind; empty when the dataset has no GST control account.
     QString AltCodeForGSTId(TOstrelGSTAccountType kind);
-    // Replaces the saved codes by those of the code list (lines "id;code:name"), in one
-    // transaction. The trailing lines are the GST rows shown: the adjustment account, then
-    // the paid and the collected accounts. Does nothing when the dataset has no AccMap table.
+    // Replaces the saved codes of the accounts and GST rows in the code list (lines
+    // "id;code:name") by the list's, in one transaction; the codes of every other account stay.
+    // The trailing lines are the GST rows shown: the adjustment account, then the paid and the
+    // collected accounts. Does nothing when the dataset has no AccMap table.
     void SaveCodes(const QStringList& codeList, bool showAdjustment, bool showPaidCollected);
     // The highest id among the GST control accounts (type 3); none when there is none.
     std::optional<int32_t> GSTAccountId();

@@ -15,6 +15,11 @@ bool TMapRecord::SetAccountCode(const QString& code)
     return true;
 }
 
+void TMapRecord::SetStoredCode(const QString& code)
+{
+    FStoredCode = code;
+}
+
 TMapFormat::TMapFormat(TExportType exportType)
     : FExportType(exportType)
 {
@@ -32,6 +37,7 @@ void TMapList::LoadFromFiles(TExportType exportType, TDbDatabase& db, bool readM
 {
     SetExportType(exportType);
     AddSubCategories(db);
+    FNewMap = !readMap;
     if (readMap && db.TableExists(CategMapTableName))
         ReadCodes(db);
 }
@@ -89,8 +95,11 @@ void TMapList::ReadCodes(TDbDatabase& db)
                                         db.QuoteName(db.ResolveTableName(CategMapTableName))));
     while (map.next()) {
         const int index = FindIndexbyId(map.value(0).toInt());
-        if (index != -1)
-            FItems[size_t(index)].SetAccountCode(map.value(1).toString());
+        if (index == -1)
+            continue;
+        TMapRecord& record = FItems[size_t(index)];
+        record.SetAccountCode(map.value(1).toString());
+        record.SetStoredCode(record.AccountCode());
     }
     FIsDirty = false;
 }
@@ -99,18 +108,20 @@ void TMapList::WriteToFile(TDbDatabase& db)
 {
     if (!db.TableExists(CategMapTableName))
         return;
-    // Clearing every code first lets a code removed from the list go from the table too; the
-    // transaction keeps a failure from leaving the map cleared.
+    const QString table = db.QuoteName(db.ResolveTableName(CategMapTableName));
+    const QString code = db.QuoteName(QStringLiteral("SubCat Alt Code"));
+    // The transaction keeps a failure from leaving the map half written.
     TDbTransaction transaction(db);
-    db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?")
-                   .arg(db.QuoteName(db.ResolveTableName(CategMapTableName)),
-                        db.QuoteName(QStringLiteral("SubCat Alt Code"))),
-               {QString()});
+    if (FNewMap)
+        // A new map leaves nothing of the old one.
+        db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, code), {QString()});
     TDbTable map(&db);
     map.SetTableName(CategMapTableName);
     map.SetIndexName(QStringLiteral("Key1"));
     map.Open();
     for (const TMapRecord& record : FItems) {
+        if (!FNewMap && !record.Changed())
+            continue;
         if (map.FindKey({record.Id}))
             map.Edit();
         else
@@ -121,7 +132,10 @@ void TMapList::WriteToFile(TDbDatabase& db)
     }
     map.Close();
     transaction.Commit();
-    FIsDirty = false;
+    FNewMap = false;
+    for (TMapRecord& record : FItems)
+        record.SetStoredCode(record.AccountCode());
+    ReadCodes(db);
 }
 
 QString TMapList::TranslateCode(const QString& catCode, const QString& subCatCode) const

@@ -29,9 +29,14 @@ struct TMapRecord
     const QString& AccountCode() const { return FAccountCode; }
     // False when the code was already that.
     bool SetAccountCode(const QString& code);
+    // Whether the code differs from the one the map table held when it was last read or saved.
+    bool Changed() const { return FAccountCode != FStoredCode; }
+    // The code as the map table holds it.
+    void SetStoredCode(const QString& code);
 
 private:
     QString FAccountCode;
+    QString FStoredCode;
 };
 
 // The export type and the check of codes against its mask.
@@ -57,10 +62,13 @@ class TMapList
 {
 public:
     // Adds every sub-category whose category exists, in the order of category and code, then,
-    // when asked to, the codes the dataset's map holds. Raises the database's errors.
+    // when asked to, the codes the dataset's map holds; without them the list is a new map,
+    // which replaces the stored one whole when it is saved. Raises the database's errors.
     void LoadFromFiles(TExportType exportType, TDbDatabase& db, bool readMap);
-    // Replaces the codes of the dataset's map by the list's, in one transaction; does nothing
-    // when the dataset has no map table.
+    // Writes the codes changed since the map was read or saved, in one transaction (a new map
+    // replaces every stored code), then takes the codes the table holds for the others: what
+    // another page or program saved meanwhile is neither put back nor shown stale. Does
+    // nothing when the dataset has no map table.
     void WriteToFile(TDbDatabase& db);
 
     // The code of the first record of that category and sub-category code; the two joined by a
@@ -94,4 +102,5 @@ private:
     std::vector<TMapRecord> FItems;
     TMapFormat FFormat;
     bool FIsDirty = false;
+    bool FNewMap = false;
 };

@@ -138,7 +138,6 @@ void TfrmAccountCodes::Execute(const QStringList& aSelectedAccounts)
         grdAccountCodes->setCurrentCell(0, CodeColumn);
         CheckRow(0);
     }
-    grdAccountCodes->setEditTriggers(QAbstractItemView::AllEditTriggers);
 }
 
 bool TfrmAccountCodes::CheckRow(int aRow)

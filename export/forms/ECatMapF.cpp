@@ -1,10 +1,12 @@
 #include "export/forms/ECatMapF.h"
 
+#include "core/base/MvExcept.h"
 #include "datasets/Qv.Session.h"
 #include "export/EMapP.h"
 #include "export/forms/EPageSupport.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/controls/MvExplorerBtn.h"
+#include "ui/forms/MvMsgBox.h"
 #include "ui/reports/QvRPCtrl.h"
 
 #include <QActionGroup>
@@ -69,13 +71,13 @@ QString FittedText(TReportPrinter& aPrinter, const QString& aText, double aWidth
 
 TfrmCatMap::TfrmCatMap(QWidget* parent, TDbDatabase* aDatabase)
     : TfrmPanelClient(parent)
-    , FDb(ExportFormsDatabase(aDatabase))
+    , FDb(aDatabase)
 {
     setObjectName(QStringLiteral("frmCatMap"));
     const bool session = !aDatabase && QvSession() && QvSession()->State() == qvsActive;
     setWindowTitle(
         QStringLiteral("Category Mapping Codes - ") +
-        QDir(session ? QvSession()->DataDir() : FDb.AliasPath()).filePath(DatasetFileName));
+        QDir(session ? QvSession()->DataDir() : FDb->AliasPath()).filePath(DatasetFileName));
     // The view chooser is a drop-down button captioned with the view shown.
     cboView = new TExplorerButton(this);
     cboView->setObjectName(QStringLiteral("cboView"));
@@ -119,37 +121,37 @@ TfrmCatMap::TfrmCatMap(QWidget* parent, TDbDatabase* aDatabase)
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
 }
 
-void TfrmCatMap::ReadMap()
+void TfrmCatMap::FillViews()
 {
     FMainView->clear();
     FGroups->clear();
     QHash<int, int> categoryCodes;
     QSqlQuery categories =
-        FDb.Execute(QStringLiteral("SELECT %1, %2 FROM %3")
-                        .arg(FDb.QuoteName(QStringLiteral("Category ID")),
-                             FDb.QuoteName(QStringLiteral("Category Code")),
-                             FDb.QuoteName(FDb.ResolveTableName(QStringLiteral("Category")))));
+        FDb->Execute(QStringLiteral("SELECT %1, %2 FROM %3")
+                         .arg(FDb->QuoteName(QStringLiteral("Category ID")),
+                              FDb->QuoteName(QStringLiteral("Category Code")),
+                              FDb->QuoteName(FDb->ResolveTableName(QStringLiteral("Category")))));
     while (categories.next())
         categoryCodes.insert(categories.value(0).toInt(), categories.value(1).toInt());
     QHash<int, QString> packageCodes;
-    if (FDb.TableExists(CategMapTableName)) {
+    if (FDb->TableExists(CategMapTableName)) {
         QSqlQuery map =
-            FDb.Execute(QStringLiteral("SELECT %1, %2 FROM %3")
-                            .arg(FDb.QuoteName(QStringLiteral("SubCategory ID")),
-                                 FDb.QuoteName(QStringLiteral("SubCat Alt Code")),
-                                 FDb.QuoteName(FDb.ResolveTableName(CategMapTableName))));
+            FDb->Execute(QStringLiteral("SELECT %1, %2 FROM %3")
+                             .arg(FDb->QuoteName(QStringLiteral("SubCategory ID")),
+                                  FDb->QuoteName(QStringLiteral("SubCat Alt Code")),
+                                  FDb->QuoteName(FDb->ResolveTableName(CategMapTableName))));
         while (map.next())
             packageCodes.insert(map.value(0).toInt(), map.value(1).toString());
     }
 
     // The heading of a category comes first in this order and names the category.
     QSqlQuery subs =
-        FDb.Execute(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %2, %3")
-                        .arg(FDb.QuoteName(QStringLiteral("SubCategory ID")),
-                             FDb.QuoteName(QStringLiteral("SubCategory Parent")),
-                             FDb.QuoteName(QStringLiteral("SubCategory Code")),
-                             FDb.QuoteName(QStringLiteral("SubCategory Name")),
-                             FDb.QuoteName(FDb.ResolveTableName(QStringLiteral("CategSub")))));
+        FDb->Execute(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %2, %3")
+                         .arg(FDb->QuoteName(QStringLiteral("SubCategory ID")),
+                              FDb->QuoteName(QStringLiteral("SubCategory Parent")),
+                              FDb->QuoteName(QStringLiteral("SubCategory Code")),
+                              FDb->QuoteName(QStringLiteral("SubCategory Name")),
+                              FDb->QuoteName(FDb->ResolveTableName(QStringLiteral("CategSub")))));
     QHash<QString, QTreeWidgetItem*> groups;
     QString categoryName;
     while (subs.next()) {
@@ -196,6 +198,17 @@ void TfrmCatMap::Execute(float)
 {
     ReadMap();
     exec();
+}
+
+void TfrmCatMap::ReadMap()
+{
+    // Shown from a menu: a map that cannot be read is told, never thrown through the event loop.
+    try {
+        FillViews();
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const EMvException*>(&e);
+        ErrorMsg(error ? error->Message() : QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmCatMap::ViewChosen(int aIndex)

@@ -4,6 +4,7 @@
 // family's code and the package's code, flat or grouped by category and package code; printed
 // flat, through the report preview, with the title, the column headings, the farm and the date.
 
+#include "export/forms/EPageSupport.h"
 #include "ui/forms/MvPnlFrm.h"
 
 class QPushButton;
@@ -43,12 +44,14 @@ private:
         QString PackageCode;
     };
 
+    // Reads the map into both views; a map that cannot be read is reported.
     void ReadMap();
+    void FillViews();
     void ViewChosen(int aIndex);
     void ExpandClick();
     void PrintClick();
 
-    TDbDatabase& FDb;
+    TExportBooks FDb;
     bool FExpanded = true;
     TExplorerButton* cboView;
     QPushButton* btnExpand;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -72,7 +73,7 @@ struct TfrmCodeMap::TCategoryRow
 
 TfrmCodeMap::TfrmCodeMap(QWidget* parent, TDbDatabase* aDatabase)
     : TfrmPanelClient(parent)
-    , FDb(ExportFormsDatabase(aDatabase))
+    , FDb(aDatabase)
     , FMapList(std::make_unique<TMapList>())
 {
     setObjectName(QStringLiteral("frmCodeMap"));
@@ -162,7 +163,16 @@ void TfrmCodeMap::CreateControls()
     connect(btnValidate, &QPushButton::clicked, this, [this] { ValidateClick(); });
     btnSave = CreatePageButton(this, "btnSave", QStringLiteral("&Save"),
                                QStringLiteral("|Save the data"));
-    connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        Save();
+        // The save took what another page or program saved meanwhile: the rows show it.
+        if (FCategoryIndex < 0)
+            return;
+        const int row = grdData->currentRow();
+        FillGrid();
+        if (row >= 0 && row < grdData->rowCount())
+            grdData->setCurrentCell(row, AccountCodeColumn);
+    });
     btnClose = CreatePageButton(
         this, "btnClose", QStringLiteral("Close"),
         QStringLiteral("Close sub-form|Close the current display but leave ostrel open"));
@@ -173,7 +183,16 @@ void TfrmCodeMap::CreateControls()
     rgrpFormat->setObjectName(QStringLiteral("rgrpFormat"));
     SetHint(rgrpFormat, QStringLiteral("Select Export Format|Select the Program to whom you wish "
                                        "to export the data."));
+    // The fifteen names in their seven columns are wider than a laptop's window: the row of
+    // formats scrolls sideways rather than widen the window that shows the form.
+    FFormatArea = new QScrollArea(this);
+    FFormatArea->setObjectName(QStringLiteral("scrFormat"));
+    FFormatArea->setFrameShape(QFrame::NoFrame);
+    FFormatArea->setWidgetResizable(true);
+    FFormatArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FFormatArea->setWidget(rgrpFormat);
     rgrpFormat->hide();
+    FFormatArea->hide();
     FFormatButtons = new QButtonGroup(this);
     new QGridLayout(rgrpFormat);
     connect(FFormatButtons, &QButtonGroup::idClicked, this, [this](int id) { FormatChosen(id); });
@@ -197,7 +216,7 @@ void TfrmCodeMap::CreateControls()
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rgrpFormat);
+    layout->addWidget(FFormatArea);
     layout->addLayout(category);
     layout->addLayout(grids, 1);
     layout->addLayout(buttons);
@@ -208,10 +227,10 @@ void TfrmCodeMap::ReadCategories()
     FCategories.clear();
     const QString table = QStringLiteral("Category");
     try {
-        QSqlQuery q = FDb.Execute(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2")
-                                      .arg(FDb.QuoteName(QStringLiteral("Category ID")),
-                                           FDb.QuoteName(QStringLiteral("Category Code")),
-                                           FDb.QuoteName(FDb.ResolveTableName(table))));
+        QSqlQuery q = FDb->Execute(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2")
+                                       .arg(FDb->QuoteName(QStringLiteral("Category ID")),
+                                            FDb->QuoteName(QStringLiteral("Category Code")),
+                                            FDb->QuoteName(FDb->ResolveTableName(table))));
         while (q.next())
             FCategories.push_back({q.value(0).toInt(), q.value(1).toInt()});
     } catch (const std::exception& e) {
@@ -223,13 +242,12 @@ void TfrmCodeMap::Execute(TExportType aExportType, bool aUseExisting)
 {
     ReadCategories();
     // Without its table the codes typed here could not be kept: the dataset gets an empty map.
-    if (!FDb.TableExists(CategMapTableName)) {
-        try {
-            FDb.CreateTable(nxcgCategMap()->Table);
-        } catch (const std::exception& e) {
-            ErrorMsg(QStringLiteral("Can't open ") + CategMapTableName + u'\r' +
-                     QString::fromUtf8(e.what()));
-        }
+    try {
+        if (!FDb->TableExists(CategMapTableName))
+            FDb->CreateTable(nxcgCategMap()->Table);
+    } catch (const std::exception& e) {
+        ErrorMsg(QStringLiteral("Can't open ") + CategMapTableName + u'\r' +
+                 QString::fromUtf8(e.what()));
     }
     Finitialized = true;
     if (FFormatButtons->buttons().isEmpty()) {
@@ -239,9 +257,11 @@ void TfrmCodeMap::Execute(TExportType aExportType, bool aUseExisting)
             FFormatButtons->addButton(button, type);
             grid->addWidget(button, type / 7, type % 7);
         }
+        FFormatArea->setFixedHeight(rgrpFormat->sizeHint().height() +
+                                    FFormatArea->horizontalScrollBar()->sizeHint().height());
     }
     try {
-        FMapList->LoadFromFiles(aExportType, FDb, aUseExisting);
+        FMapList->LoadFromFiles(aExportType, *FDb, aUseExisting);
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromUtf8(e.what()));
     }
@@ -277,23 +297,23 @@ void TfrmCodeMap::FillGrid()
 {
     const TCategoryRow& category = FCategories[size_t(FCategoryIndex)];
     edtCatCode->setText(QString::number(category.Code));
-    const QString parent = FDb.QuoteName(QStringLiteral("SubCategory Parent"));
-    const QString code = FDb.QuoteName(QStringLiteral("SubCategory Code"));
-    const QString table = FDb.QuoteName(FDb.ResolveTableName(QStringLiteral("CategSub")));
-    const QString name = FDb.QuoteName(QStringLiteral("SubCategory Name"));
     FFilling = true;
     grdData->setRowCount(0);
     grdValid->setRowCount(0);
     try {
-        QSqlQuery heading = FDb.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 0")
-                                            .arg(name, table, parent, code),
-                                        {category.Id});
+        const QString parent = FDb->QuoteName(QStringLiteral("SubCategory Parent"));
+        const QString code = FDb->QuoteName(QStringLiteral("SubCategory Code"));
+        const QString table = FDb->QuoteName(FDb->ResolveTableName(QStringLiteral("CategSub")));
+        const QString name = FDb->QuoteName(QStringLiteral("SubCategory Name"));
+        QSqlQuery heading = FDb->Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 0")
+                                             .arg(name, table, parent, code),
+                                         {category.Id});
         EdtCatName->setText(heading.next() ? heading.value(0).toString() : QString());
         // Codes beyond 26 have no letter and are not mapped.
-        QSqlQuery subs = FDb.Execute(
+        QSqlQuery subs = FDb->Execute(
             QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 BETWEEN 1 AND 26 "
                            "ORDER BY %2")
-                .arg(FDb.QuoteName(QStringLiteral("SubCategory ID")), code, name, table, parent),
+                .arg(FDb->QuoteName(QStringLiteral("SubCategory ID")), code, name, table, parent),
             {category.Id});
         while (subs.next()) {
             const int32_t id = subs.value(0).toInt();
@@ -386,7 +406,7 @@ void TfrmCodeMap::Save()
 {
     try {
         THourglass hourglass;
-        FMapList->WriteToFile(FDb);
+        FMapList->WriteToFile(*FDb);
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromUtf8(e.what()));
     }
@@ -410,6 +430,18 @@ bool TfrmCodeMap::SaveCheck()
     }
 }
 
+void TfrmCodeMap::CloseBeforeTheBooksClose()
+{
+    FInvalid.clear();
+    if (FMapList->IsDirty() &&
+        WarningQuestionMsg(
+            QStringLiteral("Map File contains unsaved changes!\rDo you want to save the changes?"),
+            mbYesNo) == mrYes)
+        Save();
+    FAsked = true;
+    close();
+}
+
 void TfrmCodeMap::CloseTables()
 {
     // Every read is one statement: no table stays open between reads, so the page stays usable
@@ -419,16 +451,23 @@ void TfrmCodeMap::CloseTables()
 void TfrmCodeMap::ExecuteWithUserSelectedDirectory()
 {
     hide();
-    if (!FDb.TableExists(QStringLiteral("Category"))) {
+    bool categories = false;
+    try {
+        categories = FDb->TableExists(QStringLiteral("Category"));
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromUtf8(e.what()));
+    }
+    if (!categories) {
         close();
         return;
     }
     Execute(etSol6, true);
     rgrpFormat->show();
+    FFormatArea->show();
     btnClose->show();
     const bool session = QvSession() && QvSession()->State() == qvsActive;
     setWindowTitle(
-        QDir(session ? QvSession()->DataDir() : FDb.AliasPath()).filePath(DatasetFileName));
+        QDir(session ? QvSession()->DataDir() : FDb->AliasPath()).filePath(DatasetFileName));
     FormatChosen(FFormatButtons->checkedId());
     show();
 }
@@ -446,7 +485,7 @@ void TfrmCodeMap::FormatChosen(int aIndex)
 
 void TfrmCodeMap::closeEvent(QCloseEvent* event)
 {
-    if (!SaveCheck()) {
+    if (!FAsked && !SaveCheck()) {
         event->ignore();
         return;
     }

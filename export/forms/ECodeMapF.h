@@ -7,6 +7,7 @@
 
 #include "export/EExportTypes.h"
 #include "export/EMapP.h"
+#include "export/forms/EPageSupport.h"
 #include "ui/forms/MvPnlFrm.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QToolButton;
 class TDbDatabase;
@@ -40,6 +42,9 @@ public:
     void Save();
     // Whether the form may close: unsaved changes are offered for saving first.
     bool SaveCheck();
+    // The books are about to close whatever the answer: unsaved changes are offered for saving
+    // (yes or no, nothing to cancel) and the form closes without asking again.
+    void CloseBeforeTheBooksClose();
     void CloseTables();
 
     TMapList& MapList() { return *FMapList; }
@@ -68,12 +73,13 @@ private:
     void ValidateClick();
     void FormatChosen(int aIndex);
 
-    TDbDatabase& FDb;
+    TExportBooks FDb;
     std::unique_ptr<TMapList> FMapList;
     std::vector<TCategoryRow> FCategories;
     int FCategoryIndex = -1;
     bool Finitialized = false;
     bool FFilling = false;
+    bool FAsked = false;
     QString FInvalid;
     QString FMaskPrefix;
 
@@ -89,6 +95,7 @@ private:
     QPushButton* btnValidate;
     QPushButton* btnSave;
     QPushButton* btnClose;
+    QScrollArea* FFormatArea;
     QGroupBox* rgrpFormat;
     QButtonGroup* FFormatButtons;
     QWidget* pnlHelp;

@@ -6,6 +6,7 @@
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/options/QvProductNames.h"
+#include "core/signals/mvSignalClient.h"
 #include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.h"
@@ -30,6 +31,7 @@
 #include "ui/forms/Qv.UI.Utils.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -90,6 +92,10 @@ TfrmExportMain::TfrmExportMain(QWidget* parent)
     if (ServiceLocator().HasService<IQvOptions>())
         fOptions = ServiceLocator().GetService<IQvOptions>();
     showName->setTextFormat(Qt::PlainText);
+    fSignals = new TNewSignalClient(this);
+    fSignals->SetOnSignalChange([this](TNewSignalClient*, const QString&, const QString&, int32_t,
+                                       const TObjectPtr&) { DatasetClosing(); });
+    fSignals->RegisterKey(SignalDatasetClosing);
 }
 
 TfrmExportMain::~TfrmExportMain()
@@ -309,6 +315,9 @@ void TfrmExportMain::mnuExportClick()
     ShowDatasetName();
     TfrmWizard wizard(this);
     connect(&wizard, &TfrmWizard::DatasetOpened, this, &TfrmExportMain::ShowDatasetName);
+    // A restore from the first page replaces the books before the session closes them: what the
+    // panel holds of them is kept first.
+    connect(&wizard, &TfrmWizard::DatasetClosing, this, &TfrmExportMain::DatasetClosing);
     wizard.SetIncludeAssetLiability(fIncludeAssetLiability);
     const QPoint corner =
         tbarMain->mapToGlobal(QPoint(0, tbarMain->height() + pnlDataName->height()));
@@ -330,7 +339,8 @@ void TfrmExportMain::ShowTransferFile(const QString& aFileName)
     // A view closed by its user waits to be freed: a new one takes its place.
     if (!view || view->isHidden()) {
         view = new TfrmExportView(this);
-        HostPanelForm(view, "mtmOutputFiles");
+        if (!HostPanelForm(view, "mtmOutputFiles"))
+            return;
     }
     view->ExecuteInPanel(aFileName);
 }
@@ -340,7 +350,8 @@ void TfrmExportMain::ShowCategoryMap(bool aUseSession)
     auto* view = qobject_cast<TfrmCatMap*>(pnlForm->Form());
     if (!view || view->isHidden()) {
         view = new TfrmCatMap(this);
-        HostPanelForm(view, "mnuMappingFile");
+        if (!HostPanelForm(view, "mnuMappingFile"))
+            return;
     }
     view->ExecuteInPanel(aUseSession, ScaleFactor());
 }
@@ -360,8 +371,8 @@ void TfrmExportMain::mtmCodesClick()
     // The stand-alone editor of the open dataset's code map; it closes itself, and so leaves
     // the panel, when the dataset has no categories.
     auto* codes = new TfrmCodeMap(this);
-    HostPanelForm(codes, "mtmCodes");
-    codes->ExecuteWithUserSelectedDirectory();
+    if (HostPanelForm(codes, "mtmCodes"))
+        codes->ExecuteWithUserSelectedDirectory();
 }
 
 void TfrmExportMain::mnuMappingandIdfilesClick()
@@ -466,10 +477,14 @@ QWidget* TfrmExportMain::PanelForm() const
     return pnlForm->Form();
 }
 
-void TfrmExportMain::HostPanelForm(QWidget* aForm, const char* aMenuName)
+bool TfrmExportMain::HostPanelForm(QWidget* aForm, const char* aMenuName)
 {
-    if (QWidget* previous = pnlForm->Form(); previous && previous != aForm)
-        ClosePanelForm(previous);
+    // The form before is closed as its user would close it, so that it asks what it must.
+    if (QWidget* previous = pnlForm->Form();
+        previous && previous != aForm && !previous->isHidden() && !previous->close()) {
+        aForm->deleteLater();
+        return false;
+    }
     aForm->installEventFilter(this);
     pnlForm->SetForm(aForm);
     UncheckMenus();
@@ -477,6 +492,7 @@ void TfrmExportMain::HostPanelForm(QWidget* aForm, const char* aMenuName)
         entry->setCheckable(true);
         entry->setChecked(true);
     }
+    return true;
 }
 
 void TfrmExportMain::ClosePanelForm(QWidget* aForm)
@@ -501,12 +517,40 @@ void TfrmExportMain::UncheckMenus()
 
 bool TfrmExportMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // A hosted form that closes is freed and leaves the panel empty.
+    // A hosted form that closes is freed and leaves the panel empty; the form itself decides
+    // first, so it is given the close before the panel lets go of it.
     if (event->type() == QEvent::Close && watched == pnlForm->Form()) {
-        ClosePanelForm(pnlForm->Form());
-        return false;
+        QWidget* form = pnlForm->Form();
+        form->removeEventFilter(this);
+        QCoreApplication::sendEvent(form, event);
+        if (event->isAccepted())
+            ClosePanelForm(form);
+        else
+            form->installEventFilter(this);
+        return true;
     }
     return TMvFormBase::eventFilter(watched, event);
+}
+
+void TfrmExportMain::closeEvent(QCloseEvent* event)
+{
+    if (QWidget* form = pnlForm->Form(); form && !form->isHidden() && !form->close()) {
+        event->ignore();
+        return;
+    }
+    TMvFormBase::closeEvent(event);
+}
+
+void TfrmExportMain::DatasetClosing()
+{
+    QWidget* form = pnlForm->Form();
+    if (!form || form->isHidden())
+        return;
+    // The transfer-file view reads files, not the books.
+    if (auto* codes = qobject_cast<TfrmCodeMap*>(form))
+        codes->CloseBeforeTheBooksClose();
+    else if (qobject_cast<TfrmCatMap*>(form))
+        form->close();
 }
 
 void TfrmExportMain::pnlFormAfterFormChanged()

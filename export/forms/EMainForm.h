@@ -10,6 +10,7 @@
 #include <QMap>
 
 class QAction;
+class TNewSignalClient;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -43,8 +44,9 @@ public:
     // After an export that wrote aTargetFile: offers to show the file in its folder.
     void OfferTransferFileFolder(const QString& aTargetFile);
     // Hosts the form in the panel with the menu entry that shows it checked; the form is freed
-    // when it closes.
-    void HostPanelForm(QWidget* aForm, const char* aMenuName);
+    // when it closes. The form before it is closed first: when it stays (its user kept it), the
+    // new form is freed and false returned.
+    bool HostPanelForm(QWidget* aForm, const char* aMenuName);
     // The close handler of every form in the panel: frees it and empties the panel.
     void ClosePanelForm(QWidget* aForm);
     // Unchecks the view entries and takes the options again.
@@ -57,6 +59,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The window closes only when the form in its panel lets itself be closed.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateMenus();
@@ -73,6 +77,8 @@ private:
     void ShowDatasetName();
     void mnuTransferFilesClick();
     void pnlFormAfterFormChanged();
+    // The session is about to let go of its books: a panel form that reads them closes first.
+    void DatasetClosing();
 
     QString fTargetFile;
     bool fIncludeAssetLiability = true;
@@ -87,4 +93,5 @@ private:
     QLabel* showName;
     TcsFormPanel* pnlForm;
     QMap<QString, QAction*> fActions;
+    TNewSignalClient* fSignals;
 };

@@ -26,6 +26,27 @@ TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven)
     return layer->Database();
 }
 
+TExportBooks::TExportBooks(TDbDatabase* aGiven)
+    : FGiven(aGiven)
+{
+    if (!aGiven) {
+        ExportFormsDatabase(nullptr);
+        FLayer = CommsLayer();
+    }
+}
+
+TDbDatabase& TExportBooks::operator*() const
+{
+    if (FGiven)
+        return *FGiven;
+    const std::shared_ptr<TqvCommsLayer> layer = FLayer.lock();
+    // The comms layer and its database go when the session closes; a layer made afterwards holds
+    // other books.
+    if (!layer || layer != CommsLayer())
+        throw ESessionNotActive(QStringLiteral("Quorvel session not active"));
+    return layer->Database();
+}
+
 void SetHint(QWidget* aControl, const QString& aHint)
 {
     const qsizetype bar = aHint.indexOf(QLatin1Char('|'));
@@ -68,6 +89,10 @@ private:
 void WatchCellEditing(QTableWidget* aGrid, int aColumn,
                       std::function<void(int aRow, const QString& aText)> aOnText)
 {
+    // A key typed on a cell, F2 or a double click opens its editor; a click never does, so that
+    // a code typed after any click replaces the cell's code whole.
+    aGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
     aGrid->setItemDelegateForColumn(aColumn,
                                     new TCellTextWatcher(aGrid, aColumn, std::move(aOnText)));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -14,15 +15,33 @@ class QWidget;
 class TDbDatabase;
 class TMvCheckList;
 class TMvFormBase;
+class TqvCommsLayer;
 
 // The database a form was given, else the open session's. Raises ESessionNotActive when none
 // was given and no dataset is open.
 TDbDatabase& ExportFormsDatabase(TDbDatabase* aGiven);
 
+// The books a form that outlives a change of books reads: the database it was given, which the
+// giver keeps open, else the open session's, which the form never holds. Once the session has
+// let go of them, reaching them raises ESessionNotActive instead of a database that is gone.
+class TExportBooks
+{
+public:
+    // Raises ESessionNotActive when none was given and no dataset is open.
+    explicit TExportBooks(TDbDatabase* aGiven);
+    TDbDatabase& operator*() const;
+    TDbDatabase* operator->() const { return &**this; }
+
+private:
+    TDbDatabase* FGiven = nullptr;
+    std::weak_ptr<TqvCommsLayer> FLayer;
+};
+
 // A hint "Short|Long": the short part as tool tip, the long part as status tip.
 void SetHint(QWidget* aControl, const QString& aHint);
 
-// Calls aOnText with the row and the text on every key typed into an editor of the grid's
+// The editing of a code grid: a cell's editor opens on a key typed, F2 or a double click, and
+// aOnText is called with the row and the text on every key typed into an editor of the grid's
 // column, before the cell takes the text.
 void WatchCellEditing(QTableWidget* aGrid, int aColumn,
                       std::function<void(int aRow, const QString& aText)> aOnText);

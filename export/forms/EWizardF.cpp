@@ -369,6 +369,8 @@ bool TfrmWizard::EnterPage(int aPage)
         HostPage(FPanels[aPage], frmSource, this)->Execute(FDataDir);
         connect(frmSource, &TfrmSource::DatasetClosing, this, &TfrmWizard::ReleaseDatasetPages,
                 Qt::UniqueConnection);
+        connect(frmSource, &TfrmSource::DatasetClosing, this, &TfrmWizard::DatasetClosing,
+                Qt::UniqueConnection);
         connect(frmSource, &TfrmSource::DatasetOpened, this, &TfrmWizard::DatasetOpened,
                 Qt::UniqueConnection);
         break;

@@ -93,6 +93,9 @@ public:
     TMvValidation* LocalMessage() const { return FLocalMessage; }
 
 signals:
+    // The data folder page is about to let go of the session's dataset, for another one or for
+    // a restore over it.
+    void DatasetClosing();
     // The data folder page opened another dataset as the session's.
     void DatasetOpened();
 

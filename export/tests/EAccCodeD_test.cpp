@@ -60,23 +60,37 @@ TEST_P(AccountMapTest, SavesTheBankCodesAndTheGstAdjustmentCode)
     EXPECT_EQ(reread.AltCodeForGSTId(OGATPaid), QString());
 }
 
-TEST_P(AccountMapTest, PaidAndCollectedRowsReplaceWhatWasSaved)
+// An export of some of the accounts replaces their codes and leaves the codes of the others, and
+// of the GST rows it does not show, for the exports that take them.
+TEST_P(AccountMapTest, TheRowsOnThePageReplaceTheirCodesAndTheOthersStay)
 {
     const int gst = AddAccount(900, 3, QStringLiteral("GST"));
+    const int farm = AddAccount(120, 2, QStringLiteral("Farm Loan"));
     TEAccCodeD codes(*FDb);
     codes.SaveCodes({Line(Cheque, QStringLiteral("1"), QStringLiteral("Cheque")),
                      Line(Savings, QStringLiteral("2"), QStringLiteral("Savings")),
+                     Line(farm, QStringLiteral("3"), QStringLiteral("Farm Loan")),
                      QStringLiteral(" - ;894:GST Adjustment Account")},
                     true, false);
     codes.SaveCodes({Line(Savings, QStringLiteral("1-1200"), QStringLiteral("Savings")),
                      QStringLiteral("-;2-1310:GST Paid"), QStringLiteral("-;2-1320:GST Collected")},
                     false, true);
-    EXPECT_EQ(codes.AltCodeForId(Cheque, 0), QString());
+    EXPECT_EQ(codes.AltCodeForId(Cheque, 0), QStringLiteral("1"));
     EXPECT_EQ(codes.AltCodeForId(Savings, 0), QStringLiteral("1-1200"));
-    EXPECT_EQ(codes.AltCodeForGSTId(OGATAdjustment), QString());
+    EXPECT_EQ(codes.AltCodeForId(farm, 0), QStringLiteral("3"));
+    EXPECT_EQ(codes.AltCodeForGSTId(OGATAdjustment), QStringLiteral("894"));
     EXPECT_EQ(codes.AltCodeForGSTId(OGATPaid), QStringLiteral("2-1310"));
     EXPECT_EQ(codes.AltCodeForGSTId(OGATCollected), QStringLiteral("2-1320"));
-    EXPECT_EQ(TableRows(*FDb, AccMapTableName).size(), 3);
+    EXPECT_EQ(TableRows(*FDb, AccMapTableName).size(), 6) << "one row for each key";
+
+    codes.SaveCodes({Line(Cheque, QString(), QStringLiteral("Cheque")),
+                     QStringLiteral(" - ;895:GST Adjustment Account")},
+                    true, false);
+    EXPECT_EQ(codes.AltCodeForId(Cheque, 0), QString()) << "a code cleared on the page";
+    EXPECT_EQ(codes.AltCodeForId(Savings, 0), QStringLiteral("1-1200"));
+    EXPECT_EQ(codes.AltCodeForGSTId(OGATAdjustment), QStringLiteral("895"));
+    EXPECT_EQ(codes.AltCodeForGSTId(OGATPaid), QStringLiteral("2-1310"));
+    EXPECT_EQ(TableRows(*FDb, AccMapTableName).size(), 6);
     EXPECT_EQ(codes.GSTAccountId(), gst);
 }
 

@@ -1,8 +1,11 @@
 #include "export/forms/EAccountCodesF.h"
 #include "export/forms/tests/PageTestSupport.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -189,6 +192,47 @@ TEST_P(AccountCodesPageTest, TypingIntoTheSelectedCodeCellReplacesItsCodeInThatR
     TypeAtTheFocus("3000");
     EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=3000", "Farm Savings=2000"}))
         << "after a second click on the selected cell";
+}
+
+// The page as the wizard holds it: in a dialog whose default button is Next. A slow second click
+// on a code cell, or a click on the cell that is highlighted on arrival, still lets the code
+// typed replace the cell's whole; Return keeps the code in its cell and is no Next.
+TEST_P(AccountCodesPageTest, ASecondClickOrTheHighlightedCellTakesTheCodeTypedWhole)
+{
+    QDialog wizard;
+    auto* page = new TfrmAccountCodes(&wizard, FDb.get());
+    page->setWindowFlags(Qt::Widget);
+    auto* next = new QPushButton(QStringLiteral("&Next"), &wizard);
+    next->setDefault(true);
+    int nextClicks = 0;
+    QObject::connect(next, &QPushButton::clicked, [&] { ++nextClicks; });
+    auto* layout = new QVBoxLayout(&wizard);
+    layout->addWidget(page);
+    layout->addWidget(next);
+    wizard.resize(500, 300);
+    wizard.show();
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    page->PrepareForExportType(etMYOBOffice);
+    page->Execute(Selected());
+    QTableWidget* grid = Grid(*page);
+
+    // On arrival the first code cell is highlighted: a click on it, the code and Return.
+    ClickCell(grid, 0, 2);
+    TypeAtTheFocus("1100");
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(Rows(*page)[0], "Farm Cheque=1100") << "on the highlighted cell";
+    EXPECT_EQ(nextClicks, 0) << "Return ended the code, not the page";
+
+    // A click on another code cell, a pause, a second click, the code and Return.
+    ClickCell(grid, 2, 2);
+    QTest::qWait(QApplication::doubleClickInterval() + 400);
+    ClickCell(grid, 2, 2);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    TypeAtTheFocus("8888");
+    EXPECT_EQ(Rows(*page)[2], "GST Adjustment Account=8888") << "after a slow second click";
+    EXPECT_EQ(nextClicks, 0);
+    EXPECT_EQ(Rows(*page)[0], "Farm Cheque=1100");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "export/forms/tests/PageTestSupport.h"
+
 #include "core/options/MvIniFile.h"
 #include "core/options/MvXMLFileStore.h"
 #include "datasets/Qv.LegacyDataId.h"
@@ -26,7 +28,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -361,6 +365,216 @@ TEST_F(ViewsTest, TheCodesEntryEditsTheCodeMapInThePanel)
     EXPECT_TRUE(map.isNull());
     EXPECT_EQ(panel->Form(), nullptr);
     EXPECT_FALSE(codes->isChecked());
+}
+
+// The code stored for a sub-category in the books of a folder, read on a connection of its own.
+QString StoredCode(const QString& aFolder, int aSubCategoryId)
+{
+    auto session = std::make_shared<TDbSession>();
+    TMvDataBase db(session);
+    db.SetAliasPath(aFolder);
+    db.Open();
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT \"SubCat Alt Code\" FROM \"CategMap\" WHERE "
+                                            "\"SubCategory ID\" = ?"),
+                             {aSubCategoryId});
+    return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
+}
+
+class PanelBooksTest : public ViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        BuildFolder(QStringLiteral("Other"));
+        Main = std::make_unique<TfrmExportMain>();
+        Main->show();
+        // The first activation opens the session as the program starts: the test's books are
+        // opened again after it.
+        QTest::qWait(20);
+        ASSERT_TRUE(OpenExportSessionOn(Folder(QStringLiteral("Farm"))));
+        Main->UpdateMenus();
+        Panel = Main->findChild<TcsFormPanel*>("pnlForm");
+    }
+    void TearDown() override
+    {
+        Main.reset();
+        ViewsTest::TearDown();
+    }
+
+    // Edit > Codes, a code typed over the first sub-category's: that sub-category's id.
+    int OpenCodesAndType(const QString& aCode)
+    {
+        Main->findChild<QAction*>("mtmCodes")->trigger();
+        Codes = qobject_cast<TfrmCodeMap*>(Panel->Form());
+        EXPECT_NE(Codes, nullptr);
+        if (!Codes)
+            return 0;
+        auto* grid = Codes->findChild<QTableWidget*>("grdData");
+        TypeIntoCell(grid, 0, 3, aCode);
+        EXPECT_TRUE(Codes->MapList().IsDirty());
+        return grid->item(0, 0)->text().toInt();
+    }
+
+    // Export; on the wizard's first page another folder typed, Next, then Cancel.
+    void ExportAndChangeTheBooks()
+    {
+        WhenShown<TfrmWizard>([](TfrmWizard& wizard) {
+            auto* folder = wizard.findChild<QLineEdit*>("edtSourceDirectory");
+            folder->selectAll();
+            QTest::keyClicks(folder, Folder(QStringLiteral("Other")));
+            QTest::mouseClick(wizard.findChild<QPushButton*>("btnForward"), Qt::LeftButton);
+            EXPECT_EQ(wizard.PageIndex(), TfrmWizard::pgTransferFormat)
+                << wizard.EMsg().toStdString();
+            QTest::mouseClick(wizard.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        });
+        Main->findChild<QAction*>("mnuExport")->trigger();
+        QTest::qWait(10);
+        ASSERT_EQ(QDir(QvSession()->DataDir_Long()), QDir(Folder(QStringLiteral("Other"))));
+    }
+
+    bool Asked(const QString& aText) const
+    {
+        return std::any_of(Boxes->Shown.begin(), Boxes->Shown.end(),
+                           [&](const TShownBox& b) { return (b.Title + b.Text).contains(aText); });
+    }
+
+    std::unique_ptr<TfrmExportMain> Main;
+    TcsFormPanel* Panel = nullptr;
+    QPointer<TfrmCodeMap> Codes;
+};
+
+const QString kUnsavedMap = QStringLiteral("Map File contains unsaved changes!");
+
+// Edit > Codes on one set of books, then another set opened on the wizard's first page: the code
+// editor offers its codes for saving into the books it was opened on and closes before they go,
+// so that nothing is saved into or read from books that are gone; Edit > Codes then edits the
+// books now open.
+TEST_F(PanelBooksTest, ACodeEditorClosesWithItsQuestionBeforeTheBooksChange)
+{
+    const int sub = OpenCodesAndType(QStringLiteral("410 00"));
+    Boxes->Answers = {"btnYes", "btnYes"}; // save the codes; cancel the export
+    ExportAndChangeTheBooks();
+    EXPECT_TRUE(Asked(kUnsavedMap));
+    EXPECT_TRUE(Codes.isNull());
+    EXPECT_EQ(Panel->Form(), nullptr);
+    EXPECT_FALSE(Main->findChild<QAction*>("mtmCodes")->isChecked());
+    EXPECT_EQ(StoredCode(Folder(QStringLiteral("Farm")), sub), "410 00");
+    EXPECT_NE(StoredCode(Folder(QStringLiteral("Other")), sub), "410 00");
+
+    Main->findChild<QAction*>("mtmCodes")->trigger();
+    Codes = qobject_cast<TfrmCodeMap*>(Panel->Form());
+    ASSERT_NE(Codes, nullptr);
+    EXPECT_TRUE(Codes->windowTitle().contains("/Other/")) << Codes->windowTitle().toStdString();
+    TypeIntoCell(Codes->findChild<QTableWidget*>("grdData"), 0, 3, QStringLiteral("420 00"));
+    QTest::mouseClick(Codes->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(StoredCode(Folder(QStringLiteral("Other")), sub), "420 00");
+    EXPECT_EQ(StoredCode(Folder(QStringLiteral("Farm")), sub), "410 00");
+}
+
+// "Return Mapping File to Client" with the code editor in the panel: Browse lets the session open
+// other books, and the editor keeps its codes in its own books and closes first.
+TEST_F(PanelBooksTest, BrowsingForOtherBooksToReturnClosesTheCodeEditorFirst)
+{
+    const int sub = OpenCodesAndType(QStringLiteral("430 00"));
+    Boxes->Answers = {"btnYes"};
+    WhenShown<TFrmCopyMappingFile>([](TFrmCopyMappingFile& copy) {
+        QTest::mouseClick(copy.findChild<QPushButton*>("btnBrowseSource"), Qt::LeftButton);
+        QTest::mouseClick(copy.findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    Main->mnuMappingandIdfilesClick();
+    QTest::qWait(10);
+    EXPECT_TRUE(Asked(kUnsavedMap));
+    EXPECT_TRUE(Codes.isNull());
+    EXPECT_EQ(Panel->Form(), nullptr);
+    EXPECT_EQ(StoredCode(Folder(QStringLiteral("Farm")), sub), "430 00");
+}
+
+// View > Mapping File, the same change of books, View > Mapping File again: the view of the
+// books that went is closed with them, and the view shown reads the books now open.
+TEST_F(PanelBooksTest, TheMappingViewClosesWithItsBooksAndShowsTheNextOnes)
+{
+    Main->findChild<QAction*>("mnuMappingFile")->trigger();
+    QPointer<QWidget> view = qobject_cast<TfrmCatMap*>(Panel->Form());
+    ASSERT_FALSE(view.isNull());
+    Boxes->Answers = {"btnYes"};
+    ExportAndChangeTheBooks();
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(Panel->Form(), nullptr);
+    Main->findChild<QAction*>("mnuMappingFile")->trigger();
+    auto* again = qobject_cast<TfrmCatMap*>(Panel->Form());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->windowTitle().contains("/Other/")) << again->windowTitle().toStdString();
+    EXPECT_GT(again->MainView()->topLevelItemCount(), 0);
+    EXPECT_FALSE(Asked(QStringLiteral("session not active")));
+}
+
+// Codes typed in the editor are offered for saving whenever it is to close: another view taking
+// its place in the panel, and File > Exit. Cancel keeps the editor, and the window, open.
+TEST_F(PanelBooksTest, TypedCodesAreOfferedForSavingBeforeTheEditorCloses)
+{
+    struct TCase
+    {
+        const char* Answer;
+        bool EditorStays;
+        const char* Stored;
+    };
+    for (const TCase& c : {TCase{"btnCancel", true, "(before)"}, TCase{"btnNo", false, "(before)"},
+                           TCase{"btnYes", false, "999 99"}}) {
+        SCOPED_TRACE(c.Answer);
+        const int sub = OpenCodesAndType(QStringLiteral("999 99"));
+        const QString before = StoredCode(Folder(QStringLiteral("Farm")), sub);
+        Boxes->Shown.clear();
+        Boxes->Answers = {c.Answer};
+        Main->findChild<QAction*>("mnuMappingFile")->trigger();
+        QTest::qWait(10);
+        EXPECT_TRUE(Asked(kUnsavedMap));
+        EXPECT_EQ(!Codes.isNull() && Panel->Form() == Codes, c.EditorStays);
+        EXPECT_EQ(qobject_cast<TfrmCatMap*>(Panel->Form()) != nullptr, !c.EditorStays);
+        EXPECT_EQ(StoredCode(Folder(QStringLiteral("Farm")), sub),
+                  QString::fromLatin1(c.Stored) == "(before)" ? before : QString(c.Stored));
+        if (c.EditorStays) {
+            // File > Exit asks too; Cancel keeps the window open.
+            Boxes->Shown.clear();
+            Boxes->Answers = {"btnCancel"};
+            Main->findChild<QAction*>("mnuExit")->trigger();
+            EXPECT_TRUE(Asked(kUnsavedMap));
+            EXPECT_TRUE(Main->isVisible());
+            EXPECT_EQ(Panel->Form(), Codes);
+            Boxes->Answers = {"btnNo"};
+            Main->findChild<QAction*>("mnuMappingFile")->trigger();
+            QTest::qWait(10);
+        }
+    }
+}
+
+// On a 1366-pixel-wide window Edit > Codes fits the window: the window keeps its width, and the
+// editor's Account Code column, its last category buttons and Save lie inside it, also once the
+// editor has closed.
+TEST_F(PanelBooksTest, TheCodeEditorFitsTheWindowItIsShownIn)
+{
+    Main->resize(1366, 700);
+    QTest::qWait(10);
+    Main->findChild<QAction*>("mtmCodes")->trigger();
+    Codes = qobject_cast<TfrmCodeMap*>(Panel->Form());
+    ASSERT_NE(Codes, nullptr);
+    QTest::qWait(10);
+    EXPECT_EQ(Main->width(), 1366);
+    const QRect window(Main->mapToGlobal(QPoint()), Main->size());
+    auto* grid = Codes->findChild<QTableWidget*>("grdData");
+    const QRect accountCode(
+        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(3), 0)),
+        QSize(grid->columnWidth(3), 1));
+    EXPECT_TRUE(window.contains(accountCode)) << "the Account Code column";
+    for (const char* name : {"btnNext", "btnLast", "btnSave"}) {
+        auto* button = Codes->findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(window.contains(QRect(button->mapToGlobal(QPoint()), button->size()))) << name;
+    }
+    QTest::mouseClick(Codes->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(Panel->Form(), nullptr);
+    EXPECT_EQ(Main->width(), 1366);
 }
 
 } // namespace
