@@ -69,7 +69,7 @@ public:
     double GetCostPerUnit(TInventoryEventTable& aMtInv, int32_t aStorageID, int32_t aProductID,
                           const QString& aBatchNumber, TDateTime aAsAtDate, int32_t aExceptUsageID,
                           TInventoryUsageType aExceptUsageType);
-    // The stored average of the batch with this expiry date at the date.
+    // The stored average of the batch at the date; the expiry date is no part of the batch.
     double GetCostPerUnit_V2(const TInventoryEventTable& aMtInv, int32_t aStorageID,
                              int32_t aProductID, const QString& aBatchNumber, TDateTime aExpiryDate,
                              TDateTime aAsAtDate) const;
@@ -139,7 +139,8 @@ private:
     void LoadEvents(int32_t aProductID, TInventoryEventTable& aInventory);
     void CalculateUnitCostsForAllBatches(TInventoryEventTable& aInventory);
     // The batch's average at the date, the rows of one usage left out.
-    double CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory, std::size_t aPlace,
+    double CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory, int32_t aStorageID,
+                                             int32_t aProductID, const QString& aBatchNumber,
                                              TDateTime aDateLimit, TInventoryUsageType aExceptType,
                                              int32_t aExceptID);
 
