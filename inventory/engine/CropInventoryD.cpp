@@ -27,6 +27,7 @@ namespace {
 
 constexpr double ZeroQuantity = 1E-12;
 constexpr double TransferOutLimit = -0.000001;
+constexpr double BatchEmptyWithin = 0.001;
 
 // Shows and hides the module's progress, whatever the run ends with.
 class TProgressScope
@@ -699,10 +700,57 @@ const char* const BatchTables[] = {"StrBa", "StrBaH", "StrgH", "Purchases"};
 
 } // namespace
 
+void TdmCropInventory::MergeBatchRows(int32_t aProductID, const QString& aFromNumber,
+                                      std::optional<TDateTime> aFromExpiry,
+                                      const QString& aToNumber, std::optional<TDateTime> aToExpiry)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID).Equals("BatchNumber", aFromNumber);
+    if (aFromExpiry)
+        where.Expiry("ExpiryDate", *aFromExpiry);
+    struct TRow
+    {
+        QVariant Id;
+        int32_t StorageID;
+        TDateTime ExpiryDate;
+        double Quantity;
+    };
+    std::vector<TRow> rows;
+    {
+        QSqlQuery q = fDB.Execute(QStringLiteral("SELECT \"Id\", \"StorageID\", \"ExpiryDate\", "
+                                                 "\"Quantity\" FROM \"StrBa\" WHERE %1")
+                                      .arg(where.Sql()),
+                                  where.Values());
+        while (q.next())
+            rows.push_back({q.value(0), q.value(1).toInt(),
+                            q.value(2).isNull() ? TDateTime(0) : StoredDate(q.value(2)),
+                            q.value(3).toDouble()});
+    }
+    for (const TRow& row : rows) {
+        TInventoryWhere target(fDB);
+        target.BatchKey(row.StorageID, aProductID, aToNumber, aToExpiry.value_or(row.ExpiryDate));
+        QSqlQuery q = fDB.Execute(QStringLiteral("SELECT \"Id\", \"Quantity\" FROM \"StrBa\" WHERE "
+                                                 "%1 ORDER BY \"Id\"")
+                                      .arg(target.Sql()),
+                                  target.Values());
+        if (!q.next() || q.value(0) == row.Id)
+            continue;
+        const QVariant id = q.value(0);
+        const double quantity = q.value(1).toDouble() + row.Quantity;
+        q.finish();
+        fDB.Execute(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ?, \"Empty\" = ? WHERE "
+                                   "\"Id\" = ?"),
+                    {quantity, std::abs(quantity) <= BatchEmptyWithin, id});
+        fDB.Execute(QStringLiteral("DELETE FROM \"StrBa\" WHERE \"Id\" = ?"), {row.Id});
+    }
+}
+
 void TdmCropInventory::UpdateBatch_BatchNumber(int32_t aProductID, const QString& aOldBatchNumber,
                                                const QString& aNewBatchNumber)
 {
     TDbTransaction transaction(fDB);
+    // A storage that holds the batch under both numbers keeps one row of it.
+    MergeBatchRows(aProductID, aOldBatchNumber, std::nullopt, aNewBatchNumber, std::nullopt);
     for (const char* table : BatchTables)
         fDB.Execute(QStringLiteral("UPDATE \"%1\" SET \"BatchNumber\" = ? WHERE \"ProductID\" = ? "
                                    "AND \"BatchNumber\" = ?")
@@ -719,6 +767,7 @@ void TdmCropInventory::UpdateBatch_ExpiryDate(int32_t aProductID, const QString&
         .Equals("BatchNumber", aBatchNumber)
         .Expiry("ExpiryDate", aOldExpiryDate);
     TDbTransaction transaction(fDB);
+    MergeBatchRows(aProductID, aBatchNumber, aOldExpiryDate, aBatchNumber, aNewExpiryDate);
     for (const char* table : BatchTables)
         fDB.Execute(QStringLiteral("UPDATE \"%1\" SET \"ExpiryDate\" = ? WHERE %2")
                         .arg(QLatin1String(table), where.Sql()),

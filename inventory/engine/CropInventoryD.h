@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IInventoryProgress;
@@ -143,6 +144,13 @@ private:
                                              int32_t aProductID, const QString& aBatchNumber,
                                              TDateTime aDateLimit, TInventoryUsageType aExceptType,
                                              int32_t aExceptID);
+
+    // Folds every StrBa row of the product and number (and expiry date, when given) into the row
+    // of its storage that holds the new number and expiry date (each row's own when none is
+    // given), where there is one: a batch-wide change leaves no storage holding a batch twice.
+    void MergeBatchRows(int32_t aProductID, const QString& aFromNumber,
+                        std::optional<TDateTime> aFromExpiry, const QString& aToNumber,
+                        std::optional<TDateTime> aToExpiry);
 
     bool Exists(const QString& aSql, const QVariantList& aValues);
     int Count(const QString& aSql, const QVariantList& aValues);
