@@ -18,13 +18,16 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
-#include <unordered_map>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr double ZeroQuantity = 1E-12;
 constexpr double TransferOutLimit = -0.000001;
+constexpr double BatchEmptyWithin = 0.001;
 
 // Shows and hides the module's progress, whatever the run ends with.
 class TProgressScope
@@ -295,151 +298,197 @@ double AverageOf(double aCost, double aQuantity)
     return std::abs(aQuantity) <= ZeroQuantity ? 0.0 : aCost / aQuantity;
 }
 
-// Values the batches of an event table, each batch walked once. A transfer in enters at its
-// source batch's average after the source's events up to the transfer's date: the source is
-// walked that far and no further, and every average it passes is kept, so transfers back and
-// forth between storages cost no more than their rows. A transfer that leads back into a batch
-// still being walked, on the same day, takes that batch's average before it.
-class TInventoryCosting
+bool IsTransferIn(const TInventoryEvent& aRow)
+{
+    return aRow.EventTypeID == InventoryEventType::Transfer && aRow.Quantity > 0;
+}
+
+using TLeftOut = std::function<bool(const TInventoryEvent&)>;
+
+// Values one product's batch number in every storage that holds it, the storages walked side by
+// side in event order, so that a transfer enters with exactly the value that left its source
+// however often the stock goes back and forth on one day. Within a moment purchases come first,
+// then the transfers in the order they were recorded, each one's leaving row before its
+// entering row, then adjustments and usages.
+class TBatchGroupCosting
 {
 public:
-    TInventoryCosting(TInventoryEventTable& aTable, const TdmCropInventory& aModule)
+    TBatchGroupCosting(TInventoryEventTable& aTable, const TdmCropInventory& aModule)
         : fTable(aTable)
         , fOrder(aTable.Order(TInventoryEventTable::TOrder::StorageBatchEvents))
         , fModule(aModule)
     {}
 
-    // The average of the batch whose events begin at aPlace, after its events up to aDate.
-    double AverageAt(std::size_t aPlace, TDateTime aDate)
+    // Walks the events up to the date of the group whose storages' batches begin at aStarts,
+    // passing over the usage rows aLeftOut picks, and answers each storage's run; with aWrite
+    // every row that has no costs yet takes them.
+    std::map<int32_t, TBatchRun> Walk(const std::vector<std::size_t>& aStarts, TDateTime aDateLimit,
+                                      const TLeftOut& aLeftOut, bool aWrite)
     {
-        TWalk& walk = fWalks.try_emplace(aPlace, aPlace).first->second;
-        if (!walk.Busy) {
-            walk.Busy = true;
-            while (walk.Next < fOrder.size()) {
-                TInventoryEvent& row = fTable.Row(fOrder[walk.Next]);
-                if (row.EventDate > aDate || !SameBatch(row, aPlace))
-                    break;
-                Apply(walk.Run, row);
-                walk.Averages.emplace_back(row.EventDate, walk.Run.Average);
-                ++walk.Next;
-            }
-            walk.Busy = false;
-        }
-        // The last average of the events up to the date.
-        const auto after =
-            std::upper_bound(walk.Averages.begin(), walk.Averages.end(), aDate,
-                             [](TDateTime aAt, const std::pair<TDateTime, double>& aEntry) {
-                                 return aAt < aEntry.first;
-                             });
-        return after == walk.Averages.begin() ? 0.0 : std::prev(after)->second;
-    }
-
-    // Applies one event to a batch's run; the row takes its costs when it has none yet.
-    void Apply(TBatchRun& aRun, TInventoryEvent& aRow)
-    {
-        if (aRow.EventTypeID == InventoryEventType::Purchase) {
-            aRun.Stocked = true;
-            aRun.Quantity += aRow.Quantity;
-            aRun.Cost += aRow.UnitCost.value_or(0) * aRow.Quantity;
-            aRun.Average = AverageOf(aRun.Cost, aRun.Quantity);
-            if (!aRow.NewUnitCost)
-                aRow.NewUnitCost = aRun.Average;
-        } else if (IsTransferIn(aRow)) {
-            const double cost = TransferCost(aRow, aRun.Average);
-            aRun.Stocked = true;
-            aRun.Quantity += aRow.Quantity;
-            aRun.Cost += aRow.Quantity * cost;
-            aRun.Average = AverageOf(aRun.Cost, aRun.Quantity);
-            if (!aRow.NewUnitCost) {
-                aRow.SetUnitCost(cost);
-                aRow.NewUnitCost = aRun.Average;
-            }
-        } else {
-            // Stock that leaves before any came in does not count against what comes later.
-            if (aRun.Stocked)
-                aRun.Quantity += aRow.Quantity;
-            aRun.Cost += aRow.Quantity * aRun.Average;
-            if (!aRow.NewUnitCost) {
-                aRow.SetUnitCost(aRun.Average);
-                aRow.NewUnitCost = aRun.Average;
+        std::map<int32_t, TBatchRun> runs;
+        for (const std::size_t start : aStarts)
+            runs.try_emplace(fTable.Row(fOrder[start]).StorageID);
+        std::size_t pairs = 0;
+        const std::vector<TStep> steps = Steps(aStarts, aDateLimit, pairs);
+        // The value each paired transfer took out of its source.
+        std::vector<double> leftWith(pairs, 0.0);
+        for (const TStep& step : steps) {
+            TInventoryEvent& row = fTable.Row(fOrder[step.Place]);
+            if (aLeftOut && row.EventTypeID == InventoryEventType::Usage && aLeftOut(row))
+                continue;
+            TBatchRun& run = runs[row.StorageID];
+            if (row.EventTypeID == InventoryEventType::Purchase) {
+                run.Stocked = true;
+                run.Quantity += row.Quantity;
+                run.Cost += row.UnitCost.value_or(0) * row.Quantity;
+                run.Average = AverageOf(run.Cost, run.Quantity);
+                if (aWrite && !row.NewUnitCost)
+                    row.NewUnitCost = run.Average;
+            } else if (IsTransferIn(row)) {
+                const double cost = step.Pair != NoPair ? leftWith[step.Pair] / row.Quantity
+                                                        : UnpairedTransferCost(row, run, runs);
+                run.Stocked = true;
+                run.Quantity += row.Quantity;
+                run.Cost += row.Quantity * cost;
+                run.Average = AverageOf(run.Cost, run.Quantity);
+                if (aWrite && !row.NewUnitCost) {
+                    row.SetUnitCost(cost);
+                    row.NewUnitCost = run.Average;
+                }
+            } else {
+                // Stock that leaves before any came in does not count against what comes later.
+                if (run.Stocked)
+                    run.Quantity += row.Quantity;
+                run.Cost += row.Quantity * run.Average;
+                if (step.Pair != NoPair)
+                    leftWith[step.Pair] = -row.Quantity * run.Average;
+                if (aWrite && !row.NewUnitCost) {
+                    row.SetUnitCost(run.Average);
+                    row.NewUnitCost = run.Average;
+                }
             }
         }
+        fWalked += steps.size();
+        return runs;
     }
 
-    static bool IsTransferIn(const TInventoryEvent& aRow)
-    {
-        return aRow.EventTypeID == InventoryEventType::Transfer && aRow.Quantity > 0;
-    }
-
-    bool SameBatch(const TInventoryEvent& aRow, std::size_t aPlace) const
-    {
-        const TInventoryEvent& first = fTable.Row(fOrder[aPlace]);
-        return aRow.StorageID == first.StorageID && aRow.ProductID == first.ProductID &&
-               aRow.BatchNumber == first.BatchNumber;
-    }
+    // The rows walked so far.
+    std::size_t Walked() const { return fWalked; }
 
 private:
-    struct TWalk
+    static constexpr std::size_t NoPair = static_cast<std::size_t>(-1);
+
+    struct TStep
     {
-        explicit TWalk(std::size_t aPlace)
-            : Next(aPlace)
-        {}
-        TBatchRun Run;
-        std::size_t Next;
-        bool Busy = false;
-        // The average after each event walked, with the event's date.
-        std::vector<std::pair<TDateTime, double>> Averages;
+        double Date;
+        int32_t EventTypeID;
+        int64_t Recorded; // a transfer's place among the transfers of its moment
+        int Side;         // a transfer's leaving row 0, its entering row 1
+        std::size_t Place;
+        std::size_t Pair = NoPair;
+
+        friend bool operator<(const TStep& a, const TStep& b)
+        {
+            return std::tie(a.Date, a.EventTypeID, a.Recorded, a.Side, a.Place) <
+                   std::tie(b.Date, b.EventTypeID, b.Recorded, b.Side, b.Place);
+        }
     };
 
-    // Value enters at the source's average on the day it leaves the source.
-    double TransferCost(const TInventoryEvent& aRow, double aCurrentAverage)
+    // The group's rows up to the date in the order they are valued. The two rows of a transfer
+    // are found as the leaving row of one storage and the entering row of the other on the same
+    // moment, the first of one storage's with the first of the other's, and so on.
+    std::vector<TStep> Steps(const std::vector<std::size_t>& aStarts, TDateTime aDateLimit,
+                             std::size_t& aPairs) const
     {
-        const std::size_t source =
-            fTable.FindBatchStart(aRow.ToStorageID.value_or(0), aRow.ProductID, aRow.BatchNumber);
-        if (source != InventoryNoRow)
-            return AverageAt(source, aRow.EventDate);
+        std::vector<TStep> steps;
+        struct TEnds
+        {
+            std::vector<std::size_t> Leaving, Entering;
+        };
+        std::map<std::tuple<double, int32_t, int32_t>, TEnds> transfers; // moment, from, to
+        for (const std::size_t start : aStarts) {
+            const TInventoryEvent& first = fTable.Row(fOrder[start]);
+            for (std::size_t place = start; place < fOrder.size(); ++place) {
+                const TInventoryEvent& row = fTable.Row(fOrder[place]);
+                if (row.StorageID != first.StorageID || row.ProductID != first.ProductID ||
+                    row.BatchNumber != first.BatchNumber || row.EventDate > aDateLimit)
+                    break;
+                const bool transfer = row.EventTypeID == InventoryEventType::Transfer;
+                steps.push_back({row.EventDate.Value(), row.EventTypeID,
+                                 transfer ? row.StorageHistoryID.value_or(0) : 0, 0, place});
+                if (!transfer || !row.ToStorageID.has_value())
+                    continue;
+                const int32_t other = row.ToStorageID.value_or(0);
+                if (row.Quantity > 0)
+                    transfers[{row.EventDate.Value(), other, row.StorageID}].Entering.push_back(
+                        steps.size() - 1);
+                else if (row.Quantity < 0)
+                    transfers[{row.EventDate.Value(), row.StorageID, other}].Leaving.push_back(
+                        steps.size() - 1);
+            }
+        }
+        // Each storage's rows came in its own event order, so the ends already stand in the
+        // order they were recorded.
+        for (const auto& entry : transfers) {
+            const TEnds& ends = entry.second;
+            const std::size_t count = std::min(ends.Leaving.size(), ends.Entering.size());
+            for (std::size_t i = 0; i < count; ++i) {
+                TStep& leaving = steps[ends.Leaving[i]];
+                TStep& entering = steps[ends.Entering[i]];
+                leaving.Recorded = entering.Recorded =
+                    std::min(leaving.Recorded, entering.Recorded);
+                entering.Side = 1;
+                leaving.Pair = entering.Pair = aPairs++;
+            }
+        }
+        std::sort(steps.begin(), steps.end());
+        return steps;
+    }
+
+    // A transfer in whose leaving row is not in the table: the source's average when the
+    // source's batch is walked beside it, else this batch's own.
+    double UnpairedTransferCost(const TInventoryEvent& aRow, const TBatchRun& aRun,
+                                const std::map<int32_t, TBatchRun>& aRuns) const
+    {
+        const auto source = aRuns.find(aRow.ToStorageID.value_or(0));
+        if (aRow.ToStorageID && source != aRuns.end())
+            return source->second.Average;
         fModule.Log(QStringLiteral("CalculateUnitCostsForStorageBatch: Locate(%1, %2, %3) failed")
                         .arg(aRow.ToStorageID.value_or(0))
                         .arg(aRow.ProductID)
                         .arg(aRow.BatchNumber));
-        return aCurrentAverage;
+        return aRun.Average;
     }
 
     TInventoryEventTable& fTable;
     const TInventoryOrder& fOrder;
     const TdmCropInventory& fModule;
-    // By the batch's first place in the event order; nodes stay where they are while the map
-    // grows under a walk.
-    std::unordered_map<std::size_t, TWalk> fWalks;
+    std::size_t fWalked = 0;
 };
 
 } // namespace
 
 void TdmCropInventory::CalculateUnitCostsForAllBatches(TInventoryEventTable& aInventory)
 {
-    const TInventoryOrder& order =
-        aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
-    const int total = static_cast<int>(order.size());
-    TInventoryCosting costing(aInventory, *this);
-    const TInventoryEvent* current = nullptr;
-    for (std::size_t place = 0; place < order.size(); ++place) {
-        const TInventoryEvent& row = aInventory.Row(order[place]);
-        if (current && row.StorageID == current->StorageID && row.ProductID == current->ProductID &&
-            row.BatchNumber == current->BatchNumber)
-            continue;
-        current = &row;
+    const int total = static_cast<int>(aInventory.RowCount());
+    TBatchGroupCosting costing(aInventory, *this);
+    for (const auto& [batch, starts] : aInventory.BatchGroups()) {
         if (fProgress)
-            fProgress->ShowProgress(static_cast<int>(place) + 1, total);
-        costing.AverageAt(place, InventoryLatestDate);
+            fProgress->ShowProgress(static_cast<int>(costing.Walked()) + 1, total);
+        costing.Walk(starts, InventoryLatestDate, {}, true);
     }
 }
 
 double TdmCropInventory::CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory,
-                                                           std::size_t aPlace, TDateTime aDateLimit,
+                                                           int32_t aStorageID, int32_t aProductID,
+                                                           const QString& aBatchNumber,
+                                                           TDateTime aDateLimit,
                                                            TInventoryUsageType aExceptType,
                                                            int32_t aExceptID)
 {
-    TInventoryCosting costing(aInventory, *this);
+    const auto group = aInventory.BatchGroups().find({aProductID, aBatchNumber});
+    if (group == aInventory.BatchGroups().end())
+        return 0;
     const auto leftOut = [aExceptType, aExceptID](const TInventoryEvent& row) {
         if (aExceptID <= 0)
             return false;
@@ -454,20 +503,11 @@ double TdmCropInventory::CalculateUnitCostsForStorageBatch(TInventoryEventTable&
             return false;
         }
     };
-    // The batch itself is walked apart from the costing, which values its sources whole.
-    const TInventoryOrder& order =
-        aInventory.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
-    TBatchRun run;
-    for (std::size_t place = aPlace; place < order.size(); ++place) {
-        TInventoryEvent& row = aInventory.Row(order[place]);
-        if (row.EventDate > aDateLimit || !costing.SameBatch(row, aPlace))
-            break;
-        if (row.EventTypeID != InventoryEventType::Purchase &&
-            !TInventoryCosting::IsTransferIn(row) && leftOut(row))
-            continue;
-        costing.Apply(run, row);
-    }
-    return run.Average;
+    // The same walk as the costing's, which writes nothing here: a question changes no row.
+    TBatchGroupCosting costing(aInventory, *this);
+    const auto runs = costing.Walk(group->second, aDateLimit, leftOut, false);
+    const auto run = runs.find(aStorageID);
+    return run == runs.end() ? 0.0 : run->second.Average;
 }
 
 double TdmCropInventory::GetCostPerUnit(TInventoryEventTable& aMtInv, int32_t aStorageID,
@@ -475,46 +515,35 @@ double TdmCropInventory::GetCostPerUnit(TInventoryEventTable& aMtInv, int32_t aS
                                         TDateTime aAsAtDate, int32_t aExceptUsageID,
                                         TInventoryUsageType aExceptUsageType)
 {
-    const std::size_t place = aMtInv.FindBatchStart(aStorageID, aProductID, aBatchNumber);
-    if (place == InventoryNoRow) {
+    if (aMtInv.FindBatchStart(aStorageID, aProductID, aBatchNumber) == InventoryNoRow) {
         Log(QStringLiteral("GetCostPerUnit: Locate(%1, %2, %3) failed")
                 .arg(aStorageID)
                 .arg(aProductID)
                 .arg(aBatchNumber));
         return 0;
     }
-    return CalculateUnitCostsForStorageBatch(aMtInv, place, aAsAtDate, aExceptUsageType,
-                                             aExceptUsageID);
+    return CalculateUnitCostsForStorageBatch(aMtInv, aStorageID, aProductID, aBatchNumber,
+                                             aAsAtDate, aExceptUsageType, aExceptUsageID);
 }
 
 double TdmCropInventory::GetCostPerUnit_V2(const TInventoryEventTable& aMtInv, int32_t aStorageID,
                                            int32_t aProductID, const QString& aBatchNumber,
-                                           TDateTime aExpiryDate, TDateTime aAsAtDate) const
+                                           TDateTime /*aExpiryDate*/, TDateTime aAsAtDate) const
 {
-    const TDateTime expiry = aExpiryDate > 0 ? aExpiryDate : TDateTime(0);
-    const TInventoryOrder& order = aMtInv.Order(TInventoryEventTable::TOrder::Primary);
-    const auto sameKey = [&](const TInventoryEvent& row) {
-        return row.StorageID == aStorageID && row.ProductID == aProductID &&
-               row.BatchNumber == aBatchNumber && row.ExpiryDate == expiry;
-    };
-    auto it = std::partition_point(order.begin(), order.end(), [&](std::size_t pos) {
-        const TInventoryEvent& row = aMtInv.Row(pos);
-        if (row.StorageID != aStorageID)
-            return row.StorageID < aStorageID;
-        if (row.ProductID != aProductID)
-            return row.ProductID < aProductID;
-        if (const int c = row.BatchNumber.compare(aBatchNumber))
-            return c < 0;
-        return row.ExpiryDate < expiry;
-    });
+    // The batch's average after its last event up to the date, as the costing left it: the
+    // expiry date is no part of the batch, and a moment's last event is the one after which a
+    // usage of that moment is valued.
+    const TInventoryOrder& order = aMtInv.Order(TInventoryEventTable::TOrder::StorageBatchEvents);
+    const std::size_t start = aMtInv.FindBatchStart(aStorageID, aProductID, aBatchNumber);
+    if (start == InventoryNoRow)
+        return 0;
     const TInventoryEvent* chosen = nullptr;
-    for (; it != order.end() && sameKey(aMtInv.Row(*it)); ++it) {
-        const TInventoryEvent& row = aMtInv.Row(*it);
-        if (row.EventDate > aAsAtDate)
-            continue;
-        if (!chosen || row.EventDate > chosen->EventDate ||
-            (row.EventDate == chosen->EventDate && row.EventTypeID < chosen->EventTypeID))
-            chosen = &row;
+    for (std::size_t place = start; place < order.size(); ++place) {
+        const TInventoryEvent& row = aMtInv.Row(order[place]);
+        if (row.StorageID != aStorageID || row.ProductID != aProductID ||
+            row.BatchNumber != aBatchNumber || row.EventDate > aAsAtDate)
+            break;
+        chosen = &row;
     }
     return chosen ? chosen->NewUnitCost.value_or(0) : 0;
 }
@@ -671,10 +700,57 @@ const char* const BatchTables[] = {"StrBa", "StrBaH", "StrgH", "Purchases"};
 
 } // namespace
 
+void TdmCropInventory::MergeBatchRows(int32_t aProductID, const QString& aFromNumber,
+                                      std::optional<TDateTime> aFromExpiry,
+                                      const QString& aToNumber, std::optional<TDateTime> aToExpiry)
+{
+    TInventoryWhere where(fDB);
+    where.Equals("ProductID", aProductID).Equals("BatchNumber", aFromNumber);
+    if (aFromExpiry)
+        where.Expiry("ExpiryDate", *aFromExpiry);
+    struct TRow
+    {
+        QVariant Id;
+        int32_t StorageID;
+        TDateTime ExpiryDate;
+        double Quantity;
+    };
+    std::vector<TRow> rows;
+    {
+        QSqlQuery q = fDB.Execute(QStringLiteral("SELECT \"Id\", \"StorageID\", \"ExpiryDate\", "
+                                                 "\"Quantity\" FROM \"StrBa\" WHERE %1")
+                                      .arg(where.Sql()),
+                                  where.Values());
+        while (q.next())
+            rows.push_back({q.value(0), q.value(1).toInt(),
+                            q.value(2).isNull() ? TDateTime(0) : StoredDate(q.value(2)),
+                            q.value(3).toDouble()});
+    }
+    for (const TRow& row : rows) {
+        TInventoryWhere target(fDB);
+        target.BatchKey(row.StorageID, aProductID, aToNumber, aToExpiry.value_or(row.ExpiryDate));
+        QSqlQuery q = fDB.Execute(QStringLiteral("SELECT \"Id\", \"Quantity\" FROM \"StrBa\" WHERE "
+                                                 "%1 ORDER BY \"Id\"")
+                                      .arg(target.Sql()),
+                                  target.Values());
+        if (!q.next() || q.value(0) == row.Id)
+            continue;
+        const QVariant id = q.value(0);
+        const double quantity = q.value(1).toDouble() + row.Quantity;
+        q.finish();
+        fDB.Execute(QStringLiteral("UPDATE \"StrBa\" SET \"Quantity\" = ?, \"Empty\" = ? WHERE "
+                                   "\"Id\" = ?"),
+                    {quantity, std::abs(quantity) <= BatchEmptyWithin, id});
+        fDB.Execute(QStringLiteral("DELETE FROM \"StrBa\" WHERE \"Id\" = ?"), {row.Id});
+    }
+}
+
 void TdmCropInventory::UpdateBatch_BatchNumber(int32_t aProductID, const QString& aOldBatchNumber,
                                                const QString& aNewBatchNumber)
 {
     TDbTransaction transaction(fDB);
+    // A storage that holds the batch under both numbers keeps one row of it.
+    MergeBatchRows(aProductID, aOldBatchNumber, std::nullopt, aNewBatchNumber, std::nullopt);
     for (const char* table : BatchTables)
         fDB.Execute(QStringLiteral("UPDATE \"%1\" SET \"BatchNumber\" = ? WHERE \"ProductID\" = ? "
                                    "AND \"BatchNumber\" = ?")
@@ -691,6 +767,7 @@ void TdmCropInventory::UpdateBatch_ExpiryDate(int32_t aProductID, const QString&
         .Equals("BatchNumber", aBatchNumber)
         .Expiry("ExpiryDate", aOldExpiryDate);
     TDbTransaction transaction(fDB);
+    MergeBatchRows(aProductID, aBatchNumber, aOldExpiryDate, aBatchNumber, aNewExpiryDate);
     for (const char* table : BatchTables)
         fDB.Execute(QStringLiteral("UPDATE \"%1\" SET \"ExpiryDate\" = ? WHERE %2")
                         .arg(QLatin1String(table), where.Sql()),

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IInventoryProgress;
@@ -69,7 +70,7 @@ public:
     double GetCostPerUnit(TInventoryEventTable& aMtInv, int32_t aStorageID, int32_t aProductID,
                           const QString& aBatchNumber, TDateTime aAsAtDate, int32_t aExceptUsageID,
                           TInventoryUsageType aExceptUsageType);
-    // The stored average of the batch with this expiry date at the date.
+    // The stored average of the batch at the date; the expiry date is no part of the batch.
     double GetCostPerUnit_V2(const TInventoryEventTable& aMtInv, int32_t aStorageID,
                              int32_t aProductID, const QString& aBatchNumber, TDateTime aExpiryDate,
                              TDateTime aAsAtDate) const;
@@ -139,9 +140,17 @@ private:
     void LoadEvents(int32_t aProductID, TInventoryEventTable& aInventory);
     void CalculateUnitCostsForAllBatches(TInventoryEventTable& aInventory);
     // The batch's average at the date, the rows of one usage left out.
-    double CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory, std::size_t aPlace,
+    double CalculateUnitCostsForStorageBatch(TInventoryEventTable& aInventory, int32_t aStorageID,
+                                             int32_t aProductID, const QString& aBatchNumber,
                                              TDateTime aDateLimit, TInventoryUsageType aExceptType,
                                              int32_t aExceptID);
+
+    // Folds every StrBa row of the product and number (and expiry date, when given) into the row
+    // of its storage that holds the new number and expiry date (each row's own when none is
+    // given), where there is one: a batch-wide change leaves no storage holding a batch twice.
+    void MergeBatchRows(int32_t aProductID, const QString& aFromNumber,
+                        std::optional<TDateTime> aFromExpiry, const QString& aToNumber,
+                        std::optional<TDateTime> aToExpiry);
 
     bool Exists(const QString& aSql, const QVariantList& aValues);
     int Count(const QString& aSql, const QVariantList& aValues);

@@ -98,17 +98,22 @@ void TInventoryEventTable::RebuildOrders()
     const std::vector<QString> folded = FoldedBatchNumbers(rows);
     fStorageBatchEvents = SortedPositions(rows.size(), [&rows, &folded](std::size_t i) {
         const TInventoryEvent& r = rows[i];
+        // Events of one day and type follow the order they were recorded in.
         return std::make_tuple(r.StorageID, r.ProductID, TKeyText{&folded[i]},
-                               TKeyText{&r.BatchNumber}, r.EventDate.Value(), r.EventTypeID);
+                               TKeyText{&r.BatchNumber}, r.EventDate.Value(), r.EventTypeID,
+                               r.StorageHistoryID);
     });
     fBatchStarts.clear();
+    fBatchGroups.clear();
     const TInventoryEvent* previous = nullptr;
     for (std::size_t place = 0; place < fStorageBatchEvents.size(); ++place) {
         const TInventoryEvent& r = rows[fStorageBatchEvents[place]];
         if (!previous || r.StorageID != previous->StorageID || r.ProductID != previous->ProductID ||
-            r.BatchNumber != previous->BatchNumber)
+            r.BatchNumber != previous->BatchNumber) {
             fBatchStarts.try_emplace(std::make_tuple(r.StorageID, r.ProductID, r.BatchNumber),
                                      place);
+            fBatchGroups[{r.ProductID, r.BatchNumber}].push_back(place);
+        }
         previous = &r;
     }
     fUsageHistory = SortedPositions(rows.size(), [&rows](std::size_t i) {

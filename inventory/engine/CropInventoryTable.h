@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The event types of the table (a storage's own StrgH numbering differs).
@@ -68,7 +69,8 @@ public:
     enum class TOrder {
         Primary,            // StorageID, ProductID, BatchNumber, ExpiryDate
         StorageHistoryID,   // StorageHistoryID
-        StorageBatchEvents, // StorageID, ProductID, BatchNumber, EventDate, EventTypeID
+        StorageBatchEvents, // StorageID, ProductID, BatchNumber, EventDate, EventTypeID,
+                            // StorageHistoryID
         UsageHistory        // ActivityHistoryID, EventID, StorageHistoryID, ProductID, BatchNumber,
                             // EventDate
     };
@@ -96,6 +98,11 @@ public:
     std::size_t FindBatchStart(int32_t aStorageID, int32_t aProductID,
                                const QString& aBatchNumber) const;
 
+    // A product's batch number in every storage that holds it: the first place of each storage's
+    // batch in the event order. Transfers move stock only within one such group.
+    using TBatchGroups = std::map<std::pair<int32_t, QString>, std::vector<std::size_t>>;
+    const TBatchGroups& BatchGroups() const { return fBatchGroups; }
+
 private:
     std::vector<TInventoryEvent> fRows;
     TInventoryOrder fPrimary;
@@ -104,6 +111,7 @@ private:
     TInventoryOrder fUsageHistory;
     // The first place of each batch (exact batch number) in the event order.
     std::map<std::tuple<int32_t, int32_t, QString>, std::size_t> fBatchStarts;
+    TBatchGroups fBatchGroups;
 };
 
 inline constexpr std::size_t InventoryNoRow = static_cast<std::size_t>(-1);

@@ -667,6 +667,20 @@ void TInventoryPage::ChangeBatchQuantity(int32_t aStorageID, int32_t aProductID,
     inventory.UpdateInventoryBatch(*batch);
 }
 
+bool TInventoryPage::BatchOutlivesPurchase(int32_t aStorageID, const TInventoryEvent& aRow,
+                                           double aQuantity)
+{
+    // Stock transferred in, and the transfers, adjustments and usages recorded against the
+    // storage's batch, stay with it when the purchase goes.
+    TCropInventory& inventory = fForm.CropInventory();
+    const TDateTime expiry = aRow.ExpiryDate > 0 ? aRow.ExpiryDate : TDateTime(0);
+    const auto batch =
+        inventory.GetInventoryBatch(aStorageID, aRow.ProductID, aRow.BatchNumber, expiry);
+    return batch &&
+           (!NearlyNothing(batch->Quantity() - aQuantity) ||
+            inventory.BatchHasEvents(aStorageID, aRow.ProductID, aRow.BatchNumber, expiry));
+}
+
 void TInventoryPage::DeletePurchase(const TInventoryEvent& aRow)
 {
     TCropInventory& inventory = fForm.CropInventory();
@@ -719,7 +733,8 @@ void TInventoryPage::DeletePurchase(const TInventoryEvent& aRow)
                    {purchaseID});
         for (const auto& [storageID, quantity] : allocations) {
             if (fForm.PurchasesExistForBatch(storageID, aRow.ProductID, aRow.BatchNumber,
-                                             aRow.ExpiryDate))
+                                             aRow.ExpiryDate) ||
+                BatchOutlivesPurchase(storageID, aRow, quantity))
                 ChangeBatchQuantity(storageID, aRow.ProductID, -quantity, aRow.ExpiryDate,
                                     aRow.BatchNumber);
             else

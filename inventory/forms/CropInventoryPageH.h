@@ -78,6 +78,9 @@ protected:
 private:
     void BuildControls();
     bool RowShown(const TInventoryEvent& aRow) const;
+    // Whether the storage's batch still holds stock or history once the purchase's aQuantity
+    // has left it.
+    bool BatchOutlivesPurchase(int32_t aStorageID, const TInventoryEvent& aRow, double aQuantity);
     bool BatchFilterAdmits(const TInventoryEvent& aRow) const;
     void ApplyFilters();
     const TInventoryEvent* FocusedRow() const;

@@ -592,14 +592,12 @@ void TFrmCropPurchase::WritePurchase(TDbDatabase& aDb, int32_t& aPurchaseID)
     {
         int32_t StorageID;
         double Quantity;
-        double OldQty;
     };
     std::vector<TAllocation> allocations;
     for (int row = 0; row < grdAllocations->rowCount(); ++row) {
         const auto* storage = qobject_cast<QComboBox*>(grdAllocations->cellWidget(row, 0));
         const QTableWidgetItem* item = grdAllocations->item(row, 1);
-        allocations.push_back(
-            {LookupID(*storage), item ? QuantityFromText(item->text()) : 0.0, 0.0});
+        allocations.push_back({LookupID(*storage), item ? QuantityFromText(item->text()) : 0.0});
     }
 
     const bool batchChanged = !adding && batch != fOldBatchNum;
@@ -611,16 +609,10 @@ void TFrmCropPurchase::WritePurchase(TDbDatabase& aDb, int32_t& aPurchaseID)
             fBatchCostsNeedUpdating = false;
         else
             SetBatchUpdateInfo(fProductID, batch, delivery);
-        if (batchChanged) {
-            // The batch under its new number keeps what each storage holds of it now.
-            for (TAllocation& allocation : allocations)
-                if (auto old = inventory.GetNormalInventoryBatch(allocation.StorageID, fProductID,
-                                                                 fOldBatchNum)) {
-                    allocation.OldQty = old->Quantity();
-                    inventory.DeleteStorageBatch(*old);
-                }
+        // The batch under its new number keeps what every storage holds of it now, added to
+        // what a storage already held under that number.
+        if (batchChanged)
             inventory.UpdateBatch_BatchNumber(fProductID, fOldBatchNum, batch);
-        }
         if (expiryChanged)
             inventory.UpdateBatch_ExpiryDate(fProductID, batch, fOldExpiryDate, expiry);
     } else {
@@ -645,17 +637,15 @@ void TFrmCropPurchase::WritePurchase(TDbDatabase& aDb, int32_t& aPurchaseID)
         auto stored = inventory.GetInventoryBatch(allocation.StorageID, fProductID, batch, expiry);
         if (adding || batchChanged || expiryChanged) {
             if (stored) {
-                // A renamed batch brings what it held, not what was bought: its usages and
-                // transfers come along under the new number.
+                // A renamed batch has brought what it held, not what was bought: its usages and
+                // transfers came along under the new number.
                 if (adding)
                     stored->SetQuantity(stored->Quantity() + allocation.Quantity);
-                else if (batchChanged)
-                    stored->SetQuantity(stored->Quantity() + allocation.OldQty);
                 inventory.UpdateInventoryBatch(*stored);
             } else {
                 TInventoryBatch fresh(allocation.StorageID, fProductID, batch, expiry, manufacture,
-                                      adding ? allocation.Quantity : allocation.OldQty, unitID,
-                                      false, ibesNormal);
+                                      adding ? allocation.Quantity : 0.0, unitID, false,
+                                      ibesNormal);
                 fresh.SetEmpty(std::abs(fresh.Quantity()) <= EmptyBatchQuantity);
                 inventory.InsertInventoryBatch(fresh);
             }

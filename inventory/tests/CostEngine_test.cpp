@@ -90,29 +90,81 @@ TEST_P(CostEngineTest, ATransferInIsCostedAtTheSourcesAverageOnTheDayItLeaves)
     EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
 }
 
-// Each transfer in asks the other storage for its average on that day, which leads straight back
-// here: the round trip is valued at what the batch held before it, and every row is costed.
-TEST_P(CostEngineTest, StoragesExchangingABatchOnOneDayAreEveryOneCosted)
+// Two storages trade a batch back and forth on one day. Worked by hand, day by day, each
+// transfer at its source's average when it leaves: the shed's 10 at 2.00 and the barn's 10 at
+// 4.00; 3 to the barn at 2.00 (barn 46.00 for 13: 3.5385); 3 back at 3.5385 (shed 24.6154 for
+// 10: 2.4615); 3 to the barn at 2.4615 (barn 42.7692 for 13: 3.2899); 3 back at 3.2899 (shed
+// 27.1006 for 10: 2.7101, barn 32.8994 for 10). The 20 held are still worth the 60.00 bought,
+// whichever end of each transfer was recorded first.
+TEST_P(CostEngineTest, StoragesExchangingABatchOnOneDayKeepItsValue)
 {
-    Data().AddBatch(1, 1, "B1");
-    Data().AddBatch(2, 1, "B1");
-    Data().AddPurchase(1, 1, "B1", Day(1), 2.00, {{1, 10}});
-    Data().AddPurchase(2, 1, "B1", Day(1), 4.00, {{2, 10}});
-    Data().AddTransfer(21, 22, Day(2), 1, 2, 1, "B1", 3);
-    Data().AddTransfer(23, 24, Day(2), 2, 1, 1, "B1", 3);
-    Loaded();
-    EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
-    for (const TInventoryEvent& row : Inventory().InventoryTable().Rows()) {
-        SCOPED_TRACE(row.StorageHistoryID.value_or(0));
-        ASSERT_TRUE(row.UnitCost && row.NewUnitCost);
-        EXPECT_GE(*row.UnitCost, 2.0);
-        EXPECT_LE(*row.UnitCost, 4.0);
-    }
-    for (const int32_t storage : {1, 2}) {
-        const double average =
-            Inventory().GetCostPerUnit(storage, 1, "B1", 0, Day(3), 0, iutUndefined);
-        EXPECT_GT(average, 2.0);
-        EXPECT_LT(average, 4.0);
+    const struct
+    {
+        const char* Name;
+        int Transfers;
+        bool EnteringFirst;
+    } cases[] = {{"four, the leaving rows recorded first", 4, false},
+                 {"four, the entering rows recorded first", 4, true},
+                 {"ten, the entering rows recorded first", 10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fInventory.reset();
+        fLog.clear();
+        for (const char* table : {"StrBa", "Purchases", "PurchaseH", "StrgH"})
+            fDb->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+        Data().AddBatch(1, 1, "B1");
+        Data().AddBatch(2, 1, "B1");
+        Data().AddPurchase(1, 1, "B1", Day(1), 2.00, {{1, 10}});
+        Data().AddPurchase(2, 1, "B1", Day(1), 4.00, {{2, 10}});
+        for (int i = 0; i < c.Transfers; ++i) {
+            const int32_t leaving = 21 + 2 * i + (c.EnteringFirst ? 1 : 0);
+            const int32_t entering = 21 + 2 * i + (c.EnteringFirst ? 0 : 1);
+            Data().AddTransfer(leaving, entering, Day(2), 1 + i % 2, 2 - i % 2, 1, "B1", 3);
+        }
+        TCropInventory& inventory = Loaded();
+        EXPECT_TRUE(fLog.isEmpty()) << fLog.join(u'\n').toStdString();
+
+        double total = 0;
+        for (const TInventoryEvent& row : inventory.InventoryTable().Rows()) {
+            ASSERT_TRUE(row.UnitCost && row.NewUnitCost);
+            total += row.TotalCost();
+        }
+        EXPECT_NEAR(total, 60.00, 1E-9);
+        // Each transfer enters at the value it left with.
+        for (int i = 0; i < c.Transfers; ++i) {
+            const int32_t id = 21 + 2 * i;
+            EXPECT_DOUBLE_EQ(Only([id](const TInventoryEvent& r) {
+                                 return r.StorageHistoryID == id;
+                             }).TotalCost(),
+                             -Only([id](const TInventoryEvent& r) {
+                                  return r.StorageHistoryID == id + 1;
+                              }).TotalCost());
+        }
+        double held = 0;
+        for (const int32_t storage : {1, 2}) {
+            const double average =
+                inventory.GetCostPerUnit(storage, 1, "B1", 0, Day(3), 0, iutUndefined);
+            EXPECT_DOUBLE_EQ(
+                inventory.GetCostPerUnit(storage, 1, "B1", 0, Day(3), -1, iutUndefined), average);
+            held += 10 * average;
+        }
+        EXPECT_NEAR(held, 60.00, 1E-9);
+        if (c.Transfers != 4)
+            continue;
+        EXPECT_EQ(
+            Events(),
+            QStringList({"Purchase 1 10 2.0000 2.0000", "Transfer Out 1 -3 2.0000 2.0000",
+                         "Transfer In 1 3 3.5385 2.4615", "Transfer Out 1 -3 2.4615 2.4615",
+                         "Transfer In 1 3 3.2899 2.7101", "Purchase 2 10 4.0000 4.0000",
+                         "Transfer In 2 3 2.0000 3.5385", "Transfer Out 2 -3 3.5385 3.5385",
+                         "Transfer In 2 3 2.4615 3.2899", "Transfer Out 2 -3 3.2899 3.2899"}));
+        EXPECT_NEAR(inventory.GetCostPerUnit(1, 1, "B1", 0, Day(3), 0, iutUndefined), 2.710059,
+                    1E-6);
+        EXPECT_NEAR(inventory.GetCostPerUnit(2, 1, "B1", 0, Day(3), 0, iutUndefined), 3.289941,
+                    1E-6);
+        // On the day itself the batch stands where the day's last event left it.
+        EXPECT_NEAR(inventory.GetCostPerUnit(1, 1, "B1", 0, Day(2), -1, iutUndefined), 2.710059,
+                    1E-6);
     }
 }
 
@@ -227,7 +279,8 @@ TEST_P(CostEngineTest, CostPerUnitReadsTheStoredAverageOrRecostsWithoutAUsage)
         EXPECT_DOUBLE_EQ(
             inventory.GetCostPerUnit(1, 1, "B1", Day(12, 31), c.AsAt, -1, iutUndefined), c.Expected)
             << c.AsAt.ToDateTime().toString().toStdString();
-    EXPECT_EQ(inventory.GetCostPerUnit(1, 1, "B1", 0, 0, -1, iutUndefined), 0.0) << "no expiry";
+    // The expiry date is no part of the batch.
+    EXPECT_DOUBLE_EQ(inventory.GetCostPerUnit(1, 1, "B1", 0, 0, -1, iutUndefined), 35.0 / 15);
     // Without the usage 20 at 3.00 meet 5 at 1.00.
     EXPECT_DOUBLE_EQ(inventory.GetCostPerUnit(1, 1, "B1", 0, 0, 7, iutCropActivity), 2.6);
     EXPECT_DOUBLE_EQ(inventory.GetCostPerUnit(1, 1, "B1", 0, 0, 0, iutUndefined), 35.0 / 15);

@@ -270,6 +270,25 @@ TEST_P(InventoryUsageTest, TheEventDateMarksExpiredRowsAndPricesAtTheBatchAverag
     EXPECT_EQ(Row(*usage, "A").CostPerUnit, 3.0);
 }
 
+// The shed's 10 at 2.00 and the barn's 10 at 4.00 trade 3 back and forth four times on one day:
+// by hand the shed is left at 27.1006 for 10 and the barn at 32.8994 for 10, and a usage on a
+// later day is priced there, whether the usage being edited is left out or none is.
+TEST_P(InventoryUsageTest, ABatchTradedBetweenStoragesIsPricedAsTheCostingValuesIt)
+{
+    Data().AddStorage(3, QStringLiteral("Barn"));
+    Batch(1, "A", 10, 10, 2);
+    Batch(3, "A", 10, 10, 4);
+    for (int i = 0; i < 4; ++i)
+        Data().AddTransfer(21 + 2 * i, 22 + 2 * i, Day(2), i % 2 ? 3 : 1, i % 2 ? 1 : 3, 1, "A", 3);
+    for (const int32_t historyID : {7, -1}) {
+        SCOPED_TRACE(historyID);
+        auto usage = Usage(historyID);
+        usage->Load(1, 7, 5, Litre, Litre);
+        EXPECT_EQ(Row(*usage, "A", 1).CostPerUnit, 2.7101);
+        EXPECT_EQ(Row(*usage, "A", 3).CostPerUnit, 3.2899);
+    }
+}
+
 TEST_P(InventoryUsageTest, SavingTakesFromTheBatchesAndDeletingGivesItBack)
 {
     Batch(1, Quoted, 10, 10);

@@ -586,6 +586,35 @@ TEST_P(InventoryPageTest, DeletingAPurchaseTakesItOutOfEveryStorageItWasAllocate
     }
 }
 
+// Purchase 1 of A: 10 at 2.00 into the shed; purchase 2: 10 at 4.00 into the barn; 5 moved from
+// the barn to the shed. Purchase 1 goes: the shed keeps the 5 moved in, worth 20.00.
+TEST_P(InventoryPageTest, DeletingAPurchaseKeepsTheStockMovedInSince)
+{
+    Data().AddPurchase(1, 1, "A", Day(1), 2, {{1, 10}});
+    Data().AddPurchase(2, 1, "A", Day(1), 4, {{3, 10}});
+    Data().AddTransfer(31, 32, Day(2), 3, 1, 1, "A", 5);
+    Data().AddBatch(1, 1, "A", 0, 15);
+    Data().AddBatch(3, 1, "A", 0, 5);
+    Data().Flush();
+    fDb->Execute("UPDATE \"StrgH\" SET \"LinkStorageHistoryID\" = 63 - \"StorageHistoryID\"");
+    TfrmCropInventory& form = Shown();
+    TInventoryPage& page = form.InventoryPage();
+    SelectAll(form, page);
+    page.DeletePurchase(PurchaseRow(page, 1, 1));
+    EXPECT_TRUE(fBoxes.Shown.empty());
+    EXPECT_EQ(Batches(), QStringList({"1|A|5", "3|A|5"}));
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"StrgH\""), "2");
+    double quantity = 0;
+    double value = 0;
+    for (int r = 0; r < page.ShownRowCount(); ++r)
+        if (page.ShownRow(r).StorageID == 1) {
+            quantity += page.ShownRow(r).Quantity;
+            value += page.ShownRow(r).TotalCost();
+        }
+    EXPECT_EQ(quantity, 5);
+    EXPECT_DOUBLE_EQ(value, 20.00);
+}
+
 TEST_P(InventoryPageTest, APurchaseDeleteThatFailsChangesNothing)
 {
     Data().AddPurchase(1, 1, "A", Day(3), 2, {{1, 6}, {3, 5}});

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <map>
 
 namespace {
 
@@ -76,6 +77,19 @@ protected:
     {
         return Run([aPurchaseID](TFrmCropPurchase& f) { return f.ShowModalForEdit(aPurchaseID); },
                    aAct);
+    }
+
+    // A purchase of the batch as the user enters it, its quantity all allocated; answers its id.
+    int32_t Bought(const QString& aBatch, std::vector<std::pair<QString, double>> aAllocations)
+    {
+        TPurchaseEntry entry;
+        entry.Batch = aBatch;
+        entry.Quantity = 0;
+        for (const auto& allocation : aAllocations)
+            entry.Quantity += allocation.second;
+        entry.Allocations = std::move(aAllocations);
+        EXPECT_EQ(Add(entry), mrOk);
+        return fPurchaseID;
     }
 
     QStringList Batches()
@@ -229,16 +243,8 @@ TEST_P(CropPurchaseTest, ReDatingAPurchaseRenamesABatchNamedByItsDate)
 // 100 bought, 40 used: renamed onto a batch of 50, the batch holds 110 with the usage under it.
 TEST_P(CropPurchaseTest, RenamingABatchOntoAnotherAddsWhatItHeld)
 {
-    TPurchaseEntry entry;
-    entry.Batch = "OLD";
-    entry.Quantity = 100;
-    entry.Allocations = {{"Shed", 100}};
-    ASSERT_EQ(Add(entry), mrOk);
-    const int32_t id = fPurchaseID;
-    entry.Batch = "NEW";
-    entry.Quantity = 50;
-    entry.Allocations = {{"Shed", 50}};
-    ASSERT_EQ(Add(entry), mrOk);
+    const int32_t id = Bought("OLD", {{"Shed", 100}});
+    Bought("NEW", {{"Shed", 50}});
     Data().AddUsage(1, 900, TDateTime::EncodeDate(2024, 4, 1), 1, 1, "OLD", 40);
     Data().Flush();
     fDb->Execute("UPDATE \"StrBa\" SET \"Quantity\" = 60 WHERE \"BatchNumber\" = 'OLD'");
@@ -248,6 +254,57 @@ TEST_P(CropPurchaseTest, RenamingABatchOntoAnotherAddsWhatItHeld)
         mrOk);
     EXPECT_EQ(Batches(), QStringList({"1|NEW|110"}));
     EXPECT_EQ(Column("SELECT \"BatchNumber\" FROM \"StrBaH\""), "NEW");
+}
+
+// OLD: 100 into the shed, 20 of it moved on to the barn; NEW: 50 into the shed and 30 into the
+// barn. Renamed NEW, each storage holds NEW once: the shed 80 + 50, the barn 20 + 30.
+TEST_P(CropPurchaseTest, RenamingABatchOntoAnotherMergesItInEveryStorage)
+{
+    const int32_t id = Bought("OLD", {{"Shed", 100}});
+    Bought("NEW", {{"Shed", 50}, {"Barn", 30}});
+    Data().AddTransfer(31, 32, TDateTime::EncodeDate(2024, 4, 1), 1, 3, 1, "OLD", 20);
+    Data().AddBatch(3, 1, "OLD", 0, 20);
+    Data().Flush();
+    fDb->Execute("UPDATE \"StrBa\" SET \"Quantity\" = 80 WHERE \"BatchNumber\" = 'OLD' AND "
+                 "\"StorageID\" = 1");
+    EXPECT_EQ(
+        Edit(id,
+             [](TFrmCropPurchase& f) { Child<QLineEdit>(f, "edtBatchNumber")->setText("NEW"); }),
+        mrOk);
+    EXPECT_EQ(Batches(), QStringList({"1|NEW|130", "3|NEW|50"}));
+
+    // The costing sees every event once.
+    TCropInventory inventory(fDb.get());
+    inventory.LoadInternalTable_AllRecords();
+    EXPECT_EQ(inventory.InventoryTable().RowCount(), 5u);
+    std::map<int32_t, double> held;
+    for (const TInventoryEvent& row : inventory.InventoryTable().Rows())
+        held[row.StorageID] += row.Quantity;
+    EXPECT_EQ(held, (std::map<int32_t, double>{{1, 130}, {3, 50}}));
+    const auto barn = inventory.GetInventoryBatch(3, 1, "NEW", 0);
+    ASSERT_TRUE(barn);
+    EXPECT_EQ(barn->Quantity(), 50);
+}
+
+// Two purchases of B1 into the shed, the first without an expiry date and the second until
+// 1 December: given that date, the first's 10 join the second's 5 in one batch.
+TEST_P(CropPurchaseTest, GivingABatchTheExpiryDateItsOtherPurchaseHasKeepsOneBatch)
+{
+    TPurchaseEntry entry;
+    entry.Batch = "B1";
+    ASSERT_EQ(Add(entry), mrOk);
+    const int32_t id = fPurchaseID;
+    entry.Quantity = 5;
+    entry.Allocations = {{"Shed", 5}};
+    entry.Expiry = Day(12, 1);
+    ASSERT_EQ(Add(entry), mrOk);
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM \"StrBa\""), "2");
+    EXPECT_EQ(Edit(id,
+                   [](TFrmCropPurchase& f) {
+                       Child<TMvDateTimePicker>(f, "dtpExpiryDate")->setDate(QDate(2024, 12, 1));
+                   }),
+              mrOk);
+    EXPECT_EQ(Batches(), QStringList({"1|B1|15"}));
 }
 
 TEST_P(CropPurchaseTest, APriceEditAsksForRecostingOnlyWhenTheTotalChanged)
