@@ -55,6 +55,8 @@ QByteArray ReadHead(const QString& path, qint64 size)
 // letter for a mixed one (".Shp" gives ".Shx").
 QString ExtensionInCaseOf(const QString& extension, const QString& suffix)
 {
+    if (suffix.isEmpty())
+        return extension;
     if (suffix == suffix.toUpper())
         return extension.toUpper();
     if (suffix == suffix.toLower())

@@ -556,6 +556,38 @@ bool WindsOnceAroundItsCentre(const QList<TGIS_Point>& ring)
     return passes == 1;
 }
 
+// Whether the outline is sound without asking GEOS: one ring that winds once around its centre,
+// or several such rings, none a hole, whose extents lie apart (paddocks of one shape with lanes
+// between them).
+bool IsPlainlySound(const TGIS_Shape& shape)
+{
+    const int parts = shape.GetNumParts();
+    if (parts == 1)
+        return WindsOnceAroundItsCentre(shape.GetPart(0));
+    // Each pair of extents is compared: past a handful of rings GEOS's own check is the cheaper.
+    constexpr int MostRingsCompared = 16;
+    if (parts < 1 || parts > MostRingsCompared)
+        return false;
+    QList<QList<TGIS_Point>> rings;
+    QList<TGIS_Extent> extents;
+    for (int i = 0; i < parts; ++i) {
+        const QList<TGIS_Point>& ring = shape.GetPart(i);
+        if (!WindsOnceAroundItsCentre(ring))
+            return false;
+        TGIS_Extent extent = GisNoWorld();
+        for (const TGIS_Point& p : ring)
+            extent = GisMaxExtent(extent, {p.X, p.Y, p.X, p.Y});
+        for (const TGIS_Extent& other : extents) {
+            if (extent.XMin <= other.XMax && other.XMin <= extent.XMax &&
+                extent.YMin <= other.YMax && other.YMin <= extent.YMax)
+                return false;
+        }
+        extents.append(extent);
+        rings.append(ring);
+    }
+    return GroupRings(rings).size() == parts;
+}
+
 // A polygon whose outline crosses itself encloses no area of its own; its valid form (GEOS's
 // repair through GDAL) does. Empty for a valid polygon, or where GDAL has no GEOS.
 std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordinateSystem& cs)
@@ -563,7 +595,7 @@ std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordin
     // A triangle cannot cross itself.
     if (shape.GetNumPoints() < 5 || !OGRGetGEOSVersion(nullptr, nullptr, nullptr))
         return std::nullopt;
-    if (shape.GetNumParts() == 1 && WindsOnceAroundItsCentre(shape.GetPart(0)))
+    if (IsPlainlySound(shape))
         return std::nullopt;
     OGRGeometryH geometry = BuildGeometry(shape);
     if (!geometry)
