@@ -457,8 +457,11 @@ struct TRingGroup
 QList<TRingGroup> GroupRings(const QList<QList<TGIS_Point>>& rings)
 {
     QList<TRingGroup> groups;
-    if (rings.isEmpty())
+    if (rings.size() <= 1) {
+        if (!rings.isEmpty())
+            groups.append(TRingGroup{0, {}});
         return groups;
+    }
     QList<double> turns;
     turns.reserve(rings.size());
     for (const auto& ring : rings)
