@@ -11,6 +11,7 @@
 #include "platform/gis/GisViewer.h"
 #include "platform/ioc/ServiceLocator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -122,6 +123,30 @@ private:
     bool fReadOnly;
 };
 
+// Writes a measurement into its field. The family's own layout gives the measured fields no
+// decimals, and layers made by the family hold them so: such a field would store every
+// measurement as a whole number. It is widened to the measurement's precision first; the values
+// it holds stay as they are.
+void SetMeasuredValue(TGIS_Shape& aShape, const QString& aFieldName, double aValue, int aPrecision)
+{
+    TGIS_LayerVector* layer = aShape.Layer();
+    const int index = layer ? layer->FindField(aFieldName) : -1;
+    if (index < 0)
+        return;
+    TGIS_FieldInfo& field = layer->FieldInfo(index);
+    // A real field asked for without decimals is written with the kit's own.
+    const int written =
+        field.FieldType == Float && field.Decimal == 0 ? GisFloatDecimals : field.Decimal;
+    if ((field.FieldType == Float || field.FieldType == Number) && written < aPrecision) {
+        field.FieldType = Float;
+        field.Decimal = aPrecision;
+        if (field.Width > 0)
+            field.Width = std::max(field.Width, aPrecision + 2);
+        layer->MarkChanged();
+    }
+    TQvLayerFields::SetShapeFieldValue(aShape, aFieldName, aValue);
+}
+
 } // namespace
 
 int TQvLayerFields::CreateLayerField(TGIS_LayerVector& aLayer, const QString& aFieldName,
@@ -193,9 +218,9 @@ void TQvLayerFields::SetMeasurementFields(TGIS_Shape* aShape,
     const double metres = aShape->Length();
     const double length = RoundHalfEven(metres / map.MapLengthUnitFactor, precision);
     if (type == TGIS_ShapeType::Arc) {
-        SetShapeFieldValue(*aShape, QStringLiteral("QV_LENGTH"), length);
+        SetMeasuredValue(*aShape, QStringLiteral("QV_LENGTH"), length, precision);
         SetShapeFieldValue(*aShape, QStringLiteral("PERIMUNIT"), map.MapLengthUnitText);
-        SetShapeFieldValue(*aShape, QStringLiteral("SURFACE_L"), 0.0);
+        SetMeasuredValue(*aShape, QStringLiteral("SURFACE_L"), 0.0, precision);
         return;
     }
     bool repaired = false;
@@ -206,21 +231,22 @@ void TQvLayerFields::SetMeasurementFields(TGIS_Shape* aShape,
                            "measured on its repaired outline")
                 .arg(aShape->Uid())
                 .arg(aShape->Layer() ? aShape->Layer()->Name() : QString()));
-    SetShapeFieldValue(*aShape, QStringLiteral("QV_AREA"),
-                       RoundHalfEven(area / map.MapAreaUnitFactor, precision));
+    SetMeasuredValue(*aShape, QStringLiteral("QV_AREA"),
+                     RoundHalfEven(area / map.MapAreaUnitFactor, precision), precision);
     SetShapeFieldValue(*aShape, QStringLiteral("AREAUNIT"), map.MapAreaUnitText);
-    SetShapeFieldValue(*aShape, QStringLiteral("QV_PERIM"), length);
+    SetMeasuredValue(*aShape, QStringLiteral("QV_PERIM"), length, precision);
     SetShapeFieldValue(*aShape, QStringLiteral("PERIMUNIT"), map.MapLengthUnitText);
     if (aShape->GetField(QStringLiteral("QVCIRCLE")).toInt() == 1) {
         const double radius = metres / map.MapLengthUnitFactor / std::numbers::pi / 2;
-        SetShapeFieldValue(*aShape, QStringLiteral("QV_RADIUS"), RoundHalfEven(radius, precision));
+        SetMeasuredValue(*aShape, QStringLiteral("QV_RADIUS"), RoundHalfEven(radius, precision),
+                         precision);
     }
     const double distance = aShape->GetField(QStringLiteral("BUF_DIST")).toDouble();
     if (distance > 0 && aOldMeasUnits &&
         aOldMeasUnits->DistUnitsFactor != map.MapLengthUnitFactor) {
         const double converted = RoundHalfAway(
             aOldMeasUnits->DistUnitsFactor * distance / map.MapLengthUnitFactor, precision);
-        SetShapeFieldValue(*aShape, QStringLiteral("BUF_DIST"), converted);
+        SetMeasuredValue(*aShape, QStringLiteral("BUF_DIST"), converted, precision);
         SetShapeFieldValue(*aShape, QStringLiteral("TEXT"), FormatMapLength(converted));
     }
 }

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +57,29 @@ TGIS_Shape* AddSquare(TGIS_LayerVector& layer, double side)
     TGIS_Shape* shape = layer.AddShape(TGIS_ShapeType::Polygon);
     shape->AddPart({{0, 0}, {0, side}, {side, side}, {side, 0}, {0, 0}});
     return shape;
+}
+
+// A paddock of 200 m by 120 m: 2.4 ha inside 640 m of fence.
+QList<TGIS_Point> LongPaddock()
+{
+    return {{500000, 6000000},
+            {500000, 6000200},
+            {500120, 6000200},
+            {500120, 6000000},
+            {500000, 6000000}};
+}
+
+// The set opened with the family's fields, on a map measured in hectares and metres to one
+// decimal.
+std::unique_ptr<TGIS_LayerSHP> OpenInHectares(const QString& path)
+{
+    SetMapMeasurementUnits(0, 0);
+    MapState().MapMeasurementPrecision = 1;
+    auto layer = std::make_unique<TGIS_LayerSHP>();
+    layer->SetPath(path);
+    layer->Open();
+    TQvLayerFields::CreateQuorvelLayerFields(*layer);
+    return layer;
 }
 
 } // namespace
@@ -330,12 +355,7 @@ TEST_F(LayerFields, MeasuredValuesKeepTheirDecimalsInTheSavedTable)
     const QString path = QvTest::TempPath("decimals") + "/paddocks.shp";
     QvMaps::WriteShapefile(path, QvMaps::TFixtureGeometry::Polygon,
                            {{"NAME", QvMaps::TFixtureFieldType::String, 20, 0}},
-                           {{{{{500000, 6000000},
-                               {500000, 6000200},
-                               {500120, 6000200},
-                               {500120, 6000000},
-                               {500000, 6000000}}},
-                             {"Long paddock"}},
+                           {{{LongPaddock()}, {"Long paddock"}},
                             {{{{501000, 6000000},
                                {501000, 6000100},
                                {501150, 6000100},
@@ -344,13 +364,9 @@ TEST_F(LayerFields, MeasuredValuesKeepTheirDecimalsInTheSavedTable)
                              {"Dam paddock"}},
                             QvMaps::Square(502000, 6000000, std::sqrt(3000.0), {"Yard"})},
                            28355);
-    SetMapMeasurementUnits(0, 0);
-    MapState().MapMeasurementPrecision = 1;
     {
-        TGIS_LayerSHP layer;
-        layer.SetPath(path);
-        layer.Open();
-        TQvLayerFields::CreateQuorvelLayerFields(layer);
+        const auto opened = OpenInHectares(path);
+        TGIS_LayerSHP& layer = *opened;
         layer.AddField(QStringLiteral("COST"), TGIS_FieldType::Float, 12, 2);
         TQvLayerFields::SetRequiredFieldValuesForLayer(&layer);
         layer.GetShape(1)->SetField(QStringLiteral("COST"), 12.25);
@@ -368,6 +384,31 @@ TEST_F(LayerFields, MeasuredValuesKeepTheirDecimalsInTheSavedTable)
     EXPECT_EQ(areas, (QList<double>{2.4, 1.5, 0.3}));
     EXPECT_EQ(read.Column("QV_PERIM").value(0).toDouble(), 640);
     EXPECT_EQ(read.Column("COST").value(0).toDouble(), 12.25);
+}
+
+TEST_F(LayerFields, AMeasuredFieldWithoutDecimalsIsWidenedToThePrecisionKeepingItsValues)
+{
+    // A layer made by the family: its measured fields hold whole numbers only, N(20,0).
+    const QString path = QvTest::TempPath("whole") + "/paddocks.shp";
+    QvMaps::WriteShapefile(
+        path, QvMaps::TFixtureGeometry::Polygon,
+        {{"QV_AREA", QvMaps::TFixtureFieldType::Real, 20, 0},
+         {"QV_PERIM", QvMaps::TFixtureFieldType::Real, 20, 0}},
+        {{{LongPaddock()}, {2, 640}}, QvMaps::Square(501000, 6000000, 100, {7, 400})}, 28355);
+    ASSERT_TRUE(QvMaps::GdalReadShapefile(path).Fields.contains("QV_AREA: Real (20.0)"));
+    {
+        const auto opened = OpenInHectares(path);
+        TGIS_LayerSHP& layer = *opened;
+        // Only the first paddock is measured again: the other keeps the value it holds.
+        TQvLayerFields::SetMeasurementFields(layer.GetShape(1), nullptr);
+        layer.SaveData();
+    }
+    const QvMaps::TGdalLayer read = QvMaps::GdalReadShapefile(path);
+    EXPECT_TRUE(read.Fields.contains("QV_AREA: Real (20.1)"))
+        << read.Fields.join('\n').toStdString();
+    EXPECT_TRUE(read.Fields.contains("QV_PERIM: Real (20.1)"));
+    EXPECT_EQ(read.Column("QV_AREA"), (QStringList{"2.4", "7.0"}));
+    EXPECT_EQ(read.Column("QV_PERIM"), (QStringList{"640.0", "400.0"}));
 }
 
 TEST_F(LayerFields, AnOutlineThatCrossesItselfIsMeasuredOnItsRepairedFormAndLogged)
@@ -390,10 +431,28 @@ TEST_F(LayerFields, AnOutlineThatCrossesItselfIsMeasuredOnItsRepairedFormAndLogg
     TGIS_LayerSHP layer;
     layer.SetPath(path);
     layer.Open();
+    // Sound outlines of several rings, clockwise outer rings and anticlockwise holes: two
+    // paddocks as one shape, and a paddock round a dam with an island in it.
+    auto square = [](double x, double y, double side, bool clockwise) {
+        QList<TGIS_Point> ring{{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}, {x, y}};
+        if (!clockwise)
+            std::reverse(ring.begin(), ring.end());
+        return ring;
+    };
+    TGIS_Shape* twoPaddocks = layer.AddShape(TGIS_ShapeType::Polygon);
+    twoPaddocks->AddPart(square(502000, 6000000, 100, true));
+    twoPaddocks->AddPart(square(502200, 6000000, 100, true));
+    TGIS_Shape* island = layer.AddShape(TGIS_ShapeType::Polygon);
+    island->AddPart(square(503000, 6000000, 300, true));
+    island->AddPart(square(503050, 6000050, 200, false));
+    island->AddPart(square(503100, 6000100, 100, true));
     TQvLayerFields::CreateQuorvelLayerFields(layer);
     TQvLayerFields::SetRequiredFieldValuesForLayer(&layer);
     EXPECT_NEAR(layer.GetShape(1)->GetField(QStringLiteral("QV_AREA")).toDouble(), 5000, 1e-6);
     EXPECT_NEAR(layer.GetShape(2)->GetField(QStringLiteral("QV_AREA")).toDouble(), 10000, 1e-6);
+    EXPECT_NEAR(twoPaddocks->GetField(QStringLiteral("QV_AREA")).toDouble(), 20000, 1e-6);
+    EXPECT_NEAR(island->GetField(QStringLiteral("QV_AREA")).toDouble(), 90000 - 40000 + 10000,
+                1e-6);
     EXPECT_EQ(logger->Lines, QStringList{"The outline of shape 1 of layer paddocks crosses itself: "
                                          "its area is measured on its repaired outline"});
     ResetGlobalContainer();

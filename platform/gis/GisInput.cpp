@@ -1,5 +1,6 @@
 #include "platform/gis/GisInput.h"
 
+#include "core/log/Qv.Log.h"
 #include "platform/gis/GisTypes.h"
 
 #include <QCoreApplication>
@@ -50,19 +51,43 @@ QByteArray ReadHead(const QString& path, qint64 size)
     return file.read(size);
 }
 
+// The extension in the letter case of the main file's own: all upper, all lower, or letter by
+// letter for a mixed one (".Shp" gives ".Shx").
+QString ExtensionInCaseOf(const QString& extension, const QString& suffix)
+{
+    if (suffix.isEmpty())
+        return extension;
+    if (suffix == suffix.toUpper())
+        return extension.toUpper();
+    if (suffix == suffix.toLower())
+        return extension.toLower();
+    QString cased = extension.toLower();
+    for (qsizetype i = 0; i < suffix.size() && i + 1 < cased.size(); ++i) {
+        if (suffix[i].isUpper())
+            cased[i + 1] = cased[i + 1].toUpper();
+    }
+    return cased;
+}
+
 QString Sibling(const QString& shpPath, const QString& extension)
 {
     const QFileInfo info(shpPath);
     const QString stem = info.fileName().left(info.fileName().size() - info.suffix().size() - 1);
     // The parts of a set may be in either case beside one another (PADDOCKS.SHP, paddocks.dbf).
+    // Where a folder holds the part in more than one case (two sets of one stem), the part in the
+    // main file's case belongs to it.
     const QDir dir = info.dir();
+    const QString ownCase = stem + ExtensionInCaseOf(extension, info.suffix());
+    QString found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.size() == stem.size() + extension.size() &&
+        if (name == ownCase)
+            return dir.filePath(name);
+        if (found.isEmpty() && name.size() == stem.size() + extension.size() &&
             name.startsWith(stem) // the stem literally, as the file system has it
             && name.endsWith(extension, Qt::CaseInsensitive))
-            return dir.filePath(name);
+            found = name;
     }
-    return dir.filePath(stem + extension);
+    return dir.filePath(found.isEmpty() ? stem + extension : found);
 }
 
 void CheckMainFile(const QString& path, const char* what)
@@ -103,9 +128,11 @@ qint64 MinimumRecordLength(quint32 type, qint64 parts, qint64 points)
     }
 }
 
-// Every record the index names lies whole in the main file, carries its number and the length
-// the index gives it, is of the file's shape type (or empty), and holds the parts and points it
-// claims. GDAL reads a record that fails any of these as an empty shape, without an error.
+// Every record the index names lies whole in the main file, is of the file's shape type (or
+// empty), and holds the parts and points it claims: GDAL reads a record that fails any of these
+// as an empty or a wrong shape, without an error. A record whose own number or length differs
+// from its place and its index entry is read whole all the same, by its index entry: that is
+// written to the log as a warning, once for the file.
 void CheckShapeRecords(const QString& shpPath, const QString& shxPath, qint64 count)
 {
     QFile shp(shpPath);
@@ -127,6 +154,10 @@ void CheckShapeRecords(const QString& shpPath, const QString& shxPath, qint64 co
         GisRaiseFileError(shpPath, QStringLiteral("shape %1 is damaged: %2").arg(record).arg(cause),
                           GIS_ERR_FILE_BAD, QStringLiteral("SHP_RECORD"));
     };
+    qint64 misnumbered = 0;
+    QString firstMisnumbered;
+    qint64 mislengthed = 0;
+    QString firstMislengthed;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 offset = qint64(BigEndian32(index, int(i * 8))) * 2;
         const qint64 length = qint64(BigEndian32(index, int(i * 8 + 4))) * 2;
@@ -137,9 +168,17 @@ void CheckShapeRecords(const QString& shpPath, const QString& shxPath, qint64 co
         const QByteArray record = shp.read(std::min<qint64>(length + 8, 8 + 44));
         if (record.size() < 12)
             damaged(i + 1, QStringLiteral("the record is cut short"));
-        if (BigEndian32(record, 0) != quint32(i + 1) ||
-            qint64(BigEndian32(record, 4)) * 2 != length)
-            damaged(i + 1, QStringLiteral("the record does not match its index entry"));
+        if (const quint32 number = BigEndian32(record, 0); number != quint32(i + 1)) {
+            if (misnumbered++ == 0)
+                firstMisnumbered = QStringLiteral("shape %1 is numbered %2").arg(i + 1).arg(number);
+        }
+        if (const qint64 own = qint64(BigEndian32(record, 4)) * 2; own != length) {
+            if (mislengthed++ == 0)
+                firstMislengthed = QStringLiteral("shape %1: %2 bytes, its index entry %3")
+                                       .arg(i + 1)
+                                       .arg(own)
+                                       .arg(length);
+        }
         const quint32 type = LittleEndian32(record, 8);
         if (type == 0)
             continue;
@@ -167,6 +206,22 @@ void CheckShapeRecords(const QString& shpPath, const QString& shxPath, qint64 co
                                .arg(points)
                                .arg(length));
     }
+    if (misnumbered > 0)
+        TQvSystemLog::WriteLog(
+            QStringLiteral("%1: %2 of its shapes carry another number than their place in the "
+                           "index (%3); they are read by their place")
+                .arg(shpPath)
+                .arg(misnumbered)
+                .arg(firstMisnumbered),
+            plWarn);
+    if (mislengthed > 0)
+        TQvSystemLog::WriteLog(
+            QStringLiteral("%1: %2 of its shapes give their records another length than their "
+                           "index entries (%3); they are read by their index entries")
+                .arg(shpPath)
+                .arg(mislengthed)
+                .arg(firstMislengthed),
+            plWarn);
 }
 
 } // namespace
@@ -248,12 +303,17 @@ QString GisShapefilePart(const QString& shpPath, const QString& extension)
 
 namespace {
 
-// Whether GDAL finds the file under the name it builds: the stem with the extension in lower or
-// upper case.
+// Whether GDAL finds the file under the name it builds: the stem with the extension in lower
+// case, else in upper case; so an upper-case part beside a lower-case one of the same stem is
+// passed over.
 bool GdalFindsPart(const QString& file)
 {
-    const QString suffix = QFileInfo(file).suffix();
-    return suffix == suffix.toLower() || suffix == suffix.toUpper();
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    if (suffix == suffix.toLower())
+        return true;
+    return suffix == suffix.toUpper() && !QFileInfo::exists(info.dir().filePath(
+                                             info.completeBaseName() + u'.' + suffix.toLower()));
 }
 
 } // namespace

@@ -404,7 +404,87 @@ double TGIS_Shape::Length() const
 
 namespace {
 
-OGRGeometryH BuildGeometry(const TGIS_Shape& shape);
+OGRGeometryH BuildGeometry(const TGIS_Shape& shape, bool withZ = false, bool withM = false);
+
+// Twice the ring's planar area, above nought for a ring drawn counter-clockwise.
+double SignedTurn(const QList<TGIS_Point>& ring)
+{
+    double sum = 0;
+    for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++)
+        sum += ring[j].X * ring[i].Y - ring[i].X * ring[j].Y;
+    return sum;
+}
+
+// 1 for a point inside the ring, -1 outside it, 0 on its outline.
+int PointInRing(const TGIS_Point& p, const QList<TGIS_Point>& ring)
+{
+    bool inside = false;
+    for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++) {
+        const TGIS_Point& a = ring[j];
+        const TGIS_Point& b = ring[i];
+        if ((b.X - a.X) * (p.Y - a.Y) == (b.Y - a.Y) * (p.X - a.X) && std::min(a.X, b.X) <= p.X &&
+            p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y && p.Y <= std::max(a.Y, b.Y))
+            return 0;
+        if ((a.Y > p.Y) != (b.Y > p.Y) && p.X < a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y))
+            inside = !inside;
+    }
+    return inside ? 1 : -1;
+}
+
+// Whether the hole lies within the ring: by its first point off the ring's outline (a hole may
+// touch its outer ring at a point).
+bool RingHolds(const QList<TGIS_Point>& ring, const QList<TGIS_Point>& hole)
+{
+    for (const TGIS_Point& p : hole) {
+        if (const int at = PointInRing(p, ring); at != 0)
+            return at > 0;
+    }
+    return true;
+}
+
+// One polygon of a shape: its outer ring and its holes, by their places among the parts.
+struct TRingGroup
+{
+    int Outer = 0;
+    QList<int> Holes;
+};
+
+// The polygons of a shape's rings, as the shapefile format gives them: outer rings turn
+// clockwise and holes the other way, and each hole belongs to the smallest outer ring around it.
+// A shape drawn the other way round, its first ring counter-clockwise, has its outer rings
+// turning as that first ring does. A hole that no outer ring holds goes with the first, which
+// makes the outline invalid as it is.
+QList<TRingGroup> GroupRings(const QList<QList<TGIS_Point>>& rings)
+{
+    QList<TRingGroup> groups;
+    if (rings.size() <= 1) {
+        if (!rings.isEmpty())
+            groups.append(TRingGroup{0, {}});
+        return groups;
+    }
+    QList<double> turns;
+    turns.reserve(rings.size());
+    for (const auto& ring : rings)
+        turns.append(SignedTurn(ring));
+    const double outerTurn = turns[0] > 0 ? 1 : -1;
+    QList<int> holes;
+    for (int i = 0; i < rings.size(); ++i) {
+        if (turns[i] * outerTurn < 0)
+            holes.append(i);
+        else
+            groups.append(TRingGroup{i, {}});
+    }
+    for (const int hole : holes) {
+        TRingGroup* owner = nullptr;
+        for (TRingGroup& group : groups) {
+            if ((!owner || std::fabs(turns[group.Outer]) < std::fabs(turns[owner->Outer])) &&
+                RingHolds(rings[group.Outer], rings[hole]))
+                owner = &group;
+        }
+        (owner ? owner : &groups.front())->Holes.append(hole);
+    }
+    return groups;
+}
 
 QList<TGIS_Point> RingPoints(OGRGeometryH ring)
 {
@@ -479,6 +559,38 @@ bool WindsOnceAroundItsCentre(const QList<TGIS_Point>& ring)
     return passes == 1;
 }
 
+// Whether the outline is sound without asking GEOS: one ring that winds once around its centre,
+// or several such rings, none a hole, whose extents lie apart (paddocks of one shape with lanes
+// between them).
+bool IsPlainlySound(const TGIS_Shape& shape)
+{
+    const int parts = shape.GetNumParts();
+    if (parts == 1)
+        return WindsOnceAroundItsCentre(shape.GetPart(0));
+    // Each pair of extents is compared: past a handful of rings GEOS's own check is the cheaper.
+    constexpr int MostRingsCompared = 16;
+    if (parts < 1 || parts > MostRingsCompared)
+        return false;
+    QList<QList<TGIS_Point>> rings;
+    QList<TGIS_Extent> extents;
+    for (int i = 0; i < parts; ++i) {
+        const QList<TGIS_Point>& ring = shape.GetPart(i);
+        if (!WindsOnceAroundItsCentre(ring))
+            return false;
+        TGIS_Extent extent = GisNoWorld();
+        for (const TGIS_Point& p : ring)
+            extent = GisMaxExtent(extent, {p.X, p.Y, p.X, p.Y});
+        for (const TGIS_Extent& other : extents) {
+            if (extent.XMin <= other.XMax && other.XMin <= extent.XMax &&
+                extent.YMin <= other.YMax && other.YMin <= extent.YMax)
+                return false;
+        }
+        extents.append(extent);
+        rings.append(ring);
+    }
+    return GroupRings(rings).size() == parts;
+}
+
 // A polygon whose outline crosses itself encloses no area of its own; its valid form (GEOS's
 // repair through GDAL) does. Empty for a valid polygon, or where GDAL has no GEOS.
 std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordinateSystem& cs)
@@ -486,7 +598,7 @@ std::optional<double> RepairedArea(const TGIS_Shape& shape, const TGIS_CSCoordin
     // A triangle cannot cross itself.
     if (shape.GetNumPoints() < 5 || !OGRGetGEOSVersion(nullptr, nullptr, nullptr))
         return std::nullopt;
-    if (shape.GetNumParts() == 1 && WindsOnceAroundItsCentre(shape.GetPart(0)))
+    if (IsPlainlySound(shape))
         return std::nullopt;
     OGRGeometryH geometry = BuildGeometry(shape);
     if (!geometry)
@@ -516,20 +628,11 @@ double TGIS_Shape::Area(bool* repaired) const
             *repaired = true;
         return *valid;
     }
-    // The first ring is the outline; the rings after it are holes unless they lie outside it,
-    // which the shapefile's ring order tells by orientation: a ring of the opposite turn to the
-    // first is a hole.
-    auto signedTurn = [](const QList<TGIS_Point>& ring) {
-        double sum = 0;
-        for (int i = 0, j = int(ring.size()) - 1; i < ring.size(); j = i++)
-            sum += (ring[j].X + ring[i].X) * (ring[j].Y - ring[i].Y);
-        return sum;
-    };
-    const double firstTurn = signedTurn(FParts[0]);
     double area = 0;
-    for (const auto& ring : FParts) {
-        const double ringArea = cs.RingArea(ring);
-        area += (signedTurn(ring) * firstTurn < 0) ? -ringArea : ringArea;
+    for (const TRingGroup& group : GroupRings(FParts)) {
+        area += cs.RingArea(FParts[group.Outer]);
+        for (const int hole : group.Holes)
+            area -= cs.RingArea(FParts[hole]);
     }
     return std::fabs(area);
 }
@@ -716,6 +819,10 @@ void TGIS_LayerVector::ImportLayer(const TGIS_LayerVector& source, const TGIS_Ex
     QList<int> targetIndex;
     for (const TGIS_FieldInfo& field : source.Fields())
         targetIndex.append(FindField(field.Name));
+    if (Shapes().isEmpty()) {
+        FHasZ = source.FHasZ;
+        FHasM = source.FHasM;
+    }
     for (const TGIS_Shape* shape : source.Shapes()) {
         if (shapeType != TGIS_ShapeType::Unknown && shape->ShapeType() != shapeType)
             continue;
@@ -730,6 +837,8 @@ void TGIS_LayerVector::ImportLayer(const TGIS_LayerVector& source, const TGIS_Ex
                 transform->Convert(points);
             copy->FParts.append(points);
         }
+        copy->FZ = shape->FZ;
+        copy->FM = shape->FM;
         for (int i = 0; i < targetIndex.size() && i < shape->FValues.size(); ++i)
             copy->FValues[targetIndex[i]] = shape->FValues[i];
         copy->FHidden = shape->FHidden;
@@ -853,70 +962,125 @@ TGIS_ShapeType ShapeTypeOf(OGRwkbGeometryType type)
     }
 }
 
-void ReadParts(OGRGeometryH geometry, QList<QList<TGIS_Point>>& parts)
+// The points of every part of a geometry, with their elevations and measures where it has them.
+void ReadParts(OGRGeometryH geometry, QList<QList<TGIS_Point>>& parts, QList<QList<double>>& z,
+               QList<QList<double>>& m)
 {
     const int count = OGR_G_GetGeometryCount(geometry);
     if (count > 0) {
         for (int i = 0; i < count; ++i)
-            ReadParts(OGR_G_GetGeometryRef(geometry, i), parts);
+            ReadParts(OGR_G_GetGeometryRef(geometry, i), parts, z, m);
         return;
     }
     const int points = OGR_G_GetPointCount(geometry);
     if (points <= 0)
         return;
     QList<TGIS_Point> part(points);
-    OGR_G_GetPoints(geometry, &part.data()->X, sizeof(TGIS_Point), &part.data()->Y,
-                    sizeof(TGIS_Point), nullptr, 0);
+    QList<double> heights(OGR_G_Is3D(geometry) ? points : 0);
+    QList<double> measures(OGR_G_IsMeasured(geometry) ? points : 0);
+    OGR_G_GetPointsZM(geometry, &part.data()->X, sizeof(TGIS_Point), &part.data()->Y,
+                      sizeof(TGIS_Point), heights.isEmpty() ? nullptr : heights.data(),
+                      sizeof(double), measures.isEmpty() ? nullptr : measures.data(),
+                      sizeof(double));
     parts.append(std::move(part));
+    z.append(std::move(heights));
+    m.append(std::move(measures));
 }
 
-OGRGeometryH BuildGeometry(const TGIS_Shape& shape)
+// The values of one dimension for a part's points: as read, or noughts where the part has none
+// of its own (drawn or changed in the kit); null for a layer without that dimension.
+const double* PartValues(bool wanted, const QList<QList<double>>& values, int part, int points,
+                         std::vector<double>& noughts)
+{
+    if (!wanted)
+        return nullptr;
+    if (part < values.size() && values[part].size() == points)
+        return values[part].constData();
+    noughts.assign(size_t(points), 0.0);
+    return noughts.data();
+}
+
+OGRGeometryH BuildGeometry(const TGIS_Shape& shape, bool withZ, bool withM)
 {
     const auto& parts =
         const_cast<TGIS_Shape&>(shape).Parts(); // NOLINT(cppcoreguidelines-pro-type-const-cast)
-    auto line = [](OGRwkbGeometryType type, const QList<TGIS_Point>& points) {
+    auto dimensioned = [&](OGRwkbGeometryType type) {
+        if (withZ)
+            type = OGR_GT_SetZ(type);
+        return withM ? OGR_GT_SetM(type) : type;
+    };
+    auto line = [&](OGRwkbGeometryType type, int index) {
         // One call sets every point: adding them one by one grows the array each time.
-        OGRGeometryH g = OGR_G_CreateGeometry(type);
+        const QList<TGIS_Point>& points = parts[index];
+        OGRGeometryH g = OGR_G_CreateGeometry(dimensioned(type));
         if (!points.isEmpty()) {
             const TGIS_Point* first = points.constData();
-            OGR_G_SetPoints(g, int(points.size()), &first->X, sizeof(TGIS_Point), &first->Y,
-                            sizeof(TGIS_Point), nullptr, 0);
+            std::vector<double> zNoughts;
+            std::vector<double> mNoughts;
+            const int count = int(points.size());
+            OGR_G_SetPointsZM(
+                g, count, &first->X, sizeof(TGIS_Point), &first->Y, sizeof(TGIS_Point),
+                PartValues(withZ, shape.PartsZ(), index, count, zNoughts), sizeof(double),
+                PartValues(withM, shape.PartsM(), index, count, mNoughts), sizeof(double));
         }
         return g;
     };
-    switch (shape.ShapeType()) {
-    case TGIS_ShapeType::Point: {
-        OGRGeometryH g = OGR_G_CreateGeometry(wkbPoint);
-        const TGIS_Point p = parts.isEmpty() || parts[0].isEmpty() ? TGIS_Point{} : parts[0][0];
-        OGR_G_SetPoint_2D(g, 0, p.X, p.Y);
+    // A point of its own: a point shape, or one of a multipoint's.
+    auto point = [&](int part, int index) {
+        OGRGeometryH g = OGR_G_CreateGeometry(dimensioned(wkbPoint));
+        const TGIS_Point p =
+            part < parts.size() && index < parts[part].size() ? parts[part][index] : TGIS_Point{};
+        auto value = [&](const QList<QList<double>>& values) {
+            return part < values.size() && index < values[part].size() ? values[part][index] : 0.0;
+        };
+        if (withZ && withM)
+            OGR_G_SetPointZM(g, 0, p.X, p.Y, value(shape.PartsZ()), value(shape.PartsM()));
+        else if (withZ)
+            OGR_G_SetPoint(g, 0, p.X, p.Y, value(shape.PartsZ()));
+        else if (withM)
+            OGR_G_SetPointM(g, 0, p.X, p.Y, value(shape.PartsM()));
+        else
+            OGR_G_SetPoint_2D(g, 0, p.X, p.Y);
         return g;
-    }
+    };
+    switch (shape.ShapeType()) {
+    case TGIS_ShapeType::Point:
+        return point(0, 0);
     case TGIS_ShapeType::MultiPoint: {
-        OGRGeometryH g = OGR_G_CreateGeometry(wkbMultiPoint);
-        for (const auto& part : parts) {
-            for (const TGIS_Point& p : part) {
-                OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
-                OGR_G_SetPoint_2D(point, 0, p.X, p.Y);
-                OGR_G_AddGeometryDirectly(g, point);
-            }
+        OGRGeometryH g = OGR_G_CreateGeometry(dimensioned(wkbMultiPoint));
+        for (int part = 0; part < parts.size(); ++part) {
+            for (int i = 0; i < parts[part].size(); ++i)
+                OGR_G_AddGeometryDirectly(g, point(part, i));
         }
         return g;
     }
     case TGIS_ShapeType::Arc: {
         if (parts.size() == 1)
-            return line(wkbLineString, parts[0]);
-        OGRGeometryH g = OGR_G_CreateGeometry(wkbMultiLineString);
-        for (const auto& part : parts)
-            OGR_G_AddGeometryDirectly(g, line(wkbLineString, part));
+            return line(wkbLineString, 0);
+        OGRGeometryH g = OGR_G_CreateGeometry(dimensioned(wkbMultiLineString));
+        for (int i = 0; i < parts.size(); ++i)
+            OGR_G_AddGeometryDirectly(g, line(wkbLineString, i));
         return g;
     }
     case TGIS_ShapeType::Polygon: {
-        OGRGeometryH g = OGR_G_CreateGeometry(wkbPolygon);
-        for (const auto& part : parts) {
-            OGRGeometryH ring = line(wkbLinearRing, part);
-            OGR_G_CloseRings(ring);
-            OGR_G_AddGeometryDirectly(g, ring);
-        }
+        // Several outer rings are several polygons, each with its own holes.
+        auto polygon = [&](const TRingGroup& group) {
+            OGRGeometryH g = OGR_G_CreateGeometry(dimensioned(wkbPolygon));
+            for (const int index : QList<int>{group.Outer} + group.Holes) {
+                OGRGeometryH ring = line(wkbLinearRing, index);
+                OGR_G_CloseRings(ring);
+                OGR_G_AddGeometryDirectly(g, ring);
+            }
+            return g;
+        };
+        const QList<TRingGroup> groups = GroupRings(parts);
+        if (groups.isEmpty())
+            return OGR_G_CreateGeometry(dimensioned(wkbPolygon));
+        if (groups.size() == 1)
+            return polygon(groups.front());
+        OGRGeometryH g = OGR_G_CreateGeometry(dimensioned(wkbMultiPolygon));
+        for (const TRingGroup& group : groups)
+            OGR_G_AddGeometryDirectly(g, polygon(group));
         return g;
     }
     case TGIS_ShapeType::Unknown:
@@ -925,21 +1089,30 @@ OGRGeometryH BuildGeometry(const TGIS_Shape& shape)
     return nullptr;
 }
 
-OGRwkbGeometryType OgrTypeOf(TGIS_ShapeType type)
+// The layer type a set is written with: the shapefile's Z types for elevations (with measures
+// when it has them too), its M types for measures alone.
+OGRwkbGeometryType OgrTypeOf(TGIS_ShapeType type, bool withZ, bool withM)
 {
+    OGRwkbGeometryType flat = wkbUnknown;
     switch (type) {
     case TGIS_ShapeType::Point:
-        return wkbPoint;
-    case TGIS_ShapeType::MultiPoint:
-        return wkbMultiPoint;
-    case TGIS_ShapeType::Arc:
-        return wkbLineString;
-    case TGIS_ShapeType::Polygon:
-        return wkbPolygon;
-    case TGIS_ShapeType::Unknown:
+        flat = wkbPoint;
         break;
+    case TGIS_ShapeType::MultiPoint:
+        flat = wkbMultiPoint;
+        break;
+    case TGIS_ShapeType::Arc:
+        flat = wkbLineString;
+        break;
+    case TGIS_ShapeType::Polygon:
+        flat = wkbPolygon;
+        break;
+    case TGIS_ShapeType::Unknown:
+        return wkbUnknown;
     }
-    return wkbUnknown;
+    if (withZ)
+        flat = OGR_GT_SetZ(flat);
+    return withM ? OGR_GT_SetM(flat) : flat;
 }
 
 // GDAL writes a Boolean field as a one-digit number; the table's own logical type ("L", values
@@ -987,6 +1160,22 @@ bool WriteLogicalFields(const QString& dbfPath, const QList<TGIS_FieldInfo>& fie
         }
     }
     return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+// A whole number goes into a whole-number column as it is: through a double, numbers above 2^53
+// would lose their last digits.
+void SetNumberField(OGRFeatureH feature, int index, OGRFieldType type, const QVariant& value)
+{
+    if (type == OFTInteger || type == OFTInteger64) {
+        const int valueType = value.typeId();
+        bool whole = false;
+        const qlonglong number = value.toLongLong(&whole);
+        if (whole && valueType != QMetaType::Double && valueType != QMetaType::Float) {
+            OGR_F_SetFieldInteger64(feature, index, number);
+            return;
+        }
+    }
+    OGR_F_SetFieldDouble(feature, index, value.toDouble());
 }
 
 QString StemPath(const QString& shpPath)
@@ -1121,7 +1310,7 @@ void TGIS_LayerSHP::Open()
             this, OGR_F_GetFID(feature.get()) + 1,
             geometry ? ShapeTypeOf(OGR_G_GetGeometryType(geometry)) : type);
         if (geometry)
-            ReadParts(geometry, shape->FParts);
+            ReadParts(geometry, shape->FParts, shape->FZ, shape->FM);
         shape->FValues.resize(fieldCount);
         for (int i = 0; i < fieldCount; ++i) {
             if (!OGR_F_IsFieldSetAndNotNull(feature.get(), i))
@@ -1176,6 +1365,8 @@ void TGIS_LayerSHP::Open()
     FFields = fields;
     FShapes = std::move(shapes);
     FDefaultShapeType = type;
+    FHasZ = OGR_GT_HasZ(OGR_L_GetGeomType(layer));
+    FHasM = OGR_GT_HasM(OGR_L_GetGeomType(layer));
     FCodePage = codePage;
     FEncodingKnown = encodingKnown;
     FPrj = prjBytes;
@@ -1193,6 +1384,8 @@ void TGIS_LayerSHP::Build(const QString& path, TGIS_ShapeType shapeType)
     FShapes.clear();
     FFields.clear();
     SetDefaultShapeType(shapeType);
+    FHasZ = false;
+    FHasM = false;
     FOpened = true;
     FEncodingKnown = true;
     FCodePage = QStringLiteral("UTF-8");
@@ -1235,10 +1428,11 @@ void TGIS_LayerSHP::SaveData()
     const char* options[] = {encodingOption.constData(), nullptr};
     OGRLayerH layer = GDALDatasetCreateLayer(
         dataset.get(), QFileInfo(path).completeBaseName().toUtf8().constData(), nullptr,
-        OgrTypeOf(FDefaultShapeType),
+        OgrTypeOf(FDefaultShapeType, FHasZ, FHasM),
         const_cast<char**>(options)); // NOLINT(cppcoreguidelines-pro-type-const-cast)
     if (!layer)
         fail(GisLastGdalError(QStringLiteral("the layer cannot be created")));
+    QList<OGRFieldType> fieldTypes;
     for (const TGIS_FieldInfo& info : FFields) {
         OGRFieldType type = OFTString;
         int width = std::clamp(info.Width, 1, 254);
@@ -1275,13 +1469,14 @@ void TGIS_LayerSHP::SaveData()
         OGR_Fld_SetPrecision(field, decimal);
         const OGRErr err = OGR_L_CreateField(layer, field, TRUE);
         OGR_Fld_Destroy(field);
+        fieldTypes.append(type);
         if (err != OGRERR_NONE)
             fail(GisLastGdalError(QStringLiteral("the field %1 cannot be written").arg(info.Name)));
     }
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
     for (TGIS_Shape* shape : Shapes()) {
         TFeature feature{OGR_F_Create(definition)};
-        if (OGRGeometryH geometry = BuildGeometry(*shape))
+        if (OGRGeometryH geometry = BuildGeometry(*shape, FHasZ, FHasM))
             OGR_F_SetGeometryDirectly(feature.get(), geometry);
         for (int i = 0; i < FFields.size() && i < shape->FValues.size(); ++i) {
             const QVariant& value = shape->FValues[i];
@@ -1297,7 +1492,7 @@ void TGIS_LayerSHP::SaveData()
             }
             case TGIS_FieldType::Number:
             case TGIS_FieldType::Float:
-                OGR_F_SetFieldDouble(feature.get(), i, value.toDouble());
+                SetNumberField(feature.get(), i, fieldTypes[i], value);
                 break;
             case TGIS_FieldType::Boolean:
                 OGR_F_SetFieldInteger(feature.get(), i, value.toBool() ? 1 : 0);

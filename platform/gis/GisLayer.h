@@ -317,6 +317,10 @@ public:
     int GetNumParts() const { return int(FParts.size()); }
     const QList<TGIS_Point>& GetPart(int part) const { return FParts.at(part); }
     QList<QList<TGIS_Point>>& Parts() { return FParts; }
+    // The elevations and measures of each part's points, as the set holds them; a part has none
+    // where its layer has none, or where it was drawn or changed in the kit.
+    const QList<QList<double>>& PartsZ() const { return FZ; }
+    const QList<QList<double>>& PartsM() const { return FM; }
     int GetNumPoints() const;
     void AddPart(const QList<TGIS_Point>& points);
     // Moves the shape so that its first point lies there.
@@ -357,6 +361,8 @@ private:
     bool FDeleted = false;
     bool FHidden = false;
     QList<QList<TGIS_Point>> FParts;
+    QList<QList<double>> FZ;
+    QList<QList<double>> FM;
     QVariantList FValues;
     std::unique_ptr<TGIS_ParamsSection> FParams;
 };
@@ -376,6 +382,10 @@ public:
 
     TGIS_ShapeType DefaultShapeType() const { return FDefaultShapeType; }
     void SetDefaultShapeType(TGIS_ShapeType type) { FDefaultShapeType = type; }
+    // Whether the layer's shapes carry elevations (Z) and measures (M), which are kept as read
+    // and written back with them.
+    bool HasZ() const { return FHasZ; }
+    bool HasM() const { return FHasM; }
 
     const QList<TGIS_FieldInfo>& Fields() const { return FFields; }
     TGIS_FieldInfo& FieldInfo(int index) { return FFields[index]; }
@@ -404,7 +414,8 @@ public:
     // Adds a copy of every shape of the other layer whose extent meets the extent, converted
     // from its coordinate system into this layer's, with the values of the fields both have;
     // the other layer's fields that this one lacks are added first. Only shapes of the type
-    // are taken (all for Unknown).
+    // are taken (all for Unknown). A layer that holds no shapes yet takes on the other's
+    // elevations and measures.
     void ImportLayer(const TGIS_LayerVector& source, const TGIS_Extent& extent,
                      TGIS_ShapeType shapeType);
 
@@ -416,6 +427,8 @@ protected:
     QList<TGIS_FieldInfo> FFields;
     std::vector<std::unique_ptr<TGIS_Shape>> FShapes;
     TGIS_ShapeType FDefaultShapeType = TGIS_ShapeType::Unknown;
+    bool FHasZ = false;
+    bool FHasM = false;
     bool FChanged = false;
 };
 

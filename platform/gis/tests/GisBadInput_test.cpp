@@ -1,3 +1,4 @@
+#include "core/log/Qv.Log.h"
 #include "platform/gis/GisInput.h"
 #include "platform/gis/GisViewer.h"
 #include "testing/QvTest.h"
@@ -17,6 +18,54 @@ QByteArray WithLittleEndian32(QByteArray bytes, int at, quint32 value)
         bytes[at + i] = char((value >> (8 * i)) & 0xFF);
     return bytes;
 }
+
+QByteArray WithBigEndian32(QByteArray bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * (3 - i))) & 0xFF);
+    return bytes;
+}
+
+quint32 BigEndian32At(const QByteArray& bytes, int at)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// A sound set "p.shp" of two squares, named "a" and "b".
+QString WriteTwoSquares(const QString& folder)
+{
+    QString shp = folder + "/p.shp";
+    WriteShapefile(shp, TFixtureGeometry::Polygon, {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 28355);
+    return shp;
+}
+
+// The lines the system log is given while it lives.
+class TSystemLogLines : public IQvSystemLogWriter
+{
+public:
+    TSystemLogLines()
+    {
+        TQvSystemLog::SetWriterResolver([this] {
+            return std::shared_ptr<IQvSystemLogWriter>(this, [](IQvSystemLogWriter*) {});
+        });
+    }
+    ~TSystemLogLines() override { TQvSystemLog::SetWriterResolver(nullptr); }
+    TSystemLogLines(const TSystemLogLines&) = delete;
+    TSystemLogLines& operator=(const TSystemLogLines&) = delete;
+    void WriteLog(const QString& message, TLogLevel level) override
+    {
+        Lines << LogLevelWord(level) + u' ' + message;
+    }
+    void WriteLog(const QString& format, const QVariantList&, TLogLevel level) override
+    {
+        WriteLog(format, level);
+    }
+    QStringList Lines;
+};
 
 } // namespace
 
@@ -58,7 +107,7 @@ TEST(GisBadInput, EveryDamagedOrForeignInputIsAClearErrorAndNothingChanges)
              QvTest::WriteFile(shp, bytes);
              return shp;
          },
-         false, "shape 1 is damaged: the record does not match its index entry"},
+         false, "shape 1 is damaged: the record is of shape type 1094795585"},
         {"points beyond the record",
          [](const QString& shp) {
              // The first square's point count, after its header, type, box and part count.
@@ -87,9 +136,7 @@ TEST(GisBadInput, EveryDamagedOrForeignInputIsAClearErrorAndNothingChanges)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString folder = QvTest::TempPath(QString::fromLatin1(c.Name).replace(' ', '_'));
-        const QString shp = folder + "/p.shp";
-        WriteShapefile(shp, TFixtureGeometry::Polygon, {{"NAME", TFixtureFieldType::String, 20, 0}},
-                       {Square(0, 0, 10, {"a"}), Square(20, 0, 10, {"b"})}, 28355);
+        const QString shp = WriteTwoSquares(folder);
         const QString path = c.Damage(shp);
         const auto before = FolderContents(folder);
         try {
@@ -156,4 +203,51 @@ TEST(GisBadInput, DamagedLayersStayInTheProjectAndAnUnreadableSystemIsKept)
                     ->Document()
                     .Section("TatukGIS Layer1")
                     ->Lines.contains("Caption=Torn"));
+}
+
+// Records whose own number or length disagree with their index entries are read by GDAL whole:
+// the kit reads them as GDAL does and writes one warning for the file.
+TEST(GisBadInput, ARecordNumberedOrSizedOtherwiseThanItsIndexIsReadWithAWarning)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<QByteArray(const QByteArray& shp)> Damage;
+        const char* Warning;
+    };
+    // The records of the two squares: 8 bytes of header and 128 of content each.
+    const TCase cases[] = {
+        {"numbered from nought",
+         [](const QByteArray& shp) {
+             return WithBigEndian32(WithBigEndian32(shp, 100, 0), 100 + 136, 1);
+         },
+         "2 of its shapes carry another number than their place in the index (shape 1 is "
+         "numbered 0)"},
+        {"a header four bytes short",
+         [](const QByteArray& shp) {
+             return WithBigEndian32(shp, 104, BigEndian32At(shp, 104) - 2);
+         },
+         "1 of its shapes give their records another length than their index entries (shape 1: "
+         "124 bytes, its index entry 128)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = QvTest::TempPath(QString::fromLatin1(c.Name).replace(' ', '_'));
+        const QString shp = WriteTwoSquares(folder);
+        const QString sound = RunGdalTool("ogrinfo", {"-ro", "-al", "-q", shp});
+        ASSERT_EQ(BigEndian32At(QvTest::ReadFile(shp), 104), 64u);
+        QvTest::WriteFile(shp, c.Damage(QvTest::ReadFile(shp)));
+        ASSERT_EQ(RunGdalTool("ogrinfo", {"-ro", "-al", "-q", shp}), sound);
+        const TSystemLogLines log;
+        TGIS_LayerSHP layer;
+        layer.SetPath(shp);
+        ASSERT_NO_THROW(layer.Open());
+        ASSERT_EQ(layer.Shapes().size(), 2);
+        EXPECT_DOUBLE_EQ(layer.GetShape(2)->Area(), 100);
+        EXPECT_EQ(layer.GetShape(2)->GetField("NAME").toString(), "b");
+        ASSERT_EQ(log.Lines.size(), 1);
+        EXPECT_TRUE(log.Lines[0].startsWith("WARN " + shp + ": ")) << log.Lines[0].toStdString();
+        EXPECT_TRUE(log.Lines[0].contains(QString::fromLatin1(c.Warning)))
+            << log.Lines[0].toStdString();
+    }
 }

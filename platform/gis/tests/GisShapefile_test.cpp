@@ -498,3 +498,180 @@ TEST(GisShapefile, APaddockMeasuresTheSameInEverySystemItIsDrawnIn)
     EXPECT_DOUBLE_EQ(areas[28355], 10000);
     EXPECT_NEAR(lengths[3857], 400, 0.1);
 }
+
+namespace {
+
+// A set written by GDAL's own tool from a CSV text whose column WKT holds the shapes.
+QString WriteFromCsv(const QString& folder, const QString& name, const QByteArray& csv,
+                     const QByteArray& csvTypes = {})
+{
+    const QString source = folder + "/" + name + ".csv";
+    QvTest::WriteFile(source, csv);
+    if (!csvTypes.isEmpty())
+        QvTest::WriteFile(folder + "/" + name + ".csvt", csvTypes);
+    QString shp = folder + "/" + name + ".shp";
+    RunGdalTool("ogr2ogr", {"-f", "ESRI Shapefile", shp, source, "-oo", "GEOM_POSSIBLE_NAMES=WKT",
+                            "-oo", "KEEP_GEOM_COLUMNS=NO"});
+    return shp;
+}
+
+// What ogrinfo reads of a set: every feature's fields and geometry, without the table's date.
+QString Ogrinfo(const QString& shp)
+{
+    QStringList lines = RunGdalTool("ogrinfo", {"-ro", "-al", "-q", shp}).split('\n');
+    lines.removeIf([](const QString& line) { return line.contains("DBF_DATE_LAST_UPDATE"); });
+    return lines.join('\n');
+}
+
+quint32 HeaderShapeType(const QString& shp)
+{
+    const QByteArray head = QvTest::ReadFile(shp).left(36);
+    return quint32(quint8(head[32])) | (quint32(quint8(head[33])) << 8);
+}
+
+} // namespace
+
+TEST(GisShapefile, ElevationsAndMeasuresAreWrittenBackAsTheyWereRead)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Wkt;
+        quint32 Type;
+    };
+    const TCase cases[] = {
+        {"polygonz", "POLYGON Z ((0 0 1,0 10 2,10 10 3,10 0 4,0 0 1))", 15},
+        {"linez", "LINESTRING Z (0 0 1.5,0 10 2.25,5 12 3)", 13},
+        {"polygonm", "POLYGON M ((0 0 5,0 10 6,10 10 7,10 0 8,0 0 5))", 25},
+        {"polygonzm", "POLYGON ZM ((0 0 1 5,0 10 2 6,10 10 3 7,10 0 4 8,0 0 1 5))", 15},
+        {"pointz", "POINT Z (1 2 3)", 11},
+        {"multipointm", "MULTIPOINT M ((1 2 3),(4 5 6))", 28},
+        {"polygon", "POLYGON ((0 0,0 10,10 10,10 0,0 0))", 5},
+    };
+    const QString folder = QvTest::TempPath("zm");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString shp =
+            WriteFromCsv(folder, c.Name, QByteArray("NAME,WKT\na,\"") + c.Wkt + "\"\n");
+        ASSERT_EQ(HeaderShapeType(shp), c.Type);
+        const QString before = Ogrinfo(shp);
+        ASSERT_TRUE(before.contains(c.Wkt)) << before.toStdString();
+        {
+            auto layer = OpenShp(shp);
+            layer->MarkChanged();
+            layer->SaveData();
+            // A copy made from the layer, as a reprojection makes one, keeps them too.
+            TGIS_LayerSHP copy;
+            copy.Build(folder + "/copy_" + c.Name + ".shp", layer->DefaultShapeType());
+            copy.ImportLayer(*layer, GisWholeWorld(), TGIS_ShapeType::Unknown);
+            copy.SaveData();
+        }
+        EXPECT_EQ(HeaderShapeType(shp), c.Type);
+        EXPECT_EQ(Ogrinfo(shp), before);
+        const QString copy = folder + "/copy_" + c.Name + ".shp";
+        EXPECT_EQ(HeaderShapeType(copy), c.Type);
+        EXPECT_TRUE(Ogrinfo(copy).contains(c.Wkt)) << Ogrinfo(copy).toStdString();
+    }
+}
+
+TEST(GisShapefile, ValidMultipartPolygonsAreNotRepairedAndAreWrittenBackWhole)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Wkt;
+        double Area; // worked by hand
+    };
+    const TCase cases[] = {
+        {"two paddocks",
+         "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((20 0,20 10,30 10,30 0,20 0)))", 200},
+        {"a paddock round a dam",
+         "POLYGON ((0 0,0 30,30 30,30 0,0 0),(10 10,20 10,20 20,10 20,10 10))", 800},
+        {"an island in the dam",
+         "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(10 10,20 10,20 20,10 20,10 10)),"
+         "((13 13,13 17,17 17,17 13,13 13)))",
+         816},
+        {"two paddocks each round a dam",
+         "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(10 10,20 10,20 20,10 20,10 10)),"
+         "((40 0,40 30,70 30,70 0,40 0),(50 10,60 10,60 20,50 20,50 10)))",
+         1600},
+    };
+    const QString folder = QvTest::TempPath("multipart");
+    QByteArray csv = "NAME,WKT\n";
+    for (const TCase& c : cases)
+        csv += QByteArray(c.Name) + ",\"" + c.Wkt + "\"\n";
+    const QString shp = WriteFromCsv(folder, "paddocks", csv);
+    const QString before = Ogrinfo(shp);
+    {
+        auto layer = OpenShp(shp);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            bool repaired = true;
+            EXPECT_DOUBLE_EQ(layer->GetShape(i + 1)->Area(&repaired), cases[i].Area)
+                << cases[i].Name;
+            EXPECT_FALSE(repaired) << cases[i].Name;
+        }
+        layer->MarkChanged();
+        layer->SaveData();
+    }
+    EXPECT_EQ(Ogrinfo(shp), before);
+    const TGdalLayer read = GdalReadShapefile(shp);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_DOUBLE_EQ(read.Features.value(i).Area, cases[i].Area) << cases[i].Name;
+}
+
+TEST(GisShapefile, WholeNumbersKeepEveryDigit)
+{
+    const QString folder = QvTest::TempPath("int64");
+    const QString shp = WriteFromCsv(
+        folder, "ids",
+        "ID,WKT\n123456789012345678,\"POINT (1 1)\"\n-9007199254740993,\"POINT (2 2)\"\n",
+        "\"Integer64\",\"WKT\"\n");
+    const QString before = Ogrinfo(shp);
+    ASSERT_TRUE(before.contains("ID (Integer64) = 123456789012345678")) << before.toStdString();
+    {
+        auto layer = OpenShp(shp);
+        layer->MarkChanged();
+        layer->SaveData();
+    }
+    EXPECT_EQ(Ogrinfo(shp), before);
+}
+
+TEST(GisShapefile, TwoSetsOfOneStemInTwoCasesAreEachReadAndSavedAsThemselves)
+{
+    const QString folder = QvTest::TempPath("twocases");
+    WriteShapefile(folder + "/a.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(0, 0, 10, {"upper 1"}), Square(20, 0, 10, {"upper 2"})}, 0);
+    WriteShapefile(folder + "/b.shp", TFixtureGeometry::Polygon,
+                   {{"NAME", TFixtureFieldType::String, 20, 0}},
+                   {Square(0, 0, 10, {"lower 1"}), Square(20, 0, 10, {"lower 2"}),
+                    Square(40, 0, 10, {"lower 3"})},
+                   0);
+    for (const char* ext : {"shp", "shx", "dbf"}) {
+        ASSERT_TRUE(QFile::rename(folder + "/a." + ext,
+                                  folder + "/PADDOCKS." + QString::fromLatin1(ext).toUpper()));
+        ASSERT_TRUE(QFile::rename(folder + "/b." + ext, folder + "/PADDOCKS." + ext));
+    }
+    const QByteArray lowerShp = QvTest::ReadFile(folder + "/PADDOCKS.shp");
+    const QByteArray lowerDbf = QvTest::ReadFile(folder + "/PADDOCKS.dbf");
+    {
+        auto upper = OpenShp(folder + "/PADDOCKS.SHP");
+        ASSERT_EQ(upper->Shapes().size(), 2);
+        EXPECT_EQ(upper->GetShape(2)->GetField("NAME").toString(), "upper 2");
+        upper->GetShape(1)->SetField("NAME", "changed");
+        upper->SaveData();
+        auto lower = OpenShp(folder + "/PADDOCKS.shp");
+        ASSERT_EQ(lower->Shapes().size(), 3);
+        EXPECT_EQ(lower->GetShape(3)->GetField("NAME").toString(), "lower 3");
+    }
+    EXPECT_EQ(QvTest::ReadFile(folder + "/PADDOCKS.shp"), lowerShp);
+    EXPECT_EQ(QvTest::ReadFile(folder + "/PADDOCKS.dbf"), lowerDbf);
+    // The upper-case set, read by GDAL on its own.
+    const QString alone = QvTest::TempPath("upperalone");
+    ASSERT_TRUE(QDir().mkpath(alone));
+    for (const char* ext : {"shp", "shx", "dbf"})
+        ASSERT_TRUE(QFile::copy(folder + "/PADDOCKS." + QString::fromLatin1(ext).toUpper(),
+                                alone + "/p." + ext));
+    EXPECT_EQ(GdalReadShapefile(alone + "/p.shp").Column("NAME"),
+              (QStringList{"changed", "upper 2"}));
+}
