@@ -158,6 +158,10 @@ void TfrmExportMain::CreateMenus()
     AddAction(tools, "mnuCheckDataIntegrity", QStringLiteral("&Check Data Integrity"));
     QMenu* help = mnuMain->addMenu(QStringLiteral("&Help"));
     QAction* contents = AddAction(help, "mnuContents", QStringLiteral("&Contents"));
+    // F1 anywhere in the window, as in every program of the desktop.
+    contents->setShortcut(QKeySequence::HelpContents);
+    contents->setShortcutContext(Qt::WindowShortcut);
+    addAction(contents);
     QAction* about = AddAction(help, "mnuAbout", QStringLiteral("&About Ostrel"));
 
     auto* copyMenu = new QMenu(this);

@@ -34,10 +34,10 @@ void FillSampleDataset(TDbDatabase& aDb, const QString& aTemplateFolder, TSample
 }
 
 bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder,
-                        TSampleCountry aCountry)
+                        TSampleCountry aCountry, const QString& aAlias)
 {
     const QDir location(aLocation);
-    const QString folder = location.filePath(SampleDatasetAlias);
+    const QString folder = location.filePath(aAlias);
     if (QFileInfo::exists(QDir(folder).filePath(DatasetFileName)))
         return false;
     if (QFileInfo::exists(folder) && !QDir(folder).isEmpty())
@@ -45,7 +45,7 @@ bool BuildSampleDataset(const QString& aLocation, const QString& aTemplateFolder
             QStringLiteral("%1 holds other files: the sample set of books is not made there")
                 .arg(folder));
     // A hidden folder is never listed as a set of books.
-    const QString building = location.filePath(QLatin1Char('.') + SampleDatasetAlias);
+    const QString building = location.filePath(QLatin1Char('.') + aAlias);
     QDir(building).removeRecursively();
     if (!QvOs::MakePrivatePath(building))
         throw EMvException(QStringLiteral("The folder %1 cannot be made").arg(building));

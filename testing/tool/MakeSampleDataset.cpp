@@ -1,5 +1,7 @@
-// Makes the sample set of books in the user's data folder (or the folder given) when it has none,
-// and prints the folder that holds it. The program's template dataset lies beside this tool.
+// Makes the sample sets of books in the user's data folder (or the folder given) when it has
+// none: the New Zealand farm and, beside it, the Australian one, which offers every transfer
+// format; prints the folder that holds them. The program's template dataset lies beside this
+// tool.
 
 #include "core/base/AVersionInfoP.h"
 #include "core/base/MvWin32.h"
@@ -48,9 +50,17 @@ int main(int argc, char** argv)
     const QString location = arguments.size() > 1 ? arguments.at(1) : SampleDatasetLocation();
     try {
         RegisterStandardPalettes();
-        if (BuildSampleDataset(location, TMvWinPath::GetTemplateDir()))
-            QTextStream(stderr) << "Made the sample set of books \"" << SampleDatasetAlias
-                                << "\" in " << location << '\n';
+        const struct
+        {
+            TSampleCountry Country;
+            QString Alias;
+        } samples[] = {{TSampleCountry::NewZealand, SampleDatasetAlias},
+                       {TSampleCountry::Australia, SampleDatasetAliasAustralia}};
+        for (const auto& sample : samples)
+            if (BuildSampleDataset(location, TMvWinPath::GetTemplateDir(), sample.Country,
+                                   sample.Alias))
+                QTextStream(stderr) << "Made the sample set of books \"" << sample.Alias << "\" in "
+                                    << location << '\n';
     } catch (const std::exception& e) {
         QTextStream(stderr) << "The sample set of books could not be made: " << e.what() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 #include "backup/warehouse/Qv.Warehouse.Service.h"
 #include "backup/warehouse/forms/Qv.Warehouse.KeyForms.Registration.h"
 #include "export/forms/EMainForm.h"
+#include "ui/dialogs/Suite.HelpWindowManager.h"
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include "core/base/AVersionInfoP.h"
@@ -121,6 +122,20 @@ TEST_F(ExportMainTest, AboutWithoutItsWindowSaysSo)
     Action(form, "mnuAbout")->trigger();
     ASSERT_EQ(answerer.Shown.size(), 1u);
     EXPECT_EQ(answerer.Last().Text, "This function is not available in this build.");
+}
+
+TEST_F(ExportMainTest, F1SaysWhatTheHelpEntrySays)
+{
+    THelpWindowManager help;
+    TfrmExportMain form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::qWait(30);
+    TBoxAnswerer answerer;
+    QTest::keyClick(&form, Qt::Key_F1);
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Last().Title, "Help is not available");
+    EXPECT_EQ(answerer.Last().Text, "The help for this program is not installed.");
 }
 
 // The warehouse entries reach their forms through the container's warehouse service.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 
 namespace {
@@ -68,6 +69,31 @@ TEST(SampleDataset, CanBeMadeAsAnAustralianFarm)
               SampleCompanyNameAustralia);
     EXPECT_EQ(Value(db, "SELECT \"CountryCode\" FROM \"CompanyFinancials\"").toInt(), 61);
     EXPECT_GT(Value(db, "SELECT COUNT(*) FROM \"Transact\"").toInt(), 0);
+}
+
+// The run command's sample tool makes the New Zealand farm and the Australian one beside it, so
+// that a newcomer can try every transfer format, and prints their folder.
+TEST(SampleDataset, TheSampleToolMakesBothFarms)
+{
+    const QString location = QvTest::TempPath("Farms");
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + "/../app/qv_sample_dataset", {location});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), location);
+    const struct
+    {
+        QString Alias;
+        int Country;
+    } farms[] = {{SampleDatasetAlias, 64}, {SampleDatasetAliasAustralia, 61}};
+    for (const auto& farm : farms) {
+        TDbDatabase db;
+        db.SetAliasPath(location + "/" + farm.Alias);
+        db.Open();
+        EXPECT_EQ(Value(db, "SELECT \"CountryCode\" FROM \"CompanyFinancials\"").toInt(),
+                  farm.Country)
+            << farm.Alias.toStdString();
+    }
 }
 
 } // namespace
