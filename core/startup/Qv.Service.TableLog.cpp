@@ -103,6 +103,12 @@ QString TTableLog::LogTableName() const
 
 void TTableLog::SetDatabase(TMvDataBase* value)
 {
+    // What the database in use did not take is its own, never the next one's: it goes to it now,
+    // or to the system log with the reason.
+    if (FDatabase && value != FDatabase && !FHeld.empty()) {
+        FlushHeld();
+        ReportLostHeldEvents();
+    }
     if (FLogTable->Database() != value)
         FLogTable->Close();
     FDatabase = value;
@@ -176,10 +182,11 @@ void TTableLog::LogEvent(const QString& event, const QString& dataIdentifier,
             try {
                 AppendRow(item);
             } catch (const std::exception& e) {
+                FHeldReason = ErrorText(e);
                 TQvSystemLog::WriteLog(
                     QStringLiteral(
                         "The activity log %1 could not be written, the event is held: %2")
-                        .arg(LogTableName(), ErrorText(e)),
+                        .arg(LogTableName(), FHeldReason),
                     plWarn);
                 DropFailedRow();
                 Hold(item);
@@ -267,9 +274,10 @@ bool TTableLog::FlushHeld()
         for (; written < FHeld.size(); ++written)
             AppendRow(FHeld[written]);
     } catch (const std::exception& e) {
+        FHeldReason = ErrorText(e);
         TQvSystemLog::WriteLog(
             QStringLiteral("The activity log %1 could not take its held events: %2")
-                .arg(LogTableName(), ErrorText(e)),
+                .arg(LogTableName(), FHeldReason),
             plWarn);
         DropFailedRow();
         FHeld.erase(FHeld.begin(), FHeld.begin() + std::ptrdiff_t(written));
@@ -277,20 +285,27 @@ bool TTableLog::FlushHeld()
         return false;
     }
     FHeld.clear();
+    FHeldReason.clear();
     FRetryHeld = false;
     return true;
 }
 
 void TTableLog::ReportLostHeldEvents()
 {
-    // The last chance for events the table never took: the system log keeps them.
+    // The last chance for events the table never took: the system log keeps them, with what kept
+    // them out.
+    const QString reason =
+        FHeldReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(FHeldReason);
     for (const TTableLogItem& item : FHeld)
         TQvSystemLog::WriteLog(
-            QStringLiteral("Activity log event not stored: %1 %2 %3 %4")
-                .arg(item.EventDateTime ? item.EventDateTime->toString(Qt::ISODate) : QString(),
+            QStringLiteral("Activity log event not stored%1: %2 %3 %4 %5")
+                .arg(reason,
+                     item.EventDateTime ? item.EventDateTime->toString(Qt::ISODate) : QString(),
                      item.DataIdentifier, item.Username, item.Event),
             plWarn);
     FHeld.clear();
+    FHeldReason.clear();
+    FRetryHeld = false;
 }
 
 void TTableLog::EditLog(const QString& exportDir, const QString& exportFileName,
