@@ -1,5 +1,6 @@
 #include "backup/Qv.Backup.DatasetContent.h"
 
+#include "core/log/Qv.Log.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/access/MvNexusDB.h"
 #include "datasets/Qv.Database.Connection.h"
@@ -8,6 +9,7 @@
 #include "platform/db/DbBackup.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbLocks.h"
+#include "platform/db/DbTransaction.h"
 #include "platform/os/FileWriter.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/os/RegularFile.h"
@@ -18,8 +20,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -216,7 +220,23 @@ struct TRestoreJournal
     qint64 StagedInode = 0;
     bool Loaded = false; // the server holds the restored rows
 
+    // A server dataset: where it is, who restores it and which logins get access to it. No
+    // password: the next start takes it from the system users' keys.
+    QString Host;
+    int Port = 0;
+    QString Database;
+    QString Owner;
+    QString ReadWriteLogin;
+    QString ReadOnlyLogin;
+    // A load of the server's rows in progress: the mark on the rows it replaces (named here
+    // before it is written), whether it is known to be written, and whether the load brings the
+    // restored rows or puts the old ones back. The load's transaction removes the mark.
+    QString Mark;
+    bool Marked = false;
+    bool MarkLoads = false;
+
     QString Staged() const { return QDir(Staging).filePath(StagedName); }
+    bool OnServer() const { return !Database.isEmpty(); }
 
     bool Write(const QString& aWorkFolder) const
     {
@@ -226,6 +246,17 @@ struct TRestoreJournal
                       {QStringLiteral("device"), QString::number(StagedDevice)},
                       {QStringLiteral("inode"), QString::number(StagedInode)},
                       {QStringLiteral("loaded"), Loaded}};
+        if (OnServer())
+            o.insert(QStringLiteral("server"),
+                     QJsonObject{{QStringLiteral("host"), Host},
+                                 {QStringLiteral("port"), Port},
+                                 {QStringLiteral("database"), Database},
+                                 {QStringLiteral("owner"), Owner},
+                                 {QStringLiteral("readWrite"), ReadWriteLogin},
+                                 {QStringLiteral("readOnly"), ReadOnlyLogin},
+                                 {QStringLiteral("mark"), Mark},
+                                 {QStringLiteral("marked"), Marked},
+                                 {QStringLiteral("markLoads"), MarkLoads}});
         QSaveFile file(QDir(aWorkFolder).filePath(JournalName));
         QString reason;
         return file.open(QvOs::WriterOpenMode(QIODevice::WriteOnly)) &&
@@ -247,6 +278,16 @@ struct TRestoreJournal
         j.StagedDevice = o.value(QStringLiteral("device")).toString().toLongLong();
         j.StagedInode = o.value(QStringLiteral("inode")).toString().toLongLong();
         j.Loaded = o.value(QStringLiteral("loaded")).toBool();
+        const QJsonObject server = o.value(QStringLiteral("server")).toObject();
+        j.Host = server.value(QStringLiteral("host")).toString();
+        j.Port = server.value(QStringLiteral("port")).toInt();
+        j.Database = server.value(QStringLiteral("database")).toString();
+        j.Owner = server.value(QStringLiteral("owner")).toString();
+        j.ReadWriteLogin = server.value(QStringLiteral("readWrite")).toString();
+        j.ReadOnlyLogin = server.value(QStringLiteral("readOnly")).toString();
+        j.Mark = server.value(QStringLiteral("mark")).toString();
+        j.Marked = server.value(QStringLiteral("marked")).toBool();
+        j.MarkLoads = server.value(QStringLiteral("markLoads")).toBool();
         if (j.Staging.isEmpty() || j.Target.isEmpty())
             return std::nullopt;
         return j;
@@ -326,6 +367,17 @@ bool SwapBack(const TRestoreJournal& aJournal, bool aHadFolder, const QString& a
     return true;
 }
 
+// A name for a new folder that no other is likely to have.
+QString RandomSuffix()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix +=
+            QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+    return suffix;
+}
+
 // The hidden folder beside the target that a restore stages in, with the journal of the run in a
 // work folder of the user's temporary folder. It goes when the run ends, unless kept.
 class TRestoreStaging
@@ -336,23 +388,28 @@ public:
     {
         const QFileInfo info(aTarget);
         QDir().mkpath(info.absolutePath());
-        QTemporaryDir dir(
-            QDir(info.absolutePath())
-                .filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".restore-XXXXXX")));
-        if (!FWork.isValid() || !dir.isValid())
+        if (!FWork.isValid())
             throw EQvDatasetRestoreException(
-                QStringLiteral("Cannot make a folder beside %1: %2")
-                    .arg(aTarget,
-                         dir.isValid() ? QStringLiteral("no work folder") : dir.errorString()));
-        dir.setAutoRemove(false);
-        Journal.Staging = dir.path();
+                QStringLiteral("Cannot make a folder beside %1: no work folder").arg(aTarget));
         Journal.Target = aTarget;
-        Journal.Aside = QDir(dir.path()).filePath(OldName);
-        if (!Save()) {
-            RemoveTree(Journal.Staging);
-            throw EQvDatasetRestoreException(
-                QStringLiteral("Cannot write the restore's journal in %1").arg(FWork.path()));
+        // The journal names the folder before it is made: a run killed at any moment leaves
+        // nothing beside the books that the next start does not know of.
+        const QString stem =
+            QDir(info.absolutePath())
+                .filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".restore-"));
+        for (int attempt = 0;; ++attempt) {
+            Journal.Staging = stem + RandomSuffix();
+            Journal.Aside = QDir(Journal.Staging).filePath(OldName);
+            SaveOrRaise();
+            if (::mkdir(QFile::encodeName(Journal.Staging).constData(), 0700) == 0)
+                break;
+            if (errno != EEXIST || attempt == 99)
+                throw EQvDatasetRestoreException(
+                    QStringLiteral("Cannot make a folder beside %1: %2")
+                        .arg(aTarget, QString::fromLocal8Bit(std::strerror(errno))));
         }
+        if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); hooks.StagingMade)
+            hooks.StagingMade(Journal.Staging);
     }
     ~TRestoreStaging()
     {
@@ -363,6 +420,12 @@ public:
     TRestoreStaging& operator=(const TRestoreStaging&) = delete;
 
     bool Save() const { return Journal.Write(FWork.path()); }
+    void SaveOrRaise() const
+    {
+        if (!Save())
+            throw EQvDatasetRestoreException(
+                QStringLiteral("Cannot write the restore's journal in %1").arg(FWork.path()));
+    }
     QString FilePath(const QString& aName) const { return QDir(Journal.Staging).filePath(aName); }
     void Keep() { FKeep = true; }
 
@@ -372,6 +435,135 @@ private:
     QvOs::TWorkFolder FWork;
     bool FKeep = false;
 };
+
+const QString MarkTable = QStringLiteral("__qv_restore");
+
+// The mark of a load on the rows the server holds now, committed before the load begins.
+void WriteMark(TDbDatabase& aServer, const QString& aMark)
+{
+    TDbTransaction t(aServer);
+    aServer.Execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (mark TEXT PRIMARY KEY)").arg(MarkTable));
+    aServer.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (?)").arg(MarkTable), {aMark});
+    t.Commit();
+}
+
+bool MarkStands(TDbDatabase& aServer, const QString& aMark)
+{
+    QSqlQuery q = aServer.Execute(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"),
+                                  {QStringLiteral("public.") + MarkTable});
+    if (!q.next() || !q.value(0).toBool())
+        return false;
+    q = aServer.Execute(QStringLiteral("SELECT count(*) FROM %1 WHERE mark = ?").arg(MarkTable),
+                        {aMark});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+// Takes away a mark that no load removed; its table goes with the last mark.
+void RemoveMark(TDbDatabase& aServer, const QString& aMark)
+{
+    TDbTransaction t(aServer);
+    aServer.Execute(QStringLiteral("DELETE FROM %1 WHERE mark = ?").arg(MarkTable), {aMark});
+    QSqlQuery q = aServer.Execute(QStringLiteral("SELECT count(*) FROM %1").arg(MarkTable));
+    if (q.next() && q.value(0).toInt() == 0)
+        aServer.Execute(QStringLiteral("DROP TABLE %1").arg(MarkTable));
+    t.Commit();
+}
+
+// Loads aDump in place of the server's rows so that a run killed at any moment leaves the next
+// start a question the server answers: which rows it holds. The journal names a mark before it
+// is written to the rows the server holds now; the load's one transaction drops every table, the
+// mark's with them, so the mark stands for exactly as long as the load has not committed.
+// aRestored: the dump holds the restored rows, not the old ones put back.
+void LoadMarked(TRestoreStaging& aStaging, TDbDatabase& aServer, const QString& aDump,
+                bool aRestored)
+{
+    TRestoreJournal& j = aStaging.Journal;
+    j.Mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    j.Marked = false;
+    j.MarkLoads = aRestored;
+    aStaging.SaveOrRaise();
+    WriteMark(aServer, j.Mark);
+    j.Marked = true;
+    if (!aStaging.Save()) {
+        RemoveMark(aServer, j.Mark);
+        aStaging.SaveOrRaise();
+    }
+    try {
+        aServer.RestoreFrom(aDump);
+    } catch (const EMvException&) {
+        // A tool that failed after the commit has loaded the rows all the same; one that could
+        // not be asked about is taken to have loaded nothing, as a lost connection does.
+        bool stands = true;
+        try {
+            stands = MarkStands(aServer, j.Mark);
+            if (stands)
+                RemoveMark(aServer, j.Mark);
+        } catch (const std::exception&) {
+        }
+        if (stands)
+            throw;
+    }
+    if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks(); aRestored && hooks.AfterCommit)
+        hooks.AfterCommit(j.Target);
+    j.Loaded = aRestored;
+    j.Mark.clear();
+    j.Marked = false;
+    // Unsaved, the journal still names a mark that is gone: the next start reads the same.
+    aStaging.Save();
+}
+
+// The logins of the journal's server dataset, which get their access after a load.
+TQvSysUsers JournalLogins(const TRestoreJournal& aJournal)
+{
+    TQvSysUsers users;
+    users.SetLogin(TQuorvelSysUser::qsuReadWrite, aJournal.ReadWriteLogin, QString());
+    users.SetLogin(TQuorvelSysUser::qsuReadOnly, aJournal.ReadOnlyLogin, QString());
+    return users;
+}
+
+// Asks the server which rows it holds where a load of a killed run was in progress, and gives the
+// logins their access where they are the restored ones (the run may have ended before it did).
+// False when the server cannot be asked: a later start asks again.
+bool SettleServerRows(TRestoreJournal& aJournal)
+{
+    if (!aJournal.OnServer() || (aJournal.Mark.isEmpty() && !aJournal.Loaded))
+        return true;
+    try {
+        const TQvSysUsers keys = TQvSysUsers::Read();
+        TDbServerSettings login;
+        login.Host = aJournal.Host;
+        login.Port = aJournal.Port;
+        login.User = aJournal.Owner;
+        for (const TQuorvelSysUser user : {TQuorvelSysUser::qsuAdmin, TQuorvelSysUser::qsuReadWrite,
+                                           TQuorvelSysUser::qsuReadOnly})
+            if (const TDbServerSettings known = keys.Login(user); known.User == aJournal.Owner)
+                login.Password = known.Password;
+        auto session = std::make_shared<TDbSession>();
+        session->SetServerMode(TDbServerMode::smRemote);
+        session->SetServer(login);
+        TDbDatabase db(session);
+        db.SetAliasPath(aJournal.Database);
+        db.Open();
+        if (!aJournal.Mark.isEmpty()) {
+            if (MarkStands(db, aJournal.Mark))
+                RemoveMark(db, aJournal.Mark);
+            else if (aJournal.Marked)
+                aJournal.Loaded = aJournal.MarkLoads;
+        }
+        if (aJournal.Loaded)
+            GrantDatasetAccess(db, JournalLogins(aJournal));
+        db.Close();
+        return true;
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("The restore of %1 that ended part-way is settled once the server "
+                           "answers: %2")
+                .arg(aJournal.Database, QString::fromUtf8(e.what())),
+            plWarn);
+        return false;
+    }
+}
 
 // The folder as it is now, into aStaged: its files and a consistent copy of its database, for a
 // restore of chosen entries to extract them over.
@@ -513,28 +705,37 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
         throw EQvDatasetRestoreException(QStringLiteral("The backup holds no dataset"));
     journal.StagedDevice = qint64(id->first);
     journal.StagedInode = qint64(id->second);
-    if (!staging.Save())
-        throw EQvDatasetRestoreException(
-            QStringLiteral("Cannot write the restore's journal for %1").arg(target));
+    staging.SaveOrRaise();
 
     // A server's rows are loaded first, in one server transaction, while the folder is still
     // whole; a step that fails later puts back this copy of them, taken before anything changed.
     QString before;
+    const TQvSysUsers users = aRequest.Users    ? *aRequest.Users
+                              : aRequest.Server ? TQvSysUsers::Read()
+                                                : TQvSysUsers();
     if (loadDump) {
+        TDbDatabase& server = *aRequest.Server;
         try {
-            before = KeepServerDataset(*aRequest.Server, journal.Staging);
-            LoadServerDataset(*aRequest.Server, dump, aRequest.Users);
+            before = KeepServerDataset(server, journal.Staging);
+            const TDbServerSettings& login = server.Session()->Server();
+            QSqlQuery name = server.Execute(QStringLiteral("SELECT current_database()"));
+            journal.Database = name.next() ? name.value(0).toString() : server.AliasPath();
+            journal.Host = login.Host;
+            journal.Port = login.Port;
+            journal.Owner = login.User;
+            journal.ReadWriteLogin = users.Login(TQuorvelSysUser::qsuReadWrite).User;
+            journal.ReadOnlyLogin = users.Login(TQuorvelSysUser::qsuReadOnly).User;
+            LoadMarked(staging, server, dump, true);
         } catch (const EMvException& e) {
             throw EQvDatasetRestoreException(e.Message());
         }
-        journal.Loaded = true;
-        staging.Save();
     }
     const auto putRowsBack = [&](const QString& aCause) {
         if (before.isEmpty())
             return;
         try {
-            LoadServerDataset(*aRequest.Server, before, aRequest.Users);
+            LoadMarked(staging, *aRequest.Server, before, false);
+            GrantDatasetAccess(*aRequest.Server, users);
         } catch (const std::exception& again) {
             // The restored rows stay; the old ones are kept for the support desk.
             staging.Keep();
@@ -545,10 +746,21 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
                          QFileInfo(before).absolutePath()));
         }
     };
+    if (loadDump) {
+        try {
+            GrantDatasetAccess(*aRequest.Server, users);
+        } catch (const EMvException& e) {
+            putRowsBack(e.Message());
+            throw EQvDatasetRestoreException(e.Message());
+        }
+    }
 
     // The folder keeps the permissions it had; a new one gets the owner's alone.
     QFile::setPermissions(staged, hadFolder ? QFile::permissions(target) : OwnerOnly);
     const TSwapResult swap = SwapIn(journal, hadFolder);
+    if (const TQvDatasetRestoreHooks& hooks = DatasetRestoreHooks();
+        swap.Done && !loadDump && hooks.AfterCommit)
+        hooks.AfterCommit(target);
     if (!swap.Done) {
         const QString cause =
             QStringLiteral("Could not move the restored data into %1: %2").arg(target, swap.Cause);
@@ -609,17 +821,26 @@ bool ExchangeFolders(const QString& aStaged, const QString& aTarget, QString& aE
 
 bool SettleAbandonedRestore(const QString& aWorkFolder)
 {
-    const std::optional<TRestoreJournal> found = TRestoreJournal::Read(aWorkFolder);
+    std::optional<TRestoreJournal> found = TRestoreJournal::Read(aWorkFolder);
     if (!found)
         return true;
-    const TRestoreJournal& j = *found;
+    TRestoreJournal& j = *found;
     if (!QFileInfo(j.Staging).isDir())
         return true;
+    if (!SettleServerRows(j))
+        return false;
     const QString staged = j.Staged();
     if (j.Swapped()) {
-        // Killed after the exchange, before the old folder went aside.
-        if (QFileInfo(staged).isDir() && !QFileInfo::exists(j.Aside))
+        if (j.OnServer() && !j.Loaded) {
+            // The old rows were put back after the swap: the old folder goes back with them.
+            const QString old = QFileInfo(staged).isDir() ? staged : j.Aside;
+            QString error;
+            if (!QFileInfo(old).isDir() || !ExchangeFolders(old, j.Target, error))
+                return false;
+        } else if (QFileInfo(staged).isDir() && !QFileInfo::exists(j.Aside)) {
+            // Killed after the exchange, before the old folder went aside.
             RenamePath(staged, j.Aside);
+        }
     } else {
         // Killed between the two renames of a swap: the old folder goes back under its name.
         if (!QFileInfo::exists(j.Target) && QFileInfo(j.Aside).isDir() &&

@@ -13,8 +13,10 @@
 // server the dump is loaded first, in one server transaction, while the folder is whole. Then the
 // staged folder and the target swap names in one step (two renames where the file system cannot
 // exchange names). A step that fails puts the old folder back, and the rows from the database's
-// own dump, taken before anything changed. The run keeps a journal in a work folder: a run killed
-// part-way is finished or undone at the next start (SettleAbandonedRestore).
+// own dump, taken before anything changed. The run keeps a journal in a work folder, written
+// before each step it records: a run killed part-way is finished or undone at the next start
+// (SettleAbandonedRestore). Whether a server's load committed is the server's to say: the rows a
+// load replaces carry a mark that the load's own transaction removes.
 
 #include "backup/Qv.Backup.Archive.h"
 #include "core/base/MvExcept.h"
@@ -94,13 +96,19 @@ bool ExchangeFolders(const QString& aStaged, const QString& aTarget, QString& aE
 
 // Finishes or undoes what a restore that no longer runs left in its work folder aWorkFolder: a
 // folder set aside goes back where its books are missing, a server's restored rows get their
-// folder; its staging folder goes. False when the old data could not be put back: the staging
-// folder is kept, and the work folder with it.
+// folder and their logins' access; its staging folder goes. False when the old data could not be
+// put back, or the server could not be asked which rows it holds: the staging folder is kept, and
+// the work folder with it, for a later start.
 bool SettleAbandonedRestore(const QString& aWorkFolder);
 
 // Test seams: called at the named step of a restore with the path concerned; raising stops it.
 struct TQvDatasetRestoreHooks
 {
+    // Once the staging folder beside the target is made.
+    std::function<void(const QString& aPath)> StagingMade;
+    // Once the restored data is committed: on the server, the load's transaction (before the
+    // logins get their access); in a folder, the restored folder in the target's place.
+    std::function<void(const QString& aPath)> AfterCommit;
     std::function<void(const QString& aPath)> BeforeSwapRename;
     // Once the new data is in the target (on the server: loaded), before the old images move in.
     std::function<void(const QString& aPath)> AfterDataIn;

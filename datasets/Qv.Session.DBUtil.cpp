@@ -4,6 +4,7 @@
 #include "core/options/QvProductNames.h"
 #include "platform/os/KnownFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,6 +32,13 @@ std::shared_ptr<TqvCommsLayer> CommsLayer()
 TqvCommsLayer& EnsureCommsLayer(const TQvDatabaseRequest& request)
 {
     if (!Layer()) {
+        // The layer's connections close with the application, while Qt's registry of them still
+        // stands: left to the process's exit handlers, they would be closed after it is gone.
+        static const bool freedWithTheApplication = [] {
+            qAddPostRoutine(FreeCommsLayer);
+            return true;
+        }();
+        Q_UNUSED(freedWithTheApplication);
         Layer() = std::make_shared<TqvCommsLayer>(request.Options, request.SessionLog);
         Layer()->SetDBServerMode(request.ServerMode);
         DatabaseProviderState().ConnectionLayer = Layer();

@@ -728,7 +728,16 @@ bool TQuorvelSession::LogEnabled() const
 
 void TQuorvelSession::Log(const QString& aEvent)
 {
-    FSessionLog->Log(aEvent);
+    // The activity log never stops the work it records: books that cannot take the event (a
+    // damaged file) have the reason in the system log, and the event waits for a table to take it.
+    try {
+        FSessionLog->Log(aEvent);
+    } catch (const std::exception& e) {
+        TQvSystemLog::WriteLog(
+            QStringLiteral("The activity log could not take the event \"%1\": %2")
+                .arg(aEvent, MessageOf(e)),
+            plWarn);
+    }
 }
 
 void TQuorvelSession::ViewLog()

@@ -728,6 +728,11 @@ bool TqvCommsLayer::TriggersActive()
             }
         }
         return true;
+    } catch (const EDbError& e) {
+        // Damaged books are reported as damaged, not as books without their triggers.
+        if (e.Code() == DbErrorCode::Damaged)
+            throw;
+        return false;
     } catch (const std::exception&) {
         return false;
     }

@@ -68,6 +68,7 @@ public:
     QStringList RemoteServerNames();
     void RegisterRemoteServer(const QString& value) { fRemoteRegisteredServers << value; }
     // Whether the dataset's integrity triggers are all in place; any failure reads as no.
+    // Whether every integrity trigger is in place; raises the damaged error for damaged books.
     bool TriggersActive();
     bool IsLiveMode() const;
     bool OwnsTheLiveData();

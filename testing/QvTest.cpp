@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -287,6 +288,27 @@ void DamageDatabaseFile(const QString& path)
     for (const TDamagedFile& damaged : DamagedDatabaseFiles(ReadFile(path)))
         if (qstrcmp(damaged.Name, "a damaged page in the middle") == 0)
             WriteFile(path, damaged.Bytes);
+}
+
+int DamageTablePage(const QString& path, const QString& table)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA page_size;"),
+                  QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = "
+                                 "'leaf' ORDER BY pageno LIMIT 1;")
+                      .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")))});
+    if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0)
+        return 0;
+    const QList<QByteArray> lines = sqlite.readAllStandardOutput().trimmed().split('\n');
+    const int size = lines.value(0).trimmed().toInt();
+    const int page = lines.size() > 1 ? lines.value(1).trimmed().toInt() : 0;
+    if (size <= 0 || page <= 0)
+        return 0;
+    QByteArray bytes = ReadFile(path);
+    bytes.replace(qsizetype(page - 1) * size, size, RandomBytes(size));
+    WriteFile(path, bytes);
+    return page;
 }
 
 void TouchFile(const QString& path)

@@ -70,6 +70,10 @@ struct TDamagedFile
 QList<TDamagedFile> DamagedDatabaseFiles(const QByteArray& whole);
 // Overwrites a page in the middle of the database file at path, as a broken disk does.
 void DamageDatabaseFile(const QString& path);
+// Overwrites the first leaf page of the table in the database file at path with noise, as a
+// broken disk does; gives the page's number, as the sqlite3 tool finds it (0: not found, nothing
+// changed).
+int DamageTablePage(const QString& path, const QString& table);
 // A new modification time for a file, as a write a moment later leaves it, without opening it.
 void TouchFile(const QString& path);
 // The bytes this process has read from files so far, the system's cache included, as the kernel

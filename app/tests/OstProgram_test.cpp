@@ -53,6 +53,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <iostream>
+
 namespace {
 
 // The sample is built once for the run in each country; each test works on a copy of its own.
@@ -117,10 +119,14 @@ protected:
         fLocation = QvTest::TempPath("Data");
         CopyFolder(QDir(fMaster).filePath(SampleDatasetAlias),
                    QDir(fLocation).filePath(SampleDatasetAlias));
-        // As the program's entry does, before its start-up.
+        StartUp();
+    }
+
+    // The program's start-up, as its entry runs it; the session opened fLocation before.
+    void StartUp()
+    {
         TQvUIMessageService::RegisterAsMessageService();
         ASSERT_TRUE(fInit.Init());
-        // The session opened the sample folder before.
         const auto history = ServiceLocator().GetService<IQvOptionsLocationHistory>();
         history->AddEmbeddedLocation(fLocation);
         history->SetLastUsedLocation(fLocation);
@@ -456,6 +462,90 @@ void ExpectFitsTheLaptop(const QWidget& aWindow)
     // high: cut short, "Import Permissions/Requests" reads "Impor…quests".
     const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(aWindow.windowTitle());
     EXPECT_GE(aWindow.width(), caption + 4 * TitleBar) << aWindow.windowTitle().toStdString();
+}
+
+// What the program's child is told: the folder of the sample and of the damaged books beside it.
+constexpr char ChildLocation[] = "QV_PROGRAM_CHILD_LOCATION";
+const QString DamagedAlias = QStringLiteral("Damaged Farm");
+
+// The program in a process of its own, started and ended as its entry does (the start-up's end,
+// then the process's), so that what outlives the end shows.
+class OstProgramChildTest : public OstProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(ChildLocation))
+            GTEST_SKIP() << "runs only as the child of OstProgramTest's test of damaged books";
+        fLocation = qEnvironmentVariable(ChildLocation);
+        StartUp();
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        QvApp::SetMainForm(nullptr);
+        fInit.Finalise();
+    }
+};
+
+// The sample opened; on the wizard's first page the damaged books are typed. Every box shown is
+// printed for the parent.
+TEST_F(OstProgramChildTest, DamagedBooksAreTypedOnTheWizardsFirstPage)
+{
+    TBoxAnswerer answerer;
+    bool typed = false;
+    {
+        TfrmExportMain main;
+        StartMainWindow(
+            main,
+            [&](TfrmDataSelect& form) {
+                Choose(form, Loaded(form, 2), SampleDatasetAlias);
+                WhenShown<TfrmWizard>([&](TfrmWizard& wizard) {
+                    Child<QLineEdit>(wizard, "edtSourceDirectory")
+                        ->setText(QDir(fLocation).filePath(DamagedAlias));
+                    QTest::mouseClick(Child<QPushButton>(wizard, "btnForward"), Qt::LeftButton);
+                    typed = true;
+                    wizard.done(QDialog::Rejected);
+                });
+                QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
+            },
+            false);
+        ASSERT_TRUE(WaitFor([&] { return typed && !QApplication::activeModalWidget(); }, 30000));
+        EXPECT_FALSE(SessionActive());
+        main.close();
+    }
+    for (const TShownBox& box : answerer.Shown)
+        std::cout << "Box: " << box.Title.toStdString() << std::endl;
+}
+
+// Books whose damaged page lies in the catalogue that the open reads are reported as damaged,
+// left byte for byte as they were, and the program ends cleanly.
+TEST_F(OstProgramTest, BooksDamagedInTheCatalogueTheOpenReadsAreReportedAndTheProgramEndsCleanly)
+{
+    const QString damaged = QDir(fLocation).filePath(DamagedAlias);
+    CopyFolder(QDir(fMaster).filePath(SampleDatasetAlias), damaged);
+    const QString file = QDir(damaged).filePath(DatasetFileName);
+    ASSERT_GT(QvTest::DamageTablePage(file, "__qv_tabledefs"), 0);
+    const QByteArray bytes = QvTest::ReadFile(file);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildLocation), fLocation);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OstProgramChildTest.DamagedBooksAreTypedOnTheWizardsFirstPage"});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(child.readAllStandardError()).right(3000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.right(3000).toStdString() << errors.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.right(3000).toStdString();
+    EXPECT_TRUE(out.contains("Box: The set of books \"" + damaged +
+                             "\" is damaged and cannot be opened.\r\n\r\nRestore it from a "
+                             "backup, or choose another set of books."))
+        << out.right(3000).toStdString();
+    EXPECT_EQ(QvTest::ReadFile(file), bytes);
 }
 
 // Australian books, for which the wizard offers all fifteen types.

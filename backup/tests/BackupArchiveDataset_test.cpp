@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <csignal>
 #include <sys/wait.h>
@@ -148,6 +149,24 @@ protected:
             _exit(2);
         }
         _exit(0);
+    }
+
+    // Restores in a child that the hooks aArm sets kill (SIGKILL), then starts again as the
+    // program does; gives what the next start found.
+    TState KilledRestoreThenNextStart(const std::function<void()>& aArm)
+    {
+        if (!Remote())
+            Db->Close();
+        const pid_t child = fork();
+        if (child == 0) {
+            aArm();
+            RestoreInChild();
+        }
+        int status = 0;
+        EXPECT_TRUE(child > 0 && waitpid(child, &status, 0) == child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);
+        return State();
     }
 
     QString Folder;
@@ -516,31 +535,70 @@ TEST_P(BackupArchiveDataset, ARestoreKilledAtTheSwapIsSettledAtTheNextStart)
                      << "step " << step << (withoutExchange ? " of two renames" : ""));
         ChangeEverything();
         const TState before = State();
-        if (!Remote())
-            Db->Close();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int calls = 0;
-            DatasetRestoreHooks().WithoutExchange = withoutExchange;
-            DatasetRestoreHooks().BeforeSwapRename = [&calls, step = step](const QString&) {
-                if (++calls == step)
-                    raise(SIGKILL);
-            };
-            RestoreInChild();
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        // The next start.
-        QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);
-        const TState after = State();
+        const TState after =
+            KilledRestoreThenNextStart([&, step = step, without = withoutExchange] {
+                DatasetRestoreHooks().WithoutExchange = without;
+                DatasetRestoreHooks().BeforeSwapRename = [calls = 0, step](const QString&) mutable {
+                    if (++calls == step)
+                        raise(SIGKILL);
+                };
+            });
         // Killed before the swap, or between its two renames, the old books stand; once the
         // server holds the restored rows, or once swapped, the restored ones. Whole, either way.
         const bool old = !Remote() && (step == 1 || withoutExchange);
         EXPECT_EQ(after.Rows, old ? before.Rows : restored.Rows);
         EXPECT_EQ(after.Files, old ? before.Files : restored.Files);
         ExpectNothingLeftBeside(before.Beside, after.Beside);
+    }
+}
+
+// Killed as its staging folder is made, a restore leaves the old books and nothing beside them;
+// killed right after its data is committed (on the server, before the logins get their access),
+// the restored books, whole, their logins with their access.
+TEST_P(BackupArchiveDataset, ARestoreKilledAsItBeginsOrRightAfterItsCommitIsSettledAtTheNextStart)
+{
+    ASSERT_TRUE(Backup());
+    TState restored = State();
+    restored.Files.remove("Images/Set1/Paddock.jpg");
+    const QString clerk = Remote() ? FPg->Name() + QStringLiteral("_clerk") : QString();
+    if (Remote()) {
+        Db->Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(clerk));
+        Users.SetLogin(TQuorvelSysUser::qsuReadWrite, clerk, QString());
+    }
+    const auto dropRole = qScopeGuard([&] {
+        if (!Remote())
+            return;
+        Db->Execute(QStringLiteral("DROP OWNED BY %1").arg(clerk));
+        Db->Execute(QStringLiteral("DROP ROLE %1").arg(clerk));
+    });
+    const struct
+    {
+        const char* Name;
+        std::function<void(const QString&)> TQvDatasetRestoreHooks::*Hook;
+        bool Restored;
+    } points[] = {
+        {"as the staging folder is made", &TQvDatasetRestoreHooks::StagingMade, false},
+        {"right after the commit", &TQvDatasetRestoreHooks::AfterCommit, true},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.Name);
+        ChangeEverything();
+        const TState before = State();
+        if (Remote())
+            Db->Execute(
+                QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(clerk));
+        const TState after = KilledRestoreThenNextStart([&point] {
+            DatasetRestoreHooks().*point.Hook = [](const QString&) { raise(SIGKILL); };
+        });
+        EXPECT_EQ(after.Rows, point.Restored ? restored.Rows : before.Rows);
+        EXPECT_EQ(after.Files, point.Restored ? restored.Files : before.Files);
+        ExpectNothingLeftBeside(before.Beside, after.Beside);
+        if (Remote() && point.Restored) {
+            QSqlQuery q = Db->Execute(QStringLiteral("SELECT has_table_privilege(?, ?, 'SELECT')"),
+                                      {clerk, QStringLiteral("public.\"People\"")});
+            ASSERT_TRUE(q.next());
+            EXPECT_TRUE(q.value(0).toBool()) << "the clerk's login has no access to the books";
+        }
     }
 }
 

@@ -123,6 +123,12 @@ QString TTableLog::LogTableName() const
 
 void TTableLog::SetDatabase(TMvDataBase* value)
 {
+    // What the database in use did not take is its own, never the next one's: it goes to it now,
+    // or to the system log with the reason.
+    if (FDatabase && value != FDatabase && !FHeld.empty()) {
+        FlushHeld();
+        ReportLostHeldEvents();
+    }
     if (FLogTable->Database() != value)
         FLogTable->Close();
     FDatabase = value;
@@ -198,6 +204,7 @@ void TTableLog::LogEvent(const QString& event, const QString& dataIdentifier,
             try {
                 AppendRow(item);
             } catch (const std::exception& e) {
+                FHeldReason = ErrorText(e);
                 DropFailedRow();
                 HoldOrDrop(item, e);
             }
@@ -308,6 +315,7 @@ bool TTableLog::FlushHeld()
         for (; written < FHeld.size(); ++written)
             AppendRow(FHeld[written]);
     } catch (const std::exception& e) {
+        FHeldReason = ErrorText(e);
         DropFailedRow();
         std::vector<TTableLogItem> rest(
             std::make_move_iterator(FHeld.begin() + std::ptrdiff_t(written)),
@@ -326,17 +334,24 @@ bool TTableLog::FlushHeld()
         return false;
     }
     FHeld.clear();
+    FHeldReason.clear();
     FRetryHeld = false;
     return true;
 }
 
 void TTableLog::ReportLostHeldEvents()
 {
-    // The last chance for events the table never took: the system log keeps them.
+    // The last chance for events the table never took: the system log keeps them, with what kept
+    // them out.
+    const QString reason =
+        FHeldReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(FHeldReason);
     for (const TTableLogItem& item : FHeld)
         TQvSystemLog::WriteLog(
-            QStringLiteral("Activity log event not stored: %1").arg(ItemText(item)), plWarn);
+            QStringLiteral("Activity log event not stored%1: %2").arg(reason, ItemText(item)),
+            plWarn);
     FHeld.clear();
+    FHeldReason.clear();
+    FRetryHeld = false;
 }
 
 void TTableLog::EditLog(const QString& exportDir, const QString& exportFileName,

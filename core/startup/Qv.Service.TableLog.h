@@ -174,5 +174,7 @@ private:
     std::vector<TTableLogItem> FHeld;
     // A write failed: the held events go to the table before the next event does.
     bool FRetryHeld = false;
+    // Why the last write of held events failed.
+    QString FHeldReason;
     TClock FClock;
 };

@@ -764,6 +764,59 @@ TEST_P(SessionTest, TheDatasetsActivityLogHoldsItsOpeningAndClosing)
         << events.join('|').toStdString();
 }
 
+// Damaged books further in open for work, but their activity log takes no row: once the damage is
+// found, their events go to the system log with the reason, and never into the next books' log.
+TEST_P(SessionTest, TheEventsOfDamagedBooksGoToTheSystemLogWithTheReason)
+{
+    if (Remote())
+        GTEST_SKIP() << "a damaged file is the embedded engine's";
+    FSession.reset();
+    TQuorvelSession::TServices services;
+    services.SessionState = FState;
+    FSession = std::make_unique<TQuorvelSession>(services);
+    CreateSetOfBooks();
+    const QString farm = DataLocation() + QStringLiteral("/Farm");
+    const QString other = DataLocation() + QStringLiteral("/Other");
+    QDir().mkpath(other);
+    ASSERT_TRUE(QFile::copy(farm + QStringLiteral("/Dataset.sqlite"),
+                            other + QStringLiteral("/Dataset.sqlite")));
+    const QString file = farm + QStringLiteral("/Dataset.sqlite");
+    QvTest::DamageDatabaseFile(file);
+    // The other books' events, as the sqlite3 tool reads them.
+    const auto otherEvents = [&other] {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-readonly"), other + QStringLiteral("/Dataset.sqlite"),
+                      QStringLiteral("SELECT Event FROM Log_Quorvel;")});
+        sqlite.waitForFinished(10000);
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList copied = otherEvents();
+
+    TLogCapture capture;
+    FSession->CommitSessionChange(*Params());
+    ASSERT_EQ(FSession->State(), qvsActive);
+    FSession->Log(QStringLiteral("While damaged"));
+    EXPECT_FALSE(FSession->AwaitPagesWhole());
+    FSession->CommitSessionChange(*Params(QStringLiteral("Other")));
+    ASSERT_EQ(FSession->State(), qvsActive);
+    FSession->Log(QStringLiteral("In the other books"));
+    FSession->CloseSession(false);
+
+    const QStringList all = otherEvents();
+    ASSERT_GT(all.size(), copied.size());
+    const QString added = all.mid(copied.size()).join(u'\n');
+    EXPECT_TRUE(added.contains(QStringLiteral("In the other books"))) << added.toStdString();
+    EXPECT_FALSE(added.contains(farm)) << added.toStdString();
+    EXPECT_FALSE(added.contains(QStringLiteral("While damaged"))) << added.toStdString();
+    const QStringList lost = capture.Lines(plWarn).filter(
+        QStringLiteral("Activity log event not stored (The dataset file %1 is damaged): ")
+            .arg(file));
+    EXPECT_EQ(lost.filter(QStringLiteral(">DATA OPENED: ") + farm).size(), 1)
+        << capture.Lines(plWarn).join('\n').toStdString();
+    EXPECT_EQ(lost.filter(QStringLiteral("While damaged")).size(), 1);
+}
+
 TEST_P(SessionTest, AServersCompanionAliasesAreMadeAtFirstUseAndFollowARename)
 {
     if (!Remote())

@@ -8,7 +8,9 @@
 #include "platform/db/tests/DbTestSupport.h"
 #include "platform/os/UserRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QUuid>
 
 class CommsLayerTest : public SessionEngineTest
@@ -23,7 +25,11 @@ protected:
         FLog = std::make_shared<TRecordingLog>();
     }
 
-    void TearDown() override { FreeCommsLayer(); }
+    void TearDown() override
+    {
+        if (!FKeepLayer)
+            FreeCommsLayer();
+    }
 
     TQvDatabaseRequest Request()
     {
@@ -64,7 +70,41 @@ protected:
     }
 
     std::shared_ptr<TRecordingLog> FLog;
+    // The layer is left to the end of the process.
+    bool FKeepLayer = false;
 };
+
+namespace {
+constexpr char LayerChild[] = "QV_COMMS_LAYER_CHILD";
+} // namespace
+
+// A process whose layer is still open when its application goes (its end was cut short) closes
+// the layer's connections while the application's database registry stands, and ends cleanly.
+TEST_P(CommsLayerTest, AnOpenLayerClosesWithTheApplication)
+{
+    if (Remote())
+        GTEST_SKIP() << "the engine's connections close alike";
+    // As at the program's start, the layer's place is there before the first connection.
+    EXPECT_EQ(CommsLayer(), nullptr);
+    CreateQvDatabase(Request());
+    ASSERT_TRUE(CommsLayer()->Database().Active());
+    if (qEnvironmentVariableIsSet(LayerChild)) {
+        FKeepLayer = true;
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(LayerChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=*CommsLayerTest.AnOpenLayerClosesWithTheApplication/"
+                        "SQLite")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit)
+        << child.readAllStandardError().right(3000).toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).toStdString();
+}
 
 TEST_P(CommsLayerTest, BringUpPublishesTheDatabaseAndHoldsTheDataset)
 {

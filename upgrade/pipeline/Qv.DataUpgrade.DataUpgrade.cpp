@@ -3,6 +3,7 @@
 #include "core/base/Qv.Version.h"
 #include "core/signals/Qv.Service.SignalClient.h"
 #include "datasets/Qv.Dataset.Lock.h"
+#include "platform/db/DbTypes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,9 @@ QString MessageOf(const std::exception& aError)
 const QString ExclusiveAccessText = QStringLiteral(
     "Could not gain exclusive access to this set of books. Please ensure nobody else is "
     "currently using this set of books and then try upgrading again.");
+const QString DamagedText =
+    QStringLiteral("This set of books is damaged and cannot be upgraded. Restore it from a "
+                   "backup, or choose another set of books.");
 
 } // namespace
 
@@ -179,8 +183,13 @@ bool TQvDataUpgrade::CheckExclusiveAccess(QString& aError)
     try {
         FExclusiveUse = FDatabaseProvider->HoldExclusiveUse();
         return true;
+    } catch (const EDbError& e) {
+        // Damaged books are no matter of who else has them open: the damage is said first.
+        aError = (e.Code() == DbErrorCode::Damaged ? DamagedText : ExclusiveAccessText) + u' ' +
+                 MessageOf(e);
+        return false;
     } catch (const std::exception& e) {
-        aError = MessageOf(e);
+        aError = ExclusiveAccessText + u' ' + MessageOf(e);
         return false;
     }
 }
@@ -191,7 +200,7 @@ void TQvDataUpgrade::UpgradeData()
         return;
     QString error;
     if (!CheckExclusiveAccess(error)) {
-        DoUpgradeError(ExclusiveAccessText + u' ' + error, false);
+        DoUpgradeError(error, false);
         return;
     }
     // At once, not queued: the environment puts the database factory on the upgrade's own

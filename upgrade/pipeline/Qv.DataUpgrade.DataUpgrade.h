@@ -58,6 +58,7 @@ private:
     };
 
     void RegisterSignals();
+    // False with the refusal to show when the books cannot be held alone.
     bool CheckExclusiveAccess(QString& aError);
     void DoSnapshot();
     void DoLegacyUpgrade();

@@ -167,26 +167,49 @@ TEST(SummaryPage, SplitsEachLineIntoItsConditionAndItsSummary)
 
 namespace {
 
-// Typed on the first page, damaged books say so and what to do, in the box and beside the field.
+// Typed on the first page, damaged books say so and what to do, in the box and beside the field:
+// damaged further in, or in the catalogue of tables that the open itself reads.
 TEST_F(ExportSessionTest, DamagedBooksTypedOnTheFirstPageSayTheyAreDamagedAndHowToGoOn)
 {
-    BuildFolder(QStringLiteral("Broken"));
-    const QString broken = Folder(QStringLiteral("Broken"));
-    QvTest::DamageDatabaseFile(QDir(broken).filePath(DatasetFileName));
-    TfrmSource page;
-    page.Execute(QvSession()->DataDir_Long());
-    page.findChild<QLineEdit*>(QStringLiteral("edtSourceDirectory"))->setText(broken);
-    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("lblFileWarning"))->isHidden());
-    Boxes->Shown.clear();
-    EXPECT_FALSE(page.GetValid());
-    EXPECT_EQ(page.Invalid(),
-              "The Quorvel data in this folder is damaged\rRestore the set of books "
-              "from a backup with Restore..., or select another set of books");
-    ASSERT_EQ(Boxes->Shown.size(), 1u);
-    EXPECT_EQ(Boxes->Last().Title,
-              "The set of books \"" + broken +
-                  "\" is damaged and cannot be opened.\r\n\r\nRestore it from a backup, or choose "
-                  "another set of books.");
+    const struct
+    {
+        const char* Name;
+        const char* Folder;
+        std::function<void(const QString&)> Damage;
+    } damages[] = {
+        {"a page in the middle", "Broken",
+         [](const QString& aFile) { QvTest::DamageDatabaseFile(aFile); }},
+        {"a page of the table catalogue", "Broken catalogue",
+         [](const QString& aFile) {
+             ASSERT_GT(QvTest::DamageTablePage(aFile, QStringLiteral("__qv_tabledefs")), 0);
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.Name);
+        const QString broken = Folder(QString::fromLatin1(damage.Folder));
+        BuildFolder(QString::fromLatin1(damage.Folder));
+        const QString file = QDir(broken).filePath(DatasetFileName);
+        damage.Damage(file);
+        const QByteArray bytes = QvTest::ReadFile(file);
+        TfrmSource page;
+        page.Execute(QvSession()->DataDir_Long());
+        page.findChild<QLineEdit*>(QStringLiteral("edtSourceDirectory"))->setText(broken);
+        EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("lblFileWarning"))->isHidden());
+        Boxes->Shown.clear();
+        EXPECT_FALSE(page.GetValid());
+        EXPECT_EQ(page.Invalid(),
+                  "The Quorvel data in this folder is damaged\rRestore the set of books "
+                  "from a backup with Restore..., or select another set of books");
+        ASSERT_EQ(Boxes->Shown.size(), 1u);
+        EXPECT_EQ(Boxes->Last().Title,
+                  "The set of books \"" + broken +
+                      "\" is damaged and cannot be opened.\r\n\r\nRestore it from a backup, or "
+                      "choose another set of books.");
+        EXPECT_NE(QvSession()->State(), qvsActive);
+        EXPECT_EQ(QvTest::ReadFile(file), bytes) << "the damaged file was written to";
+        // The next books open as ever.
+        ASSERT_TRUE(OpenExportSessionOn(Folder(QStringLiteral("Farm"))));
+    }
 }
 
 } // namespace

@@ -574,6 +574,30 @@ TEST_P(PipelineTest, DatasetHeldByAnotherConnectionIsNotTouched)
     EXPECT_EQ(Restore.Runs, 0);
 }
 
+// Damaged books are refused as damaged, not as books that someone else holds.
+TEST_P(PipelineTest, DamagedBooksAreRefusedAsDamagedFirst)
+{
+    if (Remote())
+        GTEST_SKIP() << "a damaged file is the embedded engine's";
+    // Pages enough for one in the middle to hold rows.
+    FDataset->Execute(QStringLiteral("CREATE TABLE \"Bulk\" (\"Text\" VARCHAR(2000))"));
+    for (int i = 0; i < 60; ++i)
+        FDataset->Execute(QStringLiteral("INSERT INTO \"Bulk\" (\"Text\") VALUES (?)"),
+                          {QString(1500, QChar(u'a' + i % 26))});
+    FDataset->Close();
+    const QString file = QDir(FLocation.Path).filePath(DatasetFileName);
+    QvTest::DamageDatabaseFile(file);
+    Build();
+    Run();
+    EXPECT_TRUE(FEndError.startsWith(
+        QStringLiteral("This set of books is damaged and cannot be upgraded. Restore it from a "
+                       "backup, or choose another set of books. The dataset file %1 is damaged")
+            .arg(file)))
+        << FEndError.toStdString();
+    EXPECT_FALSE(FEndError.contains(QStringLiteral("exclusive access"))) << FEndError.toStdString();
+    EXPECT_EQ(Take.Runs, 0);
+}
+
 // The snapshot asks the program's database factory for its connection as soon as its task runs.
 class TConnectionAskingSnapshot : public IQvDataUpgradeSnapshot
 {
