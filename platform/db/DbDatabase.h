@@ -163,9 +163,9 @@ public:
     qint64 AutoIncValue(const QString& table, const QString& field);
     void SetAutoIncValue(const QString& table, const QString& field, qint64 value);
 
-    // Statements. Every value is bound; names reach SQL text only through QuoteName after they
-    // were resolved against the catalogue. The statement is the caller's, prepared for this
-    // call; a statement run again and again takes TDbCachedQuery, which keeps it prepared.
+    // Statements. Every value is bound; names reach SQL text only through QuoteName once they
+    // were resolved against the catalogue. Prepared for this call (TDbCachedQuery keeps one); on
+    // the server its rows are read whole as it runs, and no statement run meanwhile drops them.
     QSqlQuery Execute(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
     // A statement prepared once, to run many times with other values (rows of a batch insert):
     // the engine reads its text only once.
