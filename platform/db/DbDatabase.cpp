@@ -1176,11 +1176,52 @@ qint64 TDbDatabase::WriteTransaction() const
     return FWriteTransactions;
 }
 
+namespace {
+
+// The turn of the server's transactions that run again after a conflict: a lock of the server's
+// keys of two numbers, which never meet the one-number keys of the record and table locks. A
+// first attempt holds it shared while it runs; a transaction that runs again waits for it alone,
+// and the server lets no first attempt in before it meanwhile. So the second attempt meets no
+// other writer's change but one made outside these transactions, and writers that keep coming
+// first never spend its attempts. It is held from before the transaction's snapshot to after its
+// end, so that the snapshot sees every change of those that held it before.
+class TRetryTurn
+{
+public:
+    TRetryTurn(TDbDatabase& db, bool alone)
+        : FDb(db)
+        , FAlone(alone)
+    {
+        FDb.Execute(FAlone ? QStringLiteral("SELECT pg_advisory_lock(7170531, 1)")
+                           : QStringLiteral("SELECT pg_advisory_lock_shared(7170531, 1)"));
+    }
+    ~TRetryTurn()
+    {
+        // A connection that failed holds no lock any more, and its own error is the one to tell.
+        try {
+            FDb.Execute(FAlone ? QStringLiteral("SELECT pg_advisory_unlock(7170531, 1)")
+                               : QStringLiteral("SELECT pg_advisory_unlock_shared(7170531, 1)"));
+        } catch (const EDbError&) {
+        }
+    }
+    TRetryTurn(const TRetryTurn&) = delete;
+    TRetryTurn& operator=(const TRetryTurn&) = delete;
+
+private:
+    TDbDatabase& FDb;
+    bool FAlone;
+};
+
+} // namespace
+
 void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAttempts)
 {
     const bool retry = ServerMode() == TDbServerMode::smRemote && FTransactionDepth == 0;
     for (int attempt = 1;; ++attempt) {
         try {
+            std::optional<TRetryTurn> turn;
+            if (retry)
+                turn.emplace(*this, attempt > 1);
             TDbTransaction t(*this, retry);
             work();
             t.Commit();
