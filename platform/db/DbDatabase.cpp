@@ -1176,11 +1176,52 @@ qint64 TDbDatabase::WriteTransaction() const
     return FWriteTransactions;
 }
 
+namespace {
+
+// The turn of the server's transactions that run again after a conflict: a lock of the server's
+// keys of two numbers, which never meet the one-number keys of the record and table locks. A
+// first attempt holds it shared while it runs; a transaction that runs again waits for it alone,
+// and the server lets no first attempt in before it meanwhile. So the second attempt meets no
+// other writer's change but one made outside these transactions, and writers that keep coming
+// first never spend its attempts. It is held from before the transaction's snapshot to after its
+// end, so that the snapshot sees every change of those that held it before.
+class TRetryTurn
+{
+public:
+    TRetryTurn(TDbDatabase& db, bool alone)
+        : FDb(db)
+        , FAlone(alone)
+    {
+        FDb.Execute(FAlone ? QStringLiteral("SELECT pg_advisory_lock(7170531, 1)")
+                           : QStringLiteral("SELECT pg_advisory_lock_shared(7170531, 1)"));
+    }
+    ~TRetryTurn()
+    {
+        // A connection that failed holds no lock any more, and its own error is the one to tell.
+        try {
+            FDb.Execute(FAlone ? QStringLiteral("SELECT pg_advisory_unlock(7170531, 1)")
+                               : QStringLiteral("SELECT pg_advisory_unlock_shared(7170531, 1)"));
+        } catch (const EDbError&) {
+        }
+    }
+    TRetryTurn(const TRetryTurn&) = delete;
+    TRetryTurn& operator=(const TRetryTurn&) = delete;
+
+private:
+    TDbDatabase& FDb;
+    bool FAlone;
+};
+
+} // namespace
+
 void TDbDatabase::RunInTransaction(const std::function<void()>& work, int maxAttempts)
 {
     const bool retry = ServerMode() == TDbServerMode::smRemote && FTransactionDepth == 0;
     for (int attempt = 1;; ++attempt) {
         try {
+            std::optional<TRetryTurn> turn;
+            if (retry)
+                turn.emplace(*this, attempt > 1);
             TDbTransaction t(*this, retry);
             work();
             t.Commit();
@@ -1200,12 +1241,15 @@ namespace {
 // Statements a connection keeps prepared at most; the least recently used go first.
 constexpr int MaxCachedStatements = 256;
 
-// The server's driver reads a forward-only result a row at a time, and drops what is left of it
-// when the connection runs another statement: a kept statement takes its rows whole, so that a
-// nested statement leaves them to their reader. Embedded, rows are read from the file as walked.
-bool KeptForwardOnly(const TDbDatabase& db)
+// Whether the driver reads a result forward only, as asked. The server's driver would read such a
+// result a row at a time and drop what is left of it as soon as the connection runs another
+// statement (a look-up inside the loop over it, a lock, a savepoint): there every result is taken
+// whole when its statement runs, so that whatever runs meanwhile leaves it to its reader. Long
+// reads on the server stream from cursors of their own (TDbSnapshotRows, a held cursor's
+// fetches). Embedded, rows are read from the file as walked.
+bool DriverForwardOnly(const TDbDatabase& db, bool asked)
 {
-    return db.ServerMode() == TDbServerMode::smEmbedded;
+    return asked && db.ServerMode() == TDbServerMode::smEmbedded;
 }
 
 } // namespace
@@ -1216,7 +1260,7 @@ QSqlQuery TDbDatabase::Execute(const QString& sql, const QVariantList& values, b
     ApplyBound();
     const QString statement = Dialect().EngineSql(sql);
     QSqlQuery q(QSqlDatabase::database(FConnectionId, false));
-    q.setForwardOnly(forwardOnly);
+    q.setForwardOnly(DriverForwardOnly(*this, forwardOnly));
     const TDbServerWatch watch(*this);
     ++FPreparations;
     ++FStatementsRun;
@@ -1347,7 +1391,7 @@ QSqlQuery TDbDatabase::Prepare(const QString& sql)
 std::shared_ptr<QSqlQuery> TDbDatabase::PrepareStatement(const QString& sql, bool forwardOnly)
 {
     auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(FConnectionId, false));
-    q->setForwardOnly(forwardOnly);
+    q->setForwardOnly(DriverForwardOnly(*this, forwardOnly));
     ++FPreparations;
     if (!q->prepare(Dialect().EngineSql(sql)))
         RaiseError(q->lastError(), sql);
@@ -1362,7 +1406,7 @@ TDbDatabase::TCachedStatement* TDbDatabase::LendStatement(const QString& sql)
             return nullptr;
         FStatements.splice(FStatements.begin(), FStatements, *found);
     } else {
-        const std::shared_ptr<QSqlQuery> query = PrepareStatement(sql, KeptForwardOnly(*this));
+        const std::shared_ptr<QSqlQuery> query = PrepareStatement(sql, true);
         for (auto it = FStatements.end();
              FStatements.size() >= MaxCachedStatements && it != FStatements.begin();) {
             --it;
@@ -1410,7 +1454,7 @@ TDbCachedQuery::TDbCachedQuery(TDbDatabase& db, const QString& sql)
         FQuery = cached->Query;
         FLent = true;
     } else {
-        FQuery = FDb.PrepareStatement(sql, KeptForwardOnly(FDb));
+        FQuery = FDb.PrepareStatement(sql, true);
     }
 }
 
@@ -1448,7 +1492,7 @@ QSqlQuery& TDbCachedQuery::Run(const QVariantList& values)
         if (FLent)
             FDb.DropStatement(FSql);
         FLent = false;
-        FQuery = FDb.PrepareStatement(FSql, KeptForwardOnly(FDb));
+        FQuery = FDb.PrepareStatement(FSql, true);
         if (!FDb.InTransaction()) {
             for (int i = 0; i < values.size(); ++i)
                 FQuery->bindValue(i, values[i]);

@@ -123,10 +123,10 @@ public:
     void Commit();
     void Rollback();
     // Runs work in a transaction; on the server, retried as a whole after a serialization
-    // failure or deadlock, at most maxAttempts times in all. There the work reads one snapshot
-    // of the dataset, so that what it writes from what it read never overwrites another
-    // writer's change made meanwhile: such a write fails and the work runs again. A failure of
-    // the last attempt is the record-changed error.
+    // failure or deadlock, at most maxAttempts times in all, each attempt after the first with
+    // the turn of such transactions to itself. There the work reads one snapshot of the dataset,
+    // so that a write from what it read never overwrites another writer's change made meanwhile:
+    // such a write fails and the work runs again. The last attempt's failure is record-changed.
     void RunInTransaction(const std::function<void()>& work, int maxAttempts = 5);
     // Embedded: a number for the write transaction in progress, new with each one; 0 outside
     // one. While it lasts no other connection can write to the dataset, so what this connection
@@ -163,9 +163,9 @@ public:
     qint64 AutoIncValue(const QString& table, const QString& field);
     void SetAutoIncValue(const QString& table, const QString& field, qint64 value);
 
-    // Statements. Every value is bound; names reach SQL text only through QuoteName after they
-    // were resolved against the catalogue. The statement is the caller's, prepared for this
-    // call; a statement run again and again takes TDbCachedQuery, which keeps it prepared.
+    // Statements. Every value is bound; names reach SQL text only through QuoteName once they
+    // were resolved against the catalogue. Prepared for this call (TDbCachedQuery keeps one); on
+    // the server its rows are read whole as it runs, and no statement run meanwhile drops them.
     QSqlQuery Execute(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
     // A statement prepared once, to run many times with other values (rows of a batch insert):
     // the engine reads its text only once.

@@ -378,4 +378,24 @@ TEST_P(CropProduceInventoryEventsTest, ATreatmentTakesItsProductFromTheBatchesIn
               QStringList({"1", "0"}));
 }
 
+// The input's source lists every property with its paddocks under it, sub-paddocks under
+// their paddock.
+TEST_P(CropProduceInventoryEventsTest, TheInputSourceListsEveryPropertyAndItsPaddocks)
+{
+    fDb->Execute("INSERT INTO \"Property\" (\"PropertyID\", \"PropertyName\") VALUES "
+                 "(1, 'Ridge'), (2, 'Flats'), (3, 'Hill')");
+    fDb->Execute("INSERT INTO \"Paddock\" (\"PaddockID\", \"PaddockName\", \"PropertyID\", "
+                 "\"ParentPaddockID\") VALUES (11, 'Gully', 1, 0), (12, 'Spur', 1, 0), "
+                 "(21, 'North', 2, 0), (22, 'South', 2, 0), (31, 'Top', 3, 0), "
+                 "(32, 'Top East', 3, 31)");
+    TFrmProduceEvents form;
+    ASSERT_TRUE(form.ConfigureGroupBoxes(pegInput));
+    const auto* sources = Child<QComboBox>(form, "cmbInputSource");
+    QStringList listed;
+    for (int i = 0; i < sources->count(); ++i)
+        listed << sources->itemText(i) + "|" + sources->itemData(i).toString();
+    EXPECT_EQ(listed, QStringList({"Flats|0", "  North|21", "  South|22", "Hill|0", "  Top|31",
+                                   "    Top East|32", "Ridge|0", "  Gully|11", "  Spur|12"}));
+}
+
 QV_ON_EACH_ENGINE(CropProduceInventoryEventsTest);

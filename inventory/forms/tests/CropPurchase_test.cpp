@@ -240,6 +240,37 @@ TEST_P(CropPurchaseTest, ReDatingAPurchaseRenamesABatchNamedByItsDate)
     EXPECT_EQ(Batches(), QStringList({"1|B-12|7"}));
 }
 
+// A purchase kept in two storages shows both when edited, and the edit's batch number and
+// manufacture date reach both.
+TEST_P(CropPurchaseTest, AnEditShowsAndSavesEveryStorageOfThePurchase)
+{
+    TPurchaseEntry entry;
+    entry.Batch = "B-1";
+    entry.Allocations = {{"Shed", 6}, {"Barn", 4}};
+    ASSERT_EQ(Add(entry), mrOk);
+    QStringList shown;
+    EXPECT_EQ(
+        Edit(fPurchaseID,
+             [&](TFrmCropPurchase& f) {
+                 auto* grid = Child<QTableWidget>(f, "grdAllocations");
+                 for (int row = 0; row < grid->rowCount(); ++row)
+                     shown << qobject_cast<QComboBox*>(grid->cellWidget(row, 0))->currentText() +
+                                  "|" + grid->item(row, 1)->text();
+                 Child<QLineEdit>(f, "edtBatchNumber")->setText("B-2");
+                 Child<TMvDateTimePicker>(f, "dtpManufactureDate")->setDate(QDate(2024, 2, 1));
+             }),
+        mrOk);
+    EXPECT_EQ(shown, QStringList({"Shed|6", "Barn|4"}));
+    EXPECT_EQ(Batches(), QStringList({"1|B-2|6", "3|B-2|4"}));
+    for (const char* storage : {"1", "3"})
+        EXPECT_EQ(Column(QStringLiteral("SELECT \"ManufactureDate\" FROM \"StrBa\" WHERE "
+                                        "\"StorageID\" = %1")
+                             .arg(QLatin1String(storage)))
+                      .left(10),
+                  "2024-02-01")
+            << storage;
+}
+
 // 100 bought, 40 used: renamed onto a batch of 50, the batch holds 110 with the usage under it.
 TEST_P(CropPurchaseTest, RenamingABatchOntoAnotherAddsWhatItHeld)
 {

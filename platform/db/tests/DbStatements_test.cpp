@@ -182,7 +182,6 @@ TEST_P(DbStatements, RowReaderAnswersAsTheDriver)
                      row);
     const QString sql = QStringLiteral(R"(SELECT "N", "Note", "Amount", "Flag", "Big" FROM "Kinds"
                                           ORDER BY "N")");
-    // The server's driver lets a result go when the connection runs another statement.
     QList<QVariantList> driver;
     for (QSqlQuery q = FDb->Execute(sql); q.next();)
         driver.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
@@ -214,6 +213,97 @@ TEST_P(DbStatements, RowReaderAnswersAsTheDriver)
     ForEachDbRow(*FDb, QStringLiteral(R"(SELECT "N" FROM "Kinds" WHERE "N" > ?)"), {5},
                  [&](const TDbRowReader&) { ++read; });
     EXPECT_EQ(read, rows.size() + 1);
+}
+
+// A loop over a result that runs other statements on the same connection for each row (a
+// look-up, a lock, a change) reads every row of the result once. On the server the rows are
+// those that stood when the statement ran, whatever the loop changes; embedded the engine walks
+// the file as it stands, so a change of the rows not yet read shows in the walk.
+TEST_P(DbStatements, ALoopOverAResultReadsEveryRowWhateverTheConnectionRunsMeanwhile)
+{
+    TDbTableDef def;
+    def.TableName = "Loop";
+    def.Fields = {Field("N", TDbFieldType::ftInt32), Field("K", TDbFieldType::ftInt32)};
+    def.Indices = {Index("ByN", TDbIndexDups::idAll, {{"N"}})};
+    FDb->CreateTable(def);
+    const QString read = QStringLiteral(R"(SELECT "N" FROM "Loop" ORDER BY "N")");
+    const QList<int> rows = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    struct TInner
+    {
+        const char* What;
+        std::function<void(int)> Run;
+        bool ServerOnly = false;
+    };
+    const TInner inner[] = {
+        {"a read",
+         [&](int n) {
+             Count(*FDb, QStringLiteral(R"(SELECT COUNT(*) FROM "Loop" WHERE "N" <= %1)").arg(n));
+         }},
+        {"a kept statement",
+         [&](int n) {
+             TDbCachedQuery q(*FDb, QStringLiteral(R"(SELECT "K" FROM "Loop" WHERE "N" = ?)"));
+             EXPECT_TRUE(q.Run({n}).next());
+         }},
+        {"a read of its own rows",
+         [&](int) { ForEachDbRow(*FDb, read, {}, [](const TDbRowReader&) {}); }},
+        {"a change in a transaction",
+         [&](int n) {
+             TDbTransaction t(*FDb);
+             FDb->Execute(QStringLiteral(R"(UPDATE "Loop" SET "K" = "K" + 1 WHERE "N" = ?)"), {n});
+             t.Commit();
+         }},
+        {"an unprepared statement",
+         [&](int n) {
+             FDb->ExecuteUnprepared(
+                 QStringLiteral(R"(UPDATE "Loop" SET "K" = "K" + 1 WHERE "N" = ?)"), {n});
+         }},
+        {"a record lock",
+         [&](int n) {
+             EXPECT_TRUE(FDb->Locks().TryLock("Loop", TDbLockKind::lkRecord, n));
+             FDb->Locks().Unlock("Loop", TDbLockKind::lkRecord, n);
+         }},
+        {"a change that moves the row past the rest",
+         [&](int n) {
+             FDb->Execute(QStringLiteral(R"(UPDATE "Loop" SET "N" = "N" + 100 WHERE "N" = ?)"),
+                          {n});
+         },
+         true},
+        {"a row added where the read would find it",
+         [&](int n) {
+             FDb->Execute(QStringLiteral(R"(INSERT INTO "Loop" ("N", "K") VALUES (?, 0))"),
+                          {n + 50});
+         },
+         true},
+    };
+    const std::pair<const char*, std::function<void(const std::function<void(int)>&)>> outer[] = {
+        {"a statement's result",
+         [&](const std::function<void(int)>& each) {
+             for (QSqlQuery q = FDb->Execute(read); q.next();)
+                 each(q.value(0).toInt());
+         }},
+        {"the row reader",
+         [&](const std::function<void(int)>& each) {
+             ForEachDbRow(*FDb, read, {}, [&](const TDbRowReader& row) { each(row.Int(0)); });
+         }},
+    };
+    for (const auto& [reader, walk] : outer) {
+        for (const auto& [what, run, serverOnly] : inner) {
+            if (serverOnly && !Remote())
+                continue;
+            SCOPED_TRACE(std::string(reader) + ", " + what);
+            FDb->Execute(QStringLiteral(R"(DELETE FROM "Loop")"));
+            for (int n : rows)
+                FDb->Execute(QStringLiteral(R"(INSERT INTO "Loop" ("N", "K") VALUES (?, 0))"), {n});
+            QList<int> seen;
+            walk([&](int n) {
+                seen << n;
+                // A walk that keeps meeting its own changes stops making more.
+                if (seen.size() <= 2 * rows.size())
+                    run(n);
+            });
+            EXPECT_EQ(seen, rows);
+        }
+    }
 }
 
 QV_ON_EACH_ENGINE(DbStatements);

@@ -196,6 +196,26 @@ TEST_P(DbWriters, TwoWritersInTwoProcessesLoseNoIncrement)
                                   std::to_string(2 * count));
 }
 
+// Eight programs add 1 to one counter, each in a transaction that reads the counter and writes
+// what it read plus 1: every addition lands, however often the writers meet, and none is refused.
+TEST_P(DbWriters, EightWritersInTransactionsLandEveryIncrement)
+{
+    CreateCounter();
+    const int count = 200;
+    QProcess writers[8];
+    for (QProcess& writer : writers)
+        StartClient(writer, "sql", count);
+    for (QProcess& writer : writers) {
+        ASSERT_TRUE(writer.waitForFinished(180000));
+        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        EXPECT_EQ(writer.readAllStandardOutput().trimmed(), QByteArray::number(count) + " 0")
+            << writer.readAllStandardError().toStdString();
+    }
+    QSqlQuery q = FDb->Execute(R"(SELECT "N" FROM "Counter")");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), 8 * count);
+}
+
 // A transaction that reads a value and writes from it meets another user's change of that
 // value between its read and its write: on the server it runs again on the changed value, and
 // is refused as that change when it keeps meeting one; embedded, the other user's write waits
