@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -157,6 +158,14 @@ std::string Describe(const QWidget& window)
     return text;
 }
 
+std::string Progress(const QWidget& window)
+{
+    std::string values;
+    for (const QProgressBar* bar : window.findChildren<QProgressBar*>())
+        values += ' ' + std::to_string(bar->value());
+    return values;
+}
+
 // Ends a window as its user would, from the event loop so that a question it asks on the way
 // out has a loop to be watched in; one that will not go is hidden.
 void CloseWindow(QWidget& window, bool force)
@@ -228,8 +237,11 @@ private:
             FWatched.clear();
             return;
         }
-        if (FWatched != front) {
+        // A window whose texts or progress change is at work, not waiting for an answer.
+        const std::string shown = Describe(*front) + Progress(*front);
+        if (FWatched != front || (!FClosing && shown != FShown)) {
             FWatched = front;
+            FShown = shown;
             FWaited = 0;
             FClosing = false;
         }
@@ -259,6 +271,7 @@ private:
     std::unique_ptr<QTimer> FTimer;
     QElapsedTimer FSinceTick;
     QPointer<QWidget> FWatched;
+    std::string FShown;
     qint64 FWaited = 0;
     bool FClosing = false;
     int FClosed = 0;
