@@ -14,6 +14,9 @@
 namespace QvTest {
 void InstallTempDirListener();
 void InstallApplicationStateListener();
+void InstallWarningHandler();
+void InstallWatchListener();
+bool ChargeWarningsAfterTheTests();
 } // namespace QvTest
 
 // The sanitizers' settings live in the test programs themselves, so that a test run from the
@@ -64,10 +67,18 @@ int main(int argc, char** argv)
         qputenv(name, dir.toLocal8Bit());
     }
 
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
-    ::testing::InitGoogleTest(&argc, argv);
-    QvTest::InstallTempDirListener();
-    QvTest::InstallApplicationStateListener();
-    return RUN_ALL_TESTS();
+    // Watched from before the application is made to after it is gone, so that a warning its
+    // making or ending raises is not lost either.
+    QvTest::InstallWarningHandler();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        ::testing::InitGoogleTest(&argc, argv);
+        QvTest::InstallTempDirListener();
+        QvTest::InstallApplicationStateListener();
+        QvTest::InstallWatchListener();
+        result = RUN_ALL_TESTS();
+    }
+    return QvTest::ChargeWarningsAfterTheTests() ? 1 : result;
 }

@@ -226,11 +226,13 @@ TEST_P(OstBackupTest, TheWarehouseEntryWithoutAKeySaysWhyAndOffersTheRequest)
     bool requestShown = false;
     QString status;
     bool driveOffered = false;
+    // The form offers the request by itself once it is shown, which may be before its own
+    // handler's turn: both handlers wait from the start.
+    WhenShown<TfrmRequestPermissions>([&](TfrmRequestPermissions& request) {
+        requestShown = true;
+        request.reject();
+    });
     WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
-        WhenShown<TfrmRequestPermissions>([&](TfrmRequestPermissions& request) {
-            requestShown = true;
-            request.reject();
-        });
         auto* label = Child<QLabel>(form, "pnlStatus");
         WaitFor([&] { return requestShown && !label->text().isEmpty(); });
         status = label->text();

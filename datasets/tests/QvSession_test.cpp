@@ -21,6 +21,7 @@
 #include "datasets/qvCommsDM.h"
 
 #include "platform/ioc/ServiceLocator.h"
+#include "testing/QvTestWatch.h"
 
 #include <QDir>
 #include <QProcess>
@@ -624,6 +625,8 @@ TEST_P(SessionTest, LostServerConnectionRollsBackAndIsLogged)
     ASSERT_TRUE(pid.next());
     CommsLayer()->Database().StartTransaction();
     InsertUacRow(QStringLiteral("Lost"));
+    // The driver closes the connection it lost, and tells of every statement tried on it.
+    const QvTest::TExpectedWarning notOpen(QStringLiteral("database not open"));
     {
         auto admin = OpenApart();
         admin->Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0)});

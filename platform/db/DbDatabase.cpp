@@ -1081,13 +1081,18 @@ void TDbDatabase::Close()
 {
     if (!FActive)
         return;
-    try {
-        while (FTransactionDepth > 0)
-            Rollback();
-        if (FLocks)
-            FLocks->ReleaseAll();
-    } catch (...) {
+    // A connection the server ended has nothing left to roll back or let go.
+    if (!Connection().isOpen()) {
         FTransactionDepth = 0;
+    } else {
+        try {
+            while (FTransactionDepth > 0)
+                Rollback();
+            if (FLocks)
+                FLocks->ReleaseAll();
+        } catch (...) {
+            FTransactionDepth = 0;
+        }
     }
     FLocks.reset();
     ForgetCatalogue();

@@ -736,6 +736,9 @@ public:
 private:
     void ReleaseKey(qint64 key, bool shared)
     {
+        // A connection the server ended took its session's locks with it.
+        if (!FDb.Connection().isOpen())
+            return;
         TDbCachedQuery(FDb, shared ? QStringLiteral("SELECT pg_advisory_unlock_shared(?)")
                                    : QStringLiteral("SELECT pg_advisory_unlock(?)"))
             .Run({key});

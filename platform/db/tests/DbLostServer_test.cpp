@@ -2,6 +2,7 @@
 // a lost connection within a bounded time; closing and opening the database again recovers.
 
 #include "DbTestSupport.h"
+#include "testing/QvTestWatch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,6 +82,8 @@ TEST(DbLostConnection, KeepalivesAreSetAndAnEndedServerProcessIsALostConnectionU
     ASSERT_TRUE(pid.next());
 
     auto other = OpenRemote(server, pg->Name());
+    // The driver closes the connection it lost, and tells of every statement tried on it.
+    const QvTest::TExpectedWarning notOpen(QStringLiteral("database not open"));
     other->Execute("SELECT pg_terminate_backend(?)", {pid.value(0)});
 
     ExpectLost([&] { CountRows(*db); });
@@ -305,6 +308,8 @@ TEST(DbLostConnection, FrozenServerIsGivenUpWithinTheBoundAndNoRowIsLost)
     // A statement that runs past the bound on a live server is not cut.
     EXPECT_NO_THROW(db.Execute("SELECT pg_sleep(5.5)"));
 
+    // The driver closes the connection it gave up, and tells of every statement tried on it.
+    const QvTest::TExpectedWarning notOpen(QStringLiteral("database not open"));
     cluster.Freeze();
     QElapsedTimer elapsed;
     {

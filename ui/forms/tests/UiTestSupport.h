@@ -6,6 +6,7 @@
 #include "ui/forms/MvMsgBox.h"
 
 #include "testing/QvTest.h"
+#include "testing/QvTestWatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,16 +97,20 @@ private:
     }
 };
 
-// Acts on the next modal window of the given kind once it is shown; the modal loop of the code
-// under test runs meanwhile.
+// Acts on the next modal window of the given kind once it is in front; the modal loop of the
+// code under test runs meanwhile. Register the handler of every window a step can show before
+// the step runs, those that come up over another window too: a window that shows the next one
+// by itself may never be in front for its own handler to see. The handler goes with the test
+// when its window never came.
 template <class TForm> void WhenShown(std::function<void(TForm&)> aAct)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&QvTest::TestLifetime());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, aAct] {
         if (auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            const QvTest::TAnswering answering(*form);
             aAct(*form);
         }
     });

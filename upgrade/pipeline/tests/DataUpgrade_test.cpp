@@ -442,10 +442,12 @@ TEST_P(PipelineTest, ACancelWhileRestoringIsHeededAndTheRestoreRunsToItsEnd)
 // Nobody else may open the set of books from the access check to the upgrade's end.
 TEST_P(PipelineTest, TheExclusiveUseHoldsForTheWholeUpgrade)
 {
-    const auto other = OpenDataset(false);
     std::atomic<int> refused = 0;
+    // The phases run on the upgrade's thread: each try is another program's open, with a
+    // connection of the thread's own.
     const auto tryOpen = [&] {
         try {
+            const auto other = OpenDataset(false);
             const TQvDatasetLock lock(*other, false);
         } catch (const std::exception&) {
             ++refused;
@@ -459,6 +461,7 @@ TEST_P(PipelineTest, TheExclusiveUseHoldsForTheWholeUpgrade)
         phase->During = nullptr;
     EXPECT_EQ(FSignals.last().toStdString(), "v10_DUC");
     EXPECT_EQ(refused, 5);
+    const auto other = OpenDataset(false);
     EXPECT_NO_THROW(TQvDatasetLock(*other, false));
 }
 
