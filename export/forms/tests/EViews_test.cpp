@@ -103,7 +103,7 @@ TEST_F(ViewsTest, FilesFromOutsideAreReadOnlyAsRegularFilesOfTheirFormatsSize)
         const char* Reader;
         QString Name; // inside the data folder "Data/Books"
         QByteArray Contents;
-        const char* Limit;
+        const char* Limit; // none: a file larger than MaxSize is read by its first part
         qint64 MaxSize;
         TRead Read;
     } readers[] = {
@@ -118,14 +118,15 @@ TEST_F(ViewsTest, FilesFromOutsideAreReadOnlyAsRegularFilesOfTheirFormatsSize)
                         ? QString()
                         : QStringLiteral("value lost");
          })},
-        {"identity file for the lists", "Id.qvn", record.toLatin1(), "512 bytes", 512,
+        // An identity file is its first record, whatever follows it: a larger one is read.
+        {"identity file for the lists", "Id.qvn", record.toLatin1(), nullptr, 512,
          message([](const QString& path) {
              const QFileInfo folder(QFileInfo(path).absolutePath());
              TQvLegacyDataId legacy;
              return legacy.Load(folder.absolutePath(), folder.fileName()) ? QString()
                                                                           : QStringLiteral("none");
          })},
-        {"identity file read whole", "Id.qvf", record.toLatin1(), "512 bytes", 512,
+        {"identity file read whole", "Id.qvf", record.toLatin1(), nullptr, 512,
          message([](const QString& path) {
              TDataIdentification_D::CreateForRead(nullptr, path);
              return QString();
@@ -159,12 +160,17 @@ TEST_F(ViewsTest, FilesFromOutsideAreReadOnlyAsRegularFilesOfTheirFormatsSize)
              },
              QString()},
             {[&] {
+                 if (!r.Limit) {
+                     QvTest::WriteFile(path, r.Contents + QByteArray(700, ' '));
+                     return;
+                 }
                  QvTest::WriteFile(path, QByteArray());
                  QFile file(path);
                  ASSERT_TRUE(file.resize(r.MaxSize + 1));
              },
-             QStringLiteral("It is larger than %1, more than a file of its kind holds.")
-                 .arg(QLatin1String(r.Limit))},
+             r.Limit ? QStringLiteral("It is larger than %1, more than a file of its kind holds.")
+                           .arg(QLatin1String(r.Limit))
+                     : QString()},
         };
         for (const auto& [kind, refusal] :
              {std::pair(QvTest::TNotAFile::NamedPipe, "It is a named pipe, not a file."),
