@@ -13,19 +13,46 @@ namespace {
 constexpr int HeadLines = 2;
 constexpr double TabLeftInches = 0.5;
 
-// Line height and page height in the printer's device pixels.
+// Line height, page height and the width a line may take, in the printer's device pixels.
 struct TPageMetrics
 {
     double LineHeight;
     double PageHeight;
     double TabLeft;
+    double LineWidth;
 };
 
 TPageMetrics Metrics(QPrinter& printer)
 {
     const QFontMetricsF fm(TMvMemoPrinter::PrintFont(), &printer);
-    return {fm.lineSpacing(), printer.pageRect(QPrinter::DevicePixel).height(),
-            TabLeftInches * printer.resolution()};
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const double tabLeft = TabLeftInches * printer.resolution();
+    return {fm.lineSpacing(), page.height(), tabLeft, page.width() - tabLeft};
+}
+
+// A line wider than the page is carried over onto the lines below it, cut wherever the width
+// runs out so that no character is lost and the columns of a fixed-width file stay in step.
+QStringList CarriedOver(const QString& line, const QFontMetricsF& fm, double width)
+{
+    if (line.isEmpty() || fm.horizontalAdvance(line) <= width)
+        return {line};
+    QStringList pieces;
+    qsizetype start = 0;
+    while (start < line.size()) {
+        // The longest piece that fits, at least one character so that the print always ends.
+        qsizetype low = 1;
+        qsizetype high = line.size() - start;
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (fm.horizontalAdvance(line.mid(start, mid)) <= width)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        pieces << line.mid(start, low);
+        start += low;
+    }
+    return pieces;
 }
 
 } // namespace
@@ -47,6 +74,7 @@ QFont TMvMemoPrinter::PrintFont()
 std::vector<QStringList> TMvMemoPrinter::LayoutPages(const QStringList& lines, QPrinter& printer)
 {
     const TPageMetrics m = Metrics(printer);
+    const QFontMetricsF fm(PrintFont(), &printer);
     std::vector<QStringList> pages;
     double y = 0;
     auto newPage = [&] {
@@ -55,10 +83,12 @@ std::vector<QStringList> TMvMemoPrinter::LayoutPages(const QStringList& lines, Q
     };
     newPage();
     for (const QString& line : lines) {
-        if (y > m.PageHeight * 0.9)
-            newPage();
-        pages.back() << line;
-        y += m.LineHeight;
+        for (const QString& piece : CarriedOver(line, fm, m.LineWidth)) {
+            if (y > m.PageHeight * 0.9)
+                newPage();
+            pages.back() << piece;
+            y += m.LineHeight;
+        }
     }
     return pages;
 }

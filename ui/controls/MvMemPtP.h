@@ -1,8 +1,9 @@
 #pragma once
 
 // Prints plain text lines in a small monospaced font: each page starts with two empty lines, and
-// a new page begins once the lines reach nine tenths of the page's height. The pages are laid
-// out before anything is painted, so the layout can be read without a printer.
+// a new page begins once the lines reach nine tenths of the page's height. A line wider than the
+// page is carried over onto as many printed lines as it needs. The pages are laid out before
+// anything is painted, so the layout can be read without a printer.
 
 #include <QFont>
 #include <QStringList>
@@ -29,10 +30,10 @@ public:
     // An empty line, then every line of the memo.
     void ExecuteUsingTMemo(const QPlainTextEdit& Source);
 
-    // The pages of the last print, each with its head's two empty lines.
+    // The printed lines of the last print's pages, each page with its head's two empty lines.
     const std::vector<QStringList>& Pages() const { return FPages; }
     static QFont PrintFont();
-    // The lines split into pages for the printer's page height and resolution.
+    // The lines carried over at the page's width and split into pages for its height.
     static std::vector<QStringList> LayoutPages(const QStringList& lines, QPrinter& printer);
 
 private:

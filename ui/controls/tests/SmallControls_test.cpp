@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -90,6 +91,40 @@ TEST(SmallControls, MemoPrinterPagesStartWithTwoEmptyLinesAndEachPrintHasItsOwnL
     const QString again = PdfText(second);
     EXPECT_TRUE(again.contains("again 2"));
     EXPECT_FALSE(again.contains("memo line")) << "nothing of the earlier print";
+}
+
+TEST(SmallControls, MemoPrinterCarriesLinesWiderThanThePageOverWhole)
+{
+    // A bank-journal line of a transfer file: account numbers well past the page's right edge.
+    QString longLine = QStringLiteral("B,2011-03-05,Journal");
+    for (int i = 1; i <= 12; ++i)
+        longLine += QStringLiteral(",06-0123-%1-00").arg(4567800 + i);
+    const QStringList lines{"H,Sample Farm", longLine, "T,1,10.00"};
+
+    const QString pdf = QvTest::TempPath("wide.pdf");
+    TMvMemoPrinter printer;
+    PrintToPdf(printer, pdf);
+    printer.Execute(lines);
+
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    const QStringList printed = printer.Pages()[0].mid(2);
+    ASSERT_GT(printed.size(), 3) << "the long line takes more than one printed line";
+    EXPECT_EQ(printed.first(), "H,Sample Farm") << "a short line prints as it stands";
+    EXPECT_EQ(printed.last(), "T,1,10.00");
+    EXPECT_EQ(printed.mid(1, printed.size() - 2).join(QString()), longLine)
+        << "every character of the long line, in order";
+
+    // Read back from the PDF: the pieces, one under the other, make the whole line again.
+    const QStringList pdfLines = PdfText(pdf).split(u'\n');
+    QString joined;
+    for (const QString& line : pdfLines)
+        joined += line.trimmed();
+    EXPECT_TRUE(joined.contains(longLine)) << joined.toStdString();
+    const qsizetype at = pdfLines.indexOf(QRegularExpression("^\\s*H,Sample Farm$"));
+    ASSERT_GE(at, 0) << "the short line comes back as it was";
+    EXPECT_EQ(pdfLines.at(at + 1).trimmed(), printed.at(1));
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(joined.count(QStringLiteral("06-0123-%1-00").arg(4567800 + i)), 1) << i;
 }
 
 TEST(SmallControls, MemoPrinterFontIsSmallAndMonospaced)
