@@ -181,7 +181,7 @@ TEST_F(ExportSessionTest, DamagedBooksTypedOnTheFirstPageSayTheyAreDamagedAndHow
     EXPECT_FALSE(page.GetValid());
     EXPECT_EQ(page.Invalid(),
               "The Quorvel data in this folder is damaged\rRestore the set of books "
-              "from a backup with Restore..., or select another set of books");
+              "from a backup (the Restore... button) or select another set of books");
     ASSERT_EQ(Boxes->Shown.size(), 1u);
     EXPECT_EQ(Boxes->Last().Title,
               "The set of books \"" + broken +
