@@ -1,5 +1,7 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "core/options/MvXMLFileStore.h"
+#include "datasets/Qv.Globals.h"
 #include "export/EExportTypes.h"
 #include "export/forms/EMappingFileF.h"
 #include "export/forms/EOutputF.h"
@@ -161,6 +163,30 @@ TEST(SummaryPage, SplitsEachLineIntoItsConditionAndItsSummary)
     EXPECT_EQ(page.List()->topLevelItem(2)->text(0), "A");
     EXPECT_EQ(page.List()->topLevelItem(2)->text(1), "bc");
     EXPECT_FALSE(page.getViewResult());
+}
+
+using SummaryPageSettings = ExportSessionTest;
+
+TEST_F(SummaryPageSettings, ViewExportResultIsRememberedForTheNextExport)
+{
+    for (const bool tick : {true, false}) {
+        {
+            TfrmSummary page;
+            page.Execute();
+            auto* view = page.findChild<QCheckBox*>("btnViewExport");
+            ASSERT_NE(view->isChecked(), tick);
+            QTest::mouseClick(view, Qt::LeftButton);
+            ASSERT_EQ(page.getViewResult(), tick);
+        }
+        TfrmSummary next;
+        next.Execute();
+        EXPECT_EQ(next.getViewResult(), tick);
+        // It lies in the export settings file, beside the other pages' choices.
+        EXPECT_EQ(
+            TMvXMLFileStore(SafeNameChars(QvSession()->DataDir_Long()), ExportSettingsFileName())
+                .ReadBool("Export", "ViewResult", !tick),
+            tick);
+    }
 }
 
 } // namespace
