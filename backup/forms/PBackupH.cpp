@@ -1218,8 +1218,9 @@ void TfrmMvBackup::FinishBackup()
     if (!rbtnQvWarehouse->isChecked())
         ShowResult(QStringLiteral("Backup"), 1031,
                    QStringLiteral("Morvane recommends that you test your backup to ensure\r\nthe "
-                                  "integrity of your data.\r\n\r\nClick Help for instructions on "
-                                  "how to test your backup."));
+                                  "integrity of your data.\r\n\r\nTo test it, restore it into an "
+                                  "empty folder (Restore, then choose that folder) and open "
+                                  "the books there."));
     for (QRadioButton* b : {rbtnDrive, rbtnEmail, rbtnQvWarehouse})
         b->setEnabled(ChannelRegistered(b));
 }

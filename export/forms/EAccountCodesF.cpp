@@ -81,7 +81,7 @@ void TfrmAccountCodes::SetExportType(TExportType aType)
     FExportType = aType;
     Validation.SetValidateStr(ExportTypeMasks[aType]);
     Validation.SetAllNumbersRqd(ExportTypeAllNumbersRqd[aType]);
-    lblExportFormat->setText(QStringLiteral("Required Format = ") + ExportTypeMasks[aType] + u' ');
+    lblExportFormat->setText(QStringLiteral("Required format: ") + ExportTypeMasks[aType] + u' ');
 }
 
 void TfrmAccountCodes::PrepareForExportType(TExportType aType)

@@ -265,7 +265,7 @@ void TfrmCodeMap::Execute(TExportType aExportType, bool aUseExisting)
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromUtf8(e.what()));
     }
-    SetMaskLabel(QStringLiteral("Required Format = "));
+    SetMaskLabel(QStringLiteral("Required format: "));
     ShowCategory(FCategoryIndex < 0 ? 0 : FCategoryIndex);
 }
 

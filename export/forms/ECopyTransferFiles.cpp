@@ -55,6 +55,7 @@ TfrmCopyTransferFiles::TfrmCopyTransferFiles(QWidget* parent)
     btnDest->setObjectName(QStringLiteral("btnDest"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
 
     auto* layout = new QGridLayout(this);

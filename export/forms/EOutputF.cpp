@@ -46,6 +46,20 @@ QString SettingsSection()
         QvSession() && QvSession()->State() == qvsActive ? QvSession()->DataDir_Long() : QString());
 }
 
+void LogUnreadSettings(const std::exception& aError)
+{
+    TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
+                               .arg(QString::fromUtf8(aError.what())),
+                           plWarn);
+}
+
+void LogUnsavedSettings(const std::exception& aError)
+{
+    TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be saved: %1")
+                               .arg(QString::fromUtf8(aError.what())),
+                           plError);
+}
+
 } // namespace
 
 QString ExportSettingsFileName()
@@ -59,11 +73,30 @@ QString LastTransferFile()
         return TMvXMLFileStore(SettingsSection(), ExportSettingsFileName(), kOnDamaged)
             .ReadString(kSection, QStringLiteral("FilePath"), QString());
     } catch (const std::exception& e) {
-        TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
-                                   .arg(QString::fromUtf8(e.what())),
-                               plWarn);
+        LogUnreadSettings(e);
     }
     return {};
+}
+
+bool LastViewResult()
+{
+    try {
+        return TMvXMLFileStore(SettingsSection(), ExportSettingsFileName(), kOnDamaged)
+            .ReadBool(kSection, QStringLiteral("ViewResult"), false);
+    } catch (const std::exception& e) {
+        LogUnreadSettings(e);
+    }
+    return false;
+}
+
+void KeepViewResult(bool aView)
+{
+    try {
+        TMvXMLFileStore(SettingsSection(), ExportSettingsFileName(), kOnDamaged)
+            .WriteBool(kSection, QStringLiteral("ViewResult"), aView);
+    } catch (const std::exception& e) {
+        LogUnsavedSettings(e);
+    }
 }
 
 QString LastTransferFolder(const QString& aLastFile)
@@ -165,9 +198,7 @@ TfrmOutput::~TfrmOutput()
     try {
         SaveSettings();
     } catch (const std::exception& e) {
-        TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be saved: %1")
-                                   .arg(QString::fromUtf8(e.what())),
-                               plError);
+        LogUnsavedSettings(e);
     }
 }
 
@@ -200,9 +231,7 @@ void TfrmOutput::LoadSettings()
         overrideReference =
             store.ReadBool(kSection, QStringLiteral("OverrideReference"), overrideReference);
     } catch (const std::exception& e) {
-        TQvSystemLog::WriteLog(QStringLiteral("The export settings could not be read: %1")
-                                   .arg(QString::fromUtf8(e.what())),
-                               plWarn);
+        LogUnreadSettings(e);
     }
     edtTargetFile->setText(filePath);
     rbtnGSTInc->setChecked(gstInc);

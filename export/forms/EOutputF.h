@@ -29,6 +29,10 @@ QString LastTransferFolder(const QString& aLastFile);
 // The transfer file the last export of the open dataset wrote, as its settings keep it; empty
 // when they keep none.
 QString LastTransferFile();
+// Whether the summary page's "View Export Result" was last ticked for the open dataset, and
+// keeping that choice beside the page's other settings.
+bool LastViewResult();
+void KeepViewResult(bool aView);
 
 class TfrmOutput : public TfrmPanelClient
 {

@@ -137,8 +137,8 @@ bool TfrmSource::GetValid()
     if (!OpenExportSessionOn(folder)) {
         if (TQvDatasetCheckEmbedded::DatasetFileDamaged(folder))
             FInvalid = QStringLiteral("The Quorvel data in this folder is damaged\rRestore the set "
-                                      "of books from a backup with Restore..., or select another "
-                                      "set of books");
+                                      "of books from a backup (the Restore... button) or "
+                                      "select another set of books");
         return false;
     }
     emit DatasetOpened();

@@ -1,5 +1,6 @@
 #include "export/forms/ESummaryF.h"
 
+#include "export/forms/EOutputF.h"
 #include "export/forms/EPageSupport.h"
 
 #include <QCheckBox>
@@ -19,7 +20,10 @@ TfrmSummary::TfrmSummary(QWidget* parent)
     btnViewExport = new QCheckBox(QStringLiteral(" View Export &Result"), this);
     btnViewExport->setObjectName(QStringLiteral("btnViewExport"));
     SetHint(btnViewExport,
-            QStringLiteral("Veiw Export file|Open up the export file after construction"));
+            QStringLiteral("View Export file|Open up the export file after construction"));
+    // The user's choice is kept as soon as it is made, for the next export of these books.
+    connect(btnViewExport, &QCheckBox::clicked, this,
+            [](bool aChecked) { KeepViewResult(aChecked); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstSummary, 1);
     layout->addWidget(btnViewExport);
@@ -28,6 +32,7 @@ TfrmSummary::TfrmSummary(QWidget* parent)
 void TfrmSummary::Execute()
 {
     lstSummary->clear();
+    btnViewExport->setChecked(LastViewResult());
 }
 
 void TfrmSummary::AddString(const QString& aText)

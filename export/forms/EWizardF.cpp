@@ -178,7 +178,7 @@ void TfrmWizard::CreateControls()
           QStringLiteral("You must select a format."),
           QStringLiteral("Select the target drive and folder."),
           QStringLiteral("Enter the description header if required for the export format."),
-          QStringLiteral("Any field that is not greyed out must have appropiate data entered.")}},
+          QStringLiteral("Any field that is not greyed out must have appropriate data entered.")}},
         {"pgMappingFile",
          "pnlMapping",
          QStringLiteral("Existing or New Mapping File"),
@@ -206,8 +206,8 @@ void TfrmWizard::CreateControls()
          "pnlAccountCodes",
          QStringLiteral("Account Codes"),
          {QStringLiteral("Allocate a code to each Quorvel account."),
-          QStringLiteral("A \"Y\" will appear in the valid column if the code has the correct "
-                         "format."),
+          QStringLiteral("The \"Required format\" line turns red while the code being "
+                         "entered does not have the correct format."),
           QStringLiteral("Check the code format by clicking the \"Validate\" button."),
           QStringLiteral("All codes must be correctly allocated before continuing.")}},
         {"pgEnterprises",

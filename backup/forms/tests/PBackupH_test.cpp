@@ -737,6 +737,9 @@ TEST_P(BackupFormDrive, ABackupRestoresRowForRow)
     ASSERT_FALSE(Boxes->Shown.empty());
     EXPECT_EQ(Boxes->Last().Title, "Backup completed.");
     EXPECT_TRUE(Boxes->Last().Text.startsWith("Morvane recommends that you test your backup"));
+    // Help is not installed: the box itself says how to test the backup.
+    EXPECT_TRUE(Boxes->Last().Text.contains("restore it into an empty folder")) << Said(*Boxes);
+    EXPECT_FALSE(Boxes->Last().Text.contains("Help")) << Said(*Boxes);
     QString comment;
     ASSERT_TRUE(TQvArchive(archive).ReadComment(comment));
     EXPECT_TRUE(comment.startsWith(QvDataID()->DataName1())) << comment.toStdString();

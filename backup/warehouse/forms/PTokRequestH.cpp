@@ -176,12 +176,10 @@ void TfrmRequestPermissions::FillRequesterFromDataset()
 
 void TfrmRequestPermissions::ClearFields()
 {
-    for (QLineEdit* edit : {edtToName, edtToEmail, edtToCompany, edtRequesterName,
-                            edtRequesterEmail, edtRequesterCompany})
+    // The next request is the same user's: only whom it goes to and why are entered afresh.
+    for (QLineEdit* edit : {edtToName, edtToEmail, edtToCompany})
         edit->clear();
     memComment->clear();
-    // The next request is the same dataset's: its company and address are offered again.
-    FillRequesterFromDataset();
 }
 
 void TfrmRequestPermissions::btnSaveClick()

@@ -48,7 +48,7 @@ TEST_P(AccountCodesPageTest, CodesAreCheckedAgainstTheMaskSavedAndShownOnTheNext
     page.show();
     page.PrepareForExportType(etHandiSoft);
     page.Execute(Selected());
-    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Required Format = 999999 ");
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Required format: 999999 ");
     // No saved codes: an empty code fails.
     EXPECT_EQ(Rows(page), (QStringList{"Farm Cheque=", "Farm Savings="}));
     EXPECT_FALSE(page.Validate());

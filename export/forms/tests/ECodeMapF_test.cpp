@@ -81,7 +81,7 @@ TEST_P(CodeMapPageTest, TheExistingMapIsShownOneCategoryAtATime)
     EXPECT_LE(valid->sectionSize(0), validGrid->viewport()->width());
     EXPECT_GE(valid->sectionSize(0), valid->sectionSizeHint(0));
     EXPECT_LE(valid->fontMetrics().horizontalAdvance("Valid"), valid->sectionSize(0));
-    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Required Format = 999999");
+    EXPECT_EQ(page.findChild<QLabel*>("lblExportFormat")->text(), "Required format: 999999");
     EXPECT_EQ(Category(page), "101 Livestock sales");
     EXPECT_EQ(Rows(page), (QStringList{"101-A Cattle sales 4100 Y", "101-B Wool sales 4110 Y"}));
     EXPECT_TRUE(page.findChild<QGroupBox*>("rgrpFormat")->isHidden());

@@ -1,5 +1,7 @@
 #include "export/forms/tests/SessionTestSupport.h"
 
+#include "core/options/MvXMLFileStore.h"
+#include "datasets/Qv.Globals.h"
 #include "export/EExportTypes.h"
 #include "export/forms/EMappingFileF.h"
 #include "export/forms/EOutputF.h"
@@ -163,6 +165,30 @@ TEST(SummaryPage, SplitsEachLineIntoItsConditionAndItsSummary)
     EXPECT_FALSE(page.getViewResult());
 }
 
+using SummaryPageSettings = ExportSessionTest;
+
+TEST_F(SummaryPageSettings, ViewExportResultIsRememberedForTheNextExport)
+{
+    for (const bool tick : {true, false}) {
+        {
+            TfrmSummary page;
+            page.Execute();
+            auto* view = page.findChild<QCheckBox*>("btnViewExport");
+            ASSERT_NE(view->isChecked(), tick);
+            QTest::mouseClick(view, Qt::LeftButton);
+            ASSERT_EQ(page.getViewResult(), tick);
+        }
+        TfrmSummary next;
+        next.Execute();
+        EXPECT_EQ(next.getViewResult(), tick);
+        // It lies in the export settings file, beside the other pages' choices.
+        EXPECT_EQ(
+            TMvXMLFileStore(SafeNameChars(QvSession()->DataDir_Long()), ExportSettingsFileName())
+                .ReadBool("Export", "ViewResult", !tick),
+            tick);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -199,7 +225,7 @@ TEST_F(ExportSessionTest, DamagedBooksTypedOnTheFirstPageSayTheyAreDamagedAndHow
         EXPECT_FALSE(page.GetValid());
         EXPECT_EQ(page.Invalid(),
                   "The Quorvel data in this folder is damaged\rRestore the set of books "
-                  "from a backup with Restore..., or select another set of books");
+                  "from a backup (the Restore... button) or select another set of books");
         ASSERT_EQ(Boxes->Shown.size(), 1u);
         EXPECT_EQ(Boxes->Last().Title,
                   "The set of books \"" + broken +

@@ -50,6 +50,7 @@ TEST_F(WarehouseRequestTest, ASavedRequestLeavesThreeEncipheredCopies)
     EXPECT_EQ(Edit("edtRequesterCompany")->text(), "Hillview Pastoral");
     EXPECT_EQ(Edit("edtRequesterEmail")->text(), "office@hillview.example");
     Fill(QStringLiteral("Audit of the 2025 books\nsecond line"));
+    Edit("edtRequesterEmail")->setText(QStringLiteral("anne@hillview.example"));
     TBoxAnswerer answerer;
     Form->btnSaveClick();
 
@@ -69,10 +70,13 @@ TEST_F(WarehouseRequestTest, ASavedRequestLeavesThreeEncipheredCopies)
     // Nothing of the request lies anywhere in the clear, not even for a moment's ".tmp".
     EXPECT_EQ(FilesHolding(QvTest::TempDir(), "Audit of the"), QStringList());
     EXPECT_EQ(FilesHolding(QvTest::TempDir(), "Anne Brown"), QStringList());
-    EXPECT_EQ(Edit("edtToName")->text(), QString());
-    // The requester's dataset stays the same for the next request.
+    // The next request goes to someone else, from the same user: their own details stay.
+    for (const char* cleared : {"edtToName", "edtToEmail", "edtToCompany"})
+        EXPECT_EQ(Edit(cleared)->text(), QString()) << cleared;
+    EXPECT_EQ(Form->findChild<QPlainTextEdit*>("memComment")->toPlainText(), QString());
+    EXPECT_EQ(Edit("edtRequesterName")->text(), "Anne Brown");
+    EXPECT_EQ(Edit("edtRequesterEmail")->text(), "anne@hillview.example");
     EXPECT_EQ(Edit("edtRequesterCompany")->text(), "Hillview Pastoral");
-    EXPECT_EQ(Edit("edtRequesterEmail")->text(), "office@hillview.example");
 }
 
 TEST_F(WarehouseRequestTest, TheFieldsAreCheckedBeforeAnythingIsWritten)
