@@ -50,11 +50,12 @@ QString ErrorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// A value the table refuses is refused at every try.
+// A value the table refuses is refused at every try, and a damaged file takes no event.
 bool NeverWritable(const std::exception& e)
 {
     const auto* db = dynamic_cast<const EDbError*>(&e);
-    return db && (db->Code() == DbErrorCode::TooLong || db->Code() == DbErrorCode::Required);
+    return db && (db->Code() == DbErrorCode::TooLong || db->Code() == DbErrorCode::Required ||
+                  db->Code() == DbErrorCode::Damaged);
 }
 
 QString ItemText(const TTableLogItem& item)

@@ -812,9 +812,10 @@ TEST_P(SessionTest, TheEventsOfDamagedBooksGoToTheSystemLogWithTheReason)
     EXPECT_TRUE(added.contains(QStringLiteral("In the other books"))) << added.toStdString();
     EXPECT_FALSE(added.contains(farm)) << added.toStdString();
     EXPECT_FALSE(added.contains(QStringLiteral("While damaged"))) << added.toStdString();
-    const QStringList lost = capture.Lines(plWarn).filter(
-        QStringLiteral("Activity log event not stored (The dataset file %1 is damaged): ")
-            .arg(file));
+    // Each event goes to the system log once, with the reason: given up at its write, or not
+    // stored when the log left the books.
+    const QStringList lost =
+        capture.Lines(plWarn).filter(QStringLiteral("The dataset file %1 is damaged").arg(file));
     EXPECT_EQ(lost.filter(QStringLiteral(">DATA OPENED: ") + farm).size(), 1)
         << capture.Lines(plWarn).join('\n').toStdString();
     EXPECT_EQ(lost.filter(QStringLiteral("While damaged")).size(), 1);
