@@ -90,9 +90,23 @@ double RoundDecimal(double x, uint8_t decimals)
 
 int64_t CurrencyUnits(double x)
 {
+    const long double scaled = static_cast<long double>(x) * 10000.0L;
+    // Below 2^62 the whole part fits and the rest is exact, so the nearest whole number, ties to
+    // even, is found by hand: nearbyintl saves and restores the floating-point state at each
+    // call, and every amount costed, written back or stored as money passes here.
+    constexpr long double Fast = 4611686018427387904.0L;
+    if (scaled < Fast && scaled > -Fast) {
+        int64_t whole = static_cast<int64_t>(scaled);
+        const long double rest = scaled - static_cast<long double>(whole);
+        const bool odd = (whole & 1) != 0;
+        if (rest > 0.5L || (rest == 0.5L && odd))
+            ++whole;
+        else if (rest < -0.5L || (rest == -0.5L && odd))
+            --whole;
+        return whole;
+    }
     // The default rounding mode sends ties to even.
-    const long double scaled = std::nearbyintl(static_cast<long double>(x) * 10000.0L);
-    return TruncToInt64(scaled);
+    return TruncToInt64(std::nearbyintl(scaled));
 }
 
 double RoundToCurrency(double x)

@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 #include <map>
+#include <random>
+#include <vector>
 
 TEST(MvNumber, ToleranceBoundsAroundOneMillionth)
 {
@@ -116,6 +119,30 @@ TEST(MvNumber, MoneyRoundsToFourDecimalsTiesToEven)
     EXPECT_FALSE(std::signbit(RoundToCurrency(-0.00004)));
     EXPECT_THROW(CurrencyUnits(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
     EXPECT_THROW(RoundToCurrency(1e300), EInvalidOp);
+}
+
+// The rule against the C library's own rounding of the same extended product, over exact
+// halves, amounts either side of them, and the largest amounts money holds.
+TEST(MvNumber, MoneyRoundingAgreesWithTheLibrarysTiesToEven)
+{
+    std::mt19937_64 random(20261229);
+    std::uniform_int_distribution<int64_t> units(-4'000'000'000'000'000LL, 4'000'000'000'000'000LL);
+    std::uniform_real_distribution<double> amount(-1e7, 1e7);
+    std::vector<double> xs = {0.0,     -0.0,   0.5e-4,  1.5e-4, 4.6e14,
+                              -4.6e14, 4.7e14, -4.7e14, 9.2e14, -9.2e14};
+    for (int i = 0; i < 200000; ++i) {
+        const int64_t whole = units(random);
+        xs.push_back((static_cast<double>(whole) + 0.5) / 10000.0); // at or near a half
+        xs.push_back(static_cast<double>(whole) / 10000.0);
+        xs.push_back(amount(random));
+        xs.push_back(std::nextafter(xs.back(), 0.0));
+    }
+    for (const double x : xs) {
+        const long double expected = std::nearbyintl(static_cast<long double>(x) * 10000.0L);
+        ASSERT_EQ(CurrencyUnits(x), static_cast<int64_t>(expected)) << std::setprecision(17) << x;
+    }
+    EXPECT_THROW(CurrencyUnits(9.3e14), EInvalidOp);
+    EXPECT_THROW(CurrencyUnits(-std::numeric_limits<double>::infinity()), EInvalidOp);
 }
 
 TEST(MvNumber, GcdByRemainders)
