@@ -11,13 +11,41 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QXmlStreamReader>
 #include <map>
 #include <thread>
 
 namespace {
+
+// The options a file holds for every dataset, "Section/Name" to value, read by a plain XML
+// reader rather than the store; a file that is not well-formed answers nothing.
+std::map<QString, QString> OptionsOnDisk(const QString& aFile)
+{
+    QFile file(aFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::map<QString, QString> options;
+    QXmlStreamReader xml(&file);
+    QStringList path;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"Option" && path.size() == 3 && path[1] == u"Dataset") {
+                const QString name = xml.attributes().value(QStringLiteral("name")).toString();
+                options[path[2] + u'/' + name] = xml.readElementText();
+                continue;
+            }
+            path.append(xml.name().toString());
+        } else if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        }
+    }
+    return xml.hasError() ? std::map<QString, QString>{} : options;
+}
 
 // Options kept in memory as the dataset would keep them.
 class TMemoryDataOptions : public IDataOptionsDS
@@ -532,8 +560,10 @@ TEST_F(OptionsXmlTest, WhatAnotherProgramSavedMeanwhileIsKept)
     store->Write("DataSelect", "LastUsedLocation", "/new", false);
     store->RemoveSection("Gone");
 
+    const std::map<QString, QString> onDisk = OptionsOnDisk(Folder + "/QvOptions.xml");
+    EXPECT_EQ(onDisk, (std::map<QString, QString>{{"DataSelect/LastUsedLocation", "/new"},
+                                                  {"DataSelect/Theirs", "7"}}));
     auto reread = Store();
-    EXPECT_EQ(reread->Get("DataSelect", "LastUsedLocation", "", false), "/new");
     EXPECT_EQ(reread->Get("DataSelect", "Theirs", "", false), "7");
     EXPECT_FALSE(reread->SectionExists("Gone"));
     // This store reads the other program's option too from its save on.
@@ -587,13 +617,15 @@ TEST_F(OptionsXmlTest, TwoProgramsSavingOneFileKeepEachOthersOptions)
     ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
     ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 
-    auto store = Store();
+    const std::map<QString, QString> onDisk = OptionsOnDisk(Folder + "/QvOptions.xml");
     int kept = 0;
     for (const QString& program : {QStringLiteral("Parent"), QStringLiteral("Child")})
-        for (int i = 0; i < OptionsEach; ++i)
-            kept +=
-                store->Get(program, QStringLiteral("K%1").arg(i), "", false) == QString::number(i);
+        for (int i = 0; i < OptionsEach; ++i) {
+            const auto found = onDisk.find(program + QStringLiteral("/K%1").arg(i));
+            kept += found != onDisk.end() && found->second == QString::number(i);
+        }
     EXPECT_EQ(kept, 2 * OptionsEach);
+    EXPECT_EQ(onDisk.size(), std::size_t(2 * OptionsEach));
 }
 
 TEST_F(OptionsXmlTest, BlankValuesComeBackAsWritten)
