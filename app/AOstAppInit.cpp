@@ -5,8 +5,10 @@
 #include "core/base/MvWin32.h"
 #include "datasets/PVisualH.h"
 #include "datasets/Qv.Session.h"
+#include "export/forms/EMainForm.h"
 #include "platform/os/WorkFolder.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
+#include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.Splash.h"
 #include "ui/uac/UacMgrH.h"
 
@@ -17,6 +19,8 @@ QString TOstAppInit::GetHelpFile() const
 
 bool TOstAppInit::Init()
 {
+    // Titled first, so that a box of the start-up already carries the program's name.
+    QvApp::SetTitle(TfrmExportMain::ProgramTitle());
     // Runs that were killed part-way left their work folders; nothing else ever removes them. A
     // restore's is settled first: the books it set aside go back where they are missing.
     QvOs::RemoveAbandonedWorkFolders(SettleAbandonedRestore);

@@ -7,6 +7,7 @@
 #include "database/access/MvDB.h"
 #include "datasets/Qv.Session.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 void ResetProgramStartUp()
 {
@@ -19,4 +20,5 @@ void ResetProgramStartUp()
     SetDataAccessTemplateDir(QString());
     AppStartupState() = TAppStartupState();
     SetQvSessionOpenHooks({});
+    QvApp::SetTitle(QString());
 }

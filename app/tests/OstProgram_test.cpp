@@ -8,11 +8,13 @@
 #include "backup/ui/Qv.Backup.Registration.h"
 #include "core/base/MvWin32.h"
 #include "core/base/Qv.Service.AccountingPeriods.h"
+#include "core/log/Qv.MessageService.h"
 #include "core/options/MvXMLFileStore.h"
 #include "core/options/QvOptionsLocationHistory.h"
 #include "datasets/Qv.Dataset.h"
 #include "datasets/Qv.Globals.h"
 #include "datasets/Qv.Session.DBUtil.h"
+#include "datasets/Qv.Session.GUI.h"
 #include "datasets/Qv.Session.h"
 #include "export/EExportSession.h"
 #include "export/EExportTypes.h"
@@ -26,6 +28,7 @@
 #include "ui/dialogs/Qv.UI.DataNew.h"
 #include "ui/dialogs/Qv.UI.DataNewOptions.h"
 #include "ui/dialogs/Qv.UI.DataSelect.h"
+#include "ui/dialogs/Qv.UI.UacLogin.h"
 #include "ui/dialogs/Suite.HelpWindowManager.h"
 #include "ui/forms/MvPnlFrm.h"
 #include "ui/forms/MvValid.h"
@@ -45,6 +48,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -418,6 +422,64 @@ TEST_F(OstProgramTest, HelpWithoutItsFileAndAValidationMessageBesideItsControl)
                        std::abs(shown.top() - control.bottom())),
               12);
     EXPECT_TRUE(code->hasFocus()) << "the control at fault takes the focus";
+    main.close();
+}
+
+TEST_F(OstProgramTest, EveryBoxAndTheLoginWindowCarryTheTitleOfTheMainWindow)
+{
+    THelpWindowManager help;
+    TBoxAnswerer answerer;
+    TfrmExportMain main;
+    const QString title = main.windowTitle();
+    ASSERT_EQ(title, "Quorvel Ostrel 11");
+    // A folder of the location history that has gone since: the selection window says so.
+    const QString gone = QDir(fLocation).filePath("Gone");
+    ServiceLocator().GetService<IQvOptionsLocationHistory>()->AddEmbeddedLocation(gone);
+    WhenShown<TfrmWizard>([](TfrmWizard& wizard) { wizard.done(QDialog::Rejected); });
+    StartMainWindow(
+        main,
+        [&](TfrmDataSelect& form) {
+            auto* location = Child<QComboBox>(form, "cbLocation");
+            ASSERT_TRUE(WaitFor([&] { return location->currentData().toString() == fLocation; }));
+            const int goneAt = location->findData(gone);
+            ASSERT_GE(goneAt, 0);
+            location->setCurrentIndex(goneAt);
+            emit location->activated(goneAt);
+            ASSERT_TRUE(WaitFor([&] { return !answerer.Shown.empty(); }));
+            EXPECT_EQ(answerer.Last().Title, "Location not found.");
+            EXPECT_EQ(answerer.Last().Caption, title);
+            const int sampleAt = location->findData(fLocation);
+            location->setCurrentIndex(sampleAt);
+            emit location->activated(sampleAt);
+            QTreeWidget& tree = Loaded(form, 1);
+            Choose(form, tree, SampleDatasetAlias);
+            QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
+        },
+        false);
+    ASSERT_TRUE(WaitFor(SessionActive, 30000));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+
+    // A box the main window shows, and one that asks for no caption at all.
+    Action(main, "mnuContents")->trigger();
+    EXPECT_EQ(answerer.Last().Title, "Help is not available");
+    EXPECT_EQ(answerer.Last().Caption, title);
+    TQvMessageService::Show([](IQvMessageService& s) { s.ShowMessage("A plain message"); });
+    EXPECT_EQ(answerer.Last().Text, "A plain message");
+    EXPECT_EQ(answerer.Last().Caption, title);
+
+    // The login window, and the refusal of a name the books do not know.
+    QString loginTitle;
+    WhenShown<TfrmUACLogin>([&loginTitle](TfrmUACLogin& login) {
+        loginTitle = login.windowTitle();
+        Child<QLineEdit>(login, "edtUsername")->setText("Nobody");
+        Child<QLineEdit>(login, "edtPassword")->setText("no password");
+        QTest::mouseClick(Child<QPushButton>(login, "btnOk"), Qt::LeftButton);
+    });
+    QString name;
+    EXPECT_EQ(SessionGUI()->DoUACLogin(name), 0);
+    EXPECT_EQ(loginTitle, title);
+    EXPECT_EQ(answerer.Last().Text, "Incorrect username or password");
+    EXPECT_EQ(answerer.Last().Caption, title);
     main.close();
 }
 

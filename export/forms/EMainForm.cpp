@@ -74,6 +74,14 @@ void SetHint(QAction* aAction, const QString& aHint)
 
 } // namespace
 
+QString TfrmExportMain::ProgramTitle()
+{
+    return TQvProductNameProvider([] {
+               return TQuorvelModules::qmOstrel;
+           }).ActiveModuleName(mnaSuiteName | mnaShowBeta) +
+           QLatin1Char(' ') + GetProgramMajorVersionText();
+}
+
 TfrmExportMain::TfrmExportMain(QWidget* parent)
     : TMvFormBase(parent)
 {
@@ -81,7 +89,7 @@ TfrmExportMain::TfrmExportMain(QWidget* parent)
     setWindowFlags(Qt::Window);
     if (QvSession())
         QvSession()->SetActiveModule(TQuorvelModules::qmOstrel);
-    setWindowTitle(GetActiveModuleTitle() + QLatin1Char(' ') + GetProgramMajorVersionText());
+    setWindowTitle(ProgramTitle());
     CreateMenus();
     connect(fActions.value("mnuTransferFiles"), &QAction::triggered, this,
             [this] { mnuTransferFilesClick(); });

@@ -25,6 +25,10 @@ public:
     explicit TfrmExportMain(QWidget* parent = nullptr);
     ~TfrmExportMain() override;
 
+    // The program's title, "Quorvel Ostrel" and the major version: the window's caption, and the
+    // application's title that every box of the program carries.
+    static QString ProgramTitle();
+
     bool IncludeAssetLiability() const { return fIncludeAssetLiability; }
     QString TargetFile() const { return fTargetFile; }
     bool Busy() const { return fBusy; }

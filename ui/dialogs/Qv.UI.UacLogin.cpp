@@ -110,7 +110,8 @@ TfrmUACLogin::TfrmUACLogin(std::shared_ptr<IUacLoginDirectory> aDirectory,
     , fHostedMode(std::move(aHostedMode))
 {
     setObjectName(QStringLiteral("frmUACLogin"));
-    setWindowTitle(QStringLiteral("Quorvel Suite"));
+    // The family's launcher is not this program: the login speaks under the program's caption.
+    setWindowTitle(ProductMsgCaption(false));
     resize(348, 191);
 
     pnlTop = new QWidget(this);

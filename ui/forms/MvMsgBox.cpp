@@ -1,6 +1,7 @@
 #include "ui/forms/MvMsgBox.h"
 
 #include "core/base/MvString.h"
+#include "ui/forms/MvStayOnTopFormH.h"
 #include "ui/forms/Qv.UI.Application.h"
 #include "ui/forms/Qv.UI.Utils.h"
 
@@ -374,7 +375,7 @@ int DoTaskMsgDlg(const TTaskMsgDlgParams& params, bool* verificationChecked)
     if (p.HelpContext > 0)
         p.Buttons |= MsgBtn(mbHelp);
     static const char* const typeCaptions[] = {"Warning", "Error", "Information", "Confirm"};
-    QString caption = QvApp::Title();
+    QString caption = ProductMsgCaption(false);
     if (p.Type != mtCustom)
         caption = QString::fromLatin1(typeCaptions[p.Type]);
     if (!IsBlank(p.Caption))

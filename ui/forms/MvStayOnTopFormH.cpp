@@ -2,6 +2,7 @@
 
 #include "core/base/MvString.h"
 #include "core/options/QvProductNames.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 #include <QApplication>
 
@@ -27,7 +28,11 @@ int TfrmMvStayOnTop::AskSaveChanges() const
 
 QString ProductMsgCaption(bool WithModuleName)
 {
-    QString caption = QStringLiteral("Quorvel");
+    // A program that has a title speaks under it alone: one program, one name over its boxes,
+    // whichever of them asked for the module's name.
+    if (QString title = QvApp::Title(); !title.isEmpty())
+        return title;
+    QString caption = GetSuiteName();
     if (WithModuleName)
         caption +=
             QLatin1Char(' ') + TQvProductNameProvider(&TQvProductNameProvider::DefaultActiveModule)

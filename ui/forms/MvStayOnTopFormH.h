@@ -19,7 +19,8 @@ public:
     int AskSaveChanges() const;
 };
 
-// "Quorvel", with the active module's name after a blank when asked for.
+// The application's title when the program has one; otherwise "Quorvel", with the active
+// module's name after a blank when asked for.
 QString ProductMsgCaption(bool WithModuleName);
 
 int ProductSaveChangesMsg(const QString& title, const QString& text, int defaultResult,

@@ -1,6 +1,5 @@
 #include "ui/forms/Qv.UI.Application.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +9,12 @@ QPointer<QWidget>& MainFormPointer()
 {
     static QPointer<QWidget> form;
     return form;
+}
+
+QString& TitleText()
+{
+    static QString title;
+    return title;
 }
 
 QvApp::THelpHandler& Handler()
@@ -32,7 +37,12 @@ void QvApp::SetMainForm(QWidget* form)
 
 QString QvApp::Title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return TitleText();
+}
+
+void QvApp::SetTitle(const QString& aTitle)
+{
+    TitleText() = aTitle;
 }
 
 void QvApp::SetHelpHandler(THelpHandler handler)

@@ -15,8 +15,10 @@ namespace QvApp {
 QWidget* MainForm();
 void SetMainForm(QWidget* form);
 
-// The application's title (its display name).
+// The application's title, as the program set it at start-up: the name its main window shows.
+// Empty in a program that has set none.
 QString Title();
+void SetTitle(const QString& aTitle);
 
 // Help commands as the help event receives them.
 enum THelpCommand {

@@ -15,9 +15,11 @@
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "datasets/tests/SessionTestSupport.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/forms/Qv.UI.Application.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -97,10 +99,13 @@ protected:
 
 TEST_F(UacLoginDialogTest, HandsOnTrimmedNameAndPasswordAndCancelEmptiesBoth)
 {
+    // The window speaks under the program's title, as its boxes do, not the family launcher's.
+    QvApp::SetTitle(QStringLiteral("Quorvel Ostrel 11"));
+    const auto untitled = qScopeGuard([] { QvApp::SetTitle(QString()); });
     auto form = Login(false);
     form->SetUsername(QStringLiteral("Admin"));
     form->show();
-    EXPECT_EQ(QStringLiteral("Quorvel Suite"), form->windowTitle());
+    EXPECT_EQ(QStringLiteral("Quorvel Ostrel 11"), form->windowTitle());
     EXPECT_EQ(QStringLiteral("Admin"), Text(*form, "edtUsername"));
     EXPECT_EQ(QStringLiteral("Username"), Text(*form, "lblUsername"));
     EXPECT_EQ(QStringLiteral("Password"), Text(*form, "lblPassword"));

@@ -5,6 +5,7 @@
 #include "ui/forms/tests/UiTestSupport.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWidget>
 
@@ -259,6 +260,32 @@ TEST(ProductMessages, CaptionIsTheFamilysNameAndOptionallyTheModule)
     ProductLinkMsg(mtInformation, "t", "x", 0, {}, false, "&Done", "Own");
     EXPECT_EQ("Own", answerer.Last().Caption);
     EXPECT_EQ(QStringList({"&Done"}), answerer.Last().Buttons);
+}
+
+TEST(ProductMessages, AProgramWithATitleCaptionsEveryProductAndPlainBoxWithIt)
+{
+    TBoxAnswerer answerer;
+    QvApp::SetTitle("Quorvel Ostrel 11");
+    const auto untitled = qScopeGuard([] { QvApp::SetTitle(QString()); });
+    const struct
+    {
+        const char* Box;
+        std::function<void()> Show;
+        QString Caption;
+    } cases[] = {
+        {"without the module", [] { ProductDeleteMsg("Delete it?", mrNo); }, "Quorvel Ostrel 11"},
+        {"with the module", [] { ProductCloseMsg("t", "x", mrYes, true); }, "Quorvel Ostrel 11"},
+        {"blank caption", [] { ProductTechnicalMsg(mtError, "t", "x", "d", " "); },
+         "Quorvel Ostrel 11"},
+        {"no caption at all", [] { ShowMsg("plain"); }, "Quorvel Ostrel 11"},
+        {"a caption of its own",
+         [] { ProductLinkMsg(mtInformation, "t", "x", 0, {}, false, "&Done", "Own"); }, "Own"},
+        {"an error without caption", [] { ErrorMsg("x"); }, "Error"},
+    };
+    for (const auto& c : cases) {
+        c.Show();
+        EXPECT_EQ(c.Caption, answerer.Last().Caption) << c.Box;
+    }
 }
 
 TEST(ProductMessages, AskSaveChangesDefaultsToSave)
