@@ -1,5 +1,6 @@
 #include "web/Mv.Web.HttpConnection.h"
 
+#include "core/base/Qv.ThreadCancel.h"
 #include "core/log/Qv.RuntimeErrors.h"
 #include "web/Mv.Web.Errors.h"
 #include "web/Qv.Web.Settings.h"
@@ -40,6 +41,8 @@ enum TWinHttpError : int {
 };
 
 constexpr int MaxRedirects = 10;
+// How long an exchange waits on its sockets before it looks again whether it was cancelled.
+constexpr int CancelPollMs = 50;
 
 void GlobalInit()
 {
@@ -91,6 +94,49 @@ struct TCurlHandle
 
     CURL* Handle;
     curl_slist* Headers = nullptr;
+};
+
+// One easy handle driven by a multi handle of its own, which waits on the sockets a short
+// while at a time: while a connection or its TLS handshake waits, the easy interface would
+// look at a cancel only about once a second.
+struct TCurlMulti
+{
+    explicit TCurlMulti(CURL* aEasy)
+        : Handle(curl_multi_init())
+        , Easy(aEasy)
+    {
+        curl_multi_add_handle(Handle, Easy);
+    }
+    ~TCurlMulti()
+    {
+        curl_multi_remove_handle(Handle, Easy);
+        curl_multi_cleanup(Handle);
+    }
+    TCurlMulti(const TCurlMulti&) = delete;
+    TCurlMulti& operator=(const TCurlMulti&) = delete;
+
+    // The transfer's result; aCancelled is asked between the waits.
+    template <typename TCancelled> CURLcode Perform(TCancelled aCancelled)
+    {
+        for (int running = 1;;) {
+            if (curl_multi_perform(Handle, &running) != CURLM_OK)
+                return CURLE_OUT_OF_MEMORY;
+            if (running == 0)
+                break;
+            if (aCancelled())
+                return CURLE_ABORTED_BY_CALLBACK;
+            if (curl_multi_poll(Handle, nullptr, 0, CancelPollMs, nullptr) != CURLM_OK)
+                return CURLE_OUT_OF_MEMORY;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(Handle, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == Easy)
+                return message->data.result;
+        return CURLE_OK;
+    }
+
+    CURLM* Handle;
+    CURL* Easy;
 };
 
 } // namespace
@@ -207,6 +253,10 @@ struct THttpConnectionCurl::TExchange
 THttpConnectionCurl::THttpConnectionCurl()
 {
     GlobalInit();
+    const TTimeOut timeouts = TQvWebSettings::Read().Timeouts;
+    FConnectTimeout = timeouts.ConnectTimeout;
+    FSendTimeout = timeouts.SendTimeout;
+    FReceiveTimeout = timeouts.ReceiveTimeout;
 }
 
 THttpConnectionCurl::~THttpConnectionCurl() = default;
@@ -556,7 +606,12 @@ int THttpConnectionCurl::Perform(TExchange& aExchange)
         curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
     }
 
-    const CURLcode result = curl_easy_perform(h);
+    TCurlMulti multi(h);
+    const CURLcode result = multi.Perform([this, &aExchange] {
+        if (FCancelRequest || TQvThreadCancel::Requested())
+            aExchange.Cancelled = true;
+        return aExchange.Cancelled;
+    });
     if (result == CURLE_ABORTED_BY_CALLBACK)
         return aExchange.TimedOut ? weTimeout : weCancelled;
     if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && aExchange.TooLarge))

@@ -10,6 +10,9 @@
 // is bounded (MaxResponseSize); a larger one fails with its own message. Transport failures
 // are raised under the numbers of that client (12002 time-out, 12029 cannot connect, 12037 a
 // certificate out of date, ...), so that their texts and codes stay the program's own.
+// A connection starts with the time-outs of the web settings. An exchange ends within a
+// twentieth of a second of being cancelled, by CancelRequest or by the cancel flag of the
+// thread it runs on (TQvThreadCancel), also while it still connects.
 
 #include <QByteArray>
 #include <QString>

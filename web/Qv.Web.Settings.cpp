@@ -59,6 +59,9 @@ TQvWebSettings TQvWebSettings::Read()
     machine.Read("SignInRedirectUri", settings.SignInRedirectUri);
     machine.Read("SignInClientId", settings.SignInClientId);
     machine.Read("CompanyId", settings.CompanyId);
+    machine.Read("ConnectTimeout", settings.Timeouts.ConnectTimeout);
+    machine.Read("SendTimeout", settings.Timeouts.SendTimeout);
+    machine.Read("ReceiveTimeout", settings.Timeouts.ReceiveTimeout);
     int32_t loopback = 0;
     machine.Read("AllowLoopbackHttp", loopback);
     settings.AllowLoopbackHttp = loopback == 1;

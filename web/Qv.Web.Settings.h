@@ -4,6 +4,8 @@
 // machine-wide settings under the product key's "WebApi" key. The secrets that go with the
 // client ids are in the installation's keys file, never here.
 
+#include "web/Mv.Web.HttpConnection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +63,10 @@ struct TQvWebSettings
     // "AllowLoopbackHttp" (1): plain HTTP to this machine's own loopback address, for the tests'
     // local servers. Every other request goes over HTTPS.
     bool AllowLoopbackHttp = false;
+    // "ConnectTimeout", "SendTimeout" and "ReceiveTimeout", in milliseconds: the web layer's
+    // time-outs of every exchange whose caller gives none of its own. The connect includes the
+    // TLS handshake; the other two are the longest silence while sending and while receiving.
+    TTimeOut Timeouts;
 
     static TQvWebSettings Read();
 };

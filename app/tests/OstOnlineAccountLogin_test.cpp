@@ -1,14 +1,24 @@
 #include "access/tests/UacTestSupport.h"
 #include "core/log/tests/RecordingMessages.h"
+#include "core/options/QvProductNames.h"
 #include "platform/ioc/IocContainer.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "platform/os/UserRegistry.h"
 #include "ui/dialogs/Qv.UI.UacLogin.h"
+#include "ui/forms/tests/UiTestSupport.h"
 #include "web/Qv.OnlineAccounts.h"
 #include "web/api/tests/ApiClientsTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +38,38 @@ public:
         return true;
     }
     QStringList Asked;
+};
+
+// A web API that takes every connection and never answers, not even to a TLS handshake.
+class TSilentServer
+{
+public:
+    TSilentServer()
+    {
+        EXPECT_TRUE(fServer.listen(QHostAddress::LocalHost));
+        QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = fServer.nextPendingConnection())
+                fSockets << socket;
+        });
+    }
+    QString Url(const char* aScheme) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2")
+            .arg(QLatin1String(aScheme))
+            .arg(fServer.serverPort());
+    }
+    qsizetype Accepted() const { return fSockets.size(); }
+    // Whether the client has let go of every connection it made.
+    bool AllClosed() const
+    {
+        return std::all_of(fSockets.begin(), fSockets.end(), [](const QPointer<QTcpSocket>& s) {
+            return !s || s->state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+
+private:
+    QTcpServer fServer;
+    QList<QPointer<QTcpSocket>> fSockets;
 };
 
 // A hosted dataset whose login asks the real online-account service, registered in the
@@ -51,8 +93,25 @@ protected:
         AddUser({22, QStringLiteral("jill"), QStringLiteral("jill pass 22"), 2});
 
         Server().TrustAuthority();
+        UseApi(Server().Url("http"));
+    }
+
+    void TearDown() override
+    {
+        QvOs::TUserRegistry machine(MachineRegistryFilePath());
+        for (const char* name : {"ConnectTimeout", "ReceiveTimeout"})
+            machine.DeleteValue(WebApiKey(), QString::fromLatin1(name));
+        ResetGlobalContainer();
+        UacDatasetTest::TearDown();
+    }
+
+    static QString WebApiKey() { return GetProductRegistryKey() + QStringLiteral("\\WebApi"); }
+
+    // The program's online-account service on the web API at aUrl.
+    void UseApi(const QString& aUrl)
+    {
         auto config = std::make_shared<TMvApiConfig>();
-        config->SetUrl(Server().Url("http"));
+        config->SetUrl(aUrl);
         config->SetUserAgent(QStringLiteral("QvWin32_11.9.0.0"));
         ResetGlobalContainer();
         GlobalContainer()
@@ -66,12 +125,6 @@ protected:
             });
         GlobalContainer().RegisterInstance<IUACOnlineAccountsLogin>(fSignIn);
         GlobalContainer().Build();
-    }
-
-    void TearDown() override
-    {
-        ResetGlobalContainer();
-        UacDatasetTest::TearDown();
     }
 
     static TWebTestServer& Server() { return TWebTestServer::Instance(); }
@@ -117,13 +170,17 @@ protected:
         return values;
     }
 
-    // The login dialog of the hosted program: the name typed and Next clicked.
-    std::unique_ptr<TfrmUACLogin> Typed(const QString& aName)
+    // The login dialog of the hosted program: the name typed and Next clicked; aWhileWaiting,
+    // when given, runs once the dialog has waited on the service for a moment.
+    std::unique_ptr<TfrmUACLogin>
+    Typed(const QString& aName, const std::function<void(TfrmUACLogin&)>& aWhileWaiting = {})
     {
         auto form = std::make_unique<TfrmUACLogin>(std::make_shared<TUacLoginDirectory>(*fDb),
                                                    [] { return true; });
         form->show();
         form->findChild<QLineEdit*>(QStringLiteral("edtUsername"))->setText(aName);
+        if (aWhileWaiting)
+            QTimer::singleShot(300, form.get(), [&form, aWhileWaiting] { aWhileWaiting(*form); });
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
         return form;
     }
@@ -216,6 +273,85 @@ TEST_P(OnlineAccountLoginTest, TheNameStepSaysWhatTheServiceCouldNotAnswerAndSta
             EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("pnlPassword"))->isHidden())
                 << "the dialog stays at the name";
         }
+    }
+}
+
+TEST_P(OnlineAccountLoginTest, CancelEndsALookUpThatIsNeverAnsweredAndTheDialogStaysUsable)
+{
+    // A Cancel that did not end the wait would wait out this time-out, well past the bound
+    // below.
+    QvOs::TUserRegistry(MachineRegistryFilePath())
+        .WriteInteger(WebApiKey(), QStringLiteral("ConnectTimeout"), 10000);
+    TSilentServer silent;
+    UseApi(silent.Url("https"));
+    QStringList waiting;
+    QElapsedTimer sinceCancel;
+    auto form = Typed(QStringLiteral("sam@farm.example"), [&](TfrmUACLogin& aForm) {
+        const auto shape = [](const QWidget* w) { return QString::number(w->cursor().shape()); };
+        auto* cancel = Child<QPushButton>(aForm, "btnCancel");
+        waiting << shape(&aForm) << shape(Child<QLineEdit>(aForm, "edtUsername")) << shape(cancel)
+                << QString::number(Child<QPushButton>(aForm, "btnOk")->isEnabled())
+                << QString::number(cancel->isEnabled()) << QString::number(silent.Accepted());
+        sinceCancel.start();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    const qint64 waited = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    // The busy cursor over the dialog and its edit, an arrow over Cancel, Next disabled, Cancel
+    // enabled, the service connected to.
+    const QString busy = QString::number(Qt::WaitCursor);
+    EXPECT_EQ((QStringList{busy, busy, QString::number(Qt::ArrowCursor), "0", "1", "1"}), waiting);
+    EXPECT_GE(waited, 0);
+    EXPECT_LT(waited, 500) << "Cancel ends the wait at once";
+    EXPECT_TRUE(form->isVisible()) << "Cancel gave up the look-up, not the login";
+    EXPECT_TRUE(fMessages.Messages->Shown.isEmpty());
+    EXPECT_EQ(Qt::ArrowCursor, form->cursor().shape());
+    EXPECT_EQ(Qt::IBeamCursor, Child<QLineEdit>(*form, "edtUsername")->cursor().shape());
+    EXPECT_TRUE(WaitFor([&] { return silent.AllClosed(); }, 1000))
+        << "the cancelled look-up let go of its connection";
+
+    // The dialog goes on as before: a local user's name leads to the password.
+    auto* name = Child<QLineEdit>(*form, "edtUsername");
+    ASSERT_TRUE(name->isEnabled());
+    name->setText(QStringLiteral("jill"));
+    QTest::mouseClick(Child<QPushButton>(*form, "btnOk"), Qt::LeftButton);
+    EXPECT_FALSE(Child<QWidget>(*form, "pnlPassword")->isHidden());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(OnlineAccountLoginTest, ALookUpThatIsNeverAnsweredEndsAfterTheWebTimeOutAndSaysWhy)
+{
+    // A server stuck in the TLS handshake is bounded by the connect time-out; one that took
+    // the request and never answers, by the receive time-out.
+    struct TCase
+    {
+        const char* Scheme;
+        const char* Setting;
+    };
+    for (const TCase& c : {TCase{"https", "ConnectTimeout"}, TCase{"http", "ReceiveTimeout"}}) {
+        SCOPED_TRACE(c.Scheme);
+        QvOs::TUserRegistry(MachineRegistryFilePath())
+            .WriteInteger(WebApiKey(), QString::fromLatin1(c.Setting), 1000);
+        TSilentServer silent;
+        UseApi(silent.Url(c.Scheme));
+        fMessages.Messages->Shown.clear();
+        QElapsedTimer clock;
+        clock.start();
+        auto form = Typed(QStringLiteral("sam@farm.example"));
+        const qint64 waited = clock.elapsed();
+        EXPECT_GE(waited, 900);
+        EXPECT_LT(waited, 4000);
+        EXPECT_EQ(1, silent.Accepted());
+        ASSERT_EQ(1, fMessages.Messages->Shown.size());
+        EXPECT_TRUE(fMessages.Messages->Shown.first().startsWith(QStringLiteral(
+            "technical-error|Connection via the internet is taking too long - the connection "
+            "timed out|Please check your internet connection and try again.")))
+            << fMessages.Messages->Shown.first().toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(Child<QWidget>(*form, "pnlPassword")->isHidden()) << "still at the name";
+        EXPECT_TRUE(Child<QPushButton>(*form, "btnOk")->isEnabled());
+        EXPECT_EQ(Qt::ArrowCursor, form->cursor().shape());
+        QvOs::TUserRegistry(MachineRegistryFilePath())
+            .DeleteValue(WebApiKey(), QString::fromLatin1(c.Setting));
     }
 }
 

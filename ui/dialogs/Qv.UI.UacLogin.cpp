@@ -1,6 +1,7 @@
 #include "ui/dialogs/Qv.UI.UacLogin.h"
 
 #include "access/UacUserRows.h"
+#include "core/base/Qv.ThreadCancel.h"
 #include "core/base/Qv.Types.WebExceptions.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
@@ -10,13 +11,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <future>
 
 namespace {
 
@@ -103,6 +108,18 @@ QString TUacLoginDirectory::OnlineAccountIdForEmail(const QString& aEmail)
 
 // --- Login dialog
 
+struct TfrmUACLogin::TLookUp
+{
+    TQvThreadCancel::TFlag Cancel = std::make_shared<std::atomic<bool>>(false);
+    // Written by the pool thread before Done is set.
+    QString AccountId;
+    std::exception_ptr Error;
+    std::promise<void> Done;
+    std::shared_future<void> Finished = Done.get_future().share();
+    // The dialog's wait, on the main thread only.
+    QEventLoop* Wait = nullptr;
+};
+
 TfrmUACLogin::TfrmUACLogin(std::shared_ptr<IUacLoginDirectory> aDirectory,
                            std::function<bool()> aHostedMode, QWidget* parent)
     : TfrmMvStayOnTop(parent)
@@ -176,6 +193,15 @@ TfrmUACLogin::TfrmUACLogin(std::shared_ptr<IUacLoginDirectory> aDirectory,
     connect(btnViewPassword, &QToolButton::clicked, this, [this] { TogglePasswordView(); });
     connect(edtPassword, &QLineEdit::textChanged, this,
             [this](const QString& aText) { EnableViewPassword(!aText.isEmpty()); });
+}
+
+TfrmUACLogin::~TfrmUACLogin()
+{
+    // The look-up asks the directory that this dialog shares: it ends first.
+    if (fLookUp) {
+        *fLookUp->Cancel = true;
+        fLookUp->Finished.wait();
+    }
 }
 
 void TfrmUACLogin::SetUsername(const QString& aUsername)
@@ -298,6 +324,11 @@ bool TfrmUACLogin::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmUACLogin::reject()
 {
+    // Cancel, Escape and closing the window give up a look-up, not the login.
+    if (fLookUp && fLookUp->Wait) {
+        CancelLookUp();
+        return;
+    }
     fUsername.clear();
     fPassword.clear();
     edtUsername->clear();
@@ -336,7 +367,9 @@ bool TfrmUACLogin::CheckOnlineAccount(const QString& aTyped, std::unique_ptr<TUs
     if (!aUser || (!aUser->OnlineAccountEmail().isEmpty() &&
                    aUser->OnlineAccountEmail().compare(aTyped, Qt::CaseInsensitive) != 0)) {
         try {
-            const QString accountId = fDirectory->OnlineAccountIdForEmail(aTyped);
+            QString accountId;
+            if (!LookUpOnlineAccount(aTyped, accountId))
+                return false;
             if (!accountId.isEmpty()) {
                 aUser = fDirectory->GetUserForOnlineAccountId(accountId);
                 if (aUser)
@@ -360,15 +393,82 @@ bool TfrmUACLogin::CheckOnlineAccount(const QString& aTyped, std::unique_ptr<TUs
         }
     }
     if (aUser && aUser->IsPendingOnlineAccount()) {
+        QString accountId;
         try {
-            const QString accountId =
-                fDirectory->OnlineAccountIdForEmail(aUser->OnlineAccountEmail());
-            if (!accountId.isEmpty())
-                aUser->SetOnlineAccountId(accountId);
+            if (!LookUpOnlineAccount(aUser->OnlineAccountEmail(), accountId))
+                return false;
         } catch (const std::exception&) {
         }
+        if (!accountId.isEmpty())
+            aUser->SetOnlineAccountId(accountId);
     }
     return true;
+}
+
+bool TfrmUACLogin::LookUpOnlineAccount(const QString& aEmail, QString& aAccountId)
+{
+    // One look-up at a time: a cancelled one ends within moments.
+    if (fLookUp)
+        fLookUp->Finished.wait();
+    auto lookUp = std::make_shared<TLookUp>();
+    fLookUp = lookUp;
+    QEventLoop wait;
+    lookUp->Wait = &wait;
+    QThreadPool::globalInstance()->start([lookUp, directory = fDirectory, aEmail]() mutable {
+        {
+            const TQvThreadCancel cancel(lookUp->Cancel);
+            try {
+                lookUp->AccountId = directory->OnlineAccountIdForEmail(aEmail);
+            } catch (...) {
+                lookUp->Error = std::current_exception();
+            }
+        }
+        directory.reset();
+        lookUp->Done.set_value();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [lookUp] {
+                if (lookUp->Wait)
+                    lookUp->Wait->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    ShowLookingUp(true);
+    wait.exec();
+    lookUp->Wait = nullptr;
+    ShowLookingUp(false);
+    if (*lookUp->Cancel)
+        return false;
+    if (lookUp->Error)
+        std::rethrow_exception(lookUp->Error);
+    aAccountId = lookUp->AccountId;
+    return true;
+}
+
+void TfrmUACLogin::CancelLookUp()
+{
+    if (!fLookUp || !fLookUp->Wait)
+        return;
+    *fLookUp->Cancel = true;
+    fLookUp->Wait->quit();
+}
+
+// While the service is asked the dialog shows that it waits, and only Cancel answers.
+void TfrmUACLogin::ShowLookingUp(bool aLookingUp)
+{
+    edtUsername->setEnabled(!aLookingUp);
+    btnOk->setEnabled(!aLookingUp);
+    btnBack->setEnabled(!aLookingUp);
+    if (aLookingUp) {
+        setCursor(Qt::WaitCursor);
+        edtUsername->setCursor(Qt::WaitCursor);
+        btnCancel->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    unsetCursor();
+    edtUsername->setCursor(Qt::IBeamCursor);
+    btnCancel->unsetCursor();
+    edtUsername->setFocus();
 }
 
 // --- New password

@@ -28,6 +28,8 @@ public:
     // The ID of the online account of that e-mail address, empty when there is none. Raises
     // what the online-account service raises: EWebException or EMvApiException when it cannot
     // answer, EQvInvalidEmailAddress and EQvNotAnEmailAddress for a text that is no address.
+    // The login asks it on a pool thread, one look-up at a time, and gives up on it through
+    // the thread's cancel flag (TQvThreadCancel): it never uses the dialog's database.
     virtual QString OnlineAccountIdForEmail(const QString& aEmail) = 0;
 };
 
@@ -61,6 +63,9 @@ public:
     // first and for a password only for the dataset's own users.
     TfrmUACLogin(std::shared_ptr<IUacLoginDirectory> aDirectory, std::function<bool()> aHostedMode,
                  QWidget* parent = nullptr);
+    ~TfrmUACLogin() override;
+    TfrmUACLogin(const TfrmUACLogin&) = delete;
+    TfrmUACLogin& operator=(const TfrmUACLogin&) = delete;
 
     const QString& Username() const { return fUsername; }
     void SetUsername(const QString& aUsername);
@@ -86,6 +91,15 @@ private:
     void OkClicked();
     // The user-name step: false when the dialog stays where it is.
     bool CheckOnlineAccount(const QString& aTyped, std::unique_ptr<TUser>& aUser);
+    // The online account of aEmail, asked on a pool thread while the dialog waits with the busy
+    // cursor; false when Cancel ended the wait. The look-up's failure is raised here.
+    bool LookUpOnlineAccount(const QString& aEmail, QString& aAccountId);
+    void CancelLookUp();
+    void ShowLookingUp(bool aLookingUp);
+
+    struct TLookUp;
+    // The running look-up, or the last one.
+    std::shared_ptr<TLookUp> fLookUp;
 
     std::shared_ptr<IUacLoginDirectory> fDirectory;
     std::function<bool()> fHostedMode;

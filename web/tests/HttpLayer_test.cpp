@@ -3,12 +3,14 @@
 #include "web/Mv.Web.Errors.h"
 #include "web/Mv.Web.h"
 
+#include "core/base/Qv.ThreadCancel.h"
 #include "core/log/Qv.RuntimeErrors.h"
 
 #include "core/options/QvProductNames.h"
 #include "platform/os/UserRegistry.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +18,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using QvTest::TWebTestServer;
 
@@ -366,6 +371,36 @@ TEST_F(HttpLayerTest, ACancelledExchangeEndsSilently)
                                 nullptr),
                  EIdSilentException);
     EXPECT_EQ(polled, 2);
+}
+
+TEST_F(HttpLayerTest, AnExchangeEndsSoonAfterItsThreadIsCancelledAlsoWhileItConnects)
+{
+    // A server that takes the connection and never answers the TLS handshake.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("https://127.0.0.1:%1/x").arg(silent.serverPort());
+    const auto flag = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<qint64> ended = -1;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread exchange([&] {
+        const TQvThreadCancel cancel(flag);
+        THttpConnectionCurl connection;
+        connection.ConfigureTimeout(TTimeOut{10000, 10000, 10000});
+        try {
+            connection.Get(url, nullptr);
+        } catch (const EIdSilentException&) {
+            ended = clock.elapsed();
+        } catch (const std::exception&) {
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const qint64 cancelled = clock.elapsed();
+    *flag = true;
+    exchange.join();
+    EXPECT_GE(ended, cancelled) << "the exchange waited for the answer until it was cancelled";
+    EXPECT_LT(ended - cancelled, 200);
+    EXPECT_FALSE(TQvThreadCancel::Requested()) << "only that thread's work is cancelled";
 }
 
 } // namespace
