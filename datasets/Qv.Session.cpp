@@ -9,6 +9,7 @@
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/log/Qv.DatabaseErrorCodes.h"
+#include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/log/Qv.RuntimeErrors.h"
@@ -1394,6 +1395,14 @@ void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent
     Log(DatasetLabel() + QStringLiteral(" : ") + message);
     if (aSilent)
         return;
+    if (const auto* lost = dynamic_cast<const EDbConnectionLost*>(&aError)) {
+        const TQvLostServerText shown = TQvExceptionHandlers::LostServerText(*lost);
+        TQvMessageService::Show([shown](IQvMessageService& s) {
+            s.ProductTechnicalMsg(shown.Title, shown.Message, shown.Details,
+                                  QStringLiteral("Data Alert"), TQvMsgType::mtWarning);
+        });
+        return;
+    }
     QString text =
         QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(DatasetLabel());
     TQvMsgType kind = TQvMsgType::mtError;
