@@ -628,7 +628,16 @@ void TQuorvelSession::SetWorkAndDataDirs(const IQvDatasetConnectionParams& aPara
     if (aParams.GetServerMode() == TDbServerMode::smRemote) {
         // A server's alias has no folder: its path is what the server calls it.
         const auto utils = FromContainer<IQvDatasetAliasUtils>();
-        path = utils ? utils->GetAliasPath(aParams) : aParams.GetAlias();
+        path = aParams.GetAlias();
+        try {
+            if (utils)
+                path = utils->GetAliasPath(aParams);
+        } catch (const EDbError& e) {
+            // A server that does not answer is reported by the open, which connects to it next.
+            TQvSystemLog::WriteLog(QStringLiteral("The server gave no path for the alias %1: %2")
+                                       .arg(aParams.GetAlias(), e.Message()),
+                                   plWarn);
+        }
         const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
         FWorkDir = slash > 0 ? path.left(slash) : QString();
     } else {

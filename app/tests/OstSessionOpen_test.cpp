@@ -445,6 +445,30 @@ TEST_P(OstSessionOpenTest, ALostServerConnectionSaysWhatToDoAndTheBooksChosenAga
     EXPECT_EQ(RecordedDataVersion(), RecordedDataVersion(*BooksDatabase()));
 }
 
+TEST_P(OstSessionOpenTest, BooksChosenWhileTheirServerIsDownAreRefusedWithAMessageAndOpenLater)
+{
+    if (!Remote())
+        GTEST_SKIP() << "embedded books need no server";
+    OpenNewSetOfBooks();
+    QvSession()->CloseSession(false);
+    auto boxes = std::make_shared<TTechnicalBoxes>();
+    TQvMessageService::Register(boxes);
+    TQvDatasetConnectionParams down(fParams);
+    down.SetNewData(false);
+    // Nothing answers on that port, as on a server that is stopped.
+    down.SetLocation(Server().Host + QStringLiteral(":1"));
+    EXPECT_NO_THROW(QvSession()->CommitSessionChange(down));
+    TQvMessageService::Register(fMessages);
+    EXPECT_EQ(QvSession()->State(), qvsUndefined);
+    ASSERT_EQ(boxes->Boxes.size(), 1);
+    EXPECT_EQ(boxes->Boxes.first().first(),
+              QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(FPg->Name()));
+
+    fParams.SetNewData(false);
+    OpenTheBooks();
+    EXPECT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
+}
+
 QV_ON_EACH_ENGINE(OstSessionOpenTest);
 
 } // namespace
