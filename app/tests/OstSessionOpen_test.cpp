@@ -394,6 +394,7 @@ TEST_P(OstSessionOpenTest, ALostServerConnectionSaysWhatToDoAndTheBooksChosenAga
     if (!Remote())
         GTEST_SKIP() << "embedded books have no server connection to lose";
     OpenNewSetOfBooks();
+    ASSERT_FALSE(CommsLayer()->Exclusive()) << "shared, with the relay between programs";
     const QString server = Server().Host + u':' + QString::number(Server().Port);
     // The server ends every connection to the books, as a stop or a restart does; the driver
     // tells of each statement tried on the connection it closed.
