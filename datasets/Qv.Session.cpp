@@ -9,6 +9,7 @@
 #include "core/crypto/MvCipherKeys.h"
 #include "core/crypto/MvEncryptP.h"
 #include "core/log/Qv.DatabaseErrorCodes.h"
+#include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.Log.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/log/Qv.RuntimeErrors.h"
@@ -627,7 +628,16 @@ void TQuorvelSession::SetWorkAndDataDirs(const IQvDatasetConnectionParams& aPara
     if (aParams.GetServerMode() == TDbServerMode::smRemote) {
         // A server's alias has no folder: its path is what the server calls it.
         const auto utils = FromContainer<IQvDatasetAliasUtils>();
-        path = utils ? utils->GetAliasPath(aParams) : aParams.GetAlias();
+        path = aParams.GetAlias();
+        try {
+            if (utils)
+                path = utils->GetAliasPath(aParams);
+        } catch (const EDbError& e) {
+            // A server that does not answer is reported by the open, which connects to it next.
+            TQvSystemLog::WriteLog(QStringLiteral("The server gave no path for the alias %1: %2")
+                                       .arg(aParams.GetAlias(), e.Message()),
+                                   plWarn);
+        }
         const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
         FWorkDir = slash > 0 ? path.left(slash) : QString();
     } else {
@@ -1394,6 +1404,14 @@ void TQuorvelSession::ReportOpenError(const std::exception& aError, bool aSilent
     Log(DatasetLabel() + QStringLiteral(" : ") + message);
     if (aSilent)
         return;
+    if (const auto* lost = dynamic_cast<const EDbConnectionLost*>(&aError)) {
+        const TQvLostServerText shown = TQvExceptionHandlers::LostServerText(*lost);
+        TQvMessageService::Show([shown](IQvMessageService& s) {
+            s.ProductTechnicalMsg(shown.Title, shown.Message, shown.Details,
+                                  QStringLiteral("Data Alert"), TQvMsgType::mtWarning);
+        });
+        return;
+    }
     QString text =
         QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(DatasetLabel());
     TQvMsgType kind = TQvMsgType::mtError;

@@ -9,6 +9,7 @@
 #include "database/schema/QvReferentialIntegrity.h"
 #include "datasets/Qv.Database.LocationList.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbServerWatch.h"
 #include "platform/ioc/ServiceLocator.h"
 
 #include <QDir>
@@ -746,6 +747,12 @@ void TqvCommsLayer::LogTransport()
         Log(QStringLiteral("Embedded Nexus server in use."));
     else if (fDBServerMode == TDbServerMode::smRemote)
         Log(QStringLiteral("TCP/IP NexusDB transport in use."));
+}
+
+bool TqvCommsLayer::ConnectionLost() const
+{
+    return RemoteServer() && fDatabase->Active() &&
+           TDbServerWatch::ConnectionLost(fDatabase->Connection());
 }
 
 bool TqvCommsLayer::CheckConnectionLost(const std::exception& aError)

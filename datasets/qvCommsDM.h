@@ -128,6 +128,9 @@ public:
     void PrepareRemoteMessaging();
     TRemoteMessaging& RemoteMessaging() { return *fRemoteMessaging; }
 
+    // Whether the main database's connection to its server broke (the server stopped, restarted or
+    // ended it), as far as a statement on it found: the books on it must be opened anew.
+    bool ConnectionLost() const;
     // Tells the owner that the server connection is gone when the failure says so; true then.
     bool CheckConnectionLost(const std::exception& aError);
     void TransportConnectionLost();

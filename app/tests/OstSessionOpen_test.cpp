@@ -3,14 +3,18 @@
 
 #include "accounting/PDataAccessD.h"
 #include "accounting/PGroupsP.h"
+#include "core/log/Qv.ExceptionHandlers.h"
 #include "core/log/Qv.MessageService.h"
 #include "core/startup/QvDatabaseRegModule.h"
 #include "database/schema/MvSchemaBuilder.h"
 #include "database/schema/MvTemplateDataset.h"
+#include "datasets/Qv.Session.DBUtil.h"
 #include "datasets/Qv.Session.GUI.h"
 #include "datasets/Qv.Session.h"
 #include "datasets/tests/DatasetsTestSupport.h"
 #include "datasets/tests/SessionTestSupport.h"
+#include "export/forms/EMainForm.h"
+#include "export/forms/EWizardF.h"
 #include "platform/ioc/ServiceLocator.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/tests/UiTestSupport.h"
@@ -18,6 +22,7 @@
 #include "upgrade/pipeline/Qv.DataUpgrade.Snapshot.h"
 #include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -351,6 +356,118 @@ TEST_P(OstSessionOpenTest, BooksAnUpgradeLeftHalfDoneArePutBackAtTheNextOpen)
         QStringLiteral("SELECT \"Name1\" FROM \"Company\""));
     ASSERT_TRUE(name.next());
     EXPECT_EQ(name.value(0).toString(), before);
+}
+
+// The technical boxes shown, each as its title, message and details.
+class TTechnicalBoxes : public TRecordingMessages
+{
+public:
+    void ProductTechnicalMsg(const QString& title, const QString& message, const QString& details,
+                             const QString&, TQvMsgType) override
+    {
+        Boxes << QStringList{title, message, details};
+    }
+    QList<QStringList> Boxes;
+};
+
+// The selection window as a user answers it: the books given, each time it is shown.
+class TChoosingGUI : public TNewBooksGUI
+{
+public:
+    explicit TChoosingGUI(const TQvDatasetConnectionParams& aBooks)
+        : fBooks(aBooks)
+    {}
+    bool ShowDataSelect(IQvDatasetConnectionParamsPtr& aParams) override
+    {
+        ++Shown;
+        aParams = std::make_shared<TQvDatasetConnectionParams>(fBooks);
+        return true;
+    }
+    int Shown = 0;
+
+private:
+    TQvDatasetConnectionParams fBooks;
+};
+
+TEST_P(OstSessionOpenTest, ALostServerConnectionSaysWhatToDoAndTheBooksChosenAgainOpenAnew)
+{
+    if (!Remote())
+        GTEST_SKIP() << "embedded books have no server connection to lose";
+    OpenNewSetOfBooks();
+    ASSERT_FALSE(CommsLayer()->Exclusive()) << "shared, with the relay between programs";
+    const QString server = Server().Host + u':' + QString::number(Server().Port);
+    // The server ends every connection to the books, as a stop or a restart does; the driver
+    // tells of each statement tried on the connection it closed.
+    const QvTest::TExpectedWarning notOpen(QStringLiteral("database not open"));
+    BooksDatabase()->Execute(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND pid <> pg_backend_pid()"));
+    auto boxes = std::make_shared<TTechnicalBoxes>();
+    TQvMessageService::Register(boxes);
+    try {
+        DatabaseProviderState().MainDatabase->Execute(QStringLiteral("SELECT * FROM \"Dataset\""));
+        ADD_FAILURE() << "the ended connection still answered";
+    } catch (const EDbError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("SELECT")))
+            << "the log keeps the statement";
+        EXPECT_TRUE(TQvExceptionHandlers::HandleException(e)) << "a plain message, no crash report";
+        // An open that meets the loss says the same.
+        QvSession()->ReportOpenError(e, false);
+    }
+    TQvMessageService::Register(fMessages);
+    ASSERT_EQ(boxes->Boxes.size(), 2);
+    EXPECT_EQ(boxes->Boxes[1], boxes->Boxes[0]);
+    const QStringList& box = boxes->Boxes.first();
+    EXPECT_EQ(box[0],
+              QStringLiteral("The connection to the database server %1 was lost.").arg(server));
+    EXPECT_TRUE(box[1].contains(QStringLiteral("\"%1\"").arg(FPg->Name()))) << box[1].toStdString();
+    EXPECT_TRUE(box[1].contains(QStringLiteral("Check that the server is running")));
+    EXPECT_TRUE(box[1].endsWith(QStringLiteral("then choose the books again.")));
+    for (const QString& text : box)
+        EXPECT_FALSE(text.contains(QStringLiteral("SELECT"))) << text.toStdString();
+    ASSERT_TRUE(CommsLayer()->ConnectionLost());
+
+    // The server answers again: Export in the main window has the books chosen again, and they
+    // open on a connection of their own.
+    fParams.SetNewData(false);
+    auto gui = std::make_shared<TChoosingGUI>(fParams);
+    SetSessionGUI(gui);
+    TfrmExportMain main;
+    bool wizardShown = false;
+    WhenShown<TfrmWizard>([&wizardShown](TfrmWizard& aWizard) {
+        wizardShown = true;
+        aWizard.done(QDialog::Rejected);
+    });
+    main.findChild<QAction*>(QStringLiteral("mnuExport"))->trigger();
+    EXPECT_EQ(gui->Shown, 1);
+    ASSERT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
+    EXPECT_TRUE(wizardShown);
+    EXPECT_FALSE(CommsLayer()->ConnectionLost());
+    EXPECT_EQ(RecordedDataVersion(), RecordedDataVersion(*BooksDatabase()));
+}
+
+TEST_P(OstSessionOpenTest, BooksChosenWhileTheirServerIsDownAreRefusedWithAMessageAndOpenLater)
+{
+    if (!Remote())
+        GTEST_SKIP() << "embedded books need no server";
+    OpenNewSetOfBooks();
+    QvSession()->CloseSession(false);
+    auto boxes = std::make_shared<TTechnicalBoxes>();
+    TQvMessageService::Register(boxes);
+    TQvDatasetConnectionParams down(fParams);
+    down.SetNewData(false);
+    // Nothing answers on that port, as on a server that is stopped.
+    down.SetLocation(Server().Host + QStringLiteral(":1"));
+    EXPECT_NO_THROW(QvSession()->CommitSessionChange(down));
+    TQvMessageService::Register(fMessages);
+    EXPECT_EQ(QvSession()->State(), qvsUndefined);
+    ASSERT_EQ(boxes->Boxes.size(), 1);
+    EXPECT_EQ(boxes->Boxes.first().first(),
+              QStringLiteral("Cannot connect to the chosen \"%1\" dataset").arg(FPg->Name()));
+
+    fParams.SetNewData(false);
+    OpenTheBooks();
+    EXPECT_EQ(QvSession()->State(), qvsActive) << fMessages->Shown.join('|').toStdString();
 }
 
 QV_ON_EACH_ENGINE(OstSessionOpenTest);

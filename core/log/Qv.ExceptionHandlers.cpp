@@ -248,6 +248,12 @@ void TQvExceptionHandlers::DatabaseErrorHandler(const std::exception* exception,
     TQvMessageService::Show([](IQvMessageService& service) { service.EndAllBusy(); });
     const QString details =
         QStringLiteral("Technical information is: ") + CrLf + MessageOf(*exception);
+    if (const auto* lost = As<EDbConnectionLost>(exception)) {
+        const TQvLostServerText text = LostServerText(*lost);
+        ShowTechnical(text.Title, text.Message, text.Details, TQvMsgType::mtWarning);
+        handled = true;
+        return;
+    }
     // The engine's own refusals that the user can act on: the storage cannot take the write.
     if (const auto* engine = As<EDbError>(exception)) {
         // The server's code is a SQLSTATE of five characters; the embedded engine's a number
@@ -304,6 +310,20 @@ void TQvExceptionHandlers::DatabaseErrorHandler(const std::exception* exception,
             [dialog, text, caption](IQvMessageService&) { dialog(text, caption); });
         handled = true;
     }
+}
+
+TQvLostServerText TQvExceptionHandlers::LostServerText(const EDbConnectionLost& error)
+{
+    return {
+        QStringLiteral("The connection to the database server %1 was lost.").arg(error.Server()),
+        QStringLiteral("The books \"%1\" on that server cannot be used until it answers again. "
+                       "Check that the server is running and that this computer can reach it "
+                       "over the network, then choose the books again.")
+            .arg(error.Database()),
+        QStringLiteral("Technical information is: ") + CrLf +
+            QStringLiteral("The server ended the connection to the database \"%1\" or "
+                           "stopped answering.")
+                .arg(error.Database())};
 }
 
 void TQvExceptionHandlers::MapiErrorHandler(const std::exception* exception, bool& handled)

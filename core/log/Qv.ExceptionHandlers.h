@@ -15,6 +15,8 @@
 #include <optional>
 #include <source_location>
 
+class EDbConnectionLost;
+
 // How the web layer describes one of its failures to the handlers.
 enum class TQvWebErrorKind {
     wekApi,           // the web API's error, with the server's message
@@ -34,6 +36,15 @@ struct TQvWebError
     QString ServerMessage;
     // The API error's technical information, a transport error's own text, else the message.
     QString Technical;
+};
+
+// What the user is told of a lost server connection: the server and the books, and what to do.
+// The statement that met the loss goes to the log only.
+struct TQvLostServerText
+{
+    QString Title;
+    QString Message;
+    QString Details;
 };
 
 class TQvExceptionHandlers
@@ -67,6 +78,8 @@ public:
     static void FileStreamErrorHandler(const std::exception* exception, bool& handled);
     static void ReadWriteErrorHandler(const std::exception* exception, bool& handled);
     static void SpreadsheetProtectionHandler(const std::exception* exception, bool& handled);
+
+    static TQvLostServerText LostServerText(const EDbConnectionLost& error);
 
     // The focused control as "(form caption-form name-control name-class)"; empty when nothing
     // has the focus or when called off the main thread.

@@ -318,7 +318,9 @@ void TfrmExportMain::UpdateMenus()
 
 void TfrmExportMain::mnuExportClick()
 {
-    if (!SessionActive()) {
+    // Books whose server connection was lost are chosen again and so connected anew.
+    const std::shared_ptr<TqvCommsLayer> layer = CommsLayer();
+    if (!SessionActive() || (layer && layer->ConnectionLost())) {
         OpenExportSession(QString());
         UpdateMenus();
         if (!SessionActive())

@@ -1760,10 +1760,13 @@ void TDbDatabase::RaiseError(const QSqlError& error, const QString& context) con
     // session (connection failures, shutdown, termination, idle time-out).
     const bool ended = code.startsWith(QStringLiteral("08")) || code == QStringLiteral("57P01") ||
                        code == QStringLiteral("57P02") || code == QStringLiteral("57P05");
-    if (FActive && ServerMode() == TDbServerMode::smRemote &&
-        (ended || TDbServerWatch::ConnectionLost(Connection())))
-        throw EDbError(withContext(QStringLiteral("connection to the server lost")),
-                       DbErrorCode::NotConnected);
+    if (FActive && ServerMode() == TDbServerMode::smRemote) {
+        const QSqlDatabase connection = Connection();
+        if (ended || TDbServerWatch::ConnectionLost(connection))
+            throw EDbConnectionLost(
+                QStringLiteral("%1:%2").arg(connection.hostName()).arg(connection.port()),
+                connection.databaseName(), context);
+    }
     const QString message = withContext(text);
     if (code == QStringLiteral("42P01") || text.contains(QStringLiteral("no such table")))
         throw EDbMissingTable(message, code);

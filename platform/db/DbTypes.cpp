@@ -238,6 +238,16 @@ TDbTableDef TDbTableDef::FromJson(const QString& json)
     return def;
 }
 
+EDbConnectionLost::EDbConnectionLost(const QString& server, const QString& database,
+                                     const QString& statement)
+    : EDbError(statement.isEmpty()
+                   ? QStringLiteral("connection to the server lost")
+                   : QStringLiteral("connection to the server lost [%1]").arg(statement),
+               DbErrorCode::NotConnected)
+    , FServer(server)
+    , FDatabase(database)
+{}
+
 EDbLockError DbBusyError(const QString& detail)
 {
     const QString message = QStringLiteral("The dataset is busy with another user's change");

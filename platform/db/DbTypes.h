@@ -167,6 +167,20 @@ QV_DECLARE_EXCEPTION(EDbMissingTable, EDbError);
 QV_DECLARE_EXCEPTION(EDbLockError, EDbError);
 // The record was changed by another writer since the cursor read it; nothing was written.
 QV_DECLARE_EXCEPTION(EDbRecordChanged, EDbError);
+// The server ended the connection or stopped answering (it stopped or restarted, ended the
+// session, or the network between went): nothing more runs on it, and what was not committed is
+// gone. Server is "host:port"; the message keeps the statement that met the loss, for the log.
+class EDbConnectionLost : public EDbError
+{
+public:
+    EDbConnectionLost(const QString& server, const QString& database, const QString& statement);
+    const QString& Server() const noexcept { return FServer; }
+    const QString& Database() const noexcept { return FDatabase; }
+
+private:
+    QString FServer;
+    QString FDatabase;
+};
 
 // The layer's own error codes.
 namespace DbErrorCode {
