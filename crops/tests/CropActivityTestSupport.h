@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// Kept in a namespace of its own: another test helper defines a log of this name with
+// another layout, and one test program may link both.
+namespace QvCropsTest {
+
 // Keeps the warnings the store and its calculations write.
 class TRecordingLog : public IQvLogWrite
 {
@@ -21,6 +25,9 @@ public:
     }
     QStringList Lines;
 };
+
+} // namespace QvCropsTest
+using QvCropsTest::TRecordingLog;
 
 class CropActivityTest : public CropsTest
 {

@@ -48,6 +48,10 @@ private:
     std::shared_ptr<TWriter> fWriter;
 };
 
+// Kept in a namespace of its own: another test helper defines a recorder of this name with
+// another layout, and one test program may link both.
+namespace QvDatasetsTest {
+
 // Records what would have been shown: every title, and the technical boxes with their detail
 // and caption; answers every question with Answer.
 class TRecordingMessages : public IQvMessageService
@@ -86,6 +90,9 @@ private:
         Shown << title;
     }
 };
+
+} // namespace QvDatasetsTest
+using QvDatasetsTest::TRecordingMessages;
 
 // A legacy identity record: NUL-filled, each field written at its offset in the ANSI code page.
 class TLegacyRecord

@@ -15,6 +15,10 @@
 #include <QStringList>
 #include <deque>
 
+// Kept in a namespace of its own: another test helper defines a recorder of this name with
+// another layout, and one test program may link both.
+namespace QvExportTest {
+
 class TRecordingMessages : public IQvMessageService
 {
 public:
@@ -47,6 +51,9 @@ public:
     QStringList Asked;
     std::deque<bool> Answers;
 };
+
+} // namespace QvExportTest
+using QvExportTest::TRecordingMessages;
 
 // Registers a recording message service for the test's duration.
 class TMessagesScope

@@ -20,6 +20,10 @@
 
 #include <QCoreApplication>
 
+// Kept in a namespace of its own: another test helper defines a provider of this name with
+// another layout, and one test program may link both.
+namespace QvTradingFormsTest {
+
 class TTestDatabaseProvider : public IDatabaseProvider
 {
 public:
@@ -32,6 +36,9 @@ public:
 private:
     TMvDataBase* FDb;
 };
+
+} // namespace QvTradingFormsTest
+using QvTradingFormsTest::TTestDatabaseProvider;
 
 class TradingFormsTest : public DbAccessTest
 {
