@@ -405,6 +405,13 @@ QString TQuorvelSession::DatasetLabel() const
     return fDBServerMode == TDbServerMode::smRemote ? SelectedAlias() : FDbAlias->GetPath_Long();
 }
 
+QString TQuorvelSession::ServerBooksLabel() const
+{
+    if (fDBServerMode != TDbServerMode::smRemote)
+        return QString();
+    return QStringLiteral("%1 on %2").arg(SelectedAlias(), SelectedServerAndPort());
+}
+
 QString TQuorvelSession::QuorvelDocsDir() const
 {
     return QDir(TMvWinPath::GetMyDocumentsDir())

@@ -150,6 +150,9 @@ public:
     // and always for a server's alias, which has no folder.
     QString IDFilename() const;
     QString DatasetLabel() const;
+    // Books on a database server as the user knows them: their name and the server that holds
+    // them ("Farm on 10.0.0.5:5432"); blank for books kept in a folder.
+    QString ServerBooksLabel() const;
     QString QuorvelDocsDir() const;
 
     TDbServerMode SelectedServerMode() const { return fDBServerMode; }

@@ -5,6 +5,7 @@
 #include "app/AOstAppInit.h"
 #include "app/tests/OstAppTestSupport.h"
 
+#include "backup/Qv.Backup.Archive.h"
 #include "backup/Qv.Backup.Interfaces.h"
 #include "backup/forms/PBackupH.h"
 #include "backup/warehouse/Qv.Warehouse.Config.h"
@@ -87,6 +88,13 @@ protected:
         return said.join(" // ").toStdString();
     }
 
+    // The server's books as the user chose them: their name and their server.
+    QString Books() const
+    {
+        return FPg->Name() + QStringLiteral(" on ") + Server().Host + u':' +
+               QString::number(Server().Port);
+    }
+
     // The books' units, counted on a connection of the test's own.
     int Units() const
     {
@@ -143,7 +151,14 @@ TEST_P(OstBackupTest, WithoutAccessKeysABackupGoesToAFolderAndRestores)
     QDir().mkpath(folder);
     bool drive = false;
     bool warehouseChecked = true;
+    // What the form names as the books backed up, and then restored into.
+    const auto named = [](TfrmMvBackup& aForm) {
+        return Child<QLabel>(aForm, "lblBackupFrom")->text() + u'|' +
+               Child<QLabel>(aForm, "showBackupFrom")->text();
+    };
+    QString backedUp;
     WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        backedUp = named(form);
         drive = Child<QRadioButton>(form, "rbtnDrive")->isChecked() &&
                 Child<QRadioButton>(form, "rbtnDrive")->isVisible();
         warehouseChecked = Child<QRadioButton>(form, "rbtnQvWarehouse")->isChecked();
@@ -168,7 +183,11 @@ TEST_P(OstBackupTest, WithoutAccessKeysABackupGoesToAFolderAndRestores)
 
     DeleteUnits();
     ASSERT_EQ(Units(), 0);
+    QString restoredInto;
+    QString caption;
     WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        restoredInto = named(form);
+        caption = form.windowTitle();
         Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
         QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
@@ -177,6 +196,57 @@ TEST_P(OstBackupTest, WithoutAccessKeysABackupGoesToAFolderAndRestores)
     Boxes->Answers = {"btnYes", ""};
     EXPECT_TRUE(GlobalContainer().Resolve<IRestoreController>()->Execute({})) << Said();
     QvSession()->ReconnectDatasetSession(true, false);
+    EXPECT_EQ(Units(), 47);
+    // Server books are named with their server, never by the private folder of their files.
+    ASSERT_FALSE(Boxes->Shown.empty());
+    const QString question = Boxes->Shown[0].Text;
+    EXPECT_TRUE(question.startsWith("Restore data - \r\n")) << Said();
+    if (Remote()) {
+        EXPECT_EQ(backedUp, "Set of Books:|" + Books());
+        EXPECT_EQ(restoredInto, "Set of Books:|" + Books());
+        EXPECT_EQ(caption, "Restore Data - " + Books());
+        EXPECT_TRUE(question.endsWith("\r\n\r\ninto the set of books " + Books() + "?")) << Said();
+    } else {
+        EXPECT_TRUE(backedUp.startsWith("Data Folder:|")) << backedUp.toStdString();
+        EXPECT_TRUE(backedUp.endsWith("Farm")) << backedUp.toStdString();
+        EXPECT_EQ(restoredInto, backedUp);
+        EXPECT_TRUE(caption.startsWith("Restore Data - /")) << caption.toStdString();
+        EXPECT_FALSE(question.contains("into")) << Said();
+    }
+}
+
+// A backup of the other kind of books (a folder's for books on a server, a server's for books in
+// a folder) is refused before the user is asked anything, and the open books stay as they were.
+TEST_P(OstBackupTest, AnArchiveOfTheOtherKindIsRefusedBeforeAnyQuestion)
+{
+    const QString file = QvTest::TempPath(Remote() ? QStringLiteral("Other/Dataset.sqlite")
+                                                   : QStringLiteral("Other/Dataset.pgdump"));
+    QvTest::WriteFile(file, "data");
+    const QString archive = QvTest::TempPath(QStringLiteral("Backups/Other.QVBAK"));
+    QDir().mkpath(QFileInfo(archive).path());
+    ASSERT_TRUE(TQvArchive(archive).Write({{QFileInfo(file).fileName(), file}}));
+    ASSERT_EQ(Units(), 47);
+    bool openMeanwhile = false;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        // Books on a server are restored through their own connection, which stays.
+        openMeanwhile = QvSession()->State() == qvsActive;
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(GlobalContainer().Resolve<IRestoreController>()->Execute({})) << Said();
+    ASSERT_EQ(Boxes->Shown.size(), 1u) << Said();
+    const QString into = QStringLiteral("This backup cannot be restored into ");
+    if (Remote()) {
+        EXPECT_TRUE(openMeanwhile);
+        EXPECT_EQ(Boxes->Shown[0].Title, into + Books());
+        EXPECT_TRUE(Boxes->Shown[0].Text.contains("kept in a folder")) << Said();
+    } else {
+        EXPECT_TRUE(Boxes->Shown[0].Title.startsWith(into + "/")) << Said();
+        EXPECT_TRUE(Boxes->Shown[0].Text.contains("on a database server")) << Said();
+        QvSession()->ReconnectDatasetSession(true, false);
+    }
+    EXPECT_EQ(QvSession()->State(), qvsActive);
     EXPECT_EQ(Units(), 47);
 }
 
@@ -249,6 +319,33 @@ TEST_P(OstBackupTest, TheWarehouseEntryWithoutAKeySaysWhyAndOffersTheRequest)
     ASSERT_GE(Boxes->Shown.size(), 2u);
     EXPECT_EQ(Boxes->Shown[1].Title, QStringLiteral("No access key")) << Said();
     EXPECT_TRUE(Boxes->Shown[1].Text.endsWith("Request permissions now?")) << Said();
+}
+
+// After the warehouse's "Not now", the drive takes the backup as soon as it has a location.
+TEST_P(OstBackupTest, AfterNotNowTheDriveIsReadyWithItsLocation)
+{
+    const QString folder = QvTest::TempPath(QStringLiteral("Backups"));
+    QDir().mkpath(folder);
+    bool readyOnTheWarehouse = true;
+    bool readyOnTheDrive = false;
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        auto* status = Child<QLabel>(form, "pnlStatus");
+        WaitFor([&] { return status->text() == QStringLiteral("No access key"); });
+        auto* start = Child<QPushButton>(form, "btnBackup");
+        readyOnTheWarehouse = start->isEnabled();
+        // The location the drive had last time, as the form's settings give it back.
+        Child<QLineEdit>(form, "edtBackupPath")->setText(folder);
+        Child<QRadioButton>(form, "rbtnDrive")->click();
+        readyOnTheDrive = start->isEnabled();
+        form.close();
+    });
+    Boxes->Answers = {"btnNo", "btnNo"};
+    ResolveDatasetBackup(GlobalContainer())
+        ->RunDatasetWarehouseBackup(QvSession()->DataDir_Long(), QStringLiteral("Farm"));
+    ASSERT_GE(Boxes->Shown.size(), 2u) << Said();
+    EXPECT_EQ(Boxes->Shown[1].Title, QStringLiteral("No access key")) << Said();
+    EXPECT_FALSE(readyOnTheWarehouse);
+    EXPECT_TRUE(readyOnTheDrive);
 }
 
 QV_ON_EACH_ENGINE(OstBackupTest);
