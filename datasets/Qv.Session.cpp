@@ -563,9 +563,16 @@ void TQuorvelSession::ChangeSession(const QString& aDir, bool aRestoring)
     IQvDatasetConnectionParamsPtr params;
     if (!aDir.trimmed().isEmpty() && UseDataDir(aDir, aRestoring, params)) {
         CommitSessionChange(*params);
-    } else if (SessionGUI()->ShowDataSelect(params) && params) {
-        fChooseDataOK = true;
-        CommitSessionChange(*params);
+    } else {
+        // Empty books chosen in the window and then left, neither made nor restored, take the
+        // user back to the window to choose others.
+        do {
+            fEmptyBooksLeft = false;
+            if (!SessionGUI()->ShowDataSelect(params) || !params)
+                break;
+            fChooseDataOK = true;
+            CommitSessionChange(*params);
+        } while (fEmptyBooksLeft);
     }
     TQvSystemLog::WriteLog(QStringLiteral("END *TQuorvelSession.ChangeSession*"), plDebug);
 }
@@ -837,6 +844,7 @@ bool TQuorvelSession::PrepareEmptyFolder()
     // New books asked for by name are made at once: the user has chosen them over a restore.
     switch (FNewDataSet ? 1 : SessionGUI()->ShowNewDataOptions()) {
     case 0:
+        fEmptyBooksLeft = true;
         return false;
     case 1:
         FNewDataSet = true;
@@ -854,8 +862,10 @@ bool TQuorvelSession::RestoreIntoEmptyFolder()
         throw EMvException(QStringLiteral("No backup and restore controllers are registered"));
     TBackupRestore restore = brRestore;
     if (!ServiceLocator().GetService<IBackupRestoreControllerFactory>()->Controller()->Execute(
-            restore, nullptr))
+            restore, nullptr)) {
+        fEmptyBooksLeft = true;
         return false;
+    }
     if (!InitialiseExistingData())
         return false;
     if (TQvMessageService::AskYesNo(QStringLiteral("Check the integrity of the restored data?"),

@@ -310,6 +310,8 @@ private:
     bool FRestoreUpgradeMessageShown = false;
     TQuorvelModules fActiveModule = TQuorvelModules::qmNoModule;
     bool fChooseDataOK = false;
+    // The user left the empty books chosen: neither made new ones nor restored a backup there.
+    bool fEmptyBooksLeft = false;
     int fSecurityLevel = -1;
     std::unique_ptr<TRestrictedAccess> fRestrictedAccess;
     IQvSessionEmailConfigPtr FdmEmailConfig;

@@ -22,6 +22,7 @@
 #include "datasets/tests/SessionTestSupport.h"
 #include "export/forms/EDatasetRestore.h"
 #include "platform/ioc/ServiceLocator.h"
+#include "ui/dialogs/Qv.UI.DataNewOptions.h"
 #include "ui/dialogs/Qv.UI.SessionGUI.h"
 #include "ui/forms/Qv.UI.MessageService.h"
 #include "ui/forms/tests/UiTestSupport.h"
@@ -30,6 +31,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,19 +55,25 @@ protected:
         Boxes = std::make_unique<TBoxAnswerer>();
         ASSERT_TRUE(fInit.Init());
         SetSessionGUI(std::make_shared<TNewBooksGUI>());
+        QvSession()->SetSelectedServerMode(GetParam());
+        QvSession()->CommitSessionChange(
+            BooksParams(Remote() ? FPg->Name() : QStringLiteral("Farm")));
+        ASSERT_EQ(QvSession()->State(), qvsActive) << Said();
+    }
+
+    // The books named: a database of the test server, or a folder of that name in "Data".
+    TQvDatasetConnectionParams BooksParams(const QString& aName) const
+    {
         TQvDatasetConnectionParams params;
         params.SetServerMode(GetParam());
         if (Remote()) {
             params.SetLocation(Server().Host + u':' + QString::number(Server().Port));
-            params.SetAlias(FPg->Name());
         } else {
-            QDir().mkpath(QvTest::TempPath(QStringLiteral("Data/Farm")));
+            QDir().mkpath(QvTest::TempPath(QStringLiteral("Data/") + aName));
             params.SetLocation(QvTest::TempPath(QStringLiteral("Data")));
-            params.SetAlias(QStringLiteral("Farm"));
         }
-        QvSession()->SetSelectedServerMode(GetParam());
-        QvSession()->CommitSessionChange(params);
-        ASSERT_EQ(QvSession()->State(), qvsActive) << Said();
+        params.SetAlias(aName);
+        return params;
     }
 
     void TearDown() override
@@ -248,6 +256,41 @@ TEST_P(OstBackupTest, AnArchiveOfTheOtherKindIsRefusedBeforeAnyQuestion)
     }
     EXPECT_EQ(QvSession()->State(), qvsActive);
     EXPECT_EQ(Units(), 47);
+}
+
+// Empty books chosen to open: the question of what to make of them speaks of a server's books
+// as books on the server, of a folder as a folder.
+TEST_P(OstBackupTest, EmptyBooksAreOfferedCreateOrRestoreInTheirOwnWords)
+{
+    QvSession()->CloseSession(false);
+    std::unique_ptr<QvTest::TPgTestDatabase> spare;
+    if (Remote()) {
+        spare = QvTest::CreatePgDatabase();
+        ASSERT_TRUE(spare);
+    }
+    const TQvDatasetConnectionParams params =
+        BooksParams(Remote() ? spare->Name() : QStringLiteral("Spare"));
+    SetSessionGUI(std::make_shared<TQvSessionGUI>());
+    QString shown;
+    QString explained;
+    WhenShown<TfrmNewDataOptions>([&](TfrmNewDataOptions& form) {
+        shown = Child<QLabel>(form, "showFolder")->text();
+        explained = Child<QPlainTextEdit>(form, "memSelect")->toPlainText();
+        QTest::mouseClick(Child<QPushButton>(form, "btnCancel"), Qt::LeftButton);
+    });
+    QvSession()->CommitSessionChange(params);
+    EXPECT_NE(QvSession()->State(), qvsActive);
+    if (Remote()) {
+        EXPECT_EQ(shown, "Set of books: " + spare->Name() + " on " + Server().Host + ':' +
+                             QString::number(Server().Port));
+        EXPECT_TRUE(explained.startsWith("The chosen set of books on the server is empty."))
+            << explained.toStdString();
+        EXPECT_FALSE(explained.contains("folder")) << explained.toStdString();
+    } else {
+        EXPECT_EQ(shown, "Folder: " + QvTest::TempPath(QStringLiteral("Data/Spare")));
+        EXPECT_TRUE(explained.startsWith("The chosen folder is empty.")) << explained.toStdString();
+        EXPECT_TRUE(explained.endsWith("Cancel to choose another folder."));
+    }
 }
 
 // With a key that opens the books, a backup goes to the warehouse alone, as far as the key
