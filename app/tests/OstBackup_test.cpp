@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -101,6 +102,19 @@ protected:
     {
         return FPg->Name() + QStringLiteral(" on ") + Server().Host + u':' +
                QString::number(Server().Port);
+    }
+
+    // A backup of the other kind of books: a folder's for books on a server, a server's for books
+    // in a folder. Empty when it could not be written.
+    QString OtherKindOfBackup() const
+    {
+        const QString file = QvTest::TempPath(Remote() ? QStringLiteral("Other/Dataset.sqlite")
+                                                       : QStringLiteral("Other/Dataset.pgdump"));
+        QvTest::WriteFile(file, "data");
+        const QString archive = QvTest::TempPath(QStringLiteral("Backups/Other.QVBAK"));
+        QDir().mkpath(QFileInfo(archive).path());
+        return TQvArchive(archive).Write({{QFileInfo(file).fileName(), file}}) ? archive
+                                                                               : QString();
     }
 
     // The books' units, counted on a connection of the test's own.
@@ -227,12 +241,8 @@ TEST_P(OstBackupTest, WithoutAccessKeysABackupGoesToAFolderAndRestores)
 // a folder) is refused before the user is asked anything, and the open books stay as they were.
 TEST_P(OstBackupTest, AnArchiveOfTheOtherKindIsRefusedBeforeAnyQuestion)
 {
-    const QString file = QvTest::TempPath(Remote() ? QStringLiteral("Other/Dataset.sqlite")
-                                                   : QStringLiteral("Other/Dataset.pgdump"));
-    QvTest::WriteFile(file, "data");
-    const QString archive = QvTest::TempPath(QStringLiteral("Backups/Other.QVBAK"));
-    QDir().mkpath(QFileInfo(archive).path());
-    ASSERT_TRUE(TQvArchive(archive).Write({{QFileInfo(file).fileName(), file}}));
+    const QString archive = OtherKindOfBackup();
+    ASSERT_FALSE(archive.isEmpty());
     ASSERT_EQ(Units(), 47);
     bool openMeanwhile = false;
     WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
@@ -290,6 +300,46 @@ TEST_P(OstBackupTest, EmptyBooksAreOfferedCreateOrRestoreInTheirOwnWords)
         EXPECT_EQ(shown, "Folder: " + QvTest::TempPath(QStringLiteral("Data/Spare")));
         EXPECT_TRUE(explained.startsWith("The chosen folder is empty.")) << explained.toStdString();
         EXPECT_TRUE(explained.endsWith("Cancel to choose another folder."));
+    }
+
+    // A restore into them: the form names them as the question did, and a backup of the other
+    // kind is refused before anything is asked, the books left empty.
+    const QString archive = OtherKindOfBackup();
+    ASSERT_FALSE(archive.isEmpty());
+    QString caption;
+    WhenShown<TfrmNewDataOptions>([](TfrmNewDataOptions& form) {
+        Child<QListWidget>(form, "lboxSelection")->setCurrentRow(1);
+        QTest::mouseClick(Child<QPushButton>(form, "btnOK"), Qt::LeftButton);
+    });
+    WhenShown<TfrmMvBackup>([&](TfrmMvBackup& form) {
+        caption = form.windowTitle();
+        Child<QLineEdit>(form, "edtBackupPath")->setText(archive);
+        QTest::mouseClick(Child<QPushButton>(form, "btnRestore"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
+    });
+    Boxes->Shown.clear();
+    QvSession()->CommitSessionChange(params);
+    EXPECT_NE(QvSession()->State(), qvsActive);
+    ASSERT_EQ(Boxes->Shown.size(), 1u) << Said();
+    EXPECT_TRUE(Boxes->Shown[0].Title.startsWith("This backup cannot be restored into ")) << Said();
+    if (Remote()) {
+        EXPECT_EQ(caption, "Restore Data - " + spare->Name() + " on " + Server().Host + ':' +
+                               QString::number(Server().Port));
+        // The server's own client counts the books' tables, the engine's catalogue aside.
+        QProcess psql;
+        psql.start(
+            QStringLiteral("psql"),
+            {QStringLiteral("-At"), QStringLiteral("-h"), Server().Host, QStringLiteral("-p"),
+             QString::number(Server().Port), QStringLiteral("-U"), Server().User,
+             QStringLiteral("-d"), spare->Name(), QStringLiteral("-c"),
+             QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() "
+                            "AND tablename NOT LIKE '\\_\\_qv\\_%'")});
+        ASSERT_TRUE(psql.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(psql.readAllStandardOutput()).trimmed(), "0")
+            << psql.readAllStandardError().toStdString();
+    } else {
+        EXPECT_EQ(caption, "Restore Data - " + QvTest::TempPath(QStringLiteral("Data/Spare")));
+        EXPECT_TRUE(QDir(QvTest::TempPath(QStringLiteral("Data/Spare"))).isEmpty());
     }
 }
 
