@@ -121,6 +121,19 @@ TQvDatasetArchiveKind DatasetArchiveKind(const QList<TQvArchiveEntry>& aEntries)
     return TQvDatasetArchiveKind::NoDataset;
 }
 
+QString DatasetArchiveRefusal(TQvDatasetArchiveKind aKind, bool aServer, bool aSelective)
+{
+    if (aKind == TQvDatasetArchiveKind::NoDataset && !aSelective)
+        return QStringLiteral("Cannot open the backup");
+    if (aServer && aKind == TQvDatasetArchiveKind::Embedded)
+        return QStringLiteral("This backup is of a dataset kept in a folder; it cannot be restored "
+                              "into a dataset on a database server.");
+    if (!aServer && aKind == TQvDatasetArchiveKind::Server)
+        return QStringLiteral("This backup is of a dataset on a database server; it cannot be "
+                              "restored into a dataset kept in a folder.");
+    return QString();
+}
+
 bool ArchiveDataset(TQvArchive& aArchive, TDbDatabase* aServer)
 {
     const QString folder = aArchive.BaseDir();
@@ -635,18 +648,11 @@ void RestoreDataset(const TQvDatasetRestoreRequest& aRequest)
     QList<TQvArchiveEntry> entries;
     if (!archive.ReadEntries(entries))
         throw EQvDatasetRestoreException(QStringLiteral("Cannot open the backup"));
-    const TQvDatasetArchiveKind kind = DatasetArchiveKind(entries);
     const bool selective = !aRequest.Only.isEmpty();
-    if (kind == TQvDatasetArchiveKind::NoDataset && !selective)
-        throw EQvDatasetRestoreException(QStringLiteral("Cannot open the backup"));
-    if (aRequest.Server && kind == TQvDatasetArchiveKind::Embedded)
-        throw EQvDatasetRestoreException(
-            QStringLiteral("This backup is of a dataset kept in a folder; it cannot be restored "
-                           "into a dataset on a database server."));
-    if (!aRequest.Server && kind == TQvDatasetArchiveKind::Server)
-        throw EQvDatasetRestoreException(
-            QStringLiteral("This backup is of a dataset on a database server; it cannot be "
-                           "restored into a dataset kept in a folder."));
+    if (const QString refusal = DatasetArchiveRefusal(DatasetArchiveKind(entries),
+                                                      aRequest.Server != nullptr, selective);
+        !refusal.isEmpty())
+        throw EQvDatasetRestoreException(refusal);
     const auto chosen = [&](const QString& aEntry) {
         return !selective || aRequest.Only.contains(aEntry);
     };

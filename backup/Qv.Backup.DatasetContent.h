@@ -37,6 +37,10 @@ inline const QString ServerDumpEntry = QStringLiteral("Dataset.pgdump");
 // Which dataset an archive is of.
 enum class TQvDatasetArchiveKind { Embedded, Server, NoDataset };
 TQvDatasetArchiveKind DatasetArchiveKind(const QList<TQvArchiveEntry>& aEntries);
+// Why an archive of aKind cannot be restored into a dataset on a database server (aServer) or
+// in a folder; blank when it can. aSelective: only entries a technician chose are restored, which
+// an archive without a dataset may serve.
+QString DatasetArchiveRefusal(TQvDatasetArchiveKind aKind, bool aServer, bool aSelective = false);
 
 // Writes aArchive from the folder set as its base folder. aServer is the server dataset's
 // database when the folder is a server dataset's data folder (it is dumped into the archive),

@@ -406,6 +406,13 @@ QString TQuorvelSession::DatasetLabel() const
     return fDBServerMode == TDbServerMode::smRemote ? SelectedAlias() : FDbAlias->GetPath_Long();
 }
 
+QString TQuorvelSession::ServerBooksLabel() const
+{
+    if (fDBServerMode != TDbServerMode::smRemote)
+        return QString();
+    return QStringLiteral("%1 on %2").arg(SelectedAlias(), SelectedServerAndPort());
+}
+
 QString TQuorvelSession::QuorvelDocsDir() const
 {
     return QDir(TMvWinPath::GetMyDocumentsDir())
@@ -557,9 +564,16 @@ void TQuorvelSession::ChangeSession(const QString& aDir, bool aRestoring)
     IQvDatasetConnectionParamsPtr params;
     if (!aDir.trimmed().isEmpty() && UseDataDir(aDir, aRestoring, params)) {
         CommitSessionChange(*params);
-    } else if (SessionGUI()->ShowDataSelect(params) && params) {
-        fChooseDataOK = true;
-        CommitSessionChange(*params);
+    } else {
+        // Empty books chosen in the window and then left, neither made nor restored, take the
+        // user back to the window to choose others.
+        do {
+            fEmptyBooksLeft = false;
+            if (!SessionGUI()->ShowDataSelect(params) || !params)
+                break;
+            fChooseDataOK = true;
+            CommitSessionChange(*params);
+        } while (fEmptyBooksLeft);
     }
     TQvSystemLog::WriteLog(QStringLiteral("END *TQuorvelSession.ChangeSession*"), plDebug);
 }
@@ -840,6 +854,7 @@ bool TQuorvelSession::PrepareEmptyFolder()
     // New books asked for by name are made at once: the user has chosen them over a restore.
     switch (FNewDataSet ? 1 : SessionGUI()->ShowNewDataOptions()) {
     case 0:
+        fEmptyBooksLeft = true;
         return false;
     case 1:
         FNewDataSet = true;
@@ -857,8 +872,10 @@ bool TQuorvelSession::RestoreIntoEmptyFolder()
         throw EMvException(QStringLiteral("No backup and restore controllers are registered"));
     TBackupRestore restore = brRestore;
     if (!ServiceLocator().GetService<IBackupRestoreControllerFactory>()->Controller()->Execute(
-            restore, nullptr))
+            restore, nullptr)) {
+        fEmptyBooksLeft = true;
         return false;
+    }
     if (!InitialiseExistingData())
         return false;
     if (TQvMessageService::AskYesNo(QStringLiteral("Check the integrity of the restored data?"),

@@ -150,6 +150,9 @@ public:
     // and always for a server's alias, which has no folder.
     QString IDFilename() const;
     QString DatasetLabel() const;
+    // Books on a database server as the user knows them: their name and the server that holds
+    // them ("Farm on 10.0.0.5:5432"); blank for books kept in a folder.
+    QString ServerBooksLabel() const;
     QString QuorvelDocsDir() const;
 
     TDbServerMode SelectedServerMode() const { return fDBServerMode; }
@@ -307,6 +310,8 @@ private:
     bool FRestoreUpgradeMessageShown = false;
     TQuorvelModules fActiveModule = TQuorvelModules::qmNoModule;
     bool fChooseDataOK = false;
+    // The user left the empty books chosen: neither made new ones nor restored a backup there.
+    bool fEmptyBooksLeft = false;
     int fSecurityLevel = -1;
     std::unique_ptr<TRestrictedAccess> fRestrictedAccess;
     IQvSessionEmailConfigPtr FdmEmailConfig;

@@ -346,6 +346,9 @@ TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrARestoreAndThePr
     TBoxAnswerer answerer;
     TfrmExportMain main;
     QStringList offered;
+    // Empty books left, neither made nor restored, bring the selection window back; the user
+    // then leaves it too.
+    int chosenAgain = 0;
     // The empty folder chosen in the selection window; in its options the user takes the row.
     auto chooseSpare = [&](int aRow, const char* aButton) {
         return [&, aRow, aButton](TfrmDataSelect& form) {
@@ -355,6 +358,10 @@ TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrARestoreAndThePr
                 auto* list = Child<QListWidget>(options, "lboxSelection");
                 offered << list->item(aRow)->text();
                 list->setCurrentRow(aRow);
+                WhenShown<TfrmDataSelect>([&](TfrmDataSelect& again) {
+                    ++chosenAgain;
+                    again.reject();
+                });
                 QTest::mouseClick(Child<QPushButton>(options, aButton), Qt::LeftButton);
             });
             QTest::mouseClick(Child<QToolButton>(form, "btnOpen"), Qt::LeftButton);
@@ -362,6 +369,7 @@ TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrARestoreAndThePr
     };
     StartMainWindow(main, chooseSpare(0, "btnCancel"));
     ASSERT_TRUE(WaitFor([&] { return offered.size() == 1; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return chosenAgain == 1; }, 20000));
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(offered, QStringList{"Create New Set of Books"});
     EXPECT_FALSE(SessionActive());
@@ -382,6 +390,7 @@ TEST_F(OstProgramTest, AFolderWithoutADatasetIsOfferedNewBooksOrARestoreAndThePr
     Action(main, "mnuExport")->trigger();
     EXPECT_EQ(offered.value(1), "Restore from Backup");
     EXPECT_EQ(restoredInto, QStringList{fLocation + "/Spare"});
+    EXPECT_EQ(chosenAgain, 2);
     EXPECT_FALSE(SessionActive());
     EXPECT_EQ(answerer.Shown.size(), shownBefore);
     EXPECT_TRUE(QDir(fLocation + "/Spare").isEmpty());

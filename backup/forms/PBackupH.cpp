@@ -147,6 +147,12 @@ TDbDatabase* ServerDatabase()
     return &CommsLayer()->Database();
 }
 
+// A server's books have no folder the user knows of: they are named with their server.
+QString ServerBooks()
+{
+    return ServerDatabase() ? QvSession()->ServerBooksLabel() : QString();
+}
+
 // Lets the window paint and answer while a long archive run goes on in this thread.
 void KeepResponsive()
 {
@@ -501,8 +507,20 @@ bool TfrmMvBackup::Backup(const QString& ABaseName, const QString& ADescription)
     fSourceFolder = WithoutTrailingSeparator(
         QFileInfo(QDir::current().absoluteFilePath(QString(firstMask).replace(u'\\', u'/')))
             .path());
-    showBackupFrom->setText(ShortenPath(DoubleAmpersands(fSourceFolder), 36));
+    ShowBooks(fSourceFolder);
     return exec() == mrOk;
+}
+
+void TfrmMvBackup::ShowBooks(const QString& aFolder)
+{
+    fServerBooks = ServerBooks();
+    if (fServerBooks.isEmpty()) {
+        showBackupFrom->setText(ShortenPath(DoubleAmpersands(aFolder), 36));
+        return;
+    }
+    // The folder beside a server's dump is this run's own; the user knows the books.
+    lblBackupFrom->setText(QStringLiteral("Set of Books:"));
+    showBackupFrom->setText(fServerBooks);
 }
 
 bool TfrmMvBackup::Restore(const QString& ABaseName, const QString& /*AOldBaseName*/,
@@ -523,8 +541,8 @@ bool TfrmMvBackup::Restore(const QString& ABaseName, const QString& /*AOldBaseNa
     edtBackupName->hide();
     lblFilename->hide();
     gboxBackup->setTitle(QStringLiteral("Restore using             "));
-    setWindowTitle(QStringLiteral("Restore Data - ") + ADestination);
-    showBackupFrom->setText(ShortenPath(DoubleAmpersands(ADestination), 36));
+    ShowBooks(ADestination);
+    setWindowTitle(QStringLiteral("Restore Data - ") + DestinationName());
     UpdateStartButtons();
     return exec() == mrOk;
 }
@@ -778,6 +796,9 @@ void TfrmMvBackup::ChannelClick()
     if (rbtnDrive->isChecked()) {
         tvFTPSite->hide();
         ResetProgress();
+        // The channel left had the start button; the drive's is ready with its location.
+        if (changed)
+            UpdateStartButtons();
     }
     LayoutControls();
     if (rbtnDrive->isChecked() && edtBackupPath->isVisible())
@@ -972,6 +993,7 @@ bool TfrmMvBackup::ReadArchiveDescription(const QString& aFile, bool aWithList)
 {
     FRestoreDescription.clear();
     fRestoreType = rcUnknown;
+    fArchiveKind = TQvDatasetArchiveKind::NoDataset;
     int count = 0;
     if (aWithList)
         chkSelectFiles->clear();
@@ -983,6 +1005,7 @@ bool TfrmMvBackup::ReadArchiveDescription(const QString& aFile, bool aWithList)
         read = archive.ReadComment(FRestoreDescription) && archive.ReadEntries(entries);
         if (read) {
             count = int(entries.size());
+            fArchiveKind = DatasetArchiveKind(entries);
             if (aWithList)
                 for (const TQvArchiveEntry& e : entries) {
                     auto* item = new QListWidgetItem(e.Path, chkSelectFiles);
@@ -1261,6 +1284,16 @@ void TfrmMvBackup::btnBackupClick()
     CloseIfWaiting();
 }
 
+bool TfrmMvBackup::RestoresSelection() const
+{
+    return FSupportMode && !(cboxRestoreClear->isVisible() && cboxRestoreClear->isChecked());
+}
+
+QString TfrmMvBackup::DestinationName() const
+{
+    return fServerBooks.isEmpty() ? fDestination : fServerBooks;
+}
+
 int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestination)
 {
     TQvArchive archive(aArchive);
@@ -1296,7 +1329,7 @@ int TfrmMvBackup::ExtractInto(const QString& aArchive, const QString& aDestinati
         if (chkSelectFiles->item(i)->checkState() == Qt::Checked)
             selected << chkSelectFiles->item(i)->text();
     const bool clear = cboxRestoreClear->isVisible() && cboxRestoreClear->isChecked();
-    if (FSupportMode && !clear) {
+    if (RestoresSelection()) {
         // A technician's selection replaces those files alone, the rest of the folder kept; it is
         // staged and swapped in as every restore is, a server's dump loaded.
         if (selected.isEmpty())
@@ -1367,9 +1400,22 @@ void TfrmMvBackup::btnRestoreClick()
         endRestore();
         return;
     }
-    if (ConfirmMsg(QStringLiteral("Restore data - \r\n") + DoubleAmpersands(FRestoreDescription) +
-                       u'?',
-                   mbYesNo) != mrYes) {
+    // An archive of the other kind of books is refused before anything is asked or touched; the
+    // user may choose another.
+    if (const QString refusal =
+            DatasetArchiveRefusal(fArchiveKind, ServerDatabase() != nullptr, RestoresSelection());
+        !refusal.isEmpty()) {
+        ProductErrorLinkMsg(
+            QStringLiteral("This backup cannot be restored into %1").arg(DestinationName()),
+            refusal);
+        endRestore();
+        return;
+    }
+    QString question =
+        QStringLiteral("Restore data - \r\n") + DoubleAmpersands(FRestoreDescription);
+    if (!fServerBooks.isEmpty())
+        question += QStringLiteral("\r\n\r\ninto the set of books ") + fServerBooks;
+    if (ConfirmMsg(question + u'?', mbYesNo) != mrYes) {
         endRestore();
         return;
     }

@@ -4,6 +4,7 @@
 // dataset folder from one, over a drive or folder. The e-mail and warehouse channels belong to
 // other parts of the family; the form offers them only once their part has registered.
 
+#include "backup/Qv.Backup.DatasetContent.h"
 #include "core/options/QvOptionsIntf.h"
 #include "ui/forms/MvStayOnTopFormH.h"
 
@@ -180,6 +181,12 @@ private:
     void PathClick();
     void PickRestoreFile(const QString& aFile);
     bool ReadArchiveDescription(const QString& aFile, bool aWithList);
+    // The books backed up or restored into, beside "Data Folder:": a server's by their name.
+    void ShowBooks(const QString& aFolder);
+    // A technician's restore of chosen files over the folder, without emptying it first.
+    bool RestoresSelection() const;
+    // Where the restore goes, as the user knows it: the books and their server, or the folder.
+    QString DestinationName() const;
     QString BuildBackupFileName(const QString& aVersionTag);
     bool PrepareBackupTarget(const QString& aVersionTag, QString& aTarget);
     void WriteArchive(const QString& aTarget);
@@ -203,6 +210,9 @@ private:
     int FMode = 0;
     IQvOptionsPtr fQvOptions;
     TRestoreComponent fRestoreType = rcUnknown;
+    TQvDatasetArchiveKind fArchiveKind = TQvDatasetArchiveKind::NoDataset;
+    // The books on a server that the form backs up or restores into; blank for a folder's.
+    QString fServerBooks;
     QString fBackupComment;
     std::vector<QWidget*> fDynamicPosCtrls;
     QString FBaseName;

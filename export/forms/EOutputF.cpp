@@ -188,6 +188,7 @@ TfrmOutput::TfrmOutput(QWidget* parent)
     connect(FFormats, &QButtonGroup::idClicked, this, [this] { FormatChosen(); });
     connect(edtTargetFile, &QLineEdit::textChanged, this,
             [this] { lablTargetWarning->setVisible(TargetExists()); });
+    connect(edtTargetFile, &QLineEdit::textEdited, this, [this] { FNameTyped = true; });
     connect(btnTarget, &QPushButton::clicked, this, [this] { BrowseClick(); });
 }
 
@@ -210,8 +211,12 @@ bool TfrmOutput::NewZealand() const
 void TfrmOutput::Execute(const QString& aDefaultDir)
 {
     FDefaultDir = aDefaultDir;
+    // A name the user gave in this run outlives the settings read again on entering the page.
+    const QString typed = edtTargetFile->text();
     FillDescription();
     LoadSettings();
+    if (FNameTyped)
+        edtTargetFile->setText(typed);
     FLoaded = true;
     FormatChosen();
 }
@@ -306,9 +311,18 @@ void TfrmOutput::FormatChosen()
     if (position < 0)
         return;
     FExportType = NewZealand() ? kNewZealandType : position;
-    // A changed format takes the type's default name in the same folder.
-    const QString folder = FolderOfPath(edtTargetFile->text());
-    const QString name = DefaultFileName(FExportType);
+    // A changed format takes the type's default name in the same folder; a name the user gave
+    // stays, with the extension of the type's transfer files where it had one.
+    const QString path = edtTargetFile->text();
+    const QString folder = FolderOfPath(path);
+    QString name = DefaultFileName(FExportType);
+    if (const QFileInfo given(path); FNameTyped && !given.fileName().isEmpty()) {
+        const QString suffix = given.suffix().toUpper();
+        name = suffix == QLatin1String("TFR") || suffix == QLatin1String("CSV")
+                   ? given.completeBaseName() + QLatin1Char('.') +
+                         TransferFileExtension(TExportType(FExportType))
+                   : given.fileName();
+    }
     edtTargetFile->setText(folder.isEmpty() ? name : folder + QLatin1Char('/') + name);
     SetFieldState(edtDescription, ExportTypeDescriptionRqd[position],
                   QStringLiteral("Header Description|The company or client name for this "
@@ -342,8 +356,10 @@ void TfrmOutput::BrowseClick()
                                : QStringLiteral("Transfer Files (*.TFR *.tfr);;All files (*)");
     const QString chosen = QFileDialog::getSaveFileName(
         this, QString(), CombinePath(GetDirectory(), DefaultFileName(FExportType)), filter);
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         edtTargetFile->setText(chosen);
+        FNameTyped = true;
+    }
 }
 
 QString TfrmOutput::GetFileName() const

@@ -80,6 +80,8 @@ private:
     QStringList FSummary;
     QString FInvalid;
     bool FLoaded = false;
+    // The transfer file's name is the user's own (typed or browsed to), not a type's default.
+    bool FNameTyped = false;
     std::unique_ptr<TDataIdentification> DataID;
 
     QGroupBox* rgrpFormat;

@@ -65,6 +65,12 @@ void TfrmNewDataOptions::SetFolder(const QString& aFolder)
     showFolder->setText(QStringLiteral("Folder: ") + aFolder);
 }
 
+void TfrmNewDataOptions::SetServerBooks(const QString& aBooks)
+{
+    fServerBooks = true;
+    showFolder->setText(QStringLiteral("Set of books: ") + aBooks);
+}
+
 int TfrmNewDataOptions::GetSelection() const
 {
     return lboxSelection->currentRow() + 1;
@@ -84,10 +90,17 @@ void TfrmNewDataOptions::FormBaseShow()
         LoadItemImages();
         lboxSelection->setCurrentRow(0);
     }
-    memSelect->setPlainText(QStringLiteral("The chosen folder is empty. You may either: \n"
-                                           "   - Create a new set of books in this folder\n"
-                                           "   - Restore a Quorvel data backup to the folder\n"
-                                           "   - Cancel to choose another folder."));
+    // A server holds books, not folders: the user chose an empty set of books there.
+    memSelect->setPlainText(
+        fServerBooks ? QStringLiteral("The chosen set of books on the server is empty. You may "
+                                      "either: \n"
+                                      "   - Create a new set of books in it\n"
+                                      "   - Restore a Quorvel data backup into it\n"
+                                      "   - Cancel to choose another set of books.")
+                     : QStringLiteral("The chosen folder is empty. You may either: \n"
+                                      "   - Create a new set of books in this folder\n"
+                                      "   - Restore a Quorvel data backup to the folder\n"
+                                      "   - Cancel to choose another folder."));
 }
 
 void TfrmNewDataOptions::FormBaseAfterMonitorDpiChanged(int OldDPI, int NewDPI)

@@ -17,6 +17,8 @@ public:
     explicit TfrmNewDataOptions(QWidget* parent = nullptr);
 
     void SetFolder(const QString& aFolder);
+    // Empty books on a database server, named with their server, in place of a folder.
+    void SetServerBooks(const QString& aBooks);
     // 1 create a new set of books, 2 restore a backup.
     int GetSelection() const;
 
@@ -27,6 +29,7 @@ protected:
 private:
     void LoadItemImages();
 
+    bool fServerBooks = false;
     TMvCheckList* lboxSelection;
     QLabel* showFolder;
     QPlainTextEdit* memSelect;

@@ -78,15 +78,18 @@ std::shared_ptr<TQvDataSelection> NewDataSelection(TContainer& c)
 } // namespace
 
 TQvSessionGUI::TQvSessionGUI(TDataSelectFactory aDataSelect, TTextFunction aDataDir,
-                             TTextFunction aProgramFileName)
+                             TTextFunction aProgramFileName, TTextFunction aServerBooks)
     : fDataSelect(std::move(aDataSelect))
     , fDataDir(std::move(aDataDir))
     , fProgramFileName(std::move(aProgramFileName))
+    , fServerBooks(std::move(aServerBooks))
 {
     if (!fDataSelect)
         fDataSelect = [] { return ResolveDataSelectForm(GlobalContainer()); };
     if (!fDataDir)
         fDataDir = [] { return QvSession() ? QvSession()->DataDir_Long() : QString(); };
+    if (!fServerBooks)
+        fServerBooks = [] { return QvSession() ? QvSession()->ServerBooksLabel() : QString(); };
     if (!fProgramFileName)
         fProgramFileName = [] {
             return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -188,7 +191,10 @@ int TQvSessionGUI::ShowNewDataOptions()
     int result = 0;
     {
         TfrmNewDataOptions form(QvApp::MainForm());
-        form.SetFolder(fDataDir());
+        if (const QString books = fServerBooks(); books.isEmpty())
+            form.SetFolder(fDataDir());
+        else
+            form.SetServerBooks(books);
         if (form.ShowModalAt(MainFormClientLeft(), MainFormClientTop()) == 1)
             result = form.GetSelection();
     }

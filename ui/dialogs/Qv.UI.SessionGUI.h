@@ -22,9 +22,9 @@ public:
 
     // Without a factory the window is taken from the process's container; without a folder
     // function the session's data folder is shown; without a file name the running program's
-    // is asked for.
+    // is asked for; without a server books function the session's books on a server are named.
     explicit TQvSessionGUI(TDataSelectFactory aDataSelect = {}, TTextFunction aDataDir = {},
-                           TTextFunction aProgramFileName = {});
+                           TTextFunction aProgramFileName = {}, TTextFunction aServerBooks = {});
 
     // The login dialog of the manager's dataset; by default over its users, hosted as the
     // program runs.
@@ -49,6 +49,7 @@ private:
     TDataSelectFactory fDataSelect;
     TTextFunction fDataDir;
     TTextFunction fProgramFileName;
+    TTextFunction fServerBooks;
     TLoginFormFactory fLoginForm;
 };
 

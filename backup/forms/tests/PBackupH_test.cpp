@@ -492,7 +492,10 @@ TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
     const QString archive = Backups + "/Crafted.QVBAK";
     TQvArchive crafted(archive);
     crafted.SetComment(comment);
-    ASSERT_TRUE(crafted.Write({{"Notes.txt", Farm + "/Notes.txt"}}));
+    // A backup of books in a folder: their database and a note.
+    QvTest::WriteFile(Backups + "/Crafted/" + DatasetFileName, "data");
+    ASSERT_TRUE(crafted.Write({{"Notes.txt", Farm + "/Notes.txt"},
+                               {DatasetFileName, Backups + "/Crafted/" + DatasetFileName}}));
     QString shown;
     int height = 0;
     int lineHeight = 0;
@@ -523,7 +526,7 @@ TEST_F(BackupFormSettings, ATypedArchiveShowsItsCommentAsPlainText)
     EXPECT_EQ(shown, comment);
     // Two lines of text, not a picture 300 pixels high.
     EXPECT_LE(height, 4 * lineHeight);
-    EXPECT_EQ(files, "1 files(s)");
+    EXPECT_EQ(files, "2 files(s)");
     EXPECT_TRUE(start);
 }
 
@@ -900,9 +903,12 @@ TEST_P(BackupFormDrive, InSupportModeAChosenRestoreIsStagedAndLoadsItsDump)
     const QString other = backups + "/Other.QVBAK";
     ASSERT_TRUE(TQvArchive(other).Write({{QFileInfo(otherFile).fileName(), otherFile}}));
     Boxes->Shown.clear();
-    Boxes->Answers = {"btnYes", "", ""};
+    Boxes->Answers.clear();
     EXPECT_FALSE(RestoreFrom(other)) << Said(*Boxes);
-    EXPECT_EQ(Boxes->Last().Title, "Restore failed") << Said(*Boxes);
+    // Refused before anything is asked.
+    ASSERT_EQ(Boxes->Shown.size(), 1u) << Said(*Boxes);
+    EXPECT_TRUE(Boxes->Last().Title.startsWith("This backup cannot be restored into "))
+        << Said(*Boxes);
     Db().Close();
     Db().Open();
     EXPECT_EQ(Contents(Db()), restored);

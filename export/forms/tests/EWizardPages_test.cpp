@@ -61,6 +61,41 @@ TEST_F(OutputPageTest, WithoutSettingsTheFirstFormatAndItsFileInTheDefaultFolder
     EXPECT_EQ(Text("edtTargetFile"), folder + "/SOL_651.TFR");
 }
 
+// A name the user typed is theirs: choosing a type again, or entering the page again, keeps it,
+// the extension following the type; a name the user never gave still follows the type.
+TEST_F(OutputPageTest, ATypedFileNameOutlivesTheTypeChosenAgain)
+{
+    const QString folder = QvTest::TempPath(QStringLiteral("docs"));
+    Page->Execute(folder);
+    auto* target = Page->findChild<QLineEdit*>("edtTargetFile");
+    const auto type = [&](const QString& aName) {
+        target->setText(folder + "/");
+        target->end(false);
+        QTest::keyClicks(target, aName);
+    };
+    type("Smith Farm.TFR");
+    Choose(etSol651);
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/Smith Farm.TFR");
+    Choose(etGenericCsv);
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/Smith Farm.CSV");
+    Choose(etSol651);
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/Smith Farm.TFR");
+    Page->Execute(folder);
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/Smith Farm.TFR");
+    EXPECT_TRUE(Page->GetValid()) << Page->Invalid().toStdString();
+    // An extension of the user's own is no transfer file's: the name stays whole.
+    type("Smith.2025");
+    Choose(etGenericCsv);
+    EXPECT_EQ(Text("edtTargetFile"), folder + "/Smith.2025");
+
+    auto untouched = std::make_unique<TfrmOutput>();
+    untouched->Execute(folder);
+    QTest::mouseClick(
+        untouched->findChild<QRadioButton*>(QStringLiteral("rbtnFormat%1").arg(int(etGenericCsv))),
+        Qt::LeftButton);
+    EXPECT_EQ(untouched->GetFileName(), folder + "/Generic.CSV");
+}
+
 TEST_F(OutputPageTest, AFileNameIsRefusedNamingTheCharacterItCannotHold)
 {
     const QString folder = QvTest::TempPath(QStringLiteral("docs"));

@@ -481,8 +481,10 @@ TEST_F(DataSelectDialogTest, TheSessionOpensANewSetOfBooksOrLeavesAnEmptyFolderA
     TQuorvelSession session(services);
     TBoxAnswerer answerer;
 
-    // An empty folder chosen in the window: the user cancels the new set of books.
+    // An empty folder chosen in the window: the user cancels the new set of books, which takes
+    // them back to the window to choose another folder.
     QStringList offered;
+    int chosenAgain = 0;
     WhenShown<TfrmDataSelect>([&](TfrmDataSelect& form) {
         auto* tree = Child<QTreeWidget>(form, "tvAlias");
         ASSERT_TRUE(WaitFor([&] { return tree->topLevelItemCount() == 3; }));
@@ -491,12 +493,17 @@ TEST_F(DataSelectDialogTest, TheSessionOpensANewSetOfBooksOrLeavesAnEmptyFolderA
         ASSERT_TRUE(WaitFor([&] { return open->isEnabled(); }));
         WhenShown<TfrmNewDataOptions>([&](TfrmNewDataOptions& options) {
             offered << Child<QListWidget>(options, "lboxSelection")->item(0)->text();
+            WhenShown<TfrmDataSelect>([&](TfrmDataSelect& again) {
+                ++chosenAgain;
+                QTest::mouseClick(Child<QPushButton>(again, "btnCancel"), Qt::LeftButton);
+            });
             QTest::mouseClick(Child<QPushButton>(options, "btnCancel"), Qt::LeftButton);
         });
         QTest::mouseClick(open, Qt::LeftButton);
     });
     session.NewSession(QString(), false);
     EXPECT_EQ(offered, QStringList{"Create New Set of Books"});
+    EXPECT_EQ(chosenAgain, 1);
     EXPECT_EQ(session.State(), qvsUndefined);
     EXPECT_FALSE(QFileInfo::exists(fLocation + "/Spare/" + DatasetFileName));
 
