@@ -25,8 +25,9 @@ if [ "${1:-}" != "--on-display" ]; then
   QV_HOME="$work/maker" QT_QPA_PLATFORM=offscreen QV_BENCH_BOOKS="$books" \
     "$bin/bench/qv_session_bench" --make-start-books
   echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
-  QV_BENCH_WORK="$work" QV_BENCH_BOOKS="$books" xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$0" --on-display "$runs"
+  # A display number of its own, away from those that other runs on the machine take.
+  QV_BENCH_WORK="$work" QV_BENCH_BOOKS="$books" \
+    xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$0" --on-display "$runs"
   echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit
 fi
@@ -44,6 +45,10 @@ ms() { echo $((($(now) - $1) / 1000000)); }
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 fail() {
   echo "start-wizard: $*" >&2
+  for shown in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+    echo "  window shown: $(xdotool getwindowname "$shown" 2>/dev/null || true)" >&2
+  done
+  [ -n "${home:-}" ] && tail -5 "$home/run.log" >&2
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   exit 1
 }
@@ -108,7 +113,9 @@ start() {
   rm -rf "$home"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 : >"$work/Small" && : >"$work/Large"
 for run in $(seq 1 "$runs"); do
