@@ -8,6 +8,8 @@
 // on two generated sets of books of different sizes on the embedded engine (TStartBooks).
 //
 //   qv_session_bench [benchmark options]
+//   qv_session_bench --make-start-books   (makes the two sets of books in QV_BENCH_BOOKS, and
+//                                          ends; bench/start-wizard.sh starts the program on them)
 //
 // The server half runs when QV_TEST_PG ("postgresql://user@host:port") names a server; each
 // new set of books gets its own database there, dropped afterwards.
@@ -221,9 +223,10 @@ void BM_OpenDatasetServer(benchmark::State& state)
 }
 
 // Generated books of the two sizes the start is compared at, about 40 MB and 300 MB, made once
-// for the run (or kept in the folder that QV_BENCH_BOOKS names, "Small" and "Large" in it, and
-// used again by a later run): what the program does with them from its start, each time on a
-// state of the file this process has not read before. As at the start, the selection window's
+// for the run (or kept in the folder that QV_BENCH_BOOKS names, "Small/Small" and "Large/Large"
+// in it, each set of books alone in a location of its own, and used again by a later run): what
+// the program does with them from its start, each time on a state of the file this process has
+// not read before. As at the start, the selection window's
 // list of the location ("list_ms": from then on Enter is taken) and the details of the books
 // chosen ("details_ms") load at once on two threads, the details' thread going on to read every
 // page of the books; then the session opens the books for work as Return in the window does
@@ -240,7 +243,8 @@ public:
     TStartBooks(const char* aName, int aTransactions, int aDissections)
     {
         const QString kept = qEnvironmentVariable("QV_BENCH_BOOKS");
-        FLocation = kept.isEmpty() ? FTemporary.path() : kept;
+        FLocation =
+            QDir(kept.isEmpty() ? FTemporary.path() : kept).filePath(QString::fromLatin1(aName));
         FFolder = QDir(FLocation).filePath(QString::fromLatin1(aName));
         if (!QFileInfo::exists(QDir(FFolder).filePath(DatasetFileName))) {
             QDir().mkpath(FFolder);
@@ -432,6 +436,16 @@ int main(int argc, char** argv)
         for (const char* kind : {"ReadOnly", "ReadWrite", "Admin"})
             machine.WriteString(key, QString::fromLatin1(kind) + QStringLiteral("User"),
                                 server->User);
+    }
+    if (QCoreApplication::arguments().contains(QStringLiteral("--make-start-books"))) {
+        if (qEnvironmentVariable("QV_BENCH_BOOKS").isEmpty()) {
+            QTextStream(stderr) << "QV_BENCH_BOOKS must name the folder the books are kept in\n";
+            return 1;
+        }
+        SmallBooks();
+        LargeBooks();
+        FreeCommsLayer();
+        return 0;
     }
     SetSessionGUI(std::make_shared<TNewBooks>());
     benchmark::RunSpecifiedBenchmarks();

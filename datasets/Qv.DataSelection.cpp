@@ -19,7 +19,9 @@ constexpr int LocationTimeOutMs = 100;
 TQvDataSelection::TQvDataSelection(TCollaborators aCollaborators)
     : fC(std::move(aCollaborators))
     , fContext(std::make_unique<QObject>())
+    , fPagesReport(std::make_shared<TPagesReport>())
 {
+    fPagesReport->Selection = this;
     fCurrentDataVersion = fC.CurrentVersion->GetDataVersion();
     fAllowServerModeSwitching = fC.CommandLine && fC.CommandLine->GetMultiUserSelection();
     fLiveMode = fC.LiveMode && fC.LiveMode->GetIsLiveMode();
@@ -30,8 +32,19 @@ TQvDataSelection::TQvDataSelection(TCollaborators aCollaborators)
     SetServerMode(fLiveMode ? TDbServerMode::smRemote : TDbServerMode::smEmbedded);
 }
 
+TQvDataSelection::TPagesReport::TPagesReport()
+    : Context(new QObject)
+{}
+
+TQvDataSelection::TPagesReport::~TPagesReport()
+{
+    // A report still queued to the context is delivered (to nobody) before it goes.
+    Context->deleteLater();
+}
+
 TQvDataSelection::~TQvDataSelection()
 {
+    fPagesReport->Selection = nullptr;
     fAliasListLoadTask = 0;
     {
         std::unique_lock lock(fTaskMutex);
@@ -304,6 +317,15 @@ void TQvDataSelection::LoadAliasDetails()
             if (fAliasDetailsLoadedCallback)
                 fAliasDetailsLoadedCallback();
         });
+        ReadPages(provider, details, alias);
+    });
+}
+
+void TQvDataSelection::ReadPages(IQvAliasDetailsProviderPtr aProvider, IQvAliasDetailsPtr aDetails,
+                                 const QString& aAlias)
+{
+    QThreadPool::globalInstance()->start([report = fPagesReport, provider = std::move(aProvider),
+                                          details = std::move(aDetails), alias = aAlias] {
         // The books can be opened meanwhile: their first write waits for the same reading.
         bool damaged = false;
         try {
@@ -315,15 +337,19 @@ void TQvDataSelection::LoadAliasDetails()
         }
         if (!damaged)
             return;
-        Queue([this, details] {
-            if (details != fAliasDetails)
-                return;
-            details->SetDamaged(true);
-            details->SetEmpty(false);
-            details->SetValid(false);
-            if (fAliasDetailsLoadedCallback)
-                fAliasDetailsLoadedCallback();
-        });
+        QMetaObject::invokeMethod(
+            report->Context,
+            [report, details] {
+                TQvDataSelection* selection = report->Selection;
+                if (!selection || details != selection->fAliasDetails)
+                    return;
+                details->SetDamaged(true);
+                details->SetEmpty(false);
+                details->SetValid(false);
+                if (selection->fAliasDetailsLoadedCallback)
+                    selection->fAliasDetailsLoadedCallback();
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -204,4 +204,22 @@ private:
     std::mutex fTaskMutex;
     std::condition_variable fTaskDone;
     int fRunningTasks = 0;
+
+    // The reading of the chosen books' every page goes on after this object is gone (the books
+    // opened meanwhile await the same reading before their first write): its damage reaches this
+    // object only while it lives, and neither the window's closing nor the open waits for it.
+    struct TPagesReport
+    {
+        TPagesReport();
+        ~TPagesReport();
+        TPagesReport(const TPagesReport&) = delete;
+        TPagesReport& operator=(const TPagesReport&) = delete;
+        // Lives on this object's thread and goes there once the last reading is over.
+        QObject* Context;
+        // Null once this object is gone; read and written on its thread only.
+        TQvDataSelection* Selection = nullptr;
+    };
+    std::shared_ptr<TPagesReport> fPagesReport;
+    void ReadPages(IQvAliasDetailsProviderPtr aProvider, IQvAliasDetailsPtr aDetails,
+                   const QString& aAlias);
 };

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 
 namespace {
@@ -83,6 +84,11 @@ TTableLog::TTableLog()
 
 TTableLog::~TTableLog()
 {
+    // What the books' pages keep back is written now, once they are read.
+    FAwaitPages = true;
+    if (FPagesRead.valid())
+        FPagesRead.wait();
+    FPagesReadContext.reset();
     try {
         FEventOutput = nullptr;
         FlushHeld();
@@ -127,7 +133,10 @@ void TTableLog::SetDatabase(TMvDataBase* value)
     // What the database in use did not take is its own, never the next one's: it goes to it now,
     // or to the system log with the reason.
     if (FDatabase && value != FDatabase && !FHeld.empty()) {
-        FlushHeld();
+        {
+            const QScopedValueRollback<bool> awaitPages(FAwaitPages, true);
+            FlushHeld();
+        }
         ReportLostHeldEvents();
     }
     if (FLogTable->Database() != value)
@@ -164,10 +173,39 @@ TDbTableDef TTableLog::LogTableDefinition(const QString& tableName)
     return def;
 }
 
-bool TTableLog::CanWrite() const
+bool TTableLog::CanWrite(bool awaitPages) const
 {
     // A row written inside the caller's transaction would vanish with its rollback.
-    return FDatabase && FDatabase->Active() && !FDatabase->InTransaction();
+    return FDatabase && FDatabase->Active() && !FDatabase->InTransaction() &&
+           (awaitPages || FAwaitPages || FDatabase->PagesCleared());
+}
+
+void TTableLog::FlushWhenPagesRead()
+{
+    if (FPagesRead.valid() &&
+        FPagesRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    if (!FPagesReadContext)
+        FPagesReadContext = std::make_unique<QObject>();
+    // The context lives on this thread and goes only after the wait has ended (the destructor
+    // waits for it), so that the flush is posted to a live object; a flush still queued then goes
+    // with it.
+    FPagesRead = std::async(std::launch::async, [this, verdict = FDatabase->PagesVerdict(),
+                                                 context = FPagesReadContext.get()] {
+        try {
+            verdict();
+        } catch (const std::exception&) {
+            // Pages that could not be read keep the events held, as damaged ones do: the flush
+            // finds out why and says so.
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [this] {
+                if (!FHeld.empty() && CanWrite())
+                    FlushHeld();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QString TTableLog::ComposeEvent(const QString& event) const
@@ -192,6 +230,10 @@ void TTableLog::LogEvent(const QString& event, const QString& dataIdentifier,
 
     if (!CanWrite()) {
         Hold(item);
+        if (CanWrite(true)) {
+            FRetryHeld = true;
+            FlushWhenPagesRead();
+        }
     } else {
         try {
             EnsureTable();
@@ -358,11 +400,15 @@ void TTableLog::ReportLostHeldEvents()
 void TTableLog::EditLog(const QString& exportDir, const QString& exportFileName,
                         TTableLogExportQueryEvent onExportQuery, const QString& title)
 {
-    // The held events go first, so that the table keeps the order in which events happened.
-    FlushHeld();
-    if (FLogOptions.Contains(TTableLogLogOptions::loViewFile))
-        LogEvent(QStringLiteral("Log file accessed"));
-    FlushHeld();
+    // The held events go first, so that the table keeps the order in which events happened; the
+    // user sees them all.
+    {
+        const QScopedValueRollback<bool> awaitPages(FAwaitPages, true);
+        FlushHeld();
+        if (FLogOptions.Contains(TTableLogLogOptions::loViewFile))
+            LogEvent(QStringLiteral("Log file accessed"));
+        FlushHeld();
+    }
     if (!ViewerFactory()) {
         TQvSystemLog::WriteLog(
             QStringLiteral("The activity log %1 cannot be shown: no log viewer is available")

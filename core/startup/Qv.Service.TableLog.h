@@ -3,8 +3,9 @@
 // The activity log kept as rows of a table in the open dataset: one row per event with its time,
 // the dataset it concerns, the user and the event text. Events that the database cannot take
 // (closed, absent, inside a transaction, or a write that failed) wait in memory and are written
-// later in the order they were logged; the table is kept small by deleting its oldest rows when
-// it has grown past a maximum size.
+// later in the order they were logged; so do those of books whose pages are still being read
+// (TDbDatabase::PagesCleared), which go to the table once the pages are found whole. The table is
+// kept small by deleting its oldest rows when it has grown past a maximum size.
 
 #include "database/access/MvNexusDB.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -146,7 +148,11 @@ public:
     static TDbTableDef LogTableDefinition(const QString& tableName);
 
 private:
-    bool CanWrite() const;
+    // With awaitPages, a write may wait for the verdict on the pages of the books.
+    bool CanWrite(bool awaitPages = false) const;
+    // Events held while the pages of the books are read go to the table once they are found
+    // whole, on this log's thread, without waiting for the next event.
+    void FlushWhenPagesRead();
     QString ComposeEvent(const QString& event) const;
     void EnsureTable();
     void AppendRow(const TTableLogItem& item);
@@ -177,4 +183,10 @@ private:
     // Why the last write of held events failed.
     QString FHeldReason;
     TClock FClock;
+    // Writes that wait for the verdict on the pages (the log closing, the user viewing it, the
+    // database changing); any other event is held meanwhile.
+    bool FAwaitPages = false;
+    // The wait for the verdict on the pages, and what its result is delivered through.
+    std::future<void> FPagesRead;
+    std::unique_ptr<QObject> FPagesReadContext;
 };

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -49,6 +51,27 @@ public:
     bool DoRefresh() const override { return Value; }
     void SetDoRefresh(bool value) override { Value = value; }
     bool Value = false;
+};
+
+// The details of the selection's own provider, through a test's provider that changes how long
+// some of it takes.
+class TDetailsThrough : public IQvAliasDetailsProvider
+{
+public:
+    explicit TDetailsThrough(IQvAliasDetailsProviderPtr aInner)
+        : fInner(std::move(aInner))
+    {}
+    bool GetDataVersionLaterThanCurrent() const override { return false; }
+    bool GetDataVersionEarlierThanCurrent() const override { return false; }
+    bool GetDataVersionCurrent() const override { return true; }
+    IQvAliasDetailsPtr GetAliasDetails() const override { return fInner->GetAliasDetails(); }
+    void Load(const QString& aLocation, const QString& aAlias, int aPort) override
+    {
+        fInner->Load(aLocation, aAlias, aPort);
+    }
+
+private:
+    IQvAliasDetailsProviderPtr fInner;
 };
 
 // A server's fixed locations and aliases, for the selection's handling of remote locations.
@@ -341,29 +364,21 @@ class StaleDetailsTest : public DataSelectionTest
 protected:
     IQvAliasDetailsProviderPtr DetailsProvider() override
     {
-        class TSlowFirst : public IQvAliasDetailsProvider
+        class TSlowFirst : public TDetailsThrough
         {
         public:
             TSlowFirst(IQvAliasDetailsProviderPtr aInner, std::atomic<bool>& aRelease)
-                : fInner(std::move(aInner))
+                : TDetailsThrough(std::move(aInner))
                 , fRelease(aRelease)
             {}
-            bool GetDataVersionLaterThanCurrent() const override { return false; }
-            bool GetDataVersionEarlierThanCurrent() const override { return false; }
-            bool GetDataVersionCurrent() const override { return true; }
-            IQvAliasDetailsPtr GetAliasDetails() const override
-            {
-                return fInner->GetAliasDetails();
-            }
             void Load(const QString& aLocation, const QString& aAlias, int aPort) override
             {
-                fInner->Load(aLocation, aAlias, aPort);
+                TDetailsThrough::Load(aLocation, aAlias, aPort);
                 while (aAlias == "Farm" && !fRelease)
                     QThread::msleep(5);
             }
 
         private:
-            IQvAliasDetailsProviderPtr fInner;
             std::atomic<bool>& fRelease;
         };
         return std::make_shared<TSlowFirst>(DataSelectionTest::DetailsProvider(), fRelease);
@@ -386,6 +401,81 @@ TEST_F(StaleDetailsTest, LaterChoiceWins)
     fRelease = true;
     EXPECT_FALSE(WaitFor([this] { return fDetailsLoaded > 1; }, 300));
     EXPECT_EQ(selection.GetAliasDetails()->GetAlias(), "Empty");
+}
+
+// The reading of the chosen books' every page does not hold the selection's end (the window's
+// closing, the books' open after Return): damage found while the selection lives is shown in its
+// details, and found after it is gone reaches nothing.
+class SlowPagesTest : public DataSelectionTest
+{
+protected:
+    IQvAliasDetailsProviderPtr DetailsProvider() override
+    {
+        class TSlowPages : public TDetailsThrough
+        {
+        public:
+            TSlowPages(IQvAliasDetailsProviderPtr aInner, std::shared_future<void> aRelease)
+                : TDetailsThrough(std::move(aInner))
+                , fRelease(std::move(aRelease))
+            {}
+            bool PagesDamaged() override
+            {
+                fRelease.wait();
+                return true;
+            }
+
+        private:
+            std::shared_future<void> fRelease;
+        };
+        return std::make_shared<TSlowPages>(DataSelectionTest::DetailsProvider(), fReleased);
+    }
+    void TearDown() override
+    {
+        Release();
+        DataSelectionTest::TearDown();
+    }
+    void Release()
+    {
+        if (!fDone.test_and_set())
+            fRelease.set_value();
+    }
+    std::promise<void> fRelease;
+    std::shared_future<void> fReleased = fRelease.get_future().share();
+    std::atomic_flag fDone;
+};
+
+TEST_F(SlowPagesTest, TheReadingOfThePagesHoldsNeitherTheDetailsNorTheEnd)
+{
+    {
+        TQvDataSelection& selection = Started();
+        selection.SetAlias("Farm");
+        ASSERT_TRUE(WaitFor([this] { return fDetailsLoaded == 1; }));
+        EXPECT_TRUE(selection.CanOpenAlias()) << "the details come before the reading ends";
+        Release();
+        ASSERT_TRUE(WaitFor([this] { return fDetailsLoaded == 2; }));
+        EXPECT_TRUE(selection.GetAliasDetails()->GetDamaged());
+        EXPECT_FALSE(selection.CanOpenAlias());
+    }
+
+    fRelease = std::promise<void>();
+    fReleased = fRelease.get_future().share();
+    fDone.clear();
+    fDetailsLoaded = 0;
+    TQvDataSelection& selection = Started();
+    selection.SetAlias("Farm");
+    ASSERT_TRUE(WaitFor([this] { return fDetailsLoaded == 1; }));
+    // Should the end wait for the reading after all, the reading ends by itself in a while.
+    std::thread late([this, released = fReleased] {
+        released.wait_for(std::chrono::seconds(3));
+        Release();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    fSelection.reset();
+    EXPECT_LT(timer.elapsed(), 1500);
+    Release();
+    late.join();
+    EXPECT_FALSE(WaitFor([this] { return fDetailsLoaded > 1; }, 300));
 }
 
 } // namespace

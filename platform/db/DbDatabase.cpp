@@ -357,16 +357,26 @@ QString DamagedFileText(const QString& path)
     return QStringLiteral("The dataset file %1 is damaged").arg(path);
 }
 
-// The state of a database file as stat gives it (no descriptor of the file is opened).
-struct TFileState
+// A file itself, whatever path reaches it (a link, a relative path, another spelling).
+struct TFileId
 {
     dev_t Device = 0;
     ino_t Inode = 0;
+    bool operator<(const TFileId& o) const
+    {
+        return Device != o.Device ? Device < o.Device : Inode < o.Inode;
+    }
+};
+
+// The state of a database file as stat gives it (no descriptor of the file is opened).
+struct TFileState
+{
+    TFileId Id;
     off_t Size = 0;
     timespec Modified = {};
     bool operator==(const TFileState& o) const
     {
-        return Device == o.Device && Inode == o.Inode && Size == o.Size &&
+        return Id.Device == o.Id.Device && Id.Inode == o.Id.Inode && Size == o.Size &&
                Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec;
     }
 };
@@ -376,13 +386,13 @@ std::optional<TFileState> FileState(const QString& path)
     struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return TFileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return TFileState{TFileId{info.st_dev, info.st_ino}, info.st_size, info.st_mtim};
 }
 
 // What this process found of each file's pages, for the file as it was then. Opening a dataset
 // takes several connections, on several threads at once, and reading a large file's every page
-// takes a noticeable while: a file is read once for each state of it, and whoever needs it read
-// while another connection reads it waits for that reading.
+// takes a noticeable while: a file is read once for each state of it, by whatever path it is
+// reached, and whoever needs it read while another connection reads it waits for that reading.
 enum class TPageVerdict { pvReading, pvWhole, pvDamaged };
 struct TPageCheck
 {
@@ -391,7 +401,7 @@ struct TPageCheck
 };
 std::mutex CheckedMutex;
 std::condition_variable CheckedChanged;
-std::map<QString, TPageCheck> CheckedFiles;
+std::map<TFileId, TPageCheck> CheckedFiles;
 
 [[noreturn]] void RaiseDamaged(const TDbDatabase& db)
 {
@@ -414,19 +424,21 @@ bool PagesWhole(TDbDatabase& db)
 
 // What is known of the pages of the file in the state it is in now: a reading, or its verdict.
 // Called under CheckedMutex.
-std::optional<TPageVerdict> KnownVerdict(const QString& path, const std::optional<TFileState>& now)
+std::optional<TPageVerdict> KnownVerdict(const std::optional<TFileState>& now)
 {
-    const auto known = CheckedFiles.find(path);
-    if (!now || known == CheckedFiles.end() || !(known->second.State == *now))
+    if (!now)
+        return std::nullopt;
+    const auto known = CheckedFiles.find(now->Id);
+    if (known == CheckedFiles.end() || !(known->second.State == *now))
         return std::nullopt;
     return known->second.Verdict;
 }
 
 // True when the pages of the file, as it is now, were found whole; raises the damaged error when
 // they were found damaged. Called under CheckedMutex.
-bool FoundWhole(const TDbDatabase& db, const QString& path, const std::optional<TFileState>& now)
+bool FoundWhole(const TDbDatabase& db, const std::optional<TFileState>& now)
 {
-    const std::optional<TPageVerdict> verdict = KnownVerdict(path, now);
+    const std::optional<TPageVerdict> verdict = KnownVerdict(now);
     if (verdict == TPageVerdict::pvDamaged)
         RaiseDamaged(db);
     return verdict == TPageVerdict::pvWhole;
@@ -437,44 +449,45 @@ void CheckPages(TDbDatabase& db, const QString& path)
     for (;;) {
         const std::optional<TFileState> before = FileState(path);
         std::unique_lock lock(CheckedMutex);
-        if (FoundWhole(db, path, before))
+        if (FoundWhole(db, before))
             return;
-        const auto known = CheckedFiles.find(path);
-        if (known != CheckedFiles.end() && known->second.Verdict == TPageVerdict::pvReading) {
-            // Another connection reads the file: its verdict, or the file's change, is awaited
-            // and looked at afresh.
-            const TFileState reading = known->second.State;
-            CheckedChanged.wait(lock, [&] {
-                const auto now = CheckedFiles.find(path);
-                return now == CheckedFiles.end() ||
-                       now->second.Verdict != TPageVerdict::pvReading ||
-                       !(now->second.State == reading);
-            });
-            continue;
-        }
         if (!before) {
             lock.unlock();
             if (!PagesWhole(db))
                 RaiseDamaged(db);
             return;
         }
-        CheckedFiles[path] = TPageCheck{*before, TPageVerdict::pvReading};
+        const TFileId file = before->Id;
+        const auto known = CheckedFiles.find(file);
+        if (known != CheckedFiles.end() && known->second.Verdict == TPageVerdict::pvReading) {
+            // Another connection reads the file: its verdict, or the file's change, is awaited
+            // and looked at afresh.
+            const TFileState reading = known->second.State;
+            CheckedChanged.wait(lock, [&] {
+                const auto now = CheckedFiles.find(file);
+                return now == CheckedFiles.end() ||
+                       now->second.Verdict != TPageVerdict::pvReading ||
+                       !(now->second.State == reading);
+            });
+            continue;
+        }
+        CheckedFiles[file] = TPageCheck{*before, TPageVerdict::pvReading};
         lock.unlock();
         bool whole = false;
         try {
             whole = PagesWhole(db);
         } catch (...) {
             lock.lock();
-            CheckedFiles.erase(path);
+            CheckedFiles.erase(file);
             CheckedChanged.notify_all();
             throw;
         }
         lock.lock();
         // A file that changed on the way gives no verdict on either of its states.
         if (FileState(path) == before)
-            CheckedFiles[path].Verdict = whole ? TPageVerdict::pvWhole : TPageVerdict::pvDamaged;
+            CheckedFiles[file].Verdict = whole ? TPageVerdict::pvWhole : TPageVerdict::pvDamaged;
         else
-            CheckedFiles.erase(path);
+            CheckedFiles.erase(file);
         CheckedChanged.notify_all();
         lock.unlock();
         if (!whole)
@@ -492,7 +505,7 @@ bool CheckHeaderAndSchema(TDbDatabase& db, const QString& path)
     {
         const std::optional<TFileState> now = FileState(path);
         std::lock_guard lock(CheckedMutex);
-        if (FoundWhole(db, path, now))
+        if (FoundWhole(db, now))
             return true;
     }
     QSqlQuery q = db.Execute(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
@@ -528,19 +541,21 @@ bool CheckDatasetFile(TDbDatabase& db)
 }
 
 // Readings of every page of a file on a connection of their own, for the connections opened on
-// the file's header that may write; one at a time for each file. Made at the first reading, after
-// the engine's connection registry, and so destroyed before it and before the verdicts they
-// record: the process ends only once the readings are over.
-std::map<QString, std::shared_future<void>>& PageReaders() // under CheckedMutex
+// the file's header that may write; one at a time for each file, by whatever path. Made at the
+// first reading, after the engine's connection registry, and so destroyed before it and before
+// the verdicts they record: the process ends only once the readings are over.
+std::map<TFileId, std::shared_future<void>>& PageReaders() // under CheckedMutex
 {
-    static std::map<QString, std::shared_future<void>> readers;
+    static std::map<TFileId, std::shared_future<void>> readers;
     return readers;
 }
 
 // The reading of the file under way, or a new one. Called under CheckedMutex.
 std::shared_future<void> PageReading(const QString& path)
 {
-    const auto running = PageReaders().find(path);
+    const std::optional<TFileState> state = FileState(path);
+    const TFileId file = state ? state->Id : TFileId{};
+    const auto running = PageReaders().find(file);
     if (running != PageReaders().end() &&
         running->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return running->second;
@@ -552,7 +567,7 @@ std::shared_future<void> PageReading(const QString& path)
                                            reader.SetReadOnly(true);
                                            reader.Open();
                                        }).share();
-    PageReaders()[path] = reading;
+    PageReaders()[file] = reading;
     return reading;
 }
 
@@ -567,7 +582,7 @@ bool AwaitPages(const QString& path)
         {
             const std::optional<TFileState> now = FileState(path);
             std::lock_guard lock(CheckedMutex);
-            const std::optional<TPageVerdict> verdict = KnownVerdict(path, now);
+            const std::optional<TPageVerdict> verdict = KnownVerdict(now);
             if (verdict && *verdict != TPageVerdict::pvReading)
                 return *verdict == TPageVerdict::pvWhole;
             reading = PageReading(path);
@@ -693,7 +708,7 @@ void TDbDatabase::GuardWrites()
         // Found whole meanwhile by another connection: nothing to wait for.
         const std::optional<TFileState> now = FileState(FWriteGate->Path);
         std::lock_guard lock(CheckedMutex);
-        const std::optional<TPageVerdict> verdict = KnownVerdict(FWriteGate->Path, now);
+        const std::optional<TPageVerdict> verdict = KnownVerdict(now);
         if (verdict == TPageVerdict::pvWhole) {
             FWriteGate.reset();
             return;
@@ -714,7 +729,7 @@ bool TDbDatabase::PagesCleared() const
     // Found whole meanwhile on another connection.
     const std::optional<TFileState> now = FileState(FWriteGate->Path);
     std::lock_guard lock(CheckedMutex);
-    if (KnownVerdict(FWriteGate->Path, now) == TPageVerdict::pvWhole)
+    if (KnownVerdict(now) == TPageVerdict::pvWhole)
         FWriteGate->Cleared = true;
     return FWriteGate->Cleared;
 }

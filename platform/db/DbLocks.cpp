@@ -370,7 +370,11 @@ public:
         , FFile(DatasetFile(db))
     {
         // Rows of owners that are gone count for nothing and are cleared by the next lock
-        // written; an open does not wait for another connection's write to clear them now.
+        // written; an open does not wait for another connection's write to clear them now, nor
+        // for the reading of the file's pages that a connection opened on its header awaits
+        // before it writes.
+        if (!FDb.PagesCleared())
+            return;
         const TDbWaitBound noWait(FDb, 0);
         try {
             ClearStale();

@@ -4,7 +4,11 @@
 #include "database/access/tests/DbAccessTestSupport.h"
 #include "database/schema/dictionary/QvDataDictionary.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QListWidget>
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -457,6 +461,75 @@ TEST(TableLogEmbedded, ATableThatCannotBeCreatedIsReportedAndItsEventKept)
     ASSERT_EQ(log.HeldEvents().size(), 1u);
     EXPECT_EQ(log.HeldEvents().front().Event, "> lost?");
     log.SetEnabled(false);
+}
+
+// Events of books opened on their header wait in memory while the books' pages are read, and the
+// open goes on meanwhile: once the pages are found whole they go to the table without waiting
+// for the next event; on books found damaged they stay held until the log closes, and go to the
+// system log then, with the reason.
+TEST(TableLogEmbedded, EventsWaitForTheReadingOfThePagesWithoutHoldingTheOpen)
+{
+    auto writer = std::make_shared<TCapturingWriter>();
+    TQvSystemLog::SetWriterResolver([writer] { return writer; });
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        writer->Lines.clear();
+        const QString folder = QvTest::TempPath(damaged ? "pages-damaged" : "pages-whole");
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(DatasetFileName);
+        {
+            TDbDatabase db;
+            db.SetAliasPath(folder);
+            db.Create();
+            db.CreateTable(TTableLog::LogTableDefinition("Log_Quorvel"));
+            db.Execute("CREATE TABLE Filler (Text TEXT)");
+            TDbTransaction t(db);
+            for (int i = 0; i < 3000; ++i)
+                db.Execute("INSERT INTO Filler VALUES (?)",
+                           {QStringLiteral("Row %1 ").arg(i).repeated(4)});
+            t.Commit();
+        }
+        if (damaged)
+            QvTest::DamageDatabaseFile(file);
+        else
+            QvTest::TouchFile(file);
+        TMvDataBase db(std::make_shared<TDbSession>());
+        db.SetAliasPath(folder);
+        db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+        ASSERT_NO_THROW(db.Open());
+        {
+            TTableLog log;
+            log.SetLogFileName("/data/Log_Quorvel.nx1");
+            log.SetDatabase(&db);
+            log.SetEnabled(true);
+            log.LogEvent("opened");
+            if (damaged) {
+                EXPECT_EQ(log.HeldEvents().size(), 1u);
+                EXPECT_TRUE(writer->Lines.isEmpty()) << writer->Lines.join('\n').toStdString();
+            }
+            EXPECT_EQ(db.PagesVerdict()(), !damaged);
+            QDeadlineTimer deadline(damaged ? 300 : 10000);
+            while (!log.HeldEvents().empty() && !deadline.hasExpired()) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            EXPECT_EQ(log.HeldEvents().size(), damaged ? 1u : 0u);
+        }
+        db.Close();
+        const QStringList lost = writer->Lines.filter("> opened");
+        if (damaged) {
+            ASSERT_EQ(lost.size(), 1) << writer->Lines.join('\n').toStdString();
+            EXPECT_TRUE(lost.first().contains("damaged")) << lost.first().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(lost.isEmpty()) << lost.join('\n').toStdString();
+        QProcess sqlite;
+        sqlite.start("sqlite3", {"-readonly", file,
+                                 "SELECT count(*) FROM Log_Quorvel WHERE Event = '> opened';"});
+        ASSERT_TRUE(sqlite.waitForFinished(10000));
+        EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), "1");
+    }
+    TQvSystemLog::SetWriterResolver(nullptr);
 }
 
 TEST(TableLogRules, LinesToTruncate)

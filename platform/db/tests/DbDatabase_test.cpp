@@ -645,12 +645,27 @@ QByteArray WholeDatasetFile()
 }
 
 // The whole file with a page further in damaged: its header and schema are sound.
-QByteArray MiddlePageDamaged()
+QByteArray MiddlePageDamaged(const QByteArray& whole = WholeDatasetFile())
 {
-    for (const QvTest::TDamagedFile& file : QvTest::DamagedDatabaseFiles(WholeDatasetFile()))
+    for (const QvTest::TDamagedFile& file : QvTest::DamagedDatabaseFiles(whole))
         if (qstrcmp(file.Name, "a damaged page in the middle") == 0)
             return file.Bytes;
     return QByteArray();
+}
+
+// The bytes as the folder's dataset file, without a write-ahead log beside it, opened on their
+// header by a connection that may write.
+std::unique_ptr<TDbDatabase> OpenedOnTheHeader(const QString& folder, const QByteArray& bytes)
+{
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    QvTest::WriteFile(file, bytes);
+    auto db = std::make_unique<TDbDatabase>();
+    db->SetAliasPath(folder);
+    db->SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
+    db->Open();
+    return db;
 }
 
 // A file is read whole once while it stays as it was, and again as soon as it changes: a page
@@ -763,6 +778,62 @@ TEST(DbEmbeddedDatabase, EveryPageIsReadOnceForConnectionsOpeningAtOnce)
     EXPECT_LT(QvTest::BytesReadByProcess() - before, size / 8);
 }
 
+// The verdict on a file's pages is the file's, whatever path reaches it: opened through a link to
+// its folder after its own path, or the other way round, it is not read again.
+TEST(DbEmbeddedDatabase, AFileReachedThroughALinkIsNotReadAgain)
+{
+    const QString folder = LargerDatasetFolder("read-linked");
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    const qint64 size = QFileInfo(file).size();
+    const QString link = QvTest::TempPath("read-linked-link");
+    ASSERT_TRUE(QFile::link(folder, link));
+    auto open = [](const QString& at) {
+        TDbDatabase db;
+        db.SetAliasPath(at);
+        db.SetReadOnly(true);
+        db.Open();
+    };
+    const QStringList orders[] = {{folder, link}, {link, folder}};
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.first().toStdString());
+        QvTest::TouchFile(file);
+        const qint64 before = QvTest::BytesReadByProcess();
+        open(order.first());
+        const qint64 first = QvTest::BytesReadByProcess() - before;
+        EXPECT_GE(first, size * 9 / 10);
+        open(order.last());
+        EXPECT_LT(QvTest::BytesReadByProcess() - before - first, size / 8);
+    }
+}
+
+// A connection opened on the header that may write waits for no reading of the pages as it opens:
+// the rows of lock owners that are gone stay until a lock is written, so that a file with a
+// damaged page further in still opens, and stays as it was.
+TEST(DbEmbeddedDatabase, AnOpenOnTheHeaderLeavesTheLockRowsOfOwnersGoneForALaterLock)
+{
+    const QString folder = QvTest::TempPath("header-stale");
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(DatasetFileName);
+    QvTest::WriteFile(file, WholeDatasetFile());
+    {
+        TDbDatabase db;
+        db.SetAliasPath(folder);
+        db.Open();
+        // No process ever had the number 0: its owner is gone.
+        db.Execute("INSERT INTO __qv_locks (tbl, kind, rid, owner, pid, host, stamp) "
+                   "VALUES ('books', 4, 0, 'gone', 0, 'here', 'then')");
+    }
+    const QByteArray damaged = MiddlePageDamaged(QvTest::ReadFile(file));
+    ASSERT_FALSE(damaged.isEmpty());
+
+    std::unique_ptr<TDbDatabase> db;
+    ASSERT_NO_THROW(db = OpenedOnTheHeader(folder, damaged));
+    EXPECT_FALSE(db->PagesVerdict()());
+    EXPECT_FALSE(db->PagesCleared());
+    db->Close();
+    EXPECT_EQ(QvTest::ReadFile(file), damaged);
+}
+
 // Looking refuses a file whose header or schema is damaged. A damaged page further in is found by
 // reading every page, which also comes first for a connection that would change the file as it
 // opens; the verdict then holds for looking while the file stays as it was.
@@ -847,13 +918,9 @@ TEST(DbEmbeddedDatabase, AConnectionOpenedOnTheHeaderOfADamagedFileWritesNothing
     };
     for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);
-        QFile::remove(file + "-wal");
-        QFile::remove(file + "-shm");
-        QvTest::WriteFile(file, damaged);
-        TDbDatabase db;
-        db.SetAliasPath(folder);
-        db.SetFileCheck(TDbDatabase::TFileCheck::fcHeader);
-        ASSERT_NO_THROW(db.Open());
+        std::unique_ptr<TDbDatabase> opened;
+        ASSERT_NO_THROW(opened = OpenedOnTheHeader(folder, damaged));
+        TDbDatabase& db = *opened;
         EXPECT_FALSE(db.PagesCleared());
         try {
             write(db);
