@@ -12,8 +12,8 @@
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbRowReader.h"
+#include "platform/db/DbSnapshotRows.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
@@ -51,25 +51,6 @@ public:
 private:
     QHash<QString, TDateTime> fDates;
 };
-
-// Runs the read and hands each row over until aRow answers false. On the embedded engine the
-// rows come straight from the engine's statement; the server's are read whole.
-void WalkRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-              const std::function<bool(const TDbRowReader&)>& aRow)
-{
-    if (!aDb.Dialect().Embedded()) {
-        QSqlQuery q = aDb.Execute(aSql, aValues, false);
-        const TDbRowReader row(q);
-        while (q.next())
-            if (!aRow(row))
-                return;
-        return;
-    }
-    TDbCachedQuery statement(aDb, aSql);
-    for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
-        if (!aRow(TDbRowReader(statement.EngineStatement())))
-            return;
-}
 
 QString DateText(TDateTime aDate)
 {
@@ -220,7 +201,7 @@ void TReconciledBalanceCheck::ReadLookups()
     QVariantList values;
     if (fFiltered)
         values = {fFilterACID, int(SystemStartAccount), fFilterSACID};
-    WalkRows(
+    WalkDbRows(
         db,
         QStringLiteral("SELECT 0, \"Account ID\", \"SubAccount ID\", CAST(\"Period\" AS TEXT), "
                        "\"Balance_Value\" FROM \"Accper\"%1 UNION ALL "
@@ -229,7 +210,8 @@ void TReconciledBalanceCheck::ReadLookups()
                        "SELECT 2, \"Account ID\", \"Account Type\", NULL, 0 FROM \"Accounts\"")
             .arg(fFiltered ? QStringLiteral(" WHERE \"Account ID\" IN (?, ?)") : QString(),
                  fFiltered ? QStringLiteral(" WHERE \"SubAccount ID\" = ?") : QString()),
-        values, [&](const TDbRowReader& aRow) {
+        values,
+        [&](const TDbRowReader& aRow) {
             switch (aRow.Int(0)) {
             case 0:
                 FPeriods.push_back({int16_t(aRow.Int(1)), int16_t(aRow.Int(2)),
@@ -244,7 +226,8 @@ void TReconciledBalanceCheck::ReadLookups()
                 break;
             }
             return true;
-        });
+        },
+        TDbWalk::Whole);
     std::sort(FPeriods.begin(), FPeriods.end(), [](const TPeriodRow& a, const TPeriodRow& b) {
         return std::tie(a.Acct, a.SubAcct, a.Period) < std::tie(b.Acct, b.SubAcct, b.Period);
     });
@@ -420,29 +403,32 @@ bool TReconciledBalanceCheck::PassOne()
     TDateCache dates;
     bool failed = false;
     if (!fOnDetailsLog) {
-        WalkRows(Database(),
-                 QStringLiteral("SELECT \"Account ID\", \"SubAccount ID\", CAST(\"Period "
-                                "Cleared\" AS TEXT), SUM(%1), COUNT(*) FROM \"Transact\" WHERE "
-                                "1 = 1%2 GROUP BY \"Account ID\", \"SubAccount ID\", \"Period "
-                                "Cleared\" ORDER BY %3")
-                     .arg(SignedAmountSql(), filter, groupOrder),
-                 values, [&](const TDbRowReader& aRow) {
-                     failed = !PassOneGroup(int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
-                                            dates.Of(aRow.Value(2)), aRow.Double(3), aRow.Int(4));
-                     return !failed;
-                 });
+        WalkDbRows(
+            Database(),
+            QStringLiteral("SELECT \"Account ID\", \"SubAccount ID\", CAST(\"Period "
+                           "Cleared\" AS TEXT), SUM(%1), COUNT(*) FROM \"Transact\" WHERE "
+                           "1 = 1%2 GROUP BY \"Account ID\", \"SubAccount ID\", \"Period "
+                           "Cleared\" ORDER BY %3")
+                .arg(SignedAmountSql(), filter, groupOrder),
+            values,
+            [&](const TDbRowReader& aRow) {
+                failed = !PassOneGroup(int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
+                                       dates.Of(aRow.Value(2)), aRow.Double(3), aRow.Int(4));
+                return !failed;
+            },
+            TDbWalk::Whole);
     } else {
-        WalkRows(Database(),
-                 QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY %3, "
-                                "\"Period\", \"Trans Num\"")
-                     .arg(TransColumns, filter, groupOrder),
-                 values, [&](const TDbRowReader& aRow) {
-                     const TRow row(aRow, aRow.Int(0) == fDetailAcctID, dates);
-                     failed = !PassOneGroup(row.Acct, row.SubAcct, row.Cleared, row.Signed(), 1);
-                     if (!failed && row.Cleared.Value() != 0)
-                         Detail(row);
-                     return !failed;
-                 });
+        WalkDbRows(Database(),
+                   QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY %3, "
+                                  "\"Period\", \"Trans Num\"")
+                       .arg(TransColumns, filter, groupOrder),
+                   values, [&](const TDbRowReader& aRow) {
+                       const TRow row(aRow, aRow.Int(0) == fDetailAcctID, dates);
+                       failed = !PassOneGroup(row.Acct, row.SubAcct, row.Cleared, row.Signed(), 1);
+                       if (!failed && row.Cleared.Value() != 0)
+                           Detail(row);
+                       return !failed;
+                   });
     }
     if (failed)
         return false;
@@ -597,21 +583,24 @@ bool TReconciledBalanceCheck::OIOpeningBalancesCheck()
     // has none), in one read.
     QList<int16_t> accounts;
     QHash<int16_t, QList<int16_t>> subAccounts;
-    WalkRows(Database(),
-             QStringLiteral("SELECT a.\"Account ID\", s.\"SubAccount ID\" FROM \"Accounts\" a "
-                            "LEFT JOIN \"Accsub\" s ON s.\"Account ID\" = a.\"Account ID\" "
-                            "WHERE a.\"Account Type\" IN (%1, %2) ORDER BY a.\"Account ID\", "
-                            "s.\"SubAccount ID\"")
-                 .arg(int(atOpenItemCreditSale))
-                 .arg(int(atOpenItemCreditPurchase)),
-             {}, [&](const TDbRowReader& aRow) {
-                 const auto acct = int16_t(aRow.Int(0));
-                 if (accounts.isEmpty() || accounts.constLast() != acct)
-                     accounts << acct;
-                 if (!aRow.IsNull(1))
-                     subAccounts[acct] << int16_t(aRow.Int(1));
-                 return true;
-             });
+    WalkDbRows(
+        Database(),
+        QStringLiteral("SELECT a.\"Account ID\", s.\"SubAccount ID\" FROM \"Accounts\" a "
+                       "LEFT JOIN \"Accsub\" s ON s.\"Account ID\" = a.\"Account ID\" "
+                       "WHERE a.\"Account Type\" IN (%1, %2) ORDER BY a.\"Account ID\", "
+                       "s.\"SubAccount ID\"")
+            .arg(int(atOpenItemCreditSale))
+            .arg(int(atOpenItemCreditPurchase)),
+        {},
+        [&](const TDbRowReader& aRow) {
+            const auto acct = int16_t(aRow.Int(0));
+            if (accounts.isEmpty() || accounts.constLast() != acct)
+                accounts << acct;
+            if (!aRow.IsNull(1))
+                subAccounts[acct] << int16_t(aRow.Int(1));
+            return true;
+        },
+        TDbWalk::Whole);
     for (qsizetype a = 0; a < accounts.size() && FOIOpeningBalCheckOK; ++a) {
         const int16_t acct = accounts[a];
         const QList<int16_t> subs = subAccounts.value(acct);

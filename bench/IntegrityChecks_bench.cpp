@@ -1,16 +1,20 @@
-// The seven financial integrity checks over a generated set of books (GST-linked, so that the GST
+// The seven financial integrity checks over generated sets of books (GST-linked, so that the GST
 // checks have rows to walk), as the container registers them, on the embedded engine and, with
-// QV_TEST_PG set, on a database of that server. For each check: the rows it walks (the total it
-// reports to the dialog), the time, rows per second, the peak resident memory while it ran (the
-// errors it keeps count in it) and its findings by code; beside it its yardstick: one plain
-// query on the same connection that reads the rows the check walks, makes the same look-ups and
-// sums them; on the server also the statements the check ran per 1,000 rows (the server's count
-// of committed transactions: each statement outside a transaction is one). The generated books
-// hold no bank feed: the bank-transaction check walks nothing and closes on its 100 of 100.
+// QV_TEST_PG set, on a database of that server. For each size and check: the rows it walks (the
+// total it reports to the dialog), the time the user waits for it, the peak resident memory
+// while it ran and how far that rose above the memory in use when it began (the errors it keeps
+// count in it), its findings by code; beside it its yardstick, one plain query that reads the
+// rows the check walks, makes the same look-ups and sums them, run through the engine's own
+// client library (libsqlite3, libpq) on a connection of the yardstick's own, and the ratio of
+// the two; on the server also the statements the check ran per 1,000 rows (the server's count of
+// committed transactions: each statement outside a transaction is one). Each check and its
+// yardstick run by turns, R times, and the medians are printed. The generated books hold no bank
+// feed: the bank-transaction check walks nothing and closes on its 100 of 100.
 //
-//   qv_integrity_checks_bench [--transactions=N] [--dissections=M] [--repeat=R] [--engine=E]
-// (default 10,000 and 30,000 on both engines, once; E is embedded or server). With R runs each
-// check and its yardstick run R times by turns and the best of each is printed.
+//   qv_integrity_checks_bench [--transactions=N,...] [--dissections=M,...] [--repeat=R]
+//                             [--engine=E]
+// (default 10,000, 30,000 and 100,000 transactions with three dissections each, on both
+// engines, 3 runs; E is embedded or server).
 
 #include "accounting/Fin.Service.AccountNameLookup.h"
 #include "bench/BenchSupport.h"
@@ -28,8 +32,12 @@
 #include "platform/db/DbRowReader.h"
 
 #include <QCoreApplication>
-#include <limits>
+#include <algorithm>
+#include <libpq-fe.h>
 #include <map>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -51,6 +59,12 @@ QString Same(const QString& aLeft, const QString& aRight, bool aDissection)
                 << QStringLiteral("%1.\"%3\" = %2.\"%3\"").arg(aLeft, aRight, QLatin1String(name));
     return terms.join(QStringLiteral(" AND "));
 }
+
+// The signed amount of a transaction as the engines' function of the books gives it, written out:
+// the yardstick's connection is no connection of the project's, which adds the function.
+const QString SignedAmount = QStringLiteral(
+    "CASE WHEN t.\"Type\" BETWEEN 1 AND 10 AND t.\"Amount\" <> 0 THEN -t.\"Amount\" ELSE "
+    "t.\"Amount\" END");
 
 // Each check's yardstick: the rows it walks, joined with what it looks up, summed in one query.
 QString Yardstick(const QString& aCheck)
@@ -105,30 +119,119 @@ QString Yardstick(const QString& aCheck)
             .arg(Same("p", "t", false), Same("d", "t", false));
     if (aCheck == QLatin1String("Reconciliation"))
         return QStringLiteral(
-            "SELECT COUNT(*), SUM(x.\"Cleared\"), (SELECT COUNT(*) FROM \"Accper\") FROM "
-            "(SELECT t.\"Account ID\", t.\"SubAccount ID\", t.\"Period Cleared\", "
-            "SUM(Fin_TransUtil_SignedAmount(t.\"Type\", t.\"Amount\")) AS \"Cleared\" "
-            "FROM \"Transact\" t GROUP BY t.\"Account ID\", t.\"SubAccount ID\", "
-            "t.\"Period Cleared\") x");
+                   "SELECT COUNT(*), SUM(x.\"Cleared\"), (SELECT COUNT(*) FROM \"Accper\") FROM "
+                   "(SELECT t.\"Account ID\", t.\"SubAccount ID\", t.\"Period Cleared\", "
+                   "SUM(%1) AS \"Cleared\" FROM \"Transact\" t GROUP BY t.\"Account ID\", "
+                   "t.\"SubAccount ID\", t.\"Period Cleared\") x")
+            .arg(SignedAmount);
     // The bank feed's four look-ups.
     return QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM (SELECT bt.\"Id\", "
-        "SUM(Fin_TransUtil_SignedAmount(t.\"Type\", t.\"Amount\")) AS a FROM "
-        "\"BankTransactLink\" btl INNER JOIN \"Transact\" t ON t.\"ID\" = btl.\"TransactId\" "
-        "INNER JOIN \"BankTransact\" bt ON bt.\"Id\" = btl.\"BankTransactId\" GROUP BY "
-        "bt.\"Id\") w), (SELECT COUNT(*) FROM \"BankTransactLink\" s WHERE "
-        "s.\"TransactIdSplitItem\" > 0), (SELECT COUNT(DISTINCT m.\"TransactId\") FROM "
-        "\"BankTransactLink\" m WHERE m.\"TransactIdSplitItem\" = 0), (SELECT COUNT(*) FROM "
-        "\"BankTransact\" e INNER JOIN \"BankTransactLink\" l ON l.\"BankTransactId\" = "
-        "e.\"Id\" WHERE e.\"Excluded\" = true)");
+               "SELECT (SELECT COUNT(*) FROM (SELECT bt.\"Id\", SUM(%1) AS a FROM "
+               "\"BankTransactLink\" btl INNER JOIN \"Transact\" t ON t.\"ID\" = "
+               "btl.\"TransactId\" "
+               "INNER JOIN \"BankTransact\" bt ON bt.\"Id\" = btl.\"BankTransactId\" GROUP BY "
+               "bt.\"Id\") w), (SELECT COUNT(*) FROM \"BankTransactLink\" s WHERE "
+               "s.\"TransactIdSplitItem\" > 0), (SELECT COUNT(DISTINCT m.\"TransactId\") FROM "
+               "\"BankTransactLink\" m WHERE m.\"TransactIdSplitItem\" = 0), (SELECT COUNT(*) FROM "
+               "\"BankTransact\" e INNER JOIN \"BankTransactLink\" l ON l.\"BankTransactId\" = "
+               "e.\"Id\" WHERE e.\"Excluded\" = true)")
+        .arg(SignedAmount);
 }
 
-double YardstickMs(TMvDataBase& aDb, const QString& aSql)
+// The yardsticks' connection to the books, through the engine's client library alone.
+class TYardstick
 {
-    QElapsedTimer timer;
-    timer.start();
-    ForEachDbRow(aDb, aSql, {}, [](const TDbRowReader&) {});
-    return std::max(double(timer.nsecsElapsed()) / 1e6, 0.001);
+public:
+    explicit TYardstick(TMvDataBase& aDb)
+    {
+        if (aDb.Dialect().Embedded()) {
+            const QByteArray file = QDir(aDb.DataFolder()).filePath(DatasetFileName).toUtf8();
+            if (sqlite3_open_v2(file.constData(), &FLite, SQLITE_OPEN_READONLY, nullptr) !=
+                SQLITE_OK)
+                throw std::runtime_error("the yardstick cannot open " + file.toStdString());
+            return;
+        }
+        const TDbServerSettings& server = aDb.Session()->Server();
+        const QByteArray host = server.Host.toUtf8();
+        const QByteArray port = QByteArray::number(server.Port);
+        const QByteArray user = server.User.toUtf8();
+        const QByteArray password = server.Password.toUtf8();
+        const QByteArray name = aDb.Session()->GetAliasPath(aDb.AliasName()).toUtf8();
+        const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+        const char* values[] = {
+            host.constData(), port.constData(),
+            user.constData(), password.isEmpty() ? nullptr : password.constData(),
+            name.constData(), nullptr};
+        FServer = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(FServer) != CONNECTION_OK)
+            throw std::runtime_error(std::string("the yardstick cannot connect: ") +
+                                     PQerrorMessage(FServer));
+    }
+    ~TYardstick()
+    {
+        if (FLite)
+            sqlite3_close(FLite);
+        if (FServer)
+            PQfinish(FServer);
+    }
+    TYardstick(const TYardstick&) = delete;
+    TYardstick& operator=(const TYardstick&) = delete;
+
+    // The milliseconds the query takes, its rows read; on the server with its plans compiled
+    // to machine code as the server's settings say, or (aJit false) never.
+    double Ms(const QString& aSql, bool aJit = true)
+    {
+        if (FServer)
+            PQclear(PQexec(FServer, aJit ? "RESET jit" : "SET jit = off"));
+        const QByteArray sql = aSql.toUtf8();
+        QElapsedTimer timer;
+        timer.start();
+        if (FLite) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(FLite, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+                throw std::runtime_error(std::string("the yardstick failed: ") +
+                                         sqlite3_errmsg(FLite));
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                    FSum += sqlite3_column_double(statement, i);
+            sqlite3_finalize(statement);
+        } else {
+            PGresult* result = PQexec(FServer, sql.constData());
+            const bool failed = PQresultStatus(result) != PGRES_TUPLES_OK;
+            for (int row = 0; !failed && row < PQntuples(result); ++row)
+                for (int i = 0; i < PQnfields(result); ++i)
+                    FSum += std::atof(PQgetvalue(result, row, i));
+            PQclear(result);
+            if (failed)
+                throw std::runtime_error(std::string("the yardstick failed: ") +
+                                         PQerrorMessage(FServer));
+        }
+        return std::max(double(timer.nsecsElapsed()) / 1e6, 0.001);
+    }
+
+private:
+    sqlite3* FLite = nullptr;
+    pg_conn* FServer = nullptr;
+    double FSum = 0; // the values are read, as a check reads them
+};
+
+double Median(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    const size_t middle = aValues.size() / 2;
+    return aValues.size() % 2 ? aValues[middle] : (aValues[middle - 1] + aValues[middle]) / 2;
+}
+
+// The resident memory in use now.
+double RssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kilobytes
+    return 0;
 }
 
 // The server's count of committed transactions in the database, its own pending counts
@@ -145,14 +248,6 @@ qint64 ServerCommits(TMvDataBase& aDb)
     return commits;
 }
 
-QString Option(const QStringList& aArgs, const QString& aName, const QString& aDefault)
-{
-    for (const QString& arg : aArgs)
-        if (arg.startsWith(aName + QLatin1Char('=')))
-            return arg.mid(aName.size() + 1);
-    return aDefault;
-}
-
 void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplates,
                int aTransactions, int aDissections, int aRepeat)
 {
@@ -161,7 +256,8 @@ void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplat
     timer.start();
     const TGeneratedDatasetCounts counts =
         BuildGeneratedDataset(aDb, aTemplates, aTransactions, aDissections, 500, true);
-    PrintStep(aEngine + QStringLiteral(": books generated"), timer,
+    const QString books = QStringLiteral("%1 / %2 k").arg(aEngine).arg(aTransactions / 1000);
+    PrintStep(books + QStringLiteral(": books generated"), timer,
               QStringLiteral("(%1 transactions, %2 dissections, %3 GST rows)")
                   .arg(counts.Transactions)
                   .arg(counts.Dissections)
@@ -180,28 +276,45 @@ void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplat
     container.RegisterInstance<IQvDatasetCountry>(std::make_shared<TAustralia>());
     container.Build();
 
+    TYardstick yardstick(aDb);
+    const bool server = !aDb.Dialect().Embedded();
+    double allMs = 0;
+    double allYardstick = 0;
+    double allWithoutJit = 0;
     for (const std::shared_ptr<IIntegrityCheck>& check : container.ResolveAll<IIntegrityCheck>()) {
         int rows = 0;
         check->SetProgressCallback(
             [&rows](IIntegrityCheck&, int, int aTotal) { rows = std::max(rows, aTotal); });
-        const bool server = !aDb.Dialect().Embedded();
-        double ms = std::numeric_limits<double>::max();
-        double yardstick = std::numeric_limits<double>::max();
+        const QString sql = Yardstick(check->GetName());
+        std::vector<double> times;
+        std::vector<double> yardsticks;
+        std::vector<double> withoutJit;
         double peak = 0;
+        double rise = 0;
         qint64 statements = 0;
         for (int run = 0; run < aRepeat; ++run) {
             const qint64 commitsBefore = server ? ServerCommits(aDb) : 0;
+            const double before = RssMb();
             ResetPeakRss();
             timer.restart();
             check->Execute(false);
-            ms = std::min(ms, std::max(double(timer.nsecsElapsed()) / 1e6, 0.001));
-            peak = std::max(peak, PeakRssSinceResetMb());
+            times.push_back(std::max(double(timer.nsecsElapsed()) / 1e6, 0.001));
+            const double high = PeakRssSinceResetMb();
+            peak = std::max(peak, high);
+            rise = std::max(rise, high - before);
             // The three statements of the count itself are not the check's; the first run's
             // count, before the connection has prepared the check's statements.
             if (run == 0)
                 statements = server ? ServerCommits(aDb) - commitsBefore - 3 : 0;
-            yardstick = std::min(yardstick, YardstickMs(aDb, Yardstick(check->GetName())));
+            yardsticks.push_back(yardstick.Ms(sql));
+            if (server)
+                withoutJit.push_back(yardstick.Ms(sql, false));
         }
+        const double ms = Median(times);
+        const double plain = Median(yardsticks);
+        allMs += ms;
+        allYardstick += plain;
+        allWithoutJit += server ? Median(withoutJit) : plain;
         // What was found, as "code x count", tells a slow check from one busy writing errors.
         std::map<int, int> codes;
         for (int i = 0; i < check->GetErrorCount(); ++i)
@@ -209,53 +322,85 @@ void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplat
         QStringList found;
         for (const auto& [code, count] : codes)
             found << QStringLiteral("%1 x %2").arg(code).arg(count);
-        out << QStringLiteral("  %1 / %2: %3 rows in %4 ms, %5 rows/s, peak RSS %6 MB, errors "
-                              "[%7]; yardstick %8 ms, %9x")
-                   .arg(aEngine, check->GetName())
+        out << QStringLiteral("  %1 / %2: %3 rows in %4 ms; yardstick %5 ms; %6x; peak RSS %7 "
+                              "MB (+%8 MB); errors [%9]")
+                   .arg(books, check->GetName())
                    .arg(rows)
                    .arg(ms, 0, 'f', 1)
-                   .arg(qint64(double(rows) * 1000.0 / ms))
+                   .arg(plain, 0, 'f', 1)
+                   .arg(ms / plain, 0, 'f', 2)
                    .arg(peak, 0, 'f', 1)
-                   .arg(found.join(QStringLiteral(", ")))
-                   .arg(yardstick, 0, 'f', 1)
-                   .arg(ms / yardstick, 0, 'f', 1);
+                   .arg(rise, 0, 'f', 1)
+                   .arg(found.join(QStringLiteral(", ")));
         if (server)
-            out << QStringLiteral(", %1 statements per 1,000 rows")
+            out << QStringLiteral("; without JIT the yardstick %1 ms, %2x")
+                       .arg(Median(withoutJit), 0, 'f', 1)
+                       .arg(ms / Median(withoutJit), 0, 'f', 2)
+                << QStringLiteral("; %1 statements per 1,000 rows")
                        .arg(double(statements) * 1000.0 / double(std::max(rows, 1)), 0, 'f', 1);
         out << '\n';
         out.flush();
     }
+    out << QStringLiteral("  %1 / all seven: %2 ms; yardsticks %3 ms; %4x")
+               .arg(books)
+               .arg(allMs, 0, 'f', 1)
+               .arg(allYardstick, 0, 'f', 1)
+               .arg(allMs / allYardstick, 0, 'f', 2);
+    if (server)
+        out << QStringLiteral("; without JIT the yardsticks %1 ms, %2x")
+                   .arg(allWithoutJit, 0, 'f', 1)
+                   .arg(allMs / allWithoutJit, 0, 'f', 2);
+    out << '\n';
+    out.flush();
+}
+
+// The numbers of a "--name=N,M,..." argument.
+QList<int> Sizes(const QStringList& aArgs, const QString& aName, const QString& aDefault)
+{
+    QList<int> sizes;
+    for (const QString& size : BenchOption(aArgs, aName, aDefault).split(QLatin1Char(',')))
+        sizes << size.toInt();
+    return sizes;
+}
+
+// The dissections of the i-th size: as given, else three a transaction.
+int Dissections(const QList<int>& aTransactions, const QList<int>& aDissections, qsizetype i)
+{
+    return aDissections.value(i) > 0 ? aDissections[i] : aTransactions[i] * 3;
 }
 
 void Run(const QStringList& aArgs)
 {
-    const int transactions = Option(aArgs, QStringLiteral("--transactions"), "10000").toInt();
-    const int dissections = Option(aArgs, QStringLiteral("--dissections"), "30000").toInt();
-    const int repeat = std::max(1, Option(aArgs, QStringLiteral("--repeat"), "1").toInt());
-    const QString engine = Option(aArgs, QStringLiteral("--engine"), QString());
+    const QList<int> transactions =
+        Sizes(aArgs, QStringLiteral("--transactions"), QStringLiteral("10000,30000,100000"));
+    const QList<int> dissections = Sizes(aArgs, QStringLiteral("--dissections"), QString());
+    const int repeat = std::max(1, BenchOption(aArgs, QStringLiteral("--repeat"), "3").toInt());
+    const QString engine = BenchOption(aArgs, QStringLiteral("--engine"), QString());
     TBenchRun run;
-    if (engine != QLatin1String("server")) {
-        QTemporaryDir folder;
-        TMvDataBase db;
-        db.SetAliasPath(folder.path());
-        db.Create();
-        RunChecks(QStringLiteral("embedded"), db, run.TemplateFolder(), transactions, dissections,
-                  repeat);
-    }
-    if (engine == QLatin1String("embedded"))
-        return;
     const std::optional<TDbServerSettings> server = BenchServer();
-    if (!server) {
-        QTextStream(stdout) << "server: skipped, QV_TEST_PG is not set\n";
-        return;
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        if (engine != QLatin1String("server")) {
+            QTemporaryDir folder;
+            TMvDataBase db;
+            db.SetAliasPath(folder.path());
+            db.Create();
+            RunChecks(QStringLiteral("embedded"), db, run.TemplateFolder(), transactions[i],
+                      Dissections(transactions, dissections, i), repeat);
+        }
+        if (engine == QLatin1String("embedded"))
+            continue;
+        if (!server) {
+            QTextStream(stdout) << "server: skipped, QV_TEST_PG is not set\n";
+            continue;
+        }
+        const TBenchServerDatabase database(*server);
+        TMvDataBase db(database.Session());
+        db.SetAliasName(database.Alias());
+        db.Open();
+        RunChecks(QStringLiteral("server"), db, run.TemplateFolder(), transactions[i],
+                  Dissections(transactions, dissections, i), repeat);
+        db.Close();
     }
-    const TBenchServerDatabase database(*server);
-    TMvDataBase db(database.Session());
-    db.SetAliasName(database.Alias());
-    db.Open();
-    RunChecks(QStringLiteral("server"), db, run.TemplateFolder(), transactions, dissections,
-              repeat);
-    db.Close();
 }
 
 } // namespace

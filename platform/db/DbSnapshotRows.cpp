@@ -1,9 +1,11 @@
 #include "platform/db/DbSnapshotRows.h"
 
+#include "platform/db/DbDialect.h"
 #include "platform/db/DbServerHandle.h"
 #include "platform/db/DbServerWatch.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -78,6 +80,10 @@ QString StoredDateTime(const char* text, int length)
 
 // Rows read between two takes of what the server has sent meanwhile.
 constexpr int ConsumeEvery = 256;
+
+// The rows of a fetch of WalkDbRows: few enough to hold memory flat, many enough that the
+// fetches' round trips are lost in the reading.
+constexpr int WalkFetchRows = 4096;
 
 // Numbers the cursors of the process, so that two reads never meet.
 std::atomic<qint64> Cursors = 0;
@@ -171,9 +177,10 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
     try {
         FServer = ServerHandle(FConnection);
         // The whole result is read, so the cursor is planned as the statement alone would be,
-        // not for its first rows.
+        // not for its first rows. Compiling the plan to machine code takes the server longer
+        // than running it does on books of any size, and the first rows wait for it.
         Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
-            "SET LOCAL cursor_tuple_fraction = 1");
+            "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
         FBegun = true;
         const QString cursor = QStringLiteral("qv_snapshot_%1").arg(++Cursors);
         FConnection.ExecuteUnprepared(
@@ -297,4 +304,30 @@ pg_result* TDbSnapshotRows::Answer(const QString& aContext)
     if (answer)
         PQclear(answer);
     FConnection.RaiseError(error, aContext);
+}
+
+void WalkDbRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                const std::function<bool(const TDbRowReader&)>& aRow, TDbWalk aWalk)
+{
+    if (aWalk == TDbWalk::Streamed && TDbSnapshotRows::Available(aDb)) {
+        TDbSnapshotRows rows(aDb, aSql, aValues, WalkFetchRows);
+        while (rows.Next())
+            if (!aRow(rows.Row()))
+                return;
+        return;
+    }
+    if (!aDb.Dialect().Embedded()) {
+        // Not forward only: the driver would stream the rows, and the look-ups the caller
+        // makes on the way would drop the rest.
+        QSqlQuery q = aDb.Execute(aSql, aValues, false);
+        const TDbRowReader row(q);
+        while (q.next())
+            if (!aRow(row))
+                return;
+        return;
+    }
+    TDbCachedQuery statement(aDb, aSql);
+    for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
+        if (!aRow(TDbRowReader(statement.EngineStatement())))
+            return;
 }

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 struct pg_conn;
 
@@ -66,3 +67,16 @@ private:
     bool FBegun = false;   // the transaction is open
     qint64 FStatements = 0;
 };
+
+// How WalkDbRows reads the server's rows: a long read streams through a TDbSnapshotRows, so
+// that no more than a fetch of it is held; a short one is read whole on the caller's
+// connection, where a connection of its own would cost more than its rows.
+enum class TDbWalk { Streamed, Whole };
+
+// Runs a read and hands each row over until aRow answers false. Embedded, the rows come
+// straight from the engine's statement; on the server a streamed walk reads them through a
+// TDbSnapshotRows where one is Available (the values as the server sends them), else whole on
+// aDb. Raises the layer's error.
+void WalkDbRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                const std::function<bool(const TDbRowReader&)>& aRow,
+                TDbWalk aWalk = TDbWalk::Streamed);

@@ -77,7 +77,7 @@ bool TCheckDissections::ExecuteInternal()
         stopped = !CheckDissection(current);
         return !stopped;
     };
-    Walk(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
         // The rows of one dissection follow each other.
         if (const qint64 row = aRow.Int64(11); row != currentRow) {
             if (!close())

@@ -96,7 +96,7 @@ bool TCheckGSTLinks::ExecuteInternal()
                  Order(db, QStringLiteral("g"), DissectionKey()));
     int position = 0;
     bool stopped = false;
-    Walk(db, sql, {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(db, sql, {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
         if (aRow.Int(5) == 0)
             AddOrphanError(RowKey(aRow));
@@ -175,7 +175,7 @@ bool TCheckGSTTransactions::ExecuteInternal()
         stopped = !CheckTransaction(current);
         return !stopped;
     };
-    Walk(db, Sql(), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(db, Sql(), {}, [&](const TDbRowReader& aRow) {
         // The rows of one transaction follow each other.
         if (const qint64 row = aRow.Int64(5); row != currentRow) {
             if (!close())
@@ -346,7 +346,7 @@ bool TCheckGSTDissections::ExecuteInternal()
     DoProgress(0, total);
     int position = 0;
     bool stopped = false;
-    Walk(db, Sql(), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(db, Sql(), {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
         CheckAmount(aRow, booksStart);
         stopped = ShouldStop();

@@ -2,37 +2,14 @@
 
 #include "platform/db/DbDialect.h"
 
-#include <QSqlQuery>
-
 namespace FinCheckRows {
-
-void Walk(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-          const std::function<bool(const TDbRowReader&)>& aRow)
-{
-    if (!aDb.Dialect().Embedded()) {
-        // Not forward only: the driver would stream the rows, and the look-ups a check makes
-        // on the way (the names of a finding) would drop the rest.
-        QSqlQuery q = aDb.Execute(aSql, aValues, false);
-        const TDbRowReader row(q);
-        while (q.next())
-            if (!aRow(row))
-                return;
-        return;
-    }
-    TDbCachedQuery statement(aDb, aSql);
-    for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
-        if (!aRow(TDbRowReader(statement.EngineStatement())))
-            return;
-}
 
 int Count(TDbDatabase& aDb, const QString& aTable)
 {
     int count = 0;
-    Walk(aDb, QStringLiteral("SELECT COUNT(*) FROM ") + aDb.QuoteName(aTable), {},
-         [&count](const TDbRowReader& aRow) {
-             count = aRow.Int(0);
-             return false;
-         });
+    // One row: no connection of its own for it.
+    ForEachDbRow(aDb, QStringLiteral("SELECT COUNT(*) FROM ") + aDb.QuoteName(aTable), {},
+                 [&count](const TDbRowReader& aRow) { count = aRow.Int(0); });
     return count;
 }
 

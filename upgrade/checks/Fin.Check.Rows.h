@@ -2,24 +2,21 @@
 
 // The financial checks ask for the rows they walk in one statement each, joined with what they
 // look up, instead of one keyed read per row: a read of its own takes and drops the engine's
-// lock every time. These run such a statement on the checks' connection and read its values.
+// lock every time. WalkDbRows runs such a statement (on the server, streamed on a connection
+// of its own); these build it and read its values.
 
 #include "core/base/MvDateTime.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbRowReader.h"
+#include "platform/db/DbSnapshotRows.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <functional>
 
 class ITransactTableBase;
 
 namespace FinCheckRows {
 
-// Runs the read and hands each row over until aRow answers false. Raises the layer's error.
-void Walk(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-          const std::function<bool(const TDbRowReader&)>& aRow);
 // The number of rows of the table.
 int Count(TDbDatabase& aDb, const QString& aTable);
 // A stored date as the table views read it: 0 for none.

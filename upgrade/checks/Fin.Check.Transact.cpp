@@ -68,7 +68,7 @@ bool TCheckTransact::ExecuteInternal()
         stopped = ShouldStop();
         return !stopped;
     };
-    Walk(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
         // The rows of one transaction follow each other.
         if (const qint64 row = aRow.Int64(9); row != currentRow) {
             if (!close())

@@ -4,6 +4,8 @@
 #include "platform/db/DbSnapshotRows.h"
 
 #include <QThread>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -125,5 +127,107 @@ TEST_P(DbSnapshotRows, ReadsEndedEarlyOrRefusedLeaveNoConnection)
 }
 
 QV_ON_EACH_ENGINE(DbSnapshotRows);
+
+// A walk of more rows than one fetch holds, on both engines.
+class DbWalkRows : public DbEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        TDbTableDef def;
+        def.TableName = "Lines";
+        def.Fields = {Field("N", TDbFieldType::ftInt32), Field("At", TDbFieldType::ftDateTime)};
+        FDb->CreateTable(def);
+        TDbTransaction transaction(*FDb);
+        for (int n = 0; n < LineCount; ++n)
+            FDb->Execute(QStringLiteral("INSERT INTO \"Lines\" (\"N\", \"At\") VALUES (?, ?)"),
+                         {n, LineAt(n)});
+        transaction.Commit();
+    }
+
+    static QDateTime LineAt(int n)
+    {
+        return QDateTime(QDate(2024, 1, 1).addDays(n % 400), QTime(n % 24, 30, 15, n % 1000));
+    }
+
+    // The values of N walked, and that each row's date-time reads as written.
+    QList<int> Walk(int aStopAfter = -1, const std::function<void()>& aOnRow = {})
+    {
+        QList<int> walked;
+        WalkDbRows(*FDb,
+                   QStringLiteral("SELECT \"N\", \"At\" FROM \"Lines\" WHERE \"N\" >= ? "
+                                  "ORDER BY \"N\""),
+                   {0}, [&](const TDbRowReader& aRow) {
+                       const int n = aRow.Int(0);
+                       EXPECT_EQ(LineAt(n), TDbDialect::ParseDateTime(aRow.Value(1))) << n;
+                       walked << n;
+                       if (aOnRow)
+                           aOnRow();
+                       return walked.size() != aStopAfter;
+                   });
+        return walked;
+    }
+
+    int Connections()
+    {
+        int count = 0;
+        ForEachDbRow(*FDb,
+                     QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                    "current_database()"),
+                     {}, [&count](const TDbRowReader& aRow) { count = aRow.Int(0); });
+        return count;
+    }
+
+    static constexpr int LineCount = 5000;
+};
+
+// Every row comes once and in order, whatever the caller reads on its own connection meanwhile;
+// on the server the rows stream on a connection of the walk's own, which is gone once the walk
+// ends, also when the caller stops it part-way.
+TEST_P(DbWalkRows, EveryRowOnceWhateverTheCallerReadsMeanwhile)
+{
+    int lookUps = 0;
+    int peakConnections = 0;
+    const QList<int> walked = Walk(-1, [&] {
+        if (++lookUps % 1000 == 1) {
+            QSqlQuery q = FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM \"Lines\""));
+            EXPECT_TRUE(q.next() && q.value(0).toInt() == LineCount);
+            if (Remote())
+                peakConnections = std::max(peakConnections, Connections());
+        }
+    });
+    ASSERT_EQ(LineCount, walked.size());
+    for (int n = 0; n < LineCount; ++n)
+        ASSERT_EQ(n, walked[n]);
+    if (Remote()) {
+        EXPECT_EQ(2, peakConnections);
+    }
+
+    EXPECT_EQ(10, Walk(10).size());
+    if (Remote()) {
+        int connections = Connections();
+        for (int i = 0; i < 100 && connections > 1; ++i) {
+            QThread::msleep(50);
+            connections = Connections();
+        }
+        EXPECT_EQ(1, connections);
+    }
+}
+
+// Inside a transaction of the caller's the walk sees what the transaction wrote.
+TEST_P(DbWalkRows, InsideATransactionSeesItsOwnRows)
+{
+    TDbTransaction transaction(*FDb);
+    FDb->Execute(QStringLiteral("INSERT INTO \"Lines\" (\"N\", \"At\") VALUES (?, ?)"),
+                 {LineCount, LineAt(LineCount)});
+    const QList<int> walked = Walk();
+    ASSERT_EQ(LineCount + 1, walked.size());
+    EXPECT_EQ(LineCount, walked.last());
+}
+
+QV_ON_EACH_ENGINE(DbWalkRows);
 
 } // namespace

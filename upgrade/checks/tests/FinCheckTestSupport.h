@@ -17,13 +17,15 @@
 
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariantMap>
 #include <cstring>
 #include <sqlite3.h>
 
 // Counts the statements a connection runs while this lives: embedded, the engine's own trace of
 // every statement it starts; on the server, its count of committed transactions in the
-// database (each statement outside a transaction is one), less those of the counting itself.
+// database (each statement outside a transaction is one), the connection's and those of the
+// connections its walks opened, less those of the counting itself.
 class TStatementCount
 {
 public:
@@ -45,7 +47,7 @@ public:
     TStatementCount(const TStatementCount&) = delete;
     TStatementCount& operator=(const TStatementCount&) = delete;
 
-    qint64 Count() { return fHandle ? fCount : ServerCommits() - fStart - 3; }
+    qint64 Count() { return fHandle ? fCount : ServerCommits() - fStart - 4; }
 
 private:
     static int Seen(unsigned, void* aSelf, void*, void* aText)
@@ -57,6 +59,21 @@ private:
     }
     qint64 ServerCommits()
     {
+        // A connection hands its counts over as it ends: the ones the checks' walks opened are
+        // waited for, in one transaction, so that the wait counts once however long it is.
+        {
+            TDbTransaction wait(fDb);
+            for (int i = 0; i < 250; ++i) {
+                fDb.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                QSqlQuery others = fDb.Execute(QStringLiteral(
+                    "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                    "AND pid <> pg_backend_pid()"));
+                if (!others.next() || others.value(0).toInt() == 0)
+                    break;
+                QThread::msleep(20);
+            }
+            wait.Commit();
+        }
         fDb.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));
         fDb.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
         QSqlQuery q = fDb.Execute(QStringLiteral(

@@ -3,6 +3,7 @@
 #include "core/app/Qv.Ioc.h"
 #include "database/access/MvStoredRoutineBodies.h"
 #include "database/access/MvStoredRoutineManager.h"
+#include "platform/db/DbSnapshotRows.h"
 #include "testing/ledger/QvGeneratedDataset.h"
 #include "testing/ledger/QvSampleDataset.h"
 #include "upgrade/checks/Fin.Check.Registration.h"
@@ -216,6 +217,15 @@ TEST_P(FinChecksTest, EveryCheckReadsItsRowsInAFewStatements)
 {
     BuildGeneratedDataset(*fDb, QCoreApplication::applicationDirPath() + "/../app/Template", 60,
                           150, 25, true);
+    // On the server a check's walk streams on a connection of its own, whose opening sets the
+    // connection up in statements of its own: once a walk, however many rows it has.
+    qint64 opening = 0;
+    if (!fDb->Dialect().Embedded()) {
+        TStatementCount statements(*fDb);
+        WalkDbRows(*fDb, QStringLiteral("SELECT 1"), {}, [](const TDbRowReader&) { return true; });
+        opening = statements.Count();
+        EXPECT_GT(opening, 0);
+    }
     const auto tree = Tree(61, false);
     for (int c = 0; c < tree->GetChildren(0)->GetChildCount(); ++c) {
         const auto category = tree->GetChildren(0)->GetChildren(c);
@@ -226,9 +236,9 @@ TEST_P(FinChecksTest, EveryCheckReadsItsRowsInAFewStatements)
             TStatementCount statements(*fDb);
             EXPECT_TRUE(check->Execute(false)) << check->GetName().toStdString();
             const qint64 count = statements.Count();
-            // Each walks at least the 25 GST records; the look-ups of accounts, categories and
-            // rates are a handful.
-            EXPECT_LE(count, 8) << check->GetName().toStdString() << ": " << count;
+            // Each walks at least the 25 GST records in one walk; the look-ups of accounts,
+            // categories and rates are a handful.
+            EXPECT_LE(count, 8 + opening) << check->GetName().toStdString() << ": " << count;
         }
     }
 }
