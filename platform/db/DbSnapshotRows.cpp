@@ -172,9 +172,10 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
     try {
         FServer = ServerHandle(FConnection);
         // The whole result is read, so the cursor is planned as the statement alone would be,
-        // not for its first rows.
+        // not for its first rows. Such a read is one pass over many rows: compiling it to
+        // machine code costs more than it saves, and the compiling comes before the first row.
         Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
-            "SET LOCAL cursor_tuple_fraction = 1");
+            "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
         FBegun = true;
         if (!aSnapshot.isEmpty()) {
             // The server names its snapshots in hexadecimal digits and dashes; any other
