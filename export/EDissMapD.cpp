@@ -193,7 +193,8 @@ TDissMapNumbering::TDissMapNumbering(TDbDatabase& aDb)
     session->SetServerMode(aDb.ServerMode());
     session->SetServer(aDb.Session()->Server());
     session->SetSessionName(aDb.Session()->SessionName());
-    session->SetTimeOut(aDb.TimeOut());
+    // It waits for a lock as long as the export's own connection would.
+    session->SetTimeOut(aDb.EffectiveTimeOut());
     FThread =
         std::thread([this, session, dataset = aDb.DataFolder()] { Number(session, dataset); });
     std::unique_lock lock(FMutex);
@@ -237,7 +238,6 @@ void TDissMapNumbering::Number(const std::shared_ptr<TDbSession>& aSession, cons
     try {
         TDbDatabase db(aSession);
         db.SetAliasPath(aDataset);
-        db.SetTimeOut(aSession->TimeOut());
         db.Open();
         TDissMap_D map(&db);
         map.UpdateMap({}, [&](const QString& aSnapshot, bool aEmpty, int aDissections) {
