@@ -75,11 +75,24 @@ QString TDissMap_D::NewNumbersSql(bool aEmpty)
                                 "highest FROM %3 GROUP BY %1) h ON h.numbered = d.%1 "
                                 "WHERE NOT EXISTS (SELECT 1 FROM %3 m WHERE %4)")
                      .arg(period, recordId, map, sameKey.join(QStringLiteral(" AND ")));
-    return QStringLiteral("SELECT %1, %2 + 5 * ROW_NUMBER() OVER (PARTITION BY d.%3 ORDER BY "
-                          "%4, d.%5) AS %6 FROM %7 d%8")
-        .arg(dissectionColumns.join(QStringLiteral(", ")), numbered, period,
-             withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(), recordId, dissect,
-             given);
+    if (db.Dialect().Embedded())
+        return QStringLiteral("SELECT %1, %2 + 5 * ROW_NUMBER() OVER (PARTITION BY d.%3 ORDER BY "
+                              "%4, d.%5) AS %6 FROM %7 d%8")
+            .arg(dissectionColumns.join(QStringLiteral(", ")), numbered, period,
+                 withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(), recordId,
+                 dissect, given);
+    // On the server a row's place within its period is its place in the whole key order less
+    // the rows of the periods before it, both counted in the order of the dissections'
+    // period-first key as the server keeps it (its key fields never empty, no two rows with
+    // the same key, so the row id never decides): the server then reads the key in its own
+    // order instead of sorting every dissection, which a partition by period would make it do.
+    QStringList keyOrder{QStringLiteral("d.%1 NULLS FIRST").arg(period)};
+    for (const QString& field : withinPeriod)
+        keyOrder << field + QStringLiteral(" NULLS FIRST");
+    return QStringLiteral("SELECT %1, %2 + 5 * (ROW_NUMBER() OVER (ORDER BY %3) - RANK() OVER "
+                          "(ORDER BY d.%4 NULLS FIRST) + 1) AS %5 FROM %6 d%7")
+        .arg(dissectionColumns.join(QStringLiteral(", ")), numbered,
+             keyOrder.join(QStringLiteral(", ")), period, recordId, dissect, given);
 }
 
 void TDissMap_D::UpdateMap(const TProgressCallback& progress, const TNumberingBegun& aBegun)
