@@ -1,20 +1,22 @@
 // The export's speed: a generated set of books with GST rows and physical movements is written
-// in each of the fifteen transfer formats. Each writer's time is set against its own walk: the
-// sqlite3 program writing the rows of the statement that writer walks the ledger with to a CSV
-// file, in the same run, printed as "writer/walk". The benchmark's floor, sqlite3 writing the
-// dissection rows alone (transaction, dissection, GST row and category joined), is printed as
-// "writer/sqlite3". The record-id map is emptied before each run of a writer that numbers the
-// dissections, so that each such run numbers them all afresh. Memory is the process's peak, as
-// the cursor benchmark measures it. A format whose writer this build lacks is reported as such.
-// With QV_TEST_PG set, the same books are exported from a database on that server as well,
-// each writer set against psql's \copy of the same statements to a CSV file in the same run:
-// its walk ("writer/walk") and the dissection rows alone ("writer/psql"). There the server's
-// transactions for the export are counted per 1,000 dissections ("statements_per_1000"): each
-// statement outside a transaction counts as one, and the walk, read on a connection of its own
-// in one transaction, as one with all its fetches.
+// in each of the fifteen transfer formats. Each writer's time is set against the benchmark's
+// yardstick, an outside program writing the dissection rows alone (transaction, dissection,
+// GST row and category joined) to a CSV file: the sqlite3 program embedded, printed as
+// "writer/sqlite3". Each writer and the yardstick run by turns ("--rounds=R", three unless
+// given), and the medians of both and their ratio are printed ("seconds", "yardstick_seconds").
+// Each writer's time is also set against its own walk: the outside program writing the rows of
+// the statement that writer walks the ledger with, best of three, printed as "writer/walk". The
+// record-id map is emptied before each run of a writer that numbers the dissections, so that
+// each such run numbers them all afresh. Memory is the process's peak, as the cursor benchmark
+// measures it. A format whose writer this build lacks is reported as such. With QV_TEST_PG set,
+// the same books are exported from a database on that server as well, the yardstick and each
+// walk written by psql's \copy ("writer/psql"). There the server's transactions for the export
+// are counted per 1,000 dissections ("statements_per_1000"): each statement outside a
+// transaction counts as one, and the walk, read on a connection of its own in one transaction,
+// as one with all its fetches, as does the numbering of the record-id map beside it.
 //
-//   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [benchmark options]
-//                                               (default 30,000 and 90,000)
+//   qv_export_bench [--transactions=N] [--dissections=M] [--books=FOLDER] [--rounds=R]
+//                   [benchmark options]                  (default 30,000 and 90,000)
 //
 // With --books the embedded books are kept in FOLDER, and the server's (with QV_TEST_PG) in the
 // database qvbench_kept_N_M_<a hash of FOLDER's path> there, which the benchmark leaves behind
@@ -42,15 +44,18 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 int Transactions = 30000;
 int Dissections = 90000;
+int Rounds = 3;
 QString BooksFolder;
 const int Year = 2024;
 
@@ -413,6 +418,24 @@ double WalkSeconds(TBooks& aBooks, TExportType aType, const TExportInputs& aInpu
     return best;
 }
 
+double Median(std::vector<double> aTimes)
+{
+    std::sort(aTimes.begin(), aTimes.end());
+    const size_t middle = aTimes.size() / 2;
+    return aTimes.size() % 2 ? aTimes[middle] : (aTimes[middle - 1] + aTimes[middle]) / 2;
+}
+
+// The yardstick once: the outside program writing the dissection rows alone.
+double YardstickSeconds(TBooks& aBooks)
+{
+    const QString csv = QDir(aBooks.OutputFolder()).filePath(QStringLiteral("yardstick.csv"));
+    const QString sql = JoinedDissectionsSql(aBooks.Db(), aBooks.Counts.BankAccount);
+    const double seconds = aBooks.OnServer() ? PsqlCopySeconds(aBooks, sql, csv, nullptr)
+                                             : Sqlite3CsvSeconds(aBooks, sql, {}, csv);
+    QFile::remove(csv);
+    return seconds;
+}
+
 void ExportType(benchmark::State& state, TBooks* books, TExportType type)
 {
     TMapList map;
@@ -422,44 +445,47 @@ void ExportType(benchmark::State& state, TBooks* books, TExportType type)
     in.OutputFileName = QDir(books->OutputFolder())
                             .filePath(ExportTypeKeys[type] + u'.' + TransferFileExtension(type));
     const double before = PeakRssMb();
-    double best = 0;
+    std::vector<double> exports;
+    std::vector<double> yardsticks;
     qint64 statements = 0;
     for (auto _ : state) {
-        if (NumbersDissections(type) && books->Db().TableExists(RecordIdMapTableName))
-            books->Db().Execute(QStringLiteral("DELETE FROM %1")
-                                    .arg(books->Db().QuoteName(
-                                        books->Db().ResolveTableName(RecordIdMapTableName))));
-        const qint64 statementsBefore = books->OnServer() ? ServerStatements(books->Db()) : 0;
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            RunExportWriter(type, books->Db(), TFormatSettings(), in);
-        } catch (const ENoExportType& e) {
-            state.SkipWithError(e.Message().toStdString().c_str());
-            return;
+        // The writer and the yardstick by turns, so that both meet the same load.
+        for (int round = 0; round < Rounds; ++round) {
+            yardsticks.push_back(YardstickSeconds(*books));
+            if (NumbersDissections(type) && books->Db().TableExists(RecordIdMapTableName))
+                books->Db().Execute(QStringLiteral("DELETE FROM %1")
+                                        .arg(books->Db().QuoteName(
+                                            books->Db().ResolveTableName(RecordIdMapTableName))));
+            const qint64 statementsBefore = books->OnServer() ? ServerStatements(books->Db()) : 0;
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                RunExportWriter(type, books->Db(), TFormatSettings(), in);
+            } catch (const ENoExportType& e) {
+                state.SkipWithError(e.Message().toStdString().c_str());
+                return;
+            }
+            exports.push_back(double(timer.nsecsElapsed()) / 1e9);
+            if (books->OnServer())
+                statements = ServerStatements(books->Db()) - statementsBefore;
         }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        best = best == 0 ? seconds : std::min(best, seconds);
-        if (books->OnServer())
-            statements = ServerStatements(books->Db()) - statementsBefore;
     }
     const double peak = PeakRssMb();
-    state.counters["seconds"] = best;
-    state.counters["dissections_per_s"] = double(books->Counts.Dissections) / best;
+    const double seconds = Median(exports);
+    const double yardstick = Median(yardsticks);
+    state.counters["seconds"] = seconds;
+    state.counters["yardstick_seconds"] = yardstick;
+    state.counters[books->OnServer() ? "writer/psql" : "writer/sqlite3"] = seconds / yardstick;
+    state.counters["dissections_per_s"] = double(books->Counts.Dissections) / seconds;
     state.counters["peak_rss_mb"] = peak;
     state.counters["rss_growth_mb"] = peak - before;
     state.counters["file_mb"] = double(QFileInfo(in.OutputFileName).size()) / 1e6;
-    if (books->OnServer()) {
-        if (ServerFloorSeconds > 0)
-            state.counters["writer/psql"] = best / ServerFloorSeconds;
+    if (books->OnServer())
         state.counters["statements_per_1000"] =
             double(statements) * 1000.0 / double(books->Counts.Dissections);
-    } else if (FloorSeconds > 0) {
-        state.counters["writer/sqlite3"] = best / FloorSeconds;
-    }
     const double walk = WalkSeconds(*books, type, in);
     state.counters["walk_seconds"] = walk;
-    state.counters["writer/walk"] = best / walk;
+    state.counters["writer/walk"] = seconds / walk;
     QFile::remove(in.OutputFileName);
     QFile::remove(ErrorFileName(in.OutputFileName));
 }
@@ -495,6 +521,8 @@ int main(int argc, char** argv)
             Transactions = std::atoi(argv[i] + 15);
         else if (std::strncmp(argv[i], "--dissections=", 14) == 0)
             Dissections = std::atoi(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            Rounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--books=", 8) == 0)
             BooksFolder = QString::fromLocal8Bit(argv[i] + 8);
         else

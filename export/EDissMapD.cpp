@@ -2,9 +2,14 @@
 
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbSession.h"
 #include "platform/db/DbTable.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/DbTypes.h"
+
+#include <QSqlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -26,21 +31,18 @@ int32_t TDissMap_D::FirstRecordId(const QDate& period)
         .toInt();
 }
 
-void TDissMap_D::UpdateMap(const TProgressCallback& progress)
+QString TDissMap_D::NewNumbersSql(bool aEmpty)
 {
-    TableCreate(false);
     TDbDatabase& db = BoundDatabase();
     const auto table = [&](const QString& name) { return db.QuoteName(db.ResolveTableName(name)); };
     const QString dissect = table(QStringLiteral("Dissect"));
     const QString map = table(QStringLiteral("DissMap"));
     const QString period = db.QuoteName(QStringLiteral("Period"));
     const QString recordId = db.QuoteName(QStringLiteral("Record ID"));
-    QStringList columns;
     QStringList dissectionColumns;
     QStringList sameKey;
     QStringList withinPeriod;
     for (const QString& field : KeyFields) {
-        columns << db.QuoteName(field);
         dissectionColumns << QStringLiteral("d.") + db.QuoteName(field);
         sameKey << QStringLiteral("m.%1 = d.%1").arg(db.QuoteName(field));
         if (field != QStringLiteral("Period"))
@@ -57,7 +59,63 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
             : QStringLiteral("CAST(EXTRACT(MONTH FROM d.%1) AS INTEGER) * 100000 + "
                              "MOD(CAST(EXTRACT(YEAR FROM d.%1) AS INTEGER), 10) * 10000 + 2")
                   .arg(period);
+    // The dissections without a number, in key order within their period, each numbered 5 on
+    // from the one before it: the first after the highest number of its period so far (0
+    // where the period's rows have none), or, for a period without rows, its first number.
+    // Within a period the key's own period is the same for every row, so the order leaves it
+    // out: the rest is then the order of the dissections' period-first key, which the engine
+    // reads without sorting them. In an empty map the look-ups of numbers already given are
+    // left out, as they would find none.
+    const QString numbered = aEmpty
+                                 ? QStringLiteral("%1 - 5").arg(firstOfPeriod)
+                                 : QStringLiteral("COALESCE(h.highest, %1 - 5)").arg(firstOfPeriod);
+    const QString given =
+        aEmpty ? QString()
+               : QStringLiteral(" LEFT JOIN (SELECT %1 AS numbered, COALESCE(MAX(%2), 0) AS "
+                                "highest FROM %3 GROUP BY %1) h ON h.numbered = d.%1 "
+                                "WHERE NOT EXISTS (SELECT 1 FROM %3 m WHERE %4)")
+                     .arg(period, recordId, map, sameKey.join(QStringLiteral(" AND ")));
+    if (db.Dialect().Embedded())
+        return QStringLiteral("SELECT %1, %2 + 5 * ROW_NUMBER() OVER (PARTITION BY d.%3 ORDER BY "
+                              "%4, d.%5) AS %6 FROM %7 d%8")
+            .arg(dissectionColumns.join(QStringLiteral(", ")), numbered, period,
+                 withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(), recordId,
+                 dissect, given);
+    // On the server a row's place within its period is its place in the whole key order less
+    // the rows of the periods before it, both counted in the order of the dissections'
+    // period-first key as the server keeps it (its key fields never empty, no two rows with
+    // the same key, so the row id never decides): the server then reads the key in its own
+    // order instead of sorting every dissection, which a partition by period would make it do.
+    QStringList keyOrder{QStringLiteral("d.%1 NULLS FIRST").arg(period)};
+    for (const QString& field : withinPeriod)
+        keyOrder << field + QStringLiteral(" NULLS FIRST");
+    return QStringLiteral("SELECT %1, %2 + 5 * (ROW_NUMBER() OVER (ORDER BY %3) - RANK() OVER "
+                          "(ORDER BY d.%4 NULLS FIRST) + 1) AS %5 FROM %6 d%7")
+        .arg(dissectionColumns.join(QStringLiteral(", ")), numbered,
+             keyOrder.join(QStringLiteral(", ")), period, recordId, dissect, given);
+}
+
+void TDissMap_D::UpdateMap(const TProgressCallback& progress, const TNumberingBegun& aBegun)
+{
+    TableCreate(false);
+    TDbDatabase& db = BoundDatabase();
+    const bool server = !db.Dialect().Embedded();
+    const auto table = [&](const QString& name) { return db.QuoteName(db.ResolveTableName(name)); };
+    const QString dissect = table(QStringLiteral("Dissect"));
+    const QString map = table(QStringLiteral("DissMap"));
+    QStringList columns;
+    for (const QString& field : KeyFields)
+        columns << db.QuoteName(field);
+    columns << db.QuoteName(QStringLiteral("Record ID"));
     TDbTransaction transaction(db);
+    // A read that takes on this snapshot sees the dissections as they are numbered here.
+    QString snapshot;
+    if (aBegun && server) {
+        db.Execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        QSqlQuery exported = db.Execute(QStringLiteral("SELECT pg_export_snapshot()"));
+        if (exported.next())
+            snapshot = exported.value(0).toString();
+    }
     FDissectCount = 0;
     {
         QSqlQuery count = db.Execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(dissect));
@@ -68,13 +126,14 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     if (progress)
         progress(FProgress, FDissectCount);
     // An empty map (the first export, or one after the map was emptied) numbers every
-    // dissection from its period's first number; the look-ups of numbers already given are
-    // then left out, as they would find none.
+    // dissection from its period's first number.
     bool empty = false;
     {
         QSqlQuery any = db.Execute(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(map));
         empty = any.next() && !any.value(0).toBool();
     }
+    if (aBegun && server)
+        aBegun(snapshot, empty, FDissectCount);
     // On the server, an empty map takes its rows before its indexes, which are then built
     // from them in one pass: that costs a fraction of adding every row to indexes kept in
     // another order than the rows come in. The indexes are made again as the server itself
@@ -82,7 +141,7 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
     // while no one else has the map open: its lock is taken without waiting, and where another
     // holds one the rows go in through the indexes as they stand. The row id's key stays.
     QStringList rebuilt;
-    if (empty && !db.Dialect().Embedded()) {
+    if (empty && server) {
         QSqlQuery indexes = db.Execute(
             QStringLiteral(
                 "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname), "
@@ -112,39 +171,19 @@ void TDissMap_D::UpdateMap(const TProgressCallback& progress)
             }
         }
     }
-    // The dissections without a number, in key order within their period, each numbered 5 on
-    // from the one before it: the first after the highest number of its period so far (0
-    // where the period's rows have none), or, for a period without rows, its first number.
-    // Within a period the key's own period is the same for every row, so the order leaves it
-    // out: the rest is then the order of the dissections' period-first key, which the engine
-    // reads without sorting them.
-    const QString numbered = empty
-                                 ? QStringLiteral("%1 - 5").arg(firstOfPeriod)
-                                 : QStringLiteral("COALESCE(h.highest, %1 - 5)").arg(firstOfPeriod);
-    const QString given =
-        empty ? QString()
-              : QStringLiteral(" LEFT JOIN (SELECT %1 AS numbered, COALESCE(MAX(%2), 0) AS "
-                               "highest FROM %3 GROUP BY %1) h ON h.numbered = d.%1 "
-                               "WHERE NOT EXISTS (SELECT 1 FROM %3 m WHERE %4)")
-                    .arg(period, recordId, map, sameKey.join(QStringLiteral(" AND ")));
     QSqlQuery insert =
-        db.Execute(QStringLiteral("INSERT INTO %1 (%2, %3) "
-                                  "SELECT %4, %5 + 5 * ROW_NUMBER() OVER "
-                                  "(PARTITION BY d.%6 ORDER BY %7, d.%8) FROM %9 d%10")
-                       .arg(map, columns.join(QStringLiteral(", ")), recordId,
-                            dissectionColumns.join(QStringLiteral(", ")), numbered, period,
-                            withinPeriod.join(QStringLiteral(", ")), db.Dialect().RowIdColumn(),
-                            dissect, given));
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) %3")
+                       .arg(map, columns.join(QStringLiteral(", ")), NewNumbersSql(empty)));
     const int inserted = insert.numRowsAffected();
     for (const QString& index : rebuilt)
         db.Execute(index);
     transaction.Commit();
-    // The server plans the export's walk, which joins the map, from what it last read of the
-    // map's rows: after numbers for a tenth of the dissections or more its figures are
-    // refreshed at once, rather than when its own upkeep comes round, which may be after the
-    // walk. The same threshold, autovacuum's, keeps a handful of new numbers from costing a
-    // read of the whole map.
-    if (!db.Dialect().Embedded() && inserted > 50 + FDissectCount / 10)
+    // The server plans a read that joins the map from what it last read of the map's rows:
+    // after numbers for a tenth of the dissections or more its figures are refreshed at once,
+    // rather than when its own upkeep comes round, which may be after the next export. The
+    // same threshold, autovacuum's, keeps a handful of new numbers from costing a read of the
+    // whole map.
+    if (server && inserted > 50 + FDissectCount / 10)
         db.Execute(QStringLiteral("ANALYZE %1").arg(map));
     FProgress = FDissectCount;
     if (progress)
@@ -157,4 +196,80 @@ int32_t TDissMap_D::RecordID(int32_t accountId, int32_t subAccountId, int32_t co
     if (!FindKey(Key1, {accountId, subAccountId, period, transNum, count}))
         return 0;
     return DB_Table().FieldByName(QStringLiteral("Record ID")).AsInteger();
+}
+
+TDissMapNumbering::TDissMapNumbering(TDbDatabase& aDb)
+{
+    // The numbering's connection is made and used on its own thread only, in a session of its
+    // own with the same server and login.
+    auto session = std::make_shared<TDbSession>();
+    session->SetServerMode(aDb.ServerMode());
+    session->SetServer(aDb.Session()->Server());
+    session->SetSessionName(aDb.Session()->SessionName());
+    // It waits for a lock as long as the export's own connection would.
+    session->SetTimeOut(aDb.EffectiveTimeOut());
+    FThread =
+        std::thread([this, session, dataset = aDb.DataFolder()] { Number(session, dataset); });
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FBegun || FEnded; });
+    if (!FBegun) {
+        lock.unlock();
+        FThread.join();
+        if (FError)
+            std::rethrow_exception(FError);
+        throw EDbError(QStringLiteral("The record-id map can be numbered beside a read only on "
+                                      "the server"),
+                       DbErrorCode::BadState);
+    }
+}
+
+TDissMapNumbering::~TDissMapNumbering()
+{
+    Taken();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TDissMapNumbering::Taken()
+{
+    const std::lock_guard lock(FMutex);
+    FTaken = true;
+    FChanged.notify_all();
+}
+
+void TDissMapNumbering::Finish()
+{
+    Taken();
+    if (FThread.joinable())
+        FThread.join();
+    if (FError)
+        std::rethrow_exception(std::exchange(FError, nullptr));
+}
+
+void TDissMapNumbering::Number(const std::shared_ptr<TDbSession>& aSession, const QString& aDataset)
+{
+    try {
+        TDbDatabase db(aSession);
+        db.SetAliasPath(aDataset);
+        db.Open();
+        TDissMap_D map(&db);
+        map.UpdateMap({}, [&](const QString& aSnapshot, bool aEmpty, int aDissections) {
+            const QString newNumbers = map.NewNumbersSql(aEmpty);
+            std::unique_lock lock(FMutex);
+            FNewNumbers = newNumbers;
+            FSnapshot = aSnapshot;
+            FEmpty = aEmpty;
+            FDissectCount = aDissections;
+            FBegun = true;
+            FChanged.notify_all();
+            FChanged.wait(lock, [this] { return FTaken; });
+        });
+        db.Close();
+    } catch (...) {
+        const std::lock_guard lock(FMutex);
+        FError = std::current_exception();
+    }
+    const std::lock_guard lock(FMutex);
+    FEnded = true;
+    FChanged.notify_all();
 }

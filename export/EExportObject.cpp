@@ -9,6 +9,7 @@
 #include "core/log/Qv.RuntimeErrors.h"
 #include "core/options/MvFormatSettings.h"
 #include "datasets/Qv.Globals.h"
+#include "export/EDissMapD.h"
 #include "export/EMapP.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDialect.h"
@@ -83,9 +84,10 @@ std::atomic<qint64> WalkCursors = 0;
 class TWalkRows
 {
 public:
-    // The statements run on a connection of the walk's own are added to aStatements.
+    // The statements run on a connection of the walk's own are added to aStatements. With
+    // aSnapshot, that connection reads the dataset in that snapshot of the server's.
     TWalkRows(TDbDatabase& aDatabase, const QString& aSql, const QVariantList& aValues,
-              qint64& aStatements)
+              qint64& aStatements, const QString& aSnapshot = QString())
         : FDatabase(aDatabase)
         , FStatements(aStatements)
     {
@@ -96,7 +98,8 @@ public:
             return;
         }
         if (TDbSnapshotRows::Available(aDatabase)) {
-            FSnapshot = std::make_unique<TDbSnapshotRows>(aDatabase, aSql, aValues, WalkFetchRows);
+            FSnapshot = std::make_unique<TDbSnapshotRows>(aDatabase, aSql, aValues, WalkFetchRows,
+                                                          aSnapshot);
             return;
         }
         FCursor = QStringLiteral("qv_walk_%1").arg(++WalkCursors);
@@ -465,9 +468,24 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts)
     joins += QStringLiteral(" LEFT JOIN %1 c ON c.%2 = COALESCE(d.%2, 0)")
                  .arg(table(QStringLiteral("Category")), q(QStringLiteral("Category ID")));
     if (FReadRecordIds) {
-        columns << QStringLiteral("m.") + q(QStringLiteral("Record ID"));
-        joins += joinFirst(QStringLiteral("m"), QStringLiteral("DissMap"), DissectionKeyFields,
-                           {QStringLiteral("Record ID")});
+        const QString recordId = q(QStringLiteral("Record ID"));
+        // While the map is numbered beside the walk, the walk gives the new numbers itself
+        // from the same rows in the same snapshot; a dissection numbered before keeps its own.
+        if (FNumbering) {
+            QStringList sameKey;
+            for (const QString& field : DissectionKeyFields)
+                sameKey << QStringLiteral("n.%1 = d.%1").arg(q(field));
+            joins += QStringLiteral(" LEFT JOIN (%1) n ON %2")
+                         .arg(FNumbering->NewNumbersSql(), sameKey.join(QStringLiteral(" AND ")));
+        }
+        if (FNumbering && FNumbering->Empty()) {
+            columns << QStringLiteral("n.") + recordId;
+        } else {
+            columns << (FNumbering ? QStringLiteral("COALESCE(m.%1, n.%1)").arg(recordId)
+                                   : QStringLiteral("m.") + recordId);
+            joins += joinFirst(QStringLiteral("m"), QStringLiteral("DissMap"), DissectionKeyFields,
+                               {QStringLiteral("Record ID")});
+        }
     }
     // The transactions in the order they were entered, each one's dissections in key order.
     return QStringLiteral("SELECT %1 FROM %2 t%3 ORDER BY t.%4, d.%5, d.%4")
@@ -534,6 +552,22 @@ int TExportObject::SetServerWalkFetchSize(int aRows)
     return WalkFetchRows.exchange(std::max(1, aRows));
 }
 
+void TExportObject::NumberRecordIds(const TProgressCallback& aProgress)
+{
+    FReadRecordIds = true;
+    FNumbering.reset();
+    if (!TDbSnapshotRows::Available(FDatabase)) {
+        TDissMap_D(&FDatabase).UpdateMap(aProgress);
+        return;
+    }
+    FNumbering = std::make_unique<TDissMapNumbering>(FDatabase);
+    // From here the walk carries the numbers as they are given.
+    if (aProgress) {
+        aProgress(0, FNumbering->DissectCount());
+        aProgress(FNumbering->DissectCount(), FNumbering->DissectCount());
+    }
+}
+
 QString TExportObject::WalkStatement(const QStringList& aAccountCodesList, QVariantList& aValues)
 {
     aValues = SelectedAccounts(aAccountCodesList);
@@ -546,7 +580,18 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
 {
     const int recordCount = int(TransactionCount());
     const QVariantList accounts = SelectedAccounts(*FAccountCodesList);
-    TWalkRows rows(FDatabase, WalkSql(accounts), accounts, FWalkStatements);
+    // A walk inside the caller's transaction reads on the caller's connection, which cannot
+    // take on the numbering's snapshot: there the numbers are written first and read back.
+    if (FNumbering && !TDbSnapshotRows::Available(FDatabase))
+        std::exchange(FNumbering, nullptr)->Finish();
+    const QString sql = WalkSql(accounts);
+    // The numbering ends with the walk, however the walk ends; at the walk's end the export
+    // waits for it, so that the files carry only numbers the map keeps.
+    const std::unique_ptr<TDissMapNumbering> numbering = std::move(FNumbering);
+    TWalkRows rows(FDatabase, sql, accounts, FWalkStatements,
+                   numbering ? numbering->Snapshot() : QString());
+    if (numbering)
+        numbering->Taken();
     const TDbRowReader& row = rows.Row();
     int counter = 1;
     bool more = rows.Next();
@@ -572,6 +617,8 @@ bool TExportObject::Walk(const std::function<void()>& aWriteDissection,
             return false;
         UpdateProgressBar(counter, recordCount);
     }
+    if (numbering)
+        numbering->Finish();
     return true;
 }
 

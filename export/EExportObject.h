@@ -29,6 +29,7 @@
 
 class TDbDatabase;
 class TDbDialect;
+class TDissMapNumbering;
 class TMapList;
 class TMeasurementUnits;
 
@@ -220,6 +221,11 @@ public:
 
     // The walk also reads each dissection's number in the record-id map, which must exist.
     void ReadRecordIds() { FReadRecordIds = true; }
+    // Gives every dissection without a number in the record-id map its number, and has the
+    // walk read each dissection's number (ReadRecordIds), reporting as TDissMap_D::UpdateMap
+    // does. Where the walk reads on a connection of its own, the map is numbered beside it,
+    // the walk reading the numbers as they are given, and the walk's end waits for them.
+    void NumberRecordIds(const TProgressCallback& aProgress = {});
     // The current dissection's number in the record-id map; 0 when it has none.
     int32_t RecordId() const { return FLinks.RecordId; }
 
@@ -292,6 +298,8 @@ private:
     int FDissColumn = 0;
     int FLinksColumn = 0;
     bool FReadRecordIds = false;
+    // The numbering of the record-id map under way beside the walk.
+    std::unique_ptr<TDissMapNumbering> FNumbering;
     qint64 FWalkStatements = 0;
     TDbTable FAccountsTable;
     TDbTable FSubAcctTable;

@@ -6,6 +6,10 @@
 
 #include <QSqlQuery>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 QDateTime Month(int year, int month)
@@ -190,6 +194,46 @@ TEST_P(RecordIdMapTest, AnEmptyServerMapAnotherConnectionHasOpenIsNumberedAllThe
         FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'DissMap'"));
     ASSERT_TRUE(indexes.next());
     EXPECT_EQ(indexes.value(0).toInt(), 3);
+}
+
+TEST_P(RecordIdMapTest, ANumberingBesideAReadWaitsForAnotherUsersLockAsTheExportWould)
+{
+    if (!Remote())
+        GTEST_SKIP() << "the map is numbered beside a read on the server only";
+    CreateDictionaryTable(*FDb, nxcgDissMap);
+    for (int num = 1; num <= 100; ++num)
+        AddDissection({3, Month(2023, 7), num, 1});
+    // The export's connection waits as long as its session does.
+    FDb->Session()->SetTimeOut(10000);
+    // A second user holds the map against writes for a moment, then lets go.
+    std::promise<void> locked;
+    std::thread other([&] {
+        try {
+            const std::unique_ptr<TDbDatabase> db = Connect();
+            TDbTransaction holding(*db);
+            db->Execute(QStringLiteral("LOCK TABLE \"DissMap\" IN SHARE MODE"));
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holding.Commit();
+        } catch (...) {
+            locked.set_exception(std::current_exception());
+        }
+    });
+    try {
+        locked.get_future().get();
+    } catch (const std::exception& e) {
+        other.join();
+        FAIL() << e.what();
+    }
+    TDissMapNumbering numbering(*FDb);
+    EXPECT_TRUE(numbering.Empty());
+    EXPECT_EQ(numbering.DissectCount(), 100);
+    numbering.Taken();
+    EXPECT_NO_THROW(numbering.Finish());
+    other.join();
+    TDissMap_D map(FDb.get());
+    EXPECT_EQ(TableRows(*FDb, QStringLiteral("DissMap")).size(), 100);
+    EXPECT_EQ(IdOf(map, {3, Month(2023, 7), 100, 1}), 730002 + 5 * 99);
 }
 
 TEST(RecordIdMap, FirstNumberOfAMonth)

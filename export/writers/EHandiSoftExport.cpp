@@ -2,7 +2,6 @@
 
 #include "accounting/PTransD.h"
 #include "core/base/MvString.h"
-#include "export/EDissMapD.h"
 #include "export/writers/EWriterText.h"
 #include "platform/db/DbTable.h"
 
@@ -137,8 +136,7 @@ THandiSoft2ExportModule::~THandiSoft2ExportModule() = default;
 
 void THandiSoft2ExportModule::Execute(const TExportInputs& aInputs)
 {
-    TDissMap_D(&FDatabase).UpdateMap();
-    ReadRecordIds();
+    NumberRecordIds();
     Setup(aInputs.OutputFileName, aInputs.AccountCodesList, *aInputs.MapList,
           aInputs.SelectedEnterpriseList, aInputs.SelectedPeriodList, aInputs.ProgessBar);
     Run([this] {

@@ -125,7 +125,6 @@ TXlonExportModule::TXlonExportModule(TDbDatabase& aDatabase, const TFormatSettin
           aDatabase, aFormatSettings,
           std::make_unique<TXlonExportHeaderRec>(aVersion, DatasetName1(aDatabase)),
           std::make_unique<TXlonExportAccountRec>(), std::move(aRec), std::move(aAccumulator))
-    , FDissMap(&aDatabase)
     , FMaxIdLength(aMaxIdLength)
 {}
 
@@ -135,13 +134,12 @@ void TXlonExportModule::Execute(const QString& AOutputFileName, const QString& A
                                 const std::vector<TDateTime>& ASelectedPeriodList,
                                 TDateTime LowDate, TDateTime HighDate, IExportProgress* AProgessBar)
 {
-    FDissMap.UpdateMap([this](int aCount, int aTotal) {
+    NumberRecordIds([this](int aCount, int aTotal) {
         if (SubTaskCallback)
             SubTaskCallback(aCount, aTotal);
     });
     if (SubTaskCallback)
         SubTaskCallback(1, 0);
-    ReadRecordIds();
     TCeeDataExportModule::Execute(AOutputFileName, AHeader, AAccountCodesList, AMapList,
                                   ASelectedEnterpriseList, ASelectedPeriodList, LowDate, HighDate,
                                   AProgessBar);

@@ -6,7 +6,6 @@
 // to date first; GST-linked dissections carry GST fields, in two records when only part of the
 // GST can be claimed. XLON2 writes no bank records: each transaction record names its bank.
 
-#include "export/EDissMapD.h"
 #include "export/writers/ECeeDataExport.h"
 
 // On one line, every "," replaced by "_".
@@ -81,8 +80,8 @@ class TXlonExportModule : public TCeeDataExportModule
 public:
     TXlonExportModule(TDbDatabase& aDatabase, const TFormatSettings& aFormatSettings);
 
-    // Brings the record-id map up to date, reporting through SubTaskCallback, then runs the
-    // CeeData run; the map is closed whatever happens.
+    // Brings the record-id map up to date (NumberRecordIds), reporting through
+    // SubTaskCallback, then runs the CeeData run.
     void Execute(const QString& AOutputFileName, const QString& AHeader,
                  const QStringList& AAccountCodesList, const TMapList& AMapList,
                  const QStringList& ASelectedEnterpriseList,
@@ -115,7 +114,6 @@ protected:
     TInvoiceOnlyList FInvoiceOnlyList;
 
 private:
-    TDissMap_D FDissMap;
     int FMaxIdLength;
     // The id of the dissection that IsRecordOk passed.
     QString FCheckedId;

@@ -4,6 +4,7 @@
 #include "platform/db/DbServerHandle.h"
 #include "platform/db/DbServerWatch.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -164,7 +165,7 @@ bool TDbSnapshotRows::Available(const TDbDatabase& aDb)
 }
 
 TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                                 int aFetchRows)
+                                 int aFetchRows, const QString& aSnapshot)
     : FConnection(aDb.Session())
     , FFetchRows(std::max(1, aFetchRows))
 {
@@ -182,6 +183,15 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
         Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
             "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
         FBegun = true;
+        if (!aSnapshot.isEmpty()) {
+            // The server names its snapshots in hexadecimal digits and dashes; any other
+            // text is refused before it comes near the statement.
+            static const QRegularExpression snapshotName(QStringLiteral("^[0-9A-Fa-f-]+$"));
+            if (!snapshotName.match(aSnapshot).hasMatch())
+                throw EDbError(QStringLiteral("Not a snapshot of the server: %1").arg(aSnapshot),
+                               DbErrorCode::BadName);
+            Run(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(aSnapshot).toUtf8());
+        }
         const QString cursor = QStringLiteral("qv_snapshot_%1").arg(++Cursors);
         FConnection.ExecuteUnprepared(
             QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, aSql), aValues);

@@ -28,9 +28,11 @@ public:
 
     // Opens the connection to aDb's dataset and declares the cursor of aSql with aValues bound
     // in order of its placeholders; the first fetch is on its way when this returns. Raises
-    // the layer's error.
+    // the layer's error. With aSnapshot (the server's name of a snapshot that another
+    // transaction exported and still holds), the rows are read as that transaction sees the
+    // dataset.
     TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                    int aFetchRows);
+                    int aFetchRows, const QString& aSnapshot = QString());
     // Ends the transaction and closes the connection, however far the rows were read.
     ~TDbSnapshotRows();
     // As the end, earlier; then there are no more rows.

@@ -215,6 +215,39 @@ TEST_P(HandiSoftExportTest, CurrentFormatRefusalsAndFailure)
     EXPECT_TRUE(QFile::exists(ErrorFileName(in.OutputFileName)));
 }
 
+TEST_P(HandiSoftExportTest, ANumberingThatFailsLeavesNoTransferFile)
+{
+    TMessagesScope scope;
+    scope.Messages->Answers = {true, true};
+    const TExportInputs in = YearInputs(etHandiSoft2, QStringLiteral("HLEDGER_2.TFR"));
+    Run(etHandiSoft2, in);
+    ASSERT_TRUE(QFile::remove(in.OutputFileName));
+    // The map refuses every new number. On the server the walk has read the ledger by the
+    // time the numbering's failure comes back: the file it wrote must still be dropped.
+    FDb->Execute(QStringLiteral("DELETE FROM \"DissMap\""));
+    if (FDb->Dialect().Embedded()) {
+        FDb->Execute(QStringLiteral("CREATE TRIGGER refuse_numbers BEFORE INSERT ON \"DissMap\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'no new numbers'); END"));
+    } else {
+        FDb->Execute(QStringLiteral("CREATE FUNCTION refuse_numbers() RETURNS trigger "
+                                    "LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'no new "
+                                    "numbers'; END$$"));
+        FDb->Execute(QStringLiteral("CREATE TRIGGER refuse_numbers BEFORE INSERT ON \"DissMap\" "
+                                    "FOR EACH ROW EXECUTE FUNCTION refuse_numbers()"));
+    }
+    try {
+        Run(etHandiSoft2, in);
+        ADD_FAILURE() << "the run went through";
+    } catch (const EDbError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no new numbers")))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(in.OutputFileName));
+    QSqlQuery count = FDb->Execute(QStringLiteral("SELECT COUNT(*) FROM \"DissMap\""));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(0, count.value(0).toInt());
+}
+
 QV_ON_EACH_ENGINE(HandiSoftExportTest);
 
 } // namespace
