@@ -19,17 +19,28 @@ bool EngineBool(sqlite3_stmt* statement, int column)
     return EngineValue(statement, column).toBool();
 }
 
-void ForEachDbRow(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                  const std::function<void(const TDbRowReader&)>& aRow)
+void ForEachDbRowWhile(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                       const std::function<bool(const TDbRowReader&)>& aRow)
 {
     if (!aDb.Dialect().Embedded()) {
         QSqlQuery q = aDb.Execute(aSql, aValues);
         const TDbRowReader row(q);
         while (q.next())
-            aRow(row);
+            if (!aRow(row))
+                return;
         return;
     }
     TDbCachedQuery statement(aDb, aSql);
     for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
-        aRow(TDbRowReader(statement.EngineStatement()));
+        if (!aRow(TDbRowReader(statement.EngineStatement())))
+            return;
+}
+
+void ForEachDbRow(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                  const std::function<void(const TDbRowReader&)>& aRow)
+{
+    ForEachDbRowWhile(aDb, aSql, aValues, [&aRow](const TDbRowReader& aReader) {
+        aRow(aReader);
+        return true;
+    });
 }

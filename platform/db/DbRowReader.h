@@ -99,3 +99,6 @@ private:
 // own statement (kept prepared in the connection's cache). Raises the layer's error.
 void ForEachDbRow(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
                   const std::function<void(const TDbRowReader&)>& aRow);
+// The same, until aRow answers false.
+void ForEachDbRowWhile(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
+                       const std::function<bool(const TDbRowReader&)>& aRow);

@@ -1,12 +1,10 @@
 #include "platform/db/DbSnapshotRows.h"
 
-#include "platform/db/DbDialect.h"
 #include "platform/db/DbServerHandle.h"
 #include "platform/db/DbServerWatch.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -326,18 +324,5 @@ void WalkDbRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValu
                 return;
         return;
     }
-    if (!aDb.Dialect().Embedded()) {
-        // Not forward only: the driver would stream the rows, and the look-ups the caller
-        // makes on the way would drop the rest.
-        QSqlQuery q = aDb.Execute(aSql, aValues, false);
-        const TDbRowReader row(q);
-        while (q.next())
-            if (!aRow(row))
-                return;
-        return;
-    }
-    TDbCachedQuery statement(aDb, aSql);
-    for (bool more = statement.RunOnEngine(aValues); more; more = statement.NextOnEngine())
-        if (!aRow(TDbRowReader(statement.EngineStatement())))
-            return;
+    ForEachDbRowWhile(aDb, aSql, aValues, aRow);
 }
