@@ -1,6 +1,7 @@
 #include "platform/db/DbDatabase.h"
 
 #include "platform/db/DbBackup.h"
+#include "platform/db/DbDataStamp.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbLocks.h"
 #include "platform/db/DbServerHandle.h"
@@ -1194,6 +1195,33 @@ qint64 TDbDatabase::WriteTransaction() const
     if (FTransactionDepth == 0 || !FSqlite || FReadOnly || sqlite3_get_autocommit(FSqlite))
         return 0;
     return FWriteTransactions;
+}
+
+std::optional<TDbDataStamp> DataStamp(TDbDatabase& aDatabase)
+{
+    if (!aDatabase.Active() || !aDatabase.Dialect().Embedded() || aDatabase.InTransaction())
+        return std::nullopt;
+    sqlite3* handle = SqliteHandle(aDatabase.Connection());
+    if (!sqlite3_get_autocommit(handle))
+        return std::nullopt;
+    TDbDataStamp stamp;
+    stamp.Connection = aDatabase.ConnectionId();
+    // A read of the file takes other connections' commits into the engine's count of its
+    // changes, so the schema is read before the count.
+    const auto schema = [&](const QString& sql) {
+        QSqlQuery version = aDatabase.Execute(sql);
+        return version.next() ? version.value(0).toLongLong() : -1;
+    };
+    stamp.MainSchema = schema(QStringLiteral("PRAGMA main.schema_version"));
+    stamp.TempSchema = schema(QStringLiteral("PRAGMA temp.schema_version"));
+    // The engine's count sees this connection's commits (a restore into it too) as well as
+    // others'.
+    unsigned int version = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    stamp.FileVersion = version;
+    stamp.OwnChanges = sqlite3_total_changes64(handle);
+    return stamp;
 }
 
 namespace {
