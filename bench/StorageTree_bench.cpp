@@ -1,8 +1,8 @@
 // The delivery storage tree over 2,000 delivery storages of 300 clients ("--storages=N
 // --clients=M"), against its two queries alone in the same run, on the embedded engine and,
 // with QV_TEST_PG set, on a database of that server: three rounds ("--rounds=R") of the
-// queries, of filling an empty tree and of filling it again; the median times and their ratio
-// to the queries.
+// queries, of filling an empty tree, of filling it again, and of filling it again after a
+// delivery group was renamed; the median times and their ratio to the queries.
 //
 //   qv_storage_tree_bench [--storages=N] [--clients=M] [--rounds=R]
 
@@ -62,6 +62,7 @@ void RunTree(const QString& aEngine, TDbDatabase& aDb, int aStorages, int aClien
     std::vector<qint64> queries;
     std::vector<qint64> fills;
     std::vector<qint64> refills;
+    std::vector<qint64> changedRefills;
     size_t rows = 0;
     int nodes = 0;
     for (int round = 0; round < aRounds; ++round) {
@@ -78,6 +79,13 @@ void RunTree(const QString& aEngine, TDbDatabase& aDb, int aStorages, int aClien
         timer.restart();
         PopulateStorageTree(aDb, tree, 0, 0, false, true, false);
         refills.push_back(timer.nsecsElapsed());
+        // A refill after a change reads the books again.
+        aDb.Execute(QStringLiteral("UPDATE \"PrdGrp\" SET \"DeliveryGroup\" = ? WHERE "
+                                   "\"DeliveryGroupID\" = 1"),
+                    {QStringLiteral("Group 1 (%1)").arg(round)});
+        timer.restart();
+        PopulateStorageTree(aDb, tree, 0, 0, false, true, false);
+        changedRefills.push_back(timer.nsecsElapsed());
         nodes = tree.Count();
     }
     const qint64 query = Median(queries);
@@ -85,8 +93,10 @@ void RunTree(const QString& aEngine, TDbDatabase& aDb, int aStorages, int aClien
                .arg(aEngine)
                .arg(double(query) / 1e6, 0, 'f', 2)
                .arg(rows);
-    for (const auto& [name, times] : {std::pair{"PopulateStorageTree", &fills},
-                                      std::pair{"PopulateStorageTree again", &refills}}) {
+    for (const auto& [name, times] :
+         {std::pair{"PopulateStorageTree", &fills},
+          std::pair{"PopulateStorageTree again", &refills},
+          std::pair{"PopulateStorageTree again after a change", &changedRefills}}) {
         const qint64 fill = Median(*times);
         out << QStringLiteral("  %1 / %2: %3 ms, %4x the queries (%5 nodes)\n")
                    .arg(aEngine, QLatin1String(name))

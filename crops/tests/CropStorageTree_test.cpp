@@ -6,6 +6,7 @@
 #include "crops/trees/CropStorageTreeP.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/ADatabaseProvider.h"
+#include "platform/db/DbTransaction.h"
 #include "ui/controls/MvTreeCombo.h"
 #include "ui/forms/MvMeter.h"
 
@@ -139,9 +140,44 @@ TEST_P(CropStorageTreeTest, RefillingFreesTheNodesData)
     EXPECT_TRUE(data.isNull());
 }
 
+TEST_P(CropStorageTreeTest, ARefillShowsEveryChangeAndReadsTheBooksAgainOnlyThen)
+{
+    AddBooks();
+    const QStringList first = Fill(0, 0, false, true, false);
+    QPointer<QObject> data = fTree.First()->Data();
+    qint64 statements = fDb->StatementsRun();
+    EXPECT_EQ(Fill(0, 0, false, true, false), first);
+    const qint64 unchanged = fDb->StatementsRun() - statements;
+    EXPECT_TRUE(data.isNull()) << "the nodes are made anew";
+
+    Connect()->Execute("UPDATE \"PrdGrp\" SET \"DeliveryGroup\" = 'Durum' WHERE "
+                       "\"DeliveryGroupID\" = 1");
+    statements = fDb->StatementsRun();
+    EXPECT_EQ(Fill(0, 0, false, true, false),
+              (QStringList{"Adams", "  Depot", "    Barley", "Jones", "  Port", "    Durum",
+                           "Smith", "  Depot", "    Durum", "  Silo", "    Barley", "    Durum"}))
+        << "another user's change";
+    EXPECT_EQ(fDb->StatementsRun() - statements - unchanged, Remote() ? 0 : 2)
+        << "embedded, the two queries run only when the books may have changed";
+
+    AddStorage(110, 2, 23, 1);
+    EXPECT_EQ(Fill(0, 0, false, true, false).mid(0, 5),
+              (QStringList{"Adams", "  Depot", "    Barley", "  Silo", "    Durum"}));
+    const QStringList own = Texts(fTree);
+    {
+        TDbTransaction undone(*fDb);
+        AddStorage(111, 12, 1, 1);
+        EXPECT_EQ(Fill(0, 0, false, true, false).mid(5, 5),
+                  (QStringList{"Jones", "  Depot", "    Durum", "  Port", "    Durum"}));
+    }
+    EXPECT_EQ(Fill(0, 0, false, true, false), own) << "a change undone is gone again";
+    EXPECT_EQ(Fill(0, 1, false, true, false), (QStringList{"Adams", "  Port", "    Wool"}));
+}
+
 TEST_P(CropStorageTreeTest, AQueryErrorReachesTheCallerWithTheTreeUsableAgain)
 {
     AddBooks();
+    Fill(0, 0, false, true, false);
     fDb->Execute("DROP TABLE \"PrdGrp\"");
     EXPECT_ANY_THROW(Fill(0, 0, false, true, false));
     EXPECT_FALSE(fTree.Updating());

@@ -3,6 +3,7 @@
 #include "core/base/MvExcept.h"
 #include "crops/trees/CropTreeUtilsP.h"
 #include "database/access/ADatabaseProvider.h"
+#include "platform/db/DbDataStamp.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/controls/MvTreeCombo.h"
 #include "ui/controls/MvTreeView.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,53 @@ QString ActiveCondition(bool aShowActive, bool aShowInactive, QVariantList& aVal
     aValues << true << false;
     return QStringLiteral("AND (PDG.\"Active\" = ?) AND (PDG.\"Active\" = ?)\n");
 }
+
+// What a tree was last filled from, kept with the tree: a refill that asks for the same rows of
+// books that cannot have changed since (the same stamp, taken before they were read) builds from
+// the rows read then, which a reading would give again. On the server, and inside a
+// transaction, there is no stamp and every fill reads.
+class TStorageTreeSource : public QObject
+{
+public:
+    struct TAsked
+    {
+        int32_t ClientID = 0;
+        int32_t HomeModule = 0;
+        bool UseActiveFilter = false;
+        bool ShowActive = false;
+        bool ShowInactive = false;
+        bool operator==(const TAsked&) const = default;
+    };
+
+    using QObject::QObject;
+
+    static TStorageTreeSource& Of(TMvTreeView& aTree)
+    {
+        for (QObject* child : aTree.children())
+            if (auto* source = dynamic_cast<TStorageTreeSource*>(child))
+                return *source;
+        return *new TStorageTreeSource(&aTree);
+    }
+
+    const TStorageTreeRows& Rows(TDbDatabase& aDatabase, const TAsked& aAsked)
+    {
+        const std::optional<TDbDataStamp> stamp = DataStamp(aDatabase);
+        if (stamp && fStamp == stamp && fAsked == aAsked)
+            return fRows;
+        // Forgotten first, so that a reading that fails leaves nothing to stand for the books.
+        fStamp.reset();
+        fRows = LoadStorageTreeRows(aDatabase, aAsked.ClientID, aAsked.HomeModule,
+                                    aAsked.UseActiveFilter, aAsked.ShowActive, aAsked.ShowInactive);
+        fAsked = aAsked;
+        fStamp = stamp;
+        return fRows;
+    }
+
+private:
+    TAsked fAsked;
+    std::optional<TDbDataStamp> fStamp;
+    TStorageTreeRows fRows;
+};
 
 // Ends the update and puts the progress away however the fill ends.
 class TFillScope
@@ -135,8 +184,8 @@ void PopulateStorageTree(TDbDatabase& aDatabase, TMvTreeView& aTree, int32_t aCl
 {
     TFillScope fill(aTree);
     ClearTreeViewNodes(aTree);
-    const TStorageTreeRows rows = LoadStorageTreeRows(aDatabase, aClientID, aHomeModule,
-                                                      aUseActiveFilter, aShowActive, aShowInactive);
+    const TStorageTreeRows& rows = TStorageTreeSource::Of(aTree).Rows(
+        aDatabase, {aClientID, aHomeModule, aUseActiveFilter, aShowActive, aShowInactive});
 
     // The tree is built apart and added at once. The client and location found for a row are
     // those a search of the tree would find: a client's ID names one root (the client query is
