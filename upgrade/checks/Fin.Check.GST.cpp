@@ -330,16 +330,16 @@ TCheckGSTDissections::TCheckGSTDissections(
     fPeriod->SetIndexName(QStringLiteral("Key1"));
 }
 
-// Every DissGST record in its index's order with its source dissection, its transaction and
-// its GST control dissection (each unique by its key).
-QString TCheckGSTDissections::Sql()
+// Every DissGST record in its index's order (or, aInOrder false, in the table's) with its source
+// dissection, its transaction and its GST control dissection (each unique by its key).
+QString TCheckGSTDissections::Sql(bool aInOrder)
 {
     TDbDatabase& db = fDissGST->GetReadDatabase();
     const QString rowId = db.Dialect().RowIdColumn();
     return QStringLiteral(
                "SELECT %1, g.\"Rate\", g.\"GST Claimable\", g.\"GST Account ID\", "
                "g.\"GST Period\", g.\"GST Trans Num\", g.\"GST Rate ID\", s.%2, s.\"Amount\", "
-               "t.%2, t.\"GST Status\", c.%2, c.\"Amount\" "
+               "t.%2, t.\"GST Status\", c.%2, c.\"Amount\"%6 "
                "FROM \"DissGST\" g "
                "LEFT JOIN \"Dissect\" s ON %3 "
                "LEFT JOIN \"Transact\" t ON %4 "
@@ -353,21 +353,34 @@ QString TCheckGSTDissections::Sql()
             Equal(QStringLiteral("s"), DissectionKey(), QStringLiteral("g"), DissectionKey(), true),
             Equal(QStringLiteral("t"), TransactionKey(), QStringLiteral("g"), TransactionKey(),
                   true),
-            Order(db, QStringLiteral("g"), DissectionKey()));
+            WalkOrder(db, QStringLiteral("g"), DissectionKey(), aInOrder),
+            // The record's place, for its findings' order.
+            aInOrder ? QString() : QStringLiteral(", g.") + rowId);
 }
 
 bool TCheckGSTDissections::ExecuteInternal()
 {
     const TDateTime booksStart = fPeriod->GetSystemStart();
     TDbDatabase& db = fDissGST->GetReadDatabase();
-    const int total = Count(db, QStringLiteral("DissGST"));
+    return WalkInAnyOrder(
+        StoredOrderCheaper(db), [&](bool aInOrder) { return Walk(db, aInOrder, booksStart); },
+        [&](const std::vector<qint64>& aRowIds) {
+            return Positions(db, QStringLiteral("DissGST"), DissectionKey(), aRowIds);
+        });
+}
+
+bool TCheckGSTDissections::Walk(TDbDatabase& aDb, bool aInOrder, TDateTime aBooksStart)
+{
+    const int total = Count(aDb, QStringLiteral("DissGST"));
     DoProgress(0, total);
     int position = 0;
     bool stopped = false;
     TDbDateCache dates;
-    WalkDbRows(db, Sql(), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(aDb, Sql(aInOrder), {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
-        CheckAmount(dates, aRow, booksStart);
+        if (!aInOrder)
+            SetErrorPlace(aRow.Int64(17));
+        CheckAmount(dates, aRow, aBooksStart);
         stopped = ShouldStop();
         return !stopped;
     });

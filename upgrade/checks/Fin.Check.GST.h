@@ -129,7 +129,9 @@ protected:
 
 private:
     void CheckAmount(TDbDateCache& aDates, const TDbRowReader& aRow, TDateTime aBooksStart);
-    QString Sql();
+    QString Sql(bool aInOrder);
+    // The walk of ExecuteInternal, in the index's order or the table's.
+    bool Walk(TDbDatabase& aDb, bool aInOrder, TDateTime aBooksStart);
 
     std::shared_ptr<IDissGSTTable> fDissGST;
     std::shared_ptr<IAccperTable> fPeriod;
