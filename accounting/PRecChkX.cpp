@@ -31,26 +31,11 @@ TDateTime DateOf(const QVariant& aValue)
     return value.isValid() ? TDateTime::FromDateTime(value) : TDateTime();
 }
 
-// The few dates of a ledger's periods come again and again: each stored text is read once.
-class TDateCache
+// A date of a long read, each stored text read once; none reads as no date.
+TDateTime CachedDate(TDbDateCache& aDates, const QVariant& aValue)
 {
-public:
-    TDateTime Of(const QVariant& aValue)
-    {
-        if (aValue.metaType().id() != QMetaType::QString)
-            return DateOf(aValue);
-        const QString text = aValue.toString();
-        const auto known = fDates.constFind(text);
-        if (known != fDates.cend())
-            return *known;
-        const TDateTime date = DateOf(aValue);
-        fDates.insert(text, date);
-        return date;
-    }
-
-private:
-    QHash<QString, TDateTime> fDates;
-};
+    return aDates.Of(aValue).value_or(TDateTime());
+}
 
 QString DateText(TDateTime aDate)
 {
@@ -74,11 +59,11 @@ struct TReconciledBalanceCheck::TRow
     double Amount = 0;
 
     // The date and description only with aFull: they serve the details alone.
-    TRow(const TDbRowReader& aRow, bool aFull, TDateCache& aDates)
+    TRow(const TDbRowReader& aRow, bool aFull, TDbDateCache& aDates)
         : Acct(int16_t(aRow.Int(0)))
         , SubAcct(int16_t(aRow.Int(1)))
-        , Cleared(aDates.Of(aRow.Value(2)))
-        , Period(aFull ? aDates.Of(aRow.Value(3)) : TDateTime())
+        , Cleared(CachedDate(aDates, aRow.Value(2)))
+        , Period(aFull ? CachedDate(aDates, aRow.Value(3)) : TDateTime())
         , TransNum(aRow.Int(4))
         , Date(aFull ? DateOf(aRow.Value(5)) : TDateTime())
         , Description(aFull ? aRow.Text(6) : QString())
@@ -197,7 +182,7 @@ void TReconciledBalanceCheck::ReadLookups()
     FCleared.clear();
     // The three in one read, each row tagged with its table: the period balances, the
     // statement dates and the account types.
-    TDateCache dates;
+    TDbDateCache dates;
     QVariantList values;
     if (fFiltered)
         values = {fFilterACID, int(SystemStartAccount), fFilterSACID};
@@ -215,10 +200,10 @@ void TReconciledBalanceCheck::ReadLookups()
             switch (aRow.Int(0)) {
             case 0:
                 FPeriods.push_back({int16_t(aRow.Int(1)), int16_t(aRow.Int(2)),
-                                    dates.Of(aRow.Value(3)), aRow.Double(4)});
+                                    CachedDate(dates, aRow.Value(3)), aRow.Double(4)});
                 break;
             case 1:
-                FStatements.push_back({int16_t(aRow.Int(2)), dates.Of(aRow.Value(3))});
+                FStatements.push_back({int16_t(aRow.Int(2)), CachedDate(dates, aRow.Value(3))});
                 break;
             default:
                 FAccountTypes.insert(int16_t(aRow.Int(1)),
@@ -400,7 +385,7 @@ bool TReconciledBalanceCheck::PassOne()
     const QString groupOrder =
         QStringLiteral("(\"Period Cleared\" IS NOT NULL), \"Period Cleared\", \"Account ID\", "
                        "\"SubAccount ID\"");
-    TDateCache dates;
+    TDbDateCache dates;
     bool failed = false;
     if (!fOnDetailsLog) {
         WalkDbRows(
@@ -412,8 +397,9 @@ bool TReconciledBalanceCheck::PassOne()
                 .arg(SignedAmountSql(), filter, groupOrder),
             values,
             [&](const TDbRowReader& aRow) {
-                failed = !PassOneGroup(int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
-                                       dates.Of(aRow.Value(2)), aRow.Double(3), aRow.Int(4));
+                failed =
+                    !PassOneGroup(int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
+                                  CachedDate(dates, aRow.Value(2)), aRow.Double(3), aRow.Int(4));
                 return !failed;
             },
             TDbWalk::Whole);

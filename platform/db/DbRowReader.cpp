@@ -44,3 +44,29 @@ void ForEachDbRow(TDbDatabase& aDb, const QString& aSql, const QVariantList& aVa
         return true;
     });
 }
+
+namespace {
+
+std::optional<TDateTime> ParsedDate(const QVariant& aValue)
+{
+    const QDateTime value = TDbDialect::ParseDateTime(aValue);
+    if (!value.isValid())
+        return std::nullopt;
+    return TDateTime::FromDateTime(value);
+}
+
+} // namespace
+
+std::optional<TDateTime> TDbDateCache::Of(const QVariant& aValue)
+{
+    // Only a text is kept: the other types' values are dates already, or no dates.
+    if (aValue.metaType().id() != QMetaType::QString)
+        return ParsedDate(aValue);
+    const QString text = aValue.toString();
+    const auto known = FDates.constFind(text);
+    if (known != FDates.cend())
+        return *known;
+    const std::optional<TDateTime> date = ParsedDate(aValue);
+    FDates.insert(text, date);
+    return date;
+}

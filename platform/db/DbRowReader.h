@@ -7,13 +7,16 @@
 // given as the text the embedded engine stores ("2024-07-05T00:00:00.000", "2024-07-05"), which
 // every conversion of the layer reads as the same value.
 
+#include "core/base/MvDateTime.h"
 #include "platform/db/DbDatabase.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 // A column of an engine statement's current row as EngineValue's toString and toBool answer
 // for it; a text the engine holds is read without the variant.
@@ -102,3 +105,21 @@ void ForEachDbRow(TDbDatabase& aDb, const QString& aSql, const QVariantList& aVa
 // The same, until aRow answers false.
 void ForEachDbRowWhile(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
                        const std::function<bool(const TDbRowReader&)>& aRow);
+
+// The dates of one long read, each stored text parsed once: a ledger's few periods and days come
+// again and again, and making a local date-time of a text costs more than the rest of its row.
+// One cache serves one read, so a change of the zone between reads is seen.
+class TDbDateCache
+{
+public:
+    // The value as TDbDialect::ParseDateTime reads it; none for a null or a value that is no
+    // date-time.
+    std::optional<TDateTime> Of(const QVariant& aValue);
+    std::optional<TDateTime> Of(const TDbRowReader& aRow, int aColumn)
+    {
+        return aRow.IsNull(aColumn) ? std::nullopt : Of(aRow.Value(aColumn));
+    }
+
+private:
+    QHash<QString, std::optional<TDateTime>> FDates;
+};

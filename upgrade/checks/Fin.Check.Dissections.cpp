@@ -37,10 +37,10 @@ TCheckDissections::TCheckDissections(std::shared_ptr<IOpenItemPaymentValidator> 
     , fAccountNameService(std::move(aAccountNameService))
 {}
 
-// Every dissection in its index's order with its transaction, the rate of its first DissGST
-// record, and a row for each payment applied to it (one row without a payment when it has
-// none), the payments in their index's order.
-QString TCheckDissections::Sql(TDbDatabase& aDb)
+// Every dissection in its index's order (or, aInOrder false, in the table's) with its
+// transaction, the rate of its first DissGST record, and a row for each payment applied to it
+// (one row without a payment when it has none), the payments in their index's order.
+QString TCheckDissections::Sql(TDbDatabase& aDb, bool aInOrder)
 {
     const QString rowId = aDb.Dialect().RowIdColumn();
     return QStringLiteral(
@@ -57,7 +57,7 @@ QString TCheckDissections::Sql(TDbDatabase& aDb)
         .arg(Columns(QStringLiteral("d"), DissectionKey()), rowId,
              Equal(QStringLiteral("g"), DissectionKey(), QStringLiteral("d"), DissectionKey()),
              Equal(QStringLiteral("t"), TransactionKey(), QStringLiteral("d"), TransactionKey()),
-             Order(aDb, QStringLiteral("d"), DissectionKey()));
+             WalkOrder(aDb, QStringLiteral("d"), DissectionKey(), aInOrder));
 }
 
 bool TCheckDissections::ExecuteInternal()
@@ -65,19 +65,30 @@ bool TCheckDissections::ExecuteInternal()
     fSubAccountOwners.clear();
     fCategoryTypes.clear();
     TDbDatabase& db = fDissect->GetReadDatabase();
-    const int total = Count(db, QStringLiteral("Dissect"));
+    return WalkInAnyOrder(
+        StoredOrderCheaper(db), [&](bool aInOrder) { return Walk(db, aInOrder); },
+        [&](const std::vector<qint64>& aRowIds) {
+            return Positions(db, QStringLiteral("Dissect"), DissectionKey(), aRowIds);
+        });
+}
+
+bool TCheckDissections::Walk(TDbDatabase& aDb, bool aInOrder)
+{
+    const int total = Count(aDb, QStringLiteral("Dissect"));
     int position = 0;
     bool stopped = false;
     TDissection current;
     qint64 currentRow = -1;
+    TDbDateCache dates;
     const auto close = [&] {
         if (currentRow < 0)
             return true;
         DoProgress(++position, total);
+        SetErrorPlace(currentRow);
         stopped = !CheckDissection(current);
         return !stopped;
     };
-    WalkDbRows(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(aDb, Sql(aDb, aInOrder), {}, [&](const TDbRowReader& aRow) {
         // The rows of one dissection follow each other.
         if (const qint64 row = aRow.Int64(11); row != currentRow) {
             if (!close())
@@ -85,7 +96,7 @@ bool TCheckDissections::ExecuteInternal()
             current = TDissection();
             current.AccountID = aRow.Int(0);
             current.SubAccountID = aRow.Int(1);
-            current.Period = Date(aRow, 2);
+            current.Period = Date(dates, aRow, 2);
             current.TransNum = aRow.Int(3);
             current.DissectCount = aRow.Int(4);
             current.LinkAccountID = aRow.Int(5);

@@ -74,7 +74,9 @@ private:
     std::optional<int32_t> SubAccountOwner(int32_t aSubAccountID);
     // None for a category that does not exist; each read once.
     std::optional<TCategoryType> CategoryType(int32_t aCategoryID);
-    QString Sql(TDbDatabase& aDb);
+    QString Sql(TDbDatabase& aDb, bool aInOrder);
+    // The walk of ExecuteInternal, in the index's order or the table's.
+    bool Walk(TDbDatabase& aDb, bool aInOrder);
 
     TAccountTypeLookup fAccounts;
     std::shared_ptr<IAccsubTable> fSubAccounts;

@@ -71,9 +71,9 @@ void TCheckGSTBase::AddOrphanError(const TFinDissGSTKey& aKey)
         SourceText(aKey));
 }
 
-TFinDissGSTKey TCheckGSTBase::RowKey(const TDbRowReader& aRow)
+TFinDissGSTKey TCheckGSTBase::RowKey(TDbDateCache& aDates, const TDbRowReader& aRow)
 {
-    return {aRow.Int(0), aRow.Int(1), Date(aRow, 2), aRow.Int(3), aRow.Int(4)};
+    return {aRow.Int(0), aRow.Int(1), Date(aDates, aRow, 2), aRow.Int(3), aRow.Int(4)};
 }
 
 TCheckGSTLinks::TCheckGSTLinks(std::shared_ptr<IDissGSTTable> aDissGST,
@@ -96,10 +96,11 @@ bool TCheckGSTLinks::ExecuteInternal()
                  Order(db, QStringLiteral("g"), DissectionKey()));
     int position = 0;
     bool stopped = false;
+    TDbDateCache dates;
     WalkDbRows(db, sql, {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
         if (aRow.Int(5) == 0)
-            AddOrphanError(RowKey(aRow));
+            AddOrphanError(RowKey(dates, aRow));
         stopped = ShouldStop();
         return !stopped;
     });
@@ -120,14 +121,15 @@ TCheckGSTTransactions::TCheckGSTTransactions(
     fGSTRate->SetIndexName(QStringLiteral("Key1"));
 }
 
-// Every transaction in its index's order, joined with its dissections in theirs (one row with
-// no dissection when it has none). For each dissection the first DissGST record of its key
-// (each index's first: the lowest row id among equal keys), its rate id and rate; whether the
-// first DissGST record that names the dissection as its GST control one has its source
-// dissection (none without such a record); and whether any DissGST record has the
-// transaction's key. Scalar look-ups in the select list: each is one probe of an index on both
-// engines.
-QString TCheckGSTTransactions::Sql()
+// Every transaction in its index's order (or, aInOrder false, in the table's), joined with its
+// dissections in theirs (one row with no dissection when it has none). For each dissection the
+// first DissGST record of its key (each index's first: the lowest row id among equal keys), its
+// rate id and rate; whether the first DissGST record that names the dissection as its GST
+// control one has its source dissection (none without such a record); and whether any DissGST
+// record has the transaction's key. Scalar look-ups in the select list: each is one probe of an
+// index on both engines. Embedded, the first DissGST record is joined by its row id, found once,
+// where three look-ups in the select list would each probe the index again.
+QString TCheckGSTTransactions::Sql(bool aInOrder)
 {
     TDbDatabase& db = fTransact->GetReadDatabase();
     const QString rowId = db.Dialect().RowIdColumn();
@@ -136,6 +138,8 @@ QString TCheckGSTTransactions::Sql()
             .arg(QStringLiteral("%1"),
                  Equal(QStringLiteral("x"), DissectionKey(), QStringLiteral("d"), DissectionKey()),
                  rowId);
+    const bool joined = db.Dialect().Embedded();
+    const QString firstOf = joined ? QStringLiteral("g.%1") : first;
     const QStringList controlKey = {QStringLiteral("GST Account ID"), QStringLiteral("GST Period"),
                                     QStringLiteral("GST Trans Num")};
     const QStringList controlSource = {QStringLiteral("Account ID"), QStringLiteral("Period"),
@@ -146,15 +150,18 @@ QString TCheckGSTTransactions::Sql()
                "FROM \"DissGST\" y WHERE %7 AND y.\"Dissect Count\" = d.\"Dissect Count\" "
                "ORDER BY y.%2 LIMIT 1), "
                "CASE WHEN EXISTS (SELECT 1 FROM \"DissGST\" u WHERE %8) THEN 1 ELSE 0 END "
-               "FROM \"Transact\" t LEFT JOIN \"Dissect\" d ON %9 ORDER BY %10, %11")
+               "FROM \"Transact\" t LEFT JOIN \"Dissect\" d ON %9%10 ORDER BY %11, %12")
         .arg(
-            Columns(QStringLiteral("t"), TransactionKey()), rowId, first.arg(rowId),
-            first.arg(QStringLiteral("\"GST Rate ID\"")), first.arg(QStringLiteral("\"Rate\"")),
+            Columns(QStringLiteral("t"), TransactionKey()), rowId, firstOf.arg(rowId),
+            firstOf.arg(QStringLiteral("\"GST Rate ID\"")), firstOf.arg(QStringLiteral("\"Rate\"")),
             Equal(QStringLiteral("s"), DissectionKey(), QStringLiteral("y"), DissectionKey(), true),
             Equal(QStringLiteral("y"), controlKey, QStringLiteral("t"), controlSource),
             Equal(QStringLiteral("u"), TransactionKey(), QStringLiteral("t"), TransactionKey()),
             Equal(QStringLiteral("d"), TransactionKey(), QStringLiteral("t"), TransactionKey()))
-        .arg(Order(db, QStringLiteral("t"), TransactionKey()),
+        .arg(joined ? QStringLiteral(" LEFT JOIN \"DissGST\" g ON g.%1 = %2")
+                          .arg(rowId, first.arg(rowId))
+                    : QString(),
+             WalkOrder(db, QStringLiteral("t"), TransactionKey(), aInOrder),
              Order(db, QStringLiteral("d"), {QStringLiteral("Dissect Count")}));
 }
 
@@ -163,24 +170,35 @@ bool TCheckGSTTransactions::ExecuteInternal()
     fCountryCode = fCountry ? fCountry->GetCode() : 0;
     fRates.clear();
     TDbDatabase& db = fTransact->GetReadDatabase();
-    const int total = Count(db, QStringLiteral("Transact"));
+    return WalkInAnyOrder(
+        StoredOrderCheaper(db), [&](bool aInOrder) { return Walk(db, aInOrder); },
+        [&](const std::vector<qint64>& aRowIds) {
+            return Positions(db, QStringLiteral("Transact"), TransactionKey(), aRowIds);
+        });
+}
+
+bool TCheckGSTTransactions::Walk(TDbDatabase& aDb, bool aInOrder)
+{
+    const int total = Count(aDb, QStringLiteral("Transact"));
     int position = 0;
     bool stopped = false;
     TTransaction current;
     qint64 currentRow = -1;
+    TDbDateCache dates;
     const auto close = [&] {
         if (currentRow < 0)
             return true;
         DoProgress(++position, total);
+        SetErrorPlace(currentRow);
         stopped = !CheckTransaction(current);
         return !stopped;
     };
-    WalkDbRows(db, Sql(), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(aDb, Sql(aInOrder), {}, [&](const TDbRowReader& aRow) {
         // The rows of one transaction follow each other.
         if (const qint64 row = aRow.Int64(5); row != currentRow) {
             if (!close())
                 return false;
-            current = TTransaction{{aRow.Int(0), aRow.Int(1), Date(aRow, 2), aRow.Int(3)},
+            current = TTransaction{{aRow.Int(0), aRow.Int(1), Date(dates, aRow, 2), aRow.Int(3)},
                                    TGSTStatus(aRow.Int(4)),
                                    aRow.Int(12) != 0,
                                    {}};
@@ -312,16 +330,16 @@ TCheckGSTDissections::TCheckGSTDissections(
     fPeriod->SetIndexName(QStringLiteral("Key1"));
 }
 
-// Every DissGST record in its index's order with its source dissection, its transaction and
-// its GST control dissection (each unique by its key).
-QString TCheckGSTDissections::Sql()
+// Every DissGST record in its index's order (or, aInOrder false, in the table's) with its source
+// dissection, its transaction and its GST control dissection (each unique by its key).
+QString TCheckGSTDissections::Sql(bool aInOrder)
 {
     TDbDatabase& db = fDissGST->GetReadDatabase();
     const QString rowId = db.Dialect().RowIdColumn();
     return QStringLiteral(
                "SELECT %1, g.\"Rate\", g.\"GST Claimable\", g.\"GST Account ID\", "
                "g.\"GST Period\", g.\"GST Trans Num\", g.\"GST Rate ID\", s.%2, s.\"Amount\", "
-               "t.%2, t.\"GST Status\", c.%2, c.\"Amount\" "
+               "t.%2, t.\"GST Status\", c.%2, c.\"Amount\"%6 "
                "FROM \"DissGST\" g "
                "LEFT JOIN \"Dissect\" s ON %3 "
                "LEFT JOIN \"Transact\" t ON %4 "
@@ -335,29 +353,44 @@ QString TCheckGSTDissections::Sql()
             Equal(QStringLiteral("s"), DissectionKey(), QStringLiteral("g"), DissectionKey(), true),
             Equal(QStringLiteral("t"), TransactionKey(), QStringLiteral("g"), TransactionKey(),
                   true),
-            Order(db, QStringLiteral("g"), DissectionKey()));
+            WalkOrder(db, QStringLiteral("g"), DissectionKey(), aInOrder),
+            // The record's place, for its findings' order.
+            aInOrder ? QString() : QStringLiteral(", g.") + rowId);
 }
 
 bool TCheckGSTDissections::ExecuteInternal()
 {
     const TDateTime booksStart = fPeriod->GetSystemStart();
     TDbDatabase& db = fDissGST->GetReadDatabase();
-    const int total = Count(db, QStringLiteral("DissGST"));
+    return WalkInAnyOrder(
+        StoredOrderCheaper(db), [&](bool aInOrder) { return Walk(db, aInOrder, booksStart); },
+        [&](const std::vector<qint64>& aRowIds) {
+            return Positions(db, QStringLiteral("DissGST"), DissectionKey(), aRowIds);
+        });
+}
+
+bool TCheckGSTDissections::Walk(TDbDatabase& aDb, bool aInOrder, TDateTime aBooksStart)
+{
+    const int total = Count(aDb, QStringLiteral("DissGST"));
     DoProgress(0, total);
     int position = 0;
     bool stopped = false;
-    WalkDbRows(db, Sql(), {}, [&](const TDbRowReader& aRow) {
+    TDbDateCache dates;
+    WalkDbRows(aDb, Sql(aInOrder), {}, [&](const TDbRowReader& aRow) {
         DoProgress(++position, total);
-        CheckAmount(aRow, booksStart);
+        if (!aInOrder)
+            SetErrorPlace(aRow.Int64(17));
+        CheckAmount(dates, aRow, aBooksStart);
         stopped = ShouldStop();
         return !stopped;
     });
     return !stopped && GetErrorCount() < 1;
 }
 
-void TCheckGSTDissections::CheckAmount(const TDbRowReader& aRow, TDateTime aBooksStart)
+void TCheckGSTDissections::CheckAmount(TDbDateCache& aDates, const TDbRowReader& aRow,
+                                       TDateTime aBooksStart)
 {
-    const TFinDissGSTKey gst = RowKey(aRow);
+    const TFinDissGSTKey gst = RowKey(aDates, aRow);
     if (gst.Period.Value() < aBooksStart.Value())
         return;
     if (aRow.IsNull(11)) {
@@ -379,7 +412,7 @@ void TCheckGSTDissections::CheckAmount(const TDbRowReader& aRow, TDateTime aBook
     const int32_t rateID = aRow.Int(10);
     // Only a finding names the control dissection.
     const auto controlText = [&] {
-        return DissGSTText(aRow.Int(7), 0, Date(aRow, 8), aRow.Int(9), count);
+        return DissGSTText(aRow.Int(7), 0, Date(aDates, aRow, 8), aRow.Int(9), count);
     };
     if (aRow.IsNull(15)) {
         const auto error = AddError(41);

@@ -42,7 +42,7 @@ protected:
     // Error 41 for a DissGST record without its source dissection.
     void AddOrphanError(const TFinDissGSTKey& aKey);
     // The key of the first five columns of a row.
-    static TFinDissGSTKey RowKey(const TDbRowReader& aRow);
+    static TFinDissGSTKey RowKey(TDbDateCache& aDates, const TDbRowReader& aRow);
 
     std::shared_ptr<IAccountNameLookupService> fAccountNameService;
 };
@@ -103,7 +103,9 @@ private:
     void CheckUnmarkedTransaction(const TTransaction& aTransaction);
     bool ZeroRatePasses(const TDissection& aDissection);
     bool RateExists(int32_t aRateID);
-    QString Sql();
+    QString Sql(bool aInOrder);
+    // The walk of ExecuteInternal, in the index's order or the table's.
+    bool Walk(TDbDatabase& aDb, bool aInOrder);
 
     std::shared_ptr<ITransactTable> fTransact;
     TAccountTypeLookup fAccounts;
@@ -126,8 +128,10 @@ protected:
     bool ExecuteInternal() override;
 
 private:
-    void CheckAmount(const TDbRowReader& aRow, TDateTime aBooksStart);
-    QString Sql();
+    void CheckAmount(TDbDateCache& aDates, const TDbRowReader& aRow, TDateTime aBooksStart);
+    QString Sql(bool aInOrder);
+    // The walk of ExecuteInternal, in the index's order or the table's.
+    bool Walk(TDbDatabase& aDb, bool aInOrder, TDateTime aBooksStart);
 
     std::shared_ptr<IDissGSTTable> fDissGST;
     std::shared_ptr<IAccperTable> fPeriod;

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbDialect.h"
 
+#include <unordered_set>
+
 namespace FinCheckRows {
 
 int Count(TDbDatabase& aDb, const QString& aTable)
@@ -13,11 +15,15 @@ int Count(TDbDatabase& aDb, const QString& aTable)
     return count;
 }
 
-TDateTime Date(const TDbRowReader& aRow, int aColumn)
+TDateTime Date(TDbDateCache& aDates, const TDbRowReader& aRow, int aColumn)
 {
     if (aRow.IsNull(aColumn))
         return TDateTime();
-    return TDateTime::FromDateTime(TDbDialect::ParseDateTime(aRow.Value(aColumn)));
+    const QVariant value = aRow.Value(aColumn);
+    if (const std::optional<TDateTime> date = aDates.Of(value))
+        return *date;
+    // No date: the table views refuse it as they read it.
+    return TDateTime::FromDateTime(TDbDialect::ParseDateTime(value));
 }
 
 QString Columns(const QString& aAlias, const QStringList& aNames)
@@ -49,6 +55,37 @@ QString Order(TDbDatabase& aDb, const QString& aAlias, const QStringList& aNames
         terms << aDb.Dialect().OrderTerm(QStringLiteral("%1.\"%2\"").arg(aAlias, name), false);
     terms << aDb.Dialect().OrderTerm(RowId(aDb, aAlias), false);
     return terms.join(QStringLiteral(", "));
+}
+
+QString WalkOrder(TDbDatabase& aDb, const QString& aAlias, const QStringList& aNames, bool aInOrder)
+{
+    return aInOrder ? Order(aDb, aAlias, aNames)
+                    : aDb.Dialect().OrderTerm(RowId(aDb, aAlias), false);
+}
+
+bool StoredOrderCheaper(TDbDatabase& aDb)
+{
+    return aDb.Dialect().Embedded();
+}
+
+std::unordered_map<qint64, qint64> Positions(TDbDatabase& aDb, const QString& aTable,
+                                             const QStringList& aNames,
+                                             const std::vector<qint64>& aRowIds)
+{
+    std::unordered_set<qint64> wanted(aRowIds.begin(), aRowIds.end());
+    std::unordered_map<qint64, qint64> positions;
+    qint64 position = 0;
+    WalkDbRows(aDb,
+               QStringLiteral("SELECT %1 FROM %2 t ORDER BY %3")
+                   .arg(RowId(aDb, QStringLiteral("t")), aDb.QuoteName(aTable),
+                        Order(aDb, QStringLiteral("t"), aNames)),
+               {}, [&](const TDbRowReader& aRow) {
+                   if (const qint64 row = aRow.Int64(0); wanted.erase(row) != 0)
+                       positions.emplace(row, position);
+                   ++position;
+                   return !wanted.empty();
+               });
+    return positions;
 }
 
 QString RowId(TDbDatabase& aDb, const QString& aAlias)

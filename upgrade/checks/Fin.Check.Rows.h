@@ -12,6 +12,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
+#include <vector>
 
 class ITransactTableBase;
 
@@ -19,8 +21,8 @@ namespace FinCheckRows {
 
 // The number of rows of the table.
 int Count(TDbDatabase& aDb, const QString& aTable);
-// A stored date as the table views read it: 0 for none.
-TDateTime Date(const TDbRowReader& aRow, int aColumn);
+// A stored date as the table views read it: 0 for none. One cache serves one walk.
+TDateTime Date(TDbDateCache& aDates, const TDbRowReader& aRow, int aColumn);
 
 // "a."X", a."Y"" of the names, for a select list.
 QString Columns(const QString& aAlias, const QStringList& aNames);
@@ -33,6 +35,18 @@ QString Equal(const QString& aLeft, const QStringList& aLeftNames, const QString
               const QStringList& aRightNames, bool aEmptyAsZero = false);
 // The ORDER BY terms of the fields, ascending as the table cursors read them, then the row id.
 QString Order(TDbDatabase& aDb, const QString& aAlias, const QStringList& aNames);
+// The ORDER BY terms of a walk of the alias's table: the fields' order (Order), or with
+// aInOrder false the order the table keeps its rows in.
+QString WalkOrder(TDbDatabase& aDb, const QString& aAlias, const QStringList& aNames,
+                  bool aInOrder);
+// Whether a walk costs the engine less in the table's own order than in an index's: embedded,
+// where reading a table in an index's order seeks each row in the table apart.
+bool StoredOrderCheaper(TDbDatabase& aDb);
+// The positions of the rows aRowIds in the table's order of the fields (Order), read from
+// the index alone; a row not found has none.
+std::unordered_map<qint64, qint64> Positions(TDbDatabase& aDb, const QString& aTable,
+                                             const QStringList& aNames,
+                                             const std::vector<qint64>& aRowIds);
 // The row id column of a table alias.
 QString RowId(TDbDatabase& aDb, const QString& aAlias);
 

@@ -24,9 +24,10 @@ TCheckTransact::TCheckTransact(std::shared_ptr<IIntegrityErrorRegister> aErrorRe
     fTransact->SetIndexName(QStringLiteral("Key3"));
 }
 
-// Every transaction in its index's order with its open-item payment facts, joined with its
-// dissections in theirs (one row without a dissection when it has none) and each one's category.
-QString TCheckTransact::Sql(TDbDatabase& aDb)
+// Every transaction in its index's order (or, aInOrder false, in the table's) with its open-item
+// payment facts, joined with its dissections in theirs (one row without a dissection when it has
+// none) and each one's category.
+QString TCheckTransact::Sql(TDbDatabase& aDb, bool aInOrder)
 {
     const QString rowId = aDb.Dialect().RowIdColumn();
     const QString own =
@@ -47,37 +48,48 @@ QString TCheckTransact::Sql(TDbDatabase& aDb)
         .arg(Columns(QStringLiteral("t"), TransactionKey()), rowId, own,
              Equal(QStringLiteral("q"), targetKey, QStringLiteral("t"), TransactionKey()),
              Equal(QStringLiteral("d"), TransactionKey(), QStringLiteral("t"), TransactionKey()),
-             Order(aDb, QStringLiteral("t"), TransactionKey()),
+             WalkOrder(aDb, QStringLiteral("t"), TransactionKey(), aInOrder),
              Order(aDb, QStringLiteral("d"), {QStringLiteral("Dissect Count")}));
 }
 
 bool TCheckTransact::ExecuteInternal()
 {
     TDbDatabase& db = fTransact->GetReadDatabase();
-    const int total = Count(db, QStringLiteral("Transact"));
+    return WalkInAnyOrder(
+        StoredOrderCheaper(db), [&](bool aInOrder) { return Walk(db, aInOrder); },
+        [&](const std::vector<qint64>& aRowIds) {
+            return Positions(db, QStringLiteral("Transact"), TransactionKey(), aRowIds);
+        });
+}
+
+bool TCheckTransact::Walk(TDbDatabase& aDb, bool aInOrder)
+{
+    const int total = Count(aDb, QStringLiteral("Transact"));
     int position = 0;
     bool stopped = false;
-    TTransaction current(db);
+    TTransaction current(aDb);
     qint64 currentRow = -1;
+    TDbDateCache dates;
     const auto close = [&] {
         if (currentRow < 0)
             return true;
         DoProgress(++position, total);
+        SetErrorPlace(currentRow);
         CheckBalance(current);
         CheckPayments(current);
         stopped = ShouldStop();
         return !stopped;
     };
-    WalkDbRows(db, Sql(db), {}, [&](const TDbRowReader& aRow) {
+    WalkDbRows(aDb, Sql(aDb, aInOrder), {}, [&](const TDbRowReader& aRow) {
         // The rows of one transaction follow each other.
         if (const qint64 row = aRow.Int64(9); row != currentRow) {
             if (!close())
                 return false;
-            current = TTransaction(db);
+            current = TTransaction(aDb);
             TFinTransactRecord& record = current.Record;
             record.AccountID = aRow.Int(0);
             record.SubAccountID = aRow.Int(1);
-            record.Period = Date(aRow, 2);
+            record.Period = Date(dates, aRow, 2);
             record.TransNum = aRow.Int(3);
             record.TransType = TTransEntryType_WithNull(aRow.Int(4));
             record.Amount = aRow.Double(5);

@@ -36,7 +36,9 @@ private:
         double Sum = 0;
         bool Summed = true;
     };
-    QString Sql(TDbDatabase& aDb);
+    QString Sql(TDbDatabase& aDb, bool aInOrder);
+    // The walk of ExecuteInternal, in the index's order or the table's.
+    bool Walk(TDbDatabase& aDb, bool aInOrder);
     void CheckBalance(TTransaction& aTransaction);
     void CheckPayments(TTransaction& aTransaction);
     // Raises EMvException for an account that does not exist.

@@ -6,6 +6,8 @@
 
 #include "upgrade/checks/Qv.Check.Interfaces.h"
 
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TIntegrityCheck : public IIntegrityCheck
@@ -44,9 +46,27 @@ protected:
     std::shared_ptr<IIntegrityErrorBuilder> AddError(int aErrorCode);
     bool ShouldStop();
 
+    // A walk whose findings are listed in the order of an index may read its records in an
+    // order that costs the engine less: each record's errors are filed under its place (a row
+    // id), and at the end listed by the places' positions in the index, each record's errors in
+    // the order found. aWalk(true) walks in the index's order, aWalk(false) in the cheaper one
+    // after SetErrorPlace at each record; aPositions gives the position of each place asked
+    // for. The index's order is walked where the first error ends the walk, where aCheaper is
+    // false, and again from the start after a failure, so that the errors found before it are
+    // those of the records before it.
+    using TErrorPositions =
+        std::function<std::unordered_map<qint64, qint64>(const std::vector<qint64>& aPlaces)>;
+    bool WalkInAnyOrder(bool aCheaper, const std::function<bool(bool aInOrder)>& aWalk,
+                        const TErrorPositions& aPositions);
+    void SetErrorPlace(qint64 aPlace) { fPlace = aPlace; }
+
 private:
+    void OrderErrors(const TErrorPositions& aPositions);
+
     TCheckProgressEvent fCallback;
     std::vector<std::shared_ptr<IIntegrityError>> fErrors;
+    std::vector<qint64> fPlaces; // each error's, beside it
+    qint64 fPlace = 0;
     TQuorvelModules fModule = TQuorvelModules::qmNoModule;
     QString fName;
     bool fFinished = false;

@@ -9,6 +9,8 @@
 #include "upgrade/checks/Fin.DataSource.Table.Transact.h"
 #include "upgrade/checks/tests/FinCheckTestSupport.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // An invoice of a customer account.
@@ -180,6 +182,37 @@ TEST_P(CheckDissectionsTest, MissingAccountsLinksTransactionsAndCategories)
 
     EXPECT_FALSE(check->Execute(true)) << "stopped after the first dissection with an error";
     EXPECT_EQ(Codes(*check), QStringList{"22"});
+}
+
+TEST_P(CheckDissectionsTest, FindingsAreListedInTheIndexsOrderWhateverOrderTheRowsAreStoredIn)
+{
+    // Stored last to first: dissections of an account that does not exist, without their
+    // transactions (each: the account, the transaction, the account again for its payments).
+    for (const int num : {3, 1, 2})
+        for (const int count : {2, 1})
+            AddDissection(77, 0, April, num, count, 5, fRevenue);
+    const auto where = [](const QString& aError) {
+        static const QRegularExpression place(
+            QStringLiteral("TransNum: 4(\\d{4})  DissCount: (\\d)"));
+        const QRegularExpressionMatch found = place.match(aError);
+        return found.captured(1).toInt() * 10 + found.captured(2).toInt();
+    };
+    const auto check = Check();
+    EXPECT_TRUE(check->Execute(false));
+    QList<int> places;
+    QStringList codes;
+    for (const QString& error : Errors(*check)) {
+        places << where(error);
+        codes << error.section(QLatin1Char(':'), 0, 0);
+    }
+    EXPECT_EQ(places,
+              QList<int>({11, 11, 11, 12, 12, 12, 21, 21, 21, 22, 22, 22, 31, 31, 31, 32, 32, 32}));
+    EXPECT_EQ(codes.mid(0, 3), QStringList({"21", "31", "21"}))
+        << "each record's in its steps' order";
+
+    EXPECT_FALSE(check->Execute(true));
+    ASSERT_EQ(Codes(*check), QStringList{"21"});
+    EXPECT_EQ(where(Errors(*check).value(0)), 11) << "the first dissection of the index";
 }
 
 TEST(OIPaymentValidator, TheClosedFormAlsoWantsTheDissectionFullyPaid)

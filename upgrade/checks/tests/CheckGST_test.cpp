@@ -137,6 +137,19 @@ TEST_P(CheckGSTTest, TheControlDissectionHoldsTheClaimableGST)
     EXPECT_EQ(Codes(*amounts), QStringList{"46"}) << "stopped after the first error";
 }
 
+TEST_P(CheckGSTTest, TheAmountsFindingsAreInKeyOrderWhateverOrderTheRecordsAreStoredIn)
+{
+    // Stored last to first, none with its source dissection.
+    for (const int num : {32, 30, 31})
+        AddDissGST(fBank, April, num, 1, 1, 10, 100, fGST, num + 50);
+    const auto amounts = Amounts();
+    EXPECT_FALSE(amounts->Execute(false));
+    EXPECT_EQ(Errors(*amounts), QStringList({Orphan(KeyText(fBank, 30)), Orphan(KeyText(fBank, 31)),
+                                             Orphan(KeyText(fBank, 32))}));
+    EXPECT_FALSE(amounts->Execute(true));
+    EXPECT_EQ(Errors(*amounts), QStringList{Orphan(KeyText(fBank, 30))});
+}
+
 TEST_P(CheckGSTTest, ATaxableRateIdWithAZeroRateByCountry)
 {
     for (const int id : {1, 2, 3, 4, 11, 31})

@@ -7,6 +7,8 @@
 #include "upgrade/checks/Qv.Check.IntegrityErrorRegister.h"
 #include "upgrade/checks/tests/FinCheckTestSupport.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr int Invoice = 11;
@@ -101,9 +103,15 @@ TEST_P(CheckTransactTest, TheDissectionsAddUpToTheAmount)
     EXPECT_FALSE(check->Execute(false));
     EXPECT_EQ(Errors(*check), expected);
     EXPECT_EQ(progress, QList<int>({8, 8})) << "below 50 records only the last is told";
-    EXPECT_EQ(fPayments->Calls, QStringList({"other 1 of type 2", "other 2 of type 2",
-                                             "other 3 of type 2", "invoice 1", "invoice 2",
-                                             "payment 4", "invoice 3", "other 1 of type 3"}));
+    // The walk may read the transactions in the order the table keeps them; each has its
+    // payments checked once, and the findings above are in the index's order.
+    QStringList calls = fPayments->Calls;
+    calls.sort();
+    QStringList each = {"other 1 of type 2", "other 2 of type 2", "other 3 of type 2",
+                        "invoice 1",         "invoice 2",         "payment 4",
+                        "invoice 3",         "other 1 of type 3"};
+    each.sort();
+    EXPECT_EQ(calls, each);
 
     fPayments->Calls.clear();
     EXPECT_FALSE(check->Execute(true));
@@ -122,7 +130,26 @@ TEST_P(CheckTransactTest, ATransactionOfAMissingAccountEndsTheCheck)
     EXPECT_EQ(Errors(*check),
               QStringList({"999:\r\nUnhandled Exception - Transaction Balances\r\nCould not find "
                            "account 77 when checking transactions."}));
-    EXPECT_EQ(fPayments->Calls, QStringList({"other 1 of type 2"}));
+    const QSet<QString> calls(fPayments->Calls.cbegin(), fPayments->Calls.cend());
+    EXPECT_EQ(calls, QSet<QString>({"other 1 of type 2"}))
+        << "no transaction after the missing account's is checked";
+}
+
+TEST_P(CheckTransactTest, AWalkEndedByAMissingAccountReportsWhatCameBeforeItInTheIndex)
+{
+    // Stored in another order than the index's: the first read in the table's order is the
+    // other missing account's, which comes after 77 in the index.
+    AddWithDissections(78, 0, 1, Invoice, 5, {});
+    AddWithDissections(fBank, 0, 2, Invoice, 2, {});
+    AddWithDissections(77, 0, 1, Invoice, 0, {});
+    AddWithDissections(fBank, 0, 1, Invoice, 1, {});
+    const auto check = Check();
+    EXPECT_FALSE(check->Execute(false));
+    EXPECT_EQ(Errors(*check),
+              QStringList({Unbalanced("$1.00", "$0.00", Text(fBank, "Farm Cheque", 1)),
+                           Unbalanced("$2.00", "$0.00", Text(fBank, "Farm Cheque", 2)),
+                           "999:\r\nUnhandled Exception - Transaction Balances\r\nCould not find "
+                           "account 77 when checking transactions."}));
 }
 
 TEST_P(CheckTransactTest, TheSignedAmountOfOneDissection)
