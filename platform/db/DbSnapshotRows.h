@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 struct pg_conn;
 
@@ -48,6 +49,8 @@ public:
     qint64 StatementsRun() const { return FStatements; }
 
 private:
+    // Begins the read's transaction on the connection.
+    void Begin();
     void Send();
     // Takes the fetch on its way as the current rows; false when it brought none.
     bool Receive();
@@ -56,7 +59,7 @@ private:
     // Waits for the statement sent last; null after an error, which is raised.
     pg_result* Answer(const QString& aContext);
 
-    TDbDatabase FConnection;
+    std::unique_ptr<TDbDatabase> FConnection;
     pg_conn* FServer = nullptr;
     QByteArray FFetch;
     int FFetchRows = 0;
@@ -68,6 +71,28 @@ private:
     bool FLast = false;    // the last fetch was received
     bool FBegun = false;   // the transaction is open
     qint64 FStatements = 0;
+};
+
+// While one lives, the reads of this thread through a connection of their own (TDbSnapshotRows)
+// take the connection the one before used on the same books instead of opening one each: a run
+// of several long reads (the integrity checks) logs in once. Each read still has a transaction
+// of its own, so it sees the books as they stand when it begins. The connection closes with it.
+class TDbKeptReadConnection
+{
+public:
+    TDbKeptReadConnection();
+    ~TDbKeptReadConnection();
+    TDbKeptReadConnection(const TDbKeptReadConnection&) = delete;
+    TDbKeptReadConnection& operator=(const TDbKeptReadConnection&) = delete;
+
+    // The connection kept for aDb's books on this thread (aKept), or a new one, open.
+    static std::unique_ptr<TDbDatabase> Take(TDbDatabase& aDb, bool& aKept);
+    // Keeps aConnection, idle, for the next read of this thread; closes it when none is kept.
+    static void Give(std::unique_ptr<TDbDatabase> aConnection);
+
+private:
+    std::unique_ptr<TDbDatabase> FConnection;
+    TDbKeptReadConnection* FOuter = nullptr;
 };
 
 // How WalkDbRows reads the server's rows: a long read streams through a TDbSnapshotRows, so
