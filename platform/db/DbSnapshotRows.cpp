@@ -164,13 +164,13 @@ bool TDbSnapshotRows::Available(const TDbDatabase& aDb)
 }
 
 TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                                 int aFetchRows, const QString& aSnapshot)
+                                 int aFetchRows, const QString& aSnapshot, TDbReadPlan aPlan)
     : FFetchRows(std::max(1, aFetchRows))
 {
     bool kept = false;
     FConnection = TDbKeptReadConnection::Take(aDb, kept);
     try {
-        Begin();
+        Begin(aPlan);
     } catch (const EDbError&) {
         // A kept connection the server ended since the read before: this read logs in anew.
         if (!kept || PQstatus(FServer) == CONNECTION_OK) {
@@ -181,7 +181,7 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
         FConnection->Close();
         FConnection = TDbKeptReadConnection::Take(aDb, kept);
         try {
-            Begin();
+            Begin(aPlan);
         } catch (...) {
             Close();
             throw;
@@ -209,14 +209,20 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
     }
 }
 
-void TDbSnapshotRows::Begin()
+void TDbSnapshotRows::Begin(TDbReadPlan aPlan)
 {
     FServer = ServerHandle(*FConnection);
     // The whole result is read, so the cursor is planned as the statement alone would be, not
     // for its first rows. Compiling the plan to machine code takes the server longer than
     // running it does on books of any size, and the first rows wait for it.
-    Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
-        "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
+    QByteArray begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
+                     "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
+    // A walk meets most keys once, and the planner, which cannot tell how often the keys a
+    // walk looks up by (empty fields read as 0) repeat, would keep a cache of the look-ups that
+    // seldom hits and costs more than the look-ups (half the time of the GST amounts' walk).
+    if (aPlan == TDbReadPlan::KeyWalk)
+        begin += "; SET LOCAL enable_memoize = off";
+    Run(begin);
     FBegun = true;
 }
 
@@ -403,7 +409,7 @@ void WalkDbRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValu
                 const std::function<bool(const TDbRowReader&)>& aRow, TDbWalk aWalk)
 {
     if (aWalk == TDbWalk::Streamed && TDbSnapshotRows::Available(aDb)) {
-        TDbSnapshotRows rows(aDb, aSql, aValues, WalkFetchRows);
+        TDbSnapshotRows rows(aDb, aSql, aValues, WalkFetchRows, QString(), TDbReadPlan::KeyWalk);
         while (rows.Next())
             if (!aRow(rows.Row()))
                 return;

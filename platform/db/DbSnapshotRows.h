@@ -20,6 +20,10 @@
 
 struct pg_conn;
 
+// How the server plans a read: as it would plan the statement alone, or as a walk in key order
+// (WalkDbRows), which looks up the rows of each key it meets.
+enum class TDbReadPlan { Statement, KeyWalk };
+
 class TDbSnapshotRows
 {
 public:
@@ -33,7 +37,8 @@ public:
     // transaction exported and still holds), the rows are read as that transaction sees the
     // dataset.
     TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                    int aFetchRows, const QString& aSnapshot = QString());
+                    int aFetchRows, const QString& aSnapshot = QString(),
+                    TDbReadPlan aPlan = TDbReadPlan::Statement);
     // Ends the transaction and closes the connection, however far the rows were read.
     ~TDbSnapshotRows();
     // As the end, earlier; then there are no more rows.
@@ -50,7 +55,7 @@ public:
 
 private:
     // Begins the read's transaction on the connection.
-    void Begin();
+    void Begin(TDbReadPlan aPlan);
     void Send();
     // Takes the fetch on its way as the current rows; false when it brought none.
     bool Receive();

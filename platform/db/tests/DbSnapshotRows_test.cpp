@@ -176,6 +176,23 @@ TEST_P(DbSnapshotRows, ReadsUnderAKeptConnectionShareItEachWithItsOwnSnapshot)
     EXPECT_EQ(0, OtherConnectionsSettled());
 }
 
+// A walk is planned without the server's cache of look-ups; any other read as its statement
+// alone would be.
+TEST_P(DbSnapshotRows, AWalkIsPlannedWithoutACacheOfLookUps)
+{
+    const QString setting = QStringLiteral("SELECT current_setting('enable_memoize') FROM "
+                                           "\"Kinds\" WHERE \"Whole\" = ?");
+    QString walked;
+    WalkDbRows(*FDb, setting, {2147483647}, [&walked](const TDbRowReader& aRow) {
+        walked = aRow.Text(0);
+        return true;
+    });
+    EXPECT_EQ(QStringLiteral("off"), walked);
+    TDbSnapshotRows rows(*FDb, setting, {2147483647}, 1);
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(QStringLiteral("on"), rows.Row().Text(0));
+}
+
 QV_ON_EACH_ENGINE(DbSnapshotRows);
 
 // A walk of more rows than one fetch holds, on both engines.
