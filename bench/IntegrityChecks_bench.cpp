@@ -30,6 +30,7 @@
 
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbRowReader.h"
+#include "platform/db/DbSnapshotRows.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -256,6 +257,10 @@ void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplat
     timer.start();
     const TGeneratedDatasetCounts counts =
         BuildGeneratedDataset(aDb, aTemplates, aTransactions, aDissections, 500, true);
+    // The server plans the checks with what it knows of the new books, as its own analysis
+    // would soon have it, not with the guesses it makes for tables it has never looked at.
+    if (!aDb.Dialect().Embedded())
+        aDb.Execute(QStringLiteral("ANALYZE"));
     const QString books = QStringLiteral("%1 / %2 k").arg(aEngine).arg(aTransactions / 1000);
     PrintStep(books + QStringLiteral(": books generated"), timer,
               QStringLiteral("(%1 transactions, %2 dissections, %3 GST rows)")
@@ -281,6 +286,8 @@ void RunChecks(const QString& aEngine, TMvDataBase& aDb, const QString& aTemplat
     double allMs = 0;
     double allYardstick = 0;
     double allWithoutJit = 0;
+    // As the checks' window runs them: on the server their long reads share a connection.
+    const TDbKeptReadConnection readConnection;
     for (const std::shared_ptr<IIntegrityCheck>& check : container.ResolveAll<IIntegrityCheck>()) {
         int rows = 0;
         check->SetProgressCallback(

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <charconv>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace {
 
@@ -163,24 +164,30 @@ bool TDbSnapshotRows::Available(const TDbDatabase& aDb)
 }
 
 TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                                 int aFetchRows, const QString& aSnapshot)
-    : FConnection(aDb.Session())
-    , FFetchRows(std::max(1, aFetchRows))
+                                 int aFetchRows, const QString& aSnapshot, TDbReadPlan aPlan)
+    : FFetchRows(std::max(1, aFetchRows))
 {
-    FConnection.SetAliasName(aDb.AliasName());
-    FConnection.SetAliasPath(aDb.AliasPath());
-    FConnection.SetTimeOut(aDb.TimeOut());
-    // It reads only: it takes no locks and leaves the catalogue alone.
-    FConnection.SetReadOnly(true);
-    FConnection.Open();
+    bool kept = false;
+    FConnection = TDbKeptReadConnection::Take(aDb, kept);
     try {
-        FServer = ServerHandle(FConnection);
-        // The whole result is read, so the cursor is planned as the statement alone would be,
-        // not for its first rows. Compiling the plan to machine code takes the server longer
-        // than running it does on books of any size, and the first rows wait for it.
-        Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
-            "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
-        FBegun = true;
+        Begin(aPlan);
+    } catch (const EDbError&) {
+        // A kept connection the server ended since the read before: this read logs in anew.
+        if (!kept || PQstatus(FServer) == CONNECTION_OK) {
+            Close();
+            throw;
+        }
+        FBegun = false;
+        FConnection->Close();
+        FConnection = TDbKeptReadConnection::Take(aDb, kept);
+        try {
+            Begin(aPlan);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    try {
         if (!aSnapshot.isEmpty()) {
             // The server names its snapshots in hexadecimal digits and dashes; any other
             // text is refused before it comes near the statement.
@@ -191,7 +198,7 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
             Run(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(aSnapshot).toUtf8());
         }
         const QString cursor = QStringLiteral("qv_snapshot_%1").arg(++Cursors);
-        FConnection.ExecuteUnprepared(
+        FConnection->ExecuteUnprepared(
             QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, aSql), aValues);
         ++FStatements;
         FFetch = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FFetchRows).arg(cursor).toUtf8();
@@ -200,6 +207,23 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
         Close();
         throw;
     }
+}
+
+void TDbSnapshotRows::Begin(TDbReadPlan aPlan)
+{
+    FServer = ServerHandle(*FConnection);
+    // The whole result is read, so the cursor is planned as the statement alone would be, not
+    // for its first rows. Compiling the plan to machine code takes the server longer than
+    // running it does on books of any size, and the first rows wait for it.
+    QByteArray begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; "
+                     "SET LOCAL cursor_tuple_fraction = 1; SET LOCAL jit = off");
+    // A walk meets most keys once, and the planner, which cannot tell how often the keys a
+    // walk looks up by (empty fields read as 0) repeat, would keep a cache of the look-ups that
+    // seldom hits and costs more than the look-ups (half the time of the GST amounts' walk).
+    if (aPlan == TDbReadPlan::KeyWalk)
+        begin += "; SET LOCAL enable_memoize = off";
+    Run(begin);
+    FBegun = true;
 }
 
 TDbSnapshotRows::~TDbSnapshotRows()
@@ -218,7 +242,7 @@ void TDbSnapshotRows::Close()
     try {
         if (FPending) {
             FPending = false;
-            const TDbServerWatch watch(FConnection);
+            const TDbServerWatch watch(*FConnection);
             while (PGresult* rest = PQgetResult(FServer))
                 PQclear(rest);
         }
@@ -230,16 +254,19 @@ void TDbSnapshotRows::Close()
     } catch (const std::exception&) {
     }
     FCount = 0;
-    FConnection.Close();
+    FBegun = false;
+    FServer = nullptr;
+    if (FConnection)
+        TDbKeptReadConnection::Give(std::move(FConnection));
 }
 
 void TDbSnapshotRows::Send()
 {
     if (!PQsendQuery(FServer, FFetch.constData()))
-        FConnection.RaiseError(QSqlError(QString(),
-                                         QString::fromUtf8(PQerrorMessage(FServer)).trimmed(),
-                                         QSqlError::ConnectionError),
-                               QString::fromUtf8(FFetch));
+        FConnection->RaiseError(QSqlError(QString(),
+                                          QString::fromUtf8(PQerrorMessage(FServer)).trimmed(),
+                                          QSqlError::ConnectionError),
+                                QString::fromUtf8(FFetch));
     FPending = true;
     ++FStatements;
 }
@@ -280,10 +307,10 @@ bool TDbSnapshotRows::Next()
 void TDbSnapshotRows::Run(const QByteArray& aSql)
 {
     if (!PQsendQuery(FServer, aSql.constData()))
-        FConnection.RaiseError(QSqlError(QString(),
-                                         QString::fromUtf8(PQerrorMessage(FServer)).trimmed(),
-                                         QSqlError::ConnectionError),
-                               QString::fromUtf8(aSql));
+        FConnection->RaiseError(QSqlError(QString(),
+                                          QString::fromUtf8(PQerrorMessage(FServer)).trimmed(),
+                                          QSqlError::ConnectionError),
+                                QString::fromUtf8(aSql));
     ++FStatements;
     PQclear(Answer(QString::fromUtf8(aSql)));
 }
@@ -292,7 +319,7 @@ pg_result* TDbSnapshotRows::Answer(const QString& aContext)
 {
     PGresult* answer = nullptr;
     {
-        const TDbServerWatch watch(FConnection);
+        const TDbServerWatch watch(*FConnection);
         // Every result of the statement is taken, the last one kept: the connection takes the
         // next statement only then.
         while (PGresult* result = PQgetResult(FServer)) {
@@ -311,14 +338,78 @@ pg_result* TDbSnapshotRows::Answer(const QString& aContext)
                           QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
     if (answer)
         PQclear(answer);
-    FConnection.RaiseError(error, aContext);
+    FConnection->RaiseError(error, aContext);
+}
+
+namespace {
+
+// The innermost TDbKeptReadConnection of each thread.
+thread_local TDbKeptReadConnection* Kept = nullptr;
+
+// Whether aConnection reads the books of aDb as a connection of aDb's own would.
+bool ReadsBooksOf(const TDbDatabase& aConnection, const TDbDatabase& aDb)
+{
+    return aConnection.Session() == aDb.Session() && aConnection.AliasName() == aDb.AliasName() &&
+           aConnection.AliasPath() == aDb.AliasPath() && aConnection.TimeOut() == aDb.TimeOut();
+}
+
+// Whether a kept connection takes a new transaction: the server still there, none open on it.
+bool Idle(const TDbDatabase& aConnection)
+{
+    if (!aConnection.Active())
+        return false;
+    PGconn* server = ServerHandle(aConnection);
+    return PQstatus(server) == CONNECTION_OK && PQtransactionStatus(server) == PQTRANS_IDLE;
+}
+
+} // namespace
+
+TDbKeptReadConnection::TDbKeptReadConnection()
+    : FOuter(std::exchange(Kept, this))
+{}
+
+TDbKeptReadConnection::~TDbKeptReadConnection()
+{
+    Kept = FOuter;
+    if (FConnection)
+        FConnection->Close();
+}
+
+std::unique_ptr<TDbDatabase> TDbKeptReadConnection::Take(TDbDatabase& aDb, bool& aKept)
+{
+    aKept = false;
+    if (Kept && Kept->FConnection) {
+        std::unique_ptr<TDbDatabase> kept = std::move(Kept->FConnection);
+        if (ReadsBooksOf(*kept, aDb) && Idle(*kept)) {
+            aKept = true;
+            return kept;
+        }
+        kept->Close();
+    }
+    auto connection = std::make_unique<TDbDatabase>(aDb.Session());
+    connection->SetAliasName(aDb.AliasName());
+    connection->SetAliasPath(aDb.AliasPath());
+    connection->SetTimeOut(aDb.TimeOut());
+    // It reads only: it takes no locks and leaves the catalogue alone.
+    connection->SetReadOnly(true);
+    connection->Open();
+    return connection;
+}
+
+void TDbKeptReadConnection::Give(std::unique_ptr<TDbDatabase> aConnection)
+{
+    if (Kept && !Kept->FConnection && Idle(*aConnection)) {
+        Kept->FConnection = std::move(aConnection);
+        return;
+    }
+    aConnection->Close();
 }
 
 void WalkDbRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
                 const std::function<bool(const TDbRowReader&)>& aRow, TDbWalk aWalk)
 {
     if (aWalk == TDbWalk::Streamed && TDbSnapshotRows::Available(aDb)) {
-        TDbSnapshotRows rows(aDb, aSql, aValues, WalkFetchRows);
+        TDbSnapshotRows rows(aDb, aSql, aValues, WalkFetchRows, QString(), TDbReadPlan::KeyWalk);
         while (rows.Next())
             if (!aRow(rows.Row()))
                 return;

@@ -16,8 +16,13 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 struct pg_conn;
+
+// How the server plans a read: as it would plan the statement alone, or as a walk in key order
+// (WalkDbRows), which looks up the rows of each key it meets.
+enum class TDbReadPlan { Statement, KeyWalk };
 
 class TDbSnapshotRows
 {
@@ -32,7 +37,8 @@ public:
     // transaction exported and still holds), the rows are read as that transaction sees the
     // dataset.
     TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
-                    int aFetchRows, const QString& aSnapshot = QString());
+                    int aFetchRows, const QString& aSnapshot = QString(),
+                    TDbReadPlan aPlan = TDbReadPlan::Statement);
     // Ends the transaction and closes the connection, however far the rows were read.
     ~TDbSnapshotRows();
     // As the end, earlier; then there are no more rows.
@@ -48,6 +54,8 @@ public:
     qint64 StatementsRun() const { return FStatements; }
 
 private:
+    // Begins the read's transaction on the connection.
+    void Begin(TDbReadPlan aPlan);
     void Send();
     // Takes the fetch on its way as the current rows; false when it brought none.
     bool Receive();
@@ -56,7 +64,7 @@ private:
     // Waits for the statement sent last; null after an error, which is raised.
     pg_result* Answer(const QString& aContext);
 
-    TDbDatabase FConnection;
+    std::unique_ptr<TDbDatabase> FConnection;
     pg_conn* FServer = nullptr;
     QByteArray FFetch;
     int FFetchRows = 0;
@@ -68,6 +76,28 @@ private:
     bool FLast = false;    // the last fetch was received
     bool FBegun = false;   // the transaction is open
     qint64 FStatements = 0;
+};
+
+// While one lives, the reads of this thread through a connection of their own (TDbSnapshotRows)
+// take the connection the one before used on the same books instead of opening one each: a run
+// of several long reads (the integrity checks) logs in once. Each read still has a transaction
+// of its own, so it sees the books as they stand when it begins. The connection closes with it.
+class TDbKeptReadConnection
+{
+public:
+    TDbKeptReadConnection();
+    ~TDbKeptReadConnection();
+    TDbKeptReadConnection(const TDbKeptReadConnection&) = delete;
+    TDbKeptReadConnection& operator=(const TDbKeptReadConnection&) = delete;
+
+    // The connection kept for aDb's books on this thread (aKept), or a new one, open.
+    static std::unique_ptr<TDbDatabase> Take(TDbDatabase& aDb, bool& aKept);
+    // Keeps aConnection, idle, for the next read of this thread; closes it when none is kept.
+    static void Give(std::unique_ptr<TDbDatabase> aConnection);
+
+private:
+    std::unique_ptr<TDbDatabase> FConnection;
+    TDbKeptReadConnection* FOuter = nullptr;
 };
 
 // How WalkDbRows reads the server's rows: a long read streams through a TDbSnapshotRows, so

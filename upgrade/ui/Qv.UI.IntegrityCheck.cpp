@@ -1,6 +1,7 @@
 #include "upgrade/ui/Qv.UI.IntegrityCheck.h"
 
 #include "core/options/QvProductNames.h"
+#include "platform/db/DbSnapshotRows.h"
 #include "ui/forms/Mv.UI.HighDPI.h"
 #include "upgrade/checks/Qv.Check.Interfaces.h"
 #include "upgrade/ui/Qv.UI.IntegrityCheckErrors.h"
@@ -229,6 +230,8 @@ void TfrmIntegrityCheck::RunChecks()
     UpdateButtons();
     bool ended = true;
     {
+        // On server books the checks' long reads share one connection of their own.
+        const TDbKeptReadConnection readConnection;
         // Whatever escapes the loop, the dialog is ready again and shows what was found.
         const auto ready = qScopeGuard([this] {
             fRunning = false;

@@ -89,8 +89,9 @@ TEST_P(DbSnapshotRows, RowsReadAsTheDriverReadsThem)
             EXPECT_EQ(expected.Double(c), row.Double(c));
             EXPECT_EQ(FDb->Dialect().FromStored(field, expected.Value(c)),
                       FDb->Dialect().FromStored(field, row.Value(c)));
-            if (field.Type == TDbFieldType::ftShortString)
+            if (field.Type == TDbFieldType::ftShortString) {
                 EXPECT_EQ(expected.Text(c), row.Text(c));
+            }
         }
         ++count;
     }
@@ -124,6 +125,72 @@ TEST_P(DbSnapshotRows, ReadsEndedEarlyOrRefusedLeaveNoConnection)
     EXPECT_TRUE(TDbSnapshotRows::Available(*FDb));
     TDbTransaction transaction(*FDb);
     EXPECT_FALSE(TDbSnapshotRows::Available(*FDb));
+}
+
+// Under a kept connection the reads of one thread log in once: each sees what was committed
+// before it began, a read that failed or a connection the server ended leaves the next read a
+// working one, and the connection closes with the keeping.
+TEST_P(DbSnapshotRows, ReadsUnderAKeptConnectionShareItEachWithItsOwnSnapshot)
+{
+    const auto read = [this] {
+        QList<qint64> row;
+        WalkDbRows(*FDb,
+                   QStringLiteral("SELECT pg_backend_pid(), (SELECT COUNT(*) FROM \"Kinds\") "
+                                  "FROM \"Kinds\" WHERE \"Whole\" = ?"),
+                   {2147483647}, [&row](const TDbRowReader& aRow) {
+                       row = {aRow.Int64(0), aRow.Int64(1)};
+                       return true;
+                   });
+        return row;
+    };
+    {
+        const TDbKeptReadConnection kept;
+        const QList<qint64> first = read();
+        ASSERT_EQ(2, first.size());
+        EXPECT_EQ(3, first[1]);
+        EXPECT_EQ(1, OtherConnections());
+        FDb->Execute(QStringLiteral("INSERT INTO \"Kinds\" (\"Whole\") VALUES (5)"));
+        const QList<qint64> second = read();
+        ASSERT_EQ(2, second.size());
+        EXPECT_EQ(first[0], second[0]) << "the second read logged in again";
+        EXPECT_EQ(4, second[1]) << "the second read saw the books as the first did";
+        EXPECT_EQ(1, OtherConnections());
+
+        EXPECT_THROW(WalkDbRows(*FDb, QStringLiteral("SELECT * FROM \"Missing\""), {},
+                                [](const TDbRowReader&) { return true; }),
+                     EDbError);
+        const QList<qint64> afterError = read();
+        ASSERT_EQ(2, afterError.size());
+        EXPECT_EQ(first[0], afterError[0]);
+
+        FDb->Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {first[0]});
+        EXPECT_EQ(0, OtherConnectionsSettled());
+        const QList<qint64> afterEnd = read();
+        ASSERT_EQ(2, afterEnd.size());
+        EXPECT_NE(first[0], afterEnd[0]);
+        EXPECT_EQ(4, afterEnd[1]);
+    }
+    EXPECT_EQ(0, OtherConnectionsSettled());
+    // Without one, each read has a connection of its own for its span.
+    read();
+    EXPECT_EQ(0, OtherConnectionsSettled());
+}
+
+// A walk is planned without the server's cache of look-ups; any other read as its statement
+// alone would be.
+TEST_P(DbSnapshotRows, AWalkIsPlannedWithoutACacheOfLookUps)
+{
+    const QString setting = QStringLiteral("SELECT current_setting('enable_memoize') FROM "
+                                           "\"Kinds\" WHERE \"Whole\" = ?");
+    QString walked;
+    WalkDbRows(*FDb, setting, {2147483647}, [&walked](const TDbRowReader& aRow) {
+        walked = aRow.Text(0);
+        return true;
+    });
+    EXPECT_EQ(QStringLiteral("off"), walked);
+    TDbSnapshotRows rows(*FDb, setting, {2147483647}, 1);
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(QStringLiteral("on"), rows.Row().Text(0));
 }
 
 QV_ON_EACH_ENGINE(DbSnapshotRows);
