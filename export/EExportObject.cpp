@@ -408,9 +408,14 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts)
                                   "%4)")
                 .arg(table(aTable), aAlias, rowId, equal.join(QStringLiteral(" AND ")));
         }
+        // The first rows are taken in the order of the table's key as the server keeps it
+        // (empty values first), which it reads from the key's index instead of sorting the
+        // table; which row of a key comes first does not depend on it.
         QStringList keys;
+        QStringList keyOrder;
         for (int i = 0; i < aKeyFields.size(); ++i) {
             keys << QStringLiteral("x.") + q(aKeyFields[i]);
+            keyOrder << keys.last() + QStringLiteral(" NULLS FIRST");
             equal << QStringLiteral("%1.%2 = d.%3")
                          .arg(aAlias, q(aKeyFields[i]), q(DissectionKeyFields[i]));
         }
@@ -419,10 +424,11 @@ QString TExportObject::WalkSql(const QVariantList& aAccounts)
         for (const QString& column : aColumns)
             if (!aKeyFields.contains(column))
                 picked << QStringLiteral("x.") + q(column);
-        return QStringLiteral(" LEFT JOIN (SELECT DISTINCT ON (%1) %2 FROM %3 x ORDER BY %1, x.%4) "
-                              "%5 ON %6")
+        return QStringLiteral(" LEFT JOIN (SELECT DISTINCT ON (%1) %2 FROM %3 x ORDER BY %4, "
+                              "x.%5 NULLS FIRST) %6 ON %7")
             .arg(keys.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), table(aTable),
-                 rowId, aAlias, equal.join(QStringLiteral(" AND ")));
+                 keyOrder.join(QStringLiteral(", ")), rowId, aAlias,
+                 equal.join(QStringLiteral(" AND ")));
     };
     QStringList columns{QStringLiteral("t.") + rowId};
     for (const QString& field : TransactionFields)
