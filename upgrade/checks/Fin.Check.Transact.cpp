@@ -34,19 +34,31 @@ QString TCheckTransact::Sql(TDbDatabase& aDb, bool aInOrder)
         Equal(QStringLiteral("p"), TransactionKey(), QStringLiteral("t"), TransactionKey());
     const QStringList targetKey = {QStringLiteral("Account ID"), QStringLiteral("SubAccount ID"),
                                    QStringLiteral("ToPeriod"), QStringLiteral("ToTransNum")};
+    const QString facts =
+        QStringLiteral(
+            "(SELECT COUNT(*) FROM \"TransPayments\" p WHERE %1) AS qv_payments, "
+            "(SELECT COUNT(CASE WHEN p.\"Applied\" THEN NULL ELSE 1 END) FROM "
+            "\"TransPayments\" p WHERE %1) AS qv_unapplied, "
+            "CASE WHEN EXISTS (SELECT 1 FROM \"TransPayments\" q WHERE %2) THEN 1 ELSE 0 END "
+            "AS qv_paid_to")
+            .arg(own, Equal(QStringLiteral("q"), targetKey, QStringLiteral("t"), TransactionKey()));
+    // The server works out the select list's look-ups once for every row of the join, so for
+    // every dissection: there the payment facts are worked out per transaction before the join,
+    // and OFFSET 0 keeps the planner from folding the two back into one.
+    const bool embedded = aDb.Dialect().Embedded();
+    const QString transactions =
+        embedded ? QStringLiteral("\"Transact\" t")
+                 : QStringLiteral("(SELECT t.*, %1 FROM \"Transact\" t OFFSET 0) t").arg(facts);
     return QStringLiteral(
                "SELECT %1, t.\"Type\", t.\"Amount\", t.\"OIPaid\", t.\"Closed\", t.\"GST Status\", "
-               "t.%2, (SELECT COUNT(*) FROM \"TransPayments\" p WHERE %3), "
-               "(SELECT COUNT(CASE WHEN p.\"Applied\" THEN NULL ELSE 1 END) FROM "
-               "\"TransPayments\" p WHERE %3), "
-               "CASE WHEN EXISTS (SELECT 1 FROM \"TransPayments\" q WHERE %4) THEN 1 ELSE 0 END, "
-               "d.%2, d.\"Amount\", c.%2, c.\"Category Type\" "
-               "FROM \"Transact\" t "
+               "t.%2, %3, d.%2, d.\"Amount\", c.%2, c.\"Category Type\" "
+               "FROM %4 "
                "LEFT JOIN \"Dissect\" d ON %5 "
                "LEFT JOIN \"Category\" c ON c.\"Category ID\" = COALESCE(d.\"Category ID\", 0) "
                "ORDER BY %6, %7")
-        .arg(Columns(QStringLiteral("t"), TransactionKey()), rowId, own,
-             Equal(QStringLiteral("q"), targetKey, QStringLiteral("t"), TransactionKey()),
+        .arg(Columns(QStringLiteral("t"), TransactionKey()), rowId,
+             embedded ? facts : QStringLiteral("t.qv_payments, t.qv_unapplied, t.qv_paid_to"),
+             transactions,
              Equal(QStringLiteral("d"), TransactionKey(), QStringLiteral("t"), TransactionKey()),
              WalkOrder(aDb, QStringLiteral("t"), TransactionKey(), aInOrder),
              Order(aDb, QStringLiteral("d"), {QStringLiteral("Dissect Count")}));
