@@ -7,6 +7,9 @@
 #include "export/writers/EWriterText.h"
 #include "platform/ioc/ServiceLocator.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -70,6 +73,29 @@ bool WriteLine(TExportObject& aWriter, const TRecord& aRecord, bool aCompleted)
     const bool written = aCompleted && !aRecord.fAcctCode.isEmpty();
     aRecord.Flush(written ? aWriter.TransferFile() : aWriter.ErrorFile(), !written);
     return written;
+}
+
+// Adds the field to aLine as Unquoted gives it, without a text of its own when nothing in it
+// needs changing (most fields).
+void AppendUnquoted(QString& aLine, const QString& aText)
+{
+    for (const QChar c : aText)
+        if (c == u',' || c == u'\r' || c == u'\n') {
+            aLine.append(Unquoted(aText));
+            return;
+        }
+    aLine.append(aText);
+}
+
+const QString GstPaidMemo = QStringLiteral("GST Paid ");
+const QString GstCollectedMemo = QStringLiteral("GST Collected ");
+
+// Whether an amount the writer wrote (two decimals, or none) reads back as zero: such a text is
+// zero or at least 0.01 away from it, so a digit other than 0 tells.
+bool ShowsZero(const QString& aAmount)
+{
+    return std::none_of(aAmount.cbegin(), aAmount.cend(),
+                        [](QChar c) { return c >= u'1' && c <= u'9'; });
 }
 
 } // namespace
@@ -308,50 +334,61 @@ void TVenaTxnRecord::Flush(TTransferTextFile& aFile, bool aEvenWithoutCode) cons
 {
     if (fAcctCode.isEmpty() && !aEvenWithoutCode)
         return;
-    QString account = Unquoted(fAcctCode) + QStringLiteral(" - ") + Unquoted(fAcctName);
-    if (!fSubAcctName.isEmpty())
-        account += QStringLiteral(" - ") + Unquoted(fSubAcctName);
-    aFile.WriteLn(QStringList{QString::number(fTransId), Unquoted(fTransType), fTransDate,
-                              Unquoted(fTransRef), Unquoted(fTransDesc), Unquoted(fDissectComment),
-                              account, Unquoted(fTransEnt), fAmount}
-                      .join(u','));
+    WriteLine(aFile, fAcctCode, fAcctName, fDissectComment, fAmount);
 }
 
-void TVenaTxnRecord::Assign(const TVenaTxnRecord& aOther)
+void TVenaTxnRecord::WriteLine(TTransferTextFile& aFile, const QString& aAcctCode,
+                               const QString& aAcctName, const QString& aComment,
+                               const QString& aAmount) const
 {
-    const QString contraCode = fContraAcctCode;
-    const QString contraName = fContraAcctName;
-    *this = aOther;
-    fContraAcctCode = contraCode;
-    fContraAcctName = contraName;
+    // One text for the line, each field added as Unquoted gives it: three lines go out for most
+    // dissections, and a text made for each field and a list to join them cost more than the
+    // line itself.
+    QString line;
+    line.reserve(160);
+    std::array<char, 16> id{};
+    const auto digits = std::to_chars(id.data(), id.data() + id.size(), fTransId);
+    line.append(QLatin1StringView(id.data(), digits.ptr)).append(u',');
+    AppendUnquoted(line, fTransType);
+    line.append(u',').append(fTransDate).append(u',');
+    AppendUnquoted(line, fTransRef);
+    line.append(u',');
+    AppendUnquoted(line, fTransDesc);
+    line.append(u',');
+    AppendUnquoted(line, aComment);
+    line.append(u',');
+    AppendUnquoted(line, aAcctCode);
+    line.append(QStringLiteral(" - "));
+    AppendUnquoted(line, aAcctName);
+    if (!fSubAcctName.isEmpty()) {
+        line.append(QStringLiteral(" - "));
+        AppendUnquoted(line, fSubAcctName);
+    }
+    line.append(u',');
+    AppendUnquoted(line, fTransEnt);
+    line.append(u',').append(aAmount);
+    aFile.WriteLn(line);
 }
 
+// The GST and contra lines are the dissection's line with another account, memo and amount:
+// each is written from the line itself rather than from a copy of it.
 void TVenaExportModule::TGstAdjustRec::Include(const TVenaTxnRecord& aRecord,
-                                               TTransferTextFile& aFile, const TFormatSettings& aFs)
+                                               TTransferTextFile& aFile, const TFormatSettings&)
 {
-    if (IsNearZero(ValueOf(aRecord.fGstAmount, aFs)))
+    if (ShowsZero(aRecord.fGstAmount) || aRecord.fGstAcctCode.isEmpty())
         return;
-    Assign(aRecord);
-    fAcctCode = aRecord.fGstAcctCode;
-    fAcctName = aRecord.fGstAcctName;
-    fAmount = aRecord.fGstAmount;
-    fDissectComment = (aRecord.fGstAmount.startsWith(u'-') ? QStringLiteral("GST Collected ")
-                                                           : QStringLiteral("GST Paid ")) +
-                      aRecord.fDissectComment;
-    Flush(aFile);
+    const QString& kind = aRecord.fGstAmount.startsWith(u'-') ? GstCollectedMemo : GstPaidMemo;
+    aRecord.WriteLine(aFile, aRecord.fGstAcctCode, aRecord.fGstAcctName,
+                      kind + aRecord.fDissectComment, aRecord.fGstAmount);
 }
 
 void TVenaExportModule::TAccAdjustRec::Include(const TVenaTxnRecord& aRecord,
                                                TTransferTextFile& aFile, const TFormatSettings& aFs)
 {
-    if (IsNearZero(ValueOf(aRecord.fAmount, aFs)))
+    if (ShowsZero(aRecord.fAmount) || aRecord.fContraAcctCode.isEmpty())
         return;
-    Assign(aRecord);
-    fAmount = ContraAmount(aRecord.fAmount, aRecord.fTotalAmount, aFs);
-    fAcctCode = aRecord.fContraAcctCode;
-    fAcctName = aRecord.fContraAcctName;
-    fDissectComment.clear();
-    Flush(aFile);
+    aRecord.WriteLine(aFile, aRecord.fContraAcctCode, aRecord.fContraAcctName, QString(),
+                      ContraAmount(aRecord.fAmount, aRecord.fTotalAmount, aFs));
 }
 
 void TVenaExportModule::Execute(const QString& aOutputFileName, const QString&,
@@ -362,6 +399,8 @@ void TVenaExportModule::Execute(const QString& aOutputFileName, const QString&,
 {
     Setup(aOutputFileName, aAccountCodesList, aMapList, aSelectedEnterpriseList,
           aSelectedPeriodList, aProgessBar);
+    fTransTexts = TTransTexts();
+    fContras.clear();
     Run([&] {
         TransferFile().WriteLn(QStringLiteral(
             "_Transaction,_Type,_Date,_Num,_Name,_Memo,_Account,_Department,_Amount"));
@@ -373,14 +412,24 @@ void TVenaExportModule::ProcessDissection()
 {
     TVenaTxnRecord& r = fTransRecord;
     r.Clear();
-    r.fTransId = TransField().ID.AsInteger();
-    r.fTransType = fTypeCaptions.Caption(
-        GetBankAccountType(int16_t(TransField().AccountID.AsInteger())), TransType());
+    // A transaction's fields are the same on each of its dissections' lines.
+    const int32_t transId = TransField().ID.AsInteger();
+    if (!fTransTexts.Read || fTransTexts.Id != transId) {
+        fTransTexts.Read = true;
+        fTransTexts.Id = transId;
+        fTransTexts.Type = fTypeCaptions.Caption(
+            GetBankAccountType(int16_t(TransField().AccountID.AsInteger())), TransType());
+        fTransTexts.Ref = CutReference(TransField().Reference.AsString());
+        fTransTexts.Date = DateText(QStringLiteral("yyyy-mm-dd"), TransDate());
+        fTransTexts.Desc = TransField().Description.AsString();
+    }
+    r.fTransId = transId;
+    r.fTransType = fTransTexts.Type;
     r.fAcctCode = GetAccountCode();
     r.fAcctName = GetAccountNameLong();
-    r.fTransRef = CutReference(TransField().Reference.AsString());
-    r.fTransDate = DateText(QStringLiteral("yyyy-mm-dd"), TransDate());
-    r.fTransDesc = TransField().Description.AsString();
+    r.fTransRef = fTransTexts.Ref;
+    r.fTransDate = fTransTexts.Date;
+    r.fTransDesc = fTransTexts.Desc;
     r.fDissectComment = DissField().Comment.AsString().remove(u',');
     r.fTransEnt = GetEnterpriseName(DissField().EntID.AsInteger());
     r.fTotalAmount = DissField().Amount.AsFloat();
@@ -412,11 +461,19 @@ bool TVenaExportModule::FillContra()
 {
     TVenaTxnRecord& r = fTransRecord;
     const int16_t account = int16_t(DissField().AccountID.AsInteger());
-    r.fContraAcctCode = GetBankCode(QString::number(account));
-    r.fContraAcctName = GetBankName(account);
-    const QString subAccount = GetSubAcctName(int16_t(DissField().SubAccountID.AsInteger()));
-    if (!subAccount.trimmed().isEmpty())
-        r.fContraAcctName += QStringLiteral(" - ") + subAccount;
+    const int16_t subAccountId = int16_t(DissField().SubAccountID.AsInteger());
+    // The bank account and sub-account come back on most lines: their code and name are worked
+    // out once.
+    const int32_t key = int32_t(uint32_t(uint16_t(account)) << 16 | uint16_t(subAccountId));
+    auto known = fContras.constFind(key);
+    if (known == fContras.cend()) {
+        QString name = GetBankName(account);
+        const QString subAccount = GetSubAcctName(subAccountId);
+        if (!subAccount.trimmed().isEmpty())
+            name += QStringLiteral(" - ") + subAccount;
+        known = fContras.insert(key, {GetBankCode(QString::number(account)), name});
+    }
+    std::tie(r.fContraAcctCode, r.fContraAcctName) = *known;
     return !r.fContraAcctCode.isEmpty();
 }
 

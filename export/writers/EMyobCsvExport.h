@@ -10,6 +10,11 @@
 #include "export/EExportObject.h"
 #include "export/writers/EWriterText.h"
 
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <utility>
+
 class TMYOBCsvTxnRecord
 {
 public:
@@ -91,8 +96,9 @@ public:
     void Clear();
     // Writes nothing when the account code is empty, unless aEvenWithoutCode (the error file).
     void Flush(TTransferTextFile& aFile, bool aEvenWithoutCode = false) const;
-    // Everything but the contra code and name.
-    void Assign(const TVenaTxnRecord& aOther);
+    // The line with its account, memo and amount in place of the record's own.
+    void WriteLine(TTransferTextFile& aFile, const QString& aAcctCode, const QString& aAcctName,
+                   const QString& aComment, const QString& aAmount) const;
 
     int32_t fTransId = 0;
     QString fTransType;
@@ -126,14 +132,14 @@ public:
                  const std::vector<TDateTime>& aSelectedPeriodList, IExportProgress* aProgessBar);
 
     // The GST line of a dissection's line: nothing when its GST is zero.
-    class TGstAdjustRec : public TVenaTxnRecord
+    class TGstAdjustRec
     {
     public:
         void Include(const TVenaTxnRecord& aRecord, TTransferTextFile& aFile,
                      const TFormatSettings& aFs);
     };
     // The bank contra line of a dissection's line: nothing when its amount is zero.
-    class TAccAdjustRec : public TVenaTxnRecord
+    class TAccAdjustRec
     {
     public:
         void Include(const TVenaTxnRecord& aRecord, TTransferTextFile& aFile,
@@ -145,8 +151,22 @@ private:
     bool FillAmounts();
     bool FillContra();
 
+    // The texts of the transaction being walked, the same on each of its dissections' lines.
+    struct TTransTexts
+    {
+        bool Read = false;
+        int32_t Id = 0;
+        QString Type;
+        QString Date;
+        QString Ref;
+        QString Desc;
+    };
+
     TVenaTxnRecord fTransRecord;
+    TTransTexts fTransTexts;
     TTransTypeCaptions fTypeCaptions;
+    // The contra line's code and name of each bank account and sub-account.
+    QHash<int32_t, std::pair<QString, QString>> fContras;
     TAccAdjustRec fAccAdjustRecord;
     TGstAdjustRec fGstAdjustRecord;
 };
