@@ -13,9 +13,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QStringDecoder>
 #include <QUuid>
 #include <algorithm>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,26 @@ qsizetype StoredBytes(const QVariant& value)
     default:
         return 0;
     }
+}
+
+// The column as EngineValue gives it, written into a value that may hold a text already: a
+// text that no one else holds keeps its storage when the new one fits in it.
+void AssignEngineValue(QVariant& target, sqlite3_stmt* statement, int column)
+{
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    if (sqlite3_value_type(value) != SQLITE_TEXT || target.typeId() != QMetaType::QString) {
+        target = EngineValue(statement, column);
+        return;
+    }
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QByteArrayView bytes(utf8, sqlite3_value_bytes(value));
+    auto* text = static_cast<QString*>(target.data());
+    // As QString::fromUtf8: a leading byte order mark is dropped, a fault becomes a replacement
+    // character, and no state is carried from one text to the next.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text->resize(decoder.requiredSpace(bytes.size()));
+    QChar* end = decoder.appendToBuffer(text->data(), bytes);
+    text->truncate(end - text->constData());
 }
 
 } // namespace
@@ -576,24 +598,31 @@ QList<TDbTable::TRow> TDbTable::ReadRows(QSqlQuery& q) const
 
 QList<TDbTable::TRow> TDbTable::ReadEngineRows(sqlite3_stmt* statement, const QString& sql) const
 {
-    QList<TRow> rows;
+    // The rows of the window last replaced are filled again in place: a walk then neither frees
+    // nor allocates a row, nor a text no longer than the one it replaces.
+    QList<TRow> rows = std::exchange(FSpareRows, {});
     const int fields = FDef.Fields.size();
     qsizetype bytes = 0;
+    qsizetype count = 0;
     for (;;) {
-        TRow row;
+        if (count == rows.size())
+            rows.emplace_back();
+        TRow& row = rows[count++];
         row.RowId = sqlite3_column_int64(statement, 0);
-        row.Values.reserve(fields);
+        row.Version = QVariant();
+        row.Values.resize(fields);
         for (int i = 0; i < fields; ++i) {
-            row.Values.append(EngineValue(statement, i + 1));
-            bytes += StoredBytes(row.Values.back());
+            AssignEngineValue(row.Values[i], statement, i + 1);
+            bytes += StoredBytes(row.Values[i]);
         }
-        rows.append(std::move(row));
         FLastReadCut = bytes >= WindowBytes;
-        if (FLastReadCut)
+        int rc = SQLITE_DONE;
+        if (!FLastReadCut)
+            rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) {
+            rows.resize(count);
             return rows;
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE)
-            return rows;
+        }
         if (rc != SQLITE_ROW) {
             sqlite3* db = sqlite3_db_handle(statement);
             const QString text = QString::fromUtf8(sqlite3_errmsg(db));
@@ -678,6 +707,7 @@ void TDbTable::ClearPosition()
     FRangeUnread = false;
     FWindowReachesEnd = false;
     FWindow.clear();
+    FSpareRows.clear();
     FPos = -1;
     FBof = FEof = true;
 }
@@ -686,6 +716,7 @@ void TDbTable::SetWindow(QList<TRow> rows, int pos)
 {
     FRangeUnread = false;
     FWindowReachesEnd = false;
+    FSpareRows = std::move(FWindow);
     FWindow = std::move(rows);
     FPos = FWindow.isEmpty() ? -1 : pos;
 }

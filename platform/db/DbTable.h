@@ -281,6 +281,7 @@ private:
     QVector<int> FKeyField;       // field number of each key field
 
     QList<TRow> FWindow;
+    mutable QList<TRow> FSpareRows; // the window last replaced, for the next read to fill again
     int FPos = -1;
     bool FRangeUnread = false;
     // The window holds every row up to the end of the order, as of FEndStamp: a Next past its

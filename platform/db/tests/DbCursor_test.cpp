@@ -2,7 +2,10 @@
 
 #include "core/base/MvNumber.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -204,6 +207,81 @@ TEST_P(DbCursor, WalksPastWindowsCutShortByLargeRows)
     for (t.Last(); !t.Bof(); t.Prior())
         backward.prepend(t.FieldByName("ID").AsInteger());
     EXPECT_EQ(backward, forward);
+}
+
+// A long walk fills each new window into the rows of one it read before: every row reads as
+// written whatever the row in that place held (longer, shorter or empty text, none, a number),
+// and a value a caller kept from an earlier window keeps its text.
+TEST_P(DbCursor, WindowsReadIntoEarlierRowsGiveEachRowItsOwnValues)
+{
+    TDbTableDef def;
+    def.TableName = "Notes";
+    def.Fields = {Field("ID", TDbFieldType::ftInt32), Field("Note", TDbFieldType::ftBlobMemo)};
+    FDb->CreateTable(def);
+    const bool embedded = FDb->Dialect().Embedded();
+    // On the embedded engine the last kind is bytes that are not all UTF-8, stored as text.
+    const QList<QByteArray> unsound{QByteArray("\xC3(x"), QByteArray("ab\xE2\x82"),
+                                    QByteArray("\xEF\xBB\xBF"
+                                               "bom")};
+    auto expected = [&](int i) -> std::optional<QString> {
+        switch (i % 7) {
+        case 0:
+            return QString(300, QLatin1Char('L')) + QString::number(i);
+        case 1:
+            return QStringLiteral("s%1").arg(i);
+        case 2:
+            return QStringLiteral("");
+        case 3:
+            return std::nullopt;
+        case 4:
+            return QStringLiteral("é%1ü€𝄞").arg(i);
+        case 5:
+            return QStringLiteral("b\uFEFF%1\t\n").arg(i);
+        default:
+            return embedded ? QString::fromUtf8(unsound[i % 3]) : QString::number(i);
+        }
+    };
+    const int rows = 2000; // windows of 128, 256, 512 and 1,024 rows
+    {
+        TDbTransaction t(*FDb);
+        QSqlQuery insert(FDb->Connection());
+        insert.prepare(R"(INSERT INTO "Notes" ("ID", "Note") VALUES (?, ?))");
+        QSqlQuery raw(FDb->Connection());
+        if (embedded)
+            raw.prepare(R"(INSERT INTO "Notes" ("ID", "Note") VALUES (?, CAST(? AS TEXT)))");
+        for (int i = 0; i < rows; ++i) {
+            QSqlQuery& q = embedded && i % 7 == 6 ? raw : insert;
+            q.bindValue(0, i);
+            if (embedded && i % 7 == 6)
+                q.bindValue(1, unsound[i % 3]);
+            else if (const auto text = expected(i))
+                q.bindValue(1, *text);
+            else
+                q.bindValue(1, QVariant(QMetaType::fromType<QString>()));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        t.Commit();
+    }
+    TDbTable t(FDb.get());
+    t.SetTableName("Notes");
+    t.Open();
+    int read = 0;
+    int wrong = 0;
+    t.First();
+    const QVariant kept = t.FieldByName("Note").Value();
+    for (; !t.Eof(); t.Next()) {
+        const int id = t.FieldByName("ID").AsInteger();
+        const TDbField note = t.FieldByName("Note");
+        const auto want = expected(id);
+        const bool right = want ? !note.IsNull() && note.AsString() == *want : note.IsNull();
+        if (!right && ++wrong <= 5)
+            ADD_FAILURE() << "row " << id << " reads " << note.AsString().toStdString();
+        EXPECT_EQ(id, read);
+        ++read;
+    }
+    EXPECT_EQ(read, rows);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kept.toString(), expected(0).value_or(QString()));
 }
 
 TEST_P(DbCursor, BookmarksSurviveInserts)
