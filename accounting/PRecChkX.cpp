@@ -363,14 +363,6 @@ bool TReconciledBalanceCheck::BalancesCheck()
 
 bool TReconciledBalanceCheck::PassOne()
 {
-    {
-        TDbQuery count(&Database());
-        count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM \"Transact\" WHERE 1 = 1") +
-                     PairFilter(true));
-        BindFilter(count, true);
-        count.Open();
-        FRecMax = count.Fields(0).AsInteger();
-    }
     // Uncleared rows first, then by cleared period and pair: each pair's cleared groups come
     // once each, in ascending order. Without details the engine adds up each group and only the
     // groups travel; with them every row is read, by period and number within its group. On the
@@ -388,6 +380,17 @@ bool TReconciledBalanceCheck::PassOne()
     TDbDateCache dates;
     bool failed = false;
     if (!fOnDetailsLog) {
+        // The groups are few (a pair's cleared periods), so they are read first and their
+        // counts give the rows to go, without a count of the ledger of its own.
+        struct TGroup
+        {
+            int16_t Acct;
+            int16_t SubAcct;
+            TDateTime Cleared;
+            double Signed;
+            int Rows;
+        };
+        std::vector<TGroup> groups;
         WalkDbRows(
             Database(),
             QStringLiteral("SELECT \"Account ID\", \"SubAccount ID\", CAST(\"Period "
@@ -397,13 +400,22 @@ bool TReconciledBalanceCheck::PassOne()
                 .arg(SignedAmountSql(), filter, groupOrder),
             values,
             [&](const TDbRowReader& aRow) {
-                failed =
-                    !PassOneGroup(int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
-                                  CachedDate(dates, aRow.Value(2)), aRow.Double(3), aRow.Int(4));
-                return !failed;
+                groups.push_back({int16_t(aRow.Int(0)), int16_t(aRow.Int(1)),
+                                  CachedDate(dates, aRow.Value(2)), aRow.Double(3), aRow.Int(4)});
+                FRecMax += aRow.Int(4);
+                return true;
             },
             TDbWalk::Whole);
+        for (const TGroup& group : groups)
+            if (!PassOneGroup(group.Acct, group.SubAcct, group.Cleared, group.Signed, group.Rows))
+                return false;
     } else {
+        TDbQuery count(&Database());
+        count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM \"Transact\" WHERE 1 = 1") +
+                     PairFilter(true));
+        BindFilter(count, true);
+        count.Open();
+        FRecMax = count.Fields(0).AsInteger();
         WalkDbRows(Database(),
                    QStringLiteral("SELECT %1 FROM \"Transact\" WHERE 1 = 1%2 ORDER BY %3, "
                                   "\"Period\", \"Trans Num\"")

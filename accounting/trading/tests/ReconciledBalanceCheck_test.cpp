@@ -163,6 +163,49 @@ TEST_P(ReconciledBalanceCheckTest, OneAccountIsCheckedAloneAndTheFilterIsDropped
     EXPECT_EQ(f.Ledger.Cheque, check.LastAcct());
 }
 
+// The first pass's progress runs over the ledger's rows (those of the account checked alone),
+// each once, to the total it showed from the start.
+TEST_P(ReconciledBalanceCheckTest, TheFirstPassCountsEachRowOfTheLedgerOnce)
+{
+    ClearChequeMonth(fPeriods_[2]);
+    const auto rows = [this](const QString& aWhere) {
+        QSqlQuery count =
+            fDb->Execute(QStringLiteral("SELECT COUNT(*) FROM \"Transact\"") + aWhere);
+        count.next();
+        return count.value(0).toInt();
+    };
+    const struct
+    {
+        const char* Name;
+        int Acct; // 0: the whole ledger
+    } cases[] = {{"the whole ledger", 0}, {"the savings account alone", f.Ledger.Savings}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReconciledBalanceCheck check(QString(), TReadWrite::rwReadOnly, fDb.get());
+        int firstMax = -1;
+        int lastCount = 0;
+        check.SetOnBalanceCheck([&] {
+            if (check.ProgressDesc() != QLatin1String("Pass 1 of 2"))
+                return;
+            if (firstMax < 0)
+                firstMax = check.ProgressMax();
+            EXPECT_EQ(firstMax, check.ProgressMax());
+            lastCount = check.ProgressCount();
+        });
+        if (c.Acct == 0)
+            check.BalancesCheck();
+        else
+            check.CheckAccountBal(c.Acct, 0);
+        const int expected = rows(
+            c.Acct == 0 ? QString()
+                        : QStringLiteral(" WHERE \"Account ID\" = %1 AND \"SubAccount ID\" = 0")
+                              .arg(c.Acct));
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(expected, firstMax);
+        EXPECT_EQ(expected, lastCount);
+    }
+}
+
 TEST_P(ReconciledBalanceCheckTest, DetailsTheTransactionsOfTheAccountTheUserNames)
 {
     ClearChequeMonth(fPeriods_[2]);
