@@ -1385,6 +1385,16 @@ std::optional<QByteArray> ServerParameterText(const QVariant& value)
 
 } // namespace
 
+TDbServerStatement::TDbServerStatement(const QString& sql, const QVariantList& values)
+    : FText(NumberedPlaceholders(sql))
+{
+    FTexts.reserve(values.size());
+    for (const QVariant& value : values) {
+        const std::optional<QByteArray>& text = FTexts.emplace_back(ServerParameterText(value));
+        FParameters.push_back(text ? text->constData() : nullptr);
+    }
+}
+
 PGconn* ServerHandle(const TDbDatabase& db)
 {
     const QSqlDatabase connection = db.Connection();
@@ -1404,18 +1414,11 @@ void TDbDatabase::ExecuteUnprepared(const QString& sql, const QVariantList& valu
     }
     RequireActive();
     PGconn* server = ServerHandle(*this);
-    std::vector<std::optional<QByteArray>> texts;
-    texts.reserve(values.size());
-    std::vector<const char*> parameters;
-    for (const QVariant& value : values) {
-        const std::optional<QByteArray>& text = texts.emplace_back(ServerParameterText(value));
-        parameters.push_back(text ? text->constData() : nullptr);
-    }
+    const TDbServerStatement statement(sql, values);
     const TDbServerWatch watch(*this);
     ++FPreparations;
-    const QByteArray text = NumberedPlaceholders(sql);
-    PGresult* result = PQexecParams(server, text.constData(), int(parameters.size()), nullptr,
-                                    parameters.data(), nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(server, statement.Text(), statement.Count(), nullptr,
+                                    statement.Values(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         PQclear(result);

@@ -197,6 +197,23 @@ TDbSnapshotRows::TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QV
                                DbErrorCode::BadName);
             Run(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(aSnapshot).toUtf8());
         }
+        if (aPlan == TDbReadPlan::KeyWalk) {
+            // The statement alone, its rows handed over one by one as they come: the server
+            // may plan it in parallel, which it never does for a cursor.
+            const TDbServerStatement statement(aSql, aValues);
+            if (!PQsendQueryParams(FServer, statement.Text(), statement.Count(), nullptr,
+                                   statement.Values(), nullptr, nullptr, 0) ||
+                !PQsetSingleRowMode(FServer))
+                FConnection->RaiseError(
+                    QSqlError(QString(), QString::fromUtf8(PQerrorMessage(FServer)).trimmed(),
+                              QSqlError::ConnectionError),
+                    aSql);
+            FStatement = aSql;
+            FStreamed = true;
+            FPending = true;
+            ++FStatements;
+            return;
+        }
         const QString cursor = QStringLiteral("qv_snapshot_%1").arg(++Cursors);
         FConnection->ExecuteUnprepared(
             QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, aSql), aValues);
@@ -242,6 +259,13 @@ void TDbSnapshotRows::Close()
     try {
         if (FPending) {
             FPending = false;
+            // A statement read in part is stopped, not read to its end.
+            if (FStreamed)
+                if (PGcancel* cancel = PQgetCancel(FServer)) {
+                    char message[256];
+                    PQcancel(cancel, message, int(sizeof message));
+                    PQfreeCancel(cancel);
+                }
             const TDbServerWatch watch(*FConnection);
             while (PGresult* rest = PQgetResult(FServer))
                 PQclear(rest);
@@ -290,6 +314,8 @@ bool TDbSnapshotRows::Receive()
 
 bool TDbSnapshotRows::Next()
 {
+    if (FStreamed)
+        return NextStreamed();
     if (FRows && FRow.Row + 1 < FCount) {
         ++FRow.Row;
         // What has come of the next fetch is taken in now and then: the server stops sending
@@ -304,6 +330,40 @@ bool TDbSnapshotRows::Next()
     return Receive();
 }
 
+bool TDbSnapshotRows::NextStreamed()
+{
+    if (FRows) {
+        PQclear(FRows);
+        FRows = nullptr;
+        FRow.Result = nullptr;
+    }
+    if (!FPending)
+        return false;
+    // Rows already come are taken without a watch; only a wait for the server has one.
+    PGresult* result = nullptr;
+    if (PQisBusy(FServer) && (!PQconsumeInput(FServer) || PQisBusy(FServer))) {
+        const TDbServerWatch watch(*FConnection);
+        result = PQgetResult(FServer);
+    } else {
+        result = PQgetResult(FServer);
+    }
+    if (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+        FRows = result;
+        FRow.Result = result;
+        FRow.Row = 0;
+        FCount = 1;
+        return true;
+    }
+    // The end of the rows, or the statement's error.
+    FPending = false;
+    FCount = 0;
+    if (result)
+        PQclear(Answer(FStatement, result));
+    else
+        PQclear(Answer(FStatement));
+    return false;
+}
+
 void TDbSnapshotRows::Run(const QByteArray& aSql)
 {
     if (!PQsendQuery(FServer, aSql.constData()))
@@ -315,9 +375,9 @@ void TDbSnapshotRows::Run(const QByteArray& aSql)
     PQclear(Answer(QString::fromUtf8(aSql)));
 }
 
-pg_result* TDbSnapshotRows::Answer(const QString& aContext)
+pg_result* TDbSnapshotRows::Answer(const QString& aContext, pg_result* aFirst)
 {
-    PGresult* answer = nullptr;
+    PGresult* answer = aFirst;
     {
         const TDbServerWatch watch(*FConnection);
         // Every result of the statement is taken, the last one kept: the connection takes the

@@ -3,8 +3,10 @@
 // A long read of one statement from the server, on a connection of its own: the rows stream
 // from a cursor in a read-only transaction that sees the dataset as it stood when the read
 // began, fetched many at a time, the next fetch on its way while the caller reads the rows of
-// the one before. The caller's own connection stays free for its look-ups and writes, which
-// never land in the read's transaction, and the server holds no copy of the whole result.
+// the one before (a walk's rows come from the statement itself, one by one as the server sends
+// them, the server held back while the caller is behind). The caller's own connection stays free
+// for its look-ups and writes, which never land in the read's transaction, and the server holds no
+// copy of the whole result.
 //
 // What the caller's connection has written and not yet committed is not seen by another
 // connection: a read inside a transaction of the caller's stays on the caller's connection
@@ -20,8 +22,10 @@
 
 struct pg_conn;
 
-// How the server plans a read: as it would plan the statement alone, or as a walk in key order
-// (WalkDbRows), which looks up the rows of each key it meets.
+// How the server plans a read: as it would plan the statement alone, read through a cursor a
+// fetch at a time; or as a walk (WalkDbRows), which looks up the rows of each key it meets, and
+// is read as one statement whose rows come one by one as the server makes them, so that the
+// server may plan it in parallel (it never does so for a cursor).
 enum class TDbReadPlan { Statement, KeyWalk };
 
 class TDbSnapshotRows
@@ -32,10 +36,10 @@ public:
     static bool Available(const TDbDatabase& aDb);
 
     // Opens the connection to aDb's dataset and declares the cursor of aSql with aValues bound
-    // in order of its placeholders; the first fetch is on its way when this returns. Raises
-    // the layer's error. With aSnapshot (the server's name of a snapshot that another
-    // transaction exported and still holds), the rows are read as that transaction sees the
-    // dataset.
+    // in order of its placeholders; the first fetch is on its way when this returns (a walk:
+    // aSql itself is sent, and aFetchRows is not used). Raises the layer's error. With
+    // aSnapshot (the server's name of a snapshot that another transaction exported and still
+    // holds), the rows are read as that transaction sees the dataset.
     TDbSnapshotRows(TDbDatabase& aDb, const QString& aSql, const QVariantList& aValues,
                     int aFetchRows, const QString& aSnapshot = QString(),
                     TDbReadPlan aPlan = TDbReadPlan::Statement);
@@ -61,8 +65,11 @@ private:
     bool Receive();
     // Runs a statement without rows and waits for it.
     void Run(const QByteArray& aSql);
-    // Waits for the statement sent last; null after an error, which is raised.
-    pg_result* Answer(const QString& aContext);
+    // The next row of a statement read whole (KeyWalk); false past the last.
+    bool NextStreamed();
+    // Waits for the statement sent last, aFirst its first result when already taken, and
+    // gives its last result; an error is raised.
+    pg_result* Answer(const QString& aContext, pg_result* aFirst = nullptr);
 
     std::unique_ptr<TDbDatabase> FConnection;
     pg_conn* FServer = nullptr;
@@ -72,9 +79,11 @@ private:
     TDbServerRow FRow;
     TDbRowReader FReader{FRow};
     int FCount = 0;
-    bool FPending = false; // a fetch sent and not yet received
-    bool FLast = false;    // the last fetch was received
-    bool FBegun = false;   // the transaction is open
+    bool FPending = false;  // a fetch sent and not yet received
+    bool FLast = false;     // the last fetch was received
+    bool FBegun = false;    // the transaction is open
+    bool FStreamed = false; // the statement is read whole, a row at a time, without a cursor
+    QString FStatement;     // the statement read whole
     qint64 FStatements = 0;
 };
 

@@ -330,12 +330,19 @@ TCheckGSTDissections::TCheckGSTDissections(
     fPeriod->SetIndexName(QStringLiteral("Key1"));
 }
 
-// Every DissGST record in its index's order (or, aInOrder false, in the table's) with its source
-// dissection, its transaction and its GST control dissection (each unique by its key).
+// Every DissGST record in its index's order (or, aInOrder false, in the table's; on the server in
+// whatever order it finds quickest) with its source dissection, its transaction and its GST
+// control dissection (each unique by its key).
 QString TCheckGSTDissections::Sql(bool aInOrder)
 {
     TDbDatabase& db = fDissGST->GetReadDatabase();
     const QString rowId = db.Dialect().RowIdColumn();
+    // Each record is one row, so nothing asks the server to keep a record's rows together: it
+    // may read the tables in parallel and need not sort what it found.
+    const QString order = aInOrder || db.Dialect().Embedded()
+                              ? QStringLiteral(" ORDER BY ") +
+                                    WalkOrder(db, QStringLiteral("g"), DissectionKey(), aInOrder)
+                              : QString();
     return QStringLiteral(
                "SELECT %1, g.\"Rate\", g.\"GST Claimable\", g.\"GST Account ID\", "
                "g.\"GST Period\", g.\"GST Trans Num\", g.\"GST Rate ID\", s.%2, s.\"Amount\", "
@@ -346,14 +353,13 @@ QString TCheckGSTDissections::Sql(bool aInOrder)
                "LEFT JOIN \"Dissect\" c ON c.\"Account ID\" = COALESCE(g.\"GST Account ID\", 0) "
                "AND c.\"SubAccount ID\" = 0 AND c.\"Period\" = g.\"GST Period\" AND "
                "c.\"Trans Num\" = COALESCE(g.\"GST Trans Num\", 0) AND "
-               "c.\"Dissect Count\" = COALESCE(g.\"Dissect Count\", 0) "
-               "ORDER BY %5")
+               "c.\"Dissect Count\" = COALESCE(g.\"Dissect Count\", 0)%5")
         .arg(
             Columns(QStringLiteral("g"), DissectionKey()), rowId,
             Equal(QStringLiteral("s"), DissectionKey(), QStringLiteral("g"), DissectionKey(), true),
             Equal(QStringLiteral("t"), TransactionKey(), QStringLiteral("g"), TransactionKey(),
                   true),
-            WalkOrder(db, QStringLiteral("g"), DissectionKey(), aInOrder),
+            order,
             // The record's place, for its findings' order.
             aInOrder ? QString() : QStringLiteral(", g.") + rowId);
 }
@@ -362,8 +368,9 @@ bool TCheckGSTDissections::ExecuteInternal()
 {
     const TDateTime booksStart = fPeriod->GetSystemStart();
     TDbDatabase& db = fDissGST->GetReadDatabase();
+    // Cheaper on either engine: a record is one row (Sql).
     return WalkInAnyOrder(
-        StoredOrderCheaper(db), [&](bool aInOrder) { return Walk(db, aInOrder, booksStart); },
+        true, [&](bool aInOrder) { return Walk(db, aInOrder, booksStart); },
         [&](const std::vector<qint64>& aRowIds) {
             return Positions(db, QStringLiteral("DissGST"), DissectionKey(), aRowIds);
         });

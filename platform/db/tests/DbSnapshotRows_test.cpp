@@ -3,6 +3,7 @@
 #include "platform/db/DbRowReader.h"
 #include "platform/db/DbSnapshotRows.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -191,6 +192,51 @@ TEST_P(DbSnapshotRows, AWalkIsPlannedWithoutACacheOfLookUps)
     TDbSnapshotRows rows(*FDb, setting, {2147483647}, 1);
     ASSERT_TRUE(rows.Next());
     EXPECT_EQ(QStringLiteral("on"), rows.Row().Text(0));
+}
+
+// A walk is its statement alone, without a cursor (which the server never plans in parallel),
+// and one stopped part-way stops the server's statement rather than reading the rest: the
+// kept connection takes the next read at once.
+TEST_P(DbSnapshotRows, AWalkIsItsStatementAloneAndStopsTheServerWhenStoppedPartWay)
+{
+    const QString cursors = QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_cursors WHERE name <> "
+                                           "''), pg_backend_pid() FROM \"Kinds\"");
+    const auto walk = [this](const QString& aSql, int aStopAfter) {
+        QList<qint64> firsts;
+        WalkDbRows(*FDb, aSql, {}, [&](const TDbRowReader& aRow) {
+            firsts << aRow.Int64(0);
+            return firsts.size() != aStopAfter;
+        });
+        return firsts;
+    };
+    EXPECT_EQ(QList<qint64>({0, 0, 0}), walk(cursors, -1));
+    {
+        TDbSnapshotRows rows(*FDb, cursors, {}, 10);
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(1, rows.Row().Int64(0));
+    }
+
+    const TDbKeptReadConnection kept;
+    qint64 backend = 0;
+    WalkDbRows(*FDb, QStringLiteral("SELECT pg_backend_pid()"), {},
+               [&backend](const TDbRowReader& aRow) {
+                   backend = aRow.Int64(0);
+                   return true;
+               });
+    // Enough rows to fill the server's buffers, then one the server would take a minute over.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(10, walk(QStringLiteral("SELECT g, CASE WHEN g = 5000 THEN pg_sleep(60)::text ELSE "
+                                      "repeat('x', 100) END FROM generate_series(1, 5000) g"),
+                       10)
+                      .size());
+    EXPECT_LT(timer.elapsed(), 20000);
+    const QString next = QStringLiteral("SELECT pg_backend_pid() FROM \"Kinds\"");
+    EXPECT_EQ(QList<qint64>({backend, backend, backend}), walk(next, -1));
+    // A statement's error reaches the caller, and the connection serves the next read.
+    EXPECT_THROW(walk(QStringLiteral("SELECT 1 / (3 - g) FROM generate_series(1, 5) g"), -1),
+                 EDbError);
+    EXPECT_EQ(QList<qint64>({backend, backend, backend}), walk(next, -1));
 }
 
 QV_ON_EACH_ENGINE(DbSnapshotRows);
