@@ -357,10 +357,7 @@ bool TDbSnapshotRows::NextStreamed()
     // The end of the rows, or the statement's error.
     FPending = false;
     FCount = 0;
-    if (result)
-        PQclear(Answer(FStatement, result));
-    else
-        PQclear(Answer(FStatement));
+    PQclear(Answer(FStatement, result));
     return false;
 }
 
